@@ -590,6 +590,39 @@ TEST(PanesProgram, CommentsPaneDocksRightmostBesideTheOtherRightPanes) {
     EXPECT_EQ(pane(p, "comments_pane"), nullptr);
 }
 
+// The text a comment was about deleted, the pane shows that comment no more (nor its reply);
+// the text cut and pasted back brings its card back.
+TEST(PanesProgram, CommentsPaneLeavesOutCommentsWhoseTextWasDeleted) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta gamma.\nSecond line."}})["ok"], true);
+    ASSERT_EQ(run(p, "select.text", {{"text", "beta"}})["ok"], true);
+    ASSERT_EQ(run(p, "review.newComment", {{"text", "about beta"}})["ok"], true);
+    ASSERT_EQ(run(p, "review.reply", {{"id", 0}, {"text", "a reply"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.text", {{"text", "Second"}})["ok"], true);
+    ASSERT_EQ(run(p, "review.newComment", {{"text", "about second"}})["ok"], true);
+    ASSERT_EQ(run(p, "view.commentsPane", {{"value", true}})["ok"], true);
+    const auto cards = [&] {
+        std::vector<int> ids;
+        const Json ui = p.inspect_after_frames(kSettleFrames);
+        for (const Json& e : ui["panes"])
+            if (e["id"] == "comments_pane")
+                for (const Json& c : e["cards"]) ids.push_back(c["id"].get<int>());
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    };
+    EXPECT_EQ(cards(), (std::vector<int>{0, 1, 2}));
+    const ClipboardTurn turn;  // the cut takes the display's clipboard
+    const Json from{{"story", "body"}, {"path", {0}}, {"off", 0}}, to{{"story", "body"}, {"path", {0}}, {"off", 20}};
+    ASSERT_EQ(run(p, "select.range", {{"anchor", from}, {"focus", to}})["ok"], true);
+    ASSERT_EQ(run(p, "edit.cut")["ok"], true);
+    EXPECT_EQ(cards(), (std::vector<int>{2})) << "the comment and its reply went with the text";
+    ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
+    ASSERT_EQ(run(p, "edit.paste")["ok"], true);
+    EXPECT_EQ(cards(), (std::vector<int>{0, 1, 2})) << "the pasted text brings them back";
+}
+
 // A click on a heading of the Navigation pane brings that heading's line near the top of the
 // view, 40 points below it, whether the heading lies pages further down or above the view.
 TEST(PanesProgram, NavigationHeadingGoesNearTheTopOfTheView) {

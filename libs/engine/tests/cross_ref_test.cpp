@@ -111,6 +111,20 @@ TEST_F(CrossRef, InsertsFieldsWithHiddenBookmarks) {
                                                      "spot", "_Ref000000001"}));
 }
 
+// A caption target may be named by its number alone: the caption with exactly that number.
+TEST_F(CrossRef, ACaptionIsFoundByItsNumber) {
+    load();
+    EXPECT_EQ(run({{"to", "figure"}, {"target", "2"}}), json({{"inserted", "Figure 2: Map"}}));
+    EXPECT_EQ(run({{"to", "figure"}, {"target", "21"}, {"show", "number"}}), json({{"inserted", "Figure 21"}}));
+    for (const char* missing : {"3", "1", "2.5"}) {
+        auto r = s.run("insert.crossReference", {{"to", "figure"}, {"target", missing}});
+        ASSERT_FALSE(r) << missing;
+        EXPECT_EQ(r.error().message(), std::string("bad parameters: no figure `") + missing + "`");
+    }
+    auto r = s.run("insert.crossReference", {{"target", "2"}});
+    ASSERT_FALSE(r) << "a heading is not found by a caption's number";
+}
+
 TEST_F(CrossRef, NumbersAndFailures) {
     load();
     (void)edit(1).insert_object(0, obj::BookmarkStart{"_Ref123456789"}, {});

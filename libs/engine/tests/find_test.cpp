@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/model/inline_object.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "engine/cmd/edit/find_pattern.hpp"
 #include "engine/cmd/edit/search.hpp"
 #include "engine/session.hpp"
@@ -247,6 +249,37 @@ TEST_F(Find, ParagraphMarksAndDeletedText) {
     EXPECT_EQ(found({{"text", "g."}, {"matchSuffix", true}}), (V{"g."}));
 }
 
+// A bookmark, a comment's range or an editing permission shows nothing on the page: the text
+// is found over its markers, and a match begins and ends at the text beside them. Objects that
+// show (a note reference) still stand between the words.
+TEST_F(Find, TextIsFoundOverMarkersThatShowNothing) {
+    const std::string mark = "\xEF\xBF\xBC";  // U+FFFC
+    for (int kind = 0; kind < 3; ++kind) {
+        load("Alpha beta gamma.");
+        auto& p = **s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        if (kind == 0) {
+            ASSERT_TRUE(p.insert_object(10, doc::para::obj::CommentEnd{0}, {}));
+            ASSERT_TRUE(p.insert_object(6, doc::para::obj::CommentStart{0}, {}));
+        } else if (kind == 1) {
+            ASSERT_TRUE(p.insert_object(10, doc::para::obj::BookmarkEnd{"here"}, {}));
+            ASSERT_TRUE(p.insert_object(6, doc::para::obj::BookmarkStart{"here"}, {}));
+        } else {
+            ASSERT_TRUE(p.insert_object(10, doc::para::obj::PermEnd{}, {}));
+            ASSERT_TRUE(p.insert_object(6, doc::para::obj::PermStart{}, {}));
+        }
+        ASSERT_EQ(text(), "Alpha " + mark + "beta" + mark + " gamma.");
+        EXPECT_EQ(found({{"text", "Alpha beta gamma"}}), (V{"Alpha " + mark + "beta" + mark + " gamma"})) << kind;
+        EXPECT_EQ(found({{"text", "beta"}, {"wholeZuva", true}}), (V{"beta"})) << kind;
+        EXPECT_EQ(found({{"text", "a b"}}), (V{"a " + mark + "b"})) << kind;
+        EXPECT_EQ(found({{"text", "<beta>"}, {"wildcards", true}}), (V{"beta"})) << kind;
+    }
+    load("Second paragraph");
+    ASSERT_TRUE((*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))
+                    ->insert_object(6, doc::para::obj::NoteRef{doc::para::NoteKind::footnote, 1, ""}, {}));
+    EXPECT_EQ(found({{"text", "Second paragraph"}}), V{});
+    EXPECT_EQ(found({{"text", "Second^g paragraph"}}), (V{"Second" + mark + " paragraph"}));
+}
+
 TEST_F(Find, MatchesNeverLeaveATableCell) {
     load("x end\ny");
     doc::table::Table t(1, 2, 100);
@@ -423,6 +456,53 @@ TEST_F(Find, ReplaceAll) {
     load("ab x");
     ASSERT_TRUE(s.run("edit.replaceAll", {{"text", "x"}, {"with", "y"}}));
     EXPECT_EQ(s.status_note, "All done. We made 1 replacement.");
+}
+
+// Replacing text found over a comment's or a bookmark's markers keeps the markers: those that
+// open a range stand before the new text, those that close one after it.
+TEST_F(Find, ReplacingOverMarkersKeepsCommentsAndBookmarks) {
+    const std::string mark = "\xEF\xBF\xBC";
+    const auto marked = [&] {
+        load("Alpha beta gamma.");
+        auto& p = **s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        ASSERT_TRUE(p.insert_object(16, doc::para::obj::BookmarkEnd{"b"}, {}));
+        ASSERT_TRUE(p.insert_object(10, doc::para::obj::CommentEnd{0}, {}));
+        ASSERT_TRUE(p.insert_object(6, doc::para::obj::CommentStart{0}, {}));
+        ASSERT_TRUE(p.insert_object(0, doc::para::obj::BookmarkStart{"b"}, {}));
+    };
+    const auto kinds = [&] {
+        std::string out;
+        for (const auto& placed : doc::para::placed_objects(*s.doc.para(doc::StoryRef::Body(), doc::Path::top(0)))) {
+            const doc::para::InlineObject& o = *placed.object;
+            out += o.is<doc::para::obj::BookmarkStart>()  ? "[b"
+                   : o.is<doc::para::obj::BookmarkEnd>()  ? "b]"
+                   : o.is<doc::para::obj::CommentStart>() ? "[c"
+                   : o.is<doc::para::obj::CommentEnd>()   ? "c]"
+                                                          : "?";
+        }
+        return out;
+    };
+    marked();
+    ASSERT_TRUE(s.run("edit.replaceAll", {{"text", "Alpha beta"}, {"with", "Omega"}}));
+    EXPECT_EQ(text(), mark + mark + "Omega" + mark + " gamma" + mark + ".");
+    EXPECT_EQ(kinds(), "[b[cc]b]");
+    marked();
+    ASSERT_TRUE(s.run("edit.replaceAll", {{"text", "beta gamma"}, {"with", "x^py"}}));
+    EXPECT_EQ(text(), mark + "Alpha " + mark + "x");
+    EXPECT_EQ(text(1), "y" + mark + mark + ".");
+    // One replacement at the selection does the same.
+    marked();
+    s.selection = Selection{doc::Pos::body(0, 3), doc::Pos::body(0, 16)};
+    ASSERT_EQ(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->text.substr(3, 13), "Alpha " + mark + "beta");
+    ASSERT_TRUE(s.run("edit.replace", {{"text", "Alpha beta"}, {"with", "Omega"}}));
+    EXPECT_EQ(kinds(), "[b[cc]b]");
+    EXPECT_EQ(text(), mark + mark + "Omega" + mark + " gamma" + mark + ".");
+    // With changes tracked the old text stays, marked deleted, with its markers where they were.
+    marked();
+    s.doc.settings.trackChanges = true;
+    ASSERT_TRUE(s.run("edit.replaceAll", {{"text", "Alpha beta"}, {"with", "Omega"}}));
+    EXPECT_EQ(kinds(), "[b[cc]b]");
+    EXPECT_NE(text().find("Alpha " + mark + "beta"), std::string::npos);
 }
 
 TEST_F(Find, ReplaceAllAcrossTablesFieldsAndTrackedChanges) {

@@ -121,6 +121,25 @@ TEST_F(HeadersFooters, ASectionWithAnInheritedHeaderGetsItsOwn) {
     EXPECT_EQ(texts(inherited), std::vector<std::string>{"shared"});
 }
 
+// From inside the second section's header, a footer or page number goes to that section, not to
+// the section of the body block whose index the header's paragraph has.
+TEST_F(HeadersFooters, CommandsRunInAHeaderWorkOnItsSection) {
+    load("first\nsecond");
+    edit_para(0).section = doc::section::SectionProps{};
+    edit_para(1).props.mut().pageBreakBefore = true;
+    caret(1);
+    const std::uint32_t second = story(run("insert.header", {{"text", "second's header"}}));
+    ASSERT_EQ(s.selection.focus.story, doc::StoryRef::Part(second));
+    const std::uint32_t footer = story(run("insert.footer", {{"text", "second's footer"}}));
+    EXPECT_EQ(s.doc.lastSection.footers.default_, footer);
+    EXPECT_FALSE(s.doc.sections()[0].second->footers.default_) << "the first section has none";
+    s.selection = Selection::caret(s.doc.start_of(doc::StoryRef::Part(second)));
+    const std::uint32_t numbered = story(run("insert.pageNumber", {{"position", "bottom"}}));
+    EXPECT_EQ(numbered, footer);
+    EXPECT_FALSE(s.doc.sections()[0].second->footers.default_);
+    EXPECT_FALSE(s.doc.sections()[0].second->headers.default_);
+}
+
 TEST_F(HeadersFooters, PageNumbersAreLaidOutOnEveryPage) {
     three_pages();
     const std::uint32_t footer = story(run("insert.pageNumber"));

@@ -3,16 +3,21 @@
 // and by python-docx.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/model/table.hpp"
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/review/comment_commands.hpp"
+#include "engine/cmd/review/comments.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "python_peer.hpp"
+#include "testing/files.hpp"
 #include "testing/tools.hpp"
 
 using namespace quirewell;
@@ -151,6 +156,54 @@ TEST_F(Comments, DeletingTakesTheWholeThread) {
     EXPECT_TRUE(s.doc.comments.empty());
     EXPECT_TRUE(marks(0).empty());
     EXPECT_EQ(run("review.deleteComment", {{"all", true}}), json({{"deleted", json::array()}}));
+}
+
+// A comment whose text was all deleted (without tracking) is unanchored, with its replies, and
+// stays out of a saved file; cut and pasted back, the text brings it back. A comment whose text
+// is only partly deleted, or deleted as a tracked change, stays anchored.
+TEST_F(Comments, ACommentWhoseTextWasDeletedIsNotSaved) {
+    using Ids = std::set<uint32_t>;
+    const auto loose = [&] { return cmd::review::unanchored_comments(s.doc); };
+    struct Case {
+        const char* what;
+        doc::Pos from, to;
+        bool tracked;
+        bool listed;
+    };
+    for (const Case& c : {Case{"whole paragraph", doc::Pos::body(0, 0), doc::Pos::body(1, 0), false, false},
+                          Case{"over the range", doc::Pos::body(0, 4), doc::Pos::body(0, 16), false, false},
+                          Case{"part of it", doc::Pos::body(0, 10), doc::Pos::body(0, 16), false, true},
+                          Case{"tracked", doc::Pos::body(0, 0), doc::Pos::body(1, 0), true, true}}) {
+        s.set_document(doc::Document::from_text("alpha beta\ngamma delta\nlast"));
+        s.selection = Selection{doc::Pos::body(0, 6), doc::Pos::body(0, 10)};  // "beta"
+        run("review.newComment", {{"text", "about beta"}});
+        run("review.reply", {{"id", 0}, {"text", "a reply"}});
+        s.selection = Selection{doc::Pos::body(2, 0), doc::Pos::body(2, 4)};
+        run("review.newComment", {{"text", "about last"}});
+        ASSERT_EQ(loose(), Ids{});
+        s.doc.settings.trackChanges = c.tracked;
+        s.selection = Selection{c.from, c.to};
+        run("text.delete");
+        EXPECT_EQ(loose(), c.listed ? Ids{} : (Ids{0, 1})) << c.what;
+
+        quirewell::testing::TempFolder dir;
+        ASSERT_TRUE(s.run("file.saveAs", {{"path", (dir / "saved.docx").string()}}));
+        auto back = docx::read::read(quirewell::testing::file_bytes(dir / "saved.docx"));
+        ASSERT_TRUE(back) << back.error().message();
+        EXPECT_EQ(back->comments.size(), c.listed ? 3u : 1u) << c.what;
+        EXPECT_EQ(s.doc.comments.size(), 3u) << c.what << ": the document itself keeps the records";
+    }
+    // Cut and pasted elsewhere, the text takes its comment along.
+    s.set_document(doc::Document::from_text("alpha beta\ngamma delta\nlast"));
+    s.selection = Selection{doc::Pos::body(0, 6), doc::Pos::body(0, 10)};
+    run("review.newComment", {{"text", "about beta"}});
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 16)};
+    run("edit.cut");
+    EXPECT_EQ(loose(), Ids{0});
+    s.selection = Selection::caret(doc::Pos::body(2, 0));
+    run("edit.paste");
+    EXPECT_EQ(loose(), Ids{});
+    EXPECT_EQ(run("review.comments")[0]["anchor"]["path"], json::array({2}));
 }
 
 TEST_F(Comments, TheCommentAtTheCaretIsTheInnermost) {

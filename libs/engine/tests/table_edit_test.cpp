@@ -322,6 +322,46 @@ TEST_F(TableEdit, TrackedDeletionsMarkTheTextAndKeepTheStructure) {
     EXPECT_EQ(tbl().rows.size(), 3u);
 }
 
+// A row or table deleted with changes tracked is marked deleted as a whole: accepting takes it
+// away (not just its text), rejecting keeps it with its text.
+TEST_F(TableEdit, AcceptingATrackedRowOrTableDeletionRemovesIt) {
+    struct Case {
+        const char* del;
+        const char* resolve;
+        Texts left;  // empty: no table left
+    };
+    const Texts all{{"r0c0", "r0c1", "r0c2"}, {"r1c0", "r1c1", "r1c2"}, {"r2c0", "r2c1", "r2c2"}};
+    for (const Case& c :
+         {Case{"table.deleteRow", "review.acceptAll", {all[0], all[2]}},
+          Case{"table.deleteRow", "review.rejectAll", all}, Case{"table.deleteRow", "review.accept", {all[0], all[2]}},
+          Case{"table.deleteRow", "review.reject", all}, Case{"table.deleteTable", "review.acceptAll", {}},
+          Case{"table.deleteTable", "review.rejectAll", all}}) {
+        make(3, 3);
+        s.doc.settings.trackChanges = true;
+        s.selection = Selection::caret(cell(1, 2, 1));
+        run(c.del);
+        ASSERT_EQ(tbl().rows.size(), 3u) << c.del << ": the structure stays until the change is settled";
+        for (uint32_t r = 0; r < 3; ++r)
+            EXPECT_EQ(tbl().rows[r].props.del.has_value(), r == 1 || std::string(c.del) == "table.deleteTable")
+                << c.del << " row " << r;
+        // Accept and Reject at a caret on the row's text settle the row with all of its text.
+        s.selection = Selection::caret(cell(1, 1, 2));
+        run(c.resolve);
+        const doc::table::Table* t = s.doc.table(doc::StoryRef::Body(), doc::Path{1});
+        if (c.left.empty()) {
+            EXPECT_FALSE(t) << c.del << " " << c.resolve;
+            EXPECT_EQ(s.doc.body.size(), 2u);
+            continue;
+        }
+        ASSERT_TRUE(t) << c.del << " " << c.resolve;
+        EXPECT_EQ(texts(), c.left) << c.del << " " << c.resolve;
+        for (const auto& row : t->rows) EXPECT_FALSE(row.props.del) << c.del << " " << c.resolve;
+        for (const doc::Path& path : s.doc.para_paths(doc::StoryRef::Body()))
+            for (const auto& run : s.doc.para(doc::StoryRef::Body(), path)->runs)
+                EXPECT_FALSE(run.props->del) << c.del << " " << c.resolve << " at " << path.text();
+    }
+}
+
 TEST_F(TableEdit, ALockedControlRefusesTheDeletionOfItsCell) {
     auto& p = **s.doc.para_mut(doc::StoryRef::Body(), doc::Path{1, 1, 1, 0});
     (void)p.insert_object(4, doc::para::obj::ControlEnd{}, {});

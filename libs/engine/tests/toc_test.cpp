@@ -325,6 +325,17 @@ TEST_F(Toc, AComplexFieldFromAFileBecomesTheHolder) {
     }
     EXPECT_EQ(s.doc.bookmarks(s.doc.body).size(), marks) << "the headings' bookmarks are reused";
     EXPECT_EQ(s.doc.field_ranges(doc::StoryRef::Body()).size(), 0u) << "the old entries went with the complex field";
+    // The field began with the first entry, under the "Contents" title: the title holds it now,
+    // and no empty line stands between the title and the entries.
+    const doc::para::Paragraph& holder = para(static_cast<std::uint32_t>(range->first));
+    EXPECT_EQ(holder.props->style, "TOCHeading");
+    EXPECT_EQ(base::trim_white_space(holder.plain_text()), "Contents");
+    for (std::size_t b = range->first; b <= range->second; ++b)
+        EXPECT_FALSE(base::trim_white_space(para(static_cast<std::uint32_t>(b)).plain_text()).empty()) << b;
+    const std::size_t blocks = s.doc.body.size();
+    run("references.updateToc");
+    EXPECT_EQ(toc_range(s.doc.body), range) << "a second rebuild finds the same table";
+    EXPECT_EQ(s.doc.body.size(), blocks);
 }
 
 // Word often ends the field at the start of the paragraph after the last entry, a heading or

@@ -257,6 +257,44 @@ TEST_F(ToolsCommands, HeaderFooterNavigationLinksAndDistances) {
     EXPECT_EQ(s.doc.lastSection.headers, doc::section::HeaderSet{});
 }
 
+// In a later section's header, Link to Previous, the distances and the page settings work on
+// that section: the first section keeps its own header and settings.
+TEST_F(ToolsCommands, LinkToPreviousInAHeaderWorksOnTheHeadersSection) {
+    load("one\ntwo");
+    const auto part = [&](doc::PartKind kind, const char* text) {
+        return s.doc.add_part(kind, doc::Blocks{doc::para_block(doc::para::Paragraph::with_text(text, {}))});
+    };
+    const uint32_t first = part(doc::PartKind::header, "First section");
+    const uint32_t second = part(doc::PartKind::header, "Second section");
+    const uint32_t footer = part(doc::PartKind::footer, "Second footer");
+    doc::section::SectionProps ends_first;
+    ends_first.headers.default_ = first;
+    (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->section = ends_first;
+    s.doc.lastSection.headers.default_ = second;
+    s.doc.lastSection.footers.default_ = footer;
+
+    s.selection = Selection::caret(s.doc.start_of(doc::StoryRef::Part(footer)));
+    run("hf.position", {{"footer", 20}});
+    EXPECT_EQ(s.doc.lastSection.footer, 20.0f);
+    s.selection = Selection::caret(s.doc.start_of(doc::StoryRef::Part(second)));
+    run("layout.linkToPrevious");
+    EXPECT_EQ(s.doc.lastSection.headers, doc::section::HeaderSet{});
+    EXPECT_EQ(s.doc.lastSection.footers.default_, footer);
+    const auto& kept = s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->section;
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->headers.default_, first) << "the first section keeps its header";
+    EXPECT_EQ(kept->footer, ends_first.footer);
+
+    // So do the page settings of the Header & Footer tab.
+    s.selection = Selection::caret(s.doc.start_of(doc::StoryRef::Part(footer)));
+    run("layout.differentFirstPage", {{"value", true}});
+    EXPECT_TRUE(s.doc.lastSection.titlePage);
+    EXPECT_FALSE(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->section->titlePage);
+    run("layout.pageNumberFormat", {{"format", "lowerRoman"}});
+    EXPECT_EQ(s.doc.lastSection.pageNumFormat, doc::NumFormat::lowerRoman);
+    EXPECT_EQ(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->section->pageNumFormat, ends_first.pageNumFormat);
+}
+
 TEST_F(ToolsCommands, CellMarginsInTablesOnly) {
     EXPECT_EQ(fails("table.cellMargins"), "not available: not in a table");
     s.doc.body.insert(s.doc.body.begin(), doc::SharedBlock::make(doc::table::Table(2, 2, 200)));

@@ -1,6 +1,7 @@
 #include "interface/panes/comments_pane.hpp"
 
 #include <algorithm>
+#include <set>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/placed_objects.hpp"
+#include "engine/cmd/review/comments.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
@@ -258,6 +260,20 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
 
     Json list = Json::array();
     if (auto r = app.session->run("review.comments", Json::object()); r && r->is_array()) list = std::move(*r);
+    // A comment whose text was deleted stays in the document, so that the cut text pasted back
+    // brings it back, but it has nothing on the page to be about: it and its replies are not shown.
+    const bool loose = std::any_of(list.begin(), list.end(), [](const Json& e) {
+        return e.is_object() && e.value("anchor", Json()).is_null() && e.value("parent", Json()).is_null();
+    });
+    if (loose) {
+        const std::set<uint32_t> gone = engine::cmd::review::unanchored_comments(app.session->doc);
+        Json shown = Json::array();
+        for (Json& e : list)
+            if (!e.is_object() || !e.contains("id") || !e["id"].is_number_unsigned() ||
+                !gone.count(e["id"].get<uint32_t>()))
+                shown.push_back(std::move(e));
+        list = std::move(shown);
+    }
     if (ImGui::BeginChild("comments_list", ImVec2(0, 0), false)) {
         for (const Json& e : list)
             if (e.is_object()) card(app, t, e, drawn);

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "doc/model/run_at.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/edit/search.hpp"
@@ -143,6 +145,34 @@ CmdResult find_previous(Session& s, const Json& args) {
     return step(s, -1);
 }
 
+namespace {
+
+// The markers that show nothing (bookmarks, comment ranges, editing permissions) inside a match,
+// which the search looked past: the replacement keeps them, those that open a range before the
+// new text and those that close one after it, so that no comment or bookmark loses an end.
+std::pair<std::vector<doc::para::InlineObject>, std::vector<doc::para::InlineObject>> unseen_markers_in(
+    const doc::Document& d, const doc::Pos& start, const doc::Pos& end) {
+    namespace obj = doc::para::obj;
+    std::pair<std::vector<doc::para::InlineObject>, std::vector<doc::para::InlineObject>> out;
+    for (const doc::Path& path : d.paths_between(start, end)) {
+        const doc::para::Paragraph* p = d.para(start.story, path);
+        if (!p || p->objects.empty()) continue;
+        const std::size_t from = path == start.path ? start.off : 0;
+        const std::size_t to = path == end.path ? end.off : p->text.size();
+        for (const auto& placed : doc::para::placed_objects(*p)) {
+            if (placed.offset < from || placed.offset + 3 > to) continue;
+            const doc::para::InlineObject& o = *placed.object;
+            if (o.is<obj::BookmarkStart>() || o.is<obj::CommentStart>() || o.is<obj::PermStart>())
+                out.first.push_back(o);
+            else if (o.is<obj::BookmarkEnd>() || o.is<obj::CommentEnd>() || o.is<obj::PermEnd>())
+                out.second.push_back(o);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 CmdResult replace(Session& s, const Json& args) {
     read_opts(s, args);
     const doc::StoryRef story = s.selection.focus.story;
@@ -151,7 +181,25 @@ CmdResult replace(Session& s, const Json& args) {
     if (const std::size_t i = first_from(r.found, start);
         i < r.found.size() && r.found.start(i) == start && r.found.end(i) == end) {
         const doc::props::CharProps props = replaced_props(s, start);
+        const auto [opening, closing] =
+            s.doc.settings.trackChanges
+                ? std::pair<std::vector<doc::para::InlineObject>, std::vector<doc::para::InlineObject>>{}
+                : unseen_markers_in(s.doc, start, end);
         QW_TRY(insert_text(s, r.with[i].value_or(""), true, Guards::check, &props));
+        doc::Pos after = s.selection.focus;
+        for (const auto& o : closing) {
+            auto n = s.doc.insert_object(after, o, {});
+            if (!n) return std::unexpected(from_doc(n.error()));
+            after = *n;
+        }
+        doc::Pos before = start;
+        for (const auto& o : opening) {
+            auto n = s.doc.insert_object(before, o, {});
+            if (!n) return std::unexpected(from_doc(n.error()));
+            before = *n;
+            if (after.story == before.story && after.path == before.path) after.off += 3;
+        }
+        s.selection = Selection::caret(after);
     }
     (void)step(s, 1);
     auto again = QW_TRY(search(s, story, s.find.query.get(), false));
@@ -179,9 +227,15 @@ CmdResult replace_all(Session& s, const Json& args) {
             QW_TRY(insert_text(s, with, true, Guards::checked, &props));
             continue;
         }
+        const auto [opening, closing] = unseen_markers_in(s.doc, f.start, f.end);
         auto at = s.doc.delete_range(f.start, f.end);
         if (!at) return std::unexpected(from_doc(at.error()));
         doc::Pos cur = *at;
+        for (const auto& o : opening) {
+            auto n = s.doc.insert_object(cur, o, {});
+            if (!n) return std::unexpected(from_doc(n.error()));
+            cur = *n;
+        }
         std::size_t from = 0;
         while (true) {
             const std::size_t cr = with.find('\r', from), ps = with.find("\xE2\x80\xA9", from);
@@ -197,6 +251,11 @@ CmdResult replace_all(Session& s, const Json& args) {
             if (!split) return std::unexpected(from_doc(split.error()));
             cur = *split;
             from = cut + (cut == cr ? 1 : 3);
+        }
+        for (const auto& o : closing) {
+            auto n = s.doc.insert_object(cur, o, {});
+            if (!n) return std::unexpected(from_doc(n.error()));
+            cur = *n;
         }
     }
     const std::size_t n = r.found.size();

@@ -10,7 +10,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "engine/cmd/edit/find_pattern.hpp"
 #include "engine/session.hpp"
 
@@ -77,6 +79,14 @@ struct Searched {
     std::vector<std::size_t> boundaries;  // sorted; no match crosses one
 };
 
+constexpr std::size_t kPlaceholderLen = 3;  // the UTF-8 bytes of U+FFFC
+
+bool unseen_marker(const doc::para::InlineObject& o) {
+    namespace obj = doc::para::obj;
+    return o.is<obj::BookmarkStart>() || o.is<obj::BookmarkEnd>() || o.is<obj::CommentStart>() ||
+           o.is<obj::CommentEnd>() || o.is<obj::PermStart>() || o.is<obj::PermEnd>();
+}
+
 // Fills `t` with the searched text of the group; the buffers are reused from group to group.
 void build(const Session& s, doc::StoryRef story, std::span<const doc::Path> group, Searched& t) {
     t.buffer.clear();
@@ -88,18 +98,37 @@ void build(const Session& s, doc::StoryRef story, std::span<const doc::Path> gro
             t.boundaries.push_back(t.buffer.size());
             continue;
         }
+        // Markers that show nothing on the page (bookmarks, comment ranges, editing permissions)
+        // are left out of the searched text without a boundary, so that a match runs over them
+        // as the reader sees the text.
+        std::vector<std::size_t> unseen;
+        if (!p->objects.empty())
+            for (const auto& placed : doc::para::placed_objects(*p))
+                if (unseen_marker(*placed.object)) unseen.push_back(placed.offset);
+        auto next_unseen = unseen.begin();
+        const auto take = [&](std::size_t a, std::size_t len) {
+            if (len == 0) return;
+            if (!t.segments.empty() && !t.segments.back().mark && t.segments.back().para == k &&
+                t.segments.back().off + t.segments.back().len == a)
+                t.segments.back().len += len;
+            else
+                t.segments.push_back({t.buffer.size(), k, a, len, false});
+            t.buffer.append(p->text, a, len);
+        };
         std::size_t last_end = 0, off = 0;
         for (const auto& run : p->runs) {
             const std::size_t a = off, b = off + run.len;
             off = b;
             if (run.len == 0 || run.props->del || !p->is_boundary(a) || !p->is_boundary(b)) continue;
             if (a != last_end) t.boundaries.push_back(t.buffer.size());
-            if (!t.segments.empty() && !t.segments.back().mark && t.segments.back().para == k &&
-                t.segments.back().off + t.segments.back().len == a)
-                t.segments.back().len += run.len;
-            else
-                t.segments.push_back({t.buffer.size(), k, a, run.len, false});
-            t.buffer.append(p->text, a, run.len);
+            std::size_t from = a;
+            while (next_unseen != unseen.end() && *next_unseen < a) ++next_unseen;
+            while (next_unseen != unseen.end() && *next_unseen + kPlaceholderLen <= b) {
+                take(from, *next_unseen - from);
+                from = *next_unseen + kPlaceholderLen;
+                ++next_unseen;
+            }
+            take(from, b - from);
             last_end = b;
         }
         if (k + 1 < group.size()) {

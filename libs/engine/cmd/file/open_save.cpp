@@ -10,6 +10,7 @@
 #include "docx/forms/flat.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/insert/headers.hpp"
+#include "engine/cmd/review/comments.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/view/view.hpp"
 #include "engine/io/file_access.hpp"
@@ -266,7 +267,17 @@ CmdResult save(Session& s, const Json& args) {
     // Headers and footers made while editing and still empty stay out of the file.
     const std::optional<doc::Document> copy = insert::saved_copy(s);
     const doc::Document& saved = copy ? *copy : s.doc;
-    QW_TRY(io::save_path_with(T, saved, password, options));
+    // So do comments whose text was deleted, with their replies.
+    std::optional<doc::Document> without;
+    if (const auto gone = review::unanchored_comments(saved); !gone.empty()) {
+        without = saved;
+        for (const uint32_t id : gone)
+            if (const auto it = without->comments.find(id); it != without->comments.end()) {
+                without->parts.erase(it->second.part);
+                without->comments.erase(it);
+            }
+    }
+    QW_TRY(io::save_path_with(T, without ? *without : saved, password, options));
     // The file now holds what the document holds: nothing more is there to lose.
     if (over_losses) s.open_losses.reset();
     bool encrypted = s.password.has_value() && io::can_encrypt(T);

@@ -14,6 +14,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "engine/cmd/insert/date_time.hpp"
+#include "engine/cmd/page/page.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
@@ -41,7 +42,11 @@ doc::para::InlineObject page_field(std::string instr) {
     return doc::para::InlineObject(std::move(f));
 }
 
+// A body block of the caret's section: the caret's own top-level block, or in a header or
+// footer the last block of the section it is edited for.
 std::size_t caret_block(const Session& s) {
+    if (const auto edited = page::edited_section(s))
+        if (const auto sections = s.doc.sections(); *edited < sections.size()) return sections[*edited].first;
     const doc::Path& path = s.selection.focus.path;
     return path.empty() ? 0 : path.ix[0];
 }

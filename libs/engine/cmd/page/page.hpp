@@ -26,10 +26,16 @@ using Json = nlohmann::json;
 
 // ---- what a command acts on ----
 
-// A copy of the properties of the section holding the top-level block of the selection's focus
-// (whatever its story); the first section when none ends at or after it.
+// In a header or footer, the position among the document's sections of the section it is being
+// edited for: that of the page it was opened on when that page shows it, else the first section
+// that names it. None in the main text and in other parts.
+std::optional<std::size_t> edited_section(const Session& s);
+// A copy of the properties of the section holding the top-level block of the selection's focus,
+// or in a header or footer of the section it is edited for; the first section when none ends at
+// or after the block.
 doc::section::SectionProps sect(const Session& s);
-// The end block of every section the selection touches, in body order.
+// The end block of every section the selection touches, in body order; in a header or footer,
+// the section it is edited for.
 std::vector<std::size_t> selected_section_ends(const Session& s);
 // Applies the change to every section the selection touches.
 void each_selected(Session& s, doc::FunctionRef<void(doc::section::SectionProps&)> change);

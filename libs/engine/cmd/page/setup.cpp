@@ -15,6 +15,7 @@
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "layout/page/records.hpp"
 
 namespace quirewell::engine::cmd::page {
 namespace {
@@ -83,9 +84,26 @@ std::vector<std::size_t> all_section_ends(const Session& s) {
     return ends;
 }
 
+std::optional<std::size_t> edited_section(const Session& s) {
+    const doc::StoryRef story = s.selection.focus.story;
+    if (story.is_body()) return std::nullopt;
+    const auto sections = s.doc.sections();
+    if (const auto laid = s.current_layout(); laid && s.caret_page < laid->pages.size()) {
+        const auto& page = laid->pages[s.caret_page];
+        if ((page.header == story.id || page.footer == story.id) && page.section < sections.size()) return page.section;
+    }
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        const SectionProps& sec = *sections[i].second;
+        for (const doc::section::HeaderSet* set : {&sec.headers, &sec.footers})
+            if (set->default_ == story.id || set->first == story.id || set->even == story.id) return i;
+    }
+    return std::nullopt;
+}
+
 SectionProps sect(const Session& s) {
     const auto sections = s.doc.sections();
     if (sections.empty()) return SectionProps{};
+    if (const auto edited = edited_section(s); edited && *edited < sections.size()) return *sections[*edited].second;
     const std::size_t b = top_block(s.selection.focus);
     for (const auto& [end, props] : sections)
         if (end >= b) return *props;
@@ -94,6 +112,7 @@ SectionProps sect(const Session& s) {
 
 std::vector<std::size_t> selected_section_ends(const Session& s) {
     const std::vector<std::size_t> ends = all_section_ends(s);
+    if (const auto edited = edited_section(s); edited && *edited < ends.size()) return {ends[*edited]};
     const auto [start, end] = s.selection.ordered();
     const std::size_t i = section_at(ends, top_block(start)).value_or(0);
     const std::size_t j = section_at(ends, top_block(end)).value_or(i);

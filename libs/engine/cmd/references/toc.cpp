@@ -18,6 +18,7 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/placed_objects.hpp"
+#include "doc/model/run_at.hpp"
 #include "doc/styles/numbering.hpp"
 #include "doc/styles/resolve.hpp"
 #include "doc/styles/style_sheet.hpp"
@@ -484,6 +485,22 @@ std::expected<void, CmdError> range_toc_to_field(Session& s) {
             rest.props = after->first;
             rest.mark = after->second;
             rest.touch();
+        }
+    }
+    // A table whose field began with its first entry leaves the field alone in that paragraph, a
+    // blank line once the entries are written under it. Under a contents title the field goes to
+    // the end of the title instead, as in a table made here, and the empty paragraph goes.
+    holder = s.doc.para(start.story, start.path);
+    const std::uint32_t at = start.path.last();
+    if (holder && holder->text.size() == 3 && !holder->section && at > 0 && s.doc.body[at]->para() == holder) {
+        const doc::para::Paragraph* title = s.doc.body[at - 1]->para();
+        if (title && title->props->style == "TOCHeading" && !title->mark->del && !holder->mark->del) {
+            obj::Field moved = *holder->objects.front().as<obj::Field>();
+            const doc::props::CharProps props = doc::para::props_of_byte(*holder, 0);
+            QW_TRY(doc_ok(s.doc.remove_block(doc::StoryRef::Body(), start.path)));
+            const doc::Path title_path = doc::Path::top(at - 1);
+            const std::size_t end = s.doc.para(doc::StoryRef::Body(), title_path)->text.size();
+            QW_TRY(doc_ok(s.doc.insert_object(Pos{doc::StoryRef::Body(), title_path, end}, std::move(moved), props)));
         }
     }
     s.clamp_selection();

@@ -341,11 +341,38 @@ CmdResult review::resolve_all(Session& s, bool accept) {
 
 CmdResult review::resolve_sel(Session& s, bool accept) {
     auto [start, end] = s.selection.ordered();
-    const bool caret = start.story == end.story && start.path == end.path && start.off == end.off;
+    bool caret = start.story == end.story && start.path == end.path && start.off == end.off;
     bool mark_chosen = false, props_chosen = false;
     // The tracked rows the selection covers whole, or the innermost one holding the caret.
     std::vector<RowPrefix> rows_chosen;
     const std::vector<Path> story_paths = s.doc.para_paths(start.story);
+    // A caret in a row inserted or deleted as a whole, on its text of that same change or on no
+    // tracked text: the row is settled with all of its text, as a selection over it would be.
+    if (caret)
+        if (const Paragraph* p = s.doc.para(start.story, start.path)) {
+            const auto rows = rows_of(start.path);
+            for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+                const auto rc = row_change(s.doc, start.story, story_paths, *it);
+                if (!rc) continue;
+                std::optional<uint32_t> at_caret;
+                bool tracked_here = false;
+                std::size_t off = 0;
+                for (const auto& run : p->runs) {
+                    if (off <= start.off && start.off <= off + run.len && (run.props->ins || run.props->del)) {
+                        tracked_here = true;
+                        at_caret = run.props->ins ? run.props->ins : run.props->del;
+                        break;
+                    }
+                    off += run.len;
+                }
+                if (!tracked_here || at_caret == rc->revision) {
+                    start = rc->start;
+                    end = rc->end;
+                    caret = false;
+                }
+                break;
+            }
+        }
     if (caret) {
         const Paragraph* p = s.doc.para(start.story, start.path);
         if (!p) return std::unexpected(CmdError::plain("no paragraph at " + start.path.text()));

@@ -13,6 +13,7 @@
 #include "engine/cmd/table/pen.hpp"
 #include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
@@ -40,10 +41,27 @@ std::expected<doc::table::Table*, CmdError> writable(Session& s, const doc::Path
     return *t;
 }
 
+// With changes tracked, rows whose text the guard has just marked deleted are marked deleted
+// themselves, so that accepting the change takes them away (and the table with its last row)
+// rather than leaving them empty. `rows` empty: every row of the table.
+std::expected<void, CmdError> mark_rows_deleted(Session& s, const doc::Path& table, const std::set<uint32_t>& rows) {
+    doc::table::Table* w = QW_TRY(writable(s, table));
+    const uint32_t revision = new_revision(s, doc::RevisionKind::delete_);
+    for (std::size_t r = 0; r < w->rows.size(); ++r)
+        if (rows.empty() || rows.contains(static_cast<uint32_t>(r))) {
+            auto& props = w->rows[r].props;
+            if (!props.ins && !props.del) props.del = revision;
+        }
+    return {};
+}
+
 // Removes the table at the path after the guard let it go; the caret goes where the table was.
 CmdResult remove_table(Session& s, const doc::Path& table) {
     const doc::StoryRef story = s.selection.focus.story;
-    if (auto guarded = QW_TRY(guard_delete(s, text_spans(s, story, {table})))) return *guarded;
+    if (auto guarded = QW_TRY(guard_delete(s, text_spans(s, story, {table})))) {
+        QW_TRY(mark_rows_deleted(s, table, {}));
+        return *guarded;
+    }
     if (auto removed = s.doc.remove_block(story, table); !removed) return std::unexpected(from_doc(removed.error()));
     s.selection = Selection::caret(s.doc.clamp(doc::Pos{story, table, 0}));
     return sel_result(s);
@@ -134,7 +152,10 @@ CmdResult del_row(Session& s, const Json&) {
     }
     if (rows.empty()) rows.insert(c.row);
     if (!t || rows.size() >= t->rows.size()) return remove_table(s, c.table);
-    if (auto guarded = QW_TRY(guard_delete(s, text_spans(s, story, row_paths(c.table, rows))))) return *guarded;
+    if (auto guarded = QW_TRY(guard_delete(s, text_spans(s, story, row_paths(c.table, rows))))) {
+        QW_TRY(mark_rows_deleted(s, c.table, rows));
+        return *guarded;
+    }
     doc::table::Table* w = QW_TRY(writable(s, c.table));
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) w->delete_row(*it);
     return fix_caret(s, c.table, c.row, 0);

@@ -11,6 +11,7 @@
 #include "doc/styles/numbering.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/mailings/recipients.hpp"
+#include "engine/cmd/page/page.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
@@ -25,8 +26,12 @@ namespace {
 
 CmdError model_error(const doc::DocError& e) { return from_doc(e); }
 
-// The section that holds the top-level block of the caret's path.
+// The section of the caret: in the main text the one that holds the caret's top-level block; in
+// a header or footer the section it is being edited for.
 doc::section::SectionProps& caret_section(Session& s) {
+    if (const auto edited = page::edited_section(s))
+        if (const auto sections = s.doc.sections(); *edited < sections.size())
+            return s.doc.section_mut(sections[*edited].first);
     const doc::Path& path = s.selection.focus.path;
     return s.doc.section_mut(path.empty() ? 0 : path.ix[0]);
 }
