@@ -57,8 +57,15 @@ bool web_target(std::string_view t) {
     return starts("http:") || starts("https:") || starts("mailto:");
 }
 
-// The tree of the entries, which are let go.
-std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags) {
+// The tree of the entries and their spans, which are let go.
+std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags, std::vector<TagSpan>& spans) {
+    std::vector<std::size_t> counts(tags.size());
+    for (const TagSpan& sp : spans)
+        if (sp.entry < tags.size()) ++counts[sp.entry];
+    for (std::size_t i = 0; i < tags.size(); ++i) tags[i].children.reserve(tags[i].children.size() + counts[i]);
+    for (const TagSpan& sp : spans)
+        if (sp.entry < tags.size()) tags[sp.entry].children.emplace_back(sp.mcid);
+    std::vector<TagSpan>().swap(spans);
     std::vector<writer::TagNode> out;
     out.reserve(tags.size());
     for (auto& t : tags) {
@@ -225,13 +232,14 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
     }
     // What only the pages needed goes before the file is put together.
     lists.reset();
-    decltype(ex.para_tags)().swap(ex.para_tags);
+    ex.para_tags = {};
+    decltype(ex.placeless_tags)().swap(ex.placeless_tags);
     ex.targets.reset();
     ex.destinations.reset();
     trims.pages_done();
     if (options.tagged) {
         writer::TagTree tree;
-        tree.children = tag_nodes(ex.tags);
+        tree.children = tag_nodes(ex.tags, ex.tag_spans);
         tree.language = doc.styles.defaultChr.lang;
         out.set_tag_tree(std::move(tree));
     }
