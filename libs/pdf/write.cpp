@@ -85,12 +85,16 @@ std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags, std::vector<
 // meanwhile (the file's objects, the worker threads' display lists) lands elsewhere than the
 // layout's records did, so without it the room of a long document's layout stays held to the end
 // beside the whole file. A trim takes milliseconds on a heap of hundreds of megabytes and holds
-// each allocator arena's lock in turn, so it runs after every 1,024 pages let go and after the
-// last page, once 256 have gone since the last trim.
+// each allocator arena's lock in turn. The first pages are written beside the whole layout, the
+// export's highest point, so the first trim comes after 256 pages, the next after 512 more, then
+// after every 1,024; and after the last page, once 256 have gone since the last trim.
 class Trims {
 public:
     void page_let_go() {
-        if (++since_ >= 1024) trim();
+        if (++since_ >= every_) {
+            trim();
+            every_ = std::min<std::size_t>(2 * every_, 1024);
+        }
     }
     void pages_done() {
         if (since_ >= 256) trim();
@@ -102,6 +106,7 @@ private:
         since_ = 0;
     }
     std::size_t since_ = 0;
+    std::size_t every_ = 256;
 };
 
 }  // namespace
