@@ -4,6 +4,7 @@
 // character maps, pictures and metafiles, the structure entries and the link rectangles of the
 // page being drawn. Each step of the export is a method here, in the file of its subject
 // (fonts.cpp, glyphs.cpp, pictures.cpp, watermark.cpp, …).
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -40,12 +41,59 @@ struct Vector {
     std::vector<std::shared_ptr<const layout::display::PictureText>> texts;
 };
 
-// One structure element of a tagged export.
+// One structure element of a tagged export. A paragraph's marked contents are kept apart, in
+// the export's one list of spans.
 struct TagEntry {
     writer::TagElement::Kind kind = writer::TagElement::Kind::P;
     int level = 1;
     std::optional<std::string> title;
     std::vector<writer::TagNode> children;
+};
+
+// A marked content of the paragraph element `entry`.
+struct TagSpan {
+    std::uint32_t entry = 0;
+    writer::Mcid mcid;
+};
+
+// The structure element of each paragraph met so far, by the paragraph: an open-addressed table
+// in one allocation. A long export meets tens of thousands of paragraphs while it lets go of the
+// pages it wrote; records made one by one would land all over the room those pages gave back
+// and keep it from going back to the system.
+class ParaEntries {
+public:
+    // The entry of `para`, or none.
+    const std::size_t* find(const void* para) const {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = slot_of(para);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].first == para) return &slots_[i].second;
+            if (!slots_[i].first) return nullptr;
+        }
+    }
+    // `para` (not null, not yet held) has the entry `entry`.
+    void insert(const void* para, std::size_t entry) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        std::size_t i = slot_of(para);
+        while (slots_[i].first) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = {para, entry};
+        ++used_;
+    }
+    std::size_t size() const { return used_; }
+
+private:
+    std::size_t slot_of(const void* p) const {
+        auto h = std::uintptr_t(p) * 0x9E3779B97F4A7C15ull;
+        return std::size_t(h >> 32) & (slots_.size() - 1);
+    }
+    void grow() {
+        std::vector<std::pair<const void*, std::size_t>> old(std::max<std::size_t>(64, 2 * slots_.size()));
+        old.swap(slots_);
+        used_ = 0;
+        for (const auto& [p, e] : old)
+            if (p) insert(p, e);
+    }
+    std::vector<std::pair<const void*, std::size_t>> slots_;
+    std::size_t used_ = 0;
 };
 
 struct LinkRect {
@@ -72,7 +120,10 @@ struct Exporter {
     std::unordered_map<std::string, std::shared_ptr<writer::Image>> images;
     std::unordered_map<std::string, std::shared_ptr<const Vector>> vectors;
     std::vector<TagEntry> tags;
-    std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> para_tags;
+    std::vector<TagSpan> tag_spans;
+    ParaEntries para_tags;
+    // Entries of lines whose paragraph the document does not give.
+    std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> placeless_tags;
     std::vector<LinkRect> links;
     std::optional<std::unordered_map<std::string, doc::Pos>> targets;
     // Every bookmark's destination, placed before the pages are let go as they are written.

@@ -69,10 +69,14 @@ ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& ite
 }
 
 std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
-    auto key = std::make_pair(lines.story, lines.path);
-    if (auto it = para_tags.find(key); it != para_tags.end()) return it->second;
+    const auto* p = doc.para(lines.story, lines.path);
+    if (p) {
+        if (const std::size_t* entry = para_tags.find(p)) return *entry;
+    } else if (auto it = placeless_tags.find(std::make_pair(lines.story, lines.path)); it != placeless_tags.end()) {
+        return it->second;
+    }
     TagEntry e;
-    if (const auto* p = doc.para(lines.story, lines.path)) {
+    if (p) {
         auto rp = doc.styles.resolve_para_in(p->props);
         if (rp.outlineLevel && *rp.outlineLevel < 6) {
             e.kind = writer::TagElement::Kind::H;
@@ -82,7 +86,10 @@ std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
         }
     }
     tags.push_back(std::move(e));
-    para_tags[key] = tags.size() - 1;
+    if (p)
+        para_tags.insert(p, tags.size() - 1);
+    else
+        placeless_tags.emplace(std::make_pair(lines.story, lines.path), tags.size() - 1);
     return tags.size() - 1;
 }
 
@@ -204,7 +211,7 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws&
             bool open = false;
             auto close = [&] {
                 if (!open) return;
-                if (auto id = s.end_tagged()) tags[entry].children.emplace_back(std::in_place_type<writer::Mcid>, *id);
+                if (auto id = s.end_tagged()) tag_spans.push_back({std::uint32_t(entry), *id});
                 open = false;
             };
             for (const auto& c : cmds) {

@@ -57,8 +57,15 @@ bool web_target(std::string_view t) {
     return starts("http:") || starts("https:") || starts("mailto:");
 }
 
-// The tree of the entries, which are let go.
-std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags) {
+// The tree of the entries and their spans, which are let go.
+std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags, std::vector<TagSpan>& spans) {
+    std::vector<std::size_t> counts(tags.size());
+    for (const TagSpan& sp : spans)
+        if (sp.entry < tags.size()) ++counts[sp.entry];
+    for (std::size_t i = 0; i < tags.size(); ++i) tags[i].children.reserve(tags[i].children.size() + counts[i]);
+    for (const TagSpan& sp : spans)
+        if (sp.entry < tags.size()) tags[sp.entry].children.emplace_back(sp.mcid);
+    std::vector<TagSpan>().swap(spans);
     std::vector<writer::TagNode> out;
     out.reserve(tags.size());
     for (auto& t : tags) {
@@ -78,12 +85,16 @@ std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags) {
 // meanwhile (the file's objects, the worker threads' display lists) lands elsewhere than the
 // layout's records did, so without it the room of a long document's layout stays held to the end
 // beside the whole file. A trim takes milliseconds on a heap of hundreds of megabytes and holds
-// each allocator arena's lock in turn, so it runs after every 1,024 pages let go and after the
-// last page, once 256 have gone since the last trim.
+// each allocator arena's lock in turn. The first pages are written beside the whole layout, the
+// export's highest point, so the first trim comes after 256 pages, the next after 512 more, then
+// after every 1,024; and after the last page, once 256 have gone since the last trim.
 class Trims {
 public:
     void page_let_go() {
-        if (++since_ >= 1024) trim();
+        if (++since_ >= every_) {
+            trim();
+            every_ = std::min<std::size_t>(2 * every_, 1024);
+        }
     }
     void pages_done() {
         if (since_ >= 256) trim();
@@ -95,6 +106,7 @@ private:
         since_ = 0;
     }
     std::size_t since_ = 0;
+    std::size_t every_ = 256;
 };
 
 }  // namespace
@@ -225,13 +237,14 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
     }
     // What only the pages needed goes before the file is put together.
     lists.reset();
-    decltype(ex.para_tags)().swap(ex.para_tags);
+    ex.para_tags = {};
+    decltype(ex.placeless_tags)().swap(ex.placeless_tags);
     ex.targets.reset();
     ex.destinations.reset();
     trims.pages_done();
     if (options.tagged) {
         writer::TagTree tree;
-        tree.children = tag_nodes(ex.tags);
+        tree.children = tag_nodes(ex.tags, ex.tag_spans);
         tree.language = doc.styles.defaultChr.lang;
         out.set_tag_tree(std::move(tree));
     }

@@ -518,5 +518,25 @@ TEST(PdfWatermark, RightToLeftTextIsDrawnInVisualOrder) {
     EXPECT_EQ(none.find("BT"), std::string::npos);
 }
 
+// The paragraphs' structure entries: every paragraph put in is found with its own entry, through
+// the table's growth and wherever neighbouring slots are taken; a paragraph never put in is not.
+TEST(PdfParaEntries, EveryParagraphFindsItsOwnEntry) {
+    std::vector<int> held(5000), other(5000);
+    ParaEntries entries;
+    EXPECT_EQ(entries.find(&held[0]), nullptr) << "empty";
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        entries.insert(&held[i], 7 * i + 1);
+        ASSERT_NE(entries.find(&held[i]), nullptr);
+        ASSERT_EQ(*entries.find(&held[i]), 7 * i + 1);
+    }
+    EXPECT_EQ(entries.size(), held.size());
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        const std::size_t* e = entries.find(&held[i]);
+        ASSERT_NE(e, nullptr) << i;
+        EXPECT_EQ(*e, 7 * i + 1) << i;
+        EXPECT_EQ(entries.find(&other[i]), nullptr) << i;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::pdf

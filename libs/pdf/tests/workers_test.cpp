@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pdf/ahead.hpp"
@@ -63,6 +65,40 @@ TEST(PdfLater, BodiesReachTheirObjectsInTheOrderAdded) {
     later.add(1, [] { return std::string("fine"); });
     later.add(2, []() -> std::string { throw std::runtime_error("no memory"); });
     EXPECT_THROW(later.finish([](int, std::string) {}), std::runtime_error);
+}
+
+// Bodies done while more jobs are added move into the adding thread's memory on the way; each
+// still reaches its object whole, small, empty or big, and a failure is still thrown at the end.
+TEST(PdfLater, BodiesDoneWhileJobsAreAddedReachTheirObjectsWhole) {
+    auto body = [](int r) {
+        const std::size_t size = r % 17 == 0 ? 70000 + std::size_t(r) : r % 5 == 0 ? 0 : std::size_t(r) * 37;
+        std::string b(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) b[i] = char('a' + (i * 7 + std::size_t(r)) % 26);
+        return b;
+    };
+    for (bool failing : {false, true}) {
+        writer::Later later;
+        for (int r = 1; r <= 300; ++r) {
+            if (failing && r == 40)
+                later.add(r, []() -> std::string { throw std::runtime_error("no memory"); });
+            else
+                later.add(
+                    r, [r, &body] { return body(r); }, r % 17 == 0);
+            if (r % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        std::vector<std::pair<int, std::string>> set;
+        if (failing) {
+            EXPECT_THROW(later.finish([&](int r, std::string b) { set.emplace_back(r, std::move(b)); }),
+                         std::runtime_error);
+            continue;
+        }
+        later.finish([&](int r, std::string b) { set.emplace_back(r, std::move(b)); });
+        ASSERT_EQ(set.size(), 300u);
+        for (int r = 1; r <= 300; ++r) {
+            EXPECT_EQ(set[std::size_t(r - 1)].first, r);
+            EXPECT_TRUE(set[std::size_t(r - 1)].second == body(r)) << r;
+        }
+    }
 }
 
 }  // namespace

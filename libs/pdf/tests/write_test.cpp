@@ -9,6 +9,7 @@
 #include <limits>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -220,6 +221,55 @@ TEST(PdfExport, ExportLettingPagesGoKeepsLinksToEarlierPages) {
     auto kept = export_layout(d, layout::layout(d, cache, lo), o);
     ASSERT_TRUE(kept);
     EXPECT_EQ(*kept, *pdf);
+}
+
+// A tagged export gives each paragraph one structure element holding its text, in the
+// document's order, also a paragraph that runs over page breaks among paragraphs that do not,
+// and whether the pages are let go as they are written or the layout is kept whole.
+TEST(PdfExport, EachParagraphIsOneElementWithItsTextAcrossPages) {
+    std::vector<std::string> paras;
+    for (int i = 0; i < 40; ++i) paras.push_back("Short paragraph " + std::to_string(i));
+    std::string run_on;
+    for (int i = 0; i < 1500; ++i) run_on += "word" + std::to_string(i % 10) + " ";
+    run_on.pop_back();
+    paras.insert(paras.begin() + 25, run_on);
+    for (int i = 0; i < 30; ++i) paras.push_back("Tail paragraph " + std::to_string(i));
+    std::string text;
+    for (const auto& p : paras) text += p + "\n";
+    doc::Document d = doc::Document::from_text(text);
+    auto laid = lay_out(d);
+    std::set<std::size_t> pages;
+    for (auto [page, item] : laid.pieces(doc::Pos::body(25, 0).path)) pages.insert(page);
+    ASSERT_GE(pages.size(), 3u) << "the long paragraph runs over two page breaks";
+    ASSERT_GT(*pages.begin(), 0u);
+    ASSERT_LT(*pages.rbegin() + 1, laid.pages.size()) << "paragraphs follow it on its last page and after";
+    PdfOptions o;
+    o.tagged = true;
+    for (bool let_go : {true, false}) {
+        SCOPED_TRACE(let_go ? "pages let go" : "layout kept");
+        auto pdf = let_go ? export_(d, o) : export_layout(d, laid, o);
+        ASSERT_TRUE(pdf) << pdf.error().message();
+        peers::TempPdf f(*pdf);
+        // Each element's text is printed below it, one quoted line for each of its marked
+        // contents.
+        std::istringstream tree(peers::run("pdfinfo -struct-text " + f.path()).out);
+        std::vector<std::string> texts;
+        for (std::string line; std::getline(tree, line);) {
+            if (line == "  P (block)") {
+                texts.emplace_back();
+            } else if (line.starts_with("    \"") && !texts.empty()) {
+                texts.back() += line.substr(5, line.size() - 6);
+            }
+        }
+        ASSERT_EQ(texts.size(), paras.size());
+        for (std::size_t i = 0; i < paras.size(); ++i) {
+            std::string got = texts[i];
+            std::erase(got, ' ');
+            std::string want = paras[i];
+            std::erase(want, ' ');
+            EXPECT_EQ(got, want) << "paragraph " << i;
+        }
+    }
 }
 
 // Every text of the document that goes into the file, written with PDF's own delimiters, markup

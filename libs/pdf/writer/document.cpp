@@ -107,20 +107,33 @@ std::string xmp(const Metadata& m) {
 
 namespace {
 
+// The body is made at its size: it is kept until the file is put together.
 std::string stream_body(std::string_view dict, std::string_view data, bool compress) {
-    std::string body = "<< ";
-    if (!dict.empty()) body += std::string(dict) + " ";
     std::string packed;
+    bool filtered = false;
     if (compress) {
         packed = syntax::deflate(data);
         if (!packed.empty() || data.empty()) {
-            body += "/Filter /FlateDecode ";
+            filtered = true;
             data = packed;
         }
     }
-    body += "/Length " + std::to_string(data.size()) + " >>\nstream\n";
+    constexpr std::string_view kFilter = "/Filter /FlateDecode ", kStream = " >>\nstream\n", kEnd = "\nendstream";
+    const std::string length = std::to_string(data.size());
+    std::string body;
+    body.reserve(3 + (dict.empty() ? 0 : dict.size() + 1) + (filtered ? kFilter.size() : 0) + 8 + length.size() +
+                 kStream.size() + data.size() + kEnd.size());
+    body += "<< ";
+    if (!dict.empty()) {
+        body += dict;
+        body += ' ';
+    }
+    if (filtered) body += kFilter;
+    body += "/Length ";
+    body += length;
+    body += kStream;
     body += data;
-    body += "\nendstream";
+    body += kEnd;
     return body;
 }
 

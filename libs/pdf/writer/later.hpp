@@ -31,6 +31,7 @@ public:
     // threads at every page, or at once for a big job (`big`: one that takes long enough to
     // hold up the end of the document if it waited).
     void add(int ref, std::function<std::string()> make, bool big = false) {
+        adopt();
         std::lock_guard lock(mutex_);
         jobs_.push_back(Job{ref, std::move(make), {}, {}});
         if (pool_.empty()) {
@@ -64,6 +65,7 @@ public:
         }
         jobs_.clear();
         next_ = 0;
+        adopted_ = 0;
     }
 
 private:
@@ -72,7 +74,22 @@ private:
         std::function<std::string()> make;
         std::string body;
         std::exception_ptr failure;
+        bool done = false;  // made by a worker, which no longer touches it
     };
+    // The bodies of the jobs done so far, in order, copied into memory of the calling thread:
+    // a worker's allocations come from an allocator arena of its own, which then stays as small
+    // as the few bodies it has in hand, while the calling thread's copies fill the room that
+    // what it let go of left. Big bodies are kept where they are.
+    void adopt() {
+        std::size_t end;
+        {
+            std::lock_guard lock(mutex_);
+            end = adopted_;
+            while (end < jobs_.size() && jobs_[end].done) ++end;
+        }
+        for (; adopted_ < end; ++adopted_)
+            if (std::string& body = jobs_[adopted_].body; body.size() <= kAdopt) body = std::string(body);
+    }
     static void run(Job& job) {
         try {
             job.body = job.make();
@@ -92,6 +109,7 @@ private:
             lock.unlock();
             run(job);
             lock.lock();
+            job.done = true;
         }
     }
     void stop() {
@@ -109,8 +127,10 @@ private:
     std::condition_variable wake_;
     std::deque<Job> jobs_;  // a job keeps its place while others are added
     static constexpr std::size_t kBatch = 4;
-    std::size_t next_ = 0;  // the next job to begin
-    unsigned idle_ = 0;     // workers waiting for jobs
+    static constexpr std::size_t kAdopt = 64 * 1024;
+    std::size_t next_ = 0;     // the next job to begin
+    std::size_t adopted_ = 0;  // jobs before it have their bodies in the calling thread's memory
+    unsigned idle_ = 0;        // workers waiting for jobs
     bool stopping_ = false;
     std::vector<std::thread> pool_;
 };
