@@ -261,6 +261,37 @@ TEST(FileBrowserProgram, SaveAsACopyNamesWhatItLeftOutAndLeavesTheOpenedFileAlon
     EXPECT_EQ(inspect_after_frame(p)["dirty"], true);
 }
 
+// Ctrl+S on an OpenDocument file writes it, and the document stays unsaved since the format has
+// no place for all of it; AutoSave then leaves the file alone too, rather than writing the same
+// copy again every few seconds while the window still says the document is unsaved.
+TEST(FileBrowserProgram, AutoSaveLeavesASavedOpenDocumentCopyAlone) {
+    REQUIRE_DISPLAY();
+    Shots shots("autosave-odt");
+    const fs::path own = shots.dir / "mergedCells.odt";
+    fs::copy_file(fs::path(testdata_dir()) / "odt" / "mergedCells.odt", own, fs::copy_options::overwrite_existing);
+    Program p({"TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    const std::string original = file_bytes(own);
+    ASSERT_EQ(p.call("file.open", {{"path", own.string()}})["ok"], true);
+    ASSERT_EQ(p.call("text.insert", {{"text", "Edited "}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"cmd", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return file_bytes(own) != original; })) << "Ctrl+S wrote the file";
+    if (const Json d = inspect_after_frame(p)["dialog"]; d.is_object() && d["name"] == "notice")
+        p.call("ui.notice", {{"answer", "ok"}});
+    const std::string saved = file_bytes(own);
+    ASSERT_EQ(saved.substr(0, 2), "PK");
+    EXPECT_EQ(inspect_after_frame(p)["dirty"], true) << "the file is a copy of the document";
+    EXPECT_TRUE(shots.take(p, "saved"));
+
+    ASSERT_EQ(p.call("text.insert", {{"text", "Later "}})["ok"], true);
+    const auto until_time = std::chrono::steady_clock::now() + 6s;
+    while (std::chrono::steady_clock::now() < until_time) {
+        inspect_after_frame(p);
+        ASSERT_TRUE(file_bytes(own) == saved) << "AutoSave wrote the copy again";
+    }
+    EXPECT_EQ(inspect_after_frame(p)["dirty"], true);
+}
+
 // Ctrl+S on a document read from .doc, which is not written here, asks where to save it: the
 // built-in browser opens in the file's folder with the same name as a .docx, and saving there
 // makes that file the document's own. A script's save is told why it cannot.

@@ -53,15 +53,22 @@ TEST(Arrivals, AutoSaveRunsOnlyForFilesTheUserSavedThatKeepEverything) {
     EXPECT_EQ(doc->kind, K::format);
     EXPECT_EQ(doc->name, "Old Letter.DOC");
     EXPECT_EQ(doc->reason(),
-              "AutoSave only keeps .docx, .odt and .rtf files; Old Letter.DOC can't keep all formatting. "
+              "AutoSave only keeps .docx files; Old Letter.DOC can't keep all formatting. "
               "Save as .docx to turn on AutoSave.");
     EXPECT_EQ(arrivals::autosave_block(std::string("/home/u/x/.."), std::nullopt)->name, "");
     EXPECT_EQ(arrivals::autosave_block(std::string("/home/u/a.docx"), std::nullopt)->kind, K::opened_only);
     EXPECT_EQ(arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/b.docx"))->kind,
               K::opened_only);
     EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/a.docx")));
-    EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.ODT"), std::string("/home//u/./a.ODT")))
+    EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.DOCM"), std::string("/home//u/./a.DOCM")))
         << "the same file written another way";
+    // A save to OpenDocument or RTF writes a copy and leaves the document unsaved: AutoSave would
+    // write that copy again and again and never make the document saved.
+    for (const char* copy : {"/home/u/a.odt", "/home/u/b.RTF"}) {
+        auto block = arrivals::autosave_block(std::string(copy), std::string(copy));
+        ASSERT_TRUE(block) << copy;
+        EXPECT_EQ(block->kind, K::format) << copy;
+    }
 }
 
 // Only the file's own name counts: a folder's dot or a name that is all extension keeps nothing.
@@ -74,8 +81,8 @@ TEST(Arrivals, KeepsEverythingByTheExtensionOfTheFileName) {
         {"REPORT.DOCX", true},
         {"/d/archive.tar.docx", true},
         {"notes.Json", true},
-        {"/d/a.odt", true},
-        {"b.rtf", true},
+        {"/d/a.odt", false},
+        {"b.rtf", false},
         {"c.xml", true},
         {"t.dotm", true},
         {"report.doc", false},

@@ -33,6 +33,11 @@ ExportOptions export_options(const Session& s, const Json& args);
 // A blank document on the region's paper, in the editing language when one is set.
 doc::Document normal_document(const Session& s);
 
+// Whether a save to a file of this extension (lower case, without the dot) keeps the whole
+// document, so that the document becomes that file and is saved; a save to any other format
+// writes a copy and the document stays unsaved.
+bool keeps_whole_document(std::string_view ext);
+
 // Whether file.save with these arguments would write over the file the document was opened
 // from while its reading left something out (`Session::open_losses`); "force" is not looked at.
 bool save_loses(const Session& s, const Json& args);

@@ -83,12 +83,7 @@ std::optional<std::string> path_extension(const std::string& path) {
     return ext;
 }
 
-// A save to another format (RTF and plain text keep the main story only) is an export: the
-// document keeps its own file and stays unsaved.
-bool adopts_path(const std::optional<std::string>& ext) {
-    static constexpr std::string_view kinds[] = {"docx", "docm", "dotx", "dotm", "json", "xml"};
-    return ext && std::find(std::begin(kinds), std::end(kinds), *ext) != std::end(kinds);
-}
+bool adopts_path(const std::optional<std::string>& ext) { return ext && keeps_whole_document(*ext); }
 
 bool force_given(const Json& args) { return args.is_object() && args.contains("force") && args["force"] == Json(true); }
 
@@ -120,6 +115,14 @@ SaveOptions save_options(const Session& s, const Json& args) {
 }
 
 }  // namespace
+
+// A save to another format (RTF and OpenDocument keep the main story, its headers and notes,
+// not its comments, text boxes or everything of its formatting) is an export: the document
+// keeps its own file and stays unsaved.
+bool keeps_whole_document(std::string_view ext) {
+    static constexpr std::string_view kinds[] = {"docx", "docm", "dotx", "dotm", "json", "xml"};
+    return std::find(std::begin(kinds), std::end(kinds), ext) != std::end(kinds);
+}
 
 std::string cut_table_text(const doc::CutTable& cut) {
     std::string name = cut.ordinal ? "table " + std::to_string(cut.ordinal) : std::string("a table");
