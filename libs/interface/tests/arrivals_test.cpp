@@ -198,12 +198,11 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
 TEST(Arrivals, AutoSaveWritesEachEditOnce) {
     quirewell::testing::TempFolder folder("qw_autosave_");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
-    const std::string path = (folder / "report.odt").string();
+    const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_TRUE(app.run("file.open", Json{{"path", path}}));
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
     ASSERT_TRUE(app.run("file.save", Json::object()));
-    ASSERT_TRUE(app.session->dirty) << "the format leaves the document marked unsaved";
     ASSERT_FALSE(app.autosave_blocked()) << "saved to its own file";
     auto idle_tick = [&] {
         app.last_command_ms = ZuvaApp::now_ms() - 2000;
@@ -214,12 +213,36 @@ TEST(Arrivals, AutoSaveWritesEachEditOnce) {
     fs::remove(path);
     idle_tick();
     ASSERT_TRUE(fs::exists(path)) << "an edit not yet written is written";
+    EXPECT_FALSE(app.session->dirty);
     fs::remove(path);
     idle_tick();
     EXPECT_FALSE(fs::exists(path)) << "written again with nothing changed";
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "more "}}));
     idle_tick();
     EXPECT_TRUE(fs::exists(path)) << "the next edit is written";
+}
+
+// An OpenDocument save is a copy (its reader brings no notes or comments back): the document
+// stays unsaved, and AutoSave, blocked by the format, does not write the copy behind its back.
+TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
+    quirewell::testing::TempFolder folder("qw_autosave_");
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    const std::string path = (folder / "report.odt").string();
+    ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
+    ASSERT_TRUE(app.run("file.open", Json{{"path", path}}));
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
+    ASSERT_TRUE(app.run("file.save", Json::object()));
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_TRUE(app.session->dirty) << "the format leaves the document marked unsaved";
+    ASSERT_TRUE(app.autosave_blocked());
+    EXPECT_NE(app.autosave_blocked()->find("AutoSave only keeps .docx files; report.odt"), std::string::npos)
+        << *app.autosave_blocked();
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "again "}}));
+    fs::remove(path);
+    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.last_autosave_ms = 0;
+    app.autosave_tick();
+    EXPECT_FALSE(fs::exists(path)) << "AutoSave wrote the copy";
 }
 
 TEST(Arrivals, PrintCommandOpensThePrintPage) {
