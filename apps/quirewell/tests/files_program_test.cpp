@@ -292,6 +292,52 @@ TEST(FileBrowserProgram, AutoSaveLeavesASavedOpenDocumentCopyAlone) {
     EXPECT_EQ(inspect_after_frame(p)["dirty"], true);
 }
 
+// Two windows with one file open: the second Ctrl+S does not silently write over what the
+// first saved; it asks, and Save Anyway replaces the file, while a script's save is refused.
+TEST(FileBrowserProgram, SavingOverAFileAnotherWindowSavedAsksFirst) {
+    REQUIRE_DISPLAY();
+    Shots shots("changed-on-disk");
+    const fs::path own = shots.dir / "shared.docx";
+    fs::copy_file(fs::path(testdata_dir()) / "docx" / "Headers.docx", own, fs::copy_options::overwrite_existing);
+    Program first({"TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    Program second({"TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(second.started());
+    for (Program* p : {&first, &second}) {
+        ASSERT_EQ(p->call("file.autosave", {{"value", false}})["ok"], true);
+        ASSERT_EQ(p->call("file.open", {{"path", own.string()}})["ok"], true);
+    }
+    ASSERT_EQ(first.call("text.insert", {{"text", "Typed in the first window. "}})["ok"], true);
+    ASSERT_EQ(second.call("text.insert", {{"text", "Typed in the second window. "}})["ok"], true);
+    ASSERT_EQ(first.call("ui.key", {{"key", "S"}, {"cmd", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(first)["dirty"] == false; }));
+    const std::string saved = file_bytes(own);
+
+    ASSERT_EQ(second.call("ui.key", {{"key", "S"}, {"cmd", true}})["ok"], true);
+    Json dialog;
+    EXPECT_TRUE(until([&] {
+        dialog = inspect_after_frame(second)["dialog"];
+        return dialog.is_object() && dialog["name"] == "saveLoss";
+    })) << dialog.dump();
+    EXPECT_EQ(dialog["form"]["message"],
+              "shared.docx has changed on disk since you opened or saved it here, perhaps in another window. "
+              "Saving over it loses those changes.");
+    EXPECT_TRUE(shots.take(second, "asks"));
+    EXPECT_EQ(file_bytes(own), saved) << "the first window's save was written over";
+    const Json scripted = second.call("engine.execute", {{"command", "file.save"}});
+    EXPECT_EQ(scripted["ok"], false);
+    EXPECT_NE(scripted.dump().find("has changed on disk"), std::string::npos) << scripted.dump();
+    EXPECT_EQ(file_bytes(own), saved);
+
+    ASSERT_EQ(second.call("ui.saveLoss", {{"answer", "save"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(second)["dirty"] == false; }));
+    EXPECT_NE(file_bytes(own), saved) << "Save Anyway replaces the file";
+    // Now the first window is the one behind.
+    ASSERT_EQ(first.call("text.insert", {{"text", "More. "}})["ok"], true);
+    const Json behind = first.call("engine.execute", {{"command", "file.save"}});
+    EXPECT_EQ(behind["ok"], false) << behind.dump();
+}
+
 // Ctrl+S on a document read from .doc, which is not written here, asks where to save it: the
 // built-in browser opens in the file's folder with the same name as a .docx, and saving there
 // makes that file the document's own. A script's save is told why it cannot.

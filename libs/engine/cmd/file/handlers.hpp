@@ -41,6 +41,11 @@ bool keeps_whole_document(std::string_view ext);
 // Whether file.save with these arguments would write over the file the document was opened
 // from while its reading left something out (`Session::open_losses`); "force" is not looked at.
 bool save_loses(const Session& s, const Json& args);
+// Whether file.save with these arguments would write over the document's own file while that
+// file is no longer as the document last saw it (another window or program wrote it since it was
+// opened or last saved here); "force" is not looked at.
+bool save_over_changed_file(const Session& s, const Json& args);
+
 // A table cut to the column limit, in a sentence: "table 2 (“Revenue”) had 70 columns; only the
 // first 63 were read".
 std::string cut_table_text(const doc::CutTable& cut);
