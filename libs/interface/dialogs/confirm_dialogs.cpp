@@ -226,6 +226,11 @@ std::string open_failure_reason(std::string_view error) {
         return i18n::t(
             "This document is protected with a password, and Velmarrow Dore can't open password-protected "
             "OpenDocument files. Remove the password in the program that made it, then open it again.");
+    // An encrypted package of a kind the reader has no decryption for: no password would help.
+    if (has("encrypted document: ") && (has("can't open yet") || has("can't open")))
+        return i18n::t(
+            "This document is encrypted in a way Velmarrow Dore can't open yet. Remove the password in the program "
+            "that made it, then open it again.");
     if (has("this document is protected with a password"))
         return i18n::t("This document is protected with a password. Open it again and enter the password.");
     if (has("the password is incorrect")) return i18n::t("The password is incorrect.");

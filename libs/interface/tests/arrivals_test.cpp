@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,7 @@
 #include "interface/app.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/availability.hpp"
+#include "interface/dialogs/confirm_dialogs.hpp"
 #include "testing/files.hpp"
 
 namespace quirewell::interface {
@@ -138,6 +140,7 @@ TEST(Arrivals, CommandsThatWorkWithoutADocument) {
                            "ui.openFileDialog",
                            "ui.makeDefaultApp",
                            "ui.caretAnimation",
+                           "ui.notice",
                            "help.",
                            "help.about",
                            "help.x.y"})
@@ -175,6 +178,24 @@ TEST(Arrivals, ClosedDocumentRefusesCommandsThatNeedOne) {
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "typed");
 }
 
+// With no document open, opening a file that cannot be read tells why in a notice, and that
+// notice goes when it is answered (before, the window refused the answer for want of a document
+// and the notice stayed over it for good).
+TEST(Arrivals, AFailedOpenWithNoDocumentCanBeDismissed) {
+    quirewell::testing::TempFolder folder("qw_nodoc_");
+    const fs::path broken = folder / "broken.docx";
+    std::ofstream(broken) << "PK not really a package";
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(app.run("file.close", Json{{"force", true}}));
+    ASSERT_FALSE(app.document_open());
+    confirm::after_open(app, broken.string(), std::unexpected(std::string("broken.docx: not a zip archive")));
+    ASSERT_TRUE(app.notice);
+    const auto r = app.run("ui.notice", Json{{"answer", "ok"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_FALSE(app.notice);
+    EXPECT_FALSE(app.document_open());
+}
+
 TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
     app.session->path = "/nonexistent-folder/report.docx";
@@ -193,8 +214,8 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
               "Save the document to turn on AutoSave (a file you have only opened isn't rewritten until you save it)");
 }
 
-// A file whose format leaves the document marked unsaved after a save (OpenDocument) is written by
-// AutoSave once an edit, not again every few seconds while nothing changes; the next edit is.
+// AutoSave writes a file once an edit, not again every few seconds while nothing changes; the next
+// edit is.
 TEST(Arrivals, AutoSaveWritesEachEditOnce) {
     quirewell::testing::TempFolder folder("qw_autosave_");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
