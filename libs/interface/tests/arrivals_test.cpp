@@ -10,6 +10,7 @@
 #include "interface/arrivals.hpp"
 #include "interface/availability.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
+#include "interface/dialogs/prompts.hpp"
 #include "testing/files.hpp"
 
 namespace quirewell::interface {
@@ -194,6 +195,28 @@ TEST(Arrivals, AFailedOpenWithNoDocumentCanBeDismissed) {
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_FALSE(app.notice);
     EXPECT_FALSE(app.document_open());
+}
+
+// A document file dropped on the window with unsaved work in it asks about that work first, as
+// File › Open does; the work stays until it is answered.
+TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {
+    quirewell::testing::TempFolder folder("qw_drop_");
+    const fs::path other = folder / "other.docx";
+    {
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")),
+                       PlatformHooks{}, nullptr);
+        ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
+    }
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "unsaved "}}));
+    ASSERT_TRUE(app.session->dirty);
+    app.dropped_files.push_back(other.string());
+    app.take_dropped_files();
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "unsaved kept") << "the work was replaced";
+    ASSERT_TRUE(dialogs::save_changes_prompt(app)) << "no question about the unsaved work";
+    auto r = app.run("ui.saveChanges", Json{{"answer", "dontSave"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
 }
 
 TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
