@@ -169,8 +169,8 @@ TEST(MergeFieldSwitches, ShapeTheValue) {
 TEST_F(MailMerge, PreviewAndMergeShowFormattedValues) {
     load("");
     run("mailings.recipients", {{"csv", "Name,Due,Amount\nann lee,2024-12-01,1234.5\n"}});
-    for (const char* instr : {"MERGEFIELD Name \\* Caps", "MERGEFIELD Due \\@ \"MMMM d, yyyy\"",
-                              "MERGEFIELD Amount \\# \"#,##0.00\""}) {
+    for (const char* instr :
+         {"MERGEFIELD Name \\* Caps", "MERGEFIELD Due \\@ \"MMMM d, yyyy\"", "MERGEFIELD Amount \\# \"#,##0.00\""}) {
         run("mailings.insertField", {{"field", "x"}});
         auto* f = edit_para(0).objects.back().as<doc::para::obj::Field>();
         ASSERT_NE(f, nullptr);

@@ -125,7 +125,8 @@ TEST_F(OpenSave, ASaveOverAFileChangedSinceItWasReadIsRefusedUnlessForced) {
     ASSERT_TRUE(other.run("file.save", json::object())) << "its own save left the file as it knows it";
 
     ASSERT_TRUE(s.run("document.setText", json{{"text", "written here"}}));
-    for (const json& args : {json::object(), json{{"path", file}}, json{{"path", (folder / "." / "shared.docx").string()}}}) {
+    for (const json& args :
+         {json::object(), json{{"path", file}}, json{{"path", (folder / "." / "shared.docx").string()}}}) {
         auto refused = s.run("file.save", args);
         ASSERT_FALSE(refused) << args.dump();
         EXPECT_NE(refused.error().message().find("has changed on disk since it was opened or last saved here"),

@@ -7,13 +7,13 @@
 #include "doc/model/table.hpp"
 #include "doc/styles/numbering.hpp"
 #include "engine/cmd/records.hpp"
-#include "engine/services.hpp"
-#include "engine/session/view_state.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/save.hpp"
+#include "engine/services.hpp"
+#include "engine/session/view_state.hpp"
+#include "engine/tests/command_fixture.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
-#include "engine/tests/command_fixture.hpp"
 
 namespace quirewell::engine {
 namespace {

@@ -346,7 +346,8 @@ bool ask_before_losing(ZuvaApp& app, const Json& args, const std::string& then, 
     const bool quitting = app.quit_after_prompt;  // a Save Changes prompt of a closing window goes on after it
     app.close_dialogs();
     app.quit_after_prompt = quitting;
-    app.loss_form = std::make_unique<LossForm>(LossForm{name, std::move(message), engine::JsonBox(a), then, then_args, generation});
+    app.loss_form =
+        std::make_unique<LossForm>(LossForm{name, std::move(message), engine::JsonBox(a), then, then_args, generation});
     if (app.host) app.host->request_repaint();
     return true;
 }

@@ -81,24 +81,15 @@ TEST(Arrivals, KeepsEverythingByTheExtensionOfTheFileName) {
         bool keeps;
     };
     const Case cases[] = {
-        {"REPORT.DOCX", true},
-        {"/d/archive.tar.docx", true},
-        {"notes.Json", true},
-        {"/d/a.odt", false},
-        {"b.rtf", false},
-        {"c.xml", true},
-        {"t.dotm", true},
-        {"report.doc", false},
-        {"notes.txt", false},
-        {"page.html", false},
-        {"/d/plain", false},
-        {"/dir/.docx", false},
-        {".docx", false},
-        {"/d/report.", false},
-        {"/d/site.docx/", false},
-        {"/d/site.docx/..", false},
-        {"/d/x.docx/notes", false},
-        {"", false},
+        {"REPORT.DOCX", true},      {"/d/archive.tar.docx", true},
+        {"notes.Json", true},       {"/d/a.odt", false},
+        {"b.rtf", false},           {"c.xml", true},
+        {"t.dotm", true},           {"report.doc", false},
+        {"notes.txt", false},       {"page.html", false},
+        {"/d/plain", false},        {"/dir/.docx", false},
+        {".docx", false},           {"/d/report.", false},
+        {"/d/site.docx/", false},   {"/d/site.docx/..", false},
+        {"/d/x.docx/notes", false}, {"", false},
         {"/d/caf\xE9.DOCX", true},
     };
     for (const Case& c : cases) EXPECT_EQ(arrivals::keeps_everything(c.path), c.keeps) << c.path;
@@ -203,8 +194,8 @@ TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {
     quirewell::testing::TempFolder folder("qw_drop_");
     const fs::path other = folder / "other.docx";
     {
-        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")),
-                       PlatformHooks{}, nullptr);
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), PlatformHooks{},
+                       nullptr);
         ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
     }
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
