@@ -13,47 +13,13 @@
 #include "base/white_space.hpp"
 #include "doc/text/num_format.hpp"
 #include "engine/cmd/insert/date_format.hpp"
+#include "engine/cmd/references/field_code.hpp"
 #include "engine/text/unicode.hpp"
 #include "layout/fields.hpp"
 
 namespace quirewell::engine::cmd::mailings {
 
 namespace {
-
-// One word of an instruction: a switch (`\@`), or a word or quoted text (quotes removed).
-struct Word {
-    std::string text;
-    bool is_switch = false;
-};
-
-std::vector<Word> words_of(std::string_view t) {
-    std::vector<Word> out;
-    std::size_t i = 0;
-    while (i < t.size()) {
-        const unsigned char c = static_cast<unsigned char>(t[i]);
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            ++i;
-            continue;
-        }
-        if (t[i] == '"') {
-            const std::size_t end = t.find('"', i + 1);
-            const std::size_t stop = end == std::string_view::npos ? t.size() : end;
-            out.push_back({std::string(t.substr(i + 1, stop - i - 1)), false});
-            i = stop == t.size() ? stop : stop + 1;
-            continue;
-        }
-        if (t[i] == '\\' && i + 1 < t.size()) {
-            out.push_back({std::string(t.substr(i, 2)), true});
-            i += 2;
-            continue;
-        }
-        std::size_t j = i;
-        while (j < t.size() && t[j] != ' ' && t[j] != '\t' && t[j] != '\r' && t[j] != '\n' && t[j] != '"') ++j;
-        out.push_back({std::string(t.substr(i, j - i)), false});
-        i = j;
-    }
-    return out;
-}
 
 std::optional<int> digits(std::string_view s) {
     if (s.empty() || s.size() > 4) return std::nullopt;
@@ -321,33 +287,29 @@ std::string format_number_picture(std::string_view picture, double value) {
 }
 
 std::string formatted_value(std::string_view instruction, std::string value) {
-    const std::vector<Word> words = words_of(instruction);
+    const references::FieldCode code = references::FieldCode::parse(instruction);
     std::string before, after;
     std::vector<std::string> cases;
     bool pictured = false;
-    // The first word is MERGEFIELD, the second the field name.
-    for (std::size_t i = 2; i < words.size(); ++i) {
-        if (!words[i].is_switch || i + 1 >= words.size() || words[i + 1].is_switch) continue;
-        const std::string& sw = words[i].text;
-        const std::string& arg = words[i + 1].text;
-        ++i;
-        if (sw == "\\@" && !pictured) {
+    for (const auto& [letter, arg] : code.switches) {
+        if (!arg) continue;
+        if (letter == U'@' && !pictured) {
             if (auto d = read_date(value)) {
-                value = insert::format_date_parts(arg, d->year, d->month, d->day, d->hour, d->minute, d->second,
+                value = insert::format_date_parts(*arg, d->year, d->month, d->day, d->hour, d->minute, d->second,
                                                   insert::days_from_civil(d->year, d->month, d->day));
                 pictured = true;
             }
-        } else if (sw == "\\#" && !pictured) {
+        } else if (letter == U'#' && !pictured) {
             if (auto n = read_number(value)) {
-                value = format_number_picture(arg, *n);
+                value = format_number_picture(*arg, *n);
                 pictured = true;
             }
-        } else if (sw == "\\*") {
-            cases.push_back(arg);
-        } else if (sw == "\\b") {
-            before = arg;
-        } else if (sw == "\\f") {
-            after = arg;
+        } else if (letter == U'*') {
+            cases.push_back(*arg);
+        } else if (letter == U'b') {
+            before = *arg;
+        } else if (letter == U'f') {
+            after = *arg;
         }
     }
     for (const std::string& c : cases) {
