@@ -224,6 +224,11 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     ASSERT_TRUE(app.status_message);
     EXPECT_TRUE(app.status_message->starts_with("AutoSave failed: ")) << *app.status_message;
     EXPECT_TRUE(app.status_message->ends_with(". Save the document to turn AutoSave back on.")) << *app.status_message;
+    // The next frame's steps keep that line; the bare failure text does not replace it.
+    app.recovery_tick();
+    app.autosave_tick();
+    ASSERT_TRUE(app.status_message);
+    EXPECT_TRUE(app.status_message->starts_with("AutoSave failed: ")) << *app.status_message;
     EXPECT_EQ(app.autosave_blocked(),
               "Save the document to turn on AutoSave (a file you have only opened isn't rewritten until you save it)");
 }
