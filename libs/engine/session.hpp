@@ -193,6 +193,15 @@ public:
         docx::read::Losses losses;
     };
     std::optional<OpenLosses> open_losses;
+    // The document's file as it stood when the document was read from it or last written to it
+    // here (its identity, size and modification time): a save over it that finds it otherwise
+    // (another window or program wrote it meanwhile) asks for {"force": true}.
+    struct DiskStamp {
+        std::string path;
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t modified_ns = 0;
+    };
+    std::optional<DiskStamp> disk_stamp;
     std::optional<std::string> display_name;
     std::optional<std::string> user_dictionary;
     std::optional<doc::edit::Fragment> clip_fragment;  // the last non-empty copy

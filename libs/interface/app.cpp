@@ -915,6 +915,9 @@ void ZuvaApp::autosave_tick() {
         if (r) autosaved_edit = {session->document_generation, session->edit_generation};
         if (!r) {
             QW_LOG_WARN(kTarget, "AutoSave failed: {}", r.error().message());
+            // The status line says it below, with what it means for AutoSave; the session's
+            // own failure text would take its place in the next frame.
+            session->message.clear();
             user_saved_path.reset();
             status(i18n::fmt(i18n::t("AutoSave failed: {error}. Save the document to turn AutoSave back on."),
                              {{"error", r.error().message()}}));

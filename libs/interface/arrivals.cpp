@@ -4,6 +4,7 @@
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "engine/cmd/file/handlers.hpp"
 #include "fonts/user.hpp"
 #include "interface/chrome/i18n.hpp"
 
@@ -51,9 +52,8 @@ bool keeps_everything(std::string_view path) {
     const std::size_t dot = name.rfind('.');
     if (dot == std::string::npos || dot == 0) return false;
     const std::string ext = base::ascii_lower(std::string_view(name).substr(dot + 1));
-    for (std::string_view kept : {"odt", "rtf", "xml", "docx", "docm", "dotx", "dotm", "json"})
-        if (ext == kept) return true;
-    return false;
+    // The formats a save keeps whole, as the save itself decides whether the document is saved.
+    return engine::cmd::file::keeps_whole_document(ext);
 }
 
 Command dropped_file(const std::string& path) {
@@ -68,7 +68,7 @@ std::string AutoSaveBlock::reason() const {
     case Kind::never_saved:
         return i18n::t("Save the document to turn on AutoSave");
     case Kind::format:
-        return i18n::fmt(i18n::t("AutoSave only keeps .docx, .odt and .rtf files; {name} can't keep all formatting. "
+        return i18n::fmt(i18n::t("AutoSave only keeps .docx files; {name} can't keep all formatting. "
                                  "Save as .docx to turn on AutoSave."),
                          {{"name", name}});
     default:

@@ -14,8 +14,8 @@ bool is_picture_name(std::string_view name);
 // A workbook: .xlsx, .xlsm, .xls or .ods, in any ASCII case.
 bool is_spreadsheet_name(std::string_view name);
 // Whether the path's file name is of a format that keeps every document feature: its extension
-// (after the last ".", in any ASCII case) is docx, docm, dotx, dotm, json, odt, rtf or xml. A
-// name whose only "." is its first character has no extension.
+// (after the last ".", in any ASCII case) is docx, docm, dotx, dotm, json or xml, those a save
+// makes the document's own file. A name whose only "." is its first character has no extension.
 bool keeps_everything(std::string_view path);
 // Whether two paths name one file as written: the same bytes, or the same components (a doubled
 // separator or a current-folder component makes no difference).

@@ -261,6 +261,83 @@ TEST(FileBrowserProgram, SaveAsACopyNamesWhatItLeftOutAndLeavesTheOpenedFileAlon
     EXPECT_EQ(inspect_after_frame(p)["dirty"], true);
 }
 
+// Ctrl+S on an OpenDocument file writes it, and the document stays unsaved since the format has
+// no place for all of it; AutoSave then leaves the file alone too, rather than writing the same
+// copy again every few seconds while the window still says the document is unsaved.
+TEST(FileBrowserProgram, AutoSaveLeavesASavedOpenDocumentCopyAlone) {
+    REQUIRE_DISPLAY();
+    Shots shots("autosave-odt");
+    const fs::path own = shots.dir / "mergedCells.odt";
+    fs::copy_file(fs::path(testdata_dir()) / "odt" / "mergedCells.odt", own, fs::copy_options::overwrite_existing);
+    Program p({"TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    const std::string original = file_bytes(own);
+    ASSERT_EQ(p.call("file.open", {{"path", own.string()}})["ok"], true);
+    ASSERT_EQ(p.call("text.insert", {{"text", "Edited "}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"cmd", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return file_bytes(own) != original; })) << "Ctrl+S wrote the file";
+    if (const Json d = inspect_after_frame(p)["dialog"]; d.is_object() && d["name"] == "notice")
+        p.call("ui.notice", {{"answer", "ok"}});
+    const std::string saved = file_bytes(own);
+    ASSERT_EQ(saved.substr(0, 2), "PK");
+    EXPECT_EQ(inspect_after_frame(p)["dirty"], true) << "the file is a copy of the document";
+    EXPECT_TRUE(shots.take(p, "saved"));
+
+    ASSERT_EQ(p.call("text.insert", {{"text", "Later "}})["ok"], true);
+    const auto until_time = std::chrono::steady_clock::now() + 6s;
+    while (std::chrono::steady_clock::now() < until_time) {
+        inspect_after_frame(p);
+        ASSERT_TRUE(file_bytes(own) == saved) << "AutoSave wrote the copy again";
+    }
+    EXPECT_EQ(inspect_after_frame(p)["dirty"], true);
+}
+
+// Two windows with one file open: the second Ctrl+S does not silently write over what the
+// first saved; it asks, and Save Anyway replaces the file, while a script's save is refused.
+TEST(FileBrowserProgram, SavingOverAFileAnotherWindowSavedAsksFirst) {
+    REQUIRE_DISPLAY();
+    Shots shots("changed-on-disk");
+    const fs::path own = shots.dir / "shared.docx";
+    fs::copy_file(fs::path(testdata_dir()) / "docx" / "Headers.docx", own, fs::copy_options::overwrite_existing);
+    Program first({"TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    Program second({"TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(second.started());
+    for (Program* p : {&first, &second}) {
+        ASSERT_EQ(p->call("file.autosave", {{"value", false}})["ok"], true);
+        ASSERT_EQ(p->call("file.open", {{"path", own.string()}})["ok"], true);
+    }
+    ASSERT_EQ(first.call("text.insert", {{"text", "Typed in the first window. "}})["ok"], true);
+    ASSERT_EQ(second.call("text.insert", {{"text", "Typed in the second window. "}})["ok"], true);
+    ASSERT_EQ(first.call("ui.key", {{"key", "S"}, {"cmd", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(first)["dirty"] == false; }));
+    const std::string saved = file_bytes(own);
+
+    ASSERT_EQ(second.call("ui.key", {{"key", "S"}, {"cmd", true}})["ok"], true);
+    Json dialog;
+    EXPECT_TRUE(until([&] {
+        dialog = inspect_after_frame(second)["dialog"];
+        return dialog.is_object() && dialog["name"] == "saveLoss";
+    })) << dialog.dump();
+    EXPECT_EQ(dialog["form"]["message"],
+              "shared.docx has changed on disk since you opened or saved it here, perhaps in another window. "
+              "Saving over it loses those changes.");
+    EXPECT_TRUE(shots.take(second, "asks"));
+    EXPECT_EQ(file_bytes(own), saved) << "the first window's save was written over";
+    const Json scripted = second.call("engine.execute", {{"command", "file.save"}});
+    EXPECT_EQ(scripted["ok"], false);
+    EXPECT_NE(scripted.dump().find("has changed on disk"), std::string::npos) << scripted.dump();
+    EXPECT_EQ(file_bytes(own), saved);
+
+    ASSERT_EQ(second.call("ui.saveLoss", {{"answer", "save"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(second)["dirty"] == false; }));
+    EXPECT_NE(file_bytes(own), saved) << "Save Anyway replaces the file";
+    // Now the first window is the one behind.
+    ASSERT_EQ(first.call("text.insert", {{"text", "More. "}})["ok"], true);
+    const Json behind = first.call("engine.execute", {{"command", "file.save"}});
+    EXPECT_EQ(behind["ok"], false) << behind.dump();
+}
+
 // Ctrl+S on a document read from .doc, which is not written here, asks where to save it: the
 // built-in browser opens in the file's folder with the same name as a .docx, and saving there
 // makes that file the document's own. A script's save is told why it cannot.

@@ -755,6 +755,48 @@ TEST(Program, RecoveryListsRestoresAndCopies) {
 
 namespace program_test {
 
+// The live copy that crash recovery keeps of the document being edited is not offered on the
+// Recover page as work to recover, while a copy another run left is.
+TEST(Program, TheRecoverPageLeavesOutTheOpenDocumentsOwnCopy) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const fs::path root = p.profile() / "recovery";
+    auto state = [&] { return p.call("file.recover")["result"]; };
+    auto until = [&](auto&& done, int tries = 300) {
+        for (int i = 0; i < tries; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return false;
+    };
+    ASSERT_TRUE(until([&] { return state()["enabled"] == true && state()["busy"] == false; })) << state().dump();
+    ASSERT_EQ(p.call("text.insert", {{"text", "Unsaved words being typed"}})["ok"], true);
+    // The copy is written ten seconds after the change.
+    auto records = [&] {
+        std::size_t n = 0;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(root, ec))
+            n += quirewell::engine::recovery::desktop::valid_id(e.path().filename().native());
+        return n;
+    };
+    ASSERT_TRUE(until([&] { return records() == 1 && state()["busy"] == false; }, 600)) << state().dump();
+    EXPECT_EQ(state()["documents"], Json::array()) << "the open document's own copy is listed";
+
+    const std::string left = "00112233445566778899aabbccddeeff";
+    ASSERT_TRUE(leave_recovery_copy(p.profile(), left));
+    ASSERT_EQ(p.call("file.recover", {{"refresh", true}})["ok"], true);
+    ASSERT_TRUE(until([&] {
+        const Json st = state();
+        return st["busy"] == false && st["documents"].size() == 1;
+    })) << state().dump();
+    EXPECT_EQ(state()["documents"][0]["id"], left);
+    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "recover"}})["ok"], true);
+    inspect_after_frame(p);
+    const fs::path shot = fs::temp_directory_path() / "qw-recover-page.png";
+    EXPECT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+}
+
 // A Save As that a script drives through the program's own browser, by clicks and typing, keeps
 // to the folders allowed to scripts as a direct file.saveAs does: a name outside them is refused
 // with the same error and nothing is written there, while one inside them is saved.

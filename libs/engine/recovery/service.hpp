@@ -77,7 +77,11 @@ public:
     std::expected<void, CmdError> discard(const std::string& id, uint64_t doc_number, uint64_t edit_count);
     std::expected<void, CmdError> restore(const std::string& id, uint64_t doc_number, uint64_t edit_count);
 
+    // The copies in the store, this program's own ones included.
     std::vector<RecoveryInfo> documents;
+    // The copies offered for recovery: those of the store but the live copy of the document open
+    // here, which is no lost work (restoring it would bring back what is on the screen).
+    std::vector<RecoveryInfo> offered() const;
     std::optional<std::string> error;
     std::optional<std::string> record;
     std::optional<uint64_t> tracked_doc;

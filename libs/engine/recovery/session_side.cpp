@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds kShortestWait{100};
 Json state_of(const recovery::Recovery* r) {
     Json documents = Json::array();
     if (r)
-        for (const auto& d : r->documents) documents.push_back(recovery::info_json(d));
+        for (const auto& d : r->offered()) documents.push_back(recovery::info_json(d));
     return Json{{"busy", r && r->busy},
                 {"documents", std::move(documents)},
                 {"enabled", r && r->enabled},

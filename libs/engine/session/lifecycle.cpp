@@ -102,6 +102,7 @@ void Session::set_document(doc::Document document) {
     password.reset();
     display_name.reset();
     open_losses.reset();
+    disk_stamp.reset();
     selection = Selection::caret(doc.start_of(doc::StoryRef::Body()));
     typing_props.reset();
     picks.clear();

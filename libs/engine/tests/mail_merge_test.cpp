@@ -13,6 +13,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/model/table.hpp"
 #include "engine/cmd/mailings/fields.hpp"
+#include "engine/cmd/mailings/value_format.hpp"
 #include "engine/io/io.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
@@ -122,6 +123,65 @@ TEST_F(MailMerge, MergeFieldHelpersFollowTheirRules) {
     EXPECT_EQ(cmd::mailings::placeholder("next"), "");
     EXPECT_FALSE(cmd::mailings::placeholder("if x = 1"));
     EXPECT_FALSE(cmd::mailings::placeholder("PAGE"));
+}
+
+// A merge field's switches shape the record's value: a date picture, a number picture, letter
+// case, number words and the texts around a value that is there.
+TEST(MergeFieldSwitches, ShapeTheValue) {
+    struct Case {
+        const char* instruction;
+        const char* value;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"MERGEFIELD Due \\@ \"d MMMM yyyy\"", "2024-03-05", "5 March 2024"},
+        {"MERGEFIELD Due \\@ \"dddd, MMM d\"", "3/5/2024", "Tuesday, Mar 5"},
+        {"MERGEFIELD Due \\@ \"dd/MM/yy\"", "05.03.2024", "05/03/24"},
+        {"MERGEFIELD Due \\@ \"HH:mm\"", "2024-03-05T14:07:00", "14:07"},
+        {"MERGEFIELD Due \\@ \"d MMMM yyyy\"", "soon", "soon"},
+        {"MERGEFIELD Due \\@ \"d MMMM yyyy\"", "2023-02-29", "2023-02-29"},
+        {"MERGEFIELD Amount \\# \"#,##0.00\"", "1234.5", "1,234.50"},
+        {"MERGEFIELD Amount \\# \"#,##0.00\"", "250", " 250.00"},
+        {"MERGEFIELD Amount \\# \"0.00\"", "1,234,567.125", "1234567.13"},
+        {"MERGEFIELD Amount \\# \"$#,##0\"", "-9876.4", "-$9,876"},
+        {"MERGEFIELD Amount \\# \"0;(0);'none'\"", "-12", "(12)"},
+        {"MERGEFIELD Amount \\# \"0;(0);'none'\"", "0", "none"},
+        {"MERGEFIELD Amount \\# 0%", "7", "7%"},
+        {"MERGEFIELD Amount \\# \"000\"", "7", "007"},
+        {"MERGEFIELD Amount \\# \"0.##\"", "2.50", "2.5"},
+        {"MERGEFIELD Amount \\# \"x0\"", "1234", "34"},
+        {"MERGEFIELD Amount \\# \"0.00\"", "n/a", "n/a"},
+        {"MERGEFIELD City \\* Upper", "s\u00e3o paulo", "S\u00c3O PAULO"},
+        {"MERGEFIELD City \\* Lower \\* MERGEFORMAT", "OSLO", "oslo"},
+        {"MERGEFIELD City \\* FirstCap", "\u00e9vora town", "\u00c9vora town"},
+        {"MERGEFIELD City \\* Caps", "new york city", "New York City"},
+        {"MERGEFIELD Rank \\* roman", "14", "xiv"},
+        {"MERGEFIELD Rank \\* CardText", "3", "three"},
+        {"MERGEFIELD \"Last Name\" \\b \"Dear \" \\f \",\"", "Lee", "Dear Lee,"},
+        {"MERGEFIELD \"Last Name\" \\b \"Dear \" \\f \",\"", "", ""},
+        {"MERGEFIELD City \\* MERGEFORMAT", "Oslo", "Oslo"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cmd::mailings::formatted_value(c.instruction, c.value), c.shown) << c.instruction << " / " << c.value;
+}
+
+// Preview and the merged document show the shaped values.
+TEST_F(MailMerge, PreviewAndMergeShowFormattedValues) {
+    load("");
+    run("mailings.recipients", {{"csv", "Name,Due,Amount\nann lee,2024-12-01,1234.5\n"}});
+    for (const char* instr :
+         {"MERGEFIELD Name \\* Caps", "MERGEFIELD Due \\@ \"MMMM d, yyyy\"", "MERGEFIELD Amount \\# \"#,##0.00\""}) {
+        run("mailings.insertField", {{"field", "x"}});
+        auto* f = edit_para(0).objects.back().as<doc::para::obj::Field>();
+        ASSERT_NE(f, nullptr);
+        f->instr = instr;
+        run("text.insert", {{"text", "|"}});
+    }
+    run("mailings.preview", {{"value", true}});
+    EXPECT_EQ(shown(para(0)), "Ann Lee|December 1, 2024|1,234.50|");
+    s.dirty = false;
+    EXPECT_EQ(run("mailings.finish", {{"discard", true}}), (json{{"records", 1}}));
+    EXPECT_EQ(body_texts().front(), "Ann Lee|December 1, 2024|1,234.50|");
 }
 
 TEST_F(MailMerge, FinishMergesOneCopyPerRecordFromCsvAndJson) {

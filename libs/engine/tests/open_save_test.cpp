@@ -107,6 +107,58 @@ TEST_F(OpenSave, SavingADocumentOpenedThroughALinkReplacesTheFileItLeadsTo) {
     }
 }
 
+// Two sessions with one file open (two windows, or two instances): the second save over it does
+// not silently wipe out the first; it is refused until asked for with "force", while saves that
+// find the file as this session left it go through.
+TEST_F(OpenSave, ASaveOverAFileChangedSinceItWasReadIsRefusedUnlessForced) {
+    const std::string file = at("shared.docx");
+    ASSERT_TRUE(s.run("document.setText", json{{"text", "original"}}));
+    ASSERT_TRUE(s.run("file.save", json{{"path", file}}));
+    Session other{doc::Document::from_text("x")};
+    ASSERT_TRUE(other.run("file.open", json{{"path", file}}));
+    ASSERT_TRUE(s.run("file.open", json{{"path", file}}));
+
+    ASSERT_TRUE(other.run("document.setText", json{{"text", "written by the other window"}}));
+    auto first = other.run("file.save", json::object());
+    ASSERT_TRUE(first) << first.error().message();
+    ASSERT_TRUE(other.run("document.setText", json{{"text", "written by the other window, twice"}}));
+    ASSERT_TRUE(other.run("file.save", json::object())) << "its own save left the file as it knows it";
+
+    ASSERT_TRUE(s.run("document.setText", json{{"text", "written here"}}));
+    for (const json& args :
+         {json::object(), json{{"path", file}}, json{{"path", (folder / "." / "shared.docx").string()}}}) {
+        auto refused = s.run("file.save", args);
+        ASSERT_FALSE(refused) << args.dump();
+        EXPECT_NE(refused.error().message().find("has changed on disk since it was opened or last saved here"),
+                  std::string::npos)
+            << refused.error().message();
+        EXPECT_TRUE(s.dirty);
+    }
+    Session reader{doc::Document::from_text("x")};
+    ASSERT_TRUE(reader.run("file.open", json{{"path", file}}));
+    EXPECT_EQ(reader.doc.story_text(doc::StoryRef::Body(), false), "written by the other window, twice");
+
+    // A copy elsewhere is no save over the file; "force" replaces it, and later saves go through.
+    ASSERT_TRUE(s.run("file.save", json{{"path", at("mine.docx")}}));
+    ASSERT_TRUE(s.run("file.open", json{{"path", file}}));
+    ASSERT_TRUE(s.run("document.setText", json{{"text", "written here"}}));
+    ASSERT_TRUE(other.run("file.save", json{{"force", true}}));
+    EXPECT_FALSE(s.run("file.save", json::object()));
+    ASSERT_TRUE(s.run("file.save", json{{"force", true}}));
+    ASSERT_TRUE(s.run("document.setText", json{{"text", "written here again"}}));
+    ASSERT_TRUE(s.run("file.save", json::object()));
+    ASSERT_TRUE(reader.run("file.open", json{{"path", file}}));
+    EXPECT_EQ(reader.doc.story_text(doc::StoryRef::Body(), false), "written here again");
+    EXPECT_FALSE(other.run("file.save", json::object())) << "now the other window is behind";
+
+    // A file that is gone has nothing to lose; a renamed one is followed.
+    fs::remove(file);
+    ASSERT_TRUE(other.run("file.save", json::object()));
+    ASSERT_TRUE(other.run("file.rename", json{{"name", "renamed"}}));
+    ASSERT_TRUE(other.run("file.save", json::object()));
+    EXPECT_TRUE(fs::exists(at("renamed.docx")));
+}
+
 TEST_F(OpenSave, ATableCutOnOpeningIsNotSavedOverItsFileUnasked) {
     const std::string original = at("wide.docx"), copy = at("copy.docx"), link = at("link.docx");
     const std::string bytes = quirewell::testing::wide_table_package(70);

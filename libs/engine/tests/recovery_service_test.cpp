@@ -231,6 +231,46 @@ TEST(RecoveryService, AnExceptionOnTheWorkerEndsOnlyTheWorker) {
     EXPECT_EQ(r->queue(recovery::job::Refresh{}).error().message(), "recovery worker is unavailable");
 }
 
+// The live copy of the document open here is no lost work: the list offered for recovery (and
+// file.recover's) leaves it out, while a copy another run left behind is offered.
+TEST(RecoveryService, TheOpenDocumentsOwnCopyIsNotOffered) {
+    quirewell::testing::TempFolder folder("qw_service_");
+    const fs::path root = folder / "recovery";
+    const std::string left = "abcdefabcdefabcdefabcdefabcdef12";
+    {
+        recovery::desktop::Store store(root);
+        fs::create_directories(root);
+        docjson::Snapshot snap;
+        snap.version = 1;
+        snap.info = {left, "Left behind", "2026-01-02T03:04:05Z"};
+        snap.document = doc::Document::from_text("what the crash left");
+        ASSERT_TRUE(store.write_snapshot(snap));
+    }
+    Session s{doc::Document::from_text("being edited")};
+    s.recovery = *recovery::Recovery::start(root, {});
+    settle(*s.recovery);
+    s.dirty = true;
+    s.edit_generation += 1;
+    ASSERT_TRUE(s.recovery->tick(s, recovery::Clock::now() + std::chrono::seconds(11)));
+    settle(*s.recovery);
+    ASSERT_TRUE(s.recovery->record);
+    const std::string own = *s.recovery->record;
+    ASSERT_EQ(s.recovery->documents.size(), 2u) << "the store holds both";
+
+    const auto offered = s.recovery->offered();
+    ASSERT_EQ(offered.size(), 1u);
+    EXPECT_EQ(offered[0].id, left);
+    auto listed = s.run("file.recover", nlohmann::json::object());
+    ASSERT_TRUE(listed) << listed.error().message();
+    ASSERT_EQ((*listed)["documents"].size(), 1u) << listed->dump();
+    EXPECT_EQ((*listed)["documents"][0]["id"], left);
+    EXPECT_TRUE(fs::exists(root / own)) << "the live copy stays";
+    // Once the document is another one, its former copy is work that may be recovered.
+    s.set_document(doc::Document::from_text("another"));
+    ASSERT_TRUE(s.recovery->tick(s, recovery::Clock::now()));
+    EXPECT_EQ(s.recovery->offered().size(), 2u);
+}
+
 TEST(RecoveryService, RestoresAListedCopy) {
     quirewell::testing::TempFolder folder("qw_service_");
     const fs::path root = folder / "recovery";

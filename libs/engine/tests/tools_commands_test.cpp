@@ -7,9 +7,13 @@
 #include "doc/model/table.hpp"
 #include "doc/styles/numbering.hpp"
 #include "engine/cmd/records.hpp"
+#include "engine/io/io.hpp"
+#include "engine/io/save.hpp"
 #include "engine/services.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/tests/command_fixture.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::engine {
 namespace {
@@ -75,6 +79,44 @@ TEST_F(ToolsCommands, TemplatesSaveAsDotxAndOpenUntitledOnlyOverSavedWork) {
               "(succeeded)");
     EXPECT_EQ(para().text, "template body");
     fs::remove_all(dir);
+}
+
+// A document made from a template is new: the template's author, dates, revision count and page
+// picture are not its own, while what the template says of its contents stays; its first save
+// gives it its own.
+TEST_F(ToolsCommands, ADocumentFromATemplateIsNew) {
+    quirewell::testing::TempFolder dir("qw_from_template_");
+    // Headers.docx: by "jharrop", revision 2, made 2012-12-25, with a package thumbnail.
+    const fs::path from = fs::path(quirewell::testing::testdata_dir()) / "docx" / "Headers.docx";
+    auto opened = io::open_path(from.string());
+    ASSERT_TRUE(opened) << opened.error().message();
+    opened->core.title = "Quarterly letter";
+    opened->core.keywords = "letters";
+    const fs::path tmpl = dir / "letter.dotx";
+    ASSERT_TRUE(io::save_path_with(tmpl.string(), *opened, std::nullopt, SaveOptions{}));
+    ASSERT_NE(quirewell::testing::file_bytes(tmpl).find("docProps/thumbnail.emf"), std::string::npos);
+
+    s.author = "Ada Writer";
+    run("file.newFromTemplate", {{"path", tmpl.string()}, {"discard", true}});
+    EXPECT_EQ(s.doc.core.creator, "Ada Writer");
+    EXPECT_EQ(s.doc.core.created, "");
+    EXPECT_EQ(s.doc.core.modified, "");
+    EXPECT_EQ(s.doc.core.lastModifiedBy, "");
+    EXPECT_EQ(s.doc.core.revision, 0u);
+    EXPECT_EQ(s.doc.core.title, "Quarterly letter");
+    EXPECT_EQ(s.doc.core.keywords, "letters");
+
+    const fs::path saved = dir / "mine.docx";
+    run("file.save", {{"path", saved.string()}});
+    const std::string bytes = quirewell::testing::file_bytes(saved);
+    EXPECT_EQ(bytes.find("thumbnail"), std::string::npos) << "the template's page picture";
+    auto back = io::open_path(saved.string());
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(back->core.creator, "Ada Writer");
+    EXPECT_EQ(back->core.revision, 1u);
+    EXPECT_NE(back->core.created.substr(0, 4), "2012");
+    EXPECT_EQ(back->core.title, "Quarterly letter");
+    EXPECT_FALSE(back->paragraph_count() == 0);
 }
 
 TEST_F(ToolsCommands, SwitchesAndViews) {

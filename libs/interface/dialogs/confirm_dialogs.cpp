@@ -226,6 +226,11 @@ std::string open_failure_reason(std::string_view error) {
         return i18n::t(
             "This document is protected with a password, and Velmarrow Dore can't open password-protected "
             "OpenDocument files. Remove the password in the program that made it, then open it again.");
+    // An encrypted package of a kind the reader has no decryption for: no password would help.
+    if (has("encrypted document: ") && (has("can't open yet") || has("can't open")))
+        return i18n::t(
+            "This document is encrypted in a way Velmarrow Dore can't open yet. Remove the password in the program "
+            "that made it, then open it again.");
     if (has("this document is protected with a password"))
         return i18n::t("This document is protected with a password. Open it again and enter the password.");
     if (has("the password is incorrect")) return i18n::t("The password is incorrect.");
@@ -317,16 +322,32 @@ bool ask_before_losing(ZuvaApp& app, const Json& args, const std::string& then, 
                        uint64_t generation) {
     const Json& a = args.is_object() ? args : Json::object();
     if (a.contains("force") && a["force"] == Json(true)) return false;
-    if (!engine::cmd::file::save_loses(*app.session, a)) return false;
-    const std::string name = file_name(app.session->open_losses->path);
+    const bool loses = engine::cmd::file::save_loses(*app.session, a);
+    // Another window or program wrote the file since this one read or saved it.
+    const bool changed = engine::cmd::file::save_over_changed_file(*app.session, a);
+    if (!loses && !changed) return false;
+    std::string name, message;
+    if (loses) {
+        name = file_name(app.session->open_losses->path);
+        message = losses_message(*app.session, name,
+                                 "The other columns are still in {name}. Saving over it loses them for good.",
+                                 "These are still in {name}. Saving over it loses them for good.");
+    }
+    if (changed) {
+        if (name.empty()) {
+            const Json* given = a.contains("path") && a["path"].is_string() ? &a["path"] : nullptr;
+            name = file_name(given ? given->get<std::string>() : app.session->path.value_or(std::string()));
+        }
+        if (!message.empty()) message += "\n\n";
+        message += i18n::fmt(i18n::t("{name} has changed on disk since you opened or saved it here, perhaps in "
+                                     "another window. Saving over it loses those changes."),
+                             {{"name", name}});
+    }
     const bool quitting = app.quit_after_prompt;  // a Save Changes prompt of a closing window goes on after it
     app.close_dialogs();
     app.quit_after_prompt = quitting;
-    app.loss_form = std::make_unique<LossForm>(LossForm{
-        name,
-        losses_message(*app.session, name, "The other columns are still in {name}. Saving over it loses them for good.",
-                       "These are still in {name}. Saving over it loses them for good."),
-        engine::JsonBox(a), then, then_args, generation});
+    app.loss_form =
+        std::make_unique<LossForm>(LossForm{name, std::move(message), engine::JsonBox(a), then, then_args, generation});
     if (app.host) app.host->request_repaint();
     return true;
 }

@@ -50,7 +50,8 @@ void after_open(ZuvaApp& app, const std::string& path, const std::expected<nlohm
 void after_export(ZuvaApp& app, const nlohmann::json& args, const std::expected<nlohmann::json, UiError>& result);
 
 // Before a person's file.save or file.saveAs: true, with the question shown, when the save
-// would write over a file whose tables were cut on opening and {"force": true} was not given.
+// would write over a file whose tables were cut on opening, or over the document's file while
+// another window or program has changed it since, and {"force": true} was not given.
 // `then` is the command a Save Changes prompt runs after the save ("" for none).
 bool ask_before_losing(ZuvaApp& app, const nlohmann::json& args, const std::string& then = {},
                        const engine::JsonBox& then_args = {}, uint64_t generation = 0);

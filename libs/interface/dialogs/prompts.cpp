@@ -254,9 +254,10 @@ std::expected<Json, UiError> recovery_discard(ZuvaApp& app, const Json& args) {
     const Json* answer = args.is_object() && args.contains("answer") ? &args["answer"] : nullptr;
     const engine::recovery::Recovery* service = app.session->recovery.get();
     using Entry = decltype(engine::recovery::Recovery::documents)::value_type;
+    const std::vector<Entry> offered = service ? service->offered() : std::vector<Entry>{};
     auto listed = [&](const std::string& id) -> const Entry* {
         if (service)
-            for (const auto& entry : service->documents)
+            for (const auto& entry : offered)
                 if (entry.id == id) return &entry;
         return nullptr;
     };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,8 @@
 #include "interface/app.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/availability.hpp"
+#include "interface/dialogs/confirm_dialogs.hpp"
+#include "interface/dialogs/prompts.hpp"
 #include "testing/files.hpp"
 
 namespace quirewell::interface {
@@ -53,15 +56,22 @@ TEST(Arrivals, AutoSaveRunsOnlyForFilesTheUserSavedThatKeepEverything) {
     EXPECT_EQ(doc->kind, K::format);
     EXPECT_EQ(doc->name, "Old Letter.DOC");
     EXPECT_EQ(doc->reason(),
-              "AutoSave only keeps .docx, .odt and .rtf files; Old Letter.DOC can't keep all formatting. "
+              "AutoSave only keeps .docx files; Old Letter.DOC can't keep all formatting. "
               "Save as .docx to turn on AutoSave.");
     EXPECT_EQ(arrivals::autosave_block(std::string("/home/u/x/.."), std::nullopt)->name, "");
     EXPECT_EQ(arrivals::autosave_block(std::string("/home/u/a.docx"), std::nullopt)->kind, K::opened_only);
     EXPECT_EQ(arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/b.docx"))->kind,
               K::opened_only);
     EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.docx"), std::string("/home/u/a.docx")));
-    EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.ODT"), std::string("/home//u/./a.ODT")))
+    EXPECT_FALSE(arrivals::autosave_block(std::string("/home/u/a.DOCM"), std::string("/home//u/./a.DOCM")))
         << "the same file written another way";
+    // A save to OpenDocument or RTF writes a copy and leaves the document unsaved: AutoSave would
+    // write that copy again and again and never make the document saved.
+    for (const char* copy : {"/home/u/a.odt", "/home/u/b.RTF"}) {
+        auto block = arrivals::autosave_block(std::string(copy), std::string(copy));
+        ASSERT_TRUE(block) << copy;
+        EXPECT_EQ(block->kind, K::format) << copy;
+    }
 }
 
 // Only the file's own name counts: a folder's dot or a name that is all extension keeps nothing.
@@ -71,24 +81,15 @@ TEST(Arrivals, KeepsEverythingByTheExtensionOfTheFileName) {
         bool keeps;
     };
     const Case cases[] = {
-        {"REPORT.DOCX", true},
-        {"/d/archive.tar.docx", true},
-        {"notes.Json", true},
-        {"/d/a.odt", true},
-        {"b.rtf", true},
-        {"c.xml", true},
-        {"t.dotm", true},
-        {"report.doc", false},
-        {"notes.txt", false},
-        {"page.html", false},
-        {"/d/plain", false},
-        {"/dir/.docx", false},
-        {".docx", false},
-        {"/d/report.", false},
-        {"/d/site.docx/", false},
-        {"/d/site.docx/..", false},
-        {"/d/x.docx/notes", false},
-        {"", false},
+        {"REPORT.DOCX", true},      {"/d/archive.tar.docx", true},
+        {"notes.Json", true},       {"/d/a.odt", false},
+        {"b.rtf", false},           {"c.xml", true},
+        {"t.dotm", true},           {"report.doc", false},
+        {"notes.txt", false},       {"page.html", false},
+        {"/d/plain", false},        {"/dir/.docx", false},
+        {".docx", false},           {"/d/report.", false},
+        {"/d/site.docx/", false},   {"/d/site.docx/..", false},
+        {"/d/x.docx/notes", false}, {"", false},
         {"/d/caf\xE9.DOCX", true},
     };
     for (const Case& c : cases) EXPECT_EQ(arrivals::keeps_everything(c.path), c.keeps) << c.path;
@@ -131,6 +132,7 @@ TEST(Arrivals, CommandsThatWorkWithoutADocument) {
                            "ui.openFileDialog",
                            "ui.makeDefaultApp",
                            "ui.caretAnimation",
+                           "ui.notice",
                            "help.",
                            "help.about",
                            "help.x.y"})
@@ -168,6 +170,46 @@ TEST(Arrivals, ClosedDocumentRefusesCommandsThatNeedOne) {
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "typed");
 }
 
+// With no document open, opening a file that cannot be read tells why in a notice, and that
+// notice goes when it is answered (before, the window refused the answer for want of a document
+// and the notice stayed over it for good).
+TEST(Arrivals, AFailedOpenWithNoDocumentCanBeDismissed) {
+    quirewell::testing::TempFolder folder("qw_nodoc_");
+    const fs::path broken = folder / "broken.docx";
+    std::ofstream(broken) << "PK not really a package";
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(app.run("file.close", Json{{"force", true}}));
+    ASSERT_FALSE(app.document_open());
+    confirm::after_open(app, broken.string(), std::unexpected(std::string("broken.docx: not a zip archive")));
+    ASSERT_TRUE(app.notice);
+    const auto r = app.run("ui.notice", Json{{"answer", "ok"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_FALSE(app.notice);
+    EXPECT_FALSE(app.document_open());
+}
+
+// A document file dropped on the window with unsaved work in it asks about that work first, as
+// File › Open does; the work stays until it is answered.
+TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {
+    quirewell::testing::TempFolder folder("qw_drop_");
+    const fs::path other = folder / "other.docx";
+    {
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), PlatformHooks{},
+                       nullptr);
+        ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
+    }
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "unsaved "}}));
+    ASSERT_TRUE(app.session->dirty);
+    app.dropped_files.push_back(other.string());
+    app.take_dropped_files();
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "unsaved kept") << "the work was replaced";
+    ASSERT_TRUE(dialogs::save_changes_prompt(app)) << "no question about the unsaved work";
+    auto r = app.run("ui.saveChanges", Json{{"answer", "dontSave"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
+}
+
 TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
     app.session->path = "/nonexistent-folder/report.docx";
@@ -182,21 +224,25 @@ TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     ASSERT_TRUE(app.status_message);
     EXPECT_TRUE(app.status_message->starts_with("AutoSave failed: ")) << *app.status_message;
     EXPECT_TRUE(app.status_message->ends_with(". Save the document to turn AutoSave back on.")) << *app.status_message;
+    // The next frame's steps keep that line; the bare failure text does not replace it.
+    app.recovery_tick();
+    app.autosave_tick();
+    ASSERT_TRUE(app.status_message);
+    EXPECT_TRUE(app.status_message->starts_with("AutoSave failed: ")) << *app.status_message;
     EXPECT_EQ(app.autosave_blocked(),
               "Save the document to turn on AutoSave (a file you have only opened isn't rewritten until you save it)");
 }
 
-// A file whose format leaves the document marked unsaved after a save (OpenDocument) is written by
-// AutoSave once an edit, not again every few seconds while nothing changes; the next edit is.
+// AutoSave writes a file once an edit, not again every few seconds while nothing changes; the next
+// edit is.
 TEST(Arrivals, AutoSaveWritesEachEditOnce) {
     quirewell::testing::TempFolder folder("qw_autosave_");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
-    const std::string path = (folder / "report.odt").string();
+    const std::string path = (folder / "report.docx").string();
     ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
     ASSERT_TRUE(app.run("file.open", Json{{"path", path}}));
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
     ASSERT_TRUE(app.run("file.save", Json::object()));
-    ASSERT_TRUE(app.session->dirty) << "the format leaves the document marked unsaved";
     ASSERT_FALSE(app.autosave_blocked()) << "saved to its own file";
     auto idle_tick = [&] {
         app.last_command_ms = ZuvaApp::now_ms() - 2000;
@@ -207,12 +253,36 @@ TEST(Arrivals, AutoSaveWritesEachEditOnce) {
     fs::remove(path);
     idle_tick();
     ASSERT_TRUE(fs::exists(path)) << "an edit not yet written is written";
+    EXPECT_FALSE(app.session->dirty);
     fs::remove(path);
     idle_tick();
     EXPECT_FALSE(fs::exists(path)) << "written again with nothing changed";
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "more "}}));
     idle_tick();
     EXPECT_TRUE(fs::exists(path)) << "the next edit is written";
+}
+
+// An OpenDocument save is a copy (its reader brings no notes or comments back): the document
+// stays unsaved, and AutoSave, blocked by the format, does not write the copy behind its back.
+TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
+    quirewell::testing::TempFolder folder("qw_autosave_");
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    const std::string path = (folder / "report.odt").string();
+    ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
+    ASSERT_TRUE(app.run("file.open", Json{{"path", path}}));
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
+    ASSERT_TRUE(app.run("file.save", Json::object()));
+    ASSERT_TRUE(fs::exists(path));
+    EXPECT_TRUE(app.session->dirty) << "the format leaves the document marked unsaved";
+    ASSERT_TRUE(app.autosave_blocked());
+    EXPECT_NE(app.autosave_blocked()->find("AutoSave only keeps .docx files; report.odt"), std::string::npos)
+        << *app.autosave_blocked();
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "again "}}));
+    fs::remove(path);
+    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.last_autosave_ms = 0;
+    app.autosave_tick();
+    EXPECT_FALSE(fs::exists(path)) << "AutoSave wrote the copy";
 }
 
 TEST(Arrivals, PrintCommandOpensThePrintPage) {

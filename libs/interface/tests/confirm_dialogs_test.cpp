@@ -246,6 +246,13 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
     // A password the document asks for is said plainly too.
     EXPECT_EQ(confirm::open_failure_reason("a.docx: this document is protected with a password"),
               "This document is protected with a password. Open it again and enter the password.");
+    // An encryption the reader cannot undo is no damage either, and no password would open it.
+    for (const char* kind : {"this file uses Standard encryption (Office 2007), which Velmarrow Dore can't open yet",
+                             "this file uses extensible encryption, which Velmarrow Dore can't open"})
+        EXPECT_EQ(confirm::open_failure_reason(std::string("encrypted document: ") + kind),
+                  "This document is encrypted in a way Velmarrow Dore can't open yet. Remove the password in the "
+                  "program that made it, then open it again.")
+            << kind;
     EXPECT_EQ(confirm::open_failure_reason("a.docx: Permission denied (os error 13)"),
               "You don't have permission to open this file.");
     // A package that expands past its limits, and a binary document past the reading budget,

@@ -33,9 +33,19 @@ ExportOptions export_options(const Session& s, const Json& args);
 // A blank document on the region's paper, in the editing language when one is set.
 doc::Document normal_document(const Session& s);
 
+// Whether a save to a file of this extension (lower case, without the dot) keeps the whole
+// document, so that the document becomes that file and is saved; a save to any other format
+// writes a copy and the document stays unsaved.
+bool keeps_whole_document(std::string_view ext);
+
 // Whether file.save with these arguments would write over the file the document was opened
 // from while its reading left something out (`Session::open_losses`); "force" is not looked at.
 bool save_loses(const Session& s, const Json& args);
+// Whether file.save with these arguments would write over the document's own file while that
+// file is no longer as the document last saw it (another window or program wrote it since it was
+// opened or last saved here); "force" is not looked at.
+bool save_over_changed_file(const Session& s, const Json& args);
+
 // A table cut to the column limit, in a sentence: "table 2 (“Revenue”) had 70 columns; only the
 // first 63 were read".
 std::string cut_table_text(const doc::CutTable& cut);

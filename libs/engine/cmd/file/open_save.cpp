@@ -26,6 +26,7 @@
 #include "layout/page/records.hpp"
 #include "xml/base64.hpp"
 
+#include <sys/stat.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -84,12 +85,7 @@ std::optional<std::string> path_extension(const std::string& path) {
     return ext;
 }
 
-// A save to another format (RTF and plain text keep the main story only) is an export: the
-// document keeps its own file and stays unsaved.
-bool adopts_path(const std::optional<std::string>& ext) {
-    static constexpr std::string_view kinds[] = {"docx", "docm", "dotx", "dotm", "json", "xml"};
-    return ext && std::find(std::begin(kinds), std::end(kinds), *ext) != std::end(kinds);
-}
+bool adopts_path(const std::optional<std::string>& ext) { return ext && keeps_whole_document(*ext); }
 
 bool force_given(const Json& args) { return args.is_object() && args.contains("force") && args["force"] == Json(true); }
 
@@ -113,6 +109,31 @@ std::string loss_refusal(const Session& s) {
            "): pass {\"force\": true} to save anyway, or save under another name";
 }
 
+// The file at `path` as it stands now; none when it cannot be looked at.
+std::optional<Session::DiskStamp> disk_stamp_of(const std::string& path) {
+    struct ::stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return Session::DiskStamp{path, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                              static_cast<std::uint64_t>(st.st_size),
+                              std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// Both paths name one place, whether or not one file stands there now (a save by another
+// program through a new file and a rename leaves another file under the same name).
+bool same_place(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    std::error_code ea, eb;
+    const fs::path ca = fs::weakly_canonical(a, ea), cb = fs::weakly_canonical(b, eb);
+    return !ea && !eb && ca == cb;
+}
+
+std::string changed_refusal(const std::string& path) {
+    return base::utf8::sanitize(path) +
+           " has changed on disk since it was opened or last saved here (another window or program wrote it): "
+           "saving over it would lose those changes; save under another name, or pass {\"force\": true} to "
+           "replace it";
+}
+
 SaveOptions save_options(const Session& s, const Json& args) {
     SaveOptions o;
     o.markup = p::bool_(args, "markup").value_or(s.prefs.printMarkup);
@@ -121,6 +142,14 @@ SaveOptions save_options(const Session& s, const Json& args) {
 }
 
 }  // namespace
+
+// A save to another format (RTF and OpenDocument keep the main story, its headers and notes,
+// not its comments, text boxes or everything of its formatting) is an export: the document
+// keeps its own file and stays unsaved.
+bool keeps_whole_document(std::string_view ext) {
+    static constexpr std::string_view kinds[] = {"docx", "docm", "dotx", "dotm", "json", "xml"};
+    return std::find(std::begin(kinds), std::end(kinds), ext) != std::end(kinds);
+}
 
 std::string cut_table_text(const doc::CutTable& cut) {
     std::string name = cut.ordinal ? "table " + std::to_string(cut.ordinal) : std::string("a table");
@@ -156,6 +185,18 @@ bool save_loses(const Session& s, const Json& args) {
     if (!s.open_losses) return false;
     auto target = save_target(s, args);
     return target && same_file(*target, s.open_losses->path);
+}
+
+bool save_over_changed_file(const Session& s, const Json& args) {
+    if (!s.disk_stamp) return false;
+    auto target = save_target(s, args);
+    if (!target || !same_place(*target, s.disk_stamp->path)) return false;
+    const auto now = disk_stamp_of(*target);
+    // A file that is gone holds nothing a save could lose.
+    if (!now) return false;
+    const Session::DiskStamp& was = *s.disk_stamp;
+    return now->device != was.device || now->inode != was.inode || now->size != was.size ||
+           now->modified_ns != was.modified_ns;
 }
 
 doc::Document normal_document(const Session& s) {
@@ -195,8 +236,12 @@ CmdResult open(Session& s, const Json& args) {
         auto bytes = base64_decode(*data);
         if (!bytes) return std::unexpected(CmdError::bad_params("bad base64"));
         if (!bytes->empty()) opened = io::open_bytes_in(path, *bytes, password, s.region());
-    } else if (!io::is_empty_file(path)) {
-        opened = io::open_path_in(path, password, s.region());
+    }
+    // Taken before the file is read: a change while it is read shows as a change afterwards.
+    std::optional<Session::DiskStamp> stamp;
+    if (!p::str(args, "data")) {
+        stamp = disk_stamp_of(path);
+        if (!io::is_empty_file(path)) opened = io::open_path_in(path, password, s.region());
     }
     if (!opened) return std::unexpected(opened.error());
     auto ext = path_extension(path);
@@ -205,6 +250,7 @@ CmdResult open(Session& s, const Json& args) {
     s.set_document(std::move(opened->document));
     if (const auto& zoom = s.doc.settings.zoom) view::restore_zoom(s, zoom->percent, zoom->fit);
     s.path = path;
+    s.disk_stamp = std::move(stamp);
     if (opened->encrypted && password) s.password = Password(*password);
     Json out{{"encrypted", opened->encrypted},
              {"paragraphs", s.doc.paragraph_count()},
@@ -234,6 +280,8 @@ CmdResult save(Session& s, const Json& args) {
     // Writing over the file the document came from loses what its reading left out.
     const bool over_losses = save_loses(s, args);
     if (over_losses && !force_given(args)) return fail(loss_refusal(s));
+    // Another window or program wrote the file since this document last read or wrote it.
+    if (!force_given(args) && save_over_changed_file(s, args)) return fail(changed_refusal(T));
     if (args.is_object() && args.contains("password") && !args["password"].is_null()) {
         const Json& given = args["password"];
         if (!given.is_string() || given.get_ref<const std::string&>().empty())
@@ -285,6 +333,8 @@ CmdResult save(Session& s, const Json& args) {
         s.path = T;
         s.dirty = false;
     }
+    // The document's own file is now as this save left it.
+    if (s.path && same_place(*s.path, T)) s.disk_stamp = disk_stamp_of(T);
     Json out{{"encrypted", encrypted}, {"path", base::utf8::sanitize(T)}, {"saved", true}};
     // What the file's format has no place for, by kind; last the password of a document that has
     // one, when the format cannot be encrypted and anyone can read the file.
@@ -321,6 +371,7 @@ CmdResult rename(Session& s, const Json& args) {
         QW_TRY(io::rename_file(from, to));
         // The file whose tables were cut goes by its new name now.
         if (s.open_losses && s.open_losses->path == *s.path) s.open_losses->path = to.string();
+        if (s.disk_stamp && s.disk_stamp->path == *s.path) s.disk_stamp->path = to.string();
         s.path = to.string();
     }
     return Json{{"name", name}, {"path", base::utf8::sanitize(*s.path)}};

@@ -17,7 +17,7 @@ std::vector<CommandSpec> records() {
          R"~({"path": string, "data"?: base64 (the file's bytes; `path` then only names it), "password"?: string (for a password-protected Dore document)})~",
          always, open, false, CmdFlag::ignores_protection | CmdFlag::untracked_format},
         {"file.save", "Save", "File", "Mod+S / Shift+F12",
-         R"~({"path"?: string, "password"?: string (encrypt this and later saves with it, as file.encrypt does), "markup"?: bool (Print Markup for a PDF, PNG, HTML, Markdown or text copy: comments shown; default file.printMarkup), "format"?: "wordml2003" (an .xml file as a Dore 2003 XML Document) | "flatopc" (as a Dore XML Document, the default; saving over a Dore 2003 XML file keeps that format), "force"?: bool (save over the file the document was opened from even though reading it left out part of a table wider than 63 columns)})~",
+         R"~({"path"?: string, "password"?: string (encrypt this and later saves with it, as file.encrypt does), "markup"?: bool (Print Markup for a PDF, PNG, HTML, Markdown or text copy: comments shown; default file.printMarkup), "format"?: "wordml2003" (an .xml file as a Dore 2003 XML Document) | "flatopc" (as a Dore XML Document, the default; saving over a Dore 2003 XML file keeps that format), "force"?: bool (save over the file the document was opened from even though reading it left out part of it, or though another window or program has changed it since it was opened or last saved here)})~",
          always, save, false, CmdFlag::ignores_protection | CmdFlag::untracked_format},
         {"file.saveAs", "Save As", "File", "F12 / Mod+Shift+S",
          R"~({"path": string, "password"?: string, "markup"?: bool, "format"?: string, "force"?: bool (as file.save)})~",

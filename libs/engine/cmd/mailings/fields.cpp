@@ -12,6 +12,7 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/mailings/merge_tables.hpp"
+#include "engine/cmd/mailings/value_format.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
@@ -197,7 +198,7 @@ std::pair<bool, std::vector<std::string>> condition(const Session& s, std::strin
 
 MergeAction act(const Session& s, std::string_view instruction, std::size_t record) {
     const std::string_view t = base::trim_white_space(instruction);
-    if (auto name = mergefield_name(t)) return MergeText{value(s, record, *name)};
+    if (auto name = mergefield_name(t)) return MergeText{formatted_value(t, value(s, record, *name))};
     const std::string_view w = first_word(t);
     if (w.size() < 2 || w.size() > 12) return std::nullopt;
     const std::string word = upper_ascii(w);

@@ -44,11 +44,57 @@ CmdResult versions(Session& s, const Json& args) {
     return versions::listing(entries);
 }
 
+namespace {
+
+// The carried record line of a package-level relationship of this type, as the reader writes it:
+// origin, type and target separated by tabs.
+bool is_thumbnail_root(std::string_view line) {
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos || line.substr(0, tab) != "P") return false;
+    const std::string_view rest = line.substr(tab + 1);
+    return rest.substr(0, rest.find('\t')).ends_with("/relationships/metadata/thumbnail");
+}
+
+// A document made from a template is a new document: its own author, creation time and revision
+// count come with its first save, and the template's page picture is not its picture. What the
+// template says of its contents (title, subject, keywords, description, category) stays.
+void make_new(doc::Document& d, const std::string& author) {
+    doc::CoreProps core;
+    core.title = std::move(d.core.title);
+    core.subject = std::move(d.core.subject);
+    core.keywords = std::move(d.core.keywords);
+    core.description = std::move(d.core.description);
+    core.category = std::move(d.core.category);
+    core.creator = author;
+    d.core = std::move(core);
+    constexpr std::string_view kRoots = "quirewell:unmodelled.roots";
+    const auto it = d.passthrough.find(std::string(kRoots));
+    if (it == d.passthrough.end()) return;
+    const std::string text(reinterpret_cast<const char*>(it->second->data()), it->second->size());
+    std::string kept;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (!is_thumbnail_root(line)) kept.append(text, start, std::min(end + 1, text.size()) - start);
+        start = end + 1;
+    }
+    if (kept.empty())
+        d.passthrough.erase(it);
+    else
+        it->second = doc::Bytes(std::vector<std::uint8_t>(kept.begin(), kept.end()));
+}
+
+}  // namespace
+
 CmdResult new_from_template(Session& s, const Json& args) {
     const std::string path(QW_TRY(p::req_str(args, "path")));
     QW_TRY(may_replace_document(s, args));
     auto opened = io::open_path(path);
     if (!opened) return std::unexpected(CmdError::plain(opened.error().message()));
+    make_new(*opened, s.author);
     s.set_document(std::move(*opened));
     s.path.reset();
     s.dirty = true;
