@@ -90,6 +90,11 @@ public:
     std::optional<Clock::time_point> wake_at;  // under mutex
     std::vector<uint64_t> screenshots;         // ids to take after the next render
     Presenter presenter;
+    // Whether SDL's size of the window may differ from the server's: after a window event or a
+    // change the program asked for, until a frame finds the two the same. Asking the server is
+    // a round trip that waits for it, so a frame asks only then or when SDL's size moved.
+    bool size_unsure = true;
+    std::optional<std::pair<int, int>> size_agreed;  // SDL's size when the server last gave the same
 
     void request_repaint(uint32_t ms) override {
         if (ms == 0) {
@@ -109,6 +114,7 @@ public:
         auto pixels = [this](float points) {
             return static_cast<int>(std::clamp(std::round(points * ppp), 1.0f, 16384.0f));
         };
+        size_unsure = true;
         SDL_SetWindowSize(window, pixels(width), pixels(height));
     }
     void focus_window() override { SDL_RaiseWindow(window); }
@@ -186,12 +192,16 @@ public:
         return (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     }
     void set_maximized(bool on) override {
+        size_unsure = true;
         if (on)
             SDL_MaximizeWindow(window);
         else
             SDL_RestoreWindow(window);
     }
-    void set_full_screen(bool on) override { SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
+    void set_full_screen(bool on) override {
+        size_unsure = true;
+        SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    }
     void start_window_drag() override {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
@@ -674,7 +684,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             if (to_input(e, ie, host.ppp)) app.window_input.push_back(std::move(ie));
             if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
                 close = true;
-            if (e.type == SDL_WINDOWEVENT) show_again = true;
+            if (e.type == SDL_WINDOWEVENT) show_again = host.size_unsure = true;
             if (e.type == SDL_DROPFILE) {
                 std::string path = e.drop.file ? e.drop.file : "";
                 SDL_free(e.drop.file);
@@ -706,9 +716,15 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         int ww = 0, wh = 0, dw = 0, dh = 0;
         SDL_GetWindowSize(host.window, &ww, &wh);
         SDL_GL_GetDrawableSize(host.window, &dw, &dh);
-        if (const auto real = server_size(host.window); real && dw == ww && dh == wh && *real != std::pair(dw, dh)) {
-            ww = dw = real->first;
-            wh = dh = real->second;
+        if (dw == ww && dh == wh && (host.size_unsure || host.size_agreed != std::pair(ww, wh))) {
+            if (const auto real = server_size(host.window); real && *real != std::pair(dw, dh)) {
+                host.size_agreed.reset();  // asked again next frame, until the server catches up
+                ww = dw = real->first;
+                wh = dh = real->second;
+            } else {
+                host.size_agreed = std::pair(ww, wh);
+                host.size_unsure = false;
+            }
         }
         host.frame_size = std::pair(ww, wh);
         // The interface is laid out in points; the window and its drawable count pixels.

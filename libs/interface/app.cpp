@@ -1517,6 +1517,8 @@ void ZuvaApp::frame_begins() {
 }
 
 void ZuvaApp::frame_presented() {
+    // The pages this frame asked for are drawn now that it is shown.
+    if (canvas.page_images) canvas.page_images->start();
     FrameTimes& t = frame_times;
     ++frames_presented;
     recent_frame_ms.push_back({static_cast<float>(t.whole.wall_ms), static_cast<float>(t.before_driver.wall_ms),

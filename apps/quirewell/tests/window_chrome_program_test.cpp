@@ -2,7 +2,9 @@
 // maximises and restores the window on a double click, full screen comes and goes with the view's
 // setting, and a window size out of reach is refused; the program goes on answering throughout.
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -142,6 +144,52 @@ TEST(WindowChromeProgram, AWindowSizeOutOfReachIsRefused) {
         return p.call("ui.inspect")["result"]["window"] == Json::array({1000, 700});
     })) << p.call("ui.inspect")["result"]["window"];
     EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
+}
+
+// Each frame after a change of the window's size or state is drawn at the size the window has:
+// the screenshot, read back from the frame, is the window's size, also once the frames no longer
+// ask the server because the sizes agreed. (Without a window manager full screen leaves the
+// window's size as it is.)
+TEST(WindowChromeProgram, FramesAreDrawnAtTheWindowsSizeAfterEachChange) {
+    REQUIRE_DISPLAY();
+    Shots shots("window-sizes");
+    Program p;
+    ASSERT_TRUE(p.started());
+    frames(p, 3);
+    struct Step {
+        const char* what;
+        std::string method;
+        Json params;
+        std::optional<std::pair<int, int>> size;  // the size it gives, when the program chooses it
+    };
+    const Step steps[] = {
+        {"smaller", "ui.resize", {{"width", 1000}, {"height", 700}}, std::pair(1000, 700)},
+        {"larger", "ui.resize", {{"width", 1300}, {"height", 820}}, std::pair(1300, 820)},
+        {"full screen", "view.fullScreen", {{"value", true}}, std::nullopt},
+        {"full screen left", "view.fullScreen", {{"value", false}}, std::nullopt},
+        {"smaller again", "ui.resize", {{"width", 900}, {"height", 650}}, std::pair(900, 650)},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const Json r = step.method == "ui.resize" ? p.call(step.method, step.params) : run(p, step.method, step.params);
+        ASSERT_EQ(r["ok"], true) << r;
+        if (step.size) {
+            ASSERT_TRUE(until([&] {
+                return p.call("ui.inspect")["result"]["window"] == Json::array({step.size->first, step.size->second});
+            })) << p.call("ui.inspect")["result"]["window"];
+        } else {
+            ASSERT_TRUE(until([&] { return window_state(p)["fullScreen"] == step.params["value"]; }))
+                << window_state(p);
+        }
+        frames(p, 3);
+        const Json window = inspect_now(p)["window"];
+        const auto shot = shots.take(p, step.what);
+        ASSERT_TRUE(shot);
+        EXPECT_EQ(Json::array({shot->width, shot->height}), window) << "the frame is drawn at the window's size";
+        if (step.size) {
+            EXPECT_EQ(std::pair(shot->width, shot->height), *step.size);
+        }
+    }
 }
 
 // Mod+Q quits as closing the window does: at once without changes, after the unsaved-changes

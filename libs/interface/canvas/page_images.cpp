@@ -213,16 +213,14 @@ std::size_t PageImages::bytes() const {
 
 void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::DocLayout> layout, double scale,
                       const PageView& view) {
-    bool background = false;
-    {
-        std::lock_guard lock(mutex);
-        background = doc_ && same_background(*doc_, doc);
-    }
+    // The document the worker draws from changes only on this thread, which reads it unlocked.
+    const bool background = doc_ && same_background(*doc_, doc);
     if (layout == layout_ && scale == scale_ && view == view_ && background) return;
     layout_ = std::move(layout);
     scale_ = scale;
     view_ = view;
     asked.clear();
+    pending.clear();
     // Images of pages that look the same stay current; the others are drawn until replaced.
     const std::size_t pages = layout_ ? layout_->pages.size() : 0;
     for (auto it = images.begin(); it != images.end();) {
@@ -237,15 +235,23 @@ void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::Do
         if (image.current) image.page = layout_->pages[it->first];  // share the new layout's items
         ++it;
     }
-    auto copy = std::make_shared<const doc::Document>(doc);  // shares its blocks
-    std::lock_guard lock(mutex);
-    ++generation;
-    doc_ = std::move(copy);
-    job_layout = layout_;
-    job_scale = scale;
-    job_view = view;
-    jobs.clear();
-    done.clear();
+    // The worker's side is made here and swapped in under the lock; what it replaces (the former
+    // document and layout, images drawn for them) is let go after unlocking, so the worker never
+    // waits on this thread's releases, nor this thread on the worker's.
+    std::shared_ptr<const doc::Document> next_doc = std::make_shared<const doc::Document>(doc);  // shares its blocks
+    std::shared_ptr<const layout::DocLayout> next_layout = layout_;
+    std::deque<Job> dropped_jobs;
+    std::deque<Done> dropped_done;
+    {
+        std::lock_guard lock(mutex);
+        ++generation;
+        doc_.swap(next_doc);
+        job_layout.swap(next_layout);
+        job_scale = scale;
+        job_view = view;
+        jobs.swap(dropped_jobs);
+        done.swap(dropped_done);
+    }
 }
 
 std::uint64_t PageImages::texture(std::size_t index) {
@@ -278,13 +284,19 @@ void PageImages::ask(std::size_t index) {
             job.width = it->second.width;
             job.height = it->second.height;
         }
-        {
-            std::lock_guard lock(mutex);
-            job.generation = generation;
-            jobs.push_back(std::move(job));
-        }
-        wake.notify_one();
+        job.generation = generation;  // changed only on this thread
+        pending.push_back(std::move(job));
     }
+}
+
+void PageImages::start() {
+    if (pending.empty()) return;
+    {
+        std::lock_guard lock(mutex);
+        for (Job& job : pending) jobs.push_back(std::move(job));
+    }
+    pending.clear();
+    wake.notify_one();
 }
 
 bool PageImages::exact(std::size_t index) const {
@@ -297,27 +309,25 @@ bool PageImages::current(std::size_t index) const {
     return it != images.end() && it->second.current;
 }
 
-std::uint64_t PageImages::drawn() const {
-    std::lock_guard lock(mutex);
-    return drawn_;
-}
+std::uint64_t PageImages::drawn() const { return drawn_.load(std::memory_order_relaxed); }
 
-std::uint64_t PageImages::patched() const {
-    std::lock_guard lock(mutex);
-    return patched_;
-}
+std::uint64_t PageImages::patched() const { return patched_.load(std::memory_order_relaxed); }
 
 void PageImages::upload_ready() {
     std::deque<Done> ready;
+    std::deque<Job> unbegun;
     std::uint64_t now;
     {
         std::lock_guard lock(mutex);
         ready.swap(done);
+        unbegun.swap(jobs);
         now = generation;
-        // Requests the worker has not begun are asked again by this frame's pages, if still shown.
-        for (const Job& job : jobs) asked.erase(job.index);
-        jobs.clear();
     }
+    // Requests the worker has not begun are asked again by this frame's pages, if still shown;
+    // those the last frame made and did not hand over go now.
+    for (const Job& job : unbegun) asked.erase(job.index);
+    unbegun.clear();
+    start();
     const Host::PixelOrder order = bgra ? Host::PixelOrder::bgra : Host::PixelOrder::rgba;
     for (auto& d : ready) {
         if (d.generation != now || !host || !layout_ || d.index >= layout_->pages.size()) continue;
@@ -396,7 +406,7 @@ void PageImages::work() {
             std::unique_lock lock(mutex);
             wake.wait(lock, [&] { return stopping || !jobs.empty(); });
             if (stopping) return;
-            job = jobs.front();
+            job = std::move(jobs.front());
             jobs.pop_front();
             doc = doc_;
             layout = job_layout;
@@ -415,9 +425,9 @@ void PageImages::work() {
         Done& d = *drawn;
         {
             std::lock_guard lock(mutex);
-            ++drawn_;
-            if (d.top) ++patched_;
-            if (job.generation != generation) continue;
+            drawn_.fetch_add(1, std::memory_order_relaxed);
+            if (d.top) patched_.fetch_add(1, std::memory_order_relaxed);
+            if (job.generation != generation) continue;  // let go after unlocking
             done.push_back(std::move(d));
         }
         if (host) host->request_repaint(0);

@@ -9,11 +9,16 @@
 // which the host writes into the texture in place: the edit shows within a frame or two.
 //
 // Pages are drawn in the order they are asked for, and a frame takes back what the frame before
-// asked and the worker has not begun: a page scrolled past is never drawn for nothing.
+// asked and the worker has not begun: a page scrolled past is never drawn for nothing. What a
+// frame asks goes to the worker once the frame is shown (or with the next frame's uploads), so
+// that the drawing does not take the processor from the frame that asked, the one that shows a
+// typed key.
 //
 //   images.show(doc, layout, scale, view);  // each frame, before drawing pages
 //   if (auto tex = images.texture(i)) ...   // asks for page i when missing or changed
 //   images.keep_only(wanted);               // after drawing: frees images of pages far away
+//   images.start();                         // once the frame is shown: the worker begins
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -85,6 +90,9 @@ public:
     bool exact(std::size_t index) const;
     // Asks for the image of page `index` ahead of showing it, unless it has its current one.
     void ask(std::size_t index);
+    // Hands the pages this frame asked for to the worker; once the frame is shown. The next
+    // `upload_ready` hands on what is still unstarted.
+    void start();
     // Whether page `index` shows its current image.
     bool current(std::size_t index) const;
     // Turns the images the worker finished into textures and takes back the requests it has not
@@ -102,6 +110,11 @@ public:
             asked.erase(it->first);
             it = images.erase(it);
         }
+        std::erase_if(pending, [&](const Job& job) {
+            if (wanted(job.index)) return false;
+            asked.erase(job.index);
+            return true;
+        });
         // A page no longer asked for stops waiting.
         std::erase_if(shown_at, [&](const auto& entry) { return !asked.contains(entry.first); });
     }
@@ -162,6 +175,7 @@ private:
     std::unordered_map<std::size_t, Image> images;               // page → image, interface thread
     std::vector<std::pair<std::uint64_t, std::size_t>> retired;  // textures to let go, and their bytes
     std::unordered_set<std::size_t> asked;                       // pages queued or drawn this generation
+    std::vector<Job> pending;                                    // asked this frame, not yet handed to the worker
     std::unordered_map<std::size_t, double> shown_at;            // when a page was first shown without its image
     std::deque<float> waits;                                     // the last 64 waits from then to its image, ms
     std::uint64_t waited_ = 0;
@@ -170,9 +184,9 @@ private:
     std::condition_variable wake;
     bool stopping = false;
     std::uint64_t generation = 0;
-    std::uint64_t drawn_ = 0;
-    std::uint64_t patched_ = 0;
-    std::shared_ptr<const doc::Document> doc_;            // under mutex
+    std::atomic<std::uint64_t> drawn_{0};
+    std::atomic<std::uint64_t> patched_{0};
+    std::shared_ptr<const doc::Document> doc_;            // written under mutex, by the interface thread only
     std::shared_ptr<const layout::DocLayout> job_layout;  // under mutex
     double job_scale = 1;
     PageView job_view;

@@ -114,10 +114,12 @@ uint64_t WordCountCache::total(const doc::Document& doc, uint64_t key, bool incl
         count_ = count;
         return count_;
     }
-    auto copy = std::make_shared<const doc::Document>(doc);  // shares its blocks
+    // The request is made before locking and swapped in; one the worker had not taken yet (its
+    // copy of the document) is let go after unlocking.
+    std::optional<Request> request = Request{key, include_notes, std::make_shared<const doc::Document>(doc)};
     std::lock_guard lock(mutex_);
     newest_ = key;
-    waiting_ = Request{key, include_notes, std::move(copy)};
+    waiting_.swap(request);
     if (!worker_.joinable())
         worker_ = std::thread([this] {
             base::thread_entry(

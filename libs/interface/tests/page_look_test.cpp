@@ -269,5 +269,50 @@ TEST(PageImages, ThePageBackgroundDrawsEveryPageAgain) {
     }
 }
 
+// The pages a frame asks for are drawn once they are handed over (the frame shown, or the next
+// frame's uploads), never while the frame that asked still runs; a page let go before then is
+// not drawn at all.
+TEST(PageImages, WhatAFrameAsksIsDrawnOnceItIsHandedOver) {
+    engine::Session s(doc::Document::from_text("Some words on the page."));
+    layout::LayoutCache cache;
+    TextureHost host;
+    auto laid = std::make_shared<const layout::DocLayout>(layout::layout(s.doc, cache, {}));
+    auto drawn_within = [](PageImages& images, std::uint64_t count) {
+        for (int i = 0; i < 2000 && images.drawn() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return images.drawn() >= count;
+    };
+    {
+        PageImages images(&host);
+        images.show(s.doc, laid, 1.0, PageView{});
+        EXPECT_EQ(images.texture(0), 0u) << "no image yet";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(images.drawn(), 0u) << "drawn before the frame that asked was shown";
+        images.start();
+        ASSERT_TRUE(drawn_within(images, 1));
+        ASSERT_TRUE(drawn_current(images));
+        EXPECT_EQ(images.drawn(), 1u);
+    }
+    {
+        // Not handed over by the frame: the next frame's uploads hand it on.
+        PageImages images(&host);
+        images.show(s.doc, laid, 1.0, PageView{});
+        images.ask(0);
+        images.upload_ready();
+        EXPECT_TRUE(drawn_within(images, 1));
+    }
+    {
+        PageImages images(&host);
+        images.show(s.doc, laid, 1.0, PageView{});
+        images.ask(0);
+        images.keep_only([](std::size_t) { return false; });
+        images.start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(images.drawn(), 0u) << "a page let go before the hand-over is drawn";
+        // Asked again, it is drawn.
+        ASSERT_TRUE(drawn_current(images));
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::interface
