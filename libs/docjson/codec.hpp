@@ -26,6 +26,7 @@
 #include "doc/cow_vec.hpp"
 #include "doc/keywords.hpp"
 #include "doc/model/block_list.hpp"
+#include "doc/model/paragraph.hpp"
 #include "docjson/reader.hpp"
 #include "docjson/writer.hpp"
 
@@ -919,6 +920,23 @@ struct Codec<std::vector<T>> {
     static void read(Reader& r, std::vector<T>& v) {
         v.clear();
         read_elements(r, "a sequence", [&] { read_value(r, v.emplace_back(make_default<T>())); });
+    }
+};
+
+// A paragraph's runs: written and read as a sequence.
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::RunList>>> {
+    static void write(Writer& w, const T& v) {
+        w.begin_array();
+        for (const auto& x : v) {
+            w.element();
+            write_value(w, x);
+        }
+        w.end_array();
+    }
+    static void read(Reader& r, T& v) {
+        v.clear();
+        read_elements(r, "a sequence", [&] { read_value(r, v.emplace_back(make_default<typename T::value_type>())); });
     }
 };
 
