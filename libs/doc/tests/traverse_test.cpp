@@ -18,21 +18,6 @@ Document sample() {
     return d;
 }
 
-// A table of the given rows, each of cells holding the given block lists.
-SharedBlock rows_of(std::vector<std::vector<Blocks>> rows) {
-    table::Table t;
-    for (auto& cells : rows) {
-        table::Row row;
-        for (auto& c : cells) {
-            table::Cell cell;
-            cell.blocks = std::move(c);
-            row.cells.push_back(std::move(cell));
-        }
-        t.rows.push_back(std::move(row));
-    }
-    return SharedBlock(Block(std::move(t)));
-}
-
 SharedBlock nest(int levels) {
     SharedBlock inner = pb("deep");
     for (int i = 0; i < levels; ++i) inner = table_of({{inner}});
