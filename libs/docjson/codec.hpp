@@ -26,6 +26,7 @@
 #include "doc/cow_vec.hpp"
 #include "doc/keywords.hpp"
 #include "doc/model/block_list.hpp"
+#include "doc/model/paragraph.hpp"
 #include "docjson/reader.hpp"
 #include "docjson/writer.hpp"
 
@@ -906,9 +907,10 @@ void read_map_members(Reader& r, F&& member) {
     r.leave();
 }
 
-template <class T>
-struct Codec<std::vector<T>> {
-    static void write(Writer& w, const std::vector<T>& v) {
+// A sequence: written and read element by element.
+template <class S>
+struct SequenceCodec {
+    static void write(Writer& w, const S& v) {
         w.begin_array();
         for (const auto& x : v) {
             w.element();
@@ -916,23 +918,23 @@ struct Codec<std::vector<T>> {
         }
         w.end_array();
     }
-    static void read(Reader& r, std::vector<T>& v) {
+    static void read(Reader& r, S& v) {
         v.clear();
-        read_elements(r, "a sequence", [&] { read_value(r, v.emplace_back(make_default<T>())); });
+        read_elements(r, "a sequence", [&] { read_value(r, v.emplace_back(make_default<typename S::value_type>())); });
     }
 };
+
+template <class T>
+struct Codec<std::vector<T>> : SequenceCodec<std::vector<T>> {};
+
+// A paragraph's runs: as a vector of runs.
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::RunList>>> : SequenceCodec<T> {};
 
 // A story's blocks: written and read as a sequence.
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::BlockList>>> {
-    static void write(Writer& w, const T& v) {
-        w.begin_array();
-        for (const auto& x : v) {
-            w.element();
-            write_value(w, x);
-        }
-        w.end_array();
-    }
+    static void write(Writer& w, const T& v) { SequenceCodec<T>::write(w, v); }
     static void read(Reader& r, T& v) {
         v.clear();
         read_elements(r, "a sequence", [&] {

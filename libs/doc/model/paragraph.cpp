@@ -64,15 +64,16 @@ void Paragraph::normalize() {
     // Compacts in place: the runs kept move down over the ones dropped or merged.
     const std::size_t n = text.size();
     std::size_t w = 0, e = 0;
+    Run* const r = runs.data();
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        std::size_t end = std::min(base::sat_add(e, runs[i].len), n);
+        std::size_t end = std::min(base::sat_add(e, r[i].len), n);
         while (end < n && is_continuation(text[end])) ++end;
         if (end == e) continue;
-        if (w > 0 && runs[w - 1].props == runs[i].props) {
-            runs[w - 1].len += end - e;
+        if (w > 0 && r[w - 1].props == r[i].props) {
+            r[w - 1].len += end - e;
         } else {
-            if (w != i) runs[w].props = std::move(runs[i].props);
-            runs[w].len = end - e;
+            if (w != i) r[w].props = std::move(r[i].props);
+            r[w].len = end - e;
             ++w;
         }
         e = end;
@@ -87,7 +88,7 @@ void Paragraph::normalize() {
 }
 
 void Paragraph::insert_run(std::size_t pos, std::size_t len, CharProps p) {
-    std::vector<Run> out;
+    RunList out;
     out.reserve(runs.size() + 2);
     bool inserted = false;
     std::size_t s = 0;
@@ -235,7 +236,7 @@ std::expected<void, DocError> Paragraph::format(std::size_t a, std::size_t b, Fu
         touch();
         return {};
     }
-    std::vector<Run> out;
+    RunList out;
     out.reserve(runs.size() + 2);
     std::size_t s = 0;
     for (auto& r : runs) {
@@ -279,7 +280,7 @@ std::expected<Paragraph, DocError> Paragraph::split_off(std::size_t at) {
                             std::make_move_iterator(objects.end()));
         objects.resize(k);
     }
-    std::vector<Run> head;
+    RunList head;
     std::size_t s = 0;
     for (auto& r : runs) {
         const std::size_t e = s + r.len;

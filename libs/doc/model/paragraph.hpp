@@ -2,12 +2,20 @@
 // A paragraph: UTF-8 text in which each inline object stands as one U+FFFC, the formatting
 // runs that cover the text, paragraph and mark properties, the objects, an optional section
 // break and the change stamp.
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <initializer_list>
+#include <iterator>
+#include <limits>
+#include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,6 +41,200 @@ struct Run {
     bool operator==(const Run&) const = default;
 };
 
+// A paragraph's runs: a sequence as `std::vector<Run>` is, whose first run, while it is the only
+// one, is held in the list itself. Most paragraphs are of one run, which so costs no allocation.
+class RunList {
+public:
+    using value_type = Run;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = Run&;
+    using const_reference = const Run&;
+    using iterator = Run*;
+    using const_iterator = const Run*;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    RunList() noexcept : many_(nullptr) {}
+    RunList(std::initializer_list<Run> runs) : RunList() { assign(runs.begin(), runs.end()); }
+    RunList(const std::vector<Run>& runs) : RunList() {
+        assign(runs.begin(), runs.end());
+    }                                               // NOLINT: implicit by design
+    RunList(std::vector<Run>&& runs) : RunList() {  // NOLINT: implicit by design
+        assign(std::make_move_iterator(runs.begin()), std::make_move_iterator(runs.end()));
+    }
+    RunList(const RunList& o) : RunList() { assign(o.begin(), o.end()); }
+    RunList(RunList&& o) noexcept : RunList() { take(o); }
+    RunList& operator=(const RunList& o) {
+        if (this != &o) assign(o.begin(), o.end());
+        return *this;
+    }
+    RunList& operator=(RunList&& o) noexcept {
+        if (this != &o) {
+            release();
+            take(o);
+        }
+        return *this;
+    }
+    RunList& operator=(std::initializer_list<Run> runs) {
+        assign(runs.begin(), runs.end());
+        return *this;
+    }
+    ~RunList() { release(); }
+
+    size_type size() const noexcept { return size_; }
+    bool empty() const noexcept { return size_ == 0; }
+    size_type capacity() const noexcept { return room_; }
+    Run* data() noexcept { return room_ == 1 ? &one_ : many_; }
+    const Run* data() const noexcept { return room_ == 1 ? &one_ : many_; }
+    iterator begin() noexcept { return data(); }
+    iterator end() noexcept { return data() + size_; }
+    const_iterator begin() const noexcept { return data(); }
+    const_iterator end() const noexcept { return data() + size_; }
+    const_iterator cbegin() const noexcept { return begin(); }
+    const_iterator cend() const noexcept { return end(); }
+    reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
+    reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+    Run& operator[](size_type i) noexcept { return data()[i]; }
+    const Run& operator[](size_type i) const noexcept { return data()[i]; }
+    Run& at(size_type i) {
+        if (i >= size_) throw std::out_of_range("run index");
+        return data()[i];
+    }
+    const Run& at(size_type i) const {
+        if (i >= size_) throw std::out_of_range("run index");
+        return data()[i];
+    }
+    Run& front() noexcept { return data()[0]; }
+    const Run& front() const noexcept { return data()[0]; }
+    Run& back() noexcept { return data()[size_ - 1]; }
+    const Run& back() const noexcept { return data()[size_ - 1]; }
+
+    void reserve(size_type n) {
+        if (n > room_) regrow(n);
+    }
+    void clear() noexcept {
+        std::destroy_n(data(), size_);
+        size_ = 0;
+    }
+    void push_back(const Run& r) { emplace_back(r); }
+    void push_back(Run&& r) { emplace_back(std::move(r)); }
+    template <class... A>
+    Run& emplace_back(A&&... a) {
+        if (size_ == room_) {
+            // Made before the move, which may take what it is made from.
+            Run r{std::forward<A>(a)...};
+            regrow(grown());
+            return *new (data() + size_++) Run(std::move(r));
+        }
+        return *new (data() + size_++) Run{std::forward<A>(a)...};
+    }
+    void pop_back() noexcept { std::destroy_at(data() + --size_); }
+    void resize(size_type n) {
+        if (n < size_) {
+            erase(begin() + static_cast<difference_type>(n), end());
+            return;
+        }
+        reserve(n);
+        while (size_ < n) new (data() + size_++) Run{};
+    }
+    iterator insert(const_iterator pos, Run r) {
+        const auto at = static_cast<size_type>(pos - begin());
+        emplace_back(std::move(r));
+        std::rotate(begin() + static_cast<difference_type>(at), end() - 1, end());
+        return begin() + static_cast<difference_type>(at);
+    }
+    template <class It>
+    iterator insert(const_iterator pos, It first, It last) {
+        const auto at = static_cast<size_type>(pos - begin());
+        const size_type before = size_;
+        for (; first != last; ++first) emplace_back(*first);
+        std::rotate(begin() + static_cast<difference_type>(at), begin() + static_cast<difference_type>(before), end());
+        return begin() + static_cast<difference_type>(at);
+    }
+    iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
+    iterator erase(const_iterator first, const_iterator last) {
+        Run* f = begin() + (first - begin());
+        if (first == last) return f;
+        Run* l = begin() + (last - begin());
+        Run* kept_end = std::move(l, end(), f);
+        std::destroy(kept_end, end());
+        size_ = static_cast<std::uint32_t>(kept_end - begin());
+        return f;
+    }
+    template <class It>
+    void assign(It first, It last) {
+        clear();
+        if constexpr (std::is_base_of_v<std::forward_iterator_tag,
+                                        typename std::iterator_traits<It>::iterator_category>)
+            reserve(static_cast<size_type>(std::distance(first, last)));
+        for (; first != last; ++first) emplace_back(*first);
+    }
+    void assign(size_type n, const Run& r) {
+        clear();
+        reserve(n);
+        while (size_ < n) emplace_back(r);
+    }
+    void swap(RunList& o) noexcept {
+        RunList t(std::move(o));
+        o = std::move(*this);
+        *this = std::move(t);
+    }
+    friend void swap(RunList& a, RunList& b) noexcept { a.swap(b); }
+
+    operator std::vector<Run>() const { return std::vector<Run>(begin(), end()); }  // NOLINT: implicit by design
+    friend bool operator==(const RunList& a, const RunList& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const RunList& a, const std::vector<Run>& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    size_type grown() const { return room_ < 4 ? 4 : std::size_t(room_) * 2; }
+    // Moves the runs into room for `n`, held apart (n > 1).
+    void regrow(size_type n) {
+        if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many runs");
+        Run* fresh = static_cast<Run*>(::operator new(n * sizeof(Run)));
+        Run* old = data();
+        std::uninitialized_move_n(old, size_, fresh);
+        std::destroy_n(old, size_);
+        if (room_ > 1) ::operator delete(many_);
+        many_ = fresh;
+        room_ = static_cast<std::uint32_t>(n);
+    }
+    void release() noexcept {
+        clear();
+        if (room_ > 1) ::operator delete(many_);
+        room_ = 1;
+    }
+    // Takes what `o` holds, leaving it empty; this list holds nothing.
+    void take(RunList& o) noexcept {
+        if (o.room_ == 1) {
+            if (o.size_ == 1) {
+                new (&one_) Run(std::move(o.one_));
+                std::destroy_at(&o.one_);
+            }
+            room_ = 1;
+        } else {
+            many_ = o.many_;
+            room_ = o.room_;
+            o.room_ = 1;
+        }
+        size_ = o.size_;
+        o.size_ = 0;
+    }
+
+    union {
+        Run one_;  // while `room_` is 1
+        Run* many_;
+    };
+    std::uint32_t size_ = 0;
+    std::uint32_t room_ = 1;
+};
+
 struct ByteRange {
     std::size_t start = 0;
     std::size_t end = 0;
@@ -41,7 +243,7 @@ struct ByteRange {
 
 struct Paragraph {
     std::string text;
-    std::vector<Run> runs;
+    RunList runs;
     // The paragraph's properties and its mark's, each shared with the paragraphs that have the same.
     Cow<props::ParaProps> props;
     Cow<props::CharProps> mark;

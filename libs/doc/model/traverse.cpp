@@ -120,7 +120,29 @@ std::vector<Path> Document::para_paths(StoryRef story) const {
     return out;
 }
 
-std::size_t Document::paragraph_count() const { return para_paths(StoryRef::Body()).size(); }
+namespace {
+
+// The paragraphs `walk` would give the paths of, counted without making them.
+std::size_t count_paras(const Blocks& blocks, std::size_t depth) {
+    if (depth > limits::kTableDepth) return 0;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i]->is_para()) {
+            ++n;
+            continue;
+        }
+        for (const auto& row : blocks[i]->table()->rows)
+            for (const auto& cell : row.cells) n += count_paras(cell.blocks, depth + 1);
+    }
+    return n;
+}
+
+}  // namespace
+
+std::size_t Document::paragraph_count() const {
+    const Blocks* b = story_blocks(StoryRef::Body());
+    return b ? count_paras(*b, 0) : 0;
+}
 
 namespace {
 

@@ -46,18 +46,23 @@ inline para::Paragraph para_of(std::vector<Piece> pieces) {
 inline SharedBlock pb(std::vector<Piece> pieces) { return para_block(para_of(std::move(pieces))); }
 inline SharedBlock pb(const char* text) { return para_block(para::Paragraph::with_text(text, {})); }
 
-// A table of one row whose cells hold the given block lists.
-inline SharedBlock table_of(std::vector<Blocks> cells) {
+// A table of the given rows, each of cells holding the given block lists.
+inline SharedBlock rows_of(std::vector<std::vector<Blocks>> rows) {
     table::Table t;
-    table::Row row;
-    for (auto& c : cells) {
-        table::Cell cell;
-        cell.blocks = std::move(c);
-        row.cells.push_back(std::move(cell));
+    for (auto& cells : rows) {
+        table::Row row;
+        for (auto& c : cells) {
+            table::Cell cell;
+            cell.blocks = std::move(c);
+            row.cells.push_back(std::move(cell));
+        }
+        t.rows.push_back(std::move(row));
     }
-    t.rows.push_back(std::move(row));
     return SharedBlock(Block(std::move(t)));
 }
+
+// A table of one row whose cells hold the given block lists.
+inline SharedBlock table_of(std::vector<Blocks> cells) { return rows_of({std::move(cells)}); }
 
 inline para::InlineObject shape_showing(std::optional<std::uint32_t> story, std::uint32_t id = 0) {
     para::obj::Shape s;

@@ -543,4 +543,155 @@ TEST(Block, CopiedTableSharesCellBlocksUntilEdited) {
     EXPECT_NE(*copy, *t);
 }
 
+// The runs of a paragraph behave as a vector of runs whether they stand in the list itself (one)
+// or apart: every operation, applied alike to both from a fixed seed, leaves the same runs, each
+// holding the same record, and every holder of the records is let go at the end.
+TEST(RunList, BehavesAsAVectorOfRunsInItsOwnRoomAndApart) {
+    CharProps pa, pb, pc;
+    pa.bold = true;
+    pb.italic = true;
+    pc.size = 9.f;
+    const Cow<CharProps> kinds[] = {pa, pb, pc};
+    const std::size_t holders[] = {kinds[0].shared().use_count(), kinds[1].shared().use_count(),
+                                   kinds[2].shared().use_count()};
+    std::mt19937 rng(74);
+    {
+        RunList list;
+        std::vector<para::Run> model;
+        auto same = [&](int step) {
+            ASSERT_EQ(list.size(), model.size()) << "step " << step;
+            ASSERT_EQ(list.empty(), model.empty()) << "step " << step;
+            for (std::size_t i = 0; i < model.size(); ++i) {
+                EXPECT_EQ(list[i].len, model[i].len) << "step " << step << " run " << i;
+                EXPECT_TRUE(Cow<CharProps>::same(list[i].props, model[i].props)) << "step " << step << " run " << i;
+            }
+            EXPECT_TRUE(list == model) << "step " << step;
+        };
+        std::size_t next_len = 1;
+        auto fresh = [&] { return para::Run{next_len++, kinds[rng() % 3]}; };
+        for (int step = 0; step < 3000; ++step) {
+            const unsigned op = rng() % 12;
+            const std::size_t n = model.size();
+            const std::size_t at = n ? rng() % (n + 1) : 0;
+            switch (op) {
+            case 0:
+            case 1: {
+                para::Run r = fresh();
+                list.push_back(r);
+                model.push_back(r);
+                break;
+            }
+            case 2:
+                // One of its own runs, pushed while the list may be full.
+                if (n) {
+                    const std::size_t i = rng() % n;
+                    list.push_back(list[i]);
+                    model.push_back(model[i]);
+                }
+                break;
+            case 3: {
+                para::Run r = fresh();
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), r);
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), r);
+                break;
+            }
+            case 4: {
+                std::vector<para::Run> more(rng() % 4);
+                for (auto& r : more) r = fresh();
+                list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), more.begin(), more.end());
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), more.begin(), more.end());
+                break;
+            }
+            case 5:
+                if (n) {
+                    const std::size_t i = rng() % n, j = i + rng() % (n - i + 1);
+                    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i),
+                               list.begin() + static_cast<std::ptrdiff_t>(j));
+                    model.erase(model.begin() + static_cast<std::ptrdiff_t>(i),
+                                model.begin() + static_cast<std::ptrdiff_t>(j));
+                }
+                break;
+            case 6:
+                if (n) {
+                    list.pop_back();
+                    model.pop_back();
+                }
+                break;
+            case 7: {
+                // Copied, moved and swapped through lists of every size.
+                RunList copy = list;
+                RunList other;
+                for (std::size_t k = rng() % 3; k > 0; --k) other.push_back(fresh());
+                const RunList other_before = other;
+                copy.swap(other);
+                EXPECT_TRUE(other == list) << "step " << step;
+                EXPECT_TRUE(copy == other_before) << "step " << step;
+                RunList moved = std::move(other);
+                EXPECT_TRUE(other.empty()) << "step " << step;
+                list = moved;
+                moved = std::move(copy);
+                EXPECT_TRUE(moved == other_before) << "step " << step;
+                break;
+            }
+            case 8: {
+                std::vector<para::Run> v(rng() % 3);
+                for (auto& r : v) r = fresh();
+                model = v;
+                list = std::move(v);
+                break;
+            }
+            case 9:
+                list.reserve(n + rng() % 5);
+                if (rng() % 4 == 0) {
+                    list.clear();
+                    model.clear();
+                }
+                break;
+            case 10: {
+                const std::size_t to = rng() % (n + 3);
+                list.resize(to);
+                model.resize(to);
+                break;
+            }
+            default: {
+                const std::vector<para::Run> back = list;
+                EXPECT_EQ(back.size(), model.size()) << "step " << step;
+                RunList again(back);
+                EXPECT_TRUE(again == list) << "step " << step;
+                break;
+            }
+            }
+            same(step);
+            if (HasFatalFailure()) return;
+        }
+    }
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(kinds[k].shared().use_count(), holders[k]) << "record " << k;
+}
+
+// Taking the runs of a paragraph of one run and of several: the record kept as it was, and the
+// paragraph left a paragraph after a split and an append across the two forms.
+TEST(RunList, ParagraphsOfOneRunAndOfManySplitAndJoinAsBefore) {
+    CharProps bold;
+    bold.bold = true;
+    Paragraph one = Paragraph::with_text("plain", {});
+    ASSERT_EQ(one.runs.size(), 1u);
+    Paragraph many = Paragraph::with_text("abc", {});
+    ASSERT_TRUE(many.format(1, 2, [&](CharProps& p) { p.bold = true; }));
+    ASSERT_EQ(many.runs.size(), 3u);
+    auto tail = one.split_off(2);
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(one.text, "pl");
+    EXPECT_EQ(tail->text, "ain");
+    one.append(std::move(many));
+    EXPECT_EQ(one.text, "plabc");
+    ASSERT_EQ(one.runs.size(), 3u);
+    EXPECT_EQ(one.runs[0].len, 3u);
+    EXPECT_EQ(*one.runs[1].props, bold);
+    EXPECT_EQ(one.runs[2].len, 1u);
+    Paragraph copy = one;
+    EXPECT_EQ(copy, one);
+    copy.runs.back().len = 2;
+    EXPECT_NE(copy, one);
+}
+
 }  // namespace paragraph_test

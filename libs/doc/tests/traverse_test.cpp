@@ -208,6 +208,30 @@ TEST(Walk, DepthLimit) {
     EXPECT_EQ(d.story_text(StoryRef::Body(), false), "deep\n");
 }
 
+TEST(Walk, ParagraphCountIsThatOfTheBodysParagraphs) {
+    struct Case {
+        const char* what;
+        Blocks body;
+        std::size_t count;
+    };
+    const Case cases[] = {
+        {"an empty body", {}, 0},
+        {"paragraphs and a table of two cells", sample().body, 4},
+        {"a table only, its cells empty", {table_of({{}, {}})}, 0},
+        {"cells of several paragraphs, a table nested in a cell",
+         {pb("a"), table_of({{pb("b"), pb("c")}, {table_of({{pb("d")}, {pb("e"), pb("f")}}), pb("g")}}), pb("h")},
+         8},
+        {"rows of their own", {rows_of({{{pb("a")}, {pb("b")}}, {{pb("c")}}, {}}), table_of({{pb("d")}})}, 4},
+        {"tables past the depth left out as the paths leave them", {nest(16), nest(17), nest(3), pb("x")}, 3},
+    };
+    for (const auto& c : cases) {
+        Document d;
+        d.body = c.body;
+        EXPECT_EQ(d.paragraph_count(), c.count) << c.what;
+        EXPECT_EQ(d.paragraph_count(), d.para_paths(StoryRef::Body()).size()) << c.what;
+    }
+}
+
 TEST(Walk, StoryText) {
     Document d = sample();
     EXPECT_EQ(d.story_text(StoryRef::Body(), false), "a\nb\tc\n");

@@ -481,17 +481,10 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
     if (mark_move_from) para.mark.mut().del = move_revision(MoveDir::from, *mark_move_from, true);
     if (mark_move_to) para.mark.mut().ins = move_revision(MoveDir::to, *mark_move_to, true);
 
-    // Copies at their size: the builder keeps its room for the next paragraph. Runs that fill
-    // their room exactly (a paragraph of one run, mostly) are taken over as they are, and the
-    // builder given room as large again: moving each run would count the holders of its
-    // formatting twice.
+    // Copies at their size: the builder keeps its room for the next paragraph. A paragraph of
+    // one run holds it in its own record.
     para.text = pb.text;
-    if (const std::size_t room = pb.runs.capacity(); pb.runs.size() == room && para.runs.empty()) {
-        para.runs.swap(pb.runs);
-        pb.runs.reserve(room);
-    } else {
-        para.runs.assign(std::make_move_iterator(pb.runs.begin()), std::make_move_iterator(pb.runs.end()));
-    }
+    para.runs.assign(std::make_move_iterator(pb.runs.begin()), std::make_move_iterator(pb.runs.end()));
     para.objects = std::move(pb.objects);
     para.normalize();
     for (auto& r : para.runs) char_pool.share(r.props);
