@@ -5,7 +5,9 @@
 # the pages of the document show. The office suite is yours to install (libreoffice-writer-nogui);
 # it is never part of setup or CI.
 # The default files: Headers.docx (sections, headers and footers of every kind) and
-# PageFields.docx (three pages whose footer reads "Page N of 3" from its page fields).
+# PageFields.docx (three pages whose footer reads "Page N of 3" from its page fields) and
+# PageFormsOffice.docx (page fields with number forms of their own, "Page iii of C", two side by
+# side, one that is a link's text).
 #   bench/sections_peer_check.sh [BUILD_DIR] [FILE.docx...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,7 +15,8 @@ build="${1:-$root/build}"
 if [ $# -ge 2 ]; then
   files=("${@:2}")
 else
-  files=("$root/testdata/docx/Headers.docx" "$root/testdata/docx/PageFields.docx")
+  files=("$root/testdata/docx/Headers.docx" "$root/testdata/docx/PageFields.docx"
+         "$root/testdata/docx/PageFormsOffice.docx")
 fi
 if ! command -v soffice > /dev/null; then
   echo "soffice is not installed: nothing to compare with" >&2

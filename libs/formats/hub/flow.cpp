@@ -325,6 +325,7 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                     if (dropped_text) continue;
                     Fmt ff = fmt;
                     ff.field = kind;
+                    ff.field_num = field_num(f->instr);
                     cur.inlines.emplace_back(Text{f->result.empty() ? std::string("1") : f->result, std::move(ff)});
                 } else if (const auto* bm = o.as<obj::BookmarkStart>()) {
                     if (bm->name == "_GoBack") continue;

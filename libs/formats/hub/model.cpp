@@ -70,6 +70,47 @@ std::string_view field_word(FieldKind k) {
     return {};
 }
 
+FieldNum field_num(std::string_view instr) {
+    // The word after each `\*`; the first that names a number form counts.
+    for (std::size_t at = instr.find("\\*"); at != std::string_view::npos; at = instr.find("\\*", at + 2)) {
+        std::size_t i = at + 2;
+        while (i < instr.size() && (instr[i] == ' ' || instr[i] == '\t')) ++i;
+        std::size_t j = i;
+        while (j < instr.size() && instr[j] != ' ' && instr[j] != '\t' && instr[j] != '\\') ++j;
+        const std::string_view w = instr.substr(i, j - i);
+        if (w == "Arabic" || w == "arabic") return FieldNum::decimal;
+        if (w == "roman") return FieldNum::lower_roman;
+        if (w == "ROMAN" || w == "Roman") return FieldNum::upper_roman;
+        if (w == "alphabetic") return FieldNum::lower_letter;
+        if (w == "ALPHABETIC" || w == "Alphabetic") return FieldNum::upper_letter;
+    }
+    return FieldNum::none;
+}
+
+std::string_view field_num_word(FieldNum n) {
+    switch (n) {
+    case FieldNum::decimal:
+        return "Arabic";
+    case FieldNum::lower_roman:
+        return "roman";
+    case FieldNum::upper_roman:
+        return "ROMAN";
+    case FieldNum::lower_letter:
+        return "alphabetic";
+    case FieldNum::upper_letter:
+        return "ALPHABETIC";
+    case FieldNum::none:
+        break;
+    }
+    return {};
+}
+
+std::string field_instr(FieldKind k, FieldNum n) {
+    std::string out(field_word(k));
+    if (n != FieldNum::none && !out.empty()) out += " \\* " + std::string(field_num_word(n));
+    return out;
+}
+
 void Para::push_text(std::string_view text, const Fmt& fmt) {
     if (text.empty()) return;
     if (!inlines.empty())

@@ -43,6 +43,14 @@ enum class FieldKind : std::uint8_t { none, page, pages, section_pages };
 // The kind a field instruction names by its first word ("PAGE \* roman" is a page field).
 FieldKind field_kind(std::string_view instr);
 std::string_view field_word(FieldKind k);  // "PAGE", "NUMPAGES", "SECTIONPAGES"; empty for none
+// The number form a field's own `\*` switch gives it ("PAGE \* roman"); `none` leaves a page
+// number to its section's numbering and a count to plain digits.
+enum class FieldNum : std::uint8_t { none, decimal, lower_roman, upper_roman, lower_letter, upper_letter };
+FieldNum field_num(std::string_view instr);
+// The switch's word: "Arabic", "roman", "ROMAN", "alphabetic", "ALPHABETIC"; empty for none.
+std::string_view field_num_word(FieldNum n);
+// The field's instruction: its word and, where it has one, its number switch ("PAGE \* roman").
+std::string field_instr(FieldKind k, FieldNum n);
 
 struct Fmt {
     std::optional<std::string> link;
@@ -55,6 +63,7 @@ struct Fmt {
     bool bold = false, italic = false, underline = false, strike = false, code = false, superscript = false,
          subscript = false;
     FieldKind field = FieldKind::none;
+    FieldNum field_num = FieldNum::none;
     bool operator==(const Fmt&) const;
 };
 

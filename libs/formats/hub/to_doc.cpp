@@ -141,7 +141,7 @@ public:
                 if (p.kind == ParaKind::Code && c.font == "Courier New") c.font.reset();
                 if (t->fmt.field != FieldKind::none) {
                     doc::para::obj::Field f;
-                    f.instr = std::string(field_word(t->fmt.field));
+                    f.instr = field_instr(t->fmt.field, t->fmt.field_num);
                     f.result = clean_text(t->text);
                     append(out, {}, shared(char_pool_, std::move(c)), doc::para::InlineObject(std::move(f)));
                     continue;

@@ -204,6 +204,12 @@ void Body::push_text(std::string_view text) {
     Fmt f = cur_fmt();
     const Marks& m = marks_in_force();
     f.ins = m.empty() ? std::nullopt : std::optional<model::RevMark>(m.back().second);
+    if (f.field != model::FieldKind::none && field_text_of != fields_opened) {
+        // The first text of a field: an inline of its own, even next to an equal field.
+        para->inlines.emplace_back(model::Text{std::string(text), f});
+        field_text_of = fields_opened;
+        return;
+    }
     para->push_text(text, f);
 }
 
@@ -303,7 +309,9 @@ void Body::start(Start& s) {
     } else if ((ln == "page-number" || ln == "page-count") && s.name.starts_with("text:")) {
         Fmt f = cur_fmt();
         f.field = ln == "page-count" ? model::FieldKind::pages : model::FieldKind::page;
+        if (auto v = get(a, "style:num-format")) f.field_num = field_num_of(*v);
         formats.push_back(f);
+        ++fields_opened;
     } else if (ln == "s") {
         std::uint64_t n = 1;
         if (auto c = get(a, "text:c"))
@@ -496,6 +504,10 @@ void Body::end(End& e) {
         if (in_caption == Caption::None) end_para();
     } else if (ln == "span" || ln == "a" ||
                ((ln == "page-number" || ln == "page-count") && e.name.starts_with("text:"))) {
+        // A field left empty still shows a number.
+        if (ln != "span" && ln != "a" && para && field_text_of != fields_opened && !formats.empty() &&
+            formats.back().field != model::FieldKind::none)
+            push_text("1");
         if (formats.size() > (para ? 1u : 0u)) formats.pop_back();
     } else if (ln == "list") {
         end_para();

@@ -233,6 +233,31 @@ void pump(std::string_view xml, const std::function<void(Ev&)>& handler) {
     }
 }
 
+std::string_view num_format_value(model::FieldNum n) {
+    switch (n) {
+    case model::FieldNum::decimal:
+        return "1";
+    case model::FieldNum::lower_roman:
+        return "i";
+    case model::FieldNum::upper_roman:
+        return "I";
+    case model::FieldNum::lower_letter:
+        return "a";
+    case model::FieldNum::upper_letter:
+        return "A";
+    case model::FieldNum::none:
+        break;
+    }
+    return {};
+}
+
+model::FieldNum field_num_of(std::string_view value) {
+    for (auto n : {model::FieldNum::decimal, model::FieldNum::lower_roman, model::FieldNum::upper_roman,
+                   model::FieldNum::lower_letter, model::FieldNum::upper_letter})
+        if (num_format_value(n) == value) return n;
+    return model::FieldNum::none;
+}
+
 std::optional<float> length(std::string_view text) {
     std::string_view t = trim(text);
     float factor = 1;

@@ -249,10 +249,13 @@ struct Writer {
                 const auto& f = t->fmt;
                 // Page numbers and counts as fields, which the office suite fills in on each page;
                 // the count of a section's pages has no form here and stays its number.
+                std::string num;
+                if (const std::string_view v = num_format_value(f.field_num); !v.empty())
+                    num = " style:num-format=\"" + std::string(v) + "\"";
                 if (f.field == model::FieldKind::page)
-                    tmp = "<text:page-number text:select-page=\"current\">" + tmp + "</text:page-number>";
+                    tmp = "<text:page-number" + num + " text:select-page=\"current\">" + tmp + "</text:page-number>";
                 else if (f.field == model::FieldKind::pages)
-                    tmp = "<text:page-count>" + tmp + "</text:page-count>";
+                    tmp = "<text:page-count" + num + ">" + tmp + "</text:page-count>";
                 const bool link = f.link && doc::link::is_safe_href(*f.link);
                 if (link) out += "<text:a xlink:type=\"simple\" xlink:href=\"" + x(*f.link) + "\">";
                 std::string props;

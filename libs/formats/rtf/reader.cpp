@@ -661,6 +661,10 @@ private:
     std::optional<std::size_t> creatim_;  // the depth of the open \creatim group
 
     std::vector<std::string> field_insts_;
+    // The field whose shown text the paragraph's last inline holds (`kNoFieldIndex` for a page
+    // number control word), so that the text of the next field starts an inline of its own.
+    static constexpr std::size_t kNoFieldIndex = static_cast<std::size_t>(-1);
+    std::optional<std::size_t> field_text_of_;
     std::optional<std::pair<std::size_t, std::string>> bookmark_;
 
     std::optional<std::size_t> pict_depth_;
@@ -1272,9 +1276,11 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::plain: {
         auto link = std::move(f.link);
         const auto field = f.field;
+        const auto num = f.field_num;
         f = Fmt{};
         f.link = std::move(link);
         f.field = field;
+        f.field_num = num;
         state_.code_page.reset();  // back to the default font's
         state_.hidden = state_.rev_inserted = state_.rev_deleted = false;
         state_.rev_author = state_.rev_author_del = state_.rev_time = state_.rev_time_del = 0;
@@ -1534,8 +1540,12 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     if (name == "chpgn" && state_.dest == Dest::Text) {
         // The current page's number, as older writers put it in headers and footers.
         const auto field = std::exchange(state_.fmt.field, model::FieldKind::page);
+        const auto num = std::exchange(state_.fmt.field_num, model::FieldNum::none);
+        field_text_of_.reset();  // a field of its own, whatever is next to it
         text("1");
+        field_text_of_.reset();
         state_.fmt.field = field;
+        state_.fmt.field_num = num;
         return;
     }
     if (name == "facingp") {
@@ -1548,8 +1558,10 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         if (state_.field_index && *state_.field_index < field_insts_.size()) {
             if (auto target = hyperlink(field_insts_[*state_.field_index]))
                 f.link = std::move(*target);
-            else
+            else {
                 f.field = model::field_kind(field_insts_[*state_.field_index]);
+                f.field_num = model::field_num(field_insts_[*state_.field_index]);
+            }
         }
     } else if (info.w == W::cellx) {
         cell_side_ = 0;
@@ -1636,6 +1648,16 @@ void Reader::text(std::string_view s) {
         Fmt f = state_.fmt;
         if (state_.rev_inserted) f.ins = rev_mark(state_.rev_author, state_.rev_time);
         if (state_.rev_deleted) f.del = rev_mark(state_.rev_author_del, state_.rev_time_del);
+        if (f.field != model::FieldKind::none && !s.empty()) {
+            // Each field's shown text is an inline of its own, even next to an equal one.
+            const std::size_t key = state_.field_index.value_or(kNoFieldIndex);
+            if (field_text_of_ != key || key == kNoFieldIndex) {
+                out_.para.inlines.emplace_back(model::Text{std::string(s), f});
+                field_text_of_ = key;
+                out_.para_has_text = true;
+                return;
+            }
+        }
         out_.para.push_text(s, f);
         out_.para_has_text = true;
         return;

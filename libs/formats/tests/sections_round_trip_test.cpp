@@ -376,6 +376,76 @@ TEST(SectionsThroughRtfAndOdt, PageFieldsTheOfficeSuiteWrote) {
     }
 }
 
+// The link each field of a story's first paragraph is in ("" for none), in order.
+std::vector<std::string> field_links(const doc::Document& d, std::optional<std::uint32_t> id) {
+    std::vector<std::string> out;
+    if (!id || !d.parts.count(*id) || d.parts.at(*id).blocks.empty()) return out;
+    const doc::para::Paragraph* p = d.parts.at(*id).blocks[0]->para();
+    if (!p) return out;
+    std::size_t run = 0, run_end = p->runs.empty() ? 0 : p->runs[0].len, object = 0;
+    for (std::size_t i = 0; i < p->text.size(); ++i) {
+        while (run + 1 < p->runs.size() && i >= run_end) run_end += p->runs[++run].len;
+        if (p->text.compare(i, 3, "\uFFFC") != 0) continue;
+        if (object < p->objects.size() && p->objects[object].as<doc::para::obj::Field>())
+            out.push_back(run < p->runs.size() && i < run_end ? p->runs[run].props->link.value_or("") : "");
+        ++object;
+    }
+    return out;
+}
+
+// A page field's own number form (its `\*` switch), two fields side by side and a page number
+// that is a link's text come back as they were.
+TEST(SectionsThroughRtfAndOdt, PageFieldsKeepTheirNumberFormsNeighboursAndLinks) {
+    namespace obj = doc::para::obj;
+    doc::para::Paragraph foot;
+    foot.text = "\uFFFC/\uFFFC \uFFFC\uFFFC \uFFFC";
+    foot.objects = {doc::para::InlineObject(obj::Field{"PAGE \\* roman", "iv", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{" NUMPAGES  \\* ALPHABETIC ", "C", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"PAGE", "4", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"PAGE", "4", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"PAGE \\* ROMAN \\* MERGEFORMAT", "IV", false, false, ""})};
+    doc::props::CharProps link;
+    link.link = "https://example.com/";
+    const std::size_t linked = foot.text.size() - 3;
+    foot.runs = {doc::para::Run{linked, doc::Cow<doc::props::CharProps>(doc::props::CharProps{})},
+                 doc::para::Run{3, doc::Cow<doc::props::CharProps>(link)}};
+    doc::Document d;
+    d.lastSection.footers.default_ = d.add_part(doc::PartKind::footer, doc::Blocks({doc::para_block(std::move(foot))}));
+    d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        const auto id = back.lastSection.footers.default_;
+        EXPECT_EQ(with_fields(back, id),
+                  "{PAGE \\* roman:iv}/{NUMPAGES \\* ALPHABETIC:C} {PAGE:4}{PAGE:4} {PAGE \\* ROMAN:IV}");
+        EXPECT_EQ(field_links(back, id), (std::vector<std::string>{"", "", "", "", "https://example.com/"}));
+    }
+}
+
+// The office suite's RTF and OpenDocument files of a footer with page fields of their own number
+// forms, two side by side and one in a link.
+TEST(SectionsThroughRtfAndOdt, PageFieldFormsTheOfficeSuiteWrote) {
+    for (const char* file : {"rtf/PageFormsOffice.rtf", "odt/PageFormsOffice.odt"}) {
+        SCOPED_TRACE(file);
+        const std::string ext = fs::path(file).extension().string().substr(1);
+        auto d = import(ext, testing::file_bytes((fs::path(testing::testdata_dir()) / file).string()));
+        ASSERT_TRUE(d && *d);
+        const auto id = (*d)->lastSection.footers.default_;
+        EXPECT_EQ(with_fields(**d, id),
+                  "Page {PAGE \\* roman:iii} of {NUMPAGES \\* ALPHABETIC:C} twice "
+                  "{PAGE:3}{PAGE:3} link {PAGE \\* ROMAN:III} empty {PAGE:3}");
+        EXPECT_EQ(field_links(**d, id), (std::vector<std::string>{"", "", "", "", "https://example.com/", ""}));
+    }
+}
+
+// Page fields that another program left empty still read as fields.
+TEST(SectionsThroughRtfAndOdt, EmptyPageFieldsAreFieldsStill) {
+    auto d = import(
+        "odt", testing::file_bytes((fs::path(testing::testdata_dir()) / "odt" / "EmptyPageFieldsOdfpy.odt").string()));
+    ASSERT_TRUE(d && *d);
+    EXPECT_EQ(with_fields(**d, (*d)->lastSection.footers.default_), "Page {PAGE:1} of {NUMPAGES:1}");
+}
+
 // The header and footer of the master page of a file the office suite wrote.
 TEST(SectionsThroughRtfAndOdt, TheMasterPageOfARealFileGivesItsHeaderAndFooter) {
     doc::Losses losses;
