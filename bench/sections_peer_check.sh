@@ -7,7 +7,10 @@
 # The default files: Headers.docx (sections, headers and footers of every kind) and
 # PageFields.docx (three pages whose footer reads "Page N of 3" from its page fields) and
 # PageFormsOffice.docx (page fields with number forms of their own, "Page iii of C", two side by
-# side, one that is a link's text).
+# side, one that is a link's text) and ChapterDateOffice.docx (a header with the name of the
+# page's chapter and a fixed date; the office suite shows the chapter field's last text for the
+# DOCX and RTF files and fills it in page by page for OpenDocument: there each page's header
+# names the heading on it).
 #   bench/sections_peer_check.sh [BUILD_DIR] [FILE.docx...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -16,7 +19,7 @@ if [ $# -ge 2 ]; then
   files=("${@:2}")
 else
   files=("$root/testdata/docx/Headers.docx" "$root/testdata/docx/PageFields.docx"
-         "$root/testdata/docx/PageFormsOffice.docx")
+         "$root/testdata/docx/PageFormsOffice.docx" "$root/testdata/docx/ChapterDateOffice.docx")
 fi
 if ! command -v soffice > /dev/null; then
   echo "soffice is not installed: nothing to compare with" >&2
@@ -43,7 +46,17 @@ for file in "${files[@]}"; do
     pages_of "$out/$kind/$name.pdf" > "$out/$kind.pages"
     echo "== $kind: $(wc -l < "$out/$kind.pages") pages"
     cat "$out/$kind.pages"
-    if [ "$kind" != docx ]; then
+    if [ "$name" = ChapterDateOffice ] && [ "$kind" = odt ]; then
+      named=yes
+      for heading in Alpha Beta; do
+        if ! grep -q "^[0-9]*: Chapter: $heading dated 05 March 2024|$heading|" "$out/$kind.pages"; then
+          echo "-- $kind: the page of $heading does not name it in its header"
+          named=no
+          status=1
+        fi
+      done
+      [ "$named" = yes ] && echo "-- $kind: each page's header names the chapter on it"
+    elif [ "$kind" != docx ]; then
       if diff -q "$out/docx.pages" "$out/$kind.pages" > /dev/null; then
         echo "-- $kind: every page shows what the document's page shows"
       else

@@ -53,6 +53,8 @@ FieldKind field_kind(std::string_view instr) {
     if (word == "PAGE") return FieldKind::page;
     if (word == "NUMPAGES") return FieldKind::pages;
     if (word == "SECTIONPAGES") return FieldKind::section_pages;
+    if (word == "DATE") return FieldKind::date;
+    if (word == "STYLEREF") return FieldKind::chapter;
     return FieldKind::none;
 }
 
@@ -64,10 +66,58 @@ std::string_view field_word(FieldKind k) {
         return "NUMPAGES";
     case FieldKind::section_pages:
         return "SECTIONPAGES";
+    case FieldKind::date:
+        return "DATE";
+    case FieldKind::chapter:
+        return "STYLEREF";
     case FieldKind::none:
         break;
     }
     return {};
+}
+
+std::optional<std::string> date_picture(std::string_view instr) {
+    const std::size_t at = instr.find("\\@");
+    if (at == std::string_view::npos) return std::nullopt;
+    std::size_t i = at + 2;
+    while (i < instr.size() && (instr[i] == ' ' || instr[i] == '\t')) ++i;
+    if (i < instr.size() && instr[i] == '"') {
+        // Quoted: to the closing quote; a backslash keeps the character after it in the picture.
+        std::string out;
+        for (++i; i < instr.size() && instr[i] != '"'; ++i) {
+            if (instr[i] == '\\' && i + 1 < instr.size()) out += instr[i++];
+            out += instr[i];
+        }
+        return out;
+    }
+    std::size_t j = i;
+    while (j < instr.size() && instr[j] != ' ' && instr[j] != '\t') ++j;
+    if (j == i) return std::nullopt;
+    return std::string(instr.substr(i, j - i));
+}
+
+std::uint8_t heading_level(std::string_view instr) {
+    std::size_t i = 0;
+    while (i < instr.size() && (instr[i] == ' ' || instr[i] == '\t')) ++i;
+    if (field_kind(instr) != FieldKind::chapter) return 0;
+    i += 8;  // the word itself
+    while (i < instr.size() && (instr[i] == ' ' || instr[i] == '\t')) ++i;
+    std::string arg;
+    if (i < instr.size() && instr[i] == '"') {
+        const std::size_t close = instr.find('"', i + 1);
+        arg =
+            std::string(instr.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1));
+    } else {
+        std::size_t j = i;
+        while (j < instr.size() && instr[j] != ' ' && instr[j] != '\t' && instr[j] != '\\') ++j;
+        arg = std::string(instr.substr(i, j - i));
+    }
+    std::string lower;
+    for (char c : arg)
+        if (c != ' ') lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower.starts_with("heading")) lower.erase(0, 7);
+    if (lower.size() == 1 && lower[0] >= '1' && lower[0] <= '9') return static_cast<std::uint8_t>(lower[0] - '0');
+    return 0;
 }
 
 FieldNum field_num(std::string_view instr) {

@@ -312,6 +312,26 @@ void Body::start(Start& s) {
         if (auto v = get(a, "style:num-format")) f.field_num = field_num_of(*v);
         formats.push_back(f);
         ++fields_opened;
+    } else if ((ln == "date" || ln == "chapter") && s.name.starts_with("text:")) {
+        // A date in its style's picture, and the name of the nearest heading of a level.
+        Fmt f = cur_fmt();
+        if (ln == "date") {
+            f.field = model::FieldKind::date;
+            auto style = get(a, "style:data-style-name");
+            auto picture = style ? styles.date_pictures.find(*style) : styles.date_pictures.end();
+            f.field_code = picture != styles.date_pictures.end() && !picture->second.empty()
+                               ? "DATE \\@ \"" + picture->second + "\""
+                               : std::string("DATE");
+            f.field_locked = get(a, "text:fixed") == std::optional<std::string>("true");
+        } else {
+            std::uint64_t level = 1;
+            if (auto l = get(a, "text:outline-level"))
+                if (auto n = trimmed_number(*l); n && *n >= 1 && *n <= 9) level = *n;
+            f.field = model::FieldKind::chapter;
+            f.field_code = "STYLEREF " + std::to_string(level);
+        }
+        formats.push_back(f);
+        ++fields_opened;
     } else if (ln == "s") {
         std::uint64_t n = 1;
         if (auto c = get(a, "text:c"))
@@ -503,11 +523,22 @@ void Body::end(End& e) {
     if (ln == "p" || ln == "h") {
         if (in_caption == Caption::None) end_para();
     } else if (ln == "span" || ln == "a" ||
-               ((ln == "page-number" || ln == "page-count") && e.name.starts_with("text:"))) {
-        // A field left empty still shows a number.
+               ((ln == "page-number" || ln == "page-count" || ln == "date" || ln == "chapter") &&
+                e.name.starts_with("text:"))) {
+        // A field left empty is a field still: a page number shows one, the others nothing yet.
         if (ln != "span" && ln != "a" && para && field_text_of != fields_opened && !formats.empty() &&
-            formats.back().field != model::FieldKind::none)
-            push_text("1");
+            formats.back().field != model::FieldKind::none) {
+            const auto kind = formats.back().field;
+            if (kind == model::FieldKind::date || kind == model::FieldKind::chapter) {
+                Fmt f = formats.back();
+                const Marks& m = marks_in_force();
+                f.ins = m.empty() ? std::nullopt : std::optional<model::RevMark>(m.back().second);
+                para->inlines.emplace_back(model::Text{std::string(), std::move(f)});
+                field_text_of = fields_opened;
+            } else {
+                push_text("1");
+            }
+        }
         if (formats.size() > (para ? 1u : 0u)) formats.pop_back();
     } else if (ln == "list") {
         end_para();

@@ -85,6 +85,8 @@ struct StyleInfo {
 struct Styles {
     std::map<std::string, StyleInfo> infos;
     std::map<std::string, std::array<bool, 10>> list_levels;
+    // The date styles, each as a date picture ("dd MMMM yyyy").
+    std::map<std::string, std::string> date_pictures;
 
     void read(std::string_view xml, bool content);
     std::vector<std::pair<std::string, const StyleInfo*>> chain(std::string_view name) const;

@@ -35,7 +35,8 @@ constexpr std::string_view kNs =
     R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" )"
     R"(xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:dc="http://purl.org/dc/elements/1.1/" )"
     R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" )"
-    R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.3")";
+    R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+    R"(xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.3")";
 
 std::string hex(const model::Rgb& c) { return fmt::format("{:02x}{:02x}{:02x}", c.r, c.g, c.b); }
 
@@ -252,10 +253,23 @@ struct Writer {
                 std::string num;
                 if (const std::string_view v = num_format_value(f.field_num); !v.empty())
                     num = " style:num-format=\"" + std::string(v) + "\"";
-                if (f.field == model::FieldKind::page)
+                if (f.field == model::FieldKind::page) {
                     tmp = "<text:page-number" + num + " text:select-page=\"current\">" + tmp + "</text:page-number>";
-                else if (f.field == model::FieldKind::pages)
+                } else if (f.field == model::FieldKind::pages) {
                     tmp = "<text:page-count" + num + ">" + tmp + "</text:page-count>";
+                } else if (f.field == model::FieldKind::date && !f.field_locked) {
+                    // Today's date in the field's own picture. A fixed date stays its text: the
+                    // format's fixed date needs the date's value, which the text only shows.
+                    std::string attrs;
+                    if (auto style = date_style(f)) attrs += " style:data-style-name=\"" + *style + "\"";
+                    tmp = "<text:date" + attrs + ">" + tmp + "</text:date>";
+                } else if (f.field == model::FieldKind::chapter) {
+                    // The name of the nearest heading of a level; other style references stay
+                    // their text.
+                    if (const auto level = f.field_code ? model::heading_level(*f.field_code) : 0)
+                        tmp = "<text:chapter text:display=\"name\" text:outline-level=\"" + std::to_string(level) +
+                              "\">" + tmp + "</text:chapter>";
+                }
                 const bool link = f.link && doc::link::is_safe_href(*f.link);
                 if (link) out += "<text:a xlink:type=\"simple\" xlink:href=\"" + x(*f.link) + "\">";
                 std::string props;
@@ -664,6 +678,75 @@ struct Writer {
         if (s == "-0") s = "0";
         return s + "pt";
     }
+
+    // The parts of a date style for a date picture ("dd MMMM yyyy"): days, weekdays, months,
+    // years, hours, minutes, seconds and AM/PM; the rest, quoted or escaped letters among it, as
+    // text. Empty when the picture names none of them.
+    static std::string date_style_parts(std::string_view picture) {
+        std::string out, text;
+        bool any = false;
+        auto part = [&](const std::string& xml) {
+            if (!text.empty()) out += "<number:text>" + x(text) + "</number:text>";
+            text.clear();
+            out += xml;
+            any = true;
+        };
+        for (std::size_t i = 0; i < picture.size();) {
+            const char c = picture[i];
+            if (c == '\\') {  // one character as it is
+                text += picture.substr(i + 1, 1);
+                i += 2;
+                continue;
+            }
+            if (c == '\'') {  // quoted text
+                std::size_t end = picture.find('\'', i + 1);
+                if (end == std::string_view::npos) end = picture.size();
+                text += picture.substr(i + 1, end - i - 1);
+                i = end + 1;
+                continue;
+            }
+            if (picture.substr(i, 5) == "AM/PM" || picture.substr(i, 5) == "am/pm") {
+                part("<number:am-pm/>");
+                i += 5;
+                continue;
+            }
+            std::size_t n = 1;
+            while (i + n < picture.size() && picture[i + n] == c) ++n;
+            const std::string style = n >= 2 ? " number:style=\"long\"" : "";
+            const std::string wide = n >= 4 ? " number:style=\"long\"" : "";
+            if (c == 'd')
+                part(n >= 3 ? "<number:day-of-week" + wide + "/>" : "<number:day" + style + "/>");
+            else if (c == 'M')
+                part(n >= 3 ? "<number:month" + wide + " number:textual=\"true\"/>" : "<number:month" + style + "/>");
+            else if (c == 'y')
+                part(std::string("<number:year") + (n >= 3 ? " number:style=\"long\"" : "") + "/>");
+            else if (c == 'H' || c == 'h')
+                part("<number:hours" + style + "/>");
+            else if (c == 'm')
+                part("<number:minutes" + style + "/>");
+            else if (c == 's')
+                part("<number:seconds" + style + "/>");
+            else
+                text += picture.substr(i, n);
+            i += n;
+        }
+        if (!text.empty()) out += "<number:text>" + x(text) + "</number:text>";
+        return any ? out : std::string();
+    }
+
+    // The date styles the document's date fields name ("N1", "N2"…), shared by the body and the
+    // headers and footers: their parts.
+    std::vector<std::string>* date_styles = nullptr;
+    std::optional<std::string> date_style(const model::Fmt& f) {
+        if (!date_styles || !f.field_code) return std::nullopt;
+        const auto picture = model::date_picture(*f.field_code);
+        const std::string parts = picture ? date_style_parts(*picture) : std::string();
+        if (parts.empty()) return std::nullopt;
+        for (std::size_t k = 0; k < date_styles->size(); ++k)
+            if ((*date_styles)[k] == parts) return "N" + std::to_string(k + 1);
+        date_styles->push_back(parts);
+        return "N" + std::to_string(date_styles->size());
+    }
 };
 
 // The columns of a page layout or a text section.
@@ -793,8 +876,10 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         }
     }
     sections.push_back(&d.lastSection);
+    std::vector<std::string> date_styles;
     Writer w;
     w.sections = &sections;
+    w.date_styles = &date_styles;
     std::string body;
     w.blocks(flow.blocks, body, 0);
     if (w.section_open) body += "</text:section>\n";
@@ -805,6 +890,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     // styles part.
     Writer margins;
     margins.prefix = "M";
+    margins.date_styles = &date_styles;
     std::string layouts, masters;
     doc::section::HeaderSet headers, footers;
     auto part_xml = [&](std::optional<std::uint32_t> id) {
@@ -876,6 +962,9 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         R"(<style:style style:name="Preformatted_20_Text" style:display-name="Preformatted Text" style:family="paragraph" style:parent-style-name="Standard" style:class="html"><style:paragraph-properties fo:margin-top="0pt" fo:margin-bottom="0pt"/><style:text-properties fo:font-family="')" +
         std::string(kMono) +
         R"('" style:font-family-generic="modern" style:font-pitch="fixed" fo:font-size="10pt"/></style:style>)";
+    for (std::size_t k = 0; k < date_styles.size(); ++k)
+        styles += "<number:date-style style:name=\"N" + std::to_string(k + 1) + "\">" + date_styles[k] +
+                  "</number:date-style>";
     styles += "</office:styles><office:automatic-styles>" + layouts + automatic_styles(margins) +
               "</office:automatic-styles><office:master-styles>" + masters +
               "</office:master-styles></office:document-styles>\n";

@@ -9,10 +9,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
@@ -665,6 +667,7 @@ private:
     // number control word), so that the text of the next field starts an inline of its own.
     static constexpr std::size_t kNoFieldIndex = static_cast<std::size_t>(-1);
     std::optional<std::size_t> field_text_of_;
+    std::set<std::size_t> locked_fields_;  // by index into `field_insts_`
     std::optional<std::pair<std::size_t, std::string>> bookmark_;
 
     std::optional<std::size_t> pict_depth_;
@@ -1277,10 +1280,14 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         auto link = std::move(f.link);
         const auto field = f.field;
         const auto num = f.field_num;
+        const bool locked = f.field_locked;
+        auto code = std::move(f.field_code);
         f = Fmt{};
         f.link = std::move(link);
         f.field = field;
         f.field_num = num;
+        f.field_locked = locked;
+        f.field_code = std::move(code);
         state_.code_page.reset();  // back to the default font's
         state_.hidden = state_.rev_inserted = state_.rev_deleted = false;
         state_.rev_author = state_.rev_author_del = state_.rev_time = state_.rev_time_del = 0;
@@ -1548,6 +1555,11 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         state_.fmt.field_num = num;
         return;
     }
+    if (name == "fldlock" && state_.field_index) {
+        // The field keeps the text it shows.
+        if (locked_fields_.size() < kMaxFields) locked_fields_.insert(*state_.field_index);
+        return;
+    }
     if (name == "facingp") {
         // Odd and even pages have headers and footers of their own.
         facing_pages_ = toggle(has_param, param);
@@ -1559,8 +1571,12 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
             if (auto target = hyperlink(field_insts_[*state_.field_index]))
                 f.link = std::move(*target);
             else {
-                f.field = model::field_kind(field_insts_[*state_.field_index]);
-                f.field_num = model::field_num(field_insts_[*state_.field_index]);
+                const std::string& instr = field_insts_[*state_.field_index];
+                f.field = model::field_kind(instr);
+                f.field_num = model::field_num(instr);
+                f.field_locked = locked_fields_.contains(*state_.field_index);
+                if (f.field == model::FieldKind::date || f.field == model::FieldKind::chapter)
+                    f.field_code = std::string(base::trim_white_space(instr));
             }
         }
     } else if (info.w == W::cellx) {

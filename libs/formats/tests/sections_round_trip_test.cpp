@@ -446,6 +446,92 @@ TEST(SectionsThroughRtfAndOdt, EmptyPageFieldsAreFieldsStill) {
     EXPECT_EQ(with_fields(**d, (*d)->lastSection.footers.default_), "Page {PAGE:1} of {NUMPAGES:1}");
 }
 
+// The fields of a header's first paragraph: whether each keeps its text (a fixed date).
+std::vector<bool> fields_locked(const doc::Document& d, std::optional<std::uint32_t> id) {
+    std::vector<bool> out;
+    if (!id || !d.parts.count(*id) || d.parts.at(*id).blocks.empty()) return out;
+    if (const doc::para::Paragraph* p = d.parts.at(*id).blocks[0]->para())
+        for (const auto& o : p->objects)
+            if (const auto* f = o.as<doc::para::obj::Field>()) out.push_back(f->locked);
+    return out;
+}
+
+// Dates and the names of chapters in a header stay fields: a date with its picture (and, fixed,
+// the date it keeps), a chapter by its heading level. OpenDocument names a chapter by heading
+// level only: a reference to another style stays its text there, and so does a fixed date (its
+// fixed dates hold the date's value, not its text).
+TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsInAHeaderStayFields) {
+    namespace obj = doc::para::obj;
+    doc::para::Paragraph head;
+    head.text = "\uFFFC|\uFFFC|\uFFFC|\uFFFC|\uFFFC";
+    head.objects = {doc::para::InlineObject(obj::Field{" STYLEREF  1 \\* MERGEFORMAT ", "Beta", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"STYLEREF \"Heading 2\"", "Sub", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"STYLEREF \"Quote\"", "Said", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"DATE \\@ \"dd MMMM yyyy\"", "05 March 2024", true, false, ""}),
+                    doc::para::InlineObject(
+                        obj::Field{"DATE \\@ \"h:mm AM/PM 'on' dddd\"", "9:05 AM on Tuesday", false, false, ""})};
+    head.runs = {doc::para::Run{head.text.size(), doc::Cow<doc::props::CharProps>(doc::props::CharProps{})}};
+    doc::Document d;
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, doc::Blocks({doc::para_block(std::move(head))}));
+    d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
+    const struct {
+        const char* ext;
+        const char* header;
+        std::vector<bool> locked;
+    } cases[] = {
+        {"rtf",
+         "{STYLEREF  1 \\* MERGEFORMAT:Beta}|{STYLEREF \"Heading 2\":Sub}|{STYLEREF \"Quote\":Said}|"
+         "{DATE \\@ \"dd MMMM yyyy\":05 March 2024}|{DATE \\@ \"h:mm AM/PM 'on' dddd\":9:05 AM on Tuesday}",
+         {false, false, false, true, false}},
+        {"odt",
+         "{STYLEREF 1:Beta}|{STYLEREF 2:Sub}|Said|05 March 2024|{DATE \\@ \"h:mm AM/PM' on 'dddd\":9:05 AM on Tuesday}",
+         {false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        const doc::Document back = through(c.ext, d);
+        EXPECT_EQ(with_fields(back, back.lastSection.headers.default_), c.header);
+        EXPECT_EQ(fields_locked(back, back.lastSection.headers.default_), c.locked);
+    }
+}
+
+// The office suite's RTF and OpenDocument files of a header with a chapter's name and a fixed
+// date (its OpenDocument file leaves the chapter's text empty).
+TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsTheOfficeSuiteWrote) {
+    const struct {
+        const char* file;
+        const char* header;
+    } cases[] = {
+        {"rtf/ChapterDateOffice.rtf",
+         "Chapter: {STYLEREF  1 \\* MERGEFORMAT:Beta} dated {DATE \\@\"dd\\ MMMM\\ yyyy\":05 March 2024}"},
+        {"odt/ChapterDateOffice.odt", "Chapter: {STYLEREF 1:} dated {DATE \\@ \"dd MMMM yyyy\":05 March 2024}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string ext = fs::path(c.file).extension().string().substr(1);
+        auto d = import(ext, testing::file_bytes((fs::path(testing::testdata_dir()) / c.file).string()));
+        ASSERT_TRUE(d && *d);
+        const auto id = (*d)->lastSection.headers.default_;
+        EXPECT_EQ(with_fields(**d, id), c.header);
+        EXPECT_EQ(fields_locked(**d, id), (std::vector<bool>{false, true}));
+    }
+}
+
+// Headings whose outline numbering shows no label (as the office suite's DOCX files have them)
+// are no list items: written as such, they showed a bullet.
+TEST(SectionsThroughRtfAndOdt, HeadingsWithoutALabelAreNoListItems) {
+    const doc::Document d = docx("ChapterDateOffice.docx");
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        std::vector<std::string> listed;
+        for (const auto& b : back.body)
+            if (const auto* p = b->para(); p && !p->plain_text().empty())
+                listed.push_back(p->plain_text() + (p->props->numbering ? " (listed)" : ""));
+        EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "one", "Beta", "two"}));
+    }
+}
+
 // The header and footer of the master page of a file the office suite wrote.
 TEST(SectionsThroughRtfAndOdt, TheMasterPageOfARealFileGivesItsHeaderAndFooter) {
     doc::Losses losses;
