@@ -634,9 +634,12 @@ private:
     SecFmt doc_page_, section_page_, scratch_page_;
     char cell_side_ = 0;
 
-    std::vector<bool> list_levels_;
+    // How each level of a list labels its items: a bullet, a number, or nothing (\levelnfc255,
+    // as headings' outline numbering often has it: those paragraphs are no list items).
+    enum class Label : std::uint8_t { bullet, number, none };
+    std::vector<Label> list_levels_;
     std::int32_t list_id_ = 0;
-    std::map<std::int32_t, std::vector<bool>> lists_;
+    std::map<std::int32_t, std::vector<Label>> lists_;
     std::int32_t override_list_id_ = 0;
     std::map<std::int32_t, std::int32_t> overrides_;
 
@@ -1233,9 +1236,10 @@ void Reader::list_word(std::string_view name, std::int32_t p) {
             list_levels_.clear();
             list_id_ = 0;
         } else if (name == "listlevel") {
-            if (list_levels_.size() < 9) list_levels_.push_back(true);
+            if (list_levels_.size() < 9) list_levels_.push_back(Label::number);
         } else if (name == "levelnfc" || name == "levelnfcn") {
-            if (!list_levels_.empty()) list_levels_.back() = p != 23 && p != 255;
+            if (!list_levels_.empty())
+                list_levels_.back() = p == 23 ? Label::bullet : p == 255 ? Label::none : Label::number;
         } else if (name == "listid") {
             list_id_ = p;
             if (lists_.size() < kMaxTable || lists_.contains(p)) lists_[p] = list_levels_;
@@ -1900,10 +1904,10 @@ void Reader::end_para(std::size_t depth) {
     if (state_.borders.any_visible()) p.borders = state_.borders;
     if (state_.list_override) {
         const std::uint8_t lv = std::min<std::uint8_t>(state_.list_level, 8);
-        bool numbered = false;
+        Label label = Label::bullet;
         if (auto o = overrides_.find(*state_.list_override); o != overrides_.end())
-            if (auto l = lists_.find(o->second); l != lists_.end() && lv < l->second.size()) numbered = l->second[lv];
-        p.list = model::ListMark{numbered, lv};
+            if (auto l = lists_.find(o->second); l != lists_.end() && lv < l->second.size()) label = l->second[lv];
+        if (label != Label::none) p.list = model::ListMark{label == Label::number, lv};
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;

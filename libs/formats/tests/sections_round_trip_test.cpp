@@ -530,6 +530,12 @@ TEST(SectionsThroughRtfAndOdt, HeadingsWithoutALabelAreNoListItems) {
                 listed.push_back(p->plain_text() + (p->props->numbering ? " (listed)" : ""));
         EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "one", "Beta", "two"}));
     }
+    // The office suite's RTF file of the same headings (their list levels: \levelnfc255).
+    auto rtf = import(
+        "rtf", testing::file_bytes((fs::path(testing::testdata_dir()) / "rtf" / "ChapterDateOffice.rtf").string()));
+    ASSERT_TRUE(rtf && *rtf);
+    for (const auto& b : (*rtf)->body)
+        if (const auto* p = b->para()) EXPECT_FALSE(p->props->numbering) << p->plain_text();
 }
 
 // The header and footer of the master page of a file the office suite wrote.
