@@ -10,7 +10,10 @@
 # side, one that is a link's text) and ChapterDateOffice.docx (a header with the name of the
 # page's chapter and a fixed date; the office suite shows the chapter field's last text for the
 # DOCX and RTF files and fills it in page by page for OpenDocument: there each page's header
-# names the heading on it).
+# names the heading on it) and SectionStarts.docx (sections that start on an odd page, an even
+# page and in the next column, with the page number in the footer: the office suite lays out
+# the DOCX file's next-column start as a new page, so our files are checked for what the starts
+# give: "Two" on page 3, "Three" on page 4, and in OpenDocument both columns on the page after).
 #   bench/sections_peer_check.sh [BUILD_DIR] [FILE.docx...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -19,7 +22,8 @@ if [ $# -ge 2 ]; then
   files=("${@:2}")
 else
   files=("$root/testdata/docx/Headers.docx" "$root/testdata/docx/PageFields.docx"
-         "$root/testdata/docx/PageFormsOffice.docx" "$root/testdata/docx/ChapterDateOffice.docx")
+         "$root/testdata/docx/PageFormsOffice.docx" "$root/testdata/docx/ChapterDateOffice.docx"
+         "$root/testdata/docx/SectionStarts.docx")
 fi
 if ! command -v soffice > /dev/null; then
   echo "soffice is not installed: nothing to compare with" >&2
@@ -56,6 +60,18 @@ for file in "${files[@]}"; do
         fi
       done
       [ "$named" = yes ] && echo "-- $kind: each page's header names the chapter on it"
+    elif [ "$name" = SectionStarts ] && [ "$kind" != docx ]; then
+      started=yes
+      patterns=("^2: Two|Page 3$" "^3: Three|Page 4$")
+      [ "$kind" = odt ] && patterns+=("^4: Four, first column Five, next column|Page 5$")
+      for pattern in "${patterns[@]}"; do
+        if ! grep -q "$pattern" "$out/$kind.pages"; then
+          echo "-- $kind: no page reads like \"$pattern\""
+          started=no
+          status=1
+        fi
+      done
+      [ "$started" = yes ] && echo "-- $kind: the sections start on the pages and in the column they start in"
     elif [ "$kind" != docx ]; then
       if diff -q "$out/docx.pages" "$out/$kind.pages" > /dev/null; then
         echo "-- $kind: every page shows what the document's page shows"

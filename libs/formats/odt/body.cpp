@@ -122,8 +122,17 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             if (it->second->automatic || it->first != "Standard") it->second->fmt.apply(fmt);
         // A master page starts a section of its own; its break already begins a new page.
-        if (auto setup = page_section(*style))
+        if (auto setup = page_section(*style)) {
             if (break_section(std::move(*setup))) p.page_break_before = false;
+        } else if (!p.page_break_before && at_body_level() &&
+                   std::any_of(chain.begin(), chain.end(),
+                               [](const auto& c) { return c.second->automatic && c.second->column_break; })) {
+            // A column break at the body's level starts a section in the next column.
+            doc::section::SectionProps setup = page;
+            setup.start = doc::section::SectionStart::nextColumn;
+            setup.pageNumStart.reset();
+            break_section(std::move(setup));
+        }
     }
     if (heading) {
         p.kind = ParaKind::Heading;
@@ -229,7 +238,8 @@ std::optional<doc::section::SectionProps> Body::page_section(std::string_view st
     page = it->second;
     doc::section::SectionProps setup = page;
     setup.pageNumStart = number ? *number : std::nullopt;
-    setup.start = doc::section::SectionStart::nextPage;
+    using SS = doc::section::SectionStart;
+    if (setup.start != SS::oddPage && setup.start != SS::evenPage) setup.start = SS::nextPage;
     return setup;
 }
 

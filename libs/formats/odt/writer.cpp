@@ -78,6 +78,8 @@ struct Writer {
     // starts: the first of a section that begins a page.
     std::optional<std::string> next_master;
     std::optional<std::uint32_t> next_page_number;
+    // The next paragraph starts a section in the next column.
+    bool column_break = false;
     // Per table: the attributes of its style element and its properties, where it starts a section.
     std::vector<std::pair<std::string, std::string>> table_masters;
     // The main story's sections in order (the last one the document's last section), the one
@@ -109,7 +111,10 @@ struct Writer {
         if (!sections || !section_pending || section >= sections->size()) return;
         section_pending = false;
         const doc::section::SectionProps& s = *(*sections)[section];
-        if (section != 0 && s.start == doc::section::SectionStart::continuous) {
+        if (section != 0 && s.start == doc::section::SectionStart::nextColumn) {
+            // The next column of the page's columns, as the paragraph's own break.
+            column_break = true;
+        } else if (section != 0 && s.start == doc::section::SectionStart::continuous) {
             text_sections.push_back(s.columns);
             const std::size_t n = text_sections.size();
             out += fmt::format(R"(<text:section text:style-name="Sect{0}" text:name="Section{0}">)", n);
@@ -172,7 +177,10 @@ struct Writer {
                                                    : "justify";
             props += std::string(" fo:text-align=\"") + v + "\"";
         }
-        if (p.page_break_before) props += " fo:break-before=\"page\"";
+        if (p.page_break_before)
+            props += " fo:break-before=\"page\"";
+        else if (std::exchange(column_break, false))
+            props += " fo:break-before=\"column\"";
         if (p.kind == ParaKind::Rule) props += " fo:border-bottom=\"0.75pt solid #a0a0a0\" fo:padding-bottom=\"1pt\"";
         const std::string attrs = take_master(props);
         if (props.empty() && attrs.empty()) return base;
@@ -824,8 +832,13 @@ std::string automatic_styles(const Writer& w) {
 // The page layout of a section: its page, margins and columns, and the areas of its header and
 // footer, whose page margins are their distances from the edges; the text begins where the
 // section's margins put it unless they hold more.
-std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool header, bool footer) {
-    std::string out = "<style:page-layout style:name=\"pm" + std::to_string(k + 1) + "\"><style:page-layout-properties";
+// The page layout "pm<k+1>" of a section, or with `usage` ("right", "left") the layout "pm<k+1>u"
+// of its first page, which is a right (odd) or a left (even) page.
+std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool header, bool footer,
+                        std::string_view usage = {}) {
+    std::string out = "<style:page-layout style:name=\"pm" + std::to_string(k + 1) + (usage.empty() ? "" : "u") + "\"" +
+                      (usage.empty() ? std::string() : " style:page-usage=\"" + std::string(usage) + "\"") +
+                      "><style:page-layout-properties";
     out += " fo:page-width=\"" + Writer::pt(s.pageW) + "\" fo:page-height=\"" + Writer::pt(s.pageH) + "\"";
     const float top = header ? std::min(s.header, s.marginTop) : s.marginTop;
     const float bottom = footer ? std::min(s.footer, s.marginBottom) : s.marginBottom;
@@ -909,8 +922,9 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         const doc::section::SectionProps& s = *sections[k];
         inherit(headers, s.headers);
         inherit(footers, s.footers);
-        if (k != 0 && s.start == doc::section::SectionStart::continuous) continue;
-        std::string areas;
+        using SS = doc::section::SectionStart;
+        if (k != 0 && (s.start == SS::continuous || s.start == SS::nextColumn)) continue;
+        std::string areas, later_areas;  // later: of the pages after an odd or even first page
         bool shown[2] = {false, false};
         for (int f = 0; f < 2; ++f) {
             const doc::section::HeaderSet& set = f ? footers : headers;
@@ -919,13 +933,27 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
             const bool even = facing && (set.even || set.default_);
             if (!set.default_ && !first && !even) continue;
             shown[f] = true;
-            areas += "<style:" + name + ">" + part_xml(set.default_) + "</style:" + name + ">";
-            if (even) areas += "<style:" + name + "-left>" + part_xml(set.even) + "</style:" + name + "-left>";
-            if (first) areas += "<style:" + name + "-first>" + part_xml(set.first) + "</style:" + name + "-first>";
+            std::string own = "<style:" + name + ">" + part_xml(set.default_) + "</style:" + name + ">";
+            if (even) own += "<style:" + name + "-left>" + part_xml(set.even) + "</style:" + name + "-left>";
+            later_areas += own;
+            if (first) own += "<style:" + name + "-first>" + part_xml(set.first) + "</style:" + name + "-first>";
+            areas += own;
         }
         layouts += page_layout(s, k, shown[0], shown[1]);
-        masters += "<style:master-page style:name=\"" + Writer::master_name(k) + "\" style:page-layout-name=\"pm" +
-                   std::to_string(k + 1) + "\">" + areas + "</style:master-page>";
+        const std::string master = Writer::master_name(k), layout = "pm" + std::to_string(k + 1);
+        if (k != 0 && (s.start == SS::oddPage || s.start == SS::evenPage)) {
+            // A section that starts on an odd (right) or even (left) page: its first page has a
+            // master page of its own, whose layout is used for such pages only; the pages after it
+            // have the section's master page for every page.
+            layouts += page_layout(s, k, shown[0], shown[1], s.start == SS::oddPage ? "right" : "left");
+            masters += "<style:master-page style:name=\"" + master + "\" style:page-layout-name=\"" + layout +
+                       "u\" style:next-style-name=\"" + master + "Next\">" + areas + "</style:master-page>";
+            masters += "<style:master-page style:name=\"" + master + "Next\" style:page-layout-name=\"" + layout +
+                       "\">" + later_areas + "</style:master-page>";
+            continue;
+        }
+        masters += "<style:master-page style:name=\"" + master + "\" style:page-layout-name=\"" + layout + "\">" +
+                   areas + "</style:master-page>";
     }
 
     std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content " + std::string(kNs) +

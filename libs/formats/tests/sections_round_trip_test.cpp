@@ -538,6 +538,26 @@ TEST(SectionsThroughRtfAndOdt, HeadingsWithoutALabelAreNoListItems) {
         if (const auto* p = b->para()) EXPECT_FALSE(p->props->numbering) << p->plain_text();
 }
 
+// Sections that start on an odd page, on an even page and in the next column keep those starts
+// (OpenDocument: a first page for right or left pages only, a column break).
+TEST(SectionsThroughRtfAndOdt, OddEvenAndNextColumnStartsComeBack) {
+    auto starts = [](const doc::Document& doc) {
+        std::vector<SectionStart> out;
+        for (const auto& [at, s] : doc.sections()) out.push_back(s->start);
+        return out;
+    };
+    const doc::Document d = docx("SectionStarts.docx");
+    const std::vector<SectionStart> want = {SectionStart::nextPage, SectionStart::oddPage, SectionStart::evenPage,
+                                            SectionStart::nextPage, SectionStart::nextColumn};
+    ASSERT_EQ(starts(d), want);
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        EXPECT_EQ(starts(back), want);
+        EXPECT_EQ(shown(back), shown(d));  // the footer on every page, the odd first page's too
+    }
+}
+
 // The header and footer of the master page of a file the office suite wrote.
 TEST(SectionsThroughRtfAndOdt, TheMasterPageOfARealFileGivesItsHeaderAndFooter) {
     doc::Losses losses;
