@@ -44,6 +44,17 @@ for file in "${files[@]}"; do
       printf '%d: %s\n' "$i" "$(pdftotext -f "$i" -l "$i" -layout "$pdf" - | grep -v '^\s*$' | sed 's/^ *//; s/  */ /g' | paste -sd '|')"
     done
   }
+  reads_like() {  # WHAT PATTERN...: whether a page of $kind matches each pattern (grep)
+    local what="$1" pattern ok=yes
+    for pattern in "${@:2}"; do
+      if ! grep -q "$pattern" "$out/$kind.pages"; then
+        echo "-- $kind: no page reads like \"$pattern\""
+        ok=no
+        status=1
+      fi
+    done
+    if [ "$ok" = yes ]; then echo "-- $kind: $what"; fi
+  }
   echo "==== $name"
   for kind in docx rtf odt; do
     (cd "$out/$kind" && soffice -env:UserInstallation="file://$out/profile" --headless --convert-to pdf ./*."$kind" > /dev/null 2>&1)
@@ -51,27 +62,13 @@ for file in "${files[@]}"; do
     echo "== $kind: $(wc -l < "$out/$kind.pages") pages"
     cat "$out/$kind.pages"
     if [ "$name" = ChapterDateOffice ] && [ "$kind" = odt ]; then
-      named=yes
-      for heading in Alpha Beta; do
-        if ! grep -q "^[0-9]*: Chapter: $heading dated 05 March 2024|$heading|" "$out/$kind.pages"; then
-          echo "-- $kind: the page of $heading does not name it in its header"
-          named=no
-          status=1
-        fi
-      done
-      [ "$named" = yes ] && echo "-- $kind: each page's header names the chapter on it"
-    elif [ "$name" = SectionStarts ] && [ "$kind" != docx ]; then
-      started=yes
-      patterns=("^2: Two|Page 3$" "^3: Three|Page 4$")
-      [ "$kind" = odt ] && patterns+=("^4: Four, first column Five, next column|Page 5$")
-      for pattern in "${patterns[@]}"; do
-        if ! grep -q "$pattern" "$out/$kind.pages"; then
-          echo "-- $kind: no page reads like \"$pattern\""
-          started=no
-          status=1
-        fi
-      done
-      [ "$started" = yes ] && echo "-- $kind: the sections start on the pages and in the column they start in"
+      reads_like "each page's header names the chapter on it" \
+        "^1: Chapter: Alpha dated 05 March 2024|Alpha|" "^2: Chapter: Beta dated 05 March 2024|Beta|"
+    elif [ "$name" = SectionStarts ] && [ "$kind" = rtf ]; then
+      reads_like "the sections start on the pages they start on" "^2: Two|Page 3$" "^3: Three|Page 4$"
+    elif [ "$name" = SectionStarts ] && [ "$kind" = odt ]; then
+      reads_like "the sections start on the pages and in the column they start in" \
+        "^2: Two|Page 3$" "^3: Three|Page 4$" "^4: Four, first column Five, next column|Page 5$"
     elif [ "$kind" != docx ]; then
       if diff -q "$out/docx.pages" "$out/$kind.pages" > /dev/null; then
         echo "-- $kind: every page shows what the document's page shows"
