@@ -252,13 +252,13 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
         if (std::size_t changes = tracked_changes(d.body, 0) + d.lastSection.fmtChange.has_value())
             out.push_back({"trackedChange", changes});
     // RTF and OpenDocument mark no formatting changes and no inserted or deleted table rows:
-    // those are written as the document shows them, as if accepted; nor does OpenDocument mark
-    // the changes in the headers and footers it writes.
+    // those are written as the document shows them, as if accepted, in the headers and footers
+    // they write too.
     if (e == "rtf" || e == "odt") {
         std::size_t changes = tracked_changes(d.body, 0, true) + d.lastSection.fmtChange.has_value();
         for (const auto& id : shown)
             if (auto part = d.parts.find(id); part != d.parts.end())
-                changes += tracked_changes(part->second.blocks, 0, e == "rtf");
+                changes += tracked_changes(part->second.blocks, 0, true);
         if (changes) out.push_back({"unmarkedChange", changes});
     }
     return out;

@@ -39,8 +39,7 @@ bool can_export(std::string_view ext);
 // Markdown, HTML and LaTeX, which write the text as if every change were accepted, the main
 // story's tracked changes ("trackedChange"); for RTF and OpenDocument, which mark insertions and
 // deletions of text, the changes written as if accepted ("unmarkedChange"): formatting changes and
-// inserted or deleted table rows, and for OpenDocument every change in the headers and footers
-// it writes.
+// inserted or deleted table rows, of the main story and the headers and footers they write.
 // `with_comments` is the switch of export_with. Empty for an extension without a writer here.
 struct NotKept {
     std::string kind;

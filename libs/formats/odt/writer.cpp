@@ -354,7 +354,7 @@ struct Writer {
     }
 
     std::string region(std::string_view kind, const model::RevMark& mark, std::string_view content) {
-        const std::string id = "ct" + std::to_string(regions.size() + 1);
+        const std::string id = prefix + "ct" + std::to_string(regions.size() + 1);
         std::string date = mark.date;
         if (base::is_blank(date)) {
             const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -906,11 +906,20 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     margins.date_styles = &date_styles;
     std::string layouts, masters;
     doc::section::HeaderSet headers, footers;
+    // Each header or footer with its tracked changes, which it lists first.
     auto part_xml = [&](std::optional<std::uint32_t> id) {
         std::string out;
         auto part = id ? d.parts.find(*id) : d.parts.end();
-        if (part != d.parts.end()) margins.blocks(model::flow_blocks(d, part->second.blocks, 0, false, true), out, 0);
-        return out.empty() ? std::string("<text:p text:style-name=\"Standard\"/>") : out;
+        const std::size_t regions_before = margins.regions.size();
+        if (part != d.parts.end()) margins.blocks(model::flow_blocks(d, part->second.blocks, 0, true, true), out, 0);
+        ins_close(margins.open_insertion, out);
+        if (out.empty()) return std::string("<text:p text:style-name=\"Standard\"/>");
+        if (margins.regions.size() > regions_before) {
+            std::string changes = "<text:tracked-changes>";
+            for (std::size_t k = regions_before; k < margins.regions.size(); ++k) changes += margins.regions[k];
+            out = changes + "</text:tracked-changes>" + out;
+        }
+        return out;
     };
     auto inherit = [](doc::section::HeaderSet& into, const doc::section::HeaderSet& own) {
         if (own.default_) into.default_ = own.default_;

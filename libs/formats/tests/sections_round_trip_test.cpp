@@ -558,9 +558,8 @@ TEST(SectionsThroughRtfAndOdt, OddEvenAndNextColumnStartsComeBack) {
     }
 }
 
-// RTF and OpenDocument mark inserted and deleted text, not formatting changes or inserted and
-// deleted table rows, and OpenDocument no change in a header: a save names those, as written as
-// if accepted.
+// RTF and OpenDocument mark inserted and deleted text, in headers too, not formatting changes
+// or inserted and deleted table rows: a save names those, as written as if accepted.
 TEST(SectionsThroughRtfAndOdt, ChangesWrittenAsIfAcceptedAreNamed) {
     doc::Document header_change;
     {
@@ -581,7 +580,7 @@ TEST(SectionsThroughRtfAndOdt, ChangesWrittenAsIfAcceptedAreNamed) {
     } cases[] = {
         {"delins.docx (formatting changes)", docx("delins.docx"), 31, 31},
         {"test_2006ml.docx (deleted rows)", docx("test_2006ml.docx"), 3, 3},
-        {"an insertion in a header", std::move(header_change), 0, 1},
+        {"an insertion in a header", std::move(header_change), 0, 0},
         {"Headers.docx (no change)", docx("Headers.docx"), 0, 0},
     };
     for (const auto& c : cases) {
@@ -595,6 +594,42 @@ TEST(SectionsThroughRtfAndOdt, ChangesWrittenAsIfAcceptedAreNamed) {
                     named += n.kind + " " + std::to_string(n.count);
             EXPECT_EQ(named, want ? "unmarkedChange " + std::to_string(want) : std::string());
         }
+    }
+}
+
+// Insertions and deletions in a header stay tracked changes, with their authors.
+TEST(SectionsThroughRtfAndOdt, TrackedChangesInAHeaderStayTracked) {
+    doc::para::Paragraph head = doc::para::Paragraph::with_text("Head added gone", {});
+    doc::props::CharProps inserted, deleted;
+    inserted.ins = 0;
+    deleted.del = 1;
+    head.runs = {doc::para::Run{5, doc::Cow<doc::props::CharProps>(doc::props::CharProps{})},
+                 doc::para::Run{5, doc::Cow<doc::props::CharProps>(inserted)},
+                 doc::para::Run{5, doc::Cow<doc::props::CharProps>(deleted)}};
+    doc::Document d;
+    d.revisions = {{doc::RevisionKind::insert, "Ann", "2024-01-02T03:04:00Z", std::nullopt},
+                   {doc::RevisionKind::delete_, "Bob", "2024-01-02T03:05:00Z", std::nullopt}};
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, doc::Blocks({doc::para_block(std::move(head))}));
+    d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        ASSERT_TRUE(back.lastSection.headers.default_);
+        const auto* p = back.parts.at(*back.lastSection.headers.default_).blocks.at(0)->para();
+        ASSERT_TRUE(p);
+        // Each run as its text with the change it is part of: "+author" inserted, "-author" deleted.
+        std::string runs;
+        std::size_t at = 0;
+        for (const auto& run : p->runs) {
+            std::string mark;
+            if (run.props->ins && *run.props->ins < back.revisions.size())
+                mark = "+" + back.revisions[*run.props->ins].author;
+            if (run.props->del && *run.props->del < back.revisions.size())
+                mark = "-" + back.revisions[*run.props->del].author;
+            runs += "[" + p->text.substr(at, run.len) + mark + "]";
+            at += run.len;
+        }
+        EXPECT_EQ(runs, "[Head ][added+Ann][ gone-Bob]");
     }
 }
 
