@@ -13,7 +13,9 @@
 # names the heading on it) and SectionStarts.docx (sections that start on an odd page, an even
 # page and in the next column, with the page number in the footer: the office suite lays out
 # the DOCX file's next-column start as a new page, so our files are checked for what the starts
-# give: "Two" on page 3, "Three" on page 4, and in OpenDocument both columns on the page after).
+# give: "Two" on page 3, "Three" on page 4, and in OpenDocument both columns on the page after)
+# and HeaderChanges.docx (a header with a tracked insertion and deletion, which the office suite
+# shows with the deleted text: a header written as if accepted loses "gone").
 #   bench/sections_peer_check.sh [BUILD_DIR] [FILE.docx...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -23,7 +25,7 @@ if [ $# -ge 2 ]; then
 else
   files=("$root/testdata/docx/Headers.docx" "$root/testdata/docx/PageFields.docx"
          "$root/testdata/docx/PageFormsOffice.docx" "$root/testdata/docx/ChapterDateOffice.docx"
-         "$root/testdata/docx/SectionStarts.docx")
+         "$root/testdata/docx/SectionStarts.docx" "$root/testdata/docx/HeaderChanges.docx")
 fi
 if ! command -v soffice > /dev/null; then
   echo "soffice is not installed: nothing to compare with" >&2
