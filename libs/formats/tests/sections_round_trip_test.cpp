@@ -520,7 +520,10 @@ TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsTheOfficeSuiteWrote) {
 // Headings whose outline numbering shows no label (as the office suite's DOCX files have them)
 // are no list items: written as such, they showed a bullet.
 TEST(SectionsThroughRtfAndOdt, HeadingsWithoutALabelAreNoListItems) {
-    const doc::Document d = docx("ChapterDateOffice.docx");
+    auto read = docx::read::read(
+        testing::file_bytes((fs::path(testing::testdata_dir()) / "peer" / "ChapterDateOffice.docx").string()));
+    ASSERT_TRUE(read);
+    const doc::Document d = std::move(*read);
     for (const char* ext : {"rtf", "odt"}) {
         SCOPED_TRACE(ext);
         const doc::Document back = through(ext, d);
