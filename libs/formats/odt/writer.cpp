@@ -265,12 +265,17 @@ struct Writer {
                     tmp = "<text:page-number" + num + " text:select-page=\"current\">" + tmp + "</text:page-number>";
                 } else if (f.field == model::FieldKind::pages) {
                     tmp = "<text:page-count" + num + ">" + tmp + "</text:page-count>";
-                } else if (f.field == model::FieldKind::date && !f.field_locked) {
-                    // Today's date in the field's own picture. A fixed date stays its text: the
-                    // format's fixed date needs the date's value, which the text only shows.
-                    std::string attrs;
-                    if (auto style = date_style(f)) attrs += " style:data-style-name=\"" + *style + "\"";
-                    tmp = "<text:date" + attrs + ">" + tmp + "</text:date>";
+                } else if (f.field == model::FieldKind::date) {
+                    // Today's date in the field's own picture, or a fixed date with its value,
+                    // where its text gives one under the picture; else it stays its text.
+                    const auto picture = f.field_code ? model::date_picture(*f.field_code) : std::nullopt;
+                    const auto value = f.field_locked && picture ? date_value(*picture, t->text) : std::nullopt;
+                    if (!f.field_locked || value) {
+                        std::string attrs;
+                        if (auto style = date_style(f)) attrs += " style:data-style-name=\"" + *style + "\"";
+                        if (value) attrs += " text:date-value=\"" + *value + "\" text:fixed=\"true\"";
+                        tmp = "<text:date" + attrs + ">" + tmp + "</text:date>";
+                    }
                 } else if (f.field == model::FieldKind::chapter) {
                     // The name of the nearest heading of a level; other style references stay
                     // their text.
@@ -740,6 +745,85 @@ struct Writer {
         }
         if (!text.empty()) out += "<number:text>" + x(text) + "</number:text>";
         return any ? out : std::string();
+    }
+
+    // The date and time a date's text shows under its picture ("2024-03-05", "2024-03-05T09:05:00"),
+    // where the text matches the picture and names a whole date: numbers, English month names,
+    // weekday names passed over.
+    static std::optional<std::string> date_value(std::string_view picture, std::string_view text) {
+        static constexpr std::string_view kMonths[] = {"january",   "february", "march",    "april",
+                                                       "may",       "june",     "july",     "august",
+                                                       "september", "october",  "november", "december"};
+        int year = -1, month = -1, day = -1, hour = 0, minute = 0, second = 0;
+        bool pm = false, twelve = false;
+        std::size_t at = 0;
+        auto number = [&](std::size_t most) -> int {
+            std::size_t n = 0;
+            int v = 0;
+            while (n < most && at < text.size() && text[at] >= '0' && text[at] <= '9')
+                v = v * 10 + (text[at++] - '0'), ++n;
+            return n ? v : -1;
+        };
+        auto word = [&]() {
+            std::string w;
+            while (at < text.size() && ((text[at] >= 'a' && text[at] <= 'z') || (text[at] >= 'A' && text[at] <= 'Z')))
+                w += static_cast<char>(text[at++] | 0x20);
+            return w;
+        };
+        auto literal = [&](std::string_view lit) {
+            if (text.substr(at, lit.size()) != lit) return false;
+            at += lit.size();
+            return true;
+        };
+        for (std::size_t i = 0; i < picture.size();) {
+            const char c = picture[i];
+            if (c == '\\' || c == '\'') {
+                std::size_t end = c == '\\' ? std::min(i + 2, picture.size()) : picture.find('\'', i + 1);
+                if (end == std::string_view::npos) end = picture.size();
+                if (!literal(picture.substr(i + 1, end - i - 1))) return std::nullopt;
+                i = c == '\\' ? end : end + 1;
+                continue;
+            }
+            if (picture.substr(i, 5) == "AM/PM" || picture.substr(i, 5) == "am/pm") {
+                const std::string w = word();
+                if (w != "am" && w != "pm") return std::nullopt;
+                pm = w == "pm";
+                twelve = true;
+                i += 5;
+                continue;
+            }
+            std::size_t n = 1;
+            while (i + n < picture.size() && picture[i + n] == c) ++n;
+            if (c == 'd' && n >= 3) {
+                if (word().empty()) return std::nullopt;
+            } else if (c == 'M' && n >= 3) {
+                const std::string w = word();
+                month = -1;
+                for (int k = 0; k < 12; ++k)
+                    if (w.size() >= 3 && kMonths[k].substr(0, w.size()) == w) month = k + 1;
+                if (month < 0) return std::nullopt;
+            } else if (c == 'd' || c == 'M' || c == 'y' || c == 'H' || c == 'h' || c == 'm' || c == 's') {
+                const int v = number(c == 'y' ? 4 : 2);
+                if (v < 0) return std::nullopt;
+                (c == 'd'   ? day
+                 : c == 'M' ? month
+                 : c == 'y' ? year
+                 : c == 'm' ? minute
+                 : c == 's' ? second
+                            : hour) = c == 'y' && n <= 2 ? (v < 30 ? 2000 + v : 1900 + v) : v;
+            } else if (!literal(picture.substr(i, n))) {
+                return std::nullopt;
+            }
+            i += n;
+        }
+        if (at != text.size() || year < 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
+            minute > 59 || second > 59)
+            return std::nullopt;
+        if (twelve && hour == 12) hour = 0;
+        if (pm) hour += 12;
+        std::string out = fmt::format("{:04}-{:02}-{:02}", year, month, day);
+        if (hour || minute || second) out += fmt::format("T{:02}:{:02}:{:02}", hour, minute, second);
+        return out;
     }
 
     // The date styles the document's date fields name ("N1", "N2"…), shared by the body and the

@@ -458,18 +458,21 @@ std::vector<bool> fields_locked(const doc::Document& d, std::optional<std::uint3
 
 // Dates and the names of chapters in a header stay fields: a date with its picture (and, fixed,
 // the date it keeps), a chapter by its heading level. OpenDocument names a chapter by heading
-// level only: a reference to another style stays its text there, and so does a fixed date (its
-// fixed dates hold the date's value, not its text).
+// level only: a reference to another style stays its text there, and so does a fixed date whose
+// text shows no date under its picture (a fixed date holds its value there, taken from its text).
 TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsInAHeaderStayFields) {
     namespace obj = doc::para::obj;
     doc::para::Paragraph head;
-    head.text = "\uFFFC|\uFFFC|\uFFFC|\uFFFC|\uFFFC";
-    head.objects = {doc::para::InlineObject(obj::Field{" STYLEREF  1 \\* MERGEFORMAT ", "Beta", false, false, ""}),
-                    doc::para::InlineObject(obj::Field{"STYLEREF \"Heading 2\"", "Sub", false, false, ""}),
-                    doc::para::InlineObject(obj::Field{"STYLEREF \"Quote\"", "Said", false, false, ""}),
-                    doc::para::InlineObject(obj::Field{"DATE \\@ \"dd MMMM yyyy\"", "05 March 2024", true, false, ""}),
-                    doc::para::InlineObject(
-                        obj::Field{"DATE \\@ \"h:mm AM/PM 'on' dddd\"", "9:05 AM on Tuesday", false, false, ""})};
+    head.text = "\uFFFC|\uFFFC|\uFFFC|\uFFFC|\uFFFC|\uFFFC|\uFFFC";
+    head.objects = {
+        doc::para::InlineObject(obj::Field{" STYLEREF  1 \\* MERGEFORMAT ", "Beta", false, false, ""}),
+        doc::para::InlineObject(obj::Field{"STYLEREF \"Heading 2\"", "Sub", false, false, ""}),
+        doc::para::InlineObject(obj::Field{"STYLEREF \"Quote\"", "Said", false, false, ""}),
+        doc::para::InlineObject(obj::Field{"DATE \\@ \"dd MMMM yyyy\"", "05 March 2024", true, false, ""}),
+        doc::para::InlineObject(
+            obj::Field{"DATE \\@ \"h:mm AM/PM 'on' dddd\"", "9:05 AM on Tuesday", false, false, ""}),
+        doc::para::InlineObject(obj::Field{"DATE \\@ \"h:mm AM/PM 'on' dddd\"", "9:05 PM on Tuesday", true, false, ""}),
+        doc::para::InlineObject(obj::Field{"DATE \\@ \"dd MMMM yyyy\"", "someday", true, false, ""})};
     head.runs = {doc::para::Run{head.text.size(), doc::Cow<doc::props::CharProps>(doc::props::CharProps{})}};
     doc::Document d;
     d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, doc::Blocks({doc::para_block(std::move(head))}));
@@ -481,11 +484,13 @@ TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsInAHeaderStayFields) {
     } cases[] = {
         {"rtf",
          "{STYLEREF  1 \\* MERGEFORMAT:Beta}|{STYLEREF \"Heading 2\":Sub}|{STYLEREF \"Quote\":Said}|"
-         "{DATE \\@ \"dd MMMM yyyy\":05 March 2024}|{DATE \\@ \"h:mm AM/PM 'on' dddd\":9:05 AM on Tuesday}",
-         {false, false, false, true, false}},
+         "{DATE \\@ \"dd MMMM yyyy\":05 March 2024}|{DATE \\@ \"h:mm AM/PM 'on' dddd\":9:05 AM on Tuesday}|"
+         "{DATE \\@ \"h:mm AM/PM 'on' dddd\":9:05 PM on Tuesday}|{DATE \\@ \"dd MMMM yyyy\":someday}",
+         {false, false, false, true, false, true, true}},
         {"odt",
-         "{STYLEREF 1:Beta}|{STYLEREF 2:Sub}|Said|05 March 2024|{DATE \\@ \"h:mm AM/PM' on 'dddd\":9:05 AM on Tuesday}",
-         {false, false, false}},
+         "{STYLEREF 1:Beta}|{STYLEREF 2:Sub}|Said|{DATE \\@ \"dd MMMM yyyy\":05 March 2024}|"
+         "{DATE \\@ \"h:mm AM/PM' on 'dddd\":9:05 AM on Tuesday}|9:05 PM on Tuesday|someday",
+         {false, false, true, false}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ext);
