@@ -593,13 +593,17 @@ TEST_F(OpenSave, NotKeptNamesTrackedChangesWhereTheTextIsWrittenAsAccepted) {
     ASSERT_TRUE(listed) << listed.error().message();
     ASSERT_EQ(listed->size(), 3u) << *listed;
     const json changes = json::array({{{"count", 3}, {"kind", "trackedChange"}}});
+    // RTF and OpenDocument mark the insertion and the deletion, not the formatting change.
+    const json unmarked = json::array({{{"count", 1}, {"kind", "unmarkedChange"}}});
     for (const char* name : {"out.txt", "out.md", "out.html", "out.tex", "out.rtf", "out.odt", "out.docx"}) {
         SCOPED_TRACE(name);
         auto r = s.run("file.saveAs", json{{"path", at(name)}});
         ASSERT_TRUE(r) << r.error().message();
         const std::string_view n(name);
-        if (n.ends_with(".rtf") || n.ends_with(".odt") || n.ends_with(".docx"))
+        if (n.ends_with(".docx"))
             EXPECT_FALSE(r->contains("notKept")) << *r;
+        else if (n.ends_with(".rtf") || n.ends_with(".odt"))
+            EXPECT_EQ((*r)["notKept"], unmarked);
         else
             EXPECT_EQ((*r)["notKept"], changes);
     }

@@ -145,8 +145,9 @@ std::size_t pictures(const doc::Blocks& blocks, unsigned depth) {
 // The tracked changes of a block list as the change list names them one by one: each inserted or
 // deleted run and paragraph mark, each formatting change of a paragraph, its mark or its section
 // (neighbouring runs formatted under one revision counting once), and a table's, row's and
-// cell's formatting changes and inserted or deleted rows.
-std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth) {
+// cell's formatting changes and inserted or deleted rows. With `unmarked`, only those that RTF
+// and OpenDocument do not mark: all but the inserted and deleted text and paragraph marks.
+std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth, bool unmarked = false) {
     std::size_t n = 0;
     if (depth > 64) return n;
     for (const auto& b : blocks) {
@@ -155,7 +156,7 @@ std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth) {
             std::optional<std::uint32_t> formatted;  // the revision of the run format change counted last
             for (const auto& run : p->runs) {
                 const auto& r = run.props.get();
-                n += r.ins || r.del;
+                n += (r.ins || r.del) && !unmarked;
                 if (r.ins || r.del) formatted.reset();
                 if (r.fmtChange && formatted != r.fmtChange->rev) {
                     ++n;
@@ -165,7 +166,7 @@ std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth) {
                 }
             }
             n += p->mark->fmtChange.has_value();
-            n += p->mark->ins || p->mark->del;
+            n += (p->mark->ins || p->mark->del) && !unmarked;
             n += p->section && p->section->fmtChange;
         } else if (const auto* t = b->table()) {
             n += t->props.fmtChange.has_value();
@@ -174,7 +175,7 @@ std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth) {
                 n += row.props.fmtChange.has_value();
                 for (const auto& cell : row.cells) {
                     n += cell.props.fmtChange.has_value();
-                    n += tracked_changes(cell.blocks, depth + 1);
+                    n += tracked_changes(cell.blocks, depth + 1, unmarked);
                 }
             }
         }
@@ -250,6 +251,16 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     if (text || md || html || tex)
         if (std::size_t changes = tracked_changes(d.body, 0) + d.lastSection.fmtChange.has_value())
             out.push_back({"trackedChange", changes});
+    // RTF and OpenDocument mark no formatting changes and no inserted or deleted table rows:
+    // those are written as the document shows them, as if accepted, in the headers and footers
+    // they write too.
+    if (e == "rtf" || e == "odt") {
+        std::size_t changes = tracked_changes(d.body, 0, true) + d.lastSection.fmtChange.has_value();
+        for (const auto& id : shown)
+            if (auto part = d.parts.find(id); part != d.parts.end())
+                changes += tracked_changes(part->second.blocks, 0, true);
+        if (changes) out.push_back({"unmarkedChange", changes});
+    }
     return out;
 }
 

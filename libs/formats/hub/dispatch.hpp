@@ -37,8 +37,10 @@ bool can_export(std::string_view ext);
 // with it, or, for plain text, Markdown and LaTeX, which keep no picture data, all its pictures
 // ("picture"); in the order of doc::LeftOut, whose keywords these are. After them, for plain text,
 // Markdown, HTML and LaTeX, which write the text as if every change were accepted, the main
-// story's tracked changes ("trackedChange"). `with_comments` is the switch of export_with. Empty
-// for an extension without a writer here.
+// story's tracked changes ("trackedChange"); for RTF and OpenDocument, which mark insertions and
+// deletions of text, the changes written as if accepted ("unmarkedChange"): formatting changes and
+// inserted or deleted table rows, of the main story and the headers and footers they write.
+// `with_comments` is the switch of export_with. Empty for an extension without a writer here.
 struct NotKept {
     std::string kind;
     std::size_t count = 0;

@@ -216,7 +216,10 @@ Classified para_kind(const doc::Document& d, const doc::para::Paragraph& p) {
     if (resolved.numbering) {
         const auto [num, level] = *resolved.numbering;
         if (d.numbering.num(num)) {
-            if (auto lv = d.numbering.level(num, level)) {
+            // A level that shows no label (headings' outline numbering often has none) is no
+            // list item.
+            if (auto lv = d.numbering.level(num, level);
+                lv && !(lv->format == doc::NumFormat::none && base::is_blank(lv->text))) {
                 const bool ordered = lv->format != doc::NumFormat::bullet && lv->format != doc::NumFormat::none;
                 out.list = ListMark{ordered, static_cast<std::uint8_t>(std::min<int>(level, 8)), 0, num};
             }
@@ -325,7 +328,13 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                     if (dropped_text) continue;
                     Fmt ff = fmt;
                     ff.field = kind;
-                    cur.inlines.emplace_back(Text{f->result.empty() ? std::string("1") : f->result, std::move(ff)});
+                    ff.field_num = field_num(f->instr);
+                    ff.field_locked = f->locked;
+                    const bool numbered =
+                        kind == FieldKind::page || kind == FieldKind::pages || kind == FieldKind::section_pages;
+                    if (!numbered) ff.field_code = f->instr;
+                    cur.inlines.emplace_back(
+                        Text{f->result.empty() && numbered ? std::string("1") : f->result, std::move(ff)});
                 } else if (const auto* bm = o.as<obj::BookmarkStart>()) {
                     if (bm->name == "_GoBack") continue;
                     push();

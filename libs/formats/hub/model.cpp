@@ -53,6 +53,8 @@ FieldKind field_kind(std::string_view instr) {
     if (word == "PAGE") return FieldKind::page;
     if (word == "NUMPAGES") return FieldKind::pages;
     if (word == "SECTIONPAGES") return FieldKind::section_pages;
+    if (word == "DATE") return FieldKind::date;
+    if (word == "STYLEREF") return FieldKind::chapter;
     return FieldKind::none;
 }
 
@@ -64,10 +66,99 @@ std::string_view field_word(FieldKind k) {
         return "NUMPAGES";
     case FieldKind::section_pages:
         return "SECTIONPAGES";
+    case FieldKind::date:
+        return "DATE";
+    case FieldKind::chapter:
+        return "STYLEREF";
     case FieldKind::none:
         break;
     }
     return {};
+}
+
+std::optional<std::string> date_picture(std::string_view instr) {
+    const std::size_t at = instr.find("\\@");
+    if (at == std::string_view::npos) return std::nullopt;
+    std::size_t i = at + 2;
+    while (i < instr.size() && (instr[i] == ' ' || instr[i] == '\t')) ++i;
+    if (i < instr.size() && instr[i] == '"') {
+        // Quoted: to the closing quote; a backslash keeps the character after it in the picture.
+        std::string out;
+        for (++i; i < instr.size() && instr[i] != '"'; ++i) {
+            if (instr[i] == '\\' && i + 1 < instr.size()) out += instr[i++];
+            out += instr[i];
+        }
+        return out;
+    }
+    std::size_t j = i;
+    while (j < instr.size() && instr[j] != ' ' && instr[j] != '\t') ++j;
+    if (j == i) return std::nullopt;
+    return std::string(instr.substr(i, j - i));
+}
+
+std::uint8_t heading_level(std::string_view instr) {
+    std::size_t i = 0;
+    while (i < instr.size() && (instr[i] == ' ' || instr[i] == '\t')) ++i;
+    if (field_kind(instr) != FieldKind::chapter) return 0;
+    i += 8;  // the word itself
+    while (i < instr.size() && (instr[i] == ' ' || instr[i] == '\t')) ++i;
+    std::string arg;
+    if (i < instr.size() && instr[i] == '"') {
+        const std::size_t close = instr.find('"', i + 1);
+        arg =
+            std::string(instr.substr(i + 1, close == std::string_view::npos ? std::string_view::npos : close - i - 1));
+    } else {
+        std::size_t j = i;
+        while (j < instr.size() && instr[j] != ' ' && instr[j] != '\t' && instr[j] != '\\') ++j;
+        arg = std::string(instr.substr(i, j - i));
+    }
+    std::string lower;
+    for (char c : arg)
+        if (c != ' ') lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower.starts_with("heading")) lower.erase(0, 7);
+    if (lower.size() == 1 && lower[0] >= '1' && lower[0] <= '9') return static_cast<std::uint8_t>(lower[0] - '0');
+    return 0;
+}
+
+FieldNum field_num(std::string_view instr) {
+    // The word after each `\*`; the first that names a number form counts.
+    for (std::size_t at = instr.find("\\*"); at != std::string_view::npos; at = instr.find("\\*", at + 2)) {
+        std::size_t i = at + 2;
+        while (i < instr.size() && (instr[i] == ' ' || instr[i] == '\t')) ++i;
+        std::size_t j = i;
+        while (j < instr.size() && instr[j] != ' ' && instr[j] != '\t' && instr[j] != '\\') ++j;
+        const std::string_view w = instr.substr(i, j - i);
+        if (w == "Arabic" || w == "arabic") return FieldNum::decimal;
+        if (w == "roman") return FieldNum::lower_roman;
+        if (w == "ROMAN" || w == "Roman") return FieldNum::upper_roman;
+        if (w == "alphabetic") return FieldNum::lower_letter;
+        if (w == "ALPHABETIC" || w == "Alphabetic") return FieldNum::upper_letter;
+    }
+    return FieldNum::none;
+}
+
+std::string_view field_num_word(FieldNum n) {
+    switch (n) {
+    case FieldNum::decimal:
+        return "Arabic";
+    case FieldNum::lower_roman:
+        return "roman";
+    case FieldNum::upper_roman:
+        return "ROMAN";
+    case FieldNum::lower_letter:
+        return "alphabetic";
+    case FieldNum::upper_letter:
+        return "ALPHABETIC";
+    case FieldNum::none:
+        break;
+    }
+    return {};
+}
+
+std::string field_instr(FieldKind k, FieldNum n) {
+    std::string out(field_word(k));
+    if (n != FieldNum::none && !out.empty()) out += " \\* " + std::string(field_num_word(n));
+    return out;
 }
 
 void Para::push_text(std::string_view text, const Fmt& fmt) {

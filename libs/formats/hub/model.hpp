@@ -37,12 +37,27 @@ struct RevMark {
     auto operator<=>(const RevMark&) const = default;
 };
 
-// A page-numbering field: its text is the number it showed last; writers that have such fields
-// write the field, the others the text.
-enum class FieldKind : std::uint8_t { none, page, pages, section_pages };
+// A field that writers of formats with fields keep: page numbers and counts, dates and the
+// text of the nearest heading (a chapter's name). Its text is what it showed last; the other
+// writers write that text.
+enum class FieldKind : std::uint8_t { none, page, pages, section_pages, date, chapter };
 // The kind a field instruction names by its first word ("PAGE \* roman" is a page field).
 FieldKind field_kind(std::string_view instr);
-std::string_view field_word(FieldKind k);  // "PAGE", "NUMPAGES", "SECTIONPAGES"; empty for none
+// "PAGE", "NUMPAGES", "SECTIONPAGES", "DATE", "STYLEREF"; empty for none
+std::string_view field_word(FieldKind k);
+// The picture of a date field's `\@` switch as written (its quotes taken off, its escapes
+// kept), if it has one.
+std::optional<std::string> date_picture(std::string_view instr);
+// The heading level a STYLEREF field names (`STYLEREF 1`, `STYLEREF "Heading 1"`), 0 for none.
+std::uint8_t heading_level(std::string_view instr);
+// The number form a field's own `\*` switch gives it ("PAGE \* roman"); `none` leaves a page
+// number to its section's numbering and a count to plain digits.
+enum class FieldNum : std::uint8_t { none, decimal, lower_roman, upper_roman, lower_letter, upper_letter };
+FieldNum field_num(std::string_view instr);
+// The switch's word: "Arabic", "roman", "ROMAN", "alphabetic", "ALPHABETIC"; empty for none.
+std::string_view field_num_word(FieldNum n);
+// The field's instruction: its word and, where it has one, its number switch ("PAGE \* roman").
+std::string field_instr(FieldKind k, FieldNum n);
 
 struct Fmt {
     std::optional<std::string> link;
@@ -55,6 +70,10 @@ struct Fmt {
     bool bold = false, italic = false, underline = false, strike = false, code = false, superscript = false,
          subscript = false;
     FieldKind field = FieldKind::none;
+    FieldNum field_num = FieldNum::none;
+    bool field_locked = false;  // the field keeps its text (a fixed date)
+    // The instruction of a date or chapter field as the document gave it.
+    doc::Box<std::string> field_code;
     bool operator==(const Fmt&) const;
 };
 

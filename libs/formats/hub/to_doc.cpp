@@ -141,7 +141,8 @@ public:
                 if (p.kind == ParaKind::Code && c.font == "Courier New") c.font.reset();
                 if (t->fmt.field != FieldKind::none) {
                     doc::para::obj::Field f;
-                    f.instr = std::string(field_word(t->fmt.field));
+                    f.instr = t->fmt.field_code ? *t->fmt.field_code : field_instr(t->fmt.field, t->fmt.field_num);
+                    f.locked = t->fmt.field_locked;
                     f.result = clean_text(t->text);
                     append(out, {}, shared(char_pool_, std::move(c)), doc::para::InlineObject(std::move(f)));
                     continue;

@@ -122,8 +122,17 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             if (it->second->automatic || it->first != "Standard") it->second->fmt.apply(fmt);
         // A master page starts a section of its own; its break already begins a new page.
-        if (auto setup = page_section(*style))
+        if (auto setup = page_section(*style)) {
             if (break_section(std::move(*setup))) p.page_break_before = false;
+        } else if (!p.page_break_before && at_body_level() &&
+                   std::any_of(chain.begin(), chain.end(),
+                               [](const auto& c) { return c.second->automatic && c.second->column_break; })) {
+            // A column break at the body's level starts a section in the next column.
+            doc::section::SectionProps setup = page;
+            setup.start = doc::section::SectionStart::nextColumn;
+            setup.pageNumStart.reset();
+            break_section(std::move(setup));
+        }
     }
     if (heading) {
         p.kind = ParaKind::Heading;
@@ -204,6 +213,12 @@ void Body::push_text(std::string_view text) {
     Fmt f = cur_fmt();
     const Marks& m = marks_in_force();
     f.ins = m.empty() ? std::nullopt : std::optional<model::RevMark>(m.back().second);
+    if (f.field != model::FieldKind::none && field_text_of != fields_opened) {
+        // The first text of a field: an inline of its own, even next to an equal field.
+        para->inlines.emplace_back(model::Text{std::string(text), f});
+        field_text_of = fields_opened;
+        return;
+    }
     para->push_text(text, f);
 }
 
@@ -223,7 +238,8 @@ std::optional<doc::section::SectionProps> Body::page_section(std::string_view st
     page = it->second;
     doc::section::SectionProps setup = page;
     setup.pageNumStart = number ? *number : std::nullopt;
-    setup.start = doc::section::SectionStart::nextPage;
+    using SS = doc::section::SectionStart;
+    if (setup.start != SS::oddPage && setup.start != SS::evenPage) setup.start = SS::nextPage;
     return setup;
 }
 
@@ -303,7 +319,29 @@ void Body::start(Start& s) {
     } else if ((ln == "page-number" || ln == "page-count") && s.name.starts_with("text:")) {
         Fmt f = cur_fmt();
         f.field = ln == "page-count" ? model::FieldKind::pages : model::FieldKind::page;
+        if (auto v = get(a, "style:num-format")) f.field_num = field_num_of(*v);
         formats.push_back(f);
+        ++fields_opened;
+    } else if ((ln == "date" || ln == "chapter") && s.name.starts_with("text:")) {
+        // A date in its style's picture, and the name of the nearest heading of a level.
+        Fmt f = cur_fmt();
+        if (ln == "date") {
+            f.field = model::FieldKind::date;
+            auto style = get(a, "style:data-style-name");
+            auto picture = style ? styles.date_pictures.find(*style) : styles.date_pictures.end();
+            f.field_code = picture != styles.date_pictures.end() && !picture->second.empty()
+                               ? "DATE \\@ \"" + picture->second + "\""
+                               : std::string("DATE");
+            f.field_locked = get(a, "text:fixed") == std::optional<std::string>("true");
+        } else {
+            std::uint64_t level = 1;
+            if (auto l = get(a, "text:outline-level"))
+                if (auto n = trimmed_number(*l); n && *n >= 1 && *n <= 9) level = *n;
+            f.field = model::FieldKind::chapter;
+            f.field_code = "STYLEREF " + std::to_string(level);
+        }
+        formats.push_back(f);
+        ++fields_opened;
     } else if (ln == "s") {
         std::uint64_t n = 1;
         if (auto c = get(a, "text:c"))
@@ -495,7 +533,22 @@ void Body::end(End& e) {
     if (ln == "p" || ln == "h") {
         if (in_caption == Caption::None) end_para();
     } else if (ln == "span" || ln == "a" ||
-               ((ln == "page-number" || ln == "page-count") && e.name.starts_with("text:"))) {
+               ((ln == "page-number" || ln == "page-count" || ln == "date" || ln == "chapter") &&
+                e.name.starts_with("text:"))) {
+        // A field left empty is a field still: a page number shows one, the others nothing yet.
+        if (ln != "span" && ln != "a" && para && field_text_of != fields_opened && !formats.empty() &&
+            formats.back().field != model::FieldKind::none) {
+            const auto kind = formats.back().field;
+            if (kind == model::FieldKind::date || kind == model::FieldKind::chapter) {
+                Fmt f = formats.back();
+                const Marks& m = marks_in_force();
+                f.ins = m.empty() ? std::nullopt : std::optional<model::RevMark>(m.back().second);
+                para->inlines.emplace_back(model::Text{std::string(), std::move(f)});
+                field_text_of = fields_opened;
+            } else {
+                push_text("1");
+            }
+        }
         if (formats.size() > (para ? 1u : 0u)) formats.pop_back();
     } else if (ln == "list") {
         end_para();

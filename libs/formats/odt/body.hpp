@@ -72,6 +72,8 @@ struct Body {
 
     // Paragraphs, lists and the block lists they go into.
     std::vector<model::Fmt> formats;
+    // Page fields opened so far, and the one whose text the paragraph's last inline holds.
+    std::size_t fields_opened = 0, field_text_of = 0;
     std::optional<model::Para> para;
     struct List {
         std::optional<std::string> style;

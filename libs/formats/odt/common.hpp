@@ -78,13 +78,15 @@ struct StyleInfo {
     // "style:page-number": unset, present without a number (auto), or a first page number.
     std::optional<std::optional<std::uint32_t>> page_number;
     std::optional<std::uint8_t> outline_level;
-    bool automatic = false, break_before = false, bottom_border = false;
+    bool automatic = false, break_before = false, column_break = false, bottom_border = false;
     std::optional<doc::props::Align> align;
 };
 
 struct Styles {
     std::map<std::string, StyleInfo> infos;
     std::map<std::string, std::array<bool, 10>> list_levels;
+    // The date styles, each as a date picture ("dd MMMM yyyy").
+    std::map<std::string, std::string> date_pictures;
 
     void read(std::string_view xml, bool content);
     std::vector<std::pair<std::string, const StyleInfo*>> chain(std::string_view name) const;

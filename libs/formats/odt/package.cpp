@@ -233,6 +233,31 @@ void pump(std::string_view xml, const std::function<void(Ev&)>& handler) {
     }
 }
 
+std::string_view num_format_value(model::FieldNum n) {
+    switch (n) {
+    case model::FieldNum::decimal:
+        return "1";
+    case model::FieldNum::lower_roman:
+        return "i";
+    case model::FieldNum::upper_roman:
+        return "I";
+    case model::FieldNum::lower_letter:
+        return "a";
+    case model::FieldNum::upper_letter:
+        return "A";
+    case model::FieldNum::none:
+        break;
+    }
+    return {};
+}
+
+model::FieldNum field_num_of(std::string_view value) {
+    for (auto n : {model::FieldNum::decimal, model::FieldNum::lower_roman, model::FieldNum::upper_roman,
+                   model::FieldNum::lower_letter, model::FieldNum::upper_letter})
+        if (num_format_value(n) == value) return n;
+    return model::FieldNum::none;
+}
+
 std::optional<float> length(std::string_view text) {
     std::string_view t = trim(text);
     float factor = 1;
@@ -274,11 +299,27 @@ void Styles::read(std::string_view xml, bool content) {
     bool in_auto = false;
     std::optional<std::pair<std::string, StyleInfo>> style;
     std::optional<std::pair<std::string, std::array<bool, 10>>> list;
+    std::optional<std::pair<std::string, std::string>> date;  // a date style: its name, its picture
+    bool date_text = false;
     pump(xml, [&](Ev& ev) {
         if (auto* s = std::get_if<Start>(&ev)) {
             const std::string_view ln = local(s->name);
             const auto& a = s->attrs;
-            if (ln == "style" && s->name.starts_with("style:")) {
+            if (date && s->name.starts_with("number:")) {
+                const bool wide = get(a, "number:style") == std::optional<std::string>("long");
+                const bool textual = get(a, "number:textual") == std::optional<std::string>("true");
+                if (ln == "day") date->second += wide ? "dd" : "d";
+                if (ln == "day-of-week") date->second += wide ? "dddd" : "ddd";
+                if (ln == "month") date->second += textual ? (wide ? "MMMM" : "MMM") : (wide ? "MM" : "M");
+                if (ln == "year") date->second += wide ? "yyyy" : "yy";
+                if (ln == "hours") date->second += wide ? "HH" : "H";
+                if (ln == "minutes") date->second += wide ? "mm" : "m";
+                if (ln == "seconds") date->second += wide ? "ss" : "s";
+                if (ln == "am-pm") date->second += "AM/PM";
+                date_text = ln == "text";
+            } else if (ln == "date-style" && s->name.starts_with("number:")) {
+                if (auto name = get(a, "style:name")) date = std::pair{*name, std::string()};
+            } else if (ln == "style" && s->name.starts_with("style:")) {
                 if (auto name = get(a, "style:name")) {
                     StyleInfo info;
                     info.parent = get(a, "style:parent-style-name");
@@ -315,6 +356,8 @@ void Styles::read(std::string_view xml, bool content) {
                     if (*v == "justify") style->second.align = A::justify;
                 }
                 if (get(a, "fo:break-before") == std::optional<std::string>("page")) style->second.break_before = true;
+                if (get(a, "fo:break-before") == std::optional<std::string>("column"))
+                    style->second.column_break = true;
                 page_number(style->second, a);
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
             } else if (style && ln == "table-properties") {
@@ -327,8 +370,31 @@ void Styles::read(std::string_view xml, bool content) {
                 if (auto v = get(a, "fo:background-color"))
                     if (auto c = model::parse_color(*v)) style->second.cell_background = c;
             }
+        } else if (auto* t = std::get_if<Text>(&ev)) {
+            if (date && date_text) {
+                // Text among the parts: letters quoted, so that they are not read as parts.
+                const bool letters = std::any_of(t->text.begin(), t->text.end(), [](char c) {
+                    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '\'' || c == '"';
+                });
+                std::string quoted;
+                for (char c : t->text)
+                    if (c != '\'' && c != '"') quoted += c;
+                date->second += letters ? "'" + quoted + "'" : quoted;
+            }
         } else if (auto* e = std::get_if<End>(&ev)) {
             const std::string_view ln = local(e->name);
+            if (ln == "text" && e->name.starts_with("number:")) date_text = false;
+            if (ln == "date-style" && e->name.starts_with("number:")) {
+                if (date && date_pictures.size() < kMaxStyles) {
+                    // With AM/PM the hours count to twelve.
+                    if (date->second.find("AM/PM") != std::string::npos)
+                        for (char& c : date->second)
+                            if (c == 'H') c = 'h';
+                    date_pictures[date->first] = std::move(date->second);
+                }
+                date.reset();
+                date_text = false;
+            }
             if (ln == "style" && e->name.starts_with("style:")) {
                 if (style && infos.size() < kMaxStyles) infos[style->first] = std::move(style->second);
                 style.reset();
@@ -441,6 +507,8 @@ std::optional<std::size_t> margin_slot(const Start& s) {
 
 struct Layout {
     AttrList page;
+    // "style:page-usage": the layout is for right (odd) or left (even) pages only.
+    std::optional<std::string> usage;
     std::optional<doc::section::Columns> columns;
     // The properties of its header area and of its footer area.
     std::optional<AttrList> header, footer;
@@ -454,6 +522,7 @@ Pages read_pages(std::string_view xml) {
     std::vector<std::tuple<std::string, std::string, MarginSlots>> masters;
     // The master page that follows each one on the next page, where it names another.
     std::map<std::string, std::string> next_of;
+    std::optional<std::string> usage;  // of the page layout being read
     bool in_master = false;
     // Within a page layout: 1 in its header's style, 2 in its footer's.
     int area_style = 0;
@@ -486,8 +555,9 @@ Pages read_pages(std::string_view xml) {
                 }
             if (ln == "page-layout" && s->name.starts_with("style:")) {
                 layout = get(s->attrs, "style:name");
+                usage = get(s->attrs, "style:page-usage");
             } else if (ln == "page-layout-properties" && layout && layouts.size() < kMaxLayouts) {
-                layouts[*layout] = Layout{s->attrs, std::nullopt, std::nullopt, std::nullopt};
+                layouts[*layout] = Layout{s->attrs, usage, std::nullopt, std::nullopt, std::nullopt};
             } else if ((ln == "header-style" || ln == "footer-style") && layout) {
                 area_style = ln == "header-style" ? 1 : 2;
             } else if (ln == "header-footer-properties" && layout && area_style) {
@@ -582,6 +652,9 @@ Pages read_pages(std::string_view xml) {
         }
         // A first page of its own; where it has no header (or footer) of its own, it shows the
         // page's.
+        // A master page for right or left pages only begins its section on such a page.
+        if (it->second.usage == std::optional<std::string>("right")) p.start = doc::section::SectionStart::oddPage;
+        if (it->second.usage == std::optional<std::string>("left")) p.start = doc::section::SectionStart::evenPage;
         p.titlePage = slots[2] || slots[5];
         if (p.titlePage) {
             if (!p.headers.first) p.headers.first = p.headers.default_;
@@ -597,6 +670,10 @@ Pages read_pages(std::string_view xml) {
         auto it = pages.masters.find(name);
         auto then = pages.masters.find(next);
         if (it == pages.masters.end() || then == pages.masters.end() || it->second.titlePage) continue;
+        // An odd or even first page is followed by the pages of the same section.
+        if (it->second.start == doc::section::SectionStart::oddPage ||
+            it->second.start == doc::section::SectionStart::evenPage)
+            continue;
         doc::section::SectionProps& p = it->second;
         const doc::section::SectionProps& after = then->second;
         if (!after.headers.default_ && !after.footers.default_ && !after.headers.even && !after.footers.even) continue;

@@ -35,7 +35,8 @@ constexpr std::string_view kNs =
     R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" )"
     R"(xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:dc="http://purl.org/dc/elements/1.1/" )"
     R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" )"
-    R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" office:version="1.3")";
+    R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+    R"(xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.3")";
 
 std::string hex(const model::Rgb& c) { return fmt::format("{:02x}{:02x}{:02x}", c.r, c.g, c.b); }
 
@@ -77,6 +78,8 @@ struct Writer {
     // starts: the first of a section that begins a page.
     std::optional<std::string> next_master;
     std::optional<std::uint32_t> next_page_number;
+    // The next paragraph starts a section in the next column.
+    bool column_break = false;
     // Per table: the attributes of its style element and its properties, where it starts a section.
     std::vector<std::pair<std::string, std::string>> table_masters;
     // The main story's sections in order (the last one the document's last section), the one
@@ -108,7 +111,10 @@ struct Writer {
         if (!sections || !section_pending || section >= sections->size()) return;
         section_pending = false;
         const doc::section::SectionProps& s = *(*sections)[section];
-        if (section != 0 && s.start == doc::section::SectionStart::continuous) {
+        if (section != 0 && s.start == doc::section::SectionStart::nextColumn) {
+            // The next column of the page's columns, as the paragraph's own break.
+            column_break = true;
+        } else if (section != 0 && s.start == doc::section::SectionStart::continuous) {
             text_sections.push_back(s.columns);
             const std::size_t n = text_sections.size();
             out += fmt::format(R"(<text:section text:style-name="Sect{0}" text:name="Section{0}">)", n);
@@ -171,7 +177,10 @@ struct Writer {
                                                    : "justify";
             props += std::string(" fo:text-align=\"") + v + "\"";
         }
-        if (p.page_break_before) props += " fo:break-before=\"page\"";
+        if (p.page_break_before)
+            props += " fo:break-before=\"page\"";
+        else if (std::exchange(column_break, false))
+            props += " fo:break-before=\"column\"";
         if (p.kind == ParaKind::Rule) props += " fo:border-bottom=\"0.75pt solid #a0a0a0\" fo:padding-bottom=\"1pt\"";
         const std::string attrs = take_master(props);
         if (props.empty() && attrs.empty()) return base;
@@ -249,10 +258,31 @@ struct Writer {
                 const auto& f = t->fmt;
                 // Page numbers and counts as fields, which the office suite fills in on each page;
                 // the count of a section's pages has no form here and stays its number.
-                if (f.field == model::FieldKind::page)
-                    tmp = "<text:page-number text:select-page=\"current\">" + tmp + "</text:page-number>";
-                else if (f.field == model::FieldKind::pages)
-                    tmp = "<text:page-count>" + tmp + "</text:page-count>";
+                std::string num;
+                if (const std::string_view v = num_format_value(f.field_num); !v.empty())
+                    num = " style:num-format=\"" + std::string(v) + "\"";
+                if (f.field == model::FieldKind::page) {
+                    tmp = "<text:page-number" + num + " text:select-page=\"current\">" + tmp + "</text:page-number>";
+                } else if (f.field == model::FieldKind::pages) {
+                    tmp = "<text:page-count" + num + ">" + tmp + "</text:page-count>";
+                } else if (f.field == model::FieldKind::date) {
+                    // Today's date in the field's own picture, or a fixed date with its value,
+                    // where its text gives one under the picture; else it stays its text.
+                    const auto picture = f.field_code ? model::date_picture(*f.field_code) : std::nullopt;
+                    const auto value = f.field_locked && picture ? date_value(*picture, t->text) : std::nullopt;
+                    if (!f.field_locked || value) {
+                        std::string attrs;
+                        if (auto style = date_style(f)) attrs += " style:data-style-name=\"" + *style + "\"";
+                        if (value) attrs += " text:date-value=\"" + *value + "\" text:fixed=\"true\"";
+                        tmp = "<text:date" + attrs + ">" + tmp + "</text:date>";
+                    }
+                } else if (f.field == model::FieldKind::chapter) {
+                    // The name of the nearest heading of a level; other style references stay
+                    // their text.
+                    if (const auto level = f.field_code ? model::heading_level(*f.field_code) : 0)
+                        tmp = "<text:chapter text:display=\"name\" text:outline-level=\"" + std::to_string(level) +
+                              "\">" + tmp + "</text:chapter>";
+                }
                 const bool link = f.link && doc::link::is_safe_href(*f.link);
                 if (link) out += "<text:a xlink:type=\"simple\" xlink:href=\"" + x(*f.link) + "\">";
                 std::string props;
@@ -329,7 +359,7 @@ struct Writer {
     }
 
     std::string region(std::string_view kind, const model::RevMark& mark, std::string_view content) {
-        const std::string id = "ct" + std::to_string(regions.size() + 1);
+        const std::string id = prefix + "ct" + std::to_string(regions.size() + 1);
         std::string date = mark.date;
         if (base::is_blank(date)) {
             const auto now = std::chrono::system_clock::now().time_since_epoch();
@@ -661,6 +691,154 @@ struct Writer {
         if (s == "-0") s = "0";
         return s + "pt";
     }
+
+    // The parts of a date style for a date picture ("dd MMMM yyyy"): days, weekdays, months,
+    // years, hours, minutes, seconds and AM/PM; the rest, quoted or escaped letters among it, as
+    // text. Empty when the picture names none of them.
+    static std::string date_style_parts(std::string_view picture) {
+        std::string out, text;
+        bool any = false;
+        auto part = [&](const std::string& xml) {
+            if (!text.empty()) out += "<number:text>" + x(text) + "</number:text>";
+            text.clear();
+            out += xml;
+            any = true;
+        };
+        for (std::size_t i = 0; i < picture.size();) {
+            const char c = picture[i];
+            if (c == '\\') {  // one character as it is
+                text += picture.substr(i + 1, 1);
+                i += 2;
+                continue;
+            }
+            if (c == '\'') {  // quoted text
+                std::size_t end = picture.find('\'', i + 1);
+                if (end == std::string_view::npos) end = picture.size();
+                text += picture.substr(i + 1, end - i - 1);
+                i = end + 1;
+                continue;
+            }
+            if (picture.substr(i, 5) == "AM/PM" || picture.substr(i, 5) == "am/pm") {
+                part("<number:am-pm/>");
+                i += 5;
+                continue;
+            }
+            std::size_t n = 1;
+            while (i + n < picture.size() && picture[i + n] == c) ++n;
+            const std::string style = n >= 2 ? " number:style=\"long\"" : "";
+            const std::string wide = n >= 4 ? " number:style=\"long\"" : "";
+            if (c == 'd')
+                part(n >= 3 ? "<number:day-of-week" + wide + "/>" : "<number:day" + style + "/>");
+            else if (c == 'M')
+                part(n >= 3 ? "<number:month" + wide + " number:textual=\"true\"/>" : "<number:month" + style + "/>");
+            else if (c == 'y')
+                part(std::string("<number:year") + (n >= 3 ? " number:style=\"long\"" : "") + "/>");
+            else if (c == 'H' || c == 'h')
+                part("<number:hours" + style + "/>");
+            else if (c == 'm')
+                part("<number:minutes" + style + "/>");
+            else if (c == 's')
+                part("<number:seconds" + style + "/>");
+            else
+                text += picture.substr(i, n);
+            i += n;
+        }
+        if (!text.empty()) out += "<number:text>" + x(text) + "</number:text>";
+        return any ? out : std::string();
+    }
+
+    // The date and time a date's text shows under its picture ("2024-03-05", "2024-03-05T09:05:00"),
+    // where the text matches the picture and names a whole date: numbers, English month names,
+    // weekday names passed over.
+    static std::optional<std::string> date_value(std::string_view picture, std::string_view text) {
+        static constexpr std::string_view kMonths[] = {"january",   "february", "march",    "april",
+                                                       "may",       "june",     "july",     "august",
+                                                       "september", "october",  "november", "december"};
+        int year = -1, month = -1, day = -1, hour = 0, minute = 0, second = 0;
+        bool pm = false, twelve = false;
+        std::size_t at = 0;
+        auto number = [&](std::size_t most) -> int {
+            std::size_t n = 0;
+            int v = 0;
+            while (n < most && at < text.size() && text[at] >= '0' && text[at] <= '9')
+                v = v * 10 + (text[at++] - '0'), ++n;
+            return n ? v : -1;
+        };
+        auto word = [&]() {
+            std::string w;
+            while (at < text.size() && ((text[at] >= 'a' && text[at] <= 'z') || (text[at] >= 'A' && text[at] <= 'Z')))
+                w += static_cast<char>(text[at++] | 0x20);
+            return w;
+        };
+        auto literal = [&](std::string_view lit) {
+            if (text.substr(at, lit.size()) != lit) return false;
+            at += lit.size();
+            return true;
+        };
+        for (std::size_t i = 0; i < picture.size();) {
+            const char c = picture[i];
+            if (c == '\\' || c == '\'') {
+                std::size_t end = c == '\\' ? std::min(i + 2, picture.size()) : picture.find('\'', i + 1);
+                if (end == std::string_view::npos) end = picture.size();
+                if (!literal(picture.substr(i + 1, end - i - 1))) return std::nullopt;
+                i = c == '\\' ? end : end + 1;
+                continue;
+            }
+            if (picture.substr(i, 5) == "AM/PM" || picture.substr(i, 5) == "am/pm") {
+                const std::string w = word();
+                if (w != "am" && w != "pm") return std::nullopt;
+                pm = w == "pm";
+                twelve = true;
+                i += 5;
+                continue;
+            }
+            std::size_t n = 1;
+            while (i + n < picture.size() && picture[i + n] == c) ++n;
+            if (c == 'd' && n >= 3) {
+                if (word().empty()) return std::nullopt;
+            } else if (c == 'M' && n >= 3) {
+                const std::string w = word();
+                month = -1;
+                for (int k = 0; k < 12; ++k)
+                    if (w.size() >= 3 && kMonths[k].substr(0, w.size()) == w) month = k + 1;
+                if (month < 0) return std::nullopt;
+            } else if (c == 'd' || c == 'M' || c == 'y' || c == 'H' || c == 'h' || c == 'm' || c == 's') {
+                const int v = number(c == 'y' ? 4 : 2);
+                if (v < 0) return std::nullopt;
+                (c == 'd'   ? day
+                 : c == 'M' ? month
+                 : c == 'y' ? year
+                 : c == 'm' ? minute
+                 : c == 's' ? second
+                            : hour) = c == 'y' && n <= 2 ? (v < 30 ? 2000 + v : 1900 + v) : v;
+            } else if (!literal(picture.substr(i, n))) {
+                return std::nullopt;
+            }
+            i += n;
+        }
+        if (at != text.size() || year < 0 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
+            minute > 59 || second > 59)
+            return std::nullopt;
+        if (twelve && hour == 12) hour = 0;
+        if (pm) hour += 12;
+        std::string out = fmt::format("{:04}-{:02}-{:02}", year, month, day);
+        if (hour || minute || second) out += fmt::format("T{:02}:{:02}:{:02}", hour, minute, second);
+        return out;
+    }
+
+    // The date styles the document's date fields name ("N1", "N2"…), shared by the body and the
+    // headers and footers: their parts.
+    std::vector<std::string>* date_styles = nullptr;
+    std::optional<std::string> date_style(const model::Fmt& f) {
+        if (!date_styles || !f.field_code) return std::nullopt;
+        const auto picture = model::date_picture(*f.field_code);
+        const std::string parts = picture ? date_style_parts(*picture) : std::string();
+        if (parts.empty()) return std::nullopt;
+        for (std::size_t k = 0; k < date_styles->size(); ++k)
+            if ((*date_styles)[k] == parts) return "N" + std::to_string(k + 1);
+        date_styles->push_back(parts);
+        return "N" + std::to_string(date_styles->size());
+    }
 };
 
 // The columns of a page layout or a text section.
@@ -738,8 +916,13 @@ std::string automatic_styles(const Writer& w) {
 // The page layout of a section: its page, margins and columns, and the areas of its header and
 // footer, whose page margins are their distances from the edges; the text begins where the
 // section's margins put it unless they hold more.
-std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool header, bool footer) {
-    std::string out = "<style:page-layout style:name=\"pm" + std::to_string(k + 1) + "\"><style:page-layout-properties";
+// The page layout "pm<k+1>" of a section, or with `usage` ("right", "left") the layout "pm<k+1>u"
+// of its first page, which is a right (odd) or a left (even) page.
+std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool header, bool footer,
+                        std::string_view usage = {}) {
+    std::string out = "<style:page-layout style:name=\"pm" + std::to_string(k + 1) + (usage.empty() ? "" : "u") + "\"" +
+                      (usage.empty() ? std::string() : " style:page-usage=\"" + std::string(usage) + "\"") +
+                      "><style:page-layout-properties";
     out += " fo:page-width=\"" + Writer::pt(s.pageW) + "\" fo:page-height=\"" + Writer::pt(s.pageH) + "\"";
     const float top = header ? std::min(s.header, s.marginTop) : s.marginTop;
     const float bottom = footer ? std::min(s.footer, s.marginBottom) : s.marginBottom;
@@ -790,8 +973,10 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         }
     }
     sections.push_back(&d.lastSection);
+    std::vector<std::string> date_styles;
     Writer w;
     w.sections = &sections;
+    w.date_styles = &date_styles;
     std::string body;
     w.blocks(flow.blocks, body, 0);
     if (w.section_open) body += "</text:section>\n";
@@ -802,13 +987,23 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     // styles part.
     Writer margins;
     margins.prefix = "M";
+    margins.date_styles = &date_styles;
     std::string layouts, masters;
     doc::section::HeaderSet headers, footers;
+    // Each header or footer with its tracked changes, which it lists first.
     auto part_xml = [&](std::optional<std::uint32_t> id) {
         std::string out;
         auto part = id ? d.parts.find(*id) : d.parts.end();
-        if (part != d.parts.end()) margins.blocks(model::flow_blocks(d, part->second.blocks, 0, false, true), out, 0);
-        return out.empty() ? std::string("<text:p text:style-name=\"Standard\"/>") : out;
+        const std::size_t regions_before = margins.regions.size();
+        if (part != d.parts.end()) margins.blocks(model::flow_blocks(d, part->second.blocks, 0, true, true), out, 0);
+        ins_close(margins.open_insertion, out);
+        if (out.empty()) return std::string("<text:p text:style-name=\"Standard\"/>");
+        if (margins.regions.size() > regions_before) {
+            std::string changes = "<text:tracked-changes>";
+            for (std::size_t k = regions_before; k < margins.regions.size(); ++k) changes += margins.regions[k];
+            out = changes + "</text:tracked-changes>" + out;
+        }
+        return out;
     };
     auto inherit = [](doc::section::HeaderSet& into, const doc::section::HeaderSet& own) {
         if (own.default_) into.default_ = own.default_;
@@ -820,8 +1015,9 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         const doc::section::SectionProps& s = *sections[k];
         inherit(headers, s.headers);
         inherit(footers, s.footers);
-        if (k != 0 && s.start == doc::section::SectionStart::continuous) continue;
-        std::string areas;
+        using SS = doc::section::SectionStart;
+        if (k != 0 && (s.start == SS::continuous || s.start == SS::nextColumn)) continue;
+        std::string areas, later_areas;  // later: of the pages after an odd or even first page
         bool shown[2] = {false, false};
         for (int f = 0; f < 2; ++f) {
             const doc::section::HeaderSet& set = f ? footers : headers;
@@ -830,13 +1026,27 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
             const bool even = facing && (set.even || set.default_);
             if (!set.default_ && !first && !even) continue;
             shown[f] = true;
-            areas += "<style:" + name + ">" + part_xml(set.default_) + "</style:" + name + ">";
-            if (even) areas += "<style:" + name + "-left>" + part_xml(set.even) + "</style:" + name + "-left>";
-            if (first) areas += "<style:" + name + "-first>" + part_xml(set.first) + "</style:" + name + "-first>";
+            std::string own = "<style:" + name + ">" + part_xml(set.default_) + "</style:" + name + ">";
+            if (even) own += "<style:" + name + "-left>" + part_xml(set.even) + "</style:" + name + "-left>";
+            later_areas += own;
+            if (first) own += "<style:" + name + "-first>" + part_xml(set.first) + "</style:" + name + "-first>";
+            areas += own;
         }
         layouts += page_layout(s, k, shown[0], shown[1]);
-        masters += "<style:master-page style:name=\"" + Writer::master_name(k) + "\" style:page-layout-name=\"pm" +
-                   std::to_string(k + 1) + "\">" + areas + "</style:master-page>";
+        const std::string master = Writer::master_name(k), layout = "pm" + std::to_string(k + 1);
+        if (k != 0 && (s.start == SS::oddPage || s.start == SS::evenPage)) {
+            // A section that starts on an odd (right) or even (left) page: its first page has a
+            // master page of its own, whose layout is used for such pages only; the pages after it
+            // have the section's master page for every page.
+            layouts += page_layout(s, k, shown[0], shown[1], s.start == SS::oddPage ? "right" : "left");
+            masters += "<style:master-page style:name=\"" + master + "\" style:page-layout-name=\"" + layout +
+                       "u\" style:next-style-name=\"" + master + "Next\">" + areas + "</style:master-page>";
+            masters += "<style:master-page style:name=\"" + master + "Next\" style:page-layout-name=\"" + layout +
+                       "\">" + later_areas + "</style:master-page>";
+            continue;
+        }
+        masters += "<style:master-page style:name=\"" + master + "\" style:page-layout-name=\"" + layout + "\">" +
+                   areas + "</style:master-page>";
     }
 
     std::string content = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content " + std::string(kNs) +
@@ -873,6 +1083,9 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         R"(<style:style style:name="Preformatted_20_Text" style:display-name="Preformatted Text" style:family="paragraph" style:parent-style-name="Standard" style:class="html"><style:paragraph-properties fo:margin-top="0pt" fo:margin-bottom="0pt"/><style:text-properties fo:font-family="')" +
         std::string(kMono) +
         R"('" style:font-family-generic="modern" style:font-pitch="fixed" fo:font-size="10pt"/></style:style>)";
+    for (std::size_t k = 0; k < date_styles.size(); ++k)
+        styles += "<number:date-style style:name=\"N" + std::to_string(k + 1) + "\">" + date_styles[k] +
+                  "</number:date-style>";
     styles += "</office:styles><office:automatic-styles>" + layouts + automatic_styles(margins) +
               "</office:automatic-styles><office:master-styles>" + masters +
               "</office:master-styles></office:document-styles>\n";

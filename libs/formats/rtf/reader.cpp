@@ -9,10 +9,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <unordered_map>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
@@ -632,9 +634,12 @@ private:
     SecFmt doc_page_, section_page_, scratch_page_;
     char cell_side_ = 0;
 
-    std::vector<bool> list_levels_;
+    // How each level of a list labels its items: a bullet, a number, or nothing (\levelnfc255,
+    // as headings' outline numbering often has it: those paragraphs are no list items).
+    enum class Label : std::uint8_t { bullet, number, none };
+    std::vector<Label> list_levels_;
     std::int32_t list_id_ = 0;
-    std::map<std::int32_t, std::vector<bool>> lists_;
+    std::map<std::int32_t, std::vector<Label>> lists_;
     std::int32_t override_list_id_ = 0;
     std::map<std::int32_t, std::int32_t> overrides_;
 
@@ -661,6 +666,11 @@ private:
     std::optional<std::size_t> creatim_;  // the depth of the open \creatim group
 
     std::vector<std::string> field_insts_;
+    // The field whose shown text the paragraph's last inline holds (`kNoFieldIndex` for a page
+    // number control word), so that the text of the next field starts an inline of its own.
+    static constexpr std::size_t kNoFieldIndex = static_cast<std::size_t>(-1);
+    std::optional<std::size_t> field_text_of_;
+    std::set<std::size_t> locked_fields_;  // by index into `field_insts_`
     std::optional<std::pair<std::size_t, std::string>> bookmark_;
 
     std::optional<std::size_t> pict_depth_;
@@ -1226,9 +1236,10 @@ void Reader::list_word(std::string_view name, std::int32_t p) {
             list_levels_.clear();
             list_id_ = 0;
         } else if (name == "listlevel") {
-            if (list_levels_.size() < 9) list_levels_.push_back(true);
+            if (list_levels_.size() < 9) list_levels_.push_back(Label::number);
         } else if (name == "levelnfc" || name == "levelnfcn") {
-            if (!list_levels_.empty()) list_levels_.back() = p != 23 && p != 255;
+            if (!list_levels_.empty())
+                list_levels_.back() = p == 23 ? Label::bullet : p == 255 ? Label::none : Label::number;
         } else if (name == "listid") {
             list_id_ = p;
             if (lists_.size() < kMaxTable || lists_.contains(p)) lists_[p] = list_levels_;
@@ -1272,9 +1283,15 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::plain: {
         auto link = std::move(f.link);
         const auto field = f.field;
+        const auto num = f.field_num;
+        const bool locked = f.field_locked;
+        auto code = std::move(f.field_code);
         f = Fmt{};
         f.link = std::move(link);
         f.field = field;
+        f.field_num = num;
+        f.field_locked = locked;
+        f.field_code = std::move(code);
         state_.code_page.reset();  // back to the default font's
         state_.hidden = state_.rev_inserted = state_.rev_deleted = false;
         state_.rev_author = state_.rev_author_del = state_.rev_time = state_.rev_time_del = 0;
@@ -1534,8 +1551,17 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     if (name == "chpgn" && state_.dest == Dest::Text) {
         // The current page's number, as older writers put it in headers and footers.
         const auto field = std::exchange(state_.fmt.field, model::FieldKind::page);
+        const auto num = std::exchange(state_.fmt.field_num, model::FieldNum::none);
+        field_text_of_.reset();  // a field of its own, whatever is next to it
         text("1");
+        field_text_of_.reset();
         state_.fmt.field = field;
+        state_.fmt.field_num = num;
+        return;
+    }
+    if (name == "fldlock" && state_.field_index) {
+        // The field keeps the text it shows.
+        if (locked_fields_.size() < kMaxFields) locked_fields_.insert(*state_.field_index);
         return;
     }
     if (name == "facingp") {
@@ -1548,8 +1574,14 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         if (state_.field_index && *state_.field_index < field_insts_.size()) {
             if (auto target = hyperlink(field_insts_[*state_.field_index]))
                 f.link = std::move(*target);
-            else
-                f.field = model::field_kind(field_insts_[*state_.field_index]);
+            else {
+                const std::string& instr = field_insts_[*state_.field_index];
+                f.field = model::field_kind(instr);
+                f.field_num = model::field_num(instr);
+                f.field_locked = locked_fields_.contains(*state_.field_index);
+                if (f.field == model::FieldKind::date || f.field == model::FieldKind::chapter)
+                    f.field_code = std::string(base::trim_white_space(instr));
+            }
         }
     } else if (info.w == W::cellx) {
         cell_side_ = 0;
@@ -1636,6 +1668,16 @@ void Reader::text(std::string_view s) {
         Fmt f = state_.fmt;
         if (state_.rev_inserted) f.ins = rev_mark(state_.rev_author, state_.rev_time);
         if (state_.rev_deleted) f.del = rev_mark(state_.rev_author_del, state_.rev_time_del);
+        if (f.field != model::FieldKind::none && !s.empty()) {
+            // Each field's shown text is an inline of its own, even next to an equal one.
+            const std::size_t key = state_.field_index.value_or(kNoFieldIndex);
+            if (field_text_of_ != key || key == kNoFieldIndex) {
+                out_.para.inlines.emplace_back(model::Text{std::string(s), f});
+                field_text_of_ = key;
+                out_.para_has_text = true;
+                return;
+            }
+        }
         out_.para.push_text(s, f);
         out_.para_has_text = true;
         return;
@@ -1862,10 +1904,10 @@ void Reader::end_para(std::size_t depth) {
     if (state_.borders.any_visible()) p.borders = state_.borders;
     if (state_.list_override) {
         const std::uint8_t lv = std::min<std::uint8_t>(state_.list_level, 8);
-        bool numbered = false;
+        Label label = Label::bullet;
         if (auto o = overrides_.find(*state_.list_override); o != overrides_.end())
-            if (auto l = lists_.find(o->second); l != lists_.end() && lv < l->second.size()) numbered = l->second[lv];
-        p.list = model::ListMark{numbered, lv};
+            if (auto l = lists_.find(o->second); l != lists_.end() && lv < l->second.size()) label = l->second[lv];
+        if (label != Label::none) p.list = model::ListMark{label == Label::number, lv};
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;

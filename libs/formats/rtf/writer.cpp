@@ -451,15 +451,20 @@ private:
             w += "\\cf" + std::to_string(color(Rgb{5, 99, 193}));
         if (f.background) w += "\\chcbpat" + std::to_string(color(*f.background));
         const std::string run = w.empty() ? esc(t.text) : "{" + w + " " + esc(t.text) + "}";
+        // A page number or count, a date or a chapter's name: the office suite puts in the
+        // page's own. Inside a link it is the link's shown text.
+        std::string shown = run;
+        if (f.field != model::FieldKind::none) {
+            const std::string instr = f.field_code ? *f.field_code : model::field_instr(f.field, f.field_num);
+            shown = std::string("{\\field") + (f.field_locked ? "\\fldlock" : "") + "{\\*\\fldinst " + esc(instr) +
+                    "}{\\fldrslt " + run + "}}";
+        }
         if (f.link && doc::link::is_safe_href(*f.link)) {
             std::string target = *f.link;
             for (std::size_t at; (at = target.find('"')) != std::string::npos;) target.replace(at, 1, "%22");
-            out += "{\\field{\\*\\fldinst{HYPERLINK \"" + esc(target) + "\"}}{\\fldrslt{" + run + "}}}";
-        } else if (f.field != model::FieldKind::none) {
-            // A page number or count: the office suite puts in the page's own number.
-            out += "{\\field{\\*\\fldinst " + std::string(model::field_word(f.field)) + "}{\\fldrslt " + run + "}}";
+            out += "{\\field{\\*\\fldinst{HYPERLINK \"" + esc(target) + "\"}}{\\fldrslt{" + shown + "}}}";
         } else {
-            out += run;
+            out += shown;
         }
     }
 

@@ -376,6 +376,271 @@ TEST(SectionsThroughRtfAndOdt, PageFieldsTheOfficeSuiteWrote) {
     }
 }
 
+// The link each field of a story's first paragraph is in ("" for none), in order.
+std::vector<std::string> field_links(const doc::Document& d, std::optional<std::uint32_t> id) {
+    std::vector<std::string> out;
+    if (!id || !d.parts.count(*id) || d.parts.at(*id).blocks.empty()) return out;
+    const doc::para::Paragraph* p = d.parts.at(*id).blocks[0]->para();
+    if (!p) return out;
+    std::size_t run = 0, run_end = p->runs.empty() ? 0 : p->runs[0].len, object = 0;
+    for (std::size_t i = 0; i < p->text.size(); ++i) {
+        while (run + 1 < p->runs.size() && i >= run_end) run_end += p->runs[++run].len;
+        if (p->text.compare(i, 3, "\uFFFC") != 0) continue;
+        if (object < p->objects.size() && p->objects[object].as<doc::para::obj::Field>())
+            out.push_back(run < p->runs.size() && i < run_end ? p->runs[run].props->link.value_or("") : "");
+        ++object;
+    }
+    return out;
+}
+
+// A page field's own number form (its `\*` switch), two fields side by side and a page number
+// that is a link's text come back as they were.
+TEST(SectionsThroughRtfAndOdt, PageFieldsKeepTheirNumberFormsNeighboursAndLinks) {
+    namespace obj = doc::para::obj;
+    doc::para::Paragraph foot;
+    foot.text = "\uFFFC/\uFFFC \uFFFC\uFFFC \uFFFC";
+    foot.objects = {doc::para::InlineObject(obj::Field{"PAGE \\* roman", "iv", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{" NUMPAGES  \\* ALPHABETIC ", "C", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"PAGE", "4", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"PAGE", "4", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"PAGE \\* ROMAN \\* MERGEFORMAT", "IV", false, false, ""})};
+    doc::props::CharProps link;
+    link.link = "https://example.com/";
+    const std::size_t linked = foot.text.size() - 3;
+    foot.runs = {doc::para::Run{linked, doc::Cow<doc::props::CharProps>(doc::props::CharProps{})},
+                 doc::para::Run{3, doc::Cow<doc::props::CharProps>(link)}};
+    doc::Document d;
+    d.lastSection.footers.default_ = d.add_part(doc::PartKind::footer, doc::Blocks({doc::para_block(std::move(foot))}));
+    d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        const auto id = back.lastSection.footers.default_;
+        EXPECT_EQ(with_fields(back, id),
+                  "{PAGE \\* roman:iv}/{NUMPAGES \\* ALPHABETIC:C} {PAGE:4}{PAGE:4} {PAGE \\* ROMAN:IV}");
+        EXPECT_EQ(field_links(back, id), (std::vector<std::string>{"", "", "", "", "https://example.com/"}));
+    }
+}
+
+// The office suite's RTF and OpenDocument files of a footer with page fields of their own number
+// forms, two side by side and one in a link.
+TEST(SectionsThroughRtfAndOdt, PageFieldFormsTheOfficeSuiteWrote) {
+    for (const char* file : {"rtf/PageFormsOffice.rtf", "odt/PageFormsOffice.odt"}) {
+        SCOPED_TRACE(file);
+        const std::string ext = fs::path(file).extension().string().substr(1);
+        auto d = import(ext, testing::file_bytes((fs::path(testing::testdata_dir()) / file).string()));
+        ASSERT_TRUE(d && *d);
+        const auto id = (*d)->lastSection.footers.default_;
+        EXPECT_EQ(with_fields(**d, id),
+                  "Page {PAGE \\* roman:iii} of {NUMPAGES \\* ALPHABETIC:C} twice "
+                  "{PAGE:3}{PAGE:3} link {PAGE \\* ROMAN:III} empty {PAGE:3}");
+        EXPECT_EQ(field_links(**d, id), (std::vector<std::string>{"", "", "", "", "https://example.com/", ""}));
+    }
+}
+
+// Page fields that another program left empty still read as fields.
+TEST(SectionsThroughRtfAndOdt, EmptyPageFieldsAreFieldsStill) {
+    auto d = import(
+        "odt", testing::file_bytes((fs::path(testing::testdata_dir()) / "odt" / "EmptyPageFieldsOdfpy.odt").string()));
+    ASSERT_TRUE(d && *d);
+    EXPECT_EQ(with_fields(**d, (*d)->lastSection.footers.default_), "Page {PAGE:1} of {NUMPAGES:1}");
+}
+
+// The fields of a header's first paragraph: whether each keeps its text (a fixed date).
+std::vector<bool> fields_locked(const doc::Document& d, std::optional<std::uint32_t> id) {
+    std::vector<bool> out;
+    if (!id || !d.parts.count(*id) || d.parts.at(*id).blocks.empty()) return out;
+    if (const doc::para::Paragraph* p = d.parts.at(*id).blocks[0]->para())
+        for (const auto& o : p->objects)
+            if (const auto* f = o.as<doc::para::obj::Field>()) out.push_back(f->locked);
+    return out;
+}
+
+// Dates and the names of chapters in a header stay fields: a date with its picture (and, fixed,
+// the date it keeps), a chapter by its heading level. OpenDocument names a chapter by heading
+// level only: a reference to another style stays its text there, and so does a fixed date whose
+// text shows no date under its picture (a fixed date holds its value there, taken from its text).
+TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsInAHeaderStayFields) {
+    namespace obj = doc::para::obj;
+    doc::para::Paragraph head;
+    head.text = "\uFFFC|\uFFFC|\uFFFC|\uFFFC|\uFFFC|\uFFFC|\uFFFC";
+    head.objects = {
+        doc::para::InlineObject(obj::Field{" STYLEREF  1 \\* MERGEFORMAT ", "Beta", false, false, ""}),
+        doc::para::InlineObject(obj::Field{"STYLEREF \"Heading 2\"", "Sub", false, false, ""}),
+        doc::para::InlineObject(obj::Field{"STYLEREF \"Quote\"", "Said", false, false, ""}),
+        doc::para::InlineObject(obj::Field{"DATE \\@ \"dd MMMM yyyy\"", "05 March 2024", true, false, ""}),
+        doc::para::InlineObject(
+            obj::Field{"DATE \\@ \"h:mm AM/PM 'on' dddd\"", "9:05 AM on Tuesday", false, false, ""}),
+        doc::para::InlineObject(obj::Field{"DATE \\@ \"h:mm AM/PM 'on' dddd\"", "9:05 PM on Tuesday", true, false, ""}),
+        doc::para::InlineObject(obj::Field{"DATE \\@ \"dd MMMM yyyy\"", "someday", true, false, ""})};
+    head.runs = {doc::para::Run{head.text.size(), doc::Cow<doc::props::CharProps>(doc::props::CharProps{})}};
+    doc::Document d;
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, doc::Blocks({doc::para_block(std::move(head))}));
+    d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
+    const struct {
+        const char* ext;
+        const char* header;
+        std::vector<bool> locked;
+    } cases[] = {
+        {"rtf",
+         "{STYLEREF  1 \\* MERGEFORMAT:Beta}|{STYLEREF \"Heading 2\":Sub}|{STYLEREF \"Quote\":Said}|"
+         "{DATE \\@ \"dd MMMM yyyy\":05 March 2024}|{DATE \\@ \"h:mm AM/PM 'on' dddd\":9:05 AM on Tuesday}|"
+         "{DATE \\@ \"h:mm AM/PM 'on' dddd\":9:05 PM on Tuesday}|{DATE \\@ \"dd MMMM yyyy\":someday}",
+         {false, false, false, true, false, true, true}},
+        {"odt",
+         "{STYLEREF 1:Beta}|{STYLEREF 2:Sub}|Said|{DATE \\@ \"dd MMMM yyyy\":05 March 2024}|"
+         "{DATE \\@ \"h:mm AM/PM' on 'dddd\":9:05 AM on Tuesday}|9:05 PM on Tuesday|someday",
+         {false, false, true, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ext);
+        const doc::Document back = through(c.ext, d);
+        EXPECT_EQ(with_fields(back, back.lastSection.headers.default_), c.header);
+        EXPECT_EQ(fields_locked(back, back.lastSection.headers.default_), c.locked);
+    }
+}
+
+// The office suite's RTF and OpenDocument files of a header with a chapter's name and a fixed
+// date (its OpenDocument file leaves the chapter's text empty).
+TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsTheOfficeSuiteWrote) {
+    const struct {
+        const char* file;
+        const char* header;
+    } cases[] = {
+        {"rtf/ChapterDateOffice.rtf",
+         "Chapter: {STYLEREF  1 \\* MERGEFORMAT:Beta} dated {DATE \\@\"dd\\ MMMM\\ yyyy\":05 March 2024}"},
+        {"odt/ChapterDateOffice.odt", "Chapter: {STYLEREF 1:} dated {DATE \\@ \"dd MMMM yyyy\":05 March 2024}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string ext = fs::path(c.file).extension().string().substr(1);
+        auto d = import(ext, testing::file_bytes((fs::path(testing::testdata_dir()) / c.file).string()));
+        ASSERT_TRUE(d && *d);
+        const auto id = (*d)->lastSection.headers.default_;
+        EXPECT_EQ(with_fields(**d, id), c.header);
+        EXPECT_EQ(fields_locked(**d, id), (std::vector<bool>{false, true}));
+    }
+}
+
+// Headings whose outline numbering shows no label (as the office suite's DOCX files have them)
+// are no list items: written as such, they showed a bullet.
+TEST(SectionsThroughRtfAndOdt, HeadingsWithoutALabelAreNoListItems) {
+    auto read = docx::read::read(
+        testing::file_bytes((fs::path(testing::testdata_dir()) / "peer" / "ChapterDateOffice.docx").string()));
+    ASSERT_TRUE(read);
+    const doc::Document d = std::move(*read);
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        std::vector<std::string> listed;
+        for (const auto& b : back.body)
+            if (const auto* p = b->para(); p && !p->plain_text().empty())
+                listed.push_back(p->plain_text() + (p->props->numbering ? " (listed)" : ""));
+        EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "one", "Beta", "two"}));
+    }
+    // The office suite's RTF file of the same headings (their list levels: \levelnfc255).
+    auto rtf = import(
+        "rtf", testing::file_bytes((fs::path(testing::testdata_dir()) / "rtf" / "ChapterDateOffice.rtf").string()));
+    ASSERT_TRUE(rtf && *rtf);
+    for (const auto& b : (*rtf)->body)
+        if (const auto* p = b->para()) EXPECT_FALSE(p->props->numbering) << p->plain_text();
+}
+
+// Sections that start on an odd page, on an even page and in the next column keep those starts
+// (OpenDocument: a first page for right or left pages only, a column break).
+TEST(SectionsThroughRtfAndOdt, OddEvenAndNextColumnStartsComeBack) {
+    auto starts = [](const doc::Document& doc) {
+        std::vector<SectionStart> out;
+        for (const auto& [at, s] : doc.sections()) out.push_back(s->start);
+        return out;
+    };
+    const doc::Document d = docx("SectionStarts.docx");
+    const std::vector<SectionStart> want = {SectionStart::nextPage, SectionStart::oddPage, SectionStart::evenPage,
+                                            SectionStart::nextPage, SectionStart::nextColumn};
+    ASSERT_EQ(starts(d), want);
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        EXPECT_EQ(starts(back), want);
+        EXPECT_EQ(shown(back), shown(d));  // the footer on every page, the odd first page's too
+    }
+}
+
+// RTF and OpenDocument mark inserted and deleted text, in headers too, not formatting changes
+// or inserted and deleted table rows: a save names those, as written as if accepted.
+TEST(SectionsThroughRtfAndOdt, ChangesWrittenAsIfAcceptedAreNamed) {
+    doc::Document header_change;
+    {
+        doc::para::Paragraph head = doc::para::Paragraph::with_text("Head added", {});
+        doc::props::CharProps inserted;
+        inserted.ins = 0;
+        head.runs = {doc::para::Run{4, doc::Cow<doc::props::CharProps>(doc::props::CharProps{})},
+                     doc::para::Run{6, doc::Cow<doc::props::CharProps>(inserted)}};
+        header_change.revisions = {{doc::RevisionKind::insert, "A", "", std::nullopt}};
+        header_change.lastSection.headers.default_ =
+            header_change.add_part(doc::PartKind::header, doc::Blocks({doc::para_block(std::move(head))}));
+        header_change.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
+    }
+    const struct {
+        const char* name;
+        const doc::Document d;
+        std::size_t rtf, odt;  // changes named
+    } cases[] = {
+        {"delins.docx (formatting changes)", docx("delins.docx"), 31, 31},
+        {"test_2006ml.docx (deleted rows)", docx("test_2006ml.docx"), 3, 3},
+        {"an insertion in a header", std::move(header_change), 0, 0},
+        {"Headers.docx (no change)", docx("Headers.docx"), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [ext, want] : {std::pair{"rtf", c.rtf}, std::pair{"odt", c.odt}}) {
+            SCOPED_TRACE(ext);
+            // The tracked changes named, by kind: the changes the format marks are not among them.
+            std::string named;
+            for (const NotKept& n : not_kept(ext, c.d))
+                if (n.kind == "unmarkedChange" || n.kind == "trackedChange")
+                    named += n.kind + " " + std::to_string(n.count);
+            EXPECT_EQ(named, want ? "unmarkedChange " + std::to_string(want) : std::string());
+        }
+    }
+}
+
+// Insertions and deletions in a header stay tracked changes, with their authors.
+TEST(SectionsThroughRtfAndOdt, TrackedChangesInAHeaderStayTracked) {
+    doc::para::Paragraph head = doc::para::Paragraph::with_text("Head added gone", {});
+    doc::props::CharProps inserted, deleted;
+    inserted.ins = 0;
+    deleted.del = 1;
+    head.runs = {doc::para::Run{5, doc::Cow<doc::props::CharProps>(doc::props::CharProps{})},
+                 doc::para::Run{5, doc::Cow<doc::props::CharProps>(inserted)},
+                 doc::para::Run{5, doc::Cow<doc::props::CharProps>(deleted)}};
+    doc::Document d;
+    d.revisions = {{doc::RevisionKind::insert, "Ann", "2024-01-02T03:04:00Z", std::nullopt},
+                   {doc::RevisionKind::delete_, "Bob", "2024-01-02T03:05:00Z", std::nullopt}};
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, doc::Blocks({doc::para_block(std::move(head))}));
+    d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
+    for (const char* ext : {"rtf", "odt"}) {
+        SCOPED_TRACE(ext);
+        const doc::Document back = through(ext, d);
+        ASSERT_TRUE(back.lastSection.headers.default_);
+        const auto* p = back.parts.at(*back.lastSection.headers.default_).blocks.at(0)->para();
+        ASSERT_TRUE(p);
+        // Each run as its text with the change it is part of: "+author" inserted, "-author" deleted.
+        std::string runs;
+        std::size_t at = 0;
+        for (const auto& run : p->runs) {
+            std::string mark;
+            if (run.props->ins && *run.props->ins < back.revisions.size())
+                mark = "+" + back.revisions[*run.props->ins].author;
+            if (run.props->del && *run.props->del < back.revisions.size())
+                mark = "-" + back.revisions[*run.props->del].author;
+            runs += "[" + p->text.substr(at, run.len) + mark + "]";
+            at += run.len;
+        }
+        EXPECT_EQ(runs, "[Head ][added+Ann][ gone-Bob]");
+    }
+}
+
 // The header and footer of the master page of a file the office suite wrote.
 TEST(SectionsThroughRtfAndOdt, TheMasterPageOfARealFileGivesItsHeaderAndFooter) {
     doc::Losses losses;

@@ -105,6 +105,8 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
         {"picture", "{count} picture", "{count} pictures"},
         {"trackedChange", "{count} tracked change (the text is saved as if accepted)",
          "{count} tracked changes (the text is saved as if accepted)"},
+        {"unmarkedChange", "{count} tracked change of formatting or table rows (saved as if accepted)",
+         "{count} tracked changes of formatting or table rows (saved as if accepted)"},
     };
     if (kind == "password") return i18n::t("The password: anyone can open this file");
     for (const Forms& f : kForms)
