@@ -216,6 +216,7 @@ private:
             if (o.size_ == 1) {
                 new (&one_) Run(std::move(o.one_));
                 std::destroy_at(&o.one_);
+                o.many_ = nullptr;
             }
             room_ = 1;
         } else {

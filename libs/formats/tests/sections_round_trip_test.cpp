@@ -542,8 +542,11 @@ TEST(SectionsThroughRtfAndOdt, HeadingsWithoutALabelAreNoListItems) {
     auto rtf = import(
         "rtf", testing::file_bytes((fs::path(testing::testdata_dir()) / "rtf" / "ChapterDateOffice.rtf").string()));
     ASSERT_TRUE(rtf && *rtf);
-    for (const auto& b : (*rtf)->body)
-        if (const auto* p = b->para()) EXPECT_FALSE(p->props->numbering) << p->plain_text();
+    for (const auto& b : (*rtf)->body) {
+        if (const auto* p = b->para()) {
+            EXPECT_FALSE(p->props->numbering) << p->plain_text();
+        }
+    }
 }
 
 // Sections that start on an odd page, on an even page and in the next column keep those starts
