@@ -410,8 +410,25 @@ TEST(ReviewProgram, ReviewingPaneListsTheChangesAndGoesToThem) {
     frames(p);
     const Json fewer = run(p, "review.changes")["result"];
     ASSERT_EQ(fewer.size(), listed.size() - 1);
+    for (std::size_t i = 0; i < fewer.size(); ++i) EXPECT_EQ(fewer[i]["kind"], listed[i + 1]["kind"]) << i;
     expect_cards(pane(), fewer);
     ASSERT_TRUE(shots.take(p, "accepted"));
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    frames(p);
+    expect_cards(pane(), listed);
+
+    // The insertion's card, then Reject: the inserted text goes, and with it every change listed
+    // on it; Undo brings them back.
+    std::size_t inserted = 0;
+    while (inserted < listed.size() && listed[inserted]["kind"] != "insert") ++inserted;
+    ASSERT_LT(inserted, listed.size());
+    centre_click(pane()["entries"][inserted]["rect"]);
+    ASSERT_EQ(run(p, "review.reject")["ok"], true);
+    frames(p);
+    const Json rejected = run(p, "review.changes")["result"];
+    ASSERT_LT(rejected.size(), listed.size());
+    for (const Json& e : rejected) EXPECT_NE(e["kind"], "insert") << rejected.dump();
+    expect_cards(pane(), rejected);
     ASSERT_EQ(run(p, "edit.undo")["ok"], true);
     frames(p);
     expect_cards(pane(), listed);
