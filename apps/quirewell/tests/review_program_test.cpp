@@ -433,6 +433,25 @@ TEST(ReviewProgram, ReviewingPaneListsTheChangesAndGoesToThem) {
     frames(p);
     expect_cards(pane(), listed);
 
+    // In the dark theme the column and its cards take the dark tokens; the cards still show.
+    ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
+    pic = shots.take(p, "dark");
+    ASSERT_TRUE(pic);
+    const int right = rect[0].get<int>() + rect[2].get<int>(), bottom = rect[1].get<int>() + rect[3].get<int>();
+    EXPECT_EQ(pic->at(right - 6, bottom - 6), 0x262626u);
+    // Light letters on the dark cards.
+    for (const Json& card : pane()["entries"]) {
+        const Json r = card["rect"];
+        int light = 0;
+        for (int y = r[1].get<int>(); y < r[1].get<int>() + r[3].get<int>(); ++y)
+            for (int x = r[0].get<int>(); x < r[0].get<int>() + r[2].get<int>(); ++x) {
+                const uint32_t c = pic->at(x, y);
+                light += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450;
+            }
+        EXPECT_GT(light, 60) << card.dump();
+    }
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+
     // The close button at the header's right end closes it, the ribbon button opens it again and
     // closes it.
     p.call("ui.click",
