@@ -366,6 +366,13 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     // Save As from the window picks its path and then saves there, as a script's Save As does.
     if (id == "file.saveAs" || id == "file.save") confirm::after_export(*this, params, result);
     if (result && id == "file.accessibility") session->view.accessibilityPane = true;
+    // From the window the change list is the Reviewing Pane: the command opens or closes it ({"value":
+    // true or false} says which, else it turns over). A script's request only reads the list.
+    if (result && id == "review.changes") {
+        bool& open = session->view.trackChangesPane;
+        const auto value = params.is_object() ? params.find("value") : params.end();
+        open = value != params.end() && value->is_boolean() ? value->get<bool>() : !open;
+    }
     if (result && id == "view.outline") ui.navTab = "headings";
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -269,6 +270,200 @@ TEST(ReviewProgram, CommentsPaneListsResolvesAndDeletesComments) {
         }
     }
     ASSERT_TRUE(shots.take(p, "one"));
+}
+
+// The Reviewing Pane in the real program, on a file with a tracked insertion, deletions and a
+// formatting change: the ribbon's button opens it (a script's `review.changes` only reads the
+// list), its cards are the listed changes in their order with their kind, author and text, a
+// click on a card selects that change and brings it into view, accepting a change or undoing
+// that is followed, and the close button and the ribbon button both close it.
+TEST(ReviewProgram, ReviewingPaneListsTheChangesAndGoesToThem) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "Tika-792.docx", "changes-pane",
+                      {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    Shots shots("review-changes");
+    const Json listed = run(p, "review.changes")["result"];
+    std::set<std::string> kinds;
+    for (const Json& e : listed) kinds.insert(e["kind"].get<std::string>());
+    for (const char* kind : {"insert", "delete", "format"}) ASSERT_TRUE(kinds.count(kind)) << kind << listed.dump();
+    frames(p);
+    EXPECT_EQ(inspect(p)["view"]["trackChangesPane"], false) << "a script reading the list opens nothing";
+
+    auto pane = [&] {
+        const Json ui = inspect(p);
+        for (const Json& e : ui["panes"])
+            if (e["id"] == "changes_pane") return e;
+        return Json();
+    };
+    auto centre_click = [&](const Json& r) {
+        p.call("ui.click",
+               {{"x", r[0].get<float>() + r[2].get<float>() / 2}, {"y", r[1].get<float>() + r[3].get<float>() / 2}});
+        frames(p, 3);
+    };
+    auto ribbon_button = [&] {
+        const Json ui = inspect_after_frame(p);
+        for (const Json& c : ui["ribbon"]["controls"])
+            if (c["id"] == "review.changes") return c["rect"];
+        return Json();
+    };
+    // What a card shows of a change's text: line breaks as pilcrows.
+    auto shown = [](std::string text) {
+        std::string out;
+        for (char c : text) out += c == '\n' ? std::string("\u00B6") : std::string(1, c);
+        return out;
+    };
+    // The cards must be the listed changes, one for one and in order.
+    auto expect_cards = [&](const Json& cp, const Json& list) {
+        ASSERT_EQ(cp["count"], list.size()) << cp.dump();
+        ASSERT_EQ(cp["entries"].size(), list.size()) << cp.dump();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& card = cp["entries"][i];
+            const std::string kind = list[i]["kind"];
+            EXPECT_EQ(card["kind"], kind) << i;
+            EXPECT_EQ(card["author"], list[i]["author"].is_string() ? list[i]["author"] : Json("")) << i;
+            EXPECT_EQ(card["text"], shown(list[i]["text"].get<std::string>())) << i;
+            const std::string label = card["label"];
+            if (kind == "insert") {
+                EXPECT_EQ(label, "Inserted") << i;
+            } else if (kind == "delete") {
+                EXPECT_EQ(label, "Deleted") << i;
+            } else if (kind == "moveTo" || kind == "moveFrom") {
+                EXPECT_EQ(label, kind == "moveTo" ? "Moved to" : "Moved from") << i;
+            } else if (kind == "format") {
+                // The properties in the words of the margin balloons.
+                EXPECT_EQ(label.rfind("Formatted: ", 0), 0u) << label;
+                EXPECT_GT(label.size(), std::string("Formatted: ").size()) << label;
+            }
+        }
+    };
+
+    // Opened from the Review tab.
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Review"}})["ok"], true);
+    frames(p, 3);
+    const Json button = ribbon_button();
+    ASSERT_TRUE(button.is_array());
+    centre_click(button);
+    EXPECT_EQ(run(p, "view.state")["result"]["trackChangesPane"], true);
+    Json cp = pane();
+    ASSERT_TRUE(cp.is_object()) << inspect(p)["panes"].dump();
+    expect_cards(cp, listed);
+    const Json rect = cp["rect"];
+    EXPECT_EQ(rect[2], 290);
+    EXPECT_EQ(rect[0].get<float>() + rect[2].get<float>(), inspect(p)["window"][0].get<float>());
+    auto pic = shots.take(p, "open");
+    ASSERT_TRUE(pic);
+    // Each card is drawn with its words, and its changed text (one character here) inside it.
+    auto ink_in = [&](const Json& r) {
+        int ink = 0;
+        for (int y = r[1].get<int>(); y < r[1].get<int>() + r[3].get<int>(); ++y)
+            for (int x = r[0].get<int>(); x < r[0].get<int>() + r[2].get<int>(); ++x) ink += pic->ink(x, y);
+        return ink;
+    };
+    for (const Json& card : cp["entries"]) {
+        EXPECT_GT(ink_in(card["rect"]), 60) << card.dump();
+        ASSERT_TRUE(card["textRect"].is_array()) << card.dump();
+        EXPECT_GT(ink_in(card["textRect"]), 0) << card.dump();
+    }
+
+    // Forty empty paragraphs typed before the changes, untracked: the cards follow the list, whose
+    // changes now lie further down.
+    ASSERT_EQ(run(p, "review.trackChanges", {{"value", false}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(run(p, "text.insert", {{"text", std::string(40, '\n')}})["ok"], true);
+    frames(p);
+    const Json moved = run(p, "review.changes")["result"];
+    ASSERT_EQ(moved.size(), listed.size()) << moved.dump();
+    EXPECT_NE(moved[0]["start"], listed[0]["start"]) << moved.dump();
+    expect_cards(pane(), moved);
+
+    // With the pages at their top, a click on the last card selects that change and scrolls it
+    // into view; the cards of the changes with just that range are marked as current.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    frames(p, 3);
+    const float scrolled = inspect(p)["scroll"][1].get<float>();
+    const std::size_t last = moved.size() - 1;
+    centre_click(pane()["entries"][last]["rect"]);
+    const Json sel = run(p, "document.selection")["result"];
+    EXPECT_EQ(sel["anchor"], moved[last]["start"]) << sel.dump();
+    EXPECT_EQ(sel["focus"], moved[last]["end"]) << sel.dump();
+    frames(p, 3);
+    const Json ui = inspect(p);
+    EXPECT_GT(ui["scroll"][1].get<float>(), scrolled + 100) << "the pages scrolled down to the change";
+    ASSERT_TRUE(ui["caret"].is_object()) << "the change is on screen";
+    const float cy = ui["caret"]["y"].get<float>();
+    EXPECT_GE(cy, ui["canvasRect"][1].get<float>());
+    EXPECT_LE(cy, ui["canvasRect"][1].get<float>() + ui["canvasRect"][3].get<float>());
+    const Json cards = pane()["entries"];
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        const bool same = moved[i]["start"] == moved[last]["start"] && moved[i]["end"] == moved[last]["end"];
+        EXPECT_EQ(cards[i]["current"], same) << i;
+    }
+    ASSERT_TRUE(shots.take(p, "went"));
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    frames(p);
+    expect_cards(pane(), listed);
+
+    // A click on the first card, then Accept: the list loses that change, and Undo brings it back.
+    centre_click(pane()["entries"][0]["rect"]);
+    ASSERT_EQ(run(p, "review.accept")["ok"], true);
+    frames(p);
+    const Json fewer = run(p, "review.changes")["result"];
+    ASSERT_EQ(fewer.size(), listed.size() - 1);
+    for (std::size_t i = 0; i < fewer.size(); ++i) EXPECT_EQ(fewer[i]["kind"], listed[i + 1]["kind"]) << i;
+    expect_cards(pane(), fewer);
+    ASSERT_TRUE(shots.take(p, "accepted"));
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    frames(p);
+    expect_cards(pane(), listed);
+
+    // The insertion's card, then Reject: the inserted text goes, and with it every change listed
+    // on it; Undo brings them back.
+    std::size_t inserted = 0;
+    while (inserted < listed.size() && listed[inserted]["kind"] != "insert") ++inserted;
+    ASSERT_LT(inserted, listed.size());
+    centre_click(pane()["entries"][inserted]["rect"]);
+    ASSERT_EQ(run(p, "review.reject")["ok"], true);
+    frames(p);
+    const Json rejected = run(p, "review.changes")["result"];
+    ASSERT_LT(rejected.size(), listed.size());
+    for (const Json& e : rejected) EXPECT_NE(e["kind"], "insert") << rejected.dump();
+    expect_cards(pane(), rejected);
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    frames(p);
+    expect_cards(pane(), listed);
+
+    // In the dark theme the column and its cards take the dark tokens; the cards still show.
+    ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
+    pic = shots.take(p, "dark");
+    ASSERT_TRUE(pic);
+    const int right = rect[0].get<int>() + rect[2].get<int>(), bottom = rect[1].get<int>() + rect[3].get<int>();
+    EXPECT_EQ(pic->at(right - 6, bottom - 6), 0x262626u);
+    // Light letters on the dark cards.
+    for (const Json& card : pane()["entries"]) {
+        const Json r = card["rect"];
+        int light = 0;
+        for (int y = r[1].get<int>(); y < r[1].get<int>() + r[3].get<int>(); ++y)
+            for (int x = r[0].get<int>(); x < r[0].get<int>() + r[2].get<int>(); ++x) {
+                const uint32_t c = pic->at(x, y);
+                light += ((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) > 450;
+            }
+        EXPECT_GT(light, 60) << card.dump();
+    }
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+
+    // The close button at the header's right end closes it, the ribbon button opens it again and
+    // closes it.
+    p.call("ui.click",
+           {{"x", rect[0].get<float>() + rect[2].get<float>() - 10 - 11}, {"y", rect[1].get<float>() + 10 + 11}});
+    frames(p, 3);
+    EXPECT_EQ(run(p, "view.state")["result"]["trackChangesPane"], false);
+    EXPECT_TRUE(pane().is_null());
+    centre_click(button);
+    EXPECT_TRUE(pane().is_object());
+    centre_click(button);
+    EXPECT_TRUE(pane().is_null());
+    EXPECT_EQ(run(p, "view.state")["result"]["trackChangesPane"], false);
 }
 
 // A document protected read only in the real program: what the window sends it, typed keys, a

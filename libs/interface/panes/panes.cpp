@@ -17,6 +17,7 @@
 #include "interface/dialogs/restrict_pane.hpp"
 #include "interface/panes/accessibility_list.hpp"
 #include "interface/panes/alt_text_pane.hpp"
+#include "interface/panes/changes_pane.hpp"
 #include "interface/panes/clipboard_pane.hpp"
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/nav_pane.hpp"
@@ -85,6 +86,8 @@ const std::vector<PaneRow>& pane_rows() {
          restrict_body},
         {"comments_pane", Side::right, 290.0f, [](const ZuvaApp& app) { return app.session->view.commentsPane; },
          comments_pane::body},
+        {"changes_pane", Side::right, 290.0f, [](const ZuvaApp& app) { return app.session->view.trackChangesPane; },
+         changes_pane::body},
     };
     return rows;
 }

@@ -60,6 +60,10 @@ struct Memory {
     std::set<uint32_t> reply_open, reply_focus;
     // The comment whose box takes the keyboard when its card is next drawn (one just made).
     std::optional<uint32_t> comment_focus;
+    // The Reviewing Pane: the tracked changes as last listed and the (document, edit) counters
+    // they were listed for.
+    std::optional<std::pair<uint64_t, uint64_t>> changes_for;
+    nlohmann::json changes = nlohmann::json::array();
     // The Restrict Editing pane's switches, choices and typed passwords, kept while the program
     // runs (made on first use).
     std::shared_ptr<dialogs_review::RestrictPane> restrict;

@@ -81,7 +81,7 @@ void review(Flow& f) {
         f.stack([&] {
             f.small_menu("markup", v.showMarkup ? "All Markup" : "No Markup", "Display for Review", "review.markup",
                          markup_items);
-            f.small("reviewingPane", "Reviewing Pane", "", "review.changes");
+            f.small("reviewingPane", "Reviewing Pane", "", "review.changes", Json::object(), v.trackChangesPane);
         });
     });
     f.group("Changes", "", [&] {
