@@ -216,6 +216,42 @@ TEST(WritePackage, CustomPropertiesGetPartRelationshipAndOverride) {
     EXPECT_EQ(back.customProps, d.customProps);
 }
 
+// A revision count of none (0, as the office suite writes for a document it made) comes back as
+// it was, while a count the document gets on saving replaces it; a count that is no number is not
+// carried.
+TEST(WritePackage, RevisionCountOfNoneKeptUntilCounted) {
+    struct Case {
+        const char* revision;
+        std::uint32_t counted;  // the model's count before writing (a save numbers the next revision)
+        const char* written;    // the cp:revision written, "" for none
+    };
+    for (const Case& c : {Case{"0", 0, "0"}, Case{" 0 ", 0, "0"}, Case{"0", 1, "1"}, Case{"7", 7, "7"},
+                          Case{"-3", 0, ""}, Case{"none", 0, ""}}) {
+        Pkg p{"<w:p/>",
+              {},
+              {{"docProps/core.xml",
+                R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties">)"
+                R"(<cp:revision>)" +
+                    std::string(c.revision) + "</cp:revision></cp:coreProperties>"}}};
+        auto d = read::read_opened(p.build());
+        ASSERT_TRUE(d) << c.revision;
+        d->core.revision = c.counted;
+        auto parts = parts_of(*d);
+        const std::string& core = parts["docProps/core.xml"];
+        std::size_t first = core.find("<cp:revision>");
+        if (!*c.written) {
+            EXPECT_EQ(first, std::string::npos) << c.revision << ": " << core;
+            continue;
+        }
+        EXPECT_NE(core.find("<cp:revision>" + std::string(c.written) + "</cp:revision>"), std::string::npos)
+            << c.revision << ": " << core;
+        EXPECT_EQ(core.find("<cp:revision>", first + 1), std::string::npos) << c.revision << ": " << core;
+        // Read again, a count of none stays none and is carried on.
+        Document back = saved_and_reopened(*d);
+        EXPECT_EQ(back.core.revision, c.counted) << c.revision;
+    }
+}
+
 TEST(WritePackage, CoreAndAppProperties) {
     Document d;
     d.core.title = "Report & more";
