@@ -298,8 +298,7 @@ bool begin_of_shown_result(const std::vector<const El*>& siblings, std::size_t i
 }
 
 void count_markup(const El& el, MarkupHistogram& h, const std::string& type, bool properties, std::size_t weight = 1,
-                  int depth = 0, std::string_view parent = {}, bool in_contents_link = false,
-                  bool begin_mark = false) {
+                  int depth = 0, std::string_view parent = {}, bool in_contents_link = false, bool begin_mark = false) {
     if (depth > 256) return;
     if (begin_mark && parent == "w:rPr" && el.name == "w:rStyle") return;
     if (properties && depth > 0 && el.attrs.empty() && el.deep_text().empty() && el.els().empty()) return;
@@ -339,7 +338,8 @@ void count_markup(const El& el, MarkupHistogram& h, const std::string& type, boo
                 }
             }
             std::size_t w = el.name == "w:r" && c->name == "w:rPr" ? run_weight(el) : weight;
-            bool mark = begin_of_shown || (begin_mark && ((el.name == "w:r" && c->name == "w:rPr") || el.name == "w:rPr"));
+            bool mark =
+                begin_of_shown || (begin_mark && ((el.name == "w:r" && c->name == "w:rPr") || el.name == "w:rPr"));
             count_markup(*c, h, type, properties, w, depth + 1, el.name, in_contents_link, mark);
         }
 }

@@ -230,14 +230,13 @@ TEST(WritePackage, OnOffSpellingsInStylesAndSettingsSurviveSaving) {
         Pkg p{"<w:p><w:pPr><w:pStyle w:val=\"Child\"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>",
               {{"rId1", "styles", "styles.xml"}, {"rId2", "settings", "settings.xml"}},
               {{"word/styles.xml",
-                part_xml("w:styles",
-                         "<w:docDefaults><w:pPrDefault><w:pPr><w:suppressAutoHyphens w:val=\"" + v +
-                             "\"/></w:pPr></w:pPrDefault></w:docDefaults>"
-                             "<w:style w:type=\"paragraph\" w:styleId=\"Base\"><w:name w:val=\"Base\"/>"
-                             "<w:pPr><w:keepNext w:val=\"true\"/></w:pPr></w:style>"
-                             "<w:style w:type=\"paragraph\" w:styleId=\"Child\"><w:name w:val=\"Child\"/>"
-                             "<w:basedOn w:val=\"Base\"/><w:pPr><w:keepNext w:val=\"" + v +
-                             "\"/></w:pPr></w:style>")},
+                part_xml("w:styles", "<w:docDefaults><w:pPrDefault><w:pPr><w:suppressAutoHyphens w:val=\"" + v +
+                                         "\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+                                         "<w:style w:type=\"paragraph\" w:styleId=\"Base\"><w:name w:val=\"Base\"/>"
+                                         "<w:pPr><w:keepNext w:val=\"true\"/></w:pPr></w:style>"
+                                         "<w:style w:type=\"paragraph\" w:styleId=\"Child\"><w:name w:val=\"Child\"/>"
+                                         "<w:basedOn w:val=\"Base\"/><w:pPr><w:keepNext w:val=\"" +
+                                         v + "\"/></w:pPr></w:style>")},
                {"word/settings.xml", part_xml("w:settings", "<w:autoHyphenation w:val=\"" + v + "\"/>")}}};
         auto read = read::read_opened(p.build());
         ASSERT_TRUE(read) << v;
@@ -266,12 +265,13 @@ TEST(WritePackage, RevisionCountOfNoneKeptUntilCounted) {
     };
     for (const Case& c : {Case{"0", 0, "0"}, Case{" 0 ", 0, "0"}, Case{"0", 1, "1"}, Case{"7", 7, "7"},
                           Case{"-3", 0, ""}, Case{"none", 0, ""}}) {
-        Pkg p{"<w:p/>",
-              {},
-              {{"docProps/core.xml",
-                R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties">)"
-                R"(<cp:revision>)" +
-                    std::string(c.revision) + "</cp:revision></cp:coreProperties>"}}};
+        Pkg p{
+            "<w:p/>",
+            {},
+            {{"docProps/core.xml",
+              R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties">)"
+              R"(<cp:revision>)" +
+                  std::string(c.revision) + "</cp:revision></cp:coreProperties>"}}};
         auto d = read::read_opened(p.build());
         ASSERT_TRUE(d) << c.revision;
         d->core.revision = c.counted;
