@@ -24,7 +24,7 @@ if [ $# -ge 2 ]; then
   files=("${@:2}")
 else
   files=("$root/testdata/docx/Headers.docx" "$root/testdata/docx/PageFields.docx"
-         "$root/testdata/peer/PageFormsOffice.docx" "$root/testdata/peer/ChapterDateOffice.docx"
+         "$root/testdata/docx/PageFormsOffice.docx" "$root/testdata/docx/ChapterDateOffice.docx"
          "$root/testdata/docx/SectionStarts.docx" "$root/testdata/docx/HeaderChanges.docx")
 fi
 if ! command -v soffice > /dev/null; then

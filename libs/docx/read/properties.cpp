@@ -81,6 +81,9 @@ void Reader::read_properties() {
             else if (n == "cp:revision") {
                 auto r = units::int_(v);
                 c.revision = !r || *r < 1 ? 0 : static_cast<std::uint32_t>(std::min<std::int64_t>(*r, 4294967295));
+                // A count of none (the office suite writes 0 for a document never saved again) is
+                // no revision number the model holds; it is carried so that a save says it again.
+                if (r && *r == 0) core_kept += "cp:revision\t0\n";
             } else if (std::find(std::begin(kCoreKept), std::end(kCoreKept), n) != std::end(kCoreKept) && !v.empty() &&
                        v.size() <= 2048 && v.find_first_of("\t\n") == std::string::npos)
                 core_kept += std::string(n) + "\t" + v + "\n";

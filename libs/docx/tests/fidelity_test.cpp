@@ -166,6 +166,14 @@ bool redundant(const El& el, std::string_view parent) {
     return false;
 }
 
+// An on/off property given as "true" or "on" says what the bare element says (the reader takes
+// both as on, and the writer writes the bare element); "1" is left out, as it is also a number.
+// An explicit off is counted: against a base style that turns the property on, it shows.
+bool on_spelled_out(const El& el, std::string_view attr, std::string_view value) {
+    return el.name.starts_with("w:") && attr == "w:val" && el.attrs.size() == 1 && el.els().empty() &&
+           (value == "true" || value == "on");
+}
+
 bool redundant_attr(std::string_view element, std::string_view attr, std::string_view value) {
     for (const RedundantAttr& r : kRedundantAttrs)
         if (element == r.element && attr == r.attr &&
@@ -251,9 +259,48 @@ bool contents_link_style(const El& el, bool in_contents_link) {
            el.attr("w:val") == std::optional<std::string_view>("Hyperlink");
 }
 
+// A field shows in the formatting of its result: a character style only the run of its begin mark
+// names (the office suite puts a link's style there) shows nothing, and the reader takes the
+// result's formatting for the field. Whether the run at `i` of `siblings` is such a begin mark:
+// one fldChar "begin", followed at its level by a separate mark and result text before its end.
+const El* only_field_char(const El& run) {
+    const El* mark = nullptr;
+    for (const El* c : run.els()) {
+        if (c->name == "w:rPr") continue;
+        if (c->name != "w:fldChar" || mark) return nullptr;
+        mark = c;
+    }
+    return mark;
+}
+
+bool begin_of_shown_result(const std::vector<const El*>& siblings, std::size_t i) {
+    const El* begin = siblings[i]->name == "w:r" ? only_field_char(*siblings[i]) : nullptr;
+    if (!begin || begin->attr("w:fldCharType") != std::optional<std::string_view>("begin")) return false;
+    int nested = 0;
+    bool separated = false;
+    for (std::size_t j = i + 1; j < siblings.size(); ++j) {
+        if (siblings[j]->name != "w:r") continue;
+        for (const El* c : siblings[j]->els()) {
+            if (c->name == "w:fldChar") {
+                auto t = c->attr("w:fldCharType").value_or("");
+                if (t == "begin")
+                    ++nested;
+                else if (t == "separate" && nested == 0)
+                    separated = true;
+                else if (t == "end" && nested-- == 0)
+                    return false;
+            } else if (c->name == "w:t" && separated && nested == 0 && !c->text().empty()) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 void count_markup(const El& el, MarkupHistogram& h, const std::string& type, bool properties, std::size_t weight = 1,
-                  int depth = 0, std::string_view parent = {}, bool in_contents_link = false) {
+                  int depth = 0, std::string_view parent = {}, bool in_contents_link = false, bool begin_mark = false) {
     if (depth > 256) return;
+    if (begin_mark && parent == "w:rPr" && el.name == "w:rStyle") return;
     if (properties && depth > 0 && el.attrs.empty() && el.deep_text().empty() && el.els().empty()) return;
     if (redundant(el, parent) || says_nothing(el, type) || contents_link_style(el, in_contents_link) ||
         level_without_list(el, type))
@@ -263,14 +310,17 @@ void count_markup(const El& el, MarkupHistogram& h, const std::string& type, boo
     h[name] += weight;
     for (const auto& [attr, value] : el.attrs) {
         std::string a = transitional_attr(name, attr.starts_with("?:") ? "*:" + attr.substr(2) : attr);
-        if (!redundant_attr(name, a, value)) h[name + "@" + a] += weight;
+        if (!redundant_attr(name, a, value) && !on_spelled_out(el, a, value)) h[name + "@" + a] += weight;
     }
     // A property given twice in one run-properties container (two font elements, the second
     // naming a face the first gave already) is read as one: what the repeat restates is not
     // counted.
     std::vector<const El*> earlier;
+    std::vector<const El*> children = el.els();
+    std::size_t index = 0;
     for (const Node& n : el.nodes)
         if (const El* c = n.el()) {
+            bool begin_of_shown = begin_of_shown_result(children, index++);
             if (el.name == "w:rPr" && !c->attrs.empty() && c->els().empty()) {
                 bool repeat = false;
                 for (const El* e : earlier)
@@ -288,7 +338,9 @@ void count_markup(const El& el, MarkupHistogram& h, const std::string& type, boo
                 }
             }
             std::size_t w = el.name == "w:r" && c->name == "w:rPr" ? run_weight(el) : weight;
-            count_markup(*c, h, type, properties, w, depth + 1, el.name, in_contents_link);
+            bool mark =
+                begin_of_shown || (begin_mark && ((el.name == "w:r" && c->name == "w:rPr") || el.name == "w:rPr"));
+            count_markup(*c, h, type, properties, w, depth + 1, el.name, in_contents_link, mark);
         }
 }
 

@@ -216,6 +216,81 @@ TEST(WritePackage, CustomPropertiesGetPartRelationshipAndOverride) {
     EXPECT_EQ(back.customProps, d.customProps);
 }
 
+// Every spelling of an on/off value reads as what it says and comes back so: an explicit off of a
+// style turns off what its base style turns on (a heading's keep-with-next), and the document
+// defaults and settings keep theirs.
+TEST(WritePackage, OnOffSpellingsInStylesAndSettingsSurviveSaving) {
+    struct Case {
+        const char* val;
+        bool on;
+    };
+    for (const Case& c : {Case{"true", true}, Case{"on", true}, Case{"1", true}, Case{"false", false},
+                          Case{"off", false}, Case{"0", false}}) {
+        std::string v = c.val;
+        Pkg p{"<w:p><w:pPr><w:pStyle w:val=\"Child\"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>",
+              {{"rId1", "styles", "styles.xml"}, {"rId2", "settings", "settings.xml"}},
+              {{"word/styles.xml",
+                part_xml("w:styles", "<w:docDefaults><w:pPrDefault><w:pPr><w:suppressAutoHyphens w:val=\"" + v +
+                                         "\"/></w:pPr></w:pPrDefault></w:docDefaults>"
+                                         "<w:style w:type=\"paragraph\" w:styleId=\"Base\"><w:name w:val=\"Base\"/>"
+                                         "<w:pPr><w:keepNext w:val=\"true\"/></w:pPr></w:style>"
+                                         "<w:style w:type=\"paragraph\" w:styleId=\"Child\"><w:name w:val=\"Child\"/>"
+                                         "<w:basedOn w:val=\"Base\"/><w:pPr><w:keepNext w:val=\"" +
+                                         v + "\"/></w:pPr></w:style>")},
+               {"word/settings.xml", part_xml("w:settings", "<w:autoHyphenation w:val=\"" + v + "\"/>")}}};
+        auto read = read::read_opened(p.build());
+        ASSERT_TRUE(read) << v;
+        Document back = saved_and_reopened(*read);
+        for (const Document* d : {&*read, &back}) {
+            const char* when = d == &back ? " (saved)" : " (read)";
+            const doc::styles::Style* base = d->styles.get("Base");
+            const doc::styles::Style* child = d->styles.get("Child");
+            ASSERT_TRUE(base && child) << v << when;
+            EXPECT_EQ(base->para.keepNext, std::optional<bool>(true)) << v << when;
+            EXPECT_EQ(child->para.keepNext, std::optional<bool>(c.on)) << v << when;
+            EXPECT_EQ(d->styles.defaultPara.suppressHyphens, std::optional<bool>(c.on)) << v << when;
+            EXPECT_EQ(d->settings.autoHyphenation, c.on) << v << when;
+        }
+    }
+}
+
+// A revision count of none (0, as the office suite writes for a document it made) comes back as
+// it was, while a count the document gets on saving replaces it; a count that is no number is not
+// carried.
+TEST(WritePackage, RevisionCountOfNoneKeptUntilCounted) {
+    struct Case {
+        const char* revision;
+        std::uint32_t counted;  // the model's count before writing (a save numbers the next revision)
+        const char* written;    // the cp:revision written, "" for none
+    };
+    for (const Case& c : {Case{"0", 0, "0"}, Case{" 0 ", 0, "0"}, Case{"0", 1, "1"}, Case{"7", 7, "7"},
+                          Case{"-3", 0, ""}, Case{"none", 0, ""}}) {
+        Pkg p{
+            "<w:p/>",
+            {},
+            {{"docProps/core.xml",
+              R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties">)"
+              R"(<cp:revision>)" +
+                  std::string(c.revision) + "</cp:revision></cp:coreProperties>"}}};
+        auto d = read::read_opened(p.build());
+        ASSERT_TRUE(d) << c.revision;
+        d->core.revision = c.counted;
+        auto parts = parts_of(*d);
+        const std::string& core = parts["docProps/core.xml"];
+        std::size_t first = core.find("<cp:revision>");
+        if (!*c.written) {
+            EXPECT_EQ(first, std::string::npos) << c.revision << ": " << core;
+            continue;
+        }
+        EXPECT_NE(core.find("<cp:revision>" + std::string(c.written) + "</cp:revision>"), std::string::npos)
+            << c.revision << ": " << core;
+        EXPECT_EQ(core.find("<cp:revision>", first + 1), std::string::npos) << c.revision << ": " << core;
+        // Read again, a count of none stays none and is carried on.
+        Document back = saved_and_reopened(*d);
+        EXPECT_EQ(back.core.revision, c.counted) << c.revision;
+    }
+}
+
 TEST(WritePackage, CoreAndAppProperties) {
     Document d;
     d.core.title = "Report & more";

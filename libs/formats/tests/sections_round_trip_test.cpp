@@ -526,7 +526,7 @@ TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsTheOfficeSuiteWrote) {
 // are no list items: written as such, they showed a bullet.
 TEST(SectionsThroughRtfAndOdt, HeadingsWithoutALabelAreNoListItems) {
     auto read = docx::read::read(
-        testing::file_bytes((fs::path(testing::testdata_dir()) / "peer" / "ChapterDateOffice.docx").string()));
+        testing::file_bytes((fs::path(testing::testdata_dir()) / "docx" / "ChapterDateOffice.docx").string()));
     ASSERT_TRUE(read);
     const doc::Document d = std::move(*read);
     for (const char* ext : {"rtf", "odt"}) {
