@@ -2,6 +2,7 @@
 // and the read-aloud player, driven through the control channel and checked in screenshots.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -464,6 +465,37 @@ TEST(ReviewProgram, ReviewingPaneListsTheChangesAndGoesToThem) {
     centre_click(button);
     EXPECT_TRUE(pane().is_null());
     EXPECT_EQ(run(p, "view.state")["result"]["trackChangesPane"], false);
+}
+
+// The margin column and its cards stay light in the dark theme, so the cards' letters must be
+// dark there too: change balloons are white cards whatever the theme.
+TEST(ReviewProgram, MarginBalloonsShowDarkLettersOnTheirWhiteCardsInEitherTheme) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "Tika-792.docx", "balloon-ink");
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    Shots shots("balloon-ink");
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        frames(p, 3);
+        const Json ui = inspect(p);
+        ASSERT_FALSE(ui["pages"].empty()) << ui.dump();
+        const Json page = ui["pages"][0], canvas = ui["canvasRect"];
+        auto pic = shots.take(p, theme);
+        ASSERT_TRUE(pic);
+        // The column beside the first page's text: grey letters on white, told from the cards'
+        // coloured edges and connectors by being grey.
+        const int left = static_cast<int>(page[0].get<float>() + page[2].get<float>()) + 14;
+        const int right = std::min(left + 240, static_cast<int>(canvas[0].get<float>() + canvas[2].get<float>()) - 1);
+        const int top = static_cast<int>(page[1].get<float>()), bottom = top + 260;
+        int ink = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const uint32_t c = pic->at(x, y);
+                const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                ink += std::max({r, g, b}) - std::min({r, g, b}) < 12 && r + g + b < 400;
+            }
+        EXPECT_GT(ink, 150) << theme << ": the cards' author and label lines are written in dark letters";
+    }
 }
 
 // A document protected read only in the real program: what the window sends it, typed keys, a

@@ -413,9 +413,11 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                 if (!vis_x || !vis_y(top, top + h)) continue;
                 connector(dl, ax, ay, r.x + r.w, x, top, 1.0f, scaled_color(ac, 0.7f));
                 card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, h}, ac, false);
-                draw_text(dl, author, fonts::Family::semibold, T, x + 10, top + 6, wrap, col(t.text));
+                // A change card is white in either theme: its text takes the light theme's ink.
+                const theme::Tokens& ink = theme::Tokens::light();
+                draw_text(dl, author, fonts::Family::semibold, T, x + 10, top + 6, wrap, col(ink.text));
                 draw_text(dl, e.balloon.label, fonts::Family::proportional, T, x + 10, top + 6 + ah + 4, wrap,
-                          col(t.text_muted));
+                          col(ink.text_muted));
                 continue;
             }
             const uint32_t id = *e.balloon.comment;
@@ -543,15 +545,17 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                 connector(dl, ax, ay, r.x + r.w, x, top, current ? 1.5f : 1.0f,
                           current ? col(ac) : scaled_color(ac, 0.7f));
             card_shapes(dl, t.accent_soft, t.shadow, ScreenRect{x, top, bw, h}, ac, current);
-            const ImU32 text_col = col(cm.resolved ? t.text_muted : t.text);
+            // A card that is not current is white in either theme: its text takes the light theme's ink.
+            const theme::Tokens& ink = current ? t : theme::Tokens::light();
+            const ImU32 text_col = col(cm.resolved ? ink.text_muted : ink.text);
             float y = top + 6;
             for (const Row& rw : rows) {
                 if (rw.line_above)
-                    dl->AddLine(ImVec2(x + 10, y + rw.gap / 2), ImVec2(x + bw - 8, y + rw.gap / 2), col(t.border),
+                    dl->AddLine(ImVec2(x + 10, y + rw.gap / 2), ImVec2(x + bw - 8, y + rw.gap / 2), col(ink.border),
                                 1.0f);
                 y += rw.gap;
                 draw_text(dl, rw.text, rw.family, T, x + 10, y, wrap,
-                          rw.family == fonts::Family::semibold ? col(t.text) : text_col);
+                          rw.family == fonts::Family::semibold ? col(ink.text) : text_col);
                 y += rw.height;
             }
             ImGui::SetCursorScreenPos(ImVec2(x, top));
