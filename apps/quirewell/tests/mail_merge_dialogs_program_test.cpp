@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -324,6 +325,54 @@ TEST(MailMergeDialogsProgram, CheckErrorsShowsEveryMissingFieldInRed) {
             }
         EXPECT_GT(red, 15) << name << " is shown in red";
     }
+}
+
+// The colour behind the right end of each field row of Insert Merge Field, where no text is.
+std::vector<uint32_t> row_fills(Program& p, Shots& shots, const std::string& name) {
+    const Json items = dialog_items(p);
+    const auto pic = shots.take(p, name);
+    std::vector<uint32_t> out;
+    if (!pic) return out;
+    for (const char* row : {"fields.Name", "fields.City", "fields.Amount"}) {
+        EXPECT_TRUE(items.contains(row)) << row;
+        if (!items.contains(row)) continue;
+        const Json r = items[row]["rect"];
+        out.push_back(pic->at(static_cast<int>(r[0].get<double>() + r[2].get<double>() - 6),
+                              static_cast<int>(r[1].get<double>() + r[3].get<double>() / 2)));
+    }
+    return out;
+}
+
+// The field list marks the entry whose name is the one in the box, spelt exactly: a name that
+// differs only in letter case marks none.
+TEST(MailMergeDialogsProgram, InsertMergeFieldMarksOnlyTheExactName) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("mail-merge-field-rows");
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
+    ASSERT_EQ(open_dialog_by_name(p, "insertMergeField"), (Json{{"dialog", "insertMergeField"}}));
+    type_into_dialog_item(p, "field", "City");
+    ASSERT_EQ(dialog(p)["field"], "City");
+    auto fills = row_fills(p, shots, "exact");
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0], fills[2]) << "Name and Amount look alike";
+    EXPECT_NE(fills[1], fills[0]) << "City is marked";
+    const uint32_t plain = fills[0];
+
+    type_into_dialog_item(p, "field", "city");
+    ASSERT_EQ(dialog(p)["field"], "city");
+    fills = row_fills(p, shots, "other-case");
+    ASSERT_EQ(fills.size(), 3u);
+    for (std::size_t i = 0; i < fills.size(); ++i) EXPECT_EQ(fills[i], plain) << "row " << i << " is not marked";
+
+    type_into_dialog_item(p, "field", "Amount");
+    fills = row_fills(p, shots, "amount");
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0], plain);
+    EXPECT_EQ(fills[1], plain);
+    EXPECT_NE(fills[2], plain) << "Amount is marked";
 }
 
 }  // namespace mail_merge_dialogs_program_test
