@@ -1,11 +1,15 @@
 // The real program under a display: the mail-merge dialogs opened from the Mailings tab's key
 // tips and by name, edited with the keyboard, confirmed and cancelled, and their screenshots.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "frame_waits.hpp"
+#include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
 namespace mail_merge_dialogs_program_test {
@@ -212,6 +216,163 @@ TEST(MailMergeDialogsProgram, TheChecksShowTheirReports) {
     // Check for Errors from the ribbon runs the command and shows its report.
     mailings_key(p, "K");
     EXPECT_EQ(dialog(p), Json::parse(R"({"dialog": "checkErrors", "unknown": [], "records": 0})"));
+}
+
+Json centre_of(const Json& rect) {
+    return Json{{"x", rect[0].get<double>() + rect[2].get<double>() / 2},
+                {"y", rect[1].get<double>() + rect[3].get<double>() / 2}};
+}
+
+// A workbook of several sheets picked as the recipient list asks for the sheet: a click chooses a
+// row, a double click chooses it and loads that sheet at once.
+TEST(MailMergeDialogsProgram, SelectTablePicksTheSheetAndADoubleClickLoadsIt) {
+    REQUIRE_DISPLAY();
+    Shots shots("mail-merge-sheets");
+    std::filesystem::copy_file(std::filesystem::path(quirewell::testing::testdata_dir()) / "sheets" / "any_sheets.xlsx",
+                               shots.dir / "people.xlsx");
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.fileBrowser", {{"purpose", "recipients"}})["result"]["open"], true);
+    Json browser;
+    ASSERT_TRUE(until([&] {
+        browser = inspect_after_frame(p)["fileBrowser"];
+        return browser.is_object() && browser["nameField"][2].get<double>() > 0;
+    }));
+    p.call("ui.click", centre_of(browser["nameField"]));
+    p.call("ui.key", {{"key", "A"}, {"cmd", true}});
+    p.call("ui.text", {{"text", "people.xlsx"}});
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == "people.xlsx"; }));
+    p.call("ui.key", {{"key", "Enter"}});
+    Json d;
+    ASSERT_TRUE(until([&] { return (d = dialog(p)).is_object() && d["dialog"] == "selectTable"; })) << d.dump();
+    EXPECT_EQ(d["sheets"], Json::array({"Visible", "Hidden", "VeryHidden"}));
+    EXPECT_EQ(d["selected"], 0);
+    EXPECT_EQ(d["headers"], true);
+    const Json items = dialog_items(p);
+    expect_dialog_items(items, {"sheets.0", "sheets.1", "sheets.2"});
+    EXPECT_FALSE(items.contains("sheets.3"));
+    // One row per sheet, top to bottom.
+    EXPECT_LT(items["sheets.0"]["rect"][1].get<double>(), items["sheets.1"]["rect"][1].get<double>());
+    EXPECT_LT(items["sheets.1"]["rect"][1].get<double>(), items["sheets.2"]["rect"][1].get<double>());
+    ASSERT_TRUE(shots.take(p, "select-table"));
+
+    // A single click only chooses.
+    click_dialog_item(p, "sheets.1");
+    d = dialog(p);
+    EXPECT_EQ(d["dialog"], "selectTable");
+    EXPECT_EQ(d["selected"], 1);
+
+    // A double click on the third row loads the third sheet, which is empty: the dialog stays
+    // with the refusal and the row chosen.
+    Json at = centre_of(dialog_items(p)["sheets.2"]["rect"]);
+    at["count"] = 2;
+    ASSERT_EQ(p.call("ui.click", at)["ok"], true);
+    ASSERT_TRUE(until([&] { return (d = dialog(p)).is_object() && d["message"] != ""; })) << d.dump();
+    EXPECT_EQ(d["dialog"], "selectTable");
+    EXPECT_EQ(d["selected"], 2);
+    EXPECT_EQ(run(p, "mailings.checkErrors")["result"]["records"], 0) << "nothing was loaded";
+    ASSERT_TRUE(shots.take(p, "select-table-empty-sheet"));
+
+    // A double click on the first row loads it and closes the dialog.
+    at = centre_of(dialog_items(p)["sheets.0"]["rect"]);
+    at["count"] = 2;
+    ASSERT_EQ(p.call("ui.click", at)["ok"], true);
+    ASSERT_TRUE(until([&] { return dialog(p).is_null(); })) << dialog(p).dump();
+    EXPECT_EQ(run(p, "mailings.checkErrors")["result"]["records"], 3);
+}
+
+// Check for Errors lists every missing field as a red bullet line, however many there are: the
+// list grows with them instead of scrolling.
+TEST(MailMergeDialogsProgram, CheckErrorsShowsEveryMissingFieldInRed) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("mail-merge-errors");
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
+    std::vector<std::string> missing;
+    for (int i = 1; i <= 16; ++i) missing.push_back("Missing" + std::to_string(i));
+    for (const std::string& name : missing)
+        ASSERT_EQ(run(p, "mailings.insertField", {{"field", name}})["ok"], true) << name;
+    ASSERT_EQ(run(p, "mailings.insertField", {{"field", "City"}})["ok"], true);
+    ASSERT_EQ(open_dialog_by_name(p, "checkErrors"), (Json{{"dialog", "checkErrors"}}));
+    const Json ui = inspect_now(p);
+    ASSERT_EQ(ui["dialog"]["unknown"], Json(missing));
+    EXPECT_EQ(ui["dialog"]["records"], 3);
+    const Json& items = ui["dialogItems"];
+    const auto pic = shots.take(p, "check-errors-many");
+    ASSERT_TRUE(pic);
+    expect_dialog_inside(ui, *pic);
+    const Json box = ui["dialogRect"];
+    double last_top = -1;
+    for (std::size_t i = 0; i < missing.size(); ++i) {
+        const std::string name = "unknown." + std::to_string(i);
+        ASSERT_TRUE(items.contains(name)) << name << " in " << items.dump();
+        const Json r = items[name]["rect"];
+        EXPECT_GT(r[1].get<double>(), last_top) << name << " below the one before";
+        last_top = r[1].get<double>();
+        EXPECT_LE(r[1].get<double>() + r[3].get<double>(), box[1].get<double>() + box[3].get<double>()) << name;
+        // The line is drawn, in the theme's red (D13B3B in the light theme), where it was laid out.
+        int red = 0;
+        const int x0 = static_cast<int>(r[0].get<double>()), y0 = static_cast<int>(r[1].get<double>());
+        for (int y = y0; y < y0 + static_cast<int>(r[3].get<double>()) && y < pic->height; ++y)
+            for (int x = x0; x < x0 + static_cast<int>(r[2].get<double>()) && x < pic->width; ++x) {
+                // Anti-aliased red strokes: red well above green and blue, which stay close.
+                const uint32_t c = pic->at(x, y);
+                const int r8 = int(c >> 16), g8 = int((c >> 8) & 0xFF), b8 = int(c & 0xFF);
+                if (r8 > g8 + 50 && r8 > b8 + 50 && std::abs(g8 - b8) < 24) ++red;
+            }
+        EXPECT_GT(red, 15) << name << " is shown in red";
+    }
+}
+
+// The colour behind the right end of each field row of Insert Merge Field, where no text is.
+std::vector<uint32_t> row_fills(Program& p, Shots& shots, const std::string& name) {
+    const Json items = dialog_items(p);
+    const auto pic = shots.take(p, name);
+    std::vector<uint32_t> out;
+    if (!pic) return out;
+    for (const char* row : {"fields.Name", "fields.City", "fields.Amount"}) {
+        EXPECT_TRUE(items.contains(row)) << row;
+        if (!items.contains(row)) continue;
+        const Json r = items[row]["rect"];
+        out.push_back(pic->at(static_cast<int>(r[0].get<double>() + r[2].get<double>() - 6),
+                              static_cast<int>(r[1].get<double>() + r[3].get<double>() / 2)));
+    }
+    return out;
+}
+
+// The field list marks the entry whose name is the one in the box, spelt exactly: a name that
+// differs only in letter case marks none.
+TEST(MailMergeDialogsProgram, InsertMergeFieldMarksOnlyTheExactName) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("mail-merge-field-rows");
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
+    ASSERT_EQ(open_dialog_by_name(p, "insertMergeField"), (Json{{"dialog", "insertMergeField"}}));
+    type_into_dialog_item(p, "field", "City");
+    ASSERT_EQ(dialog(p)["field"], "City");
+    auto fills = row_fills(p, shots, "exact");
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0], fills[2]) << "Name and Amount look alike";
+    EXPECT_NE(fills[1], fills[0]) << "City is marked";
+    const uint32_t plain = fills[0];
+
+    type_into_dialog_item(p, "field", "city");
+    ASSERT_EQ(dialog(p)["field"], "city");
+    fills = row_fills(p, shots, "other-case");
+    ASSERT_EQ(fills.size(), 3u);
+    for (std::size_t i = 0; i < fills.size(); ++i) EXPECT_EQ(fills[i], plain) << "row " << i << " is not marked";
+
+    type_into_dialog_item(p, "field", "Amount");
+    fills = row_fills(p, shots, "amount");
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[0], plain);
+    EXPECT_EQ(fills[1], plain);
+    EXPECT_NE(fills[2], plain) << "Amount is marked";
 }
 
 }  // namespace mail_merge_dialogs_program_test

@@ -250,4 +250,99 @@ print(json.dumps({"xe": [c for c in codes if c.startswith('XE')], "index": [c fo
     EXPECT_NE(saved["index"][0].get<std::string>().find("\\r"), std::string::npos) << saved.dump();
 }
 
+// Double-clicks a number field the open dialog marked, which opens it for typing, and types a
+// new value over the old one, ending with Tab (Enter would confirm the dialog).
+void type_number(Program& p, const std::string& item, const std::string& text) {
+    const Json all = inspect_now(p)["dialogItems"];
+    ASSERT_TRUE(all.contains(item)) << item << " in " << all.dump();
+    const Json r = all[item]["rect"];
+    ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
+                                  {"y", r[1].get<float>() + r[3].get<float>() / 2},
+                                  {"count", 2}})["ok"],
+              true);
+    frames(p, 2);
+    press_key(p, "A", true);
+    type_text(p, text);
+    press_key(p, "Tab");
+    frames(p, 2);
+}
+
+// Dark pixels inside a control's rectangle, as the screenshot shows it.
+int ink_in(const Picture& pic, const Json& rect) {
+    int n = 0;
+    const int x0 = static_cast<int>(rect[0].get<double>()), y0 = static_cast<int>(rect[1].get<double>());
+    for (int y = y0 + 2; y < y0 + static_cast<int>(rect[3].get<double>()) - 2; ++y)
+        for (int x = x0 + 2; x < x0 + static_cast<int>(rect[2].get<double>()) - 2; ++x) n += pic.ink(x, y, 400);
+    return n;
+}
+
+// The contents dialog's number fields keep to their ranges, a style level of 0 shows an empty
+// field, Reset puts the collecting back, and Modify… always starts the Styles page on level 1.
+TEST(ReferencesDialogsProgram, TableOfContentsFieldsKeepTheirRangesAndResetAndModifyStartOver) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("toc-fields");
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(open_dialog_by_name(p, "toc"), (Json{{"dialog", "toc"}}));
+    type_number(p, "toc.levels", "12");
+    EXPECT_EQ(dialog_now(p)["levels"], 9) << "no more than nine levels";
+    type_number(p, "toc.levels", "0");
+    EXPECT_EQ(dialog_now(p)["levels"], 1) << "at least one level";
+    type_number(p, "toc.levels", "4");
+    EXPECT_EQ(dialog_now(p)["levels"], 4);
+
+    click_dialog_item(p, "toc.options");
+    Json d = dialog_now(p);
+    ASSERT_EQ(d["refs"], "tocOptions");
+    ASSERT_GE(d["form"]["styleLevels"].size(), 2u) << d.dump();
+    for (const Json& row : d["form"]["styleLevels"]) EXPECT_EQ(row[1], 0) << row.dump();
+    type_number(p, "toc.style.0", "15");
+    EXPECT_EQ(dialog_now(p)["form"]["styleLevels"][0][1], 9) << "style levels stop at nine";
+    type_number(p, "toc.style.1", "2");
+    d = dialog_now(p);
+    EXPECT_EQ(d["form"]["styleLevels"][1][1], 2);
+    const Json ui = inspect_now(p);
+    auto pic = shots.take(p, "options-levels");
+    ASSERT_TRUE(pic);
+    const Json& items = ui["dialogItems"];
+    EXPECT_GT(ink_in(*pic, items["toc.style.0"]["rect"]), 5) << "a level shows its number";
+    EXPECT_EQ(ink_in(*pic, items["toc.style.3"]["rect"]), 0) << "level 0 shows an empty field";
+
+    click_dialog_item(p, "toc.tcFields");
+    click_dialog_item(p, "toc.headingStyles");
+    click_dialog_item(p, "toc.outlineLevels");
+    d = dialog_now(p)["form"];
+    EXPECT_EQ(d["tcFields"], true);
+    EXPECT_EQ(d["headingStyles"], false);
+    click_dialog_item(p, "toc.reset");
+    d = dialog_now(p)["form"];
+    EXPECT_EQ(d["headingStyles"], true);
+    EXPECT_EQ(d["outlineLevels"], true);
+    EXPECT_EQ(d["tcFields"], false);
+    for (const Json& row : d["styleLevels"]) EXPECT_EQ(row[1], 0) << "Reset clears " << row.dump();
+    EXPECT_EQ(d["levels"], 4) << "Reset leaves the number of levels";
+    pic = shots.take(p, "options-reset");
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(ink_in(*pic, inspect_now(p)["dialogItems"]["toc.style.0"]["rect"]), 0);
+    click_dialog_item(p, "confirm");
+    ASSERT_EQ(dialog_now(p)["refs"], "toc");
+
+    // The Styles page: Modify… opens it on level 1 whatever was chosen there before.
+    click_dialog_item(p, "toc.modify");
+    d = dialog_now(p);
+    ASSERT_EQ(d["refs"], "tocStyles");
+    EXPECT_EQ(d["level"], 1);
+    expect_dialog_items(inspect_now(p)["dialogItems"],
+                        {"toc.level.1", "toc.level.2", "toc.level.3", "toc.level.4", "toc.level.5", "toc.level.6",
+                         "toc.level.7", "toc.level.8", "toc.level.9"});
+    click_dialog_item(p, "toc.level.3");
+    EXPECT_EQ(dialog_now(p)["level"], 3);
+    ASSERT_TRUE(shots.take(p, "styles-level-3"));
+    click_dialog_item(p, "confirm");
+    ASSERT_EQ(dialog_now(p)["refs"], "toc");
+    click_dialog_item(p, "toc.modify");
+    EXPECT_EQ(dialog_now(p)["level"], 1);
+}
+
 }  // namespace references_dialogs_program_test

@@ -180,6 +180,7 @@ bool draw(ZuvaApp& app, SelectTableForm& f) {
                 f.selected = i;
                 if (ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) accept = true;
             }
+            mark_item("sheets." + std::to_string(i));
             ImGui::PopID();
         }
     }
@@ -363,11 +364,15 @@ bool draw(ZuvaApp& app, MatchFieldsForm& f) {
 bool draw(ZuvaApp& app, CheckErrorsForm& f) {
     if (!f.unknown.empty()) {
         ImGui::TextUnformatted(i18n::t("These merge fields aren't in the recipient list:").c_str());
+        // As tall as the names: every missing field shows without scrolling.
         const float line = ImGui::GetTextLineHeightWithSpacing();
-        const float height = std::min(200.0f, line * static_cast<float>(f.unknown.size()));
+        const float height = line * static_cast<float>(f.unknown.size());
         if (ImGui::BeginChild("check_errors", ImVec2(0, height), false)) {
             ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().red.packed());
-            for (const std::string& name : f.unknown) ImGui::TextUnformatted(("\u2022 " + name).c_str());
+            for (std::size_t i = 0; i < f.unknown.size(); ++i) {
+                ImGui::TextUnformatted(("\u2022 " + f.unknown[i]).c_str());
+                mark_item("unknown." + std::to_string(i));
+            }
             ImGui::PopStyleColor();
         }
         ImGui::EndChild();
