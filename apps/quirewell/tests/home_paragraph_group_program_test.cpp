@@ -23,7 +23,7 @@ Json control(const Json& ribbon, const std::string& id) {
 
 // The checked Paragraph-group buttons among those that show a state, in drawing order.
 std::vector<std::string> checked(Program& p) {
-    static const char* const kStates[] = {"para.bullets", "para.numbering", "para.multilevel", "view.marks",
+    static const char* const kStates[] = {"para.bullets",   "para.numbering",   "para.multilevel", "view.marks",
                                           "para.alignLeft", "para.alignCenter", "para.alignRight", "para.justify",
                                           "para.ltr",       "para.rtl"};
     const Json ribbon = inspect_now(p)["ribbon"];
@@ -36,9 +36,7 @@ std::vector<std::string> checked(Program& p) {
     return out;
 }
 
-Json para_props(Program& p) {
-    return run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"]["props"];
-}
+Json para_props(Program& p) { return run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"]["props"]; }
 
 void ok(Program& p, const std::string& command, const Json& args = Json::object()) {
     ASSERT_EQ(run(p, command, args)["ok"], true) << command << " " << args.dump();
@@ -89,8 +87,9 @@ void click_main_part(Program& p, const std::string& id) {
     const Json c = control(inspect_now(p)["ribbon"], id);
     ASSERT_TRUE(c.is_object()) << id;
     const Json& r = c["rect"];
-    ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + 8}, {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
-              true);
+    ASSERT_EQ(
+        p.call("ui.click", {{"x", r[0].get<float>() + 8}, {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
+        true);
     frames(p, 3);
 }
 
