@@ -985,6 +985,20 @@ TEST(CanvasTools, MiniToolbarFormatsTheSelection) {
 
 namespace canvas_tools_test {
 
+// Selects the first six characters of the body's paragraph `block`.
+void select_start_of(Program& p, int block) {
+    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {block}}, {"off", 0}}},
+                                      {"focus", {{"story", "body"}, {"path", {block}}, {"off", 6}}}})["ok"],
+              true);
+}
+
+// The mini toolbar's control `id` as `ui` (an inspection) reports it; null when the bar shows none.
+Json mini_control(const Json& ui, const std::string& id) {
+    for (const Json& c : ui["miniControls"])
+        if (c["id"] == id) return c;
+    return Json(nullptr);
+}
+
 // The bar's controls as the window reports them: the size shown and the checks follow the
 // selection. A colour picked in the font colour menu becomes what the main part applies and the
 // colour of its bar; "Automatic" applies automatic and changes neither.
@@ -993,11 +1007,7 @@ TEST(CanvasTools, MiniToolbarFollowsTheSelectionAndItsFontColourMenuActs) {
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
-    auto select = [&](int block) {
-        ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {block}}, {"off", 0}}},
-                                          {"focus", {{"story", "body"}, {"path", {block}}, {"off", 6}}}})["ok"],
-                  true);
-    };
+    auto select = [&](int block) { select_start_of(p, block); };
     auto exec = [&](const char* command, Json params = Json::object()) {
         return p.call("engine.execute", {{"command", command}, {"params", std::move(params)}});
     };
@@ -1005,11 +1015,7 @@ TEST(CanvasTools, MiniToolbarFollowsTheSelectionAndItsFontColourMenuActs) {
     ASSERT_EQ(exec("format.size", {{"size", 10.5}})["ok"], true);
     ASSERT_EQ(exec("para.justify")["ok"], true);
     Json now;
-    auto control = [&](const std::string& id) {
-        for (const Json& c : now["miniControls"])
-            if (c["id"] == id) return c;
-        return Json(nullptr);
-    };
+    auto control = [&](const std::string& id) { return mini_control(now, id); };
     ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
     EXPECT_EQ(control("mini_size")["label"], "10.5") << now["miniControls"].dump();
     EXPECT_EQ(control("para.justify")["checked"], true);
@@ -1340,21 +1346,13 @@ TEST(CanvasTools, MiniToolbarHighlightMenuRemembersThePickedSwatch) {
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
-    auto select = [&](int block) {
-        ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {block}}, {"off", 0}}},
-                                          {"focus", {{"story", "body"}, {"path", {block}}, {"off", 6}}}})["ok"],
-                  true);
-    };
+    auto select = [&](int block) { select_start_of(p, block); };
     auto highlight = [&] {
         return p.call("engine.execute",
                       {{"command", "format.state"}, {"params", Json::object()}})["result"]["highlight"];
     };
     Json now;
-    auto control = [&](const std::string& id) {
-        for (const Json& c : now["miniControls"])
-            if (c["id"] == id) return c;
-        return Json(nullptr);
-    };
+    auto control = [&](const std::string& id) { return mini_control(now, id); };
     select(5);
     ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
     const Json hl = control("format.highlight");
@@ -1440,11 +1438,7 @@ TEST(CanvasTools, MiniToolbarSizeBoxTakesATypedNumberOnly) {
     };
     ASSERT_EQ(p.call("engine.execute", {{"command", "format.size"}, {"params", {{"size", 10.5}}}})["ok"], true);
     Json now;
-    auto control = [&](const std::string& id) {
-        for (const Json& c : now["miniControls"])
-            if (c["id"] == id) return c;
-        return Json(nullptr);
-    };
+    auto control = [&](const std::string& id) { return mini_control(now, id); };
     auto type_size = [&](const std::string& text) {
         ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
         const Json box = control("mini_size");
@@ -1486,11 +1480,7 @@ TEST(CanvasTools, MiniToolbarHidesOnAPressOutsideThePagesWhileItsMenuIsOpen) {
                                       {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
               true);
     Json now;
-    auto control = [&](const std::string& id) {
-        for (const Json& c : now["miniControls"])
-            if (c["id"] == id) return c;
-        return Json(nullptr);
-    };
+    auto control = [&](const std::string& id) { return mini_control(now, id); };
     ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
     const Json hl = control("format.highlight");
     ASSERT_TRUE(hl.is_object());
