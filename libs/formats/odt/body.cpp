@@ -28,6 +28,7 @@ constexpr std::size_t kMaxTables = 8;
 constexpr std::size_t kMaxRows = 32767;
 constexpr std::size_t kMaxSectionBreaks = 9999;
 constexpr std::size_t kMaxInfoChars = 256;
+constexpr std::size_t kMaxAsides = 50000;  // notes and annotations read, each a part of its own
 
 std::optional<std::uint64_t> trimmed_number(std::string_view s) { return whole_number(base::trim_white_space(s)); }
 
@@ -426,10 +427,10 @@ void Body::start(Start& s) {
                 if (auto bytes = load_picture(path)) frame->images.emplace_back(bytes->begin(), bytes->end());
         }
     } else if (ln == "note" || ln == "annotation") {
-        // A note or an annotation inside another, in deleted text, in a drawing's caption or
-        // outside the main text is passed over whole, the note's citation with it, and told to
-        // the caller by kind.
-        if (aside || del || in_caption != Caption::None || !main_text) {
+        // A note or an annotation inside another, in deleted text, in a drawing's caption,
+        // outside the main text or past the limit of parts is passed over whole, the note's
+        // citation with it, and told to the caller by kind.
+        if (aside || del || in_caption != Caption::None || !main_text || asides_read >= kMaxAsides) {
             if (ln == "note")
                 left_out.leave_out(get(a, "text:note-class") == std::optional<std::string>("endnote")
                                        ? doc::LeftOut::endnote
@@ -439,6 +440,7 @@ void Body::start(Start& s) {
             skip = 1;
             return;
         }
+        ++asides_read;
         start_aside(ln == "annotation", a);
     } else if (ln == "note-citation" && aside && !aside->annotation) {
         // The citation shows the note's number, or the mark its label gives.

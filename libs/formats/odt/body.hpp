@@ -107,6 +107,7 @@ struct Body {
     };
     std::optional<Aside> aside;
     bool main_text = true;  // notes and annotations are read, not passed over
+    std::size_t asides_read = 0;
     // The annotations whose ranges are open, by name, with their ids in the flow.
     std::map<std::string, std::uint32_t> open_comments;
     std::uint32_t comment_count = 0;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
+#include "docx/read/read.hpp"
 #include "formats/odt/odt.hpp"
 
 namespace quirewell::formats::odt_notes {
@@ -209,6 +210,34 @@ TEST(OdtNotes, ARoundTripThroughOurWriterKeepsThem) {
             EXPECT_EQ(comments(*back), c.comments);
             d = std::move(*back);
         }
+    }
+}
+
+// Notes and comments of documents the word processor of the other format wrote, as our writer
+// gives them to our reader: the same text, marks, places, authors and dates.
+TEST(OdtNotes, NotesAndCommentsOfWordProcessingFilesGoThroughOurWriter) {
+    const struct {
+        const char* name;
+        std::size_t notes, comments;
+    } cases[] = {{"ftEdNote.docx", 4, 0}, {"testComment.docx", 0, 1}, {"Comment002.docx", 0, 26}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto d = docx::read::read(read_file(fs::path(testing::testdata_dir()) / "docx" / c.name));
+        ASSERT_TRUE(d);
+        const Marked before = marked(*d);
+        std::size_t notes = 0;
+        for (const auto& p : before.paras)
+            for (std::size_t at = p.find("[F"); at != std::string::npos; at = p.find("[F", at + 1)) ++notes;
+        for (const auto& p : before.paras)
+            for (std::size_t at = p.find("[E"); at != std::string::npos; at = p.find("[E", at + 1)) ++notes;
+        EXPECT_EQ(notes, c.notes);
+        EXPECT_EQ(before.comments.size(), c.comments);
+        auto bytes = export_(*d);
+        ASSERT_TRUE(bytes) << bytes.error();
+        auto back = import(*bytes);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(marked(*back).paras, before.paras);
+        EXPECT_EQ(comments(*back), comments(*d));
     }
 }
 
