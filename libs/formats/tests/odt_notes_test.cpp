@@ -247,6 +247,46 @@ TEST(OdtNotes, NotesAndCommentsOfWordProcessingFilesGoThroughOurWriter) {
     }
 }
 
+// The body's text that a tracked insertion marks, each author named where the text turns to them.
+std::string inserted(const doc::Document& d) {
+    std::string out, author;
+    for (const auto& b : d.body)
+        if (const auto* p = b->para()) {
+            std::size_t at = 0;
+            for (const auto& run : p->runs) {
+                const auto& ins = run.props->ins;
+                if (ins && *ins < d.revisions.size()) {
+                    std::string t = p->text.substr(at, run.len);
+                    for (std::size_t i; (i = t.find(kObj)) != std::string::npos;) t.erase(i, kObj.size());
+                    if (d.revisions[*ins].author != author) out += "<" + d.revisions[*ins].author + ">";
+                    author = d.revisions[*ins].author;
+                    out += t;
+                }
+                at += run.len;
+            }
+        }
+    return out;
+}
+
+// A comment inside a tracked insertion: the comment and the insertion both come through our
+// writer, the insertion whole around the comment's marks.
+TEST(OdtNotes, ACommentInsideATrackedInsertionKeepsBoth) {
+    doc::Document d = open("CommentInInsertionOffice.odt");
+    const std::vector<std::string> paras = {"Kept added [c1]words[/c1] and more after."};
+    const std::vector<std::string> said = {"Rev / 2026-03-04T06:00:00 / Why?"};
+    EXPECT_EQ(marked(d).paras, paras);
+    EXPECT_EQ(comments(d), said);
+    const std::string ins = inserted(d);
+    EXPECT_EQ(ins, "<Ed>added words and more");
+    auto bytes = export_(d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto back = import(*bytes);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(marked(*back).paras, paras);
+    EXPECT_EQ(comments(*back), said);
+    EXPECT_EQ(inserted(*back), ins);
+}
+
 // The office suite prints the notes of the file we write, with their marks, custom and numbered.
 TEST(OdtNotes, TheOfficeSuiteShowsTheNotesWeWrite) {
     if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
