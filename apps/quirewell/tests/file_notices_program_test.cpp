@@ -192,8 +192,7 @@ TEST(FileNoticesProgram, ReadersRefuseOrWarnByWhatTheFileHolds) {
     EXPECT_GT(old["result"]["words"].get<int>(), 0) << old.dump();
 }
 
-// An OpenDocument file whose reading leaves out its footnote, comments (one of them in its
-// header) and a picture's place: the notice names each kind with how many, and Ctrl+S asks
+// An OpenDocument file whose reading leaves out the comment in its header and a picture's place: the notice names each kind with how many, and Ctrl+S asks
 // before saving over the file with the same list.
 TEST(FileNoticesProgram, WhatAnOpenedFileLacksIsNamedAndSavingOverItAsksFirst) {
     REQUIRE_DISPLAY();
@@ -207,7 +206,7 @@ TEST(FileNoticesProgram, WhatAnOpenedFileLacksIsNamedAndSavingOverItAsksFirst) {
     frames(p);
     EXPECT_TRUE(shots.take(p, "opened"));
     const std::string list =
-        "\u2022 1 footnote\n\u2022 6 comments\n"
+        "\u2022 1 comment\n"
         "\u2022 The position and wrapping of 1 picture";
     Json dialog = notice_state(p)["dialog"];
     ASSERT_EQ(dialog["name"], "notice") << dialog.dump();

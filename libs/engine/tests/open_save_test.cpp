@@ -477,9 +477,10 @@ TEST_F(OpenSave, WhatAReaderLeftOutIsListedOnOpeningAndGuardsItsFile) {
     auto kind = [](const char* k, int n) { return json{{"count", n}, {"kind", k}}; };
     const Case cases[] = {
         {"odt/HeaderFooter.odt",
-         // Its header and footer are read; the comment in the header is not.
-         json::array({kind("footnote", 1), kind("comment", 6), kind("floatingPicture", 1)}),
-         {"1 footnote was not read", "6 comments were not read",
+         // Its header and footer, footnote and the comments in the text are read; the comment in
+         // the header is not.
+         json::array({kind("comment", 1), kind("floatingPicture", 1)}),
+         {"1 comment was not read",
           "1 picture placed apart from the text is in line with it: its position and wrapping were not read"}},
         {"rtf/testRTFVarious.rtf",
          json::array({kind("footnote", 1), kind("textBox", 1)}),

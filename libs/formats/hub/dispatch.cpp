@@ -183,6 +183,20 @@ std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth, bool unma
     return n;
 }
 
+// The comments whose ranges start in the blocks, tables and all (not in notes).
+void comments_started(const doc::Blocks& blocks, std::set<std::uint32_t>& out, unsigned depth) {
+    if (depth > 64) return;
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            for (const auto& o : p->objects)
+                if (const auto* s = o.as<doc::para::obj::CommentStart>()) out.insert(s->id);
+        } else if (const auto* t = b->table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) comments_started(cell.blocks, out, depth + 1);
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool with_comments) {
@@ -193,9 +207,11 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     const bool known = text || md || html || e == "rtf" || e == "tex" || e == "ltx" || e == "latex" || e == "odt";
     if (!known) return {};
     // Every writer here takes the main story: all but plain text carry its notes, RTF and
-    // OpenDocument the headers and footers its sections show, and plain text, Markdown and
-    // HTML append the comments when asked to.
+    // OpenDocument the headers and footers its sections show, OpenDocument the comments whose
+    // ranges start in it, and plain text, Markdown and HTML append the comments when asked to.
     const bool comments = with_comments && (text || md || html);
+    std::set<std::uint32_t> written;
+    if (e == "odt") comments_started(d.body, written, 0);
     std::set<std::uint32_t> shown;
     if (e == "rtf" || e == "odt")
         for (const auto& [at, s] : d.sections())
@@ -231,7 +247,7 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     // The comments with words in them, replies included, as the appendix lists them.
     if (!comments)
         for (const auto& [id, c] : d.comments)
-            if (auto part = d.parts.find(c.part); part != d.parts.end()) {
+            if (auto part = d.parts.find(c.part); part != d.parts.end() && !written.contains(id)) {
                 std::string words;
                 doc::text_of(part->second.blocks, words, 0, true);
                 if (!base::is_blank(words)) count(doc::LeftOut::comment);

@@ -109,6 +109,7 @@ struct Walk {
     bool keep = false;
     bool in_note = false;
     bool page_fields = false;
+    bool comments = false;  // comments' starts and ends are marks of the flow
 };
 
 std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, Walk walk);
@@ -357,6 +358,7 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                     push();
                     Note note;
                     note.endnote = part->second.kind == doc::PartKind::endnote;
+                    note.mark = nr->custom;
                     note.ins = fmt.ins;
                     note.del = fmt.del;
                     // A note's text as paragraphs: its tables read row by row, cell by cell.
@@ -365,6 +367,27 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                     for (FBlock& fb : blocks)
                         if (Para* np = fb.para()) note.paras.push_back(std::move(*np));
                     cur.inlines.emplace_back(std::move(note));
+                } else if (const auto* cs = o.as<obj::CommentStart>()) {
+                    if (!walk.comments || walk.in_note) continue;
+                    auto c = d.comments.find(cs->id);
+                    if (c == d.comments.end()) continue;
+                    auto part = d.parts.find(c->second.part);
+                    push();
+                    CommentMark m;
+                    m.id = cs->id;
+                    m.author = c->second.author;
+                    m.date = c->second.date;
+                    if (part != d.parts.end())
+                        for (FBlock& fb : blocks_in(d, part->second.blocks, 8, Walk{keep, true, walk.page_fields}))
+                            if (Para* cp = fb.para()) m.paras.push_back(std::move(*cp));
+                    cur.inlines.emplace_back(std::move(m));
+                } else if (const auto* ce = o.as<obj::CommentEnd>()) {
+                    if (!walk.comments || walk.in_note || !d.comments.count(ce->id)) continue;
+                    push();
+                    CommentMark m;
+                    m.id = ce->id;
+                    m.end = true;
+                    cur.inlines.emplace_back(std::move(m));
                 } else if (const auto* rb = o.as<obj::Ruby>()) {
                     pending += rb->base;
                 } else if (const auto* op = o.as<obj::Opaque>()) {
@@ -414,8 +437,8 @@ std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragra
 }
 
 std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, bool keep,
-                                bool page_fields) {
-    return blocks_in(d, blocks, depth, Walk{keep, false, page_fields});
+                                bool page_fields, bool comments) {
+    return blocks_in(d, blocks, depth, Walk{keep, false, page_fields, comments});
 }
 
 namespace {
@@ -438,9 +461,9 @@ void number_items(const doc::Document& d, std::vector<FBlock>& blocks, doc::numb
 
 }  // namespace
 
-Flow flow_of(const doc::Document& d, bool keep_revisions, bool page_fields) {
+Flow flow_of(const doc::Document& d, bool keep_revisions, bool page_fields, bool comments) {
     Flow f;
-    f.blocks = flow_blocks(d, d.body, 0, keep_revisions, page_fields);
+    f.blocks = flow_blocks(d, d.body, 0, keep_revisions, page_fields, comments);
     doc::numbering::Counters counters;
     number_items(d, f.blocks, counters);
     f.meta = Meta{d.core.title, d.core.creator, d.core.subject, d.core.keywords, d.core.description, d.core.created};

@@ -1,8 +1,9 @@
 #pragma once
 // A document's main story as an interchange flow, and the classification of its paragraphs.
 // A paragraph that ends a section carries the section's setup (with the ids of its headers and
-// footers in the document); the parts themselves (headers, footers, comments, text boxes),
-// styles, spacing and indents are not carried: writers that start here export with loss.
+// footers in the document); the parts themselves (headers, footers, text boxes, and comments
+// unless asked for), styles, spacing and indents are not carried: writers that start here
+// export with loss.
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -15,10 +16,11 @@ namespace quirewell::formats::model {
 
 // With `keep_revisions`, deleted text stays and insertion and deletion marks are attached. With
 // `page_fields`, page numbers and counts are texts of their own that know their field
-// (Fmt::field); otherwise they are the numbers they showed, part of the text around them.
-Flow flow_of(const doc::Document& d, bool keep_revisions, bool page_fields = false);
+// (Fmt::field); otherwise they are the numbers they showed, part of the text around them. With
+// `comments`, the body's comments are marks of the flow where their ranges start and end.
+Flow flow_of(const doc::Document& d, bool keep_revisions, bool page_fields = false, bool comments = false);
 std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, bool keep_revisions,
-                                bool page_fields = false);
+                                bool page_fields = false, bool comments = false);
 std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragraph& p, bool keep_revisions,
                                 bool page_fields = false);
 

@@ -11,6 +11,7 @@ namespace quirewell::formats::model {
 bool Fmt::operator==(const Fmt&) const = default;
 bool Para::operator==(const Para&) const = default;
 bool Note::operator==(const Note&) const = default;
+bool CommentMark::operator==(const CommentMark&) const = default;
 bool Cell::operator==(const Cell&) const = default;
 bool FTable::operator==(const FTable&) const = default;
 bool FBlock::operator==(const FBlock&) const = default;

@@ -111,13 +111,24 @@ struct Para;
 struct Note {
     std::vector<Para> paras;
     bool endnote = false;
+    std::string mark;  // the mark the note is cited by, when not its number
     // The tracked changes its reference mark is part of, when the revisions are kept.
     doc::Box<RevMark> ins;
     doc::Box<RevMark> del;
     bool operator==(const Note&) const;
 };
 
-using Inline = std::variant<Text, Img, Bookmark, Graphic, Equation, Note>;
+// Where a comment's range starts, carrying the comment, or where it ends; `id` pairs the two
+// within one flow. Only writers that ask for comments are given them.
+struct CommentMark {
+    std::uint32_t id = 0;
+    bool end = false;
+    std::string author, date;
+    std::vector<Para> paras;  // the start's only
+    bool operator==(const CommentMark&) const;
+};
+
+using Inline = std::variant<Text, Img, Bookmark, Graphic, Equation, Note, CommentMark>;
 
 enum class ParaKind : std::uint8_t { Normal, Heading, Title, Quote, Code, Rule };
 

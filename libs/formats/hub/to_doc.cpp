@@ -166,6 +166,16 @@ public:
                 e.linear = std::move(linear);
                 e.display = eq->display;
                 append(out, {}, {}, doc::para::InlineObject(std::move(e)));
+            } else if (const auto* n = std::get_if<Note>(&in)) {
+                if (auto ref = note(*n)) {
+                    props::CharProps c;
+                    c.style = n->endnote ? "EndnoteReference" : "FootnoteReference";
+                    if (n->ins) c.ins = revision(0, *n->ins);
+                    if (n->del) c.del = revision(1, *n->del);
+                    append(out, {}, shared(char_pool_, std::move(c)), doc::para::InlineObject(std::move(*ref)));
+                }
+            } else if (const auto* cm = std::get_if<CommentMark>(&in)) {
+                if (auto mark = comment(*cm)) append(out, {}, {}, std::move(*mark));
             }
         }
         if (p.ins) out.mark.mut().ins = revision(0, *p.ins);
@@ -248,6 +258,69 @@ public:
     }
 
 private:
+    // A note of its own part: its paragraphs in the note text style, the first opening with
+    // the note's own mark. None inside another note or comment, or when no part id is left.
+    std::optional<doc::para::obj::NoteRef> note(const Note& n) {
+        if (in_part_) return std::nullopt;
+        const bool end = n.endnote;
+        auto id = d_.try_add_part(end ? doc::PartKind::endnote : doc::PartKind::footnote, {});
+        if (!id) return std::nullopt;
+        doc::para::obj::NoteRef ref{end ? doc::para::NoteKind::endnote : doc::para::NoteKind::footnote, *id,
+                                    clean_text(n.mark)};
+        std::vector<doc::SharedBlock> blocks;
+        in_part_ = true;
+        for (const Para& np : n.paras) {
+            doc::para::Paragraph p = para(np, false, 0);
+            if (!p.props->style) p.props.mut().style = end ? "EndnoteText" : "FootnoteText";
+            blocks.push_back(doc::para_block(std::move(p)));
+        }
+        in_part_ = false;
+        if (blocks.empty()) {
+            doc::para::Paragraph p;
+            p.props.mut().style = end ? "EndnoteText" : "FootnoteText";
+            blocks.push_back(doc::para_block(std::move(p)));
+        }
+        // The mark, then a space unless the text begins with one (a note written from here
+        // keeps the space it was given).
+        doc::para::Paragraph first = *blocks.front()->para();
+        const bool spaced = first.text.starts_with(' ') || first.text.starts_with('\t');
+        props::CharProps mark_props;
+        mark_props.style = end ? "EndnoteReference" : "FootnoteReference";
+        if (first.insert_object(0, ref, mark_props) &&
+            (spaced || first.insert_text(std::string_view("\uFFFC").size(), " ", {})))
+            blocks.front() = doc::para_block(std::move(first));
+        d_.parts[*id].blocks = doc::Blocks(std::move(blocks));
+        return ref;
+    }
+
+    // A comment's start, which makes the comment and its part, or its end; an end whose start
+    // the flow has not given, or a comment inside a note or another comment, is none.
+    std::optional<doc::para::InlineObject> comment(const CommentMark& m) {
+        if (in_part_) return std::nullopt;
+        if (m.end) {
+            auto it = comment_ids_.find(m.id);
+            if (it == comment_ids_.end()) return std::nullopt;
+            return doc::para::InlineObject(doc::para::obj::CommentEnd{it->second});
+        }
+        if (comment_ids_.count(m.id)) return std::nullopt;
+        std::uint32_t id = d_.comments.empty() ? 0 : d_.comments.rbegin()->first + 1;
+        if (id == 0 && !d_.comments.empty()) return std::nullopt;
+        std::vector<doc::SharedBlock> blocks;
+        in_part_ = true;
+        for (const Para& cp : m.paras) blocks.push_back(doc::para_block(para(cp, false, 0)));
+        in_part_ = false;
+        if (blocks.empty()) blocks.push_back(doc::para_block(doc::para::Paragraph()));
+        auto part = d_.try_add_part(doc::PartKind::comment, doc::Blocks(std::move(blocks)));
+        if (!part) return std::nullopt;
+        doc::Comment c;
+        c.author = clean_text(m.author);
+        c.date = clean_text(m.date);
+        c.part = *part;
+        d_.comments.emplace(id, std::move(c));
+        comment_ids_.emplace(m.id, id);
+        return doc::para::InlineObject(doc::para::obj::CommentStart{id});
+    }
+
     std::uint32_t new_list(const std::vector<FBlock>& in, std::size_t from, std::size_t to) {
         std::array<std::optional<bool>, 9> kinds;
         const bool first = in[from].para()->list->ordered;
@@ -329,6 +402,8 @@ private:
     }
 
     doc::Document& d_;
+    bool in_part_ = false;                                // building a note's or a comment's text
+    std::map<std::uint32_t, std::uint32_t> comment_ids_;  // from the flow's comment ids to the document's
     std::vector<FBlock>* owned_ = nullptr;
     doc::Losses* losses_ = nullptr;
     bool body_ = false;

@@ -1,7 +1,8 @@
 // The OpenDocument body: paragraphs and headings with their styles, spans, links, spaces, tabs
 // and breaks, bookmarks, nested lists, tables with spans and cell shading, pictures in frames,
-// column sections and master-page sections, and tracked changes; notes, annotations and text
-// boxes are left out and counted, and pictures placed on their own go in line with the text.
+// column sections and master-page sections, tracked changes, footnotes and endnotes, and
+// annotations with their ranges; text boxes are left out and counted, and pictures placed on
+// their own go in line with the text.
 #include <algorithm>
 
 #include "base/ascii.hpp"
@@ -27,6 +28,7 @@ constexpr std::size_t kMaxTables = 8;
 constexpr std::size_t kMaxRows = 32767;
 constexpr std::size_t kMaxSectionBreaks = 9999;
 constexpr std::size_t kMaxInfoChars = 256;
+constexpr std::size_t kMaxAsides = 50000;  // notes and annotations read, each a part of its own
 
 std::optional<std::uint64_t> trimmed_number(std::string_view s) { return whole_number(base::trim_white_space(s)); }
 
@@ -302,6 +304,18 @@ void Body::start(Start& s) {
             return;
         }
     }
+    if (aside && aside->annotation) {
+        // The annotation's author and date; its author's initials and a date given as text only
+        // are not kept.
+        if (s.name == "dc:creator" || s.name == "dc:date") {
+            aside->field = s.name == "dc:date" ? InfoField::Date : InfoField::Creator;
+            return;
+        }
+        if (s.name == "meta:creator-initials" || s.name == "meta:date-string" || ln == "sender-initials") {
+            skip = 1;
+            return;
+        }
+    }
     if (ln == "p" || ln == "h") {
         if (in_caption != Caption::None) return;
         std::uint64_t level = 1;
@@ -374,7 +388,7 @@ void Body::start(Start& s) {
         }
     } else if (ln == "section" && s.name.starts_with("text:")) {
         end_para();
-        if (section_depth || !cells.empty() || !tables.empty() || frame) return;
+        if (section_depth || !cells.empty() || !tables.empty() || frame || aside) return;
         auto st = get(a, "text:style-name");
         if (!st) return;
         // A section whose style gives it columns, one or more: a section of the document that
@@ -450,18 +464,141 @@ void Body::start(Start& s) {
             if (path.find("://") == std::string_view::npos && !path.starts_with('/'))
                 if (auto bytes = load_picture(path)) frame->images.emplace_back(bytes->begin(), bytes->end());
         }
-    } else if (ln == "note" || ln == "annotation" || ln == "text-box") {
-        // Passed over whole, the note's citation with it: told to the caller by kind.
-        if (ln == "note")
-            left_out.leave_out(get(a, "text:note-class") == std::optional<std::string>("endnote")
-                                   ? doc::LeftOut::endnote
-                                   : doc::LeftOut::footnote);
-        else
-            left_out.leave_out(ln == "annotation" ? doc::LeftOut::comment : doc::LeftOut::textBox);
+    } else if (ln == "note" || ln == "annotation") {
+        // A note or an annotation inside another, in deleted text, in a drawing's caption,
+        // outside the main text or past the limit of parts is passed over whole, the note's
+        // citation with it, and told to the caller by kind.
+        if (aside || del || in_caption != Caption::None || !main_text || asides_read >= kMaxAsides) {
+            if (ln == "note")
+                left_out.leave_out(get(a, "text:note-class") == std::optional<std::string>("endnote")
+                                       ? doc::LeftOut::endnote
+                                       : doc::LeftOut::footnote);
+            else
+                left_out.leave_out(doc::LeftOut::comment);
+            skip = 1;
+            return;
+        }
+        ++asides_read;
+        start_aside(ln == "annotation", a);
+    } else if (ln == "note-citation" && aside && !aside->annotation) {
+        // The citation shows the note's number, or the mark its label gives.
+        if (auto label = get(a, "text:label"); label && !base::is_blank(*label)) aside->note.mark = *label;
+        skip = 1;
+    } else if (ln == "annotation-end") {
+        if (auto name = get(a, "office:name"))
+            if (auto it = open_comments.find(*name); it != open_comments.end()) {
+                if (!para) start_para(std::nullopt, false, 0);
+                model::CommentMark end;
+                end.id = it->second;
+                end.end = true;
+                para->inlines.emplace_back(std::move(end));
+                open_comments.erase(it);
+            }
+    } else if (ln == "text-box") {
+        // Passed over whole: told to the caller by kind.
+        left_out.leave_out(doc::LeftOut::textBox);
         skip = 1;
     } else if (ln == "forms" || ln == "sequence-decls" || ln == "variable-decls" || ln == "user-field-decls" ||
                ln == "index-title-template" || ln == "table-of-content-source") {
         skip = 1;
+    }
+}
+
+void Body::start_aside(bool annotation, const AttrList& attrs) {
+    Aside x;
+    x.annotation = annotation;
+    if (annotation) {
+        if (auto name = get(attrs, "office:name"); name && !name->empty()) x.name = *name;
+    } else {
+        x.note.endnote = get(attrs, "text:note-class") == std::optional<std::string>("endnote");
+    }
+    x.para = std::move(para);
+    para.reset();
+    x.formats = std::move(formats);
+    formats.clear();
+    x.lists = std::move(lists);
+    lists.clear();
+    x.list_started = std::move(list_started);
+    list_started.clear();
+    x.after_spacing_element = std::exchange(after_spacing_element, false);
+    x.continuation = std::exchange(continuation, false);
+    x.depth = depth;
+    aside = std::move(x);
+    containers.emplace_back();
+}
+
+namespace {
+
+// Ends the comment `id` where it starts; false when its start is not in the blocks.
+bool end_at_start(std::vector<FBlock>& blocks, std::uint32_t id) {
+    for (FBlock& b : blocks) {
+        if (Para* p = b.para()) {
+            for (auto it = p->inlines.begin(); it != p->inlines.end(); ++it)
+                if (const auto* m = std::get_if<model::CommentMark>(&*it); m && !m->end && m->id == id) {
+                    model::CommentMark end;
+                    end.id = id;
+                    end.end = true;
+                    p->inlines.insert(it + 1, std::move(end));
+                    return true;
+                }
+        } else if (model::FTable* t = b.table()) {
+            for (auto& row : t->rows)
+                for (auto& cell : row)
+                    if (end_at_start(cell.blocks, id)) return true;
+        }
+    }
+    return false;
+}
+
+// The paragraphs of blocks, those of a table's cells row by row, cell by cell.
+void paras_of(std::vector<FBlock>& blocks, std::vector<Para>& out) {
+    for (FBlock& b : blocks) {
+        if (Para* p = b.para())
+            out.push_back(std::move(*p));
+        else if (model::FTable* t = b.table())
+            for (auto& row : t->rows)
+                for (auto& cell : row) paras_of(cell.blocks, out);
+    }
+}
+
+}  // namespace
+
+void Body::end_aside() {
+    end_para();
+    std::vector<FBlock> blocks = std::move(containers.back());
+    containers.pop_back();
+    Aside x = std::move(*aside);
+    aside.reset();
+    std::vector<Para> paras;
+    paras_of(blocks, paras);
+    para = std::move(x.para);
+    formats = std::move(x.formats);
+    lists = std::move(x.lists);
+    list_started = std::move(x.list_started);
+    after_spacing_element = x.after_spacing_element;
+    continuation = x.continuation;
+    if (!para) {
+        start_para(std::nullopt, false, 0);
+        continuation = x.continuation;
+    }
+    if (x.annotation) {
+        model::CommentMark start = std::move(x.comment);
+        start.id = comment_count++;
+        start.paras = std::move(paras);
+        const std::uint32_t id = start.id;
+        para->inlines.emplace_back(std::move(start));
+        // Without a name no end can close it: the comment is on the place where it stands.
+        if (!x.name || !open_comments.try_emplace(*x.name, id).second) {
+            model::CommentMark end;
+            end.id = id;
+            end.end = true;
+            para->inlines.emplace_back(std::move(end));
+        }
+    } else {
+        model::Note n = std::move(x.note);
+        n.paras = std::move(paras);
+        if (const Marks& m = marks_in_force(); !m.empty()) n.ins = m.back().second;
+        para->inlines.emplace_back(std::move(n));
     }
 }
 
@@ -489,6 +626,7 @@ void Body::end(End& e) {
     }
     if (depth > 0) --depth;
     if (e.name == "office:text") {
+        if (aside) end_aside();
         close_deletion();
         in_tracked = false;
         region.reset();
@@ -506,6 +644,14 @@ void Body::end(End& e) {
     if (info_depth) {
         if (depth < *info_depth) info_depth.reset();
         info_field = InfoField::None;
+        return;
+    }
+    if (aside && aside->field != InfoField::None) {
+        aside->field = InfoField::None;
+        return;
+    }
+    if ((ln == "note" || ln == "annotation") && aside && depth + 1 == aside->depth) {
+        end_aside();
         return;
     }
     if (in_tracked) {
@@ -635,6 +781,10 @@ void Body::text(const std::string& t) {
         return;
     }
     if (in_tracked && !del) return;
+    if (aside && aside->field != InfoField::None) {
+        append_info(aside->field == InfoField::Date ? aside->comment.date : aside->comment.author, t);
+        return;
+    }
     if (in_caption != Caption::None) {
         if (frame) (in_caption == Caption::Title ? frame->title : frame->alt) += t;
         return;
@@ -664,8 +814,9 @@ void Body::text(const std::string& t) {
 }
 
 BodyResult read_body(std::string_view content, const Styles& styles, const Pages& pages,
-                     const doc::section::SectionProps& page, const Package& package) {
+                     const doc::section::SectionProps& page, const Package& package, bool main_text) {
     Body b(styles, pages, package);
+    b.main_text = main_text;
     b.page = page;
     b.section = page;
     pump(content, [&](Ev& ev) {
@@ -700,6 +851,8 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
             r.last_section = std::move(*last->section);
             last->section.reset();
         }
+    // An annotation whose end never comes is on the place where it stands.
+    for (const auto& [name, id] : b.open_comments) end_at_start(r.flow.blocks, id);
     if (r.flow.blocks.empty()) r.flow.blocks.emplace_back(Para{});
     r.track_changes = b.track_changes;
     r.left_out = b.left_out;

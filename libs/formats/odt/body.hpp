@@ -92,6 +92,30 @@ struct Body {
     std::optional<std::string> load_picture(std::string_view path);
     bool continuation = false;
 
+    // A note or an annotation being read: the paragraph it stands in and that paragraph's state,
+    // set aside while its own paragraphs go to a block list of their own.
+    struct Aside {
+        bool annotation = false;
+        model::Note note;
+        model::CommentMark comment;
+        std::optional<std::string> name;  // the annotation's, which its end names
+        std::optional<model::Para> para;
+        std::vector<model::Fmt> formats;
+        std::vector<List> lists;
+        std::vector<bool> list_started;
+        bool after_spacing_element = false, continuation = false;
+        std::size_t depth = 0;
+        InfoField field = InfoField::None;  // inside the annotation's dc:creator or dc:date
+    };
+    std::optional<Aside> aside;
+    bool main_text = true;  // notes and annotations are read, not passed over
+    std::size_t asides_read = 0;
+    // The annotations whose ranges are open, by name, with their ids in the flow.
+    std::map<std::string, std::uint32_t> open_comments;
+    std::uint32_t comment_count = 0;
+    void start_aside(bool annotation, const AttrList& attrs);
+    void end_aside();
+
     // Counted as they are read; once it is over, the rest of the part is passed over.
     doc::budget::Budget budget;
     // What was passed over, by kind.

@@ -125,7 +125,9 @@ struct BodyResult {
     std::optional<bool> track_changes;
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
 };
+// The main text reads its notes and annotations; a header's or footer's text (`main_text`
+// false) passes them over, as notes and comments belong to the main text alone.
 BodyResult read_body(std::string_view content, const Styles& styles, const Pages& pages,
-                     const doc::section::SectionProps& page, const Package& package);
+                     const doc::section::SectionProps& page, const Package& package, bool main_text = true);
 
 }  // namespace quirewell::formats::odt

@@ -754,7 +754,7 @@ void add_margin_parts(doc::Document& d, const Pages& pages, const Styles& styles
         const Pages::MarginPart& part = pages.parts[n - 1];
         const std::string xml = "<office:document-content><office:body><office:text>" + part.xml +
                                 "</office:text></office:body></office:document-content>";
-        BodyResult r = read_body(xml, styles, none, new_page(), pkg);
+        BodyResult r = read_body(xml, styles, none, new_page(), pkg, false);
         if (losses)
             for (std::size_t k = 0; k < r.left_out.left_out.size(); ++k) losses->left_out[k] += r.left_out.left_out[k];
         auto blocks = model::part_blocks(d, r.flow.blocks, losses);

@@ -3,6 +3,7 @@
 // that starts a page, metadata and the pictures, as a package.
 #include <chrono>
 #include <cmath>
+#include <set>
 #include <span>
 
 #include <fmt/format.h>
@@ -139,7 +140,9 @@ struct Writer {
         std::array<std::uint32_t, 9> start{};
     };
     std::vector<ListStyle> list_styles;
-    std::uint32_t footnotes = 0, endnotes = 0;  // notes written so far, by class
+    std::uint32_t footnotes = 0, endnotes = 0;                // notes written so far, by class
+    std::uint32_t footnote_numbers = 0, endnote_numbers = 0;  // of them, those cited by number
+    std::set<std::uint32_t> comments_open;                    // comments written whose ranges have not ended
     std::vector<std::vector<float>> tables;
     std::vector<std::optional<model::Rgb>> cell_styles;
     std::vector<Picture> pictures;
@@ -343,9 +346,15 @@ struct Writer {
             } else if (const auto* n = std::get_if<model::Note>(&in)) {
                 const std::uint32_t k = ++(n->endnote ? endnotes : footnotes);
                 const char* cls = n->endnote ? "endnote" : "footnote";
+                // A note cited by a mark of its own carries it as the citation's label, and is
+                // not counted among the numbered ones.
+                const std::uint32_t numbered =
+                    n->mark.empty() ? ++(n->endnote ? endnote_numbers : footnote_numbers) : 0;
+                const std::string citation = n->mark.empty() ? std::to_string(numbered) : x(n->mark);
                 out += fmt::format(
-                    R"(<text:note text:id="{}{}" text:note-class="{}"><text:note-citation>{}</text:note-citation><text:note-body>)",
-                    n->endnote ? "edn" : "ftn", k, cls, k);
+                    R"(<text:note text:id="{}{}" text:note-class="{}"><text:note-citation{}>{}</text:note-citation><text:note-body>)",
+                    n->endnote ? "edn" : "ftn", k, cls, n->mark.empty() ? "" : " text:label=\"" + citation + "\"",
+                    citation);
                 for (const auto& np : n->paras) {
                     out += "<text:p>";
                     plain_inlines(np.inlines, out);
@@ -354,6 +363,24 @@ struct Writer {
                 if (n->paras.empty()) out += "<text:p/>";
                 out += "</text:note-body></text:note>";
                 space = false;
+            } else if (const auto* c = std::get_if<model::CommentMark>(&in)) {
+                // A comment where its range starts, named so that its end can close the range.
+                const std::string name = "comment" + std::to_string(c->id);
+                if (c->end) {
+                    if (comments_open.erase(c->id)) out += "<office:annotation-end office:name=\"" + name + "\"/>";
+                    continue;
+                }
+                if (!comments_open.insert(c->id).second) continue;
+                out += "<office:annotation office:name=\"" + name + "\">";
+                if (!base::is_blank(c->author)) out += "<dc:creator>" + x(c->author) + "</dc:creator>";
+                if (!base::is_blank(c->date)) out += "<dc:date>" + x(c->date) + "</dc:date>";
+                for (const auto& cp : c->paras) {
+                    out += "<text:p>";
+                    plain_inlines(cp.inlines, out);
+                    out += "</text:p>";
+                }
+                if (c->paras.empty()) out += "<text:p/>";
+                out += "</office:annotation>";
             }
         }
     }
@@ -954,7 +981,7 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
 }  // namespace
 
 std::expected<std::string, std::string> export_(const doc::Document& d) {
-    model::Flow flow = model::flow_of(d, true, true);
+    model::Flow flow = model::flow_of(d, true, true, true);
     // The sections in order, the last one the document's last section.
     std::vector<const doc::section::SectionProps*> sections;
     for (std::size_t i = 0; i < flow.blocks.size(); ++i) {

@@ -71,10 +71,12 @@ TEST(LeftOut, RealFilesCountWhatTheReaderPassesOver) {
         Counts counts;
     };
     const Case cases[] = {
-        // A footnote, five comments in the text and one in the header of its master page (the
-        // header and footer themselves are read), and a picture anchored to a character.
-        {"odt/HeaderFooter.odt", {0, 0, 1, 0, 6, 0, 1}},
-        {"odt/footnote.odt", {0, 0, 1, 1, 0, 0, 0}},
+        // Its footnote and the five comments in the text are read; the comment in the header of
+        // its master page is not (the header and footer themselves are), nor is the place of a
+        // picture anchored to a character.
+        {"odt/HeaderFooter.odt", {0, 0, 0, 0, 1, 0, 1}},
+        // Its footnote and endnote are read.
+        {"odt/footnote.odt", {}},
         // Its header and footer are read; its footnote and text box are not.
         {"rtf/testRTFVarious.rtf", {0, 0, 1, 0, 0, 1, 0}},
         // Nothing of these is left out.
@@ -102,15 +104,23 @@ TEST(LeftOut, OpenDocumentCountsEachKind) {
     const std::string box = R"(<draw:frame text:anchor-type="paragraph" svg:width="3cm"><draw:text-box>)"
                             "<text:p>Boxed</text:p></draw:text-box></draw:frame>";
     const Case cases[] = {
-        {"notes of both classes", "<text:p>A" + note + " b" + endnote + note + "</text:p>", "", {0, 0, 2, 1, 0, 0, 0}},
-        {"a comment and a text box",
+        {"notes of both classes are read", "<text:p>A" + note + " b" + endnote + note + "</text:p>", "", {}},
+        {"a comment is read, a text box is not",
          "<text:p>A" + comment + "</text:p><text:p>" + box + "</text:p>",
          "",
-         {0, 0, 0, 0, 1, 1, 0}},
-        {"a note inside a comment counts as the comment alone",
+         {0, 0, 0, 0, 0, 1, 0}},
+        {"a note inside a comment is left out, the comment read",
          "<text:p>A<office:annotation><text:p>x" + note + "</text:p></office:annotation></text:p>",
          "",
-         {0, 0, 0, 0, 1, 0, 0}},
+         {0, 0, 1, 0, 0, 0, 0}},
+        {"a note inside a note is left out",
+         "<text:p>A<text:note><text:note-body><text:p>x" + endnote + "</text:p></text:note-body></text:note></text:p>",
+         "",
+         {0, 0, 0, 1, 0, 0, 0}},
+        {"notes and comments in a header are left out, the header read",
+         "<text:p>Body</text:p>",
+         "<style:header><text:p>Head" + note + comment + "</text:p></style:header>",
+         {0, 0, 1, 0, 1, 0, 0}},
         {"pictures anchored apart from the text, one in line",
          "<text:p>" + frame(R"( text:anchor-type="paragraph")") + frame(R"( text:anchor-type="char")") +
              frame(R"( text:anchor-type="as-char")") + frame("") + "</text:p>" + frame(R"( text:anchor-type="page")"),

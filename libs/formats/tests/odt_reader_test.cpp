@@ -214,7 +214,7 @@ TEST(OdtReader, TextListsAndTables) {
         R"(<office:body><office:text><text:sequence-decls><text:sequence-decl text:name="x"/></text:sequence-decls>)"
         R"(<text:p text:style-name="Heading_20_2">Head</text:p><text:h text:outline-level="300">Big</text:h>)"
         R"(<text:p>  a  <text:s text:c="2"/>b<text:tab/>c<text:line-break/>d <text:span text:style-name="Strong">bold</text:span>)"
-        R"(<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>gone</text:p></text:note-body></text:note></text:p>)"
+        R"(<text:note><text:note-citation>1</text:note-citation><text:note-body><text:p>kept</text:p></text:note-body></text:note></text:p>)"
         R"(<text:list text:style-name="L1"><text:list-item><text:p>one</text:p><text:p>more</text:p>)"
         R"(<text:list><text:list-item><text:p>inner</text:p></text:list-item></text:list></text:list-item></text:list>)"
         R"(<table:table><table:table-row><table:table-cell table:number-columns-spanned="2"><text:p>wide</text:p></table:table-cell>)"
@@ -230,8 +230,13 @@ TEST(OdtReader, TextListsAndTables) {
     EXPECT_NEAR(d->lastSection.marginLeft, 56.7f, 0.1f);
     EXPECT_EQ(d->lastSection.marginTop, 72.0f);
     const auto flow = model::flow_of(*d, false);
-    const auto& bold = std::get<model::Text>(flow.blocks[2].para()->inlines.back());
+    const auto& inlines = flow.blocks[2].para()->inlines;
+    ASSERT_GE(inlines.size(), 2u);
+    const auto& bold = std::get<model::Text>(inlines[inlines.size() - 2]);
     EXPECT_TRUE(bold.fmt.bold);
+    const auto& note = std::get<model::Note>(inlines.back());
+    ASSERT_EQ(note.paras.size(), 1u);
+    EXPECT_EQ(note.paras[0].text(), " kept") << "after its mark and a space";
     const auto& table = *flow.blocks[5].table();
     EXPECT_EQ(table.rows[0][0].col_span, 2u);
 }

@@ -659,7 +659,7 @@ TEST(SectionsThroughRtfAndOdt, TheMasterPageOfARealFileGivesItsHeaderAndFooter) 
     EXPECT_NEAR(s.marginTop, 70.84f, 0.01f);
     EXPECT_EQ(losses.count(doc::LeftOut::header), 0u);
     EXPECT_EQ(losses.count(doc::LeftOut::footer), 0u);
-    EXPECT_EQ(losses.count(doc::LeftOut::comment), 6u) << "the header's comment among them";
+    EXPECT_EQ(losses.count(doc::LeftOut::comment), 1u) << "the header's comment alone: those of the text are read";
 }
 
 // A title page's master page that the next page follows with another: the section's first page
