@@ -740,8 +740,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.raw_input_hook();
         ImGui::NewFrame();
         app.logic();
-        app.charge_frame_part(interface::FramePart::logic, part_clock.elapsed());
-        part_clock.restart();
+        app.charge_frame_part(interface::FramePart::logic, part_clock.lap());
         const interface::FrameTimes before_ui = app.frame_times;
         dialogs->show(dialog_parent);
         app.ui_frame();
@@ -752,14 +751,13 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         host.presenter.cover(*ImGui::GetBackgroundDrawList(), clear_rgb);
         {
             // The interface's own part: all of it but the parts the page area charged within.
-            interface::Span ui = part_clock.elapsed();
+            interface::Span ui = part_clock.lap();
             for (std::size_t i = 0; i < interface::kFrameParts; ++i) {
                 ui.wall_ms -= app.frame_times.parts[i].wall_ms - before_ui.parts[i].wall_ms;
                 ui.cpu_ms -= app.frame_times.parts[i].cpu_ms - before_ui.parts[i].cpu_ms;
             }
             app.charge_frame_part(interface::FramePart::ui, ui);
         }
-        part_clock.restart();
         ImGui::Render();
         // A frame that draws what the last one drew is not shown: an idle window costs no drawing.
         const Presenter::Shown shown =
@@ -769,8 +767,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             // The frame's own work ends here: a script's screenshot, read back and encoded below,
             // is the driver's and the control channel's time, not the interface's.
             app.frame_times.before_driver = frame_clock.elapsed();
-            app.charge_frame_part(interface::FramePart::render, part_clock.elapsed());
-            part_clock.restart();
+            app.charge_frame_part(interface::FramePart::render, part_clock.lap());
             if (!host.screenshots.empty()) {
                 std::vector<uint8_t> pixels = read_back(dw, dh);
                 std::vector<uint64_t> ids = std::move(host.screenshots);

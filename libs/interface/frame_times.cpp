@@ -34,6 +34,14 @@ void SpanClock::restart() {
 
 Span SpanClock::elapsed() const { return {wall_ms() - wall_start_, thread_cpu_ms() - cpu_start_}; }
 
+Span SpanClock::lap() {
+    const double wall = wall_ms(), cpu = thread_cpu_ms();
+    const Span span{wall - wall_start_, cpu - cpu_start_};
+    wall_start_ = wall;
+    cpu_start_ = cpu;
+    return span;
+}
+
 std::string_view part_name(FramePart p) {
     switch (p) {
     case FramePart::logic:

@@ -36,6 +36,9 @@ public:
     SpanClock() { restart(); }
     void restart();
     Span elapsed() const;
+    // The span so far, the clock starting again from the same reading: spans taken one after
+    // another this way leave no time between them uncounted.
+    Span lap();
 
 private:
     double wall_start_ = 0;
