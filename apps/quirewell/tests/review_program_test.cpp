@@ -441,7 +441,8 @@ TEST(ReviewProgram, ReviewingPaneListsTheChangesAndGoesToThem) {
     const int right = rect[0].get<int>() + rect[2].get<int>(), bottom = rect[1].get<int>() + rect[3].get<int>();
     EXPECT_EQ(pic->at(right - 6, bottom - 6), 0x262626u);
     // Light letters on the dark cards.
-    for (const Json& card : pane()["entries"]) {
+    const Json dark_cards = pane()["entries"];
+    for (const Json& card : dark_cards) {
         const Json r = card["rect"];
         int light = 0;
         for (int y = r[1].get<int>(); y < r[1].get<int>() + r[3].get<int>(); ++y)
