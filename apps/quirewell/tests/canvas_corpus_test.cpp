@@ -321,16 +321,21 @@ TEST(CanvasPages, ADoubleClickBetweenPagesHidesAndShowsTheWhiteSpace) {
     p.call("app.quit", {{"force", true}});
 }
 
+// A document of 150 short paragraphs, the caret at its start: pages enough to turn in read mode.
+void type_document_to_read(Program& p) {
+    std::string text;
+    for (int i = 0; i < 150; ++i) text += "Paragraph " + std::to_string(i) + " of a document to read.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(p.call("caret.docStart")["ok"], true);
+}
+
 // Read mode lays the pages side by side; the arrow keys and the page bar turn them one at a
 // time, and Escape goes back to print layout.
 TEST(CanvasPages, ReadModeTurnsPagesWithKeysAndLeavesWithEscape) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    std::string text;
-    for (int i = 0; i < 150; ++i) text += "Paragraph " + std::to_string(i) + " of a document to read.\n";
-    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
-    ASSERT_EQ(p.call("caret.docStart")["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(type_document_to_read(p));
     ASSERT_EQ(p.call("view.readMode")["ok"], true);
     auto inspect = [&] { return inspect_after_frame(p); };
     Json now = inspect();
@@ -366,10 +371,7 @@ TEST(CanvasPages, ReadModePageBarTurnsPagesAndGoesBackToEditing) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    std::string text;
-    for (int i = 0; i < 150; ++i) text += "Paragraph " + std::to_string(i) + " of a document to read.\n";
-    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
-    ASSERT_EQ(p.call("caret.docStart")["ok"], true);
+    ASSERT_NO_FATAL_FAILURE(type_document_to_read(p));
     ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
     ASSERT_EQ(p.call("view.readMode")["ok"], true);
     auto inspect = [&] { return inspect_after_frame(p); };

@@ -1113,9 +1113,7 @@ TEST(CanvasTools, MiniToolbarFontBoxFiltersTheFamiliesAsTheyAreTyped) {
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
-    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
-                                      {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
-              true);
+    ASSERT_NO_FATAL_FAILURE(select_start_of(p, 5));
     Json now;
     ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
     const float bx = now["miniToolbar"][0].get<float>(), by = now["miniToolbar"][1].get<float>();
@@ -1430,9 +1428,7 @@ TEST(CanvasTools, MiniToolbarSizeBoxTakesATypedNumberOnly) {
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
-    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
-                                      {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
-              true);
+    ASSERT_NO_FATAL_FAILURE(select_start_of(p, 5));
     auto state = [&] {
         return p.call("engine.execute", {{"command", "format.state"}, {"params", Json::object()}})["result"];
     };
@@ -1476,9 +1472,7 @@ TEST(CanvasTools, MiniToolbarHidesOnAPressOutsideThePagesWhileItsMenuIsOpen) {
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_NO_FATAL_FAILURE(twelve_lines(p));
-    ASSERT_EQ(p.call("select.range", {{"anchor", {{"story", "body"}, {"path", {5}}, {"off", 0}}},
-                                      {"focus", {{"story", "body"}, {"path", {5}}, {"off", 6}}}})["ok"],
-              true);
+    ASSERT_NO_FATAL_FAILURE(select_start_of(p, 5));
     Json now;
     auto control = [&](const std::string& id) { return mini_control(now, id); };
     ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); }));
