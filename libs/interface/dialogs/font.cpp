@@ -91,7 +91,8 @@ const FamilyLists& family_lists() {
         lists.generation = gen;
         lists.language = std::string(language);
         lists.all = widgets::font_boxes::offered_families(db.families_in(language));
-        lists.east_asian = widgets::font_boxes::offered_east_asian(db.east_asian_families(), db.localized_names(language));
+        lists.east_asian =
+            widgets::font_boxes::offered_east_asian(db.east_asian_families(), db.localized_names(language));
     }
     return lists;
 }

@@ -294,9 +294,8 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
         style_text_row("Name:", "##name", f.name, &f.focus);
         grid_label("Font:");
         const widgets::RowPainter rows = font_previews::painter(app.host);
-        if (auto picked =
-                widgets::combo_impl("ms_font", f.font, kStyleFieldWidth, widgets::font_boxes::font_names(app), &rows,
-                                    true)) {
+        if (auto picked = widgets::combo_impl("ms_font", font_shown(f.font), kStyleFieldWidth,
+                                              widgets::font_boxes::font_names(app), &rows, true)) {
             if (*picked == widgets::kAddFontMarker)
                 (void)app.run("font.add", Json::object());
             else if (const auto name = base::trim_white_space(*picked); !name.empty())

@@ -680,7 +680,8 @@ TEST(AccessibilityFrames, TheFontDialogsFontListIsTheRibbonsList) {
     }
     const engine::Json arrow = dialogs::drawn_items().value("font", engine::Json())["rect"];
     ASSERT_TRUE(arrow.is_array()) << dialogs::drawn_items().dump();
-    const ImVec2 at(arrow[0].get<float>() + arrow[2].get<float>() / 2, arrow[1].get<float>() + arrow[3].get<float>() / 2);
+    const ImVec2 at(arrow[0].get<float>() + arrow[2].get<float>() / 2,
+                    arrow[1].get<float>() + arrow[3].get<float>() / 2);
     frame(at, true);
     a11y::end_frame(*f.app);
     frame(at, false);
