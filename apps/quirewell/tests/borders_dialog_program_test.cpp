@@ -3,6 +3,8 @@
 // window reports them, settings chosen by clicks on the presets, the style and width lists, the
 // colour menu, the side buttons and the preview, confirmed into the document and checked in the
 // DOCX saved afterwards; screenshots of every page in both themes.
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <utility>
@@ -60,6 +62,32 @@ void pick_purple(Program& p, Shots& shots, const std::string& field) {
     const auto purple = find_colour(*menu, 0x7030A0);
     ASSERT_TRUE(purple) << "no purple swatch in the colour menu";
     click_at(p, purple->first, purple->second);
+}
+
+// The swatch left of a colour field's button `r` (screen points, one pixel each): the grey pixels
+// of a line across it, darker than its outline, and how many pixels show `colour`.
+struct Swatch {
+    int grey = 0, coloured = 0;
+    bool rising = false;  // the grey runs from the bottom left to the top right
+};
+Swatch swatch_left_of(const Picture& pic, const Json& r, uint32_t colour) {
+    const int x0 = static_cast<int>(r[0].get<double>()) - 24, x1 = static_cast<int>(r[0].get<double>()) - 2;
+    const int y0 = static_cast<int>(r[1].get<double>()), y1 = y0 + static_cast<int>(r[3].get<double>());
+    Swatch out;
+    std::optional<std::pair<int, int>> first, last;
+    for (int x = std::max(x0, 0); x < x1 && x < pic.width; ++x)
+        for (int y = std::max(y0, 0); y < y1 && y < pic.height; ++y) {
+            const uint32_t c = pic.at(x, y);
+            const int red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
+            if (c == colour) ++out.coloured;
+            if (std::abs(red - green) < 8 && std::abs(green - blue) < 8 && red < 180) {
+                ++out.grey;
+                if (!first) first = std::pair{x, y};
+                last = std::pair{x, y};
+            }
+        }
+    out.rising = first && last && last->first - first->first >= 10 && first->second - last->second >= 10;
+    return out;
 }
 
 Json pos(int block, int off) { return Json{{"story", "body"}, {"path", {block}}, {"off", off}}; }
@@ -253,9 +281,22 @@ TEST(BordersDialogProgram, ShadingPageAndATextBorderAreSaved) {
     expect_controls(
         p, {"page0", "page1", "page2", "fill", "preview", "applyTo.paragraph", "applyTo.text", "confirm", "cancel"},
         {"setting.none", "style", "side.top"});
+    // No fill: the swatch is crossed out by a grey diagonal line and the button says "No Color".
+    const auto blank = shots.take(p, "shading-no-fill");
+    ASSERT_TRUE(blank);
+    const Json fill_rect = items(p)["fill"]["rect"];
+    const Swatch none = swatch_left_of(*blank, fill_rect, 0x7030A0);
+    EXPECT_GE(none.grey, 10);
+    EXPECT_TRUE(none.rising) << "a line from the bottom left to the top right";
+    EXPECT_EQ(none.coloured, 0);
+    EXPECT_EQ(find_colour(*blank, 0xB01E8F), std::nullopt) << "no stripes of a default colour";
     pick_purple(p, shots, "fill");
     EXPECT_EQ(dialog_now(p)["fill"], "7030A0");
-    ASSERT_TRUE(shots.take(p, "shading-page"));
+    const auto filled = shots.take(p, "shading-page");
+    ASSERT_TRUE(filled);
+    const Swatch purple = swatch_left_of(*filled, items(p)["fill"]["rect"], 0x7030A0);
+    EXPECT_GE(purple.coloured, 100) << "the swatch filled with the colour";
+    EXPECT_FALSE(purple.rising);
     click_dialog_item(p, "confirm");
     EXPECT_TRUE(dialog_now(p).is_null());
     EXPECT_EQ(run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"]["props"]["shading"],

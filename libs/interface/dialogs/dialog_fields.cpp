@@ -63,7 +63,8 @@ ColorFieldLook color_field_look(std::string_view text, std::optional<colors::Rgb
 }
 
 bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fixed, std::string_view default_label,
-                 const std::vector<colors::Rgb>& theme_colors, bool in_menu, std::string_view default_value) {
+                 const std::vector<colors::Rgb>& theme_colors, bool in_menu, std::string_view default_value,
+                 Blank blank) {
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushID("colorField");
     const colors::FieldId field = ImGui::GetID("");
@@ -78,6 +79,8 @@ bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fix
     const ImVec2 a(p.x, y), b(p.x + 16, y + 16);
     if (look.swatch)
         dl->AddRectFilled(a, b, packed(*look.swatch), 2.0f);
+    else if (blank == Blank::slash)
+        dl->AddLine(ImVec2(a.x, b.y), ImVec2(b.x, a.y), t.text_muted.packed(), 1.0f);
     else
         for (int i = 0; i < 3; ++i)
             dl->AddRectFilled(ImVec2(a.x + 16.0f * static_cast<float>(i) / 3, a.y),

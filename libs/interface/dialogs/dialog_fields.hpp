@@ -21,10 +21,15 @@ void section_heading(std::string_view title);
 // edge of the window's content.
 void align_buttons_right(std::span<const std::string> labels);
 
+// How a field's swatch shows that its text names no colour: a diagonal line across the empty
+// square (no colour at all), or three coloured stripes (a colour chosen elsewhere, such as each
+// author's own in tracked changes).
+enum class Blank { slash, stripes };
+
 // What a colour field shows for its text: the colour it names (or the fixed colour), and the
 // caption of its button (the text itself when it names a colour, else the translated default).
 struct ColorFieldLook {
-    std::optional<colors::Rgb> swatch;  // none: the three stripes of the default
+    std::optional<colors::Rgb> swatch;  // none: the field's blank mark
     std::string caption;
 };
 ColorFieldLook color_field_look(std::string_view text, std::optional<colors::Rgb> fixed,
@@ -33,9 +38,10 @@ ColorFieldLook color_field_look(std::string_view text, std::optional<colors::Rgb
 // A colour field in a row: takes a colour the colour dialog finished for it, draws the 16-point
 // swatch and a drop-down (a sub-menu inside menus). `text` holds six hex digits or anything
 // else for the default; choosing the default stores `default_value`. True when its colours were
-// shown in this frame.
+// shown in this frame. Without a colour the swatch shows `blank`.
 bool color_field(ZuvaApp& app, std::string& text, std::optional<colors::Rgb> fixed, std::string_view default_label,
-                 const std::vector<colors::Rgb>& theme_colors, bool in_menu, std::string_view default_value = {});
+                 const std::vector<colors::Rgb>& theme_colors, bool in_menu, std::string_view default_value = {},
+                 Blank blank = Blank::slash);
 
 }  // namespace dialog_fields
 }  // namespace quirewell::interface

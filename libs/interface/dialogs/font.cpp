@@ -25,6 +25,7 @@
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/widgets/combo.hpp"
+#include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs {
@@ -73,7 +74,8 @@ std::string text_to_look_at(const engine::Session& s) {
     return {};
 }
 
-// The family lists of the two font boxes, made again only when the fonts or the language change.
+// The family lists of the two font boxes as the ribbon's font box offers them, made again only
+// when the fonts or the language change.
 struct FamilyLists {
     uint64_t generation = ~uint64_t{0};
     std::string language;
@@ -88,8 +90,9 @@ const FamilyLists& family_lists() {
     if (lists.generation != gen || lists.language != language) {
         lists.generation = gen;
         lists.language = std::string(language);
-        lists.all = db.families_in(language);
-        lists.east_asian = db.east_asian_families();
+        lists.all = widgets::font_boxes::offered_families(db.families_in(language));
+        lists.east_asian =
+            widgets::font_boxes::offered_east_asian(db.east_asian_families(), db.localized_names(language));
     }
     return lists;
 }

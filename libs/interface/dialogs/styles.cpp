@@ -17,12 +17,13 @@
 #include "engine/cmd/para/para.hpp"
 #include "engine/json_util.hpp"
 #include "engine/session.hpp"
-#include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/font.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/previews/galleries.hpp"
 #include "interface/widgets/combo.hpp"
+#include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -81,15 +82,6 @@ void style_number(const char* id, float& value, float speed, float low, float hi
     if (!std::isfinite(value)) value = before;
     value = std::clamp(value, low, high);
     mark_item(id + 2);
-}
-
-// The font style_font_families the font box offers, read again when fonts are added or removed.
-const std::vector<std::string>& style_font_families() {
-    static std::optional<std::pair<uint64_t, std::vector<std::string>>> cache;
-    quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
-    const uint64_t generation = db.generation() * 0x10000 + db.catalog_generation();
-    if (!cache || cache->first != generation) cache = std::pair{generation, db.families()};
-    return cache->second;
 }
 
 // The weak (dimmed) text colour.
@@ -302,12 +294,12 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
         style_text_row("Name:", "##name", f.name, &f.focus);
         grid_label("Font:");
         const widgets::RowPainter rows = font_previews::painter(app.host);
-        if (auto picked =
-                widgets::combo_impl("ms_font", f.font, kStyleFieldWidth, style_font_families(), &rows, true)) {
+        if (auto picked = widgets::combo_impl("ms_font", font_shown(f.font), kStyleFieldWidth,
+                                              widgets::font_boxes::font_names(app), &rows, true)) {
             if (*picked == widgets::kAddFontMarker)
                 (void)app.run("font.add", Json::object());
             else if (const auto name = base::trim_white_space(*picked); !name.empty())
-                f.font = std::string(name);
+                f.font = font_stored(name);
         }
         mark_item("font");
         grid_label("Size:");

@@ -203,7 +203,8 @@ bool track_options(ZuvaApp& app, TrackForm& form) {
             ImGui::TableSetColumnIndex(1);
             choice(r.id, r.mark, r.options, std::string("track.") + r.mark_member);
             ImGui::TableSetColumnIndex(2);
-            dialog_fields::color_field(app, r.colour, r.automatic_swatch, r.automatic, theme_colors, false);
+            dialog_fields::color_field(app, r.colour, r.automatic_swatch, r.automatic, theme_colors, false, {},
+                                       dialog_fields::Blank::stripes);
             dialogs::mark_item(std::string("track.") + r.colour_member);
             ImGui::PopID();
         }

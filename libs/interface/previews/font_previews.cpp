@@ -45,6 +45,9 @@ struct Cache {
     std::unordered_map<std::string, std::list<Entry>::iterator> by_key;
     int frame = -1;
     std::size_t made_this_frame = 0;
+    // The font database's generation the names were drawn for: fonts added or removed since
+    // may change the face a name is drawn in.
+    std::optional<uint64_t> fonts;
 };
 
 Cache& cache() {
@@ -137,6 +140,19 @@ Entry rasterise(Host* host, const std::string& family, float size, float width, 
     return e;
 }
 
+uint64_t fonts_generation() {
+    qf::FontDb& db = qf::FontDb::global();
+    return db.generation() * 0x10000 + db.catalog_generation();
+}
+
+// Drops every name and frees its picture.
+void drop_all(Cache& c) {
+    for (Entry& e : c.order)
+        if (e.preview.texture && c.host) c.host->destroy_texture(e.preview.texture);
+    c.order.clear();
+    c.by_key.clear();
+}
+
 void evict(Cache& c) {
     while (c.order.size() > kCacheLimit) {
         Entry& last = c.order.back();
@@ -156,6 +172,11 @@ bool face_draws(std::string_view family, std::string_view name) {
 const Preview* preview(Host* host, const std::string& family, float size, float width, float scale) {
     Cache& c = cache();
     if (c.host != host) forget(), c.host = host;
+    // After fonts were added or removed every name is drawn again, in the face it has now.
+    if (const uint64_t fonts = fonts_generation(); c.fonts != fonts) {
+        if (c.fonts) drop_all(c);
+        c.fonts = fonts;
+    }
     scale = std::isfinite(scale) && scale > 0 ? std::min(scale, 8.0f) : 1.0f;
     width = std::isfinite(width) && width > 1 ? std::min(width, 2000.0f) : 1.0f;
     const std::string key = key_of(family, size, width, scale);
@@ -172,6 +193,8 @@ const Preview* preview(Host* host, const std::string& family, float size, float 
     }
     ++c.made_this_frame;
     Entry e = rasterise(host, family, size, width, scale);
+    // Drawing may have read the system fonts' catalogue for the first time: that is no change.
+    c.fonts = fonts_generation();
     e.key = key;
     c.order.push_front(std::move(e));
     c.by_key[key] = c.order.begin();
@@ -195,6 +218,7 @@ void forget() {
     c.by_key.clear();
     c.frame = -1;
     c.made_this_frame = 0;
+    c.fonts.reset();
 }
 
 widgets::RowPainter painter(Host* host) {

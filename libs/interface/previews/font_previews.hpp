@@ -1,7 +1,7 @@
 #pragma once
 // Font family names drawn in their own typefaces, for the font-name boxes' lists. Each name is
 // rasterised once in its family's face into a small texture, on demand and a few per frame, and
-// kept in a bounded cache. A family without a face that has the name's characters shows the name
+// kept in a bounded cache until fonts are added or removed. A family without a face that has the name's characters shows the name
 // in the compiled-in face Source Sans 3 instead (the interface font only when that lacks them
 // too); a name still waiting its turn shows as 12-point text of the interface font.
 //

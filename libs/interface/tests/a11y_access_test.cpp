@@ -19,6 +19,7 @@
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/arm.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/number_fields.hpp"
 #include "interface/dialogs/refs_caption.hpp"
 #include "interface/file_view/backstage.hpp"
@@ -26,6 +27,7 @@
 #include "interface/previews/galleries.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/combo.hpp"
+#include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
 
@@ -652,6 +654,53 @@ TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
     EXPECT_NE(std::find(bar.begin(), bar.end(), "Automatic"), bar.end());
     EXPECT_NE(std::find(home.begin(), home.end(), "Keine Farbe"), home.end());
     EXPECT_NE(std::find(home.begin(), home.end(), "Automatisch"), home.end());
+}
+
+// The Font dialog's font box lists what the ribbon's font box lists: Aptos and Aptos Display
+// whether installed or not, no hidden families, sorted whatever the letter case; its open list's
+// rows are noted as items named by the families.
+TEST(AccessibilityFrames, TheFontDialogsFontListIsTheRibbonsList) {
+    Fixture f(true);
+    i18n::set_current(i18n::english());
+    ImGui::GetIO().DisplaySize = ImVec2(1000, 900);
+    ASSERT_TRUE(dialogs::open_named(*f.app, "font", engine::Json::object()));
+    const auto frame = [&](ImVec2 mouse, bool down) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        dialogs::show(*f.app);
+        ImGui::Render();
+    };
+    const ImVec2 away(-100, -100);
+    for (int i = 0; i < 3; ++i) {
+        frame(away, false);
+        a11y::end_frame(*f.app);
+    }
+    const engine::Json arrow = dialogs::drawn_items().value("font", engine::Json())["rect"];
+    ASSERT_TRUE(arrow.is_array()) << dialogs::drawn_items().dump();
+    const ImVec2 at(arrow[0].get<float>() + arrow[2].get<float>() / 2,
+                    arrow[1].get<float>() + arrow[3].get<float>() / 2);
+    frame(at, true);
+    a11y::end_frame(*f.app);
+    frame(at, false);
+    a11y::end_frame(*f.app);
+    for (int i = 0; i < 3; ++i) {
+        frame(away, false);
+        if (i < 2) a11y::end_frame(*f.app);
+    }
+    std::vector<std::string> rows;
+    for (const auto& [id, n] : a11y::noted())
+        if (n.role == a11y::Role::list_item && n.label) rows.push_back(*n.label);
+    a11y::end_frame(*f.app);
+    ASSERT_GE(rows.size(), 3u) << "the list is open";
+    const std::vector<std::string>& offered = widgets::font_boxes::font_names(*f.app);
+    ASSERT_LE(rows.size(), offered.size());
+    EXPECT_TRUE(std::equal(rows.begin(), rows.end(), offered.begin())) << "the ribbon's list from its top";
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Aptos"), rows.end());
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "Aptos Display"), rows.end());
+    for (const std::string& r : rows) EXPECT_FALSE(r.starts_with('.')) << r;
 }
 
 }  // namespace

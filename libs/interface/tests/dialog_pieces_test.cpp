@@ -3,11 +3,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <imgui.h>
+
+#include "doc/model/document.hpp"
 #include "engine/cmd/review/accessibility.hpp"
 #include "engine/session.hpp"
+#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/panes/accessibility_list.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -86,6 +92,57 @@ TEST(ColorField, SwatchAndCaptionFollowTheText) {
     EXPECT_EQ(dialog_fields::color_field_look("", colors::Rgb{1, 2, 3}, "Automatic").swatch,
               std::optional<colors::Rgb>(colors::Rgb{1, 2, 3}));
     EXPECT_EQ(dialog_fields::color_field_look("", std::nullopt, "Automatic").caption, "Automatic");
+}
+
+// What the swatch of a field draws for its text, seen in the vertices of one drawn frame: the
+// colour of a text naming one; without a colour a dialog field crosses the empty square with a
+// diagonal line in the secondary text colour, while the tracked-changes fields show the stripes.
+TEST(ColorField, SwatchWithoutAColourIsCrossedOutUnlessItShowsStripes) {
+    i18n::set_current(i18n::english());
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    const theme::Tokens& t = theme::Tokens::get();
+    const ImU32 slash = t.text_muted.packed(), stripe = IM_COL32(0xB0, 0x1E, 0x8F, 255),
+                orange = IM_COL32(0xFF, 0x80, 0x00, 255);
+    struct Seen {
+        bool slash = false, stripe = false, orange = false;
+    };
+    const auto draw = [&](std::string text, dialog_fields::Blank blank) {
+        Seen seen;
+        for (int i = 0; i < 2; ++i)  // a window appears from its second frame on
+            frame_with(false, [&] {
+                ImGui::Begin("field");
+                dialog_fields::color_field(app, text, std::nullopt, "No Color", {}, false, {}, blank);
+                ImGui::End();
+            });
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
+                seen.slash = seen.slash || v.col == slash;
+                seen.stripe = seen.stripe || v.col == stripe;
+                seen.orange = seen.orange || v.col == orange;
+            }
+        EXPECT_FALSE(seen.slash && seen.stripe) << text;
+        return seen;
+    };
+    using B = dialog_fields::Blank;
+    for (const char* text : {"", "red", "ff80"}) {
+        const Seen dialog = draw(text, B::slash);
+        EXPECT_TRUE(dialog.slash) << text;
+        EXPECT_FALSE(dialog.stripe) << text;
+        const Seen tracked = draw(text, B::stripes);
+        EXPECT_TRUE(tracked.stripe) << text;
+        EXPECT_FALSE(tracked.slash) << text;
+    }
+    for (B blank : {B::slash, B::stripes}) {
+        const Seen coloured = draw("ff8000", blank);
+        EXPECT_TRUE(coloured.orange);
+        EXPECT_FALSE(coloured.slash || coloured.stripe);
+    }
+    // The caption keeps the text as it was typed.
+    EXPECT_EQ(dialog_fields::color_field_look("ff8000", std::nullopt, "No Color").caption, "ff8000");
+    EXPECT_EQ(dialog_fields::color_field_look("#FF8000 ", std::nullopt, "No Color").caption, "#FF8000 ");
+    EXPECT_EQ(dialog_fields::color_field_look("ff80", std::nullopt, "No Color").caption, "No Color");
 }
 
 }  // namespace

@@ -39,6 +39,30 @@ TEST(FontLists, HiddenFamiliesGoAptosIsOfferedAndTheOrderIgnoresCaseButKeepsBoth
         << "\u00C9 and \u00E9 share one lower-case form and keep their order";
 }
 
+// The Asian font boxes list East Asian families under their names in the interface language:
+// the look-up of the stored name ignores case, a later name of the same family wins, hidden
+// families go, and the list is sorted like the Latin one (no Aptos added).
+TEST(FontLists, EastAsianFamiliesShowTheirLocalisedNamesSorted) {
+    using widgets::font_boxes::offered_east_asian;
+    using V = std::vector<std::string>;
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        V names;
+        Pairs localized;
+        V offered;
+    };
+    const Case cases[] = {
+        {{"SimSun", "MS Mincho", ".Hidden CJK"}, {}, {"MS Mincho", "SimSun"}},
+        {{"SimSun", "MS Mincho"}, {{"simsun", "\u5B8B\u4F53"}}, {"MS Mincho", "\u5B8B\u4F53"}},
+        {{"Zen", "Noto Sans CJK"}, {{"ZEN", "b-first"}, {"zen", "a-later"}}, {"a-later", "Noto Sans CJK"}},
+        {{"B", "b", "A"}, {{"A", "b"}}, {"B", "b"}},
+    };
+    for (const Case& c : cases) {
+        V got = offered_east_asian(c.names, c.localized);
+        EXPECT_EQ(got, c.offered) << c.names.front();
+    }
+}
+
 TEST(Ribbon, TabListFollowsTheLayout) {
     auto tabs = engine::ribbon::default_tabs();
     tabs[1].hidden = true;  // Insert

@@ -14,6 +14,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
+#include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/host.hpp"
@@ -242,6 +243,33 @@ TEST(FontPreviews, NamesAreRasterisedInTheirFacesAFewAFrameAndTheCacheIsBounded)
         });
     EXPECT_EQ(font_previews::counts().cached, font_previews::kCacheLimit);
     EXPECT_EQ(host.textures.size(), font_previews::counts().textures);
+    font_previews::forget();
+}
+
+// Fonts added or removed may give a name another face (a family listed before it was installed
+// was drawn in the fallback face): every name is drawn again, and the old pictures are freed.
+TEST(FontPreviews, NamesAreDrawnAgainAfterFontsChanged) {
+    Frames f;
+    TextureHost host;
+    font_previews::forget();
+    const font_previews::Preview* before = nullptr;
+    uint64_t old_texture = 0;
+    f.run([&] {
+        before = font_previews::preview(&host, "Not Installed Yet 7", 13, 160, 2);
+        ASSERT_TRUE(before);
+        old_texture = before->texture;
+    });
+    f.run([&] { EXPECT_EQ(font_previews::preview(&host, "Not Installed Yet 7", 13, 160, 2), before) << "kept"; });
+    ASSERT_EQ(host.textures.size(), 1u);
+
+    quirewell::fonts::FontDb::global().fonts_changed();
+    const font_previews::Preview* after = nullptr;
+    f.run([&] { after = font_previews::preview(&host, "Not Installed Yet 7", 13, 160, 2); });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(host.textures.count(old_texture), 0u) << "the old picture is freed";
+    EXPECT_EQ(host.textures.size(), 1u);
+    EXPECT_EQ(host.unknown_destroyed, 0);
+    EXPECT_EQ(font_previews::counts().cached, 1u);
     font_previews::forget();
 }
 

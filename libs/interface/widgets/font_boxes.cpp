@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
@@ -58,12 +59,8 @@ std::string unicode_lower(const std::string& text) {
     return out;
 }
 
-}  // namespace
-
-std::vector<std::string> offered_families(std::vector<std::string> names) {
-    std::erase_if(names, [](const std::string& n) { return n.starts_with('.'); });
-    for (const char* always : {"Aptos", "Aptos Display"})
-        if (std::find(names.begin(), names.end(), always) == names.end()) names.emplace_back(always);
+// Sorted stably by the lower-case form, exact repeats next to each other dropped.
+std::vector<std::string> sorted_names(std::vector<std::string> names) {
     std::vector<std::pair<std::string, std::string>> keyed;
     keyed.reserve(names.size());
     for (std::string& n : names) keyed.emplace_back(unicode_lower(n), std::move(n));
@@ -73,6 +70,26 @@ std::vector<std::string> offered_families(std::vector<std::string> names) {
     for (auto& [key, n] : keyed)
         if (out.empty() || out.back() != n) out.push_back(std::move(n));
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> offered_families(std::vector<std::string> names) {
+    std::erase_if(names, [](const std::string& n) { return n.starts_with('.'); });
+    for (const char* always : {"Aptos", "Aptos Display"})
+        if (std::find(names.begin(), names.end(), always) == names.end()) names.emplace_back(always);
+    return sorted_names(std::move(names));
+}
+
+std::vector<std::string> offered_east_asian(std::vector<std::string> names,
+                                            const std::vector<std::pair<std::string, std::string>>& localized) {
+    std::erase_if(names, [](const std::string& n) { return n.starts_with('.'); });
+    std::unordered_map<std::string, std::string> shown;
+    for (const auto& [family, local] : localized) shown[unicode_lower(family)] = local;
+    if (!shown.empty())
+        for (std::string& n : names)
+            if (auto it = shown.find(unicode_lower(n)); it != shown.end()) n = it->second;
+    return sorted_names(std::move(names));
 }
 
 const std::vector<std::string>& font_names(ZuvaApp& app) {

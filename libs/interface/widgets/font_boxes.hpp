@@ -33,6 +33,12 @@ const std::vector<std::string>& font_names(ZuvaApp& app);
 // Display" added when missing (fallback faces stand in for them), sorted stably by their Unicode
 // lower-case form, exact repeats next to each other dropped.
 std::vector<std::string> offered_families(std::vector<std::string> names);
+// East Asian families as the Asian font boxes list them: hidden ones left out, each under its
+// localised name where `localized` (pairs of stored and localised name, a later pair of the same
+// family winning) has one for it, whatever the case of the stored name, sorted stably by the
+// Unicode lower-case form, exact repeats next to each other dropped.
+std::vector<std::string> offered_east_asian(std::vector<std::string> names,
+                                            const std::vector<std::pair<std::string, std::string>>& localized);
 // Runs what a committed name brings: "Add Font…" adds a font, any other text sets the font (a
 // shown localised name as the family's stored name).
 void commit_font(ZuvaApp& app, const std::string& committed);

@@ -13,9 +13,10 @@ std::optional<doc::math_edit::MathPos> MathLayout::hit(float x, float y) const {
             const float top = s.y + s.a, bottom = s.y - s.d;
             const float dv = y > top ? y - top : y < bottom ? bottom - y : 0.0f;
             const float tolerance = dv == 0 ? 0.05f * std::max(s.a + s.d, 0.1f) : 0.0f;
-            float score = 3 * dv + std::abs(s.x - x) + tolerance;
-            if (std::isnan(score)) score = std::numeric_limits<float>::infinity();
-            if (i == 0 || score < best_score) best = &s, best_score = score;
+            const float score = 3 * dv + std::abs(s.x - x) + tolerance;
+            // A score that is not a number loses to every number, infinity included.
+            const bool better = i == 0 || (std::isnan(best_score) ? !std::isnan(score) : score < best_score);
+            if (better) best = &s, best_score = score;
         }
     }
     return doc::math_edit::MathPos{best->path, best->off};

@@ -138,6 +138,11 @@ TEST(MathLayoutQueries, TheSlotUnderAPointAndTheSlotOfAPosition) {
     MathLayout tie;
     tie.slots = {Slot{{}, 0, 0, 0, 1, 1}, Slot{{}, 1, 10, 0, 1, 1}};
     EXPECT_EQ(tie.hit(5, 0), (doc::math_edit::MathPos{{}, 0}));
+    // A slot whose score is not a number loses even to an infinite score.
+    MathLayout odd;
+    odd.slots = {Slot{{}, 0, std::numeric_limits<float>::quiet_NaN(), 0, 1, 1}, Slot{{}, 1, 10, 0, 1, 1}};
+    EXPECT_EQ(odd.hit(std::numeric_limits<float>::infinity(), 0), (doc::math_edit::MathPos{{}, 1}));
+    EXPECT_EQ(odd.hit(0, 0), (doc::math_edit::MathPos{{}, 1}));
 
     ASSERT_NE(l.slot({}, 1), nullptr);
     EXPECT_FLOAT_EQ(l.slot({}, 1)->x, 30);
