@@ -580,6 +580,19 @@ TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
                 const auto pic = shots.take(p, std::string(language) + "-" + theme + "-" + name);
                 ASSERT_TRUE(pic);
                 expect_dialog_inside(ui, *pic, {"symbol.cell.", "special.", "chart.", "field.name."});
+                if (std::string(name) == "chartData" && std::string(language) == "de" &&
+                    std::string(theme) == "light") {
+                    // The rows and series the editor adds are named in the interface language.
+                    click(p, "chart.addSeries");
+                    click(p, "chart.addRow");
+                    const Json d = dialog(p);
+                    ASSERT_TRUE(d.is_object());
+                    const std::size_t series = d["names"].size(), rows = d["categories"].size();
+                    EXPECT_EQ(d["names"].back(), "Reihe " + std::to_string(series)) << d.dump();
+                    EXPECT_EQ(d["categories"].back(), "Kategorie " + std::to_string(rows)) << d.dump();
+                    frames(p, 3);
+                    ASSERT_TRUE(shots.take(p, "de-light-chartData-added"));
+                }
                 key(p, "Escape");
                 EXPECT_TRUE(dialog(p).is_null());
             }
