@@ -412,6 +412,15 @@ TEST(InsertDialogsProgram, ChartTypeInsertsAChartChangesItsTypeAndEditDataChange
     type(p, "41,5");
     click(p, "chart.addSeries");
     EXPECT_EQ(dialog(p)["names"], (Json::array({"Share", "Series 2"})));
+    // With two series each can go; once one has gone, the last one's remove button is greyed out.
+    EXPECT_EQ(items(p)["chart.removeSeries.0"]["enabled"], true);
+    click(p, "chart.removeSeries.1");
+    EXPECT_EQ(dialog(p)["names"], (Json::array({"Share"})));
+    EXPECT_EQ(items(p)["chart.removeSeries.0"]["enabled"], false);
+    click(p, "chart.removeSeries.0");
+    EXPECT_EQ(dialog(p)["names"], (Json::array({"Share"}))) << "the last series stays";
+    click(p, "chart.addSeries");
+    EXPECT_EQ(dialog(p)["names"], (Json::array({"Share", "Series 2"})));
     click(p, "confirm");
     EXPECT_TRUE(dialog(p).is_null());
     const Json objects = paragraph(p, 0)["objects"];
