@@ -620,6 +620,44 @@ TEST(CanvasTools, DraggingAColumnBorderResizesTheColumns) {
     p.call("app.quit", {{"force", true}});
 }
 
+// In full screen, an Escape during a table border drag ends the drag and nothing more: the
+// window stays full screen until the next Escape.
+TEST(CanvasTools, EscapeDuringADragInFullScreenEndsOnlyTheDrag) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    frames(p, 3);
+    ASSERT_EQ(run(p, "view.fullScreen", {{"value", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["windowState"]["fullScreen"] == true; }));
+    ASSERT_EQ(run(p, "insert.table", {{"rows", 2}, {"cols", 3}})["ok"], true);
+    Json now;
+    ASSERT_TRUE(until([&] {
+        now = inspect_after_frame(p);
+        return now["view"]["fullScreen"] == true && !now["tables"].empty();
+    })) << now["view"]["fullScreen"] << " " << now["tables"].dump();
+    frames(p, 3);
+    now = inspect_after_frame(p);
+    const Json table = now["tables"][0];
+    ASSERT_GE(table["borders"].size(), 3u);
+    const float b1 = table["borders"][1].get<float>();
+    const float y = (table["rows"][0][0].get<float>() + table["rows"][0][1].get<float>()) / 2;
+    ASSERT_EQ(p.call("ui.move", {{"x", b1 + 2}, {"y", y}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["cursor"] == "resizeEW"; }));
+    ASSERT_EQ(p.call("ui.press", {{"x", b1 + 2}, {"y", y}})["ok"], true);
+    ASSERT_EQ(p.call("ui.move", {{"x", b1 + 32}, {"y", y}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["resizeDrag"].is_object(); }));
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["resizeDrag"].is_null(); }));
+    frames(p, 3);
+    EXPECT_EQ(inspect_after_frame(p)["view"]["fullScreen"], true) << "the Escape ended the drag only";
+    ASSERT_EQ(p.call("ui.release", {{"x", b1 + 32}, {"y", y}})["ok"], true);
+    frames(p, 2);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["view"]["fullScreen"] == false; }))
+        << "the next Escape leaves full screen";
+    p.call("app.quit", {{"force", true}});
+}
+
 }  // namespace canvas_tools_test
 
 namespace canvas_tools_test {

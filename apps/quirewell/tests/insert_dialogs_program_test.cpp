@@ -412,6 +412,15 @@ TEST(InsertDialogsProgram, ChartTypeInsertsAChartChangesItsTypeAndEditDataChange
     type(p, "41,5");
     click(p, "chart.addSeries");
     EXPECT_EQ(dialog(p)["names"], (Json::array({"Share", "Series 2"})));
+    // With two series each can go; once one has gone, the last one's remove button is greyed out.
+    EXPECT_EQ(items(p)["chart.removeSeries.0"]["enabled"], true);
+    click(p, "chart.removeSeries.1");
+    EXPECT_EQ(dialog(p)["names"], (Json::array({"Share"})));
+    EXPECT_EQ(items(p)["chart.removeSeries.0"]["enabled"], false);
+    click(p, "chart.removeSeries.0");
+    EXPECT_EQ(dialog(p)["names"], (Json::array({"Share"}))) << "the last series stays";
+    click(p, "chart.addSeries");
+    EXPECT_EQ(dialog(p)["names"], (Json::array({"Share", "Series 2"})));
     click(p, "confirm");
     EXPECT_TRUE(dialog(p).is_null());
     const Json objects = paragraph(p, 0)["objects"];
@@ -580,6 +589,19 @@ TEST(InsertDialogsProgram, PagesFitInBothThemesAndLanguages) {
                 const auto pic = shots.take(p, std::string(language) + "-" + theme + "-" + name);
                 ASSERT_TRUE(pic);
                 expect_dialog_inside(ui, *pic, {"symbol.cell.", "special.", "chart.", "field.name."});
+                if (std::string(name) == "chartData" && std::string(language) == "de" &&
+                    std::string(theme) == "light") {
+                    // The rows and series the editor adds are named in the interface language.
+                    click(p, "chart.addSeries");
+                    click(p, "chart.addRow");
+                    const Json d = dialog(p);
+                    ASSERT_TRUE(d.is_object());
+                    const std::size_t series = d["names"].size(), rows = d["categories"].size();
+                    EXPECT_EQ(d["names"].back(), "Reihe " + std::to_string(series)) << d.dump();
+                    EXPECT_EQ(d["categories"].back(), "Kategorie " + std::to_string(rows)) << d.dump();
+                    frames(p, 3);
+                    ASSERT_TRUE(shots.take(p, "de-light-chartData-added"));
+                }
                 key(p, "Escape");
                 EXPECT_TRUE(dialog(p).is_null());
             }

@@ -417,6 +417,79 @@ TEST(RibbonMenusProgram, GalleriesShowRenderedTilesThatApplyAndHoverChangesNothi
     ASSERT_TRUE(shots.take(p, "light-manage-styles-preview"));
 }
 
+// The View tab's Interface Theme menu: its three rows in their order, the current setting ticked,
+// a click that sets the theme and closes the menu, and the rows in the interface language.
+TEST(RibbonMenusProgram, InterfaceThemeMenuTicksTheSettingAndAClickChangesIt) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("interface-theme-menu");
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    // The menu button has no command of its own: it is the menu beside Switch Modes in its group,
+    // whatever the language calls it.
+    const auto theme_button = [&] {
+        std::string label;
+        until([&] {
+            const Json controls = inspect_after_frame(p)["ribbon"]["controls"];
+            Json group;
+            for (const Json& c : controls)
+                if (c["id"] == "view.darkMode") group = c["group"];
+            for (const Json& c : controls)
+                if (c["id"] == "" && c["kind"] == "largeMenu" && c["group"] == group && !group.is_null())
+                    label = c["label"];
+            return !label.empty();
+        });
+        return label;
+    };
+    choose_tab(p, "View");
+    const std::string label = theme_button();
+    ASSERT_EQ(label, "Interface Theme");
+    Json menu = open_menu(p, "View", "", label);
+    EXPECT_EQ(labels(menu), (std::vector<std::string>{"Use system setting", "Light", "Dark"}));
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Light"});
+    ASSERT_EQ(p.call("ui.move", {{"x", 4}, {"y", 4}})["ok"], true);
+    frames(p, 2);
+    const auto light = shots.take(p, "light");
+    ASSERT_TRUE(light);
+    // The chosen row is framed in the accent colour down its left edge; a row not chosen and not
+    // under the pointer has no frame.
+    const auto framed = [&](const Picture& pic, const std::string& row) {
+        const Json r = item(menu, row)["rect"];
+        const int x0 = static_cast<int>(r[0].get<float>()), y0 = static_cast<int>(r[1].get<float>());
+        const int h = static_cast<int>(r[3].get<float>());
+        int accent = 0;
+        for (int y = y0 + 3; y < y0 + h - 3; ++y)
+            for (int x = x0 - 1; x <= x0 + 1; ++x) accent += pic.at(x, y) == 0x3B5BDB;
+        return accent >= h / 2;
+    };
+    EXPECT_TRUE(framed(*light, "Light"));
+    EXPECT_FALSE(framed(*light, "Dark"));
+    EXPECT_TRUE(choose_item(p, menu, "Dark").is_null()) << "the click closes the menu";
+    const Json theme = inspect_after_frame(p)["theme"];
+    EXPECT_EQ(theme["setting"], "dark");
+    EXPECT_EQ(theme["dark"], true);
+    menu = open_menu(p, "View", "", label);
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Dark"}) << "the new setting is ticked";
+    ASSERT_TRUE(shots.take(p, "dark"));
+    EXPECT_TRUE(choose_item(p, menu, "Use system setting").is_null());
+    EXPECT_EQ(inspect_after_frame(p)["theme"]["setting"], "system");
+
+    // In German the rows read in German and still send the same values.
+    ASSERT_EQ(p.call("ui.language", {{"value", "de"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
+    // Wide enough that the longer German labels leave the group unfolded.
+    ASSERT_EQ(p.call("ui.resize", {{"width", 1900}, {"height", 1000}})["ok"], true);
+    choose_tab(p, "View");
+    const std::string de_label = theme_button();
+    ASSERT_FALSE(de_label.empty()) << inspect_after_frame(p)["ribbon"]["controls"].dump();
+    menu = open_menu(p, "View", "", de_label);
+    EXPECT_EQ(labels(menu), (std::vector<std::string>{"Systemeinstellung verwenden", "Hell", "Dunkel"}));
+    EXPECT_EQ(ticked(menu), std::vector<std::string>{"Dunkel"});
+    ASSERT_TRUE(shots.take(p, "german"));
+    EXPECT_TRUE(choose_item(p, menu, "Hell").is_null());
+    EXPECT_EQ(inspect_after_frame(p)["theme"]["setting"], "light");
+}
+
 TEST(RibbonMenusProgram, ScreenshotsOfTheMenus) {
     REQUIRE_DISPLAY();
     Program p;

@@ -73,6 +73,32 @@ TEST(NumberText, FloatsThatAreNotFiniteAreRefusedWhenWriting) {
     }
 }
 
+// An optional float that is not finite has no number to write: both forms write it null, and the
+// document reads back with the member absent rather than failing to be written at all.
+TEST(NumberText, OptionalFloatsThatAreNotFiniteAreWrittenNull) {
+    for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                      -std::numeric_limits<float>::infinity()}) {
+        doc::Document d;
+        d.styles.defaultChr.size = bad;
+        d.styles.defaultChr.bold = false;
+        auto native = docjson::write_native(d);
+        ASSERT_TRUE(native) << native.error().message;
+        EXPECT_NE(native->find("\"size\": null"), std::string::npos);
+        auto back = docjson::document_from_json(*native);
+        ASSERT_TRUE(back) << back.error().message;
+        EXPECT_FALSE(back->styles.defaultChr.size.has_value());
+        EXPECT_EQ(back->styles.defaultChr.bold, false) << "a present false stays false";
+        auto snap = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
+        ASSERT_TRUE(snap) << snap.error().message;
+        EXPECT_NE(snap->find("\"size\":null"), std::string::npos);
+    }
+    doc::Document d;
+    d.styles.defaultChr.size = 11.5f;
+    auto native = docjson::write_native(d);
+    ASSERT_TRUE(native);
+    EXPECT_NE(native->find("\"size\": 11.5"), std::string::npos) << "a finite one is written as before";
+}
+
 TEST(NumberText, FloatMembersReadIntegersDecimalsAndRefuseOverflow) {
     auto read_tab = [](const std::string& number) {
         return docjson::document_from_json(R"({"settings": {"defaultTab": )" + number + "}}");

@@ -1,6 +1,7 @@
 #include "interface/canvas/keys.hpp"
 
 #include <SDL_keyboard.h>
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
@@ -293,7 +294,14 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
 bool leave_full_screen(ZuvaApp& app, int scancode, const Mods& mods, bool check_selection) {
     const engine::Session& s = *app.session;
     if (scancode != SDL_SCANCODE_ESCAPE || !no_mods(mods) || !s.view.fullScreen) return false;
-    if (dialogs::save_changes_prompt(app) || app.options_open || app.ui.backstage) return false;
+    // Escape belongs to whatever else is up: a dialog, the File view, the key tips, an open menu.
+    if (dialogs::save_changes_prompt(app) || app.modal_open() || app.options_open || app.ui.backstage) return false;
+    if (app.keytip_phase != keytips::Phase::off) return false;
+    if (ImGui::GetCurrentContext() && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+        return false;
+    // A drag in progress on the pages takes the Escape that ends it, and nothing more.
+    const canvas::CanvasState& c = app.canvas;
+    if (c.object_drag || c.resize_drag || c.table_drag || c.crop_drag) return false;
     if (check_selection && !s.selection.is_caret()) return false;
     (void)app.run("view.fullScreen", Json{{"value", false}});
     return true;

@@ -265,7 +265,7 @@ std::variant<nlohmann::json, std::string> ChartDataForm::params() const {
             if (!v || !std::isfinite(*v)) {
                 const std::string row =
                     r < categories.size() && !categories[r].empty() ? categories[r] : std::to_string(r + 1);
-                return i18n::fmt("\u201C{text}\u201D ({row}, {series}) isn't a number.",
+                return i18n::fmt(i18n::t("\u201C{text}\u201D ({row}, {series}) isn't a number."),
                                  {{"text", std::string(text)}, {"row", row}, {"series", names[s]}});
             }
             values.push_back(*v);
@@ -290,13 +290,13 @@ void ChartDataForm::remove_row(std::size_t index) {
 
 void ChartDataForm::add_row() {
     if (categories.size() >= kChartRowsMax) return;
-    categories.push_back(i18n::fmt("Category {n}", {{"n", std::to_string(categories.size() + 1)}}));
+    categories.push_back(i18n::fmt(i18n::t("Category {n}"), {{"n", std::to_string(categories.size() + 1)}}));
     cells.emplace_back(names.size());
 }
 
 void ChartDataForm::add_series() {
     if (names.size() >= kChartSeriesMax) return;
-    names.push_back(i18n::fmt("Series {n}", {{"n", std::to_string(names.size() + 1)}}));
+    names.push_back(i18n::fmt(i18n::t("Series {n}"), {{"n", std::to_string(names.size() + 1)}}));
     for (auto& row : cells) row.emplace_back();
 }
 

@@ -17,9 +17,12 @@
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/caret_glide.hpp"
 #include "interface/canvas/keys.hpp"
+#include "interface/canvas/object_grabs.hpp"
 #include "interface/canvas/page_images.hpp"
 #include "interface/canvas/read_mode.hpp"
 #include "interface/canvas/rulers.hpp"
+#include "interface/canvas/table_resize.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
@@ -1006,6 +1009,38 @@ TEST(CanvasKeys, WindowShortcutsRunOnlyWithModAltOrFunctionKeysOutsideThePages) 
     keys::global_shortcuts(app, {key(sc("Escape"), shift)}, false);
     EXPECT_TRUE(app.session->view.fullScreen);
     keys::global_shortcuts(app, {key(sc("Escape"))}, false);
+    EXPECT_FALSE(app.session->view.fullScreen);
+}
+
+// Escape leaves full screen only when nothing else is up to take it: no dialog, no File view,
+// no key tips and no drag on the pages, from the pages' keys and from the window's alike.
+TEST(CanvasKeys, EscapeLeavesFullScreenOnlyWhenNothingElseIsUp) {
+    struct Case {
+        const char* what;
+        std::function<void(ZuvaApp&)> set;
+    };
+    const Case busy[] = {
+        {"a dialog", [](ZuvaApp& a) { a.dialog = dialogs::Dialog::open(a, "zoom", Json::object()); }},
+        {"the File view", [](ZuvaApp& a) { a.ui.backstage = true; }},
+        {"key tips", [](ZuvaApp& a) { a.keytip_phase = keytips::Phase::tabs; }},
+        {"an object drag", [](ZuvaApp& a) { a.canvas.object_drag = std::make_shared<objects::ObjectDrag>(); }},
+        {"a table border drag",
+         [](ZuvaApp& a) { a.canvas.resize_drag = std::make_shared<table_resize::ResizeDrag>(); }},
+    };
+    for (const bool from_pages : {false, true})
+        for (const Case& c : busy) {
+            ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+            app.session->view.fullScreen = true;
+            c.set(app);
+            if (c.what == std::string_view("a dialog")) {
+                ASSERT_TRUE(app.dialog);
+            }
+            EXPECT_FALSE(keys::leave_full_screen(app, sc("Escape"), Mods{}, from_pages)) << c.what;
+            EXPECT_TRUE(app.session->view.fullScreen) << c.what << (from_pages ? " (pages)" : " (window)");
+        }
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    app.session->view.fullScreen = true;
+    EXPECT_TRUE(keys::leave_full_screen(app, sc("Escape"), Mods{}, true)) << "nothing up, a caret";
     EXPECT_FALSE(app.session->view.fullScreen);
 }
 

@@ -14,6 +14,7 @@
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/control_properties.hpp"
 #include "interface/dialogs/dialog.hpp"
@@ -592,6 +593,42 @@ TEST(ChartDataForm, RowsAndSeriesComeAndGoButNeverTheLast) {
     f.categories.assign(dialogs::kChartRowsMax, "x");
     f.add_row();
     EXPECT_EQ(f.categories.size(), dialogs::kChartRowsMax);
+}
+
+// The names the editor gives new rows and series, and its refusal of a cell, follow the
+// interface language; what is typed and stored stays as it is.
+TEST(ChartDataForm, NewNamesAndTheRefusalAreInTheInterfaceLanguage) {
+    struct Case {
+        const char* lang;
+        const char* category;
+        const char* series;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"de", "Kategorie 2", "Reihe 2", "\u201Ex\u201C (Nord, Umsatz) ist keine Zahl."},
+        {"fr", "Cat\u00E9gorie 2", "S\u00E9rie 2", "\u00AB x \u00BB (Nord, Umsatz) n\u2019est pas un nombre."},
+        {"ja", "\u9805\u76EE 2", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        i18n::set_current(*i18n::from_code(c.lang));
+        ChartDataForm f;
+        f.categories = {"Nord"};
+        f.names = {"Umsatz"};
+        f.cells = {{"x"}};
+        f.add_row();
+        f.add_series();
+        EXPECT_EQ(f.categories.back(), c.category) << c.lang;
+        if (c.series) {
+            EXPECT_EQ(f.names.back(), c.series) << c.lang;
+        }
+        const auto r = f.params();
+        ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.lang;
+        if (c.refusal) {
+            EXPECT_EQ(std::get<std::string>(r), c.refusal) << c.lang;
+        }
+        EXPECT_EQ(std::get<std::string>(r).find("isn't"), std::string::npos) << c.lang << " shows English";
+    }
+    i18n::set_current(i18n::english());
 }
 
 // ---- Content Control Properties ----

@@ -6,6 +6,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -64,6 +65,12 @@ void interface_theme_items(ZuvaApp& app) {
         const bool on = app.ui.theme == appearance;
         const bool clicked =
             widgets::selectable((shown + "##theme").c_str(), on, ImGuiSelectableFlags_DontClosePopups, ImVec2(200, 0));
+        // The chosen row is framed as well as filled; another row shows its frame under the pointer.
+        if (on || ImGui::IsItemHovered()) {
+            const theme::Tokens& t = theme::Tokens::get();
+            ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(),
+                                                (on ? t.accent : t.border_strong).packed(), 2.0f);
+        }
         menus::note(app, "check", shown, "ui.theme", Json{{"value", value}}, on, true);
         if (clicked) {
             (void)app.run("ui.theme", Json{{"value", value}});
