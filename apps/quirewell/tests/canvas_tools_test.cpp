@@ -634,7 +634,8 @@ TEST(CanvasTools, EscapeDuringADragInFullScreenEndsOnlyTheDrag) {
     ASSERT_TRUE(until([&] {
         now = inspect_after_frame(p);
         return now["view"]["fullScreen"] == true && !now["tables"].empty();
-    })) << now["view"]["fullScreen"] << " " << now["tables"].dump();
+    })) << now["view"]["fullScreen"]
+        << " " << now["tables"].dump();
     frames(p, 3);
     now = inspect_after_frame(p);
     const Json table = now["tables"][0];

@@ -297,7 +297,8 @@ bool leave_full_screen(ZuvaApp& app, int scancode, const Mods& mods, bool check_
     // Escape belongs to whatever else is up: a dialog, the File view, the key tips, an open menu.
     if (dialogs::save_changes_prompt(app) || app.modal_open() || app.options_open || app.ui.backstage) return false;
     if (app.keytip_phase != keytips::Phase::off) return false;
-    if (ImGui::GetCurrentContext() && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+    if (ImGui::GetCurrentContext() &&
+        ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         return false;
     // A drag in progress on the pages takes the Escape that ends it, and nothing more.
     const canvas::CanvasState& c = app.canvas;
