@@ -22,6 +22,7 @@
 #include "base/utf8.hpp"
 #include "doc/control/ranges.hpp"
 #include "doc/edit/edit.hpp"
+#include "doc/limits.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/chars.hpp"
 
@@ -531,6 +532,16 @@ void check_deletion(const Document& d, const Pos& s, const Pos& e, const Pos& ca
     CHECK(merged.section == (s.path != e.path && end.section ? end.section : head.section));
 }
 
+// How many tables deep the blocks nest.
+size_t nesting(const Blocks& blocks) {
+    size_t most = 0;
+    for (const auto& b : blocks)
+        if (const auto* t = b->table())
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) most = std::max(most, 1 + nesting(cell.blocks));
+    return most;
+}
+
 // What a paste must leave behind, beyond the invariants of every step: the story's text is its
 // text before with the fragment's inserted at the position, the caret at the end of the
 // inserted content; the target keeps its paragraph properties, mark and section break on the
@@ -539,7 +550,16 @@ void check_deletion(const Document& d, const Pos& s, const Pos& e, const Pos& ca
 void check_paste(const Document& d, const Stories& was, const Pos& at, const doc::edit::Fragment& f, const Pos& caret,
                  const Flat& before, const para::Paragraph& target, size_t old_len,
                  const std::map<uint32_t, size_t>& old_refs) {
-    const Flat after = flatten(*d.story_blocks(at.story));
+    // Tables never nest deeper than the walks over a document reach; those of a fragment that
+    // would give way to their paragraphs, which the checks of the content below leave out.
+    const Blocks& story = *d.story_blocks(at.story);
+    const Blocks& was_story = at.story.is_body() ? was.body : was.parts.at(at.story.id).blocks;
+    CHECK(nesting(story) <= std::max(nesting(was_story), doc::limits::kTableDepth));
+    size_t f_nesting = 0;
+    for (const auto& b : f.blocks) f_nesting = std::max(f_nesting, nesting(Blocks{SharedBlock(b)}));
+    if (f_nesting + (at.path.size() - 1) / 3 > doc::limits::kTableDepth) return;
+
+    const Flat after = flatten(story);
     const size_t where = flat_offset(before, at);
     const Flat x = pasted(f.blocks);
     std::string want = before.s;

@@ -523,3 +523,100 @@ TEST(InsertFragment, PasteCases) {
         }
     }
 }
+
+namespace {
+
+// `levels` tables nested in one another's first cell, the innermost holding `inner`; each outer
+// cell holds its table and an empty paragraph.
+SharedBlock nest(std::size_t levels, Blocks inner) {
+    SharedBlock b = table_of({std::move(inner)});
+    for (std::size_t l = 1; l < levels; ++l) b = table_of({{b, pb("")}});
+    return b;
+}
+
+// The path of block `j` of the innermost cell of `nest(levels, …)` at top-level index 0.
+Path inner_path(std::size_t levels, std::uint32_t j) {
+    Path p{0};
+    for (std::size_t l = 1; l < levels; ++l) p.ix.insert(p.ix.end(), {0, 0, 0});
+    p.ix.insert(p.ix.end(), {0, 0, j});
+    return p;
+}
+
+std::size_t nesting(const Blocks& blocks) {
+    std::size_t most = 0;
+    for (const auto& b : blocks)
+        if (const auto* t = b->table())
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) most = std::max(most, 1 + nesting(cell.blocks));
+    return most;
+}
+
+}  // namespace
+
+// Tables pasted into a cell never nest deeper than the walks over a document reach (sixteen
+// levels): those that would give way to their paragraphs, so that their text stays in the
+// document where finding, counting, showing and saving it reach it.
+TEST(InsertFragment, TablesNestNoDeeperThanTheWalksReach) {
+    struct Case {
+        const char* what;
+        std::size_t levels;  // of the target's tables; 0: a body paragraph
+        std::vector<Block> blocks;
+        std::vector<std::string> texts;  // of the whole body, in reading order
+        std::size_t nesting;
+        std::uint32_t caret_index;
+        std::uint64_t caret_off;
+    };
+    std::vector<Case> cases = {
+        {"a table into a cell sixteen tables deep", 16, {*table_of({{pb("x")}})}, {"abxcd", ""}, 16, 0, 3},
+        {"a table two deep into a cell fifteen deep",
+         15,
+         {*table_of({{pb("o"), table_of({{pb("in")}}), pb("")}})},
+         {"ab", "o", "in", "", "cd", ""},
+         16,
+         2,
+         0},
+        {"paragraphs around a table into a cell sixteen deep",
+         16,
+         {*pb("A"), *table_of({{pb("t1"), pb("t2")}}), *pb("Z")},
+         {"abA", "t1", "t2", "Zcd", ""},
+         16,
+         3,
+         1},
+    };
+    std::vector<std::string> deep_texts{"ab", "deep"};
+    deep_texts.resize(18);  // the empty paragraphs after each of the sixteen outer tables
+    deep_texts.push_back("cd");
+    cases.push_back({"seventeen levels into a body paragraph", 0, {*nest(17, {pb("deep")})}, deep_texts, 16, 2, 0});
+    for (const auto& c : cases) {
+        Document d = c.levels ? doc_of({nest(c.levels, {pb("abcd")}), pb("")}) : doc_of({pb("abcd")});
+        const Path target = c.levels ? inner_path(c.levels, 0) : Path{0};
+        edit::Fragment f;
+        f.blocks = c.blocks;
+        auto r = d.insert_fragment(Pos{kBody, target, 2}, f);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(*r, (Pos{kBody, target.with_last(c.caret_index), c.caret_off})) << c.what;
+        EXPECT_EQ(nesting(d.body), c.nesting) << c.what;
+        std::vector<std::string> texts = para_texts(d);
+        if (c.levels) {  // the target's tables' own empty paragraphs come after the cell
+            ASSERT_GE(texts.size(), c.levels - 1) << c.what;
+            texts.erase(texts.end() - static_cast<std::ptrdiff_t>(c.levels), texts.end() - 1);
+        }
+        EXPECT_EQ(texts, c.texts) << c.what;
+        EXPECT_EQ(f.blocks, c.blocks) << c.what;
+    }
+}
+
+// A table that gives way to its paragraphs takes its control wrappers with it; the markers they
+// paired with go too, so that only paired boundaries come in.
+TEST(InsertFragment, FlattenedTablesLeaveNoUnpairedControls) {
+    Document d = doc_of({nest(16, {pb("abcd")}), pb("")});
+    edit::Fragment f;
+    // The first start marker pairs with the first table's wrapper; the second table's cell
+    // pairs its own.
+    f.blocks = {*pb({"a", control_start()}), *wrapped(table_of({{pb("t")}}), 0, 1), *pb("z"),
+                *table_of({{pb({control_start(), "u", control_end()})}}), *pb("")};
+    ASSERT_TRUE(d.insert_fragment(Pos{kBody, inner_path(16, 0), 2}, f));
+    EXPECT_TRUE(balanced(d));
+    const Blocks& cell = *d.container(kBody, inner_path(16, 0));
+    EXPECT_EQ(list_texts(cell), (std::vector<std::string>{"aba", "t", "z", "#u#", "cd"}));
+}
