@@ -1,5 +1,6 @@
 // Splitting paragraphs and inserting text, objects, blocks and fragments.
 #include <algorithm>
+#include <utility>
 
 #include "base/try.hpp"
 #include "doc/control/ranges.hpp"
@@ -46,14 +47,14 @@ void fit_cells(table::Table& t, std::size_t room);
 // gives way to its paragraphs, one with room keeps its structure down to where the room ends.
 void fit_list(Blocks& list, std::size_t room) {
     for (std::size_t i = 0; i < list.size();) {
-        if (fits(*list[i], room)) {
+        if (fits(*std::as_const(list)[i], room)) {  // a look, without taking the list for writing
             ++i;
         } else if (room > 0) {
             fit_cells(*unshare(list[i]).table(), room - 1);
             ++i;
         } else {
             Blocks paras;
-            for (auto& p : paragraphs_of(*list[i])) paras.push_back(para_block(std::move(p)));
+            for (auto& p : paragraphs_of(*std::as_const(list)[i])) paras.push_back(para_block(std::move(p)));
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(paras.begin()),
                         std::make_move_iterator(paras.end()));
