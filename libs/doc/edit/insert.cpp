@@ -19,16 +19,20 @@ bool has_text_boxes(const Block& b) {
     return any;
 }
 
-// Whether the block's tables nest no more than `room` levels deep (a paragraph always fits).
-bool fits(const Block& b, std::size_t room) {
-    const auto* t = b.table();
-    if (!t) return true;
+// Whether the table and the tables in its cells nest no more than `room` levels deep.
+bool table_fits(const table::Table& t, std::size_t room) {
     if (room == 0) return false;
-    for (const auto& row : t->rows)
+    for (const auto& row : t.rows)
         for (const auto& cell : row.cells)
             for (const auto& c : cell.blocks)
-                if (!fits(*c, room - 1)) return false;
+                if (const auto* n = c->table(); n && !table_fits(*n, room - 1)) return false;
     return true;
+}
+
+// The same for any block: a paragraph always fits.
+bool fits(const Block& b, std::size_t room) {
+    const auto* t = b.table();
+    return !t || table_fits(*t, room);
 }
 
 // The paragraphs of a table in reading order, at any depth; none of them ends a section.
