@@ -1,6 +1,6 @@
 // Range edits on a large document: copying, deleting and re-inserting a range that spans
 // 1,000 paragraphs of a 100,000-paragraph body (the copy of the document each edit works on
-// is made and dropped outside the timed region).
+// is made and dropped outside the timed region); and pasting many nested tables into a cell.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -99,5 +99,42 @@ void BM_FormatRange(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_FormatRange)->Unit(benchmark::kMicrosecond);
+
+// Pasting 100 tables of 10 rows by 4 cells, each cell holding a table of its own, into a table
+// cell: the tables go in whole, their nesting checked against the room under the cell.
+void BM_InsertTablesIntoACell(benchmark::State& state) {
+    auto cell_table = [](std::size_t rows, std::size_t cols, auto&& cell) {
+        table::Table t(rows, cols, 400);
+        for (auto& row : t.rows)
+            for (auto& c : row.cells) c.blocks = cell();
+        return Block(std::move(t));
+    };
+    edit::Fragment f;
+    f.blocks.emplace_back(para::Paragraph::with_text("Before the tables", {}));
+    for (int i = 0; i < 100; ++i)
+        f.blocks.push_back(cell_table(10, 4, [&] {
+            auto nested = cell_table(2, 2, [] { return Blocks{para_block(para::Paragraph::with_text("in", {}))}; });
+            return Blocks{para_block(para::Paragraph::with_text("cell", {})), SharedBlock(std::move(nested)),
+                          para_block(para::Paragraph())};
+        }));
+    f.blocks.emplace_back(para::Paragraph::with_text("After the tables", {}));
+    Document base;
+    base.body = Blocks{
+        SharedBlock(cell_table(1, 1, [] { return Blocks{para_block(para::Paragraph::with_text("target", {}))}; })),
+        para_block(para::Paragraph())};
+    const Pos at{StoryRef::Body(), Path{0, 0, 0, 0}, 3};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto d = std::make_unique<Document>(base);
+        state.ResumeTiming();
+        auto r = d->insert_fragment(at, f);
+        benchmark::DoNotOptimize(r);
+        state.PauseTiming();
+        d.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_InsertTablesIntoACell)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Splitting paragraphs and inserting text, objects, blocks and fragments.
 #include <algorithm>
+#include <utility>
 
 #include "base/try.hpp"
 #include "doc/control/ranges.hpp"
@@ -16,6 +17,84 @@ bool has_text_boxes(const Block& b) {
         for (const auto& o : p.objects) any = any || !o.text_boxes().empty();
     });
     return any;
+}
+
+// Whether the table and the tables in its cells nest no more than `room` levels deep.
+bool table_fits(const table::Table& t, std::size_t room) {
+    if (room == 0) return false;
+    for (const auto& row : t.rows)
+        for (const auto& cell : row.cells)
+            for (const auto& c : cell.blocks)
+                if (const auto* n = c->table(); n && !table_fits(*n, room - 1)) return false;
+    return true;
+}
+
+// The same for any block: a paragraph always fits.
+bool fits(const Block& b, std::size_t room) {
+    const auto* t = b.table();
+    return !t || table_fits(*t, room);
+}
+
+// The paragraphs of a table in reading order, at any depth; none of them ends a section.
+std::vector<para::Paragraph> paragraphs_of(const Block& table) {
+    std::vector<para::Paragraph> out;
+    edit::each_para(table, [&](const para::Paragraph& p) {
+        out.push_back(p);
+        out.back().section.reset();
+    });
+    return out;
+}
+
+void fit_cells(table::Table& t, std::size_t room);
+
+// Gives the tables of a cell's list at most `room` levels of nesting: a table with no room left
+// gives way to its paragraphs, one with room keeps its structure down to where the room ends.
+void fit_list(Blocks& list, std::size_t room) {
+    for (std::size_t i = 0; i < list.size();) {
+        if (fits(*std::as_const(list)[i], room)) {  // a look, without taking the list for writing
+            ++i;
+        } else if (room > 0) {
+            fit_cells(*unshare(list[i]).table(), room - 1);
+            ++i;
+        } else {
+            Blocks paras;
+            for (auto& p : paragraphs_of(*std::as_const(list)[i])) paras.push_back(para_block(std::move(p)));
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(paras.begin()),
+                        std::make_move_iterator(paras.end()));
+            i += paras.size();
+        }
+    }
+    if (list.empty() || list.back()->is_table()) list.push_back(para_block(para::Paragraph()));
+}
+
+void fit_cells(table::Table& t, std::size_t room) {
+    for (auto& row : t.rows)
+        for (auto& cell : row.cells) fit_list(cell.blocks, room);
+}
+
+// Content inserted into a list `depth` tables deep keeps every list within the nesting that the
+// model's walks reach: deeper tables would hold text that nothing finds, counts, shows or saves.
+// The tables that do not fit give way to their paragraphs, and the control boundaries that their
+// wrappers paired are then paired again; gives whether anything changed.
+bool fit_nesting(std::vector<Block>& blocks, std::size_t depth) {
+    const std::size_t room = depth >= limits::kTableDepth ? 0 : limits::kTableDepth - depth;
+    if (std::all_of(blocks.begin(), blocks.end(), [&](const Block& b) { return fits(b, room); })) return false;
+    std::vector<Block> out;
+    out.reserve(blocks.size());
+    for (auto& b : blocks) {
+        if (fits(b, room)) {
+            out.push_back(std::move(b));
+        } else if (room > 0) {
+            fit_cells(*b.table(), room - 1);
+            out.push_back(std::move(b));
+        } else {
+            for (auto& p : paragraphs_of(b)) out.emplace_back(std::move(p));
+        }
+    }
+    blocks = std::move(out);
+    control::balance_blocks(blocks);
+    return true;
 }
 
 std::size_t offset_of(const Pos& at) { return static_cast<std::size_t>(std::min<std::uint64_t>(at.off, SIZE_MAX)); }
@@ -138,6 +217,8 @@ std::expected<Pos, DocError> Document::insert_fragment(const Pos& at, const edit
     std::vector<Block> blocks = fragment.blocks;
     if (blocks.empty()) return at;
     if (!para(at.story, at.path)) return std::unexpected(DocError::no_paragraph(at.path));
+    const std::size_t depth = at.path.empty() ? 0 : (at.path.size() - 1) / 3;  // tables around the target
+    if (fit_nesting(blocks, depth) && blocks.empty()) return at;
     adopt_text_boxes(blocks, fragment.parts);
     const std::size_t off = offset_of(at);
 

@@ -302,3 +302,321 @@ TEST(InsertFragment, TextBoxesComeInWithTheirControlBoundariesPaired) {
         EXPECT_EQ(f.parts.at(3).blocks, c.box) << c.what;
     }
 }
+
+namespace {
+
+// A paragraph with a paragraph style (none for nullptr), an italic mark when asked, and a
+// section break of the given page width (none for 0).
+para::Paragraph styled(std::vector<Piece> pieces, const char* style, float page_w, bool italic_mark = false) {
+    para::Paragraph p = para_of(std::move(pieces));
+    if (style) p.props.mut().style = style;
+    if (italic_mark) p.mark.mut().italic = true;
+    if (page_w > 0) p.section.emplace().pageW = page_w;
+    return p;
+}
+
+// For each block of a list: a paragraph's text (objects as "#"), or "<table>".
+std::vector<std::string> list_texts(const Blocks& blocks) {
+    std::vector<std::string> out;
+    for (const auto& b : blocks) {
+        if (!b->is_para()) {
+            out.push_back("<table>");
+            continue;
+        }
+        std::string t;
+        const std::string& text = b->para()->text;
+        for (std::size_t i = 0; i < text.size();) {
+            if (chars::object_at(text, i)) {
+                t += '#';
+                i += chars::kObjectLen;
+            } else {
+                t += text[i++];
+            }
+        }
+        out.push_back(std::move(t));
+    }
+    return out;
+}
+
+// For each block of a list: a paragraph's style ("" for none) and the page width of its section
+// break (0 for none); tables give "<table>" and 0.
+std::vector<std::pair<std::string, float>> list_props(const Blocks& blocks) {
+    std::vector<std::pair<std::string, float>> out;
+    for (const auto& b : blocks) {
+        const auto* p = b->para();
+        if (!p) {
+            out.emplace_back("<table>", 0.0f);
+            continue;
+        }
+        out.emplace_back(p->props->style.value_or(""), p->section ? p->section->pageW : 0.0f);
+    }
+    return out;
+}
+
+// Every block list of the blocks, at every depth, is non-empty and ends with a paragraph.
+bool well_formed(const Blocks& blocks) {
+    if (blocks.empty() || !blocks.back()->is_para()) return false;
+    for (const auto& b : blocks)
+        if (const auto* t = b->table())
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells)
+                    if (!well_formed(cell.blocks)) return false;
+    return true;
+}
+
+}  // namespace
+
+// Pastes of one paragraph, several, one table and a table last, into a body paragraph at its
+// start, middle and end, into a table cell and into a cell of a nested table: the target's list
+// holds the fragment's content at the position, the caret ends up just after it, the target's
+// paragraph properties stay with the head (taken from the first pasted paragraph only when the
+// head has none of its own) and its section break moves to the paragraph that ends the pasted
+// content; middle blocks keep their own; a pasted shape shows a box of its own.
+TEST(InsertFragment, PasteCases) {
+    // Body: "abcd" (style Target, section break 500), a table whose cell holds "cell" (style
+    // Target), a nested table whose cell holds "deep" (no properties) and an empty paragraph,
+    // then an empty paragraph.
+    const Path body{0}, cell{1, 0, 0, 0}, deep{1, 0, 0, 1, 0, 0, 0};
+    auto target = [] {
+        Blocks nested_cell{para_block(styled({"deep"}, nullptr, 0))};
+        Blocks outer_cell{para_block(styled({"cell"}, "Target", 0)), table_of({nested_cell}), pb("")};
+        para::Paragraph first = styled({"abcd"}, "Target", 500);
+        first.mark = bold();
+        return doc_of({para_block(std::move(first)), table_of({outer_cell}), pb("")});
+    };
+    edit::Fragment one;
+    one.blocks = {Block(styled({"X", shape_showing(9)}, "Frag", 100, true))};
+    one.parts.emplace(9, Part{PartKind::textBox, {pb("boxed")}, {}});
+    edit::Fragment several;
+    several.blocks = {Block(styled({"A"}, "A", 100)), Block(styled({"B", note_ref(4)}, "B", 200)),
+                      Block(styled({"C"}, "C", 300, true))};
+    edit::Fragment table;
+    table.blocks = {*table_of({{pb("t")}})};
+    edit::Fragment table_last;
+    table_last.blocks = {Block(styled({"A"}, "A", 100)), *table_of({{pb("t")}})};
+
+    using Props = std::vector<std::pair<std::string, float>>;
+    struct Case {
+        const char* what;
+        Path path;
+        std::uint64_t off;
+        const edit::Fragment* f;
+        std::vector<std::string> texts;  // the target's block list afterwards
+        Props props;
+        Pos caret;
+    };
+    const std::string T = "<table>";
+    const Case cases[] = {
+        {"one paragraph at the start",
+         body,
+         0,
+         &one,
+         {"X#abcd", T, ""},
+         {{"Target", 500}, {T, 0}, {"", 0}},
+         Pos::body(0, 4)},
+        {"one paragraph in the middle",
+         body,
+         2,
+         &one,
+         {"abX#cd", T, ""},
+         {{"Target", 500}, {T, 0}, {"", 0}},
+         Pos::body(0, 6)},
+        {"one paragraph at the end",
+         body,
+         4,
+         &one,
+         {"abcdX#", T, ""},
+         {{"Target", 500}, {T, 0}, {"", 0}},
+         Pos::body(0, 8)},
+        {"several in the middle",
+         body,
+         2,
+         &several,
+         {"abA", "B#", "Ccd", T, ""},
+         {{"Target", 0}, {"B", 200}, {"C", 500}, {T, 0}, {"", 0}},
+         Pos::body(2, 1)},
+        {"several at the end",
+         body,
+         4,
+         &several,
+         {"abcdA", "B#", "C", T, ""},
+         {{"Target", 0}, {"B", 200}, {"C", 500}, {T, 0}, {"", 0}},
+         Pos::body(2, 1)},
+        {"one table at the start",
+         body,
+         0,
+         &table,
+         {"", T, "abcd", T, ""},
+         {{"Target", 0}, {T, 0}, {"Target", 500}, {T, 0}, {"", 0}},
+         Pos::body(2, 0)},
+        {"a table last at the end",
+         body,
+         4,
+         &table_last,
+         {"abcdA", T, "", T, ""},
+         {{"Target", 0}, {T, 0}, {"Target", 500}, {T, 0}, {"", 0}},
+         Pos::body(2, 0)},
+        {"one paragraph into a cell",
+         cell,
+         2,
+         &one,
+         {"ceX#ll", T, ""},
+         {{"Target", 0}, {T, 0}, {"", 0}},
+         Pos{kBody, cell, 6}},
+        {"several into a cell",
+         cell,
+         2,
+         &several,
+         {"ceA", "B#", "Cll", T, ""},
+         {{"Target", 0}, {"B", 200}, {"C", 0}, {T, 0}, {"", 0}},
+         Pos{kBody, cell.with_last(2), 1}},
+        {"one table into a cell",
+         cell,
+         0,
+         &table,
+         {"", T, "cell", T, ""},
+         {{"Target", 0}, {T, 0}, {"Target", 0}, {T, 0}, {"", 0}},
+         Pos{kBody, cell.with_last(2), 0}},
+        {"one paragraph into a nested cell", deep, 2, &one, {"deX#ep"}, {{"", 0}}, Pos{kBody, deep, 6}},
+        {"several into a nested cell",
+         deep,
+         2,
+         &several,
+         {"deA", "B#", "Cep"},
+         {{"A", 0}, {"B", 200}, {"C", 0}},
+         Pos{kBody, deep.with_last(2), 1}},
+        {"a table last into a nested cell",
+         deep,
+         4,
+         &table_last,
+         {"deepA", T, ""},
+         {{"A", 0}, {T, 0}, {"", 0}},
+         Pos{kBody, deep.with_last(2), 0}},
+    };
+    for (const auto& c : cases) {
+        Document d = target();
+        const edit::Fragment given = *c.f;
+        auto r = d.insert_fragment(Pos{kBody, c.path, c.off}, *c.f);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(*r, c.caret) << c.what;
+        const Blocks& list = *d.container(kBody, c.path);
+        EXPECT_EQ(list_texts(list), c.texts) << c.what;
+        EXPECT_EQ(list_props(list), c.props) << c.what;
+        // The head keeps the target's mark; a pasted last paragraph brings its own.
+        EXPECT_EQ(list[c.path.last()]->para()->mark, c.path == body ? bold() : props::CharProps{}) << c.what;
+        if (c.f == &several) {
+            EXPECT_TRUE(list[c.caret.path.last()]->para()->mark->italic) << c.what;
+        }
+        EXPECT_TRUE(well_formed(d.body)) << c.what;
+        EXPECT_EQ(*c.f, given) << c.what;
+        // The pasted shape shows a new box holding a copy of the fragment's.
+        if (c.f == &one) {
+            ASSERT_EQ(d.parts.size(), 1u) << c.what;
+            const auto& [id, part] = *d.parts.begin();
+            EXPECT_EQ(part.kind, PartKind::textBox) << c.what;
+            EXPECT_EQ(para_texts(d, StoryRef::Part(id)), (std::vector<std::string>{"boxed"})) << c.what;
+            const auto* shape = d.para(kBody, c.path)->object_at(c.off + 1);
+            ASSERT_TRUE(shape && shape->is<para::obj::Shape>()) << c.what;
+            EXPECT_EQ(shape->as<para::obj::Shape>()->story, id) << c.what;
+        } else {
+            EXPECT_TRUE(d.parts.empty()) << c.what;
+        }
+    }
+}
+
+namespace {
+
+// `levels` tables nested in one another's first cell, the innermost holding `inner`; each outer
+// cell holds its table and an empty paragraph.
+SharedBlock nest(std::size_t levels, Blocks inner) {
+    SharedBlock b = table_of({std::move(inner)});
+    for (std::size_t l = 1; l < levels; ++l) b = table_of({{b, pb("")}});
+    return b;
+}
+
+// The path of block `j` of the innermost cell of `nest(levels, …)` at top-level index 0.
+Path inner_path(std::size_t levels, std::uint32_t j) {
+    Path p{0};
+    for (std::size_t l = 1; l < levels; ++l) p.ix.insert(p.ix.end(), {0, 0, 0});
+    p.ix.insert(p.ix.end(), {0, 0, j});
+    return p;
+}
+
+std::size_t nesting(const Blocks& blocks) {
+    std::size_t most = 0;
+    for (const auto& b : blocks)
+        if (const auto* t = b->table())
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) most = std::max(most, 1 + nesting(cell.blocks));
+    return most;
+}
+
+}  // namespace
+
+// Tables pasted into a cell never nest deeper than the walks over a document reach (sixteen
+// levels): those that would give way to their paragraphs, so that their text stays in the
+// document where finding, counting, showing and saving it reach it.
+TEST(InsertFragment, TablesNestNoDeeperThanTheWalksReach) {
+    struct Case {
+        const char* what;
+        std::size_t levels;  // of the target's tables; 0: a body paragraph
+        std::vector<Block> blocks;
+        std::vector<std::string> texts;  // of the whole body, in reading order
+        std::size_t nesting;
+        std::uint32_t caret_index;
+        std::uint64_t caret_off;
+    };
+    std::vector<Case> cases = {
+        {"a table into a cell sixteen tables deep", 16, {*table_of({{pb("x")}})}, {"abxcd", ""}, 16, 0, 3},
+        {"a table two deep into a cell fifteen deep",
+         15,
+         {*table_of({{pb("o"), table_of({{pb("in")}}), pb("")}})},
+         {"ab", "o", "in", "", "cd", ""},
+         16,
+         2,
+         0},
+        {"paragraphs around a table into a cell sixteen deep",
+         16,
+         {*pb("A"), *table_of({{pb("t1"), pb("t2")}}), *pb("Z")},
+         {"abA", "t1", "t2", "Zcd", ""},
+         16,
+         3,
+         1},
+    };
+    std::vector<std::string> deep_texts{"ab", "deep"};
+    deep_texts.resize(18);  // the empty paragraphs after each of the sixteen outer tables
+    deep_texts.push_back("cd");
+    cases.push_back({"seventeen levels into a body paragraph", 0, {*nest(17, {pb("deep")})}, deep_texts, 16, 2, 0});
+    for (const auto& c : cases) {
+        Document d = c.levels ? doc_of({nest(c.levels, {pb("abcd")}), pb("")}) : doc_of({pb("abcd")});
+        const Path target = c.levels ? inner_path(c.levels, 0) : Path{0};
+        edit::Fragment f;
+        f.blocks = c.blocks;
+        auto r = d.insert_fragment(Pos{kBody, target, 2}, f);
+        ASSERT_TRUE(r) << c.what;
+        EXPECT_EQ(*r, (Pos{kBody, target.with_last(c.caret_index), c.caret_off})) << c.what;
+        EXPECT_EQ(nesting(d.body), c.nesting) << c.what;
+        std::vector<std::string> texts = para_texts(d);
+        if (c.levels) {  // the target's tables' own empty paragraphs come after the cell
+            ASSERT_GE(texts.size(), c.levels - 1) << c.what;
+            texts.erase(texts.end() - static_cast<std::ptrdiff_t>(c.levels), texts.end() - 1);
+        }
+        EXPECT_EQ(texts, c.texts) << c.what;
+        EXPECT_EQ(f.blocks, c.blocks) << c.what;
+    }
+}
+
+// A table that gives way to its paragraphs takes its control wrappers with it; the markers they
+// paired with go too, so that only paired boundaries come in.
+TEST(InsertFragment, FlattenedTablesLeaveNoUnpairedControls) {
+    Document d = doc_of({nest(16, {pb("abcd")}), pb("")});
+    edit::Fragment f;
+    // The first start marker pairs with the first table's wrapper; the second table's cell
+    // pairs its own.
+    f.blocks = {*pb({"a", control_start()}), *wrapped(table_of({{pb("t")}}), 0, 1), *pb("z"),
+                *table_of({{pb({control_start(), "u", control_end()})}}), *pb("")};
+    ASSERT_TRUE(d.insert_fragment(Pos{kBody, inner_path(16, 0), 2}, f));
+    EXPECT_TRUE(balanced(d));
+    const Blocks& cell = *d.container(kBody, inner_path(16, 0));
+    EXPECT_EQ(list_texts(cell), (std::vector<std::string>{"aba", "t", "z", "#u#", "cd"}));
+}
