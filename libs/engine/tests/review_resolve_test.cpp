@@ -552,6 +552,62 @@ TEST_F(TrackedRows, RowDeletedByCommandIsOneChange) {
     }
 }
 
+// Rows added while changes are tracked, by Insert Row or by Tab in the last cell, are tracked
+// insertions that Reject All takes away again; a row added beside a row marked deleted or
+// inserted takes none of its marks.
+TEST_F(TrackedRows, RowsAddedWhileTrackedAreInsertions) {
+    const auto in_cell = [](uint32_t row, uint64_t off) {
+        return doc::Pos{doc::StoryRef::Body(), doc::Path{0, row, 0, 0}, off};
+    };
+    struct Case {
+        const char* command;
+        uint32_t from_row;  // the caret's row
+        bool tracked;
+        bool neighbour_deleted;  // the caret's row marked deleted beforehand
+    };
+    for (const Case& c : {Case{"table.insertRowBelow", 0, true, false}, Case{"table.insertRowAbove", 1, true, false},
+                          Case{"text.tab", 1, true, false}, Case{"table.insertRowBelow", 1, false, true},
+                          Case{"text.tab", 1, false, true}, Case{"table.insertRowBelow", 1, true, true}}) {
+        SCOPED_TRACE(std::string(c.command) + (c.tracked ? " tracked" : "") +
+                     (c.neighbour_deleted ? " by deleted" : ""));
+        load("x");
+        run("insert.table", {{"rows", 2}, {"cols", 1}});
+        for (uint32_t r = 0; r < 2; ++r) {
+            s.selection = Selection::caret(in_cell(r, 0));
+            run("text.insert", {{"text", r == 0 ? "a" : "b"}});
+        }
+        if (c.neighbour_deleted) {
+            s.doc.revisions.push_back(doc::Revision{doc::RevisionKind::delete_, "Ana", "", std::nullopt});
+            (**s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(0))).rows[c.from_row].props.del =
+                static_cast<uint32_t>(s.doc.revisions.size() - 1);
+        }
+        const doc::Document before = s.doc;
+        run("review.trackChanges", {{"value", c.tracked}});
+        s.selection = Selection::caret(in_cell(c.from_row, 1));
+        run(c.command);
+        const auto* t = s.doc.table(doc::StoryRef::Body(), doc::Path::top(0));
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->rows.size(), 3u);
+        const uint32_t added = std::string(c.command) == "table.insertRowAbove" ? c.from_row : c.from_row + 1;
+        const auto& props = t->rows[added].props;
+        EXPECT_EQ(props.ins.has_value(), c.tracked);
+        EXPECT_FALSE(props.del);
+        if (!c.tracked) continue;
+        if (!c.neighbour_deleted) {
+            const json list = run("review.changes");
+            ASSERT_EQ(list.size(), 1u) << list.dump();
+            EXPECT_EQ(list[0]["kind"], "insert");
+            EXPECT_EQ(list[0]["start"]["path"], json::array({0, added, 0, 0}));
+        }
+        run("review.rejectAll");
+        EXPECT_EQ(s.doc.table(doc::StoryRef::Body(), doc::Path::top(0))->rows.size(), 2u);
+        if (!c.neighbour_deleted) {
+            s.doc.settings.trackChanges = before.settings.trackChanges;
+            EXPECT_EQ(s.doc, before) << "Reject All puts the table back as it was";
+        }
+    }
+}
+
 }  // namespace
 
 }  // namespace review_resolve_test
