@@ -196,12 +196,14 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
         const float type = ImGui::GetFontSize();
         fonts::pop();
         bool laid = false;
+        const void* language = &i18n::current();
         if (mem.change_cards_for != mem.changes_for || mem.change_cards_width != avail ||
-            mem.change_cards_type != type) {
+            mem.change_cards_type != type || mem.change_cards_language != language) {
             lay_out_cards(mem, list, avail);
             mem.change_cards_for = mem.changes_for;
             mem.change_cards_width = avail;
             mem.change_cards_type = type;
+            mem.change_cards_language = language;
             laid = true;
         }
         // The selection's ends once, for every card to compare with its change's.

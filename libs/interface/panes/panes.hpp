@@ -65,7 +65,7 @@ struct Memory {
     std::optional<std::pair<uint64_t, uint64_t>> changes_for;
     nlohmann::json changes = nlohmann::json::array();
     // Its cards laid out for that list: each card's words and the sizes they take at a width,
-    // made again when the list, the width or the type size changes, so that a frame draws only
+    // made again when the list, the width, the type size or the interface language changes, so that a frame draws only
     // the cards in view however many changes there are.
     struct ChangeCard {
         std::string label, who, when, byline, text, kind;
@@ -75,6 +75,7 @@ struct Memory {
     std::vector<ChangeCard> change_cards;
     std::optional<std::pair<uint64_t, uint64_t>> change_cards_for;
     float change_cards_width = -1, change_cards_type = -1;
+    const void* change_cards_language = nullptr;  // the interface language the words are in
     // Where the cards' record in `drawn` was made for: the list's top left corner on screen and
     // the selection's ends, so that a frame that moves nothing leaves the record as it is.
     std::optional<std::pair<float, float>> change_records_at;
