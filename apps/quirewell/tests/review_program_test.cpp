@@ -470,6 +470,78 @@ TEST(ReviewProgram, ReviewingPaneListsTheChangesAndGoesToThem) {
 
 // The margin column and its cards stay light in the dark theme, so the cards' letters must be
 // dark there too: change balloons are white cards whatever the theme.
+// The Reviewing Pane over many more changes than it shows at once: it lists a card for each, the
+// cards scrolled into view are drawn, the list scrolls as far as its last card, and a click on
+// that card selects the last change.
+TEST(ReviewProgram, ReviewingPaneScrollsThroughManyChanges) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    Shots shots("review-many-changes");
+    constexpr int kLines = 120;
+    std::string text;
+    for (int i = 0; i < kLines; ++i) text += (i ? "\n" : "") + std::string("line ") + std::to_string(i);
+    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(run(p, "review.trackChanges", {{"value", true}})["ok"], true);
+    for (int i = 0; i < kLines; ++i) {
+        const Json start{{"story", "body"}, {"path", {i}}, {"off", 0}};
+        const Json end{{"story", "body"}, {"path", {i}}, {"off", 4}};
+        ASSERT_EQ(run(p, "select.range", {{"anchor", start}, {"focus", end}})["ok"], true);
+        ASSERT_EQ(run(p, "format.bold")["ok"], true);
+    }
+    const Json listed = run(p, "review.changes")["result"];
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(kLines));
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    // Opened from the Review tab's button.
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Review"}})["ok"], true);
+    frames(p, 3);
+    Json button;
+    const Json ribbon = inspect_after_frame(p)["ribbon"];
+    for (const Json& c : ribbon["controls"])
+        if (c["id"] == "review.changes") button = c["rect"];
+    ASSERT_TRUE(button.is_array());
+    p.call("ui.click", {{"x", button[0].get<float>() + button[2].get<float>() / 2},
+                        {"y", button[1].get<float>() + button[3].get<float>() / 2}});
+    frames(p, 3);
+    auto pane = [&] {
+        const Json panes = inspect_after_frame(p)["panes"];
+        for (const Json& e : panes)
+            if (e["id"] == "changes_pane") return e;
+        return Json();
+    };
+    Json cp = pane();
+    ASSERT_TRUE(cp.is_object());
+    ASSERT_EQ(cp["entries"].size(), listed.size());
+    const Json rect = cp["rect"];
+    const float pane_bottom = rect[1].get<float>() + rect[3].get<float>();
+    // The last card starts far below the pane before it is scrolled to.
+    EXPECT_GT(cp["entries"].back()["rect"][1].get<float>(), pane_bottom + 1000);
+    for (int i = 0; i < 40; ++i)
+        ASSERT_EQ(p.call("ui.wheel", {{"x", rect[0].get<float>() + 100},
+                                      {"y", rect[1].get<float>() + 300},
+                                      {"dy", -10},
+                                      {"unit", "page"}})["ok"],
+                  true);
+    frames(p, 4);
+    cp = pane();
+    const Json last = cp["entries"].back()["rect"];
+    EXPECT_GT(last[1].get<float>(), rect[1].get<float>());
+    EXPECT_LE(last[1].get<float>() + last[3].get<float>(), pane_bottom) << "the list scrolls to its last card";
+    EXPECT_EQ(cp["entries"].back()["current"], false);
+    auto pic = shots.take(p, "end");
+    ASSERT_TRUE(pic);
+    int ink = 0;
+    for (int y = last[1].get<int>(); y < last[1].get<int>() + last[3].get<int>(); ++y)
+        for (int x = last[0].get<int>(); x < last[0].get<int>() + last[2].get<int>(); ++x) ink += pic->ink(x, y);
+    EXPECT_GT(ink, 60) << "the last card is drawn once in view";
+    p.call("ui.click", {{"x", last[0].get<float>() + 40}, {"y", last[1].get<float>() + 10}});
+    frames(p, 3);
+    const Json sel = run(p, "document.selection")["result"];
+    EXPECT_EQ(sel["anchor"], listed.back()["start"]) << sel.dump();
+    EXPECT_EQ(sel["focus"], listed.back()["end"]) << sel.dump();
+    EXPECT_EQ(pane()["entries"].back()["current"], true);
+}
+
 TEST(ReviewProgram, MarginBalloonsShowDarkLettersOnTheirWhiteCardsInEitherTheme) {
     REQUIRE_DISPLAY();
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "Tika-792.docx", "balloon-ink");

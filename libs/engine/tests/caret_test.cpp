@@ -352,6 +352,35 @@ TEST_F(Caret, SelectAll) {
     EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 0), doc::Pos::body(2, 1)}));
 }
 
+// Select Text matches the text as it reads: over comment-range and bookmark markers, which show
+// nothing, the selection taking in the markers inside the match.
+TEST_F(Caret, SelectTextLooksPastMarkersThatShowNothing) {
+    load("say hello world twice, hello world");
+    s.selection = Selection{doc::Pos::body(0, 7), doc::Pos::body(0, 13)};  // "lo wor"
+    ASSERT_TRUE(s.run("review.newComment", {{"text", "note"}}));
+    caret(0, 6);
+    ASSERT_TRUE(s.run("insert.bookmark", {{"name", "here"}}));
+    // "say he" [bookmark start, end] "l" [comment start] "lo wor" [comment end] "ld twice, …"
+    const std::string t = s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->text;
+    std::vector<std::size_t> markers;
+    for (std::size_t at = t.find("\xEF\xBF\xBC"); at != std::string::npos; at = t.find("\xEF\xBF\xBC", at + 1))
+        markers.push_back(at);
+    ASSERT_EQ(markers, (std::vector<std::size_t>{6, 9, 13, 22}));
+    struct Case {
+        const char* text;
+        uint64_t occurrence;
+        std::size_t from, to;  // in the marked text
+    };
+    for (const Case& c : {Case{"hello world", 1, 4, 27}, Case{"hello world", 2, 35, 46}, Case{"llo", 1, 12, 18},
+                          Case{"lo wor", 1, 16, 22}, Case{"lo", 2, 38, 40}, Case{"say", 1, 0, 3}}) {
+        run("select.text", {{"text", c.text}, {"occurrence", c.occurrence}});
+        EXPECT_EQ(s.selection.anchor.off, c.from) << c.text << " " << c.occurrence;
+        EXPECT_EQ(s.selection.focus.off, c.to) << c.text << " " << c.occurrence;
+    }
+    EXPECT_EQ(s.run("select.text", {{"text", "hello world"}, {"occurrence", 3}}).error().message(),
+              "`hello world` not found");
+}
+
 TEST_F(Caret, SelectTextRangeAndCollapse) {
     load("banana");
     run("select.text", {{"text", "a"}, {"occurrence", 3}});

@@ -3,7 +3,9 @@
 // paragraph marks and moves.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -306,6 +308,30 @@ TEST_F(Review, SettlingAMoveLeavesOtherChangesOnTheMovedText) {
         << "the source is still the tracked insertion it was before the move";
 }
 
+// Text inserted and then moved away or deleted carries two marks, and each is a change of its
+// own in the list, the insertion first: the list names every side of a move the margin shows.
+TEST_F(Review, TextWithTwoMarksIsListedAsBothChanges) {
+    load("moved here\nthere\nend");
+    s.doc.revisions = {doc::Revision{doc::RevisionKind::delete_, "a", "d", "move1"},
+                       doc::Revision{doc::RevisionKind::insert, "a", "d", "move1"},
+                       doc::Revision{doc::RevisionKind::insert, "b", "d", std::nullopt},
+                       doc::Revision{doc::RevisionKind::delete_, "b", "d", std::nullopt}};
+    edit_para(0).format(0, 6, [](doc::props::CharProps& c) { c.del = 0, c.ins = 2; }).value();
+    edit_para(1).format(0, 5, [](doc::props::CharProps& c) { c.ins = 1; }).value();
+    edit_para(1).format(0, 2, [](doc::props::CharProps& c) { c.del = 3; }).value();
+    edit_para(1).mark.mut().ins = 1;
+    edit_para(1).mark.mut().del = 3;
+    std::vector<std::string> listed;
+    for (const json& e : run("review.changes"))
+        listed.push_back(e["kind"].get<std::string>() + " " + e["text"].get<std::string>() + " " +
+                         e["author"].get<std::string>());
+    EXPECT_EQ(listed, (std::vector<std::string>{"insert moved  b", "moveFrom moved  a", "moveTo th a", "delete th b",
+                                                "moveTo ere a", "moveTo \n a", "delete \n b"}));
+    std::set<std::pair<std::string, bool>> sides;
+    for (const auto& m : cmd::review::move_changes(s.doc)) sides.emplace(m.name, m.from);
+    EXPECT_EQ(sides, (std::set<std::pair<std::string, bool>>{{"move1", true}, {"move1", false}}));
+}
+
 TEST_F(Review, NextAndPreviousChangeWrapAround) {
     load("aa bb cc");
     s.doc.revisions.resize(1);
@@ -488,6 +514,98 @@ TEST_F(TrackedRows, OneRowIsSettledByCaretOrSelection) {
     run("review.accept");
     EXPECT_EQ(rows(), "(no table)");
     EXPECT_EQ(text(), "x");
+}
+
+// A row deleted by command while changes are tracked is one change: its text, marked deleted
+// with it by the same author, is not listed again beside it, its margin balloon is one for the
+// row, and Accept or Reject at a caret in its text settles the row in one step.
+TEST_F(TrackedRows, RowDeletedByCommandIsOneChange) {
+    const auto in_cell = [](uint32_t row, uint32_t cell, uint64_t off) {
+        return doc::Pos{doc::StoryRef::Body(), doc::Path{0, row, cell, 0}, off};
+    };
+    for (const char* command : {"review.accept", "review.reject"}) {
+        load("x");
+        run("insert.table", {{"rows", 2}, {"cols", 2}});
+        const char* texts[] = {"a", "b", "cc", "dd"};
+        for (uint32_t i = 0; i < 4; ++i) {
+            s.selection = Selection::caret(in_cell(i / 2, i % 2, 0));
+            run("text.insert", {{"text", texts[i]}});
+        }
+        run("review.trackChanges", {{"value", true}});
+        s.selection = Selection::caret(in_cell(1, 0, 1));
+        run("table.deleteRow");
+        const json list = run("review.changes");
+        ASSERT_EQ(list.size(), 1u) << list.dump();
+        EXPECT_EQ(list[0]["kind"], "delete");
+        EXPECT_EQ(list[0]["text"], "cc\ndd");
+        EXPECT_EQ(cmd::review::deletion_balloons(s.doc),
+                  (std::vector<cmd::review::DeletionBalloon>{{in_cell(1, 0, 0), s.author, "cc dd"}}));
+
+        s.selection = Selection::caret(in_cell(1, 1, 1));
+        run(command);
+        const auto* t = s.doc.table(doc::StoryRef::Body(), doc::Path::top(0));
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->rows.size(), std::string(command) == "review.accept" ? 1u : 2u) << command;
+        EXPECT_TRUE(run("review.changes").empty()) << command;
+        EXPECT_FALSE(any_mark()) << command;
+        EXPECT_EQ(text(), std::string(command) == "review.accept" ? "a\tb\nx" : "a\tb\ncc\tdd\nx") << command;
+    }
+}
+
+// Rows added while changes are tracked, by Insert Row or by Tab in the last cell, are tracked
+// insertions that Reject All takes away again; a row added beside a row marked deleted or
+// inserted takes none of its marks.
+TEST_F(TrackedRows, RowsAddedWhileTrackedAreInsertions) {
+    const auto in_cell = [](uint32_t row, uint64_t off) {
+        return doc::Pos{doc::StoryRef::Body(), doc::Path{0, row, 0, 0}, off};
+    };
+    struct Case {
+        const char* command;
+        uint32_t from_row;  // the caret's row
+        bool tracked;
+        bool neighbour_deleted;  // the caret's row marked deleted beforehand
+    };
+    for (const Case& c : {Case{"table.insertRowBelow", 0, true, false}, Case{"table.insertRowAbove", 1, true, false},
+                          Case{"text.tab", 1, true, false}, Case{"table.insertRowBelow", 1, false, true},
+                          Case{"text.tab", 1, false, true}, Case{"table.insertRowBelow", 1, true, true}}) {
+        SCOPED_TRACE(std::string(c.command) + (c.tracked ? " tracked" : "") +
+                     (c.neighbour_deleted ? " by deleted" : ""));
+        load("x");
+        run("insert.table", {{"rows", 2}, {"cols", 1}});
+        for (uint32_t r = 0; r < 2; ++r) {
+            s.selection = Selection::caret(in_cell(r, 0));
+            run("text.insert", {{"text", r == 0 ? "a" : "b"}});
+        }
+        if (c.neighbour_deleted) {
+            s.doc.revisions.push_back(doc::Revision{doc::RevisionKind::delete_, "Ana", "", std::nullopt});
+            (**s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(0))).rows[c.from_row].props.del =
+                static_cast<uint32_t>(s.doc.revisions.size() - 1);
+        }
+        const doc::Document before = s.doc;
+        run("review.trackChanges", {{"value", c.tracked}});
+        s.selection = Selection::caret(in_cell(c.from_row, 1));
+        run(c.command);
+        const auto* t = s.doc.table(doc::StoryRef::Body(), doc::Path::top(0));
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->rows.size(), 3u);
+        const uint32_t added = std::string(c.command) == "table.insertRowAbove" ? c.from_row : c.from_row + 1;
+        const auto& props = t->rows[added].props;
+        EXPECT_EQ(props.ins.has_value(), c.tracked);
+        EXPECT_FALSE(props.del);
+        if (!c.tracked) continue;
+        if (!c.neighbour_deleted) {
+            const json list = run("review.changes");
+            ASSERT_EQ(list.size(), 1u) << list.dump();
+            EXPECT_EQ(list[0]["kind"], "insert");
+            EXPECT_EQ(list[0]["start"]["path"], json::array({0, added, 0, 0}));
+        }
+        run("review.rejectAll");
+        EXPECT_EQ(s.doc.table(doc::StoryRef::Body(), doc::Path::top(0))->rows.size(), 2u);
+        if (!c.neighbour_deleted) {
+            s.doc.settings.trackChanges = before.settings.trackChanges;
+            EXPECT_EQ(s.doc, before) << "Reject All puts the table back as it was";
+        }
+    }
 }
 
 }  // namespace

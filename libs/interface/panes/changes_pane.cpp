@@ -1,6 +1,8 @@
 #include "interface/panes/changes_pane.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <imgui.h>
@@ -39,88 +41,107 @@ const Json& listed(ZuvaApp& app) {
     return mem.changes;
 }
 
-// Whether the selection spans exactly the change (in either direction).
-bool selected(const engine::Session& s, const Json& e) {
-    const auto [a, b] = s.selection.ordered();
-    return e.value("start", Json()) == engine::cmd::pos_json(a) && e.value("end", Json()) == engine::cmd::pos_json(b);
+using Card = panes::Memory::ChangeCard;
+
+constexpr float kPadX = 8, kPadY = 6, kGap = 3, kAfter = 4;
+
+// The cards of the listed changes with their words and sizes at the width `avail`.
+void lay_out_cards(panes::Memory& mem, const Json& list, float avail) {
+    const float wrap = avail - 2 * kPadX;
+    const float step_extra = kAfter + 2 * ImGui::GetStyle().ItemSpacing.y;
+    mem.change_cards.clear();
+    mem.change_cards.reserve(list.size());
+    float top = 0;
+    for (const Json& e : list) {
+        if (!e.is_object()) continue;
+        Card c;
+        c.label = kind_label(e);
+        c.who = member_text(e, "author");
+        c.when = panes::date_stamp(member_text(e, "date"));
+        c.text = shown_text(member_text(e, "text"), 200);
+        c.kind = member_text(e, "kind");
+        c.byline = c.when.empty() ? c.who : c.who.empty() ? c.when : c.who + "  " + c.when;
+        fonts::push(fonts::Family::semibold, 12.5f);
+        c.label_h = ImGui::CalcTextSize(c.label.c_str(), nullptr, false, wrap).y;
+        fonts::pop();
+        fonts::push(fonts::Family::proportional, 12.0f);
+        if (!c.byline.empty()) c.by_h = ImGui::CalcTextSize(c.byline.c_str(), nullptr, false, wrap).y;
+        if (!c.text.empty()) {
+            const ImVec2 size = ImGui::CalcTextSize(c.text.c_str(), nullptr, false, wrap);
+            c.text_w = size.x;
+            c.text_h = size.y;
+        }
+        fonts::pop();
+        c.height =
+            2 * kPadY + c.label_h + (c.byline.empty() ? 0 : kGap + c.by_h) + (c.text.empty() ? 0 : kGap + c.text_h);
+        c.top = top;
+        top += c.height + step_extra;
+        mem.change_cards.push_back(std::move(c));
+    }
 }
 
-// One change's card, a button as a whole; true when it was clicked.
-bool card(const theme::Tokens& t, const Json& e, bool current, Json& drawn) {
-    const std::string label = kind_label(e);
-    const std::string who = member_text(e, "author");
-    const std::string when = panes::date_stamp(member_text(e, "date"));
-    const std::string text = shown_text(member_text(e, "text"), 200);
-    const std::string kind = member_text(e, "kind");
+// What the control channel is told of one card drawn at `at`.
+Json card_record(const Card& c, bool current, ImVec2 at, float avail) {
+    const float text_y = at.y + kPadY + c.label_h + (c.byline.empty() ? 0 : kGap + c.by_h) + kGap;
+    return Json{{"kind", c.kind},
+                {"label", c.label},
+                {"author", c.who},
+                {"date", c.when},
+                {"text", c.text},
+                {"current", current},
+                {"rect", Json::array({at.x, at.y, avail, c.height})},
+                {"textRect", c.text.empty() ? Json(nullptr) : Json::array({at.x + kPadX, text_y, c.text_w, c.text_h})}};
+}
 
-    const ImVec2 pad(8, 6);
-    const float avail = std::max(40.0f, ImGui::GetContentRegionAvail().x);
-    const float wrap = avail - 2 * pad.x;
-    fonts::push(fonts::Family::semibold, 12.5f);
-    ImFont* bold = ImGui::GetFont();
-    const float bold_size = ImGui::GetFontSize();
-    const ImVec2 label_size = ImGui::CalcTextSize(label.c_str(), nullptr, false, wrap);
-    fonts::pop();
-    fonts::push(fonts::Family::proportional, 12.0f);
-    ImFont* plain = ImGui::GetFont();
-    const float plain_size = ImGui::GetFontSize();
-    const std::string byline = when.empty() ? who : who.empty() ? when : who + "  " + when;
-    const ImVec2 by_size = byline.empty() ? ImVec2(0, 0) : ImGui::CalcTextSize(byline.c_str(), nullptr, false, wrap);
-    const ImVec2 text_size = text.empty() ? ImVec2(0, 0) : ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap);
-    fonts::pop();
-    const float gap = 3.0f;
-    const float height =
-        2 * pad.y + label_size.y + (byline.empty() ? 0 : gap + by_size.y) + (text.empty() ? 0 : gap + text_size.y);
-
+// One change's card at the cursor, a button as a whole; true when it was clicked.
+bool card(const theme::Tokens& t, const Card& c, bool current, float avail) {
+    const float wrap = avail - 2 * kPadX;
     const ImVec2 at = ImGui::GetCursorScreenPos();
-    const bool clicked = ImGui::InvisibleButton("##change", ImVec2(avail, height));
-    a11y::note_item({.role = a11y::Role::button, .name = label + (text.empty() ? "" : ": " + text)});
+    const bool clicked = ImGui::InvisibleButton("##change", ImVec2(avail, c.height));
+    a11y::note_item({.role = a11y::Role::button, .name = c.label + (c.text.empty() ? "" : ": " + c.text)});
     const ImU32 back = (ImGui::IsItemActive()    ? t.pressed
                         : ImGui::IsItemHovered() ? t.hover
                         : current                ? t.accent_soft
                                                  : t.field)
                            .packed();
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    const ImVec2 end(at.x + avail, at.y + height);
+    const ImVec2 end(at.x + avail, at.y + c.height);
     dl->AddRectFilled(at, end, back, 4.0f);
     dl->AddRect(at, end, (current ? t.accent : t.border).packed(), 4.0f);
     // A stripe at the card's left edge in the colour of the kind of change.
-    const theme::Rgba stripe = kind == "insert" || kind == "moveTo"     ? t.green
-                               : kind == "delete" || kind == "moveFrom" ? t.red
-                                                                        : t.blue;
+    const theme::Rgba stripe = c.kind == "insert" || c.kind == "moveTo"     ? t.green
+                               : c.kind == "delete" || c.kind == "moveFrom" ? t.red
+                                                                            : t.blue;
     dl->AddRectFilled(at, ImVec2(at.x + 3, end.y), stripe.packed(), 4.0f, ImDrawFlags_RoundCornersLeft);
-    float y = at.y + pad.y;
-    dl->AddText(bold, bold_size, ImVec2(at.x + pad.x, y), t.text.packed(), label.c_str(), nullptr, wrap);
-    y += label_size.y;
-    if (!byline.empty()) {
-        y += gap;
-        dl->AddText(plain, plain_size, ImVec2(at.x + pad.x, y), t.text_muted.packed(), byline.c_str(), nullptr, wrap);
-        y += by_size.y;
+    float y = at.y + kPadY;
+    fonts::push(fonts::Family::semibold, 12.5f);
+    dl->AddText(ImGui::GetFont(), ImGui::GetFontSize(), ImVec2(at.x + kPadX, y), t.text.packed(), c.label.c_str(),
+                nullptr, wrap);
+    fonts::pop();
+    y += c.label_h;
+    fonts::push(fonts::Family::proportional, 12.0f);
+    ImFont* plain = ImGui::GetFont();
+    const float plain_size = ImGui::GetFontSize();
+    if (!c.byline.empty()) {
+        y += kGap;
+        dl->AddText(plain, plain_size, ImVec2(at.x + kPadX, y), t.text_muted.packed(), c.byline.c_str(), nullptr, wrap);
+        y += c.by_h;
     }
-    Json text_rect = nullptr;
-    if (!text.empty()) {
-        y += gap;
+    if (!c.text.empty()) {
+        y += kGap;
         // Deleted text is struck through on its card as it is on the pages.
-        dl->AddText(plain, plain_size, ImVec2(at.x + pad.x, y), t.text.packed(), text.c_str(), nullptr, wrap);
-        if (kind == "delete" || kind == "moveFrom") {
+        dl->AddText(plain, plain_size, ImVec2(at.x + kPadX, y), t.text.packed(), c.text.c_str(), nullptr, wrap);
+        if (c.kind == "delete" || c.kind == "moveFrom") {
             const float line_h = plain_size;
-            for (float ly = y; ly + 1 < y + text_size.y; ly += line_h) {
-                const float w = std::min(wrap, text_size.x);
-                dl->AddLine(ImVec2(at.x + pad.x, ly + line_h * 0.55f), ImVec2(at.x + pad.x + w, ly + line_h * 0.55f),
+            for (float ly = y; ly + 1 < y + c.text_h; ly += line_h) {
+                const float w = std::min(wrap, c.text_w);
+                dl->AddLine(ImVec2(at.x + kPadX, ly + line_h * 0.55f), ImVec2(at.x + kPadX + w, ly + line_h * 0.55f),
                             t.text.packed());
             }
         }
-        text_rect = Json::array({at.x + pad.x, y, text_size.x, text_size.y});
     }
-    ImGui::Dummy(ImVec2(0, 4));
-    drawn = Json{{"kind", kind},
-                 {"label", label},
-                 {"author", who},
-                 {"date", when},
-                 {"text", text},
-                 {"current", current},
-                 {"rect", Json::array({at.x, at.y, avail, height})},
-                 {"textRect", text_rect}};
+    fonts::pop();
+    ImGui::Dummy(ImVec2(0, kAfter));
     return clicked;
 }
 
@@ -159,33 +180,87 @@ std::string shown_text(std::string_view text, std::size_t limit) {
 
 void body(ZuvaApp& app, const theme::Tokens& t) {
     if (!panes::body_start(app, t, "Reviewing Pane", "review.changes")) return;
-    const Json list = listed(app);  // a copy: a click below changes the selection, not the list
+    const Json& list = listed(app);
+    panes::Memory& mem = panes::memory(app);
     fonts::push(fonts::Family::proportional, 12.0f);
     ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(t.text_muted.packed()));
     ImGui::TextUnformatted(i18n::fmt(i18n::t("Changes ({n})"), {{"n", std::to_string(list.size())}}).c_str());
     ImGui::PopStyleColor();
     fonts::pop();
-    Json drawn{{"count", list.size()}, {"entries", Json::array()}};
-    drawn["countLine"] = panes::item_rect();
+    const Json count_line = panes::item_rect();
     ImGui::Dummy(ImVec2(0, 2));
-    const Json* chosen = nullptr;
+    std::optional<std::size_t> chosen;
     if (ImGui::BeginChild("changes_list", ImVec2(0, 0), false)) {
-        int index = 0;
+        const float avail = std::max(40.0f, ImGui::GetContentRegionAvail().x);
+        fonts::push(fonts::Family::proportional, 12.0f);
+        const float type = ImGui::GetFontSize();
+        fonts::pop();
+        bool laid = false;
+        const void* language = &i18n::current();
+        if (mem.change_cards_for != mem.changes_for || mem.change_cards_width != avail ||
+            mem.change_cards_type != type || mem.change_cards_language != language) {
+            lay_out_cards(mem, list, avail);
+            mem.change_cards_for = mem.changes_for;
+            mem.change_cards_width = avail;
+            mem.change_cards_type = type;
+            mem.change_cards_language = language;
+            laid = true;
+        }
+        // The selection's ends once, for every card to compare with its change's.
+        const auto [a, b] = app.session->selection.ordered();
+        Json selection = Json::array({engine::cmd::pos_json(a), engine::cmd::pos_json(b)});
+        const ImVec2 origin = ImGui::GetCursorScreenPos();
+        const float clip_top = ImGui::GetWindowPos().y, clip_bottom = clip_top + ImGui::GetWindowSize().y;
+        // The record of every card for the control channel, made again only when the cards, their
+        // place on screen or the selection changed.
+        Json& record = mem.drawn["changes_pane"];
+        const bool fresh = laid || !record.is_object() || !record.contains("entries") ||
+                           mem.change_records_at != std::pair{origin.x, origin.y} ||
+                           mem.change_records_selection != selection;
+        if (fresh) record = Json{{"count", list.size()}, {"entries", Json::array()}};
+        record["countLine"] = count_line;
+        std::size_t index = 0;
+        float bottom = 0;
         for (const Json& e : list) {
             if (!e.is_object()) continue;
-            ImGui::PushID(index++);
-            Json entry;
-            if (card(t, e, selected(*app.session, e), entry)) chosen = &e;
-            drawn["entries"].push_back(std::move(entry));
-            ImGui::PopID();
+            if (index >= mem.change_cards.size()) break;
+            const Card& c = mem.change_cards[index];
+            const ImVec2 at(origin.x, origin.y + c.top);
+            const bool shown = at.y + c.height >= clip_top && at.y <= clip_bottom;
+            if (shown || fresh) {
+                const auto s = e.find("start");
+                const auto f = e.find("end");
+                const bool current = s != e.end() && f != e.end() && *s == selection[0] && *f == selection[1];
+                // Only the cards in view are drawn; the others keep their place in the list.
+                if (shown) {
+                    ImGui::SetCursorScreenPos(at);
+                    ImGui::PushID(static_cast<int>(index));
+                    if (card(t, c, current, avail)) chosen = index;
+                    ImGui::PopID();
+                }
+                if (fresh) record["entries"].push_back(card_record(c, current, at, avail));
+            }
+            bottom = c.top + c.height + kAfter + 2 * ImGui::GetStyle().ItemSpacing.y;
+            ++index;
         }
+        mem.change_records_at = std::pair{origin.x, origin.y};
+        mem.change_records_selection = std::move(selection);
+        // The list's full height, so that it scrolls as far as its last card.
+        ImGui::SetCursorScreenPos(ImVec2(origin.x, origin.y + bottom));
+        ImGui::Dummy(ImVec2(0, 0));
     }
     ImGui::EndChild();
-    panes::memory(app).drawn["changes_pane"] = std::move(drawn);
     if (!chosen) return;
     // The change becomes the selection, and the pages take the keyboard with it in view.
-    (void)app.run("select.range", Json{{"anchor", (*chosen)["start"]}, {"focus", (*chosen)["end"]}});
-    app.canvas_focus_request = true;
+    std::size_t index = 0;
+    for (const Json& e : list) {
+        if (!e.is_object()) continue;
+        if (index++ != *chosen) continue;
+        const Json range{{"anchor", e["start"]}, {"focus", e["end"]}};
+        (void)app.run("select.range", range);
+        app.canvas_focus_request = true;
+        return;
+    }
 }
 
 }  // namespace quirewell::interface::changes_pane

@@ -64,6 +64,22 @@ struct Memory {
     // they were listed for.
     std::optional<std::pair<uint64_t, uint64_t>> changes_for;
     nlohmann::json changes = nlohmann::json::array();
+    // Its cards laid out for that list: each card's words and the sizes they take at a width,
+    // made again when the list, the width, the type size or the interface language changes, so that a frame draws only
+    // the cards in view however many changes there are.
+    struct ChangeCard {
+        std::string label, who, when, byline, text, kind;
+        float label_h = 0, by_h = 0, text_w = 0, text_h = 0, height = 0;
+        float top = 0;  // below the list's top
+    };
+    std::vector<ChangeCard> change_cards;
+    std::optional<std::pair<uint64_t, uint64_t>> change_cards_for;
+    float change_cards_width = -1, change_cards_type = -1;
+    const void* change_cards_language = nullptr;  // the interface language the words are in
+    // Where the cards' record in `drawn` was made for: the list's top left corner on screen and
+    // the selection's ends, so that a frame that moves nothing leaves the record as it is.
+    std::optional<std::pair<float, float>> change_records_at;
+    nlohmann::json change_records_selection;
     // The Restrict Editing pane's switches, choices and typed passwords, kept while the program
     // runs (made on first use).
     std::shared_ptr<dialogs_review::RestrictPane> restrict;

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <compare>
 #include <limits>
+#include <set>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -28,6 +31,7 @@
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -782,6 +786,31 @@ TEST(MarkupBalloons, LeavingACardCommitsItsCommentItsRepliesAndThePendingReply) 
     const auto now = canvas::comment_replies(s.doc).at(top);
     ASSERT_EQ(now.size(), 3u) << "the pending reply is added";
     EXPECT_EQ(text_of(now.back()), "three");
+}
+
+// On a file Word wrote, with text inserted and then moved away and text moved in and then
+// deleted, every change card of the margin stands for a change the Reviewing Pane lists.
+TEST(MarkupBalloons, EveryCardOfARealFileIsAListedChange) {
+    auto app = app_with(doc::Document::from_text(""), true);
+    engine::Session& s = *app->session;
+    ASSERT_TRUE(s.run("file.open", Json{{"path", std::string(testing::testdata_dir()) + "/docx/Tika-792.docx"}}));
+    s.prefs.markup.balloons = layout::display::BalloonMode::revisions;
+    std::multiset<std::string> cards, listed;
+    auto laid = s.layout();
+    for (const auto& [page, list] : canvas::gather_balloons(*app, *laid, false))
+        for (const auto& e : list) cards.insert(e.balloon.label);
+    const auto changes = s.run("review.changes", Json::object());
+    ASSERT_TRUE(changes);
+    for (const Json& e : *changes) {
+        const std::string kind = e["kind"];
+        if (kind == "format") listed.insert(canvas::format_label(e["props"].get<std::vector<Json>>()));
+        if (kind == "moveFrom" || kind == "moveTo") listed.insert(e["description"].get<std::string>());
+        if (kind == "delete") listed.insert("Deleted: " + e["text"].get<std::string>());
+    }
+    EXPECT_EQ(cards, (std::multiset<std::string>{"Formatted: Font color", "Moved from", "Moved to", "Deleted: s."}));
+    for (const std::string& card : cards)
+        if (card.rfind("Deleted: ", 0) != 0) EXPECT_EQ(listed.count(card), 1u) << card;
+    EXPECT_TRUE(listed.count("Deleted: s") && listed.count("Deleted: .")) << "the deletions the card joins";
 }
 
 TEST(MarkupBalloons, TrackedChangesHaveCardsOfTheirKind) {

@@ -1,11 +1,15 @@
 // Selecting: all, a range, the word, sentence, line or paragraph around the caret, a text by its
 // occurrence, whole units while dragging, and collapsing.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "engine/cmd/caret/caret.hpp"
+#include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/target.hpp"
@@ -14,6 +18,8 @@
 
 namespace quirewell::engine::cmd::caret {
 namespace {
+
+constexpr std::size_t kObjectBytes = 3;  // the UTF-8 bytes of U+FFFC that stands for an object
 
 // The end of a paragraph with its mark: offset 0 of the next paragraph of the same block list,
 // else the end of the paragraph's text.
@@ -130,11 +136,35 @@ CmdResult select_text(Session& s, const Json& args) {
     }
     const doc::StoryRef story = story_param(s, args);
     uint64_t seen = 0;
+    std::string shown;
+    std::vector<std::size_t> from;
     for (const doc::Path& path : s.doc.para_paths(story)) {
-        const std::string& t = s.doc.para(story, path)->text;
-        for (std::size_t at = t.find(text); at != std::string::npos; at = t.find(text, at + text.size()))
+        const doc::para::Paragraph& p = *s.doc.para(story, path);
+        // The text as the reader sees it: markers that show nothing (bookmarks, comment ranges,
+        // editing permissions) are looked past, as Find does, and `from` maps each byte of what
+        // is left back to the paragraph's text.
+        const std::string* t = &p.text;
+        bool mapped = false;
+        if (!p.objects.empty()) {
+            shown.clear();
+            from.clear();
+            std::size_t taken = 0;
+            for (const auto& placed : doc::para::placed_objects(p)) {
+                if (!edit::unseen_marker(*placed.object)) continue;
+                for (; taken < placed.offset; ++taken) shown += p.text[taken], from.push_back(taken);
+                taken = placed.offset + kObjectBytes;
+            }
+            if (taken != 0) {
+                for (; taken < p.text.size(); ++taken) shown += p.text[taken], from.push_back(taken);
+                t = &shown;
+                mapped = true;
+            }
+        }
+        for (std::size_t at = t->find(text); at != std::string::npos; at = t->find(text, at + text.size()))
             if (++seen == occurrence) {
-                s.selection = Selection{doc::Pos{story, path, at}, doc::Pos{story, path, at + text.size()}};
+                const std::size_t a = mapped ? from[at] : at;
+                const std::size_t b = mapped ? from[at + text.size() - 1] + 1 : at + text.size();
+                s.selection = Selection{doc::Pos{story, path, a}, doc::Pos{story, path, b}};
                 return sel_result(s);
             }
     }

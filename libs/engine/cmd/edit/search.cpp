@@ -81,12 +81,6 @@ struct Searched {
 
 constexpr std::size_t kPlaceholderLen = 3;  // the UTF-8 bytes of U+FFFC
 
-bool unseen_marker(const doc::para::InlineObject& o) {
-    namespace obj = doc::para::obj;
-    return o.is<obj::BookmarkStart>() || o.is<obj::BookmarkEnd>() || o.is<obj::CommentStart>() ||
-           o.is<obj::CommentEnd>() || o.is<obj::PermStart>() || o.is<obj::PermEnd>();
-}
-
 // Fills `t` with the searched text of the group; the buffers are reused from group to group.
 void build(const Session& s, doc::StoryRef story, std::span<const doc::Path> group, Searched& t) {
     t.buffer.clear();
@@ -177,6 +171,12 @@ bool word_char_at(std::string_view text, std::size_t at) {
 }
 
 }  // namespace
+
+bool unseen_marker(const doc::para::InlineObject& o) {
+    namespace obj = doc::para::obj;
+    return o.is<obj::BookmarkStart>() || o.is<obj::BookmarkEnd>() || o.is<obj::CommentStart>() ||
+           o.is<obj::CommentEnd>() || o.is<obj::PermStart>() || o.is<obj::PermEnd>();
+}
 
 std::expected<SearchResult, CmdError> search(const Session& s, doc::StoryRef story, const Json& query, bool expand,
                                              const SearchLimits& limits) {

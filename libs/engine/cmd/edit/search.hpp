@@ -11,6 +11,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "doc/forward.hpp"
 #include "doc/model/position.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/match_list.hpp"
@@ -20,6 +21,10 @@ class Session;
 }
 
 namespace quirewell::engine::cmd::edit {
+
+// Whether the inline object is a marker that shows nothing on the page (a bookmark's, a comment
+// range's or an editing permission's start or end): searches look past it.
+bool unseen_marker(const doc::para::InlineObject& o);
 
 struct SearchLimits {
     std::size_t max_matches = 100000;

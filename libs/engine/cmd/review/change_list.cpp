@@ -66,6 +66,31 @@ std::string range_text(const doc::Document& d, const doc::Pos& a, const doc::Pos
 }
 }  // namespace
 
+bool review::same_change(const doc::Document& d, const std::optional<uint32_t>& row,
+                         const std::optional<uint32_t>& mark) {
+    if (!row || !mark || in_move(d, mark)) return false;
+    if (*row == *mark) return true;
+    const doc::Revision* a = revision(d, row);
+    const doc::Revision* b = revision(d, mark);
+    return a && b && a->author == b->author;
+}
+
+std::optional<std::vector<uint32_t>> review::covering_row(const doc::Document& d, doc::StoryRef story,
+                                                          const doc::Path& path, bool inserted,
+                                                          const std::optional<uint32_t>& mark) {
+    if (!mark) return std::nullopt;
+    // Cell paragraphs of a table at depth k have paths of 1 + 3k indices, the row of each level
+    // right after its table's.
+    for (std::size_t n = 2; n + 2 <= path.size(); n += 3) {
+        std::vector<uint32_t> row(path.ix.begin(), path.ix.begin() + static_cast<std::ptrdiff_t>(n));
+        const doc::table::Table* t = d.table(story, doc::Path(std::vector<uint32_t>(row.begin(), row.end() - 1)));
+        if (!t || row.back() >= t->rows.size()) return std::nullopt;
+        const auto& props = t->rows[row.back()].props;
+        if (same_change(d, inserted ? props.ins : props.del, mark)) return row;
+    }
+    return std::nullopt;
+}
+
 Json review::change_entry(const doc::Document& d, const Change& c, Describe describe) {
     const doc::Revision* rev = nullptr;
     if (c.revision && *c.revision < d.revisions.size()) rev = &d.revisions[*c.revision];
@@ -135,6 +160,27 @@ std::vector<review::DeletionBalloon> review::deletion_balloons(std::vector<Delet
 std::vector<review::DeletionBalloon> review::deletion_balloons(const doc::Document& d) {
     const doc::StoryRef body = doc::StoryRef::Body();
     std::vector<DeletionEntry> entries;
+    // The deleted row whose text the last entry gathers, and the paragraph it took last: the
+    // deletions of a row deleted as a whole make one balloon, its cells' texts apart by a space.
+    std::optional<std::vector<uint32_t>> entry_row;
+    doc::Path entry_path;
+    auto push = [&](const doc::Path& path, doc::Pos start, const doc::Pos& end, const std::optional<uint32_t>& del,
+                    std::string_view text) {
+        auto row = path.size() >= 4 ? covering_row(d, body, path, false, del) : std::nullopt;
+        std::string joined;
+        if (row && row == entry_row && !entries.empty()) {
+            start = std::get<1>(entries.back());
+            if (path != entry_path) {
+                joined = "\t";
+                joined += text;
+                text = joined;
+            }
+        }
+        const std::size_t before = entries.size();
+        push_deletion(entries, start, end, author_of(d, del), text);
+        if (entries.size() != before || row == entry_row) entry_row = std::move(row);
+        entry_path = path;
+    };
     for (const doc::Path& path : d.para_paths(body)) {
         const doc::para::Paragraph* p = d.para(body, path);
         if (!p) continue;
@@ -144,8 +190,8 @@ std::vector<review::DeletionBalloon> review::deletion_balloons(const doc::Docume
             if (deleted(d, run.props->del)) {
                 const bool whole = end <= p->text.size() && base::utf8::is_boundary(p->text, off) &&
                                    base::utf8::is_boundary(p->text, end);
-                push_deletion(entries, {body, path, off}, {body, path, end}, author_of(d, run.props->del),
-                              whole ? std::string_view(p->text).substr(off, run.len) : std::string_view());
+                push(path, {body, path, off}, {body, path, end}, run.props->del,
+                     whole ? std::string_view(p->text).substr(off, run.len) : std::string_view());
             }
             off = end;
         }
@@ -154,8 +200,8 @@ std::vector<review::DeletionBalloon> review::deletion_balloons(const doc::Docume
             const doc::Blocks* list = d.container(body, path);
             const std::size_t next = static_cast<std::size_t>(path.last()) + 1;
             const bool followed = list && next < list->size() && (*list)[next]->is_para();
-            push_deletion(entries, text_end, followed ? doc::Pos{body, path.with_last(path.last() + 1), 0} : text_end,
-                          author_of(d, p->mark->del), "\u00B6");
+            push(path, text_end, followed ? doc::Pos{body, path.with_last(path.last() + 1), 0} : text_end, p->mark->del,
+                 "\u00B6");
         }
     }
     return deletion_balloons(std::move(entries));

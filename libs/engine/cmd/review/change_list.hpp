@@ -30,6 +30,16 @@ struct Change {
     std::string kind;  // "insert", "delete", "moveFrom", "moveTo" or "format"
 };
 
+// The outermost table row around the paragraph at `path` (the path of its table with the row's
+// index after it) whose tracked insertion (`inserted`) or deletion takes in a run's or paragraph
+// mark's mark `mark` as part of its own change: a mark of the same revision, or of one by the
+// same author, that is not a move. Nothing when no row does.
+std::optional<std::vector<uint32_t>> covering_row(const doc::Document& d, doc::StoryRef story, const doc::Path& path,
+                                                  bool inserted, const std::optional<uint32_t>& mark);
+// Whether a row's insertion or deletion `row` and a mark `mark` of the same kind inside it make
+// one change (the rule of `covering_row`).
+bool same_change(const doc::Document& d, const std::optional<uint32_t>& row, const std::optional<uint32_t>& mark);
+
 // Describes the diff items of a formatting change ("Formatted" and the changes).
 using Describe = std::string (*)(const std::vector<Json>& props);
 

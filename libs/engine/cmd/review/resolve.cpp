@@ -170,21 +170,29 @@ std::vector<review::Change> review::changes(const Session& s) {
         const Pos text_end{body, path, p->text.size()};
         if (p->props->fmtChange)
             out.push_back({at0, text_end, fmt_revisions::para_diff(p->props), p->props->fmtChange->rev, "format"});
+        // An insertion and a deletion on the same text are two changes, the insertion first (text
+        // inserted and then deleted or moved away again); either is left to the row around it when
+        // it is part of that row's own insertion or deletion.
+        const bool in_table = path.size() >= 4;
+        auto listed = [&](const std::optional<uint32_t>& mark, bool inserted) {
+            return mark && !(in_table && covering_row(d, body, path, inserted, mark));
+        };
+        auto push_marks = [&](const Pos& a, const Pos& b, const std::optional<uint32_t>& ins,
+                              const std::optional<uint32_t>& del) {
+            if (listed(ins, true)) out.push_back({a, b, {}, ins, is_move(d, ins) ? "moveTo" : "insert"});
+            if (listed(del, false)) out.push_back({a, b, {}, del, is_move(d, del) ? "moveFrom" : "delete"});
+        };
         std::size_t off = 0;
         for (const auto& run : p->runs) {
             const Pos a{body, path, off}, b{body, path, off + run.len};
-            if (run.props->ins) {
-                out.push_back({a, b, {}, run.props->ins, is_move(d, run.props->ins) ? "moveTo" : "insert"});
-            } else if (run.props->del) {
-                out.push_back({a, b, {}, run.props->del, is_move(d, run.props->del) ? "moveFrom" : "delete"});
-            }
+            push_marks(a, b, run.props->ins, run.props->del);
             if (run.props->fmtChange)
                 push_format(out, a, b, run.props->fmtChange->rev, fmt_revisions::char_diff(run.props));
             off += run.len;
         }
         if (p->mark->fmtChange)
             out.push_back({text_end, text_end, fmt_revisions::char_diff(p->mark), p->mark->fmtChange->rev, "format"});
-        if (auto m = mark_change(s, body, path)) out.push_back(std::move(*m));
+        if (auto m = mark_change(s, body, path)) push_marks(m->start, m->end, p->mark->ins, p->mark->del);
         if (p->section && p->section->fmtChange)
             out.push_back(
                 {text_end, text_end, fmt_revisions::section_diff(*p->section), p->section->fmtChange->rev, "format"});
@@ -365,7 +373,7 @@ CmdResult review::resolve_sel(Session& s, bool accept) {
                     }
                     off += run.len;
                 }
-                if (!tracked_here || at_caret == rc->revision) {
+                if (!tracked_here || at_caret == rc->revision || review::same_change(s.doc, rc->revision, at_caret)) {
                     start = rc->start;
                     end = rc->end;
                     caret = false;

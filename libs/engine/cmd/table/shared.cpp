@@ -27,6 +27,19 @@ bool begins_with(const doc::Path& path, const doc::Path& prefix) {
 
 }  // namespace
 
+void mark_new_rows(Session& s, doc::table::Table& t, std::size_t first, std::size_t count) {
+    if (first >= t.rows.size() || count == 0) return;
+    const std::optional<uint32_t> revision = s.doc.settings.trackChanges
+                                                 ? std::optional<uint32_t>(new_revision(s, doc::RevisionKind::insert))
+                                                 : std::nullopt;
+    for (std::size_t r = first; r < std::min(t.rows.size(), first + count); ++r) {
+        auto& props = t.rows[r].props;
+        props.ins = revision;
+        props.del.reset();
+        props.fmtChange = {};
+    }
+}
+
 CmdError not_in_table_error() { return CmdError::not_available("the cursor isn't in a table"); }
 
 std::size_t clamped_span(const doc::table::Cell& cell) { return std::min<std::size_t>(cell.props.columns(), 63); }

@@ -61,6 +61,11 @@ std::expected<std::optional<Json>, CmdError> guard_delete(Session& s, const std:
 // Whether some run between the positions has text (with `live_only`, text not marked deleted).
 bool has_text(const Session& s, const doc::Pos& start, const doc::Pos& end, bool live_only);
 
+// Rows [first, first + count) of the table, just made as copies of a neighbouring row, keep none
+// of its tracked marks; with changes tracked they are marked inserted, so that rejecting the
+// change takes them away again.
+void mark_new_rows(Session& s, doc::table::Table& t, std::size_t first, std::size_t count);
+
 // Cell widths from the grid columns each cell covers.
 using table_resize::sync_cell_widths;
 

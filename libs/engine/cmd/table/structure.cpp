@@ -78,7 +78,9 @@ CmdResult row(Session& s, bool below) {
     // A caret cell merged down covers all its rows: the new rows go past its top or its bottom.
     const auto [first, last] = table_draw::vgroup(t->rows, c.row, c.cell);
     const std::size_t at = below ? last + std::size_t{1} : first;
+    const std::size_t rows_before = t->rows.size();
     for (std::size_t i = 0; i < n; ++i) t->insert_row(at, first);
+    mark_new_rows(s, *t, at, t->rows.size() - rows_before);
     return fix_caret(s, c.table, at, c.cell);
 }
 

@@ -3,6 +3,7 @@
 
 #include "base/try.hpp"
 #include "doc/model/block.hpp"
+#include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
 #include "engine/cmd/text_edit.hpp"
@@ -68,6 +69,7 @@ CmdResult tab(Session& s, const Json&) {
                 if (!t) return std::unexpected(from_doc(t.error()));
                 const std::size_t added = (*t)->rows.size();
                 (*t)->insert_row(added, at->row);
+                table::mark_new_rows(s, **t, added, (*t)->rows.size() - added);
                 next = next_open_cell(**t, added, 0);
                 if (!next || next->first != added) next = std::pair{added, std::size_t{0}};
             }
