@@ -143,6 +143,33 @@ TEST(FileBrowserProgram, SaveAsAsksBeforeReplacingAndAddsTheExtension) {
     EXPECT_EQ(inspect_after_frame(p)["title"], "draft");
 }
 
+// A name longer than the file system takes: the status line says why, the long name shortened in
+// its middle so that the reason after it shows, and the document stays unsaved.
+TEST(FileBrowserProgram, ANameTooLongIsRefusedWithItsReasonInSight) {
+    REQUIRE_DISPLAY();
+    Shots shots("browser-long-name");
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("text.insert", {{"text", "Words worth keeping"}})["ok"], true);
+    ASSERT_EQ(p.call("file.saveAs")["ok"], true);
+    Json browser = browser_shown(p);
+    ASSERT_TRUE(browser.is_object());
+    type_name(p, browser, std::string(300, 'y') + ".docx");
+    p.call("ui.click", centre(browser["accept"]));
+    Json ui;
+    EXPECT_TRUE(until([&] {
+        ui = inspect_after_frame(p);
+        return ui["status"].is_string();
+    })) << ui.dump();
+    const std::string status = ui["status"].is_string() ? ui["status"].get<std::string>() : "";
+    EXPECT_TRUE(status.starts_with("Couldn't save Document1, so it is still open and nothing was lost: ")) << status;
+    EXPECT_TRUE(status.ends_with(std::string(16, 'y') + ".docx: File name too long (os error 36)")) << status;
+    EXPECT_EQ(status.find(std::string(30, 'y')), std::string::npos) << "the name is shortened: " << status;
+    EXPECT_LT(status.size(), 200u) << status;
+    EXPECT_EQ(ui["dirty"], true);
+    EXPECT_TRUE(shots.take(p, "status"));
+}
+
 TEST(FileBrowserProgram, OpenSaysWhatWasntFoundAndShowsTheFirst5000) {
     REQUIRE_DISPLAY();
     Shots shots("browser-open");

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.hpp"
+#include "base/utf8.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -107,6 +108,8 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
          "{count} tracked changes (the text is saved as if accepted)"},
         {"unmarkedChange", "{count} tracked change of formatting or table rows (saved as if accepted)",
          "{count} tracked changes of formatting or table rows (saved as if accepted)"},
+        {"category", "The document's category", "The document's category"},
+        {"customProperty", "{count} custom document property", "{count} custom document properties"},
     };
     if (kind == "password") return i18n::t("The password: anyone can open this file");
     for (const Forms& f : kForms)
@@ -249,7 +252,41 @@ std::string open_failure_reason(std::string_view error) {
     if (has("automation path rejected") || has("automation filesystem access"))
         return i18n::t("Scripts may not open files in this folder.");
     if (has("(os error ")) return i18n::t("The file couldn't be read from the disk.");
+    // Bytes of no kind the readers know, under a name no reader takes: a format of its own (a
+    // flat OpenDocument file, a spreadsheet, a picture), not a damaged document.
+    if (const std::size_t at = error.rfind(": unsupported format `."); at != std::string_view::npos) {
+        const std::size_t from = at + 22, end = error.find('`', from);
+        if (end != std::string_view::npos && end > from + 1)
+            return i18n::fmt(i18n::t("Velmarrow Dore doesn't open {ext} files: that is not a format it can read."),
+                             {{"ext", std::string(error.substr(from, end - from))}});
+    }
+    if (has(": not a document or text file Velmarrow Dore can open"))
+        return i18n::t("This file is not in a format Velmarrow Dore can read.");
     return i18n::t("This file is damaged, or it is not a document Velmarrow Dore can open.");
+}
+
+std::string save_failure_text(std::string_view error) {
+    constexpr std::size_t kLongest = 48, kKept = 22;
+    std::string out;
+    std::size_t at = 0;
+    while (at < error.size()) {
+        std::size_t end = error.find(' ', at);
+        if (end == std::string_view::npos) end = error.size();
+        const std::string_view word = error.substr(at, end - at);
+        const std::size_t chars = base::utf8::count_chars(word);
+        if (chars > kLongest) {
+            out += base::utf8::first_chars(word, kKept);
+            out += "\u2026";
+            std::size_t from = word.size();
+            for (std::size_t n = 0; n < kKept && from > 0; ++n) from = base::utf8::prev_boundary(word, from);
+            out += word.substr(from);
+        } else {
+            out += word;
+        }
+        if (end < error.size()) out += ' ';
+        at = end + 1;
+    }
+    return out;
 }
 
 void after_open(ZuvaApp& app, const std::string& path, const std::expected<Json, UiError>& result) {
