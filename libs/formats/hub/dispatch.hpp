@@ -40,9 +40,9 @@ bool can_export(std::string_view ext);
 // story's tracked changes ("trackedChange"); for RTF and OpenDocument, which mark insertions and
 // deletions of text, the changes written as if accepted ("unmarkedChange"): formatting changes and
 // inserted or deleted table rows, of the main story and the headers and footers they write. Last
-// the document properties the writer leaves out: the category ("category"), which none keeps, and
-// the custom properties ("customProperty"), which OpenDocument alone keeps, but for those whose
-// value only the full format holds.
+// the document properties the writer leaves out: the category ("category"), which RTF alone
+// keeps, and the custom properties ("customProperty"), which RTF and OpenDocument keep but for
+// those whose value only the full format holds.
 // `with_comments` is the switch of export_with. Empty for an extension without a writer here.
 struct NotKept {
     std::string kind;

@@ -32,8 +32,9 @@ struct MetaProp {
 
 struct Meta {
     std::string title, author, subject, keywords, description, date;
-    // Kept by the OpenDocument reader and writer only.
+    // Kept by the OpenDocument and RTF readers and writers only, the category by RTF alone.
     std::vector<MetaProp> custom;
+    std::string category;
     bool operator==(const Meta&) const = default;
 };
 

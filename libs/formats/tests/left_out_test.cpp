@@ -205,14 +205,17 @@ TEST(NotKept, TheCategoryAndCustomPropertiesAreNamedForEveryFormat) {
     d.core.category = "Reports";
     d.set_custom_prop("Client", "Northwind");
     d.set_custom_prop("Stage", "Draft");
-    for (const char* ext : {"rtf", "html", "md", "tex", "txt"})
+    for (const char* ext : {"html", "md", "tex", "txt"})
         EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"category", 1}, {"customProperty", 2}})) << ext;
-    // OpenDocument keeps custom properties, but not one whose value only the full format holds.
+    // OpenDocument and RTF keep custom properties, but not one whose value only the full format
+    // holds; RTF keeps the category too.
     EXPECT_EQ(not_kept("odt", d), (std::vector<NotKept>{{"category", 1}}));
+    EXPECT_TRUE(not_kept("rtf", d).empty());
     d.customProps.push_back({"Blob", "raw", "<vt:vector/>"});
+    EXPECT_EQ(not_kept("rtf", d), (std::vector<NotKept>{{"customProperty", 1}}));
     d.core.category = "  ";
     EXPECT_EQ(not_kept("odt", d), (std::vector<NotKept>{{"customProperty", 1}}));
-    EXPECT_EQ(not_kept("rtf", d), (std::vector<NotKept>{{"customProperty", 3}}));
+    EXPECT_EQ(not_kept("md", d), (std::vector<NotKept>{{"customProperty", 3}}));
     EXPECT_TRUE(not_kept("docx", d).empty()) << "the full format keeps them";
 }
 
