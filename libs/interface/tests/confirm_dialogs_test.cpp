@@ -397,11 +397,11 @@ TEST(FileNotice, ASaveNamesTheDocumentPropertiesItLeavesOut) {
     s.app.session->doc.core.category = "Reports";
     s.app.session->doc.set_custom_prop("Client", "Northwind");
     s.app.session->doc.set_custom_prop("Stage", "Draft");
-    auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "notes.rtf").string()}});
+    auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "notes.md").string()}});
     ASSERT_TRUE(saved) << saved.error().message();
     ASSERT_TRUE(s.app.notice);
     EXPECT_EQ(s.app.notice->message,
-              "RTF files have no place for these, so they are not in notes.rtf:\n\u2022 The document's category\n"
+              "Markdown files have no place for these, so they are not in notes.md:\n\u2022 The document's category\n"
               "\u2022 2 custom document properties\n\nThe document itself stays unsaved: save it as .docx to keep "
               "everything.");
 }
