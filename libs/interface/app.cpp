@@ -436,7 +436,7 @@ bool ZuvaApp::safely_saved(bool saved) {
 std::string ZuvaApp::save_failed(const std::string& error, const std::string& command, const Json& args,
                                  uint64_t generation) {
     std::string message = i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
-                                    {{"name", prompt_name()}, {"error", confirm::save_failure_text(error)}});
+                                    {{"name", prompt_name()}, {"error", error}});
     QW_LOG_ERROR(kTarget, "save from the Save Changes prompt failed: {}", error);
     status(message);
     if (generation == session->document_generation) dialogs::ask_save_changes(*this, command, args, message);

@@ -68,33 +68,6 @@ std::optional<std::string> missing_dictionary_cached(const std::optional<std::st
     return std::get<2>(*last);
 }
 
-// The message shortened to `width` in its middle: its end, where a failure gives its reason,
-// keeps up to two fifths of the room; its start fills the rest up to an ellipsis.
-std::string fit_message(const std::string& text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
-    // The earliest character boundary whose end fits in the two fifths, searched by halves: the
-    // end's width shrinks as its start moves on.
-    auto boundary = [&](std::size_t n) {
-        while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
-        return n;
-    };
-    auto fits = [&](std::size_t n) { return ImGui::CalcTextSize(text.c_str() + n).x <= width * 0.4f; };
-    std::size_t lo = 0, hi = text.size();  // !fits(lo) (the whole does not fit); fits(hi)
-    while (hi - lo > 1) {
-        const std::size_t mid = boundary(lo + (hi - lo) / 2);
-        if (mid >= hi) break;
-        if (fits(mid))
-            hi = mid;
-        else
-            lo = mid;
-    }
-    const std::size_t from = hi;
-    const std::string end = text.substr(from);
-    std::string start = widgets::fit_text(text.substr(0, from), width - ImGui::CalcTextSize(end.c_str()).x);
-    if (!start.ends_with("\u2026")) start += "\u2026";
-    return start + end;
-}
-
 }  // namespace
 
 std::size_t shown_page(engine::Session& session) {
@@ -224,6 +197,31 @@ int zoom_percent(float zoom) { return static_cast<int>(std::lround(zoom * 100.0f
 int read_zoom_in(int pct) { return std::min(pct + 10, 150); }
 int read_zoom_out(int pct) { return std::max(pct - 10, 75); }
 bool message_shows(double now_ms, double set_ms) { return now_ms - set_ms < kMessageShownMs; }
+
+std::string fit_message(const std::string& text, float width) {
+    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
+    // The earliest character boundary whose end fits in the two fifths, searched by halves: the
+    // end's width shrinks as its start moves on.
+    auto boundary = [&](std::size_t n) {
+        while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+        return n;
+    };
+    auto fits = [&](std::size_t n) { return ImGui::CalcTextSize(text.c_str() + n).x <= width * 0.4f; };
+    std::size_t lo = 0, hi = text.size();  // !fits(lo) (the whole does not fit); fits(hi)
+    while (hi - lo > 1) {
+        const std::size_t mid = boundary(lo + (hi - lo) / 2);
+        if (mid >= hi) break;
+        if (fits(mid))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    const std::size_t from = hi;
+    const std::string end = text.substr(from);
+    std::string start = widgets::fit_text(text.substr(0, from), width - ImGui::CalcTextSize(end.c_str()).x);
+    if (!start.ends_with("\u2026")) start += "\u2026";
+    return start + end;
+}
 
 void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height) {
     ImDrawList* dl = ImGui::GetWindowDrawList();

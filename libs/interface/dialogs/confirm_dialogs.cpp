@@ -14,7 +14,6 @@
 #include <nlohmann/json.hpp>
 
 #include "base/log.hpp"
-#include "base/utf8.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -263,30 +262,6 @@ std::string open_failure_reason(std::string_view error) {
     if (has(": not a document or text file Velmarrow Dore can open"))
         return i18n::t("This file is not in a format Velmarrow Dore can read.");
     return i18n::t("This file is damaged, or it is not a document Velmarrow Dore can open.");
-}
-
-std::string save_failure_text(std::string_view error) {
-    constexpr std::size_t kLongest = 48, kKept = 22;
-    std::string out;
-    std::size_t at = 0;
-    while (at < error.size()) {
-        std::size_t end = error.find(' ', at);
-        if (end == std::string_view::npos) end = error.size();
-        const std::string_view word = error.substr(at, end - at);
-        const std::size_t chars = base::utf8::count_chars(word);
-        if (chars > kLongest) {
-            out += base::utf8::first_chars(word, kKept);
-            out += "\u2026";
-            std::size_t from = word.size();
-            for (std::size_t n = 0; n < kKept && from > 0; ++n) from = base::utf8::prev_boundary(word, from);
-            out += word.substr(from);
-        } else {
-            out += word;
-        }
-        if (end < error.size()) out += ' ';
-        at = end + 1;
-    }
-    return out;
 }
 
 void after_open(ZuvaApp& app, const std::string& path, const std::expected<Json, UiError>& result) {

@@ -41,9 +41,6 @@ struct LossForm {
 
 // The user's words for why a file could not be opened, from the file layer's failure text.
 std::string open_failure_reason(std::string_view error);
-// A save's failure text as a message shows it: each word longer than 48 characters (a path, a
-// file name) shortened in its middle, so that the reason after it stays in sight.
-std::string save_failure_text(std::string_view error);
 
 // After a person's file.open: a failure shows the notice (its text from the file layer goes to
 // the log), an opening that cut tables shows the notice naming them. Nothing when neither.

@@ -12,7 +12,6 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/recipient_list.hpp"
 #include "interface/dialogs/review_compare.hpp"
 #include "interface/file_view/file_browser.hpp"
@@ -136,7 +135,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             // The document stays as it was; say why it was not saved where asked.
             QW_LOG_WARN(kTarget, "save as {} failed: {}", *path, r.error().message());
             status(i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
-                             {{"name", prompt_name()}, {"error", confirm::save_failure_text(r.error().message())}}));
+                             {{"name", prompt_name()}, {"error", r.error().message()}}));
         }
         if (std::holds_alternative<after_save::Nothing>(save->then)) return Json{{"saved", done}};
         if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) {

@@ -277,28 +277,6 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
               "This document is too large to open (more than 1,000,000 paragraphs).");
 }
 
-// A save that failed on a long file name says why within sight: the name is shortened in its
-// middle, the words around it and the reason stay whole.
-TEST(SaveFailure, LongWordsAreShortenedInTheirMiddleAndTheReasonStays) {
-    const std::string name(300, 'y');
-    struct Case {
-        std::string error, shown;
-    };
-    const Case cases[] = {
-        {"/tmp/" + name + ".docx: File name too long (os error 36)",
-         "/tmp/" + std::string(17, 'y') + "\u2026" + std::string(16, 'y') + ".docx: File name too long (os error 36)"},
-        {"Permission denied (os error 13)", "Permission denied (os error 13)"},
-        {"", ""},
-    };
-    for (const Case& c : cases) EXPECT_EQ(confirm::save_failure_text(c.error), c.shown);
-    // Characters, not bytes, are counted and kept.
-    std::string accented;
-    for (int i = 0; i < 60; ++i) accented += "\u00e9";
-    const std::string shown = confirm::save_failure_text(accented + ": No space left on device (os error 28)");
-    EXPECT_EQ(shown, std::string(accented.substr(0, 44)) + "\u2026" + accented.substr(0, 42) +
-                         ": No space left on device (os error 28)");
-}
-
 // The key that opened the file (Enter in a file browser drawn before the notice in the same
 // frame) does not dismiss the notice; Enter pressed afterwards does.
 TEST(FileNotice, EnterDismissesItOnlyOnceItIsShown) {
