@@ -107,10 +107,10 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
          "{count} tracked changes (the text is saved as if accepted)"},
         {"unmarkedChange", "{count} tracked change of formatting or table rows (saved as if accepted)",
          "{count} tracked changes of formatting or table rows (saved as if accepted)"},
-        {"category", "The document's category", "The document's category"},
         {"customProperty", "{count} custom document property", "{count} custom document properties"},
     };
     if (kind == "password") return i18n::t("The password: anyone can open this file");
+    if (kind == "category") return i18n::t("The document's category");
     for (const Forms& f : kForms)
         if (f.kind == kind) return i18n::plural(f.one, f.other, count);
     return std::string(kind) + ": " + std::to_string(count);
