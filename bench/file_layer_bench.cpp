@@ -1,6 +1,7 @@
 // The file layer and the recovery store: opening and saving bug65649.docx through io (signature
 // sniffing, reading, the durable replace with its two flushes), and one recovery snapshot of a
-// 500-page document written, read back, compared and renamed on the recovery worker's side.
+// 500-page document written, read back, compared and renamed on the recovery worker's side. The
+// open is measured through io and through the file.open command, which also stamps the file.
 // peak_rss_mb is the process's peak resident memory after the runs. For comparison, python-docx
 // opening and saving the same file: /usr/bin/python3 -m timeit -s 'import docx'
 // 'docx.Document("testdata/docx/bug65649.docx").save("/tmp/x.docx")'.
@@ -10,10 +11,14 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
 #include "docjson/snapshot.hpp"
 #include "engine/io/io.hpp"
 #include "engine/io/save.hpp"
 #include "engine/recovery/store.hpp"
+#include "engine/session.hpp"
 
 using namespace quirewell;
 namespace fs = std::filesystem;
@@ -43,6 +48,21 @@ void BM_OpenDocx(benchmark::State& state) {
     peak(state);
 }
 BENCHMARK(BM_OpenDocx)->Unit(benchmark::kMillisecond);
+
+// The same file opened as the window's File > Open does it (the command, with the file's stamp
+// and the hash of its bytes that a later save compares), for the cost beside io alone.
+void BM_OpenDocxCommand(benchmark::State& state) {
+    engine::Session s{doc::Document::from_text("x")};
+    const nlohmann::json args{{"path", kSample.string()}};
+    for (auto _ : state) {
+        auto r = s.run("file.open", args);
+        if (!r) state.SkipWithError(r.error().message().c_str());
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(kSample)));
+    peak(state);
+}
+BENCHMARK(BM_OpenDocxCommand)->Unit(benchmark::kMillisecond);
 
 void BM_SaveDocx(benchmark::State& state) {
     auto d = engine::io::open_path(kSample);

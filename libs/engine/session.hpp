@@ -194,12 +194,15 @@ public:
     };
     std::optional<OpenLosses> open_losses;
     // The document's file as it stood when the document was read from it or last written to it
-    // here (its identity, size and modification time): a save over it that finds it otherwise
-    // (another window or program wrote it meanwhile) asks for {"force": true}.
+    // here (its identity, size, modification time and, for a file of up to 64 MiB, a hash of its
+    // bytes): a save over it that finds it otherwise (another window or program wrote it
+    // meanwhile) asks for {"force": true}. A file only touched (its time changed, its bytes the
+    // same) has not changed.
     struct DiskStamp {
         std::string path;
         std::uint64_t device = 0, inode = 0, size = 0;
         std::int64_t modified_ns = 0;
+        std::optional<std::uint64_t> content;
     };
     std::optional<DiskStamp> disk_stamp;
     std::optional<std::string> display_name;

@@ -32,6 +32,9 @@ TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
     std::ofstream(folder / "Report.docx", std::ios::binary) << whole.substr(0, whole.size() / 2);
     std::ofstream(folder / "notes.docx") << "Shopping list: eggs, milk\n";
     std::ofstream(folder / "notes.rtf") << "Shopping list: eggs, milk\n";
+    std::ofstream(folder / "flat.fodt") << "<?xml version=\"1.0\"?>\n<office:document "
+                                           "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                                           "office:mimetype=\"application/vnd.oasis.opendocument.text\"/>\n";
     fs::copy_file(notice_fixture("docbin/v95.doc"), folder / "old.doc");
     struct Case {
         const char* name;
@@ -42,6 +45,7 @@ TEST(FileNoticesProgram, AFileThatCannotBeOpenedIsToldOfInAMessage) {
         {"notes.docx", damaged},
         {"notes.rtf", damaged},
         {"old.doc", damaged},  // a 6.0/95 document, which the legacy reader refuses
+        {"flat.fodt", "Velmarrow Dore doesn't open .fodt files: that is not a format it can read."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -143,6 +143,31 @@ TEST(FileBrowserProgram, SaveAsAsksBeforeReplacingAndAddsTheExtension) {
     EXPECT_EQ(inspect_after_frame(p)["title"], "draft");
 }
 
+// A name longer than the file system takes: the status line says why, and the document stays
+// unsaved (the line, cut in its middle, shows the reason at its end: see the shot).
+TEST(FileBrowserProgram, ANameTooLongIsRefusedWithItsReasonInSight) {
+    REQUIRE_DISPLAY();
+    Shots shots("browser-long-name");
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("text.insert", {{"text", "Words worth keeping"}})["ok"], true);
+    ASSERT_EQ(p.call("file.saveAs")["ok"], true);
+    Json browser = browser_shown(p);
+    ASSERT_TRUE(browser.is_object());
+    type_name(p, browser, std::string(300, 'y') + ".docx");
+    p.call("ui.click", centre(browser["accept"]));
+    Json ui;
+    EXPECT_TRUE(until([&] {
+        ui = inspect_after_frame(p);
+        return ui["status"].is_string();
+    })) << ui.dump();
+    const std::string status = ui["status"].is_string() ? ui["status"].get<std::string>() : "";
+    EXPECT_TRUE(status.starts_with("Couldn't save Document1, so it is still open and nothing was lost: ")) << status;
+    EXPECT_TRUE(status.ends_with(".docx: File name too long (os error 36)")) << status;
+    EXPECT_EQ(ui["dirty"], true);
+    EXPECT_TRUE(shots.take(p, "status"));
+}
+
 TEST(FileBrowserProgram, OpenSaysWhatWasntFoundAndShowsTheFirst5000) {
     REQUIRE_DISPLAY();
     Shots shots("browser-open");

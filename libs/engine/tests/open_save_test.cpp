@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -157,6 +158,38 @@ TEST_F(OpenSave, ASaveOverAFileChangedSinceItWasReadIsRefusedUnlessForced) {
     ASSERT_TRUE(other.run("file.rename", json{{"name", "renamed"}}));
     ASSERT_TRUE(other.run("file.save", json::object()));
     EXPECT_TRUE(fs::exists(at("renamed.docx")));
+}
+
+// Only the file's time moved, by a touch or a copy of the same bytes over it: nothing in it
+// would be lost, so the save goes through; a change of its bytes that keeps its size is still
+// caught.
+TEST_F(OpenSave, AFileOnlyTouchedSinceItWasReadIsSavedOverWithoutForce) {
+    const std::string file = at("touched.txt");
+    std::ofstream(file, std::ios::binary) << "first words\n";
+    struct Case {
+        const char* what;
+        bool rewritten;      // the file's bytes written again over it before its time is moved
+        const char* change;  // then its first byte changed to this one (its size kept); null for none
+    };
+    for (const Case& c : {Case{"touched", false, nullptr}, Case{"same bytes copied over", true, nullptr},
+                          Case{"a byte changed, the size kept", true, "F"}}) {
+        ASSERT_TRUE(s.run("file.open", json{{"path", file}})) << c.what;
+        std::string bytes = quirewell::testing::file_bytes(file);
+        ASSERT_FALSE(bytes.empty());
+        if (c.change) bytes[0] = *c.change;
+        if (c.rewritten) std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        const auto later = fs::last_write_time(file) + std::chrono::seconds(5);
+        fs::last_write_time(file, later);
+        ASSERT_TRUE(s.run("document.setText", json{{"text", "first words"}}));
+        auto saved = s.run("file.save", json::object());
+        const bool refused = c.change != nullptr;
+        EXPECT_EQ(saved.has_value(), !refused) << c.what << ": " << (saved ? "" : saved.error().message());
+        if (refused) {
+            EXPECT_EQ(quirewell::testing::file_bytes(file), bytes) << c.what;
+        }
+        // Whatever happened, the file is the session's again for the next case.
+        ASSERT_TRUE(s.run("file.save", json{{"force", true}}));
+    }
 }
 
 TEST_F(OpenSave, ATableCutOnOpeningIsNotSavedOverItsFileUnasked) {

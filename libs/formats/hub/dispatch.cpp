@@ -277,6 +277,16 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
                 changes += tracked_changes(part->second.blocks, 0, true);
         if (changes) out.push_back({"unmarkedChange", changes});
     }
+    // The writers here keep the title, author, subject, keywords, description and creation date
+    // where their format has a place for them; RTF alone has one for the category, RTF and
+    // OpenDocument for the custom properties (but for a value only the full format holds).
+    if (e != "rtf" && !base::is_blank(d.core.category)) out.push_back({"category", 1});
+    const std::size_t custom =
+        e == "odt" || e == "rtf"
+            ? static_cast<std::size_t>(std::count_if(d.customProps.begin(), d.customProps.end(),
+                                                     [](const doc::CustomProp& p) { return p.kind == "raw"; }))
+            : d.customProps.size();
+    if (custom) out.push_back({"customProperty", custom});
     return out;
 }
 

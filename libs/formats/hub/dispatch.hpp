@@ -39,7 +39,10 @@ bool can_export(std::string_view ext);
 // Markdown, HTML and LaTeX, which write the text as if every change were accepted, the main
 // story's tracked changes ("trackedChange"); for RTF and OpenDocument, which mark insertions and
 // deletions of text, the changes written as if accepted ("unmarkedChange"): formatting changes and
-// inserted or deleted table rows, of the main story and the headers and footers they write.
+// inserted or deleted table rows, of the main story and the headers and footers they write. Last
+// the document properties the writer leaves out: the category ("category"), which RTF alone
+// keeps, and the custom properties ("customProperty"), which RTF and OpenDocument keep but for
+// those whose value only the full format holds.
 // `with_comments` is the switch of export_with. Empty for an extension without a writer here.
 struct NotKept {
     std::string kind;

@@ -466,7 +466,9 @@ Flow flow_of(const doc::Document& d, bool keep_revisions, bool page_fields, bool
     f.blocks = flow_blocks(d, d.body, 0, keep_revisions, page_fields, comments);
     doc::numbering::Counters counters;
     number_items(d, f.blocks, counters);
-    f.meta = Meta{d.core.title, d.core.creator, d.core.subject, d.core.keywords, d.core.description, d.core.created};
+    f.meta = Meta{d.core.title, d.core.creator, d.core.subject, d.core.keywords, d.core.description, d.core.created,
+                  {},           d.core.category};
+    for (const auto& p : d.customProps) f.meta.custom.push_back({p.name, p.kind, p.value});
     return f;
 }
 

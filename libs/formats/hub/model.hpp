@@ -23,8 +23,18 @@ namespace quirewell::formats::model {
 using Rgb = doc::props::Rgb;
 using SharedBytes = base::Shared<std::vector<std::uint8_t>>;
 
+// A custom document property: its name, its kind as the document keeps it ("lpwstr", "i4",
+// "r8", "bool", "filetime", … or "raw" for a value only the full format can hold) and its value.
+struct MetaProp {
+    std::string name, kind, value;
+    bool operator==(const MetaProp&) const = default;
+};
+
 struct Meta {
     std::string title, author, subject, keywords, description, date;
+    // Kept by the OpenDocument and RTF readers and writers only, the category by RTF alone.
+    std::vector<MetaProp> custom;
+    std::string category;
     bool operator==(const Meta&) const = default;
 };
 

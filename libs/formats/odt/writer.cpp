@@ -1,6 +1,7 @@
 // The OpenDocument text writer: the manifest, content with its automatic styles, the common
 // styles with a page layout and a master page (with its headers and footers) for each section
 // that starts a page, metadata and the pictures, as a package.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <set>
@@ -8,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
@@ -26,6 +28,25 @@ using model::ParaKind;
 
 constexpr std::string_view kMono = "Courier New";
 constexpr unsigned kMaxTableDepth = 8;
+
+// The OpenDocument value type of a custom property of the kind given; empty for a value only the
+// full format can hold.
+std::string_view custom_value_type(std::string_view kind) {
+    static constexpr std::string_view kNumbers[] = {"i1",  "i2",  "i4",   "i8", "int", "ui1",     "ui2",
+                                                    "ui4", "ui8", "uint", "r4", "r8",  "decimal", "cy"};
+    if (std::find(std::begin(kNumbers), std::end(kNumbers), kind) != std::end(kNumbers)) return "float";
+    if (kind == "bool") return "boolean";
+    if (kind == "date" || kind == "filetime") return "date";
+    if (kind == "raw") return {};
+    return "string";
+}
+
+// Its value as that type writes it: a truth value as "true" or "false".
+std::string custom_value(const model::MetaProp& p) {
+    if (p.kind != "bool") return p.value;
+    const std::string_view v = base::trim_white_space(p.value);
+    return v == "1" || base::ascii_iequal(v, "true") ? "true" : "false";
+}
 
 constexpr std::string_view kNs =
     R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
@@ -1138,6 +1159,12 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     std::string date = m.date;
     while (!date.empty() && date.back() == 'Z') date.pop_back();
     if (!date.empty()) meta += "<meta:creation-date>" + Writer::x(date) + "</meta:creation-date>";
+    for (const auto& p : m.custom) {
+        const std::string_view type = custom_value_type(p.kind);
+        if (p.name.empty() || type.empty()) continue;
+        meta += "<meta:user-defined meta:name=\"" + Writer::x(p.name) + "\" meta:value-type=\"" + std::string(type) +
+                "\">" + Writer::x(custom_value(p)) + "</meta:user-defined>";
+    }
     meta += "</office:meta></office:document-meta>\n";
 
     std::string manifest =

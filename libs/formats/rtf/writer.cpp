@@ -8,6 +8,7 @@
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/link.hpp"
 #include "formats/hub/codecs.hpp"
@@ -108,15 +109,14 @@ public:
             out += "}\n";
         }
         out += "{\\info";
-        const std::pair<std::string_view, const std::string*> info[] = {{"title", &flow.meta.title},
-                                                                        {"author", &flow.meta.author},
-                                                                        {"subject", &flow.meta.subject},
-                                                                        {"keywords", &flow.meta.keywords},
-                                                                        {"doccomm", &flow.meta.description}};
+        const std::pair<std::string_view, const std::string*> info[] = {
+            {"title", &flow.meta.title},       {"author", &flow.meta.author},       {"subject", &flow.meta.subject},
+            {"keywords", &flow.meta.keywords}, {"doccomm", &flow.meta.description}, {"category", &flow.meta.category}};
         for (auto [key, text] : info)
             if (!text->empty()) out += "{\\" + std::string(key) + " " + esc(*text) + "}";
         out += creation_date(flow.meta.date);
         out += "}\n";
+        out += user_props(flow.meta.custom);
         const auto& s = d.lastSection;
         out += "\\paperw" + std::to_string(twips(s.pageW)) + "\\paperh" + std::to_string(twips(s.pageH)) + "\\margl" +
                std::to_string(twips(s.marginLeft)) + "\\margr" + std::to_string(twips(s.marginRight)) + "\\margt" +
@@ -173,6 +173,30 @@ private:
                 std::to_string(bullets[j % 3]) + "?;}{\\levelnumbers;}";
         }
         return s + "\\fi-360\\li" + indent + "\\lin" + indent + "}";
+    }
+
+    // The custom properties as RTF's user properties: a name, a type (3 a whole number, 5 a real
+    // number, 11 a truth value, 30 text) and a value each. Dates go as text, values only the full
+    // format holds not at all.
+    static std::string user_props(const std::vector<model::MetaProp>& props) {
+        static constexpr std::string_view kWhole[] = {"i1", "i2", "i4", "int", "ui1", "ui2"};
+        static constexpr std::string_view kReal[] = {"i8", "ui4", "ui8", "uint", "r4", "r8", "decimal", "cy"};
+        std::string out;
+        for (const auto& p : props) {
+            if (p.name.empty() || p.kind == "raw") continue;
+            const auto is = [&](const auto& kinds) {
+                return std::find(std::begin(kinds), std::end(kinds), p.kind) != std::end(kinds);
+            };
+            const int type = is(kWhole) ? 3 : is(kReal) ? 5 : p.kind == "bool" ? 11 : 30;
+            std::string value = p.value;
+            if (type == 11) {
+                const std::string_view v = base::trim_white_space(p.value);
+                value = v == "1" || base::ascii_iequal(v, "true") ? "1" : "0";
+            }
+            out += "{\\propname " + esc(p.name) + "}\\proptype" + std::to_string(type) + "{\\staticval " + esc(value) +
+                   "}";
+        }
+        return out.empty() ? out : "{\\*\\userprops " + out + "}\n";
     }
 
     static std::string creation_date(std::string_view t) {

@@ -6,7 +6,9 @@
 #include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "doc/model/document.hpp"
 #include "doc/model/losses.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "testing/files.hpp"
@@ -191,6 +193,30 @@ TEST(LeftOut, RtfCountsEachKind) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(left_out("rtf", c.text), c.counts);
     }
+}
+
+// A save in these formats names the document properties their writers have no place for, so
+// that the loss is told; the properties they keep are not named.
+TEST(NotKept, TheCategoryAndCustomPropertiesAreNamedForEveryFormat) {
+    doc::Document d = doc::Document::from_text("words");
+    d.core.title = "Kept";
+    d.core.keywords = "kept, too";
+    for (const char* ext : {"odt", "rtf", "html", "md", "tex", "txt"}) EXPECT_TRUE(not_kept(ext, d).empty()) << ext;
+    d.core.category = "Reports";
+    d.set_custom_prop("Client", "Northwind");
+    d.set_custom_prop("Stage", "Draft");
+    for (const char* ext : {"html", "md", "tex", "txt"})
+        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"category", 1}, {"customProperty", 2}})) << ext;
+    // OpenDocument and RTF keep custom properties, but not one whose value only the full format
+    // holds; RTF keeps the category too.
+    EXPECT_EQ(not_kept("odt", d), (std::vector<NotKept>{{"category", 1}}));
+    EXPECT_TRUE(not_kept("rtf", d).empty());
+    d.customProps.push_back({"Blob", "raw", "<vt:vector/>"});
+    EXPECT_EQ(not_kept("rtf", d), (std::vector<NotKept>{{"customProperty", 1}}));
+    d.core.category = "  ";
+    EXPECT_EQ(not_kept("odt", d), (std::vector<NotKept>{{"customProperty", 1}}));
+    EXPECT_EQ(not_kept("md", d), (std::vector<NotKept>{{"customProperty", 3}}));
+    EXPECT_TRUE(not_kept("docx", d).empty()) << "the full format keeps them";
 }
 
 }  // namespace

@@ -323,6 +323,21 @@ TEST(OdtReader, RealFilesAgreeWithPeers) {
     }
 }
 
+// The custom properties the office suite writes as user-defined metadata come in with their
+// kinds, in their order.
+TEST(OdtReader, UserDefinedMetadataGivesTheCustomProperties) {
+    auto d = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "CustomPropsOffice.odt"));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(d->customProps, (std::vector<doc::CustomProp>{{"AppVersion", "lpwstr", "12.0000"},
+                                                            {"DocSecurity", "i4", "4"},
+                                                            {"HyperlinksChanged", "bool", "false"},
+                                                            {"LinksUpToDate", "bool", "false"},
+                                                            {"ScaleCrop", "bool", "false"},
+                                                            {"ShareDoc", "bool", "false"}}));
+    EXPECT_EQ(d->core.subject, "Subject is here");
+    EXPECT_EQ(d->core.keywords, "Keyword1, Keyword2");
+}
+
 // White space in the text collapses, and the text's own white space that begins or ends a
 // paragraph goes; the spaces, tabs and line breaks that elements give stay, and a space in the
 // text just after one of them is kept, as the office suite reads them.

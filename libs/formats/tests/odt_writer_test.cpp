@@ -104,6 +104,44 @@ TEST(OdtWriter, PackageAndRoundTrip) {
     EXPECT_EQ(cells[0][0].shading, (Rgb{0xAB, 0xCD, 0xEF}));
 }
 
+// Custom properties go into the metadata as user-defined fields of the value type their kind
+// has, and come back as they were; one whose value only the full format holds stays out.
+TEST(OdtWriter, CustomPropertiesAreUserDefinedMetadata) {
+    doc::Document d = sample();
+    d.customProps = {{"Client", "lpwstr", "A & <B>"},
+                     {"Count", "i4", "42"},
+                     {"Ratio", "r8", "2.5"},
+                     {"Checked", "bool", "1"},
+                     {"Due", "filetime", "2024-05-01T10:20:30Z"},
+                     {"Blob", "raw", "<vt:vector/>"},
+                     {"", "lpwstr", "nameless"}};
+    auto bytes = export_(d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto archive = zip::Archive::open(*bytes, 100);
+    ASSERT_TRUE(archive);
+    std::string text;
+    for (std::size_t i = 0; i < archive->entries().size(); ++i)
+        if (archive->entries()[i].name == "meta.xml")
+            if (auto data = archive->open_entry(i)) text = archive->read(*data, 1 << 20, 0).value_or("");
+    ASSERT_FALSE(text.empty());
+    for (const char* element :
+         {R"(<meta:user-defined meta:name="Client" meta:value-type="string">A &amp; &lt;B&gt;</meta:user-defined>)",
+          R"(<meta:user-defined meta:name="Count" meta:value-type="float">42</meta:user-defined>)",
+          R"(<meta:user-defined meta:name="Checked" meta:value-type="boolean">true</meta:user-defined>)",
+          R"(<meta:user-defined meta:name="Due" meta:value-type="date">2024-05-01T10:20:30Z</meta:user-defined>)"})
+        EXPECT_NE(text.find(element), std::string::npos) << element << " in " << text;
+    EXPECT_EQ(text.find("Blob"), std::string::npos);
+    EXPECT_EQ(text.find("nameless"), std::string::npos);
+
+    auto back = import(*bytes);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->customProps, (std::vector<doc::CustomProp>{{"Client", "lpwstr", "A & <B>"},
+                                                               {"Count", "i4", "42"},
+                                                               {"Ratio", "r8", "2.5"},
+                                                               {"Checked", "bool", "true"},
+                                                               {"Due", "filetime", "2024-05-01T10:20:30Z"}}));
+}
+
 // The white space a paragraph's text begins or ends with, and the spaces after tabs, line breaks
 // and other spaces, are written so that a reader keeps them.
 TEST(OdtWriter, SpacesAtTheEndsAndAfterTabsAreKept) {

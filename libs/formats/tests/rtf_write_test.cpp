@@ -107,6 +107,37 @@ TEST(RtfWrite, ListsTablesAndInfo) {
         << body_of(rtf);
 }
 
+// The category goes into the information group and the custom properties into the user
+// properties after it, of their types, as the office suite writes them; they come back as they
+// were, but for a date, which goes as text, and a value only the full format holds.
+TEST(RtfWrite, CategoryAndCustomPropertiesAreWrittenAndReadBack) {
+    doc::Document d = doc_of({para("x")});
+    d.core.category = "Reports & {plans}";
+    d.customProps = {{"Client", "lpwstr", "A {B}"},
+                     {"Count", "i4", "42"},
+                     {"Ratio", "r8", "2.5"},
+                     {"Checked", "bool", "true"},
+                     {"Due", "filetime", "2024-05-01T10:20:30Z"},
+                     {"Blob", "raw", "<vt:vector/>"}};
+    const std::string rtf = export_(d);
+    EXPECT_NE(rtf.find("{\\category Reports & \\{plans\\}}}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\*\\userprops {\\propname Client}\\proptype30{\\staticval A \\{B\\}}"
+                       "{\\propname Count}\\proptype3{\\staticval 42}{\\propname Ratio}\\proptype5{\\staticval 2.5}"
+                       "{\\propname Checked}\\proptype11{\\staticval 1}"
+                       "{\\propname Due}\\proptype30{\\staticval 2024-05-01T10:20:30Z}}\n"),
+              std::string::npos)
+        << rtf;
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->core.category, "Reports & {plans}");
+    EXPECT_EQ(back->customProps, (std::vector<doc::CustomProp>{{"Client", "lpwstr", "A {B}"},
+                                                               {"Count", "i4", "42"},
+                                                               {"Ratio", "r8", "2.5"},
+                                                               {"Checked", "bool", "1"},
+                                                               {"Due", "lpwstr", "2024-05-01T10:20:30Z"}}));
+    EXPECT_EQ(export_(doc_of({para("x")})).find("userprops"), std::string::npos) << "none without properties";
+}
+
 TEST(RtfWrite, PicturesThatCannotBeDecodedAreLeftOut) {
     doc::Document d;
     const std::string name = d.add_media({'B', 'M', 1, 2, 3}, "bmp");

@@ -198,6 +198,31 @@ int read_zoom_in(int pct) { return std::min(pct + 10, 150); }
 int read_zoom_out(int pct) { return std::max(pct - 10, 75); }
 bool message_shows(double now_ms, double set_ms) { return now_ms - set_ms < kMessageShownMs; }
 
+std::string fit_message(const std::string& text, float width) {
+    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
+    // The earliest character boundary whose end fits in the two fifths, searched by halves: the
+    // end's width shrinks as its start moves on.
+    auto boundary = [&](std::size_t n) {
+        while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
+        return n;
+    };
+    auto fits = [&](std::size_t n) { return ImGui::CalcTextSize(text.c_str() + n).x <= width * 0.4f; };
+    std::size_t lo = 0, hi = text.size();  // !fits(lo) (the whole does not fit); fits(hi)
+    while (hi - lo > 1) {
+        const std::size_t mid = boundary(lo + (hi - lo) / 2);
+        if (mid >= hi) break;
+        if (fits(mid))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    const std::size_t from = hi;
+    const std::string end = text.substr(from);
+    std::string start = widgets::fit_text(text.substr(0, from), width - ImGui::CalcTextSize(end.c_str()).x);
+    if (!start.ends_with("\u2026")) start += "\u2026";
+    return start + end;
+}
+
 void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const float top = height - kStatusBarHeight;
@@ -358,14 +383,14 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     fonts::pop();
     if (focus_clicked) (void)app.run("view.focus", Json::object());
 
-    // The status message in the room the two groups leave, shortened with an ellipsis when it
-    // does not fit; the whole text shows as the tooltip of the shortened one.
+    // The status message in the room the two groups leave, shortened with an ellipsis in its
+    // middle when it does not fit; the whole text shows as the tooltip of the shortened one.
     if (app.status_message && message_shows(ZuvaApp::now_ms(), app.status_time_ms)) {
         const float room = rx - 12 - message_left;
         if (room > 24) {
             fonts::push(fonts::Family::proportional, 11.0f);
             const std::string& full = *app.status_message;
-            const std::string shown = widgets::fit_text(full, room);
+            const std::string shown = fit_message(full, room);
             const ImVec2 s = ImGui::CalcTextSize(shown.c_str());
             dl->AddText(ImVec2(message_left, cy - s.y * 0.5f), col(t.accent_strong), shown.c_str());
             if (shown != full)

@@ -84,6 +84,10 @@ int read_zoom_in(int pct);
 int read_zoom_out(int pct);
 // Whether a message set at `set_ms` still shows at `now_ms`.
 bool message_shows(double now_ms, double set_ms);
+// The status message shortened to `width` in its middle: its end, where a failure gives its
+// reason, keeps up to two fifths of the room; its start fills the rest up to an ellipsis. The
+// whole message when it fits. Needs the toolkit's current font.
+std::string fit_message(const std::string& text, float width);
 
 }  // namespace chrome
 }  // namespace quirewell::interface

@@ -107,8 +107,10 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
          "{count} tracked changes (the text is saved as if accepted)"},
         {"unmarkedChange", "{count} tracked change of formatting or table rows (saved as if accepted)",
          "{count} tracked changes of formatting or table rows (saved as if accepted)"},
+        {"customProperty", "{count} custom document property", "{count} custom document properties"},
     };
     if (kind == "password") return i18n::t("The password: anyone can open this file");
+    if (kind == "category") return i18n::t("The document's category");
     for (const Forms& f : kForms)
         if (f.kind == kind) return i18n::plural(f.one, f.other, count);
     return std::string(kind) + ": " + std::to_string(count);
@@ -249,6 +251,16 @@ std::string open_failure_reason(std::string_view error) {
     if (has("automation path rejected") || has("automation filesystem access"))
         return i18n::t("Scripts may not open files in this folder.");
     if (has("(os error ")) return i18n::t("The file couldn't be read from the disk.");
+    // Bytes of no kind the readers know, under a name no reader takes: a format of its own (a
+    // flat OpenDocument file, a spreadsheet, a picture), not a damaged document.
+    if (const std::size_t at = error.rfind(": unsupported format `."); at != std::string_view::npos) {
+        const std::size_t from = at + 22, end = error.find('`', from);
+        if (end != std::string_view::npos && end > from + 1)
+            return i18n::fmt(i18n::t("Velmarrow Dore doesn't open {ext} files: that is not a format it can read."),
+                             {{"ext", std::string(error.substr(from, end - from))}});
+    }
+    if (has(": not a document or text file Velmarrow Dore can open"))
+        return i18n::t("This file is not in a format Velmarrow Dore can read.");
     return i18n::t("This file is damaged, or it is not a document Velmarrow Dore can open.");
 }
 

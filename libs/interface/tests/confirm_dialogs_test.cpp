@@ -201,6 +201,14 @@ TEST(RecoveryDiscard, AsksThenDiscardsOrKeepsTheCopy) {
 
 fs::path fixture(const char* relative) { return fs::path(quirewell::testing::testdata_dir()) / relative; }
 
+// A flat OpenDocument text: the whole document in one XML file, as the office suite writes it.
+constexpr std::string_view kFlatOdt =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document "
+    "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+    "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" office:version=\"1.3\" "
+    "office:mimetype=\"application/vnd.oasis.opendocument.text\"><office:body><office:text>"
+    "<text:p>Shopping list</text:p></office:text></office:body></office:document>\n";
+
 void put(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
@@ -210,6 +218,8 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
     put(folder / "cut.docx", whole.substr(0, whole.size() / 2));
     put(folder / "notes.docx", "Shopping list: eggs, milk\n");
     put(folder / "notes.rtf", "Shopping list: eggs, milk\n");
+    put(folder / "flat.fodt", kFlatOdt);
+    put(folder / "flat", kFlatOdt);
     fs::copy_file(fixture("docbin/v95.doc"), folder / "old.doc");
     fs::create_directory(folder / "folder.docx");
     struct Case {
@@ -221,6 +231,9 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
         {"notes.docx", damaged},
         {"notes.rtf", damaged},
         {"old.doc", damaged},  // a 6.0/95 document, which the legacy reader refuses
+        // A format no reader takes is named as such: nothing in it is damaged.
+        {"flat.fodt", "Velmarrow Dore doesn't open .fodt files: that is not a format it can read."},
+        {"flat", "This file is not in a format Velmarrow Dore can read."},
         {"missing.docx", "The file isn't there. It may have been moved, renamed or deleted."},
         {"folder.docx", "This is a folder, not a file."},
     };
@@ -352,6 +365,23 @@ TEST(FileNotice, ASaveThatLeavesSomethingOutNamesItOnce) {
     EXPECT_EQ(s.app.notice->message,
               "Plain text files have no place for these, so they are not in other.txt:\n\u2022 1 header\n\u2022 1 "
               "footnote\n\u2022 1 comment\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
+}
+
+// The document properties a format has no place for are named in the notice too.
+TEST(FileNotice, ASaveNamesTheDocumentPropertiesItLeavesOut) {
+    quirewell::testing::TempFolder folder("qw_export_props_");
+    Shell s;
+    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "Words"}}));
+    s.app.session->doc.core.category = "Reports";
+    s.app.session->doc.set_custom_prop("Client", "Northwind");
+    s.app.session->doc.set_custom_prop("Stage", "Draft");
+    auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "notes.md").string()}});
+    ASSERT_TRUE(saved) << saved.error().message();
+    ASSERT_TRUE(s.app.notice);
+    EXPECT_EQ(s.app.notice->message,
+              "Markdown files have no place for these, so they are not in notes.md:\n\u2022 The document's category\n"
+              "\u2022 2 custom document properties\n\nThe document itself stays unsaved: save it as .docx to keep "
+              "everything.");
 }
 
 // The notice on opening and the question before a save over the file name the cut tables and

@@ -15,6 +15,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
@@ -397,6 +398,32 @@ TEST(StatusBar, ItemsAreTheirSpacedTextsWide) {
         fonts::pop();
     });
     EXPECT_EQ(checked, 3u);
+}
+
+// A message too long for the status line is cut in its middle: its start and its end, where a
+// failed save gives its reason, both show, and the whole stays within the room.
+TEST(StatusBar, ALongMessageKeepsItsStartAndItsEnd) {
+    ToolkitContext toolkit;
+    ImGui::NewFrame();
+    const std::string reason = ": File name too long (os error 36)";
+    const std::string message =
+        "Couldn't save Document1, so it is still open and nothing was lost: cannot resolve /tmp/" +
+        std::string(300, 'y') + "\u00e9.docx" + reason;
+    EXPECT_EQ(chrome::fit_message("Saved", 500), "Saved");
+    // The reason shows whole once two fifths of the room hold it; in less room the end is cut.
+    const float reason_width = ImGui::CalcTextSize(reason.c_str()).x;
+    for (float width : {200.0f, 2.6f * reason_width, 900.0f}) {
+        const std::string shown = chrome::fit_message(message, width);
+        EXPECT_LE(ImGui::CalcTextSize(shown.c_str()).x, width + 0.5f) << width;
+        EXPECT_EQ(shown.ends_with(reason), width >= 2.5f * reason_width) << width << ": " << shown;
+        const std::size_t cut = shown.find("\u2026");
+        ASSERT_NE(cut, std::string::npos) << shown;
+        EXPECT_TRUE(message.starts_with(shown.substr(0, cut))) << shown;
+        EXPECT_TRUE(message.ends_with(shown.substr(cut + 3))) << shown;
+        EXPECT_TRUE(shown.starts_with("Couldn't")) << shown;
+        EXPECT_TRUE(base::utf8::valid(shown)) << shown;
+    }
+    ImGui::EndFrame();
 }
 
 }  // namespace

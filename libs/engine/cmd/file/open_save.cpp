@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/siphash.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 
 namespace quirewell::engine::cmd::file {
 namespace fs = std::filesystem;
@@ -109,13 +111,40 @@ std::string loss_refusal(const Session& s) {
            "): pass {\"force\": true} to save anyway, or save under another name";
 }
 
-// The file at `path` as it stands now; none when it cannot be looked at.
-std::optional<Session::DiskStamp> disk_stamp_of(const std::string& path) {
+// A hash of the bytes of the file at `path`, when it holds at most `limit` of them and can be read.
+std::optional<std::uint64_t> content_hash(const std::string& path, std::uint64_t limit) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    base::SipHasher13 hasher;
+    char buf[1 << 16];
+    std::uint64_t total = 0;
+    while (in) {
+        in.read(buf, sizeof buf);
+        const auto got = static_cast<std::size_t>(in.gcount());
+        total += got;
+        if (total > limit) return std::nullopt;
+        hasher.write(buf, got);
+    }
+    if (in.bad()) return std::nullopt;
+    return hasher.finish();
+}
+
+constexpr std::uint64_t kHashedFileLimit = 64ull << 20;
+
+// The file at `path` as it stands now, with the hash of its bytes when `hashed` and it is small
+// enough; none when it cannot be looked at.
+std::optional<Session::DiskStamp> disk_stamp_of(const std::string& path, bool hashed = true) {
     struct ::stat st {};
     if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-    return Session::DiskStamp{path, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                              static_cast<std::uint64_t>(st.st_size),
-                              std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+    Session::DiskStamp stamp{path,
+                             static_cast<std::uint64_t>(st.st_dev),
+                             static_cast<std::uint64_t>(st.st_ino),
+                             static_cast<std::uint64_t>(st.st_size),
+                             std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec,
+                             std::nullopt};
+    if (hashed && S_ISREG(st.st_mode) && stamp.size <= kHashedFileLimit)
+        stamp.content = content_hash(path, kHashedFileLimit);
+    return stamp;
 }
 
 // Both paths name one place, whether or not one file stands there now (a save by another
@@ -191,12 +220,15 @@ bool save_over_changed_file(const Session& s, const Json& args) {
     if (!s.disk_stamp) return false;
     auto target = save_target(s, args);
     if (!target || !same_place(*target, s.disk_stamp->path)) return false;
-    const auto now = disk_stamp_of(*target);
+    const auto now = disk_stamp_of(*target, false);
     // A file that is gone holds nothing a save could lose.
     if (!now) return false;
     const Session::DiskStamp& was = *s.disk_stamp;
-    return now->device != was.device || now->inode != was.inode || now->size != was.size ||
-           now->modified_ns != was.modified_ns;
+    if (now->device != was.device || now->inode != was.inode || now->size != was.size) return true;
+    if (now->modified_ns == was.modified_ns) return false;
+    // Only its time moved (touched, or copied over with the same bytes): it changed only when
+    // its bytes did.
+    return !was.content || content_hash(*target, kHashedFileLimit) != was.content;
 }
 
 doc::Document normal_document(const Session& s) {
