@@ -1,6 +1,8 @@
 #include "zip/archive.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 #include <unordered_map>
 
 #include <sys/mman.h>
@@ -263,12 +265,26 @@ ZipResult<std::string> Archive::read(const EntryData& data, std::size_t limit, s
 
 namespace {
 
-// Asks for large pages over the room of `s`, from the small page holding its first byte to the
-// one holding its last (a hint: nothing changes where the system gives none). Where the room is
-// memory mapped for it alone at a large page's start (see reserve_more), all of it can be.
 // madvise's MADV_COLLAPSE, which older system headers do not name.
 constexpr int kCollapse = 25;
 
+// Whether the system's setting lets memory that asks for large pages have them (it is not
+// "never"); a collapse would make one whatever the setting.
+bool large_pages_allowed() {
+    static const bool allowed = [] {
+        std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+        if (!f) return false;
+        char line[128] = {};
+        const bool read = std::fgets(line, sizeof line, f) != nullptr;
+        std::fclose(f);
+        return read && std::string_view(line).find("[never]") == std::string_view::npos;
+    }();
+    return allowed;
+}
+
+// Asks for large pages over the room of `s`, from the small page holding its first byte to the
+// one holding its last (a hint: nothing changes where the system gives none). Where the room is
+// memory mapped for it alone at a large page's start (see reserve_more), all of it can be.
 void prefer_large_pages(std::string& s) {
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto base = reinterpret_cast<std::uintptr_t>(s.data());
@@ -278,7 +294,8 @@ void prefer_large_pages(std::string& s) {
     // The room's first small page was written when it was allocated, before the hint: its large
     // page, which the room begins, is made one now rather than filled a small page at a time.
     const std::uintptr_t first = base / kLargePage * kLargePage;
-    if (first >= from && first + kLargePage <= to) madvise(reinterpret_cast<void*>(first), kLargePage, kCollapse);
+    if (first >= from && first + kLargePage <= to && large_pages_allowed())
+        madvise(reinterpret_cast<void*>(first), kLargePage, kCollapse);
 }
 
 // Room for `n` bytes in `s`, in large pages when that is much (asked for before the bytes are
