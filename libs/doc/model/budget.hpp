@@ -43,8 +43,8 @@ public:
     bool paragraph(std::size_t text) {
         // Between paragraphs and within every limit with it, as nearly always: counted at once,
         // as the two steps below would count it.
-        if (open_text_ == 0 && paragraphs_ < kMaxParagraphs && text <= kMaxParagraphText &&
-            text_ + text <= kMaxText && message_.empty()) [[likely]] {
+        if (open_text_ == 0 && paragraphs_ < kMaxParagraphs && text <= kMaxParagraphText && text_ + text <= kMaxText &&
+            message_.empty()) [[likely]] {
             ++paragraphs_;
             text_ += text;
             return true;

@@ -269,14 +269,20 @@ TEST(Budget, WholeParagraphsPassEachLimitWhereItLies) {
     const std::size_t share = budget::kMaxText / 8;  // eight such reach the text limit
     const Case cases[] = {
         {"the most paragraphs", 0, {{0, budget::kMaxParagraphs}}, 0, ""},
-        {"one paragraph more", 0, {{0, budget::kMaxParagraphs + 1}}, budget::kMaxParagraphs + 1,
+        {"one paragraph more",
+         0,
+         {{0, budget::kMaxParagraphs + 1}},
+         budget::kMaxParagraphs + 1,
          "too large to open: more than 1,000,000 paragraphs"},
         {"the longest paragraph", 0, {{1, 1}, {text, 1}}, 0, ""},
         {"a byte longer", 0, {{1, 1}, {text + 1, 1}}, 2, "too large to open: a paragraph of more than 4 MiB of text"},
         {"the most text", 0, {{share, 8}, {0, 1}}, 0, ""},
         {"a byte more text", 0, {{share, 8}, {1, 2}}, 9, "too large to open: more than 32 MiB of text"},
         {"after open text, the longest", text - 5, {{5, 1}}, 0, ""},
-        {"after open text, a byte longer", text - 5, {{6, 1}, {1, 1}}, 1,
+        {"after open text, a byte longer",
+         text - 5,
+         {{6, 1}, {1, 1}},
+         1,
          "too large to open: a paragraph of more than 4 MiB of text"},
     };
     for (const Case& c : cases) {
