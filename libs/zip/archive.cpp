@@ -1,9 +1,12 @@
 #include "zip/archive.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <string_view>
 #include <unordered_map>
 
 #include <sys/mman.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "base/try.hpp"
@@ -262,21 +265,49 @@ ZipResult<std::string> Archive::read(const EntryData& data, std::size_t limit, s
 
 namespace {
 
-// Asks for the whole large pages within the room of `s` (a hint: nothing changes where the
-// system gives none).
+// madvise's MADV_COLLAPSE, which older system headers do not name.
+constexpr int kCollapse = 25;
+
+// Whether the system's setting lets memory that asks for large pages have them (it is not
+// "never"); a collapse would make one whatever the setting.
+bool large_pages_allowed() {
+    static const bool allowed = [] {
+        std::FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+        if (!f) return false;
+        char line[128] = {};
+        const bool read = std::fgets(line, sizeof line, f) != nullptr;
+        std::fclose(f);
+        return read && std::string_view(line).find("[never]") == std::string_view::npos;
+    }();
+    return allowed;
+}
+
+// Asks for large pages over the room of `s`, from the small page holding its first byte to the
+// one holding its last (a hint: nothing changes where the system gives none). Where the room is
+// memory mapped for it alone at a large page's start (see reserve_more), all of it can be.
 void prefer_large_pages(std::string& s) {
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const auto base = reinterpret_cast<std::uintptr_t>(s.data());
-    const std::uintptr_t from = (base + kLargePage - 1) / kLargePage * kLargePage;
-    const std::uintptr_t to = (base + s.capacity()) / kLargePage * kLargePage;
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    const std::uintptr_t from = base / page * page;
+    const std::uintptr_t to = (base + s.capacity() + page - 1) / page * page;
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+    // The room's first small page was written when it was allocated, before the hint: its large
+    // page, which the room begins, is made one now rather than filled a small page at a time.
+    const std::uintptr_t first = base / kLargePage * kLargePage;
+    if (first >= from && first + kLargePage <= to && large_pages_allowed())
+        madvise(reinterpret_cast<void*>(first), kLargePage, kCollapse);
 }
 
 // Room for `n` bytes in `s`, in large pages when that is much (asked for before the bytes are
-// copied over).
+// copied over). The room asked for is then whole large pages less a few bytes, which the
+// allocator's own bookkeeping and the string's terminator take: memory of that size comes mapped
+// at a large page's start, so that its first and its last large page lie whole within it and no
+// part of the text is filled a small page at a time.
 void reserve_more(std::string& s, std::size_t n) {
     if (n < kLargePagesFrom) return s.reserve(n);
+    constexpr std::size_t kOwnBytes = 64;
     std::string more;
-    more.reserve(n);
+    more.reserve((n + kOwnBytes + kLargePage - 1) / kLargePage * kLargePage - kOwnBytes);
     prefer_large_pages(more);
     more.append(s);
     s.swap(more);

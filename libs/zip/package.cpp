@@ -48,7 +48,10 @@ ZipResult<void> settle(std::string& read, uint64_t allowed, std::string_view nam
             allowed < kMaxPart
                 ? fmt::format("too large to open: the parts expand to more than {} MiB", kMaxTotal >> 20)
                 : fmt::format("too large to open: part {} expands to more than {} MiB", name, kMaxPart >> 20)));
-    if (read.capacity() > read.size() + read.size() / 2 + 4096) read.shrink_to_fit();
+    // Room far beyond the text (a declared size much too large) is given back; a large part's
+    // room of whole large pages is not (see read_entry).
+    const std::size_t pages = read.size() >= kLargePagesFrom ? kLargePage : 0;
+    if (read.capacity() > read.size() + read.size() / 2 + 4096 + pages) read.shrink_to_fit();
     return {};
 }
 

@@ -43,7 +43,12 @@ bool Budget::blocks(const Blocks& blocks, std::size_t from) {
     std::size_t at = 0;
     blocks.for_each_chunk([&](std::span<const SharedBlock> chunk) {
         const std::size_t end = at + chunk.size();
-        for (std::size_t i = std::max(at, from); ok && i < end; ++i) ok = block(*chunk[i - at]);
+        for (std::size_t i = std::max(at, from); ok && i < end; ++i) {
+            // Paragraphs, nearly every block, counted here; tables through their cells.
+            const Block& b = *chunk[i - at];
+            const auto* p = b.para();
+            ok = p ? paragraph(p->text.size()) : block(b);
+        }
         at = end;
     });
     return ok && !over();

@@ -40,7 +40,17 @@ public:
     // the limit, or a line longer than a paragraph may be, were counted.
     bool line(std::size_t bytes);
     // Counts one whole paragraph holding `text` bytes.
-    bool paragraph(std::size_t text) { return this->text(text) && end_paragraph(); }
+    bool paragraph(std::size_t text) {
+        // Between paragraphs and within every limit with it, as nearly always: counted at once,
+        // as the two steps below would count it.
+        if (open_text_ == 0 && paragraphs_ < kMaxParagraphs && text <= kMaxParagraphText && text_ + text <= kMaxText &&
+            message_.empty()) [[likely]] {
+            ++paragraphs_;
+            text_ += text;
+            return true;
+        }
+        return this->text(text) && end_paragraph();
+    }
     // Counts the paragraphs of `blocks` from index `from` on (none when it is past their end),
     // tables' cells included, for a reader that counts what it has just built.
     bool blocks(const Blocks& blocks, std::size_t from = 0);

@@ -61,8 +61,10 @@ std::size_t Paragraph::objects_before(std::size_t pos) const {
 }
 
 void Paragraph::normalize() {
-    // Compacts in place: the runs kept move down over the ones dropped or merged.
     const std::size_t n = text.size();
+    // One run covering the whole text, as most paragraphs read have, is normalized already.
+    if (runs.size() == 1 && n > 0 && runs.data()->len == n) return;
+    // Compacts in place: the runs kept move down over the ones dropped or merged.
     std::size_t w = 0, e = 0;
     Run* const r = runs.data();
     for (std::size_t i = 0; i < runs.size(); ++i) {

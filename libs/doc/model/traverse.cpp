@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <span>
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
@@ -126,14 +127,17 @@ namespace {
 std::size_t count_paras(const Blocks& blocks, std::size_t depth) {
     if (depth > limits::kTableDepth) return 0;
     std::size_t n = 0;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i]->is_para()) {
-            ++n;
-            continue;
+    // Chunk by chunk: no block is looked for by its index.
+    blocks.for_each_chunk([&](std::span<const SharedBlock> chunk) {
+        for (const SharedBlock& b : chunk) {
+            if (b->is_para()) {
+                ++n;
+                continue;
+            }
+            for (const auto& row : b->table()->rows)
+                for (const auto& cell : row.cells) n += count_paras(cell.blocks, depth + 1);
         }
-        for (const auto& row : blocks[i]->table()->rows)
-            for (const auto& cell : row.cells) n += count_paras(cell.blocks, depth + 1);
-    }
+    });
     return n;
 }
 

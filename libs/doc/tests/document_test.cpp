@@ -254,6 +254,55 @@ TEST(Document, EnsureNonemptyFillsTablesInEveryChunk) {
     }
 }
 
+// Whole paragraphs counted one at a time pass each limit exactly where it lies, with that
+// limit's message, also after text counted of a paragraph still open.
+TEST(Budget, WholeParagraphsPassEachLimitWhereItLies) {
+    struct Case {
+        const char* name;
+        std::size_t open_text;  // counted with `text` before the paragraphs
+        // The paragraphs' texts in order, each as (bytes, how many such paragraphs).
+        std::vector<std::pair<std::size_t, std::size_t>> paragraphs;
+        std::size_t passed_at;  // the paragraph that passes a limit, from 1; 0: none does
+        const char* message;
+    };
+    const std::size_t text = budget::kMaxParagraphText;
+    const std::size_t share = budget::kMaxText / 8;  // eight such reach the text limit
+    const Case cases[] = {
+        {"the most paragraphs", 0, {{0, budget::kMaxParagraphs}}, 0, ""},
+        {"one paragraph more",
+         0,
+         {{0, budget::kMaxParagraphs + 1}},
+         budget::kMaxParagraphs + 1,
+         "too large to open: more than 1,000,000 paragraphs"},
+        {"the longest paragraph", 0, {{1, 1}, {text, 1}}, 0, ""},
+        {"a byte longer", 0, {{1, 1}, {text + 1, 1}}, 2, "too large to open: a paragraph of more than 4 MiB of text"},
+        {"the most text", 0, {{share, 8}, {0, 1}}, 0, ""},
+        {"a byte more text", 0, {{share, 8}, {1, 2}}, 9, "too large to open: more than 32 MiB of text"},
+        {"after open text, the longest", text - 5, {{5, 1}}, 0, ""},
+        {"after open text, a byte longer",
+         text - 5,
+         {{6, 1}, {1, 1}},
+         1,
+         "too large to open: a paragraph of more than 4 MiB of text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        budget::Budget b;
+        if (c.open_text) {
+            ASSERT_TRUE(b.text(c.open_text));
+        }
+        std::size_t n = 0, passed_at = 0;
+        for (const auto& [bytes, times] : c.paragraphs)
+            for (std::size_t i = 0; i < times; ++i) {
+                ++n;
+                if (!b.paragraph(bytes) && !passed_at) passed_at = n;
+            }
+        EXPECT_EQ(passed_at, c.passed_at);
+        EXPECT_EQ(b.message(), c.message);
+        EXPECT_EQ(b.over(), c.passed_at != 0);
+    }
+}
+
 // The budget counts the blocks from the index asked for on, wherever in the list's chunks it
 // falls, tables' cells included: paragraphs of a 256th of the document's text limit pass it
 // past 256 of them.

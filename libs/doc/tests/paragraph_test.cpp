@@ -292,6 +292,33 @@ TEST(Paragraph, NormalizeRules) {
     EXPECT_TRUE(e.runs.empty());
 }
 
+// A paragraph of one run: the run covers the whole text exactly, whatever length it had; over
+// no text there is no run.
+TEST(Paragraph, NormalizeOneRun) {
+    struct Case {
+        const char* text;
+        std::size_t len;
+        std::size_t normalized;  // the run's length after; 0: no run
+    };
+    const Case cases[] = {
+        {"abc", 3, 3}, {"abc", 5, 3}, {"abc", 1, 3}, {"a\xC3\xA9", 2, 3}, {"", 0, 0}, {"", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.len));
+        Paragraph p;
+        p.text = c.text;
+        p.runs = {{c.len, bold()}};
+        p.normalize();
+        if (c.normalized == 0) {
+            EXPECT_TRUE(p.runs.empty());
+            continue;
+        }
+        ASSERT_EQ(p.runs.size(), 1u);
+        EXPECT_EQ(p.runs[0].len, c.normalized);
+        EXPECT_EQ(p.runs[0].props, bold());
+    }
+}
+
 TEST(Paragraph, DerivedViews) {
     Paragraph p;
     p.text = "a" + kObj + "b" + kObj;

@@ -1,5 +1,8 @@
 // Reader entry and the order in which the parts of a package are read.
 #include "docx/read/reader.hpp"
+
+#include <utility>
+
 #include "base/try.hpp"
 
 #include "base/log.hpp"
@@ -246,7 +249,11 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
             else {
                 const std::size_t before = r.doc.body.size();
                 r.read_block(ctx, *block, main_rels, r.doc.body, 0);
-                if (!budget.blocks(r.doc.body, before)) return over();
+                // Nearly always one paragraph was added: counted as such, else block by block.
+                const std::size_t after = r.doc.body.size();
+                const doc::para::Paragraph* added =
+                    after == before + 1 ? std::as_const(r.doc.body).back()->para() : nullptr;
+                if (!(added ? budget.paragraph(added->text.size()) : budget.blocks(r.doc.body, before))) return over();
                 if (r.stories_budget.over()) return std::unexpected(DocxError::limit(r.stories_budget.message()));
             }
             read_to = item.read_to;

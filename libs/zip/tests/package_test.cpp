@@ -225,19 +225,43 @@ TEST(PackageOpen, APartInflatesIntoTheRoomItsDeclaredSizeReserves) {
         auto read = archive->read(*entry, data.size() + 1, data.size());
         ASSERT_TRUE(read);
         EXPECT_EQ(*read, data);
-        EXPECT_EQ(read->capacity(), data.size());
+        // The room of a large part: whole large pages less a few bytes (see
+        // ALargePartsRoomIsWholeLargePages), the least that holds it.
+        const std::size_t room = (data.size() + 64 + kLargePage - 1) / kLargePage * kLargePage - 64;
+        EXPECT_EQ(read->capacity(), room);
         // Reserved short of it (a part beyond the reservation cap): once the text has filled
         // the room, it grows to the declared size at once instead of doubling past it.
         auto longer = archive->read(*entry, data.size() + 1, 1u << 20);
         ASSERT_TRUE(longer);
         EXPECT_EQ(*longer, data);
-        EXPECT_EQ(longer->capacity(), data.size());
+        EXPECT_EQ(longer->capacity(), room);
     }
 }
 
 // Parts of about a large page and more go into room asked to be backed by large pages, copied
 // over from what was read before when an entry turns out longer than it declares: they read back
 // exactly, stored or deflated, read at once or left for later.
+// A large part's room is whole large pages less the few bytes the allocator and the string's
+// terminator take, so that the memory holding it is mapped as whole large pages: none of its
+// text, at its start or its end, is filled a small page at a time.
+TEST(PackageOpen, ALargePartsRoomIsWholeLargePages) {
+    for (const std::size_t size : {kLargePagesFrom, kLargePagesFrom + 1, 3 * kLargePage - 10, 3 * kLargePage + 11}) {
+        SCOPED_TRACE(fmt::format("size {}", size));
+        const std::string data(size, 'q');
+        const std::string zip = build_zip({{"word/document.xml", data, 8}});
+        Package p = open_ok(zip);
+        const std::string* part = p.get("word/document.xml");
+        ASSERT_NE(part, nullptr);
+        EXPECT_TRUE(*part == data);
+        const std::size_t room = part->capacity();
+        EXPECT_GE(room, size);
+        // Within a large page of the text, and a few bytes short of whole large pages.
+        EXPECT_LT(room, size + kLargePage);
+        EXPECT_GT((room + kLargePage - 1) / kLargePage * kLargePage - room, 0u);
+        EXPECT_LE((room + kLargePage - 1) / kLargePage * kLargePage - room, 64u);
+    }
+}
+
 TEST(PackageOpen, PartsOfLargePagesReadBackWhole) {
     struct Case {
         std::size_t size;
