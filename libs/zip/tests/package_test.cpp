@@ -238,9 +238,6 @@ TEST(PackageOpen, APartInflatesIntoTheRoomItsDeclaredSizeReserves) {
     }
 }
 
-// Parts of about a large page and more go into room asked to be backed by large pages, copied
-// over from what was read before when an entry turns out longer than it declares: they read back
-// exactly, stored or deflated, read at once or left for later.
 // A large part's room is whole large pages less the few bytes the allocator and the string's
 // terminator take, so that the memory holding it is mapped as whole large pages: none of its
 // text, at its start or its end, is filled a small page at a time.
@@ -262,6 +259,9 @@ TEST(PackageOpen, ALargePartsRoomIsWholeLargePages) {
     }
 }
 
+// Parts of about a large page and more go into room asked to be backed by large pages, copied
+// over from what was read before when an entry turns out longer than it declares: they read back
+// exactly, stored or deflated, read at once or left for later.
 TEST(PackageOpen, PartsOfLargePagesReadBackWhole) {
     struct Case {
         std::size_t size;
