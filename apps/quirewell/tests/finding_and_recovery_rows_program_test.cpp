@@ -53,19 +53,37 @@ TEST(FindingAndRecoveryRowsProgram, TheRemedyButtonOfAFindingRunsItsRemedy) {
 
     // The row: the issue as a wide button, the advice beneath it and then the narrower remedy
     // button, which starts at the pane's left edge and ends well before its right one.
+    auto remedy_button = [&](const Picture& pic, int& remedy_y, std::pair<int, int>& remedy) {
+        const uint32_t background = pic.at(left + 270, top + 400);
+        remedy_y = -1;
+        for (int y = top + 90; y < top + 200 && remedy_y < 0; ++y) {
+            const auto spans = wide_spans(pic, y, left + 2, left + 278, background, 60);
+            if (spans.size() == 1 && spans[0].first < left + 20 && spans[0].second < left + 250) {
+                remedy_y = y + 6;
+                remedy = spans[0];
+            }
+        }
+    };
+    // In German the remedy's caption is translated, and its button grows with it.
+    ASSERT_EQ(p.call("ui.language", {{"value", "de"}})["ok"], true);
+    frames(p);
+    auto german = shots.take(p, "finding-de");
+    ASSERT_TRUE(german);
+    int german_y = -1;
+    std::pair<int, int> german_remedy;
+    remedy_button(*german, german_y, german_remedy);
+    ASSERT_GE(german_y, 0) << "no remedy button under the finding in German";
+    ASSERT_EQ(p.call("ui.language", {{"value", "en"}})["ok"], true);
+    frames(p);
+
     auto pic = shots.take(p, "finding");
     ASSERT_TRUE(pic);
-    const uint32_t background = pic->at(left + 270, top + 400);
     int remedy_y = -1;
     std::pair<int, int> remedy;
-    for (int y = top + 90; y < top + 200 && remedy_y < 0; ++y) {
-        const auto spans = wide_spans(*pic, y, left + 2, left + 278, background, 60);
-        if (spans.size() == 1 && spans[0].first < left + 20 && spans[0].second < left + 200) {
-            remedy_y = y + 6;
-            remedy = spans[0];
-        }
-    }
+    remedy_button(*pic, remedy_y, remedy);
     ASSERT_GE(remedy_y, 0) << "no remedy button under the finding";
+    EXPECT_GT(german_remedy.second - german_remedy.first, remedy.second - remedy.first + 20)
+        << "\"Als dekorativ markieren\" against \"Mark as decorative\"";
     int ink = 0;
     for (int x = remedy.first; x < remedy.second; ++x) ink += pic->ink(x, remedy_y);
     EXPECT_GT(ink, 0) << "the button shows its caption";
