@@ -54,6 +54,18 @@ TEST(ParaPropsForm, AbsentNullAndEmptyMembers) {
     EXPECT_FALSE(frame->w.has_value());
     EXPECT_FALSE(frame->hExact);
     EXPECT_EQ(frame->wrap, "around");
+    // Keywords left out are empty, not the anchor or wrapping a file's frame defaults to.
+    auto bare = docjson::from_value<p::TextFrame>(json::object());
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->hAnchor, "");
+    EXPECT_EQ(bare->vAnchor, "");
+    EXPECT_EQ(bare->wrap, "");
+    EXPECT_FALSE(bare->xAlign.has_value());
+    EXPECT_EQ(bare->x, 0);
+    auto in_para = docjson::from_value<p::ParaProps>(json{{"frame", {{"w", 100}}}});
+    ASSERT_TRUE(in_para && in_para->frame);
+    EXPECT_EQ(in_para->frame->hAnchor, "");
+    EXPECT_EQ(*in_para->frame->w, 100);
 
     auto before = docjson::from_value<p::LineSpacing>(json{{"value", 14}, {"rule", "exactly"}});
     auto after = docjson::from_value<p::LineSpacing>(json{{"rule", "exactly"}, {"value", 14}});
