@@ -857,6 +857,15 @@ template <>
 struct Record<d::props::TextFrame> {
     static constexpr std::string_view name = "TextFrame";
     using T = d::props::TextFrame;
+    // A keyword left out reads as the empty text, which names no anchor and no wrapping; the
+    // model's own defaults are those of a frame read from a word-processing file.
+    static T make() {
+        T t;
+        t.hAnchor.clear();
+        t.vAnchor.clear();
+        t.wrap.clear();
+        return t;
+    }
     static constexpr auto fields =
         table(field("w", &T::w), field("h", &T::h), field("hExact", &T::hExact), field("x", &T::x), field("y", &T::y),
               field("xAlign", &T::xAlign), field("yAlign", &T::yAlign), field("hAnchor", &T::hAnchor),

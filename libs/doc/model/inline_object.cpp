@@ -109,11 +109,14 @@ std::vector<std::pair<geom::Rect, const InlineObject*>> InlineObject::group_rect
         else
             continue;
         auto limit = [](float v) { return std::min(std::max(v, 0.0f), 4000.0f); };
+        // Zero stays zero even where the scale overflowed (a child space of a tiny size), so
+        // that no side or offset becomes NaN.
+        auto scaled = [](float v, float scale) { return v == 0 ? 0.0f : base::finite_or_zero(v) * scale; };
         geom::Rect r;
-        r.x = origin.x + base::finite_or_zero(c.x) * sx;
-        r.y = origin.y + base::finite_or_zero(c.y) * sy;
-        r.w = limit(base::finite_or_zero(ow) * sx);
-        r.h = limit(base::finite_or_zero(oh) * sy);
+        r.x = origin.x + scaled(c.x, sx);
+        r.y = origin.y + scaled(c.y, sy);
+        r.w = limit(scaled(ow, sx));
+        r.h = limit(scaled(oh, sy));
         out.emplace_back(r, &c.obj);
     }
     return out;

@@ -49,6 +49,17 @@ TEST(InlineObject, GroupRectsScaleIntoTheGroup) {
     EXPECT_EQ(r[1].first.w, 0);
     EXPECT_EQ(r[2].first.x, 0);
     EXPECT_EQ(r[2].first.w, 0);
+
+    // A child space so small that the scale overflows: a side of 0 stays 0, any other is cut
+    // to 4000, never NaN.
+    auto tiny = group_of(3e38f, 1e-38f, {picture_at(0, 0), picture_at(0, 2)});
+    auto t = tiny.group_rects({0, 0});
+    ASSERT_EQ(t.size(), 2u);
+    EXPECT_EQ(t[0].first.x, 0);
+    EXPECT_EQ(t[0].first.w, 0);
+    EXPECT_EQ(t[0].first.y, 0);
+    EXPECT_EQ(t[0].first.h, 4000);
+    EXPECT_EQ(t[1].first.w, 4000);
 }
 
 TEST(InlineObject, GroupRectsLookAtDrawableChildrenOnly) {

@@ -1,0 +1,152 @@
+// The real program under a display: the rows of the accessibility pane and of the File view's
+// Recover page, worked by clicks where the screenshots show their buttons: a finding's remedy
+// button runs its remedy, a copy's Discard… button only asks, and its Restore button opens it.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "recovery_copies.hpp"
+#include "window_shots.hpp"
+
+namespace finding_and_recovery_rows_program_test {
+
+using namespace quirewell::testing;
+
+Json inspect(Program& p) { return p.call("ui.inspect")["result"]; }
+
+// The spans [from, to) of row y, between x0 and x1, that differ from the background colour for
+// at least `least` pixels in a row: buttons, which text alone never makes.
+std::vector<std::pair<int, int>> wide_spans(const Picture& pic, int y, int x0, int x1, uint32_t background, int least) {
+    std::vector<std::pair<int, int>> out;
+    int start = -1;
+    for (int x = x0; x <= x1; ++x) {
+        const bool other = x < x1 && pic.at(x, y) != background;
+        if (other && start < 0) start = x;
+        if (!other && start >= 0) {
+            if (x - start >= least) out.emplace_back(start, x);
+            start = -1;
+        }
+    }
+    return out;
+}
+
+TEST(FindingAndRecoveryRowsProgram, TheRemedyButtonOfAFindingRunsItsRemedy) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("rows-finding");
+    ASSERT_EQ(run(p, "file.properties", {{"title", "Report"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Start"}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.shape", {{"kind", "ellipse"}, {"width", 120}, {"height", 80}})["ok"], true);
+    const Json before = run(p, "file.accessibility")["result"]["issues"];
+    ASSERT_EQ(before.size(), 1u) << before.dump();
+    ASSERT_EQ(before[0]["action"]["label"], "Mark as decorative");
+    ASSERT_EQ(run(p, "view.accessibilityPane", {{"value", true}})["ok"], true);
+    frames(p);
+    const Json pane = inspect(p)["panes"][0];
+    ASSERT_EQ(pane["id"], "accessibility_pane");
+    const int left = pane["rect"][0].get<int>(), top = pane["rect"][1].get<int>();
+
+    // The row: the issue as a wide button, the advice beneath it and then the narrower remedy
+    // button, which starts at the pane's left edge and ends well before its right one.
+    auto remedy_button = [&](const Picture& pic, int& remedy_y, std::pair<int, int>& remedy) {
+        const uint32_t background = pic.at(left + 270, top + 400);
+        remedy_y = -1;
+        for (int y = top + 90; y < top + 200 && remedy_y < 0; ++y) {
+            const auto spans = wide_spans(pic, y, left + 2, left + 278, background, 60);
+            if (spans.size() == 1 && spans[0].first < left + 20 && spans[0].second < left + 250) {
+                remedy_y = y + 6;
+                remedy = spans[0];
+            }
+        }
+    };
+    // In German the remedy's caption is translated, and its button grows with it.
+    ASSERT_EQ(p.call("ui.language", {{"value", "de"}})["ok"], true);
+    frames(p);
+    auto german = shots.take(p, "finding-de");
+    ASSERT_TRUE(german);
+    int german_y = -1;
+    std::pair<int, int> german_remedy;
+    remedy_button(*german, german_y, german_remedy);
+    ASSERT_GE(german_y, 0) << "no remedy button under the finding in German";
+    ASSERT_EQ(p.call("ui.language", {{"value", "en"}})["ok"], true);
+    frames(p);
+
+    auto pic = shots.take(p, "finding");
+    ASSERT_TRUE(pic);
+    int remedy_y = -1;
+    std::pair<int, int> remedy;
+    remedy_button(*pic, remedy_y, remedy);
+    ASSERT_GE(remedy_y, 0) << "no remedy button under the finding";
+    EXPECT_GT(german_remedy.second - german_remedy.first, remedy.second - remedy.first + 20)
+        << "\"Als dekorativ markieren\" against \"Mark as decorative\"";
+    int ink = 0;
+    for (int x = remedy.first; x < remedy.second; ++x) ink += pic->ink(x, remedy_y);
+    EXPECT_GT(ink, 0) << "the button shows its caption";
+
+    // A click on it runs the remedy: the shape counts as decorative and the finding goes.
+    p.call("ui.click", {{"x", (remedy.first + remedy.second) / 2}, {"y", remedy_y}});
+    frames(p, 3);
+    EXPECT_EQ(run(p, "file.accessibility")["result"]["issues"], Json::array());
+    ASSERT_TRUE(shots.take(p, "remedied"));
+}
+
+TEST(FindingAndRecoveryRowsProgram, DiscardAsksFirstAndRestoreOpensTheCopy) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("rows-recover");
+    const std::string id = "00112233445566778899aabbccddeeff";
+    auto listed = [&] {
+        const Json st = p.call("file.recover")["result"];
+        return st["busy"] == false ? st["documents"].size() : std::size_t(99);
+    };
+    // The copy is left once the start-up look through the folder is over.
+    ASSERT_TRUE(until([&] {
+        const Json st = p.call("file.recover")["result"];
+        return st["enabled"] == true && st["busy"] == false;
+    }));
+    ASSERT_TRUE(leave_recovery_copy(p.profile(), id));
+    ASSERT_EQ(p.call("file.recover", {{"refresh", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return listed() == 1; }));
+    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "recover"}})["ok"], true);
+    frames(p);
+
+    // The copy's row ends in two buttons, Restore and then Discard….
+    auto pic = shots.take(p, "page");
+    ASSERT_TRUE(pic);
+    const uint32_t background = pic->at(pic->width - 20, pic->height / 2);
+    int row_y = -1;
+    std::vector<std::pair<int, int>> buttons;
+    for (int y = 100; y < 200 && row_y < 0; ++y) {
+        buttons = wide_spans(*pic, y, 400, pic->width - 1, background, 40);
+        if (buttons.size() == 2) row_y = y + 4;
+    }
+    ASSERT_GE(row_y, 0) << "no row with two buttons";
+    auto click_button = [&](std::size_t which) {
+        const auto [from, to] = buttons[which];
+        p.call("ui.click", {{"x", (from + to) / 2}, {"y", row_y}});
+        frames(p, 3);
+    };
+
+    // Discard… only asks; Escape keeps the copy.
+    click_button(1);
+    EXPECT_EQ(inspect(p)["dialog"], (Json{{"dialog", "discardRecovery"}, {"id", id}, {"name", "Notes.docx"}}));
+    ASSERT_TRUE(shots.take(p, "asked"));
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(inspect(p)["dialog"], nullptr);
+    EXPECT_EQ(listed(), 1u) << "only the confirmation removes a copy";
+
+    // Restore opens the copy, without a file path.
+    click_button(0);
+    auto text = [&] { return p.call("document.text")["result"]["text"].get<std::string>(); };
+    EXPECT_TRUE(until([&] { return text().starts_with("left by a crash"); })) << text();
+    EXPECT_EQ(inspect(p)["title"], "Document1");
+}
+
+}  // namespace finding_and_recovery_rows_program_test

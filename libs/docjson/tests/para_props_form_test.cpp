@@ -1,0 +1,103 @@
+// Paragraph formatting read from values: what an absent, null, short or repeated member gives,
+// and the failures the records report for the forms they refuse.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "docjson/value.hpp"
+
+namespace {
+
+using namespace quirewell;
+using nlohmann::json;
+namespace p = doc::props;
+
+template <class T>
+std::string failure(const json& v) {
+    auto r = docjson::from_value<T>(v);
+    return r ? std::string("(read)") : r.error().text();
+}
+
+TEST(ParaPropsForm, AbsentNullAndEmptyMembers) {
+    auto empty = docjson::from_value<p::ParaProps>(json::object());
+    ASSERT_TRUE(empty) << empty.error().text();
+    EXPECT_EQ(*empty, p::ParaProps{});
+    auto tabs = docjson::from_value<p::ParaProps>(json{{"tabs", json::array()}, {"dropCap", 0}, {"style", nullptr}});
+    ASSERT_TRUE(tabs) << tabs.error().text();
+    ASSERT_TRUE(tabs->tabs.has_value());
+    EXPECT_TRUE(tabs->tabs->empty());
+    EXPECT_EQ(tabs->dropCap, std::optional<std::uint8_t>(0));
+    EXPECT_FALSE(tabs->style.has_value());
+    EXPECT_NE(*tabs, *empty);
+
+    auto stop = docjson::from_value<p::TabStop>(json{{"pos", 36}});
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(stop->align, p::TabAlign::left);
+    EXPECT_EQ(stop->leader, p::TabLeader::none);
+
+    auto border = docjson::from_value<p::Border>(json::object());
+    ASSERT_TRUE(border);
+    EXPECT_EQ(*border, p::Border{});
+    auto sides = docjson::from_value<p::Borders>(json{{"insideV", {{"width", 1}}}, {"inside_v", {{"width", 2}}}});
+    ASSERT_TRUE(sides) << sides.error().text();
+    ASSERT_TRUE(sides->inside_v.has_value());
+    EXPECT_EQ(sides->inside_v->width, 2);
+    EXPECT_FALSE(sides->top.has_value());
+
+    auto num = docjson::from_value<p::NumRef>(json{{"level", 9}, {"num", 4000000000u}});
+    ASSERT_TRUE(num) << num.error().text();
+    EXPECT_EQ(num->num, 4000000000u);
+    EXPECT_EQ(num->level, 9);
+
+    auto frame = docjson::from_value<p::TextFrame>(json{{"w", nullptr}, {"wrap", "around"}});
+    ASSERT_TRUE(frame) << frame.error().text();
+    EXPECT_FALSE(frame->w.has_value());
+    EXPECT_FALSE(frame->hExact);
+    EXPECT_EQ(frame->wrap, "around");
+    // Keywords left out are empty, not the anchor or wrapping a file's frame defaults to.
+    auto bare = docjson::from_value<p::TextFrame>(json::object());
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->hAnchor, "");
+    EXPECT_EQ(bare->vAnchor, "");
+    EXPECT_EQ(bare->wrap, "");
+    EXPECT_FALSE(bare->xAlign.has_value());
+    EXPECT_EQ(bare->x, 0);
+    auto in_para = docjson::from_value<p::ParaProps>(json{{"frame", {{"w", 100}}}});
+    ASSERT_TRUE(in_para && in_para->frame);
+    EXPECT_EQ(in_para->frame->hAnchor, "");
+    EXPECT_EQ(*in_para->frame->w, 100);
+
+    auto before = docjson::from_value<p::LineSpacing>(json{{"value", 14}, {"rule", "exactly"}});
+    auto after = docjson::from_value<p::LineSpacing>(json{{"rule", "exactly"}, {"value", 14}});
+    auto array = docjson::from_value<p::LineSpacing>(json{"exactly", 14});
+    ASSERT_TRUE(before && after && array);
+    EXPECT_EQ(*before, *after);
+    EXPECT_EQ(*array, *after);
+}
+
+TEST(ParaPropsForm, RefusedForms) {
+    struct Case {
+        std::string got;
+        std::string want;
+    };
+    const Case cases[] = {
+        {failure<p::ParaProps>(json(nullptr)), "invalid type: null, expected struct ParaProps"},
+        {failure<p::TabStop>(json{{"align", "center"}}), "missing field `pos`"},
+        {failure<p::TabStop>(json{{"pos", 1}, {"align", nullptr}}), "invalid type: null, expected string or map"},
+        {failure<p::NumRef>(json{{"num", 3}}), "missing field `level`"},
+        {failure<p::NumRef>(json::object()), "missing field `num`"},
+        {failure<p::NumRef>(json{3}), "invalid length 1, expected struct NumRef with 2 elements"},
+        {failure<p::TextFrame>(json{{"x", nullptr}}), "invalid type: null, expected f32"},
+        {failure<p::LineSpacing>(json{{"rule", "exactly"}}), "missing field `value`"},
+        {failure<p::LineSpacing>(json{{"value", 3}}), "missing field `rule`"},
+        {failure<p::LineSpacing>(json::object()), "missing field `rule`"},
+        {failure<p::LineSpacing>(json{"exactly"}), "invalid length 1, expected adjacently tagged enum LineSpacing"},
+        {failure<p::Border>(json{{"color", "zz"}}),
+         "invalid value: string \"zz\", expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+    EXPECT_EQ(failure<p::NumRef>(json{{"num", 1}, {"level", 256}}).substr(0, 15), "invalid value: ");
+    EXPECT_EQ(failure<p::LineSpacing>(json{{"rule", "single"}, {"value", 1}}).substr(0, 17), "unknown variant `");
+}
+
+}  // namespace
