@@ -96,11 +96,23 @@ public:
     bool size_unsure = true;
     std::optional<std::pair<int, int>> size_agreed;  // SDL's size when the server last gave the same
 
+    // A repaint asked for at once, from any thread: a flag the frame loop reads before it sleeps
+    // and after it wakes. Only while the loop sleeps in SDL's wait does a request post SDL's
+    // wake-up event, and only the first request of those before the loop wakes: posting takes
+    // SDL's event-queue lock and writes to the X connection, which the interface thread takes
+    // in every frame, so a worker that posted while a frame was being built made it wait.
+    std::atomic<bool> repaint_due{false};
+    std::atomic<bool> loop_sleeps{false};
+
     void request_repaint(uint32_t ms) override {
         if (ms == 0) {
-            SDL_Event e{};
-            e.type = wake_event;
-            SDL_PushEvent(&e);
+            // Both stores are sequentially consistent: either the loop sees the flag before it
+            // sleeps, or this sees that it sleeps and wakes it.
+            if (!repaint_due.exchange(true) && loop_sleeps.load()) {
+                SDL_Event e{};
+                e.type = wake_event;
+                SDL_PushEvent(&e);
+            }
             return;
         }
         std::lock_guard lock(mutex);
@@ -676,7 +688,13 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                 timeout = static_cast<int>(std::max<int64_t>(0, left));
             }
         }
+        if (!frame) {
+            host.loop_sleeps.store(true);
+            frame = host.repaint_due.load();
+        }
         bool got = frame ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, timeout < 0 ? 1000 : timeout);
+        host.loop_sleeps.store(false);
+        if (host.repaint_due.exchange(false)) frame = true;
         bool close = false;
         while (got) {
             frame = true;
