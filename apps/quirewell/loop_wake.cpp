@@ -20,8 +20,7 @@ void LoopWake::request() {
     // sleeps, or this sees it asleep and writes. Only the first request of a sleep writes.
     if (!due_.exchange(true) && sleeping_.load() && fd_ >= 0) {
         const std::uint64_t one = 1;
-        while (::write(fd_, &one, sizeof one) < 0 && errno == EINTR) {
-        }
+        while (::write(fd_, &one, sizeof one) < 0 && errno == EINTR) {}
     }
 }
 
