@@ -133,12 +133,15 @@ private:
     using Draws = std::shared_ptr<const layout::display::DrawList>;
     struct Job {
         std::uint64_t generation;
+        std::uint64_t look = 0;  // the scale, view and background it is drawn with
         std::size_t index;
         Draws before;  // what the page's image shows, when only its content changed
         std::uint32_t width = 0, height = 0;
     };
     struct Done {
         std::uint64_t generation;
+        std::uint64_t look;
+        std::optional<layout::Page> page;  // the page drawn, as its layout had it
         std::size_t index;
         std::uint32_t width, height;
         render::PixelBytes rgba;
@@ -184,6 +187,9 @@ private:
     std::condition_variable wake;
     bool stopping = false;
     std::uint64_t generation = 0;
+    // Changed with the scale, view or background: an image drawn from an earlier layout under
+    // the same `look` still shows a page that looks the same.
+    std::uint64_t look = 0;
     std::atomic<std::uint64_t> drawn_{0};
     std::atomic<std::uint64_t> patched_{0};
     std::shared_ptr<const doc::Document> doc_;            // written under mutex, by the interface thread only
