@@ -8,11 +8,13 @@
 // display list with the one its image was drawn from and draws again only the rows that changed,
 // which the host writes into the texture in place: the edit shows within a frame or two.
 //
-// Pages are drawn in the order they are asked for, and a frame takes back what the frame before
-// asked and the worker has not begun: a page scrolled past is never drawn for nothing. What a
-// frame asks goes to the worker once the frame is shown (or with the next frame's uploads), so
-// that the drawing does not take the processor from the frame that asked, the one that shows a
-// typed key.
+// Pages are drawn in the order they are asked for, rows drawn again before whole pages, and a
+// frame takes back what the frame before asked and the worker has not begun: a page scrolled
+// past is never drawn for nothing. A page drawn from an earlier layout takes its image when it
+// looks the same in the new one. What a frame asks goes to the worker once the frame is shown
+// (or with the next frame's uploads), so that the drawing does not take the processor from the
+// frame that asked, the one that shows a typed key; and the drawing leaves one processor the
+// process may run on to the frames.
 //
 //   images.show(doc, layout, scale, view);  // each frame, before drawing pages
 //   if (auto tex = images.texture(i)) ...   // asks for page i when missing or changed
