@@ -57,6 +57,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/window_geometry.hpp"
 #include "interface/host.hpp"
+#include "loop_wake.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
 #include "platform/file_dialogs.hpp"
@@ -96,11 +97,22 @@ public:
     bool size_unsure = true;
     std::optional<std::pair<int, int>> size_agreed;  // SDL's size when the server last gave the same
 
+    // A repaint asked for at once, from any thread. On X the loop sleeps on the server's
+    // connection and `wake`, which asks no lock of the interface thread. Elsewhere it sleeps in
+    // SDL's wait, woken by SDL's event, whose posting takes SDL's event-queue lock and writes to
+    // the display connection: a worker posting while a frame was built made the frame wait.
+    LoopWake wake;
+    int display_fd = -1;  // the X connection the loop polls; set before other threads start
+
     void request_repaint(uint32_t ms) override {
         if (ms == 0) {
-            SDL_Event e{};
-            e.type = wake_event;
-            SDL_PushEvent(&e);
+            if (display_fd >= 0) {
+                wake.request();
+            } else {
+                SDL_Event e{};
+                e.type = wake_event;
+                SDL_PushEvent(&e);
+            }
             return;
         }
         std::lock_guard lock(mutex);
@@ -526,6 +538,13 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     SDL_GL_SetSwapInterval(0);
     host.presenter.copy_to_window = copy_sub_buffer(host.window);
     host.wake_event = SDL_RegisterEvents(1);
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (host.wake.usable() && SDL_GetWindowWMInfo(host.window, &info) && info.subsystem == SDL_SYSWM_X11 &&
+            info.info.x11.display)
+            host.display_fd = ConnectionNumber(info.info.x11.display);
+    }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
 
@@ -676,7 +695,19 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                 timeout = static_cast<int>(std::max<int64_t>(0, left));
             }
         }
-        bool got = frame ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, timeout < 0 ? 1000 : timeout);
+        bool got = false;
+        if (host.display_fd >= 0) {
+            // SDL's queue is read to its end, which takes in all the connection holds; only then
+            // may the loop sleep on the connection.
+            got = SDL_PollEvent(&e);
+            if (!got && !frame) {
+                host.wake.sleep(host.display_fd, timeout < 0 ? 1000 : timeout);
+                got = SDL_PollEvent(&e);
+            }
+            if (host.wake.take()) frame = true;
+        } else {
+            got = frame ? SDL_PollEvent(&e) : SDL_WaitEventTimeout(&e, timeout < 0 ? 1000 : timeout);
+        }
         bool close = false;
         while (got) {
             frame = true;

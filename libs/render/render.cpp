@@ -105,9 +105,11 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
         };
         base::HelperFailure failure;
         {
-            // The calling thread paints bands too while the pool's workers do.
+            // The calling thread paints bands too while the pool's workers do; a band is never
+            // left without a thread to paint it, nor a thread started without a band.
             std::vector<std::jthread> pool;
-            for (unsigned w = 0; w < workers; ++w) pool.emplace_back([&] { failure.run(take_bands); });
+            const unsigned helpers = std::min<unsigned>(workers, bands - 1);
+            for (unsigned w = 0; w < helpers; ++w) pool.emplace_back([&] { failure.run(take_bands); });
             take_bands();
         }
         failure.rethrow();

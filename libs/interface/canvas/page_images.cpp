@@ -5,6 +5,8 @@
 #include <cmath>
 #include <thread>
 
+#include <sched.h>
+
 #include "base/thread_entry.hpp"
 #include "interface/host.hpp"
 #include "layout/display/page.hpp"
@@ -13,6 +15,14 @@
 namespace quirewell::interface {
 
 namespace {
+
+// The processors this process may run on, or the machine's when that is not known.
+unsigned usable_processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return unsigned(CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 double clock_ms() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -240,17 +250,19 @@ void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::Do
     // waits on this thread's releases, nor this thread on the worker's.
     std::shared_ptr<const doc::Document> next_doc = std::make_shared<const doc::Document>(doc);  // shares its blocks
     std::shared_ptr<const layout::DocLayout> next_layout = layout_;
+    // Pages being drawn or drawn and not yet shown are kept: one that looks the same in the
+    // new layout takes its image. Typing on one page would otherwise throw away, key after
+    // key, the image of a page beside it that took longer to draw than a key to come.
     std::deque<Job> dropped_jobs;
-    std::deque<Done> dropped_done;
     {
         std::lock_guard lock(mutex);
         ++generation;
+        if (!(background && scale == job_scale && view == job_view)) ++look;
         doc_.swap(next_doc);
         job_layout.swap(next_layout);
         job_scale = scale;
         job_view = view;
         jobs.swap(dropped_jobs);
-        done.swap(dropped_done);
     }
 }
 
@@ -277,7 +289,7 @@ void PageImages::ask(std::size_t index) {
     auto it = images.find(index);
     const bool current = it != images.end() && it->second.current;
     if (!current && layout_ && index < layout_->pages.size() && asked.insert(index).second) {
-        Job job{0, index, nullptr};
+        Job job{0, 0, index, nullptr};
         // Only the content changed: the worker may draw again just the rows that differ.
         if (it != images.end() && it->second.texture && it->second.scale == scale_ && it->second.view == view_) {
             job.before = it->second.draws;
@@ -285,6 +297,7 @@ void PageImages::ask(std::size_t index) {
             job.height = it->second.height;
         }
         job.generation = generation;  // changed only on this thread
+        job.look = look;
         pending.push_back(std::move(job));
     }
 }
@@ -316,12 +329,13 @@ std::uint64_t PageImages::patched() const { return patched_.load(std::memory_ord
 void PageImages::upload_ready() {
     std::deque<Done> ready;
     std::deque<Job> unbegun;
-    std::uint64_t now;
+    std::uint64_t now, now_look;
     {
         std::lock_guard lock(mutex);
         ready.swap(done);
         unbegun.swap(jobs);
         now = generation;
+        now_look = look;
     }
     // Requests the worker has not begun are asked again by this frame's pages, if still shown;
     // those the last frame made and did not hand over go now.
@@ -330,7 +344,10 @@ void PageImages::upload_ready() {
     start();
     const Host::PixelOrder order = bgra ? Host::PixelOrder::bgra : Host::PixelOrder::rgba;
     for (auto& d : ready) {
-        if (d.generation != now || !host || !layout_ || d.index >= layout_->pages.size()) continue;
+        if (!host || !layout_ || d.index >= layout_->pages.size()) continue;
+        // Drawn from an earlier layout: the page's image still when it looks the same in this one.
+        if (d.generation != now && (d.look != now_look || !d.page || !same_look(*d.page, layout_->pages[d.index])))
+            continue;
         if (d.top) {
             // Rows drawn again: written into the image the worker compared them with. An image
             // that has changed since (or a write that fails) is asked for again in full.
@@ -373,7 +390,11 @@ PageImages::Done PageImages::draw(const doc::Document& doc, const layout::Page& 
     auto draws = std::make_shared<const display::DrawList>(display::page_display(doc, page, options.display));
     const std::uint32_t width = render::clamp_side(page.w * scale);
     const std::uint32_t height = render::clamp_side(std::min(double(page.h), 1e6) * scale);
-    const unsigned workers = render::worker_count(std::thread::hardware_concurrency());
+    // One processor the process may run on is left to the interface thread and the graphics
+    // driver's, which draw the frames: with as many drawing threads as processors, a frame
+    // that showed a typed key waited for the processor behind them.
+    const unsigned usable = usable_processors();
+    const unsigned workers = usable <= 2 ? 0 : render::worker_count(usable - 1);
     if (job.before && job.width == width && job.height == height)
         if (auto rows = changed_rows(*job.before, *draws, scale, height);
             rows && rows->second - rows->first <= height / 2) {
@@ -386,13 +407,13 @@ PageImages::Done PageImages::draw(const doc::Document& doc, const layout::Page& 
                     workers, page.w, page.h, page.markup_w);
                 rgba = std::move(r.data);
             }
-            return Done{job.generation,  job.index,        width,       band,
-                        std::move(rgba), std::move(draws), rows->first, job.before};
+            return Done{job.generation, job.look,        std::nullopt,     job.index,   width,
+                        band,           std::move(rgba), std::move(draws), rows->first, job.before};
         }
     auto r = render::render_list(doc, *draws, width, height, render::Affine::scale(scale, scale), options, workers,
                                  page.w, page.h, page.markup_w);
-    return Done{job.generation,    job.index,        r.width,      r.height,
-                std::move(r.data), std::move(draws), std::nullopt, nullptr};
+    return Done{job.generation, job.look,          std::nullopt,     job.index,    r.width,
+                r.height,       std::move(r.data), std::move(draws), std::nullopt, nullptr};
 }
 
 void PageImages::work() {
@@ -406,8 +427,12 @@ void PageImages::work() {
             std::unique_lock lock(mutex);
             wake.wait(lock, [&] { return stopping || !jobs.empty(); });
             if (stopping) return;
-            job = std::move(jobs.front());
-            jobs.pop_front();
+            // Rows drawn again go first: the page a key was typed on, before the pages
+            // drawn whole that were asked for ahead of it.
+            auto next = std::find_if(jobs.begin(), jobs.end(), [](const Job& j) { return j.before != nullptr; });
+            if (next == jobs.end()) next = jobs.begin();
+            job = std::move(*next);
+            jobs.erase(next);
             doc = doc_;
             layout = job_layout;
             scale = job_scale;
@@ -423,11 +448,12 @@ void PageImages::work() {
             continue;
         }
         Done& d = *drawn;
+        d.page = layout->pages[job.index];
         {
             std::lock_guard lock(mutex);
             drawn_.fetch_add(1, std::memory_order_relaxed);
             if (d.top) patched_.fetch_add(1, std::memory_order_relaxed);
-            if (job.generation != generation) continue;  // let go after unlocking
+            if (job.look != look) continue;  // drawn the way no longer shown: let go after unlocking
             done.push_back(std::move(d));
         }
         if (host) host->request_repaint(0);

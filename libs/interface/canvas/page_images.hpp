@@ -8,11 +8,13 @@
 // display list with the one its image was drawn from and draws again only the rows that changed,
 // which the host writes into the texture in place: the edit shows within a frame or two.
 //
-// Pages are drawn in the order they are asked for, and a frame takes back what the frame before
-// asked and the worker has not begun: a page scrolled past is never drawn for nothing. What a
-// frame asks goes to the worker once the frame is shown (or with the next frame's uploads), so
-// that the drawing does not take the processor from the frame that asked, the one that shows a
-// typed key.
+// Pages are drawn in the order they are asked for, rows drawn again before whole pages, and a
+// frame takes back what the frame before asked and the worker has not begun: a page scrolled
+// past is never drawn for nothing. A page drawn from an earlier layout takes its image when it
+// looks the same in the new one. What a frame asks goes to the worker once the frame is shown
+// (or with the next frame's uploads), so that the drawing does not take the processor from the
+// frame that asked, the one that shows a typed key; and the drawing leaves one processor the
+// process may run on to the frames.
 //
 //   images.show(doc, layout, scale, view);  // each frame, before drawing pages
 //   if (auto tex = images.texture(i)) ...   // asks for page i when missing or changed
@@ -133,12 +135,15 @@ private:
     using Draws = std::shared_ptr<const layout::display::DrawList>;
     struct Job {
         std::uint64_t generation;
+        std::uint64_t look = 0;  // the scale, view and background it is drawn with
         std::size_t index;
         Draws before;  // what the page's image shows, when only its content changed
         std::uint32_t width = 0, height = 0;
     };
     struct Done {
         std::uint64_t generation;
+        std::uint64_t look;
+        std::optional<layout::Page> page;  // the page drawn, as its layout had it
         std::size_t index;
         std::uint32_t width, height;
         render::PixelBytes rgba;
@@ -184,6 +189,9 @@ private:
     std::condition_variable wake;
     bool stopping = false;
     std::uint64_t generation = 0;
+    // Changed with the scale, view or background: an image drawn from an earlier layout under
+    // the same `look` still shows a page that looks the same.
+    std::uint64_t look = 0;
     std::atomic<std::uint64_t> drawn_{0};
     std::atomic<std::uint64_t> patched_{0};
     std::shared_ptr<const doc::Document> doc_;            // written under mutex, by the interface thread only

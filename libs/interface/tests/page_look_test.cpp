@@ -314,5 +314,39 @@ TEST(PageImages, WhatAFrameAsksIsDrawnOnceItIsHandedOver) {
     }
 }
 
+// A page drawn while the next layout came (a key typed on another page) takes its image when it
+// looks the same in the new layout and is drawn the same way; otherwise it is drawn again.
+TEST(PageImages, APageDrawnFromAnEarlierLayoutKeepsItsImageWhileItLooksTheSame) {
+    engine::Session s(doc::Document::from_text("Some words on the page."));
+    layout::LayoutCache cache;
+    TextureHost host;
+    auto laid = std::make_shared<const layout::DocLayout>(layout::layout(s.doc, cache, {}));
+    auto renumbered = std::make_shared<layout::DocLayout>(*laid);
+    renumbered->pages[0].number += 1;
+    struct Case {
+        const char* what;
+        std::shared_ptr<const layout::DocLayout> next;
+        double scale;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the same page in a new layout", std::make_shared<const layout::DocLayout>(*laid), 1.0, true},
+        {"the page changed", renumbered, 1.0, false},
+        {"another scale", std::make_shared<const layout::DocLayout>(*laid), 2.0, false},
+    };
+    for (const Case& c : cases) {
+        PageImages images(&host);
+        images.show(s.doc, laid, 1.0, PageView{});
+        EXPECT_EQ(images.texture(0), 0u) << c.what;
+        images.start();
+        for (int i = 0; i < 2000 && images.drawn() < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ASSERT_EQ(images.drawn(), 1u) << c.what;
+        images.show(s.doc, c.next, c.scale, PageView{});
+        images.upload_ready();
+        EXPECT_EQ(images.current(0), c.kept) << c.what;
+        EXPECT_EQ(images.texture(0) != 0, c.kept) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::interface

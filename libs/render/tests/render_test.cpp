@@ -707,17 +707,18 @@ TEST(RenderWorkers, AReusedPixelBufferShowsNothingOfTheLastPage) {
     RenderOptions opt;
     ld::DrawList inked{ld::Fill{{0, 0, 700, 900}, 1, {10, 20, 30}, false}};
     ld::DrawList blank;
-    for (unsigned workers : {0u, 3u}) {
+    // Heights of many bands and of fewer bands than workers (the strip of a page drawn again).
+    for (auto [workers, height] : {std::pair{0u, 900u}, {3u, 900u}, {8u, 900u}, {8u, 100u}, {3u, 64u}}) {
         std::uint8_t first = 0;
         {
-            auto dark = render_list(doc, inked, 700, 900, Affine{}, opt, workers);
+            auto dark = render_list(doc, inked, 700, height, Affine{}, opt, workers);
             first = dark.data[0];
         }
-        auto next = render_list(doc, blank, 700, 900, Affine{}, opt, workers);
-        ASSERT_EQ(next.data.size(), std::size_t(700) * 900 * 4);
+        auto next = render_list(doc, blank, 700, height, Affine{}, opt, workers);
+        ASSERT_EQ(next.data.size(), std::size_t(700) * height * 4);
         EXPECT_EQ(first, 10);
         EXPECT_TRUE(std::all_of(next.data.begin(), next.data.end(), [](std::uint8_t b) { return b == 255; }))
-            << "workers " << workers;
+            << "workers " << workers << ", height " << height;
     }
 }
 
