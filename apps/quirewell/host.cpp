@@ -733,7 +733,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         if (close && app.close_requested()) break;
         if (!frame) continue;
         const interface::SpanClock frame_clock;
-        interface::SpanClock part_clock;
+        interface::SpanClock part_clock = frame_clock;  // the same start
         const interface::Switches switches_before = interface::thread_switches();
         app.frame_begins();
         extra_frames = std::max(0, extra_frames - 1);
@@ -797,8 +797,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             show_again = false;
             // The frame's own work ends here: a script's screenshot, read back and encoded below,
             // is the driver's and the control channel's time, not the interface's.
-            app.frame_times.before_driver = frame_clock.elapsed();
-            app.charge_frame_part(interface::FramePart::render, part_clock.lap());
+            const interface::Span render = part_clock.lap();
+            app.frame_times.before_driver = part_clock.since(frame_clock);
+            app.charge_frame_part(interface::FramePart::render, render);
             if (!host.screenshots.empty()) {
                 std::vector<uint8_t> pixels = read_back(dw, dh);
                 std::vector<uint64_t> ids = std::move(host.screenshots);
@@ -806,11 +807,11 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                 for (uint64_t id : ids) app.screenshot_taken(id, dw, dh, pixels);
             }
             if (shown == Presenter::Shown::swap) SDL_GL_SwapWindow(host.window);
-            app.charge_frame_part(interface::FramePart::swap, part_clock.elapsed());
-            app.frame_times.whole = frame_clock.elapsed();
+            app.charge_frame_part(interface::FramePart::swap, part_clock.lap());
+            app.frame_times.whole = part_clock.since(frame_clock);
         } else {
-            app.charge_frame_part(interface::FramePart::render, part_clock.elapsed());
-            app.frame_times.whole = app.frame_times.before_driver = frame_clock.elapsed();
+            app.charge_frame_part(interface::FramePart::render, part_clock.lap());
+            app.frame_times.whole = app.frame_times.before_driver = part_clock.since(frame_clock);
         }
         const interface::Switches switches_after = interface::thread_switches();
         app.frame_times.switches = {switches_after.waited - switches_before.waited,

@@ -39,6 +39,11 @@ public:
     // The span so far, the clock starting again from the same reading: spans taken one after
     // another this way leave no time between them uncounted.
     Span lap();
+    // From `earlier`'s start to this clock's start (its last lap's end): a whole measured up to
+    // the very reading that ended a lap, so that the parts and the whole agree.
+    Span since(const SpanClock& earlier) const {
+        return {wall_start_ - earlier.wall_start_, cpu_start_ - earlier.cpu_start_};
+    }
 
 private:
     double wall_start_ = 0;
