@@ -414,3 +414,85 @@ TEST_F(Clipboard, ACopyPastedIntoAnotherDocumentBringsWhatItRefersTo) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace quirewell;
+using namespace quirewell::engine;
+
+// The text-box part each note reference of the body shows inside its note, in reading order
+// (0 where the note shows none), with the note's id.
+std::vector<std::pair<uint32_t, uint32_t>> boxes_in_notes(const doc::Document& d) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const auto& b : d.body)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects) {
+                const auto* n = o.as<doc::para::obj::NoteRef>();
+                if (!n) continue;
+                uint32_t box = 0;
+                if (auto it = d.parts.find(n->id); it != d.parts.end())
+                    for (const auto& nb : it->second.blocks)
+                        doc::edit::each_para(*nb, [&](const doc::para::Paragraph& q) {
+                            for (const auto& shape : q.objects)
+                                for (uint32_t id : shape.text_boxes()) box = box ? box : id;
+                        });
+                out.emplace_back(n->id, box);
+            }
+        });
+    return out;
+}
+
+// A note copied with its reference and pasted again owns copies of the text boxes it shows:
+// typing into the box of one copy leaves the box of the other copy and of the original as they
+// were (all three showed one box part), for footnotes and endnotes alike, and for a copy pasted
+// after another document was opened.
+TEST_F(Clipboard, APastedNoteOwnsTheTextBoxesItShows) {
+    for (const char* command : {"references.footnote", "references.endnote"})
+        for (const bool elsewhere : {false, true}) {
+            SCOPED_TRACE(std::string(command) + (elsewhere ? " into another document" : ""));
+            load("alpha");
+            s.selection = Selection::caret(doc::Pos::body(0, 5));
+            run(command, {{"text", "note"}});
+            run("insert.textBox", {{"text", "boxed"}});
+            const auto original = boxes_in_notes(s.doc);
+            ASSERT_EQ(original.size(), 1u);
+            ASSERT_NE(original[0].second, 0u) << "the note shows a box";
+            const doc::StoryRef box0 = doc::StoryRef::Part(original[0].second);
+            ASSERT_EQ(s.doc.story_text(box0, false), "boxed");
+            const uint64_t len = text().size();
+            select(0, 0, 0, len);
+            run("edit.copy");
+            if (elsewhere) {
+                s.set_document(doc::Document::from_text("other"));
+                s.selection = Selection::caret(doc::Pos::body(0, 5));
+            } else {
+                s.selection = Selection::caret(doc::Pos::body(0, len));
+            }
+            run("text.newParagraph");
+            run("edit.paste");
+            run("text.newParagraph");
+            run("edit.paste");
+            const auto notes = boxes_in_notes(s.doc);
+            ASSERT_EQ(notes.size(), elsewhere ? 2u : 3u);
+            std::set<uint32_t> note_ids, box_ids;
+            for (const auto& [note, box] : notes) {
+                note_ids.insert(note);
+                ASSERT_NE(box, 0u) << "note " << note << " shows its box";
+                box_ids.insert(box);
+                EXPECT_EQ(s.doc.parts.at(box).kind, doc::PartKind::textBox);
+                EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(box), false), "boxed");
+            }
+            EXPECT_EQ(note_ids.size(), notes.size()) << "each reference has a note of its own";
+            EXPECT_EQ(box_ids.size(), notes.size()) << "each note has a box of its own";
+            // Typing into the box of the first pasted note changes only that box.
+            const doc::StoryRef edited = doc::StoryRef::Part(notes[elsewhere ? 0 : 1].second);
+            s.selection = Selection::caret(s.doc.end_of(edited));
+            run("text.insert", {{"text", "!"}});
+            EXPECT_NE(s.doc.story_text(edited, false), "boxed");
+            for (const auto& [note, box] : notes)
+                if (doc::StoryRef::Part(box) != edited)
+                    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(box), false), "boxed") << "box of note " << note;
+        }
+}
+
+}  // namespace

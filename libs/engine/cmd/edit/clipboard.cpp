@@ -42,6 +42,20 @@ const std::string* string_arg(const Json& args, const char* key) {
     return it != args.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
+// The story of a copied note or comment, as plain blocks whose shapes show copies of their text
+// boxes made as new parts of the document: the copy owns all it shows, so that typing into a box
+// of one copy leaves the other copies and the original as they were.
+doc::Blocks with_boxes_of_its_own(doc::Document& d, const doc::Blocks& story) {
+    std::vector<doc::Block> blocks;
+    blocks.reserve(story.size());
+    for (const auto& b : story) blocks.push_back(*b);
+    d.adopt_text_boxes(blocks, {});
+    doc::Blocks out;
+    out.reserve(blocks.size());
+    for (auto& b : blocks) out.push_back(doc::SharedBlock(std::move(b)));
+    return out;
+}
+
 // A pasted note reference whose note the document still shows elsewhere (the text was copied,
 // not cut) gets a note of its own with the same text, as a note made there would be; the first
 // reference to a note the document no longer shows (cut text put back) keeps it.
@@ -86,6 +100,7 @@ void notes_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
                                 q.touch();
                             }
                     });
+                copy.blocks = with_boxes_of_its_own(d, copy.blocks);
                 d.parts[*id] = std::move(copy);
                 n->id = *id;
                 changed = true;
@@ -130,6 +145,7 @@ void comments_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
         doc::Part copy = text->second;
         auto part = d.try_add_part(doc::PartKind::comment, copy.blocks);
         if (!part) continue;
+        copy.blocks = with_boxes_of_its_own(d, copy.blocks);
         d.parts[*part] = std::move(copy);
         doc::Comment c = it->second;
         c.part = *part;
@@ -252,6 +268,14 @@ doc::Document paste::clip_source_of(doc::Document from, const doc::edit::Fragmen
         kept_comments.emplace(id, std::move(c));
     }
     out.comments = std::move(kept_comments);
+    // The text boxes those notes and comments show, and the pictures in them.
+    std::vector<doc::Block> shown;
+    for (const auto& [id, part] : parts)
+        if (part.kind != doc::PartKind::textBox)
+            for (const auto& b : part.blocks) shown.push_back(*b);
+    for (auto& [id, box] : out.text_box_parts(shown))
+        if (auto [it, added] = parts.emplace(id, std::move(box)); added)
+            for (const auto& b : it->second.blocks) visit(*b);
     out.parts = std::move(parts);
     for (auto it = out.media.begin(); it != out.media.end();)
         it = media.contains(it->first) ? std::next(it) : out.media.erase(it);
