@@ -187,4 +187,26 @@ TEST(PasteProgram, ACopiedFootnoteBringsATextBoxOfItsOwn) {
     for (const auto& [id, text] : boxes) EXPECT_EQ(text, id == edited ? "123 boxed" : "boxed") << id;
 }
 
+// Insert Table in a cell sixteen tables deep puts in the new table's paragraphs, and what is
+// typed there is counted and saved (a seventeenth level was neither).
+TEST(PasteProgram, InsertTableInACellSixteenDeepKeepsWhatIsTypedThere) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    call_ok(p, "document.setText", {{"text", "top"}});
+    for (int level = 0; level < 16; ++level)
+        EXPECT_TRUE(call_ok(p, "insert.table", {{"rows", 1}, {"cols", 1}})["table"].is_array());
+    EXPECT_TRUE(call_ok(p, "insert.table", {{"rows", 1}, {"cols", 2}})["table"].is_null());
+    call_ok(p, "text.insert", {{"text", "deepest"}});
+    EXPECT_EQ(call_ok(p, "document.inspect")["words"], 2);
+    const fs::path dir = fs::temp_directory_path() / ("qw-table-deep-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const Json saved = saved_and_read(p, dir,
+                                      "ts = [t.text for t in d.element.body.iter(qn('w:t'))]\n"
+                                      "tbls = len(list(d.element.body.iter(qn('w:tbl'))))\n"
+                                      "print(json.dumps([ts.count('deepest'), tbls]))\n");
+    EXPECT_EQ(saved, Json::parse("[1, 16]"));
+    fs::remove_all(dir);
+}
+
 }  // namespace paste_program_test

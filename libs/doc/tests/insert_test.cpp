@@ -633,10 +633,16 @@ TEST(InsertBlock, TablesNestNoDeeperThanTheWalksReach) {
         std::vector<std::string> words;  // found in the story's text afterwards
     };
     const Case cases[] = {
-        {"a table into a cell sixteen deep", 16, table_of({{pb("a1")}, {pb("b1"), pb("b2")}}),
-         {"a1", "b1", "b2", "abcd"}, {"a1", "b1", "b2"}},
-        {"two levels into a cell fifteen deep", 15, table_of({{pb("o"), table_of({{pb("in")}}), pb("")}}),
-         {"", "abcd"}, {"o", "in"}},
+        {"a table into a cell sixteen deep",
+         16,
+         table_of({{pb("a1")}, {pb("b1"), pb("b2")}}),
+         {"a1", "b1", "b2", "abcd"},
+         {"a1", "b1", "b2"}},
+        {"two levels into a cell fifteen deep",
+         15,
+         table_of({{pb("o"), table_of({{pb("in")}}), pb("")}}),
+         {"", "abcd"},
+         {"o", "in"}},
         {"sixteen levels into the body", 0, nest(16, {pb("deep")}), {"", "abcd"}, {"deep"}},
         {"seventeen levels into the body", 0, nest(17, {pb("deep")}), {"", "abcd"}, {"deep"}},
     };
