@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -493,6 +494,54 @@ TEST_F(Clipboard, APastedNoteOwnsTheTextBoxesItShows) {
                 if (doc::StoryRef::Part(box) != edited)
                     EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(box), false), "boxed") << "box of note " << note;
         }
+}
+
+// The first text box each comment's text shows, by comment id (0 for none).
+std::map<uint32_t, uint32_t> boxes_in_comments(const doc::Document& d) {
+    std::map<uint32_t, uint32_t> out;
+    for (const auto& [id, c] : d.comments) {
+        uint32_t box = 0;
+        if (auto it = d.parts.find(c.part); it != d.parts.end())
+            for (const auto& b : it->second.blocks)
+                doc::edit::each_para(*b, [&](const doc::para::Paragraph& q) {
+                    for (const auto& shape : q.objects)
+                        for (uint32_t shown : shape.text_boxes()) box = box ? box : shown;
+                });
+        out.emplace(id, box);
+    }
+    return out;
+}
+
+// Likewise a commented passage pasted again: each copy of the comment shows a box of its own.
+TEST_F(Clipboard, APastedCommentOwnsTheTextBoxesItShows) {
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "into another document" : "in its own document");
+        load("alpha");
+        select(0, 0, 0, 5);
+        const json made = run("review.newComment", {{"text", "remark"}});
+        s.selection = Selection::caret(s.doc.end_of(doc::StoryRef::Part(made["story"].get<uint32_t>())));
+        run("insert.textBox", {{"text", "boxed"}});
+        ASSERT_NE(boxes_in_comments(s.doc).at(made["id"].get<uint32_t>()), 0u);
+        const uint64_t len = text().size();
+        select(0, 0, 0, len);
+        run("edit.copy");
+        if (elsewhere) s.set_document(doc::Document::from_text("other"));
+        s.selection = Selection::caret(s.doc.end_of(doc::StoryRef::Body()));
+        for (int paste = 0; paste < 2; ++paste) {
+            run("text.newParagraph");
+            run("edit.paste");
+        }
+        const auto comments = boxes_in_comments(s.doc);
+        ASSERT_EQ(comments.size(), elsewhere ? 2u : 3u);
+        std::set<uint32_t> boxes;
+        for (const auto& [id, box] : comments) {
+            ASSERT_NE(box, 0u) << "comment " << id << " shows its box";
+            EXPECT_EQ(s.doc.parts.at(box).kind, doc::PartKind::textBox);
+            EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(box), false), "boxed");
+            boxes.insert(box);
+        }
+        EXPECT_EQ(boxes.size(), comments.size()) << "each comment has a box of its own";
+    }
 }
 
 }  // namespace
