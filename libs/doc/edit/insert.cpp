@@ -192,18 +192,22 @@ std::expected<void, DocError> Document::insert_block(StoryRef story, const Path&
     Blocks& l = *QW_TRY(container_mut(story, path));
     const std::size_t i = path.last();
     if (i > l.size()) return std::unexpected(DocError::no_paragraph(path));
-    // A table keeps within the nesting the walks reach, as pasted ones do; one with no room left
-    // comes in as its paragraphs, in its place.
-    std::vector<Block> fitted;
-    fitted.push_back(std::move(block));
-    fit_nesting(fitted, tables_around(path));
-    Blocks shared;
-    shared.reserve(fitted.size());
-    for (auto& b : fitted) shared.push_back(SharedBlock(std::move(b)));
-    l.insert(l.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(shared.begin()),
-             std::make_move_iterator(shared.end()));
-    // A block list never ends with a table.
-    if (l.back()->is_table()) l.push_back(para_block(para::Paragraph()));
+    if (block.is_para()) {
+        l.insert(l.begin() + static_cast<std::ptrdiff_t>(i), SharedBlock(std::move(block)));
+    } else {
+        // A table keeps within the nesting the walks reach, as pasted ones do; one with no room
+        // left comes in as its paragraphs, in its place.
+        std::vector<Block> fitted;
+        fitted.push_back(std::move(block));
+        fit_nesting(fitted, tables_around(path));
+        Blocks shared;
+        shared.reserve(fitted.size());
+        for (auto& b : fitted) shared.push_back(SharedBlock(std::move(b)));
+        l.insert(l.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(shared.begin()),
+                 std::make_move_iterator(shared.end()));
+    }
+    // A block list never ends with a table (nor is empty, after a table without rows gave way).
+    if (l.empty() || l.back()->is_table()) l.push_back(para_block(para::Paragraph()));
     return {};
 }
 
