@@ -544,4 +544,70 @@ TEST_F(Clipboard, APastedCommentOwnsTheTextBoxesItShows) {
     }
 }
 
+// The note references in a text box shown by a shape.
+std::vector<uint32_t> notes_in_box(const doc::Document& d, uint32_t box) {
+    std::vector<uint32_t> out;
+    for (const auto& b : d.parts.at(box).blocks)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* n = o.as<doc::para::obj::NoteRef>()) out.push_back(n->id);
+        });
+    return out;
+}
+
+// A shape whose text box holds a note reference, copied and pasted again: the pasted box refers
+// to a note of its own with the same text (both boxes showed one note, numbered alike); cut and
+// put back, the box keeps its note.
+TEST_F(Clipboard, ANoteReferenceInAPastedTextBoxGetsANoteOfItsOwn) {
+    namespace obj = doc::para::obj;
+    doc::Document d = doc::Document::from_text("alpha");
+    const uint32_t note = d.add_part(doc::PartKind::footnote, {});
+    {
+        auto text = doc::para::Paragraph::with_text(" said", {});
+        ASSERT_TRUE(text.insert_object(0, obj::NoteRef{doc::para::NoteKind::footnote, note, ""}, {}));
+        d.parts.at(note).blocks = {doc::para_block(std::move(text))};
+    }
+    const uint32_t box = d.add_part(doc::PartKind::textBox, {});
+    {
+        auto text = doc::para::Paragraph::with_text("in", {});
+        ASSERT_TRUE(text.insert_object(2, obj::NoteRef{doc::para::NoteKind::footnote, note, ""}, {}));
+        d.parts.at(box).blocks = {doc::para_block(std::move(text))};
+    }
+    obj::Shape shape;
+    shape.story = box;
+    shape.w = 100;
+    shape.h = 50;
+    ASSERT_TRUE(d.insert_object(doc::Pos::body(0, 5), doc::para::InlineObject(shape), {}));
+    s.set_document(d);
+    auto box_of = [&](uint32_t block) {
+        const auto& p = *s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
+        return p.objects.empty() ? 0u : p.objects[0].as<obj::Shape>()->story.value_or(0);
+    };
+    select(0, 0, 0, 8);
+    run("edit.copy");
+    s.selection = Selection::caret(doc::Pos::body(0, 8));
+    run("text.newParagraph");
+    run("edit.paste");
+    const uint32_t pasted = box_of(1);
+    ASSERT_NE(pasted, 0u);
+    ASSERT_NE(pasted, box);
+    EXPECT_EQ(notes_in_box(s.doc, box), std::vector<uint32_t>{note});
+    const std::vector<uint32_t> its = notes_in_box(s.doc, pasted);
+    ASSERT_EQ(its.size(), 1u);
+    EXPECT_NE(its[0], note) << "a note of its own";
+    ASSERT_TRUE(s.doc.parts.contains(its[0]));
+    EXPECT_EQ(s.doc.parts.at(its[0]).kind, doc::PartKind::footnote);
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(its[0]), false), s.doc.story_text(doc::StoryRef::Part(note), false));
+    // Cut and put back, the box's reference keeps the note.
+    run("edit.undo");
+    run("edit.undo");
+    const std::size_t parts = s.doc.parts.size();
+    select(0, 0, 0, 8);
+    run("edit.cut");
+    run("edit.paste");
+    ASSERT_NE(box_of(0), 0u);
+    EXPECT_EQ(notes_in_box(s.doc, box_of(0)), std::vector<uint32_t>{note});
+    EXPECT_EQ(s.doc.parts.size(), parts);
+}
+
 }  // namespace

@@ -58,14 +58,19 @@ doc::Blocks with_boxes_of_its_own(doc::Document& d, const doc::Blocks& story) {
 
 // A pasted note reference whose note the document still shows elsewhere (the text was copied,
 // not cut) gets a note of its own with the same text, as a note made there would be; the first
-// reference to a note the document no longer shows (cut text put back) keeps it.
-void notes_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
+// reference to a note the document no longer shows (cut text put back) keeps it. The references
+// in the text boxes that come with the fragment count as pasted ones.
+void notes_of_their_own(doc::Document& d, doc::edit::Fragment& fragment) {
     namespace obj = doc::para::obj;
     bool any = false;
-    for (const doc::Block& b : blocks)
+    auto look = [&](const doc::Block& b) {
         doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
             for (const auto& o : p.objects) any = any || o.as<obj::NoteRef>();
         });
+    };
+    for (const doc::Block& b : fragment.blocks) look(b);
+    for (const auto& [id, part] : fragment.parts)
+        for (const auto& b : part.blocks) look(*b);
     if (!any) return;
     std::set<uint32_t> shown;
     auto gather = [&](const doc::Block& b) {
@@ -78,35 +83,38 @@ void notes_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
     for (const auto& [id, part] : d.parts)
         if (part.kind == doc::PartKind::textBox)
             for (const auto& b : part.blocks) gather(*b);
-    for (doc::Block& b : blocks)
-        paste::each_para(b, 0, [&](doc::para::Paragraph& p) {
-            bool changed = false;
-            for (auto& o : p.objects) {
-                auto* n = o.as<obj::NoteRef>();
-                if (!n || shown.insert(n->id).second) continue;
-                auto it = d.parts.find(n->id);
-                if (it == d.parts.end() ||
-                    (it->second.kind != doc::PartKind::footnote && it->second.kind != doc::PartKind::endnote))
-                    continue;
-                doc::Part copy = it->second;
-                auto id = d.try_add_part(copy.kind, copy.blocks);
-                if (!id) continue;
-                // The note's own mark in its text shows the new note's number.
-                for (auto& shared : copy.blocks)
-                    paste::each_para(doc::unshare(shared), 0, [&](doc::para::Paragraph& q) {
-                        for (auto& mark : q.objects)
-                            if (auto* own = mark.as<obj::NoteRef>(); own && own->id == n->id) {
-                                own->id = *id;
-                                q.touch();
-                            }
-                    });
-                copy.blocks = with_boxes_of_its_own(d, copy.blocks);
-                d.parts[*id] = std::move(copy);
-                n->id = *id;
-                changed = true;
-            }
-            if (changed) p.touch();
-        });
+    auto own = [&](doc::para::Paragraph& p) {
+        bool changed = false;
+        for (auto& o : p.objects) {
+            auto* n = o.as<obj::NoteRef>();
+            if (!n || shown.insert(n->id).second) continue;
+            auto it = d.parts.find(n->id);
+            if (it == d.parts.end() ||
+                (it->second.kind != doc::PartKind::footnote && it->second.kind != doc::PartKind::endnote))
+                continue;
+            doc::Part copy = it->second;
+            auto id = d.try_add_part(copy.kind, copy.blocks);
+            if (!id) continue;
+            // The note's own mark in its text shows the new note's number.
+            for (auto& shared : copy.blocks)
+                paste::each_para(doc::unshare(shared), 0, [&](doc::para::Paragraph& q) {
+                    for (auto& mark : q.objects)
+                        if (auto* mine = mark.as<obj::NoteRef>(); mine && mine->id == n->id) {
+                            mine->id = *id;
+                            q.touch();
+                        }
+                });
+            copy.blocks = with_boxes_of_its_own(d, copy.blocks);
+            d.parts[*id] = std::move(copy);
+            n->id = *id;
+            changed = true;
+        }
+        if (changed) p.touch();
+    };
+    for (doc::Block& b : fragment.blocks) paste::each_para(b, 0, own);
+    for (auto& [id, part] : fragment.parts)
+        if (part.kind == doc::PartKind::textBox)
+            for (auto& shared : part.blocks) paste::each_para(doc::unshare(shared), 0, own);
 }
 
 // The comments the anchors in a block name.
@@ -361,7 +369,7 @@ std::expected<doc::edit::Fragment, CmdError> paste::paste_fragment(Session& s, c
 std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment fragment) {
     QW_TRY(controls::prepare_edit(s));
     auto at = QW_TRY(delete_selection(s));
-    notes_of_their_own(s.doc, fragment.blocks);
+    notes_of_their_own(s.doc, fragment);
     comments_of_their_own(s.doc, fragment.blocks);
     drop_taken_bookmarks(s.doc, fragment.blocks);
     const bool tracked = s.doc.settings.trackChanges;
