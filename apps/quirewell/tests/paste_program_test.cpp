@@ -1,6 +1,6 @@
 // The real program under a display: a range holding a table copied and pasted into a table cell
-// and into a paragraph, the nested table drawn inside the cell, and tables pasted into ever
-// deeper cells keeping every word counted and saved.
+// and into a paragraph, the nested table drawn inside the cell, tables pasted into ever deeper
+// cells keeping every word counted and saved, and copied footnotes owning their text boxes.
 #include <unistd.h>
 
 #include <cmath>
@@ -142,6 +142,70 @@ TEST(PasteProgram, TablesPastedIntoDeeperAndDeeperCellsKeepEveryWord) {
                                       "ts = [t.text for t in d.element.body.iter(qn('w:t'))]\n"
                                       "print(json.dumps([ts.count('L1'), ts.count('R1')]))\n");
     EXPECT_EQ(saved, Json::parse("[32, 32]"));
+    fs::remove_all(dir);
+}
+
+// The parts of one kind, as the document's summary lists them: id and text.
+std::vector<std::pair<int, std::string>> parts_of(Program& p, const std::string& kind) {
+    std::vector<std::pair<int, std::string>> out;
+    const Json doc = call_ok(p, "document.inspect");
+    for (const Json& part : doc["parts"])
+        if (part["kind"] == kind) out.emplace_back(part["id"].get<int>(), part["text"].get<std::string>());
+    return out;
+}
+
+// A footnote holding a text box, copied with its mark and pasted twice: each copy has a note and
+// a box of its own, and typing into one box leaves the other two as they were (all three notes
+// showed the one box before).
+TEST(PasteProgram, ACopiedFootnoteBringsATextBoxOfItsOwn) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    call_ok(p, "document.setText", {{"text", "alpha"}});
+    call_ok(p, "caret.set", {{"pos", pos({0}, 5)}});
+    call_ok(p, "references.footnote", {{"text", "note"}});
+    call_ok(p, "insert.textBox", {{"text", "boxed"}});
+    {
+        ClipboardTurn turn;
+        call_ok(p, "select.range", {{"anchor", pos({0}, 0)}, {"focus", pos({0}, 8)}});
+        call_ok(p, "edit.copy");
+        call_ok(p, "caret.set", {{"pos", pos({0}, 8)}});
+        for (int paste = 0; paste < 2; ++paste) {
+            call_ok(p, "text.newParagraph");
+            call_ok(p, "edit.paste");
+        }
+    }
+    EXPECT_EQ(parts_of(p, "footnote").size(), 3u);
+    auto boxes = parts_of(p, "textBox");
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const auto& [id, text] : boxes) EXPECT_EQ(text, "boxed") << id;
+    const int edited = boxes.back().first;
+    call_ok(p, "caret.set", {{"pos", {{"story", {{"part", edited}}}, {"path", {0}}, {"off", 0}}}});
+    call_ok(p, "text.insert", {{"text", "123 "}});
+    boxes = parts_of(p, "textBox");
+    ASSERT_EQ(boxes.size(), 3u);
+    for (const auto& [id, text] : boxes) EXPECT_EQ(text, id == edited ? "123 boxed" : "boxed") << id;
+}
+
+// Insert Table in a cell sixteen tables deep puts in the new table's paragraphs, and what is
+// typed there is counted and saved (a seventeenth level was neither).
+TEST(PasteProgram, InsertTableInACellSixteenDeepKeepsWhatIsTypedThere) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    call_ok(p, "document.setText", {{"text", "top"}});
+    for (int level = 0; level < 16; ++level)
+        EXPECT_TRUE(call_ok(p, "insert.table", {{"rows", 1}, {"cols", 1}})["table"].is_array());
+    EXPECT_TRUE(call_ok(p, "insert.table", {{"rows", 1}, {"cols", 2}})["table"].is_null());
+    call_ok(p, "text.insert", {{"text", "deepest"}});
+    EXPECT_EQ(call_ok(p, "document.inspect")["words"], 2);
+    const fs::path dir = fs::temp_directory_path() / ("qw-table-deep-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const Json saved = saved_and_read(p, dir,
+                                      "ts = [t.text for t in d.element.body.iter(qn('w:t'))]\n"
+                                      "tbls = len(list(d.element.body.iter(qn('w:tbl'))))\n"
+                                      "print(json.dumps([ts.count('deepest'), tbls]))\n");
+    EXPECT_EQ(saved, Json::parse("[1, 16]"));
     fs::remove_all(dir);
 }
 

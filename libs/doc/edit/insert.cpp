@@ -97,6 +97,9 @@ bool fit_nesting(std::vector<Block>& blocks, std::size_t depth) {
     return true;
 }
 
+// The number of tables around the list that holds the block at the path.
+std::size_t tables_around(const Path& path) { return path.empty() ? 0 : (path.size() - 1) / 3; }
+
 std::size_t offset_of(const Pos& at) { return static_cast<std::size_t>(std::min<std::uint64_t>(at.off, SIZE_MAX)); }
 
 struct Adopter {
@@ -189,9 +192,22 @@ std::expected<void, DocError> Document::insert_block(StoryRef story, const Path&
     Blocks& l = *QW_TRY(container_mut(story, path));
     const std::size_t i = path.last();
     if (i > l.size()) return std::unexpected(DocError::no_paragraph(path));
-    l.insert(l.begin() + static_cast<std::ptrdiff_t>(i), SharedBlock(std::move(block)));
-    // A block list never ends with a table.
-    if (l.back()->is_table()) l.push_back(para_block(para::Paragraph()));
+    if (block.is_para()) {
+        l.insert(l.begin() + static_cast<std::ptrdiff_t>(i), SharedBlock(std::move(block)));
+    } else {
+        // A table keeps within the nesting the walks reach, as pasted ones do; one with no room
+        // left comes in as its paragraphs, in its place.
+        std::vector<Block> fitted;
+        fitted.push_back(std::move(block));
+        fit_nesting(fitted, tables_around(path));
+        Blocks shared;
+        shared.reserve(fitted.size());
+        for (auto& b : fitted) shared.push_back(SharedBlock(std::move(b)));
+        l.insert(l.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(shared.begin()),
+                 std::make_move_iterator(shared.end()));
+    }
+    // A block list never ends with a table (nor is empty, after a table without rows gave way).
+    if (l.empty() || l.back()->is_table()) l.push_back(para_block(para::Paragraph()));
     return {};
 }
 
@@ -217,8 +233,7 @@ std::expected<Pos, DocError> Document::insert_fragment(const Pos& at, const edit
     std::vector<Block> blocks = fragment.blocks;
     if (blocks.empty()) return at;
     if (!para(at.story, at.path)) return std::unexpected(DocError::no_paragraph(at.path));
-    const std::size_t depth = at.path.empty() ? 0 : (at.path.size() - 1) / 3;  // tables around the target
-    if (fit_nesting(blocks, depth) && blocks.empty()) return at;
+    if (fit_nesting(blocks, tables_around(at.path)) && blocks.empty()) return at;
     adopt_text_boxes(blocks, fragment.parts);
     const std::size_t off = offset_of(at);
 

@@ -620,3 +620,41 @@ TEST(InsertFragment, FlattenedTablesLeaveNoUnpairedControls) {
     const Blocks& cell = *d.container(kBody, inner_path(16, 0));
     EXPECT_EQ(list_texts(cell), (std::vector<std::string>{"aba", "t", "z", "#u#", "cd"}));
 }
+
+// A table placed as one block (an inserted or converted table) keeps to the same sixteen levels
+// as a pasted one: in a cell already sixteen deep it gives way to its paragraphs, in place and in
+// reading order; with room for part of it, its structure stays down to where the room ends.
+TEST(InsertBlock, TablesNestNoDeeperThanTheWalksReach) {
+    struct Case {
+        const char* what;
+        std::size_t levels;  // of the target's tables; 0: the body
+        SharedBlock block;
+        std::vector<std::string> list;   // the texts of the target's list afterwards ("" for a table)
+        std::vector<std::string> words;  // found in the story's text afterwards
+    };
+    const Case cases[] = {
+        {"a table into a cell sixteen deep",
+         16,
+         table_of({{pb("a1")}, {pb("b1"), pb("b2")}}),
+         {"a1", "b1", "b2", "abcd"},
+         {"a1", "b1", "b2"}},
+        {"two levels into a cell fifteen deep",
+         15,
+         table_of({{pb("o"), table_of({{pb("in")}}), pb("")}}),
+         {"", "abcd"},
+         {"o", "in"}},
+        {"sixteen levels into the body", 0, nest(16, {pb("deep")}), {"", "abcd"}, {"deep"}},
+        {"seventeen levels into the body", 0, nest(17, {pb("deep")}), {"", "abcd"}, {"deep"}},
+    };
+    for (const auto& c : cases) {
+        Document d = c.levels ? doc_of({nest(c.levels, {pb("abcd")}), pb("")}) : doc_of({pb("abcd")});
+        const Path target = c.levels ? inner_path(c.levels, 0) : Path{0};
+        ASSERT_TRUE(d.insert_block(kBody, target, *c.block)) << c.what;
+        EXPECT_EQ(nesting(d.body), 16u) << c.what;
+        const std::string text = d.story_text(kBody, false);
+        for (const auto& w : c.words) EXPECT_NE(text.find(w), std::string::npos) << c.what << ": " << w;
+        std::vector<std::string> got;
+        for (const auto& b : *d.container(kBody, target)) got.push_back(b->para() ? b->para()->text : "");
+        EXPECT_EQ(got, c.list) << c.what;
+    }
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -411,6 +412,202 @@ TEST_F(Clipboard, ACopyPastedIntoAnotherDocumentBringsWhatItRefersTo) {
             got.erase(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(before.size()));
             EXPECT_EQ(got, wanted);
         }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace quirewell;
+using namespace quirewell::engine;
+
+// The text-box part each note reference of the body shows inside its note, in reading order
+// (0 where the note shows none), with the note's id.
+std::vector<std::pair<uint32_t, uint32_t>> boxes_in_notes(const doc::Document& d) {
+    std::vector<std::pair<uint32_t, uint32_t>> out;
+    for (const auto& b : d.body)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects) {
+                const auto* n = o.as<doc::para::obj::NoteRef>();
+                if (!n) continue;
+                uint32_t box = 0;
+                if (auto it = d.parts.find(n->id); it != d.parts.end())
+                    for (const auto& nb : it->second.blocks)
+                        doc::edit::each_para(*nb, [&](const doc::para::Paragraph& q) {
+                            for (const auto& shape : q.objects)
+                                for (uint32_t id : shape.text_boxes()) box = box ? box : id;
+                        });
+                out.emplace_back(n->id, box);
+            }
+        });
+    return out;
+}
+
+// A note copied with its reference and pasted again owns copies of the text boxes it shows:
+// typing into the box of one copy leaves the box of the other copy and of the original as they
+// were (all three showed one box part), for footnotes and endnotes alike, and for a copy pasted
+// after another document was opened.
+TEST_F(Clipboard, APastedNoteOwnsTheTextBoxesItShows) {
+    for (const char* command : {"references.footnote", "references.endnote"})
+        for (const bool elsewhere : {false, true}) {
+            SCOPED_TRACE(std::string(command) + (elsewhere ? " into another document" : ""));
+            load("alpha");
+            s.selection = Selection::caret(doc::Pos::body(0, 5));
+            run(command, {{"text", "note"}});
+            run("insert.textBox", {{"text", "boxed"}});
+            const auto original = boxes_in_notes(s.doc);
+            ASSERT_EQ(original.size(), 1u);
+            ASSERT_NE(original[0].second, 0u) << "the note shows a box";
+            const doc::StoryRef box0 = doc::StoryRef::Part(original[0].second);
+            ASSERT_EQ(s.doc.story_text(box0, false), "boxed");
+            const uint64_t len = text().size();
+            select(0, 0, 0, len);
+            run("edit.copy");
+            if (elsewhere) {
+                s.set_document(doc::Document::from_text("other"));
+                s.selection = Selection::caret(doc::Pos::body(0, 5));
+            } else {
+                s.selection = Selection::caret(doc::Pos::body(0, len));
+            }
+            run("text.newParagraph");
+            run("edit.paste");
+            run("text.newParagraph");
+            run("edit.paste");
+            const auto notes = boxes_in_notes(s.doc);
+            ASSERT_EQ(notes.size(), elsewhere ? 2u : 3u);
+            std::set<uint32_t> note_ids, box_ids;
+            for (const auto& [note, box] : notes) {
+                note_ids.insert(note);
+                ASSERT_NE(box, 0u) << "note " << note << " shows its box";
+                box_ids.insert(box);
+                EXPECT_EQ(s.doc.parts.at(box).kind, doc::PartKind::textBox);
+                EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(box), false), "boxed");
+            }
+            EXPECT_EQ(note_ids.size(), notes.size()) << "each reference has a note of its own";
+            EXPECT_EQ(box_ids.size(), notes.size()) << "each note has a box of its own";
+            // Typing into the box of the first pasted note changes only that box.
+            const doc::StoryRef edited = doc::StoryRef::Part(notes[elsewhere ? 0 : 1].second);
+            s.selection = Selection::caret(s.doc.end_of(edited));
+            run("text.insert", {{"text", "!"}});
+            EXPECT_NE(s.doc.story_text(edited, false), "boxed");
+            for (const auto& [note, box] : notes)
+                if (doc::StoryRef::Part(box) != edited)
+                    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(box), false), "boxed") << "box of note " << note;
+        }
+}
+
+// The first text box each comment's text shows, by comment id (0 for none).
+std::map<uint32_t, uint32_t> boxes_in_comments(const doc::Document& d) {
+    std::map<uint32_t, uint32_t> out;
+    for (const auto& [id, c] : d.comments) {
+        uint32_t box = 0;
+        if (auto it = d.parts.find(c.part); it != d.parts.end())
+            for (const auto& b : it->second.blocks)
+                doc::edit::each_para(*b, [&](const doc::para::Paragraph& q) {
+                    for (const auto& shape : q.objects)
+                        for (uint32_t shown : shape.text_boxes()) box = box ? box : shown;
+                });
+        out.emplace(id, box);
+    }
+    return out;
+}
+
+// Likewise a commented passage pasted again: each copy of the comment shows a box of its own.
+TEST_F(Clipboard, APastedCommentOwnsTheTextBoxesItShows) {
+    for (const bool elsewhere : {false, true}) {
+        SCOPED_TRACE(elsewhere ? "into another document" : "in its own document");
+        load("alpha");
+        select(0, 0, 0, 5);
+        const json made = run("review.newComment", {{"text", "remark"}});
+        s.selection = Selection::caret(s.doc.end_of(doc::StoryRef::Part(made["story"].get<uint32_t>())));
+        run("insert.textBox", {{"text", "boxed"}});
+        ASSERT_NE(boxes_in_comments(s.doc).at(made["id"].get<uint32_t>()), 0u);
+        const uint64_t len = text().size();
+        select(0, 0, 0, len);
+        run("edit.copy");
+        if (elsewhere) s.set_document(doc::Document::from_text("other"));
+        s.selection = Selection::caret(s.doc.end_of(doc::StoryRef::Body()));
+        for (int paste = 0; paste < 2; ++paste) {
+            run("text.newParagraph");
+            run("edit.paste");
+        }
+        const auto comments = boxes_in_comments(s.doc);
+        ASSERT_EQ(comments.size(), elsewhere ? 2u : 3u);
+        std::set<uint32_t> boxes;
+        for (const auto& [id, box] : comments) {
+            ASSERT_NE(box, 0u) << "comment " << id << " shows its box";
+            EXPECT_EQ(s.doc.parts.at(box).kind, doc::PartKind::textBox);
+            EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(box), false), "boxed");
+            boxes.insert(box);
+        }
+        EXPECT_EQ(boxes.size(), comments.size()) << "each comment has a box of its own";
+    }
+}
+
+// The note references in a text box shown by a shape.
+std::vector<uint32_t> notes_in_box(const doc::Document& d, uint32_t box) {
+    std::vector<uint32_t> out;
+    for (const auto& b : d.parts.at(box).blocks)
+        doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+            for (const auto& o : p.objects)
+                if (const auto* n = o.as<doc::para::obj::NoteRef>()) out.push_back(n->id);
+        });
+    return out;
+}
+
+// A shape whose text box holds a note reference, copied and pasted again: the pasted box refers
+// to a note of its own with the same text (both boxes showed one note, numbered alike); cut and
+// put back, the box keeps its note.
+TEST_F(Clipboard, ANoteReferenceInAPastedTextBoxGetsANoteOfItsOwn) {
+    namespace obj = doc::para::obj;
+    doc::Document d = doc::Document::from_text("alpha");
+    const uint32_t note = d.add_part(doc::PartKind::footnote, {});
+    {
+        auto text = doc::para::Paragraph::with_text(" said", {});
+        ASSERT_TRUE(text.insert_object(0, obj::NoteRef{doc::para::NoteKind::footnote, note, ""}, {}));
+        d.parts.at(note).blocks = {doc::para_block(std::move(text))};
+    }
+    const uint32_t box = d.add_part(doc::PartKind::textBox, {});
+    {
+        auto text = doc::para::Paragraph::with_text("in", {});
+        ASSERT_TRUE(text.insert_object(2, obj::NoteRef{doc::para::NoteKind::footnote, note, ""}, {}));
+        d.parts.at(box).blocks = {doc::para_block(std::move(text))};
+    }
+    obj::Shape shape;
+    shape.story = box;
+    shape.w = 100;
+    shape.h = 50;
+    ASSERT_TRUE(d.insert_object(doc::Pos::body(0, 5), doc::para::InlineObject(shape), {}));
+    s.set_document(d);
+    auto box_of = [&](uint32_t block) {
+        const auto& p = *s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
+        return p.objects.empty() ? 0u : p.objects[0].as<obj::Shape>()->story.value_or(0);
+    };
+    select(0, 0, 0, 8);
+    run("edit.copy");
+    s.selection = Selection::caret(doc::Pos::body(0, 8));
+    run("text.newParagraph");
+    run("edit.paste");
+    const uint32_t pasted = box_of(1);
+    ASSERT_NE(pasted, 0u);
+    ASSERT_NE(pasted, box);
+    EXPECT_EQ(notes_in_box(s.doc, box), std::vector<uint32_t>{note});
+    const std::vector<uint32_t> its = notes_in_box(s.doc, pasted);
+    ASSERT_EQ(its.size(), 1u);
+    EXPECT_NE(its[0], note) << "a note of its own";
+    ASSERT_TRUE(s.doc.parts.contains(its[0]));
+    EXPECT_EQ(s.doc.parts.at(its[0]).kind, doc::PartKind::footnote);
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(its[0]), false), s.doc.story_text(doc::StoryRef::Part(note), false));
+    // Cut and put back, the box's reference keeps the note.
+    run("edit.undo");
+    run("edit.undo");
+    const std::size_t parts = s.doc.parts.size();
+    select(0, 0, 0, 8);
+    run("edit.cut");
+    run("edit.paste");
+    ASSERT_NE(box_of(0), 0u);
+    EXPECT_EQ(notes_in_box(s.doc, box_of(0)), std::vector<uint32_t>{note});
+    EXPECT_EQ(s.doc.parts.size(), parts);
 }
 
 }  // namespace

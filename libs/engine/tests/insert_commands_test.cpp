@@ -141,6 +141,32 @@ TEST_F(InsertCommands, TableCountsStylesAndNesting) {
     EXPECT_EQ(s.selection.focus.path, (doc::Path{0, 0, 0, 0, 0, 0, 0}));
 }
 
+// In a cell already sixteen tables deep (the deepest the walks over a document reach) a new
+// table comes in as the paragraphs of its cells, so that what is typed there is still found,
+// counted and saved; the caret goes to the first of them.
+TEST_F(InsertCommands, TableInACellSixteenDeepComesInAsItsParagraphs) {
+    load("x");
+    for (int level = 1; level <= 16; ++level) {
+        EXPECT_TRUE(run("insert.table", {{"rows", 1}, {"cols", 1}})["table"].is_array()) << level;
+        ASSERT_EQ(s.selection.focus.path.size(), 1u + 3u * level) << level;
+    }
+    run("text.insert", {{"text", "abcd"}});
+    const doc::Path deepest = s.selection.focus.path;
+    s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), deepest, 2});
+    EXPECT_TRUE(run("insert.table", {{"rows", 2}, {"cols", 2}})["table"].is_null());
+    const doc::Blocks& list = *s.doc.container(doc::StoryRef::Body(), deepest);
+    std::vector<std::string> texts;
+    for (const auto& b : list) texts.push_back(b->para() ? b->para()->text : "<table>");
+    EXPECT_EQ(texts, (std::vector<std::string>{"ab", "", "", "", "", "cd"}));
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos{doc::StoryRef::Body(), deepest.with_last(1), 0}));
+    run("text.insert", {{"text", "found"}});
+    EXPECT_NE(s.doc.story_text(doc::StoryRef::Body(), false).find("found"), std::string::npos);
+    // One level up, after the sixteenth table, a table still comes in as a table.
+    const doc::Path sixteenth(std::vector<uint32_t>(deepest.ix.begin(), deepest.ix.end() - 3));
+    s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), sixteenth.with_last(sixteenth.last() + 1), 0});
+    EXPECT_TRUE(run("insert.table", {{"rows", 1}, {"cols", 1}})["table"].is_array());
+}
+
 // ---- pictures and icons ----
 
 TEST_F(InsertCommands, PicturesAreStoredOnceUnderTheirFormatsName) {

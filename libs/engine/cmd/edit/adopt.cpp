@@ -206,13 +206,22 @@ doc::edit::Fragment adopt(Session& s, doc::Document foreign, Carry carry) {
             d.comments.insert_or_assign(to->second, std::move(c));
         }
     }
+    for (auto& [id, part] : boxes) adapt_part(part);
+    // A carried note or comment shows copies of its text boxes under new ids, as the inserted
+    // body does: the foreign ids name other parts here, or none.
     for (auto& [id, part] : carried) {
         auto to = part_ids.find(id);
         if (to == part_ids.end()) continue;
         adapt_part(part);
-        d.parts.at(to->second).blocks = std::move(part.blocks);
+        std::vector<doc::Block> blocks;
+        blocks.reserve(part.blocks.size());
+        for (const auto& b : part.blocks) blocks.push_back(*b);
+        d.adopt_text_boxes(blocks, boxes);
+        doc::Blocks story;
+        story.reserve(blocks.size());
+        for (auto& b : blocks) story.push_back(doc::SharedBlock(std::move(b)));
+        d.parts.at(to->second).blocks = std::move(story);
     }
-    for (auto& [id, part] : boxes) adapt_part(part);
 
     visit_blocks(f.blocks, [&](doc::para::Paragraph& p) { io::fit_inline_pictures(p, limit); });
     visit_blocks(f.blocks, references);

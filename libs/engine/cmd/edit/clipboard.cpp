@@ -42,16 +42,35 @@ const std::string* string_arg(const Json& args, const char* key) {
     return it != args.end() && it->is_string() ? &it->get_ref<const std::string&>() : nullptr;
 }
 
+// The story of a copied note or comment, as plain blocks whose shapes show copies of their text
+// boxes made as new parts of the document: the copy owns all it shows, so that typing into a box
+// of one copy leaves the other copies and the original as they were.
+doc::Blocks with_boxes_of_its_own(doc::Document& d, const doc::Blocks& story) {
+    std::vector<doc::Block> blocks;
+    blocks.reserve(story.size());
+    for (const auto& b : story) blocks.push_back(*b);
+    d.adopt_text_boxes(blocks, {});
+    doc::Blocks out;
+    out.reserve(blocks.size());
+    for (auto& b : blocks) out.push_back(doc::SharedBlock(std::move(b)));
+    return out;
+}
+
 // A pasted note reference whose note the document still shows elsewhere (the text was copied,
 // not cut) gets a note of its own with the same text, as a note made there would be; the first
-// reference to a note the document no longer shows (cut text put back) keeps it.
-void notes_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
+// reference to a note the document no longer shows (cut text put back) keeps it. The references
+// in the text boxes that come with the fragment count as pasted ones.
+void notes_of_their_own(doc::Document& d, doc::edit::Fragment& fragment) {
     namespace obj = doc::para::obj;
     bool any = false;
-    for (const doc::Block& b : blocks)
+    auto look = [&](const doc::Block& b) {
         doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
             for (const auto& o : p.objects) any = any || o.as<obj::NoteRef>();
         });
+    };
+    for (const doc::Block& b : fragment.blocks) look(b);
+    for (const auto& [id, part] : fragment.parts)
+        for (const auto& b : part.blocks) look(*b);
     if (!any) return;
     std::set<uint32_t> shown;
     auto gather = [&](const doc::Block& b) {
@@ -64,34 +83,38 @@ void notes_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
     for (const auto& [id, part] : d.parts)
         if (part.kind == doc::PartKind::textBox)
             for (const auto& b : part.blocks) gather(*b);
-    for (doc::Block& b : blocks)
-        paste::each_para(b, 0, [&](doc::para::Paragraph& p) {
-            bool changed = false;
-            for (auto& o : p.objects) {
-                auto* n = o.as<obj::NoteRef>();
-                if (!n || shown.insert(n->id).second) continue;
-                auto it = d.parts.find(n->id);
-                if (it == d.parts.end() ||
-                    (it->second.kind != doc::PartKind::footnote && it->second.kind != doc::PartKind::endnote))
-                    continue;
-                doc::Part copy = it->second;
-                auto id = d.try_add_part(copy.kind, copy.blocks);
-                if (!id) continue;
-                // The note's own mark in its text shows the new note's number.
-                for (auto& shared : copy.blocks)
-                    paste::each_para(doc::unshare(shared), 0, [&](doc::para::Paragraph& q) {
-                        for (auto& mark : q.objects)
-                            if (auto* own = mark.as<obj::NoteRef>(); own && own->id == n->id) {
-                                own->id = *id;
-                                q.touch();
-                            }
-                    });
-                d.parts[*id] = std::move(copy);
-                n->id = *id;
-                changed = true;
-            }
-            if (changed) p.touch();
-        });
+    auto own = [&](doc::para::Paragraph& p) {
+        bool changed = false;
+        for (auto& o : p.objects) {
+            auto* n = o.as<obj::NoteRef>();
+            if (!n || shown.insert(n->id).second) continue;
+            auto it = d.parts.find(n->id);
+            if (it == d.parts.end() ||
+                (it->second.kind != doc::PartKind::footnote && it->second.kind != doc::PartKind::endnote))
+                continue;
+            doc::Part copy = it->second;
+            auto id = d.try_add_part(copy.kind, copy.blocks);
+            if (!id) continue;
+            // The note's own mark in its text shows the new note's number.
+            for (auto& shared : copy.blocks)
+                paste::each_para(doc::unshare(shared), 0, [&](doc::para::Paragraph& q) {
+                    for (auto& mark : q.objects)
+                        if (auto* mine = mark.as<obj::NoteRef>(); mine && mine->id == n->id) {
+                            mine->id = *id;
+                            q.touch();
+                        }
+                });
+            copy.blocks = with_boxes_of_its_own(d, copy.blocks);
+            d.parts[*id] = std::move(copy);
+            n->id = *id;
+            changed = true;
+        }
+        if (changed) p.touch();
+    };
+    for (doc::Block& b : fragment.blocks) paste::each_para(b, 0, own);
+    for (auto& [id, part] : fragment.parts)
+        if (part.kind == doc::PartKind::textBox)
+            for (auto& shared : part.blocks) paste::each_para(doc::unshare(shared), 0, own);
 }
 
 // The comments the anchors in a block name.
@@ -130,6 +153,7 @@ void comments_of_their_own(doc::Document& d, std::vector<doc::Block>& blocks) {
         doc::Part copy = text->second;
         auto part = d.try_add_part(doc::PartKind::comment, copy.blocks);
         if (!part) continue;
+        copy.blocks = with_boxes_of_its_own(d, copy.blocks);
         d.parts[*part] = std::move(copy);
         doc::Comment c = it->second;
         c.part = *part;
@@ -252,6 +276,14 @@ doc::Document paste::clip_source_of(doc::Document from, const doc::edit::Fragmen
         kept_comments.emplace(id, std::move(c));
     }
     out.comments = std::move(kept_comments);
+    // The text boxes those notes and comments show, and the pictures in them.
+    std::vector<doc::Block> shown;
+    for (const auto& [id, part] : parts)
+        if (part.kind != doc::PartKind::textBox)
+            for (const auto& b : part.blocks) shown.push_back(*b);
+    for (auto& [id, box] : out.text_box_parts(shown))
+        if (auto [it, added] = parts.emplace(id, std::move(box)); added)
+            for (const auto& b : it->second.blocks) visit(*b);
     out.parts = std::move(parts);
     for (auto it = out.media.begin(); it != out.media.end();)
         it = media.contains(it->first) ? std::next(it) : out.media.erase(it);
@@ -337,7 +369,7 @@ std::expected<doc::edit::Fragment, CmdError> paste::paste_fragment(Session& s, c
 std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment fragment) {
     QW_TRY(controls::prepare_edit(s));
     auto at = QW_TRY(delete_selection(s));
-    notes_of_their_own(s.doc, fragment.blocks);
+    notes_of_their_own(s.doc, fragment);
     comments_of_their_own(s.doc, fragment.blocks);
     drop_taken_bookmarks(s.doc, fragment.blocks);
     const bool tracked = s.doc.settings.trackChanges;

@@ -73,6 +73,11 @@ CmdResult table(Session& s, const Json& args) {
     }
     if (auto put = s.doc.insert_block(at.story, path, doc::Block(std::move(t))); !put)
         return std::unexpected(from_doc(put.error()));
+    if (!s.doc.table(at.story, path)) {
+        // In a cell as deep as tables nest the table came in as its cells' paragraphs.
+        s.selection = Selection::caret(doc::Pos{at.story, path, 0});
+        return Json{{"table", nullptr}};
+    }
     doc::Path first = path;
     first.ix.insert(first.ix.end(), {0, 0, 0});
     s.selection = Selection::caret(doc::Pos{at.story, first, 0});
