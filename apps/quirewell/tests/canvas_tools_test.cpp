@@ -186,6 +186,113 @@ TEST(CanvasTools, TablePenShowsItsStrokeAndEscapeEndsIt) {
     p.call("app.quit", {{"force", true}});
 }
 
+// "Eraser" on the table tools: the border under the pointer is drawn in red, a click on the
+// border between two cells side by side merges them, and one between cells above each other
+// merges them down, the lower cell's text moving up.
+TEST(CanvasTools, TableEraserHighlightsAndRemovesTheBorderClicked) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", ""}})["ok"], true);
+    ASSERT_EQ(p.call("insert.table", {{"rows", 2}, {"cols", 2}})["ok"], true);
+    auto cell = [](int row, int col) {
+        return Json{{"pos", {{"story", "body"}, {"path", {0, row, col, 0}}, {"off", 0}}}};
+    };
+    const char* texts[2][2] = {{"north", "east"}, {"south", "west"}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_EQ(p.call("caret.set", cell(r, c))["ok"], true);
+            ASSERT_EQ(p.call("text.insert", {{"text", texts[r][c]}})["ok"], true);
+        }
+    // Where the caret stands at the start of a cell, on the screen.
+    auto caret_at = [&](int row, int col) {
+        EXPECT_EQ(p.call("caret.set", cell(row, col))["ok"], true);
+        return inspect_after_frame(p)["caret"];
+    };
+    const Json page = inspect_after_frame(p)["pages"][0];
+    const float s = page[2].get<float>() / 612;
+    const Json c00 = caret_at(0, 0), c01 = caret_at(0, 1), c10 = caret_at(1, 0);
+    // The cells' text starts one cell margin (5.4 pt) inside their left border.
+    const float border_x = c01["x"].get<float>() - 5.4f * s;
+    const float row0_mid = c00["y"].get<float>() + c00["h"].get<float>() / 2;
+    const float text_x = c00["x"].get<float>() + 40 * s;
+    float row1_top = c10["y"].get<float>();
+
+    Json r = p.call("table.eraser");
+    ASSERT_EQ(r["ok"], true) << r.dump();
+    EXPECT_EQ(inspect_after_frame(p)["tablePen"], "table.eraser");
+
+    // Hovering the border between row 0's cells shows it in red.
+    ASSERT_EQ(p.call("ui.move", {{"x", border_x + 2 * s}, {"y", row0_mid}})["ok"], true);
+    const fs::path shot = fs::temp_directory_path() / ("qw-eraser-" + std::to_string(::getpid()) + ".png");
+    int red = 0;
+    ASSERT_TRUE(until([&] {
+        inspect_after_frame(p);
+        if (p.call("ui.screenshot", {{"path", shot.string()}})["ok"] != true) return false;
+        const auto pic = read_png(shot);
+        if (!pic) return false;
+        red = 0;
+        for (int y = static_cast<int>(c00["y"].get<float>()); y < static_cast<int>(row1_top) - 2; ++y)
+            for (int x = static_cast<int>(border_x) - 3; x <= static_cast<int>(border_x) + 3; ++x) {
+                const uint32_t px = pic->at(x, y);
+                red += channel(px, 16) > 150 && channel(px, 8) < 110 && channel(px, 0) < 110;
+            }
+        return red > 5;
+    })) << "red pixels along the border: "
+        << red;
+    fs::remove(shot);
+
+    // A click on it merges the two cells of row 0; row 1 keeps its two.
+    ASSERT_EQ(p.call("ui.click", {{"x", border_x + 2 * s}, {"y", row0_mid}})["ok"], true);
+    Json cells;
+    ASSERT_TRUE(until([&] {
+        cells = p.call("document.inspect")["result"]["blocks"][0]["cells"];
+        return cells.is_array() && cells.size() == 2 && cells[0].size() == 1;
+    })) << cells.dump();
+    EXPECT_EQ(cells[1].size(), 2u) << cells.dump();
+    const std::string merged = cells[0][0].dump();
+    EXPECT_NE(merged.find("north"), std::string::npos) << merged;
+    EXPECT_NE(merged.find("east"), std::string::npos) << merged;
+
+    // Row 0 now holds two lines: row 1 starts lower.
+    row1_top = caret_at(1, 0)["y"].get<float>();
+    // The border under "north" now runs between a cell two columns wide and two cells of one:
+    // they don't line up, so only the line goes and both rows keep their cells.
+    auto line_pixels = [&] {
+        // The pointer away from the table, so that no border is highlighted.
+        EXPECT_EQ(p.call("ui.move", {{"x", text_x}, {"y", row1_top + 200 * s}})["ok"], true);
+        for (int i = 0; i < 3; ++i) inspect_after_frame(p);
+        EXPECT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+        const auto pic = read_png(shot);
+        int dark = 0;
+        if (!pic) return dark;
+        for (int y = static_cast<int>(row1_top) - 3; y <= static_cast<int>(row1_top) + 1; ++y)
+            for (int x = static_cast<int>(c00["x"].get<float>() + 60 * s); x < static_cast<int>(border_x) - 10; ++x) {
+                const uint32_t px = pic->at(x, y);
+                dark += channel(px, 16) < 120 && channel(px, 8) < 120;
+            }
+        return dark;
+    };
+    const float line_length = border_x - 10 - (c00["x"].get<float>() + 60 * s);
+    EXPECT_GT(line_pixels(), line_length * 0.8f) << "the line between the rows is drawn";
+    ASSERT_EQ(p.call("ui.click", {{"x", text_x}, {"y", row1_top}})["ok"], true);
+    for (int i = 0; i < 3; ++i) inspect_after_frame(p);
+    EXPECT_LT(line_pixels(), line_length * 0.1f) << "the line between the rows is gone";
+    if (!std::getenv("QW_KEEP_SHOTS")) fs::remove(shot);
+    cells = p.call("document.inspect")["result"]["blocks"][0]["cells"];
+    ASSERT_EQ(cells.size(), 2u) << cells.dump();
+    EXPECT_EQ(cells[0].size(), 1u) << cells.dump();
+    EXPECT_EQ(cells[1].size(), 2u) << cells.dump();
+    EXPECT_NE(cells[1][0].dump().find("south"), std::string::npos) << "nothing moved: " << cells.dump();
+
+    // A click far from every border changes nothing and leaves the eraser on.
+    ASSERT_EQ(p.call("ui.click", {{"x", text_x}, {"y", row0_mid}})["ok"], true);
+    for (int i = 0; i < 3; ++i) inspect_after_frame(p);
+    EXPECT_EQ(p.call("document.inspect")["result"]["blocks"][0]["cells"], cells);
+    EXPECT_EQ(inspect_after_frame(p)["tablePen"], "table.eraser");
+    p.call("app.quit", {{"force", true}});
+}
+
 // A document with comments shows them as cards in a column beside its pages; a click on a card
 // opens it and puts the caret at its comment; a press on the page closes it again.
 TEST(CanvasTools, CommentsShowAsBalloonsBesideThePages) {

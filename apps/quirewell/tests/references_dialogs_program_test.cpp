@@ -141,6 +141,72 @@ print(json.dumps({"codes": [c for c in codes if c.startswith('REF')], "marks": m
     EXPECT_NE(saved["marks"].dump().find(mark), std::string::npos) << saved.dump();
 }
 
+TEST(ReferencesDialogsProgram, CrossReferenceTypeChoiceReadsItsItemsAgain) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("cross-reference-types");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Intro\nA plot\nSee "}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(run(p, "styles.apply", {{"style", "Heading1"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 6}}}})["ok"], true);
+    ASSERT_EQ(run(p, "references.caption", {{"label", "Figure"}})["ok"], true);
+    const std::string before = run(p, "document.text")["result"]["text"].get<std::string>();
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "crossReference"}})["ok"], true);
+    ASSERT_EQ(dialog_now(p)["to"], "heading");
+    // A heading offers no label and number.
+    click_dialog_item(p, "xref.show");
+    Json items = dialog_items(p);
+    EXPECT_TRUE(items.contains("xref.show.text") && items.contains("xref.show.aboveBelow")) << items.dump();
+    EXPECT_FALSE(items.contains("xref.show.number")) << items.dump();
+    click_dialog_item(p, "xref.show.page");
+    EXPECT_EQ(dialog_now(p)["show"], "page");
+
+    // Figures: the caption is the one item, selected, and what to insert starts again from the text.
+    click_dialog_item(p, "xref.type");
+    click_dialog_item(p, "xref.type.figure");
+    Json d = dialog_now(p);
+    EXPECT_EQ(d["to"], "figure");
+    EXPECT_EQ(d["show"], "text");
+    ASSERT_EQ(d["targets"].size(), 1u) << d.dump();
+    EXPECT_NE(d["targets"][0].get<std::string>().find("Figure"), std::string::npos) << d.dump();
+    EXPECT_EQ(d["selected"], 0);
+    click_dialog_item(p, "xref.show");
+    click_dialog_item(p, "xref.show.number");
+    EXPECT_EQ(dialog_now(p)["show"], "number");
+    ASSERT_TRUE(shots.take(p, "figure"));
+
+    // Back to headings: the choice returns to the heading text, the first heading selected.
+    click_dialog_item(p, "xref.type");
+    click_dialog_item(p, "xref.type.heading");
+    d = dialog_now(p);
+    EXPECT_EQ(d, (Json{{"dialog", "refs"},
+                       {"refs", "crossRef"},
+                       {"to", "heading"},
+                       {"show", "text"},
+                       {"targets", {"Intro"}},
+                       {"selected", 0}}));
+
+    // No bookmarks: an empty list, and Insert leaves the dialog open and the document as it was.
+    click_dialog_item(p, "xref.type");
+    click_dialog_item(p, "xref.type.bookmark");
+    d = dialog_now(p);
+    EXPECT_EQ(d["targets"], Json::array());
+    EXPECT_TRUE(d["selected"].is_null()) << d.dump();
+    EXPECT_FALSE(dialog_items(p).contains("xref.target.0"));
+    for (const char* theme : {"light", "dark"}) {
+        ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);
+        ASSERT_TRUE(shots.take(p, std::string("no-bookmarks-") + theme));
+    }
+    click_dialog_item(p, "confirm");
+    EXPECT_EQ(dialog_now(p)["to"], "bookmark") << "the dialog stays open";
+    EXPECT_EQ(run(p, "document.text")["result"]["text"].get<std::string>(), before);
+    click_dialog_item(p, "cancel");
+    EXPECT_TRUE(dialog_now(p).is_null());
+}
+
 TEST(ReferencesDialogsProgram, TableOfContentsCollectsTheHeadingsIntoAContentsField) {
     REQUIRE_DISPLAY();
     Program p;

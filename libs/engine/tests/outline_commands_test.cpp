@@ -8,7 +8,10 @@
 #include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/outline/after.hpp"
 #include "engine/cmd/outline/outline.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
@@ -190,6 +193,93 @@ TEST_F(Outline, PromoteShowAllAndCloseDelegate) {
     EXPECT_EQ(s.view.mode, ViewMode::print);
     EXPECT_EQ(fails("outline.close"), "not available: outline.close: only in Outline view");
     EXPECT_EQ(fails("outline.showAll"), "not available: outline.showAll: only in Outline view");
+}
+
+TEST_F(Outline, TargetsComeFromTheBlockOrTheSelection) {
+    // Each case collapses one step from a fresh document and reads what was collapsed.
+    struct Case {
+        const char* what;
+        json args;
+        uint32_t b0, o0, b1, o1;  // the selection
+        json collapsed;
+    };
+    const Case cases[] = {
+        {"a block naming body text targets nothing, whatever is selected", {{"block", 1}}, 0, 0, 2, 1, json::array()},
+        {"a block that is not a whole number leaves it to the selection", {{"block", "2"}}, 2, 0, 2, 0, json{2}},
+        {"a block past the end targets nothing", {{"block", 9}}, 0, 0, 0, 0, json::array()},
+        {"a selection reaching only the start of a heading leaves it out", json::object(), 1, 0, 2, 0, json{0}},
+        {"a selection over two headings takes both", json::object(), 0, 1, 2, 1, json{0, 2}},
+        {"body text under a heading targets the heading", json::object(), 3, 1, 3, 1, json{2}},
+        {"body text before any heading targets nothing", json::object(), 4, 0, 4, 0, json::array()},
+    };
+    for (const Case& c : cases) {
+        load({"1 A", "- a", "1 B", "- b"});
+        // A first paragraph of body text ahead of every heading, for the last case.
+        if (c.b0 == 4) {
+            load({"- lead", "1 A", "- a"});
+            caret(0);
+        } else {
+            select(c.b0, c.o0, c.b1, c.o1);
+        }
+        run("outline.collapse", c.args);
+        EXPECT_EQ(state()["collapsed"], c.collapsed) << c.what;
+    }
+}
+
+TEST_F(Outline, TheCaretLeavesLinesTheViewDoesNotDraw) {
+    // Body text shown with its first line only: the caret at the end of the long paragraph has no
+    // place on screen and goes where the view draws one, the way the caret was going.
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "several words ";
+    Services svc;
+    svc.layout = page_layout_service();
+    s.set_services(std::move(svc));
+    load({"1 A", "- " + words, "- short"});
+    run("outline.firstLineOnly", json{{"value", true}});
+    const doc::Pos end_of_long = doc::Pos::body(1, s.doc.body[1]->para()->text.size());
+    struct Case {
+        const char* what;
+        doc::Pos before;
+        doc::Pos expected;
+    };
+    const Case cases[] = {
+        {"coming back from below: the start of that paragraph", doc::Pos::body(2, 0), doc::Pos::body(1, 0)},
+        {"going forward: the start of the next shown paragraph", doc::Pos::body(0, 0), doc::Pos::body(2, 0)},
+    };
+    for (const Case& c : cases) {
+        s.selection = Selection::caret(end_of_long);
+        cmd::outline::after_command(s, Selection::caret(c.before));
+        EXPECT_EQ(s.selection.focus, c.expected) << c.what;
+        EXPECT_TRUE(s.selection.anchor == s.selection.focus) << c.what;
+    }
+    // A caret on the first line stays where it is.
+    s.selection = Selection::caret(doc::Pos::body(1, 3));
+    cmd::outline::after_command(s, Selection::caret(doc::Pos::body(2, 0)));
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(1, 3));
+    // Outside the outline view nothing moves.
+    s.view.mode = ViewMode::print;
+    s.selection = Selection::caret(end_of_long);
+    cmd::outline::after_command(s, Selection::caret(doc::Pos::body(2, 0)));
+    EXPECT_EQ(s.selection.focus, end_of_long);
+}
+
+TEST_F(Outline, ACaretHiddenUnderACollapsedHeadingMovesToAShownParagraph) {
+    load({"1 A", "- a1", "- a2", "1 B", "- b"});
+    run("outline.collapse", json{{"block", 0}});
+    struct Case {
+        const char* what;
+        doc::Pos before;
+        doc::Pos expected;
+    };
+    const Case cases[] = {
+        {"moving forward: the next shown paragraph", doc::Pos::body(0, 0), doc::Pos::body(3, 0)},
+        {"moving back: the end of the shown heading before it", doc::Pos::body(4, 0), doc::Pos::body(0, 1)},
+    };
+    for (const Case& c : cases) {
+        s.selection = Selection::caret(doc::Pos::body(2, 1));
+        cmd::outline::after_command(s, Selection::caret(c.before));
+        EXPECT_EQ(s.selection.focus, c.expected) << c.what;
+    }
 }
 
 }  // namespace

@@ -71,12 +71,14 @@ std::string choice_caption(std::string_view value, Choices choices) {
     return *shown ? i18n::t(shown) : std::string();
 }
 
-void choice(const char* id, std::string& value, Choices choices, float width) {
+void choice(const char* id, std::string& value, Choices choices, float width, std::string_view mark) {
     ImGui::SetNextItemWidth(width);
     // A value no option has shows an empty caption (it stays as it is until a pick).
     if (widgets::combo_begin(id, choice_caption(value, choices).c_str())) {
-        for (const auto& [v, label] : choices)
+        for (const auto& [v, label] : choices) {
             if (widgets::selectable(i18n::t(label).c_str(), value == v)) value = v;
+            if (!mark.empty()) dialogs::mark_item(std::string(mark) + "." + v);
+        }
         widgets::combo_end();
     }
 }

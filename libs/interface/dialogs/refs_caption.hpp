@@ -57,7 +57,8 @@ using Choices = std::span<const std::pair<const char*, const char*>>;
 void grid_label(const char* english);
 // A one-line text field `width` points wide, with a translated hint when empty; true when edited.
 bool line_field(const char* id, std::string& text, float width, const char* hint = nullptr);
-void choice(const char* id, std::string& value, Choices choices, float width = 150);
+// With `mark`, each open option is named `mark` "." its value among the dialog's controls.
+void choice(const char* id, std::string& value, Choices choices, float width = 150, std::string_view mark = {});
 // The drop-down's caption: the translated label of the first option whose value is `value`;
 // empty when none is.
 std::string choice_caption(std::string_view value, Choices choices);

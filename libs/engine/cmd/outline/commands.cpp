@@ -53,9 +53,9 @@ std::set<std::size_t> current_set(const Session& s) {
 }
 
 std::vector<std::size_t> targets(const Session& s, const Json& a, const std::vector<std::uint8_t>& lv) {
-    if (a.is_object() && a.contains("block")) {
-        auto b = block_arg(a);
-        if (b && *b < lv.size() && lv[*b] <= 9) return {*b};
+    // A block given as a whole number decides alone; any other value leaves it to the selection.
+    if (const auto b = block_arg(a)) {
+        if (*b < lv.size() && lv[*b] <= 9) return {*b};
         return {};
     }
     auto [x, y] = s.selection.ordered();

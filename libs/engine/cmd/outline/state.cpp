@@ -13,6 +13,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
+#include "layout/hit/hit.hpp"
 #include "layout/outline/outline.hpp"
 
 namespace quirewell::engine::cmd::outline {
@@ -185,7 +186,12 @@ void after_command(Session& s, const Selection& before) {
     const auto lv = levels(s.doc.body, s.doc.styles);
     const auto hid = hidden(lv, collapsed_set(st), st.showLevel);
     const std::size_t c = sel.focus.path.ix[0];
-    if (c >= hid.size() || !hid[c]) return;
+    if (c >= hid.size()) return;
+    // A place the view draws: besides hidden paragraphs, the lines after the first of body text
+    // shown with its first line only have no caret place.
+    const auto laid = s.layout();
+    auto drawn = [&](const doc::Pos& p) { return !laid || layout::hit::caret_on(*laid, p, s.caret_page).has_value(); };
+    if (!hid[c] && drawn(sel.focus)) return;
     auto shown_para = [&](std::size_t i) { return !hid[i] && s.doc.body[i]->para(); };
     std::optional<doc::Pos> forward, backward;
     for (std::size_t i = c + 1; i < hid.size(); ++i)
@@ -193,11 +199,16 @@ void after_command(Session& s, const Selection& before) {
             forward = doc::Pos::body(static_cast<std::uint32_t>(i), 0);
             break;
         }
-    for (std::size_t i = c + 1; i-- > 0;)
-        if (shown_para(i)) {
-            backward = i == c ? doc::Pos::body(static_cast<std::uint32_t>(i), 0) : block_end(s.doc, i);
-            break;
-        }
+    if (shown_para(c)) {
+        backward = doc::Pos::body(static_cast<std::uint32_t>(c), 0);
+    } else {
+        for (std::size_t i = c; i-- > 0;)
+            if (shown_para(i)) {
+                const doc::Pos end = block_end(s.doc, i);
+                backward = drawn(end) ? end : doc::Pos::body(static_cast<std::uint32_t>(i), 0);
+                break;
+            }
+    }
     const bool went_back = sel.focus < before.focus;
     auto target = went_back ? (backward ? backward : forward) : (forward ? forward : backward);
     if (target) s.selection = Selection::caret(s.doc.clamp(*target));
