@@ -1,8 +1,11 @@
 #include "interface/app.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -155,12 +158,28 @@ Json render_page(const engine::Session& session, uint64_t page, std::optional<fl
                             {"pages", laid->pages.size()}});
 }
 
+// The pause in the edits the status bar's word count waits for: QUIREWELL_WORD_COUNT_PAUSE_MS
+// (whole milliseconds up to 10 s; 0 counts after every edit) or the usual one.
+std::chrono::milliseconds word_count_pause() {
+    const char* text = std::getenv("QUIREWELL_WORD_COUNT_PAUSE_MS");
+    if (!text || !*text || std::strlen(text) > 5 || std::strspn(text, "0123456789") != std::strlen(text))
+        return chrome::WordCountCache::kPause;
+    return std::chrono::milliseconds(std::min(std::atoi(text), 10000));
+}
+
 }  // namespace
 
 ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* h)
-    : session(std::move(s)), platform_hooks(std::move(hooks)), host(h), word_count([this] {
-          if (host) host->request_repaint();
-      }) {
+    : session(std::move(s)),
+      platform_hooks(std::move(hooks)),
+      host(h),
+      word_count(
+          [this] {
+              if (host) host->request_repaint();
+          },
+          {}, word_count_pause(),
+          word_count_pause().count() ? std::max(word_count_pause(), chrome::WordCountCache::kLongest)
+                                     : std::chrono::milliseconds(0)) {
     // Command search finds commands by the titles and places the interface shows.
     engine::InterfaceTextService& texts = session->services.texts;
     texts.command_words = [](const engine::CommandSpec& c) {
@@ -1440,6 +1459,7 @@ Json ZuvaApp::inspect() const {
     out["theme"] = {{"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}};
     out["language"] = i18n::current().code;
     out["status"] = status_message ? Json(*status_message) : Json(nullptr);
+    out["statusWords"] = status_words;
     out["windowTitle"] = window_title;
     Json ribbon = Json::object();
     ribbon["tabs"] = ribbon_tabs;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -109,6 +110,42 @@ TEST(ReviewProgram, OpeningTheFileAndTheWordCountAgree) {
     EXPECT_EQ(run(p, "file.info")["result"]["words"], body);
     frames(p);
     ASSERT_TRUE(shots.take(p, "body-only"));
+}
+
+// The status bar's word item after typing key by key and after undoing it: once the keys stop
+// it shows what the word count command gives, which answers at once, while typing goes on too.
+TEST(ReviewProgram, TheStatusBarShowsTheWordTotalAfterTypingAndAfterUndo) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("review-status-words");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "one two three"}})["ok"], true);
+    ASSERT_EQ(p.call("caret.docEnd")["ok"], true);
+    // The status bar's item once it shows `want` (or what it last showed, after a bound that
+    // only ends the test where the total never comes).
+    auto shown = [&](const std::string& want) {
+        std::string words;
+        for (int i = 0; i < 100; ++i) {
+            words = p.inspect_after_frames(kSettleFrames).value("statusWords", "");
+            if (words == want) break;
+            std::this_thread::sleep_for(100ms);
+        }
+        return words;
+    };
+    auto counted = [&] { return run(p, "review.zuvaCount")["result"]["words"].get<long long>(); };
+    EXPECT_EQ(shown("3 words"), "3 words");
+    for (char c : std::string(" four five six"))
+        ASSERT_EQ(p.call("ui.text", {{"text", std::string(1, c)}})["ok"], true);
+    frames(p);  // the keys taken in
+    EXPECT_EQ(counted(), 6);
+    EXPECT_EQ(shown("6 words"), "6 words");
+    auto pic = shots.take(p, "typed");
+    ASSERT_TRUE(pic);
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    const long long after_undo = counted();
+    ASSERT_LT(after_undo, 6) << "the undo took back typed words";
+    EXPECT_EQ(shown(std::to_string(after_undo) + " words"), std::to_string(after_undo) + " words");
+    ASSERT_TRUE(shots.take(p, "undone"));
 }
 
 TEST(ReviewProgram, TrackChangesOptionsDialogAppliesTheForm) {

@@ -80,8 +80,9 @@ std::size_t shown_page(engine::Session& session) {
     return page ? *page + 1 : 1;
 }
 
-WordCountCache::WordCountCache(std::function<void()> counted, Counter counter)
-    : counted_(std::move(counted)), counter_(std::move(counter)) {
+WordCountCache::WordCountCache(std::function<void()> counted, Counter counter, std::chrono::milliseconds pause,
+                               std::chrono::milliseconds longest)
+    : counted_(std::move(counted)), counter_(std::move(counter)), pause_(pause), longest_(longest) {
     if (!counter_) {
         // Counts after an edit read again only the paragraphs it made. The first count runs on
         // the caller's thread and the rest on the worker, one at a time, never together.
@@ -117,8 +118,10 @@ uint64_t WordCountCache::total(const doc::Document& doc, uint64_t key, bool incl
     // The request is made before locking and swapped in; one the worker had not taken yet (its
     // copy of the document) is let go after unlocking.
     std::optional<Request> request = Request{key, include_notes, std::make_shared<const doc::Document>(doc)};
+    const auto now = Clock::now();
     std::lock_guard lock(mutex_);
     newest_ = key;
+    asked_at_ = now;
     waiting_.swap(request);
     if (!worker_.joinable())
         worker_ = std::thread([this] {
@@ -138,14 +141,27 @@ uint64_t WordCountCache::total(const doc::Document& doc, uint64_t key, bool incl
 
 void WordCountCache::wait_idle() {
     std::unique_lock lock(mutex_);
+    ++hurried_;
+    wake_.notify_all();
     idle_.wait(lock, [&] { return !busy_ && !waiting_; });
+    --hurried_;
 }
 
 void WordCountCache::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || waiting_; });
+        // The edits' pause: each newer request (which notifies) moves the end of the wait on,
+        // up to `longest_` after this one was first seen.
+        const auto first_seen = Clock::now();
+        for (;;) {
+            if (stopping_ || hurried_ > 0 || !waiting_) break;
+            const auto until = std::min(asked_at_ + pause_, first_seen + longest_);
+            if (Clock::now() >= until) break;
+            wake_.wait_until(lock, until);
+        }
         if (stopping_) return;
+        if (!waiting_) continue;
         Request request = std::move(*waiting_);
         waiting_.reset();
         busy_ = true;
@@ -256,8 +272,8 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
                   {{"page", std::to_string(shown_page(session))}, {"pages", std::to_string(page_count)}});
     const std::string goto_tip = i18n::t("Go To") + " (" + widgets::shortcut_text("Mod+Alt+G") + ")";
     if (item(pages, "##page", goto_tip)) (void)app.run("ui.dialog", Json{{"name", "goto"}});
-    if (item(words_text(session, app.word_count), "##words", {}))
-        (void)app.run("ui.dialog", Json{{"name", "zuvaCount"}});
+    app.status_words = words_text(session, app.word_count);
+    if (item(app.status_words, "##words", {})) (void)app.run("ui.dialog", Json{{"name", "zuvaCount"}});
     if (editing_header_footer(session)) (void)item(i18n::t("Editing header/footer"), "##story", {});
     {
         const auto tag = languages::caret_lang_tag(session);

@@ -1,6 +1,7 @@
 #pragma once
 // The status bar along the bottom of the window: page, word count, editing story, switches and
 // the latest message on the left; view buttons, focus, zoom and the zoom percentage on the right.
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -26,13 +27,22 @@ inline constexpr double kMessageShownMs = 6000;
 // worker thread from a copy of the document while the last known total keeps showing. One count
 // runs at a time, a newer request replaces one still waiting, and a finished count whose key is
 // no longer the newest asked for is dropped.
+//
+// While edits come in quick succession (typing) the worker waits for them to pause: it counts
+// once no newer request came for `pause`, or once the oldest uncounted one waited `longest`.
+// Typing thus pays for one count per pause, not one per key, and the total is right `pause`
+// after the last key.
 class WordCountCache {
 public:
     // Counts the words of a document, with or without the notes.
     using Counter = std::function<uint64_t(const doc::Document&, bool include_notes)>;
+    using Clock = std::chrono::steady_clock;
+    static constexpr std::chrono::milliseconds kPause{500};
+    static constexpr std::chrono::milliseconds kLongest{2000};
 
     // `counted` runs on the worker after a fresh total is stored (to ask for a frame).
-    explicit WordCountCache(std::function<void()> counted = {}, Counter counter = {});
+    explicit WordCountCache(std::function<void()> counted = {}, Counter counter = {},
+                            std::chrono::milliseconds pause = kPause, std::chrono::milliseconds longest = kLongest);
     ~WordCountCache();
     WordCountCache(const WordCountCache&) = delete;
     WordCountCache& operator=(const WordCountCache&) = delete;
@@ -40,7 +50,7 @@ public:
     // The total to show for `doc` at `key`; asks for a count when `key` is neither the counted
     // one nor the newest one asked for.
     uint64_t total(const doc::Document& doc, uint64_t key, bool include_notes);
-    // Waits until no count runs or waits.
+    // Waits until no count runs or waits; a count waiting for a pause in the edits starts at once.
     void wait_idle();
 
 private:
@@ -53,6 +63,7 @@ private:
 
     std::function<void()> counted_;
     Counter counter_;
+    std::chrono::milliseconds pause_, longest_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
@@ -60,6 +71,8 @@ private:
     uint64_t count_ = 0;
     uint64_t newest_ = 0;  // the newest key asked for
     std::optional<Request> waiting_;
+    Clock::time_point asked_at_;  // when `waiting_` was last replaced
+    int hurried_ = 0;             // callers of `wait_idle` waiting: no pause is waited for
     bool busy_ = false;
     bool stopping_ = false;
     std::thread worker_;

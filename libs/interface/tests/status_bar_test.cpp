@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -161,6 +163,88 @@ TEST(StatusBar, WordTotalsCountedOffTheInterfaceThreadKeepOnlyTheNewest) {
     cache.wait_idle();
     EXPECT_EQ(cache.total(words(9), 4, false), 9u);
     EXPECT_EQ(repaints.load(), 1);
+}
+
+// Counts asked for while edits come in quick succession: the worker waits for a pause in them
+// (or for the longest wait) and counts only the newest; waiting for it starts the count at once.
+TEST(StatusBar, EditsInQuickSuccessionAreCountedOnceWhenTheyPause) {
+    using namespace std::chrono_literals;
+    auto words = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += "w ";
+        return doc::Document::from_text(text);
+    };
+    // Eventually, not by a deadline: a bound only so that a broken cache ends the test.
+    auto eventually = [](auto done) {
+        for (int i = 0; i < 2000 && !done(); ++i) std::this_thread::sleep_for(5ms);
+        return done();
+    };
+    {
+        SCOPED_TRACE("no pause: twenty edits, one count when it is waited for");
+        GatedCounter gate;
+        chrome::WordCountCache cache({}, gate.counter(), std::chrono::hours(1), std::chrono::hours(1));
+        EXPECT_EQ(cache.total(words(1), 1, false), 1u);
+        for (int key = 2; key <= 21; ++key) EXPECT_EQ(cache.total(words(key), key, false), 1u);
+        std::this_thread::sleep_for(20ms);  // room for a count that should not start
+        {
+            std::lock_guard lock(gate.mutex);
+            EXPECT_EQ(gate.started, 1) << "a count ran while the edits went on";
+        }
+        cache.wait_idle();
+        EXPECT_EQ(cache.total(words(21), 21, false), 21u);
+        EXPECT_EQ(gate.counted, (std::vector<std::size_t>{1, 21}));
+    }
+    {
+        SCOPED_TRACE("the edits pause: the newest is counted without being waited for");
+        GatedCounter gate;
+        std::atomic<int> repaints = 0;
+        chrome::WordCountCache cache([&] { ++repaints; }, gate.counter(), 10ms, std::chrono::hours(1));
+        EXPECT_EQ(cache.total(words(2), 1, false), 2u);
+        for (int key = 2; key <= 6; ++key) (void)cache.total(words(key * 2), key, false);
+        EXPECT_TRUE(eventually([&] { return cache.total(words(12), 6, false) == 12u; }));
+        EXPECT_GE(repaints.load(), 1);
+    }
+    {
+        SCOPED_TRACE("edits that never pause are still counted after the longest wait");
+        GatedCounter gate;
+        chrome::WordCountCache cache({}, gate.counter(), std::chrono::hours(1), 20ms);
+        EXPECT_EQ(cache.total(words(1), 1, false), 1u);
+        uint64_t key = 1;
+        EXPECT_TRUE(eventually([&] {
+            ++key;
+            (void)cache.total(words(static_cast<int>(key)), key, false);
+            std::lock_guard lock(gate.mutex);
+            return gate.counted.size() >= 2;
+        }));
+    }
+}
+
+// What the status bar shows after typing, new paragraphs and undoing them, in a file with
+// footnotes, is what a fresh count of the document gives, with the notes and without.
+TEST(StatusBar, TheTotalAfterEditsAndUndoIsAFreshCount) {
+    i18n::set_current(i18n::english());
+    const std::string path = std::string(testing::testdata_dir()) + "/docx/bug65649.docx";
+    for (const bool include : {true, false}) {
+        SCOPED_TRACE(include ? "with the notes" : "the body alone");
+        engine::Session s(doc::Document::from_text(""));
+        s.prefs.countNotes = include;
+        ASSERT_TRUE(s.run("file.open", nlohmann::json{{"path", path}}));
+        chrome::WordCountCache cache;
+        (void)chrome::words_text(s, cache);
+        const std::vector<std::pair<std::string, nlohmann::json>> steps = {
+            {"text.insert", {{"text", "three new words "}}}, {"text.newParagraph", nlohmann::json::object()},
+            {"text.insert", {{"text", "and two"}}},          {"text.backspace", nlohmann::json::object()},
+            {"edit.undo", nlohmann::json::object()},         {"edit.undo", nlohmann::json::object()},
+            {"edit.undo", nlohmann::json::object()},
+        };
+        for (const auto& [command, params] : steps) {
+            SCOPED_TRACE(command);
+            ASSERT_TRUE(s.run(command, params));
+            (void)chrome::words_text(s, cache);
+            cache.wait_idle();
+            EXPECT_EQ(chrome::words_text(s, cache), std::to_string(s.doc.zuva_count(include)) + " words");
+        }
+    }
 }
 
 TEST(StatusBar, HeaderAndFooterStoriesButNotNotesCommentsOrTextBoxes) {
