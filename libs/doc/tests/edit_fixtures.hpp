@@ -17,21 +17,23 @@ inline Document doc_of(Blocks body) {
 }
 
 // The text of every paragraph of the story in reading order, U+FFFC shown as "#".
+// A paragraph's text with each object's U+FFFC shown as "#".
+inline std::string shown_text(const std::string& text) {
+    std::string t;
+    for (std::size_t i = 0; i < text.size();) {
+        if (chars::object_at(text, i)) {
+            t += '#';
+            i += chars::kObjectLen;
+        } else {
+            t += text[i++];
+        }
+    }
+    return t;
+}
+
 inline std::vector<std::string> para_texts(const Document& d, StoryRef story = StoryRef::Body()) {
     std::vector<std::string> out;
-    for (const auto& path : d.para_paths(story)) {
-        const std::string& text = d.para(story, path)->text;
-        std::string t;
-        for (std::size_t i = 0; i < text.size();) {
-            if (chars::object_at(text, i)) {
-                t += '#';
-                i += chars::kObjectLen;
-            } else {
-                t += text[i++];
-            }
-        }
-        out.push_back(std::move(t));
-    }
+    for (const auto& path : d.para_paths(story)) out.push_back(shown_text(d.para(story, path)->text));
     return out;
 }
 

@@ -323,17 +323,7 @@ std::vector<std::string> list_texts(const Blocks& blocks) {
             out.push_back("<table>");
             continue;
         }
-        std::string t;
-        const std::string& text = b->para()->text;
-        for (std::size_t i = 0; i < text.size();) {
-            if (chars::object_at(text, i)) {
-                t += '#';
-                i += chars::kObjectLen;
-            } else {
-                t += text[i++];
-            }
-        }
-        out.push_back(std::move(t));
+        out.push_back(shown_text(b->para()->text));
     }
     return out;
 }

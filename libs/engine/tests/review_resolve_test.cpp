@@ -50,6 +50,21 @@ protected:
         }
         return false;
     }
+    // A move (move1: "moved " its source, "there" its destination) over other changes: "moved "
+    // was typed while tracked (revision 2) before it was moved; after the move another reviewer
+    // deleted "th" of the destination and the destination's paragraph mark (revision 3).
+    void moved_over_other_changes() {
+        load("moved here\nthere\nend");
+        s.doc.revisions = {doc::Revision{doc::RevisionKind::delete_, "a", "d", "move1"},
+                           doc::Revision{doc::RevisionKind::insert, "a", "d", "move1"},
+                           doc::Revision{doc::RevisionKind::insert, "b", "d", std::nullopt},
+                           doc::Revision{doc::RevisionKind::delete_, "b", "d", std::nullopt}};
+        edit_para(0).format(0, 6, [](doc::props::CharProps& c) { c.del = 0, c.ins = 2; }).value();
+        edit_para(1).format(0, 5, [](doc::props::CharProps& c) { c.ins = 1; }).value();
+        edit_para(1).format(0, 2, [](doc::props::CharProps& c) { c.del = 3; }).value();
+        edit_para(1).mark.mut().ins = 1;
+        edit_para(1).mark.mut().del = 3;
+    }
     // One paragraph with an inserted word, a deleted word, a bold word and a centred paragraph,
     // all made by commands while changes are tracked.
     void four_changes() {
@@ -271,18 +286,7 @@ TEST_F(Review, AcceptingOneHalfOfAMoveSettlesTheOther) {
 }
 
 TEST_F(Review, SettlingAMoveLeavesOtherChangesOnTheMovedText) {
-    // "moved " was typed while tracked (revision 2) before it was moved; after the move another
-    // reviewer deleted "th" of the destination and the destination's paragraph mark (revision 3).
-    load("moved here\nthere\nend");
-    s.doc.revisions = {doc::Revision{doc::RevisionKind::delete_, "a", "d", "move1"},
-                       doc::Revision{doc::RevisionKind::insert, "a", "d", "move1"},
-                       doc::Revision{doc::RevisionKind::insert, "b", "d", std::nullopt},
-                       doc::Revision{doc::RevisionKind::delete_, "b", "d", std::nullopt}};
-    edit_para(0).format(0, 6, [](doc::props::CharProps& c) { c.del = 0, c.ins = 2; }).value();
-    edit_para(1).format(0, 5, [](doc::props::CharProps& c) { c.ins = 1; }).value();
-    edit_para(1).format(0, 2, [](doc::props::CharProps& c) { c.del = 3; }).value();
-    edit_para(1).mark.mut().ins = 1;
-    edit_para(1).mark.mut().del = 3;
+    moved_over_other_changes();
     const EditSnapshot copy = s.edit_snapshot();
     const auto marks_at = [&](uint32_t block, std::size_t off) {
         std::size_t start = 0;
@@ -311,16 +315,7 @@ TEST_F(Review, SettlingAMoveLeavesOtherChangesOnTheMovedText) {
 // Text inserted and then moved away or deleted carries two marks, and each is a change of its
 // own in the list, the insertion first: the list names every side of a move the margin shows.
 TEST_F(Review, TextWithTwoMarksIsListedAsBothChanges) {
-    load("moved here\nthere\nend");
-    s.doc.revisions = {doc::Revision{doc::RevisionKind::delete_, "a", "d", "move1"},
-                       doc::Revision{doc::RevisionKind::insert, "a", "d", "move1"},
-                       doc::Revision{doc::RevisionKind::insert, "b", "d", std::nullopt},
-                       doc::Revision{doc::RevisionKind::delete_, "b", "d", std::nullopt}};
-    edit_para(0).format(0, 6, [](doc::props::CharProps& c) { c.del = 0, c.ins = 2; }).value();
-    edit_para(1).format(0, 5, [](doc::props::CharProps& c) { c.ins = 1; }).value();
-    edit_para(1).format(0, 2, [](doc::props::CharProps& c) { c.del = 3; }).value();
-    edit_para(1).mark.mut().ins = 1;
-    edit_para(1).mark.mut().del = 3;
+    moved_over_other_changes();
     std::vector<std::string> listed;
     for (const json& e : run("review.changes"))
         listed.push_back(e["kind"].get<std::string>() + " " + e["text"].get<std::string>() + " " +
