@@ -490,9 +490,11 @@ TEST_F(Clipboard, APastedNoteOwnsTheTextBoxesItShows) {
             s.selection = Selection::caret(s.doc.end_of(edited));
             run("text.insert", {{"text", "!"}});
             EXPECT_NE(s.doc.story_text(edited, false), "boxed");
-            for (const auto& [note, box] : notes)
-                if (doc::StoryRef::Part(box) != edited)
+            for (const auto& [note, box] : notes) {
+                if (doc::StoryRef::Part(box) != edited) {
                     EXPECT_EQ(s.doc.story_text(doc::StoryRef::Part(box), false), "boxed") << "box of note " << note;
+                }
+            }
         }
 }
 

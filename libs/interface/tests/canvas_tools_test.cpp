@@ -808,8 +808,11 @@ TEST(MarkupBalloons, EveryCardOfARealFileIsAListedChange) {
         if (kind == "delete") listed.insert("Deleted: " + e["text"].get<std::string>());
     }
     EXPECT_EQ(cards, (std::multiset<std::string>{"Formatted: Font color", "Moved from", "Moved to", "Deleted: s."}));
-    for (const std::string& card : cards)
-        if (card.rfind("Deleted: ", 0) != 0) EXPECT_EQ(listed.count(card), 1u) << card;
+    for (const std::string& card : cards) {
+        if (card.rfind("Deleted: ", 0) != 0) {
+            EXPECT_EQ(listed.count(card), 1u) << card;
+        }
+    }
     EXPECT_TRUE(listed.count("Deleted: s") && listed.count("Deleted: .")) << "the deletions the card joins";
 }
 
