@@ -892,10 +892,7 @@ TEST(CanvasTools, TableHandleAndStripsSelectByMouse) {
     ASSERT_TRUE(pic);
     for (int c = 0; c < 3; ++c) EXPECT_TRUE(selected(*pic, c)) << "column " << c;
     (void)bottom;
-    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
-        for (const char* n : {"handle", "table-selected", "columns-selected", "select-all"})
-            fs::copy_file(shots.dir / (std::string(n) + ".png"), fs::path(keep) / (std::string("table-") + n + ".png"),
-                          fs::copy_options::overwrite_existing);
+    shots.keep("table-", {"handle", "table-selected", "columns-selected", "select-all"});
 }
 
 }  // namespace canvas_tools_test
@@ -1016,10 +1013,7 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
         auto shot = shots.take(p, "undone");
         return shot && dark_along(*shot) > line / 2;
     })) << "one undo brings it back";
-    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
-        for (const char* n : {"drawing", "drawn", "lasso", "lasso-moved", "replay", "erased"})
-            fs::copy_file(shots.dir / (std::string(n) + ".png"), fs::path(keep) / (std::string("ink-") + n + ".png"),
-                          fs::copy_options::overwrite_existing);
+    shots.keep("ink-", {"drawing", "drawn", "lasso", "lasso-moved", "replay", "erased"});
 }
 
 // A lasso selection a script makes under another tool waits for its use across frames; the
@@ -1121,10 +1115,7 @@ TEST(CanvasTools, MiniToolbarFormatsTheSelection) {
     auto dark = shots.take(p, "dark");
     ASSERT_TRUE(dark);
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
-    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
-        for (const char* n : {"shown", "dark"})
-            fs::copy_file(shots.dir / (std::string(n) + ".png"), fs::path(keep) / (std::string("mini-") + n + ".png"),
-                          fs::copy_options::overwrite_existing);
+    shots.keep("mini-", {"shown", "dark"});
 }
 
 }  // namespace canvas_tools_test
@@ -1556,11 +1547,7 @@ TEST(CanvasTools, MiniToolbarHighlightMenuRemembersThePickedSwatch) {
                      {{"x", third["rect"][0].get<float>() + 12}, {"y", third["rect"][1].get<float>() + 11}})["ok"],
               true);
     EXPECT_TRUE(until([&] { return highlight() == "008080"; })) << "No Color leaves the remembered swatch";
-    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
-        for (const char* n : {"menu", "again"})
-            fs::copy_file(shots.dir / (std::string(n) + ".png"),
-                          fs::path(keep) / (std::string("mini-hl-") + n + ".png"),
-                          fs::copy_options::overwrite_existing);
+    shots.keep("mini-hl-", {"menu", "again"});
 }
 
 }  // namespace canvas_tools_test

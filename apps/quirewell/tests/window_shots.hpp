@@ -35,6 +35,15 @@ struct Shots {
         if (r["ok"] != true) return std::nullopt;
         return read_png(shot);
     }
+    // With QW_KEEP_SHOTS naming a folder, copies the screenshots `names` there as
+    // "<prefix><name>.png", for looking at after the run.
+    void keep(const std::string& prefix, std::initializer_list<const char*> names) const {
+        const char* folder = std::getenv("QW_KEEP_SHOTS");
+        if (!folder) return;
+        for (const char* n : names)
+            fs::copy_file(dir / (std::string(n) + ".png"), fs::path(folder) / (prefix + n + ".png"),
+                          fs::copy_options::overwrite_existing);
+    }
 };
 
 // A command run through the session, as the reply carries it.
