@@ -371,6 +371,18 @@ std::string length_text(std::string_view name, const Fields&) {
     return "struct " + std::string(name) + " with " + std::to_string(Fields::size) + " elements";
 }
 
+// Whether an alternative given as an array names its record in the invalid-length text
+// ("struct Paragraph with 6 elements") rather than the variant ("struct variant …").
+template <class TG>
+constexpr bool names_record_length(std::size_t alt) {
+    if constexpr (requires { TG::record_lengths; })
+        return true;
+    else if constexpr (requires { TG::record_length_alternative; })
+        return alt == TG::record_length_alternative;
+    else
+        return false;
+}
+
 // ---- records ----
 
 template <class T>
@@ -602,9 +614,10 @@ private:
             TG::emplace(v, alt, [&](auto& owner, const auto& fields) {
                 using Owner = std::remove_cvref_t<decltype(owner)>;
                 std::string wanted;
-                if constexpr (IsRecord<Owner> && requires { TG::record_lengths; }) {
-                    wanted = length_text(Record<Owner>::name, fields);
-                } else {
+                if constexpr (IsRecord<Owner>) {
+                    if (names_record_length<TG>(alt)) wanted = length_text(Record<Owner>::name, fields);
+                }
+                if (wanted.empty()) {
                     std::string variant(TG::names[alt]);
                     if (!variant.empty() && variant[0] >= 'a' && variant[0] <= 'z') variant[0] = char(variant[0] - 32);
                     wanted = "struct variant " + std::string(TG::name) + "::" + variant + " with " +

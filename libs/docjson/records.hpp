@@ -177,6 +177,7 @@ template <>
 struct Tagged<d::math::MNode> : VariantOf<d::math::MNode, &d::math::MNode::v> {
     static constexpr std::string_view name = "MNode";
     static constexpr std::string_view tag = "t";
+    static constexpr std::size_t record_length_alternative = 0;  // the run: "struct MRun with 9 elements"
     static constexpr std::array<std::string_view, 16> names{"run",      "frac",  "script", "rad",  "nary",      "delim",
                                                             "func",     "lim",   "acc",    "bar",  "borderBox", "boxed",
                                                             "groupChr", "eqArr", "matrix", "phant"};

@@ -404,6 +404,11 @@ TEST(ReaderForms, ShortArraysCountToTheMemberTheyLack) {
         {R"(["phant"])", "invalid length 4, expected struct variant MNode::Phant with 5 elements"},
         {R"(["func", [], [], []])", "invalid length 3, expected 2 elements in sequence"},
         {R"(["boxed", [], []])", "invalid length 2, expected 1 element in sequence"},
+        // A run's members are those of its record, so the record names the count.
+        {R"(["run"])", "invalid length 0, expected struct MRun with 9 elements"},
+        {R"(["run", "x"])", ""},
+        {R"(["run", "x", null, "roman", false, false, null, null, null, null, 1])",
+         "invalid length 10, expected 9 elements in sequence"},
     };
     for (const auto& [n, message] : nodes) EXPECT_EQ(node(n), message) << n;
     const Bad runs[] = {
@@ -556,6 +561,86 @@ TEST(ReaderForms, ColourTexts) {
             EXPECT_EQ(read.error().text(), "invalid value: string \"" + std::string(c.text) + "\", expected " + colour)
                 << c.text;
         }
+    }
+}
+
+// An equation record and its runs read back: what an absent member gives, the forms each member
+// takes, and the names of the equation enumerations, which are the JSON form's own spellings
+// (not the office markup's abbreviations).
+TEST(ReaderForms, EquationRecordsAndTheirRuns) {
+    // The equation object's `math` member, read inside a block; the result is the value form
+    // of the equation read, or the failure's message.
+    auto math = [](const std::string& m) {
+        auto d = docjson::document_from_json(
+            R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [{"type": "equation", "linear": "", "math": )" +
+            m + "}]}]}");
+        if (!d) return d.error().message;
+        return docjson::to_value(std::get<doc::para::obj::Equation>(d->body[0]->para()->objects[0].v).math).dump();
+    };
+    const std::string empty = "{}";  // the value form leaves out what has its default
+    auto run = [](const std::string& members) { return R"({"nodes": [{"t": "run", )" + members + "}]}"; };
+    auto read_run = [&](const std::string& members) {
+        return R"({"nodes":[{"t":"run",)" + members + "}]}";
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"{}", empty},
+        {"[]", empty},
+        {R"([[], "<m:oMath/>", "right", true])",
+         R"({"jc":"right","linear":true,"omml":"<m:oMath/>"})"},
+        {R"([[], "", "left", false, 1])", "invalid length 5, expected 4 elements in sequence"},
+        {R"({"jc": "left"})", R"({"jc":"left"})"},
+        {R"({"jc": "Left"})", "unknown variant `Left`, expected one of `centerGroup`, `center`, `left`, `right`"},
+        {R"({"jc": {"right": null}})", R"({"jc":"right"})"},
+        {R"({"jc": {"right": {}}})", R"({"jc":"right"})"},
+        {R"({"jc": {"right": 1}})", "invalid type: integer `1`, expected unit"},
+        {R"({"jc": {}})", "invalid value: map, expected map with a single key"},
+        {R"({"jc": null})", "invalid type: null, expected string or map"},
+        {R"({"linear": 1})", "invalid type: integer `1`, expected a boolean"},
+        {R"({"nodes": null})", "invalid type: null, expected a sequence"},
+        {R"({"omml": "a", "omml": "b"})", "duplicate field `omml`"},
+        {R"({"surplus": 1})", empty},
+        {"5", "invalid type: integer `5`, expected struct Math"},
+        // A run needs only its text; every other member may be left out or null where it may
+        // be absent.
+        {run(R"("text": "x")"), read_run(R"("text":"x")")},
+        {run(R"("text": "")"), read_run(R"("text":"")")},
+        {run(R"("sty": "bold")"), "missing field `text`"},
+        {run(R"("text": "x", "text": "y")"), "duplicate field `text`"},
+        {run(R"("text": "x", "sty": null, "size": null, "color": null, "font": null, "brk": null)"),
+         read_run(R"("text":"x")")},
+        {run(R"("text": "x", "sty": "boldItalic", "scr": "doubleStruck", "nor": true, "lit": true)"),
+         read_run(R"("lit":true,"nor":true,"scr":"doubleStruck","sty":"boldItalic","text":"x")")},
+        {run(R"("text": "x", "scr": null)"), "invalid type: null, expected string or map"},
+        {run(R"("text": "x", "scr": "double-struck")"),
+         "unknown variant `double-struck`, expected one of `roman`, `script`, `fraktur`, `doubleStruck`, "
+         "`sansSerif`, `monospace`"},
+        {run(R"("text": "x", "nor": 1)"), "invalid type: integer `1`, expected a boolean"},
+        {run(R"("text": "x", "brk": 0)"), read_run(R"("brk":0,"text":"x")")},
+        {run(R"("text": "x", "brk": 255)"), read_run(R"("brk":255,"text":"x")")},
+        {run(R"("text": "x", "brk": 256)"), "invalid value: integer `256`, expected u8"},
+        {run(R"("text": "x", "brk": -1)"), "invalid value: integer `-1`, expected u8"},
+        {run(R"("text": "x", "brk": 1.5)"), "invalid type: floating point `1.5`, expected u8"},
+        {run(R"("text": "x", "size": -3)"), read_run(R"("size":-3.0,"text":"x")")},
+        {run(R"("text": "x", "size": "12")"), "invalid type: string \"12\", expected f32"},
+        {run(R"("text": "x", "color": "#000000")"), read_run(R"("color":[0,0,0],"text":"x")")},
+        {run(R"("text": "x", "color": [0, 0, 0])"), read_run(R"("color":[0,0,0],"text":"x")")},
+        // The fraction and script kinds and the limit placement by their JSON names.
+        {R"({"nodes": [{"t": "frac", "kind": "skw", "num": [], "den": []}]})",
+         "unknown variant `skw`, expected one of `bar`, `skewed`, `linear`, `noBar`"},
+        {R"({"nodes": [{"t": "nary", "chr": "∑", "lim_loc": "undovr", "sub": [], "sup": [], "e": []}]})",
+         "unknown variant `undovr`, expected `undOvr` or `subSup`"},
+        {R"({"nodes": [{"t": "script", "kind": "subsup", "base": []}]})",
+         "unknown variant `subsup`, expected one of `sup`, `sub`, `subSup`, `pre`"},
+        // A phantom's and a delimiter's members by their snake-case names only.
+        {R"({"nodes": [{"t": "phant", "show": true, "zeroWid": true, "zero_asc": true, "e": []}]})",
+         R"({"nodes":[{"e":[],"show":true,"t":"phant","zero_asc":true,"zero_desc":false,"zero_wid":false}]})"},
+        {R"({"nodes": [{"t": "delim", "beg": "[", "end": "]", "sep": null, "grow": true, "shpMatch": true, "elems": []}]})",
+         R"({"nodes":[{"beg":"[","elems":[],"end":"]","grow":true,"sep":null,"shp_match":false,"t":"delim"}]})"},
+    };
+    for (const auto& [m, expected] : cases) {
+        // A record read is compared as JSON, a failure by its message.
+        const std::string want = expected.starts_with('{') ? nlohmann::json::parse(expected).dump() : expected;
+        EXPECT_EQ(math(m), want) << m;
     }
 }
 
