@@ -644,4 +644,37 @@ TEST(ReaderForms, EquationRecordsAndTheirRuns) {
     }
 }
 
+// The kind of an inline object inside a block: its name, exactly as written, or its index
+// among the nineteen kinds; members are matched by their exact names, so a shape's outline width
+// is "stroke_width" and a drawing canvas's is "strokeWidth".
+TEST(ReaderHeld, InlineObjectKindsByNameOrIndex) {
+    auto object = [](const std::string& obj) -> std::string {
+        auto d = docjson::document_from_json(
+            R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [)" + obj + "]}]}");
+        if (!d) return d.error().message;
+        return docjson::to_value(d->body[0]->para()->objects.at(0)).dump();
+    };
+    const std::string kinds =
+        "`image`, `graphic`, `shape`, `group`, `field`, `fieldStart`, `fieldEnd`, `controlStart`, `controlEnd`, "
+        "`noteRef`, `bookmarkStart`, `bookmarkEnd`, `commentStart`, `commentEnd`, `permStart`, `permEnd`, "
+        "`equation`, `ruby`, `opaque`";
+    EXPECT_EQ(nlohmann::json::parse(object(R"({"type": 3, "w": 1, "h": 1, "ch_w": 1, "ch_h": 1, "children": []})"))["type"],
+              "group");
+    EXPECT_EQ(object(R"({"type": 19})"), "invalid value: integer `19`, expected variant index 0 <= i < 19");
+    EXPECT_EQ(object(R"({"type": "Image"})"), "unknown variant `Image`, expected one of " + kinds);
+    EXPECT_EQ(object(R"({"type": "image", "type": "shape"})"), "duplicate field `type`");
+    EXPECT_EQ(object(R"({"w": 1})"), "missing field `type`");
+    EXPECT_EQ(object(R"({"type": "fieldEnd", "instr": "x"})"), R"({"type":"fieldEnd"})");
+    const auto shape = nlohmann::json::parse(
+        object(R"({"type": "shape", "kind": "rectangle", "w": 1, "h": 1, "strokeWidth": 3, "stroke_width": 2})"));
+    EXPECT_EQ(shape["stroke_width"], 2.0);
+    const auto canvas = nlohmann::json::parse(object(
+        R"({"type": "group", "w": 1, "h": 1, "ch_w": 1, "ch_h": 1, "children": [], "canvas": {"stroke_width": 9, "strokeWidth": 4}})"));
+    EXPECT_EQ(canvas["canvas"]["strokeWidth"], 4.0);
+    // Outside a block the kind is a name only.
+    auto value = docjson::from_value<doc::para::InlineObject>(nlohmann::json::parse(R"({"type": 6})"));
+    ASSERT_FALSE(value);
+    EXPECT_EQ(value.error().message, "invalid type: integer `6`, expected variant identifier");
+}
+
 }  // namespace

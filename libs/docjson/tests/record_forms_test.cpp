@@ -7,7 +7,14 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/drawing/chart.hpp"
+#include "doc/drawing/freeform.hpp"
+#include "doc/drawing/shape_extra.hpp"
+#include "doc/drawing/smart_art.hpp"
+#include "doc/drawing/wordart.hpp"
+#include "doc/drawing/wrap.hpp"
 #include "docjson/records.hpp"
+#include "docjson/value.hpp"
 
 namespace {
 
@@ -122,6 +129,119 @@ TEST(RecordForms, SetMembersTakeTheirPlaces) {
     s.default_ = true;
     EXPECT_NE(compact(s).find(R"("builtin":false,"locked":true,"default":true,"table":null})"), std::string::npos)
         << compact(s);
+}
+
+// Text effects, the editable drawing descriptions and tracked formatting changes: optional
+// members left out or written as null as each record has it, unions with their tag first, and
+// lists written even when empty.
+TEST(RecordForms, EffectsDrawingsAndChangesWriteTheirMembersInOrder) {
+    namespace w = d::wordart;
+    w::TextEffects glow;
+    glow.glow = d::effects::Glow{};
+    w::TextEffects none_fill;
+    none_fill.fill = w::TextFill::none_fill();
+    w::TextEffects gradient;
+    gradient.fill = w::TextFill::gradient({}, 30);
+    gradient.outline = w::TextOutline{};
+    w::TextEffects solid;
+    solid.fill = w::TextFill::solid({255, 128, 0}, 5);
+    solid.reflection = w::Reflection{};
+
+    d::chart::ChartSpec chart;
+    chart.series.push_back({"s", {1.0, std::nullopt}});
+    d::freeform::Freeform drawing;
+    drawing.paths.push_back({{{1, 2}}, true});
+    d::freeform::Freeform ink = drawing;
+    ink.ink = d::freeform::InkTool::highlighter;
+    ink.order = 3;
+    d::para::ShapeExtra arrow;
+    arrow.arrowEnd = true;
+    d::para::ShapeExtra glued;
+    glued.start = d::connector::ConnEnd{};
+    glued.warp = w::TextWarp{"textArchUp", {}};
+    d::para::ShapeExtra warped;
+    warped.id = 7;
+    warped.warp = w::TextWarp{"textWave1", {{"adj", -5}}};
+    d::wrap::WrapPolygon polygon;
+    polygon.points = {{-5, 3}, {21600, 0}};
+
+    d::props::CharProps changed;
+    changed.fmtChange = d::props::PropChange<d::props::CharProps>{2, {}};
+    d::props::CharProps twice;
+    twice.bold = true;
+    twice.fmtChange = d::props::PropChange<d::props::CharProps>{3, changed};
+    d::props::ParaProps renumbered;
+    renumbered.numChange = d::props::NumChange{1, ""};
+
+    struct Case {
+        const char* what;
+        std::string written, expected;
+    };
+    const Case cases[] = {
+        {"text effects with a glow alone", compact(glow),
+         R"({"glow":)" + compact(d::effects::Glow{}) + "}"},
+        {"no fill", compact(none_fill), R"({"fill":{"type":"none"}})"},
+        {"gradient without stops, outline without colour", compact(gradient),
+         R"({"fill":{"type":"gradient","stops":[],"angle":30.0},"outline":{"color":null,"width":0.75,"transparency":0.0}})"},
+        {"solid fill and reflection", compact(solid),
+         R"({"fill":{"type":"solid","color":[255,128,0],"transparency":5.0},"reflection":{"transparency":50.0,"size":50.0,"distance":0.0,"blur":0.5}})"},
+        {"chart without title or legend, a missing value", compact(chart),
+         R"({"type":"column","categories":[],"series":[{"name":"s","values":[1.0,null]}],"title":null,"legend":null,"dataLabels":false})"},
+        {"SmartArt without items", compact(d::smart_art::SmartArtSpec{}),
+         R"({"layout":"basicList","items":[],"colors":"accent1"})"},
+        {"drawing that is no ink", compact(drawing),
+         R"({"w":0.0,"h":0.0,"paths":[{"pts":[[1.0,2.0]],"closed":true}],"alpha":1.0})"},
+        {"ink stroke in drawing order", compact(ink),
+         R"({"w":0.0,"h":0.0,"paths":[{"pts":[[1.0,2.0]],"closed":true}],"alpha":1.0,"ink":"highlighter","order":3})"},
+        {"shape settings with nothing set", compact(d::para::ShapeExtra{}), "{}"},
+        {"an arrow at the end alone", compact(arrow), R"({"arrowEnd":true})"},
+        {"a warp without adjustments, an end glued to shape 0", compact(glued),
+         R"({"warp":{"preset":"textArchUp"},"start":{"id":0,"site":0}})"},
+        {"a drawing id and a warp with an adjustment", compact(warped),
+         R"({"id":7,"warp":{"preset":"textWave1","adj":[["adj",-5]]}})"},
+        {"wrap polygon", compact(polygon), R"({"edited":false,"points":[[-5,3],[21600,0]]})"},
+        {"a change from nothing", compact(changed), R"({"fmtChange":{"rev":2,"old":{}}})"},
+        {"a change of a change", compact(twice),
+         R"({"bold":true,"fmtChange":{"rev":3,"old":{"fmtChange":{"rev":2,"old":{}}}}})"},
+        {"renumbered without a former number", compact(renumbered), R"({"numChange":{"rev":1,"original":""}})"},
+        // The value form sorts the members by name.
+        {"solid fill as a value", docjson::to_value(solid).dump(),
+         R"({"fill":{"color":[255,128,0],"transparency":5.0,"type":"solid"},"reflection":{"blur":0.5,"distance":0.0,"size":50.0,"transparency":50.0}})"},
+        {"chart as a value", docjson::to_value(chart).dump(),
+         R"({"categories":[],"dataLabels":false,"legend":null,"series":[{"name":"s","values":[1.0,null]}],"title":null,"type":"column"})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.written, c.expected) << c.what;
+    EXPECT_TRUE(d::para::ShapeExtra{}.is_empty());
+    EXPECT_FALSE(arrow.is_empty());
+}
+
+// Tracked changes read back: a formatting change needs both members, a numbering change none.
+TEST(RecordForms, ChangeRecordsReadBack) {
+    using nlohmann::json;
+    auto chr = [](const json& change) {
+        auto r = docjson::from_value<d::props::CharProps>(json{{"fmtChange", change}});
+        return r ? docjson::to_value(*r).dump() : r.error().text();
+    };
+    auto para = [](const json& change) {
+        auto r = docjson::from_value<d::props::ParaProps>(json{{"numChange", change}});
+        return r ? docjson::to_value(*r).dump() : r.error().text();
+    };
+    EXPECT_EQ(chr(json::parse(R"({"rev": 1})")), "missing field `old`");
+    EXPECT_EQ(chr(json::parse(R"({"old": {}})")), "missing field `rev`");
+    EXPECT_EQ(chr(json::parse(R"({"rev": 1, "old": null})")), "invalid type: null, expected struct CharProps");
+    EXPECT_EQ(chr(json::parse(R"({"rev": -1, "old": {}})")), "invalid value: integer `-1`, expected u32");
+    EXPECT_EQ(chr(json::parse(R"([4, {}])")), R"({"fmtChange":{"old":{},"rev":4}})");
+    EXPECT_EQ(chr(json::parse("[4]")), "invalid length 1, expected struct PropChange with 2 elements");
+    EXPECT_EQ(chr(json::parse("[4, {}, 1]")), "invalid length 3, expected fewer elements in array");
+    EXPECT_EQ(chr(json(5)), "invalid type: integer `5`, expected struct PropChange");
+    EXPECT_EQ(para(json::object()), R"({"numChange":{"original":"","rev":0}})");
+    EXPECT_EQ(para(json::parse("[3]")), R"({"numChange":{"original":"","rev":3}})");
+    EXPECT_EQ(para(json::parse(R"([3, "1.", 0])")), "invalid length 3, expected fewer elements in array");
+    EXPECT_EQ(para(json("1.")), "invalid type: string \"1.\", expected struct NumChange");
+    auto twice = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "", "runs": [], "props": {"numChange": {"rev": 1, "rev": 2}}}]})");
+    ASSERT_FALSE(twice);
+    EXPECT_EQ(twice.error().message, "duplicate field `rev`");
 }
 
 }  // namespace
