@@ -124,4 +124,72 @@ TEST(EquationProgram, TheEquationTabShowsTheFormatAndTheEquationsLook) {
     expect_look({false, true, true, false, true, false}, "the number taken away, inline again");
 }
 
+// The structure galleries of the Equation tab: each cell runs the insertion of its template, and
+// templates that share their text differ in where the limits of their operator go.
+TEST(EquationProgram, StructureGalleryCellsInsertTheirTemplates) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("equation-structures");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Sum "}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
+    ASSERT_EQ(run(p, "insert.equation", {{"linear", "x"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Equation"}})["ok"], true);
+    frames(p, 3);
+
+    struct Case {
+        const char* gallery;
+        const char* id;
+        const char* section;    // the heading the cell stands under
+        const char* lim_loc;    // where the inserted operator's limits go
+    };
+    const Case cases[] = {
+        {"Integral", "int.limits", "Integrals", "subSup"},
+        {"Integral", "int.stacked", "Integrals", "undOvr"},
+        {"Large Operator", "nary.sumLimits", "Summations", "undOvr"},
+        {"Large Operator", "nary.sumScripts", "Summations", "subSup"},
+    };
+    std::size_t operators = 0;
+    for (const Case& c : cases) {
+        const Json button = control_of(inspect_after_frame(p)["ribbon"], "equation.insertStructure", c.gallery);
+        ASSERT_TRUE(button.is_object()) << c.gallery;
+        click_centre(p, button);
+        frames(p, 6);
+        const Json menu = inspect_after_frame(p)["menu"];
+        ASSERT_TRUE(menu.is_object()) << c.gallery;
+        Json cell;
+        std::string section;
+        for (const Json& i : menu["items"]) {
+            if (i["kind"] == "heading") section = i["label"];
+            if (i["kind"] == "cell" && i["args"] == Json{{"id", c.id}}) {
+                cell = i;
+                break;
+            }
+        }
+        ASSERT_TRUE(cell.is_object()) << c.id << " in " << menu.dump();
+        EXPECT_EQ(cell["id"], "equation.insertStructure");
+        EXPECT_EQ(section, c.section) << c.id;
+        if (std::string(c.id) == "int.stacked") shots.take(p, "integral-gallery");
+        click_centre(p, cell);
+        // The new operator is the last n-ary node at the equation's top level.
+        Json nary;
+        EXPECT_TRUE(until([&] {
+            const Json objects = run(p, "document.inspect")["result"]["blocks"][0]["objects"];
+            if (!objects.is_array() || objects.empty()) return false;
+            std::size_t count = 0;
+            for (const Json& n : objects[0]["math"]["nodes"])
+                if (n["t"] == "nary") {
+                    ++count;
+                    nary = n;
+                }
+            return count == operators + 1;
+        })) << c.id << " at " << cell["rect"].dump();
+        ++operators;
+        EXPECT_EQ(nary["lim_loc"], std::string(c.lim_loc)) << c.id << ": " << nary.dump();
+        ASSERT_EQ(run(p, "equation.move", {{"dir", "end"}})["ok"], true);
+    }
+    frames(p, 3);
+    shots.take(p, "operators-inserted");
+}
+
 }  // namespace equation_program_test
