@@ -1,5 +1,7 @@
 // Equality and ordering of the records the recovery check and the bibliography order rely on:
-// content-control lists, SmartArt item lists and collation keys paired with positions.
+// content-control lists, SmartArt item lists, border sets and collation keys paired with
+// positions.
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -7,6 +9,7 @@
 
 #include "doc/control/content_control.hpp"
 #include "doc/drawing/smart_art.hpp"
+#include "doc/props/border.hpp"
 #include "doc/text/collate.hpp"
 
 namespace {
@@ -48,6 +51,29 @@ TEST(RecordEquality, SmartArtItemLists) {
     EXPECT_EQ((Items{{"a", 0}, {"b", 1}}), (Items{{"a", 0}, {"b", 1}}));
     EXPECT_NE((Items{{"a", 0}, {"b", 1}}), (Items{{"a", 0}, {"b", 2}}));
     EXPECT_NE((Items{{"a", 0}}), (Items{{"A", 0}}));
+}
+
+TEST(RecordEquality, BordersSideBySide) {
+    using props::Border;
+    using props::Borders;
+    Border red{props::BorderStyle::single, 1, props::Rgb{255, 0, 0}, 2};
+    Border automatic = red;
+    automatic.color.reset();
+    Border wide = red;
+    wide.space = 3;
+    Border unknown = red;
+    unknown.width = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(red, Border(red));
+    EXPECT_NE(red, automatic) << "a colour is not the automatic colour";
+    EXPECT_NE(red, wide);
+    EXPECT_NE(unknown, unknown) << "a width that is no number equals nothing";
+    Borders top;
+    top.top = red;
+    Borders between = top;
+    between.between = red;
+    EXPECT_EQ(top, Borders(top));
+    EXPECT_NE(top, between) << "a side present against a side absent";
+    EXPECT_NE(top, Borders{});
 }
 
 TEST(RecordOrder, CollationKeyThenPosition) {
