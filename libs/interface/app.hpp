@@ -236,6 +236,10 @@ public:
     // with nothing else taking the keys (Escape in it, or its pane closing) hands them back to
     // the pages.
     bool field_held_keyboard = false;
+    // Whether a menu or another popup of the chrome was open at the end of the last frame while
+    // the pages did not hold the keyboard: one that closes without handing it to anything else
+    // (Escape in it) gives it back to the pages.
+    bool popup_held_keyboard = false;
     std::optional<std::string> change_picture;        // the media a pending Change Picture replaces
     std::unique_ptr<panes::Memory> pane_memory;       // the side panes between frames
     std::unique_ptr<confirm::NoticeForm> notice;      // a message about a file until it is dismissed

@@ -348,6 +348,11 @@ void refocus_after_chrome_click(ZuvaApp& app) {
         app.canvas.focus_request = true;
         return;
     }
+    // So does a menu closed without a choice (Escape), which leaves no control behind it.
+    if (app.popup_held_keyboard) {
+        app.canvas.focus_request = true;
+        return;
+    }
     for (const InputEvent& e : app.frame_events)
         if (e.kind == InputEvent::Kind::pointer_button && !e.pressed) {
             app.canvas.focus_request = true;
@@ -591,6 +596,8 @@ void ZuvaApp::ui_frame() {
         if (host) host->set_title(window_title);
     }
     field_held_keyboard = keyboard() == Keyboard::field;
+    popup_held_keyboard = !canvas.had_focus && !canvas.focus_request &&
+                          ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     a11y::end_frame(*this);
     frame_ms = now_ms() - start;
 }

@@ -148,6 +148,38 @@ TEST(WindowInputProgram, AClickOnTheBareChromeGivesTheKeyboardBackToThePages) {
     }
 }
 
+// A ribbon menu opened with a click and closed with Escape, no item chosen, gives the keyboard
+// back to the pages: what is typed next reaches the document.
+TEST(WindowInputProgram, EscapeOutOfARibbonMenuGivesTheKeyboardBackToThePages) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    frames(p, 3);
+    int typed = 0;
+    for (const char* label : {"Change Case", "Line and Paragraph Spacing", "Text Effects and Typography"}) {
+        SCOPED_TRACE(label);
+        const Json ui = inspect_after_frame(p);
+        std::optional<std::pair<float, float>> at;
+        for (const Json& c : ui["ribbon"]["controls"])
+            if (c["label"] == label)
+                at = std::pair(c["rect"][0].get<float>() + c["rect"][2].get<float>() / 2,
+                               c["rect"][1].get<float>() + c["rect"][3].get<float>() / 2);
+        ASSERT_TRUE(at) << "the Home tab shows the button";
+        ASSERT_EQ(p.call("ui.click", {{"x", at->first}, {"y", at->second}})["ok"], true);
+        ASSERT_TRUE(inspect_after_frame(p)["menu"].is_object()) << "the click opened its menu";
+        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+        const Json closed = inspect_after_frame(p);
+        EXPECT_TRUE(closed["menu"].is_null());
+        EXPECT_EQ(closed["keyboard"], "pages");
+        ASSERT_EQ(p.call("ui.text", {{"text", "z"}})["ok"], true);
+        ++typed;
+        EXPECT_TRUE(until([&] { return document_text(p) == "Alpha" + std::string(typed, 'z'); }))
+            << document_text(p);
+    }
+}
+
 // One chord of a shortcut text such as "Mod+Alt+1" as the parameters of ui.key; none for a chord
 // a script cannot press (the Ctrl key of the key map is the Super key).
 std::optional<Json> chord_keys(const std::string& chord) {

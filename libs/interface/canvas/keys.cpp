@@ -7,6 +7,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/placed_objects.hpp"
+#include "engine/cmd/position_json.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -246,6 +247,18 @@ std::optional<engine::Selection> back_in_body(const ZuvaApp& app, doc::StoryRef 
     return kept->second;
 }
 
+// The place just after the object character of the text box that holds the caret, when there is
+// one: where Escape takes the selection.
+std::optional<doc::Pos> text_box_left_by_escape(const engine::Session& s) {
+    const doc::StoryRef story = s.selection.focus.story;
+    if (story.is_body()) return std::nullopt;
+    const auto found = s.doc.parts.find(story.id);
+    if (found == s.doc.parts.end() || found->second.kind != doc::PartKind::textBox) return std::nullopt;
+    const std::optional<doc::Pos> after = s.doc.text_box_anchor(story.id);
+    if (!after || after->off < 3) return std::nullopt;
+    return after;
+}
+
 void key_press(ZuvaApp& app, const InputEvent& e) {
     engine::Session& s = *app.session;
     // Escape first cancels the format painter.
@@ -272,6 +285,15 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
         app.canvas.context_menu_request = true;
         return;
     }
+    // Escape in a text box selects the box itself, as an object, so that the next keys work on it.
+    if (e.key == SDL_SCANCODE_ESCAPE)
+        if (const std::optional<doc::Pos> after = text_box_left_by_escape(s)) {
+            doc::Pos before = *after;
+            before.off -= 3;
+            (void)app.run("select.range", Json{{"anchor", engine::cmd::pos_json(before)},
+                                              {"focus", engine::cmd::pos_json(*after)}});
+            return;
+        }
     if (e.key == SDL_SCANCODE_ESCAPE && s.selection.is_caret() && !s.selection.focus.story.is_body()) {
         const std::optional<engine::Selection> back = back_in_body(app, s.selection.focus.story);
         (void)app.run("insert.closeHeader", Json::object());
@@ -365,6 +387,9 @@ void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
             c.composition_text.clear();
             if (!commit && (held.command || !typeable(e.text))) break;
             if (e.text.empty()) break;
+            // Typing over a text box chosen as an object goes on at the end of its text; the box
+            // is not replaced by what is typed.
+            if (!equation && !commit) (void)objects::enter_text_box(app);
             (void)app.run(equation ? "equation.type" : "text.insert", Json{{"text", e.text}});
             break;
         }

@@ -7,6 +7,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "doc/model/paragraph.hpp"
 #include "doc/props/section_props.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
@@ -971,6 +972,35 @@ TEST(CanvasKeys, ModQQuitsUnlessTheUserBoundIt) {
     ZuvaApp plain(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
     keys::canvas_events(plain, {key(sc("Q"), command)}, {});
     EXPECT_TRUE(plain.quit_requested) << "unbound, it quits; an unchanged document at once";
+}
+
+// Escape in a text box chooses the box as an object; what is typed then goes on at the end of its
+// text, and the box with its text stays in the document.
+TEST(CanvasKeys, EscapeInATextBoxChoosesItAndTypingGoesBackIntoIt) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 2}}}}));
+    ASSERT_TRUE(app.session->run("insert.textBox", Json::object()));
+    const doc::StoryRef box = app.session->selection.focus.story;
+    ASSERT_FALSE(box.is_body());
+    const auto box_text = [&] {
+        const doc::para::Paragraph* p = app.session->doc.para(box, doc::Path{0});
+        return p ? p->text : std::string("(no text box)");
+    };
+    keys::canvas_events(app, {text("in")}, {});
+    ASSERT_EQ(box_text(), "in");
+
+    keys::canvas_events(app, {key(sc("Escape"))}, {});
+    const auto [start, end] = app.session->selection.ordered();
+    EXPECT_TRUE(start.story.is_body() && end.story.is_body()) << "the selection left the box";
+    EXPECT_EQ(start.off, 2u);
+    EXPECT_EQ(end.off, 5u) << "the box's object character is chosen";
+
+    keys::canvas_events(app, {text("x")}, {});
+    EXPECT_EQ(box_text(), "inx") << "typing goes on in the box";
+    EXPECT_EQ(app.session->selection.focus.story, box);
+    const doc::para::Paragraph* body = app.session->doc.para(doc::StoryRef::Body(), doc::Path{0});
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->text.size(), 5u) << "the body keeps its text and the box: " << body->text;
 }
 
 TEST(CanvasKeys, ShiftExtendsCaretMovesUnlessTheShiftedChordIsBound) {
