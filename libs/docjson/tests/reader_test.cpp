@@ -579,14 +579,11 @@ TEST(ReaderForms, EquationRecordsAndTheirRuns) {
     };
     const std::string empty = "{}";  // the value form leaves out what has its default
     auto run = [](const std::string& members) { return R"({"nodes": [{"t": "run", )" + members + "}]}"; };
-    auto read_run = [&](const std::string& members) {
-        return R"({"nodes":[{"t":"run",)" + members + "}]}";
-    };
+    auto read_run = [&](const std::string& members) { return R"({"nodes":[{"t":"run",)" + members + "}]}"; };
     const std::pair<std::string, std::string> cases[] = {
         {"{}", empty},
         {"[]", empty},
-        {R"([[], "<m:oMath/>", "right", true])",
-         R"({"jc":"right","linear":true,"omml":"<m:oMath/>"})"},
+        {R"([[], "<m:oMath/>", "right", true])", R"({"jc":"right","linear":true,"omml":"<m:oMath/>"})"},
         {R"([[], "", "left", false, 1])", "invalid length 5, expected 4 elements in sequence"},
         {R"({"jc": "left"})", R"({"jc":"left"})"},
         {R"({"jc": "Left"})", "unknown variant `Left`, expected one of `centerGroup`, `center`, `left`, `right`"},
@@ -658,8 +655,9 @@ TEST(ReaderHeld, InlineObjectKindsByNameOrIndex) {
         "`image`, `graphic`, `shape`, `group`, `field`, `fieldStart`, `fieldEnd`, `controlStart`, `controlEnd`, "
         "`noteRef`, `bookmarkStart`, `bookmarkEnd`, `commentStart`, `commentEnd`, `permStart`, `permEnd`, "
         "`equation`, `ruby`, `opaque`";
-    EXPECT_EQ(nlohmann::json::parse(object(R"({"type": 3, "w": 1, "h": 1, "ch_w": 1, "ch_h": 1, "children": []})"))["type"],
-              "group");
+    EXPECT_EQ(
+        nlohmann::json::parse(object(R"({"type": 3, "w": 1, "h": 1, "ch_w": 1, "ch_h": 1, "children": []})"))["type"],
+        "group");
     EXPECT_EQ(object(R"({"type": 19})"), "invalid value: integer `19`, expected variant index 0 <= i < 19");
     EXPECT_EQ(object(R"({"type": "Image"})"), "unknown variant `Image`, expected one of " + kinds);
     EXPECT_EQ(object(R"({"type": "image", "type": "shape"})"), "duplicate field `type`");

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include "doc/model/block.hpp"
-#include "doc/model/document.hpp"
 #include "doc/drawing/chart.hpp"
 #include "doc/drawing/freeform.hpp"
 #include "doc/drawing/shape_extra.hpp"
 #include "doc/drawing/smart_art.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/drawing/wrap.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
 #include "docjson/records.hpp"
 #include "docjson/value.hpp"
 
@@ -178,8 +178,7 @@ TEST(RecordForms, EffectsDrawingsAndChangesWriteTheirMembersInOrder) {
         std::string written, expected;
     };
     const Case cases[] = {
-        {"text effects with a glow alone", compact(glow),
-         R"({"glow":)" + compact(d::effects::Glow{}) + "}"},
+        {"text effects with a glow alone", compact(glow), R"({"glow":)" + compact(d::effects::Glow{}) + "}"},
         {"no fill", compact(none_fill), R"({"fill":{"type":"none"}})"},
         {"gradient without stops, outline without colour", compact(gradient),
          R"({"fill":{"type":"gradient","stops":[],"angle":30.0},"outline":{"color":null,"width":0.75,"transparency":0.0}})"},

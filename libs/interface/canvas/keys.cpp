@@ -290,8 +290,8 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
         if (const std::optional<doc::Pos> after = text_box_left_by_escape(s)) {
             doc::Pos before = *after;
             before.off -= 3;
-            (void)app.run("select.range", Json{{"anchor", engine::cmd::pos_json(before)},
-                                              {"focus", engine::cmd::pos_json(*after)}});
+            (void)app.run("select.range",
+                          Json{{"anchor", engine::cmd::pos_json(before)}, {"focus", engine::cmd::pos_json(*after)}});
             return;
         }
     if (e.key == SDL_SCANCODE_ESCAPE && s.selection.is_caret() && !s.selection.focus.story.is_body()) {
