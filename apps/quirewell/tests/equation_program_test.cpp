@@ -140,8 +140,8 @@ TEST(EquationProgram, StructureGalleryCellsInsertTheirTemplates) {
     struct Case {
         const char* gallery;
         const char* id;
-        const char* section;    // the heading the cell stands under
-        const char* lim_loc;    // where the inserted operator's limits go
+        const char* section;  // the heading the cell stands under
+        const char* lim_loc;  // where the inserted operator's limits go
     };
     const Case cases[] = {
         {"Integral", "int.limits", "Integrals", "subSup"},
@@ -183,7 +183,8 @@ TEST(EquationProgram, StructureGalleryCellsInsertTheirTemplates) {
                     nary = n;
                 }
             return count == operators + 1;
-        })) << c.id << " at " << cell["rect"].dump();
+        })) << c.id
+            << " at " << cell["rect"].dump();
         ++operators;
         EXPECT_EQ(nary["lim_loc"], std::string(c.lim_loc)) << c.id << ": " << nary.dump();
         ASSERT_EQ(run(p, "equation.move", {{"dir", "end"}})["ok"], true);

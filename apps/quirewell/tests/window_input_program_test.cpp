@@ -175,8 +175,7 @@ TEST(WindowInputProgram, EscapeOutOfARibbonMenuGivesTheKeyboardBackToThePages) {
         EXPECT_EQ(closed["keyboard"], "pages");
         ASSERT_EQ(p.call("ui.text", {{"text", "z"}})["ok"], true);
         ++typed;
-        EXPECT_TRUE(until([&] { return document_text(p) == "Alpha" + std::string(typed, 'z'); }))
-            << document_text(p);
+        EXPECT_TRUE(until([&] { return document_text(p) == "Alpha" + std::string(typed, 'z'); })) << document_text(p);
     }
 }
 
