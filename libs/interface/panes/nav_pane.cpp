@@ -223,7 +223,10 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
     if (focus) ImGui::SetKeyboardFocusHere();
     const std::string hint = i18n::t("Search document");
-    changed |= widgets::line_field("##nav_query", query, ImGuiInputTextFlags_AutoSelectAll, hint.c_str());
+    // A click into the box places the cursor; a focus request selects the whole query.
+    const int select_all = focus || mem.nav_select_all ? ImGuiInputTextFlags_AutoSelectAll : 0;
+    mem.nav_select_all = focus;
+    changed |= widgets::line_field("##nav_query", query, select_all, hint.c_str());
     drawn["search"] = panes::item_rect();
     drawn["query"] = query;
     if (changed) {
