@@ -99,7 +99,7 @@ void results_body(ZuvaApp& app, const theme::Tokens& t, Json& drawn) {
         ImDrawList* dl = ImGui::GetWindowDrawList();
         const SnippetLayout laid = lay_out_snippet(sn, width);
         for (const SnippetRun& r : laid.runs) {
-            const bool match = r.piece == 1;
+            const bool match = r.segment == 1;
             fonts::push(match ? fonts::Family::semibold : fonts::Family::proportional, 12.0f);
             const ImVec2 o(at.x + r.x, at.y + static_cast<float>(r.line) * laid.line_height);
             if (match) dl->AddRectFilled(o, ImVec2(o.x + r.w, o.y + laid.line_height), t.highlight.packed());
@@ -172,9 +172,9 @@ SnippetLayout lay_out_snippet(const Snippet& sn, float width) {
     float x = 0;
     int line = 0;
     bool wrapped = false;  // the current line began at a wrap: blanks at its start are not drawn
-    const std::string* pieces[] = {&sn.before, &sn.match, &sn.after};
+    const std::string* segments[] = {&sn.before, &sn.match, &sn.after};
     for (int k = 0; k < 3; ++k) {
-        const std::string& s = *pieces[k];
+        const std::string& s = *segments[k];
         if (k == 1) fonts::push(fonts::Family::semibold, 12.0f);
         const char* p = s.c_str();
         const char* stop = p + s.size();

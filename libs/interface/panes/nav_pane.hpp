@@ -36,11 +36,11 @@ struct Snippet {
     std::string before, match, after;
 };
 Snippet snippet(std::string_view text, std::uint64_t start, std::uint64_t end);
-// A snippet wrapped at `width` in the pane's fonts (12 points, the match semibold): the pieces
+// A snippet wrapped at `width` in the pane's fonts (12 points, the match semibold): the runs
 // of text each line draws, from its left edge; a line that begins at a wrap starts with the next
 // word, not with the blank the wrap fell on.
 struct SnippetRun {
-    int piece = 0;  // 0 before, 1 the match, 2 after
+    int segment = 0;  // 0 before, 1 the match, 2 after
     std::string text;
     float x = 0;
     int line = 0;
