@@ -213,6 +213,7 @@ std::string ZuvaApp::title_stem() const {
     if (session->path) {
         const std::filesystem::path name = std::filesystem::path(*session->path).filename();
         if (!name.empty() && name != "." && name != "..") return base::utf8::sanitize(name.stem().native());
+        return i18n::t("Document1");  // a path that names no file (a folder, a root)
     }
     if (session->display_name) return *session->display_name;
     if (!session->doc.core.title.empty()) return session->doc.core.title;

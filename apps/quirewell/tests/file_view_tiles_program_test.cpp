@@ -49,4 +49,42 @@ TEST(FileViewTilesProgram, ATileIsARoundedPageAndItsCaptionMakesTheDocument) {
     EXPECT_NE(run(p, "document.text")["result"]["text"], "") << "the letter template's text";
 }
 
+// The New page's thumbnails show the templates as they print: none of them carries the red or
+// blue underlines that spelling and grammar draw on the screen's pages.
+TEST(FileViewTilesProgram, ThumbnailsAreThePrintedPagesWithoutProofingMarks) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("file-view-thumbnails");
+    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "new"}})["ok"], true);
+    frames(p, 4);
+    // Below the search field, five tiles in a row 18 points apart: inside their outlines only
+    // the pages themselves.
+    const int top = kTileY + 42, left = kTileX + 1, right = kTileX + 5 * kTileW + 4 * 18 - 1;
+    auto count = [&](const Picture& pic, auto&& is) {
+        int n = 0;
+        for (int y = top; y < top + kTileH - 3 && y < pic.height; ++y)
+            for (int x = left; x < right && x < pic.width; ++x) n += is(pic.at(x, y));
+        return n;
+    };
+    auto ink = [](uint32_t c) { return ((c >> 16) & 0xFF) < 128 && ((c >> 8) & 0xFF) < 128 && (c & 0xFF) < 128; };
+    // The thumbnails are made in the frames after the page first shows: wait for their text.
+    ASSERT_TRUE(until([&] {
+        const auto pic = shots.take(p, "new");
+        return pic && count(*pic, ink) > 200;
+    }));
+    const auto pic = shots.take(p, "new");
+    ASSERT_TRUE(pic);
+    const int spelling = count(*pic, [](uint32_t c) {
+        return ((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90;
+    });
+    const int grammar = count(*pic, [](uint32_t c) {
+        const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        return b > 150 && r < 80 && g > 60 && g < 110;
+    });
+    EXPECT_EQ(spelling, 0) << "red underlines in the thumbnails";
+    EXPECT_EQ(grammar, 0) << "blue underlines in the thumbnails";
+    shots.keep("thumbnails-", {"new"});
+}
+
 }  // namespace file_view_tiles_program_test

@@ -447,6 +447,38 @@ TEST(PanesProgram, NavigationSearchSelectsTheFirstMatchAfterTheCaret) {
     EXPECT_EQ(sel["focus"]["off"], 7) << sel.dump();
 }
 
+// A find without a text selects the search box's whole query, so that typing replaces it; a
+// click into the box later only places the cursor, so that typing adds to the query.
+TEST(PanesProgram, NavigationSearchBoxSelectsAllOnlyWhenFindAsksForIt) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "alpha beta\ngamma alpha"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
+              true);
+    ASSERT_EQ(run(p, "edit.find")["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(pane(p, "nav_pane")["query"], "alpha");
+    ASSERT_EQ(p.call("ui.text", {{"text", "gam"}})["ok"], true);
+    frames(p, 2);
+    EXPECT_EQ(pane(p, "nav_pane")["query"], "gam") << "the selected query is typed over";
+
+    // The keyboard goes back to the page, then a click at the box's right end.
+    ASSERT_EQ(p.call("ui.clickText", {{"page", 0}, {"x", 200}, {"y", 120}})["ok"], true);
+    frames(p, 2);
+    const Json box = pane(p, "nav_pane")["search"];
+    ASSERT_TRUE(box.is_array()) << box.dump();
+    ASSERT_EQ(p.call("ui.click", {{"x", box[0].get<float>() + box[2].get<float>() - 6},
+                                  {"y", box[1].get<float>() + box[3].get<float>() / 2}})["ok"],
+              true);
+    frames(p, 2);
+    ASSERT_EQ(p.call("ui.text", {{"text", "ma"}})["ok"], true);
+    frames(p, 2);
+    EXPECT_EQ(pane(p, "nav_pane")["query"], "gamma") << "a click keeps the query and adds to it";
+}
+
 // The row of the Styles pane that shows `name`, or null.
 Json style_row(const Json& pane_entry, const std::string& name) {
     for (const Json& row : pane_entry["rows"])

@@ -59,18 +59,10 @@ const Preview& preview(ZuvaApp& app, const std::string& id, float ppp) {
     const auto key = std::make_tuple(app.host, id, ppp);
     if (const auto it = made.find(key); it != made.end() || !app.host)
         return it != made.end() ? it->second : kNoPreview;
-    const auto scratch = template_scratch(*app.session, id);
-    const auto laid = scratch->layout();
-    if (!laid || laid->pages.empty()) return kNoPreview;
-    const layout::Page& page = laid->pages[0];
-    double scale = kTileWidth * ppp / page.w;
-    if (!std::isfinite(scale) || scale <= 0) scale = 1;
-    render::RenderOptions options;
-    options.darken = true;  // shown on screen
-    const auto image = render::render_page(scratch->doc, page, scale, options);
-    if (image.width == 0 || image.height == 0) return kNoPreview;
-    const float shown_h = page.w > 0 ? static_cast<float>(page.h * kTileWidth / page.w) : kTileHeight;
-    return made[key] = {app.host->create_texture(image.width, image.height, image.data.data()), kTileWidth, shown_h};
+    const auto image = template_preview(*app.session, id, ppp);
+    if (!image) return kNoPreview;
+    return made[key] = {app.host->create_texture(image->pixels.width, image->pixels.height, image->pixels.data.data()),
+                        kTileWidth, image->shown_h};
 }
 
 // One template: its first page in a frame (accent and two points wide under the pointer) with
@@ -118,6 +110,22 @@ std::unique_ptr<engine::Session> template_scratch(const engine::Session& user, c
     scratch->default_region = user.region();
     (void)scratch->run("file.new", Json{{"template", id}});  // a template that fails leaves a blank page
     return scratch;
+}
+
+std::optional<TemplatePreview> template_preview(const engine::Session& user, const std::string& id, float ppp) {
+    const auto scratch = template_scratch(user, id);
+    // The page as it prints: no spelling or grammar marks, no screen-only items.
+    const auto laid = scratch->export_layout_with(false);
+    if (!laid || laid->pages.empty()) return std::nullopt;
+    const layout::Page& page = laid->pages[0];
+    double scale = kTileWidth * ppp / page.w;
+    if (!std::isfinite(scale) || scale <= 0) scale = 1;
+    render::RenderOptions options;
+    options.darken = true;  // shown on screen
+    TemplatePreview out{render::render_page(scratch->doc, page, scale, options), kTileHeight};
+    if (out.pixels.width == 0 || out.pixels.height == 0) return std::nullopt;
+    if (page.w > 0) out.shown_h = static_cast<float>(page.h * kTileWidth / page.w);
+    return out;
 }
 
 void new_page(ZuvaApp& app) {

@@ -2,6 +2,7 @@
 // The File view's template tiles: the New page (every template, filtered by a search field) and
 // the row of tiles on the Home page. A tile shows the template's first page and its title.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "interface/file_view/backstage_filters.hpp"
 #include "interface/forward.hpp"
+#include "render/options.hpp"
 
 namespace quirewell::interface {
 
@@ -22,6 +24,13 @@ void tile_row(ZuvaApp& app, const std::vector<TemplateEntry>& shown, float gap_d
 // The scratch session a tile's thumbnail is laid out from: a new document from template `id`
 // in the user's region, so that it comes out on the user's paper.
 std::unique_ptr<engine::Session> template_scratch(const engine::Session& user, const std::string& id);
+// A tile's thumbnail: the first page of the template's document as it prints, 150 points wide at
+// `ppp` pixels a point, and its height in points at that width; none when there is no page.
+struct TemplatePreview {
+    render::Rendered pixels;
+    float shown_h = 0;
+};
+std::optional<TemplatePreview> template_preview(const engine::Session& user, const std::string& id, float ppp);
 
 }  // namespace backstage
 }  // namespace quirewell::interface

@@ -180,13 +180,7 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
                 return pdf_export::start_print(*this, p, params);
             } else if constexpr (std::is_same_v<A, after::LoadRecipients>) {
                 // A workbook of several sheets asks which one in the Select Table dialog.
-                auto r = dialogs::load_recipients(*this, Json{{"path", p}});
-                if (r && r->is_object() && r->contains("records")) {
-                    const Json* records = r->is_object() && r->contains("records") ? &(*r)["records"] : nullptr;
-                    const uint64_t count = records && records->is_number_unsigned() ? records->get<uint64_t>() : 0;
-                    status(i18n::fmt(i18n::t("Recipients: {count}"), {{"count", std::to_string(count)}}));
-                }
-                return r;
+                return dialogs::load_recipients(*this, Json{{"path", p}});
             } else if constexpr (std::is_same_v<A, after::AddFont>) {
                 return run("font.add", Json{{"path", p}});
             } else if constexpr (std::is_same_v<A, after::CompareFile>) {

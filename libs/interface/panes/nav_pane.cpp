@@ -96,36 +96,17 @@ void results_body(ZuvaApp& app, const theme::Tokens& t, Json& drawn) {
         // Three pieces wrapped at the pane's width; the match on the find highlight.
         const float width = std::max(20.0f, ImGui::GetContentRegionAvail().x);
         const ImVec2 at = ImGui::GetCursorScreenPos();
-        fonts::push(fonts::Family::proportional, 12.0f);
-        const float line = ImGui::GetTextLineHeight();
-        float x = 0, y = 0;
         ImDrawList* dl = ImGui::GetWindowDrawList();
-        auto piece = [&](const std::string& s, bool match) {
-            if (match) fonts::push(fonts::Family::semibold, 12.0f);
-            const char* p = s.c_str();
-            const char* stop = p + s.size();
-            while (p < stop) {
-                const char* next = ImGui::GetFont()->CalcWordWrapPositionA(1.0f, p, stop, width - x);
-                if (next == p && x > 0) {  // nothing fits on what is left of the line
-                    x = 0, y += line;
-                    continue;
-                }
-                if (next == p)
-                    next = p + std::max<std::size_t>(base::utf8::decode(std::string_view(p, stop - p), 0).len, 1);
-                const float w = ImGui::CalcTextSize(p, next).x;
-                const ImVec2 o(at.x + x, at.y + y);
-                if (match) dl->AddRectFilled(o, ImVec2(o.x + w, o.y + line), t.highlight.packed());
-                dl->AddText(o, text, p, next);
-                x += w;
-                p = next;
-                if (p < stop) x = 0, y += line;
-            }
-            if (match) fonts::pop();
-        };
-        piece(sn.before, false);
-        piece(sn.match, true);
-        piece(sn.after, false);
-        fonts::pop();
+        const SnippetLayout laid = lay_out_snippet(sn, width);
+        for (const SnippetRun& r : laid.runs) {
+            const bool match = r.segment == 1;
+            fonts::push(match ? fonts::Family::semibold : fonts::Family::proportional, 12.0f);
+            const ImVec2 o(at.x + r.x, at.y + static_cast<float>(r.line) * laid.line_height);
+            if (match) dl->AddRectFilled(o, ImVec2(o.x + r.w, o.y + laid.line_height), t.highlight.packed());
+            dl->AddText(o, text, r.text.c_str(), r.text.c_str() + r.text.size());
+            fonts::pop();
+        }
+        const float y = static_cast<float>(laid.lines - 1) * laid.line_height, line = laid.line_height;
         ImGui::SetCursorScreenPos(at);
         if (ImGui::InvisibleButton("##result", ImVec2(width, y + line))) chosen = i;
         drawn["results"].push_back(panes::item_rect());
@@ -184,6 +165,44 @@ Snippet snippet(std::string_view text, std::uint64_t start, std::uint64_t end) {
     return s;
 }
 
+SnippetLayout lay_out_snippet(const Snippet& sn, float width) {
+    SnippetLayout out;
+    fonts::push(fonts::Family::proportional, 12.0f);
+    out.line_height = ImGui::GetTextLineHeight();
+    float x = 0;
+    int line = 0;
+    bool wrapped = false;  // the current line began at a wrap: blanks at its start are not drawn
+    const std::string* segments[] = {&sn.before, &sn.match, &sn.after};
+    for (int k = 0; k < 3; ++k) {
+        const std::string& s = *segments[k];
+        if (k == 1) fonts::push(fonts::Family::semibold, 12.0f);
+        const char* p = s.c_str();
+        const char* stop = p + s.size();
+        while (p < stop) {
+            if (wrapped && x == 0) {
+                while (p < stop && (*p == ' ' || *p == '\t')) ++p;
+                if (p == stop) break;
+            }
+            const char* next = ImGui::GetFont()->CalcWordWrapPositionA(1.0f, p, stop, width - x);
+            if (next == p && x > 0) {  // nothing fits on what is left of the line
+                x = 0, ++line, wrapped = true;
+                continue;
+            }
+            if (next == p)
+                next = p + std::max<std::size_t>(base::utf8::decode(std::string_view(p, stop - p), 0).len, 1);
+            const float w = ImGui::CalcTextSize(p, next).x;
+            out.runs.push_back({k, std::string(p, next), x, line, w});
+            x += w;
+            p = next;
+            if (p < stop) x = 0, ++line, wrapped = true;
+        }
+        if (k == 1) fonts::pop();
+    }
+    fonts::pop();
+    out.lines = line + 1;
+    return out;
+}
+
 void body(ZuvaApp& app, const theme::Tokens& t) {
     if (!panes::body_start(app, t, "Navigation", "view.navigationPane")) return;
     panes::Memory& mem = panes::memory(app);
@@ -204,7 +223,10 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
     ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
     if (focus) ImGui::SetKeyboardFocusHere();
     const std::string hint = i18n::t("Search document");
-    changed |= widgets::line_field("##nav_query", query, ImGuiInputTextFlags_AutoSelectAll, hint.c_str());
+    // A click into the box places the cursor; a focus request selects the whole query.
+    const int select_all = focus || mem.nav_select_all ? ImGuiInputTextFlags_AutoSelectAll : 0;
+    mem.nav_select_all = focus;
+    changed |= widgets::line_field("##nav_query", query, select_all, hint.c_str());
     drawn["search"] = panes::item_rect();
     drawn["query"] = query;
     if (changed) {

@@ -36,6 +36,22 @@ struct Snippet {
     std::string before, match, after;
 };
 Snippet snippet(std::string_view text, std::uint64_t start, std::uint64_t end);
+// A snippet wrapped at `width` in the pane's fonts (12 points, the match semibold): the runs
+// of text each line draws, from its left edge; a line that begins at a wrap starts with the next
+// word, not with the blank the wrap fell on.
+struct SnippetRun {
+    int segment = 0;  // 0 before, 1 the match, 2 after
+    std::string text;
+    float x = 0;
+    int line = 0;
+    float w = 0;
+};
+struct SnippetLayout {
+    std::vector<SnippetRun> runs;
+    int lines = 1;
+    float line_height = 0;
+};
+SnippetLayout lay_out_snippet(const Snippet& sn, float width);
 
 // The pane's body below the frame.
 void body(ZuvaApp& app, const theme::Tokens& t);

@@ -54,6 +54,9 @@ struct Memory {
     // keyboard into its search box (set when a command answers {"focus": "navSearch"}).
     std::string nav_query;
     bool nav_search_focus = false;
+    // The search box takes the focus asked for in the frame after the request: its whole text is
+    // selected then, and only then.
+    bool nav_select_all = false;
     // The Comments pane: reply drafts by comment id, the comments whose reply box is open, and
     // the one-shot requests to put the keyboard into a reply box or a comment's own box.
     std::map<uint32_t, std::string> reply_drafts;

@@ -26,6 +26,7 @@
 #include "interface/file_view/backstage.hpp"
 #include "interface/file_view/backstage_new.hpp"
 #include "layout/page/records.hpp"
+#include "render/render.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -217,6 +218,41 @@ TEST(FileView, TemplateThumbnailsUseTheUsersPaper) {
         ASSERT_FALSE(laid->pages.empty());
         EXPECT_NEAR(laid->pages[0].w, c.width, 0.5);
     }
+}
+
+// A thumbnail is the template's first page as it prints, 150 points wide: the spelling and
+// grammar marks of the screen (red and blue underlines) are not on it.
+TEST(FileView, TemplateThumbnailsShowThePrintedPage) {
+    engine::Services services;
+    services.layout = engine::page_layout_service();
+    engine::Session user(doc::Document{}, std::move(services));
+    user.default_region = geom::Region::from_tag("en_US");
+    auto marks_in = [](const render::Rendered& image) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i + 3 < image.data.size(); i += 4) {
+            const int r = image.data[i], g = image.data[i + 1], b = image.data[i + 2];
+            const bool spelling = r > 180 && g < 90 && b < 90;
+            const bool grammar = b > 150 && r < 80 && g > 60 && g < 110;
+            n += spelling || grammar;
+        }
+        return n;
+    };
+    std::size_t on_screen = 0;
+    for (const char* id : {"report", "resume", "letter", "sample"}) {
+        SCOPED_TRACE(id);
+        // The screen layout of the same document does carry marks; the thumbnail must not.
+        const auto scratch = backstage::template_scratch(user, id);
+        const auto screen = scratch->layout();
+        ASSERT_TRUE(screen && !screen->pages.empty());
+        const auto shown = render::render_page(scratch->doc, screen->pages[0], 300 / screen->pages[0].w, {});
+        const auto preview = backstage::template_preview(user, id, 2.0f);
+        ASSERT_TRUE(preview);
+        EXPECT_NEAR(preview->pixels.width, 300, 1);
+        EXPECT_NEAR(preview->shown_h, 194, 1);  // Letter paper, 11 by 8.5
+        EXPECT_EQ(marks_in(preview->pixels), 0u);
+        on_screen += marks_in(shown);
+    }
+    EXPECT_GT(on_screen, 0u);  // what the test looks for is there to be found
 }
 
 TEST(FileView, GreetingFollowsTheUtcHour) {

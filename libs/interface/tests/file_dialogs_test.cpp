@@ -405,13 +405,16 @@ TEST(FileDialogs, NamesProposedForTheDocument) {
         {{}, "Plan", {}, "Plan", "Plan.docx"},
         {{}, {}, "Budget", "Budget", "Budget.docx"},
         {{}, {}, {}, "Document1", "Document1.docx"},
+        // A path without a file name stands for no name at all, whatever else the document has.
+        {"/d/..", "Plan", "Budget", "Document1", "Document1.docx"},
+        {"/", "Plan", "Budget", "Document1", "Document1.docx"},
     };
     for (const Case& c : cases) {
         session.path = c.path;
         session.display_name = c.renamed;
         session.doc.core.title = c.title.value_or("");
-        EXPECT_EQ(s.app.title_stem(), c.stem);
-        EXPECT_EQ(s.app.default_save_name(), c.proposal);
+        EXPECT_EQ(s.app.title_stem(), c.stem) << c.path.value_or("");
+        EXPECT_EQ(s.app.default_save_name(), c.proposal) << c.path.value_or("");
     }
 }
 

@@ -302,9 +302,11 @@ TEST(MailMergeDialogs, SelectTableLoadsTheChosenSheet) {
     ToolkitContext toolkit;
     MergeShell s(true);
     merge_replies["mailings.recipients"] = Json{{"sheets", {"Staff", 7, "Clients", "Old"}}, {"chooseSheet", true}};
+    s.app.status_message.reset();
     const auto asked = dialogs::load_recipients(s.app, Json{{"path", "/tmp/people.xlsx"}});
     ASSERT_TRUE(asked);
     ASSERT_TRUE(s.app.dialog);
+    EXPECT_FALSE(s.app.status_message) << "nothing is loaded yet";
     EXPECT_EQ(s.app.dialog->to_json(), Json::parse(R"({"dialog": "selectTable",
         "sheets": ["Staff", "Clients", "Old"], "selected": 0, "headers": true, "message": ""})"));
     s.app.dialog->get<dialogs::SelectTableForm>()->selected = 2;
@@ -315,9 +317,21 @@ TEST(MailMergeDialogs, SelectTableLoadsTheChosenSheet) {
     EXPECT_EQ(s.app.dialog->get<dialogs::SelectTableForm>()->message, "that sheet is empty");
     EXPECT_EQ(merge_sent.back().second, Json::parse(R"({"path": "/tmp/people.xlsx", "sheet": 3, "headers": false})"));
     merge_failures.clear();
+    EXPECT_NE(s.app.status_message.value_or("").rfind("Recipients", 0), 0u) << "a failed load counts nothing";
     merge_replies["mailings.recipients"] = Json{{"fields", {"Name"}}, {"records", 4}};
     s.confirm();
     EXPECT_FALSE(s.app.dialog);
+    EXPECT_EQ(s.app.status_message, "Recipients: 4");  // the chosen sheet's count
+
+    // A list loaded at once tells its count too; an answer without one counts 0.
+    for (const auto& [reply, shown] : {std::pair{Json{{"records", 12}}, "Recipients: 12"},
+                                       std::pair{Json{{"fields", {"Name"}}}, "Recipients: 0"},
+                                       std::pair{Json{{"records", -3}}, "Recipients: 0"}}) {
+        merge_replies["mailings.recipients"] = reply;
+        s.app.status_message.reset();
+        ASSERT_TRUE(dialogs::load_recipients(s.app, Json{{"path", "/tmp/people.csv"}}));
+        EXPECT_EQ(s.app.status_message, shown) << reply.dump();
+    }
 }
 
 // Each small dialog's confirm button: the arguments it sends and whether it stays open.

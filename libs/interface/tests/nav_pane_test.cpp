@@ -6,6 +6,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "interface/panes/nav_pane.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -69,6 +70,44 @@ TEST(NavPane, SnippetsAroundAMatch) {
     EXPECT_EQ(s.before, "sh");
     EXPECT_EQ(s.match, "");
     EXPECT_EQ(s.after, "");
+}
+
+// A snippet wraps at the pane's width at word ends; a wrapped line starts with its word, and
+// nothing of the text but the blanks the lines broke at is lost.
+TEST(NavPane, SnippetsWrapAtWordsWithoutLeadingBlanks) {
+    ToolkitContext toolkit;
+    ImGui::NewFrame();
+    const nav_pane::Snippet sn{" the founding members of this ", "studio", ", too, and a place where unfinished things are"};
+    for (float width : {60.0f, 120.0f, 200.0f}) {
+        SCOPED_TRACE(width);
+        const nav_pane::SnippetLayout laid = nav_pane::lay_out_snippet(sn, width);
+        ASSERT_FALSE(laid.runs.empty());
+        EXPECT_GT(laid.lines, 1);
+        EXPECT_GT(laid.line_height, 0);
+        std::string joined;
+        int line = -1;
+        for (const nav_pane::SnippetRun& r : laid.runs) {
+            if (r.line != line && r.line > 0) {
+                EXPECT_EQ(r.x, 0);
+                EXPECT_NE(r.text.front(), ' ') << "line " << r.line << " begins with a blank";
+            }
+            if (r.line != line && !joined.empty()) joined += '|';
+            line = r.line;
+            EXPECT_LE(r.x + r.w, width + 0.5f);
+            joined += r.text;
+        }
+        EXPECT_EQ(laid.lines, line + 1);
+        std::string kept = joined;
+        std::erase(kept, '|');
+        std::string all = sn.before + sn.match + sn.after;
+        // Only blanks where a line broke are dropped.
+        std::string no_blanks_all = all, no_blanks_kept = kept;
+        std::erase(no_blanks_all, ' ');
+        std::erase(no_blanks_kept, ' ');
+        EXPECT_EQ(no_blanks_kept, no_blanks_all) << joined;
+        EXPECT_EQ(kept.front(), ' ');  // the first line keeps the text as it starts
+    }
+    ImGui::EndFrame();
 }
 
 }  // namespace
