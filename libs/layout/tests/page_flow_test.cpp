@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/model/block.hpp"
+#include "doc/styles/numbering.hpp"
 #include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
@@ -156,6 +157,48 @@ TEST(PageFlow, ContextualSpacingTakesTheGapBack) {
     doc::unshare(d.body[1]).para()->props.mut().contextualSpacing = true;
     t = tops(lay(d));
     EXPECT_FLOAT_EQ(t[1] - t[0], 10);
+}
+
+// Automatic spacing (14 pt) between list items: a labelled item after a labelled one takes back
+// the space after the one before when that is automatic, and has none before it when its own is
+// automatic; without a label the spacing collapses as usual. On the body's first paragraph an
+// automatic space before counts as none.
+TEST(PageFlow, AutomaticSpacingBetweenListItems) {
+    doc::numbering::Level lv;
+    lv.text = "%1.";
+    struct Case {
+        bool first_after_auto, second_before_auto, second_labelled;
+        float gap;  // from the first line's top to the second's
+    };
+    const Case cases[] = {
+        {true, true, true, 10},         // both automatic: no space between the items
+        {true, false, true, 10 + 18},   // the 12 after is taken back, the 18 before stays
+        {false, true, true, 10 + 12},   // the 12 after stays, the automatic space before is none
+        {true, true, false, 10 + 14},   // not a list item: the automatic 14 both ways collapse
+        {false, false, true, 10 + 18},  // no automatic spacing: collapsed as usual
+    };
+    for (const auto& c : cases) {
+        Document d;
+        std::uint32_t list = *d.numbering.try_add_levels({lv}, std::nullopt);
+        auto a = spaced("a", 0, 12), b = spaced("b", 18, 0);
+        a.props.mut().numbering = doc::props::NumRef{list, 0};
+        a.props.mut().spaceAfterAuto = c.first_after_auto;
+        b.props.mut().spaceBeforeAuto = c.second_before_auto;
+        if (c.second_labelled) b.props.mut().numbering = doc::props::NumRef{list, 0};
+        d.body = {doc::para_block(std::move(a)), doc::para_block(std::move(b))};
+        auto t = tops(lay(d));
+        ASSERT_EQ(t.size(), 2u);
+        EXPECT_FLOAT_EQ(t[1] - t[0], c.gap) << c.first_after_auto << c.second_before_auto << c.second_labelled;
+    }
+    // The body's first paragraph: an automatic space before it counts as none, a plain one stands.
+    for (bool automatic : {false, true}) {
+        auto a = spaced("a", 18, 0);
+        a.props.mut().spaceBeforeAuto = automatic;
+        Document d = doc_of({a});
+        auto t = tops(lay(d));
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_FLOAT_EQ(t[0], automatic ? 72 : 72 + 18) << automatic;
+    }
 }
 
 TEST(PageFlow, WidowControlMovesLinesTogether) {
