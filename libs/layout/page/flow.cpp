@@ -650,7 +650,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                     lines[l].start <= lines[l].stop && lines[l].stop <= p.text.size() &&
                     only_breaks(std::string_view(p.text).substr(lines[l].start, lines[l].stop - lines[l].start));
                 if (l == l0 && bottom > limit && !cut_fit && !bare &&
-                    !(p.text.empty() && p.section && b.next_starts_page) && !b.at_column_top()) {
+                    !(p.text.empty() && p.section && b.next_starts_page) && !b.at_forcing_top()) {
                     e = l;
                     break;
                 }
@@ -718,7 +718,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             while (l0 < e && e < n && lines[e].beside) --e;
             // 8. Empty piece.
             if (e <= l0) {
-                if (b.at_column_top() || b.continuous) {
+                if (b.at_forcing_top() || b.continuous) {
                     e = l0 + 1;
                 } else {
                     b.next_column(top, index);

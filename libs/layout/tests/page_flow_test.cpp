@@ -305,6 +305,51 @@ TEST(PageFlow, KeepWithNextEndsWhereTheNextSectionStartsAFreshColumnOrPage) {
     }
 }
 
+// A continuous section goes on right below the one before it, on the same page; an empty
+// paragraph that only ends the section before takes no room there. When the page has no room
+// left for the new section's first line, that line starts the next page rather than running
+// past the foot of the body.
+TEST(PageFlow, AContinuousSectionStartsBelowTheOneBeforeOrOnTheNextPage) {
+    struct Case {
+        int lines;         // 10 pt lines before the break; 64 fill the body (72..712 of 720)
+        bool empty_break;  // the section ends with an empty paragraph of its own
+        std::size_t page;  // where "after" stands
+        float y;
+    };
+    const Case cases[] = {
+        {1, true, 0, 82},   {1, false, 0, 82},  {63, true, 0, 702},
+        {64, true, 1, 72},  {64, false, 1, 72}, {65, true, 1, 82},
+    };
+    for (const auto& c : cases) {
+        std::vector<Paragraph> ps;
+        for (int i = 0; i < c.lines; ++i) ps.push_back(line("x"));
+        if (c.empty_break) ps.push_back(line(""));
+        ps.back().section = doc::section::SectionProps{};
+        const std::size_t end = ps.size() - 1;
+        ps.push_back(line("after"));
+        Document d = doc_of(ps);
+        d.lastSection.start = doc::section::SectionStart::continuous;
+        DocLayout laid = lay(d);
+        auto end_at = laid.pieces(doc::Path::top(std::uint32_t(end)));
+        ASSERT_EQ(end_at.size(), 1u) << c.lines << c.empty_break;
+        EXPECT_EQ(end_at[0].first, c.lines > 64 ? 1u : 0u) << "the section's end stays with its text " << c.lines;
+        auto after = laid.pieces(doc::Path::top(std::uint32_t(end + 1)));
+        ASSERT_EQ(after.size(), 1u) << c.lines << c.empty_break;
+        EXPECT_EQ(after[0].first, c.page) << c.lines << c.empty_break;
+        const auto* l = laid.pages.at(after[0].first).items[after[0].second].get<placed::Lines>();
+        ASSERT_TRUE(l);
+        EXPECT_FLOAT_EQ(l->y, c.y) << c.lines << c.empty_break;
+        for (const auto& pg : laid.pages)
+            for (const auto& it : pg.items)
+                if (const auto* t = it.get<placed::Lines>();
+                    t && t->story.body && !(c.empty_break && t->path == doc::Path::top(std::uint32_t(end))))
+                    EXPECT_LE(t->y + t->para->lines[t->l1 - 1].top + t->para->lines[t->l1 - 1].height -
+                                  t->para->lines[t->l0].top,
+                              720.01f)
+                        << "no text runs past the body's foot " << c.lines << c.empty_break;
+    }
+}
+
 TEST(PageFlow, SecondLayoutOfAnUnchangedDocumentComesFromTheCache) {
     std::vector<Paragraph> ps;
     for (int i = 0; i < 20; ++i) ps.push_back(para10("some text here"));
