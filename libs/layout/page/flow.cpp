@@ -475,7 +475,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     const auto& rp0 = *pl->rp;
     // 4. Page break before.
     bool broke = false;
-    if (rp0.pageBreakBefore && !b.at_column_top() && !b.continuous) {
+    if (rp0.pageBreakBefore && !b.at_forcing_top() && !b.continuous) {
         b.new_page(top, index);
         broke = true;
     }
@@ -703,14 +703,14 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             // 6. Widows and orphans.
             if (end == End::fit && e < n && n >= 2 && pl->rp->widowControl) {
                 std::size_t k = e - l0, r = n - e;
-                if (l0 == 0 && k == 1 && !b.at_column_top()) {
+                if (l0 == 0 && k == 1 && !b.at_forcing_top()) {
                     e = 0;
                 } else if (r == 1) {
                     if (k > 2)
                         --e;
                     else if (k == 2 && l0 > 0)
                         --e;
-                    else if (k == 2 && l0 == 0 && !b.at_column_top())
+                    else if (k == 2 && l0 == 0 && !b.at_forcing_top())
                         e = 0;
                 }
             }

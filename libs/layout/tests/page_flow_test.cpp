@@ -350,6 +350,30 @@ TEST(PageFlow, AContinuousSectionStartsBelowTheOneBeforeOrOnTheNextPage) {
     }
 }
 
+// Part-way down a page, the first paragraph of a continuous section still starts a page when
+// it asks for a page break before it, and moves whole to the next page when only its first
+// line would fit there.
+TEST(PageFlow, PageBreaksAndOrphansAtTheStartOfAContinuousSection) {
+    for (bool page_break : {false, true}) {
+        std::vector<Paragraph> ps;
+        for (int i = 0; i < (page_break ? 10 : 63); ++i) ps.push_back(line("x"));
+        ps.back().section = doc::section::SectionProps{};
+        auto first = line("a\nb\nc");
+        first.props.mut().widowControl = true;
+        first.props.mut().pageBreakBefore = page_break;
+        ps.push_back(first);
+        Document d = doc_of(ps);
+        d.lastSection.start = doc::section::SectionStart::continuous;
+        DocLayout laid = lay(d);
+        auto where = laid.pieces(doc::Path::top(std::uint32_t(ps.size() - 1)));
+        ASSERT_EQ(where.size(), 1u) << page_break << " the paragraph stays whole";
+        EXPECT_EQ(where[0].first, 1u) << page_break;
+        const auto* l = laid.pages.at(where[0].first).items[where[0].second].get<placed::Lines>();
+        ASSERT_TRUE(l);
+        EXPECT_FLOAT_EQ(l->y, 72) << page_break;
+    }
+}
+
 TEST(PageFlow, SecondLayoutOfAnUnchangedDocumentComesFromTheCache) {
     std::vector<Paragraph> ps;
     for (int i = 0; i < 20; ++i) ps.push_back(para10("some text here"));
