@@ -351,8 +351,8 @@ TEST(PageFlow, AContinuousSectionStartsBelowTheOneBeforeOrOnTheNextPage) {
 }
 
 // Part-way down a page, the first paragraph of a continuous section still starts a page when
-// it asks for a page break before it, and moves whole to the next page when only its first
-// line would fit there.
+// it asks for a page break before it, moves whole to the next page when only its first line
+// would fit there, and goes there with the paragraph it is kept with when that does not fit.
 TEST(PageFlow, PageBreaksAndOrphansAtTheStartOfAContinuousSection) {
     for (bool page_break : {false, true}) {
         std::vector<Paragraph> ps;
@@ -372,6 +372,24 @@ TEST(PageFlow, PageBreaksAndOrphansAtTheStartOfAContinuousSection) {
         ASSERT_TRUE(l);
         EXPECT_FLOAT_EQ(l->y, 72) << page_break;
     }
+    // A heading kept with the paragraph after it, where only the heading's line fits: both
+    // start the next page.
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 63; ++i) ps.push_back(line("x"));
+    ps.back().section = doc::section::SectionProps{};
+    auto heading = line("h");
+    heading.props.mut().keepNext = true;
+    ps.push_back(heading);
+    ps.push_back(line("a\nb"));
+    Document d = doc_of(ps);
+    d.lastSection.start = doc::section::SectionStart::continuous;
+    DocLayout laid = lay(d);
+    auto h = laid.pieces(doc::Path::top(63));
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].first, 1u) << "the heading goes with the text it is kept with";
+    auto next = laid.pieces(doc::Path::top(64));
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].first, 1u);
 }
 
 TEST(PageFlow, SecondLayoutOfAnUnchangedDocumentComesFromTheCache) {
