@@ -502,8 +502,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
         if (need && !(b.y + *need <= b.content_limit) && !b.at_forcing_top() && !b.continuous) {
             // The room of a fresh column: the columns after a continuous section's start on this
             // page begin where it begins, those of the next page at the body's top.
-            const float fresh_top =
-                b.at_column_top() && !b.pages.empty() ? b.pages.back().body.y : b.col_top;
+            const float fresh_top = b.at_column_top() && !b.pages.empty() ? b.pages.back().body.y : b.col_top;
             float avail = b.body_bottom - b.note_area() - fresh_top;
             if (*need <= avail) {
                 b.next_column(top, index);

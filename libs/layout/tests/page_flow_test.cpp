@@ -317,8 +317,8 @@ TEST(PageFlow, AContinuousSectionStartsBelowTheOneBeforeOrOnTheNextPage) {
         float y;
     };
     const Case cases[] = {
-        {1, true, 0, 82},   {1, false, 0, 82},  {63, true, 0, 702},
-        {64, true, 1, 72},  {64, false, 1, 72}, {65, true, 1, 82},
+        {1, true, 0, 82},  {1, false, 0, 82},  {63, true, 0, 702},
+        {64, true, 1, 72}, {64, false, 1, 72}, {65, true, 1, 82},
     };
     for (const auto& c : cases) {
         std::vector<Paragraph> ps;
