@@ -475,7 +475,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     const auto& rp0 = *pl->rp;
     // 4. Page break before.
     bool broke = false;
-    if (rp0.pageBreakBefore && !b.at_column_top() && !b.continuous) {
+    if (rp0.pageBreakBefore && !b.at_forcing_top() && !b.continuous) {
         b.new_page(top, index);
         broke = true;
     }
@@ -499,8 +499,11 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
         } else if (b.y + pl->height <= b.content_limit + kTol) {
             need = pl->height + after();
         }
-        if (need && !(b.y + *need <= b.content_limit) && !b.at_column_top() && !b.continuous) {
-            float avail = b.body_bottom - b.note_area() - b.col_top;
+        if (need && !(b.y + *need <= b.content_limit) && !b.at_forcing_top() && !b.continuous) {
+            // The room of a fresh column: the columns after a continuous section's start on this
+            // page begin where it begins, those of the next page at the body's top.
+            const float fresh_top = b.at_column_top() && !b.pages.empty() ? b.pages.back().body.y : b.col_top;
+            float avail = b.body_bottom - b.note_area() - fresh_top;
             if (*need <= avail) {
                 b.next_column(top, index);
                 b.y += std::min(pl->rp->spaceBefore, 0.0f);
@@ -650,7 +653,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                     lines[l].start <= lines[l].stop && lines[l].stop <= p.text.size() &&
                     only_breaks(std::string_view(p.text).substr(lines[l].start, lines[l].stop - lines[l].start));
                 if (l == l0 && bottom > limit && !cut_fit && !bare &&
-                    !(p.text.empty() && p.section && b.next_starts_page) && !b.at_column_top()) {
+                    !(p.text.empty() && p.section && b.next_starts_page) && !b.at_forcing_top()) {
                     e = l;
                     break;
                 }
@@ -703,14 +706,14 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             // 6. Widows and orphans.
             if (end == End::fit && e < n && n >= 2 && pl->rp->widowControl) {
                 std::size_t k = e - l0, r = n - e;
-                if (l0 == 0 && k == 1 && !b.at_column_top()) {
+                if (l0 == 0 && k == 1 && !b.at_forcing_top()) {
                     e = 0;
                 } else if (r == 1) {
                     if (k > 2)
                         --e;
                     else if (k == 2 && l0 > 0)
                         --e;
-                    else if (k == 2 && l0 == 0 && !b.at_column_top())
+                    else if (k == 2 && l0 == 0 && !b.at_forcing_top())
                         e = 0;
                 }
             }
@@ -718,7 +721,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
             while (l0 < e && e < n && lines[e].beside) --e;
             // 8. Empty piece.
             if (e <= l0) {
-                if (b.at_column_top() || b.continuous) {
+                if (b.at_forcing_top() || b.continuous) {
                     e = l0 + 1;
                 } else {
                     b.next_column(top, index);

@@ -260,6 +260,17 @@ public:
     float column_width() const;
     float column_x() const;
     bool at_column_top() const { return y <= col_top + 0.01f; }
+    // At a column top where a line that does not fit is placed all the same, overflowing the
+    // column, and where a page break before a paragraph or widow and orphan control would only
+    // leave an empty column behind. The columns that a continuous section begins part-way down
+    // a page are not such tops: what does not fit below them goes on in the next column or
+    // page, where the columns start at the body's top (a balancing trial keeps to its capped
+    // page).
+    bool at_forcing_top() const {
+        if (!at_column_top()) return false;
+        if (continuous || pages.empty() || (cap && cap->first + 1 == pages.size())) return true;
+        return col_top <= pages.back().body.y + 0.01f;
+    }
     // Moves to the next column, or starts a new page.
     void next_column(float top, std::size_t block);
     Page& page() { return pages.back(); }

@@ -118,5 +118,57 @@ TEST(FlowHelpers, ParagraphPiecesCarryShadingAndBorders) {
     EXPECT_TRUE(none.empty());
 }
 
+// A footnote's box is cut only below one of its own lines, never inside a picture or a table
+// of the note and never at its very bottom; the part after the cut moves up to its first line.
+TEST(FlowHelpers, NoteBoxesCutBelowTheirOwnLinesOnly) {
+    const std::uint32_t note = 5;
+    const auto own = [&](const SharedPara& pl, float y) {
+        return Placed(placed::Lines{doc::StoryRef::Part(note), doc::Path::top(0), pl, 0,
+                                    static_cast<std::uint32_t>(pl->lines.size()), 0, y});
+    };
+    SharedPara four = laid_out(flat10("a\nb\nc\nd")), three = laid_out(flat10("e\nf\ng")),
+               two = laid_out(flat10("h\ni")), one = laid_out(flat10("j"));
+    placed::Image picture;
+    picture.rect = {200, 15, 40, 20};  // beside lines b and c
+    doc::Path in_cell = doc::Path::top(2);
+    in_cell.ix.insert(in_cell.ix.end(), {0, 0, 0});
+    NoteBox box{{Placed(placed::Fill{{0, 0, 50, 100}, {1, 2, 3}}), own(four, 0), Placed(picture), own(three, 60),
+                 Placed(placed::Lines{doc::StoryRef::Part(note), in_cell, two, 0, 2, 0, 90}), own(one, 110)},
+                note,
+                120,
+                false};
+    // Line bottoms 10 to 40, 70 to 90 and 120: 20 and 30 lie inside the picture's span, 120 at
+    // the bottom; the lines in the table cell offer no cut.
+    EXPECT_EQ(box.cuts(), (std::vector<float>{10, 40, 70, 80, 90}));
+
+    auto [head, tail] = box.split(40);
+    EXPECT_FLOAT_EQ(head.height, 40);
+    EXPECT_FALSE(head.cont);
+    EXPECT_TRUE(tail.cont);
+    EXPECT_EQ(tail.id, note);
+    ASSERT_EQ(head.items.size(), 3u) << "the fill's upper part, the first paragraph, the picture";
+    EXPECT_FLOAT_EQ(head.items[0].get<placed::Fill>()->rect.h, 40);
+    ASSERT_EQ(tail.items.size(), 4u);
+    // The tail moves up by 60, to its first line; its fill, from 40 to 100, starts at 0.
+    const auto* fill = tail.items[0].get<placed::Fill>();
+    ASSERT_TRUE(fill);
+    EXPECT_FLOAT_EQ(fill->rect.y, 0);
+    EXPECT_FLOAT_EQ(fill->rect.h, 40);
+    EXPECT_FLOAT_EQ(tail.items[1].get<placed::Lines>()->y, 0);
+    EXPECT_FLOAT_EQ(tail.items[3].get<placed::Lines>()->y, 50);
+    EXPECT_FLOAT_EQ(tail.height, 60);
+
+    // A cut through a paragraph: its lines above the cut stay, the rest goes on from the top.
+    auto [upper, rest] = NoteBox{{own(four, 0)}, note, 40, true}.split(20);
+    ASSERT_EQ(upper.items.size(), 1u);
+    EXPECT_EQ(upper.items[0].get<placed::Lines>()->l1, 2u);
+    EXPECT_TRUE(upper.cont) << "a continued note stays continued";
+    ASSERT_EQ(rest.items.size(), 1u);
+    const auto* lower = rest.items[0].get<placed::Lines>();
+    EXPECT_EQ(lower->l0, 2u);
+    EXPECT_FLOAT_EQ(lower->y, 0);
+    EXPECT_FLOAT_EQ(rest.height, 20);
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test

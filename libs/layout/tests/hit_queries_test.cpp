@@ -370,5 +370,76 @@ TEST(HitQueries, ObjectsUnderAPointByTheirBorderAndBehindTheText) {
     EXPECT_FALSE(hit::object_at_in(laid, 1, doc::StoryRef::Body(), 125, 625, m)) << "no such page";
 }
 
+// The story under a point: a text box in front of the text wins over the body text under it,
+// the body text over a box behind it; and the placed box that shows a story is the one drawn
+// last, on the first page that shows it.
+TEST(HitQueries, StoriesUnderAPointAndThePlacedBoxOfAStory) {
+    namespace obj = doc::para::obj;
+    auto at_page = [](float x, float y, doc::para::Wrap wrap) {
+        doc::para::Float f;
+        f.wrap = wrap;
+        f.hRel = doc::para::Anchor::page;
+        f.vRel = doc::para::Anchor::page;
+        f.x = x;
+        f.y = y;
+        return f;
+    };
+    Document d;
+    std::uint32_t front = d.add_part(doc::PartKind::textBox, {doc::para_block(flat10("front"))});
+    std::uint32_t behind = d.add_part(doc::PartKind::textBox, {doc::para_block(flat10("behind"))});
+    std::uint32_t head = d.add_part(doc::PartKind::textBox, {doc::para_block(flat10("chained"))});
+    std::uint32_t tail = d.add_part(doc::PartKind::textBox, {});
+    d.parts[head].body.next = tail;
+    auto shape = [](std::uint32_t story, doc::para::Float f) {
+        obj::Shape s;
+        s.w = 100;
+        s.h = 40;
+        s.story = story;
+        s.float_ = f;
+        return doc::para::InlineObject(s);
+    };
+    // The body's lines run from y 72 across the text area (x 72..540, and 40 pt beside it); the
+    // front box covers them at x 72..172, the box behind at x 500..600 reaches past them.
+    auto p = flat10("a line of body text that runs on across the width of the page\nsecond line");
+    for (auto o : {shape(front, at_page(72, 70, doc::para::Wrap::inFrontOfText)),
+                   shape(behind, at_page(500, 70, doc::para::Wrap::behindText)),
+                   shape(head, at_page(72, 400, doc::para::Wrap::inFrontOfText)),
+                   shape(tail, at_page(300, 400, doc::para::Wrap::inFrontOfText))})
+        ASSERT_TRUE(p.insert_object(0, std::move(o), size10()));
+    d.body = {doc::para_block(std::move(p)), doc::para_block(flat10(many_lines(120)))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    ASSERT_GE(laid.pages.size(), 2u);
+    using doc::StoryRef;
+    const std::optional<StoryRef> body = StoryRef::Body();
+    EXPECT_EQ(hit::story_at(laid, 0, 100, 75), std::optional(StoryRef::Part(front))) << "in front of the text";
+    EXPECT_EQ(hit::story_at(laid, 0, 172, 90), std::optional(StoryRef::Part(front))) << "on its right edge";
+    EXPECT_EQ(hit::story_at(laid, 0, 520, 75), body) << "the text over the box behind it";
+    EXPECT_EQ(hit::story_at(laid, 0, 595, 75), std::optional(StoryRef::Part(behind))) << "where no text lies";
+    EXPECT_EQ(hit::story_at(laid, laid.pages.size(), 100, 75), std::nullopt) << "no such page";
+    // Both boxes of the chain edit its first story; the lookup finds the one drawn later.
+    std::optional<Rect> last;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* o = it.get<placed::Object>(); o && o->text_box == head) last = o->rect;
+    ASSERT_TRUE(last);
+    EXPECT_EQ(hit::story_at(laid, 0, 350, 420), std::optional(StoryRef::Part(head)));
+    for (std::size_t hint : {std::size_t{0}, std::size_t{1}, laid.pages.size()}) {
+        auto h = hit::text_box(laid, head, hint);
+        ASSERT_TRUE(h) << hint;
+        EXPECT_EQ(h->page, 0u);
+        EXPECT_EQ(h->rect.x, last->x) << hint;
+        EXPECT_EQ(h->rect.y, last->y) << hint;
+    }
+    EXPECT_FALSE(hit::text_box(laid, tail, 0)) << "the second box shows the chain's story, not its own";
+    // The object anchored at a position: the front box stands at offset 9 (three placeholders
+    // before it).
+    auto o = hit::object(laid, at(0, 9), 1);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->page, 0u);
+    EXPECT_EQ(o->text_box, std::optional<std::uint32_t>(front));
+    EXPECT_NEAR(o->rect.x, 72, 0.01);
+    EXPECT_FALSE(hit::object(laid, at(1, 0), 0)) << "no object there";
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/model/block.hpp"
+#include "doc/styles/numbering.hpp"
 #include "layout/page/dump.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
@@ -158,6 +159,48 @@ TEST(PageFlow, ContextualSpacingTakesTheGapBack) {
     EXPECT_FLOAT_EQ(t[1] - t[0], 10);
 }
 
+// Automatic spacing (14 pt) between list items: a labelled item after a labelled one takes back
+// the space after the one before when that is automatic, and has none before it when its own is
+// automatic; without a label the spacing collapses as usual. On the body's first paragraph an
+// automatic space before counts as none.
+TEST(PageFlow, AutomaticSpacingBetweenListItems) {
+    doc::numbering::Level lv;
+    lv.text = "%1.";
+    struct Case {
+        bool first_after_auto, second_before_auto, second_labelled;
+        float gap;  // from the first line's top to the second's
+    };
+    const Case cases[] = {
+        {true, true, true, 10},         // both automatic: no space between the items
+        {true, false, true, 10 + 18},   // the 12 after is taken back, the 18 before stays
+        {false, true, true, 10 + 12},   // the 12 after stays, the automatic space before is none
+        {true, true, false, 10 + 14},   // not a list item: the automatic 14 both ways collapse
+        {false, false, true, 10 + 18},  // no automatic spacing: collapsed as usual
+    };
+    for (const auto& c : cases) {
+        Document d;
+        std::uint32_t list = *d.numbering.try_add_levels({lv}, std::nullopt);
+        auto a = spaced("a", 0, 12), b = spaced("b", 18, 0);
+        a.props.mut().numbering = doc::props::NumRef{list, 0};
+        a.props.mut().spaceAfterAuto = c.first_after_auto;
+        b.props.mut().spaceBeforeAuto = c.second_before_auto;
+        if (c.second_labelled) b.props.mut().numbering = doc::props::NumRef{list, 0};
+        d.body = {doc::para_block(std::move(a)), doc::para_block(std::move(b))};
+        auto t = tops(lay(d));
+        ASSERT_EQ(t.size(), 2u);
+        EXPECT_FLOAT_EQ(t[1] - t[0], c.gap) << c.first_after_auto << c.second_before_auto << c.second_labelled;
+    }
+    // The body's first paragraph: an automatic space before it counts as none, a plain one stands.
+    for (bool automatic : {false, true}) {
+        auto a = spaced("a", 18, 0);
+        a.props.mut().spaceBeforeAuto = automatic;
+        Document d = doc_of({a});
+        auto t = tops(lay(d));
+        ASSERT_EQ(t.size(), 1u);
+        EXPECT_FLOAT_EQ(t[0], automatic ? 72 : 72 + 18) << automatic;
+    }
+}
+
 TEST(PageFlow, WidowControlMovesLinesTogether) {
     // 63 single lines leave room for one more line on page 1 (64 fit).
     std::vector<Paragraph> ps;
@@ -260,6 +303,93 @@ TEST(PageFlow, KeepWithNextEndsWhereTheNextSectionStartsAFreshColumnOrPage) {
         else
             EXPECT_EQ(end_at[0].first, 0u) << "no page is left empty before section start " << int(start);
     }
+}
+
+// A continuous section goes on right below the one before it, on the same page; an empty
+// paragraph that only ends the section before takes no room there. When the page has no room
+// left for the new section's first line, that line starts the next page rather than running
+// past the foot of the body.
+TEST(PageFlow, AContinuousSectionStartsBelowTheOneBeforeOrOnTheNextPage) {
+    struct Case {
+        int lines;         // 10 pt lines before the break; 64 fill the body (72..712 of 720)
+        bool empty_break;  // the section ends with an empty paragraph of its own
+        std::size_t page;  // where "after" stands
+        float y;
+    };
+    const Case cases[] = {
+        {1, true, 0, 82},  {1, false, 0, 82},  {63, true, 0, 702},
+        {64, true, 1, 72}, {64, false, 1, 72}, {65, true, 1, 82},
+    };
+    for (const auto& c : cases) {
+        std::vector<Paragraph> ps;
+        for (int i = 0; i < c.lines; ++i) ps.push_back(line("x"));
+        if (c.empty_break) ps.push_back(line(""));
+        ps.back().section = doc::section::SectionProps{};
+        const std::size_t end = ps.size() - 1;
+        ps.push_back(line("after"));
+        Document d = doc_of(ps);
+        d.lastSection.start = doc::section::SectionStart::continuous;
+        DocLayout laid = lay(d);
+        auto end_at = laid.pieces(doc::Path::top(std::uint32_t(end)));
+        ASSERT_EQ(end_at.size(), 1u) << c.lines << c.empty_break;
+        EXPECT_EQ(end_at[0].first, c.lines > 64 ? 1u : 0u) << "the section's end stays with its text " << c.lines;
+        auto after = laid.pieces(doc::Path::top(std::uint32_t(end + 1)));
+        ASSERT_EQ(after.size(), 1u) << c.lines << c.empty_break;
+        EXPECT_EQ(after[0].first, c.page) << c.lines << c.empty_break;
+        const auto* l = laid.pages.at(after[0].first).items[after[0].second].get<placed::Lines>();
+        ASSERT_TRUE(l);
+        EXPECT_FLOAT_EQ(l->y, c.y) << c.lines << c.empty_break;
+        for (const auto& pg : laid.pages)
+            for (const auto& it : pg.items)
+                if (const auto* t = it.get<placed::Lines>();
+                    t && t->story.body && !(c.empty_break && t->path == doc::Path::top(std::uint32_t(end))))
+                    EXPECT_LE(t->y + t->para->lines[t->l1 - 1].top + t->para->lines[t->l1 - 1].height -
+                                  t->para->lines[t->l0].top,
+                              720.01f)
+                        << "no text runs past the body's foot " << c.lines << c.empty_break;
+    }
+}
+
+// Part-way down a page, the first paragraph of a continuous section still starts a page when
+// it asks for a page break before it, moves whole to the next page when only its first line
+// would fit there, and goes there with the paragraph it is kept with when that does not fit.
+TEST(PageFlow, PageBreaksAndOrphansAtTheStartOfAContinuousSection) {
+    for (bool page_break : {false, true}) {
+        std::vector<Paragraph> ps;
+        for (int i = 0; i < (page_break ? 10 : 63); ++i) ps.push_back(line("x"));
+        ps.back().section = doc::section::SectionProps{};
+        auto first = line("a\nb\nc");
+        first.props.mut().widowControl = true;
+        first.props.mut().pageBreakBefore = page_break;
+        ps.push_back(first);
+        Document d = doc_of(ps);
+        d.lastSection.start = doc::section::SectionStart::continuous;
+        DocLayout laid = lay(d);
+        auto where = laid.pieces(doc::Path::top(std::uint32_t(ps.size() - 1)));
+        ASSERT_EQ(where.size(), 1u) << page_break << " the paragraph stays whole";
+        EXPECT_EQ(where[0].first, 1u) << page_break;
+        const auto* l = laid.pages.at(where[0].first).items[where[0].second].get<placed::Lines>();
+        ASSERT_TRUE(l);
+        EXPECT_FLOAT_EQ(l->y, 72) << page_break;
+    }
+    // A heading kept with the paragraph after it, where only the heading's line fits: both
+    // start the next page.
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 63; ++i) ps.push_back(line("x"));
+    ps.back().section = doc::section::SectionProps{};
+    auto heading = line("h");
+    heading.props.mut().keepNext = true;
+    ps.push_back(heading);
+    ps.push_back(line("a\nb"));
+    Document d = doc_of(ps);
+    d.lastSection.start = doc::section::SectionStart::continuous;
+    DocLayout laid = lay(d);
+    auto h = laid.pieces(doc::Path::top(63));
+    ASSERT_EQ(h.size(), 1u);
+    EXPECT_EQ(h[0].first, 1u) << "the heading goes with the text it is kept with";
+    auto next = laid.pieces(doc::Path::top(64));
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].first, 1u);
 }
 
 TEST(PageFlow, SecondLayoutOfAnUnchangedDocumentComesFromTheCache) {
