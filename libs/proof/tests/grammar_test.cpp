@@ -89,5 +89,61 @@ TEST(SharedGrammar, PortugueseMessagesAndDispatch) {
     EXPECT_EQ(en_found, 2u);  // "end" and "start", both in English text
 }
 
+// Every rule speaks the checker's language: one text a rule, the message it gives.
+TEST(SharedGrammar, EachRuleHasItsLanguagesMessage) {
+    struct Case {
+        std::string_view text;
+        std::string_view hr, pt, ru;
+    } cases[] = {
+        {"Da je je", "Ponovljena riječ: \"je\"", "Palavra repetida: \"je\"", "Повтор слова: «je»"},
+        {"Da ,", "Razmak ispred interpunkcijskog znaka", "Espaço antes da pontuação",
+         "Лишний пробел перед знаком препинания"},
+        {"Da  je", "Dvostruki razmak", "Espaço duplo", "Двойной пробел"},
+        {"je", "Rečenica treba započeti velikim slovom", "Letra maiúscula no início da frase",
+         "Предложение начинается со строчной буквы"},
+        {"Da;; Je", "Ponovljen interpunkcijski znak", "Sinal repetido", "Повтор знака препинания"},
+    };
+    for (const Case& c : cases) {
+        const std::pair<ProofLang, std::string_view> langs[] = {
+            {ProofLang::croatian, c.hr}, {ProofLang::portuguese, c.pt}, {ProofLang::russian, c.ru}};
+        for (const auto& [lang, message] : langs) {
+            const std::vector<Issue> found = langs::grammar(lang, c.text);
+            ASSERT_EQ(found.size(), 1u) << c.text << " in " << lang_code(lang);
+            EXPECT_EQ(found[0].message, message) << c.text;
+            EXPECT_EQ(found[0].kind, IssueKind::grammar);
+            EXPECT_EQ(found[0].lang, lang);
+        }
+    }
+    // An em dash opens a Croatian or Portuguese sentence but not a Russian one; „ only a Russian one.
+    EXPECT_EQ(langs::grammar(ProofLang::portuguese, "\u2014 começo").size(), 1u);
+    EXPECT_TRUE(langs::grammar(ProofLang::russian, "\u2014 начало").empty());
+    EXPECT_TRUE(langs::grammar(ProofLang::portuguese, "Fim. \u201Ecomeço").empty());
+    // Only the Russian check counts a closing » after a spaced ! as the end of the sentence.
+    EXPECT_EQ(langs::grammar(ProofLang::russian, "\u00ABДа !\u00BB").size(), 1u);
+    EXPECT_TRUE(langs::grammar(ProofLang::croatian, "\u00ABDa !\u00BB").empty());
+}
+
+TEST(ItalianGrammar, EachRuleHasItsMessage) {
+    struct Case {
+        std::string_view text, message;
+    } cases[] = {
+        {"Il il", "Parola ripetuta: \"il\""},
+        {"Dove ,", "Spazio prima della punteggiatura"},
+        {"Dove  sei", "Spazio doppio"},
+        {"dove", "Maiuscola a inizio frase"},
+        {"Come;; Stai", "Punteggiatura doppia"},
+        {"Un po", "Si scrive «po'», con l'apostrofo e senza accento"},
+        {"Qual'è", "«Qual è» si scrive senza apostrofo"},
+        {"E' vero", "«È» si scrive con l'accento, non con l'apostrofo"},
+        {"Un'amico", "Davanti a un nome maschile «Un» non vuole l'apostrofo"},
+        {"Un amica", "Davanti a un nome femminile si scrive «Un'», con l'apostrofo"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Issue> found = it::grammar::check(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].message, c.message) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::proof
