@@ -70,6 +70,39 @@ TEST(SharedGrammar, RussianFindings) {
     EXPECT_EQ(ru("Он пришёл хотя устал").size(), 1u);
 }
 
+TEST(SharedGrammar, RangesOfTheCharacterRules) {
+    struct Range {
+        std::size_t start, end;
+    };
+    auto ranges = [](std::string_view t) {
+        std::vector<Range> out;
+        for (const Issue& is : hr::grammar::check(t)) out.push_back({is.start, is.end});
+        return out;
+    };
+    struct Case {
+        std::string_view text;
+        std::vector<Range> want;
+    } cases[] = {
+        {"Je je je", {{0, 5}, {3, 8}}},     // three in a row: two overlapping issues
+        {"Da  ,", {{2, 4}, {3, 5}}},        // the double space, then the second space before the comma
+        {"Da   je  ne", {{2, 4}, {7, 9}}},  // one issue a run of spaces, on its first two
+        {"Pa ;) da ;-) Da ;D", {}},         // emoticons
+        {"Pa ; Da", {{2, 4}}},
+        {"Kraj :", {{4, 6}}},  // the last character of the text
+        {"Kraj :x", {}},
+        {"Da,,, Je", {{2, 5}}},  // a run of commas is judged once
+        {"Da.... Je", {}},       // four full stops are no doubled one
+    };
+    for (const Case& c : cases) {
+        const auto got = ranges(c.text);
+        ASSERT_EQ(got.size(), c.want.size()) << c.text;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].start, c.want[i].start) << c.text << " #" << i;
+            EXPECT_EQ(got[i].end, c.want[i].end) << c.text << " #" << i;
+        }
+    }
+}
+
 TEST(SharedGrammar, PortugueseMessagesAndDispatch) {
     auto pt = findings(langs::grammar(ProofLang::portuguese, "Fim. começo"));
     ASSERT_EQ(pt.size(), 1u);
