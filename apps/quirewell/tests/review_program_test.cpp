@@ -743,11 +743,18 @@ TEST(ReviewProgram, TheUserDictionaryFileIsReadAtStartAndWrittenOnEveryAddition)
         Program p({}, {}, seed);
         ASSERT_TRUE(p.started());
         Shots shots("user-dictionary");
+        auto red_now = [&](const char* name) {
+            const auto pic = shots.take(p, name);
+            return pic ? red_marks(*pic) : -1;
+        };
+        frames(p);
+        const int unmarked = red_now("before");
         ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
         EXPECT_EQ(misspelt(p), V{"thier"}) << "the word saved by another run is known";
-        frames(p);
-        auto marked = shots.take(p, "marked");
-        ASSERT_TRUE(marked);
+        // The page image comes from a worker: wait for the mark of the misspelt word.
+        int marked = 0;
+        ASSERT_TRUE(until([&] { return (marked = red_now("marked")) > unmarked + 20; }))
+            << "no mark under the misspelt word: " << unmarked << " " << marked;
         // Another run saves a word meanwhile; this run's save keeps it.
         const fs::path file = p.profile() / "custom-dictionary.txt";
         write_file(file, "beleive\nzyzzogeton\n");
@@ -755,10 +762,8 @@ TEST(ReviewProgram, TheUserDictionaryFileIsReadAtStartAndWrittenOnEveryAddition)
         ASSERT_EQ(added["ok"], true) << added.dump();
         EXPECT_EQ(misspelt(p), V{});
         EXPECT_EQ(file_text(file), "beleive\nthier\nzyzzogeton\n");
-        frames(p);
-        auto clean = shots.take(p, "clean");
-        ASSERT_TRUE(clean);
-        EXPECT_LT(red_marks(*clean) + 20, red_marks(*marked)) << "the added word keeps its mark";
+        EXPECT_TRUE(until([&] { return red_now("clean") + 20 < marked; }))
+            << "the added word keeps its mark " << unmarked << " " << marked;
         // A word that can't be one is refused and the file stays as it was.
         EXPECT_EQ(run(p, "review.addToDictionary", {{"zuva", "two words"}})["ok"], false);
         EXPECT_EQ(file_text(file), "beleive\nthier\nzyzzogeton\n");
