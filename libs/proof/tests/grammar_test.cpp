@@ -70,7 +70,7 @@ TEST(SharedGrammar, RussianFindings) {
     EXPECT_EQ(ru("Он пришёл хотя устал").size(), 1u);
 }
 
-TEST(SharedGrammar, RangesOfTheCharacterRules) {
+TEST(SharedGrammar, RangesOfTheFindings) {
     struct Range {
         std::size_t start, end;
     };
@@ -92,6 +92,9 @@ TEST(SharedGrammar, RangesOfTheCharacterRules) {
         {"Kraj :x", {}},
         {"Da,,, Je", {{2, 5}}},  // a run of commas is judged once
         {"Da.... Je", {}},       // four full stops are no doubled one
+        // Masked content (U+0001) closes like a quotation mark, on either side of the full stop.
+        {"Kraj\u0001\u0001\u0001. početak", {{9, 17}}},
+        {"Kraj.\u0001 početak", {{7, 15}}},
     };
     for (const Case& c : cases) {
         const auto got = ranges(c.text);
