@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "proof/chars.hpp"
+#include "proof/dictionaries.hpp"
 #include "proof/english.hpp"
 
 namespace quirewell::proof {
@@ -122,6 +123,19 @@ TEST(EnglishSuggestions, RankingKeysInOrder) {
     ASSERT_NE(xi, x.end());
     ASSERT_NE(a, x.end());
     EXPECT_LT(xi, a);
+}
+
+// Suggestions come from the two English lists alone: a word the user added or ignored is known,
+// but never offered.
+TEST(EnglishSuggestions, TheUserDictionaryOffersNothing) {
+    const auto before = en::suggest("thier", 400);
+    add_zuva("thiex");
+    ignore_zuva("thiey");
+    const auto after = en::suggest("thier", 400);
+    remove_zuva("thiex");
+    EXPECT_TRUE(in_user_dictionary("thiey"));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(std::find(after.begin(), after.end(), "thiex"), after.end());
 }
 
 TEST(EnglishSuggestions, CasingFollowsTheWordAsWritten) {
