@@ -1,7 +1,8 @@
 // Proofing: loading each installed Hunspell dictionary (and the Turkish one into its own model),
 // checking a 1,000-word paragraph in English and in Italian, English and Italian suggestions,
 // suggestions for a misspelt word of each language, the first decoding of the built-in English
-// word list, and the layout of bug65649.docx with proofing marks on and off.
+// word list, lookups in the user dictionary, and the layout of bug65649.docx with proofing marks on
+// and off.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "docx/read/read.hpp"
 #include "layout/page/entry.hpp"
 #include "proof/dict.hpp"
+#include "proof/dictionaries.hpp"
 #include "proof/hunspell.hpp"
 #include "proof/languages.hpp"
 #include "proof/proof.hpp"
@@ -97,6 +99,21 @@ void CheckItalianParagraph(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(proof::check_text_with(text, runs, {}, true));
 }
 BENCHMARK(CheckItalianParagraph)->Unit(benchmark::kMillisecond);
+
+// Every checked word of a non-English paragraph, and every English word the lists lack, is looked
+// up in the user dictionary: 2,000 long words (past any small-string buffer), half of them added.
+void UserDictionaryLookup(benchmark::State& state) {
+    std::vector<std::string> words;
+    for (int i = 0; i < 2000; ++i) words.push_back("internationalisation" + std::to_string(i));
+    for (std::size_t i = 0; i < words.size(); i += 2) proof::add_zuva(words[i]);
+    for (auto _ : state) {
+        std::size_t found = 0;
+        for (const std::string& w : words) found += proof::in_user_dictionary(std::string_view(w));
+        benchmark::DoNotOptimize(found);
+    }
+    for (std::size_t i = 0; i < words.size(); i += 2) proof::remove_zuva(words[i]);
+}
+BENCHMARK(UserDictionaryLookup)->Unit(benchmark::kMicrosecond);
 
 void SuggestEnglish(benchmark::State& state) {
     (void)proof::suggest_in("warm", 6, proof::ProofLang::english);

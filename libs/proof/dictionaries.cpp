@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <shared_mutex>
@@ -23,9 +24,15 @@ namespace {
 constexpr std::size_t kMaxUserWords = 100000;
 constexpr std::size_t kMaxFileBytes = 1000000;
 
+// Hashes a word as a view, so that a lookup takes the caller's text without copying it.
+struct WordHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view w) const noexcept { return std::hash<std::string_view>{}(w); }
+};
+
 struct WordSet {
     std::shared_mutex lock;
-    std::unordered_set<std::string> words;
+    std::unordered_set<std::string, WordHash, std::equal_to<>> words;
 };
 WordSet& user_words() {
     static WordSet set;
@@ -113,13 +120,12 @@ std::vector<std::string> user_dictionary() {
 }
 
 bool in_user_dictionary(std::string_view word) {
-    const std::string w(word);
     {
         std::shared_lock lock(user_words().lock);
-        if (user_words().words.contains(w)) return true;
+        if (user_words().words.contains(word)) return true;
     }
     std::shared_lock lock(ignored_words().lock);
-    return ignored_words().words.contains(w);
+    return ignored_words().words.contains(word);
 }
 
 std::vector<std::string> read_dictionary_file(const std::filesystem::path& path) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -706,6 +708,78 @@ TEST(ReviewProgram, MisspeltWordsAreMarkedOnTheCanvas) {
     auto off = shots.take(p, "off");
     ASSERT_TRUE(off);
     EXPECT_LE(red_marks(*off), before);
+}
+
+// The words review.issues reports as misspelt, in order.
+std::vector<std::string> misspelt(Program& p) {
+    std::vector<std::string> out;
+    const Json issues = run(p, "review.issues")["result"];
+    if (!issues.is_array()) return {"(no list)"};
+    for (const Json& is : issues)
+        if (is.value("kind", "") == "spelling") out.push_back(is.value("text", ""));
+    return out;
+}
+
+void write_file(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// The user dictionary is the settings folder's custom-dictionary.txt: the words another run saved
+// there are accepted from the start, and Add to Dictionary writes the file at once, sorted and in
+// lower case, keeping what the file gained meanwhile; the added word's mark leaves the canvas.
+// With preferences switched off the file is neither read nor written.
+TEST(ReviewProgram, TheUserDictionaryFileIsReadAtStartAndWrittenOnEveryAddition) {
+    REQUIRE_DISPLAY();
+    using V = std::vector<std::string>;
+    const fs::path seed = fs::temp_directory_path() / ("qw-dictionary-seed-" + std::to_string(::getpid()));
+    fs::remove_all(seed);
+    fs::create_directories(seed);
+    write_file(seed / "custom-dictionary.txt", "  Beleive\r\n");
+    const std::string text = "I beleive thier story.";
+    {
+        Program p({}, {}, seed);
+        ASSERT_TRUE(p.started());
+        Shots shots("user-dictionary");
+        auto red_now = [&](const char* name) {
+            const auto pic = shots.take(p, name);
+            return pic ? red_marks(*pic) : -1;
+        };
+        frames(p);
+        const int unmarked = red_now("before");
+        ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+        EXPECT_EQ(misspelt(p), V{"thier"}) << "the word saved by another run is known";
+        // The page image comes from a worker: wait for the mark of the misspelt word.
+        int marked = 0;
+        ASSERT_TRUE(until([&] { return (marked = red_now("marked")) > unmarked + 20; }))
+            << "no mark under the misspelt word: " << unmarked << " " << marked;
+        // Another run saves a word meanwhile; this run's save keeps it.
+        const fs::path file = p.profile() / "custom-dictionary.txt";
+        write_file(file, "beleive\nzyzzogeton\n");
+        const Json added = run(p, "review.addToDictionary", {{"zuva", "Thier"}});
+        ASSERT_EQ(added["ok"], true) << added.dump();
+        EXPECT_EQ(misspelt(p), V{});
+        EXPECT_EQ(file_text(file), "beleive\nthier\nzyzzogeton\n");
+        EXPECT_TRUE(until([&] { return red_now("clean") + 20 < marked; }))
+            << "the added word keeps its mark " << unmarked << " " << marked;
+        // A word that can't be one is refused and the file stays as it was.
+        EXPECT_EQ(run(p, "review.addToDictionary", {{"zuva", "two words"}})["ok"], false);
+        EXPECT_EQ(file_text(file), "beleive\nthier\nzyzzogeton\n");
+        p.call("app.quit", {{"force", true}});
+    }
+    {
+        Program p({"QUIREWELL_NO_PREFS=1"}, {}, seed);
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+        EXPECT_EQ(misspelt(p), (V{"beleive", "thier"})) << "no preferences: the file is not read";
+        ASSERT_EQ(run(p, "review.addToDictionary", {{"zuva", "thier"}})["ok"], true);
+        EXPECT_EQ(misspelt(p), V{"beleive"});
+        EXPECT_EQ(file_text(p.profile() / "custom-dictionary.txt"), "  Beleive\r\n") << "nor written";
+        p.call("app.quit", {{"force", true}});
+    }
+    fs::remove_all(seed);
 }
 
 }  // namespace review_program_test

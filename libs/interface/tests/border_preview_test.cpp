@@ -7,7 +7,9 @@
 
 namespace {
 
+using quirewell::doc::props::BorderStyle;
 using quirewell::geom::Point;
+using quirewell::interface::dialogs_para::side_strokes;
 using quirewell::interface::dialogs_para::zigzag_line;
 
 TEST(BorderPreview, ZigZagSegmentsFollowTheLengthWithinTheirBounds) {
@@ -49,6 +51,22 @@ TEST(BorderPreview, ZigZagSwingsAboutTheSideFromItsStartToItsEnd) {
     const auto empty = zigzag_line({3, 4}, {1, 0}, {0, 1}, 0);
     EXPECT_EQ(empty[0], (Point{3, 2.5f}));
     EXPECT_EQ(empty[1], (Point{3, 5.5f}));
+}
+
+TEST(BorderPreview, AWavySideRunsItsWholeLength) {
+    struct Case {
+        float length;
+        std::size_t points;
+    };
+    const Case cases[] = {{2, 2}, {10, 4}, {4000, 401}};
+    for (const Case& c : cases) {
+        const auto strokes = side_strokes({{0, 0}, {c.length, 0}}, BorderStyle::wave, 1);
+        ASSERT_EQ(strokes.size(), 1u) << c.length;
+        const auto& pts = strokes[0].points;
+        ASSERT_EQ(pts.size(), c.points) << c.length;
+        EXPECT_FLOAT_EQ(pts.front().x, 0) << c.length;
+        EXPECT_NEAR(pts.back().x, c.length, c.length * 1e-5f) << "the wave stops short of the side's end";
+    }
 }
 
 }  // namespace

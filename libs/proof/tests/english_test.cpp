@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "proof/chars.hpp"
+#include "proof/dictionaries.hpp"
 #include "proof/english.hpp"
 
 namespace quirewell::proof {
@@ -91,6 +95,71 @@ TEST(EnglishSuggestions, RankedAndCased) {
     EXPECT_LE(en::suggest("cafe", 20).size(), 20u);
     // The supplement list is searched too.
     EXPECT_EQ(en::suggest("hackathan", 1), std::vector<std::string>{"hackathon"});
+}
+
+// Where one ranked candidate must come before another: distance, then a shared first letter, then
+// the length gap to the word, then the bytes of the text.
+TEST(EnglishSuggestions, RankingKeysInOrder) {
+    struct Case {
+        std::string_view word, before, after;
+    } cases[] = {
+        {"thier", "their", "thief"},  // a transposition is one edit; equal keys fall to the text
+        {"Thier", "Their", "Thief"}, {"THIER", "THEIR", "THIEF"},
+        {"xy", "xi", "x"},         // the word's own length before a shorter candidate
+        {"cafe", "caff", "café"},  // an accented letter is one substitution, ranked by its bytes
+        {"cafe", "café", "cage"},
+    };
+    for (const Case& c : cases) {
+        const auto s = en::suggest(c.word, 400);
+        const auto a = std::find(s.begin(), s.end(), c.before), b = std::find(s.begin(), s.end(), c.after);
+        ASSERT_NE(a, s.end()) << c.word << " lacks " << c.before;
+        ASSERT_NE(b, s.end()) << c.word << " lacks " << c.after;
+        EXPECT_LT(a, b) << c.word << ": " << c.before << " should rank before " << c.after;
+    }
+    // A shared first letter outranks the length gap: for "x" the two-letter words in x come
+    // before the one-letter words, all at distance 1.
+    const auto x = en::suggest("x", 400);
+    const auto xi = std::find(x.begin(), x.end(), "xi"), a = std::find(x.begin(), x.end(), "a");
+    ASSERT_NE(xi, x.end());
+    ASSERT_NE(a, x.end());
+    EXPECT_LT(xi, a);
+}
+
+// Suggestions come from the two English lists alone: a word the user added or ignored is known,
+// but never offered.
+TEST(EnglishSuggestions, TheUserDictionaryOffersNothing) {
+    const auto before = en::suggest("thier", 400);
+    add_zuva("thiex");
+    ignore_zuva("thiey");
+    const auto after = en::suggest("thier", 400);
+    remove_zuva("thiex");
+    EXPECT_TRUE(in_user_dictionary("thiey"));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(std::find(after.begin(), after.end(), "thiex"), after.end());
+}
+
+TEST(EnglishSuggestions, CasingFollowsTheWordAsWritten) {
+    struct Case {
+        std::string_view word, first;
+    } cases[] = {
+        {"THIER2", "THEIRS"},    // capitals and digits only: capitals
+        {"tHIER", "their"},      // a lower-case first letter: as the list spells it
+        {"ReCieve", "Receive"},  // inner capitals are not carried over
+    };
+    for (const Case& c : cases) {
+        const auto s = en::suggest(c.word, 1);
+        ASSERT_EQ(s.size(), 1u) << c.word;
+        EXPECT_EQ(s[0], c.first) << c.word;
+    }
+    // A single capital letter is capitalised, not all capitals.
+    const auto one = en::suggest("X", 6);
+    ASSERT_FALSE(one.empty());
+    for (const std::string& w : one) {
+        EXPECT_TRUE(chars::is_upper(chars::decode(w)[0])) << w;
+        if (chars::decode(w).size() > 1) {
+            EXPECT_NE(w, chars::upper(w)) << w;
+        }
+    }
 }
 
 }  // namespace

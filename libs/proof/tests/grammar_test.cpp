@@ -70,6 +70,42 @@ TEST(SharedGrammar, RussianFindings) {
     EXPECT_EQ(ru("Он пришёл хотя устал").size(), 1u);
 }
 
+TEST(SharedGrammar, RangesOfTheFindings) {
+    struct Range {
+        std::size_t start, end;
+    };
+    auto ranges = [](std::string_view t) {
+        std::vector<Range> out;
+        for (const Issue& is : hr::grammar::check(t)) out.push_back({is.start, is.end});
+        return out;
+    };
+    struct Case {
+        std::string_view text;
+        std::vector<Range> want;
+    } cases[] = {
+        {"Je je je", {{0, 5}, {3, 8}}},     // three in a row: two overlapping issues
+        {"Da  ,", {{2, 4}, {3, 5}}},        // the double space, then the second space before the comma
+        {"Da   je  ne", {{2, 4}, {7, 9}}},  // one issue a run of spaces, on its first two
+        {"Pa ;) da ;-) Da ;D", {}},         // emoticons
+        {"Pa ; Da", {{2, 4}}},
+        {"Kraj :", {{4, 6}}},  // the last character of the text
+        {"Kraj :x", {}},
+        {"Da,,, Je", {{2, 5}}},  // a run of commas is judged once
+        {"Da.... Je", {}},       // four full stops are no doubled one
+        // Masked content (U+0001) closes like a quotation mark, on either side of the full stop.
+        {"Kraj\u0001\u0001\u0001. početak", {{9, 17}}},
+        {"Kraj.\u0001 početak", {{7, 15}}},
+    };
+    for (const Case& c : cases) {
+        const auto got = ranges(c.text);
+        ASSERT_EQ(got.size(), c.want.size()) << c.text;
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].start, c.want[i].start) << c.text << " #" << i;
+            EXPECT_EQ(got[i].end, c.want[i].end) << c.text << " #" << i;
+        }
+    }
+}
+
 TEST(SharedGrammar, PortugueseMessagesAndDispatch) {
     auto pt = findings(langs::grammar(ProofLang::portuguese, "Fim. começo"));
     ASSERT_EQ(pt.size(), 1u);
@@ -87,6 +123,40 @@ TEST(SharedGrammar, PortugueseMessagesAndDispatch) {
     }
     EXPECT_EQ(pt_found, 1u);
     EXPECT_EQ(en_found, 2u);  // "end" and "start", both in English text
+}
+
+// Every rule speaks the checker's language: one text a rule, the message it gives.
+TEST(SharedGrammar, EachRuleHasItsLanguagesMessage) {
+    struct Case {
+        std::string_view text;
+        std::string_view hr, pt, ru;
+    } cases[] = {
+        {"Da je je", "Ponovljena riječ: \"je\"", "Palavra repetida: \"je\"", "Повтор слова: «je»"},
+        {"Da ,", "Razmak ispred interpunkcijskog znaka", "Espaço antes da pontuação",
+         "Лишний пробел перед знаком препинания"},
+        {"Da  je", "Dvostruki razmak", "Espaço duplo", "Двойной пробел"},
+        {"je", "Rečenica treba započeti velikim slovom", "Letra maiúscula no início da frase",
+         "Предложение начинается со строчной буквы"},
+        {"Da;; Je", "Ponovljen interpunkcijski znak", "Sinal repetido", "Повтор знака препинания"},
+    };
+    for (const Case& c : cases) {
+        const std::pair<ProofLang, std::string_view> langs[] = {
+            {ProofLang::croatian, c.hr}, {ProofLang::portuguese, c.pt}, {ProofLang::russian, c.ru}};
+        for (const auto& [lang, message] : langs) {
+            const std::vector<Issue> found = langs::grammar(lang, c.text);
+            ASSERT_EQ(found.size(), 1u) << c.text << " in " << lang_code(lang);
+            EXPECT_EQ(found[0].message, message) << c.text;
+            EXPECT_EQ(found[0].kind, IssueKind::grammar);
+            EXPECT_EQ(found[0].lang, lang);
+        }
+    }
+    // An em dash opens a Croatian or Portuguese sentence but not a Russian one; „ only a Russian one.
+    EXPECT_EQ(langs::grammar(ProofLang::portuguese, "\u2014 começo").size(), 1u);
+    EXPECT_TRUE(langs::grammar(ProofLang::russian, "\u2014 начало").empty());
+    EXPECT_TRUE(langs::grammar(ProofLang::portuguese, "Fim. \u201Ecomeço").empty());
+    // Only the Russian check counts a closing » after a spaced ! as the end of the sentence.
+    EXPECT_EQ(langs::grammar(ProofLang::russian, "\u00ABДа !\u00BB").size(), 1u);
+    EXPECT_TRUE(langs::grammar(ProofLang::croatian, "\u00ABDa !\u00BB").empty());
 }
 
 }  // namespace

@@ -199,6 +199,36 @@ TEST(HyphenPoints, EnglishChainWithLimits) {
     EXPECT_EQ(hyphen_points_in("hyphenation", kLayout, ProofLang::none), (Points{2, 6}));
 }
 
+TEST(HyphenPoints, StemsAndShortWords) {
+    struct Case {
+        std::string_view text;
+        Points want;
+    } cases[] = {
+        {"documents", {3, 4}},   // through "document"
+        {"hyphenates", {2, 6}},  // the "s" stem comes before the "es" stem
+        {"examples", {2, 4}},    // through "example"
+        {"walked", {}},          // "walk" has no break
+        {"boxes", {}},           // nor has "box"
+        {"cat’s", {}},           // read as "cat's": no break beside an apostrophe
+        {"lion", {}},            // four letters never pass the callers' limits
+    };
+    for (const Case& c : cases) EXPECT_EQ(hyphen_points_in(c.text, kLayout, ProofLang::english), c.want) << c.text;
+    // A five-letter word breaks only after its second or third letter.
+    for (std::string_view w : {"table", "happy", "paper", "water", "music", "robin"})
+        for (std::size_t p : hyphen_points_in(w, kLayout, ProofLang::english))
+            EXPECT_TRUE(p == 2 || p == 3) << w << " at " << p;
+}
+
+// Words not written in the language's own letters go the English way.
+TEST(HyphenPoints, ForeignLettersTakeTheEnglishChain) {
+    const Points english = word_breaks_in("hyphenation", ProofLang::english);
+    ASSERT_FALSE(english.empty());
+    for (ProofLang lang : {ProofLang::russian, ProofLang::bulgarian, ProofLang::none})
+        EXPECT_EQ(word_breaks_in("hyphenation", lang), english) << static_cast<int>(lang);
+    // A Turkish word with an apostrophe is no Turkish word to the syllable rules.
+    EXPECT_EQ(word_breaks_in("hyphenation's", ProofLang::turkish), word_breaks_in("hyphenation's", ProofLang::english));
+}
+
 TEST(HyphenPoints, OtherLanguages) {
     EXPECT_EQ(hyphen_points_in("anticamera", kLayout, ProofLang::italian), (Points{2, 4, 6, 8}));
     EXPECT_EQ(hyphen_points_in("città", {2, 1, 1, true}, ProofLang::italian), (Points{3}));

@@ -62,6 +62,28 @@ TEST(ItalianGrammar, Findings) {
     for (const Case& c : cases) EXPECT_EQ(it_messages(c.text), c.want) << c.text;
 }
 
+TEST(ItalianGrammar, EachRuleHasItsMessage) {
+    struct Case {
+        std::string_view text, message;
+    } cases[] = {
+        {"Il il", "Parola ripetuta: \"il\""},
+        {"Dove ,", "Spazio prima della punteggiatura"},
+        {"Dove  sei", "Spazio doppio"},
+        {"dove", "Maiuscola a inizio frase"},
+        {"Come;; Stai", "Punteggiatura doppia"},
+        {"Un po", "Si scrive «po'», con l'apostrofo e senza accento"},
+        {"Qual'è", "«Qual è» si scrive senza apostrofo"},
+        {"E' vero", "«È» si scrive con l'accento, non con l'apostrofo"},
+        {"Un'amico", "Davanti a un nome maschile «Un» non vuole l'apostrofo"},
+        {"Un amica", "Davanti a un nome femminile si scrive «Un'», con l'apostrofo"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<Issue> found = it::grammar::check(c.text);
+        ASSERT_EQ(found.size(), 1u) << c.text;
+        EXPECT_EQ(found[0].message, c.message) << c.text;
+    }
+}
+
 TEST(ItalianGrammar, WordTests) {
     EXPECT_EQ(it::grammar::qual_elided("qual'È"), "qual È");
     EXPECT_EQ(it::grammar::qual_elided("quale"), std::nullopt);

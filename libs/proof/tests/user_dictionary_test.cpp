@@ -74,8 +74,9 @@ TEST_F(UserDictionary, ReadsFilesLeniently) {
     for (int i = 0; i < 150000; ++i) many += "w" + std::to_string(i) + "\n";
     write(dir / "many.txt", many);
     const auto words = read_dictionary_file(dir / "many.txt");
-    EXPECT_LE(words.size(), 100000u);
+    ASSERT_EQ(words.size(), 100000u);
     EXPECT_EQ(words.front(), "w0");
+    EXPECT_EQ(words.back(), "w99999");
     std::string big(999996, 'x');
     big = "first\n" + big.substr(6) + "\nlast\n";
     write(dir / "big.txt", big);
@@ -89,6 +90,32 @@ TEST_F(UserDictionary, LoadsOnce) {
     const auto g = DICTIONARY_GENERATION.load();
     EXPECT_TRUE(load_user_dictionary(dir / "d.txt").empty());
     EXPECT_EQ(DICTIONARY_GENERATION.load(), g);
+}
+
+TEST_F(UserDictionary, AFullDictionaryTakesNoMoreWordsFromFiles) {
+    for (int i = 0; i < 100000; ++i) add_zuva("w" + std::to_string(i));
+    write(dir / "d.txt", "alpha\nbeta\n");
+    const auto g = DICTIONARY_GENERATION.load();
+    EXPECT_TRUE(load_user_dictionary(dir / "d.txt").empty());
+    EXPECT_EQ(DICTIONARY_GENERATION.load(), g);
+    // Saving merges nothing either, yet still writes every word it holds.
+    ASSERT_TRUE(save_user_dictionary(dir / "d.txt", {}));
+    EXPECT_FALSE(in_user_dictionary("alpha"));
+    EXPECT_EQ(user_dictionary().size(), 100000u);
+    EXPECT_EQ(read_dictionary_file(dir / "d.txt").size(), 100000u);
+    // One word fewer, and the file's words come in again until the set is full.
+    ASSERT_TRUE(remove_zuva("w5"));
+    write(dir / "d.txt", "alpha\nbeta\n");
+    EXPECT_EQ(load_user_dictionary(dir / "d.txt"), std::vector<std::string>{"alpha"});
+}
+
+TEST_F(UserDictionary, AnEmptyDictionarySavesAnEmptyFile) {
+    const fs::path file = dir / "custom-dictionary.txt";
+    write(file, "gone\n");
+    const std::string removed[] = {"gone"};
+    ASSERT_TRUE(save_user_dictionary(file, removed));
+    EXPECT_EQ(read(file), "");
+    EXPECT_TRUE(user_dictionary().empty());
 }
 
 TEST_F(UserDictionary, SavesDurablyAndMergesTheFile) {
