@@ -530,7 +530,12 @@ void BM_ResidentMemoryAfterClose(benchmark::State& state) {
         p.inspect_after_frames(kSettleFrames);
         std::this_thread::sleep_for(1s);
         const double opened = resident_mib(p.pid());
-        p.call("engine.execute", {{"command", "file.close"}, {"params", {{"force", true}}}});
+        const Json closing = p.call("engine.execute", {{"command", "file.close"}, {"params", {{"force", true}}}});
+        if (closing["ok"] != true) {
+            state.SkipWithError(("the program did not close the file: " + closing.dump()).c_str());
+            fs::remove_all(dir);
+            return;
+        }
         p.inspect_after_frames(kSettleFrames);
         std::this_thread::sleep_for(1s);
         const double closed = resident_mib(p.pid());
