@@ -1,9 +1,11 @@
 #include "base/large_page_heap.hpp"
 
 #include <fcntl.h>
+#include <gnu/libc-version.h>
 #include <sys/auxv.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -45,6 +47,14 @@ bool system_gives_large_pages() {
     return setting.find("[always]") != std::string_view::npos || setting.find("[madvise]") != std::string_view::npos;
 }
 
+// glibc has read the setting since 2.35; an older one ignores it.
+bool allocator_reads_setting() {
+    const char* v = ::gnu_get_libc_version();
+    int major = 0, minor = 0;
+    if (std::sscanf(v, "%d.%d", &major, &minor) != 2) return false;
+    return major > 2 || (major == 2 && minor >= 35);
+}
+
 // Under valgrind the process run again would run outside it; under a sanitizer the heap is the
 // sanitizer's, not glibc's.
 bool foreign_heap() {
@@ -69,13 +79,17 @@ void put_back(const char* mark) {
 
 HeapStart large_page_heap(char** argv, const char* self) {
     if (const char* mark = std::getenv(kMark)) {
-        put_back(mark);
-        return HeapStart::large_pages;
+        if (mark[0] == '-' || mark[0] == '=') {
+            put_back(mark);
+            return HeapStart::large_pages;
+        }
+        ::unsetenv(kMark);  // not one this code set
     }
     if (std::getenv(kSwitch)) return HeapStart::switched_off;
     const char* before = std::getenv(kTunables);
     if (before && names_setting(before)) return HeapStart::user_setting;
-    if (::getauxval(AT_SECURE) != 0 || foreign_heap() || !system_gives_large_pages()) return HeapStart::not_available;
+    if (::getauxval(AT_SECURE) != 0 || foreign_heap() || !allocator_reads_setting() || !system_gives_large_pages())
+        return HeapStart::not_available;
 
     const std::string mark = before ? "=" + std::string(before) : std::string("-");
     std::string tunables = before && before[0] ? std::string(before) + ":" : std::string();

@@ -12,7 +12,8 @@ enum class HeapStart {
     switched_off,    // QUIREWELL_NO_LARGE_PAGES is set
     user_setting,    // GLIBC_TUNABLES already names the setting: the user's choice stands
     not_available,   // the system gives no large pages (its setting "never", or none), or they
-                     // would not apply (a privileged process, a sanitizer or valgrind)
+                     // would not apply (glibc before 2.35, a privileged process, a sanitizer or
+                     // valgrind)
     restart_failed,  // the program file could not be run again: running as it started
 };
 

@@ -84,6 +84,9 @@ TEST(LargePageHeap, StartsAgainOnceAndGivesTheEnvironmentBack) {
          {"GLIBC_TUNABLES=glibc.malloc.hugetlbx=0:glibc.malloc.perturb=170"},
          "[glibc.malloc.hugetlbx=0:glibc.malloc.perturb=170]"},
         {"other switches", {"QUIREWELL_NO_PREFS=1"}, "unset"},
+        {"a mark this code did not set",
+         {"QUIREWELL_HEAP_RESTART=1", "GLIBC_TUNABLES=glibc.malloc.perturb=170"},
+         "[glibc.malloc.perturb=170]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
