@@ -300,7 +300,11 @@ TEST(PrintProgram, ThePrintButtonAndThePreviewWorkBesideTheWindow) {
 TEST(PrintProgram, ProgramsItStartsGetTheEnvironmentItWasGiven) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     const std::string thp = slurp("/sys/kernel/mm/transparent_hugepage/enabled");
+#if defined(__SANITIZE_ADDRESS__)
+    const bool available = false;  // the heap is the sanitizer's
+#else
     const bool available = thp.find("[always]") != std::string::npos || thp.find("[madvise]") != std::string::npos;
+#endif
     struct Case {
         std::vector<std::string> env;
         const char* heap;  // the log's account of the start
