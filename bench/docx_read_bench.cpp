@@ -5,7 +5,8 @@
 // ReadOnce reads it once in a fresh process, the measure bench/docx_read_compare.sh pairs with a
 // peer's fresh process. The phases are timed alone too: opening the package (inflating every part),
 // parsing the body a block at a time as the reader does, and parsing the style sheet whole
-// (both into the read-only trees the reader walks).
+// (both into the read-only trees the reader walks). It starts as the program does (its heap in
+// large pages, bench/program_start.hpp), so that a fresh process's read is the program's.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -19,6 +20,7 @@
 #include "doc/model/document.hpp"
 #include "docx/common/container.hpp"
 #include "docx/read/read.hpp"
+#include "program_start.hpp"
 #include "xml/view.hpp"
 
 namespace {
@@ -159,3 +161,5 @@ void ParseStyles(benchmark::State& state) {
 BENCHMARK(ParseStyles)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", smallest);
 
 }  // namespace
+
+QW_BENCHMARK_MAIN_AS_THE_PROGRAM()

@@ -1,7 +1,8 @@
 // PDF export of a real document: read → lay out → PDF in one go, with the size of the file.
 // The whole process (its time and peak memory) is compared with an office suite's conversion
 // by bench/pdf_export_compare.sh. QW_PDF_BENCH_FILE picks another document; QW_PDF_BENCH_OUT
-// names a file that receives the PDF made, to look at.
+// names a file that receives the PDF made, to look at. It starts as the program does (its heap in
+// large pages, bench/program_start.hpp), so that its memory is the program's.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -15,6 +16,7 @@
 #include "docx/read/read.hpp"
 #include "layout/page/entry.hpp"
 #include "pdf/write.hpp"
+#include "program_start.hpp"
 
 namespace {
 
@@ -151,3 +153,5 @@ void ExportLaidOut(benchmark::State& state) {
 BENCHMARK(ExportLaidOut)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+QW_BENCHMARK_MAIN_AS_THE_PROGRAM()

@@ -4,7 +4,8 @@
 // into, and PDF export of a document (QW_PDF_BENCH_FILE, bug65649 by default) through the File
 // view (its Export page, its Print page and Save As) and through the control channel, to set
 // beside bench_pdf's LayOutExport (bench/pdf_export_compare.sh runs them together), and the Print
-// page's Print button to a stand-in spooler and its preview laid out again. Run under xvfb-run.
+// page's Print button to a stand-in spooler and its preview laid out again, and the resident
+// memory a large document leaves once it is closed. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -499,5 +500,55 @@ void BM_ExportPdfCommand(benchmark::State& state) {
     state.counters["median_ms"] = median(times);
 }
 BENCHMARK(BM_ExportPdfCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The program's resident memory before a large document is opened (QW_PDF_BENCH_FILE, bug65649 by
+// default), with it open and laid out, and once it is closed again (after 1 and after 5 seconds):
+// what closing gives back. The program's heap grows in large pages where the system gives them,
+// and a large page the heap keeps in part stays resident whole; QUIREWELL_NO_LARGE_PAGES=1 in the
+// benchmark's environment reaches the program and sets the small-page figure beside it.
+void BM_ResidentMemoryAfterClose(benchmark::State& state) {
+    if (!have_display(state)) return;
+    for (auto _ : state) {
+        const fs::path dir = export_folder();
+        Program p{{"PATH=" + (dir / "bin").string() + ":" + std::getenv("PATH")}};
+        const fs::path copy = dir / export_source().filename();
+        std::error_code ec;
+        fs::copy_file(export_source(), copy, ec);
+        if (ec || !answering(state, p)) {
+            fs::remove_all(dir);
+            return;
+        }
+        p.inspect_after_frames(kSettleFrames);
+        const double before = resident_mib(p.pid());
+        if (p.call("file.open", {{"path", copy.string()}})["ok"] != true) {
+            state.SkipWithError("the program did not open the file");
+            fs::remove_all(dir);
+            return;
+        }
+        const Json shown = p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
+        state.counters["pages"] = shown["result"].value("pages", 0);
+        p.inspect_after_frames(kSettleFrames);
+        std::this_thread::sleep_for(1s);
+        const double opened = resident_mib(p.pid());
+        const Json closing = p.call("engine.execute", {{"command", "file.close"}, {"params", {{"force", true}}}});
+        if (closing["ok"] != true) {
+            state.SkipWithError(("the program did not close the file: " + closing.dump()).c_str());
+            fs::remove_all(dir);
+            return;
+        }
+        p.inspect_after_frames(kSettleFrames);
+        std::this_thread::sleep_for(1s);
+        const double closed = resident_mib(p.pid());
+        std::this_thread::sleep_for(4s);
+        const double later = resident_mib(p.pid());
+        state.counters["before_mib"] = before;
+        state.counters["opened_mib"] = opened;
+        state.counters["closed_mib"] = closed;
+        state.counters["closed_5s_mib"] = later;
+        state.counters["kept_mib"] = later - before;
+        fs::remove_all(dir);
+    }
+}
+BENCHMARK(BM_ResidentMemoryAfterClose)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -16,7 +16,8 @@
 //
 // This is the engine's memory alone; bench_program's BM_TypingResidentMemory reads the running
 // program's own while bug65649.docx is typed into (the interface, its caches and the crash-recovery
-// copies included).
+// copies included). It starts as the program does (its heap in large pages,
+// bench/program_start.hpp).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -36,6 +37,7 @@
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "program_start.hpp"
 
 namespace {
 
@@ -176,3 +178,5 @@ BENCHMARK(TypeIntoParagraphOf5M)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+QW_BENCHMARK_MAIN_AS_THE_PROGRAM()

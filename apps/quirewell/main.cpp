@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "base/large_page_heap.hpp"
 #include "base/log.hpp"
 #include "cli.hpp"
 #include "control_key/control_key.hpp"
@@ -36,6 +37,9 @@ extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr
 
 int main(int argc, char** argv) {
     using namespace quirewell;
+    // First of all, before any thread or file: the heap that holds the documents grows in large
+    // pages (the program runs itself again once for that).
+    const base::HeapStart heap = base::large_page_heap(argv);
     logging::set_thread_name("main");
     logging::AppLogger* logger = logging::install();
     logging::install_panic_hook();
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
             QW_LOG_WARN(kTarget, "no log file: {}", path.error().message());
         }
     }
+    QW_LOG_INFO(kTarget, "heap: {}", base::describe(heap));
 
     // The fonts the user added, from the settings folder's `fonts` folder.
     if (settings && !no_prefs) {

@@ -37,16 +37,19 @@ void write_script(const fs::path& path, const std::string& body) {
     ::chmod(path.c_str(), 0755);
 }
 
-// The spooler's stand-ins in a folder put first on PATH: lpstat lists Lab and the default Office;
-// lp keeps its arguments and the document, waits for the file `hold` to go and answers.
+// The spooler's stand-ins in a folder put first on PATH: lpstat keeps the environment it was
+// started with and lists Lab and the default Office; lp keeps its arguments and the document, waits
+// for the file `hold` to go and answers.
 struct Spooler {
     fs::path dir;
     Spooler() {
         std::string t = (fs::temp_directory_path() / "qw_spool_XXXXXX").string();
         dir = ::mkdtemp(t.data());
-        write_script(dir / "lpstat",
-                     "case \"$1\" in -e) echo Lab; echo Office;; *) printf 'printer Lab is idle.  enabled since "
-                     "today\\nprinter Office is idle.\\nsystem default destination: Office\\n';; esac\n");
+        write_script(
+            dir / "lpstat",
+            "env > \"" + (dir / "lpstat.env").string() +
+                "\"\ncase \"$1\" in -e) echo Lab; echo Office;; *) printf 'printer Lab is idle.  enabled since "
+                "today\\nprinter Office is idle.\\nsystem default destination: Office\\n';; esac\n");
         accept();
     }
     ~Spooler() { fs::remove_all(dir); }
@@ -289,6 +292,47 @@ TEST(PrintProgram, ThePrintButtonAndThePreviewWorkBesideTheWindow) {
     // Back in the document the preview's layout is let go.
     ASSERT_EQ(p.call("ui.backstage", {{"value", false}})["ok"], true);
     EXPECT_EQ(inspect_after_frame(p)["printPreview"], nullptr);
+}
+
+// The program runs itself again at its start so that its heap grows in large pages, and the
+// programs it starts (here the spooler's) get the environment it was given, without the setting
+// or the mark of the restart; QUIREWELL_NO_LARGE_PAGES keeps it to one start.
+TEST(PrintProgram, ProgramsItStartsGetTheEnvironmentItWasGiven) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    const std::string thp = slurp("/sys/kernel/mm/transparent_hugepage/enabled");
+#if defined(__SANITIZE_ADDRESS__)
+    const bool available = false;  // the heap is the sanitizer's
+#else
+    const bool available = thp.find("[always]") != std::string::npos || thp.find("[madvise]") != std::string::npos;
+#endif
+    struct Case {
+        std::vector<std::string> env;
+        const char* heap;  // the log's account of the start
+    } cases[] = {
+        {{}, available ? "heap: large pages" : "heap: small pages (no large pages here)"},
+        {{"QUIREWELL_NO_LARGE_PAGES=1"}, "heap: small pages (switched off by QUIREWELL_NO_LARGE_PAGES)"},
+    };
+    const char* given = std::getenv("GLIBC_TUNABLES");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heap);
+        Spooler spooler;
+        std::vector<std::string> env = c.env;
+        env.push_back(spooler.path_env());
+        Program p(env);
+        ASSERT_TRUE(p.started());
+        EXPECT_NE(slurp(p.profile() / "logs" / "quirewell.log").find(c.heap), std::string::npos);
+        ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "print"}})["ok"], true);
+        settings_until(p, [](const Json& r) { return r["discovering"] == false && r["ready"] == true; });
+        const std::string seen = "\n" + slurp(spooler.dir / "lpstat.env");
+        ASSERT_NE(seen.find("PATH=" + spooler.dir.string()), std::string::npos) << seen;
+        EXPECT_EQ(seen.find("QUIREWELL_HEAP_RESTART"), std::string::npos) << seen;
+        if (given) {
+            EXPECT_NE(seen.find("\nGLIBC_TUNABLES=" + std::string(given) + "\n"), std::string::npos) << seen;
+        } else {
+            EXPECT_EQ(seen.find("GLIBC_TUNABLES"), std::string::npos) << seen;
+        }
+        for (const auto& e : c.env) EXPECT_NE(seen.find(e), std::string::npos) << e;
+    }
 }
 
 }  // namespace print_program_test

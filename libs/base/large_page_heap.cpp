@@ -1,0 +1,122 @@
+#include "base/large_page_heap.hpp"
+
+#include <fcntl.h>
+#include <gnu/libc-version.h>
+#include <sys/auxv.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace quirewell::base {
+
+namespace {
+
+constexpr const char* kTunables = "GLIBC_TUNABLES";
+constexpr std::string_view kSetting = "glibc.malloc.hugetlb";
+// Set for the second start only: "-" when GLIBC_TUNABLES was not set at the first, else "=" and
+// the value it had.
+constexpr const char* kMark = "QUIREWELL_HEAP_RESTART";
+constexpr const char* kSwitch = "QUIREWELL_NO_LARGE_PAGES";
+
+// Whether a GLIBC_TUNABLES value ("name=value:name=value...") sets the heap's page setting.
+bool names_setting(std::string_view tunables) {
+    while (!tunables.empty()) {
+        const size_t colon = tunables.find(':');
+        std::string_view item = tunables.substr(0, colon);
+        if (item.substr(0, item.find('=')) == kSetting) return true;
+        if (colon == std::string_view::npos) break;
+        tunables.remove_prefix(colon + 1);
+    }
+    return false;
+}
+
+// Whether the kernel's transparent large pages are on for all memory or for memory that asks
+// ("[always]" or "[madvise]" chosen in its setting).
+bool system_gives_large_pages() {
+    const int fd = ::open("/sys/kernel/mm/transparent_hugepage/enabled", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[128];
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    const std::string_view setting(text, static_cast<size_t>(n));
+    return setting.find("[always]") != std::string_view::npos || setting.find("[madvise]") != std::string_view::npos;
+}
+
+// glibc has read the setting since 2.35; an older one ignores it.
+bool allocator_reads_setting() {
+    const char* v = ::gnu_get_libc_version();
+    int major = 0, minor = 0;
+    if (std::sscanf(v, "%d.%d", &major, &minor) != 2) return false;
+    return major > 2 || (major == 2 && minor >= 35);
+}
+
+// Under valgrind the process run again would run outside it; under a sanitizer the heap is the
+// sanitizer's, not glibc's.
+bool foreign_heap() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return true;
+#else
+    const char* preload = std::getenv("LD_PRELOAD");
+    return preload && std::strstr(preload, "vgpreload") != nullptr;
+#endif
+}
+
+// Gives GLIBC_TUNABLES back the value a mark records and drops the mark.
+void put_back(const char* mark) {
+    if (mark[0] == '=')
+        ::setenv(kTunables, mark + 1, 1);
+    else
+        ::unsetenv(kTunables);
+    ::unsetenv(kMark);
+}
+
+}  // namespace
+
+HeapStart large_page_heap(char** argv, const char* self) {
+    if (const char* mark = std::getenv(kMark)) {
+        if (mark[0] == '-' || mark[0] == '=') {
+            put_back(mark);
+            return HeapStart::large_pages;
+        }
+        ::unsetenv(kMark);  // not one this code set
+    }
+    if (std::getenv(kSwitch)) return HeapStart::switched_off;
+    const char* before = std::getenv(kTunables);
+    if (before && names_setting(before)) return HeapStart::user_setting;
+    if (::getauxval(AT_SECURE) != 0 || foreign_heap() || !allocator_reads_setting() || !system_gives_large_pages())
+        return HeapStart::not_available;
+
+    const std::string mark = before ? "=" + std::string(before) : std::string("-");
+    std::string tunables = before && before[0] ? std::string(before) + ":" : std::string();
+    tunables.append(kSetting).append("=1");
+    if (::setenv(kMark, mark.c_str(), 1) != 0 || ::setenv(kTunables, tunables.c_str(), 1) != 0) {
+        put_back(mark.c_str());
+        return HeapStart::restart_failed;
+    }
+    ::execv(self, argv);
+    put_back(mark.c_str());
+    return HeapStart::restart_failed;
+}
+
+const char* describe(HeapStart start) {
+    switch (start) {
+    case HeapStart::large_pages:
+        return "large pages";
+    case HeapStart::switched_off:
+        return "small pages (switched off by QUIREWELL_NO_LARGE_PAGES)";
+    case HeapStart::user_setting:
+        return "as GLIBC_TUNABLES sets it";
+    case HeapStart::not_available:
+        return "small pages (no large pages here)";
+    case HeapStart::restart_failed:
+        return "small pages (could not run the program again)";
+    }
+    return "?";
+}
+
+}  // namespace quirewell::base

@@ -1,0 +1,31 @@
+#pragma once
+// The allocator's heap in large pages. A document's model is many small records and texts, and
+// growing the heap for them one small page at a time costs a page fault each (about 3 µs). glibc
+// can grow its heap in large pages, but reads that setting (the tunable glibc.malloc.hugetlb) only
+// from the environment when a process starts, so a program that wants it runs itself again once,
+// first thing in main, with the setting added.
+
+namespace quirewell::base {
+
+enum class HeapStart {
+    large_pages,     // this is the second start: the heap grows in large pages
+    switched_off,    // QUIREWELL_NO_LARGE_PAGES is set
+    user_setting,    // GLIBC_TUNABLES already names the setting: the user's choice stands
+    not_available,   // the system gives no large pages (its setting "never", or none), or they
+                     // would not apply (glibc before 2.35, a privileged process, a sanitizer or
+                     // valgrind)
+    restart_failed,  // the program file could not be run again: running as it started
+};
+
+// Runs `self` (the program's own file) again with `argv` and glibc.malloc.hugetlb=1 added to
+// GLIBC_TUNABLES, the variable kept as the user set it otherwise; it returns only when that was not
+// done or could not be. In the second start it puts the environment back as the first start had it,
+// so that programs started from here (printing, other instances) do not inherit the setting or the
+// mark of the restart, and returns large_pages. Call it before anything else: before any thread,
+// any open file and any output.
+HeapStart large_page_heap(char** argv, const char* self = "/proc/self/exe");
+
+// The outcome in a few words, for the log.
+const char* describe(HeapStart start);
+
+}  // namespace quirewell::base

@@ -1,0 +1,167 @@
+// The program's start with its heap in large pages: it runs itself again once with glibc's
+// setting added, gives the environment back as it started, leaves the user's own setting and the
+// off switch alone, and runs on as it is when its program file cannot be run. Each case starts
+// large_page_heap_probe with an environment of its own and reads what it reports.
+#include "base/large_page_heap.hpp"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/process.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quirewell::base::HeapStart;
+
+std::string read_all(const fs::path& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+}
+
+// The kernel's transparent large pages setting: "always", "madvise", "never" or "" (none); ""
+// too where the heap is a sanitizer's.
+std::string system_setting() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return {};
+#endif
+    const std::string text = read_all("/sys/kernel/mm/transparent_hugepage/enabled");
+    const size_t open = text.find('['), close = text.find(']');
+    return open < close && close != std::string::npos ? text.substr(open + 1, close - open - 1) : std::string();
+}
+
+struct Report {
+    int starts = 0;
+    std::map<std::string, std::string> lines;
+};
+
+// Runs the probe with only `env` (and PATH) in its environment.
+Report run_probe(const std::vector<std::string>& env, const std::string& self = {}) {
+    const fs::path starts = fs::path(::testing::TempDir()) / ("heap-starts-" + std::to_string(::getpid()));
+    fs::remove(starts);
+    std::vector<std::string> argv{"env", "-i", "PATH=/usr/bin:/bin"};
+    argv.insert(argv.end(), env.begin(), env.end());
+    argv.push_back(QW_HEAP_PROBE);
+    argv.push_back(starts.string());
+    if (!self.empty()) argv.push_back(self);
+    const auto ran = quirewell::base::run_program(argv, "");
+    Report r;
+    if (!ran) {
+        ADD_FAILURE() << "the probe did not run: " << ran.error().message();
+        return r;
+    }
+    EXPECT_EQ(ran->status, 0) << ran->err;
+    std::istringstream in(read_all(starts));
+    for (std::string line; std::getline(in, line);) r.starts += line == "start";
+    std::istringstream out(ran->out);
+    for (std::string line; std::getline(out, line);)
+        if (const size_t eq = line.find('='); eq != std::string::npos)
+            r.lines[line.substr(0, eq)] = line.substr(eq + 1);
+    fs::remove(starts);
+    return r;
+}
+
+TEST(LargePageHeap, StartsAgainOnceAndGivesTheEnvironmentBack) {
+    const std::string setting = system_setting();
+    if (setting != "always" && setting != "madvise") GTEST_SKIP() << "no large pages here: '" << setting << "'";
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        const char* given_back;  // GLIBC_TUNABLES afterwards, and for programs started from it
+    } cases[] = {
+        {"unset", {}, "unset"},
+        {"empty", {"GLIBC_TUNABLES="}, "[]"},
+        {"others kept", {"GLIBC_TUNABLES=glibc.malloc.perturb=170"}, "[glibc.malloc.perturb=170]"},
+        {"others kept, a longer name is another setting",
+         {"GLIBC_TUNABLES=glibc.malloc.hugetlbx=0:glibc.malloc.perturb=170"},
+         "[glibc.malloc.hugetlbx=0:glibc.malloc.perturb=170]"},
+        {"other switches", {"QUIREWELL_NO_PREFS=1"}, "unset"},
+        {"a mark this code did not set",
+         {"QUIREWELL_HEAP_RESTART=1", "GLIBC_TUNABLES=glibc.malloc.perturb=170"},
+         "[glibc.malloc.perturb=170]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Report r = run_probe(c.env);
+        EXPECT_EQ(r.starts, 2);
+        EXPECT_EQ(r.lines.at("start"), std::to_string(static_cast<int>(HeapStart::large_pages)));
+        EXPECT_EQ(r.lines.at("tunables"), c.given_back);
+        EXPECT_EQ(r.lines.at("child_tunables"), c.given_back);
+        EXPECT_EQ(r.lines.at("mark"), "unset");
+        EXPECT_EQ(r.lines.at("child_mark"), "unset");
+        // glibc asks the kernel for large pages where the kernel waits to be asked.
+        if (setting == "madvise") {
+            EXPECT_EQ(r.lines.at("heap_advised"), "1");
+        }
+        // The user's other settings reached the second start: glibc fills fresh memory with the
+        // complement of the perturb byte.
+        if (std::string(c.given_back).find("perturb=170") != std::string::npos) {
+            EXPECT_EQ(r.lines.at("fresh_byte"), std::to_string(170 ^ 0xff));
+        }
+    }
+}
+
+TEST(LargePageHeap, RunsOnAsItStartedWhereItMustNotOrCannotStartAgain) {
+    const std::string setting = system_setting();
+    const bool available = setting == "always" || setting == "madvise";
+    struct Case {
+        const char* name;
+        std::vector<std::string> env;
+        std::string self;
+        HeapStart start;
+        const char* tunables;
+    } cases[] = {
+        {"switched off", {"QUIREWELL_NO_LARGE_PAGES=1"}, {}, HeapStart::switched_off, "unset"},
+        {"switched off, tunables kept",
+         {"QUIREWELL_NO_LARGE_PAGES=", "GLIBC_TUNABLES=glibc.malloc.perturb=170"},
+         {},
+         HeapStart::switched_off,
+         "[glibc.malloc.perturb=170]"},
+        {"the user's setting",
+         {"GLIBC_TUNABLES=glibc.malloc.hugetlb=0"},
+         {},
+         HeapStart::user_setting,
+         "[glibc.malloc.hugetlb=0]"},
+        {"the user's setting among others",
+         {"GLIBC_TUNABLES=glibc.malloc.perturb=170:glibc.malloc.hugetlb=0"},
+         {},
+         HeapStart::user_setting,
+         "[glibc.malloc.perturb=170:glibc.malloc.hugetlb=0]"},
+        {"no program file",
+         {"GLIBC_TUNABLES=glibc.malloc.perturb=170"},
+         "/nonexistent/quirewell",
+         available ? HeapStart::restart_failed : HeapStart::not_available,
+         "[glibc.malloc.perturb=170]"},
+        {"a directory for the program file",
+         {},
+         "/",
+         available ? HeapStart::restart_failed : HeapStart::not_available,
+         "unset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Report r = run_probe(c.env, c.self);
+        EXPECT_EQ(r.starts, 1);
+        EXPECT_EQ(r.lines.at("start"), std::to_string(static_cast<int>(c.start)));
+        EXPECT_EQ(r.lines.at("tunables"), c.tunables);
+        EXPECT_EQ(r.lines.at("child_tunables"), c.tunables);
+        EXPECT_EQ(r.lines.at("mark"), "unset");
+        EXPECT_EQ(r.lines.at("child_mark"), "unset");
+        if (setting == "madvise") {
+            EXPECT_EQ(r.lines.at("heap_advised"), "0");
+        }
+        if (std::string(c.tunables).find("perturb=170") != std::string::npos) {
+            EXPECT_EQ(r.lines.at("fresh_byte"), std::to_string(170 ^ 0xff));
+        }
+    }
+}
+
+}  // namespace
