@@ -75,9 +75,8 @@ TEST(FileViewTilesProgram, ThumbnailsAreThePrintedPagesWithoutProofingMarks) {
     }));
     const auto pic = shots.take(p, "new");
     ASSERT_TRUE(pic);
-    const int spelling = count(*pic, [](uint32_t c) {
-        return ((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90;
-    });
+    const int spelling =
+        count(*pic, [](uint32_t c) { return ((c >> 16) & 0xFF) > 180 && ((c >> 8) & 0xFF) < 90 && (c & 0xFF) < 90; });
     const int grammar = count(*pic, [](uint32_t c) {
         const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
         return b > 150 && r < 80 && g > 60 && g < 110;

@@ -199,8 +199,8 @@ std::expected<Json, UiError> load_recipients(ZuvaApp& app, const Json& args) {
         // Whichever way the list came (a picked file, a chosen sheet), the status line says how
         // many recipients it holds.
         const Json* records = loaded->is_object() && loaded->contains("records") ? &(*loaded)["records"] : nullptr;
-        const bool counted = records && records->is_number_integer() && (records->is_number_unsigned() ||
-                                                                         records->get<std::int64_t>() >= 0);
+        const bool counted = records && records->is_number_integer() &&
+                             (records->is_number_unsigned() || records->get<std::int64_t>() >= 0);
         const uint64_t count = counted ? records->get<uint64_t>() : 0;
         app.status(i18n::fmt(i18n::t("Recipients: {count}"), {{"count", std::to_string(count)}}));
     }

@@ -324,9 +324,9 @@ TEST(MailMergeDialogs, SelectTableLoadsTheChosenSheet) {
     EXPECT_EQ(s.app.status_message, "Recipients: 4");  // the chosen sheet's count
 
     // A list loaded at once tells its count too; an answer without one counts 0.
-    for (const auto& [reply, shown] : {std::pair{Json{{"records", 12}}, "Recipients: 12"},
-                                       std::pair{Json{{"fields", {"Name"}}}, "Recipients: 0"},
-                                       std::pair{Json{{"records", -3}}, "Recipients: 0"}}) {
+    for (const auto& [reply, shown] :
+         {std::pair{Json{{"records", 12}}, "Recipients: 12"}, std::pair{Json{{"fields", {"Name"}}}, "Recipients: 0"},
+          std::pair{Json{{"records", -3}}, "Recipients: 0"}}) {
         merge_replies["mailings.recipients"] = reply;
         s.app.status_message.reset();
         ASSERT_TRUE(dialogs::load_recipients(s.app, Json{{"path", "/tmp/people.csv"}}));

@@ -77,7 +77,8 @@ TEST(NavPane, SnippetsAroundAMatch) {
 TEST(NavPane, SnippetsWrapAtWordsWithoutLeadingBlanks) {
     ToolkitContext toolkit;
     ImGui::NewFrame();
-    const nav_pane::Snippet sn{" the founding members of this ", "studio", ", too, and a place where unfinished things are"};
+    const nav_pane::Snippet sn{" the founding members of this ", "studio",
+                               ", too, and a place where unfinished things are"};
     for (float width : {60.0f, 120.0f, 200.0f}) {
         SCOPED_TRACE(width);
         const nav_pane::SnippetLayout laid = nav_pane::lay_out_snippet(sn, width);
