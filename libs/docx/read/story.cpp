@@ -521,6 +521,14 @@ CharProps Reader::run_props_none(const RunCtx& run) const {
     return p;
 }
 
+const doc::Cow<CharProps>& Reader::plain_run_props() {
+    if (!plain_pooled) {
+        char_pool.share(plain_props);
+        plain_pooled = true;
+    }
+    return plain_props;
+}
+
 doc::Cow<CharProps> Reader::run_props_none_shared(const RunCtx& run) const {
     if (!run.link && !run.linkTip && !run.linkFrame && !run.ins && !run.del) return {};
     return run_props_none(run);
@@ -631,7 +639,15 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
 
 void Reader::read_run(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run, int depth) {
     const El* rpr = el.child("w:rPr");
-    const doc::Cow<CharProps> props = rpr ? run_props(*rpr, run) : run_props_none_shared(run);
+    // A run without properties in a plain context, as most are, takes the pooled record of the
+    // default formatting: neither made nor copied here, and found at once when its paragraph's
+    // runs are shared.
+    std::optional<doc::Cow<CharProps>> own;
+    if (rpr)
+        own.emplace(run_props(*rpr, run));
+    else if (run.link || run.linkTip || run.linkFrame || run.ins || run.del)
+        own.emplace(run_props_none(run));
+    const doc::Cow<CharProps>& props = own ? *own : plain_run_props();
     std::optional<PendingNote> note;
     const El* outer_run = std::exchange(run_el, &el);
     const El* outer_alternate = std::exchange(alternate_el, nullptr);
