@@ -24,7 +24,15 @@ public:
         // The very record matched last, as nearly every run of a reader's paragraph is: nothing
         // to look for and nothing to move (what the look below would find, for the pooled
         // values differ from one another).
-        if (!pool_.empty() && H::same(h, pool_.front())) return;
+        if (!pool_.empty()) {
+            if (H::same(h, pool_.front())) return;
+            // The default record while the pooled record found equal to it is the one matched
+            // last: given that record, with nothing moved.
+            if (default_to_ && H::same(*default_to_, pool_.front()) && H::same(h, default_value())) {
+                h = pool_.front();
+                return;
+            }
+        }
         // The default record (that of a run without properties) first, which no reader pools
         // and whose address stays its own: given the pooled record found equal to it before
         // without a comparison of values, while that record is pooled. Most runs are such runs,
