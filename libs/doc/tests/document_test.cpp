@@ -309,7 +309,9 @@ TEST(Budget, OverBudgetOrCompleteIsTheBudgetThenTheCompletion) {
         const Document untouched = one;
         EXPECT_EQ(budget::over_budget_or_complete(one), expected) << c.what;
         EXPECT_TRUE(one == two) << c.what;
-        if (c.over) EXPECT_TRUE(one == untouched) << c.what;
+        if (c.over) {
+            EXPECT_TRUE(one == untouched) << c.what;
+        }
     }
 }
 
