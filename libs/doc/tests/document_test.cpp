@@ -270,35 +270,43 @@ TEST(Budget, OverBudgetOrCompleteIsTheBudgetThenTheCompletion) {
         d.body.clear();
         for (std::size_t i = 0; i < 340; ++i)
             d.body.push_back(i == 0 || i == 127 || i == 128 || i == 200 || i == 339 ? table_of({{}, {pb("x")}})
-                                                                                     : pb("p"));
+                                                                                    : pb("p"));
         return d;
     };
     const std::vector<Case> cases = {
-        {"empty body", [] {
+        {"empty body",
+         [] {
              Document d;
              d.body.clear();
              return d;
-         }, false},
-        {"tables to fill, parts to fill", [] {
+         },
+         false},
+        {"tables to fill, parts to fill",
+         [] {
              Document d;
              d.body = {table_of({{}, {table_of({{pb("x")}})}, {pb("ok")}})};
              d.parts[1] = Part{PartKind::header, {}, {}};
              d.parts[2] = Part{PartKind::header, {table_of({{pb("x")}})}, {}};
              return d;
-         }, false},
+         },
+         false},
         {"tables in every chunk, the last block one", many, false},
-        {"a cell's paragraph over the limit", [&] {
+        {"a cell's paragraph over the limit",
+         [&] {
              Document d;
              d.body = {pb("a"), table_of({{}, {pb(big.c_str())}}), pb("b")};
              return d;
-         }, true},
-        {"a part's paragraph over the limit", [&] {
+         },
+         true},
+        {"a part's paragraph over the limit",
+         [&] {
              Document d;
              d.body = {table_of({{}})};
              d.parts[3] = Part{PartKind::footer, {pb(big.c_str())}, {}};
              d.parts[4] = Part{PartKind::header, {}, {}};
              return d;
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         Document two = c.make();
