@@ -385,7 +385,7 @@ struct LentParaBuilder {
 void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, Paragraph& para) {
     LentParaBuilder lent(para_builders, para_builders_used);
     PB& pb = lent.pb;
-    moves.last = {};
+    for (auto& last : moves.last) last.reset();
     if (!ctx.pending.empty())
         for (auto& obj : std::exchange(ctx.pending, {})) pb.push_obj(std::move(obj), {});
 
@@ -476,7 +476,7 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
         for (const El* c : el.elements())
             if (c != ppr) read_inline(ctx, pb, *c, rels, none, depth + 1);
     }
-    flush_fields(ctx, pb);
+    if (!ctx.fields.empty()) flush_fields(ctx, pb);
 
     if (mark_move_from) para.mark.mut().del = move_revision(MoveDir::from, *mark_move_from, true);
     if (mark_move_to) para.mark.mut().ins = move_revision(MoveDir::to, *mark_move_to, true);
@@ -485,7 +485,7 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
     // one run holds it in its own record.
     para.text = pb.text;
     para.runs.assign(std::make_move_iterator(pb.runs.begin()), std::make_move_iterator(pb.runs.end()));
-    para.objects = std::move(pb.objects);
+    if (!pb.objects.empty() || !para.objects.empty()) para.objects = std::move(pb.objects);
     para.normalize();
     for (auto& r : para.runs) char_pool.share(r.props);
     char_pool.share(para.mark);
