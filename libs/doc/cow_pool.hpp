@@ -21,6 +21,36 @@ public:
     void share(H& h) {
         if constexpr (requires { h.has_value(); })
             if (!h.has_value()) return;
+        // The very record matched last, as nearly every run of a reader's paragraph is: nothing
+        // to look for and nothing to move (what the look below would find, for the pooled
+        // values differ from one another). Looked at where the holder is shared, without a call.
+        if (!pool_.empty() && H::same(h, pool_.front())) return;
+        share_other(h);
+    }
+
+    // A holder of the value `v`: the pooled record equal to it, else a new record holding it,
+    // pooled. Nothing is allocated when an equal record is pooled.
+    template <class T>
+    H share_value(T&& v) {
+        std::size_t i = 0;
+        while (i < pool_.size() && !(*pool_[i] == v)) ++i;
+        if (i == pool_.size()) {
+            if (pool_.size() == N) pool_.pop_back();
+            pool_.insert(pool_.begin(), H(std::forward<T>(v)));
+            return pool_.front();
+        }
+        rotate_to_front(pool_, i);
+        return pool_.front();
+    }
+
+private:
+    [[gnu::noinline]] void share_other(H& h) {
+        // The default record while the pooled record found equal to it is the one matched last:
+        // given that record, with nothing moved.
+        if (default_to_ && !pool_.empty() && H::same(*default_to_, pool_.front()) && H::same(h, default_value())) {
+            h = pool_.front();
+            return;
+        }
         // The default record (that of a run without properties) first, which no reader pools
         // and whose address stays its own: given the pooled record found equal to it before
         // without a comparison of values, while that record is pooled. Most runs are such runs,
@@ -48,22 +78,6 @@ public:
         rotate_to_front(pool_, i);
     }
 
-    // A holder of the value `v`: the pooled record equal to it, else a new record holding it,
-    // pooled. Nothing is allocated when an equal record is pooled.
-    template <class T>
-    H share_value(T&& v) {
-        std::size_t i = 0;
-        while (i < pool_.size() && !(*pool_[i] == v)) ++i;
-        if (i == pool_.size()) {
-            if (pool_.size() == N) pool_.pop_back();
-            pool_.insert(pool_.begin(), H(std::forward<T>(v)));
-            return pool_.front();
-        }
-        rotate_to_front(pool_, i);
-        return pool_.front();
-    }
-
-private:
     std::size_t same_in_pool(const H& h) const {
         std::size_t i = 0;
         while (i < pool_.size() && !H::same(pool_[i], h)) ++i;

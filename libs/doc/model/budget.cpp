@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -80,6 +82,36 @@ std::string over_budget(const Document& d) {
         for (const auto& [id, part] : d.parts)
             if (!b.blocks(part.blocks)) break;
     return b.message();
+}
+
+std::string over_budget_or_complete(Document& d) {
+    Budget b;
+    std::vector<std::size_t> to_fill;
+    bool ok = true;
+    std::size_t at = 0;
+    // The blocks lie apart in memory, long since written: each is asked for a few ahead.
+    constexpr std::size_t kAhead = 16;
+    std::as_const(d.body).for_each_chunk([&](std::span<const SharedBlock> chunk) {
+        for (std::size_t i = 0; ok && i < chunk.size(); ++i) {
+            if (i + kAhead < chunk.size()) __builtin_prefetch(&*chunk[i + kAhead]);
+            const Block& block = *chunk[i];
+            if (const auto* p = block.para()) {
+                ok = b.paragraph(p->text.size());
+            } else if (const auto* t = block.table()) {
+                for (const auto& row : t->rows)
+                    for (const auto& cell : row.cells)
+                        if (ok) ok = b.blocks(cell.blocks);
+                if (Document::has_cell_to_fill(*t)) to_fill.push_back(at + i);
+            }
+        }
+        at += chunk.size();
+    });
+    if (ok && !b.over())
+        for (const auto& [id, part] : d.parts)
+            if (!b.blocks(part.blocks)) break;
+    if (b.over()) return b.message();
+    d.ensure_nonempty(to_fill);
+    return {};
 }
 
 }  // namespace quirewell::doc::budget

@@ -82,5 +82,8 @@ private:
 // The budget's message for a document read whole: its paragraphs counted as they lie in the
 // body, the tables and the parts; empty when it is within the budget.
 std::string over_budget(const Document& d);
+// The same; and when the document is within the budget, `Document::ensure_nonempty` done, with
+// the body read once for both.
+std::string over_budget_or_complete(Document& d);
 
 }  // namespace quirewell::doc::budget

@@ -193,9 +193,14 @@ std::vector<StoryRef> Document::reachable(const std::vector<StoryRef>& roots,
     return out;
 }
 
+bool Document::has_cell_to_fill(const table::Table& t) {
+    for (const auto& r : t.rows)
+        for (const auto& c : r.cells)
+            if (c.blocks.empty() || c.blocks.back()->is_table()) return true;
+    return false;
+}
+
 void Document::ensure_nonempty() {
-    if (body.empty() || body.back()->is_table()) body.push_back(para_block(para::Paragraph()));
-    auto needs = [](const table::Cell& c) { return c.blocks.empty() || c.blocks.back()->is_table(); };
     // The tables with a cell to fill are found reading the body a chunk at a time: nothing is
     // copied and no block is looked for by its index, but for those tables.
     // The blocks lie apart in memory, long since written: each is asked for a few ahead, so that
@@ -211,19 +216,20 @@ void Document::ensure_nonempty() {
                 __builtin_prefetch(reinterpret_cast<const char*>(&ahead) + sizeof(Block) - 1);
             }
             const auto* t = chunk[i]->table();
-            if (!t) continue;
-            bool any = false;
-            for (const auto& r : t->rows)
-                for (const auto& c : r.cells) any = any || needs(c);
-            if (any) to_fill.push_back(at + i);
+            if (t && has_cell_to_fill(*t)) to_fill.push_back(at + i);
         }
         at += chunk.size();
     });
-    for (const std::size_t i : to_fill) {
+    ensure_nonempty(to_fill);
+}
+
+void Document::ensure_nonempty(std::span<const std::size_t> tables_to_fill) {
+    if (body.empty() || body.back()->is_table()) body.push_back(para_block(para::Paragraph()));
+    for (const std::size_t i : tables_to_fill) {
         auto& mt = *unshare(body[i]).table();
         for (auto& r : mt.rows)
             for (auto& c : r.cells)
-                if (needs(c)) c.blocks.push_back(para_block(para::Paragraph()));
+                if (c.blocks.empty() || c.blocks.back()->is_table()) c.blocks.push_back(para_block(para::Paragraph()));
     }
     for (auto& [_, part] : parts)
         if (part.blocks.empty()) part.blocks.push_back(para_block(para::Paragraph()));

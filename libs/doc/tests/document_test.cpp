@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,74 @@ TEST(Document, EnsureNonemptyFillsTablesInEveryChunk) {
         EXPECT_TRUE(cells[0].blocks[0]->is_para());
         EXPECT_EQ(cells[1].blocks.size(), 1u) << i;
         EXPECT_TRUE(before.body[i]->table()->rows[0].cells[0].blocks.empty()) << i;
+    }
+}
+
+// The budget and the completion in one reading of the body give what the two give one after
+// the other: the same message, and, within the budget, the same document; over it, the
+// document is left as it was.
+TEST(Budget, OverBudgetOrCompleteIsTheBudgetThenTheCompletion) {
+    const std::string big(budget::kMaxParagraphText + 1, 'x');
+    struct Case {
+        const char* what;
+        std::function<Document()> make;
+        bool over;
+    };
+    auto many = [] {
+        Document d;
+        d.body.clear();
+        for (std::size_t i = 0; i < 340; ++i)
+            d.body.push_back(i == 0 || i == 127 || i == 128 || i == 200 || i == 339 ? table_of({{}, {pb("x")}})
+                                                                                    : pb("p"));
+        return d;
+    };
+    const std::vector<Case> cases = {
+        {"empty body",
+         [] {
+             Document d;
+             d.body.clear();
+             return d;
+         },
+         false},
+        {"tables to fill, parts to fill",
+         [] {
+             Document d;
+             d.body = {table_of({{}, {table_of({{pb("x")}})}, {pb("ok")}})};
+             d.parts[1] = Part{PartKind::header, {}, {}};
+             d.parts[2] = Part{PartKind::header, {table_of({{pb("x")}})}, {}};
+             return d;
+         },
+         false},
+        {"tables in every chunk, the last block one", many, false},
+        {"a cell's paragraph over the limit",
+         [&] {
+             Document d;
+             d.body = {pb("a"), table_of({{}, {pb(big.c_str())}}), pb("b")};
+             return d;
+         },
+         true},
+        {"a part's paragraph over the limit",
+         [&] {
+             Document d;
+             d.body = {table_of({{}})};
+             d.parts[3] = Part{PartKind::footer, {pb(big.c_str())}, {}};
+             d.parts[4] = Part{PartKind::header, {}, {}};
+             return d;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        Document two = c.make();
+        const std::string expected = budget::over_budget(two);
+        ASSERT_EQ(!expected.empty(), c.over) << c.what;
+        if (expected.empty()) two.ensure_nonempty();
+        Document one = c.make();
+        const Document untouched = one;
+        EXPECT_EQ(budget::over_budget_or_complete(one), expected) << c.what;
+        EXPECT_TRUE(one == two) << c.what;
+        if (c.over) {
+            EXPECT_TRUE(one == untouched) << c.what;
+        }
     }
 }
 

@@ -288,10 +288,10 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     if (r.shape_ids) r.keep_glued_ids();
     r.keep_theme();
     doc::Document out = std::move(r.doc);
-    // The whole document, headers and footers included, within the budget.
-    if (std::string limit = doc::budget::over_budget(out); !limit.empty())
+    // The whole document, headers and footers included, within the budget; then completed
+    // where a story or a cell would be left empty.
+    if (std::string limit = doc::budget::over_budget_or_complete(out); !limit.empty())
         return std::unexpected(DocxError::limit(std::move(limit)));
-    out.ensure_nonempty();
     if (losses)
         for (auto& cut : r.losses.tables) losses->tables.push_back(std::move(cut));
     return out;

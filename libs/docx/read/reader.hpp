@@ -204,6 +204,10 @@ public:
     CharProps run_props_none(const RunCtx& run) const;
     // The same as a shared record: the default one when the run context sets nothing.
     doc::Cow<CharProps> run_props_none_shared(const RunCtx& run) const;
+    // The formatting of a run without properties in a plain context, as a record of the pool.
+    const doc::Cow<CharProps>& plain_run_props();
+    doc::Cow<CharProps> plain_props;
+    bool plain_pooled = false;
     void emit_text(StoryCtx& ctx, PB& pb, std::string_view text, const CharProps& props);
     void emit_text(StoryCtx& ctx, PB& pb, std::string_view text, const doc::Cow<CharProps>& props);
     // Whether a field's result takes (or drops) text emitted now instead of the paragraph.

@@ -385,7 +385,7 @@ struct LentParaBuilder {
 void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, Paragraph& para) {
     LentParaBuilder lent(para_builders, para_builders_used);
     PB& pb = lent.pb;
-    moves.last = {};
+    for (auto& last : moves.last) last.reset();
     if (!ctx.pending.empty())
         for (auto& obj : std::exchange(ctx.pending, {})) pb.push_obj(std::move(obj), {});
 
@@ -476,7 +476,7 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
         for (const El* c : el.elements())
             if (c != ppr) read_inline(ctx, pb, *c, rels, none, depth + 1);
     }
-    flush_fields(ctx, pb);
+    if (!ctx.fields.empty()) flush_fields(ctx, pb);
 
     if (mark_move_from) para.mark.mut().del = move_revision(MoveDir::from, *mark_move_from, true);
     if (mark_move_to) para.mark.mut().ins = move_revision(MoveDir::to, *mark_move_to, true);
@@ -485,7 +485,7 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
     // one run holds it in its own record.
     para.text = pb.text;
     para.runs.assign(std::make_move_iterator(pb.runs.begin()), std::make_move_iterator(pb.runs.end()));
-    para.objects = std::move(pb.objects);
+    if (!pb.objects.empty() || !para.objects.empty()) para.objects = std::move(pb.objects);
     para.normalize();
     for (auto& r : para.runs) char_pool.share(r.props);
     char_pool.share(para.mark);
@@ -519,6 +519,14 @@ CharProps Reader::run_props_none(const RunCtx& run) const {
     p.ins = run.ins;
     p.del = run.del;
     return p;
+}
+
+const doc::Cow<CharProps>& Reader::plain_run_props() {
+    if (!plain_pooled) {
+        char_pool.share(plain_props);
+        plain_pooled = true;
+    }
+    return plain_props;
 }
 
 doc::Cow<CharProps> Reader::run_props_none_shared(const RunCtx& run) const {
@@ -631,7 +639,15 @@ void Reader::read_inline(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, 
 
 void Reader::read_run(StoryCtx& ctx, PB& pb, const El& el, const Rels& rels, const RunCtx& run, int depth) {
     const El* rpr = el.child("w:rPr");
-    const doc::Cow<CharProps> props = rpr ? run_props(*rpr, run) : run_props_none_shared(run);
+    // A run without properties in a plain context, as most are, takes the pooled record of the
+    // default formatting: neither made nor copied here, and found at once when its paragraph's
+    // runs are shared.
+    std::optional<doc::Cow<CharProps>> own;
+    if (rpr)
+        own.emplace(run_props(*rpr, run));
+    else if (run.link || run.linkTip || run.linkFrame || run.ins || run.del)
+        own.emplace(run_props_none(run));
+    const doc::Cow<CharProps>& props = own ? *own : plain_run_props();
     std::optional<PendingNote> note;
     const El* outer_run = std::exchange(run_el, &el);
     const El* outer_alternate = std::exchange(alternate_el, nullptr);

@@ -94,6 +94,47 @@ TEST(ReadStory, EqualAdjacentRunsMerge) {
     EXPECT_EQ(body_para(d, 0).runs[0].len, 4u);
 }
 
+// A run without properties takes what the element around it sets (a link, an insertion, a
+// deletion) and nothing from the run before it; elsewhere it has the default formatting, one
+// record shared by every such run and by the paragraph marks.
+TEST(ReadStory, RunsWithoutPropertiesTakeTheirContextOnly) {
+    auto d = read_body(
+        R"(<w:p><w:r><w:t>a</w:t></w:r></w:p>)"
+        R"(<w:p><w:hyperlink w:anchor="top"><w:r><w:t>b</w:t></w:r></w:hyperlink><w:r><w:t>c</w:t></w:r></w:p>)"
+        R"(<w:p><w:ins w:id="1" w:author="A" w:date="D"><w:r><w:t>d</w:t></w:r></w:ins><w:r><w:t>e</w:t></w:r></w:p>)"
+        R"(<w:p><w:del w:id="2" w:author="A" w:date="D"><w:r><w:delText>f</w:delText></w:r></w:del>)"
+        R"(<w:r><w:t>g</w:t></w:r></w:p>)"
+        R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>h</w:t></w:r><w:r><w:t>i</w:t></w:r></w:p>)");
+    ASSERT_EQ(d.body.size(), 5u);
+    const auto& plain = body_para(d, 0).runs.at(0).props;
+    EXPECT_EQ(*plain, doc::props::CharProps{});
+    struct Case {
+        std::size_t para;
+        std::optional<std::string> link;
+        std::optional<std::uint32_t> ins, del;
+        bool bold;
+    };
+    const std::vector<Case> contexts = {
+        {1, "#top", {}, {}, false},
+        {2, {}, 0u, {}, false},
+        {3, {}, {}, 1u, false},
+        {4, {}, {}, {}, true},
+    };
+    for (const Case& c : contexts) {
+        const Paragraph& p = body_para(d, c.para);
+        ASSERT_EQ(p.runs.size(), 2u) << c.para;
+        const auto& first = *p.runs[0].props;
+        EXPECT_EQ(first.link, c.link) << c.para;
+        EXPECT_EQ(first.ins, c.ins) << c.para;
+        EXPECT_EQ(first.del, c.del) << c.para;
+        EXPECT_EQ(first.bold.value_or(false), c.bold) << c.para;
+        // The plain run after it.
+        EXPECT_TRUE(doc::Cow<doc::props::CharProps>::same(p.runs[1].props, plain)) << c.para;
+    }
+    for (std::size_t i = 0; i < d.body.size(); ++i)
+        EXPECT_TRUE(doc::Cow<doc::props::CharProps>::same(body_para(d, i).mark, plain)) << i;
+}
+
 TEST(ReadStory, HyperlinksAndRevisionsCombine) {
     Pkg pkg{
         R"(<w:p><w:hyperlink r:id="rL" w:anchor="top"><w:ins w:author="A" w:date="D"><w:r><w:t>x</w:t></w:r><w:bookmarkStart w:id="1" w:name="bm"/></w:ins></w:hyperlink></w:p>)",
