@@ -410,7 +410,11 @@ void blocks_text(const std::vector<model::FBlock>& blocks, std::vector<std::stri
             counters = {};
         } else {
             line.append(std::min<std::size_t>(p.list->level, 255), '\t');
-            line += counters.label(p.list->ordered, p.list->level, p.list->number);
+            // A numbered item shows the document's own label where it has one ("1)", "iv."); a
+            // bulleted one the plain bullet of its level. Every label is counted, so that the
+            // items after it that have no label of their own are numbered right.
+            const std::string counted = counters.label(p.list->ordered, p.list->level, p.list->number);
+            line += p.list->ordered && !p.list_label.empty() ? p.list_label : counted;
             line += '\t';
         }
         for (char c : p.shown_text()) {
