@@ -640,7 +640,10 @@ private:
     void end_section();
     void end_picture();
     void end_bookmark();
-    // Counts the note whose group has closed: an endnote when it said \ftnalt.
+    // A note's text goes to an output of its own until its group closes; then the note stands
+    // in the paragraph at its mark (an endnote when it said \ftnalt). A note passed over is
+    // counted instead.
+    void start_note();
     void end_note();
 
     St state_;
@@ -730,10 +733,11 @@ private:
     std::optional<std::uint8_t> hex_nibble_;
 
     // What is passed over, by kind; the open \footnote group (its depth, and whether \ftnalt made
-    // it an endnote) and the open shape instructions (their depth, and whether their picture or
+    // it an endnote), read or passed over, and the open shape instructions (their depth, and whether their picture or
     // text box was counted).
     doc::Losses left_out_;
     std::optional<std::pair<std::size_t, bool>> note_;
+    std::unique_ptr<Output> note_body_;  // the body's output while a note's text is read
     std::optional<std::size_t> shape_depth_;
     bool shape_counted_ = false;
 };
@@ -1084,10 +1088,10 @@ void Reader::ch(char32_t c) {
 // ---------------------------------------------------------------- destinations
 
 void Reader::word(std::string_view name, bool has_param, std::int32_t param, bool star, bool group_start) {
+    if (note_ && name == "ftnalt") note_->second = true;
     if (state_.dest == Dest::Skip) {
         // Inside a note passed over: \ftnalt makes it an endnote. Inside a shape's instructions:
         // a picture or the text of a text box, which are passed over with them.
-        if (note_ && name == "ftnalt") note_->second = true;
         if (shape_depth_ && !shape_counted_ && (name == "pict" || name == "shptxt")) {
             left_out_.leave_out(name == "pict" ? doc::LeftOut::floatingPicture : doc::LeftOut::textBox);
             shape_counted_ = true;
@@ -1263,7 +1267,16 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
             return true;
         }
     }
-    if (name == "footnote" && !note_) note_ = std::make_pair(depth(), false);
+    if (name == "footnote" && note_ && note_body_) left_out_.leave_out(doc::LeftOut::footnote);  // a note in a note
+    if (name == "footnote" && !note_) {
+        note_ = std::make_pair(depth(), false);
+        // A note of the body or of a table cell is read; one in a header or footer, or inside
+        // another destination, is passed over.
+        if (!header_footer_ && state_.dest == Dest::Text) {
+            start_note();
+            return true;
+        }
+    }
     if (name == "annotation") left_out_.leave_out(doc::LeftOut::comment);
     if (name == "shpinst" && !shape_depth_) {
         shape_depth_ = depth();
@@ -2011,10 +2024,39 @@ model::RevMark Reader::rev_mark(std::int32_t author, std::int32_t dttm) const {
 
 // ---------------------------------------------------------------- structure
 
+void Reader::start_note() {
+    note_body_ = std::make_unique<Output>(std::exchange(out_, Output{}));
+    state_.in_table = false;
+}
+
 void Reader::end_note() {
     if (!note_) return;
-    left_out_.leave_out(note_->second ? doc::LeftOut::endnote : doc::LeftOut::footnote);
+    const bool endnote = note_->second;
     note_.reset();
+    if (!note_body_) {
+        left_out_.leave_out(endnote ? doc::LeftOut::endnote : doc::LeftOut::footnote);
+        return;
+    }
+    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
+    close_tables(0);
+    Output text = std::exchange(out_, std::move(*note_body_));
+    note_body_.reset();
+    // A note holds paragraphs only: those of a table in it follow one another.
+    model::Note note;
+    note.endnote = endnote;
+    auto take = [&](auto& self, std::vector<FBlock>& blocks) -> void {
+        for (FBlock& b : blocks) {
+            if (Para* p = b.para()) {
+                note.paras.push_back(std::move(*p));
+            } else if (model::FTable* t = b.table()) {
+                for (auto& row : t->rows)
+                    for (Cell& c : row) self(self, c.blocks);
+            }
+        }
+    };
+    take(take, text.blocks);
+    out_.para.inlines.emplace_back(std::move(note));
+    out_.para_has_text = true;
 }
 
 void Reader::start_header_footer(bool footer, std::uint8_t variant) {

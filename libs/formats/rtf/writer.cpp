@@ -426,7 +426,11 @@ private:
         // The reference mark carries the tracked change it is part of.
         out += "{" + change_words(n.ins.get(), n.del.get()) + "\\super\\chftn}{\\footnote";
         if (n.endnote) out += "\\ftnalt";
-        out += "\\pard\\plain{\\super\\chftn} ";
+        // The mark, then a space unless the note's text begins with one (as it does when the
+        // note was read from a file that spaced it so).
+        const std::string first = n.paras.empty() ? std::string() : n.paras.front().text();
+        out += "\\pard\\plain{\\super\\chftn}";
+        if (!first.starts_with(' ') && !first.starts_with('\t')) out += " ";
         for (std::size_t k = 0; k < n.paras.size(); ++k) {
             if (k) out += "\\par\\pard\\plain ";
             std::vector<model::Inline> storage;
