@@ -166,5 +166,18 @@ TEST(RtfLists, OverridesContinueOrStartAfresh) {
     }
 }
 
+// Saved as RTF and read back, the nested items still count 1, 2, 3 across the other list
+// between them (in the writer's own formats: the second level in letters, bullets plain).
+TEST(RtfLists, TheDesktopFilesListsSurviveASaveAsRtf) {
+    const doc::Document d = read_file("testRTFListDesktop.rtf");
+    auto back = import(export_(d));
+    ASSERT_TRUE(back);
+    std::vector<std::string> labels;
+    for (const auto& [text, label] : labelled(*back))
+        if (!label.empty()) labels.push_back(label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"1.", "2.", "3.", "\u2022", "\u2022", "\u2022", "a.", "\u2022", "\u2022",
+                                                "b.", "c."}));
+}
+
 }  // namespace
 }  // namespace quirewell::formats::rtf
