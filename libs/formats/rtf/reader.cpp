@@ -1394,10 +1394,12 @@ void Reader::end_level_text() {
     level_text_depth_.reset();
     if (list_levels_.empty() || level_text_.empty()) return;
     const std::u32string t = std::exchange(level_text_, {});
-    const std::size_t count = std::min<std::size_t>(t[0], t.size() - 1);
+    std::u32string_view chars = std::u32string_view(t).substr(1);
+    // A count beyond the characters given stops at the group's closing semicolon.
+    if (!chars.empty() && chars.back() == U';' && t[0] >= chars.size()) chars.remove_suffix(1);
+    chars = chars.substr(0, std::min<std::size_t>(t[0], chars.size()));
     std::string label;
-    for (std::size_t i = 1; i <= count; ++i) {
-        char32_t c = t[i];
+    for (char32_t c : chars) {
         if (c < 9) {
             label += "%" + std::to_string(c + 1);
             continue;

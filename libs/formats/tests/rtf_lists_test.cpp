@@ -124,6 +124,9 @@ TEST(RtfLists, NumberFormatsLevelTextsAndStarts) {
          "\\levelnfc0{\\leveltext\\'03\\'00.\\'01;}", "\\ls1 x\\par\\ls1\\ilvl1 y\\par\\ls1\\ilvl1 z\\par",
          {"1.", "1.1", "1.2"}},
         {"no number: no list item", "\\levelnfc255{\\leveltext\\'00;}", "", "\\ls1 x\\par", {""}},
+        {"a count beyond the text", "\\levelnfc0{\\leveltext\\'09\\'00);}", "", "\\ls1 x\\par", {"1)"}},
+        {"an override the table does not have: a bullet", "\\levelnfc0{\\leveltext\\'02\\'00.;}", "",
+         "\\ls5 x\\par", {"\u2022"}},
     };
     for (const Case& c : cases) {
         const std::string rtf = list_rtf(c.level0, c.level1, "{\\listoverride\\listid7\\listoverridecount0\\ls1}", c.body);
