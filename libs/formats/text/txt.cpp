@@ -398,20 +398,20 @@ std::string shown_with_marks(const model::Para& p, NoteCount& notes) {
                      [](const model::Inline& in) { return std::holds_alternative<model::Note>(in); }))
         return p.shown_text();
     std::string out;
-    model::Para piece;
+    model::Para between;
     for (const model::Inline& in : p.inlines) {
         if (const auto* n = std::get_if<model::Note>(&in)) {
-            out += piece.shown_text();
-            piece.inlines.clear();
+            out += between.shown_text();
+            between.inlines.clear();
             if (!n->mark.empty())
                 out += n->mark;
             else
                 out += n->endnote ? doc::num_format::roman(++notes.endnotes) : std::to_string(++notes.footnotes);
         } else {
-            piece.inlines.push_back(in);
+            between.inlines.push_back(in);
         }
     }
-    return out + piece.shown_text();
+    return out + between.shown_text();
 }
 
 void lines_of(const std::vector<model::FBlock>& blocks, std::vector<std::string>& lines, model::ListCounter& counters,
