@@ -515,9 +515,8 @@ TEST_F(OpenSave, WhatAReaderLeftOutIsListedOnOpeningAndGuardsItsFile) {
          json::array({kind("comment", 1), kind("floatingPicture", 1)}),
          {"1 comment was not read",
           "1 picture placed apart from the text is in line with it: its position and wrapping were not read"}},
-        {"rtf/testRTFVarious.rtf",
-         json::array({kind("footnote", 1), kind("textBox", 1)}),
-         {"1 footnote was not read", "the text of 1 text box was not read"}},
+        // Its footnote is read; its text box is not.
+        {"rtf/testRTFVarious.rtf", json::array({kind("textBox", 1)}), {"the text of 1 text box was not read"}},
         {"docbin/MarkAuthorsTable.doc", json::array({kind("comment", 3)}), {"3 comments were not read"}},
     };
     for (const Case& c : cases) {

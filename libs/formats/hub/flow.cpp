@@ -443,13 +443,15 @@ std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& block
 
 namespace {
 
-// Gives every list item the number the document labels it with, counting in reading order as
+// Gives every list item the number and the label the document labels it with, counting in reading order as
 // the layout does, so that restarts and start values reach the writers.
 void number_items(const doc::Document& d, std::vector<FBlock>& blocks, doc::numbering::Counters& counters) {
     for (FBlock& b : blocks) {
         if (Para* p = b.para()) {
             if (!p->list || p->list->num == 0) continue;
-            if (!counters.next_label(d.numbering, p->list->num, p->list->level)) continue;
+            auto label = counters.next_label(d.numbering, p->list->num, p->list->level);
+            if (!label) continue;
+            p->list_label = std::move(label->text);
             if (auto values = counters.values(d.numbering, p->list->num))
                 p->list->number = (*values)[std::min<std::size_t>(p->list->level, 8)];
         } else if (FTable* t = b.table()) {

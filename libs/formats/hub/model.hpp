@@ -17,6 +17,7 @@
 #include "doc/props/color.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/props/section_props.hpp"
+#include "doc/styles/numbering.hpp"
 
 namespace quirewell::formats::model {
 
@@ -161,6 +162,8 @@ struct Para {
     doc::Box<RevMark> ins;
     doc::Box<RevMark> del;
     std::optional<ListMark> list;
+    // A list item's label as the document shows it ("3.", "1)", a bullet), empty when not known.
+    std::string list_label;
     ParaKind kind = ParaKind::Normal;
     std::uint8_t level = 0;  // heading level of a `Heading`
     bool page_break_before = false;
@@ -217,6 +220,10 @@ struct FBlock {
 struct Flow {
     std::vector<FBlock> blocks;
     Meta meta;
+    // The file's own list definitions, where its reader keeps them. A list item whose `num`
+    // names one of these instances belongs to it, so one list keeps counting across whatever
+    // stands between its items; other list items are gathered into lists run by run.
+    doc::numbering::Numbering lists;
     bool operator==(const Flow&) const;
 };
 

@@ -34,6 +34,8 @@ public:
     // The flow's blocks are the builder's to empty once each is built: what they hold is freed
     // as the document grows, so a long flow and its document are not held whole side by side.
     void release_built(std::vector<FBlock>* owned) { owned_ = owned; }
+    // The flow's own list definitions, which the items that name them join.
+    void keep_lists(const doc::numbering::Numbering* lists) { lists_ = lists; }
     // Tables cut to the column limit go to `losses`; those of the body's top level are
     // numbered when `body` is set.
     void report_to(doc::Losses* losses, bool body) {
@@ -67,11 +69,16 @@ public:
                 built(i++);
                 continue;
             }
+            if (const auto kept = kept_list(p.list->num)) {
+                out.push_back(doc::para_block(para(p, true, *kept)));
+                built(i++);
+                continue;
+            }
             std::size_t end = i;
             std::optional<bool> top;
             while (end < in.size()) {
                 const Para* q = in[end].para();
-                if (!q || !q->list) break;
+                if (!q || !q->list || kept_list(q->list->num)) break;
                 if (q->list->level == 0) {
                     if (top && *top != q->list->ordered) break;
                     top = q->list->ordered;
@@ -321,6 +328,45 @@ private:
         return doc::para::InlineObject(doc::para::obj::CommentStart{id});
     }
 
+    // The document's list instance for an instance of the flow's own lists, made on first use
+    // with a copy of its definition; none when the flow has no such instance.
+    std::optional<std::uint32_t> kept_list(std::uint32_t num) {
+        if (num == 0 || !lists_) return std::nullopt;
+        if (auto it = kept_nums_.find(num); it != kept_nums_.end()) return it->second;
+        const doc::numbering::Num* n = lists_->num(num);
+        const doc::numbering::AbstractNum* a = n ? lists_->abstract_num(n->abstractId) : nullptr;
+        if (!a) return std::nullopt;
+        find_next_ids();
+        std::uint32_t aid = 0;
+        if (auto it = kept_abstracts_.find(a->id); it != kept_abstracts_.end()) {
+            aid = it->second;
+        } else {
+            doc::numbering::AbstractNum copy = *a;
+            copy.id = aid = next_ids_->first++;
+            kept_abstracts_.emplace(a->id, aid);
+            d_.numbering.abstracts.mut().push_back(std::move(copy));
+        }
+        doc::numbering::Num copy = *n;
+        copy.id = next_ids_->second++;
+        if (next_ids_->second == 0) next_ids_->second = 1;
+        copy.abstractId = aid;
+        kept_nums_.emplace(num, copy.id);
+        d_.numbering.nums.mut().push_back(copy);
+        return copy.id;
+    }
+
+    void find_next_ids() {
+        if (next_ids_) return;
+        std::uint32_t aid = 0, nid = 0;
+        bool any = false;
+        for (const auto& x : d_.numbering.abstracts) {
+            aid = any ? std::max(aid, x.id) : x.id;
+            any = true;
+        }
+        for (const auto& x : d_.numbering.nums) nid = std::max(nid, x.id);
+        next_ids_ = std::pair{any ? aid + 1 : 0u, nid + 1 == 0 ? 1u : nid + 1};
+    }
+
     std::uint32_t new_list(const std::vector<FBlock>& in, std::size_t from, std::size_t to) {
         std::array<std::optional<bool>, 9> kinds;
         const bool first = in[from].para()->list->ordered;
@@ -339,16 +385,7 @@ private:
             if (kinds[i].value_or(first)) pattern |= static_cast<std::uint16_t>(1u << i);
         // The next free ids are found once and then counted on: a long flow makes one list per
         // run of list paragraphs, and scanning every earlier list each time is quadratic.
-        if (!next_ids_) {
-            std::uint32_t aid = 0, nid = 0;
-            bool any = false;
-            for (const auto& x : d_.numbering.abstracts) {
-                aid = any ? std::max(aid, x.id) : x.id;
-                any = true;
-            }
-            for (const auto& x : d_.numbering.nums) nid = std::max(nid, x.id);
-            next_ids_ = std::pair{any ? aid + 1 : 0u, nid + 1 == 0 ? 1u : nid + 1};
-        }
+        find_next_ids();
         std::uint32_t nid = next_ids_->second++;
         if (next_ids_->second == 0) next_ids_->second = 1;
         doc::numbering::Num n;
@@ -413,6 +450,9 @@ private:
     doc::SharePool<doc::Cow<props::CharProps>> char_pool_;
     doc::SharePool<doc::Cow<props::ParaProps>> para_pool_;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> next_ids_;  // (abstract list, list instance)
+    const doc::numbering::Numbering* lists_ = nullptr;
+    // The flow's list instances and definitions already copied, by their ids in the flow.
+    std::map<std::uint32_t, std::uint32_t> kept_nums_, kept_abstracts_;
     // The definition made for each pattern of numbered levels, and the start of each level.
     std::map<std::uint16_t, std::pair<std::uint32_t, std::vector<std::pair<std::uint8_t, std::uint32_t>>>> definitions_;
     std::map<std::pair<std::uint8_t, RevMark>, std::uint32_t> revisions_;
@@ -502,6 +542,7 @@ doc::Document build(doc::section::SectionProps page, const Flow& flow, std::vect
     if (code) d.styles.upsert(code_style());
     FlowBuilder builder(d);
     builder.release_built(owned);
+    builder.keep_lists(&flow.lists);
     builder.report_to(losses, true);
     d.body = doc::Blocks(builder.blocks(flow.blocks, 0));
     d.core.title = flow.meta.title;

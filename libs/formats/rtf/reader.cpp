@@ -640,7 +640,10 @@ private:
     void end_section();
     void end_picture();
     void end_bookmark();
-    // Counts the note whose group has closed: an endnote when it said \ftnalt.
+    // A note's text goes to an output of its own until its group closes; then the note stands
+    // in the paragraph at its mark (an endnote when it said \ftnalt). A note passed over is
+    // counted instead.
+    void start_note();
     void end_note();
 
     St state_;
@@ -663,14 +666,30 @@ private:
     SecFmt doc_page_, section_page_, scratch_page_;
     char cell_side_ = 0;
 
-    // How each level of a list labels its items: a bullet, a number, or nothing (\levelnfc255,
-    // as headings' outline numbering often has it: those paragraphs are no list items).
-    enum class Label : std::uint8_t { bullet, number, none };
-    std::vector<Label> list_levels_;
+    // The lists of the list table: each level's number format, label, start and indents.
+    std::vector<doc::numbering::Level> list_levels_;
     std::int32_t list_id_ = 0;
-    std::map<std::int32_t, std::vector<Label>> lists_;
+    std::map<std::int32_t, std::vector<doc::numbering::Level>> lists_;
+    // The list overrides (\ls numbers): the list each names and the levels it starts afresh.
+    struct ListOverride {
+        std::int32_t list = 0;
+        std::vector<std::pair<std::uint8_t, std::uint32_t>> starts;
+    };
     std::int32_t override_list_id_ = 0;
-    std::map<std::int32_t, std::int32_t> overrides_;
+    std::vector<std::pair<std::uint8_t, std::uint32_t>> override_starts_;
+    std::size_t override_levels_ = 0;     // the \lfolevel groups of the override being read
+    bool override_start_at_ = false;      // the current \lfolevel said \listoverridestartat
+    std::map<std::int32_t, ListOverride> overrides_;
+    // The open \leveltext group (its depth) and the characters read in it.
+    std::optional<std::size_t> level_text_depth_;
+    std::u32string level_text_;
+    void end_level_text();
+    // The flow's list instance for an override, made on its first paragraph: 0 when the override
+    // or its list is unknown.
+    std::uint32_t list_instance(std::int32_t override_number);
+    doc::numbering::Numbering flow_lists_;
+    std::map<std::int32_t, std::uint32_t> instances_;        // by override number
+    std::map<std::int32_t, std::uint32_t> list_abstracts_;   // by list id
 
     std::string font_name_;
     std::int32_t font_number_ = 0;
@@ -714,10 +733,11 @@ private:
     std::optional<std::uint8_t> hex_nibble_;
 
     // What is passed over, by kind; the open \footnote group (its depth, and whether \ftnalt made
-    // it an endnote) and the open shape instructions (their depth, and whether their picture or
+    // it an endnote), read or passed over, and the open shape instructions (their depth, and whether their picture or
     // text box was counted).
     doc::Losses left_out_;
     std::optional<std::pair<std::size_t, bool>> note_;
+    std::unique_ptr<Output> note_body_;  // the body's output while a note's text is read
     std::optional<std::size_t> shape_depth_;
     bool shape_counted_ = false;
 };
@@ -921,6 +941,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
         o.default_font = f->second;
     o.flow.blocks = std::move(out_.blocks);
     o.flow.meta = std::move(meta_);
+    o.flow.lists = std::move(flow_lists_);
     o.sections = std::move(done_sections_);
     o.facing_pages = facing_pages_;
     o.left_out = left_out_;
@@ -962,6 +983,7 @@ void Reader::close_group() {
             stack_.pop_back();
             if (pict_depth_ && depth() < *pict_depth_) end_picture();
             if (bookmark_ && depth() < bookmark_->first) end_bookmark();
+            if (level_text_depth_ && depth() < *level_text_depth_) end_level_text();
             state_ = std::move(popped);
             if (header_footer_ && depth() < header_footer_->first) end_header_footer();
             if (note_ && depth() < note_->first) end_note();
@@ -1066,10 +1088,10 @@ void Reader::ch(char32_t c) {
 // ---------------------------------------------------------------- destinations
 
 void Reader::word(std::string_view name, bool has_param, std::int32_t param, bool star, bool group_start) {
+    if (note_ && name == "ftnalt") note_->second = true;
     if (state_.dest == Dest::Skip) {
         // Inside a note passed over: \ftnalt makes it an endnote. Inside a shape's instructions:
         // a picture or the text of a text box, which are passed over with them.
-        if (note_ && name == "ftnalt") note_->second = true;
         if (shape_depth_ && !shape_counted_ && (name == "pict" || name == "shptxt")) {
             left_out_.leave_out(name == "pict" ? doc::LeftOut::floatingPicture : doc::LeftOut::textBox);
             shape_counted_ = true;
@@ -1245,7 +1267,16 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
             return true;
         }
     }
-    if (name == "footnote" && !note_) note_ = std::make_pair(depth(), false);
+    if (name == "footnote" && note_ && note_body_) left_out_.leave_out(doc::LeftOut::footnote);  // a note in a note
+    if (name == "footnote" && !note_) {
+        note_ = std::make_pair(depth(), false);
+        // A note of the body or of a table cell is read; one in a header or footer, or inside
+        // another destination, is passed over.
+        if (!header_footer_ && state_.dest == Dest::Text) {
+            start_note();
+            return true;
+        }
+    }
     if (name == "annotation") left_out_.leave_out(doc::LeftOut::comment);
     if (name == "shpinst" && !shape_depth_) {
         shape_depth_ = depth();
@@ -1287,24 +1318,141 @@ bool Reader::unicode_word(std::string_view name, bool has_param, std::int32_t pa
 
 void Reader::list_word(std::string_view name, std::int32_t p) {
     if (state_.dest == Dest::ListTable) {
+        if (level_text_depth_ && depth() >= *level_text_depth_) {
+            if (name == "u" || name == "uc") unicode_word(name, true, p);
+            return;
+        }
         if (name == "list") {
             list_levels_.clear();
             list_id_ = 0;
         } else if (name == "listlevel") {
-            if (list_levels_.size() < 9) list_levels_.push_back(Label::number);
-        } else if (name == "levelnfc" || name == "levelnfcn") {
-            if (!list_levels_.empty())
-                list_levels_.back() = p == 23 ? Label::bullet : p == 255 ? Label::none : Label::number;
+            if (list_levels_.size() < 9) {
+                const auto i = static_cast<std::uint8_t>(list_levels_.size());
+                static const auto numbered =
+                    doc::numbering::levels_for(doc::numbering::ListKind{doc::numbering::ListKind::number});
+                doc::numbering::Level lv = numbered[i];
+                lv.format = doc::NumFormat::decimal;
+                lv.text = "%" + std::to_string(i + 1) + ".";
+                list_levels_.push_back(std::move(lv));
+            }
         } else if (name == "listid") {
             list_id_ = p;
             if (lists_.size() < kMaxTable || lists_.contains(p)) lists_[p] = list_levels_;
+        } else if (!list_levels_.empty()) {
+            doc::numbering::Level& lv = list_levels_.back();
+            using NF = doc::NumFormat;
+            if (name == "levelnfc" || name == "levelnfcn") {
+                lv.format = p >= 0 && p <= 7 ? NF(static_cast<NF::Value>(p))
+                            : p == 22        ? NF(NF::decimalZero)
+                            : p == 23        ? NF(NF::bullet)
+                            : p == 255       ? NF(NF::none)
+                                             : NF(NF::decimal);
+            } else if (name == "levelstartat") {
+                lv.start = static_cast<std::uint32_t>(std::max(p, 0));
+            } else if (name == "leveltext") {
+                level_text_depth_ = depth();
+                level_text_.clear();
+            } else if (name == "levelfollow") {
+                using S = doc::numbering::LevelSuffix;
+                lv.suffix = p == 1 ? S::space : p == 2 ? S::nothing : S::tab;
+            } else if (name == "leveljc" || name == "leveljcn") {
+                lv.align = p == 1 ? props::Align::center : p == 2 ? props::Align::right : props::Align::left;
+            } else if (name == "levelnorestart") {
+                lv.restart = false;
+            } else if (name == "levellegal") {
+                lv.legal = p != 0;
+            } else if (name == "li" || name == "lin") {
+                lv.indent = static_cast<float>(std::clamp(p, -31680, 31680)) / 20;
+            } else if (name == "fi") {
+                lv.hanging = static_cast<float>(-std::clamp(p, -31680, 31680)) / 20;
+            }
         }
-    } else {
-        if (name == "listid")
-            override_list_id_ = p;
-        else if (name == "ls" && (overrides_.size() < kMaxTable || overrides_.contains(p)))
-            overrides_[p] = override_list_id_;
+        return;
     }
+    if (name == "listoverride") {
+        override_starts_.clear();
+        override_levels_ = 0;
+    } else if (name == "listid") {
+        override_list_id_ = p;
+    } else if (name == "lfolevel") {
+        ++override_levels_;
+        override_start_at_ = false;
+    } else if (name == "listoverridestartat") {
+        override_start_at_ = true;
+    } else if (name == "levelstartat" && override_start_at_ && override_levels_ > 0 && override_levels_ <= 9) {
+        override_starts_.emplace_back(static_cast<std::uint8_t>(override_levels_ - 1),
+                                      static_cast<std::uint32_t>(std::max(p, 0)));
+    } else if (name == "ls") {
+        if (overrides_.size() < kMaxTable || overrides_.contains(p))
+            overrides_[p] = ListOverride{override_list_id_, override_starts_};
+    }
+}
+
+// A level's label as the file writes it: a count, then that many characters, the characters
+// below 9 standing for the numbers of those levels.
+void Reader::end_level_text() {
+    level_text_depth_.reset();
+    if (list_levels_.empty() || level_text_.empty()) return;
+    const std::u32string t = std::exchange(level_text_, {});
+    std::u32string_view chars = std::u32string_view(t).substr(1);
+    // A count beyond the characters given stops at the group's closing semicolon.
+    if (!chars.empty() && chars.back() == U';' && t[0] >= chars.size()) chars.remove_suffix(1);
+    chars = chars.substr(0, std::min<std::size_t>(t[0], chars.size()));
+    std::string label;
+    for (char32_t c : chars) {
+        if (c < 9) {
+            label += "%" + std::to_string(c + 1);
+            continue;
+        }
+        // Symbol and Wingdings bullets, which the file gives in the fonts' private range.
+        if (c >= 0xF020 && c <= 0xF0FF) {
+            switch (c) {
+            case 0xF0B7:
+                c = U'\u2022';
+                break;
+            case 0xF0A7:
+                c = U'\u25AA';
+                break;
+            case 0xF0D8:
+                c = U'\u27A2';
+                break;
+            case 0xF0FC:
+                c = U'\u2713';
+                break;
+            case 0xF076:
+                c = U'\u2756';
+                break;
+            default:
+                c -= 0xF000;
+                break;
+            }
+        }
+        base::utf8::append(label, c);
+    }
+    list_levels_.back().text = std::move(label);
+}
+
+std::uint32_t Reader::list_instance(std::int32_t override_number) {
+    if (auto it = instances_.find(override_number); it != instances_.end()) return it->second;
+    const auto o = overrides_.find(override_number);
+    if (o == overrides_.end()) return 0;
+    const auto l = lists_.find(o->second.list);
+    if (l == lists_.end() || l->second.empty()) return 0;
+    auto a = list_abstracts_.find(l->first);
+    if (a == list_abstracts_.end()) {
+        doc::numbering::AbstractNum def;
+        def.id = static_cast<std::uint32_t>(flow_lists_.abstracts.size());
+        def.levels = l->second;
+        a = list_abstracts_.emplace(l->first, def.id).first;
+        flow_lists_.abstracts.mut().push_back(std::move(def));
+    }
+    doc::numbering::Num n;
+    n.id = static_cast<std::uint32_t>(flow_lists_.nums.size() + 1);
+    n.abstractId = a->second;
+    n.startOverrides = o->second.starts;
+    flow_lists_.nums.mut().push_back(n);
+    instances_.emplace(override_number, n.id);
+    return n.id;
 }
 
 std::optional<Rgb> Reader::color_at(std::int32_t p) const {
@@ -1794,8 +1942,15 @@ void Reader::text(std::string_view s) {
     case Dest::BookmarkName:
         if (bookmark_ && bookmark_->second.size() <= 255) bookmark_->second += s;
         return;
-    case Dest::Skip:
     case Dest::ListTable:
+        if (level_text_depth_ && depth() >= *level_text_depth_ && level_text_.size() < 256)
+            for (std::size_t i = 0; i < s.size();) {
+                const auto d = base::utf8::decode(s, i);
+                level_text_ += d.cp;
+                i += d.len;
+            }
+        return;
+    case Dest::Skip:
     case Dest::ListOverrideTable:
         return;
     }
@@ -1871,10 +2026,39 @@ model::RevMark Reader::rev_mark(std::int32_t author, std::int32_t dttm) const {
 
 // ---------------------------------------------------------------- structure
 
+void Reader::start_note() {
+    note_body_ = std::make_unique<Output>(std::exchange(out_, Output{}));
+    state_.in_table = false;
+}
+
 void Reader::end_note() {
     if (!note_) return;
-    left_out_.leave_out(note_->second ? doc::LeftOut::endnote : doc::LeftOut::footnote);
+    const bool endnote = note_->second;
     note_.reset();
+    if (!note_body_) {
+        left_out_.leave_out(endnote ? doc::LeftOut::endnote : doc::LeftOut::footnote);
+        return;
+    }
+    if (out_.para_has_text || !out_.para.inlines.empty()) end_para(0);
+    close_tables(0);
+    Output text = std::exchange(out_, std::move(*note_body_));
+    note_body_.reset();
+    // A note holds paragraphs only: those of a table in it follow one another.
+    model::Note note;
+    note.endnote = endnote;
+    auto take = [&](auto& self, std::vector<FBlock>& blocks) -> void {
+        for (FBlock& b : blocks) {
+            if (Para* p = b.para()) {
+                note.paras.push_back(std::move(*p));
+            } else if (model::FTable* t = b.table()) {
+                for (auto& row : t->rows)
+                    for (Cell& c : row) self(self, c.blocks);
+            }
+        }
+    };
+    take(take, text.blocks);
+    out_.para.inlines.emplace_back(std::move(note));
+    out_.para_has_text = true;
 }
 
 void Reader::start_header_footer(bool footer, std::uint8_t variant) {
@@ -1971,10 +2155,17 @@ void Reader::end_para(std::size_t depth) {
     if (state_.borders.any_visible()) p.borders = state_.borders;
     if (state_.list_override) {
         const std::uint8_t lv = std::min<std::uint8_t>(state_.list_level, 8);
-        Label label = Label::bullet;
+        const doc::numbering::Level* level = nullptr;
         if (auto o = overrides_.find(*state_.list_override); o != overrides_.end())
-            if (auto l = lists_.find(o->second); l != lists_.end() && lv < l->second.size()) label = l->second[lv];
-        if (label != Label::none) p.list = model::ListMark{label == Label::number, lv};
+            if (auto l = lists_.find(o->second.list); l != lists_.end() && lv < l->second.size())
+                level = &l->second[lv];
+        // A level that shows no label (as headings' outline numbering often has) makes no list item.
+        const bool unlabelled = level && level->format == doc::NumFormat::none && base::is_blank(level->text);
+        if (!unlabelled) {
+            const bool numbered = level && level->format != doc::NumFormat::bullet &&
+                                  level->format != doc::NumFormat::none;
+            p.list = model::ListMark{numbered, lv, 0, level ? list_instance(*state_.list_override) : 0};
+        }
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;

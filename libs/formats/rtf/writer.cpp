@@ -233,6 +233,7 @@ private:
         }
         bool run_open = false;
         int run_level0 = -1;  // the flag of the run's level-0 items, -1 before the first
+        std::uint32_t run_num = 0;  // the document's list the run's items belong to
         std::size_t list_number = 0;
         model::ListCounter counters;
         model::ListRun run;
@@ -261,9 +262,13 @@ private:
             }
             const bool ordered = p.list->ordered;
             const std::uint8_t level = std::min<std::uint8_t>(p.list->level, 8);
-            // A list that starts counting again at one of its levels gets a list of its own.
+            // A list that starts counting again at one of its levels gets a list of its own, and so
+            // does each of the document's lists: items of another list between two of one list's
+            // items would otherwise count as its own items there.
             const bool restarts = run.breaks(*p.list);
-            if (!run_open || restarts || (level == 0 && run_level0 >= 0 && (run_level0 == 1) != ordered)) {
+            const bool other_list = run_open && p.list->num != run_num;
+            if (!run_open || restarts || other_list ||
+                (level == 0 && run_level0 >= 0 && (run_level0 == 1) != ordered)) {
                 ListDef def;
                 def.numbered.fill(ordered);
                 def.start.fill(1);
@@ -274,6 +279,7 @@ private:
                     const Para* q = list[j].para();
                     if (!q || !q->list) break;
                     if (scan.breaks(*q->list) && j > i) break;
+                    if (q->list->num != p.list->num) break;
                     const std::size_t l = std::min<std::size_t>(q->list->level, 8);
                     if (l == 0) {
                         if (scan_level0 && *scan_level0 != q->list->ordered) break;
@@ -292,6 +298,7 @@ private:
                 counters = {};
                 run_open = true;
                 run_level0 = -1;
+                run_num = p.list->num;
             }
             if (level == 0) run_level0 = ordered ? 1 : 0;
             const std::string label = counters.label(ordered, p.list->level, p.list->number);
@@ -426,7 +433,11 @@ private:
         // The reference mark carries the tracked change it is part of.
         out += "{" + change_words(n.ins.get(), n.del.get()) + "\\super\\chftn}{\\footnote";
         if (n.endnote) out += "\\ftnalt";
-        out += "\\pard\\plain{\\super\\chftn} ";
+        // The mark, then a space unless the note's text begins with one (as it does when the
+        // note was read from a file that spaced it so).
+        const std::string first = n.paras.empty() ? std::string() : n.paras.front().text();
+        out += "\\pard\\plain{\\super\\chftn}";
+        if (!first.starts_with(' ') && !first.starts_with('\t')) out += " ";
         for (std::size_t k = 0; k < n.paras.size(); ++k) {
             if (k) out += "\\par\\pard\\plain ";
             std::vector<model::Inline> storage;

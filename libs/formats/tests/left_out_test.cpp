@@ -79,8 +79,8 @@ TEST(LeftOut, RealFilesCountWhatTheReaderPassesOver) {
         {"odt/HeaderFooter.odt", {0, 0, 0, 0, 1, 0, 1}},
         // Its footnote and endnote are read.
         {"odt/footnote.odt", {}},
-        // Its header and footer are read; its footnote and text box are not.
-        {"rtf/testRTFVarious.rtf", {0, 0, 1, 0, 0, 1, 0}},
+        // Its header, footer and footnote are read; its text box is not.
+        {"rtf/testRTFVarious.rtf", {0, 0, 0, 0, 0, 1, 0}},
         // Nothing of these is left out.
         {"odt/mergedCells.odt", {}},
         {"rtf/ListGoogle.rtf", {}},
@@ -169,9 +169,13 @@ TEST(LeftOut, RtfCountsEachKind) {
         "89504e470d0a1a0a0000000d494844520000000200000001080600000"
         "0f478d4fa0000000d49444154789c63f8cfc0f01f0005000201e6c8d6e60000000049454e44ae426082";
     const Case cases[] = {
-        {"a footnote and an endnote with their marks",
+        {"a footnote and an endnote with their marks, both read",
          R"({\rtf1\ansi A{\super\chftn}{\footnote\pard{\super\chftn} Foot}B{\super\chftn}{\footnote\ftnalt\pard End}\par})",
-         {0, 0, 1, 1, 0, 0, 0}},
+         {}},
+        {"a footnote and an endnote in a header, and a note in a note",
+         R"({\rtf1\ansi{\header\pard H{\footnote\pard Foot}{\footnote\ftnalt\pard End}\par})"
+         R"(A{\footnote\pard Outer{\footnote\pard Inner}}\par})",
+         {0, 0, 2, 1, 0, 0, 0}},
         {"a comment",
          R"({\rtf1\ansi A{\*\atnid ab}{\*\atnauthor Ann}\chatn{\*\annotation\pard Check this}\par})",
          {0, 0, 0, 0, 1, 0, 0}},

@@ -1,0 +1,50 @@
+// RTF lists and notes in the real program: a file's nested items keep their list's numbers
+// across the list between them, a level's own label text stays, and a footnote stands at its
+// mark. Driven through the control channel under a display; QW_KEEP_SHOTS keeps the pictures.
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "program_driver.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
+#include "window_shots.hpp"
+
+namespace rtf_lists_program_test {
+
+using namespace quirewell::testing;
+
+TEST(RtfListsProgram, ListLabelsAndTheNoteMarkOfRealFiles) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_rtf_lists_program_");
+    Shots shots("rtf_lists");
+    struct Case {
+        const char* file;
+        std::vector<std::string> lines;  // lines of the program's text export
+    } cases[] = {
+        {"testRTFListDesktop.rtf", {"\t1.\ta\r\n", "\t2.\tb\r\n", "\t3.\tc", "1.\tone\r\n", "3.\tthree\r\n"}},
+        {"testRTFVarious.rtf", {"Footnote appears here1\r\n", "1)\tNumber bullet 1\r\n", "3)\tNumber bullet 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path rtf = folder / c.file;
+        fs::copy_file(fs::path(testdata_dir()) / "rtf" / c.file, rtf);
+        Program p({}, {rtf.string()});
+        ASSERT_TRUE(p.started());
+        frames(p);
+        p.call("ui.notice", {{"answer", "ok"}});  // the text box the file's reading passes over
+        frames(p);
+        auto shot = shots.take(p, fs::path(c.file).stem().string());
+        ASSERT_TRUE(shot);
+        const Json page = p.call("ui.render", {{"page", 1}, {"scale", 1}, {"path", (shots.dir / (fs::path(c.file).stem().string() + "-page1.png")).string()}});
+        EXPECT_EQ(page["ok"], true) << page.dump();
+        const fs::path copy = folder / (fs::path(c.file).stem().string() + ".txt");
+        const Json saved = run(p, "file.save", {{"path", copy.string()}});
+        ASSERT_EQ(saved["ok"], true) << saved.dump();
+        const std::string text = file_bytes(copy);
+        for (const std::string& line : c.lines) EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+}
+
+}  // namespace rtf_lists_program_test
