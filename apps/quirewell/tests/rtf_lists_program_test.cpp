@@ -37,7 +37,10 @@ TEST(RtfListsProgram, ListLabelsAndTheNoteMarkOfRealFiles) {
         frames(p);
         auto shot = shots.take(p, fs::path(c.file).stem().string());
         ASSERT_TRUE(shot);
-        const Json page = p.call("ui.render", {{"page", 1}, {"scale", 1}, {"path", (shots.dir / (fs::path(c.file).stem().string() + "-page1.png")).string()}});
+        const Json page =
+            p.call("ui.render", {{"page", 1},
+                                 {"scale", 1},
+                                 {"path", (shots.dir / (fs::path(c.file).stem().string() + "-page1.png")).string()}});
         EXPECT_EQ(page["ok"], true) << page.dump();
         const fs::path copy = folder / (fs::path(c.file).stem().string() + ".txt");
         const Json saved = run(p, "file.save", {{"path", copy.string()}});

@@ -677,8 +677,8 @@ private:
     };
     std::int32_t override_list_id_ = 0;
     std::vector<std::pair<std::uint8_t, std::uint32_t>> override_starts_;
-    std::size_t override_levels_ = 0;     // the \lfolevel groups of the override being read
-    bool override_start_at_ = false;      // the current \lfolevel said \listoverridestartat
+    std::size_t override_levels_ = 0;  // the \lfolevel groups of the override being read
+    bool override_start_at_ = false;   // the current \lfolevel said \listoverridestartat
     std::map<std::int32_t, ListOverride> overrides_;
     // The open \leveltext group (its depth) and the characters read in it.
     std::optional<std::size_t> level_text_depth_;
@@ -688,8 +688,8 @@ private:
     // or its list is unknown.
     std::uint32_t list_instance(std::int32_t override_number);
     doc::numbering::Numbering flow_lists_;
-    std::map<std::int32_t, std::uint32_t> instances_;        // by override number
-    std::map<std::int32_t, std::uint32_t> list_abstracts_;   // by list id
+    std::map<std::int32_t, std::uint32_t> instances_;       // by override number
+    std::map<std::int32_t, std::uint32_t> list_abstracts_;  // by list id
 
     std::string font_name_;
     std::int32_t font_number_ = 0;
@@ -2162,8 +2162,8 @@ void Reader::end_para(std::size_t depth) {
         // A level that shows no label (as headings' outline numbering often has) makes no list item.
         const bool unlabelled = level && level->format == doc::NumFormat::none && base::is_blank(level->text);
         if (!unlabelled) {
-            const bool numbered = level && level->format != doc::NumFormat::bullet &&
-                                  level->format != doc::NumFormat::none;
+            const bool numbered =
+                level && level->format != doc::NumFormat::bullet && level->format != doc::NumFormat::none;
             p.list = model::ListMark{numbered, lv, 0, level ? list_instance(*state_.list_override) : 0};
         }
     }

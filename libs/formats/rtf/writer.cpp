@@ -232,7 +232,7 @@ private:
             return;
         }
         bool run_open = false;
-        int run_level0 = -1;  // the flag of the run's level-0 items, -1 before the first
+        int run_level0 = -1;        // the flag of the run's level-0 items, -1 before the first
         std::uint32_t run_num = 0;  // the document's list the run's items belong to
         std::size_t list_number = 0;
         model::ListCounter counters;

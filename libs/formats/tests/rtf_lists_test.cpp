@@ -82,7 +82,8 @@ TEST(RtfLists, TheDesktopFilesNestedItemsCountOnAcrossTheListBetweenThem) {
     EXPECT_EQ(nums[0], nums[1]);
     // The text export labels them alike.
     const std::string text = txt::export_(d);
-    for (const char* line : {"\t1.\ta\r\n", "\t2.\tb\r\n", "\t3.\tc\r\n"}) EXPECT_NE(text.find(line), std::string::npos) << line;
+    for (const char* line : {"\t1.\ta\r\n", "\t2.\tb\r\n", "\t3.\tc\r\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
 // The numbered list of this file writes its level text as "number, closing parenthesis".
@@ -116,20 +117,29 @@ TEST(RtfLists, NumberFormatsLevelTextsAndStarts) {
         {"upper letter", "\\levelnfc3{\\leveltext\\'02\\'00.;}", "", "\\ls1 x\\par\\ls1 y\\par", {"A.", "B."}},
         {"letter in parentheses", "\\levelnfc4{\\leveltext\\'03(\\'00);}", "", "\\ls1 x\\par", {"(a)"}},
         {"leading zero", "\\levelnfc22{\\leveltext\\'02\\'00.;}", "", "\\ls1 x\\par", {"01."}},
-        {"start at 5", "\\levelnfc0\\levelstartat5{\\leveltext\\'02\\'00.;}", "", "\\ls1 x\\par\\ls1 y\\par",
+        {"start at 5",
+         "\\levelnfc0\\levelstartat5{\\leveltext\\'02\\'00.;}",
+         "",
+         "\\ls1 x\\par\\ls1 y\\par",
          {"5.", "6."}},
         {"symbol bullet", "\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}\\f1", "", "\\ls1 x\\par", {"\u2022"}},
         {"bullet of the text", "\\levelnfc23{\\leveltext\\'01\\u9679 ?;}", "", "\\ls1 x\\par", {"\u25CF"}},
-        {"both levels' numbers", "\\levelnfc0{\\leveltext\\'02\\'00.;}",
-         "\\levelnfc0{\\leveltext\\'03\\'00.\\'01;}", "\\ls1 x\\par\\ls1\\ilvl1 y\\par\\ls1\\ilvl1 z\\par",
+        {"both levels' numbers",
+         "\\levelnfc0{\\leveltext\\'02\\'00.;}",
+         "\\levelnfc0{\\leveltext\\'03\\'00.\\'01;}",
+         "\\ls1 x\\par\\ls1\\ilvl1 y\\par\\ls1\\ilvl1 z\\par",
          {"1.", "1.1", "1.2"}},
         {"no number: no list item", "\\levelnfc255{\\leveltext\\'00;}", "", "\\ls1 x\\par", {""}},
         {"a count beyond the text", "\\levelnfc0{\\leveltext\\'09\\'00);}", "", "\\ls1 x\\par", {"1)"}},
-        {"an override the table does not have: a bullet", "\\levelnfc0{\\leveltext\\'02\\'00.;}", "",
-         "\\ls5 x\\par", {"\u2022"}},
+        {"an override the table does not have: a bullet",
+         "\\levelnfc0{\\leveltext\\'02\\'00.;}",
+         "",
+         "\\ls5 x\\par",
+         {"\u2022"}},
     };
     for (const Case& c : cases) {
-        const std::string rtf = list_rtf(c.level0, c.level1, "{\\listoverride\\listid7\\listoverridecount0\\ls1}", c.body);
+        const std::string rtf =
+            list_rtf(c.level0, c.level1, "{\\listoverride\\listid7\\listoverridecount0\\ls1}", c.body);
         auto d = import(rtf);
         ASSERT_TRUE(d) << c.name;
         const auto items = labelled(*d);
@@ -145,8 +155,9 @@ TEST(RtfLists, OverridesContinueOrStartAfresh) {
     const std::string bullets =
         "{\\list\\listtemplateid10{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid8}";
     auto rtf_with = [&](const std::string& second) {
-        std::string rtf = list_rtf(level, "", "{\\listoverride\\listid7\\listoverridecount0\\ls1}" + second +
-                                                  "{\\listoverride\\listid8\\listoverridecount0\\ls3}",
+        std::string rtf = list_rtf(level, "",
+                                   "{\\listoverride\\listid7\\listoverridecount0\\ls1}" + second +
+                                       "{\\listoverride\\listid8\\listoverridecount0\\ls3}",
                                    body);
         rtf.insert(rtf.find("}}{\\*\\listoverridetable"), "}" + bullets);
         rtf.erase(rtf.find("}{\\*\\listoverridetable") - 1, 1);
@@ -158,7 +169,8 @@ TEST(RtfLists, OverridesContinueOrStartAfresh) {
         std::vector<std::string> labels;
     } cases[] = {
         {"continues", "{\\listoverride\\listid7\\listoverridecount0\\ls2}", {"1.", "2.", "\u2022", "3.", "4."}},
-        {"starts afresh", "{\\listoverride\\listid7\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat1}\\ls2}",
+        {"starts afresh",
+         "{\\listoverride\\listid7\\listoverridecount1{\\lfolevel\\listoverridestartat\\levelstartat1}\\ls2}",
          {"1.", "2.", "\u2022", "3.", "1."}},
     };
     for (const Case& c : cases) {
@@ -178,8 +190,8 @@ TEST(RtfLists, TheDesktopFilesListsSurviveASaveAsRtf) {
     std::vector<std::string> labels;
     for (const auto& [text, label] : labelled(*back))
         if (!label.empty()) labels.push_back(label);
-    EXPECT_EQ(labels, (std::vector<std::string>{"1.", "2.", "3.", "\u2022", "\u2022", "\u2022", "a.", "\u2022", "\u2022",
-                                                "b.", "c."}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"1.", "2.", "3.", "\u2022", "\u2022", "\u2022", "a.", "\u2022",
+                                                "\u2022", "b.", "c."}));
 }
 
 }  // namespace

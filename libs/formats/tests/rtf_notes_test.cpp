@@ -72,7 +72,8 @@ TEST(RtfNotes, NotesOfTheBodyAndOfTablesAreReadOthersPassedOver) {
         {"a footnote and an endnote",
          R"({\rtf1\ansi A{\super\chftn}{\footnote\pard\plain{\super\chftn} Foot\par Second}B{\super\chftn}{\footnote\ftnalt\pard End}C\par})",
          {{"A", doc::PartKind::footnote, " Foot/Second"}, {"A\uFFFCB", doc::PartKind::endnote, " End"}},
-         "A1Bi" "C"},
+         "A1Bi"
+         "C"},
         {"the note's formatting ends with it",
          R"({\rtf1\ansi A{\footnote\pard\b Foot}B\par})",
          {{"A", doc::PartKind::footnote, " Foot"}},
@@ -81,10 +82,7 @@ TEST(RtfNotes, NotesOfTheBodyAndOfTablesAreReadOthersPassedOver) {
          R"({\rtf1\ansi\trowd\cellx2000\intbl A{\footnote\pard Foot}\cell\row\pard B\par})",
          {},
          "A1\r\nB"},
-        {"a note in a header is passed over",
-         R"({\rtf1\ansi{\header\pard H{\footnote\pard Foot}\par}A\par})",
-         {},
-         "A"},
+        {"a note in a header is passed over", R"({\rtf1\ansi{\header\pard H{\footnote\pard Foot}\par}A\par})", {}, "A"},
     };
     for (const Case& c : cases) {
         auto d = import(c.rtf);
