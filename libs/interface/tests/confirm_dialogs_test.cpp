@@ -394,8 +394,9 @@ TEST(FileNotice, WhatAReaderLeftOutIsNamedByKindAndCount) {
         row += "\\cellx" + std::to_string(100 * i);
         cells += "\\intbl c" + std::to_string(i) + "\\cell ";
     }
-    put(path, "{\\rtf1\\ansi " + row + cells +
-                  "\\row\\pard A{\\footnote\\pard One}{\\footnote\\pard Two}{\\*\\annotation\\pard C}\\par}");
+    // Notes in a header are not read (those in the body are).
+    put(path, "{\\rtf1\\ansi {\\header\\pard H{\\footnote\\pard One}{\\footnote\\pard Two}\\par}" + row + cells +
+                  "\\row\\pard A{\\*\\annotation\\pard C}\\par}");
     Shell s;
     ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));
     EXPECT_EQ(
