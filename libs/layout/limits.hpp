@@ -3,11 +3,15 @@
 // it recurse without end. Each limit is part of the behaviour: changing it changes the pages.
 #include <cstddef>
 
+#include "doc/limits.hpp"
+
 namespace quirewell::layout::limits {
 
 // Paragraphs that keep-with-next chains together when a body paragraph's room is worked out.
 inline constexpr int kKeepChain = 8;
-// Tables nested in table cells that are laid out and measured; deeper ones are left out.
-inline constexpr std::size_t kTableDepth = 8;
+// Levels of tables nested in table cells that are laid out and measured, as many as the model's
+// walks reach (a deeper table's text is neither counted nor found, and not shown); deeper ones are
+// left out.
+inline constexpr std::size_t kTableDepth = doc::limits::kTableDepth;
 
 }  // namespace quirewell::layout::limits

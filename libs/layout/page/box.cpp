@@ -84,7 +84,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         path.push_back(std::uint32_t(i));
         if (i + 1 == blocks.size()) last_top = y;
         if (const auto* t = blocks[i]->table()) {
-            if (depth > limits::kTableDepth) {
+            if (depth >= limits::kTableDepth) {
                 last_top = kNoTop;
                 continue;
             }

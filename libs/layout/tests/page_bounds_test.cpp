@@ -301,7 +301,30 @@ TEST(PageBounds, TablesNestedFiftyDeepLayOutTheOuterLevels) {
     std::size_t deepest = 0;
     for (const auto& it : laid.pages[0].items)
         if (const auto* c = it.get<placed::Cell>()) deepest = std::max(deepest, c->table.size());
-    EXPECT_LE(deepest, 1u + 3 * 9) << "tables below nine levels are not laid out";
+    EXPECT_EQ(deepest, 1u + 3 * 15) << "sixteen levels of tables are laid out, no deeper";
+}
+
+// Text as deep in nested tables as the model reaches (sixteen levels) is placed on the page with
+// room of its own; the level below it, which the model neither counts nor finds, is left out.
+TEST(PageBounds, TextInTablesNestedAsDeepAsTheModelReachesIsPlaced) {
+    for (std::size_t levels : {9u, 12u, 16u, 17u}) {
+        doc::Blocks inner = {doc::para_block(line("deepest"))};
+        for (std::size_t i = 0; i < levels; ++i) inner = {doc::SharedBlock(doc::Block(one_cell(std::move(inner))))};
+        Document d;
+        d.body = std::move(inner);
+        DocLayout laid = lay(d);
+        ASSERT_EQ(laid.pages.size(), 1u) << levels;
+        const placed::Lines* deepest = nullptr;
+        for (const auto& it : laid.pages[0].items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->path.ix.size() == 3 * levels + 1) deepest = l;
+        if (levels > 16) {
+            EXPECT_EQ(deepest, nullptr) << levels;
+            continue;
+        }
+        ASSERT_NE(deepest, nullptr) << levels;
+        ASSERT_EQ(deepest->para->lines.size(), 1u) << levels << ": the word fits its cell on one line";
+        EXPECT_EQ(deepest->para->lines[0].stop, 7u) << levels;
+    }
 }
 
 TEST(PageBounds, PageCountsInBodyTextAskForOneMorePassAtMost) {
