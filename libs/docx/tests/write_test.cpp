@@ -59,6 +59,29 @@ para::Paragraph build_para(const std::vector<Item>& items) {
     return p;
 }
 
+// Page borders are written measured from the page edge, the way the pages draw a side's space,
+// so that another program puts them where we do; the space reads back unchanged.
+TEST(WriteSections, PageBordersAreMeasuredFromThePageEdge) {
+    doc::section::SectionProps s;
+    doc::props::Border side;
+    side.style = doc::props::BorderStyle::double_;
+    side.width = 1.5f;
+    side.space = 24;
+    doc::props::Borders borders;
+    borders.top = borders.left = borders.bottom = borders.right = side;
+    s.pageBorders = borders;
+    W w;
+    write::sectpr_body(w, s);
+    EXPECT_NE(w.str().find(R"(<w:pgBorders w:offsetFrom="page"><w:top w:val="double" w:sz="12" w:space="24")"),
+              std::string::npos)
+        << w.str();
+    Document d;
+    d.lastSection = s;
+    const auto back = saved_and_reopened(d).lastSection.pageBorders;
+    ASSERT_TRUE(back && back->left);
+    EXPECT_FLOAT_EQ(back->left->space, 24);
+}
+
 doc::Comment comment_of(std::string author, std::string initials, std::string date, std::uint32_t part) {
     doc::Comment c;
     c.author = std::move(author);

@@ -61,7 +61,8 @@ void sectpr_body(W& w, const section::SectionProps& s) {
                         {"w:footer", twips_text(s.footer, 0, 14'400)},
                         {"w:gutter", twips_text(s.gutter, 0, 14'400)}});
 
-    if (s.pageBorders) hooks::borders(w, "w:pgBorders", *s.pageBorders, std::nullopt, {{"w:offsetFrom", "text"}});
+    // A side's space is its distance from the page edge, as the pages draw it.
+    if (s.pageBorders) hooks::borders(w, "w:pgBorders", *s.pageBorders, std::nullopt, {{"w:offsetFrom", "page"}});
 
     if (s.lineNumbers) {
         const section::LineNumbering& ln = *s.lineNumbers;
