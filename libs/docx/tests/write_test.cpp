@@ -80,6 +80,20 @@ TEST(WriteSections, PageBordersAreMeasuredFromThePageEdge) {
     const auto back = saved_and_reopened(d).lastSection.pageBorders;
     ASSERT_TRUE(back && back->left);
     EXPECT_FLOAT_EQ(back->left->space, 24);
+
+    // Further from the edge than the format's 31 pt: measured from the text inside the 72 pt
+    // margins, and read back as it was.
+    for (auto* side : {&borders.top, &borders.left, &borders.bottom, &borders.right}) (*side)->space = 50;
+    s.pageBorders = borders;
+    W far;
+    write::sectpr_body(far, s);
+    EXPECT_NE(far.str().find(R"(<w:pgBorders w:offsetFrom="text"><w:top w:val="double" w:sz="12" w:space="22")"),
+              std::string::npos)
+        << far.str();
+    d.lastSection = s;
+    const auto far_back = saved_and_reopened(d).lastSection.pageBorders;
+    ASSERT_TRUE(far_back && far_back->bottom);
+    EXPECT_FLOAT_EQ(far_back->bottom->space, 50);
 }
 
 doc::Comment comment_of(std::string author, std::string initials, std::string date, std::uint32_t part) {
