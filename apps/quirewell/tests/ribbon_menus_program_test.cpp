@@ -221,6 +221,38 @@ TEST(RibbonMenusProgram, TableGridInsertsThatTable) {
     EXPECT_EQ(table["cols"], 4) << table.dump();
 }
 
+// The Table Design › Shading palette lists its swatches for scripts, and a click on a listed
+// swatch shades the caret's cell with that colour (the split button then offers it).
+TEST(RibbonMenusProgram, TableShadingSwatchesAreListedAndAClickShadesTheCell) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "insert.table", {{"rows", 2}, {"cols", 3}})["ok"], true);
+    const Json menu = open_menu(p, "Table Design", "table.shading");
+    const std::vector<std::string> cells = labels(menu, "cell");
+    ASSERT_GE(cells.size(), 70u) << menu.dump().substr(0, 2000);
+    const Json red = item(menu, "FF0000");
+    EXPECT_EQ(red["id"], "table.shading");
+    EXPECT_EQ(red["args"], (Json{{"color", "FF0000"}}));
+    EXPECT_TRUE(choose_item(p, menu, "FF0000").is_null()) << "the menu closes";
+    // On the page: the caret's cell is red, the cell beside it white.
+    Shots shots("table-shading-swatch");
+    Json tables;
+    ASSERT_TRUE(until([&] {
+        tables = inspect_after_frame(p)["tables"];
+        return tables.size() == 1 && tables[0]["borders"].size() == 4;
+    })) << tables.dump();
+    const auto pic = shots.take(p, "shaded");
+    ASSERT_TRUE(pic);
+    const Json& borders = tables[0]["borders"];
+    const Json& row = tables[0]["rows"][0];
+    const int y = static_cast<int>((row[0].get<float>() + row[1].get<float>()) / 2);
+    const auto between = [&](int k) { return (borders[k].get<float>() * 3 + borders[k + 1].get<float>()) / 4; };
+    EXPECT_EQ(pic->at(static_cast<int>(between(0)), y), 0xFF0000u);
+    EXPECT_EQ(pic->at(static_cast<int>(between(1)), y), 0xFFFFFFu);
+    shots.keep("", {"shaded"});
+}
+
 TEST(RibbonMenusProgram, HomeMenusRunTheirCommands) {
     REQUIRE_DISPLAY();
     Program p;

@@ -68,6 +68,7 @@ NoteProps note_pr(const El& el, bool with_format) {
 std::pair<SectionProps, std::vector<HfRef>> sectpr(const El& el) {
     SectionProps s;
     std::vector<HfRef> refs;
+    bool from_text = false;  // page borders measured from the text (the file format's default)
     for (const El* c : el.els()) {
         std::string_view n = c->name;
         if (n == "w:type") {
@@ -157,6 +158,7 @@ std::pair<SectionProps, std::vector<HfRef>> sectpr(const El& el) {
         } else if (n == "w:pgBorders") {
             PropCtx plain;
             s.pageBorders = plain.borders(*c);
+            from_text = c->attr("w:offsetFrom").value_or("text") != "page";
         } else if (n == "w:footnotePr")
             s.footnotePr = note_pr(*c, true);
         else if (n == "w:endnotePr")
@@ -169,6 +171,17 @@ std::pair<SectionProps, std::vector<HfRef>> sectpr(const El& el) {
             refs.push_back(
                 HfRef{std::string(c->attr("w:type").value_or("default")), std::string(*id), n == "w:footerReference"});
         }
+    }
+    // The pages draw a side's space from the page edge: a space measured from the text becomes
+    // the margin less that space.
+    if (from_text && s.pageBorders) {
+        const auto from_edge = [](std::optional<doc::props::Border>& side, float margin) {
+            if (side) side->space = std::max(0.0f, (std::isfinite(margin) ? margin : 0.0f) - side->space);
+        };
+        from_edge(s.pageBorders->top, s.marginTop);
+        from_edge(s.pageBorders->left, s.marginLeft);
+        from_edge(s.pageBorders->bottom, s.marginBottom);
+        from_edge(s.pageBorders->right, s.marginRight);
     }
     return {std::move(s), std::move(refs)};
 }

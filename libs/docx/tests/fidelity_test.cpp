@@ -146,6 +146,7 @@ const RedundantAttr kRedundantAttrs[] = {
     {"w:docGrid", "w:charSpace", {"0"}, "no extra character pitch unless said"},
     {"w:cols", "w:equalWidth", {"1", "true", "on"}, "columns are of equal width unless said"},
     {"w:cols", "w:sep", {"0", "false", "off"}, "no line between columns unless said"},
+    {"w:pgBorders", "w:display", {"allPages"}, "page borders are drawn on every page unless said"},
 };
 
 constexpr const char* kStyles = "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";

@@ -114,6 +114,27 @@ TEST(CorpusFlat, FlatPackagesOpen) {
     EXPECT_EQ(flat->core.title, "My Document Title");
 }
 
+// Page borders are kept as distances from the page edge, the way the pages draw them: a word
+// processor's file measured from the page keeps its spaces; the office suite's file measured from
+// the text gets the margin less the space.
+TEST(CorpusSections, PageBordersMeasuredFromThePageOrTheText) {
+    struct Case {
+        const char* file;
+        float edge;  // every side's distance from the page edge
+    } cases[] = {{"bib-chernigovka_17459.docx", 24}, {"page-borders-from-text.docx", 72.9f - 14}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto doc = read::read(read_fixture(std::string("docx/") + c.file));
+        ASSERT_TRUE(doc.has_value()) << doc.error().message();
+        const auto& borders = doc->sections().front().second->pageBorders;
+        ASSERT_TRUE(borders);
+        for (const auto* side : {&borders->top, &borders->left, &borders->bottom, &borders->right}) {
+            ASSERT_TRUE(*side);
+            EXPECT_NEAR((*side)->space, c.edge, 0.01);
+        }
+    }
+}
+
 // Document properties as python-docx reads them from the same files.
 TEST(CorpusProperties, CoreAuthorAndTitle) {
     struct Case {

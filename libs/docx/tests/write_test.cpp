@@ -59,6 +59,42 @@ para::Paragraph build_para(const std::vector<Item>& items) {
     return p;
 }
 
+// Page borders are written measured from the page edge, the way the pages draw a side's space,
+// so that another program puts them where we do; the space reads back unchanged.
+TEST(WriteSections, PageBordersAreMeasuredFromThePageEdge) {
+    // Within the format's 31 pt the space is written from the page edge; further from the edge
+    // it is written from the text inside the 72 pt margins. Either way it reads back as it was.
+    struct Case {
+        float space;
+        const char* written;
+    } cases[] = {
+        {24, R"(<w:pgBorders w:offsetFrom="page"><w:top w:val="double" w:sz="12" w:space="24")"},
+        {50, R"(<w:pgBorders w:offsetFrom="text"><w:top w:val="double" w:sz="12" w:space="22")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.space);
+        doc::props::Border side;
+        side.style = doc::props::BorderStyle::double_;
+        side.width = 1.5f;
+        side.space = c.space;
+        doc::props::Borders borders;
+        borders.top = borders.left = borders.bottom = borders.right = side;
+        doc::section::SectionProps s;
+        s.pageBorders = borders;
+        W w;
+        write::sectpr_body(w, s);
+        EXPECT_NE(w.str().find(c.written), std::string::npos) << w.str();
+        Document d;
+        d.lastSection = s;
+        const auto back = saved_and_reopened(d).lastSection.pageBorders;
+        ASSERT_TRUE(back);
+        for (const auto* read : {&back->top, &back->left, &back->bottom, &back->right}) {
+            ASSERT_TRUE(*read);
+            EXPECT_FLOAT_EQ((*read)->space, c.space);
+        }
+    }
+}
+
 doc::Comment comment_of(std::string author, std::string initials, std::string date, std::uint32_t part) {
     doc::Comment c;
     c.author = std::move(author);

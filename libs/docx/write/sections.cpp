@@ -61,7 +61,28 @@ void sectpr_body(W& w, const section::SectionProps& s) {
                         {"w:footer", twips_text(s.footer, 0, 14'400)},
                         {"w:gutter", twips_text(s.gutter, 0, 14'400)}});
 
-    if (s.pageBorders) hooks::borders(w, "w:pgBorders", *s.pageBorders, std::nullopt, {{"w:offsetFrom", "text"}});
+    // A side's space is its distance from the page edge, as the pages draw it. The format allows
+    // at most 31 pt of space: a border further from the edge is written measured from the text,
+    // its space the margin less the distance from the edge.
+    if (s.pageBorders) {
+        const doc::props::Borders& b = *s.pageBorders;
+        bool near_edge = true;
+        for (const auto* side : {&b.top, &b.left, &b.bottom, &b.right})
+            if (*side && !((*side)->space <= 31)) near_edge = false;
+        if (near_edge) {
+            hooks::borders(w, "w:pgBorders", b, std::nullopt, {{"w:offsetFrom", "page"}});
+        } else {
+            doc::props::Borders from_text = b;
+            const auto convert = [](std::optional<doc::props::Border>& side, float margin) {
+                if (side) side->space = std::clamp((std::isfinite(margin) ? margin : 0.0f) - side->space, 0.0f, 31.0f);
+            };
+            convert(from_text.top, s.marginTop);
+            convert(from_text.left, s.marginLeft);
+            convert(from_text.bottom, s.marginBottom);
+            convert(from_text.right, s.marginRight);
+            hooks::borders(w, "w:pgBorders", from_text, std::nullopt, {{"w:offsetFrom", "text"}});
+        }
+    }
 
     if (s.lineNumbers) {
         const section::LineNumbering& ln = *s.lineNumbers;

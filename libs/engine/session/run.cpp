@@ -42,6 +42,23 @@ bool may_need_repair(const doc::Document& d, const doc::Document& before) {
     return false;
 }
 
+// The last paragraph of the body ends no section of its own: a break there would leave an empty
+// final section, a blank page after the text. A command that brought one there (a join of the
+// paragraph ending a section with the last paragraph: Delete, Backspace, a deleted selection,
+// accepting a deleted paragraph mark) removes that break, so the text before it takes the final
+// section's setup. A break that was there before the command stays as the file had it.
+void drop_break_brought_to_the_end(doc::Document& d, const doc::Document& before) {
+    const auto ends_a_section = [](const doc::Document& doc) {
+        const doc::para::Paragraph* p = doc.body.empty() ? nullptr : doc.body.back()->para();
+        return p && p->section;
+    };
+    if (!ends_a_section(d) || ends_a_section(before)) return;
+    auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(static_cast<std::uint32_t>(d.body.size() - 1)));
+    if (!p) return;
+    (*p)->section.reset();
+    (*p)->touch();
+}
+
 }  // namespace
 
 CmdResult Session::run(std::string_view id_view, const Json& args) {
@@ -166,6 +183,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         if (!has(CmdFlag::untracked_format)) cmd::fmt_revisions::record(*this, *before_doc);
         ++edit_generation;
         if (may_need_repair(doc, *before_doc)) doc.ensure_nonempty();
+        drop_break_brought_to_the_end(doc, *before_doc);
         doc.prune_text_boxes();
         if (has(CmdFlag::reroutes) && cmd::connectors::reroute(*this)) ++edit_generation;
         if (auto tracked = cmd::protect::check_tracked(*command, *before_doc, doc); !tracked)

@@ -91,8 +91,8 @@ TEST_F(CrossRef, InsertsFieldsWithHiddenBookmarks) {
         {{{"to", "figure"}, {"target", "Figure 2:"}}, "REF _Ref000000003 \\h", "Figure 2: Map"},
         {{{"to", "figure"}, {"target", "Figure 2:"}, {"show", "number"}}, "REF _Ref000000004 \\h", "Figure 2"},
         {{{"to", "figure"}, {"target", "Figure 2: M"}, {"show", "number"}}, "REF _Ref000000004 \\h", "Figure 2"},
-        {{{"target", "Intro"}, {"show", "aboveBelow"}}, "REF _Ref000000005 \\h", "above"},
-        {{{"target", "Results"}, {"show", "aboveBelow"}}, "REF _Ref000000001 \\h", "below"},
+        {{{"target", "Intro"}, {"show", "aboveBelow"}}, "REF _Ref000000005 \\p \\h", "above"},
+        {{{"target", "Results"}, {"show", "aboveBelow"}}, "REF _Ref000000001 \\p \\h", "below"},
         {{{"to", "bookmark"}, {"target", "spot"}}, "REF spot \\h", "marked words"},
         {{{"to", "bookmark"}, {"target", "spot"}, {"show", "number"}}, "REF spot \\h", "spot"},
     };
@@ -109,6 +109,35 @@ TEST_F(CrossRef, InsertsFieldsWithHiddenBookmarks) {
     EXPECT_EQ(para(3).plain_text(), "Figure 2: Map");
     EXPECT_EQ(bookmarks(), (std::vector<std::string>{"_Ref000000005", "_Ref000000002", "_Ref000000004", "_Ref000000003",
                                                      "spot", "_Ref000000001"}));
+}
+
+// Update Field keeps an above/below reference showing the direction of its target from the
+// field, also after text moves the field past the target; a plain REF shows the target's text.
+TEST_F(CrossRef, UpdatingFieldsKeepsAboveAndBelow) {
+    load();
+    run({{"target", "Intro"}, {"show", "aboveBelow"}});
+    run({{"target", "Results"}, {"show", "aboveBelow"}});
+    run({{"target", "Results"}});
+    const auto results = [&] {
+        std::vector<std::string> out;
+        for (const auto& o : para(1).objects)
+            if (const auto* f = o.as<obj::Field>()) out.push_back(f->result);
+        return out;
+    };
+    ASSERT_EQ(results(), (std::vector<std::string>{"above", "below", "Results"}));
+    // Whatever the stored results say, updating computes them again.
+    for (auto& o : edit(1).objects)
+        if (auto* f = o.as<obj::Field>()) f->result = "stale";
+    ASSERT_TRUE(s.run("references.updateFields", json::object()));
+    EXPECT_EQ(results(), (std::vector<std::string>{"above", "below", "Results"}));
+    // The fields' paragraph moved below "Results": both targets are above it now.
+    s.doc.body.push_back(s.doc.body[1]);
+    s.doc.body.erase(s.doc.body.begin() + 1);
+    ASSERT_TRUE(s.run("references.updateFields", json::object()));
+    std::vector<std::string> moved;
+    for (const auto& o : s.doc.body.back()->para()->objects)
+        if (const auto* f = o.as<obj::Field>()) moved.push_back(f->result);
+    EXPECT_EQ(moved, (std::vector<std::string>{"above", "above", "Results"}));
 }
 
 // A caption target may be named by its number alone: the caption with exactly that number.

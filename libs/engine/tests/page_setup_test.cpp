@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -448,6 +449,58 @@ TEST_F(PageSetup, ABreakInAParagraphThatEndedASectionSplitsThatSection) {
     EXPECT_EQ(section(1), tail) << "the second half carries the new section";
     EXPECT_EQ(s.doc.sections()[1].first, 1u);
     EXPECT_EQ(section(2), second) << "the following section is untouched";
+}
+
+// Joining the paragraph that ends a section with the last paragraph of the document (Delete at
+// its end, Backspace at the start of the last section, or a selection over the break) removes
+// the break: one section is left, with the final section's setup, and no empty page follows;
+// Undo brings the break back. A join with a paragraph before the last moves the break down.
+TEST_F(PageSetup, JoiningTheLastParagraphToASectionEndRemovesTheBreak) {
+    const SectionProps first = with_margins(10, 10, 10, 10);
+    SectionProps last = with_margins(30, 30, 30, 30);
+    last.landscape = true;
+    struct Case {
+        const char* what;
+        std::function<void()> join;
+    } cases[] = {
+        {"Delete at the end", [&] { caret(0, 1), run("text.delete"); }},
+        {"Backspace at the start", [&] { caret(1, 0), run("text.backspace"); }},
+        {"a selection over the break", [&] { select(0, 0, 1, 1), run("text.delete"); }},
+        {"a tracked Delete, then Accept All",
+         [&] {
+             run("review.trackChanges", {{"value", true}});
+             caret(0, 1), run("text.delete");
+             run("review.trackChanges", {{"value", false}});
+             run("review.acceptAll");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        load("a\nb");
+        edit_para(0).section = first;
+        s.doc.lastSection = last;
+        c.join();
+        ASSERT_EQ(s.doc.body.size(), 1u);
+        EXPECT_FALSE(para(0).section) << "the last paragraph carries no break";
+        ASSERT_EQ(section_count(), 1u);
+        EXPECT_EQ(section(0), last);
+        auto laid = s.layout();
+        ASSERT_TRUE(laid);
+        EXPECT_EQ(laid->pages.size(), 1u) << "no empty page after the text";
+        run("edit.undo");
+        ASSERT_EQ(section_count(), 2u);
+        EXPECT_EQ(section(0), first);
+        s.doc.settings.trackChanges = false;
+    }
+    // Before another paragraph the joined paragraph still ends the section.
+    load("a\nb\nc");
+    edit_para(0).section = first;
+    caret(0, 1);
+    run("text.delete");
+    ASSERT_EQ(section_count(), 2u);
+    EXPECT_EQ(section(0), first);
+    EXPECT_EQ(s.doc.sections()[0].first, 0u);
+    EXPECT_EQ(para(0).text, "ab");
 }
 
 TEST_F(PageSetup, SectionBreaksGoInTheMainTextOnly) {

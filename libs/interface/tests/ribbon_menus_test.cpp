@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,40 @@ TEST_F(RibbonMenus, TableStyleItemsFollowTheStyleOfTheCaretsTable) {
     EXPECT_EQ(none["items"][1]["enabled"], false);
     EXPECT_EQ(frame(ribbon::table_delete_items)["items"][1]["id"], "table.deleteColumn");
     EXPECT_EQ(frame(ribbon::table_shading_items)["items"][0]["args"], (Json{{"color", nullptr}}));
+}
+
+// The colour drop-downs list every swatch for scripts: a cell with the command and colour it
+// applies, at its own 15-point square, the theme grid's 60 and the 10 standard colours, then the
+// recent colours; a click on a listed cell's rectangle applies that colour.
+TEST_F(RibbonMenus, ColourDropDownsListTheirSwatchesAsCells) {
+    app.ui.recentColors = {"123456"};
+    struct Case {
+        void (*fill)(ZuvaApp&);
+        const char* id;
+    } cases[] = {{ribbon::table_shading_items, "table.shading"},
+                 {ribbon::shading_items, "para.shading"},
+                 {ribbon::page_color_items, "design.pageColor"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const Json menu = frame(c.fill);
+        std::vector<Json> cells;
+        for (const Json& i : menu["items"])
+            if (i["kind"] == "cell") cells.push_back(i);
+        ASSERT_EQ(cells.size(), 71u);
+        std::set<std::string> colours, places;
+        for (const Json& cell : cells) {
+            EXPECT_EQ(cell["id"], c.id);
+            EXPECT_EQ(cell["args"]["color"], cell["label"]);
+            EXPECT_EQ(cell["label"].get<std::string>().size(), 6u);
+            EXPECT_EQ(cell["rect"][2], 15);
+            EXPECT_EQ(cell["rect"][3], 15);
+            places.insert(cell["rect"][0].dump() + "," + cell["rect"][1].dump());
+            colours.insert(cell["label"].get<std::string>());
+        }
+        EXPECT_EQ(places.size(), cells.size()) << "each swatch at its own place";
+        EXPECT_EQ(cells[60]["label"], "C00000") << "the first standard colour after the theme grid";
+        EXPECT_EQ(cells[70]["label"], "123456") << "the recent colour last";
+    }
 }
 
 TEST_F(RibbonMenus, WrapTicksFollowTheFirstSelectedObjectAndTheContextMenuItsAnchor) {

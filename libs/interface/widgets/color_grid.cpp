@@ -56,7 +56,7 @@ std::vector<std::vector<Rgb>> theme_grid(const std::vector<Rgb>& theme_colors) {
     return columns;
 }
 
-std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors) {
+std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors, const std::function<void(Rgb)>& drawn) {
     std::optional<std::string> picked;
     muted_label("Theme Colors");
     const auto columns = theme_grid(theme_colors);
@@ -66,6 +66,7 @@ std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors) {
             if (c > 0) ImGui::SameLine();
             ImGui::PushID(static_cast<int>(row * 16 + c));
             if (swatch("##theme", columns[c][row])) picked = columns[c][row].hex();
+            if (drawn) drawn(columns[c][row]);
             ImGui::PopID();
         }
         if (columns.empty()) ImGui::Dummy(ImVec2(0, 0));
@@ -79,6 +80,7 @@ std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors) {
         ImGui::PushID(static_cast<int>(100 + i));
         Rgb rgb = Rgb::from_u32(kStandard[i]);
         if (swatch("##standard", rgb)) picked = rgb.hex();
+        if (drawn) drawn(rgb);
         ImGui::PopID();
     }
     ImGui::PopStyleVar();

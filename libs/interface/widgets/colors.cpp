@@ -12,6 +12,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/color_grid.hpp"
 
 namespace quirewell::interface::colors {
@@ -204,10 +205,11 @@ void apply(ZuvaApp& app, const Target& target, std::string_view text) {
 
 // ---- the drop-down ----
 
-PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<std::string>& recent_list) {
+PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<std::string>& recent_list,
+                      const std::function<void(Rgb)>& drawn) {
     const theme::Tokens& t = theme::Tokens::get();
     PaletteResult out;
-    if (auto picked = widgets::color_grid(theme_colors)) out = {Pick::colour, *picked};
+    if (auto picked = widgets::color_grid(theme_colors, drawn)) out = {Pick::colour, *picked};
     const auto shown = recent(recent_list);
     if (!shown.empty()) {
         ImGui::Dummy(ImVec2(0, 4));
@@ -219,6 +221,7 @@ PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<st
             if (i > 0) ImGui::SameLine();
             ImGui::PushID(static_cast<int>(i));
             if (widgets::swatch("##recent", shown[i])) out = {Pick::colour, shown[i].hex()};
+            if (drawn) drawn(shown[i]);
             ImGui::PopID();
         }
         ImGui::PopStyleVar();
@@ -247,7 +250,12 @@ PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<st
 }
 
 bool menu(ZuvaApp& app, const std::vector<Rgb>& theme_colors, const Target& target) {
-    PaletteResult r = palette(theme_colors, app.ui.recentColors);
+    const auto note_swatch = [&](Rgb rgb) {
+        const std::string hex = rgb.hex();
+        auto [id, args] = target.command(hex);
+        ribbon::menus::note(app, "cell", hex, id, args);
+    };
+    PaletteResult r = palette(theme_colors, app.ui.recentColors, note_swatch);
     if (r.kind == Pick::colour) {
         apply(app, target, r.text);
         return true;

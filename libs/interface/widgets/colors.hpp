@@ -4,6 +4,7 @@
 // and the colour dialog ("More Colors…").
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,9 +64,12 @@ struct PaletteResult {
     Pick kind = Pick::none;
     std::string text;
 };
-// The theme grid, the standard colours, the recent colours and "More Colors…".
-PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<std::string>& recent_list);
-// The drop-down body of a command's colour target; true when it should close.
+// The theme grid, the standard colours, the recent colours and "More Colors…". `drawn`, when
+// given, is called after each swatch with its colour (see `widgets::color_grid`).
+PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<std::string>& recent_list,
+                      const std::function<void(Rgb)>& drawn = {});
+// The drop-down body of a command's colour target; true when it should close. Each swatch is
+// noted in the open menu's inspection as a cell with the command and arguments it runs.
 bool menu(ZuvaApp& app, const std::vector<Rgb>& theme_colors, const Target& target);
 
 // ---- the colour dialog ----

@@ -104,6 +104,58 @@ TEST_F(PageDisplay, ChangeBarsBesideChangedLines) {
     }
 }
 
+// A row inserted or deleted while changes are tracked gets bars beside its lines even when its
+// cells hold no marked text (a new row's cells are empty); the rows around it get none, and a
+// table nested in a cell of the row is covered by the row.
+TEST_F(PageDisplay, ChangeBarsBesideATrackedRowWithEmptyCells) {
+    struct Case {
+        bool ins, del, nested;
+    } cases[] = {{true, false, false}, {false, true, false}, {true, false, true}, {false, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ins * 100 + c.del * 10 + c.nested);
+        doc::table::Table t(3, 2, 200);
+        for (auto& row : t.rows)
+            for (auto& cell : row.cells) cell.blocks = {doc::para_block(test::para10("cell"))};
+        for (auto& cell : t.rows[1].cells) cell.blocks = {doc::para_block(test::para10(""))};
+        if (c.nested) {
+            doc::table::Table inner(1, 1, 80);
+            inner.rows[0].cells[0].blocks = {doc::para_block(test::para10(""))};
+            t.rows[1].cells[0].blocks = {doc::SharedBlock(doc::Block(std::move(inner))),
+                                         doc::para_block(test::para10(""))};
+        }
+        if (c.ins) t.rows[1].props.ins = 0;
+        if (c.del) t.rows[1].props.del = 0;
+        d.body = {doc::para_block(test::para10("before")), doc::SharedBlock(doc::Block(std::move(t))),
+                  doc::para_block(test::para10("after"))};
+        lay();
+        ASSERT_FALSE(laid.pages.empty());
+        // The vertical extent of the middle row: the lines of the paragraphs in it.
+        float top = INFINITY, bottom = -INFINITY;
+        for (const auto& it : laid.pages[0].items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->path.ix.size() >= 4 && l->path.ix[1] == 1) {
+                const auto& lines = l->para->lines;
+                ASSERT_LT(l->l0, l->l1);
+                top = std::min(top, l->y);
+                bottom = std::max(bottom, l->y + lines[l->l1 - 1].top + lines[l->l1 - 1].height - lines[l->l0].top);
+            }
+        ASSERT_LT(top, bottom);
+        DisplayOptions o;
+        o.markup = true;
+        std::size_t bars = 0;
+        for (const auto& cmd : page_display(d, laid.pages[0], o))
+            if (const auto* l = std::get_if<Line>(&cmd); l && l->x0 == l->x1 && l->width == 0.75f) {
+                ++bars;
+                EXPECT_FLOAT_EQ(l->x0, laid.pages[0].body.x - 9);
+                EXPECT_GE(l->y0, top - 0.01f) << "beside a row that was not changed";
+                EXPECT_LE(l->y1, bottom + 0.01f) << "beside a row that was not changed";
+            }
+        if (c.ins || c.del)
+            EXPECT_GE(bars, 2u) << "a bar beside each empty cell's line";
+        else
+            EXPECT_EQ(bars, 0u);
+    }
+}
+
 // The preview of a text box whose shape bends its text shows the text bent, as the page does:
 // outlines, and no plain glyph run of the bent text.
 TEST_F(PageDisplay, ObjectPreviewOfAWarpedTextBoxBendsItsText) {

@@ -207,7 +207,18 @@ std::expected<void, CmdError> update_fields(Session& s) {
             const std::string name = layout::field_name(f->instr);
             std::optional<std::string> result;
             if (name == "REF") {
-                result = ref_text(second_word(f->instr));
+                const FieldCode code = FieldCode::parse(f->instr);
+                // \p alone shows where the bookmark stands from the field: "above" or "below".
+                if (code.has_switch(U'p') && !code.has_switch(U'n') && !code.has_switch(U'r') &&
+                    !code.has_switch(U'w')) {
+                    if (ref_text(second_word(f->instr))) {
+                        const std::vector<std::size_t> offsets = p->object_offsets();
+                        const doc::Pos field_at{doc::StoryRef::Body(), path, k < offsets.size() ? offsets[k] : 0};
+                        result = starts->find(second_word(f->instr))->second < field_at ? "above" : "below";
+                    }
+                } else {
+                    result = ref_text(second_word(f->instr));
+                }
             } else if (name == "PAGEREF") {
                 if (auto it = pages.find(std::string(second_word(f->instr))); it != pages.end())
                     result = std::to_string(it->second);
