@@ -254,7 +254,9 @@ TEST_F(HeadersFooters, ClosingRemovesOnlyTheEmptyNewOnes) {
     EXPECT_TRUE(s.doc == before);
 }
 
-TEST_F(HeadersFooters, RemovingHeadersEmptiesEverySectionFootersOnlyTheLast) {
+// A footer made in the first section shows on every page after it; Remove Footer takes it off all
+// of them, as Remove Header does for headers.
+TEST_F(HeadersFooters, RemovingHeadersOrFootersEmptiesEverySection) {
     load("a\nb\nc");
     edit_para(0).section = doc::section::SectionProps{};
     edit_para(1).section = doc::section::SectionProps{};
@@ -267,13 +269,12 @@ TEST_F(HeadersFooters, RemovingHeadersEmptiesEverySectionFootersOnlyTheLast) {
     }
     const std::size_t parts = s.doc.parts.size();
     run("insert.removeFooter");
-    const auto sections = s.doc.sections();
-    EXPECT_EQ(sections[0].second->footers.default_, footers[0]);
-    EXPECT_EQ(sections[1].second->footers.default_, footers[1]);
+    for (const auto& [block, sec] : s.doc.sections()) EXPECT_EQ(sec->footers, doc::section::HeaderSet{}) << block;
     EXPECT_EQ(s.doc.lastSection.footers, doc::section::HeaderSet{});
     run("insert.removeHeader");
     for (const auto& [block, sec] : s.doc.sections()) EXPECT_EQ(sec->headers, doc::section::HeaderSet{}) << block;
     EXPECT_EQ(s.doc.parts.size(), parts) << "the parts stay";
+    for (const std::uint32_t id : footers) EXPECT_EQ(s.doc.parts.count(id), 1u) << id;
 }
 
 // Saving writes a copy without the empty headers made while editing; the open document keeps

@@ -71,5 +71,26 @@ TEST_F(DocumentInspector, AHiddenNoteReferenceTakesItsNoteAlong) {
     EXPECT_EQ(para().text, "text");
 }
 
+// Removing headers and footers takes them out of every section, a footer the later sections
+// inherit from the first included.
+TEST_F(DocumentInspector, HeadersAndFootersGoFromEverySection) {
+    load("first\nsecond");
+    const auto part = [&](doc::PartKind kind, const char* text) {
+        return s.doc.add_part(kind, doc::Blocks{doc::para_block(doc::para::Paragraph::with_text(text, {}))});
+    };
+    doc::section::SectionProps first;
+    first.headers.default_ = part(doc::PartKind::header, "H");
+    first.footers.default_ = part(doc::PartKind::footer, "F");
+    edit_para(0).section = first;
+    json r = run("file.inspect", {{"remove", {"headers"}}});
+    EXPECT_EQ(r["removed"], (json{"headers"}));
+    const auto sections = s.doc.sections();
+    ASSERT_EQ(sections.size(), 2u);
+    for (const auto& [block, sec] : sections) {
+        EXPECT_EQ(sec->headers, doc::section::HeaderSet{}) << block;
+        EXPECT_EQ(sec->footers, doc::section::HeaderSet{}) << block;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::engine

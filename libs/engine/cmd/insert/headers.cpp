@@ -321,8 +321,13 @@ CmdResult remove_header(Session& s, const Json&) {
     return sel_result(s);
 }
 
+// Every section's footers, as Remove Header does for headers: a section without footers of its own
+// shows the footers of the section before it, so clearing only the last section's would leave an
+// inherited footer on every page (and in the file the Document Inspector cleans).
 CmdResult remove_footer(Session& s, const Json&) {
-    s.doc.lastSection.footers = HeaderSet{};
+    QW_TRY(each_section(
+        s.doc, [](const doc::section::SectionProps& sec) { return sec.footers != HeaderSet{}; },
+        [](doc::section::SectionProps& sec) { sec.footers = HeaderSet{}; }));
     return sel_result(s);
 }
 
