@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/model/block.hpp"
+#include "layout/limits.hpp"
 #include "layout/page/pass.hpp"
 #include "support.hpp"
 
@@ -75,8 +76,10 @@ TEST_F(Box, TablesBeyondTheNestingLimitPlaceNothing) {
     doc::table::Table t(1, 1, 100);
     t.rows[0].cells[0].blocks = {doc::para_block(flat10("cell"))};
     doc::Blocks blocks{doc::SharedBlock(doc::Block(t))};
-    EXPECT_FALSE(lay_blocks(blocks, 300, 8).items.empty());
-    Boxed deep = lay_blocks(blocks, 300, 9);
+    // A box at depth d holds tables of level d + 1: sixteen levels are laid out, as the model
+    // reaches.
+    EXPECT_FALSE(lay_blocks(blocks, 300, limits::kTableDepth - 1).items.empty());
+    Boxed deep = lay_blocks(blocks, 300, limits::kTableDepth);
     EXPECT_TRUE(deep.items.empty());
     EXPECT_FLOAT_EQ(deep.height, 0);
 }
