@@ -115,6 +115,12 @@ void Session::set_document(doc::Document document) {
     hf_list.clear();
     go_back_cursor = 0;
     view.outline.collapsed.clear();
+    // The saved versions and the found matches were the document's that is gone.
+    versions.clear();
+    find.matches = {};
+    find.index = 0;
+    find.cached = {};
+    find.cached_generation.reset();
     reset_history();
     ++edit_generation;
     dirty = false;
