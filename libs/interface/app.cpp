@@ -64,7 +64,9 @@
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
+#include "layout/para/face.hpp"
 #include "proof/dictionaries.hpp"
+#include "render/media.hpp"
 #include "xml/base64.hpp"
 
 namespace quirewell::interface {
@@ -206,17 +208,21 @@ uint64_t heap_in_use() {
 struct ZuvaApp::Leftovers {
     doc::Document doc;
     std::vector<engine::SharedUndo> undo, redo;
-    std::vector<engine::SavedVersion> versions;
     std::shared_ptr<const layout::DocLayout> layout, print_layout;
     std::shared_ptr<layout::LayoutCache> layout_cache;
     std::shared_ptr<const doc::Document> print_doc;
     std::shared_ptr<print_page::Relayout> print_relayout;
     std::jthread print_retiring;
+    // The words of the closed document shaped for its layout, which no other document may need.
+    bool shaped_words = false;
 };
 
 void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
     letting_go = std::jthread([before = std::move(letting_go), leftovers = std::move(leftovers)]() mutable {
         if (before.joinable()) before.join();
+        if (leftovers->shaped_words) layout::fontsvc::clear_word_cache();
+        // The decoded pictures of the document that is gone, which hold its picture files too.
+        render::clear_media_caches();
         leftovers.reset();
         // The heap keeps freed memory for the next allocations; a closed document's is given back.
         ::malloc_trim(0);
@@ -270,10 +276,10 @@ void ZuvaApp::close_document() {
     leftovers->doc = s.doc;
     leftovers->undo = std::exchange(s.undo_stack, {});
     leftovers->redo = std::exchange(s.redo_stack, {});
-    leftovers->versions = std::exchange(s.versions, {});
     if (s.cached_layout) leftovers->layout = s.cached_layout->layout;
     if (s.layout_cache && s.services.layout.new_cache)
         leftovers->layout_cache = std::exchange(s.layout_cache, s.services.layout.new_cache());
+    leftovers->shaped_words = true;
     s.set_document(s.blank_document());
     s.path.reset();
     let_go(std::move(leftovers));

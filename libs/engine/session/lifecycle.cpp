@@ -115,8 +115,7 @@ void Session::set_document(doc::Document document) {
     hf_list.clear();
     go_back_cursor = 0;
     view.outline.collapsed.clear();
-    // The saved versions and the found matches were the document's that is gone.
-    versions.clear();
+    // The found matches were positions in the document that is gone.
     find.matches = {};
     find.index = 0;
     find.cached = {};
