@@ -533,8 +533,11 @@ void BM_ResidentMemoryAfterClose(benchmark::State& state) {
             state.counters[counter] = shown["result"].value("pages", 0);
             return true;
         };
+        double close_ms = 0;
         const auto close = [&] {
+            const auto start = std::chrono::steady_clock::now();
             const Json closing = p.call("engine.execute", {{"command", "file.close"}, {"params", {{"force", true}}}});
+            close_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             if (closing["ok"] == true) return true;
             state.SkipWithError(("the program did not close the file: " + closing.dump()).c_str());
             return false;
@@ -574,6 +577,7 @@ void BM_ResidentMemoryAfterClose(benchmark::State& state) {
         state.counters["kept_mib"] = later - before;
         state.counters["opened_again_mib"] = opened_again;
         state.counters["again_growth_mib"] = opened_again - opened;
+        state.counters["close_ms"] = close_ms;
         state.counters["heap_before_mib"] = heap_before;
         state.counters["heap_opened_mib"] = heap_opened;
         state.counters["heap_kept_mib"] = heap_closed - heap_before;
