@@ -235,6 +235,11 @@ void ZuvaApp::wait_let_go() {
 
 void ZuvaApp::forget_document_views() {
     auto leftovers = std::make_shared<Leftovers>();
+    forget_document_views(*leftovers);
+    let_go(std::move(leftovers));
+}
+
+void ZuvaApp::forget_document_views(Leftovers& leftovers) {
     canvas.page_images.reset();
     canvas.markup_scan.reset();
     canvas.change_cards.reset();
@@ -244,10 +249,10 @@ void ZuvaApp::forget_document_views() {
     if (shown.texture && host) host->destroy_texture(shown.texture);
     shown.texture = 0;
     shown.texture_key = {};
-    leftovers->print_layout = std::exchange(shown.layout, nullptr);
-    leftovers->print_doc = std::exchange(shown.layout_doc, nullptr);
-    leftovers->print_relayout = std::exchange(shown.relayout, nullptr);
-    leftovers->print_retiring = std::move(shown.retiring);
+    leftovers.print_layout = std::exchange(shown.layout, nullptr);
+    leftovers.print_doc = std::exchange(shown.layout_doc, nullptr);
+    leftovers.print_relayout = std::exchange(shown.relayout, nullptr);
+    leftovers.print_retiring = std::move(shown.retiring);
     shown.layout_generation = 0;
     shown.selected = {0, 0};
     if (pane_memory) {
@@ -265,12 +270,14 @@ void ZuvaApp::forget_document_views() {
         m.reply_focus.clear();
         m.comment_focus.reset();
     }
-    let_go(std::move(leftovers));
 }
 
 void ZuvaApp::close_document() {
     engine::Session& s = *session;
     auto leftovers = std::make_shared<Leftovers>();
+    // What shows the document goes first, on this thread (the page images hold textures), so that
+    // the document and its layout have their last holders in `leftovers`.
+    forget_document_views(*leftovers);
     // The copy shares the document's contents, whose last holder it becomes once the session
     // takes the empty document: they are freed with it, away from the frame.
     leftovers->doc = s.doc;
@@ -634,7 +641,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         closed_document.reset();
         if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
         user_saved_path.reset();
-        forget_document_views();
+        if (id != "file.close") forget_document_views();  // a close let go of them already
     }
     // A save makes AutoSave possible only when the document is now the file it wrote: a copy in a
     // format that leaves something out (the document keeps its own file) is no save of that file.

@@ -382,6 +382,7 @@ public:
     // Documents, layouts and the rest that are freed on a thread of their own, the memory then
     // given back to the system; the thread before it is waited for.
     struct Leftovers;
+    void forget_document_views(Leftovers& leftovers);
     void let_go(std::shared_ptr<Leftovers> leftovers);
     // Waits until what `let_go` was handed is freed (for tests).
     void wait_let_go();
