@@ -503,9 +503,12 @@ BENCHMARK(BM_ExportPdfCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->
 
 // The program's resident memory before a large document is opened (QW_PDF_BENCH_FILE, bug65649 by
 // default), with it open and laid out, and once it is closed again (after 1 and after 5 seconds):
-// what closing gives back. The program's heap grows in large pages where the system gives them,
-// and a large page the heap keeps in part stays resident whole; QUIREWELL_NO_LARGE_PAGES=1 in the
-// benchmark's environment reaches the program and sets the small-page figure beside it.
+// what closing gives back. Then the same file is opened once more: a second open should need no
+// more than the first. The heap's own count of the bytes it has handed out (where the program
+// reports it) stands beside each figure: what is still held, apart from what the heap keeps free.
+// The program's heap grows in large pages where the system gives them, and a large page the heap
+// keeps in part stays resident whole; QUIREWELL_NO_LARGE_PAGES=1 in the benchmark's environment
+// reaches the program and sets the small-page figure beside it.
 void BM_ResidentMemoryAfterClose(benchmark::State& state) {
     if (!have_display(state)) return;
     for (auto _ : state) {
@@ -518,34 +521,66 @@ void BM_ResidentMemoryAfterClose(benchmark::State& state) {
             fs::remove_all(dir);
             return;
         }
-        p.inspect_after_frames(kSettleFrames);
+        // The heap's bytes in use, in MiB, from an inspection after the frames settle.
+        const auto settled_heap = [&p] {
+            const Json r = p.inspect_after_frames(kSettleFrames);
+            if (!r.is_object() || !r.contains("perf")) return 0.0;
+            return r["perf"].value("heapInUseBytes", 0.0) / (1024.0 * 1024.0);
+        };
+        const auto open = [&](const char* counter) {
+            if (p.call("file.open", {{"path", copy.string()}})["ok"] != true) return false;
+            const Json shown = p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
+            state.counters[counter] = shown["result"].value("pages", 0);
+            return true;
+        };
+        double close_ms = 0;
+        const auto close = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            const Json closing = p.call("engine.execute", {{"command", "file.close"}, {"params", {{"force", true}}}});
+            close_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            if (closing["ok"] == true) return true;
+            state.SkipWithError(("the program did not close the file: " + closing.dump()).c_str());
+            return false;
+        };
+        const double heap_before = settled_heap();
         const double before = resident_mib(p.pid());
-        if (p.call("file.open", {{"path", copy.string()}})["ok"] != true) {
+        if (!open("pages")) {
             state.SkipWithError("the program did not open the file");
             fs::remove_all(dir);
             return;
         }
-        const Json shown = p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
-        state.counters["pages"] = shown["result"].value("pages", 0);
-        p.inspect_after_frames(kSettleFrames);
+        const double heap_opened = settled_heap();
         std::this_thread::sleep_for(1s);
         const double opened = resident_mib(p.pid());
-        const Json closing = p.call("engine.execute", {{"command", "file.close"}, {"params", {{"force", true}}}});
-        if (closing["ok"] != true) {
-            state.SkipWithError(("the program did not close the file: " + closing.dump()).c_str());
+        if (!close()) {
             fs::remove_all(dir);
             return;
         }
         p.inspect_after_frames(kSettleFrames);
         std::this_thread::sleep_for(1s);
         const double closed = resident_mib(p.pid());
+        const double heap_closed = settled_heap();
         std::this_thread::sleep_for(4s);
         const double later = resident_mib(p.pid());
+        if (!open("pages_again")) {
+            state.SkipWithError("the program did not open the file again");
+            fs::remove_all(dir);
+            return;
+        }
+        (void)settled_heap();
+        std::this_thread::sleep_for(1s);
+        const double opened_again = resident_mib(p.pid());
         state.counters["before_mib"] = before;
         state.counters["opened_mib"] = opened;
         state.counters["closed_mib"] = closed;
         state.counters["closed_5s_mib"] = later;
         state.counters["kept_mib"] = later - before;
+        state.counters["opened_again_mib"] = opened_again;
+        state.counters["again_growth_mib"] = opened_again - opened;
+        state.counters["close_ms"] = close_ms;
+        state.counters["heap_before_mib"] = heap_before;
+        state.counters["heap_opened_mib"] = heap_opened;
+        state.counters["heap_kept_mib"] = heap_closed - heap_before;
         fs::remove_all(dir);
     }
 }

@@ -1,5 +1,7 @@
 #include "interface/app.hpp"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -31,6 +33,7 @@
 #include "engine/io/save.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "engine/session/layout_entry.hpp"
 #include "engine/session/password.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/keymap.hpp"
@@ -61,7 +64,9 @@
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
+#include "layout/para/face.hpp"
 #include "proof/dictionaries.hpp"
+#include "render/media.hpp"
 #include "xml/base64.hpp"
 
 namespace quirewell::interface {
@@ -189,6 +194,103 @@ ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* 
 }
 
 ZuvaApp::~ZuvaApp() = default;
+
+namespace {
+
+// The bytes the program's heap has handed out and not had back, in every arena.
+uint64_t heap_in_use() {
+    const struct mallinfo2 m = ::mallinfo2();
+    return uint64_t(m.uordblks) + uint64_t(m.hblkhd);
+}
+
+}  // namespace
+
+struct ZuvaApp::Leftovers {
+    doc::Document doc;
+    std::vector<engine::SharedUndo> undo, redo;
+    std::shared_ptr<const layout::DocLayout> layout, print_layout;
+    std::shared_ptr<layout::LayoutCache> layout_cache;
+    std::shared_ptr<const doc::Document> print_doc;
+    std::shared_ptr<print_page::Relayout> print_relayout;
+    std::jthread print_retiring;
+    // The words of the closed document shaped for its layout, which no other document may need.
+    bool shaped_words = false;
+};
+
+void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
+    letting_go = std::jthread([before = std::move(letting_go), leftovers = std::move(leftovers)]() mutable {
+        if (before.joinable()) before.join();
+        if (leftovers->shaped_words) layout::fontsvc::clear_word_cache();
+        // The decoded pictures of the document that is gone, which hold its picture files too.
+        render::clear_media_caches();
+        leftovers.reset();
+        // The heap keeps freed memory for the next allocations; a closed document's is given back.
+        ::malloc_trim(0);
+    });
+}
+
+void ZuvaApp::wait_let_go() {
+    if (letting_go.joinable()) letting_go.join();
+}
+
+void ZuvaApp::forget_document_views() {
+    auto leftovers = std::make_shared<Leftovers>();
+    forget_document_views(*leftovers);
+    let_go(std::move(leftovers));
+}
+
+void ZuvaApp::forget_document_views(Leftovers& leftovers) {
+    canvas.page_images.reset();
+    canvas.markup_scan.reset();
+    canvas.change_cards.reset();
+    canvas.comment_drafts.clear();
+    canvas.balloon_rects.clear();
+    print_page::PageCache& shown = print_cache;
+    if (shown.texture && host) host->destroy_texture(shown.texture);
+    shown.texture = 0;
+    shown.texture_key = {};
+    leftovers.print_layout = std::exchange(shown.layout, nullptr);
+    leftovers.print_doc = std::exchange(shown.layout_doc, nullptr);
+    leftovers.print_relayout = std::exchange(shown.relayout, nullptr);
+    leftovers.print_retiring = std::move(shown.retiring);
+    shown.layout_generation = 0;
+    shown.selected = {0, 0};
+    if (pane_memory) {
+        panes::Memory& m = *pane_memory;
+        m.checked_for.reset();
+        m.findings = Json::array();
+        m.changes_for.reset();
+        m.changes = Json::array();
+        m.change_cards = {};
+        m.change_cards_for.reset();
+        m.change_records_at.reset();
+        m.drafts.clear();
+        m.reply_drafts.clear();
+        m.reply_open.clear();
+        m.reply_focus.clear();
+        m.comment_focus.reset();
+    }
+}
+
+void ZuvaApp::close_document() {
+    engine::Session& s = *session;
+    auto leftovers = std::make_shared<Leftovers>();
+    // What shows the document goes first, on this thread (the page images hold textures), so that
+    // the document and its layout have their last holders in `leftovers`.
+    forget_document_views(*leftovers);
+    // The copy shares the document's contents, whose last holder it becomes once the session
+    // takes the empty document: they are freed with it, away from the frame.
+    leftovers->doc = s.doc;
+    leftovers->undo = std::exchange(s.undo_stack, {});
+    leftovers->redo = std::exchange(s.redo_stack, {});
+    if (s.cached_layout) leftovers->layout = s.cached_layout->layout;
+    if (s.layout_cache && s.services.layout.new_cache)
+        leftovers->layout_cache = std::exchange(s.layout_cache, s.services.layout.new_cache());
+    leftovers->shaped_words = true;
+    s.set_document(s.blank_document());
+    s.path.reset();
+    let_go(std::move(leftovers));
+}
 
 double ZuvaApp::now_ms() {
     using namespace std::chrono;
@@ -516,6 +618,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     last_command_ms = now_ms();
     const std::optional<std::string> path_before = session->path;
     engine::CmdResult r = session->run(id, args);
+    if (r && id == "file.close") close_document();
     // A renamed file leaves the recent list; the document's file goes to its front.
     if (r && id == "file.rename" && path_before && session->path != path_before) {
         if (user_saved_path == path_before) user_saved_path = session->path;
@@ -539,6 +642,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         closed_document.reset();
         if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
         user_saved_path.reset();
+        if (id != "file.close") forget_document_views();  // a close let go of them already
     }
     // A save makes AutoSave possible only when the document is now the file it wrote: a copy in a
     // format that leaves something out (the document keeps its own file) is no save of that file.
@@ -1508,6 +1612,7 @@ Json ZuvaApp::inspect() const {
                    {"pagesDrawn", canvas.page_images ? canvas.page_images->drawn() : 0},
                    {"pagesPatched", canvas.page_images ? canvas.page_images->patched() : 0},
                    {"pageImageBytes", canvas.page_images ? canvas.page_images->bytes() : 0},
+                   {"heapInUseBytes", heap_in_use()},
                    {"frames", frames_presented},
                    {"recentFrameMs", std::move(frames)},
                    {"recentFrameWorkMs", std::move(work)},

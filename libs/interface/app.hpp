@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -375,6 +376,20 @@ public:
     void close_dialogs();
     std::string title_stem() const;
     std::string title() const;
+    // Lets go of the document the window closes: an empty one takes its place in the session
+    // behind the closed window, and its text, history, layout and pictures of its pages go, the
+    // larger part of them on a thread of their own (`let_go`).
+    void close_document();
+    // Drops what the window kept of a document that is no longer shown (page images, the print
+    // preview, the panes' lists) and gives the freed memory back to the system away from the frame.
+    void forget_document_views();
+    // Documents, layouts and the rest that are freed on a thread of their own, the memory then
+    // given back to the system; the thread before it is waited for.
+    struct Leftovers;
+    void forget_document_views(Leftovers& leftovers);
+    void let_go(std::shared_ptr<Leftovers> leftovers);
+    // Waits until what `let_go` was handed is freed (for tests).
+    void wait_let_go();
 
     // ---- scripting ----
     void handle_request(ControlRequest request);
@@ -401,6 +416,8 @@ private:
     static constexpr std::size_t kRecentPaths = 50;
     void remember_recent(const std::string& path);
     std::optional<Appearance> wanted_appearance() const;
+    // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
+    std::jthread letting_go;
 };
 
 }  // namespace quirewell::interface

@@ -81,7 +81,7 @@ struct CacheStats {
 };
 CacheStats image_cache_stats();
 CacheStats vector_cache_stats();
-// Empties both caches (tests).
+// Empties both caches: for tests, and once the document whose pictures they hold is closed.
 void clear_media_caches();
 
 }  // namespace quirewell::render

@@ -6,7 +6,9 @@
 // document still takes.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -495,6 +497,76 @@ TEST(NoDocumentProgram, CommandsThatNeedADocumentAreRefused) {
     ui = inspect_after_frame(p);
     EXPECT_EQ(ui["documentOpen"], true);
     EXPECT_EQ(ui["dirty"], true);
+}
+
+// Closing a document lets go of the pictures of its pages: the closed window shows no page and
+// keeps no page image. Opening the file again draws it anew, as the first open drew it: the
+// page area of the window looks the same.
+TEST(NoDocumentProgram, CloseThenOpenAgainShowsTheDocumentAsBefore) {
+    REQUIRE_DISPLAY();
+    Shots shots("close-open");
+    const fs::path file = shots.dir / "Headers.docx";
+    fs::copy_file(fs::path(testdata_dir()) / "docx" / "Headers.docx", file);
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    // The inspection once the first page shows its own image.
+    const auto shown = [&p] {
+        Json ui;
+        const bool drawn = until([&] {
+            ui = inspect_after_frame(p);
+            const Json& current = ui["pagesCurrent"];
+            return current.is_array() && !current.empty() && current[0] == true;
+        });
+        EXPECT_TRUE(drawn) << "the pages are drawn";
+        return ui;
+    };
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    const Json first = shown();
+    ASSERT_GT(first["perf"]["pageImageBytes"].get<double>(), 0);
+    const Json page = first["pages"][0];
+    const auto first_pic = shots.take(p, "first-open");
+    ASSERT_TRUE(first_pic);
+
+    ASSERT_EQ(p.call("file.close", {{"force", true}})["ok"], true);
+    const Json closed = inspect_after_frame(p);
+    EXPECT_EQ(closed["documentOpen"], false);
+    EXPECT_EQ(closed["perf"]["pageImageBytes"], 0) << "the closed document's page images are kept";
+    EXPECT_EQ(closed["pages"], Json::array()) << "a closed window shows no page";
+    const auto closed_pic = shots.take(p, "closed");
+    ASSERT_TRUE(closed_pic);
+
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    const Json again = shown();
+    EXPECT_EQ(again["documentOpen"], true);
+    EXPECT_EQ(again["pages"], first["pages"]) << "the pages are where the first open put them";
+    const auto again_pic = shots.take(p, "open-again");
+    ASSERT_TRUE(again_pic);
+    shots.keep("close-open-", {"first-open", "closed", "open-again"});
+    ASSERT_EQ(again_pic->width, first_pic->width);
+    ASSERT_EQ(again_pic->height, first_pic->height);
+    // The first page as the window shows it: the same pixels after the second open, and none of
+    // its ink while the document is closed.
+    const int x0 = std::max(0, int(page[0].get<double>())), y0 = std::max(0, int(page[1].get<double>()));
+    const int x1 = std::min(first_pic->width, int(page[0].get<double>() + page[2].get<double>()));
+    const int y1 = std::min(first_pic->height, int(page[1].get<double>() + page[3].get<double>()));
+    ASSERT_LT(x0, x1);
+    ASSERT_LT(y0, y1);
+    // The caret blinks: the columns it stands in are left out of the comparison.
+    const Json caret = again["caret"];
+    ASSERT_TRUE(caret.is_object());
+    EXPECT_EQ(caret, first["caret"]) << "the caret is at the start again";
+    const double caret_x = caret["x"].get<double>();
+    int differ = 0, ink_first = 0, ink_closed = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            if (std::abs(x - caret_x) > 3) differ += first_pic->at(x, y) != again_pic->at(x, y);
+            ink_first += first_pic->ink(x, y);
+            ink_closed += closed_pic->ink(x, y);
+        }
+    EXPECT_EQ(differ, 0) << "the page looks different after closing and opening again";
+    EXPECT_GT(ink_first, 100) << "the page shows its text";
+    EXPECT_LT(ink_closed, ink_first / 10) << "the closed window still shows the page's text";
 }
 
 // A page opened from an HTML file shows the picture stored beside the file, as a browser would.

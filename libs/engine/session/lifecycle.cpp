@@ -115,6 +115,11 @@ void Session::set_document(doc::Document document) {
     hf_list.clear();
     go_back_cursor = 0;
     view.outline.collapsed.clear();
+    // The found matches were positions in the document that is gone.
+    find.matches = {};
+    find.index = 0;
+    find.cached = {};
+    find.cached_generation.reset();
     reset_history();
     ++edit_generation;
     dirty = false;

@@ -5,12 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/availability.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
+#include "layout/page/records.hpp"
+#include "layout/para/face.hpp"
 #include "testing/files.hpp"
 
 namespace quirewell::interface {
@@ -161,13 +164,81 @@ TEST(Arrivals, ClosedDocumentRefusesCommandsThatNeedOne) {
         EXPECT_EQ(app.status_message, std::optional<std::string>(refusal)) << id;
         EXPECT_FALSE(app.execute(id, args)) << id;
     }
-    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "kept") << "the hidden session is untouched";
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "")
+        << "the hidden session keeps its empty document untouched";
     EXPECT_FALSE(app.session->dirty);
     EXPECT_TRUE(app.run("ui.tab", Json{{"tab", "Insert"}})) << "the interface's own switches still work";
     ASSERT_TRUE(app.run("file.new", Json::object()));
     ASSERT_TRUE(app.document_open());
     ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed"}}));
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "typed");
+}
+
+// Closing lets go of the closed document: the session behind the closed window holds an empty
+// document with no path and no undo or redo step, and the closed document's
+// text, layout and undo steps are freed (nothing else holds them). Opening another afterwards
+// works as from a new window.
+TEST(Arrivals, ClosingLetsGoOfTheDocument) {
+    quirewell::testing::TempFolder folder("qw_close_");
+    const fs::path other = folder / "other.txt";
+    std::ofstream(other) << "Another file";
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("first\nsecond\nthird")), PlatformHooks{},
+                nullptr);
+    engine::Services services;
+    services.layout = engine::page_layout_service();
+    app.session->set_services(std::move(services));
+    engine::Session& s = *app.session;
+    s.path = (folder / "kept.docx").string();
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
+    ASSERT_TRUE(app.run("para.justify", Json::object()));
+    ASSERT_TRUE(app.run("edit.undo", Json::object()));
+    ASSERT_FALSE(s.undo_stack.empty());
+    ASSERT_FALSE(s.redo_stack.empty());
+    const std::weak_ptr<const layout::DocLayout> laid = s.layout();
+    ASSERT_FALSE(laid.expired());
+    const std::weak_ptr<engine::Undo> step = s.undo_stack.front();
+    // A paragraph of the closed document, shared by the document and its undo steps.
+    const auto paragraph = s.doc.body.at(1);
+    ASSERT_GT(paragraph.use_count(), 1u);
+    ASSERT_GT(layout::fontsvc::word_cache_stats().words, 0u) << "the layout shaped the words";
+
+    // As a script's forced close runs it: the unsaved edits are dropped without a question.
+    ASSERT_TRUE(app.execute("file.close", Json{{"force", true}}));
+    app.wait_let_go();
+    ASSERT_FALSE(app.document_open());
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "");
+    EXPECT_EQ(s.doc.paragraph_count(), 1u);
+    EXPECT_FALSE(s.path);
+    EXPECT_TRUE(s.undo_stack.empty());
+    EXPECT_TRUE(s.redo_stack.empty());
+    EXPECT_FALSE(s.dirty);
+    EXPECT_TRUE(laid.expired()) << "the closed document's layout is kept";
+    EXPECT_TRUE(step.expired()) << "an undo step of the closed document is kept";
+    EXPECT_EQ(paragraph.use_count(), 1u) << "the closed document's paragraphs are kept";
+    EXPECT_EQ(layout::fontsvc::word_cache_stats().words, 0u) << "the closed document's shaped words are kept";
+    EXPECT_FALSE(app.run("file.save", Json::object())) << "still no document to save";
+
+    ASSERT_TRUE(app.run("file.open", Json{{"path", other.string()}}));
+    ASSERT_TRUE(app.document_open());
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "Another file");
+    ASSERT_TRUE(s.layout());
+    EXPECT_EQ(s.layout()->pages.size(), 1u);
+}
+
+// Opening another document over one with found matches leaves none of them: they were
+// positions in the document that is gone.
+TEST(Arrivals, OpeningAnotherDropsTheMatchesFoundInTheFirst) {
+    quirewell::testing::TempFolder folder("qw_replace_");
+    const fs::path other = folder / "other.txt";
+    std::ofstream(other) << "Nothing alike";
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("word word word")), PlatformHooks{},
+                nullptr);
+    engine::Session& s = *app.session;
+    ASSERT_TRUE(app.run("edit.advancedFind", Json{{"text", "word"}, {"highlight", true}}));
+    ASSERT_FALSE(s.find_highlights().empty());
+    ASSERT_TRUE(app.run("file.open", Json{{"path", other.string()}}));
+    EXPECT_TRUE(s.find.matches.empty());
+    EXPECT_TRUE(s.find_highlights().empty()) << "the highlights are found in the new document";
 }
 
 // With no document open, opening a file that cannot be read tells why in a notice, and that
