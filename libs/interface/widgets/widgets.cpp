@@ -198,8 +198,30 @@ bool selectable(const char* label, bool selected, int flags, const ImVec2& size)
     return clicked;
 }
 
+namespace {
+
+bool& field_focus_pending() {
+    static bool pending = false;
+    return pending;
+}
+
+// Asks for the keyboard for the field drawn next when a dialog's opening frame asked for it.
+void take_field_focus(int flags) {
+    bool& pending = field_focus_pending();
+    if (!pending || (flags & ImGuiInputTextFlags_ReadOnly) != 0) return;
+    if ((GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0) return;
+    pending = false;
+    ImGui::SetKeyboardFocusHere();
+}
+
+}  // namespace
+
+void focus_next_field(bool on) { field_focus_pending() = on; }
+bool focus_next_field_pending() { return field_focus_pending(); }
+
 bool text_field(const char* id, char* buffer, std::size_t size, int flags, ImGuiInputTextCallback callback,
                 void* user_data) {
+    take_field_focus(flags);
     const bool changed = ImGui::InputText(id, buffer, size, flags, callback, user_data);
     note_field(id, nullptr, buffer, flags);
     return changed;
@@ -207,12 +229,14 @@ bool text_field(const char* id, char* buffer, std::size_t size, int flags, ImGui
 
 bool text_field_hint(const char* id, const char* hint, char* buffer, std::size_t size, int flags,
                      ImGuiInputTextCallback callback, void* user_data) {
+    take_field_focus(flags);
     const bool changed = ImGui::InputTextWithHint(id, hint, buffer, size, flags, callback, user_data);
     note_field(id, hint, buffer, flags);
     return changed;
 }
 
 bool line_field(const char* id, std::string& text, int flags, const char* hint, bool* tabbed) {
+    take_field_focus(flags);
     FieldText field{&text, tabbed};
     if (tabbed) {
         *tabbed = false;
@@ -226,6 +250,7 @@ bool line_field(const char* id, std::string& text, int flags, const char* hint, 
 }
 
 bool text_area(const char* id, std::string& text, float width, float height, int flags) {
+    take_field_focus(flags);
     FieldText field{&text, nullptr};
     const bool changed = ImGui::InputTextMultiline(id, text.data(), text.capacity() + 1, ImVec2(width, height),
                                                    flags | ImGuiInputTextFlags_CallbackResize, grow, &field);
