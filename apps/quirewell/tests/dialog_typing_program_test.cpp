@@ -94,13 +94,27 @@ TEST(DialogTypingProgram, TypingRightAfterADialogOpensLandsInItsFirstField) {
     }
 }
 
-// Enter still confirms a dialog whose field took the typing: the bookmark gets the typed name.
+// Enter still confirms a dialog whose field took the typing: Ctrl+D, a font name and Enter set
+// the selection's font; Ctrl+Shift+F5, a name and Enter add the bookmark.
 TEST(DialogTypingProgram, EnterAfterTypingIntoTheOpenedFieldConfirms) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                                      {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
+              true);
     frames(p, 3);
+    ASSERT_EQ(p.call("ui.key", {{"key", "D"}, {"ctrl", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_object(); }));
+    ASSERT_EQ(p.call("ui.text", {{"text", "Courier New"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_null(); }));
+    const Json runs = p.call("document.paragraph", {{"index", 0}})["result"]["paragraph"]["runs"];
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs[0]["len"], 5);
+    EXPECT_EQ(runs[0]["props"].value("font", ""), "Courier New") << runs.dump();
+
     ASSERT_EQ(p.call("ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}})["ok"], true);
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_object(); }));
     ASSERT_EQ(p.call("ui.text", {{"text", "Marker"}})["ok"], true);

@@ -56,11 +56,14 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
            Requests& req) {
     float remove_width = 18;
     const bool can_remove_field = form.fields.size() >= 2;
-    // The table opens with the keyboard in the first recipient's first cell: the field names
-    // come filled in, the recipients are what is typed.
-    if (widgets::focus_next_field_pending() && !form.rows.empty() && !form.fields.empty()) {
+    // A new list opens with the keyboard in the first recipient's first cell: the field names
+    // come filled in, the recipients are what is typed. A list that holds recipients opens with
+    // no field chosen, so that no key typed at once replaces a name or a recipient.
+    if (widgets::focus_next_field_pending()) {
         widgets::focus_next_field(false);
-        form.focus_row = 0;
+        const bool blank = !form.rows.empty() && std::all_of(form.rows[0].begin(), form.rows[0].end(),
+                                                             [](const std::string& c) { return c.empty(); });
+        if (blank && form.rows.size() == 1 && !form.fields.empty()) form.focus_row = 0;
     }
     ImGui::Dummy(ImVec2(kNumberWidth, 20));
     for (std::size_t f = 0; f < form.fields.size(); ++f) {
