@@ -2,7 +2,6 @@
 // address of a link, the first recipient's cell), however the dialog was opened, and nowhere
 // else; Enter and Escape still act on the dialog. Number and length boxes take a caret on a
 // single click.
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,8 +20,7 @@ constexpr const char* kTyped = "qz7";
 
 std::string document_text(Program& p) { return p.call("document.text")["result"]["text"].get<std::string>(); }
 
-// Where in a form the typed marker stands: the member path ("url", "rows/0/0"), empty when
-// nowhere.
+// Every member path of a form ("url", "rows/0/0") whose text holds the typed marker.
 void find_marker(const Json& j, const std::string& at, std::vector<std::string>& found) {
     if (j.is_string() && j.get<std::string>().find(kTyped) != std::string::npos) found.push_back(at);
     if (j.is_object())
@@ -49,7 +47,7 @@ struct OpenCase {
     const char* what;
     const char* method;  // ui.key for a shortcut, ui.dialog by name
     Json params;
-    const char* field;   // the form member the typing must land in
+    const char* field;  // the form member the typing must land in
 };
 
 // Opened by its shortcut or by name, each dialog takes what is typed at once into its first
@@ -67,14 +65,17 @@ TEST(DialogTypingProgram, TypingRightAfterADialogOpensLandsInItsFirstField) {
         {"Compare", "ui.dialog", {{"name", "compare"}}, "original"},
         {"Mark Index Entry", "ui.dialog", {{"name", "markEntry"}}, "entry"},
         {"Symbol: the character code", "ui.dialog", {{"name", "symbol"}}, "code"},
-        {"a new recipient list: the first recipient's first cell", "ui.dialog", {{"name", "newRecipientList"}},
+        {"a new recipient list: the first recipient's first cell",
+         "ui.dialog",
+         {{"name", "newRecipientList"}},
          "rows/0/0"},
     };
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
-    ASSERT_EQ(run(p, "select.range", {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
-                                      {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
               true);
     frames(p, 3);
     for (const OpenCase& c : cases) {
@@ -101,8 +102,9 @@ TEST(DialogTypingProgram, EnterAfterTypingIntoTheOpenedFieldConfirms) {
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
-    ASSERT_EQ(run(p, "select.range", {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
-                                      {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
               true);
     frames(p, 3);
     ASSERT_EQ(p.call("ui.key", {{"key", "D"}, {"ctrl", true}})["ok"], true);
@@ -146,8 +148,8 @@ TEST(DialogTypingProgram, NewEntryPutsTheKeyboardInTheNewRowsFirstCell) {
     }
     const Json rows = inspect_after_frame(p)["dialog"]["rows"];
     ASSERT_EQ(rows.size(), 12u);
-    const std::vector<std::string> firsts = {"Ann", "Bea", "Cy", "Dee", "Eve", "Flo", "Gus", "Hal", "Ida", "Jo",
-                                             "Kit", "Lu"};
+    const std::vector<std::string> firsts = {"Ann", "Bea", "Cy",  "Dee", "Eve", "Flo",
+                                             "Gus", "Hal", "Ida", "Jo",  "Kit", "Lu"};
     for (std::size_t r = 0; r < rows.size(); ++r) {
         EXPECT_EQ(rows[r][0], firsts[r]) << rows.dump();
         for (std::size_t c = 1; c < rows[r].size(); ++c) EXPECT_EQ(rows[r][c], "") << rows.dump();
@@ -164,8 +166,9 @@ TEST(DialogTypingProgram, AScriptsNewCommentTakesTheKeyboard) {
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
-    ASSERT_EQ(run(p, "select.range", {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
-                                      {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
               true);
     frames(p, 3);
     ASSERT_EQ(p.call("engine.execute", {{"command", "review.newComment"}, {"params", {{"text", ""}}}})["ok"], true);
@@ -226,8 +229,9 @@ TEST(DialogTypingProgram, ASingleClickInANumberBoxTakesTyping) {
     const auto at = item_centre(ui, "rows");
     ASSERT_TRUE(at);
     const uint32_t rows_before = ui["dialog"]["rows"].get<uint32_t>();
-    ASSERT_EQ(p.call("ui.drag", {{"x", at->first}, {"y", at->second}, {"toX", at->first + 60}, {"toY", at->second}})["ok"],
-              true);
+    ASSERT_EQ(
+        p.call("ui.drag", {{"x", at->first}, {"y", at->second}, {"toX", at->first + 60}, {"toY", at->second}})["ok"],
+        true);
     frames(p, 3);
     ASSERT_EQ(p.call("ui.text", {{"text", "1"}})["ok"], true);
     ui = inspect_after_frame(p);
