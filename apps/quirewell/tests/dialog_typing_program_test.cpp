@@ -130,6 +130,50 @@ TEST(DialogTypingProgram, EnterAfterTypingIntoTheOpenedFieldConfirms) {
     EXPECT_EQ(document_text(p), "Alpha beta");
 }
 
+// Opened from the ribbon (Home › Phonetic Guide, Insert › Bookmark), a dialog takes the
+// typing at once as well: the click on the ribbon does not keep the keyboard from it.
+TEST(DialogTypingProgram, ADialogOpenedFromTheRibbonTakesTypingAtOnce) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
+    frames(p, 3);
+    const auto click_control = [&](const std::string& label) {
+        const Json ui = inspect_after_frame(p);
+        for (const Json& c : ui["ribbon"]["controls"])
+            if (c["label"] == label) {
+                const Json& r = c["rect"];
+                return p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
+                                           {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"] == true;
+            }
+        return false;
+    };
+    struct Case {
+        const char* tab;  // the ribbon tab to show first, if any
+        const char* control;
+        const char* field;  // the form member the typing must land in
+    };
+    for (const Case& c : {Case{nullptr, "Phonetic Guide", "ruby"}, Case{"Insert", "Bookmark", "name"}}) {
+        SCOPED_TRACE(c.control);
+        if (c.tab) {
+            ASSERT_EQ(p.call("ui.tab", {{"tab", c.tab}})["ok"], true);
+            frames(p, 3);
+        }
+        ASSERT_TRUE(click_control(c.control)) << "the ribbon shows " << c.control;
+        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_object(); }));
+        ASSERT_EQ(p.call("ui.text", {{"text", kTyped}})["ok"], true);
+        const Json ui = inspect_after_frame(p);
+        const std::vector<std::string> found = marker_in(ui["dialog"]);
+        ASSERT_EQ(found.size(), 1u) << ui["dialog"].dump();
+        EXPECT_EQ(found[0], c.field);
+        EXPECT_EQ(ui["keyboard"], "dialog");
+        EXPECT_EQ(document_text(p), "Alpha beta");
+        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+        EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_null(); }));
+        EXPECT_EQ(document_text(p), "Alpha beta") << "Escape dropped what was typed";
+    }
+}
+
 // New Entry adds a row and puts the keyboard in its first cell; the rows above keep their text.
 TEST(DialogTypingProgram, NewEntryPutsTheKeyboardInTheNewRowsFirstCell) {
     REQUIRE_DISPLAY();
