@@ -428,6 +428,14 @@ bool asks_about_unsaved(std::string_view id, const Json& args) {
     return false;
 }
 
+// A new comment, from the window or a script, opens its card in the Comments pane with the
+// keyboard in its box: what is typed next is the comment's text.
+void focus_new_comment(ZuvaApp& app, std::string_view id, const Json& result) {
+    if (id != "review.newComment" || !result.is_object()) return;
+    const auto it = result.find("id");
+    if (it != result.end() && it->is_number_unsigned()) panes::memory(app).comment_focus = it->get<uint32_t>();
+}
+
 }  // namespace
 
 std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& params) {
@@ -471,11 +479,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     if ((id == "file.save" || id == "file.saveAs") && confirm::ask_before_losing(*this, params))
         return Json{{"pending", "saveLoss"}};
     auto result = execute(id, params);
-    // A comment made from the window opens its card in the Comments pane with the keyboard in its
-    // box: what is typed next is the comment's text.
-    if (result && id == "review.newComment" && result->is_object() && result->contains("id") &&
-        (*result)["id"].is_number_unsigned())
-        panes::memory(*this).comment_focus = (*result)["id"].get<uint32_t>();
+    if (result) focus_new_comment(*this, id, *result);
     // A merge check's answer is shown in its report dialog.
     if (result)
         if (auto report = dialogs::Dialog::report(id, *result)) {
@@ -1343,6 +1347,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
     if (id == "file.close" && session->dirty && document_open() && !force_given(args))
         return fail(std::string(kUnsaved));
     auto r = execute(id, args);
+    if (r) focus_new_comment(*this, id, *r);
     // The strings that carried a password go once the command has run.
     engine::wipe_passwords(args);
     engine::wipe_passwords(request.params.get());

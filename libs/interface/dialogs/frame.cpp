@@ -49,6 +49,12 @@ bool anchored(ImGuiID id) {
     return !(p && p->window == id && p->frames >= 2);
 }
 
+// Whether the window is drawn for the first time since the dialog opened.
+bool opening(ImGuiID id) {
+    const auto* p = memory::get<Placement>(placement_key());
+    return !(p && p->window == id && p->frames > 0);
+}
+
 void count_frame(ImGuiID id) {
     const auto* p = memory::get<Placement>(placement_key());
     const uint8_t frames = p && p->window == id ? p->frames : 0;
@@ -200,6 +206,13 @@ void show(ZuvaApp& app) {
         ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.5f - 40), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     }
     if (anchor) ImGui::SetNextWindowFocus();
+    // The frame a dialog opens in gives the keyboard to its first text field, however it was
+    // opened; a body that asks for another field itself is drawn after and wins.
+    widgets::focus_next_field(opening(id));
+    // A click that does not move in a number or length box puts a text caret in it, as in any
+    // number field; a drag still changes the value.
+    ImGuiIO& io = ImGui::GetIO();
+    const bool click_types = std::exchange(io.ConfigDragClickToInputText, true);
     bool open = true;
     bool close = false;
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
@@ -220,6 +233,8 @@ void show(ZuvaApp& app) {
         app.dialog_rect = ScreenRect{pos.x, pos.y, size.x, size.y};
     }
     ImGui::End();
+    widgets::focus_next_field(false);
+    io.ConfigDragClickToInputText = click_types;
     if (close || !open) {
         app.canvas_focus_request = true;
         if (app.host) app.host->request_repaint();

@@ -198,21 +198,89 @@ bool selectable(const char* label, bool selected, int flags, const ImVec2& size)
     return clicked;
 }
 
+namespace {
+
+bool& field_focus_pending() {
+    static bool pending = false;
+    return pending;
+}
+
+// The field that held the keyboard when last drawn, with the text it left in its buffer.
+struct HeldField {
+    ImGuiID id = 0;
+    std::string text;
+};
+
+HeldField& held_field() {
+    static HeldField held;
+    return held;
+}
+
+// The text a field holding the keyboard edits, replaced by `text` with the caret at its end.
+void reload_held(ImGuiInputTextState& st, std::string_view text) {
+    st.TextW.resize(static_cast<int>(text.size()) + 1);
+    (void)ImTextStrFromUtf8(st.TextW.Data, st.TextW.Size, text.data(), text.data() + text.size());
+    int len = 0;
+    while (len < st.TextW.Size && st.TextW[len] != 0) ++len;
+    st.CurLenW = len;
+    st.CurLenA = static_cast<int>(text.size());
+    for (ImVector<char>* a : {&st.TextA, &st.InitialTextA}) {
+        a->resize(static_cast<int>(text.size()) + 1);
+        std::copy(text.begin(), text.end(), a->Data);
+        (*a)[static_cast<int>(text.size())] = 0;
+    }
+    st.TextAIsValid = true;
+    st.Stb.cursor = st.Stb.select_start = st.Stb.select_end = len;
+}
+
+// Before a field is drawn: asks for the keyboard for it when a dialog's opening frame asked for
+// it. A field holding the keyboard whose text the program changed since it was last drawn (a
+// list row or a button filled it in) takes the new text, instead of writing its own back over it.
+void before_field(const char* id, int flags, std::string_view text) {
+    const ImGuiID key = ImGui::GetID(id);
+    const HeldField& held = held_field();
+    if (ImGui::GetActiveID() == key && held.id == key && held.text != text)
+        if (ImGuiInputTextState* st = ImGui::GetInputTextState(key)) reload_held(*st, text);
+    bool& pending = field_focus_pending();
+    if (!pending || (flags & ImGuiInputTextFlags_ReadOnly) != 0) return;
+    if ((GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) != 0) return;
+    pending = false;
+    ImGui::SetKeyboardFocusHere();
+}
+
+// After a field is drawn: remembers its text while it holds the keyboard.
+void after_field(std::string_view text) {
+    if (!ImGui::IsItemActive()) return;
+    HeldField& held = held_field();
+    held.id = ImGui::GetItemID();
+    held.text.assign(text);
+}
+
+}  // namespace
+
+void focus_next_field(bool on) { field_focus_pending() = on; }
+bool focus_next_field_pending() { return field_focus_pending(); }
+
 bool text_field(const char* id, char* buffer, std::size_t size, int flags, ImGuiInputTextCallback callback,
                 void* user_data) {
+    before_field(id, flags, buffer);
     const bool changed = ImGui::InputText(id, buffer, size, flags, callback, user_data);
+    after_field(buffer);
     note_field(id, nullptr, buffer, flags);
     return changed;
 }
 
 bool text_field_hint(const char* id, const char* hint, char* buffer, std::size_t size, int flags,
                      ImGuiInputTextCallback callback, void* user_data) {
+    before_field(id, flags, buffer);
     const bool changed = ImGui::InputTextWithHint(id, hint, buffer, size, flags, callback, user_data);
+    after_field(buffer);
     note_field(id, hint, buffer, flags);
     return changed;
 }
 
 bool line_field(const char* id, std::string& text, int flags, const char* hint, bool* tabbed) {
+    before_field(id, flags, text);
     FieldText field{&text, tabbed};
     if (tabbed) {
         *tabbed = false;
@@ -220,15 +288,18 @@ bool line_field(const char* id, std::string& text, int flags, const char* hint, 
     }
     const bool changed = ImGui::InputTextWithHint(id, hint ? hint : "", text.data(), text.capacity() + 1,
                                                   flags | ImGuiInputTextFlags_CallbackResize, grow, &field);
+    after_field(text);
     // Noted from the string, not the buffer handed in: the resize callback may have moved it.
     note_field(id, hint, text.c_str(), flags);
     return changed;
 }
 
 bool text_area(const char* id, std::string& text, float width, float height, int flags) {
+    before_field(id, flags, text);
     FieldText field{&text, nullptr};
     const bool changed = ImGui::InputTextMultiline(id, text.data(), text.capacity() + 1, ImVec2(width, height),
                                                    flags | ImGuiInputTextFlags_CallbackResize, grow, &field);
+    after_field(text);
     note_field(id, nullptr, text, flags);
     return changed;
 }

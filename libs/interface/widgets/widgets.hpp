@@ -60,6 +60,11 @@ bool text_field(const char* id, char* buffer, std::size_t size, int flags = 0,
                 ImGuiInputTextCallback callback = nullptr, void* user_data = nullptr);
 bool text_field_hint(const char* id, const char* hint, char* buffer, std::size_t size, int flags = 0,
                      ImGuiInputTextCallback callback = nullptr, void* user_data = nullptr);
+// While set, the next text field drawn that takes typing (not read-only, not greyed) asks for the
+// keyboard and clears it. The dialog window sets it for the frame in which a dialog opens, so
+// that what a person types at once lands in the dialog's first field.
+void focus_next_field(bool on);
+bool focus_next_field_pending();
 // A one-line text field editing `text` in place, whatever its length; true when it changed.
 // With `tabbed`, it is set when Tab was pressed in the field this frame. Noted as `text_field`.
 bool line_field(const char* id, std::string& text, int flags = 0, const char* hint = nullptr, bool* tabbed = nullptr);

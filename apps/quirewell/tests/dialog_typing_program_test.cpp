@@ -1,0 +1,287 @@
+// What is typed straight after a dialog opens: it lands in the dialog's first text field (the
+// address of a link, the first recipient's cell), however the dialog was opened, and nowhere
+// else; Enter and Escape still act on the dialog. Number and length boxes take a caret on a
+// single click.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "program_driver.hpp"
+#include "window_shots.hpp"
+
+namespace quirewell::testing {
+namespace dialog_typing_program_test {
+
+constexpr const char* kTyped = "qz7";
+
+std::string document_text(Program& p) { return p.call("document.text")["result"]["text"].get<std::string>(); }
+
+// Every member path of a form ("url", "rows/0/0") whose text holds the typed marker.
+void find_marker(const Json& j, const std::string& at, std::vector<std::string>& found) {
+    if (j.is_string() && j.get<std::string>().find(kTyped) != std::string::npos) found.push_back(at);
+    if (j.is_object())
+        for (const auto& [k, v] : j.items()) find_marker(v, at.empty() ? k : at + "/" + k, found);
+    if (j.is_array())
+        for (std::size_t i = 0; i < j.size(); ++i) find_marker(j[i], at + "/" + std::to_string(i), found);
+}
+
+std::vector<std::string> marker_in(const Json& dialog) {
+    std::vector<std::string> found;
+    find_marker(dialog, "", found);
+    return found;
+}
+
+// The centre of a control the open dialog drew, by its name.
+std::optional<std::pair<float, float>> item_centre(const Json& ui, const std::string& item) {
+    const Json& items = ui["dialogItems"];
+    if (!items.contains(item)) return std::nullopt;
+    const Json& r = items[item]["rect"];
+    return std::pair(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
+}
+
+struct OpenCase {
+    const char* what;
+    const char* method;  // ui.key for a shortcut, ui.dialog by name
+    Json params;
+    const char* field;  // the form member the typing must land in
+};
+
+// Opened by its shortcut or by name, each dialog takes what is typed at once into its first
+// field, the document keeping its text; Escape then closes it as before.
+TEST(DialogTypingProgram, TypingRightAfterADialogOpensLandsInItsFirstField) {
+    REQUIRE_DISPLAY();
+    const std::vector<OpenCase> cases = {
+        {"Link by Ctrl+K: the address", "ui.key", {{"key", "K"}, {"ctrl", true}}, "url"},
+        {"Bookmark by Ctrl+Shift+F5", "ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}}, "name"},
+        {"Link by name", "ui.dialog", {{"name", "link"}}, "url"},
+        {"Watermark", "ui.dialog", {{"name", "watermark"}}, "text"},
+        {"New Style", "ui.dialog", {{"name", "newStyle"}}, "name"},
+        {"Rename", "ui.dialog", {{"name", "renameDocument"}}, "name"},
+        {"Insert Merge Field", "ui.dialog", {{"name", "insertMergeField"}}, "field"},
+        {"Compare", "ui.dialog", {{"name", "compare"}}, "original"},
+        {"Mark Index Entry", "ui.dialog", {{"name", "markEntry"}}, "entry"},
+        {"Symbol: the character code", "ui.dialog", {{"name", "symbol"}}, "code"},
+        {"a new recipient list: the first recipient's first cell",
+         "ui.dialog",
+         {{"name", "newRecipientList"}},
+         "rows/0/0"},
+    };
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
+              true);
+    frames(p, 3);
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(p.call(c.method, c.params)["ok"], true);
+        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_object(); }));
+        ASSERT_EQ(p.call("ui.text", {{"text", kTyped}})["ok"], true);
+        const Json ui = inspect_after_frame(p);
+        const std::vector<std::string> found = marker_in(ui["dialog"]);
+        ASSERT_EQ(found.size(), 1u) << ui["dialog"].dump();
+        // A family's dialog keeps its form one level down.
+        EXPECT_TRUE(found[0] == c.field || found[0] == std::string("form/") + c.field) << found[0];
+        EXPECT_EQ(document_text(p), "Alpha beta");
+        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+        EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_null(); }));
+        EXPECT_EQ(document_text(p), "Alpha beta");
+    }
+}
+
+// Enter still confirms a dialog whose field took the typing: Ctrl+D, a font name and Enter set
+// the selection's font; Ctrl+Shift+F5, a name and Enter add the bookmark.
+TEST(DialogTypingProgram, EnterAfterTypingIntoTheOpenedFieldConfirms) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
+              true);
+    frames(p, 3);
+    ASSERT_EQ(p.call("ui.key", {{"key", "D"}, {"ctrl", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_object(); }));
+    ASSERT_EQ(p.call("ui.text", {{"text", "Courier New"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_null(); }));
+    const Json runs = p.call("document.paragraph", {{"index", 0}})["result"]["paragraph"]["runs"];
+    ASSERT_FALSE(runs.empty());
+    EXPECT_EQ(runs[0]["len"], 5);
+    EXPECT_EQ(runs[0]["props"].value("font", ""), "Courier New") << runs.dump();
+
+    ASSERT_EQ(p.call("ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_object(); }));
+    ASSERT_EQ(p.call("ui.text", {{"text", "Marker"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_null(); }));
+    // Opened again, the dialog lists the bookmark.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["ok"], true);
+    frames(p, 3);
+    const Json items = inspect_after_frame(p)["dialogItems"];
+    EXPECT_TRUE(items.contains("list.Marker")) << items.dump();
+    EXPECT_EQ(document_text(p), "Alpha beta");
+}
+
+// Opened from the ribbon (Home › Phonetic Guide, Insert › Bookmark), a dialog takes the
+// typing at once as well: the click on the ribbon does not keep the keyboard from it.
+TEST(DialogTypingProgram, ADialogOpenedFromTheRibbonTakesTypingAtOnce) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
+    frames(p, 3);
+    const auto click_control = [&](const std::string& label) {
+        const Json ui = inspect_after_frame(p);
+        for (const Json& c : ui["ribbon"]["controls"])
+            if (c["label"] == label) {
+                const Json& r = c["rect"];
+                return p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
+                                           {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"] == true;
+            }
+        return false;
+    };
+    struct Case {
+        const char* tab;  // the ribbon tab to show first, if any
+        const char* control;
+        const char* field;  // the form member the typing must land in
+    };
+    for (const Case& c : {Case{nullptr, "Phonetic Guide", "ruby"}, Case{"Insert", "Bookmark", "name"}}) {
+        SCOPED_TRACE(c.control);
+        if (c.tab) {
+            ASSERT_EQ(p.call("ui.tab", {{"tab", c.tab}})["ok"], true);
+            frames(p, 3);
+        }
+        ASSERT_TRUE(click_control(c.control)) << "the ribbon shows " << c.control;
+        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_object(); }));
+        ASSERT_EQ(p.call("ui.text", {{"text", kTyped}})["ok"], true);
+        const Json ui = inspect_after_frame(p);
+        const std::vector<std::string> found = marker_in(ui["dialog"]);
+        ASSERT_EQ(found.size(), 1u) << ui["dialog"].dump();
+        EXPECT_EQ(found[0], c.field);
+        EXPECT_EQ(ui["keyboard"], "dialog");
+        EXPECT_EQ(document_text(p), "Alpha beta");
+        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+        EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_null(); }));
+        EXPECT_EQ(document_text(p), "Alpha beta") << "Escape dropped what was typed";
+    }
+}
+
+// New Entry adds a row and puts the keyboard in its first cell; the rows above keep their text.
+TEST(DialogTypingProgram, NewEntryPutsTheKeyboardInTheNewRowsFirstCell) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "newRecipientList"}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(p.call("ui.text", {{"text", "Ann"}})["ok"], true);
+    for (const char* name : {"Bea", "Cy", "Dee", "Eve", "Flo", "Gus", "Hal", "Ida", "Jo", "Kit", "Lu"}) {
+        SCOPED_TRACE(name);
+        const auto at = item_centre(inspect_after_frame(p), "newEntry");
+        ASSERT_TRUE(at);
+        ASSERT_EQ(p.call("ui.click", {{"x", at->first}, {"y", at->second}})["ok"], true);
+        frames(p, 3);
+        ASSERT_EQ(p.call("ui.text", {{"text", name}})["ok"], true);
+    }
+    const Json rows = inspect_after_frame(p)["dialog"]["rows"];
+    ASSERT_EQ(rows.size(), 12u);
+    const std::vector<std::string> firsts = {"Ann", "Bea", "Cy",  "Dee", "Eve", "Flo",
+                                             "Gus", "Hal", "Ida", "Jo",  "Kit", "Lu"};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        EXPECT_EQ(rows[r][0], firsts[r]) << rows.dump();
+        for (std::size_t c = 1; c < rows[r].size(); ++c) EXPECT_EQ(rows[r][c], "") << rows.dump();
+    }
+    Shots shots("dialog-typing-entries");
+    EXPECT_TRUE(shots.take(p, "new_entries"));
+    shots.keep("dialog_typing_", {"new_entries"});
+}
+
+// A comment a script makes takes the keyboard into its box, as one made from the window does:
+// the typed text becomes the comment's, not the document's.
+TEST(DialogTypingProgram, AScriptsNewCommentTakesTheKeyboard) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
+              true);
+    frames(p, 3);
+    ASSERT_EQ(p.call("engine.execute", {{"command", "review.newComment"}, {"params", {{"text", ""}}}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["keyboard"] == "field"; }));
+    ASSERT_EQ(p.call("ui.text", {{"text", "Check this"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    frames(p, 3);
+    const Json comments = run(p, "review.comments")["result"];
+    EXPECT_NE(comments.dump().find("Check this"), std::string::npos) << comments.dump();
+    EXPECT_EQ(document_text(p), "Alpha beta");
+}
+
+struct BoxCase {
+    const char* dialog;
+    const char* item;    // the box, by the name the dialog marks it with
+    const char* member;  // the form member it edits
+    double typed_value;  // what "7" typed over it gives
+};
+
+// A single click in a number or length box, without moving, puts a caret in it: what is typed
+// then replaces the value on Enter. A drag still changes the value and types nothing.
+TEST(DialogTypingProgram, ASingleClickInANumberBoxTakesTyping) {
+    REQUIRE_DISPLAY();
+    const std::vector<BoxCase> cases = {
+        {"insertTable", "rows", "rows", 7},
+        {"insertTable", "cols", "cols", 7},
+        {"paragraph", "left", "left", 7},
+        {"pageSetup", "top", "top", 7},
+    };
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
+    Shots shots("dialog-typing-boxes");
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.item);
+        ASSERT_EQ(p.call("ui.dialog", {{"name", c.dialog}})["ok"], true);
+        frames(p, 3);
+        Json ui = inspect_after_frame(p);
+        const auto at = item_centre(ui, c.item);
+        ASSERT_TRUE(at) << ui["dialogItems"].dump();
+        const Json before = ui["dialog"][c.member];
+        ASSERT_EQ(p.call("ui.click", {{"x", at->first}, {"y", at->second}})["ok"], true);
+        frames(p, 3);
+        ASSERT_EQ(p.call("ui.text", {{"text", "7"}})["ok"], true);
+        // The box takes each edit that reads as a value at once.
+        ui = inspect_after_frame(p);
+        ASSERT_TRUE(ui["dialog"][c.member].is_number()) << ui["dialog"].dump();
+        EXPECT_NEAR(ui["dialog"][c.member].get<double>(), c.typed_value, 0.01) << before << " " << ui["dialog"].dump();
+        EXPECT_TRUE(shots.take(p, std::string(c.dialog) + "_" + c.item));
+        ASSERT_EQ(p.call("ui.dialog", {{"name", "Goto"}})["ok"], true);
+        frames(p, 2);
+        EXPECT_EQ(document_text(p), "Alpha");
+    }
+    // A drag along the rows box still counts up, and leaves no caret in it.
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "insertTable"}})["ok"], true);
+    frames(p, 3);
+    Json ui = inspect_after_frame(p);
+    const auto at = item_centre(ui, "rows");
+    ASSERT_TRUE(at);
+    const uint32_t rows_before = ui["dialog"]["rows"].get<uint32_t>();
+    ASSERT_EQ(
+        p.call("ui.drag", {{"x", at->first}, {"y", at->second}, {"toX", at->first + 60}, {"toY", at->second}})["ok"],
+        true);
+    frames(p, 3);
+    ASSERT_EQ(p.call("ui.text", {{"text", "1"}})["ok"], true);
+    ui = inspect_after_frame(p);
+    EXPECT_GT(ui["dialog"]["rows"].get<uint32_t>(), rows_before + 5) << ui["dialog"].dump();
+    EXPECT_NE(ui["dialog"]["rows"], 1) << "the drag left a caret that took the typing";
+}
+
+}  // namespace dialog_typing_program_test
+}  // namespace quirewell::testing
