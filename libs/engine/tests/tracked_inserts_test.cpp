@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -40,34 +41,40 @@ protected:
         s.selection = Selection::caret(doc::Pos::body(1, 5));
     }
 
-    // The body's characters and paragraph marks ("|" stands for a mark), bookmarks left out;
+    // The characters and paragraph marks of the body, the headers, footers and notes ("|"
+    // stands for a mark), bookmarks left out;
     // with `unmarked_only`, only those that carry no insertion mark.
-    std::string body(bool unmarked_only = false) const {
+    std::string body(bool unmarked_only = false, bool parts = true) const {
         std::string out;
-        for (const doc::Path& path : s.doc.para_paths(doc::StoryRef::Body())) {
-            const doc::para::Paragraph& p = *s.doc.para(doc::StoryRef::Body(), path);
-            std::size_t at = 0, object = 0;
-            for (const auto& r : p.runs) {
-                for (std::size_t i = at; i < at + r.len; ++i) {
-                    bool skip = unmarked_only && r.props->ins;
-                    if (p.text.compare(i, kObject.size(), kObject) == 0) {
-                        const auto& v = p.objects[object++].v;
-                        skip = skip || std::holds_alternative<doc::para::obj::BookmarkStart>(v) ||
-                               std::holds_alternative<doc::para::obj::BookmarkEnd>(v);
-                        if (!skip) out += kObject;
-                        i += kObject.size() - 1;
-                    } else if (!skip) {
-                        out += p.text[i];
+        std::vector<doc::StoryRef> stories{doc::StoryRef::Body()};
+        if (parts)
+            for (const auto& [id, part] : s.doc.parts) stories.push_back(doc::StoryRef::Part(id));
+        for (const doc::StoryRef story : stories)
+            for (const doc::Path& path : s.doc.para_paths(story)) {
+                const doc::para::Paragraph& p = *s.doc.para(story, path);
+                std::size_t at = 0, object = 0;
+                for (const auto& r : p.runs) {
+                    for (std::size_t i = at; i < at + r.len; ++i) {
+                        bool skip = unmarked_only && r.props->ins;
+                        if (p.text.compare(i, kObject.size(), kObject) == 0) {
+                            const auto& v = p.objects[object++].v;
+                            skip = skip || std::holds_alternative<doc::para::obj::BookmarkStart>(v) ||
+                                   std::holds_alternative<doc::para::obj::BookmarkEnd>(v);
+                            if (!skip) out += kObject;
+                            i += kObject.size() - 1;
+                        } else if (!skip) {
+                            out += p.text[i];
+                        }
                     }
+                    at += r.len;
                 }
-                at += r.len;
+                if (!(unmarked_only && p.mark->ins)) out += "|";
             }
-            if (!(unmarked_only && p.mark->ins)) out += "|";
-        }
         return out;
     }
     std::string unmarked() const { return body(true); }
     std::string body_text() const { return body(false); }
+    std::string main_text() const { return body(false, false); }
 };
 
 struct Case {
@@ -99,6 +106,8 @@ TEST_F(TrackedInserts, EveryInsertCommandMarksListsAndRejectsWhatItPutsIn) {
         {"insert.pageField", json::object()},
         {"insert.field", {{"instr", "PAGE"}, {"result", "1"}}},
         {"insert.pageNumber", {{"position", "current"}}},
+        {"insert.pageNumber", {{"position", "top"}}},
+        {"insert.pageNumber", {{"position", "bottom"}, {"format", "x of y"}}},
         {"insert.link", {{"url", "https://example.org/"}, {"text", "a site"}}},
         {"insert.link", {{"top", true}, {"text", "top"}}},
         {"insert.textBox", {{"text", "boxed"}}},
@@ -112,19 +121,24 @@ TEST_F(TrackedInserts, EveryInsertCommandMarksListsAndRejectsWhatItPutsIn) {
         SCOPED_TRACE(std::string(c.id) + " " + c.args.dump());
         load();
         s.doc.settings.trackChanges = true;
-        const std::string text = body_text(), plain = unmarked();
+        const std::string text = body_text(), main = main_text(), plain = unmarked();
         auto r = s.run(c.id, c.args);
         ASSERT_TRUE(r) << r.error().message();
         ASSERT_NE(body_text(), text);
         EXPECT_EQ(unmarked(), plain) << body_text();
         auto listed = s.run("review.changes", json::object());
         ASSERT_TRUE(listed);
+        // The list of changes covers the main text.
         bool insertion = false;
         for (const json& e : *listed) insertion = insertion || e["kind"] == "insert";
-        EXPECT_TRUE(insertion) << listed->dump();
+        EXPECT_EQ(insertion, main_text() != main) << listed->dump();
         s.run("equation.exit", json::object());
         ASSERT_TRUE(s.run("review.rejectAll", json::object()));
-        EXPECT_EQ(body_text(), text);
+        EXPECT_EQ(main_text(), main);
+        // What went into a header, footer, note or text box goes too.
+        std::string left = body_text().substr(main.size());
+        std::erase(left, '|');
+        EXPECT_EQ(left, "");
     }
 }
 
