@@ -41,9 +41,9 @@ protected:
         s.selection = Selection::caret(doc::Pos::body(1, 5));
     }
 
-    // The characters and paragraph marks of the body, the headers, footers and notes ("|"
-    // stands for a mark), bookmarks left out;
-    // with `unmarked_only`, only those that carry no insertion mark.
+    // The characters and paragraph marks of the body and, with `parts`, of the headers, footers,
+    // notes and text boxes ("|" stands for a mark), bookmarks left out; with `unmarked_only`,
+    // only those that carry no insertion mark.
     std::string body(bool unmarked_only = false, bool parts = true) const {
         std::string out;
         std::vector<doc::StoryRef> stories{doc::StoryRef::Body()};
