@@ -710,6 +710,57 @@ TEST(ReviewProgram, MisspeltWordsAreMarkedOnTheCanvas) {
     EXPECT_LE(red_marks(*off), before);
 }
 
+// Strongly coloured pixels on the first page: the colour of tracked changes, not black text.
+int coloured_on_page(const quirewell::testing::Picture& pic, const Json& page) {
+    const int x0 = std::max(0, static_cast<int>(page[0].get<float>()));
+    const int y0 = std::max(0, static_cast<int>(page[1].get<float>()));
+    const int x1 = std::min(pic.width, static_cast<int>(page[0].get<float>() + page[2].get<float>()));
+    const int y1 = std::min(pic.height, static_cast<int>(page[1].get<float>() + page[3].get<float>()));
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint32_t c = pic.at(x, y);
+            const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+            n += std::max({r, g, b}) - std::min({r, g, b}) > 90;
+        }
+    return n;
+}
+
+// A citation put in while changes are tracked is drawn in the colour of insertions, is listed
+// as an insertion and goes when the changes are rejected; put in without tracking it is plain.
+TEST(ReviewProgram, ACitationInsertedWhileTrackingShowsAsAnInsertion) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("review-tracked-citation");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Rivers run to the sea."}})["ok"], true);
+    ASSERT_EQ(run(p, "review.proofing", {{"value", false}})["ok"], true);
+    const Json source = {{"tag", "Smith2020"}, {"author", "Smith, Ann"}, {"title", "Rivers"}, {"year", "2020"}};
+    auto coloured = [&](const char* name) {
+        frames(p, 3);
+        const Json ui = inspect(p);
+        EXPECT_FALSE(ui["pages"].empty()) << ui.dump();
+        auto pic = shots.take(p, name);
+        EXPECT_TRUE(pic);
+        return pic && !ui["pages"].empty() ? coloured_on_page(*pic, ui["pages"][0]) : -1;
+    };
+    const int plain = coloured("plain");
+    ASSERT_EQ(run(p, "references.citation", {{"source", source}})["ok"], true);
+    const int untracked = coloured("untracked");
+    EXPECT_LT(untracked, plain + 20) << "a citation put in without tracking is plain text";
+    ASSERT_EQ(run(p, "edit.undo")["ok"], true);
+    ASSERT_EQ(run(p, "review.trackChanges", {{"value", true}})["ok"], true);
+    ASSERT_EQ(run(p, "references.citation", {{"source", source}})["ok"], true);
+    const int tracked = coloured("tracked");
+    EXPECT_GT(tracked, untracked + 150) << "the tracked citation is drawn in the colour of insertions";
+    const Json changes = run(p, "review.changes")["result"];
+    ASSERT_EQ(changes.size(), 1u) << changes.dump();
+    EXPECT_EQ(changes[0]["kind"], "insert");
+    ASSERT_EQ(run(p, "review.rejectAll")["ok"], true);
+    EXPECT_LT(coloured("rejected"), plain + 20);
+    EXPECT_EQ(run(p, "review.changes")["result"].size(), 0u);
+}
+
 // The words review.issues reports as misspelt, in order.
 std::vector<std::string> misspelt(Program& p) {
     std::vector<std::string> out;

@@ -2,6 +2,7 @@
 // least 120 ms after it arrived, with the picture's file or its PNG bytes in Base64 and its size,
 // the members in name order; a file that cannot be written is answered with the path and the
 // system's reason.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -142,6 +143,51 @@ TEST(ScreenshotProgram, RenderWithoutAPathAnswersThePage) {
     const Json small = p.call("ui.render", {{"scale", -3}});
     ASSERT_EQ(small["ok"], true);
     EXPECT_NEAR(small["result"]["width"].get<double>(), memory->width * 0.1, 1.0);
+    fs::remove_all(dir);
+}
+
+// A page rendered for a script and the page image written to a file read alike for a document
+// with tracked changes: without markup both draw the text as accepted, with no colour of changes.
+TEST(ScreenshotProgram, RenderedPagesOfTrackedChangesShowTheTextAsAccepted) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Plain words here."}})["ok"], true);
+    ASSERT_EQ(p.call("review.trackChanges", {{"value", true}})["ok"], true);
+    ASSERT_EQ(p.call("text.insert", {{"text", "Inserted words while tracking. "}})["ok"], true);
+    const fs::path dir = fs::temp_directory_path() / ("qw-render-tracked-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const Json answer = p.call("ui.render", {{"page", 1}, {"scale", 1}});
+    ASSERT_EQ(answer["ok"], true) << answer.dump();
+    const auto png = xml::base64::decode(answer["result"]["png"].get<std::string>());
+    ASSERT_TRUE(png);
+    std::ofstream(dir / "memory.png", std::ios::binary) << *png;
+    ASSERT_EQ(p.call("ui.render", {{"page", 1}, {"scale", 1}, {"path", (dir / "file.png").string()}})["ok"], true);
+    const auto memory = read_png(dir / "memory.png"), file = read_png(dir / "file.png");
+    ASSERT_TRUE(memory);
+    ASSERT_TRUE(file);
+    auto coloured = [](const Picture& pic) {
+        int n = 0;
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x) {
+                const uint32_t c = pic.at(x, y);
+                const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                n += std::max({r, g, b}) - std::min({r, g, b}) > 90;
+            }
+        return n;
+    };
+    EXPECT_EQ(coloured(*memory), 0) << "the rendered page shows the insertion's colour";
+    EXPECT_EQ(coloured(*file), 0) << "the page image shows the insertion's colour";
+    const int split = memory->height * 3 / 40;
+    int memory_ink = 0, file_ink = 0;
+    for (int y = split; y < memory->height && y < file->height; ++y)
+        for (int x = 0; x < memory->width && x < file->width; ++x) {
+            memory_ink += memory->ink(x, y);
+            file_ink += file->ink(x, y);
+        }
+    EXPECT_GT(memory_ink, 50);
+    EXPECT_EQ(memory_ink, file_ink);
     fs::remove_all(dir);
 }
 

@@ -31,9 +31,9 @@ namespace {
 
 // The first page laid out afresh for print, 2 pixels per point.
 std::expected<std::string, CmdError> first_page_png(const doc::Document& document, const SaveOptions& options) {
-    layout::DocLayout laid = export_layout(document, options.markup && options.comments);
+    layout::DocLayout laid = export_layout(document, options.markup && options.comments, options.markup);
     if (laid.pages.empty()) return fail("no page 1");
-    return page_image(document, laid.pages.front(), 2.0f).png;
+    return page_image(document, laid.pages.front(), 2.0f, false, options.markup).png;
 }
 
 std::expected<std::string, CmdError> pdf_bytes(const doc::Document& document, const SaveOptions& options) {

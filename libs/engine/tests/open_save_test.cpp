@@ -453,6 +453,24 @@ TEST_F(OpenSave, ExportPngPageScaleAndBounds) {
     EXPECT_EQ(s.run("file.exportPng", json::object()).error().message(), "bad parameters: `path` (string) is required");
 }
 
+// A page image without markup is the page of the document with its changes accepted, as a PDF
+// without markup is: deleted words are left out and insertions are plain text. With markup the
+// tracked changes show, so the two images differ.
+TEST_F(OpenSave, ExportPngWithoutMarkupShowsTheTextAsAccepted) {
+    const std::string src = (fs::path(quirewell::testing::testdata_dir()) / "docx/delins.docx").string();
+    ASSERT_TRUE(s.run("file.open", json{{"path", src}}));
+    auto image = [&](bool markup) {
+        auto r = s.run("file.exportPng", json{{"path", at("page.png")}, {"markup", markup}, {"scale", 1}});
+        EXPECT_TRUE(r) << r.error().message();
+        return quirewell::testing::file_bytes(at("page.png"));
+    };
+    const std::string plain = image(false), marked = image(true);
+    ASSERT_TRUE(s.run("review.acceptAll", json::object()));
+    EXPECT_TRUE(image(false) == plain) << "the page without markup is not the accepted text";
+    EXPECT_FALSE(plain == marked);
+    fs::remove(at("page.png"));
+}
+
 }  // namespace
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "doc/model/document.hpp"
 #include "doc/text/unicode.hpp"
+#include "engine/cmd/format/revisions.hpp"
 #include "engine/cmd/style_pane/style_pane.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -130,19 +131,34 @@ std::string trim_num(double x) {
     return s;
 }
 
-std::vector<std::string> describe_props(std::span<const Json> entries) {
+namespace {
+
+std::string describe_as(std::string_view prop, std::string_view fallback, const Json& value);
+
+std::vector<std::string> describe_lines(std::span<const Json> entries, bool changes) {
     std::vector<std::string> lines;
     for (const Json& entry : entries.first(std::min<std::size_t>(entries.size(), kMaxDirectLines))) {
         const auto prop = entry.is_object() ? entry.find("prop") : entry.end();
         const std::string name = prop != entry.end() && prop->is_string() ? prop->get<std::string>() : "";
         const auto value = entry.is_object() ? entry.find("value") : entry.end();
-        lines.push_back(describe(name, value != entry.end() ? *value : Json(nullptr)));
+        const std::string fallback = changes ? engine::cmd::fmt_revisions::label(name) : name;
+        lines.push_back(describe_as(name, fallback, value != entry.end() ? *value : Json(nullptr)));
     }
     return lines;
 }
 
-std::string describe(std::string_view prop, const Json& value) {
-    std::string_view key = prop;
+}  // namespace
+
+std::vector<std::string> describe_props(std::span<const Json> entries) { return describe_lines(entries, false); }
+std::vector<std::string> describe_changes(std::span<const Json> entries) { return describe_lines(entries, true); }
+
+std::string describe(std::string_view prop, const Json& value) { return describe_as(prop, prop, value); }
+
+namespace {
+
+// `describe` with the label `fallback` for a property outside the label table.
+std::string describe_as(std::string_view prop, std::string_view fallback, const Json& value) {
+    std::string_view key = fallback;
     for (const auto& [name, label] : kLabels)
         if (name == prop) key = label;
     const std::string label = i18n::t(key);
@@ -212,6 +228,8 @@ std::string describe(std::string_view prop, const Json& value) {
     }
     return label + ": " + text;
 }
+
+}  // namespace
 
 void section(const theme::Tokens& t, const char* caption, const std::function<void()>& rows) {
     ImGui::PushID(caption);  // the rows of two cards share their captions

@@ -919,6 +919,30 @@ TEST(MarkupBalloons, FormattingCardsDescribeTheirChangesUpTo64) {
         << "an entry without a value reads as null";
 }
 
+// A formatting card names each property as the list of changes does: bold and italic set by
+// their commands change the complex-script members too, which read "Bold cs" and "Italic cs".
+TEST(MarkupBalloons, FormattingCardsNameThePropertiesAsTheChangeList) {
+    auto app = app_with(doc::Document::from_text("Bold words here"), true);
+    engine::Session& s = *app->session;
+    s.prefs.markup.balloons = layout::display::BalloonMode::revisions;
+    ASSERT_TRUE(s.run("review.trackChanges", Json{{"value", true}}));
+    s.selection = engine::Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 4)};
+    ASSERT_TRUE(s.run("format.bold", Json::object()));
+    ASSERT_TRUE(s.run("format.italic", Json::object()));
+    const auto changes = s.run("review.changes", Json::object());
+    ASSERT_TRUE(changes);
+    ASSERT_EQ(changes->size(), 1u) << changes->dump();
+    const std::string listed = (*changes)[0]["description"];
+    EXPECT_EQ(listed, "Formatted: Bold, Bold cs, Italic, Italic cs");
+    std::vector<std::string> cards;
+    auto laid = s.layout();
+    for (const auto& [page, list] : canvas::gather_balloons(*app, *laid, false))
+        for (const auto& e : list) cards.push_back(e.balloon.label);
+    EXPECT_EQ(cards, std::vector<std::string>{listed});
+    EXPECT_EQ(canvas::format_label({Json{{"prop", "spaceAfterAuto"}, {"value", false}}}),
+              "Formatted: Not Space after auto");
+}
+
 // Listing the tracked changes walks the whole body: the cards are listed once for the document
 // as it is and listed again only after an edit, a new document or another interface language.
 TEST(MarkupBalloons, ChangeCardsAreListedOncePerEdit) {

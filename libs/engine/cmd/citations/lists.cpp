@@ -12,6 +12,7 @@
 #include "engine/cmd/citations/format.hpp"
 #include "engine/cmd/citations/update.hpp"
 #include "engine/cmd/index/rebuild.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/languages.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/text_edit.hpp"
@@ -175,9 +176,11 @@ std::expected<void, CmdError> rewrite(Session& s, std::size_t i, ListKind kind, 
     if (paged) raise_edits(s);
     Lines made = lines_of(s, kind, instr, i);
     const float tab_pos = tab_position(s);
+    const doc::para::Paragraph holder = *s.doc.body[i]->para();
     for (std::size_t k = 0; k < made.lines.size(); ++k) {
-        auto r = s.doc.insert_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1 + k)),
-                                    line_para(made.lines[k], tab_pos));
+        doc::para::Paragraph line = line_para(made.lines[k], tab_pos);
+        insert::as_part_of(holder, line);
+        auto r = s.doc.insert_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1 + k)), std::move(line));
         if (!r) return std::unexpected(from_doc(r.error()));
     }
     if (!paged || !made.after || made.lines.empty()) return {};
@@ -187,6 +190,7 @@ std::expected<void, CmdError> rewrite(Session& s, std::size_t i, ListKind kind, 
         auto p = s.doc.para_mut(body, doc::Path::top(static_cast<std::uint32_t>(i + 1 + k)));
         if (!p) return std::unexpected(from_doc(p.error()));
         **p = line_para(again.lines[k], tab_pos);
+        insert::as_part_of(holder, **p);
     }
     return {};
 }
@@ -222,12 +226,22 @@ std::expected<void, CmdError> generated_list(Session& s, std::string_view instr,
     field.instr = std::string(instr);
     if (auto r = list.insert_object(list.text.size(), field, doc::props::CharProps{}); !r)
         return std::unexpected(from_doc(r.error()));
+    insert::track_para(s, list);
     const doc::para::Paragraph* here = s.doc.para(doc::StoryRef::Body(), at.path);
     std::uint32_t block = at.path.ix.empty() ? 0 : at.path.ix.front();
     if (!here || !here->text.empty()) {
+        const auto old_mark = here ? here->mark->ins : std::nullopt;
         auto second = s.doc.split_paragraph(at);
         if (!second) return std::unexpected(from_doc(second.error()));
         block = second->path.ix.empty() ? 0 : second->path.ix.front();
+        if (s.doc.settings.trackChanges) {
+            // The break is part of the insertion: the first half's mark is new.
+            auto first = s.doc.para_mut(at.story, at.path);
+            auto rest = s.doc.para_mut(at.story, second->path);
+            if (!first || !rest) return std::unexpected(from_doc(first ? rest.error() : first.error()));
+            (*first)->mark.mut().ins = list.mark->ins;
+            (*rest)->mark.mut().ins = old_mark;
+        }
     }
     if (auto r = s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(block), std::move(list)); !r)
         return std::unexpected(from_doc(r.error()));

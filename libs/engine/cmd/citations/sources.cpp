@@ -13,6 +13,7 @@
 #include "engine/cmd/citations/commands.hpp"
 #include "engine/cmd/citations/format.hpp"
 #include "engine/cmd/citations/update.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/languages.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
@@ -114,7 +115,7 @@ CmdResult citation(Session& s, const Json& args) {
     const CiteStyle& style = style_or_first(s.citation_style);
     const auto order = bib_order(s.doc, style.order, default_lang(s));
     const std::uint64_t n = number_in(s.doc, order, tag);
-    const doc::props::CharProps props = s.typing_props_at();
+    const doc::props::CharProps props = insert::tracked(s, s.typing_props_at());
     obj::Field field;
     field.instr = citation_instr(tag, pages);
     field.result = cite(*src, style.display_name, n, pages);

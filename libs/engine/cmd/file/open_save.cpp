@@ -453,9 +453,10 @@ CmdResult export_png(Session& s, const Json& args) {
     float scale = 2.0f;
     if (auto v = p::f32(args, "scale"); v && std::isfinite(*v)) scale = std::clamp(*v, 0.1f, 8.0f);
     const ExportOptions options = export_options(s, args);
-    layout::DocLayout laid = io::export_layout(s.doc, options.markup && options.markup_options.comments);
+    layout::DocLayout laid =
+        io::export_layout(s.doc, options.markup && options.markup_options.comments, options.markup);
     if (page > laid.pages.size()) return std::unexpected(CmdError::bad_params("no page " + std::to_string(page)));
-    io::PageImage image = io::page_image(s.doc, laid.pages[page - 1], scale);
+    io::PageImage image = io::page_image(s.doc, laid.pages[page - 1], scale, false, options.markup);
     QW_TRY(io::write_file(path, image.png));
     return Json{{"bytes", image.png.size()}, {"height", image.height}, {"path", path}, {"width", image.width}};
 }

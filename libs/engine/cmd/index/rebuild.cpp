@@ -11,6 +11,7 @@
 #include "doc/text/collate.hpp"
 #include "engine/cmd/citations/body_objects.hpp"
 #include "engine/cmd/citations/format.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/languages.hpp"
 #include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/references/field_code.hpp"
@@ -301,9 +302,11 @@ std::expected<void, CmdError> rebuild(Session& s, std::size_t i, std::optional<d
     const float cols = static_cast<float>(set.columns);
     const float tab_pos = std::max((width - spacing * (cols - 1)) / cols - 0.5f, 18.0f);
 
+    const doc::para::Paragraph holding = *s.doc.body[i]->para();
     for (std::size_t k = 0; k < lines.size(); ++k) {
-        auto r = s.doc.insert_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1 + k)),
-                                    line_para(lines[k], tab_pos, tab_leader));
+        doc::para::Paragraph line = line_para(lines[k], tab_pos, tab_leader);
+        insert::as_part_of(holding, line);
+        auto r = s.doc.insert_block(body, doc::Path::top(static_cast<std::uint32_t>(i + 1 + k)), std::move(line));
         if (!r) return std::unexpected(from_doc(r.error()));
     }
     QW_TRY(columns(s, i, lines.size(), set.columns, old_section));
@@ -319,6 +322,7 @@ std::expected<void, CmdError> rebuild(Session& s, std::size_t i, std::optional<d
             if (!p) return std::unexpected(from_doc(p.error()));
             doc::para::Paragraph fresh = line_para(lines[k], tab_pos, tab_leader);
             fresh.section = std::move((*p)->section);
+            insert::as_part_of(holding, fresh);
             **p = std::move(fresh);
         }
     }

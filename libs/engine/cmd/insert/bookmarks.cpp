@@ -13,6 +13,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/placed_objects.hpp"
 #include "engine/cmd/insert/link_targets.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
@@ -158,6 +159,7 @@ CmdResult link(Session& s, const Json& args) {
     doc::props::CharProps props = s.typing_props_at();
     props.style = "Hyperlink";
     props.link = target;
+    props = tracked(s, std::move(props));
     if (!text.empty()) {
         auto after = s.doc.insert_text(s.selection.focus, text, props);
         if (!after) return std::unexpected(from_doc(after.error()));

@@ -14,6 +14,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "engine/cmd/insert/date_time.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/page/page.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
@@ -213,6 +214,7 @@ CmdResult page_number(Session& s, const Json& args) {
     } else {
         QW_TRY(check(p.insert_object(0, page_field("PAGE"), {})));
     }
+    track_para(s, p);
     QW_TRY(fill(s, id, {doc::para_block(std::move(p))}));
     return story_result(id);
 }

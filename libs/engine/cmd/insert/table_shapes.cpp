@@ -127,8 +127,11 @@ CmdResult text_box(Session& s, const Json& args) {
     const std::string_view text = p::str(args, "text").value_or("");
     const float w = std::clamp(p::f32(args, "width").value_or(144.0f), 18.0f, 2000.0f);
     const float h = std::clamp(p::f32(args, "height").value_or(72.0f), 18.0f, 2000.0f);
+    // While changes are tracked the box's first text is part of the insertion, as the box is.
+    doc::para::Paragraph first = doc::para::Paragraph::with_text(text, {});
+    track_para(s, first);
     doc::Blocks blocks;
-    blocks.emplace_back(doc::Block{doc::para::Paragraph::with_text(text, {})});
+    blocks.emplace_back(doc::Block{std::move(first)});
     auto part = s.doc.try_add_part(doc::PartKind::textBox, std::move(blocks));
     if (!part) return std::unexpected(from_doc(part.error()));
     obj::Shape sh;

@@ -12,6 +12,7 @@
 #include "doc/model/placed_objects.hpp"
 #include "doc/styles/resolve.hpp"
 #include "doc/styles/style_sheet.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/references/numbers.hpp"
 #include "engine/cmd/references/toc.hpp"
 #include "engine/cmd/references/update.hpp"
@@ -156,7 +157,7 @@ CmdResult cross_ref(Session& s, const Json& args) {
         shown = kind == "bookmark" ? bookmark_text(s.doc, target->first).value_or("") : target->first;
     }
 
-    const doc::props::CharProps props = s.typing_props_at();
+    const doc::props::CharProps props = insert::tracked(s, s.typing_props_at());
     doc::Pos at = QW_TRY(delete_selection(s));
     std::string name;
     if (kind == "bookmark") {

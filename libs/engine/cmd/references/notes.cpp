@@ -15,6 +15,7 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/placed_objects.hpp"
+#include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/references/numbers.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
@@ -101,10 +102,14 @@ CmdResult note(Session& s, const Json& args, NoteKindArg kind) {
     ref.kind = foot ? doc::para::NoteKind::footnote : doc::para::NoteKind::endnote;
     ref.id = id;
     ref.custom = mark;
+    // While changes are tracked the reference and the note's first text are an insertion.
     doc::props::CharProps ref_props;
     ref_props.style = foot ? "FootnoteReference" : "EndnoteReference";
+    ref_props = insert::tracked(s, std::move(ref_props));
+    const doc::props::CharProps text_props = insert::tracked(s, {});
     QW_TRY(doc_ok(p.insert_object(0, ref, ref_props)));
-    QW_TRY(doc_ok(p.insert_text(p.text.size(), " " + text, {})));
+    QW_TRY(doc_ok(p.insert_text(p.text.size(), " " + text, text_props)));
+    if (text_props.ins) p.mark.mut().ins = text_props.ins;
     const doc::StoryRef story = doc::StoryRef::Part(id);
     QW_TRY(doc_ok(s.doc.set_story(story, doc::Blocks{doc::Block(std::move(p))})));
     const doc::Pos at = QW_TRY(delete_selection(s));

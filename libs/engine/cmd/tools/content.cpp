@@ -130,9 +130,14 @@ CmdResult spreadsheet(Session& s, const Json& args) {
     if (!table) return std::unexpected(model_error(table.error()));
     for (std::size_t r = 0; r < rows.size() && r < (*table)->rows.size(); ++r) {
         auto& cells = (*table)->rows[r].cells;
-        for (std::size_t c = 0; c < rows[r].size() && c < cells.size(); ++c)
-            cells[c].blocks =
-                doc::Blocks{doc::para_block(doc::para::Paragraph::with_text(rows[r][c], doc::props::CharProps{}))};
+        // A row the table put in as a tracked insertion takes its text into the same insertion.
+        doc::props::CharProps props;
+        props.ins = (*table)->rows[r].props.ins;
+        for (std::size_t c = 0; c < rows[r].size() && c < cells.size(); ++c) {
+            doc::para::Paragraph p = doc::para::Paragraph::with_text(rows[r][c], props);
+            p.mark.mut().ins = props.ins;
+            cells[c].blocks = doc::Blocks{doc::para_block(std::move(p))};
+        }
     }
     return sel_result(s);
 }
