@@ -204,8 +204,11 @@ p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
         mark_revisions(props, own, prc);
         return props;
     }
-    mark_revisions(props, own, {});
     const std::uint8_t isprm = (prm >> 1) & 0x7F;
+    // A piece marked deleted (0x41) or inserted (0x42) as a whole.
+    std::uint8_t whole[3] = {static_cast<std::uint8_t>(isprm == 0x41 ? 0x00 : 0x01), 0x08,
+                             static_cast<std::uint8_t>(prm >> 8)};
+    mark_revisions(props, own, isprm == 0x41 || isprm == 0x42 ? ByteView(whole, 3) : ByteView());
     struct Map {
         std::uint8_t isprm;
         std::uint16_t sprm;

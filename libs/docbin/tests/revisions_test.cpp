@@ -39,13 +39,9 @@ public:
     }
 
     std::vector<Change> changes;
-    std::string accepted, rejected;
 
 private:
     void piece(const doc::props::CharProps& props, std::string_view text) {
-        // Accepting drops what is deleted; rejecting drops what is inserted.
-        if (!props.del) accepted.append(text);
-        if (!props.ins) rejected.append(text);
         for (const auto& rev : {props.ins, props.del}) {
             if (!rev) continue;
             ASSERT_LT(*rev, d_.revisions.size());
@@ -119,6 +115,49 @@ TEST(DocbinRevisions, TrackedChangesAreThoseTheOfficeSuiteReads) {
         Collect got(d);
         got.blocks(d.body);
         EXPECT_EQ(got.changes, c.changes);
+    }
+}
+
+// The marks a modifier list sets, and the packed dates they carry.
+TEST(DocbinRevisions, MarksAndDatesOfModifiers) {
+    namespace rv = quirewell::docbin::revisions;
+    using Bytes = std::vector<std::uint8_t>;
+    struct Case {
+        Bytes grpprl;
+        bool ins, del;
+        std::uint16_t ins_author, del_author;
+        std::string ins_date, del_date;
+    };
+    // 2010-03-08 15:57: minute 57, hour 15, day 8, month 3, year 110 (weekday 1).
+    const Bytes date = {0xF9, 0x43, 0xE3, 0x26};
+    auto cat = [](std::initializer_list<Bytes> parts) {
+        Bytes out;
+        for (const auto& b : parts) out.insert(out.end(), b.begin(), b.end());
+        return out;
+    };
+    const Case cases[] = {
+        {{}, false, false, 0, 0, "", ""},
+        {cat({{0x01, 0x08, 0x01}, {0x04, 0x48, 0x02, 0x00}, {0x05, 0x68}, date}), true, false, 2, 0,
+         "2010-03-08T15:57:00Z", ""},
+        {cat({{0x00, 0x08, 0x01}, {0x63, 0x48, 0x03, 0x00}, {0x64, 0x68}, date}), false, true, 0, 3, "",
+         "2010-03-08T15:57:00Z"},
+        // Set, then cleared again; "the opposite of the style" sets it; "as the style" does not.
+        {{0x01, 0x08, 0x01, 0x01, 0x08, 0x00}, false, false, 0, 0, "", ""},
+        {{0x00, 0x08, 0x81}, false, true, 0, 0, "", ""},
+        {{0x00, 0x08, 0x80}, false, false, 0, 0, "", ""},
+        // A date with month 13 is no date.
+        {{0x05, 0x68, 0xF9, 0x43, 0xED, 0x26, 0x01, 0x08, 0x01}, true, false, 0, 0, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.grpprl));
+        rv::Marks m;
+        quirewell::docbin::for_each_sprm(c.grpprl, [&](const quirewell::docbin::Sprm& s) { m.apply(s); });
+        EXPECT_EQ(m.ins, c.ins);
+        EXPECT_EQ(m.del, c.del);
+        EXPECT_EQ(m.ins_author, c.ins_author);
+        EXPECT_EQ(m.del_author, c.del_author);
+        EXPECT_EQ(rv::date_of(m.ins_date), c.ins_date);
+        EXPECT_EQ(rv::date_of(m.del_date), c.del_date);
     }
 }
 
