@@ -105,6 +105,8 @@ public:
 
 private:
     p::CharProps text_props(std::uint32_t cp, std::uint32_t fc);
+    // Sets the insertion and deletion that a CHPX and then a piece's modifiers mark.
+    void mark_revisions(p::CharProps& props, ByteView chpx, ByteView prc);
     // `text_props` for a CHPX and piece modifier (and none for a character outside the pieces),
     // made once for the runs and paragraph marks that have the same.
     const doc::Cow<p::CharProps>& shared_props(ByteView chpx, std::uint16_t prm, bool in_piece, std::uint32_t cp,
@@ -162,26 +164,51 @@ const doc::Cow<p::CharProps>& Walker::shared_props(ByteView chpx, std::uint16_t 
     if (auto it = shared_props_.find(key); it != shared_props_.end()) return it->second;
     // A document of very many different formattings is not kept whole here.
     if (shared_props_.size() >= 4096) shared_props_.clear();
-    p::CharProps props = in_piece ? text_props(cp, fc) : char_props(chpx, *ctx_.fonts, {});
+    p::CharProps props;
+    if (in_piece) {
+        props = text_props(cp, fc);
+    } else {
+        props = char_props(chpx, *ctx_.fonts, {});
+        mark_revisions(props, chpx, {});
+    }
     return shared_props_.emplace(std::move(key), doc::Cow<p::CharProps>(std::move(props))).first->second;
+}
+
+void Walker::mark_revisions(p::CharProps& props, ByteView own, ByteView prc) {
+    if (!ctx_.revisions) return;
+    revisions::Marks marks;
+    for (const ByteView list : {own, prc}) for_each_sprm(list, [&](const Sprm& s) { marks.apply(s); });
+    if (marks.any()) ctx_.revisions->mark(props, marks);
 }
 
 p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
     const auto& fonts = *ctx_.fonts;
     const p::CharProps none;
-    p::CharProps props = char_props(chpx(fc), fonts, none);
+    const ByteView own = chpx(fc);
+    p::CharProps props = char_props(own, fonts, none);
     const auto j = piece_;
-    if (!j) return props;
+    if (!j) {
+        mark_revisions(props, own, {});
+        return props;
+    }
     const std::uint16_t prm = ctx_.pieces->pcds[*j].prm;
     if (prm & 1) {
         const std::size_t index = prm >> 1;
-        if (index < ctx_.pieces->prcs.size())
-            for_each_sprm(ctx_.pieces->prcs[index], [&](const Sprm& s) {
+        ByteView prc;
+        if (index < ctx_.pieces->prcs.size()) {
+            prc = ctx_.pieces->prcs[index];
+            for_each_sprm(prc, [&](const Sprm& s) {
                 if (s.sgc() == 2) fmt::apply_char(props, s, none, fonts);
             });
+        }
+        mark_revisions(props, own, prc);
         return props;
     }
     const std::uint8_t isprm = (prm >> 1) & 0x7F;
+    // A piece marked deleted (0x41) or inserted (0x42) as a whole.
+    std::uint8_t whole[3] = {static_cast<std::uint8_t>(isprm == 0x41 ? 0x00 : 0x01), 0x08,
+                             static_cast<std::uint8_t>(prm >> 8)};
+    mark_revisions(props, own, isprm == 0x41 || isprm == 0x42 ? ByteView(whole, 3) : ByteView());
     struct Map {
         std::uint8_t isprm;
         std::uint16_t sprm;
