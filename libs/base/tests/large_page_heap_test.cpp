@@ -38,6 +38,15 @@ std::string system_setting() {
     return open < close && close != std::string::npos ? text.substr(open + 1, close - open - 1) : std::string();
 }
 
+// Whether fresh memory comes from glibc's heap, which fills it from the perturb setting (a
+// sanitizer's heap fills it with a byte of its own).
+constexpr bool kGlibcHeap =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    false;
+#else
+    true;
+#endif
+
 struct Report {
     int starts = 0;
     std::map<std::string, std::string> lines;
@@ -103,7 +112,7 @@ TEST(LargePageHeap, StartsAgainOnceAndGivesTheEnvironmentBack) {
         }
         // The user's other settings reached the second start: glibc fills fresh memory with the
         // complement of the perturb byte.
-        if (std::string(c.given_back).find("perturb=170") != std::string::npos) {
+        if (kGlibcHeap && std::string(c.given_back).find("perturb=170") != std::string::npos) {
             EXPECT_EQ(r.lines.at("fresh_byte"), std::to_string(170 ^ 0xff));
         }
     }
@@ -158,7 +167,7 @@ TEST(LargePageHeap, RunsOnAsItStartedWhereItMustNotOrCannotStartAgain) {
         if (setting == "madvise") {
             EXPECT_EQ(r.lines.at("heap_advised"), "0");
         }
-        if (std::string(c.tunables).find("perturb=170") != std::string::npos) {
+        if (kGlibcHeap && std::string(c.tunables).find("perturb=170") != std::string::npos) {
             EXPECT_EQ(r.lines.at("fresh_byte"), std::to_string(170 ^ 0xff));
         }
     }
