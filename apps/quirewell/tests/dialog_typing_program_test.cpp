@@ -20,6 +20,14 @@ constexpr const char* kTyped = "qz7";
 
 std::string document_text(Program& p) { return p.call("document.text")["result"]["text"].get<std::string>(); }
 
+// Whether the window shows a dialog within the wait, and whether it shows none.
+bool dialog_opens(Program& p) {
+    return until([&] { return inspect_after_frame(p)["dialog"].is_object(); });
+}
+bool dialog_closes(Program& p) {
+    return until([&] { return inspect_after_frame(p)["dialog"].is_null(); });
+}
+
 // Every member path of a form ("url", "rows/0/0") whose text holds the typed marker.
 void find_marker(const Json& j, const std::string& at, std::vector<std::string>& found) {
     if (j.is_string() && j.get<std::string>().find(kTyped) != std::string::npos) found.push_back(at);
@@ -81,7 +89,7 @@ TEST(DialogTypingProgram, TypingRightAfterADialogOpensLandsInItsFirstField) {
     for (const OpenCase& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(p.call(c.method, c.params)["ok"], true);
-        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_object(); }));
+        ASSERT_TRUE(dialog_opens(p));
         ASSERT_EQ(p.call("ui.text", {{"text", kTyped}})["ok"], true);
         const Json ui = inspect_after_frame(p);
         const std::vector<std::string> found = marker_in(ui["dialog"]);
@@ -90,7 +98,7 @@ TEST(DialogTypingProgram, TypingRightAfterADialogOpensLandsInItsFirstField) {
         EXPECT_TRUE(found[0] == c.field || found[0] == std::string("form/") + c.field) << found[0];
         EXPECT_EQ(document_text(p), "Alpha beta");
         ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
-        EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_null(); }));
+        EXPECT_TRUE(dialog_closes(p));
         EXPECT_EQ(document_text(p), "Alpha beta");
     }
 }
@@ -108,20 +116,20 @@ TEST(DialogTypingProgram, EnterAfterTypingIntoTheOpenedFieldConfirms) {
               true);
     frames(p, 3);
     ASSERT_EQ(p.call("ui.key", {{"key", "D"}, {"ctrl", true}})["ok"], true);
-    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_object(); }));
+    ASSERT_TRUE(dialog_opens(p));
     ASSERT_EQ(p.call("ui.text", {{"text", "Courier New"}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
-    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_null(); }));
+    EXPECT_TRUE(dialog_closes(p));
     const Json runs = p.call("document.paragraph", {{"index", 0}})["result"]["paragraph"]["runs"];
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs[0]["len"], 5);
     EXPECT_EQ(runs[0]["props"].value("font", ""), "Courier New") << runs.dump();
 
     ASSERT_EQ(p.call("ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}})["ok"], true);
-    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_object(); }));
+    ASSERT_TRUE(dialog_opens(p));
     ASSERT_EQ(p.call("ui.text", {{"text", "Marker"}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
-    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_null(); }));
+    EXPECT_TRUE(dialog_closes(p));
     // Opened again, the dialog lists the bookmark.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["ok"], true);
     frames(p, 3);
@@ -160,7 +168,7 @@ TEST(DialogTypingProgram, ADialogOpenedFromTheRibbonTakesTypingAtOnce) {
             frames(p, 3);
         }
         ASSERT_TRUE(click_control(c.control)) << "the ribbon shows " << c.control;
-        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_object(); }));
+        ASSERT_TRUE(dialog_opens(p));
         ASSERT_EQ(p.call("ui.text", {{"text", kTyped}})["ok"], true);
         const Json ui = inspect_after_frame(p);
         const std::vector<std::string> found = marker_in(ui["dialog"]);
@@ -169,7 +177,7 @@ TEST(DialogTypingProgram, ADialogOpenedFromTheRibbonTakesTypingAtOnce) {
         EXPECT_EQ(ui["keyboard"], "dialog");
         EXPECT_EQ(document_text(p), "Alpha beta");
         ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
-        EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_null(); }));
+        EXPECT_TRUE(dialog_closes(p));
         EXPECT_EQ(document_text(p), "Alpha beta") << "Escape dropped what was typed";
     }
 }
