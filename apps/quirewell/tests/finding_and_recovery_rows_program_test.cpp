@@ -101,18 +101,8 @@ TEST(FindingAndRecoveryRowsProgram, DiscardAsksFirstAndRestoreOpensTheCopy) {
     ASSERT_TRUE(p.started());
     Shots shots("rows-recover");
     const std::string id = "00112233445566778899aabbccddeeff";
-    auto listed = [&] {
-        const Json st = p.call("file.recover")["result"];
-        return st["busy"] == false ? st["documents"].size() : std::size_t(99);
-    };
-    // The copy is left once the start-up look through the folder is over.
-    ASSERT_TRUE(until([&] {
-        const Json st = p.call("file.recover")["result"];
-        return st["enabled"] == true && st["busy"] == false;
-    }));
-    ASSERT_TRUE(leave_recovery_copy(p.profile(), id));
-    ASSERT_EQ(p.call("file.recover", {{"refresh", true}})["ok"], true);
-    ASSERT_TRUE(until([&] { return listed() == 1; }));
+    auto listed = [&] { return recovery_copies_listed(p); };
+    ASSERT_TRUE(leave_and_list_recovery_copy(p, id));
     ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "recover"}})["ok"], true);
     frames(p);
 
