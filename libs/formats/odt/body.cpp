@@ -4,6 +4,7 @@
 // annotations with their ranges; text boxes are left out and counted, and pictures placed on
 // their own go in line with the text.
 #include <algorithm>
+#include <cstdint>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -26,6 +27,7 @@ constexpr std::size_t kMaxLists = 64;
 constexpr std::size_t kMaxSpaces = 1000;
 constexpr std::size_t kMaxTables = 8;
 constexpr std::size_t kMaxRows = 32767;
+constexpr std::size_t kMaxCells = 63;  // cells of one row, covered placeholders included
 constexpr std::size_t kMaxSectionBreaks = 9999;
 constexpr std::size_t kMaxInfoChars = 256;
 constexpr std::size_t kMaxAsides = 50000;  // notes and annotations read, each a part of its own
@@ -424,7 +426,11 @@ void Body::start(Start& s) {
         end_para();
         if (auto st = get(a, "table:style-name"))
             if (auto setup = page_section(*st)) break_section(std::move(*setup));
-        if (tables.size() >= kMaxTables) return;
+        // A table nested deeper than the limit is passed over with all it holds.
+        if (tables.size() >= kMaxTables) {
+            skip = 1;
+            return;
+        }
         tables.emplace_back();
         saved_lists.emplace_back(std::move(lists), std::move(list_started));
         lists.clear();
@@ -432,6 +438,7 @@ void Body::start(Start& s) {
     } else if (ln == "table-row" && !tables.empty()) {
         tables.back().row = std::vector<model::Cell>();
         tables.back().span_left = 0;
+        tables.back().row_read = 0;
     } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty()) {
         end_para();
         // A position that the cell before it spans is no cell of its own.
@@ -441,13 +448,17 @@ void Body::start(Start& s) {
             return;
         }
         model::Cell cell;
+        // A covered position left over by a row span is a placeholder of one column and one row;
+        // it keeps its shading, and what it holds goes to a block list of its own.
         cell.covered = ln == "covered-table-cell";
-        if (auto v = get(a, "table:number-columns-spanned"))
-            if (auto n = trimmed_number(*v); n && *n > 0)
-                cell.col_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 63));
-        if (auto v = get(a, "table:number-rows-spanned"))
-            if (auto n = trimmed_number(*v); n && *n > 0)
-                cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
+        if (!cell.covered) {
+            if (auto v = get(a, "table:number-columns-spanned"))
+                if (auto n = trimmed_number(*v); n && *n > 0)
+                    cell.col_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, kMaxCells));
+            if (auto v = get(a, "table:number-rows-spanned"))
+                if (auto n = trimmed_number(*v); n && *n > 0)
+                    cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
+        }
         if (auto st = get(a, "table:style-name")) cell.shading = styles.cell_background(*st);
         tables.back().span_left = cell.col_span - 1;
         cells.push_back(std::move(cell));
@@ -725,7 +736,11 @@ void Body::end(End& e) {
         }
         auto& row = tables.back().row;
         if (!row) row = std::vector<model::Cell>();
-        row->push_back(std::move(cell));
+        // Cells past the widest row a table may have are dropped with what they hold.
+        TableB& tb = tables.back();
+        if (tb.row_read < UINT32_MAX) ++tb.row_read;
+        tb.widest_read = std::max(tb.widest_read, tb.row_read);
+        if (row->size() < kMaxCells) row->push_back(std::move(cell));
     } else if (ln == "table-header-rows" && !tables.empty()) {
         // The rows read so far repeat at the top of every page the table runs onto.
         for (auto& row : tables.back().rows)
@@ -747,6 +762,7 @@ void Body::end(End& e) {
         if (tb.row && !tb.row->empty()) tb.rows.push_back(std::move(*tb.row));
         if (tb.rows.empty()) return;
         model::FTable t;
+        if (tb.widest_read > kMaxCells) t.columns_read = tb.widest_read;
         t.rows = std::move(tb.rows);
         container().emplace_back(std::move(t));
     } else if (ln == "frame" && frame) {
@@ -841,6 +857,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
     for (auto& tb : b.tables)
         if (!tb.rows.empty()) {
             model::FTable t;
+            if (tb.widest_read > kMaxCells) t.columns_read = tb.widest_read;
             t.rows = std::move(tb.rows);
             r.flow.blocks.emplace_back(std::move(t));
         }

@@ -38,6 +38,9 @@ struct TableB {
     std::vector<std::vector<model::Cell>> rows;
     std::optional<std::vector<model::Cell>> row;
     std::uint32_t span_left = 0;  // covered cells that the last cell's column span still swallows
+    // The cells the file gave the row being read, and the most any row gave: those past the
+    // widest row kept are dropped, and the table tells how many there were.
+    std::uint32_t row_read = 0, widest_read = 0;
 };
 
 struct Frame {

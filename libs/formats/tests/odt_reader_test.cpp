@@ -403,6 +403,70 @@ TEST(OdtReader, SpansCoveredCellsAndHeaderRows) {
     EXPECT_EQ(t->rows[3].cells[0].props.vmerge, doc::props::VMerge::continue_);
 }
 
+// The deepest table nesting the reader keeps, and every text of a block list with the depth of
+// the tables around it.
+void nested_texts(const doc::Blocks& blocks, int depth, int& deepest, std::vector<std::string>& texts) {
+    for (const auto& b : blocks) {
+        if (const auto* t = b->table()) {
+            deepest = std::max(deepest, depth + 1);
+            for (const auto& r : t->rows)
+                for (const auto& c : r.cells) nested_texts(c.blocks, depth + 1, deepest, texts);
+        } else if (const auto* p = b->para(); p && !p->text.empty()) {
+            texts.push_back(std::to_string(depth) + ":" + p->text);
+        }
+    }
+}
+
+// Tables nest eight deep; a ninth inside them is passed over with all it holds, and the tables
+// around it keep their own rows and cells.
+TEST(OdtReader, ATableNestedPastEightIsPassedOverWhole) {
+    std::string content = std::string(kHead) + "<office:body><office:text>";
+    for (int i = 1; i <= 9; ++i)
+        content += "<table:table><table:table-row><table:table-cell><text:p>L" + std::to_string(i) + "</text:p>";
+    content += "<text:p>deep</text:p>";
+    for (int i = 9; i >= 1; --i)
+        content += "</table:table-cell><table:table-cell><text:p>R" + std::to_string(i) +
+                   "</text:p></table:table-cell></table:table-row></table:table>";
+    content += "<text:p>after</text:p></office:text></office:body></office:document-content>";
+    auto d = import(package(content));
+    ASSERT_TRUE(d) << d.error();
+    int deepest = 0;
+    std::vector<std::string> texts;
+    nested_texts(d->body, 0, deepest, texts);
+    EXPECT_EQ(deepest, 8);
+    std::vector<std::string> want;
+    for (int i = 1; i <= 8; ++i) want.push_back(std::to_string(i) + ":L" + std::to_string(i));
+    for (int i = 8; i >= 1; --i) want.push_back(std::to_string(i) + ":R" + std::to_string(i));
+    want.push_back("0:after");
+    EXPECT_EQ(texts, want);
+    ASSERT_TRUE(d->body[0]->is_table());
+    EXPECT_EQ(d->body[0]->table()->rows.size(), 1u);
+    EXPECT_EQ(d->body[0]->table()->rows[0].cells.size(), 2u);
+}
+
+// A covered position that a row span leaves is a placeholder of one column, whatever spans it
+// names, so the row keeps the width of the table.
+TEST(OdtReader, ACoveredPlaceholderSpansOneColumnAndOneRow) {
+    const std::string content =
+        std::string(kHead) +
+        R"(<office:body><office:text><table:table><table:table-row>)"
+        R"(<table:table-cell table:number-rows-spanned="2"><text:p>tall</text:p></table:table-cell>)"
+        R"(<table:table-cell><text:p>b</text:p></table:table-cell><table:table-cell><text:p>c</text:p></table:table-cell></table:table-row>)"
+        R"(<table:table-row><table:covered-table-cell table:number-columns-spanned="2" table:number-rows-spanned="3"/>)"
+        R"(<table:table-cell><text:p>e</text:p></table:table-cell><table:table-cell><text:p>f</text:p></table:table-cell></table:table-row>)"
+        R"(</table:table></office:text></office:body></office:document-content>)";
+    auto d = import(package(content));
+    ASSERT_TRUE(d) << d.error();
+    ASSERT_TRUE(d->body[0]->is_table());
+    const auto& t = *d->body[0]->table();
+    EXPECT_EQ(t.grid.size(), 3u);
+    ASSERT_EQ(t.rows.size(), 2u);
+    ASSERT_EQ(t.rows[1].cells.size(), 3u);
+    EXPECT_EQ(t.rows[1].cells[0].props.span, 1u);
+    EXPECT_EQ(t.rows[1].cells[0].props.vmerge, doc::props::VMerge::continue_);
+    EXPECT_EQ(t.rows[1].cells[2].blocks[0]->para()->text, "f");
+}
+
 // A frame takes the first of its images that loads; an image path may start with "./" more
 // than once; one picture shown in two frames appears in both.
 TEST(OdtReader, FramesTakeTheirPicturesFromThePackage) {
