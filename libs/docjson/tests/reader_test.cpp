@@ -676,3 +676,68 @@ TEST(ReaderHeld, InlineObjectKindsByNameOrIndex) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table block and the rows and cells in it: the members each needs, its array form, and what
+// the reader leaves as the file gave it.
+TEST(ReaderTables, TablesRowsAndCellsByMemberAndByPosition) {
+    auto table = [](const std::string& t) {
+        return docjson::document_from_json(R"({"body": [)" + t + R"(, {"kind": "para", "text": "", "runs": []}]})");
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"kind": "table", "grid": [], "rows": []})", ""},
+        {R"({"kind": "table", "rows": []})", "missing field `grid`"},
+        {R"({"kind": "table", "grid": [72]})", "missing field `rows`"},
+        {R"({"kind": "table"})", "missing field `grid`"},
+        {R"({"kind": "table", "grid": [72], "rows": [{}]})", "missing field `cells`"},
+        {R"({"kind": "table", "grid": [72], "rows": [{"cells": [{}]}]})", "missing field `blocks`"},
+        {R"({"kind": "table", "grid": ["72"], "rows": []})", "invalid type: string \"72\", expected f32"},
+        {R"({"kind": "table", "grid": 72, "rows": []})", "invalid type: integer `72`, expected a sequence"},
+        {R"({"kind": "table", "grid": [], "rows": {}})", "invalid type: map, expected a sequence"},
+        {R"({"kind": "table", "grid": [], "rows": [], "rows": []})", "duplicate field `rows`"},
+        {R"({"kind": "table", "grid": [], "rows": [5]})", "invalid type: integer `5`, expected struct Row"},
+        {R"({"kind": "table", "grid": [], "rows": [{"cells": [true]}]})",
+         "invalid type: boolean `true`, expected struct Cell"},
+        {R"({"kind": "table", "grid": [], "rows": [], "style": "x"})", ""},
+        {R"(["table", {}, [72], []])", ""},
+        {R"(["table", {}, [72], [], {}])", ""},
+        {R"(["table", {}])", "invalid length 1, expected struct Table with 4 elements"},
+        {R"(["table", {}, [72]])", "invalid length 2, expected struct Table with 4 elements"},
+        {R"(["table", {}, [72], [], {}, 1])", "invalid length 5, expected 4 elements in sequence"},
+        {R"(["table", {}, [72], [[{}]]])", "invalid length 1, expected struct Row with 3 elements"},
+        {R"(["table", {}, [72], [[{}, [[{}]]]]])", "invalid length 1, expected struct Cell with 3 elements"},
+        {R"(["table", {}, [72], [[{}, [[{}, [], {}, 0]]]]])", "invalid length 4, expected 3 elements in sequence"},
+    };
+    for (const auto& [json, error] : cases) {
+        auto d = table(json);
+        EXPECT_EQ(d ? std::string() : d.error().message, error) << json;
+    }
+}
+
+TEST(ReaderTables, WhatIsReadIsKeptAsGiven) {
+    // Two grid columns, a row that spans more than the grid, a cell holding a nested table and
+    // a row without cells.
+    auto d = docjson::document_from_json(
+        R"({"body": [{"kind": "table", "grid": [72, 144.5], "rows": [)"
+        R"({"cells": [{"props": {"span": 5}, "blocks": [{"kind": "para", "text": "a", "runs": [{"len": 1}]}]},)"
+        R"({"blocks": [{"kind": "table", "grid": [10], "rows": [{"cells": [{"blocks": []}]}]}]}]}, {"cells": []}]},)"
+        R"({"kind": "para", "text": "", "runs": []}]})");
+    ASSERT_TRUE(d) << d.error().message;
+    ASSERT_TRUE(d->body[0]->is_table());
+    const auto& t = *d->body[0]->table();
+    EXPECT_EQ(t.grid, (std::vector<float>{72, 144.5f}));
+    ASSERT_EQ(t.rows.size(), 2u);
+    EXPECT_TRUE(t.rows[1].cells.empty());
+    ASSERT_EQ(t.rows[0].cells.size(), 2u);
+    EXPECT_EQ(t.rows[0].cells[0].props.span, 5u);
+    const auto& holder = t.rows[0].cells[1].blocks;
+    ASSERT_FALSE(holder.empty());
+    ASSERT_TRUE(holder[0]->is_table());
+    const auto& nested = *holder[0]->table();
+    EXPECT_EQ(nested.grid, (std::vector<float>{10}));
+    ASSERT_EQ(nested.rows.size(), 1u);
+    EXPECT_TRUE(nested.rows[0].cells[0].blocks.empty()) << "a nested table's cell is not filled";
+}
+
+}  // namespace
