@@ -20,8 +20,8 @@ constexpr std::string_view kClose = "</office:styles></office:document-styles>";
 std::string part(std::string_view body) { return std::string(kOpen) + std::string(body) + std::string(kClose); }
 
 std::string style(std::string_view name, std::string_view extra, std::string_view children) {
-    return "<style:style style:name=\"" + std::string(name) + "\" " + std::string(extra) + ">" +
-           std::string(children) + "</style:style>";
+    return "<style:style style:name=\"" + std::string(name) + "\" " + std::string(extra) + ">" + std::string(children) +
+           "</style:style>";
 }
 
 std::string text_props(std::string_view attrs) { return "<style:text-properties " + std::string(attrs) + "/>"; }
@@ -59,8 +59,9 @@ TEST(OdtStyles, TextPropertiesOverAParent) {
     };
     for (const auto& c : cases) {
         Styles s;
-        s.read(part(style("A", "", text_props(R"(fo:font-weight="bold" fo:font-style="italic" )"
-                                              R"(style:text-position="super" fo:font-size="10pt")")) +
+        s.read(part(style("A", "",
+                          text_props(R"(fo:font-weight="bold" fo:font-style="italic" )"
+                                     R"(style:text-position="super" fo:font-size="10pt")")) +
                     style("B", R"(style:parent-style-name="A")", text_props(c.attrs))),
                false);
         const model::Fmt f = s.text_fmt("B", model::Fmt{});
@@ -96,13 +97,12 @@ TEST(OdtStyles, ColoursUnderlineAndStrike) {
 }
 
 TEST(OdtStyles, ChainsNearerStylesWinAndTheChainStops) {
-    std::string body = style("A", "", text_props(R"(fo:font-weight="bold" fo:font-size="12pt")")) +
-                       style("B", R"(style:parent-style-name="A")",
-                             text_props(R"(fo:font-style="italic" fo:font-size="14pt")")) +
-                       style("X", R"(style:parent-style-name="Y")", "") +
-                       style("Y", R"(style:parent-style-name="X")", "") +
-                       style("Orphan", R"(style:parent-style-name="Nowhere")", "") +
-                       "<style:style><style:text-properties fo:font-weight=\"bold\"/></style:style>";
+    std::string body =
+        style("A", "", text_props(R"(fo:font-weight="bold" fo:font-size="12pt")")) +
+        style("B", R"(style:parent-style-name="A")", text_props(R"(fo:font-style="italic" fo:font-size="14pt")")) +
+        style("X", R"(style:parent-style-name="Y")", "") + style("Y", R"(style:parent-style-name="X")", "") +
+        style("Orphan", R"(style:parent-style-name="Nowhere")", "") +
+        "<style:style><style:text-properties fo:font-weight=\"bold\"/></style:style>";
     // S1 names S2 as parent, and so on to S20; only S17 sets anything.
     for (int i = 1; i <= 20; ++i)
         body += style("S" + std::to_string(i), "style:parent-style-name=\"S" + std::to_string(i + 1) + "\"",
@@ -156,23 +156,24 @@ TEST(OdtStyles, ParagraphTableAndCellProperties) {
 
 TEST(OdtStyles, ListLevelsTellNumbersFromBullets) {
     Styles s;
-    s.read(part(R"(<text:list-style style:name="L"><text:list-level-style-bullet text:level="1"/>)"
-                R"(<text:list-level-style-number text:level="2" style:num-format="1"/>)"
-                R"(<text:list-level-style-number text:level="3" style:num-format=""/>)"
-                R"(<text:list-level-style-number text:level="15" style:num-format="i"/>)"
-                R"(<text:list-level-style-number text:level="0" style:num-format="a"/></text:list-style>)"
-                R"(<text:list-style><text:list-level-style-number text:level="4" style:num-format="1"/></text:list-style>)"),
-           false);
+    s.read(
+        part(
+            R"(<text:list-style style:name="L"><text:list-level-style-bullet text:level="1"/>)"
+            R"(<text:list-level-style-number text:level="2" style:num-format="1"/>)"
+            R"(<text:list-level-style-number text:level="3" style:num-format=""/>)"
+            R"(<text:list-level-style-number text:level="15" style:num-format="i"/>)"
+            R"(<text:list-level-style-number text:level="0" style:num-format="a"/></text:list-style>)"
+            R"(<text:list-style><text:list-level-style-number text:level="4" style:num-format="1"/></text:list-style>)"),
+        false);
     ASSERT_EQ(s.list_levels.size(), 1u);
     const std::array<bool, 10> want{true, true, false, false, false, false, false, false, false, true};
     EXPECT_EQ(s.list_levels.at("L"), want) << "level 0 counts as 1, level 15 as 10";
 }
 
 TEST(OdtStyles, ContentStylesReplaceAndOnlyTheyAreAutomatic) {
-    const std::string styles_xml =
-        std::string(kOpen) + style("S", "", text_props(R"(fo:font-weight="bold")")) +
-        "</office:styles><office:automatic-styles>" + style("Auto", "", "") + "</office:automatic-styles>" +
-        "</office:document-styles>";
+    const std::string styles_xml = std::string(kOpen) + style("S", "", text_props(R"(fo:font-weight="bold")")) +
+                                   "</office:styles><office:automatic-styles>" + style("Auto", "", "") +
+                                   "</office:automatic-styles>" + "</office:document-styles>";
     const std::string content_xml =
         R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
         R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
