@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <span>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "command_fixture.hpp"
 #include "doc/model/document.hpp"
+#include "engine/cmd/insert/base64.hpp"
 #include "engine/cmd/templates/references.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
@@ -85,6 +88,11 @@ TEST(TemplateReferences, OtherFilesOpenOnlyAsRegularFiles) {
     EXPECT_EQ(load_other("smb://h/T.dotx", "AAAA", std::nullopt).error().message(),
               "`smb://h/T.dotx` is not a local file");
     EXPECT_EQ(load_other("T.dotx", "not base64!", std::nullopt).error().message(), "bad parameters: bad base64");
+    for (const char* name : {"README", ".dotx", "a.", "notes.text"})
+        EXPECT_EQ(load_other(name, "AAAA", std::nullopt).error().message(),
+                  "bad parameters: `" + std::string(name) + "` is not a document or template with styles");
+    EXPECT_EQ(load_other(std::string(32769, 'a') + ".dotx", std::nullopt, std::nullopt).error().message(),
+              "bad parameters: `path` is too long");
 
     const fs::path real = fs::path(quirewell::testing::testdata_dir()) / "docx/mailmerge.docx";
     const fs::path dir = fs::temp_directory_path() / ("qw-templates-" + std::to_string(::getpid()));
@@ -102,6 +110,14 @@ TEST(TemplateReferences, OtherFilesOpenOnlyAsRegularFiles) {
     auto piped = load_other((dir / "pipe.dotx").string(), std::nullopt, std::nullopt);
     ASSERT_FALSE(piped);
     EXPECT_EQ(piped.error().message(), (dir / "pipe.dotx").string() + ": not a file");
+    // With the file's bytes given, the path only names the file: it need not exist.
+    std::ifstream in(real, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const std::string data =
+        cmd::insert::base64_encode(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    auto given = load_other("absent/T.dotx", data, (dir / "letter.docx").string());
+    EXPECT_TRUE(given) << (given ? "" : given.error().message());
+    EXPECT_FALSE(fs::exists(dir / "absent"));
     fs::remove_all(dir);
 }
 
