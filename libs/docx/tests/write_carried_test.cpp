@@ -131,6 +131,25 @@ TEST(EmbedNames, FreshAndFreshSetShareOneNumber) {
     EXPECT_TRUE(e.fresh_set({}, ".xml").empty());
 }
 
+// One taken name moves the whole group to the next number; a name taken in other letter case
+// counts as taken.
+TEST(EmbedNames, AGroupMovesWholeAndNamesCompareWithoutCase) {
+    const std::vector<std::string_view> stems{"word/diagrams/data", "word/diagrams/layout", "word/diagrams/quickStyle",
+                                              "word/diagrams/colors", "word/diagrams/drawing"};
+    for (const char* taken :
+         {"word/diagrams/colors1.xml", "WORD/Diagrams/Colors1.XML", "word/diagrams/quickstyle1.xml"}) {
+        Document d;
+        embed::EmbedWriter e(d);
+        e.alloc(taken);
+        EXPECT_EQ(e.fresh_set(stems, ".xml"),
+                  (std::vector<std::string>{"word/diagrams/data2.xml", "word/diagrams/layout2.xml",
+                                            "word/diagrams/quickStyle2.xml", "word/diagrams/colors2.xml",
+                                            "word/diagrams/drawing2.xml"}))
+            << taken;
+        EXPECT_EQ(e.fresh_set(stems, ".xml")[0], "word/diagrams/data3.xml") << "the group's names are taken";
+    }
+}
+
 TEST(EmbedNames, RelatedMacroPartsAndBibliographyAreTakenFromTheStart) {
     Document d;
     d.passthrough[std::string(embed::kVbaRelated)] =
