@@ -467,6 +467,41 @@ TEST(OdtReader, ACoveredPlaceholderSpansOneColumnAndOneRow) {
     EXPECT_EQ(t.rows[1].cells[2].blocks[0]->para()->text, "f");
 }
 
+// A file that ends inside a table cell keeps what it read: the open cell's text joins the body,
+// and the table follows with the rows it finished. A list begun before a table goes on after
+// it, while the paragraphs in the table's cells are no items of it.
+TEST(OdtReader, TablesLeftOpenAndListsAroundTables) {
+    const std::string cut =
+        std::string(kHead) +
+        R"(<office:body><office:text><text:p>before</text:p><table:table><table:table-row>)"
+        R"(<table:table-cell><text:p>done</text:p></table:table-cell></table:table-row><table:table-row>)"
+        R"(<table:table-cell><text:p>open</text:p>)";
+    auto d = import(package(cut));
+    ASSERT_TRUE(d) << d.error();
+    int deepest = 0;
+    std::vector<std::string> texts;
+    nested_texts(d->body, 0, deepest, texts);
+    EXPECT_EQ(texts, (std::vector<std::string>{"0:before", "0:open", "1:done"}));
+    ASSERT_GE(d->body.size(), 3u);
+    ASSERT_TRUE(d->body[2]->is_table());
+    EXPECT_EQ(d->body[2]->table()->rows.size(), 1u);
+
+    const std::string lists =
+        std::string(kHead) +
+        R"(<office:body><office:text><text:list><text:list-item><text:p>one</text:p>)"
+        R"(<table:table><table:table-row><table:table-cell><text:p>cell</text:p></table:table-cell></table:table-row></table:table>)"
+        R"(</text:list-item><text:list-item><text:p>two</text:p></text:list-item></text:list>)"
+        R"(</office:text></office:body></office:document-content>)";
+    auto l = import(package(lists));
+    ASSERT_TRUE(l) << l.error();
+    EXPECT_EQ(paras(*l), (std::vector<std::string>{"P-0:one", "T1", "P-0:two"}));
+    const auto flow = model::flow_of(*l, false);
+    ASSERT_TRUE(flow.blocks[1].table());
+    const auto& cell = flow.blocks[1].table()->rows[0][0];
+    ASSERT_EQ(cell.blocks.size(), 1u);
+    EXPECT_FALSE(cell.blocks[0].para()->list) << "a cell's paragraph is no item of the list around the table";
+}
+
 // A frame takes the first of its images that loads; an image path may start with "./" more
 // than once; one picture shown in two frames appears in both.
 TEST(OdtReader, FramesTakeTheirPicturesFromThePackage) {
