@@ -121,6 +121,23 @@ std::uint8_t heading_level(std::string_view instr) {
     return 0;
 }
 
+bool shows_number(std::string_view instr) {
+    if (field_kind(instr) != FieldKind::chapter) return false;
+    bool quoted = false;
+    for (std::size_t i = 0; i + 1 < instr.size(); ++i) {
+        if (instr[i] == '"') quoted = !quoted;
+        if (instr[i] != '\\') continue;
+        if (quoted) {
+            ++i;  // an escaped character of a quoted name
+            continue;
+        }
+        const char c = static_cast<char>(instr[i + 1] | 0x20);
+        const bool alone = i + 2 == instr.size() || instr[i + 2] == ' ' || instr[i + 2] == '\t';
+        if (alone && (c == 'n' || c == 'r' || c == 'w')) return true;
+    }
+    return false;
+}
+
 FieldNum field_num(std::string_view instr) {
     // The word after each `\*`; the first that names a number form counts.
     for (std::size_t at = instr.find("\\*"); at != std::string_view::npos; at = instr.find("\\*", at + 2)) {

@@ -61,6 +61,9 @@ std::string_view field_word(FieldKind k);
 std::optional<std::string> date_picture(std::string_view instr);
 // The heading level a STYLEREF field names (`STYLEREF 1`, `STYLEREF "Heading 1"`), 0 for none.
 std::uint8_t heading_level(std::string_view instr);
+// Whether a style reference shows the paragraph's number (a `\n`, `\r` or `\w` switch) rather
+// than its text.
+bool shows_number(std::string_view instr);
 // The number form a field's own `\*` switch gives it ("PAGE \* roman"); `none` leaves a page
 // number to its section's numbering and a count to plain digits.
 enum class FieldNum : std::uint8_t { none, decimal, lower_roman, upper_roman, lower_letter, upper_letter };

@@ -354,7 +354,12 @@ void Body::start(Start& s) {
             if (auto l = get(a, "text:outline-level"))
                 if (auto n = trimmed_number(*l); n && *n >= 1 && *n <= 9) level = *n;
             f.field = model::FieldKind::chapter;
-            f.field_code = "STYLEREF " + std::to_string(level);
+            // The heading's number as its list shows it, or its text; a number with the name
+            // shows the name.
+            const auto display = get(a, "text:display");
+            const bool number = display == std::optional<std::string>("number") ||
+                                display == std::optional<std::string>("plain-number");
+            f.field_code = "STYLEREF " + std::to_string(level) + (number ? " \\w" : "");
         }
         formats.push_back(f);
         ++fields_opened;

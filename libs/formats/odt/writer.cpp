@@ -304,8 +304,9 @@ struct Writer {
                     // The name of the nearest heading of a level; other style references stay
                     // their text.
                     if (const auto level = f.field_code ? model::heading_level(*f.field_code) : 0)
-                        tmp = "<text:chapter text:display=\"name\" text:outline-level=\"" + std::to_string(level) +
-                              "\">" + tmp + "</text:chapter>";
+                        tmp = std::string("<text:chapter text:display=\"") +
+                              (model::shows_number(*f.field_code) ? "number" : "name") + "\" text:outline-level=\"" +
+                              std::to_string(level) + "\">" + tmp + "</text:chapter>";
                 }
                 const bool link = f.link && doc::link::is_safe_href(*f.link);
                 if (link) out += "<text:a xlink:type=\"simple\" xlink:href=\"" + x(*f.link) + "\">";

@@ -522,6 +522,35 @@ TEST(SectionsThroughRtfAndOdt, DateAndChapterFieldsTheOfficeSuiteWrote) {
     }
 }
 
+// A chapter's number and a chapter's name are two references to the heading: the number one
+// shows the heading's number, never its text, and is written back as a number.
+TEST(SectionsThroughRtfAndOdt, AChaptersNumberIsNoSecondName) {
+    auto d = import(
+        "odt", testing::file_bytes((fs::path(testing::testdata_dir()) / "odt" / "compdocfileformat.odt").string()));
+    ASSERT_TRUE(d && *d);
+    std::vector<std::string> headers;
+    for (const auto& [at, s] : (**d).sections())
+        for (auto id : {s->headers.default_, s->headers.even})
+            if (id) headers.push_back(with_fields(**d, id));
+    ASSERT_FALSE(headers.empty());
+    EXPECT_EQ(headers[0], "\t\t{STYLEREF 2 \\w:9} {STYLEREF 2:Glossary}");
+
+    namespace obj = doc::para::obj;
+    doc::para::Paragraph head;
+    head.text = "\uFFFC \uFFFC \uFFFC";
+    head.objects = {doc::para::InlineObject(obj::Field{"STYLEREF 1 \\w", "3", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"STYLEREF \"Heading 2\" \\n", "3.1", false, false, ""}),
+                    doc::para::InlineObject(obj::Field{"STYLEREF 1", "Name", false, false, ""})};
+    head.runs = {doc::para::Run{head.text.size(), doc::Cow<doc::props::CharProps>(doc::props::CharProps{})}};
+    doc::Document two;
+    two.lastSection.headers.default_ =
+        two.add_part(doc::PartKind::header, doc::Blocks({doc::para_block(std::move(head))}));
+    two.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("body", {}))});
+    const doc::Document back = through("odt", two);
+    EXPECT_EQ(with_fields(back, back.lastSection.headers.default_),
+              "{STYLEREF 1 \\w:3} {STYLEREF 2 \\w:3.1} {STYLEREF 1:Name}");
+}
+
 // Headings whose outline numbering shows no label (as the office suite's DOCX files have them)
 // are no list items: written as such, they showed a bullet.
 TEST(SectionsThroughRtfAndOdt, HeadingsWithoutALabelAreNoListItems) {
