@@ -1045,6 +1045,58 @@ TEST(PageFlow, WidowControlLeavesTwoLinesOfFour) {
     EXPECT_EQ(first->l1 - first->l0, 2u);
 }
 
+// How widow and orphan control splits one paragraph over pages that hold only a few lines: a
+// first line alone at a page's foot moves on, a last line alone at a page's head takes one more
+// with it, also where the piece before it is a paragraph's middle.
+TEST(PageFlow, WidowAndOrphanSplitsOnShortPages) {
+    struct Case {
+        const char* what;
+        float body;  // the height the page gives the text
+        int fillers;
+        int lines;
+        std::vector<std::uint32_t> pieces;  // lines of the paragraph in each piece
+    };
+    const Case cases[] = {
+        {"a widow after a middle piece", 25, 0, 5, {2, 1, 2}},
+        {"a widow after a full page", 35, 0, 7, {3, 2, 2}},
+        {"no widow", 35, 0, 6, {3, 3}},
+        {"an orphan at the foot moves on", 35, 2, 3, {3}},
+        {"two lines at the foot stay", 35, 1, 4, {2, 2}},
+    };
+    for (const auto& c : cases) {
+        std::vector<Paragraph> ps;
+        for (int i = 0; i < c.fillers; ++i) ps.push_back(line("x"));
+        std::string text = "l";
+        for (int i = 1; i < c.lines; ++i) text += "\nl";
+        ps.push_back(line(text));
+        Document d = doc_of(ps);
+        d.lastSection.marginTop = d.lastSection.marginBottom = 20;
+        d.lastSection.pageH = 40 + c.body;
+        DocLayout laid = lay(d);
+        std::vector<std::uint32_t> got;
+        for (auto [page, item] : laid.pieces(doc::Path::top(std::uint32_t(c.fillers)))) {
+            const auto* l = laid.pages[page].items[item].get<placed::Lines>();
+            ASSERT_TRUE(l) << c.what;
+            got.push_back(l->l1 - l->l0);
+        }
+        EXPECT_EQ(got, c.pieces) << c.what;
+    }
+}
+
+// A heading kept with a two-line paragraph that widow control keeps whole goes with it when only
+// the paragraph's first line would fit below the heading.
+TEST(PageFlow, KeepWithNextCountsBothLinesOfAParagraphThatCannotSplit) {
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 62; ++i) ps.push_back(line("x"));
+    auto heading = line("heading");
+    heading.props.mut().keepNext = true;
+    ps.push_back(heading);
+    ps.push_back(line("a\nb"));
+    DocLayout laid = lay(doc_of(ps));
+    EXPECT_EQ(laid.pieces(doc::Path::top(62))[0].first, 1u);
+    EXPECT_EQ(laid.pieces(doc::Path::top(63))[0].first, 1u);
+}
+
 // Footnote numbers restart in each section when the section says so; a repeated reference keeps
 // the number of its last place; a reference in deleted text takes no number while deletions take
 // no room.

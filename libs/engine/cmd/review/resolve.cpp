@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
+#include "doc/limits.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/format/revisions.hpp"
@@ -38,6 +39,26 @@ bool tracked(const Paragraph& p) {
     if (p.section && p.section->fmtChange) return true;
     return std::any_of(p.runs.begin(), p.runs.end(),
                        [](const doc::para::Run& r) { return r.props->ins || r.props->del || r.props->fmtChange; });
+}
+
+// The paths of the tracked paragraphs of `blocks`, in document order, as deep as paths reach.
+void tracked_paths(const doc::Blocks& blocks, Path& prefix, std::vector<Path>& out, std::size_t depth) {
+    if (depth > doc::limits::kTableDepth) return;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        prefix.ix.push_back(static_cast<std::uint32_t>(i));
+        if (const Paragraph* p = blocks[i]->para()) {
+            if (tracked(*p)) out.push_back(prefix);
+        } else if (const auto* t = blocks[i]->table()) {
+            for (std::size_t r = 0; r < t->rows.size(); ++r)
+                for (std::size_t c = 0; c < t->rows[r].cells.size(); ++c) {
+                    prefix.ix.push_back(static_cast<std::uint32_t>(r));
+                    prefix.ix.push_back(static_cast<std::uint32_t>(c));
+                    tracked_paths(t->rows[r].cells[c].blocks, prefix, out, depth + 1);
+                    prefix.ix.resize(prefix.ix.size() - 2);
+                }
+        }
+        prefix.ix.pop_back();
+    }
 }
 
 // A table row by the path of its table and its index: the first indices of the paths of the
@@ -332,12 +353,18 @@ CmdResult review::resolve_all(Session& s, bool accept) {
     // join its halves once the table between them is gone.
     for (const StoryRef& story : stories)
         if (doc::Blocks* blocks = s.doc.story_blocks_mut(story)) fmt_revisions::resolve_containers(*blocks, accept, 0);
+    // Paragraphs without anything tracked are left alone (and so stay shared with the undo step).
+    // Settling a paragraph changes only it and the ones after it in its list, so from the last
+    // tracked one back every path found before still leads to its paragraph.
     for (const StoryRef& story : stories) {
-        const auto paths = s.doc.para_paths(story);
+        std::vector<Path> paths;
+        if (const doc::Blocks* blocks = s.doc.story_blocks(story)) {
+            Path prefix;
+            tracked_paths(*blocks, prefix, paths, 0);
+        }
         for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
-            // Paragraphs without anything tracked are left alone (and so stay shared with the undo step).
             const Paragraph* p = s.doc.para(story, *it);
-            if (!p || !tracked(*p)) continue;
+            if (!p) continue;
             QW_TRY(resolve_para(s, story, *it, 0, p->text.size(), true, true, accept));
         }
     }
