@@ -8,13 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
 #include "interface/dialogs/refs_caption.hpp"
-#include "dialog_clicks.hpp"
 
 namespace quirewell::interface {
 namespace {
