@@ -171,4 +171,36 @@ TEST(PageViewProgram, ZoomWithTheWheelKeepsThePointUnderThePointer) {
     }
 }
 
+// With animations off the wheel zooms in even steps of e^0.1 (a notch of 40 points is one): half
+// a step changes nothing, and two halves turned together make one whole step.
+TEST(PageViewProgram, TheWheelZoomsInWholeSteps) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A page to zoom."}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+    settle(p);
+    const Box area = box(p.call("ui.inspect")["result"]["canvasRect"]);
+    const float x = area.x + area.w / 2, y = area.y + area.h / 2;
+    auto zoom_wheel = [&](float points) {
+        ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", points}, {"unit", "points"}, {"ctrl", true}})["ok"],
+                  true);
+    };
+    auto scale = [&] { return p.call("ui.inspect")["result"]["scale"].get<float>(); };
+    const float step = std::exp(0.1f);
+
+    zoom_wheel(20);
+    settle(p);
+    EXPECT_NEAR(scale(), 4.0f / 3, 1e-4) << "half a step";
+    zoom_wheel(40);
+    settle(p);
+    EXPECT_NEAR(scale(), 4.0f / 3 * step, 2e-3) << "one notch, one step";
+    usleep(800 * 1000);  // what the last turns had short of a step is forgotten by now
+    zoom_wheel(-20);
+    zoom_wheel(-20);
+    settle(p);
+    EXPECT_NEAR(scale(), 4.0f / 3, 2e-3) << "two halves back, one step back";
+}
+
 }  // namespace page_view_program_test
