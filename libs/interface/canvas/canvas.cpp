@@ -1339,8 +1339,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
         read_turns(app, area, io.DeltaTime);
     } else {
-        std::tie(dx, dy) = c.wheel_scroll.frame(wheel_in, wheel_options, over && !app.modal_open(),
-                                                animations_on(app), wheel_step(c.last_scale), area.h);
+        std::tie(dx, dy) = c.wheel_scroll.frame(wheel_in, wheel_options, over && !app.modal_open(), animations_on(app),
+                                                wheel_step(c.last_scale), area.h);
         if (c.wheel_scroll.pending_x != 0 || c.wheel_scroll.pending_y != 0)
             if (app.host) app.host->request_repaint(0);
     }

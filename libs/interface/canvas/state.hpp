@@ -121,7 +121,7 @@ struct CanvasState {
     float scroll_x = 0, scroll_y = 0;         // offset of the content in the page area
     scroll::CanvasScroll wheel_scroll;        // wheel scrolling still to be done, the zoom's rest
     float max_scroll_x = 0, max_scroll_y = 0;
-    AutoScroll autoscroll;               // middle-button auto-scroll (dormant: nothing enables it)
+    AutoScroll autoscroll;  // middle-button auto-scroll (dormant: nothing enables it)
     float content_w = 0, content_h = 0;
     bool had_focus = false;  // the page area held the keyboard focus
     // The selection of the last frame that had it in the body, with the document generation it
