@@ -1237,6 +1237,11 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // Zoom: Mod with the wheel steps the zoom about the point under the pointer.
     const scroll::InputOptions wheel_options;
     const bool over = area.contains(io.MousePos.x, io.MousePos.y);
+    // The wheel is the pages' while the pointer is over them, unless a press elsewhere (a slider,
+    // a scroll bar, a ruler's marker) is being dragged across them; the pages' own drags keep it.
+    const ImGuiID dragging = ImGui::IsAnyMouseDown() ? ImGui::GetActiveID() : 0;
+    const bool wheel_ours =
+        over && !app.modal_open() && (dragging == 0 || dragging == ImGui::GetID("##pages") || c.text_drag_active);
     const float zoom_factor = c.wheel_scroll.zoom(wheel_in, wheel_options, animations_on(app));
     struct Anchor {
         std::size_t page;
@@ -1244,7 +1249,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         float sx, sy;  // the pointer
     };
     std::optional<Anchor> anchor;
-    if (std::fabs(zoom_factor - 1) > 0.001f && over) {
+    if (std::fabs(zoom_factor - 1) > 0.001f && wheel_ours) {
         const float v = std::clamp(zoom_factor * c.last_scale / kPointScale * 100.0f, 10.0f, 500.0f);
         if (auto at = page_at(c.page_rects, *laid, c.last_scale, io.MousePos.x, io.MousePos.y))
             anchor = Anchor{at->page, at->x, at->y, io.MousePos.x, io.MousePos.y};
@@ -1339,7 +1344,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
         read_turns(app, area, io.DeltaTime);
     } else {
-        std::tie(dx, dy) = c.wheel_scroll.frame(wheel_in, wheel_options, over && !app.modal_open(), animations_on(app),
+        std::tie(dx, dy) = c.wheel_scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(app),
                                                 wheel_step(c.last_scale), area.h);
         if (c.wheel_scroll.pending_x != 0 || c.wheel_scroll.pending_y != 0)
             if (app.host) app.host->request_repaint(0);
