@@ -641,7 +641,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     if (session->document_generation != generation) {
         // Another document shows from the top of its first page.
         canvas.scroll_x = canvas.scroll_y = 0;
-        canvas.pending_x = canvas.pending_y = 0;
+        canvas.wheel_scroll.pending_x = canvas.wheel_scroll.pending_y = 0;
         canvas.table_pen_mode = canvas::TablePen::none;
         canvas.table_pen_stroke.reset();
         closed_document.reset();

@@ -171,4 +171,78 @@ TEST(PageViewProgram, ZoomWithTheWheelKeepsThePointUnderThePointer) {
     }
 }
 
+// With animations off the wheel zooms in even steps of e^0.1 (a notch of 40 points is one): half
+// a step changes nothing, and two halves turned together make one whole step.
+TEST(PageViewProgram, TheWheelZoomsInWholeSteps) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A page to zoom."}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+    settle(p);
+    const Box area = box(p.call("ui.inspect")["result"]["canvasRect"]);
+    const float x = area.x + area.w / 2, y = area.y + area.h / 2;
+    auto zoom_wheel = [&](float points) {
+        ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", points}, {"unit", "points"}, {"ctrl", true}})["ok"],
+                  true);
+    };
+    auto scale = [&] { return p.call("ui.inspect")["result"]["scale"].get<float>(); };
+    const float step = std::exp(0.1f);
+
+    zoom_wheel(20);
+    settle(p);
+    EXPECT_NEAR(scale(), 4.0f / 3, 1e-4) << "half a step";
+    zoom_wheel(40);
+    settle(p);
+    EXPECT_NEAR(scale(), 4.0f / 3 * step, 2e-3) << "one notch, one step";
+    usleep(800 * 1000);  // what the last turns had short of a step is forgotten by now
+    zoom_wheel(-20);
+    zoom_wheel(-20);
+    settle(p);
+    EXPECT_NEAR(scale(), 4.0f / 3, 2e-3) << "two halves back, one step back";
+}
+
+// A press elsewhere dragged over the pages keeps the wheel from them: while the status bar's zoom
+// slider is held with the pointer over the pages a wheel turn scrolls nothing; once it is let go
+// the same turn scrolls.
+TEST(PageViewProgram, TheWheelLeavesThePagesWhileSomethingElseIsDragged) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "Paragraph " + std::to_string(i) + " of a long document.\n";
+    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    settle(p);
+    const Json ui = p.call("ui.inspect")["result"];
+    const Box area = box(ui["canvasRect"]);
+    const float width = ui["window"][0].get<float>(), height = ui["window"][1].get<float>();
+    // The slider is 110 wide, right of it the zoom-in button and the percentage.
+    const float slider_x = width - 185, slider_y = height - 14;
+    const float over_x = slider_x, over_y = area.y + area.h / 2;
+    auto scrolled = [&] { return p.call("ui.inspect")["result"]["scroll"][1].get<float>(); };
+    ASSERT_EQ(scrolled(), 0);
+
+    ASSERT_EQ(p.call("ui.press", {{"x", slider_x}, {"y", slider_y}})["ok"], true);
+    settle(p);
+    ASSERT_EQ(p.call("ui.move", {{"x", over_x}, {"y", over_y}})["ok"], true);
+    settle(p);
+    const float held_scale = p.call("ui.inspect")["result"]["scale"].get<float>();
+    ASSERT_EQ(p.call("ui.wheel", {{"x", over_x}, {"y", over_y}, {"dy", -5}, {"unit", "line"}})["ok"], true);
+    settle(p);
+    EXPECT_EQ(scrolled(), 0) << "the slider is being dragged";
+    ASSERT_EQ(p.call("ui.wheel", {{"x", over_x}, {"y", over_y}, {"dy", 1}, {"unit", "line"}, {"ctrl", true}})["ok"],
+              true);
+    settle(p);
+    EXPECT_FLOAT_EQ(p.call("ui.inspect")["result"]["scale"].get<float>(), held_scale) << "nor does it zoom";
+
+    ASSERT_EQ(p.call("ui.release", {{"x", over_x}, {"y", over_y}})["ok"], true);
+    settle(p);
+    ASSERT_EQ(p.call("ui.wheel", {{"x", over_x}, {"y", over_y}, {"dy", -5}, {"unit", "line"}})["ok"], true);
+    settle(p);
+    EXPECT_GT(scrolled(), 100) << "let go, the wheel scrolls the pages";
+}
+
 }  // namespace page_view_program_test

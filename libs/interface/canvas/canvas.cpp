@@ -323,31 +323,35 @@ ScrollInput scroll_input(const ZuvaApp& app, bool on_top) {
     return in;
 }
 
-// The wheel of this frame over the page area: a zoom factor (Mod held) and a scroll in points.
-struct Wheel {
-    float zoom_steps = 0;
-    float dx = 0, dy = 0;
-};
-
-Wheel wheel_input(const ZuvaApp& app, const ScreenRect& area, float step) {
-    Wheel w;
-    if (app.modal_open()) return w;  // a dialog over the pages takes the wheel too
+// The frame's events as the wheel handling reads them: the wheel turns over the page area (none
+// while a dialog is over the pages: it takes the wheel), and the presses and typing that end a
+// scroll's follow-up.
+scroll::FrameInput wheel_frame(const ZuvaApp& app, const ScreenRect& area) {
+    const ImGuiIO& io = ImGui::GetIO();
+    scroll::FrameInput in;
+    in.time = ImGui::GetTime();
+    in.dt = io.DeltaTime;
+    in.screen_height = io.DisplaySize.y;
+    const bool modal = app.modal_open();
+    using Kind = scroll::FrameEvent::Kind;
     for (const InputEvent& e : app.frame_events) {
-        if (e.kind != InputEvent::Kind::wheel || !area.contains(e.x, e.y)) continue;
-        if (!std::isfinite(e.dx) || !std::isfinite(e.dy)) continue;
-        const float unit = e.unit == WheelUnit::lines ? step : e.unit == WheelUnit::pages ? area.h : 1.0f;
-        if (e.mods.command) {
-            // One notch is one zoom step; fine trackpad deltas add up to steps.
-            const float notch = e.unit == WheelUnit::points ? 1.0f / 56.0f : e.unit == WheelUnit::pages ? 10 : 1;
-            w.zoom_steps += (e.dy + e.dx) * notch;
-        } else if (e.mods.shift && e.dx == 0) {
-            w.dx += e.dy * unit;  // Shift turns the wheel sideways
+        scroll::FrameEvent f;
+        if (e.kind == InputEvent::Kind::wheel) {
+            if (modal || !area.contains(e.x, e.y)) continue;
+            f.kind = Kind::wheel;
+            f.wheel = scroll::WheelEvent{e.dx, e.dy, e.unit, scroll::Phase::moving, e.mods};
+        } else if (e.kind == InputEvent::Kind::text) {
+            f.kind = Kind::text;
+        } else if (e.kind == InputEvent::Kind::key && e.pressed) {
+            f.kind = Kind::key_press;
+        } else if (e.kind == InputEvent::Kind::pointer_button && e.pressed) {
+            f.kind = Kind::pointer_press;
         } else {
-            w.dx += e.dx * unit;
-            w.dy += e.dy * unit;
+            continue;
         }
+        in.events.push_back(std::move(f));
     }
-    return w;
+    return in;
 }
 
 void draw_rect(ImDrawList* dl, const ScreenRect& r, ImU32 c) {
@@ -1209,6 +1213,9 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         if (auto_step.more_frames && app.host) app.host->request_repaint(0);
     }
 
+    // The wheel's events, read before the keys take theirs.
+    const scroll::FrameInput wheel_in = wheel_frame(app, area);
+
     // Keys first, so that what they change shows in this frame.
     const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
     if (app.keyboard() == ZuvaApp::Keyboard::pages) {
@@ -1228,16 +1235,22 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     }
 
     // Zoom: Mod with the wheel steps the zoom about the point under the pointer.
-    const Wheel wheel = wheel_input(app, area, wheel_step(c.last_scale));
+    const scroll::InputOptions wheel_options;
+    const bool over = area.contains(io.MousePos.x, io.MousePos.y);
+    // The wheel is the pages' while the pointer is over them, unless a press elsewhere (a slider,
+    // a scroll bar, a ruler's marker) is being dragged across them; the pages' own drags keep it.
+    const ImGuiID dragging = ImGui::IsAnyMouseDown() ? ImGui::GetActiveID() : 0;
+    const bool wheel_ours =
+        over && !app.modal_open() && (dragging == 0 || dragging == ImGui::GetID("##pages") || c.text_drag_active);
+    const float zoom_factor = c.wheel_scroll.zoom(wheel_in, wheel_options, animations_on(app));
     struct Anchor {
         std::size_t page;
         float x, y;    // page points
         float sx, sy;  // the pointer
     };
     std::optional<Anchor> anchor;
-    if (std::fabs(wheel.zoom_steps) > 1e-4f) {
-        const float factor = std::exp(0.1f * std::clamp(wheel.zoom_steps, -64.0f, 64.0f));
-        const float v = std::clamp(factor * c.last_scale / kPointScale * 100.0f, 10.0f, 500.0f);
+    if (std::fabs(zoom_factor - 1) > 0.001f && wheel_ours) {
+        const float v = std::clamp(zoom_factor * c.last_scale / kPointScale * 100.0f, 10.0f, 500.0f);
         if (auto at = page_at(c.page_rects, *laid, c.last_scale, io.MousePos.x, io.MousePos.y))
             anchor = Anchor{at->page, at->x, at->y, io.MousePos.x, io.MousePos.y};
         (void)app.run("view.zoom", Json{{"value", std::isfinite(v) ? Json(v) : Json(nullptr)}});
@@ -1324,29 +1337,17 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     c.keep_caret_visible = false;
     c.caret_to_top = false;
 
-    // The wheel scrolls smoothly: each notch is drained over the next frames. In read mode it
+    // Whole wheel notches scroll smoothly, a trackpad's deltas at once. In read mode the wheel
     // turns pages instead.
-    const bool over = area.contains(io.MousePos.x, io.MousePos.y);
+    float dx = 0, dy = 0;
     if (reading) {
-        c.pending_x = c.pending_y = 0;
+        c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
         read_turns(app, area, io.DeltaTime);
     } else {
-        c.pending_x += wheel.dx;
-        c.pending_y += wheel.dy;
-    }
-    float dx = 0, dy = 0;
-    if (c.pending_x != 0 || c.pending_y != 0) {
-        const float dt = io.DeltaTime;
-        const float m =
-            animations_on(app) && std::isfinite(dt) ? 1.0f - std::pow(0.1f, std::clamp(dt, 0.0f, 0.1f) / 0.1f) : 1.0f;
-        auto take = [&](float& pending) {
-            const float part = std::fabs(pending) < 1 ? pending : m * pending;
-            pending -= part;
-            return part;
-        };
-        dx = take(c.pending_x);
-        dy = take(c.pending_y);
-        if (app.host) app.host->request_repaint(0);
+        std::tie(dx, dy) = c.wheel_scroll.frame(wheel_in, wheel_options, wheel_ours, animations_on(app),
+                                                wheel_step(c.last_scale), area.h);
+        if (c.wheel_scroll.pending_x != 0 || c.wheel_scroll.pending_y != 0)
+            if (app.host) app.host->request_repaint(0);
     }
     // A drag whose release was lost ends here.
     if (c.text_drag_active && !io.MouseDown[0] && !io.MouseReleased[0]) c.cancel_text_drag();
@@ -1367,9 +1368,12 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             return 0.0f;
         };
         const float ex = edge(io.MousePos.x, v.x, v.x + v.w), ey = edge(io.MousePos.y, v.y, v.y + v.h);
-        dx += ex;
-        dy += ey;
-        if ((ex != 0 || ey != 0) && app.host) app.host->request_repaint(16);
+        // Only while the pointer is over the pages.
+        if (over) {
+            dx += ex;
+            dy += ey;
+        }
+        if (over && (ex != 0 || ey != 0) && app.host) app.host->request_repaint(16);
     }
     if (target && !reading) {
         c.scroll_x = target->first;
@@ -1383,21 +1387,20 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             c.scroll_x = std::round(c.scroll_x / c.read_stride) * c.read_stride;
         c.scroll_y = 0;
     }
-    if (!over) dx = dy = 0, c.pending_x = c.pending_y = 0;
     dy += auto_step.dy;
     const float before_x = c.scroll_x, before_y = c.scroll_y;
     c.scroll_x = std::clamp(c.scroll_x - dx, 0.0f, c.max_scroll_x);
     c.scroll_y = std::clamp(c.scroll_y - dy, 0.0f, c.max_scroll_y);
-    if (c.scroll_y == before_y && dy != 0) c.pending_y = 0;
-    if (c.scroll_x == before_x && dx != 0) c.pending_x = 0;
+    // Against an end the glide stops.
+    if (c.scroll_y == before_y && dy != 0) c.wheel_scroll.pending_y = 0;
+    if (c.scroll_x == before_x && dx != 0) c.wheel_scroll.pending_x = 0;
     // The way the pages scroll, kept for a moment after they stop between two wheel turns.
     const double frame_ms = ZuvaApp::now_ms();
     if (c.scroll_x != before_x || c.scroll_y != before_y) {
-        c.heading_x = c.scroll_x > before_x ? 1.0f : c.scroll_x < before_x ? -1.0f : 0.0f;
-        c.heading_y = c.scroll_y > before_y ? 1.0f : c.scroll_y < before_y ? -1.0f : 0.0f;
-        c.heading_ms = frame_ms;
-    } else if (frame_ms - c.heading_ms > 500) {
-        c.heading_x = c.heading_y = 0;
+        auto way = [](float now, float was) -> int8_t { return now > was ? 1 : now < was ? -1 : 0; };
+        c.wheel_scroll.heading = {frame_ms, way(c.scroll_x, before_x), way(c.scroll_y, before_y)};
+    } else if (frame_ms - c.wheel_scroll.heading.ms > 500) {
+        c.wheel_scroll.heading.x = c.wheel_scroll.heading.y = 0;
     }
 
     // The page area: hit by presses and drags.
@@ -1480,8 +1483,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     auto reach = [](float heading, float side) {
         return std::pair{heading < 0 ? 3 * side : side, heading > 0 ? 3 * side : side};
     };
-    const auto [left, right] = reach(c.heading_x, area.w);
-    const auto [up, down] = reach(c.heading_y, area.h);
+    const auto [left, right] = reach(c.wheel_scroll.heading.x, area.w);
+    const auto [up, down] = reach(c.wheel_scroll.heading.y, area.h);
     const ScreenRect near{area.x - left, area.y - up, area.w + left + right, area.h + up + down};
     std::vector<std::pair<float, std::size_t>> ahead;
     for (std::size_t i = 0; i < c.page_rects.size(); ++i) {

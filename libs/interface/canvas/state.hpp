@@ -18,6 +18,7 @@
 #include "interface/canvas/caret_glide.hpp"
 #include "interface/forward.hpp"
 #include "interface/geometry.hpp"
+#include "interface/widgets/scroll.hpp"
 
 namespace quirewell::doc::section {
 struct SectionProps;
@@ -118,11 +119,9 @@ struct CanvasState {
     std::vector<ScreenRect> page_rects;       // one per page, in page order
     float last_scale = 4.0f / 3.0f;           // screen points per page point
     float scroll_x = 0, scroll_y = 0;         // offset of the content in the page area
-    float pending_x = 0, pending_y = 0;       // wheel scrolling still to be done smoothly
+    scroll::CanvasScroll wheel_scroll;        // wheel scrolling still to be done, the zoom's rest
     float max_scroll_x = 0, max_scroll_y = 0;
-    float heading_x = 0, heading_y = 0;  // the way the pages last scrolled (-1, 0, +1 on each axis)
-    AutoScroll autoscroll;               // middle-button auto-scroll (dormant: nothing enables it)
-    double heading_ms = 0;               // when they last did
+    AutoScroll autoscroll;  // middle-button auto-scroll (dormant: nothing enables it)
     float content_w = 0, content_h = 0;
     bool had_focus = false;  // the page area held the keyboard focus
     // The selection of the last frame that had it in the body, with the document generation it

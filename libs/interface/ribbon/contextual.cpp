@@ -623,8 +623,16 @@ void equation(Flow& f) {
         f.stack([&] {
             f.small_menu("justify", "Justification", "Justification of a display equation", "equation.justify",
                          equation_justify_items);
-            f.small("close", "Close Equation", "Close Equation", "equation.exit", Json::object(), false,
-                    "Leave the equation (Esc)");
+            // Leaving the equation is a plain button of its own, not a command button.
+            f.place();
+            const bool close = widgets::button(i18n::t("Close Equation").c_str());
+            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Leave the equation (Esc)").c_str());
+            f.note("button", "equation.exit", "Close Equation", false, true);
+            f.took();
+            if (close) {
+                (void)f.app.run("equation.exit", Json::object());
+                f.app.canvas.focus_request = true;
+            }
         });
     });
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -192,6 +193,60 @@ TEST(Canvas, GeometryPlacesRowsOfPagesForTheZoomOrTheFit) {
         }
         EXPECT_GE(g.content_h, 700) << c.what;
     }
+}
+
+// The limits of the zoom and the fits, pages whose size is not a number, and no pages at all.
+TEST(Canvas, GeometryKeepsTheZoomAndTheFitsWithinTheirLimits) {
+    const float k = canvas::kPointScale;
+    struct Case {
+        const char* what;
+        float zoom;
+        const char* fit;
+        float vw, vh;
+        std::size_t pages;
+        float scale;                    // px per pt
+        std::size_t least_per_row = 1;  // at least this many pages to a row
+    };
+    const Case cases[] = {
+        {"a zoom of 7 is 5", 7, "", 1400, 700, 3, 5 * k},
+        {"a zoom that is not a number is 100 %", std::nanf(""), "", 1400, 700, 1, k},
+        {"page width on a very wide window stops at 6", 1, "pageWidth", 20000, 700, 1, 6},
+        {"one page on a tiny window is at least 0.05", 1, "onePage", 40, 40, 1, 0.05f},
+        // Two pages would need (300 - 54) / 2 / 612 each; more fit at that scale.
+        {"several pages on a narrow window", 1, "multiplePages", 300, 2000, 5, (300 - 54) / (2 * 612.0f), 2},
+    };
+    for (const Case& c : cases) {
+        layout::DocLayout laid;
+        laid.pages.resize(c.pages);
+        engine::ViewState view;
+        view.zoom = c.zoom;
+        view.fit = c.fit;
+        const canvas::Geometry g = canvas::geometry(laid, view, c.vw, c.vh);
+        EXPECT_NEAR(g.scale, c.scale, 1e-4) << c.what;
+        EXPECT_GE(g.per_row, c.least_per_row) << c.what;
+        EXPECT_LE(g.per_row, c.pages) << c.what;
+    }
+
+    // A page whose width or height is not a number stands as 72 pt in that dimension.
+    layout::DocLayout odd;
+    odd.pages.resize(1);
+    odd.pages[0].w = std::nanf("");
+    odd.pages[0].h = std::numeric_limits<float>::infinity();
+    const canvas::Geometry g = canvas::geometry(odd, engine::ViewState{}, 1400, 700);
+    ASSERT_EQ(g.pages.size(), 1u);
+    EXPECT_FLOAT_EQ(g.pages[0].w, 72 * k);
+    EXPECT_FLOAT_EQ(g.pages[0].h, 72 * k);
+
+    // No pages: nothing placed, one to a row, the content at least the view.
+    const canvas::Geometry none = canvas::geometry(layout::DocLayout{}, engine::ViewState{}, 1400, 700);
+    EXPECT_TRUE(none.pages.empty());
+    EXPECT_TRUE(none.bands.empty());
+    EXPECT_EQ(none.per_row, 1u);
+    EXPECT_FLOAT_EQ(none.content_w, 1400);
+    EXPECT_FLOAT_EQ(none.content_h, 700);
+    const canvas::Geometry tiny = canvas::geometry(layout::DocLayout{}, engine::ViewState{}, 10, 5);
+    EXPECT_FLOAT_EQ(tiny.content_w, 72 * k + 36);
+    EXPECT_FLOAT_EQ(tiny.content_h, 18);
 }
 
 // Three Letter pages whose body runs from 72 to 720 pt.

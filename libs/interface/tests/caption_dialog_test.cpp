@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_clicks.hpp"
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -126,6 +127,33 @@ TEST(CaptionForm, TheNumberingPageWritesTheFormAloneForScripts) {
     EXPECT_EQ(seen["refs"], "captionNumbering");
     EXPECT_EQ(seen["form"]["format"], "ARABIC");
     EXPECT_EQ(seen.size(), 2u);
+}
+
+// The New Label page opens on an empty field each time: neither a label added before nor text
+// typed and cancelled comes back, and Cancel leaves the caption page's label as it was.
+TEST(CaptionDialog, TheNewLabelPageStartsEmptyEveryTime) {
+    ZuvaApp app = caption_app();
+    DialogClicks clicks(app);
+    clicks.open("caption");
+    auto caption = [&]() -> CaptionForm& { return *app.dialog->get<dialogs::RefsDialog>()->caption; };
+
+    clicks.click("caption.newLabel");
+    ASSERT_EQ(clicks.form()["refs"], "newLabel");
+    caption().newLabel = "Plate";
+    clicks.click("confirm");
+    ASSERT_EQ(clicks.form()["refs"], "caption");
+    EXPECT_EQ(clicks.form()["label"], "Plate");
+
+    for (const char* typed : {"Chart", ""}) {
+        clicks.click("caption.newLabel");
+        ASSERT_EQ(clicks.form()["refs"], "newLabel");
+        EXPECT_EQ(clicks.form()["newLabel"], "") << "after " << typed;
+        caption().newLabel = typed;
+        clicks.click("cancel");
+        ASSERT_EQ(clicks.form()["refs"], "caption");
+        EXPECT_EQ(clicks.form()["label"], "Plate");
+    }
+    EXPECT_EQ(app.ui.captionLabels, (std::vector<std::string>{"Plate"})) << "Cancel adds nothing";
 }
 
 TEST(ReferenceChoice, TheCaptionIsTheFirstOptionOfTheValue) {
