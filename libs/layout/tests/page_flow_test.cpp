@@ -788,8 +788,8 @@ TEST(PageFlow, FloatingObjectsAreDrawnInStackingOrderWithinTheirLayer) {
         std::size_t last_lines = 0, first_in_front = items.size();
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (items[i].get<placed::Lines>()) last_lines = i;
-            if (const auto* im = items[i].get<placed::Image>(); im && *im->media != "p" && *im->media != "q" &&
-                                                                 *im->media != "i")
+            if (const auto* im = items[i].get<placed::Image>();
+                im && *im->media != "p" && *im->media != "q" && *im->media != "i")
                 first_in_front = std::min(first_in_front, i);
         }
         EXPECT_GT(first_in_front, last_lines) << "objects in front of the text are drawn over the later paragraphs";
