@@ -109,4 +109,35 @@ TEST(ObjectsProgram, ADrawingCanvasTakesTheShapesInsertedIntoIt) {
     ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
 }
 
+// A shape in front of the text covers what lies under it on its page: the text of the paragraphs
+// after its own and a picture in a line, as the page is rendered and as the window shows it.
+TEST(ObjectsProgram, AShapeInFrontOfTheTextCoversTheTextAndPicturesAfterIt) {
+    REQUIRE_DISPLAY();
+    Shots shots("in-front");
+    Program p({"TMPDIR=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    std::string words;
+    for (int i = 0; i < 30; ++i) words += "Words of the paragraph under the shape. ";
+    ASSERT_EQ(run(p, "document.setText", {{"text", "First\n" + words}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(
+        run(p, "insert.shape", {{"kind", "rectangle"}, {"width", 300}, {"height", 200}, {"fill", "2050A0"}})["ok"],
+        true);
+    ASSERT_EQ(run(p, "arrange.wrap", {{"wrap", "inFrontOfText"}})["ok"], true);
+    // A picture in the line of the first paragraph, after the shape's anchor.
+    const std::string png = std::string(testdata_dir()) + "/pictures/testPNG.png";
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 3}}}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.picture", {{"path", png}, {"width", 100}})["ok"], true);
+    const fs::path file = shots.dir / "page.png";
+    ASSERT_EQ(p.call("ui.render", {{"path", file.string()}, {"page", 1}, {"scale", 1}})["ok"], true);
+    const auto page = read_png(file);
+    ASSERT_TRUE(page);
+    // The shape's box at the page's top-left margin corner (72, 72): every pixel inside it is its fill.
+    int other = 0;
+    for (int y = 76; y < 268; y += 2)
+        for (int x = 76; x < 368; x += 2) other += page->at(x, y) != 0x2050A0u;
+    EXPECT_EQ(other, 0) << "text or the picture drawn over the shape";
+    EXPECT_EQ(page->at(580, 150), 0xFFFFFFu) << "the right margin beside it is white";
+}
+
 }  // namespace objects_program_test

@@ -99,6 +99,33 @@ TEST(PageViewProgram, PagesShowAsTheRendererDrawsThem) {
     }
 }
 
+// A page colour set on a page already shown reaches the window's picture of the
+// page: the new background fills the page, not only the rows whose text changed (none did).
+TEST(PageViewProgram, ANewPageBackgroundShowsOnThePageAlreadyDrawn) {
+    REQUIRE_DISPLAY();
+    Shots shots("page-background");
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Some words on the page"}})["ok"], true);
+    settle(p);
+    const auto colour_low_on_the_page = [&](const std::string& name) -> uint32_t {
+        const Json ui = p.call("ui.inspect")["result"];
+        const Box page = box(ui["pages"][0]), area = box(ui["canvasRect"]);
+        const auto window = shots.take(p, name);
+        EXPECT_TRUE(window);
+        if (!window) return 0;
+        // Far below the text, above the window's lower edge.
+        const int x = static_cast<int>(page.x + 20);
+        const int y = static_cast<int>(std::min(page.y + page.h, area.y + area.h) - 20);
+        return window->at(x, y);
+    };
+    EXPECT_EQ(colour_low_on_the_page("white"), 0xFFFFFFu);
+    ASSERT_EQ(run(p, "design.pageColor", {{"color", "FFEECC"}})["ok"], true);
+    settle(p);
+    EXPECT_EQ(colour_low_on_the_page("coloured"), 0xFFEECCu) << "the page shows its new colour";
+}
+
 // Where the page under a point of the window is, in page points.
 struct PagePoint {
     std::size_t page = 0;

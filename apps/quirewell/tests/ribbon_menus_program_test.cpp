@@ -385,6 +385,38 @@ TEST(RibbonMenusProgram, ArrangeMenusTickTheSelectedShapeAndRunTheirCommands) {
     EXPECT_EQ(run(p, "edit.undo")["ok"], true) << "the wrapping was one undo step";
 }
 
+TEST(RibbonMenusProgram, GroupMenusOfLayoutAndPictureFormatOfferGroupAndUngroup) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const std::string png = std::string(quirewell::testing::testdata_dir()) + "/pictures/testPNG.png";
+    // Two floating pictures, the second selected and the first added to it.
+    ASSERT_EQ(run(p, "insert.picture", {{"path", png}, {"width", 60}})["ok"], true);
+    ASSERT_EQ(run(p, "arrange.wrap", {{"wrap", "square"}})["ok"], true);
+    const Json after_first = {{"story", "body"}, {"path", {0}}, {"off", 3}};
+    ASSERT_EQ(run(p, "caret.set", {{"pos", after_first}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.picture", {{"path", png}, {"width", 60}})["ok"], true);
+    ASSERT_EQ(run(p, "arrange.wrap", {{"wrap", "square"}})["ok"], true);
+    ASSERT_EQ(run(p, "arrange.position", {{"x", 300}, {"y", 100}})["ok"], true);
+    const Json first = {{"story", "body"}, {"path", {0}}, {"off", 0}};
+    ASSERT_EQ(run(p, "select.addObject", {{"pos", first}})["ok"], true);
+
+    const std::vector<std::string> both{"Group", "Ungroup"};
+    Json menu = open_menu(p, "Layout", "arrange.group");
+    EXPECT_EQ(labels(menu), both);
+    close_menus(p);
+    menu = open_menu(p, "Picture Format", "arrange.group");
+    EXPECT_EQ(menu["button"], "Group");
+    EXPECT_EQ(labels(menu), both) << "the picture tab's Group button offers ungrouping too";
+    EXPECT_EQ(item(menu, "Ungroup")["id"], "arrange.ungroup");
+    EXPECT_EQ(item(menu, "Ungroup")["enabled"], false) << "a picture is no group";
+    choose_item(p, menu, "Group");
+    const Json objects = run(p, "document.inspect")["result"]["blocks"][0]["objects"];
+    ASSERT_TRUE(objects.is_array()) << objects.dump();
+    ASSERT_EQ(objects.size(), 1u) << "the two pictures became one group: " << objects.dump();
+    EXPECT_EQ(objects[0]["type"], "group");
+}
+
 TEST(RibbonMenusProgram, GalleriesShowRenderedTilesThatApplyAndHoverChangesNothing) {
     REQUIRE_DISPLAY();
     Program p;

@@ -362,4 +362,92 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     EXPECT_EQ(kept->bytes[0], 'B');
 }
 
+// A shape container: its FSP record (shape id and flags) and an optional property table.
+Le sp_rec(std::uint32_t spid, std::uint32_t flags = 0, std::vector<std::uint8_t> opt = {}) {
+    std::vector<std::uint8_t> body = rec(0x0012, 0xF00A, Le().u32(spid).u32(flags).b).b;
+    body.insert(body.end(), opt.begin(), opt.end());
+    return rec(0x0F, 0xF004, body);
+}
+// A group container: its own shape, then the members.
+Le group_rec(std::uint32_t spid, const std::vector<Le>& members, std::uint32_t flags = 1) {
+    std::vector<std::uint8_t> body = sp_rec(spid, flags).b;
+    for (const Le& m : members) body.insert(body.end(), m.b.begin(), m.b.end());
+    return rec(0x0F, 0xF003, body);
+}
+// One drawing entry of the content: its dgglbl byte and a drawing container around the patriarch.
+std::vector<std::uint8_t> drawing(std::uint8_t dgglbl, const std::vector<Le>& top) {
+    std::vector<std::uint8_t> out{dgglbl};
+    const auto dg = rec(0x0F, 0xF002, group_rec(1024, top, 5).b);
+    out.insert(out.end(), dg.b.begin(), dg.b.end());
+    return out;
+}
+
+TEST(DocbinOfficeArt, ContentMapsTheTopLevelShapesOfEachDrawing) {
+    // The blip store of two entries, then the main drawing: a shape, a second shape of the same id,
+    // a group holding a deleted shape and a kept one, a deleted top-level group, and a chain of
+    // nested groups 13 levels deep; then a header drawing (dgglbl 2) and seven empty drawings.
+    const auto bstore = rec(0x0F, 0xF001, cat_recs({rec(0x0002, 0xF007, Le().zeros(36).b), rec(0x0002, 0xF007, {})}));
+    Le chain = group_rec(3012, {sp_rec(3013)});  // at depth 12 below the patriarch's members
+    for (std::uint32_t id = 3011; id >= 3001; --id) chain = group_rec(id, {chain});
+    std::vector<std::uint8_t> bytes = rec(0x0F, 0xF000, bstore.b).b;
+    const auto main = drawing(0, {sp_rec(2001), sp_rec(2001, 0x40), group_rec(2002, {sp_rec(2003, 8), sp_rec(2004)}),
+                                  group_rec(2005, {}, 1 | 8), group_rec(3000, {chain})});
+    bytes.insert(bytes.end(), main.begin(), main.end());
+    const auto header = drawing(2, {sp_rec(4001)});
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    for (int i = 0; i < 7; ++i) {
+        const auto more = drawing(0, {sp_rec(5000 + i)});
+        bytes.insert(bytes.end(), more.begin(), more.end());
+    }
+
+    const Content c = officeart::content(bytes);
+    EXPECT_EQ(c.blips.size(), 2u);
+    ASSERT_TRUE(c.main.contains(2001));
+    EXPECT_EQ(c.main.at(2001).props.flags, 0u) << "the first shape of an id wins";
+    ASSERT_TRUE(c.main.contains(2002));
+    ASSERT_EQ(c.main.at(2002).children.size(), 1u) << "the deleted member is left out";
+    EXPECT_EQ(c.main.at(2002).children[0].props.spid, 2004u);
+    EXPECT_TRUE(c.main.contains(2005)) << "a deleted top-level group stays";
+    EXPECT_FALSE(c.main.contains(1024)) << "the patriarch is not a shape of its own";
+    EXPECT_FALSE(c.main.contains(2003));
+    // With the patriarch at depth 0, group 3000 is at depth 1: 3010 at depth 11 is the last one
+    // read, and 3011 at depth 12 is left out with everything below it.
+    const Node* g = &c.main.at(3000);
+    std::uint32_t deepest = 3000;
+    while (!g->children.empty()) {
+        g = &g->children[0];
+        deepest = g->props.spid;
+    }
+    EXPECT_EQ(deepest, 3010u);
+    EXPECT_EQ(c.headers.size(), 1u);
+    EXPECT_TRUE(c.headers.contains(4001)) << "any dgglbl but 0 is the headers' drawing";
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(c.main.contains(5000 + i)) << i;
+    EXPECT_FALSE(c.main.contains(5006)) << "a ninth drawing is not read";
+
+    // Without the drawing-group container first there is no blip store, but the drawings after
+    // that first record are still read.
+    std::vector<std::uint8_t> other = rec(0x0F, 0xF00B, bstore.b).b;
+    other.insert(other.end(), header.begin(), header.end());
+    const Content o = officeart::content(other);
+    EXPECT_TRUE(o.blips.empty());
+    EXPECT_TRUE(o.headers.contains(4001));
+
+    // A property table applies as many properties as its instance says and its body holds: a
+    // table claiming ten in a 40-byte body applies six, one claiming five applies five.
+    Le opt;
+    for (std::uint32_t i = 0; i < 6; ++i) opt.u16(0x0384 + (i % 4)).u32(100 + i);
+    opt.zeros(4);
+    ASSERT_EQ(opt.b.size(), 40u);
+    const auto distances = [&](std::uint16_t count) {
+        const auto sp = sp_rec(7, 0, rec(static_cast<std::uint16_t>(count << 4 | 3), 0xF00B, opt.b).b);
+        std::uint32_t budget = 100;
+        return officeart::shape(ByteView(sp.b).subspan(8), budget).wrap_dist;
+    };
+    EXPECT_EQ(distances(10)[0], 104) << "the fifth property sets the left distance again";
+    EXPECT_EQ(distances(10)[1], 105) << "and the sixth the top one";
+    EXPECT_EQ(distances(10)[2], 102);
+    EXPECT_EQ(distances(5)[0], 104);
+    EXPECT_EQ(distances(5)[1], 101) << "a sixth property is not read";
+}
+
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,51 @@ TEST(CustomGeometry, ManySubpathsStopAtTheCap) {
     auto g = geometry(many, 10, 10);
     ASSERT_TRUE(g);
     EXPECT_EQ(g->paths.size(), 256u);
+}
+
+TEST(CustomGeometry, InkNamesAndOutlineOpacity) {
+    using doc::freeform::InkTool;
+    struct Name {
+        const char* name;
+        std::optional<InkTool> tool;
+        std::optional<std::uint32_t> order;
+    };
+    const Name names[] = {
+        {"Ink Pen 3 #12", InkTool::pen, 12},
+        {"ink Pen 3 #12", std::nullopt, 12},  // the order does not ask for the first word
+        {"Ink Highlighter 7", InkTool::highlighter, std::nullopt},
+        {"Ink pen 3 x #+5", InkTool::pen, 5},
+        {"Ink pen 3 #-5", InkTool::pen, std::nullopt},
+        {"Ink PENCIL 4 #4294967295", InkTool::pencil, 4294967295u},
+        {"Ink pen 3 #4294967296 #7", InkTool::pen, 7},  // too large for the order: the next one
+        {"Ink pen #2", InkTool::pen, std::nullopt},     // the first three words are never the order
+        {"  Ink\tpen  9   #8 ", InkTool::pen, 8},
+        {"Ink", std::nullopt, std::nullopt},
+        {"Shape 5", std::nullopt, std::nullopt},
+        {"Ink Brush 2 #1", std::nullopt, 1},
+    };
+    for (const Name& n : names) {
+        EXPECT_EQ(charts::freeform::ink_tool(n.name), n.tool) << n.name;
+        EXPECT_EQ(charts::freeform::ink_order(n.name), n.order) << n.name;
+    }
+
+    struct Opacity {
+        std::string ln;
+        float alpha;
+    };
+    const Opacity opacities[] = {
+        {"", 1},
+        {R"(<a:ln><a:solidFill><a:srgbClr val="FF0000"><a:alpha val="40000"/></a:srgbClr></a:solidFill></a:ln>)", 0.4f},
+        {R"(<a:ln><a:solidFill><a:schemeClr val="tx1"><a:alpha val="250000"/></a:schemeClr></a:solidFill></a:ln>)", 1},
+        {R"(<a:ln><a:solidFill><a:srgbClr val="FF0000"><a:alpha val="-5"/></a:srgbClr></a:solidFill></a:ln>)", 0},
+        {R"(<a:ln><a:solidFill><a:srgbClr val="FF0000"><a:alpha val="half"/></a:srgbClr></a:solidFill></a:ln>)", 1},
+        {R"(<a:ln><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:ln>)", 1},
+        {R"(<a:ln><a:noFill/></a:ln>)", 1},
+    };
+    for (const Opacity& o : opacities) {
+        std::unique_ptr<El> ln = o.ln.empty() ? nullptr : std::make_unique<El>(element(o.ln));
+        EXPECT_FLOAT_EQ(charts::freeform::line_alpha(ln.get()), o.alpha) << o.ln;
+    }
 }
 
 doc::wordart::TextEffects effects(const std::vector<std::string>& elements, const std::vector<Rgb>& theme = kTheme) {

@@ -54,7 +54,7 @@ struct Replay {
     bool playing = true;
     // When the last stroke is done (0 without strokes).
     float end() const;
-    // How many strokes have begun.
+    // How many strokes show some of themselves: those begun before the clock (none at 0).
     std::size_t begun() const;
     // Where "forward" jumps: the end of the first stroke ending after the clock, else the end.
     float forward() const;

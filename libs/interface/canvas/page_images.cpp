@@ -290,8 +290,10 @@ void PageImages::ask(std::size_t index) {
     const bool current = it != images.end() && it->second.current;
     if (!current && layout_ && index < layout_->pages.size() && asked.insert(index).second) {
         Job job{0, 0, index, nullptr};
-        // Only the content changed: the worker may draw again just the rows that differ.
-        if (it != images.end() && it->second.texture && it->second.scale == scale_ && it->second.view == view_) {
+        // Only the content changed: the worker may draw again just the rows that differ. A new
+        // background (page colour, page picture, watermark) shows on every row.
+        if (it != images.end() && it->second.texture && it->second.scale == scale_ && it->second.view == view_ &&
+            it->second.look == look) {
             job.before = it->second.draws;
             job.width = it->second.width;
             job.height = it->second.height;
@@ -371,8 +373,9 @@ void PageImages::upload_ready() {
             if (!tex) continue;
             Image& image = images[d.index];
             forget(image);
-            image = Image{tex,     d.rgba.size(), layout_->pages[d.index], scale_, view_, true, std::move(d.draws),
-                          d.width, d.height};
+            image = Image{tex,      d.rgba.size(), layout_->pages[d.index], scale_,
+                          view_,    true,          std::move(d.draws),      d.width,
+                          d.height, d.look};
         }
         if (auto at = shown_at.find(d.index); at != shown_at.end()) {
             waits.push_back(static_cast<float>(clock_ms() - at->second));

@@ -161,6 +161,7 @@ private:
         bool current = false;
         Draws draws;
         std::uint32_t width = 0, height = 0;
+        std::uint64_t look = 0;  // the scale, view and background it was drawn with
     };
     void work();
     static Done draw(const doc::Document& doc, const layout::Page& page, double scale, const PageView& view, bool bgra,

@@ -81,7 +81,7 @@ void arrange_group(Flow& f, bool with_selection_pane, bool with_group) {
     f.stack([&] {
         f.small_menu("rotate", "Rotate", "Rotate", "arrange.rotate", rotate_items);
         f.small("align", "Align", "Align", "arrange.align");
-        if (with_group) f.small_menu("group", "Group", "Group", "arrange.group");
+        if (with_group) f.small_menu("group", "Group", "Group", "arrange.group", group_items);
     });
 }
 

@@ -3,6 +3,8 @@
 // what draws nothing keeps the image.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <chrono>
 #include <functional>
 #include <map>
@@ -267,6 +269,30 @@ TEST(PageImages, ThePageBackgroundDrawsEveryPageAgain) {
         images.show(s.doc, after, 1.0, PageView{});
         EXPECT_EQ(images.current(0), !c.draws) << c.what;
     }
+}
+
+// A new page colour reaches every pixel of the page: the image is drawn again whole, not patched
+// in the rows whose items changed (none did).
+TEST(PageImages, ANewPageColourFillsTheWholeImageDrawnAgain) {
+    engine::Session s(doc::Document::from_text("Some words on the page."));
+    layout::LayoutCache cache;
+    TextureHost host;
+    PageImages images(&host);
+    images.show(s.doc, std::make_shared<const layout::DocLayout>(layout::layout(s.doc, cache, {})), 1.0, PageView{});
+    ASSERT_TRUE(drawn_current(images));
+    const auto corner = [&] {
+        const std::uint64_t tex = images.texture(0);
+        const auto& t = host.textures.at(tex);
+        const std::size_t at = (std::size_t(t.h - 2) * t.w + 2) * 4;  // near the bottom left, far from the text
+        return std::array<std::uint8_t, 3>{t.rgba[at], t.rgba[at + 1], t.rgba[at + 2]};
+    };
+    EXPECT_EQ(corner(), (std::array<std::uint8_t, 3>{255, 255, 255}));
+    const std::uint64_t patched = images.patched();
+    ASSERT_TRUE(s.run("design.pageColor", Json{{"color", "FFEECC"}}));
+    images.show(s.doc, std::make_shared<const layout::DocLayout>(layout::layout(s.doc, cache, {})), 1.0, PageView{});
+    ASSERT_TRUE(drawn_current(images));
+    EXPECT_EQ(corner(), (std::array<std::uint8_t, 3>{0xFF, 0xEE, 0xCC})) << "the page shows its new colour";
+    EXPECT_EQ(images.patched(), patched);
 }
 
 // The pages a frame asks for are drawn once they are handed over (the frame shown, or the next

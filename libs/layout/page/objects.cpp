@@ -2,6 +2,7 @@
 // canvases with their rotation and flips, an object frame each, and text-box content.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include "base/numeric.hpp"
@@ -157,9 +158,11 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
             }
             // Everything the object drew (a text box's own objects too) moves as one when the
             // page is put in stacking order; the frame item of an object behind the text stays
-            // with the text.
+            // with the text. Every floating object in front of the text takes part, so that it
+            // is drawn over all of the text; one without a stacking number over the numbered ones.
             std::optional<placed::Stack> stack;
-            if (fl->relativeHeight && fl->is_floating()) stack = placed::Stack{*fl->relativeHeight, &dest == &behind};
+            if (fl->is_floating() && (fl->relativeHeight || &dest == &front))
+                stack = placed::Stack{fl->relativeHeight.value_or(UINT32_MAX), &dest == &behind};
             for (std::size_t i = first; i < dest.size(); ++i) dest[i].set_stack(stack);
         }
     }
@@ -168,7 +171,10 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
 
 namespace {
 
-// The items in stacking order, or nothing when they are in order already.
+// The items in stacking order, or nothing when they are in order already. Objects behind the
+// text change places among themselves, lowest number first; objects in front of the text are
+// drawn after everything else of the list (the text of later paragraphs included), lowest
+// number first.
 std::optional<std::vector<Placed>> stacked(const std::vector<Placed>& items) {
     struct Run {
         std::size_t begin = 0, end = 0;
@@ -189,36 +195,41 @@ std::optional<std::vector<Placed>> stacked(const std::vector<Placed>& items) {
         runs.push_back({i, j, *k});
         i = j;
     }
-    // For each run in list order, the run whose items take its place: the runs of each layer
-    // in stable order of their numbers.
+    if (runs.empty()) return std::nullopt;
+    // For each run behind the text, the run whose items take its place: those runs in stable
+    // order of their numbers. The runs in front, in stable order of their numbers, go last.
     std::vector<std::size_t> order(runs.size());
-    bool moved = false;
-    for (bool behind : {true, false}) {
-        std::vector<std::size_t> slots;
-        for (std::size_t r = 0; r < runs.size(); ++r)
-            if (runs[r].key.behind == behind) slots.push_back(r);
-        std::vector<std::size_t> sorted = slots;
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](std::size_t a, std::size_t b) { return runs[a].key.height < runs[b].key.height; });
-        for (std::size_t k = 0; k < slots.size(); ++k) {
-            order[slots[k]] = sorted[k];
-            moved = moved || sorted[k] != slots[k];
-        }
-    }
-    if (!moved) return std::nullopt;
-    std::vector<Placed> out;
-    out.reserve(items.size());
+    std::vector<std::size_t> behind_slots, front;
+    for (std::size_t r = 0; r < runs.size(); ++r) (runs[r].key.behind ? behind_slots : front).push_back(r);
+    const auto by_height = [&](std::size_t a, std::size_t b) { return runs[a].key.height < runs[b].key.height; };
+    std::vector<std::size_t> sorted = behind_slots;
+    std::stable_sort(sorted.begin(), sorted.end(), by_height);
+    for (std::size_t k = 0; k < behind_slots.size(); ++k) order[behind_slots[k]] = sorted[k];
+    std::stable_sort(front.begin(), front.end(), by_height);
+    // The items' new order as indices into the list.
+    std::vector<std::size_t> at;
+    at.reserve(items.size());
     std::size_t r = 0;
     for (std::size_t i = 0; i < items.size();) {
         if (r < runs.size() && i == runs[r].begin) {
-            const Run& from = runs[order[r]];
-            out.insert(out.end(), items.begin() + std::ptrdiff_t(from.begin), items.begin() + std::ptrdiff_t(from.end));
+            if (runs[r].key.behind) {
+                const Run& from = runs[order[r]];
+                for (std::size_t k = from.begin; k < from.end; ++k) at.push_back(k);
+            }
             i = runs[r].end;
             ++r;
         } else {
-            out.push_back(items[i++]);
+            at.push_back(i++);
         }
     }
+    for (std::size_t f : front)
+        for (std::size_t k = runs[f].begin; k < runs[f].end; ++k) at.push_back(k);
+    bool moved = false;
+    for (std::size_t i = 0; i < at.size() && !moved; ++i) moved = at[i] != i;
+    if (!moved) return std::nullopt;
+    std::vector<Placed> out;
+    out.reserve(items.size());
+    for (std::size_t i : at) out.push_back(items[i]);
     return out;
 }
 

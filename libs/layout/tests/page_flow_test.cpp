@@ -781,10 +781,18 @@ TEST(PageFlow, FloatingObjectsAreDrawnInStackingOrderWithinTheirLayer) {
                 }
             }
         }
-        // Behind the text: lowest number first; in front: numbered floating objects change
-        // places, the unnumbered one and the picture in the line keep their own.
-        EXPECT_EQ(order, "pqbicna") << again;
+        // Behind the text: lowest number first; in front: after all of the text, lowest number
+        // first and the unnumbered one last; the picture in the line keeps its place in the text.
+        EXPECT_EQ(order, "pqibcan") << again;
         EXPECT_TRUE(items[0].get<placed::Image>()) << "behind-text pictures stay before the text";
+        std::size_t last_lines = 0, first_in_front = items.size();
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].get<placed::Lines>()) last_lines = i;
+            if (const auto* im = items[i].get<placed::Image>();
+                im && *im->media != "p" && *im->media != "q" && *im->media != "i")
+                first_in_front = std::min(first_in_front, i);
+        }
+        EXPECT_GT(first_in_front, last_lines) << "objects in front of the text are drawn over the later paragraphs";
     }
 }
 

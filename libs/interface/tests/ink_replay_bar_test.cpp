@@ -1,0 +1,137 @@
+// The Ink Replay player bar driven through the toolkit without a window: its four buttons as a
+// screen reader sees them, and what a click on each does to the replay.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <imgui.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/session.hpp"
+#include "engine/session/view_state.hpp"
+#include "interface/a11y/access.hpp"
+#include "interface/a11y/tree.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/ink.hpp"
+#include "interface/widgets/memory.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+
+class InkReplayBar : public ::testing::Test {
+protected:
+    void SetUp() override {
+        toolkit.emplace();
+        app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text("ink")),
+                                        PlatformHooks{}, nullptr);
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        app->session->set_services(std::move(services));
+        struct Listening final : a11y::Outlet {
+            bool listening() const override { return true; }
+            void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+        };
+        app->a11y = std::make_shared<a11y::State>();
+        app->a11y->outlet = std::make_shared<Listening>();
+    }
+    void TearDown() override {
+        app.reset();
+        memory::forget();
+        toolkit.reset();
+    }
+
+    // One frame of the replay with the bar at the bottom of a 780 × 560 canvas; the buttons it
+    // noted, by their names, left to right.
+    std::vector<std::pair<std::string, a11y::Bounds>> frame(ImVec2 mouse = ImVec2(-100, -100), bool down = false) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        ImGui::NewFrame();
+        ink::replay_tick(*app);
+        ink::replay_bar(*app, ScreenRect{10, 20, 780, 560});
+        ImGui::Render();
+        std::map<double, std::pair<std::string, a11y::Bounds>> by_x;
+        for (const auto& [id, node] : a11y::noted())
+            if (node.role == a11y::Role::button && node.label && node.bounds)
+                by_x[node.bounds->x0] = {*node.label, *node.bounds};
+        a11y::end_frame(*app);
+        std::vector<std::pair<std::string, a11y::Bounds>> out;
+        for (auto& [x, b] : by_x) out.push_back(std::move(b));
+        return out;
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (const auto& [name, b] : frame()) out.push_back(name);
+        return out;
+    }
+    // Presses and releases the button named `name` in two frames.
+    void click(const std::string& name) {
+        a11y::Bounds at{};
+        bool found = false;
+        for (const auto& [n, b] : frame())
+            if (n == name) at = b, found = true;
+        ASSERT_TRUE(found) << name;
+        const ImVec2 middle(float((at.x0 + at.x1) / 2), float((at.y0 + at.y1) / 2));
+        frame(middle, true);
+        frame(middle, false);
+    }
+    void run(const char* id, const Json& args = Json::object()) {
+        auto r = app->run(id, args);
+        ASSERT_TRUE(r) << id << ": " << r.error().message();
+    }
+
+    std::optional<ToolkitContext> toolkit;
+    std::unique_ptr<ZuvaApp> app;
+};
+
+TEST_F(InkReplayBar, ButtonsRewindPlayPauseStepAndClose) {
+    for (int i = 0; i < 3; ++i)
+        run("draw.stroke", Json{{"page", 0}, {"points", {{100, 100 + 40 * i}, {300, 120 + 40 * i}}}});
+    run("draw.replay");
+    frame();  // the replay starts playing; the toolkit notes controls from its second frame on
+    ASSERT_TRUE(app->canvas.replay);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Rewind", "Pause", "Forward", "Close"})) << "playing";
+
+    click("Pause");
+    EXPECT_FALSE(app->canvas.replay->playing);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Rewind", "Play", "Forward", "Close"}))
+        << "the button shows Play once paused";
+
+    click("Rewind");
+    EXPECT_EQ(app->canvas.replay->clock, 0);
+    EXPECT_EQ(app->canvas.replay->begun(), 0u) << "no stroke shows yet: the counter reads 0";
+    EXPECT_FALSE(app->canvas.replay->playing) << "rewinding keeps the replay paused";
+
+    click("Forward");
+    EXPECT_EQ(app->canvas.replay->clock, app->canvas.replay->strokes[0].start + app->canvas.replay->strokes[0].duration)
+        << "forward ends the stroke being drawn";
+    EXPECT_EQ(app->canvas.replay->begun(), 1u);
+    click("Forward");
+    EXPECT_EQ(app->canvas.replay->begun(), 2u);
+    frame();
+    EXPECT_EQ(app->canvas.replay->begun(), 2u) << "a frame without a click leaves it where it was";
+
+    click("Play");
+    EXPECT_TRUE(app->canvas.replay->playing);
+    click("Forward");
+    click("Forward");
+    EXPECT_EQ(app->canvas.replay->begun(), 3u);
+    EXPECT_EQ(app->canvas.replay->clock, app->canvas.replay->end());
+
+    click("Close");
+    EXPECT_FALSE(app->canvas.replay) << "the bar is gone";
+    EXPECT_FALSE(app->session->view.draw.replay) << "and the replay is switched off";
+    EXPECT_TRUE(names().empty());
+}
+
+}  // namespace
+}  // namespace quirewell::interface
