@@ -195,7 +195,8 @@ TEST(EquationProgram, StructureGalleryCellsInsertTheirTemplates) {
 
 // A gallery longer than its scroll area tells which cells are out of view and how far it is
 // scrolled: the Accent gallery's last cell is hidden at first, shows once the wheel has scrolled the
-// area, and a click on where the inspection then gives it inserts that cell's template.
+// area (the pages behind the menu stay put), and a click on where the inspection then gives it
+// inserts that cell's template.
 TEST(EquationProgram, GalleryCellsOutOfViewAreMarkedUntilScrolledIn) {
     REQUIRE_DISPLAY();
     Program p;
@@ -224,6 +225,7 @@ TEST(EquationProgram, GalleryCellsOutOfViewAreMarkedUntilScrolledIn) {
     EXPECT_GT(last["rect"][1].get<float>() + last["rect"][3].get<float>(), view_bottom) << "below what shows";
     shots.take(p, "top");
 
+    const Json pages_scroll = inspect_after_frame(p)["scroll"];
     Json cell = last;
     for (int turn = 0; turn < 20 && cell["visible"] != true; ++turn) {
         ASSERT_EQ(p.call("ui.wheel", {{"x", view[0].get<float>() + view[2].get<float>() / 2},
@@ -237,6 +239,8 @@ TEST(EquationProgram, GalleryCellsOutOfViewAreMarkedUntilScrolledIn) {
             if (i["args"] == last["args"]) cell = i;
     }
     ASSERT_EQ(cell["visible"], true) << cell.dump();
+    EXPECT_EQ(inspect_after_frame(p)["scroll"], pages_scroll)
+        << "the wheel over the menu left the pages where they were";
     EXPECT_GT(cell["scroll"][1].get<float>(), 0.0f);
     EXPECT_LE(cell["rect"][1].get<float>() + cell["rect"][3].get<float>(), view_bottom);
     EXPECT_FALSE(menu["items"][1]["visible"]) << "the first cells went out of view at the top";

@@ -329,11 +329,22 @@ struct Wheel {
     float dx = 0, dy = 0;
 };
 
+// Whether an open menu (a ribbon menu, a gallery, the context menu) lies over the point: the
+// wheel turned there scrolls the menu, not the pages behind it.
+bool over_menu(float x, float y) {
+    if (!ImGui::GetCurrentContext()) return false;
+    for (const ImGuiPopupData& popup : GImGui->OpenPopupStack)
+        if (popup.Window && (popup.Window->Active || popup.Window->WasActive) &&
+            popup.Window->Rect().Contains(ImVec2(x, y)))
+            return true;
+    return false;
+}
+
 Wheel wheel_input(const ZuvaApp& app, const ScreenRect& area, float step) {
     Wheel w;
     if (app.modal_open()) return w;  // a dialog over the pages takes the wheel too
     for (const InputEvent& e : app.frame_events) {
-        if (e.kind != InputEvent::Kind::wheel || !area.contains(e.x, e.y)) continue;
+        if (e.kind != InputEvent::Kind::wheel || !area.contains(e.x, e.y) || over_menu(e.x, e.y)) continue;
         if (!std::isfinite(e.dx) || !std::isfinite(e.dy)) continue;
         const float unit = e.unit == WheelUnit::lines ? step : e.unit == WheelUnit::pages ? area.h : 1.0f;
         if (e.mods.command) {
