@@ -57,6 +57,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/window_geometry.hpp"
 #include "interface/host.hpp"
+#include "interface/widgets/typing_undo.hpp"
 #include "loop_wake.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
@@ -551,6 +552,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     IMGUI_CHECKVERSION();
     interface::fonts::Prebuilt fonts = atlas_job.get();
     ImGui::CreateContext(fonts.atlas.get());
+    interface::widgets::group_typing_undo(ImGui::GetCurrentContext());
     interface::fonts::adopt(fonts);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;

@@ -938,6 +938,19 @@ void ZuvaApp::select_inserted_picture(const Json& result) {
 void ZuvaApp::take_ui_requests(const Json& last_args) {
     for (const engine::JsonBox& box : std::exchange(session->ui_requests, {})) {
         const Json& request = box.get();
+        // A close asked for by a step of a macro (a close run by itself has closed already) is
+        // carried out as the window's own: unsaved changes are asked about first, whatever the
+        // step's arguments say; only a script's own close through the control channel may
+        // discard them unasked.
+        if (request.is_object() && request.value("close", Json(false)) == Json(true) && document_open()) {
+            if (session->dirty) {
+                options_open = false;
+                dialogs::ask_save_changes(*this, "file.close", Json::object());
+            } else {
+                (void)execute("file.close", Json::object());
+            }
+            continue;
+        }
         // A search started without a text puts the keyboard into the Navigation pane's search box.
         if (text(request, "focus") == std::optional<std::string>("navSearch"))
             panes::memory(*this).nav_search_focus = true;

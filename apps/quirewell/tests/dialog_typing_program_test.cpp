@@ -291,5 +291,55 @@ TEST(DialogTypingProgram, ASingleClickInANumberBoxTakesTyping) {
     EXPECT_NE(ui["dialog"]["rows"], 1) << "the drag left a caret that took the typing";
 }
 
+// Ctrl+Z in a dialog's field takes back what was typed in one go, not its last letter, and
+// leaves the document alone; a caret move in between keeps the earlier typing for a second press.
+TEST(DialogTypingProgram, CtrlZInAFieldTakesBackTheTypingRun) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* what;
+        const char* dialog;
+        const char* member;
+    };
+    const std::vector<Case> cases = {{"the Find box", "find", "query"}, {"Bookmark's name", "bookmark", "name"}};
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
+    frames(p, 3);
+    auto field = [&](const Case& c) {
+        const Json d = inspect_after_frame(p)["dialog"];
+        const Json& form = d.contains("form") && d["form"].is_object() ? d["form"] : d;
+        return form.value(c.member, std::string("?"));
+    };
+    auto press = [&](Json keys) {
+        ASSERT_EQ(p.call("ui.key", keys)["ok"], true);
+        frames(p, 2);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(p.call("ui.dialog", {{"name", c.dialog}})["ok"], true);
+        ASSERT_TRUE(dialog_opens(p));
+        for (const char* part : {"Head", "in", "g"}) {
+            ASSERT_EQ(p.call("ui.text", {{"text", part}})["ok"], true);
+            frames(p, 2);
+        }
+        ASSERT_EQ(field(c), "Heading");
+        press({{"key", "Z"}, {"ctrl", true}});
+        EXPECT_EQ(field(c), "");
+        press({{"key", "Y"}, {"ctrl", true}});
+        EXPECT_EQ(field(c), "Heading");
+        press({{"key", "Left"}});
+        ASSERT_EQ(p.call("ui.text", {{"text", "s"}})["ok"], true);
+        frames(p, 2);
+        ASSERT_EQ(field(c), "Headinsg");
+        press({{"key", "Z"}, {"ctrl", true}});
+        EXPECT_EQ(field(c), "Heading");
+        press({{"key", "Z"}, {"ctrl", true}});
+        EXPECT_EQ(field(c), "");
+        EXPECT_EQ(document_text(p), "Alpha beta");
+        press({{"key", "Escape"}});
+        EXPECT_TRUE(dialog_closes(p));
+    }
+}
+
 }  // namespace dialog_typing_program_test
 }  // namespace quirewell::testing

@@ -193,4 +193,60 @@ TEST(EquationProgram, StructureGalleryCellsInsertTheirTemplates) {
     shots.take(p, "operators-inserted");
 }
 
+// A gallery longer than its scroll area tells which cells are out of view and how far it is
+// scrolled: the Accent gallery's last cell is hidden at first, shows once the wheel has scrolled the
+// area (the pages behind the menu stay put), and a click on where the inspection then gives it
+// inserts that cell's template.
+TEST(EquationProgram, GalleryCellsOutOfViewAreMarkedUntilScrolledIn) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("equation-gallery-scroll");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Mean "}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
+    ASSERT_EQ(run(p, "insert.equation")["ok"], true);
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Equation"}})["ok"], true);
+    frames(p, 3);
+    const Json button = control_of(inspect_after_frame(p)["ribbon"], "equation.insertStructure", "Accent");
+    ASSERT_TRUE(button.is_object());
+    click_centre(p, button);
+    frames(p, 6);
+    Json menu = inspect_after_frame(p)["menu"];
+    ASSERT_TRUE(menu.is_object());
+    const Json first = menu["items"][1], last = menu["items"].back();
+    ASSERT_EQ(first["kind"], "cell");
+    ASSERT_EQ(last["kind"], "cell");
+    EXPECT_EQ(first["visible"], true);
+    EXPECT_EQ(last["visible"], false);
+    EXPECT_EQ(last["scroll"], Json::array({0.0, 0.0}));
+    const Json view = last["view"];
+    ASSERT_TRUE(view.is_array()) << last.dump();
+    const float view_bottom = view[1].get<float>() + view[3].get<float>();
+    EXPECT_GT(last["rect"][1].get<float>() + last["rect"][3].get<float>(), view_bottom) << "below what shows";
+    shots.take(p, "top");
+
+    const Json pages_scroll = inspect_after_frame(p)["scroll"];
+    Json cell = last;
+    for (int turn = 0; turn < 20 && cell["visible"] != true; ++turn) {
+        ASSERT_EQ(p.call("ui.wheel", {{"x", view[0].get<float>() + view[2].get<float>() / 2},
+                                      {"y", view[1].get<float>() + view[3].get<float>() / 2},
+                                      {"dy", -40}})["ok"],
+                  true);
+        frames(p, 2);
+        menu = inspect_after_frame(p)["menu"];
+        ASSERT_TRUE(menu.is_object()) << "the wheel keeps the menu open";
+        for (const Json& i : menu["items"])
+            if (i["args"] == last["args"]) cell = i;
+    }
+    ASSERT_EQ(cell["visible"], true) << cell.dump();
+    EXPECT_EQ(inspect_after_frame(p)["scroll"], pages_scroll)
+        << "the wheel over the menu left the pages where they were";
+    EXPECT_GT(cell["scroll"][1].get<float>(), 0.0f);
+    EXPECT_LE(cell["rect"][1].get<float>() + cell["rect"][3].get<float>(), view_bottom);
+    EXPECT_FALSE(menu["items"][1]["visible"]) << "the first cells went out of view at the top";
+    shots.take(p, "scrolled");
+    click_centre(p, cell);
+    EXPECT_TRUE(until([&] { return equation(p)["linear"] == last["label"]; })) << equation(p).dump();
+}
+
 }  // namespace equation_program_test

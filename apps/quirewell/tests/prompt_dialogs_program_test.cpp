@@ -128,6 +128,31 @@ TEST(PromptDialogsProgram, TheUnsavedChangesPromptAnswersKeysAndScripts) {
     EXPECT_TRUE(until([&] { return again.call("document.text")["result"]["text"] == "Second draft"; }));
 }
 
+// A macro whose step closes the document shows the unsaved-changes prompt instead of doing
+// nothing while it reports that it ran; Don't Save then closes the document.
+TEST(PromptDialogsProgram, AMacroThatClosesAnUnsavedDocumentAsksFirst) {
+    REQUIRE_DISPLAY();
+    Shots shots("macro-close");
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Unsaved words"}})["ok"], true);
+    const Json macro = {
+        {"define", {{"name", "Shut"}, {"steps", {{{"command", "file.close"}, {"params", {{"force", true}}}}}}}},
+        {"run", "Shut"}};
+    ASSERT_EQ(p.call("tools.macros", macro)["ok"], true);
+    ASSERT_TRUE(until([&] {
+        const Json d = dialog(p);
+        return d.is_object() && d["dialog"] == "saveChanges";
+    })) << dialog(p);
+    frames(p);
+    EXPECT_EQ(dialog(p)["then"], "file.close");
+    EXPECT_TRUE(shots.take(p, "asked"));
+    EXPECT_EQ(p.call("document.text")["result"]["text"], "Unsaved words");
+    EXPECT_EQ(p.call("ui.saveChanges", {{"answer", "dontSave"}})["result"]["done"], true);
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(p.call("document.text")["ok"], false) << "no document is open";
+}
+
 TEST(PromptDialogsProgram, EncryptWithPasswordTakesMatchingEntriesOnly) {
     REQUIRE_DISPLAY();
     Shots shots("encrypt-dialog");

@@ -179,6 +179,60 @@ TEST(WindowInputProgram, EscapeOutOfARibbonMenuGivesTheKeyboardBackToThePages) {
     }
 }
 
+// A shortcut pressed while a menu is up (a ribbon menu, the pages' context menu) does not reach the
+// document behind it: Ctrl+Z and Ctrl+B change nothing and the menu stays; once it is closed,
+// Ctrl+Z undoes as before.
+TEST(WindowInputProgram, ShortcutsWhileAMenuIsUpLeaveTheDocumentAlone) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    ASSERT_EQ(run(p, "text.insert", {{"text", " beta"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+    frames(p, 3);
+    const Json ui = inspect_after_frame(p);
+    std::optional<std::pair<float, float>> change_case;
+    for (const Json& c : ui["ribbon"]["controls"])
+        if (c["label"] == "Change Case")
+            change_case = std::pair(c["rect"][0].get<float>() + c["rect"][2].get<float>() / 2,
+                                    c["rect"][1].get<float>() + c["rect"][3].get<float>() / 2);
+    ASSERT_TRUE(change_case);
+    const Json& page = ui["pages"][0];
+    const std::pair<float, float> on_text(page[0].get<float>() + 100, page[1].get<float>() + 98);
+    struct Menu {
+        const char* what;
+        std::pair<float, float> at;
+        const char* button;
+    };
+    Shots shots("menu-up");
+    for (const Menu& m :
+         {Menu{"the Change Case menu", *change_case, "left"}, Menu{"the context menu", on_text, "right"}}) {
+        SCOPED_TRACE(m.what);
+        const std::string before = p.call("document.paragraph", {{"index", 0}})["result"].dump();
+        Json click = {{"x", m.at.first}, {"y", m.at.second}};
+        if (std::string(m.button) == "right") click["button"] = "right";
+        ASSERT_EQ(p.call("ui.click", click)["ok"], true);
+        frames(p, 3);
+        const std::optional<Picture> up = shots.take(p, "up");
+        const Json opened = inspect_after_frame(p);
+        if (std::string(m.button) == "left") ASSERT_TRUE(opened["menu"].is_object()) << "the click opened the menu";
+        for (const char* key : {"Z", "B"}) {
+            ASSERT_EQ(p.call("ui.key", {{"key", key}, {"ctrl", true}})["ok"], true);
+            frames(p, 3);
+        }
+        EXPECT_EQ(document_text(p), "Alpha beta");
+        EXPECT_EQ(p.call("document.paragraph", {{"index", 0}})["result"].dump(), before) << "nothing was made bold";
+        const std::optional<Picture> after = shots.take(p, "after");
+        ASSERT_TRUE(up && after);
+        EXPECT_TRUE(up->rgba == after->rgba) << "the window, its menu open, looks as it did";
+        ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+        frames(p, 3);
+    }
+    ASSERT_EQ(p.call("ui.key", {{"key", "Z"}, {"ctrl", true}})["ok"], true);
+    EXPECT_TRUE(until([&] { return document_text(p) == "Alpha"; })) << document_text(p);
+}
+
 // One chord of a shortcut text such as "Mod+Alt+1" as the parameters of ui.key; none for a chord
 // a script cannot press (the Ctrl key of the key map is the Super key).
 std::optional<Json> chord_keys(const std::string& chord) {

@@ -323,6 +323,17 @@ ScrollInput scroll_input(const ZuvaApp& app, bool on_top) {
     return in;
 }
 
+// Whether an open menu (a ribbon menu, a gallery, the context menu) lies over the point: the
+// wheel turned there scrolls the menu, not the pages behind it.
+bool over_menu(float x, float y) {
+    if (!ImGui::GetCurrentContext()) return false;
+    for (const ImGuiPopupData& popup : GImGui->OpenPopupStack)
+        if (popup.Window && (popup.Window->Active || popup.Window->WasActive) &&
+            popup.Window->Rect().Contains(ImVec2(x, y)))
+            return true;
+    return false;
+}
+
 // The frame's events as the wheel handling reads them: the wheel turns over the page area (none
 // while a dialog is over the pages: it takes the wheel), and the presses and typing that end a
 // scroll's follow-up.
@@ -337,7 +348,7 @@ scroll::FrameInput wheel_frame(const ZuvaApp& app, const ScreenRect& area) {
     for (const InputEvent& e : app.frame_events) {
         scroll::FrameEvent f;
         if (e.kind == InputEvent::Kind::wheel) {
-            if (modal || !area.contains(e.x, e.y)) continue;
+            if (modal || !area.contains(e.x, e.y) || over_menu(e.x, e.y)) continue;
             f.kind = Kind::wheel;
             f.wheel = scroll::WheelEvent{e.dx, e.dy, e.unit, scroll::Phase::moving, e.mods};
         } else if (e.kind == InputEvent::Kind::text) {

@@ -220,6 +220,13 @@ bool equation_key(ZuvaApp& app, const InputEvent& e) {
 
 bool no_mods(const Mods& m) { return !m.alt && !m.ctrl && !m.shift && !m.command; }
 
+// A menu is up (a ribbon menu, the pages' context menu, a box's list): it takes the keys pressed
+// meanwhile, so that no shortcut changes the document unseen behind it.
+bool menu_up() {
+    return ImGui::GetCurrentContext() &&
+           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+}
+
 // Where the caret goes back to in the body when editing of `part` ends: for a note, just after
 // its reference mark; for a header or footer, the body selection from before it was entered while
 // that still exists in the document. None for other parts, or when neither is found.
@@ -303,6 +310,7 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
     // Arrows nudge a selected object and Enter enters a text box, when they apply.
     if (objects::key(app, e.key, e.mods)) return;
     if (leave_full_screen(app, e.key, e.mods, true)) return;
+    if (menu_up()) return;
     const bool ran = dispatch(app, e.key, e.mods);
     app.canvas.swallow_next_text = ran && e.mods.alt;
     // Ctrl+Tab, unless the key map gives it a command, types a tab character, also in a table
@@ -342,7 +350,7 @@ bool leave_focus_mode(ZuvaApp& app) {
 }
 
 void global_shortcuts(ZuvaApp& app, const InputQueue& events, bool text_field_active) {
-    if (app.canvas.had_focus || text_field_active) return;
+    if (app.canvas.had_focus || text_field_active || menu_up()) return;
     for (const InputEvent& e : events) {
         if (e.kind != InputEvent::Kind::key || !e.pressed) continue;
         if (leave_full_screen(app, e.key, e.mods, false)) continue;

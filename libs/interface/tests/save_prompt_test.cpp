@@ -53,6 +53,35 @@ TEST(SavePrompt, CommandsThatWouldLoseChangesAskFirst) {
     EXPECT_FALSE(s.app.document_open());
 }
 
+// A macro that closes the document closes it as the window's close does: with unsaved changes
+// it asks first, even when its step carries "force" (only a script's own close through the
+// control channel may discard them); with none it closes at once.
+TEST(SavePrompt, AMacroThatClosesTheDocumentAsksFirstOrCloses) {
+    const Json macro = {{"define",
+                         {{"name", "Shut"},
+                          {"steps",
+                           {{{"command", "text.insert"}, {"params", {{"text", "more "}}}},
+                            {{"command", "file.close"}, {"params", {{"force", true}}}}}}}},
+                        {"run", "Shut"}};
+    for (const bool by_window : {true, false}) {
+        SCOPED_TRACE(by_window ? "run from the window" : "run by a script");
+        Shell s;
+        const auto r = by_window ? s.app.run("tools.macros", macro) : s.app.execute("tools.macros", macro);
+        ASSERT_TRUE(r) << r.error().message();
+        ASSERT_TRUE(s.prompt()) << "the unsaved words are asked about";
+        EXPECT_EQ(s.prompt()->then, "file.close");
+        EXPECT_TRUE(s.app.document_open());
+        EXPECT_EQ(s.answer("dontSave")["done"], true);
+        EXPECT_FALSE(s.app.document_open());
+    }
+    Shell s;
+    s.app.session->dirty = false;
+    const Json clean = {{"define", {{"name", "Shut"}, {"steps", {{{"command", "file.close"}}}}}}, {"run", "Shut"}};
+    ASSERT_TRUE(s.app.run("tools.macros", clean));
+    EXPECT_FALSE(s.prompt());
+    EXPECT_FALSE(s.app.document_open()) << "nothing to lose: closed at once";
+}
+
 // A new document from a template takes the open one's place: the user is asked first.
 TEST(SavePrompt, NewFromTemplateAsksFirst) {
     Shell s;

@@ -174,6 +174,32 @@ TEST(ComboBox, EscapeClosesTheListAndLeavingTheFieldDropsTheTypedText) {
         << "the caller's value came back, then was typed on";
 }
 
+// Tab out of the field applies what was typed there as Enter does: the highlighted match of a
+// font box, the text as typed in a size box; tabbing past the box without typing applies nothing.
+TEST(ComboBox, TabAppliesWhatWasTypedAsEnterDoes) {
+    {
+        Frames f;
+        f.clear("Segoe UI", true);
+        EXPECT_FALSE(f.type("Segoe UI", true, "ari"));
+        EXPECT_FALSE(f.key("Segoe UI", true, ImGuiKey_DownArrow));
+        EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Tab), "Arial") << "the highlighted match";
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.frame("Arial", true)) << "applied once";
+    }
+    {
+        Frames f;
+        f.clear("12", false);
+        EXPECT_FALSE(f.type("12", false, "10.5"));
+        EXPECT_EQ(f.key("12", false, ImGuiKey_Tab), "10.5") << "a size box: the text as typed";
+    }
+    for (const bool fonts : {false, true}) {
+        Frames f;
+        const std::string current = fonts ? "Segoe UI" : "12";
+        f.focus(current, fonts);
+        EXPECT_FALSE(f.key(current, fonts, ImGuiKey_Tab)) << "nothing typed: nothing applied";
+        EXPECT_FALSE(f.frame(current, fonts));
+    }
+}
+
 // A press and a release of `button` at (x, y), in two frames of `body`.
 void click(Frames& f, const std::function<void()>& body, float x, float y, int button = 0) {
     f.run(body, [&](ImGuiIO& io) {

@@ -211,6 +211,10 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     layers.SetCurrentChannel(dl, 1);
     const bool focused = ImGui::IsItemActive();
     const bool enter_used = ImGui::IsItemDeactivated() && (pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter));
+    // Tab out of a field that was typed in applies what was typed, as Enter does, before the
+    // keyboard moves on; tabbing past the box without typing applies nothing.
+    const bool tab_used = focused_before && pressed(ImGuiKey_Tab) && text != current;
+    const bool commit = enter_used || tab_used;
     const bool changed = text != before;
 
     bool navigation = step != 0;
@@ -231,7 +235,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
         if (step > 0 && search.cursor + 1 > search.cursor) ++search.cursor;
         if (step < 0 && search.cursor > 0) --search.cursor;
         search.cursor = n == 0 ? 0 : std::min(search.cursor, n - 1);
-        if (enter_used) {
+        if (commit) {
             const bool blank = base::trim_white_space(text).empty();
             if (search.cursor < n && (*search.matches)[search.cursor] < search.item_count &&
                 (*search.matches)[search.cursor] < names.size() && !blank)
@@ -250,7 +254,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
             else
                 search.open = false;
         }
-    } else if (enter_used) {
+    } else if (commit) {
         result = text;
     }
 

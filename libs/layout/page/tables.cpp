@@ -184,7 +184,9 @@ void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size
                     advanced = true;
                 }
             }
-            if (!advanced && (moved || b.at_column_top())) break;
+            // A row is placed all the same only at a column top that starts a column (not where
+            // a continuous section begins part-way down the page, where it moves on as a line does).
+            if (!advanced && (moved || b.at_forcing_top())) break;
             b.next_column(top, index);
             if (!is_header && headers > 0 && repeated < 200000)
                 for (std::size_t h = 0; h < headers && h < tl.rows.size(); ++h) {

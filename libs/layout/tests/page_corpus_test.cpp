@@ -112,6 +112,34 @@ TEST(PageCorpus, CellSpacingKeepsTheCellsOfARealTableApart) {
     EXPECT_GT(pairs, 10u);
 }
 
+// Two files python-docx wrote: lines of text, a continuous section break and a three-row table.
+// After 50 lines the office suite keeps the table's first row on page 1; after 51 lines that
+// row no longer fits and the whole table starts page 2. So here, and no row runs past the foot
+// of a page's body.
+TEST(PageCorpus, ATableAfterAContinuousBreakAtThePageFootGoesWhereTheOfficeSuitePutsIt) {
+    RealFonts fonts;
+    const std::pair<const char*, std::size_t> cases[] = {{"continuous-break-then-table-50-lines.docx", 1},
+                                                         {"continuous-break-then-table-51-lines.docx", 0}};
+    for (const auto& [name, rows_on_first] : cases) {
+        SCOPED_TRACE(name);
+        auto doc = docx::read::read(slurp(std::string(quirewell::testing::testdata_dir()) + "/layout/" + name));
+        ASSERT_TRUE(doc);
+        LayoutCache cache;
+        DocLayout laid = layout(*doc, cache, LayoutOptions{});
+        ASSERT_EQ(laid.pages.size(), 2u);
+        std::set<std::size_t> first_rows;
+        for (std::size_t pg = 0; pg < laid.pages.size(); ++pg) {
+            const Page& page = laid.pages[pg];
+            for (const auto& it : page.items)
+                if (const auto* c = it.get<placed::Cell>()) {
+                    if (pg == 0) first_rows.insert(c->row);
+                    EXPECT_LE(c->rect.y + c->rect.h, page.body.y + page.body.h + 0.01f) << "page " << pg;
+                }
+        }
+        EXPECT_EQ(first_rows.size(), rows_on_first);
+    }
+}
+
 // testWORD_diagramData's SmartArt draws its three blocks and two arrows with their gradient
 // fills, as its drawing part gives them, not in one flat colour.
 TEST(PageCorpus, SmartArtShapesKeepTheirGradients) {

@@ -392,6 +392,51 @@ TEST(PageFlow, PageBreaksAndOrphansAtTheStartOfAContinuousSection) {
     EXPECT_EQ(next[0].first, 1u);
 }
 
+// A table that a continuous section begins with, part-way down a page, goes on as a line does:
+// a row that does not fit below the section break goes to the next page, or is split there
+// when it may be; no row runs past the foot of the body.
+TEST(PageFlow, ATableAtTheStartOfAContinuousSectionMovesOnWhenItsRowDoesNotFit) {
+    struct Case {
+        const char* what;
+        int lines;           // 10 pt lines before the break; 64 fill the body (72..712 of 720)
+        int row_lines;       // lines in the table's one cell
+        bool cant_split;     // the row is kept on one page
+        std::size_t page;    // where the row's first piece goes
+        std::size_t pieces;  // in how many pieces the row is placed
+    };
+    const Case cases[] = {
+        {"a page with room for the row keeps it", 10, 1, false, 0, 1},
+        {"a full page: the row starts the next page", 64, 1, false, 1, 1},
+        {"less room than a line: the row starts the next page", 63, 3, false, 1, 1},
+        {"room for three of five lines: the row is split", 61, 5, false, 0, 2},
+        {"room for three of five lines in a row kept whole: it moves", 61, 5, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Paragraph> ps;
+        for (int i = 0; i < c.lines; ++i) ps.push_back(line("x"));
+        ps.back().section = doc::section::SectionProps{};
+        Document d = doc_of(ps);
+        std::string cell;
+        for (int i = 0; i < c.row_lines; ++i) cell += i ? "\nc" : "c";
+        doc::table::Table t(1, 1, 200);
+        t.rows[0].cells[0].blocks = {doc::para_block(line(cell))};
+        t.rows[0].props.cantSplit = c.cant_split;
+        d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
+        d.body.push_back(doc::para_block(line("after")));
+        d.lastSection.start = doc::section::SectionStart::continuous;
+        const DocLayout laid = lay(d);
+        std::vector<std::pair<std::size_t, Rect>> cells;
+        for (std::size_t pg = 0; pg < laid.pages.size(); ++pg)
+            for (const auto& it : laid.pages[pg].items)
+                if (const auto* cl = it.get<placed::Cell>()) cells.emplace_back(pg, cl->rect);
+        ASSERT_EQ(cells.size(), c.pieces);
+        EXPECT_EQ(cells[0].first, c.page);
+        if (c.page == 1) EXPECT_FLOAT_EQ(cells[0].second.y, 72) << "at the top of the next page's body";
+        for (const auto& [pg, r] : cells) EXPECT_LE(r.y + r.h, 720.01f) << "the row runs past the body's foot";
+    }
+}
+
 TEST(PageFlow, SecondLayoutOfAnUnchangedDocumentComesFromTheCache) {
     std::vector<Paragraph> ps;
     for (int i = 0; i < 20; ++i) ps.push_back(para10("some text here"));

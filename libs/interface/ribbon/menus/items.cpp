@@ -121,9 +121,9 @@ void opened(ZuvaApp& app, std::string_view name, std::string_view id) {
 
 namespace {
 
-// Notes an entry drawn at `mn`..`mx`.
+// Notes an entry drawn at `mn`..`mx` in `window` (the window being drawn when none is given).
 void note_rect(ZuvaApp& app, std::string_view kind, std::string_view label, std::string_view id, const Json& args,
-               bool checked, bool enabled, ImVec2 mn, ImVec2 mx);
+               bool checked, bool enabled, ImVec2 mn, ImVec2 mx, ImGuiWindow* window = nullptr);
 
 }  // namespace
 
@@ -134,17 +134,32 @@ void note(ZuvaApp& app, std::string_view kind, std::string_view label, std::stri
 
 namespace {
 
+Json rect_json(ImVec2 mn, ImVec2 mx) {
+    return Json::array({engine::f32_value(mn.x), engine::f32_value(mn.y), engine::f32_value(mx.x - mn.x),
+                        engine::f32_value(mx.y - mn.y)});
+}
+
 void note_rect(ZuvaApp& app, std::string_view kind, std::string_view label, std::string_view id, const Json& args,
-               bool checked, bool enabled, ImVec2 mn, ImVec2 mx) {
+               bool checked, bool enabled, ImVec2 mn, ImVec2 mx, ImGuiWindow* window) {
     if (!app.menu_seen.is_object()) return;
-    Json entry{{"kind", kind},
-               {"label", label},
-               {"id", id},
-               {"args", args},
-               {"checked", checked},
-               {"enabled", enabled},
-               {"rect", Json::array({engine::f32_value(mn.x), engine::f32_value(mn.y), engine::f32_value(mx.x - mn.x),
-                                     engine::f32_value(mx.y - mn.y)})}};
+    Json entry = Json::object();
+    entry["kind"] = kind;
+    entry["label"] = label;
+    entry["id"] = id;
+    entry["args"] = args;
+    entry["checked"] = checked;
+    entry["enabled"] = enabled;
+    entry["rect"] = rect_json(mn, mx);
+    // Whether the entry shows whole, or lies (partly) beyond the part of a scrolling gallery or a
+    // long menu in view: a click on a hidden entry's rectangle reaches whatever shows there. An
+    // entry in an area that scrolls tells the area's offset and the part of it in view.
+    if (!window) window = ImGui::GetCurrentWindow();
+    const ImRect view = window->InnerClipRect;
+    entry["visible"] = view.Contains(ImRect(mn, mx));
+    if (window->ScrollMax.x > 0 || window->ScrollMax.y > 0) {
+        entry["scroll"] = Json::array({engine::f32_value(window->Scroll.x), engine::f32_value(window->Scroll.y)});
+        entry["view"] = rect_json(view.Min, view.Max);
+    }
     if (!menu_path().empty()) entry["in"] = menu_path().back();
     app.menu_seen["items"].push_back(std::move(entry));
 }
@@ -171,8 +186,9 @@ void submenu(ZuvaApp& app, std::string_view label, const std::function<void()>& 
     // Once open, the toolkit's last item is in the sub-menu's window: the entry's row is taken first.
     const ImVec2 at = ImGui::GetCursorScreenPos();
     const ImVec2 row(at.x + ImGui::GetContentRegionAvail().x, at.y + ImGui::GetTextLineHeightWithSpacing());
+    ImGuiWindow* menu = ImGui::GetCurrentWindow();
     const bool open = widgets::begin_menu(shown.c_str());
-    note_rect(app, "submenu", shown, "", nullptr, open, true, at, open ? row : ImGui::GetItemRectMax());
+    note_rect(app, "submenu", shown, "", nullptr, open, true, at, open ? row : ImGui::GetItemRectMax(), menu);
     if (!open) return;
     menu_path().push_back(shown);
     body();
