@@ -802,5 +802,48 @@ TEST_F(DisplayLines, RunTextsAreWhatThePageShows) {
     }
 }
 
+// The list label stands on the paragraph's first line, or on its second when the first holds
+// nothing but a page break; a piece without that line draws no label.
+TEST_F(DisplayLines, TheListLabelStandsOnTheFirstLineWithText) {
+    doc::numbering::Level level;
+    level.indent = 36;
+    level.hanging = 18;
+    para::LabelIn label{"7.", level};
+    auto num = d.numbering.try_add_levels({level}, std::nullopt);
+    ASSERT_TRUE(num);
+    struct Case {
+        std::string_view text;
+        std::size_t l0;
+        std::optional<std::size_t> label_line;  // the line the label stands on, none: not drawn
+    } cases[] = {
+        {"ab\ncd", 0, 0}, {"\fcd", 0, 1}, {"\fcd", 1, 1}, {"ab\ncd", 1, std::nullopt}, {"x\fcd", 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto p = test::para10(c.text);
+        p.props.mut().numbering = doc::props::NumRef{*num, 0};
+        d.body = {doc::Block(p)};
+        auto env = env_of(d, 300);
+        env.label = &label;
+        auto pl = para::layout_para(p, env);
+        ASSERT_EQ(pl.lines.size(), 2u) << c.text;
+        DrawList out;
+        lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, c.l0, 10, 20, 1, pl.lines.size(), opt, out);
+        std::vector<const Glyphs*> labels;
+        for (const auto* g : all<Glyphs>(out))
+            if (g->text == "7.") labels.push_back(g);
+        SCOPED_TRACE(::testing::Message() << c.text << " from line " << c.l0);
+        if (!c.label_line) {
+            EXPECT_TRUE(labels.empty());
+            continue;
+        }
+        ASSERT_EQ(labels.size(), 1u);
+        const auto& ln = pl.lines[*c.label_line];
+        const float baseline = 20 + (ln.baseline - pl.lines[c.l0].top);
+        ASSERT_FALSE(labels[0]->glyphs.empty());
+        EXPECT_FLOAT_EQ(labels[0]->glyphs[0].y, baseline);
+        EXPECT_FLOAT_EQ(labels[0]->glyphs[0].x, 10 + 18) << "at the number's position";
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::layout::display
