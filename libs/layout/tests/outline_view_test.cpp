@@ -181,5 +181,41 @@ TEST(OutlineView, ANarrowWindowKeepsSeventyTwoPointsOfText) {
     for (const auto& ln : body->para->lines) EXPECT_LE(ln.right, 72.01f);
 }
 
+// Floating objects of an outline paragraph: those behind the text go under everything on the
+// page, the headings placed before them included; the others follow the paragraph's lines.
+TEST(OutlineView, ObjectsBehindTheTextGoUnderEverythingOnThePage) {
+    namespace obj = doc::para::obj;
+    auto floating = [](doc::para::Wrap wrap, float y) {
+        obj::Image im;
+        im.w = im.h = 20;
+        im.float_.wrap = wrap;
+        im.float_.hRel = doc::para::Anchor::page;
+        im.float_.vRel = doc::para::Anchor::page;
+        im.float_.x = 200;
+        im.float_.y = y;
+        return doc::para::InlineObject(im);
+    };
+    auto p = flat10("text with pictures");
+    ASSERT_TRUE(p.insert_object(4, floating(doc::para::Wrap::inFrontOfText, 40), size10()));
+    ASSERT_TRUE(p.insert_object(0, floating(doc::para::Wrap::behindText, 20), size10()));
+    Document d;
+    d.body = {doc::para_block(heading(1, "Head")), doc::para_block(std::move(p))};
+    DocLayout laid = lay(d, OutlineView{});
+    // The pictures as drawn, told apart by their height on the page.
+    const auto& items = laid.pages.at(0).items;
+    std::optional<std::size_t> behind, front, head, body;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (const auto* im = items[i].get<placed::Image>()) {
+            (im->rect.y < 30 ? behind : front) = i;
+        } else if (const auto* l = items[i].get<placed::Lines>(); l && l->story.body) {
+            (l->path.ix == std::vector<std::uint32_t>{0} ? head : body) = i;
+        }
+    }
+    ASSERT_TRUE(behind && front && head && body);
+    EXPECT_EQ(*behind, 0u) << "under the heading placed before it";
+    EXPECT_LT(*head, *body);
+    EXPECT_GT(*front, *body) << "in front: after the paragraph's lines";
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test
