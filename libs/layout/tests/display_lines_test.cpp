@@ -845,5 +845,57 @@ TEST_F(DisplayLines, TheListLabelStandsOnTheFirstLineWithText) {
     }
 }
 
+// A phonetic guide is drawn as its own run above its base, carrying its text; it is left out
+// with its base when the base is deleted text and markup is hidden. An enclosed character
+// draws its enclosure in the text's colour around the character.
+TEST_F(DisplayLines, GuidesAndEnclosuresDrawOverTheirCharacters) {
+    doc::para::obj::Ruby r;
+    r.base = "a";
+    r.ruby = "xyz";
+    r.size = 5;
+    r.raise = 12;
+    auto c = props(10);
+    auto guided = test::para10("");
+    ASSERT_TRUE(guided.insert_object(0, doc::para::InlineObject(r), c));
+    DrawList out = draw(guided);
+    const Glyphs* base = nullptr;
+    const Glyphs* guide = nullptr;
+    for (const auto* g : all<Glyphs>(out)) (g->text == "xyz" ? guide : base) = g;
+    ASSERT_TRUE(base && guide);
+    ASSERT_EQ(guide->glyphs.size(), 3u);
+    ASSERT_FALSE(base->glyphs.empty());
+    EXPECT_FLOAT_EQ(guide->size, 5);
+    EXPECT_NEAR(base->glyphs[0].y - guide->glyphs[0].y, 12, 1e-3) << "raised by the guide's raise";
+    EXPECT_EQ(guide->color, (Rgb{0, 0, 0}));
+
+    d.revisions = {{doc::RevisionKind::delete_, "Ann", "", std::nullopt}};
+    c.del = 0;
+    auto deleted = test::para10("");
+    ASSERT_TRUE(deleted.insert_object(0, doc::para::InlineObject(r), c));
+    opt.markup = false;
+    EXPECT_TRUE(all<Glyphs>(draw(deleted)).empty()) << "neither base nor guide while markup is hidden";
+    opt.markup = true;
+    const DrawList shown = draw(deleted);
+    bool guide_shown = false;
+    for (const auto* g : all<Glyphs>(shown)) guide_shown = guide_shown || g->text == "xyz";
+    EXPECT_TRUE(guide_shown) << "shown with the deletion while markup shows";
+
+    doc::para::obj::Field f;
+    f.instr = "eq \\o\\ac(\xE2\x97\x8B,A)";
+    auto red = props(10);
+    red.color = doc::props::TextColor::of(Rgb{200, 0, 0});
+    auto p = test::para10("b");
+    ASSERT_TRUE(p.insert_object(1, f, red));
+    opt = {};
+    const DrawList enclosed = draw(p);
+    const auto shapes = all<Shape>(enclosed);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0]->kind, doc::para::ShapeKind::ellipse);
+    EXPECT_EQ(shapes[0]->stroke, std::optional<Rgb>(Rgb{200, 0, 0}));
+    EXPECT_FALSE(shapes[0]->fill);
+    EXPECT_GT(shapes[0]->rect.w, 0);
+    EXPECT_GE(shapes[0]->rect.x, 10 + 5) << "after the b";
+}
+
 }  // namespace
 }  // namespace quirewell::layout::display
