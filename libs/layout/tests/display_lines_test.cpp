@@ -897,5 +897,33 @@ TEST_F(DisplayLines, GuidesAndEnclosuresDrawOverTheirCharacters) {
     EXPECT_GE(shapes[0]->rect.x, 10 + 5) << "after the b";
 }
 
+// A hyphenated line ends in a hyphen drawn right after its last cluster, on its baseline, in
+// the text's face and colour; the next line has none.
+TEST_F(DisplayLines, AHyphenatedLineEndsInAHyphen) {
+    d.settings.autoHyphenation = true;
+    auto c = props(10);
+    c.color = doc::props::TextColor::of(Rgb{0, 0, 200});
+    auto p = doc::para::Paragraph::with_text("see hyphenation", c);
+    p.mark = c;
+    d.body = {doc::Block(p)};
+    auto pl = para::layout_para(p, env_of(d, 60));
+    ASSERT_GE(pl.lines.size(), 2u);
+    ASSERT_TRUE(pl.lines[0].hyphen);
+    DrawList out;
+    lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
+    std::vector<const Glyphs*> hyphens, text;
+    for (const auto* g : all<Glyphs>(out)) (g->text == "-" ? hyphens : text).push_back(g);
+    ASSERT_EQ(hyphens.size(), 1u);
+    ASSERT_EQ(hyphens[0]->glyphs.size(), 1u);
+    ASSERT_FALSE(text.empty());
+    const auto& first_line = *text[0];
+    EXPECT_EQ(first_line.text, "see hyphen");
+    EXPECT_FLOAT_EQ(hyphens[0]->glyphs[0].y, first_line.glyphs[0].y) << "on the first line's baseline";
+    // Three 5 pt letters, a 2.5 pt space and six letters: the hyphen stands right after the n.
+    EXPECT_FLOAT_EQ(hyphens[0]->glyphs[0].x, 10 + 17.5f + 30);
+    EXPECT_EQ(hyphens[0]->color, (Rgb{0, 0, 200}));
+    EXPECT_FLOAT_EQ(hyphens[0]->size, 10);
+}
+
 }  // namespace
 }  // namespace quirewell::layout::display
