@@ -11,6 +11,7 @@
 #include "doc/cow_pool.hpp"
 #include "docbin/fmt.hpp"
 #include "docbin/media.hpp"
+#include "docbin/ruby_field.hpp"
 
 namespace quirewell::docbin {
 
@@ -37,9 +38,9 @@ void ParaBuild::push_same(char32_t c) {
     runs.back().len += text.size() - before;
 }
 
-void ParaBuild::push_object(doc::para::InlineObject object) {
+void ParaBuild::push_object(doc::para::InlineObject object, const doc::Cow<doc::props::CharProps>& props) {
     ++serial;
-    push(U'\uFFFC', {});
+    push(U'\uFFFC', props);
     objects.push_back(std::move(object));
 }
 
@@ -89,6 +90,12 @@ void finish_field(FieldBuild field, ParaBuild& para) {
             }
         return;
     }
+    // A phonetic guide kept as an EQ field becomes the guide over its base text.
+    if (result.empty())
+        if (auto ruby = ruby_field(instr)) {
+            para.push_object(std::move(*ruby), doc::Cow<p::CharProps>(field.instr_props.value_or(p::CharProps{})));
+            return;
+        }
     obj::Field f;
     f.instr = instr;
     f.result = std::move(result);
@@ -241,8 +248,10 @@ void Walker::text_char(char32_t c, std::uint32_t cp, std::uint32_t fc) {
         if (field_->result) {
             if (std::find(field_->inner_instr.begin(), field_->inner_instr.end(), true) == field_->inner_instr.end())
                 field_->result->emplace_back(c, text_props(cp, fc));
-        } else
+        } else {
+            if (!field_->instr_props) field_->instr_props = text_props(cp, fc);
             base::utf8::append(field_->instr, c);
+        }
         return;
     }
     para_.push(c, shared_props(run, prm, piece.has_value(), cp, fc));

@@ -72,13 +72,16 @@ struct ParaBuild {
     void push(char32_t c, const doc::Cow<doc::props::CharProps>& props);
     // Appends a character with the properties of the one pushed last (there must be one).
     void push_same(char32_t c);
-    // Pushes the placeholder of an object with the empty properties and appends the object.
-    void push_object(doc::para::InlineObject object);
+    // Pushes the placeholder of an object with the empty properties (or `props`) and appends
+    // the object.
+    void push_object(doc::para::InlineObject object, const doc::Cow<doc::props::CharProps>& props = {});
 };
 
 // The outermost open field.
 struct FieldBuild {
     std::string instr;
+    // The formatting of the instruction's first character: a phonetic guide's base text takes it.
+    std::optional<doc::props::CharProps> instr_props;
     std::optional<std::vector<std::pair<char32_t, doc::props::CharProps>>> result;
     std::uint32_t nesting = 1;
     // Of each field open inside this one's result: whether its instruction is being read,

@@ -279,6 +279,23 @@ TEST_F(GeneratedLists, ANarrowPageStillGetsItsTab) {
     EXPECT_FLOAT_EQ(tabs->front().pos, 17.5f);
 }
 
+TEST_F(GeneratedLists, ABreakBeforeACaptionIsNoPartOfItsLine) {
+    load("\nfirst\nsecond\nthird");
+    caption(1, "Figure", 1, "Harbour");
+    caption(2, "Figure", 2, "Lighthouse");
+    caption(3, "Figure", 3, "Quay");
+    // A page break typed at the start of the second caption, a column break in the third.
+    ASSERT_TRUE(edit(2).insert_text(0, "\f", {}));
+    ASSERT_TRUE(edit(3).insert_text(7, "\x0E", {}));
+    caret(0, 0);
+    run("references.tableOfFigures");
+    const Lines lines = body();
+    ASSERT_EQ(lines.size(), 8u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[1], "ListEntry|Figure 1: Harbour\t1");
+    EXPECT_EQ(lines[2], "ListEntry|Figure 2: Lighthouse\t2") << "on the page its break starts";
+    EXPECT_EQ(lines[3], "ListEntry|Figure 3: Quay\t2");
+}
+
 TEST_F(GeneratedLists, AnIndexFieldIsLeftToTheIndexBuilder) {
     load("Idx\nword");
     field(1, "XE \"word\"");

@@ -241,9 +241,11 @@ FacePtr FontDb::fallback_for_east_asian(std::span<const char32_t> chars, uint32_
                     }
             }
             if (covered) continue;
+            // A face loaded for this character may still lack others of the run: go on with
+            // the next uncovered one, whose face may cover them all.
             if (system_fallback(c)) {
                 base = loaded_covering(key, exclude);
-                break;
+                if (base) break;
             }
         }
     }

@@ -97,6 +97,26 @@ TEST(Fallback, EastAsianRunsTakeOneFaceAndCacheIt) {
     EXPECT_EQ(fam(db->fallback_for_east_asian(heb, src, false, false)), "Noto Sans Hebrew");
 }
 
+TEST(Fallback, ARunLoadsFacesCharacterByCharacterUntilOneCoversItAll) {
+    // Neither letter is covered by a loaded face. The Hebrew letter comes first and loads the
+    // Hebrew face, which lacks the Arabic one; the Arabic letter then loads DejaVu Sans, which
+    // covers both.
+    TempDir dir;
+    dir.link({kNoto / "NotoSansHebrew-Regular.ttf", kDejaVu / "DejaVuSans.ttf"});
+    auto db = FontDb::with_font_dirs({dir.path});
+    uint32_t src = db->faces()[0]->id;
+    std::vector<char32_t> run = {U'\u0627', U'\u05D0'};
+    ASSERT_FALSE(db->loaded_covering(std::vector<char32_t>{U'\u05D0'}, src));
+    auto f = db->fallback_for_east_asian(run, src, false, false);
+    EXPECT_EQ(fam(f), "DejaVu Sans");
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->covers(U'\u0627') && f->covers(U'\u05D0'));
+    // Both faces are loaded now; the Hebrew one was loaded on the way.
+    bool hebrew = false;
+    for (const auto& face : db->faces()) hebrew = hebrew || face->family == "Noto Sans Hebrew";
+    EXPECT_TRUE(hebrew);
+}
+
 TEST(Fallback, CoverageRangesCompact) {
     std::vector<std::pair<uint32_t, uint32_t>> r = {{10, 20}, {5, 9}, {15, 30}};
     coverage_ranges::compact(r);

@@ -5,6 +5,7 @@
 
 #include "base/utf8.hpp"
 #include "doc/drawing/shape_extra.hpp"
+#include "doc/drawing/wordart.hpp"
 #include "doc/model/block.hpp"
 #include "layout/display/lines.hpp"
 #include "layout/display/objects.hpp"
@@ -675,6 +676,253 @@ TEST_F(DisplayLines, ProofingIssuesAreMarkedUnderTheirText) {
     auto glyphs = all<Glyphs>(out);
     ASSERT_FALSE(glyphs.empty());
     EXPECT_NEAR(ls[0]->y0 - glyphs[0]->glyphs[0].y, 2.5f, 1e-4) << "2.5 pt below the baseline";
+}
+
+// Comment ranges are read from their markers: an end without a start shades from the paragraph
+// start, a second start inside an open range is ignored, a start without an end shades to the
+// paragraph end; nothing is shaded while markup or comments are hidden.
+TEST_F(DisplayLines, CommentRangesShadeTheirText) {
+    using doc::para::InlineObject;
+    using doc::para::obj::CommentEnd;
+    using doc::para::obj::CommentStart;
+    const Rgb shade = Rgb::from_u32(0xEFE3F7);
+    auto fills = [&](const doc::para::Paragraph& p) {
+        std::vector<std::pair<float, float>> out;
+        const DrawList drawn = draw(p);
+        for (const auto* f : all<Fill>(drawn))
+            if (f->color == shade) out.emplace_back(f->rect.x, f->rect.x + f->rect.w);
+        return out;
+    };
+    // "a" [start] "bc" [start] "de" [end] "f": one range from the first start to the end.
+    auto nested = test::para10("abcdef");
+    ASSERT_TRUE(nested.insert_object(5, InlineObject(CommentEnd{1}), test::size10()));
+    ASSERT_TRUE(nested.insert_object(3, InlineObject(CommentStart{2}), test::size10()));
+    ASSERT_TRUE(nested.insert_object(1, InlineObject(CommentStart{1}), test::size10()));
+    // "ab" [end] "cd": from the paragraph start.
+    auto open_end = test::para10("abcd");
+    ASSERT_TRUE(open_end.insert_object(2, InlineObject(CommentEnd{1}), test::size10()));
+    // "ab" [start] "cd": to the paragraph end.
+    auto open_start = test::para10("abcd");
+    ASSERT_TRUE(open_start.insert_object(2, InlineObject(CommentStart{1}), test::size10()));
+
+    opt.markup = true;
+    using Spans = std::vector<std::pair<float, float>>;
+    EXPECT_EQ(fills(nested), (Spans{{15, 35}})) << "b c d e, the second start changes nothing";
+    EXPECT_EQ(fills(open_end), (Spans{{10, 20}}));
+    EXPECT_EQ(fills(open_start), (Spans{{20, 30}}));
+    const DrawList drawn = draw(nested);
+    for (const auto* f : all<Fill>(drawn))
+        if (f->color == shade) EXPECT_FALSE(f->bg);
+    opt.markup_options.comments = false;
+    EXPECT_TRUE(fills(nested).empty()) << "comments hidden";
+    opt.markup_options.comments = true;
+    opt.markup = false;
+    EXPECT_TRUE(fills(nested).empty()) << "markup hidden";
+}
+
+// A piece draws the lines it is given, its first line's top at the piece's y; an empty or
+// reversed range draws nothing.
+TEST_F(DisplayLines, APieceDrawsItsRangeOfLinesFromItsTop) {
+    auto p = test::para10("ab\ncd\nef");
+    d.body = {doc::Block(p)};
+    auto pl = para::layout_para(p, env_of(d, 300));
+    ASSERT_EQ(pl.lines.size(), 3u);
+    struct Case {
+        std::size_t l0, l1;
+        std::vector<std::string> letters;
+    } cases[] = {
+        {0, 3, {"ab", "cd", "ef"}}, {1, 3, {"cd", "ef"}}, {1, 2, {"cd"}}, {2, 1, {}}, {3, 9, {}}, {1, 99, {"cd", "ef"}},
+    };
+    for (const Case& c : cases) {
+        DrawList out;
+        lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, c.l0, 10, 100, 1, c.l1, opt, out);
+        const auto runs = all<Glyphs>(out);
+        // A line's run holds its line break too: compare the letters.
+        std::vector<std::string> letters;
+        for (const auto* g : runs) letters.push_back(g->text.substr(0, 2));
+        EXPECT_EQ(letters, c.letters) << c.l0 << ".." << c.l1;
+        if (!runs.empty()) {
+            const float baseline = pl.lines[c.l0].baseline - pl.lines[c.l0].top;
+            EXPECT_FLOAT_EQ(runs[0]->glyphs[0].y, 100 + baseline) << "line " << c.l0 << " starts at y";
+        }
+    }
+}
+
+// Text effects draw the run's outline as one art command and keep the text in a glyph run that
+// paints nothing; a run shown as a tracked insertion is drawn plainly in its revision colour.
+TEST_F(DisplayLines, TextEffectsDrawAsArtOverAnInvisibleRun) {
+    test::RealFonts fonts;
+    doc::wordart::TextEffects fx;
+    fx.shadow = doc::effects::Shadow{};
+    auto c = props(10);
+    c.textEffects = fx;
+    auto out = draw(doc::para::Paragraph::with_text("Art", c));
+    ASSERT_EQ(out.size(), 2u);
+    ASSERT_TRUE(std::holds_alternative<ZuvaArt>(out[0]));
+    ASSERT_TRUE(std::holds_alternative<Glyphs>(out[1]));
+    EXPECT_FALSE(std::get<ZuvaArt>(out[0]).path.empty());
+    EXPECT_EQ(std::get<Glyphs>(out[1]).text, "Art");
+    EXPECT_EQ(std::get<Glyphs>(out[1]).opacity, 0);
+
+    d.revisions = {{doc::RevisionKind::insert, "Ann", "", std::nullopt}};
+    c.ins = 0;
+    opt.markup = true;
+    auto tracked = draw(doc::para::Paragraph::with_text("Art", c));
+    EXPECT_TRUE(all<ZuvaArt>(tracked).empty());
+    auto runs = all<Glyphs>(tracked);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0]->opacity, 1);
+    EXPECT_EQ(runs[0]->color, Rgb::from_u32(0xB01E8F));
+}
+
+// A run carries the text a reader of the page sees: symbol-font letters as their Unicode
+// pictures, small capitals as capitals.
+TEST_F(DisplayLines, RunTextsAreWhatThePageShows) {
+    auto wing = props(10);
+    wing.font = "Wingdings";
+    auto small = props(10);
+    small.smallCaps = true;
+    struct Case {
+        doc::props::CharProps props;
+        std::string typed, shown;
+    } cases[] = {
+        {wing, "J", "\u263A"},  // the Wingdings smiling face
+        {small, "Straße", "STRASSE"},
+        {props(10), "Straße", "Straße"},
+    };
+    for (const Case& k : cases) {
+        // Small capitals set their small letters in a smaller run of their own.
+        const DrawList drawn = draw(doc::para::Paragraph::with_text(k.typed, k.props));
+        std::string text;
+        for (const auto* g : all<Glyphs>(drawn)) {
+            text += g->text;
+            for (const auto& r : g->ranges) EXPECT_LE(r.second, g->text.size()) << k.typed;
+        }
+        EXPECT_EQ(text, k.shown) << k.typed;
+    }
+}
+
+// The list label stands on the paragraph's first line, or on its second when the first holds
+// nothing but a page break; a piece without that line draws no label.
+TEST_F(DisplayLines, TheListLabelStandsOnTheFirstLineWithText) {
+    doc::numbering::Level level;
+    level.indent = 36;
+    level.hanging = 18;
+    para::LabelIn label{"7.", level};
+    auto num = d.numbering.try_add_levels({level}, std::nullopt);
+    ASSERT_TRUE(num);
+    struct Case {
+        std::string_view text;
+        std::size_t l0;
+        std::optional<std::size_t> label_line;  // the line the label stands on, none: not drawn
+    } cases[] = {
+        {"ab\ncd", 0, 0}, {"\fcd", 0, 1}, {"\fcd", 1, 1}, {"ab\ncd", 1, std::nullopt}, {"x\fcd", 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto p = test::para10(c.text);
+        p.props.mut().numbering = doc::props::NumRef{*num, 0};
+        d.body = {doc::Block(p)};
+        auto env = env_of(d, 300);
+        env.label = &label;
+        auto pl = para::layout_para(p, env);
+        ASSERT_EQ(pl.lines.size(), 2u) << c.text;
+        DrawList out;
+        lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, c.l0, 10, 20, 1, pl.lines.size(), opt, out);
+        std::vector<const Glyphs*> labels;
+        for (const auto* g : all<Glyphs>(out))
+            if (g->text == "7.") labels.push_back(g);
+        SCOPED_TRACE(::testing::Message() << c.text << " from line " << c.l0);
+        if (!c.label_line) {
+            EXPECT_TRUE(labels.empty());
+            continue;
+        }
+        ASSERT_EQ(labels.size(), 1u);
+        const auto& ln = pl.lines[*c.label_line];
+        const float baseline = 20 + (ln.baseline - pl.lines[c.l0].top);
+        ASSERT_FALSE(labels[0]->glyphs.empty());
+        EXPECT_FLOAT_EQ(labels[0]->glyphs[0].y, baseline);
+        EXPECT_FLOAT_EQ(labels[0]->glyphs[0].x, 10 + 18) << "at the number's position";
+    }
+}
+
+// A phonetic guide is drawn as its own run above its base, carrying its text; it is left out
+// with its base when the base is deleted text and markup is hidden. An enclosed character
+// draws its enclosure in the text's colour around the character.
+TEST_F(DisplayLines, GuidesAndEnclosuresDrawOverTheirCharacters) {
+    doc::para::obj::Ruby r;
+    r.base = "a";
+    r.ruby = "xyz";
+    r.size = 5;
+    r.raise = 12;
+    auto c = props(10);
+    auto guided = test::para10("");
+    ASSERT_TRUE(guided.insert_object(0, doc::para::InlineObject(r), c));
+    DrawList out = draw(guided);
+    const Glyphs* base = nullptr;
+    const Glyphs* guide = nullptr;
+    for (const auto* g : all<Glyphs>(out)) (g->text == "xyz" ? guide : base) = g;
+    ASSERT_TRUE(base && guide);
+    ASSERT_EQ(guide->glyphs.size(), 3u);
+    ASSERT_FALSE(base->glyphs.empty());
+    EXPECT_FLOAT_EQ(guide->size, 5);
+    EXPECT_NEAR(base->glyphs[0].y - guide->glyphs[0].y, 12, 1e-3) << "raised by the guide's raise";
+    EXPECT_EQ(guide->color, (Rgb{0, 0, 0}));
+
+    d.revisions = {{doc::RevisionKind::delete_, "Ann", "", std::nullopt}};
+    c.del = 0;
+    auto deleted = test::para10("");
+    ASSERT_TRUE(deleted.insert_object(0, doc::para::InlineObject(r), c));
+    opt.markup = false;
+    EXPECT_TRUE(all<Glyphs>(draw(deleted)).empty()) << "neither base nor guide while markup is hidden";
+    opt.markup = true;
+    const DrawList shown = draw(deleted);
+    bool guide_shown = false;
+    for (const auto* g : all<Glyphs>(shown)) guide_shown = guide_shown || g->text == "xyz";
+    EXPECT_TRUE(guide_shown) << "shown with the deletion while markup shows";
+
+    doc::para::obj::Field f;
+    f.instr = "eq \\o\\ac(\xE2\x97\x8B,A)";
+    auto red = props(10);
+    red.color = doc::props::TextColor::of(Rgb{200, 0, 0});
+    auto p = test::para10("b");
+    ASSERT_TRUE(p.insert_object(1, f, red));
+    opt = {};
+    const DrawList enclosed = draw(p);
+    const auto shapes = all<Shape>(enclosed);
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0]->kind, doc::para::ShapeKind::ellipse);
+    EXPECT_EQ(shapes[0]->stroke, std::optional<Rgb>(Rgb{200, 0, 0}));
+    EXPECT_FALSE(shapes[0]->fill);
+    EXPECT_GT(shapes[0]->rect.w, 0);
+    EXPECT_GE(shapes[0]->rect.x, 10 + 5) << "after the b";
+}
+
+// A hyphenated line ends in a hyphen drawn right after its last cluster, on its baseline, in
+// the text's face and colour; the next line has none.
+TEST_F(DisplayLines, AHyphenatedLineEndsInAHyphen) {
+    d.settings.autoHyphenation = true;
+    auto c = props(10);
+    c.color = doc::props::TextColor::of(Rgb{0, 0, 200});
+    auto p = doc::para::Paragraph::with_text("see hyphenation", c);
+    p.mark = c;
+    d.body = {doc::Block(p)};
+    auto pl = para::layout_para(p, env_of(d, 60));
+    ASSERT_GE(pl.lines.size(), 2u);
+    ASSERT_TRUE(pl.lines[0].hyphen);
+    DrawList out;
+    lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
+    std::vector<const Glyphs*> hyphens, text;
+    for (const auto* g : all<Glyphs>(out)) (g->text == "-" ? hyphens : text).push_back(g);
+    ASSERT_EQ(hyphens.size(), 1u);
+    ASSERT_EQ(hyphens[0]->glyphs.size(), 1u);
+    ASSERT_FALSE(text.empty());
+    const auto& first_line = *text[0];
+    EXPECT_EQ(first_line.text, "see hyphen");
+    EXPECT_FLOAT_EQ(hyphens[0]->glyphs[0].y, first_line.glyphs[0].y) << "on the first line's baseline";
+    // Three 5 pt letters, a 2.5 pt space and six letters: the hyphen stands right after the n.
+    EXPECT_FLOAT_EQ(hyphens[0]->glyphs[0].x, 10 + 17.5f + 30);
+    EXPECT_EQ(hyphens[0]->color, (Rgb{0, 0, 200}));
+    EXPECT_FLOAT_EQ(hyphens[0]->size, 10);
 }
 
 }  // namespace

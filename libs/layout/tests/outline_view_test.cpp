@@ -29,11 +29,11 @@ Document sample() {
     return d;
 }
 
-DocLayout lay(const Document& d, OutlineView view) {
+DocLayout lay(const Document& d, OutlineView view, float width = 600) {
     LayoutCache cache;
     LayoutOptions o;
     o.mode = ViewMode::outline;
-    o.width = 600;
+    o.width = width;
     o.outline = std::move(view);
     return layout(d, cache, o);
 }
@@ -161,6 +161,60 @@ TEST(OutlineView, HiddenListParagraphsKeepTheirNumbersAndPlainTextKeepsItsLabel)
     ASSERT_TRUE(last && last->para->label);
     EXPECT_EQ(last->para->label->text, "3.") << "the hidden paragraph took number 2";
     EXPECT_LT(last->para->lines[0].height, 20) << "shown without its 30 pt size";
+}
+
+// In a narrow window deep paragraphs keep 72 pt of text width, however far their indent and
+// symbol gutter reach past the column.
+TEST(OutlineView, ANarrowWindowKeepsSeventyTwoPointsOfText) {
+    Document d;
+    d.body = {doc::para_block(heading(9, "Deep")), doc::para_block(flat10("word word word word word word"))};
+    DocLayout laid = lay(d, OutlineView{}, 144);
+    auto s = shown(laid);
+    ASSERT_EQ(s.size(), 2u);
+    EXPECT_NEAR(s[1].x - s[0].x, 21.6f, 0.01f) << "body text one level below the level-9 heading";
+    const placed::Lines* body = nullptr;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->path.ix == std::vector<std::uint32_t>{1}) body = l;
+    ASSERT_TRUE(body);
+    // Four 5 pt letters and a space a word: three words to a 72 pt line.
+    ASSERT_EQ(body->para->lines.size(), 2u);
+    for (const auto& ln : body->para->lines) EXPECT_LE(ln.right, 72.01f);
+}
+
+// Floating objects of an outline paragraph: those behind the text go under everything on the
+// page, the headings placed before them included; the others follow the paragraph's lines.
+TEST(OutlineView, ObjectsBehindTheTextGoUnderEverythingOnThePage) {
+    namespace obj = doc::para::obj;
+    auto floating = [](doc::para::Wrap wrap, float y) {
+        obj::Image im;
+        im.w = im.h = 20;
+        im.float_.wrap = wrap;
+        im.float_.hRel = doc::para::Anchor::page;
+        im.float_.vRel = doc::para::Anchor::page;
+        im.float_.x = 200;
+        im.float_.y = y;
+        return doc::para::InlineObject(im);
+    };
+    auto p = flat10("text with pictures");
+    ASSERT_TRUE(p.insert_object(4, floating(doc::para::Wrap::inFrontOfText, 40), size10()));
+    ASSERT_TRUE(p.insert_object(0, floating(doc::para::Wrap::behindText, 20), size10()));
+    Document d;
+    d.body = {doc::para_block(heading(1, "Head")), doc::para_block(std::move(p))};
+    DocLayout laid = lay(d, OutlineView{});
+    // The pictures as drawn, told apart by their height on the page.
+    const auto& items = laid.pages.at(0).items;
+    std::optional<std::size_t> behind, front, head, body;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (const auto* im = items[i].get<placed::Image>()) {
+            (im->rect.y < 30 ? behind : front) = i;
+        } else if (const auto* l = items[i].get<placed::Lines>(); l && l->story.body) {
+            (l->path.ix == std::vector<std::uint32_t>{0} ? head : body) = i;
+        }
+    }
+    ASSERT_TRUE(behind && front && head && body);
+    EXPECT_EQ(*behind, 0u) << "under the heading placed before it";
+    EXPECT_LT(*head, *body);
+    EXPECT_GT(*front, *body) << "in front: after the paragraph's lines";
 }
 
 }  // namespace

@@ -90,9 +90,14 @@ Lines figure_lines(Session& s, std::string_view instr, std::size_t i) {
     for (const doc::Path& path : s.doc.para_paths(doc::StoryRef::Body())) {
         const doc::para::Paragraph* p = s.doc.para(doc::StoryRef::Body(), path);
         if (!p || !p->props->style || *p->props->style != "Caption") continue;
+        // A page or column break in the caption (typed before it to start a new page) is no part
+        // of its text: left in, it would hide the caption from the list and break the list's page.
         std::string text = p->plain_text();
+        std::erase_if(text, [](char c) { return c == '\f' || c == '\x0E'; });
         if (!text.starts_with(label)) continue;
-        const doc::Pos at{doc::StoryRef::Body(), path, 0};
+        // The caption's page is that of its text, after any breaks it begins with.
+        const std::size_t first = p->text.find_first_not_of("\f\x0E");
+        const doc::Pos at{doc::StoryRef::Body(), path, first == std::string::npos ? 0 : first};
         out.after = out.after || beyond(at, i);
         text += '\t';
         text += std::to_string(page_of(s, at));
