@@ -295,6 +295,8 @@ namespace parsing {
 // kept by the caller for as long as the trees that use them.
 class NameCache {
 public:
+    // Room for 2^bits names at once (a small document names a few dozen).
+    explicit NameCache(unsigned bits = 9) : shift_(64 - bits), slots_(std::size_t(1) << bits) {}
     [[gnu::always_inline]] std::optional<std::string_view> find(std::string_view raw) const {
         const Key k = key(raw);
         const Slot& s = slots_[slot(k)];
@@ -367,13 +369,13 @@ private:
         std::string raw;  // names longer than a key holds
         std::string_view name;
     };
-    static constexpr std::size_t kSlots = 512;
-    static std::size_t slot(const Key& k) {
+    std::size_t slot(const Key& k) const {
         std::uint64_t h = (k.head * 0x9E3779B97F4A7C15u) ^ (k.tail * 0xC2B2AE3D27D4EB4Fu) ^ k.size;
-        return static_cast<std::size_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9u >> 55) % kSlots;
+        return static_cast<std::size_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9u >> shift_);
     }
     std::uint64_t scope_ = 1;
-    std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+    unsigned shift_;
+    std::vector<Slot> slots_;
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -563,6 +565,8 @@ public:
           names_arena_(names),
           arena_(nodes),
           reader_(decoded(bytes, transcoded)),
+          names_(cache_bits(bytes.size())),
+          attr_names_(cache_bits(bytes.size())),
           state_(next_state()) {}
 
     static XmlResult<Tree> parse(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
@@ -731,6 +735,8 @@ public:
 
 private:
     static constexpr std::size_t kNone = std::size_t(-1);
+    // The name caches' room: a short text names few.
+    static unsigned cache_bits(std::size_t size) { return size >= 4096 ? 9 : 5; }
 
     // The elements open: counted by `starts_`, which keeps one entry per element of `stack_` and
     // whose size needs no division.
@@ -888,10 +894,13 @@ private:
     using KeyedNames = std::array<Keyed, Reader::kNameKeys>;
 
     template <class Resolve>
-    [[gnu::always_inline]] std::string_view keyed(KeyedNames& known, NameCache& cache, std::uint64_t key,
-                                                  std::string_view raw, const Resolve& resolve) {
+    [[gnu::always_inline]] std::string_view keyed(std::unique_ptr<KeyedNames>& known, NameCache& cache,
+                                                  std::uint64_t key, std::string_view raw, const Resolve& resolve) {
         if (!key) return cached(cache, raw, resolve);
-        Keyed& k = known[(key & 0xFFFFFFFFu) - 1];
+        // Made at the first key (a reader of a short text gives none).
+        if (!known) [[unlikely]]
+            known = std::make_unique<KeyedNames>();
+        Keyed& k = (*known)[(key & 0xFFFFFFFFu) - 1];
         if (k.key == key && k.scope == cache.scope()) return k.name;
         k = {key, cache.scope(), cached(cache, raw, resolve)};
         return k.name;
@@ -976,7 +985,7 @@ private:
         Elem e;
         e.name = foreign.prefixes ? foreign_name(raw, element_ns(), foreign)
                  : known          ? built->name
-                                  : keyed(*keyed_names_, names_, reader_.name_key(), raw, element_ns);
+                                  : keyed(keyed_names_, names_, reader_.name_key(), raw, element_ns);
         keeps_ = known ? built->keeps
                        : keep_from_ == kNone && e.name.size() == keep_foreign_below_.size() &&
                              !keep_foreign_below_.empty() && same_name(e.name, keep_foreign_below_);
@@ -1023,7 +1032,7 @@ private:
                     return colon == std::string_view::npos ? Resolved{}
                                                            : reader_.resolve_prefix(a.name.substr(0, colon));
                 };
-                const std::string_view name = keyed(*keyed_attr_names_, attr_names_, a.key, a.name, resolve);
+                const std::string_view name = keyed(keyed_attr_names_, attr_names_, a.key, a.name, resolve);
                 const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
                 all_as_written &= as_written;
                 new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
@@ -1121,8 +1130,7 @@ private:
     bool ended_ = false;
     PrefixCache prefixes_;
     NameCache names_, attr_names_;
-    std::unique_ptr<KeyedNames> keyed_names_ = std::make_unique<KeyedNames>(),
-                                keyed_attr_names_ = std::make_unique<KeyedNames>();
+    std::unique_ptr<KeyedNames> keyed_names_, keyed_attr_names_;
     // Until a tag is made into names and kept, an empty table that knows none.
     static const BuiltTags* no_built_tags();
     std::unique_ptr<BuiltTags> own_built_tags_;
