@@ -1615,11 +1615,17 @@ struct BlockStream::State {
             // The builder keeps its own copy only until the next call.
             return Item{Kind::start, nodes.make(*e), builder.read_so_far().size()};
         }
-        if (!options.as_text.empty() && std::any_of(options.as_text.begin(), options.as_text.end(),
-                                                    [&](const std::string& n) { return same_name(n, e->name); }))
+        if (as_text(e->name))
             if (const Elem* t = builder.finish_as_text()) return Item{Kind::text, t, builder.read_so_far().size()};
         const Elem* whole = QW_TRY(builder.finish());
         return Item{Kind::whole, whole, builder.read_so_far().size()};
+    }
+
+    // Whether children of that name may be given as their text alone.
+    [[gnu::always_inline]] bool as_text(std::string_view name) const {
+        for (const std::string& n : options.as_text)
+            if (same_name(n, name)) return true;
+        return false;
     }
 
     // The worker: batches filled until the document ends or fails, or the stream goes. A batch
