@@ -1540,6 +1540,7 @@ struct BlockStream::State {
     Arena names, nodes;
     std::optional<TreeBuilder> builder;
     TextRules rules;
+    std::size_t text_failures = 0, skip_text = 0;  // children in a row not given as text, and to pass
     std::string_view text;
     std::size_t depth = 0;  // entered elements open
 
@@ -1615,8 +1616,20 @@ struct BlockStream::State {
             // The builder keeps its own copy only until the next call.
             return Item{Kind::start, nodes.make(*e), builder.read_so_far().size()};
         }
-        if (as_text(e->name))
-            if (const Elem* t = builder.finish_as_text()) return Item{Kind::text, t, builder.read_so_far().size()};
+        if (as_text(e->name)) {
+            // A document whose children mostly break the rules is not read twice over: after each
+            // child in a row that did, the next few are built whole at once (twice as many each
+            // time, up to 16).
+            if (skip_text > 0) {
+                --skip_text;
+            } else if (const Elem* t = builder.finish_as_text()) {
+                text_failures = 0;
+                return Item{Kind::text, t, builder.read_so_far().size()};
+            } else {
+                skip_text = (std::size_t(1) << std::min<std::size_t>(text_failures, 4)) - 1;
+                ++text_failures;
+            }
+        }
         const Elem* whole = QW_TRY(builder.finish());
         return Item{Kind::whole, whole, builder.read_so_far().size()};
     }
