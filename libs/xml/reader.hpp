@@ -98,6 +98,23 @@ public:
     std::uint64_t tag_id() const { return tag_id_; }
     Resolved resolve_prefix(std::string_view prefix) const;
 
+    // Where the reader stands after an event, to be read on from again with `rewind`: the events
+    // after it are read again, and the namespace scopes opened after it are gone.
+    struct Mark {
+        std::size_t pos = 0, open = 0, bindings = 0, scopes = 0;
+        Event event;
+        std::uint8_t flags = 0;
+    };
+    Mark mark() const { return {pos_, open_, bindings_.size(), scopes_.size(), event_, flags_}; }
+    void rewind(const Mark& m) {
+        pos_ = m.pos;
+        open_ = m.open;
+        bindings_.resize(m.bindings);
+        scopes_.resize(m.scopes);
+        event_ = m.event;
+        flags_ = m.flags;
+    }
+
     // Number of elements open after the last event.
     std::size_t depth() const { return open_ - ((flags_ & kPopPending) ? 1 : 0); }
     std::string_view text() const { return text_; }

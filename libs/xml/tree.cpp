@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cctype>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -11,7 +12,9 @@
 #include <optional>
 #include <span>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <sched.h>
 
@@ -295,6 +298,8 @@ namespace parsing {
 // kept by the caller for as long as the trees that use them.
 class NameCache {
 public:
+    // Room for 2^bits names at once (a small document names a few dozen).
+    explicit NameCache(unsigned bits = 9) : shift_(64 - bits), slots_(std::size_t(1) << bits) {}
     [[gnu::always_inline]] std::optional<std::string_view> find(std::string_view raw) const {
         const Key k = key(raw);
         const Slot& s = slots_[slot(k)];
@@ -367,13 +372,13 @@ private:
         std::string raw;  // names longer than a key holds
         std::string_view name;
     };
-    static constexpr std::size_t kSlots = 512;
-    static std::size_t slot(const Key& k) {
+    std::size_t slot(const Key& k) const {
         std::uint64_t h = (k.head * 0x9E3779B97F4A7C15u) ^ (k.tail * 0xC2B2AE3D27D4EB4Fu) ^ k.size;
-        return static_cast<std::size_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9u >> 55) % kSlots;
+        return static_cast<std::size_t>((h ^ (h >> 29)) * 0xBF58476D1CE4E5B9u >> shift_);
     }
     std::uint64_t scope_ = 1;
-    std::vector<Slot> slots_ = std::vector<Slot>(kSlots);
+    unsigned shift_;
+    std::vector<Slot> slots_;
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
@@ -551,6 +556,18 @@ private:
 };
 using ItemStack = GrowingStack<Item>;
 
+// Which children `TreeBuilder::finish_as_text` reads as text alone (see BlockStreamOptions).
+struct TextRules {
+    std::vector<std::string> names, any_below, refused;
+    // Prefixes a name may have: those the tree of such a text is parsed with again.
+    std::vector<std::string_view> prefixes;
+};
+
+// What a tag's element is to a read as text alone: its names not as written (or a declaration,
+// a value not as written, the extension point); named as written, but in no list; named in
+// `names`; in `any_below`; in `refused`.
+enum TextClass : std::uint8_t { kNotAsWritten = 0, kUnlisted, kListed, kAnyBelow, kRefused, kUnclassed };
+
 // Builds elements from the events of one document. Its first `floor` open elements are entered:
 // they keep no children; each child of the innermost one is handed out when complete. Names go
 // to `names`, everything else to `nodes`.
@@ -563,6 +580,8 @@ public:
           names_arena_(names),
           arena_(nodes),
           reader_(decoded(bytes, transcoded)),
+          names_(cache_bits(bytes.size())),
+          attr_names_(cache_bits(bytes.size())),
           state_(next_state()) {}
 
     static XmlResult<Tree> parse(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
@@ -726,11 +745,90 @@ public:
 
     // The element `start` gave becomes the innermost entered element.
     void enter() { ++floor_; }
+    void set_text_rules(const TextRules* rules) { rules_ = rules; }
+
+    // The element `start` gave (by a start tag), read to its end as text alone, when everything in
+    // it keeps to the rules (see BlockStreamOptions::as_text): its name, attributes and text
+    // without children. Null otherwise, with nothing read: `finish` reads it as a tree, meeting
+    // whatever fault or limit there is where it would have.
+    const Elem* finish_as_text() {
+        if (!rules_ || empty_pending_ || at_eof_ || keep_from_ != kNone) return nullptr;
+        if (!declaring_.empty() && declaring_.back() == open_count()) return nullptr;
+        const Reader::Mark mark = reader_.mark();
+        const std::size_t counted = count_;
+        auto back = [&]() -> const Elem* {
+            reader_.rewind(mark);
+            count_ = counted;
+            return nullptr;
+        };
+        if (seen_state_ != state_) {
+            seen_.clear();
+            seen_state_ = state_;
+        }
+        // Elements open in it (itself first), and the depth of the one opened last that takes any
+        // name below it (0: none) and where it began.
+        std::size_t open = 1, any_from = 0, any_begin = 0;
+        while (true) {
+            if (!reader_.step_here()) return back();
+            const Event& ev = reader_.event();
+            switch (ev.kind) {
+            case EventKind::Start:
+            case EventKind::Empty: {
+                const BuiltTag* b = built_as_written();
+                const std::uint8_t c =
+                    b ? (b->text_class != kUnclassed ? b->text_class : built_text_class()) : text_class_of_tag();
+                if (c == kNotAsWritten || c == kRefused || (c == kUnlisted && any_from == 0)) return back();
+                if (++count_ > kMaxElements) return back();
+                const bool any = c == kAnyBelow && any_from == 0;
+                if (ev.kind == EventKind::Empty) {
+                    if (any && !seen(source(ev.begin, ev.end))) return back();
+                    break;
+                }
+                if (open_count() + open + 1 >= kMaxOpenElements) return back();
+                std::string_view chars;
+                std::size_t end;
+                if (reader_.leaf_text(chars, end)) {
+                    if (!short_ascii(chars) && utf8_fault(chars)) return back();
+                    if (any && !seen(source(ev.begin, end))) return back();
+                    break;
+                }
+                ++open;
+                if (any) {
+                    any_from = open;
+                    any_begin = ev.begin;
+                }
+                break;
+            }
+            case EventKind::End: {
+                if (any_from == open) {
+                    any_from = 0;
+                    if (!seen(source(any_begin, ev.end))) return back();
+                }
+                if (--open > 0) break;
+                const Elem& done = stack_.back();
+                const std::size_t begin = static_cast<std::size_t>(done.source.data() - reader_.text().data());
+                const Elem* out =
+                    arena_.make(Elem{done.name, done.attrs, {}, source(begin, ev.end), done.source_state});
+                stack_.pop_back();
+                starts_.pop_back();
+                return out;
+            }
+            case EventKind::Text:
+                if (!short_ascii(ev.content) && utf8_fault(ev.content)) return back();
+                break;
+            default:
+                return back();
+            }
+        }
+    }
+
     std::string_view read_so_far() const { return reader_.text().substr(0, reader_.offset()); }
     std::string_view text() const { return reader_.text(); }
 
 private:
     static constexpr std::size_t kNone = std::size_t(-1);
+    // The name caches' room: a short text names few.
+    static unsigned cache_bits(std::size_t size) { return size >= 4096 ? 9 : 5; }
 
     // The elements open: counted by `starts_`, which keeps one entry per element of `stack_` and
     // whose size needs no division.
@@ -875,7 +973,8 @@ private:
         bool as_written = false;  // every value stands as written
         // The id when the element is made from this alone (see built_as_written), else 0.
         std::uint64_t fast_id = 0;
-        bool keeps = false;  // it is named `keep_foreign_below` (no such element is open)
+        bool keeps = false;                    // it is named `keep_foreign_below` (no such element is open)
+        std::uint8_t text_class = kUnclassed;  // found when first asked for
     };
     using BuiltTags = std::array<BuiltTag, Reader::kTagIds>;
 
@@ -888,10 +987,13 @@ private:
     using KeyedNames = std::array<Keyed, Reader::kNameKeys>;
 
     template <class Resolve>
-    [[gnu::always_inline]] std::string_view keyed(KeyedNames& known, NameCache& cache, std::uint64_t key,
-                                                  std::string_view raw, const Resolve& resolve) {
+    [[gnu::always_inline]] std::string_view keyed(std::unique_ptr<KeyedNames>& known, NameCache& cache,
+                                                  std::uint64_t key, std::string_view raw, const Resolve& resolve) {
         if (!key) return cached(cache, raw, resolve);
-        Keyed& k = known[(key & 0xFFFFFFFFu) - 1];
+        // Made at the first key (a reader of a short text gives none).
+        if (!known) [[unlikely]]
+            known = std::make_unique<KeyedNames>();
+        Keyed& k = (*known)[(key & 0xFFFFFFFFu) - 1];
         if (k.key == key && k.scope == cache.scope()) return k.name;
         k = {key, cache.scope(), cached(cache, raw, resolve)};
         return k.name;
@@ -976,7 +1078,7 @@ private:
         Elem e;
         e.name = foreign.prefixes ? foreign_name(raw, element_ns(), foreign)
                  : known          ? built->name
-                                  : keyed(*keyed_names_, names_, reader_.name_key(), raw, element_ns);
+                                  : keyed(keyed_names_, names_, reader_.name_key(), raw, element_ns);
         keeps_ = known ? built->keeps
                        : keep_from_ == kNone && e.name.size() == keep_foreign_below_.size() &&
                              !keep_foreign_below_.empty() && same_name(e.name, keep_foreign_below_);
@@ -1023,7 +1125,7 @@ private:
                     return colon == std::string_view::npos ? Resolved{}
                                                            : reader_.resolve_prefix(a.name.substr(0, colon));
                 };
-                const std::string_view name = keyed(*keyed_attr_names_, attr_names_, a.key, a.name, resolve);
+                const std::string_view name = keyed(keyed_attr_names_, attr_names_, a.key, a.name, resolve);
                 const bool as_written = (plain || plain_value(a.value)) && !requirement(e, name);
                 all_as_written &= as_written;
                 new (out + n++) AttrView(name, as_written ? a.value : value_of(e, name, a.value));
@@ -1047,6 +1149,7 @@ private:
         built.scope = names_.scope();
         built.name = name;
         built.attr_count = static_cast<std::uint8_t>(attrs.size());
+        built.text_class = kUnclassed;
         const char* lt = raw.data() - 1;
         for (std::size_t i = 0; i < attrs.size(); ++i) {
             built.attrs[i] = attrs[i].first;
@@ -1055,6 +1158,95 @@ private:
                 built.value_size[i] = static_cast<std::uint8_t>(attrs[i].second.size());
             }
         }
+    }
+
+    // Whether an element of that text, taking any name below it, was met before in this scope
+    // (noted as met when not: its parent is given whole this once). Past a few thousand such
+    // texts, every one counts as met.
+    bool seen(std::string_view text) {
+        if (seen_.size() >= kMaxSeen || seen_.find(text) != seen_.end()) return true;
+        seen_.emplace(text);
+        return false;
+    }
+    // The text class of the last tag, a tag made before whose class is not known yet.
+    [[gnu::noinline]] std::uint8_t built_text_class() {
+        BuiltTag& b = (*own_built_tags_)[reader_.tag_id() & 0xFFFFu];
+        const std::string_view raw = reader_.event().content;
+        bool written = same_name(b.name, raw) && declarable(b.name);
+        const auto raw_attrs = reader_.attrs();
+        if (raw_attrs.size() != b.attr_count) written = false;
+        for (std::size_t i = 0; written && i < b.attr_count; ++i)
+            written = same_name(b.attrs[i], raw_attrs[i].name) && declarable(b.attrs[i]);
+        b.text_class = written ? text_class_of(b.name) : std::uint8_t(kNotAsWritten);
+        return b.text_class;
+    }
+    // Whether a name's prefix (if any) is one a text read as text alone is parsed again with.
+    bool declarable(std::string_view name) const {
+        const std::size_t colon = name.find(':');
+        if (colon == std::string_view::npos) return true;
+        const std::string_view prefix = name.substr(0, colon);
+        if (prefix == "xml") return true;
+        for (std::string_view p : rules_->prefixes)
+            if (p == prefix) return true;
+        return false;
+    }
+    // The text class of an element named `name` as written: looked up by where the name is kept
+    // (names are made once per scope), else found in the rules.
+    std::uint8_t text_class_of(std::string_view name) {
+        auto& [at, size, c] = text_classes_[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % kTextClasses];
+        if (at == name.data() && size == name.size()) return c;
+        at = name.data();
+        size = name.size();
+        return c = text_class_in_rules(name);
+    }
+    std::uint8_t text_class_in_rules(std::string_view name) const {
+        if (name == "mc:Choice") return kNotAsWritten;  // its requirement is rewritten
+        for (const auto& n : rules_->refused)
+            if (n == name) return kRefused;
+        for (const auto& n : rules_->any_below)
+            if (n == name) return kAnyBelow;
+        for (const auto& n : rules_->names)
+            if (n == name) return kListed;
+        return kUnlisted;
+    }
+    // The same for the last tag, not one made before: its names resolved as `make_element` does.
+    [[gnu::noinline]] std::uint8_t text_class_of_tag() {
+        if (reader_.declares()) return kNotAsWritten;
+        const std::string_view raw = reader_.event().content;
+        auto element_ns = [&] { return reader_.element_ns(); };
+        const std::string_view name = keyed(keyed_names_, names_, reader_.name_key(), raw, element_ns);
+        if (!same_name(name, raw) || !declarable(name)) return kNotAsWritten;
+        if (!keep_foreign_below_.empty() && same_name(name, keep_foreign_below_)) return kNotAsWritten;
+        const bool plain = reader_.plain_values();
+        for (const auto& a : reader_.attrs()) {
+            if (!plain && !plain_value(a.value)) return kNotAsWritten;
+            auto resolve = [&] {
+                std::size_t colon = a.name.find(':');
+                return colon == std::string_view::npos ? Resolved{} : reader_.resolve_prefix(a.name.substr(0, colon));
+            };
+            const std::string_view an = keyed(keyed_attr_names_, attr_names_, a.key, a.name, resolve);
+            if (!same_name(an, a.name) || !declarable(an)) return kNotAsWritten;
+        }
+        // Kept as `make_element` keeps what it makes of a known tag, so that the tag is known the
+        // next time.
+        if (const std::uint64_t id = reader_.tag_id(); id && keep_from_ == kNone) {
+            if (!own_built_tags_) {
+                own_built_tags_ = std::make_unique<BuiltTags>();
+                built_tags_ = own_built_tags_.get();
+            }
+            attrs_.clear();
+            for (const auto& a : reader_.attrs()) {
+                auto resolve = [&] {
+                    std::size_t colon = a.name.find(':');
+                    return colon == std::string_view::npos ? Resolved{}
+                                                           : reader_.resolve_prefix(a.name.substr(0, colon));
+                };
+                attrs_.emplace_back(keyed(keyed_attr_names_, attr_names_, a.key, a.name, resolve), a.value);
+            }
+            keeps_ = false;
+            remember((*own_built_tags_)[id & 0xFFFFu], id, name, attrs_, raw, true);
+        }
+        return text_class_of(name);
     }
 
     // Markup-compatibility requirements name namespaces by prefix: they are given canonical ones.
@@ -1121,8 +1313,7 @@ private:
     bool ended_ = false;
     PrefixCache prefixes_;
     NameCache names_, attr_names_;
-    std::unique_ptr<KeyedNames> keyed_names_ = std::make_unique<KeyedNames>(),
-                                keyed_attr_names_ = std::make_unique<KeyedNames>();
+    std::unique_ptr<KeyedNames> keyed_names_, keyed_attr_names_;
     // Until a tag is made into names and kept, an empty table that knows none.
     static const BuiltTags* no_built_tags();
     std::unique_ptr<BuiltTags> own_built_tags_;
@@ -1134,6 +1325,16 @@ private:
     ForeignPrefixes foreign_prefixes_;
     std::uint64_t state_;  // changes whenever the namespace bindings do
     std::vector<std::pair<std::string_view, std::string_view>> declare_;
+    const TextRules* rules_ = nullptr;
+    struct SeenHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    static constexpr std::size_t kMaxSeen = 4096;
+    std::unordered_set<std::string, SeenHash, std::equal_to<>> seen_;
+    std::uint64_t seen_state_ = 0;
+    static constexpr std::size_t kTextClasses = 64;
+    std::array<std::tuple<const char*, std::size_t, std::uint8_t>, kTextClasses> text_classes_{};
 };
 
 const TreeBuilder::BuiltTags* TreeBuilder::no_built_tags() {
@@ -1338,6 +1539,8 @@ struct BlockStream::State {
     std::string transcoded;
     Arena names, nodes;
     std::optional<TreeBuilder> builder;
+    TextRules rules;
+    std::size_t text_failures = 0, skip_text = 0;  // children in a row not given as text, and to pass
     std::string_view text;
     std::size_t depth = 0;  // entered elements open
 
@@ -1382,6 +1585,14 @@ struct BlockStream::State {
     XmlResult<void> open() {
         const std::string_view bytes = QW_TRY(std::exchange(source, nullptr)());
         builder.emplace(bytes, options.extra, options.keep_foreign_below, names, nodes, transcoded);
+        if (!options.as_text.empty()) {
+            rules.names = options.text_names;
+            rules.any_below = options.text_any_below;
+            rules.refused = options.text_refused;
+            for (const auto& [prefix, uri] : names::body_namespaces) rules.prefixes.push_back(prefix);
+            for (const auto& [prefix, uri] : options.extra) rules.prefixes.push_back(prefix);
+            builder->set_text_rules(&rules);
+        }
         text = builder->text();
         return {};
     }
@@ -1405,8 +1616,29 @@ struct BlockStream::State {
             // The builder keeps its own copy only until the next call.
             return Item{Kind::start, nodes.make(*e), builder.read_so_far().size()};
         }
+        if (as_text(e->name)) {
+            // A document whose children mostly break the rules is not read twice over: after each
+            // child in a row that did, the next few are built whole at once (twice as many each
+            // time, up to 16).
+            if (skip_text > 0) {
+                --skip_text;
+            } else if (const Elem* t = builder.finish_as_text()) {
+                text_failures = 0;
+                return Item{Kind::text, t, builder.read_so_far().size()};
+            } else {
+                skip_text = (std::size_t(1) << std::min<std::size_t>(text_failures, 4)) - 1;
+                ++text_failures;
+            }
+        }
         const Elem* whole = QW_TRY(builder.finish());
         return Item{Kind::whole, whole, builder.read_so_far().size()};
+    }
+
+    // Whether children of that name may be given as their text alone.
+    [[gnu::always_inline]] bool as_text(std::string_view name) const {
+        for (const std::string& n : options.as_text)
+            if (same_name(n, name)) return true;
+        return false;
     }
 
     // The worker: batches filled until the document ends or fails, or the stream goes. A batch
@@ -1536,6 +1768,32 @@ void BlockStream::forget(std::size_t from, std::size_t to) {
 }
 
 std::string_view BlockStream::text() const { return state_->text; }
+
+XmlResult<Tree> BlockStream::tree_of(std::string_view text) const {
+    // Every name in it stands as written, with one of these prefixes: declared around it, they
+    // name what they named where it stood.
+    // Only the prefixes the text may use: each name of letters and digits before a colon.
+    std::vector<std::string_view> used;
+    for (std::size_t at = text.find(':'); at != std::string_view::npos; at = text.find(':', at + 1)) {
+        std::size_t from = at;
+        while (from > 0 && std::isalnum(static_cast<unsigned char>(text[from - 1]))) --from;
+        const std::string_view prefix = text.substr(from, at - from);
+        if (!prefix.empty() && std::find(used.begin(), used.end(), prefix) == used.end()) used.push_back(prefix);
+    }
+    std::string wrapped = "<t";
+    auto declare = [&](std::string_view prefix, std::string_view uri) {
+        if (std::find(used.begin(), used.end(), prefix) != used.end())
+            wrapped.append(" xmlns:").append(prefix).append("=\"").append(uri).append("\"");
+    };
+    for (const auto& [prefix, uri] : names::body_namespaces) declare(prefix, uri);
+    for (const auto& [prefix, uri] : state_->options.extra) declare(prefix, uri);
+    wrapped.append(">").append(text).append("</t>");
+    const Tree whole = QW_TRY(Tree::parse(wrapped, state_->options.extra));
+    const Elem* element = nullptr;
+    for (const Elem* c : whole.elements()) element = element ? element : c;
+    if (!element) return std::unexpected(XmlError::malformed("no element"));
+    return Tree::of(*element);
+}
 bool BlockStream::threaded() const { return state_->worker.joinable(); }
 
 XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {

@@ -181,6 +181,21 @@ struct BlockStreamOptions {
     std::size_t together_limit = 8;
     // Gives back what `BlockStream::forget` names, on the parse's thread while there is one.
     std::function<void(std::size_t from, std::size_t to)> forget;
+    // Children of entered elements named in `as_text` are given as their text alone (an item of
+    // kind `text`: the element's name, attributes and text, without children) when
+    //   - every element in them is named in `text_names` or `text_any_below`, or lies below an
+    //     element named in `text_any_below`, and none is named in `text_refused`;
+    //   - every element and attribute name is written as its canonical name, with no prefix or
+    //     one of the story namespaces' or `extra`'s; every value stands as written;
+    //   - they declare no namespace, hold no references, CDATA sections, comments or
+    //     instructions, and keep within the limits;
+    //   - every element named in `text_any_below` in them has a text met before in the same
+    //     namespace scope: the first time a text is met, its parent is given whole, so that a
+    //     reader that remembers what it made of such an element by its text knows it the next
+    //     time.
+    // A reader of such an element needs no tree of it, and can have one made by
+    // `BlockStream::tree_of`. Other such children are given whole, as always.
+    std::vector<std::string> as_text, text_names, text_any_below, text_refused;
 };
 
 // A document read ahead of its reader, on a thread of its own when it is large: the parse runs
@@ -209,9 +224,10 @@ public:
             whole,  // a child of the innermost entered element, with everything below it
             end,    // the innermost entered element ends
             done,   // the document has ended (and so does every later call)
+            text,   // a child given as its text alone (see Options::as_text)
         };
         Kind kind = Kind::done;
-        const Elem* element = nullptr;  // for start and whole
+        const Elem* element = nullptr;  // for start, whole and text
         // How far the parse had read the text when it gave the item: nothing before it is read
         // again for later items, except the start tags of the elements entered (their namespace
         // declarations).
@@ -240,6 +256,10 @@ public:
     // The text the stream reads: the bytes given, or their transcoding to UTF-8 (`read_to` counts
     // in it); known once `next` has given an item.
     std::string_view text() const;
+    // The tree of an element a `text` item gave (its text, or that of an element within it), as
+    // the stream would have given it whole, but for where its views point and the parse states
+    // its elements record.
+    XmlResult<Tree> tree_of(std::string_view text) const;
     // Whether the parse runs on a thread of its own (false again once it came back to the
     // reader's thread).
     bool threaded() const;

@@ -1082,6 +1082,31 @@ V PropMemo::get(Known<V>& known, const El& el, const Read& read) {
     return v;
 }
 
+template <class V>
+const V* PropMemo::known_of(Known<V>& known, std::string_view source, std::uint64_t state) {
+    // Only a key of the text itself: one written from the element would need the element.
+    if (source.empty() || state == 0 || source.size() > kMaxKey) return nullptr;
+    El el;
+    el.source = source;
+    el.source_state = state;
+    if (const auto* e = known.find_recent(el)) return &e->second;
+    const std::string_view k = key(el);
+    if (k.empty()) return nullptr;
+    auto it = known.map.find(k);
+    if (it == known.map.end()) return nullptr;
+    known.remember(&*it);
+    return &it->second;
+}
+
+const doc::Cow<CharProps>* PropMemo::known_rpr(std::string_view source, std::uint64_t state) {
+    return known_of(rpr_, source, state);
+}
+
+const std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>>* PropMemo::known_ppr(std::string_view source,
+                                                                               std::uint64_t state) {
+    return known_of(ppr_, source, state);
+}
+
 CharProps PropMemo::rpr(const PropCtx& pc, const El& el) { return rpr_shared(pc, el).get(); }
 
 doc::Cow<CharProps> PropMemo::rpr_shared(const PropCtx& pc, const El& el) {

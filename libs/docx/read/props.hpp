@@ -123,6 +123,12 @@ public:
     std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>> ppr(const PropCtx& pc, const El& el);
     std::pair<doc::props::CellProps, bool> tc_pr(const PropCtx& pc, const El& el);
     doc::props::Borders borders(const PropCtx& pc, const El& el);
+    // What `rpr_shared` and `ppr` gave before for an element of the text `source` begun in the
+    // parse state `state` (as an element read from a text is known), without the element; null
+    // when they have not.
+    const doc::Cow<doc::props::CharProps>* known_rpr(std::string_view source, std::uint64_t state);
+    const std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>>* known_ppr(
+        std::string_view source, std::uint64_t state);
     // The XML of an element kept as markup (`to_xml`), or null when it holds names its part
     // cannot declare (story::declared_names_only). A style sheet keeps the same few table-style
     // parts over many styles. The text is valid only until the next call (one not remembered, of
@@ -177,6 +183,8 @@ private:
     std::string_view key(const El& el);
     template <class V, class Read>
     V get(Known<V>& known, const El& el, const Read& read);
+    template <class V>
+    const V* known_of(Known<V>& known, std::string_view source, std::uint64_t state);
     // A record made and about to be remembered, given the pooled record of its value.
     template <class V>
     void settle(V& v);

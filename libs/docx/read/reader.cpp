@@ -123,6 +123,11 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     xml::BlockStream::Options options;
     options.keep_foreign_below = names::extension_element;
     options.enter = {{"w:body"}, {"w:tbl"}};
+    // Paragraphs of the plain form are read from their text, without a tree made and walked.
+    options.as_text = {"w:p"};
+    options.text_names = {"w:r", "w:t", "w:tab", "w:br", "w:proofErr", "w:lastRenderedPageBreak"};
+    options.text_any_below = {"w:pPr", "w:rPr"};
+    options.text_refused.assign(Reader::plain_refused.begin(), Reader::plain_refused.end());
     // Memory the body's read gives back goes on the parse's thread (it costs the system a round
     // over every processor the process runs on). Each range goes on from where the whole pages of
     // the one before it ended, when it begins where that one ended.
@@ -244,7 +249,20 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
                 continue;
             }
             const El* block = item.element;
-            if (!sect && block->name == "w:sectPr")
+            if (item.kind == Kind::text) {
+                const std::size_t before = r.doc.body.size();
+                doc::SharedBlock made;  // a default block is an empty paragraph, read in its place
+                if (r.read_plain_para(ctx, *block, 0, *doc::unshare(made).para(), stream)) {
+                    r.push_para(r.doc.body, std::move(made));
+                } else {
+                    const xml::Tree tree = QW_TRY(stream.tree_of(block->source));
+                    r.read_block(ctx, tree.root(), main_rels, r.doc.body, 0);
+                }
+                const std::size_t after = r.doc.body.size();
+                const doc::para::Paragraph* added =
+                    after == before + 1 ? std::as_const(r.doc.body).back()->para() : nullptr;
+                if (!(added ? budget.paragraph(added->text.size()) : budget.blocks(r.doc.body, before))) return over();
+            } else if (!sect && block->name == "w:sectPr")
                 sect = xml::Tree::of(*block);
             else {
                 const std::size_t before = r.doc.body.size();

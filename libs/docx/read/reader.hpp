@@ -103,6 +103,26 @@ namespace story {
 struct Collected;
 }  // namespace story
 
+// The builder of the paragraphs read at this depth (a new one the first time), given back
+// empty with its room when done.
+struct LentParaBuilder {
+    std::size_t& used;
+    PB& pb;
+    static PB& take(std::vector<std::unique_ptr<PB>>& all, std::size_t& used) {
+        if (used == all.size()) all.push_back(std::make_unique<PB>());
+        return *all[used++];
+    }
+    LentParaBuilder(std::vector<std::unique_ptr<PB>>& all, std::size_t& u) : used(u), pb(take(all, u)) {}
+    LentParaBuilder(const LentParaBuilder&) = delete;
+    LentParaBuilder& operator=(const LentParaBuilder&) = delete;
+    ~LentParaBuilder() {
+        pb.text.clear();
+        pb.runs.clear();
+        pb.objects.clear();
+        --used;
+    }
+};
+
 // A drawing part parsed once per read: the tree, or nothing when absent or unreadable.
 using ElCache = std::map<std::string, std::shared_ptr<const xml::El>, std::less<>>;
 
@@ -188,6 +208,21 @@ public:
     // A "w:p" read into `para`, a paragraph fresh from its default constructor (one made in its
     // place in a new block, so that it is not moved there afterwards).
     void read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, doc::para::Paragraph& para);
+    // The same for a paragraph of the plain form most are (properties, runs of text, tabs and
+    // line breaks) that `stream` gave as its text alone, read from that text; false, with nothing
+    // read, for any other. The stream makes the trees of properties met for the first time.
+    bool read_plain_para(StoryCtx& ctx, const El& el, int depth, doc::para::Paragraph& para,
+                         const xml::BlockStream& stream);
+    // Elements of paragraph properties that `read_para` looks at itself (revisions, list and
+    // section changes): their paragraphs are read from their trees.
+    static constexpr std::array<std::string_view, 8> plain_refused{
+        "w:pPrChange", "w:sectPr", "w:numberingChange", "w:ins", "w:del", "w:rPrChange", "w:moveTo", "w:moveFrom"};
+    // Adds a paragraph read to a block list (a drop cap standing alone joins the paragraph).
+    void push_para(doc::Blocks& out, doc::SharedBlock made);
+    // The paragraph takes what its builder holds, its records shared.
+    void finish_para(PB& pb, doc::para::Paragraph& para);
+    // A list reference naming a level only takes the list of the nearest style that has one.
+    void inherit_list(doc::props::ParaProps& p) const;
     void flush_pending(StoryCtx& ctx, doc::Blocks& blocks);
     // A whole story: its blocks read with a fresh context, pending markers flushed.
     doc::Blocks read_story(const El& el, const Rels& rels, std::uint32_t box_depth = 0, bool header = false);
@@ -201,6 +236,9 @@ public:
     // A run's properties as a shared record: the one the memo gave for the "w:rPr" when the run
     // adds nothing to it (no link, revision or formatting change).
     doc::Cow<CharProps> run_props(const El& rpr, const RunCtx& run);
+    // The same from what the memo gave for the "w:rPr" and its formatting change.
+    static doc::Cow<CharProps> run_props_in(doc::Cow<CharProps> p, doc::Box<doc::props::PropChange<CharProps>> change,
+                                            const RunCtx& run);
     CharProps run_props_none(const RunCtx& run) const;
     // The same as a shared record: the default one when the run context sets nothing.
     doc::Cow<CharProps> run_props_none_shared(const RunCtx& run) const;

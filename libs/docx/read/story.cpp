@@ -297,22 +297,7 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
         doc::SharedBlock made;  // a default block is an empty paragraph, read in its place
         Paragraph& p = *doc::unshare(made).para();
         read_para(ctx, *c, rels, depth, p);
-        // A drop cap standing alone joins the paragraph that follows it.
-        if (!out.empty() && !p.props->dropCap) {
-            const doc::Block& last = *out.back();
-            const Paragraph* lp = last.para();
-            if (lp && lp->props->dropCap && !lp->section && lp->text.size() <= 16) {
-                Paragraph joined = *lp;
-                out.pop_back();
-                auto drop = joined.props->dropCap;
-                joined.props = p.props;
-                joined.props.mut().dropCap = drop;
-                joined.append(std::move(p));
-                out.push_back(doc::para_block(std::move(joined)));
-                return;
-            }
-        }
-        out.push_back(std::move(made));
+        push_para(out, std::move(made));
     } else if (is(n, "w:tbl")) {
         if (depth < limits::kMaxTableDepth) {
             if (auto t = read_table(ctx, *c, rels, depth)) out.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
@@ -332,6 +317,26 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
                is(n, "w:moveToRangeEnd")) {
         move_range(*c);
     }
+}
+
+void Reader::push_para(Blocks& out, doc::SharedBlock made) {
+    Paragraph& p = *doc::unshare(made).para();
+    // A drop cap standing alone joins the paragraph that follows it.
+    if (!out.empty() && !p.props->dropCap) {
+        const doc::Block& last = *out.back();
+        const Paragraph* lp = last.para();
+        if (lp && lp->props->dropCap && !lp->section && lp->text.size() <= 16) {
+            Paragraph joined = *lp;
+            out.pop_back();
+            auto drop = joined.props->dropCap;
+            joined.props = p.props;
+            joined.props.mut().dropCap = drop;
+            joined.append(std::move(p));
+            out.push_back(doc::para_block(std::move(joined)));
+            return;
+        }
+    }
+    out.push_back(std::move(made));
 }
 
 doc::Blocks Reader::read_story(const El& el, const Rels& rels, std::uint32_t box_depth, bool header) {
@@ -358,29 +363,16 @@ void Reader::flush_pending(StoryCtx& ctx, Blocks& blocks) {
     p->normalize();
 }
 
-namespace {
-
-// The builder of the paragraphs read at this depth (a new one the first time), given back
-// empty with its room when done.
-struct LentParaBuilder {
-    std::size_t& used;
-    PB& pb;
-    static PB& take(std::vector<std::unique_ptr<PB>>& all, std::size_t& used) {
-        if (used == all.size()) all.push_back(std::make_unique<PB>());
-        return *all[used++];
-    }
-    LentParaBuilder(std::vector<std::unique_ptr<PB>>& all, std::size_t& u) : used(u), pb(take(all, u)) {}
-    LentParaBuilder(const LentParaBuilder&) = delete;
-    LentParaBuilder& operator=(const LentParaBuilder&) = delete;
-    ~LentParaBuilder() {
-        pb.text.clear();
-        pb.runs.clear();
-        pb.objects.clear();
-        --used;
-    }
-};
-
-}  // namespace
+void Reader::inherit_list(doc::props::ParaProps& p) const {
+    if (!p.numbering || p.numbering->num != kLevelOnly) return;
+    auto chain = doc.styles.chain(p.style ? *p.style : std::string("Normal"));
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if ((*it)->para.numbering && (*it)->para.numbering->num != kLevelOnly) {
+            p.numbering->num = (*it)->para.numbering->num;
+            return;
+        }
+    p.numbering.reset();
+}
 
 void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, Paragraph& para) {
     LentParaBuilder lent(para_builders, para_builders_used);
@@ -430,18 +422,6 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
             }
         }
 
-    // List reference naming a level only: the list comes from the nearest style that has one.
-    auto inherit_list = [&](doc::props::ParaProps& p) {
-        if (!p.numbering || p.numbering->num != kLevelOnly) return;
-        auto chain = doc.styles.chain(p.style ? *p.style : std::string("Normal"));
-        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-            if ((*it)->para.numbering && (*it)->para.numbering->num != kLevelOnly) {
-                p.numbering->num = (*it)->para.numbering->num;
-                return;
-            }
-        p.numbering.reset();
-    };
-
     if (ppr) {
         auto [pp, mark] = memo.ppr(pc, *ppr);
         // The remembered records are shared: written only where something changes.
@@ -481,6 +461,10 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
     if (mark_move_from) para.mark.mut().del = move_revision(MoveDir::from, *mark_move_from, true);
     if (mark_move_to) para.mark.mut().ins = move_revision(MoveDir::to, *mark_move_to, true);
 
+    finish_para(pb, para);
+}
+
+void Reader::finish_para(PB& pb, Paragraph& para) {
     // Copies at their size: the builder keeps its room for the next paragraph. A paragraph of
     // one run holds it in its own record.
     para.text = pb.text;
@@ -496,8 +480,11 @@ void Reader::read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth,
 // ---- inline content ----
 
 doc::Cow<CharProps> Reader::run_props(const El& rpr, const RunCtx& run) {
-    doc::Cow<CharProps> p = memo.rpr_shared(pc, rpr);
-    auto change = rpr_change(rpr);
+    return run_props_in(memo.rpr_shared(pc, rpr), rpr_change(rpr), run);
+}
+
+doc::Cow<CharProps> Reader::run_props_in(doc::Cow<CharProps> p, doc::Box<doc::props::PropChange<CharProps>> change,
+                                         const RunCtx& run) {
     if (change || p->fmtChange || p->link != run.link || p->linkTip != run.linkTip || p->linkFrame != run.linkFrame ||
         p->ins != run.ins || p->del != run.del) {
         CharProps& m = p.mut();

@@ -79,6 +79,47 @@ TEST(ReadStory, RunTextAndBreaks) {
     EXPECT_EQ(body_para(d, 0).runs.at(0).props->font, "Wingdings");
 }
 
+// A paragraph of the body reads the same whether the body's parse gives it as its text alone (as
+// it does for a plain paragraph whose properties it met before) or as a tree (as it does the
+// first time, and for a paragraph in a table cell): its text, runs and their formatting, its
+// properties and its mark's.
+TEST(ReadStory, PlainParagraphsReadAsTheirTreesRead) {
+    const char* cases[] = {
+        "<w:p><w:r><w:t>plain</w:t></w:r></w:p>",
+        "<w:p/>",
+        "<w:p w:rsidR=\"00A1\"><w:pPr><w:pStyle w:val=\"Heading1\"/><w:jc w:val=\"center\"/></w:pPr>"
+        "<w:r w:rsidR=\"00B2\"><w:rPr><w:b/><w:sz w:val=\"28\"/></w:rPr><w:t xml:space=\"preserve\"> a b </w:t></w:r>"
+        "<w:proofErr w:type=\"spellStart\"/><w:r><w:t>c</w:t></w:r><w:proofErr w:type=\"spellEnd\"/></w:p>",
+        "<w:p><w:pPr><w:rPr><w:i/></w:rPr></w:pPr><w:r><w:rPr><w:i/></w:rPr><w:tab/><w:t>x</w:t><w:br/>"
+        "<w:lastRenderedPageBreak/><w:t>y\tz</w:t></w:r><w:r/><w:r><w:t/></w:r></w:p>",
+        "<w:p><w:pPr><w:numPr><w:ilvl w:val=\"1\"/></w:numPr></w:pPr><w:r><w:t>level only</w:t></w:r></w:p>",
+        "<w:p><w:r><w:rPr><w:color w:val=\"FF0000\"/></w:rPr><w:t>a</w:t><w:rPr><w:b/></w:rPr><w:t>b</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>a</w:t></w:r><w:pPr><w:jc w:val=\"right\"/></w:pPr></w:p>",
+        "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:pPr><w:jc w:val=\"left\"/></w:pPr><w:r><w:t>b</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>a</w:t><w:br w:type=\"page\"/></w:r></w:p>",
+        "<w:p><w:r><w:t>a</w:t><w:br w:clear=\"all\"/></w:r></w:p>",
+        "<w:p><w:r><w:t>a</w:t><w:tab w:x=\"1\"></w:tab></w:r></w:p>",
+        "<w:p><w:r><w:t>x<w:b/>y</w:t></w:r><w:t>z</w:t><w:tab/></w:p>",
+        "<w:p><w:r><w:rPr><w:lang w:val='en-GB'/><w:rFonts w:ascii=\"A &gt; B\"/></w:rPr><w:t>q</w:t></w:r></w:p>",
+        "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"A\"/></w:rPr></w:pPr><w:r><w:t>m</w:t></w:r></w:p>",
+        "<w:p><w:r><w:rPr><w:rPrChange w:id=\"2\" w:author=\"A\"><w:rPr/></w:rPrChange></w:rPr><w:t>n</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>\xC3\xA9\r\n\x01end</w:t></w:r></w:p>",
+    };
+    for (const char* c : cases) {
+        const std::string para(c);
+        auto d = read_body(para + para + para + "<w:tbl><w:tr><w:tc>" + para + "</w:tc></w:tr></w:tbl>");
+        ASSERT_GE(d.body.size(), 4u) << c;
+        const Paragraph& cell = *d.body.at(3)->table()->rows.at(0).cells.at(0).blocks.at(0)->para();
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Paragraph& p = body_para(d, i);
+            EXPECT_EQ(p.text, cell.text) << i << " " << c;
+            EXPECT_EQ(p.runs, cell.runs) << i << " " << c;
+            EXPECT_EQ(*p.props, *cell.props) << i << " " << c;
+            EXPECT_EQ(*p.mark, *cell.mark) << i << " " << c;
+        }
+    }
+}
+
 TEST(ReadStory, BreakStandingInParagraphHasEmptyFormatting) {
     auto d = read_body(R"(<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>a</w:t></w:r><w:br/></w:p>)");
     const auto& p = body_para(d, 0);

@@ -432,6 +432,8 @@ std::string described(const XmlResult<BlockStream::Item>& r) {
         return "end" + at;
     case Kind::done:
         return "done" + at;
+    case Kind::text:
+        return "text " + described(*r->element, false) + " [" + std::string(r->element->source) + "]" + at;
     }
     return "?";
 }
@@ -746,6 +748,84 @@ TEST(BlockStream, StopsWhenDroppedEarly) {
     auto skipped = bad.skip();
     ASSERT_FALSE(skipped);
     EXPECT_EQ(skipped.error(), bad.next().error());
+}
+
+// Children given as their text alone: only those every rule lets through, each as the stream
+// would have given it whole (its tree made again from its text, its text, its offset), every
+// other item and every fault as without the rules.
+TEST(BlockStream, GivesPlainChildrenAsTheirText) {
+    const std::string w = " xmlns:w=\"" + kWordMain + "\" xmlns:v=\"" + kWordMain + "\"";
+    const std::string deep = [] {
+        std::string d;
+        for (int i = 0; i < 300; ++i) d += "<w:r>";
+        return "<w:p>" + d + "</w:p>";
+    }();
+    const std::string rpr = "<w:p><w:r><w:rPr><w:b/><w:sz w:val=\"2\">t</w:sz></w:rPr><w:t>x</w:t></w:r></w:p>";
+    struct Case {
+        std::string body;
+        std::vector<bool> text;  // per child of the body: given as its text
+    } cases[] = {
+        {"<w:p a=\"1\"><w:r><w:t>hi</w:t><w:t/></w:r>\n<w:r/></w:p><w:p/>", {true, false}},
+        // Properties met for the first time: whole once, then as text.
+        {rpr + rpr + "<w:p><w:r><w:rPr/></w:r></w:p><w:p><w:r><w:rPr/></w:r></w:p>", {false, true, false, true}},
+        {"<w:p><w:r><w:t>a&amp;b</w:t></w:r></w:p>", {false}},
+        {"<w:p><w:r><![CDATA[x]]></w:r></w:p><w:p><!--c--><w:r/></w:p><w:p><?pi?></w:p>", {false, false, false}},
+        // Names refused anywhere, even below an element that takes any name, seen before or not.
+        {"<w:p><w:hyperlink/></w:p><w:p><w:r><w:rPr><w:del/></w:rPr></w:r></w:p>" +
+             std::string("<w:p><w:r><w:rPr><w:del/></w:rPr></w:r></w:p>"),
+         {false, false, false}},
+        {"<w:p><w:r><w:rPr><w:i><w:del/></w:i></w:rPr></w:r></w:p><w:p><w:r><w:rPr><w:i><w:del/></w:i></w:rPr></w:r></w:p>",
+         {false, false}},
+        {"<w:p><w:r xmlns:q=\"urn:q\"/></w:p><w:p><v:r/></w:p><w:p><w:r q:a=\"1\"/></w:p>", {false, false, false}},
+        {"<w:p><w:r><w:t a=\"&lt;\">x</w:t></w:r></w:p><w:p><w:r w:a=\"1\tb\"/></w:p>", {false, false}},
+        // An end tag closes the innermost element open, whatever its name.
+        {"<w:p><w:r><w:t>x</w:r></w:p></w:p><w:tbl><w:tr><w:p/></w:tr></w:tbl>", {true}},
+        {"<w:p><w:r><w:t>caf\xC3\xA9</w:t>\xC3\xA9</w:r></w:p>", {true}},
+        {"<w:p><w:r><w:t>\xFF</w:t></w:r></w:p>", {}},
+        {"<w:p><w:r>\xFF</w:r></w:p>", {}},
+        {"<w:p><w:r><w:t>1 & 2</w:t></w:r></w:p>", {}},
+        {deep, {}},
+    };
+    for (Threading threading : {Threading::never, Threading::always}) {
+        for (const auto& c : cases) {
+            const std::string xml = "<w:document" + w + "><w:body>" + c.body + "</w:body></w:document>";
+            BlockStream plain(xml, options(threading, 256));
+            const auto expected = streamed(plain);
+            BlockStream::Options o = options(threading, 256);
+            o.as_text = {"w:p"};
+            o.text_names = {"w:r", "w:t"};
+            o.text_any_below = {"w:rPr"};
+            o.text_refused = {"w:del"};
+            BlockStream s(xml, o);
+            std::vector<std::string> got;
+            std::vector<bool> text;
+            std::size_t depth = 0;
+            while (true) {
+                auto r = s.next();
+                if (r && r->kind == Kind::text) {
+                    if (depth == 2) text.push_back(true);
+                    auto tree = s.tree_of(r->element->source);
+                    ASSERT_TRUE(tree) << c.body;
+                    // As the whole element's: its name and attributes, its tree, its text.
+                    Elem as_whole = tree->root();
+                    as_whole.source = r->element->source;
+                    as_whole.source_state = r->element->source_state;
+                    EXPECT_EQ(described(*r->element, false), described(as_whole, false));
+                    got.push_back("whole " + described(as_whole, true) + " @" + std::to_string(r->read_to));
+                    continue;
+                }
+                if (r && r->kind == Kind::whole && depth == 2) text.push_back(false);
+                if (r && r->kind == Kind::start) ++depth;
+                if (r && r->kind == Kind::end) --depth;
+                got.push_back(described(r));
+                if (!r || r->kind == Kind::done) break;
+            }
+            EXPECT_EQ(got, expected) << c.body;
+            if (!c.text.empty()) {
+                EXPECT_EQ(text, c.text) << c.body;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,322 @@
+// Paragraphs of the plain form read from their text: most paragraphs of most documents are
+// properties and runs of text, which the body's parse gives as their text alone (see the stream's
+// options in reader.cpp) and a walk over that text reads without a tree made and visited.
+// Anything it does not read the way `read_para` would is left to `read_para`, on the tree.
+#include <array>
+#include <cstring>
+#include <optional>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "docx/common/limits.hpp"
+#include "docx/read/reader.hpp"
+
+namespace quirewell::docx::read {
+
+using doc::para::Paragraph;
+
+namespace plain {
+
+[[gnu::always_inline]] inline bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+struct Tag {
+    std::string_view name;
+    std::size_t end = 0;  // just past its ">"
+    bool closing = false;
+    bool empty = false;
+    bool attrs = false;  // anything between its name and its end
+};
+
+// The tag at `at` (a "<" there) of a text the parse found well formed, holding tags only.
+[[gnu::noinline]] void read_tag(std::string_view s, std::size_t at, Tag& t) {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    std::size_t i = at + 1;
+    t.closing = i < n && p[i] == '/';
+    if (t.closing) ++i;
+    const std::size_t name_at = i;
+    while (i < n && !blank(p[i]) && p[i] != '>' && p[i] != '/') ++i;
+    t.name = {p + name_at, i - name_at};
+    t.attrs = false;
+    for (; i < n && p[i] != '>'; ++i) {
+        const char c = p[i];
+        if (c == '"' || c == '\'') {
+            while (++i < n && p[i] != c) {}
+            t.attrs = true;
+        } else if (!blank(c) && c != '/') {
+            t.attrs = true;
+        }
+    }
+    t.empty = !t.closing && i < n && p[i - 1] == '/';
+    t.end = i + 1;
+}
+
+// What a tag is to the paragraph read: an end tag (which closes the innermost element open,
+// whatever its name, as the parse has it), one of the elements read, an element of no content
+// to it, or any other.
+enum class Kind : std::uint8_t { other, close, p, ppr, r, rpr, t, tab, br, ignored };
+
+[[gnu::noinline]] Kind other_tag(std::string_view s, std::size_t at, Tag& t) {
+    read_tag(s, at, t);
+    if (t.closing) return Kind::close;
+    const std::string_view n = t.name;
+    if (is(n, "w:r")) return Kind::r;
+    if (is(n, "w:t")) return Kind::t;
+    if (is(n, "w:p")) return Kind::p;
+    if (is(n, "w:pPr")) return Kind::ppr;
+    if (is(n, "w:rPr")) return Kind::rpr;
+    if (is(n, "w:tab")) return Kind::tab;
+    if (is(n, "w:br")) return Kind::br;
+    // Proofing marks between runs, and the break a layout last put in a run, carry nothing read.
+    if (is(n, "w:proofErr") || is(n, "w:lastRenderedPageBreak")) return Kind::ignored;
+    return Kind::other;
+}
+
+// The tag at `at` (a "<" there) and what it is. The tags written most often are told from their
+// first bytes.
+[[gnu::always_inline]] inline Kind next(std::string_view s, std::size_t at, Tag& t) {
+    const char* q = s.data() + at;
+    const std::size_t left = s.size() - at;
+    t.empty = false;
+    t.attrs = false;
+    if (left >= 6 && q[1] == '/' && q[2] == 'w' && q[3] == ':' && q[5] == '>') {
+        t.closing = true;
+        t.end = at + 6;
+        return Kind::close;
+    }
+    t.closing = false;
+    if (left >= 7 && q[1] == 'w' && q[2] == ':') {
+        if (q[4] == '>') {
+            t.end = at + 5;
+            if (q[3] == 'r') return Kind::r;
+            if (q[3] == 't') return Kind::t;
+            if (q[3] == 'p') return Kind::p;
+        } else if (q[4] == 'P' && q[5] == 'r' && q[6] == '>') {
+            t.end = at + 7;
+            if (q[3] == 'r') return Kind::rpr;
+            if (q[3] == 'p') return Kind::ppr;
+        } else if (q[3] == 't' && left >= 26 && std::memcmp(q + 4, " xml:space=\"preserve\">", 22) == 0) {
+            t.attrs = true;
+            t.end = at + 26;
+            return Kind::t;
+        }
+    }
+    return other_tag(s, at, t);
+}
+
+// Where the next "<" from `i` is (the text's size when there is none).
+[[gnu::always_inline]] inline std::size_t next_lt(std::string_view s, std::size_t i) {
+    if (i >= s.size()) return s.size();
+    if (s[i] == '<') return i;
+    const void* lt = std::memchr(s.data() + i, '<', s.size() - i);
+    return lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - s.data()) : s.size();
+}
+
+// Where the character data from `i` ends: at the first "<" or "&" (the text's size when there
+// is neither).
+[[gnu::always_inline]] inline std::size_t text_end(std::string_view s, std::size_t i) {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+#if defined(__SSE2__)
+    while (n - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&')))));
+        if (hit) return i + static_cast<std::size_t>(__builtin_ctz(hit));
+        i += 16;
+    }
+#endif
+    while (i < n && p[i] != '<' && p[i] != '&') ++i;
+    return i;
+}
+
+// Where the first ">" or quote from `i` is (the text's size when there is none).
+[[gnu::always_inline]] inline std::size_t tag_stop(std::string_view s, std::size_t i) {
+    const char* p = s.data();
+    const std::size_t n = s.size();
+#if defined(__SSE2__)
+    while (n - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i hits =
+            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('>')),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('"')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+        if (const auto hit = static_cast<unsigned>(_mm_movemask_epi8(hits)))
+            return i + static_cast<std::size_t>(__builtin_ctz(hit));
+        i += 16;
+    }
+#endif
+    while (i < n && p[i] != '>' && p[i] != '"' && p[i] != '\'') ++i;
+    return i;
+}
+
+// Where the element whose start tag `t` is ends. An end tag closes the innermost element open,
+// whatever its name, as the parse has it. Each tag is passed over to its ">", quoted values
+// skipped whole.
+std::size_t element_end(std::string_view s, const Tag& t) {
+    if (t.empty) return t.end;
+    const char* p = s.data();
+    const std::size_t n = s.size();
+    std::size_t i = t.end;
+    for (std::size_t open = 1; open > 0;) {
+        i = next_lt(s, i);
+        if (i + 1 >= n) return 0;
+        const bool closing = p[i + 1] == '/';
+        std::size_t gt = i + 1;
+        while (true) {
+            gt = tag_stop(s, gt);
+            if (gt >= n) return 0;
+            if (p[gt] == '>') break;
+            const void* close = std::memchr(p + gt + 1, p[gt], n - gt - 1);
+            if (!close) return 0;
+            gt = static_cast<std::size_t>(static_cast<const char*>(close) - p) + 1;
+        }
+        if (closing)
+            --open;
+        else if (p[gt - 1] != '/')
+            ++open;
+        i = gt + 1;
+    }
+    return i;
+}
+
+// The root of a tree made again from `text`, known to the memo as the element of that text begun
+// in `state` that it was made from.
+El known_as(const xml::Tree& tree, std::string_view text, std::uint64_t state) {
+    El e = tree.root();
+    e.source = text;
+    e.source_state = state;
+    return e;
+}
+
+// A list reference that names a level only.
+constexpr std::uint32_t kLevelOnly = 4294967295u;
+
+}  // namespace plain
+
+bool Reader::read_plain_para(StoryCtx& ctx, const El& el, int depth, Paragraph& para, const xml::BlockStream& stream) {
+    using plain::Kind;
+    using plain::Tag;
+    const std::string_view s = el.source;
+    const std::uint64_t state = el.source_state;
+    if (s.empty() || state == 0 || depth + 3 > limits::kMaxTreeDepth) return false;
+    // Markers waiting for the paragraph and open fields take the tree's way.
+    if (!ctx.pending.empty() || !ctx.fields.empty()) return false;
+    Tag t;
+    if (plain::next(s, 0, t) != Kind::p) return false;
+
+    // The properties, when there are: taken once the whole paragraph proves plain.
+    std::optional<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<CharProps>>> got;
+    LentParaBuilder lent(para_builders, para_builders_used);
+    PB& pb = lent.pb;
+    static const RunCtx none;
+    std::size_t i = t.end;
+    bool first = true;
+    for (bool open = !t.empty; open; first = false) {
+        i = plain::next_lt(s, i);
+        if (i >= s.size()) return false;
+        const std::size_t at = i;
+        switch (plain::next(s, at, t)) {
+        case Kind::close:
+            open = false;
+            i = t.end;
+            break;
+        case Kind::ppr: {
+            // Only as the first child: `read_para` takes the first wherever it stands.
+            if (!first) return false;
+            const std::size_t end = plain::element_end(s, t);
+            if (!end) return false;
+            const std::string_view text = s.substr(at, end - at);
+            if (const auto* known = memo.known_ppr(text, state)) {
+                got.emplace(*known);
+            } else {
+                auto tree = stream.tree_of(text);
+                if (!tree) return false;
+                got.emplace(memo.ppr(pc, plain::known_as(*tree, text, state)));
+            }
+            i = end;
+            break;
+        }
+        case Kind::r: {
+            i = t.end;
+            if (t.empty) break;
+            std::optional<doc::Cow<CharProps>> own;
+            for (bool run_first = true;; run_first = false) {
+                i = plain::next_lt(s, i);
+                if (i >= s.size()) return false;
+                const std::size_t child = i;
+                const Kind kind = plain::next(s, child, t);
+                i = t.end;
+                if (kind == Kind::close) break;
+                if (kind == Kind::rpr) {
+                    // Only as the first child: its formatting is the whole run's.
+                    if (!run_first) return false;
+                    const std::size_t end = plain::element_end(s, t);
+                    if (!end) return false;
+                    const std::string_view text = s.substr(child, end - child);
+                    if (const auto* known = memo.known_rpr(text, state)) {
+                        own.emplace(run_props_in(*known, {}, none));
+                    } else {
+                        auto tree = stream.tree_of(text);
+                        if (!tree) return false;
+                        own.emplace(run_props(plain::known_as(*tree, text, state), none));
+                    }
+                    i = end;
+                    continue;
+                }
+                const doc::Cow<CharProps>& props = own ? *own : plain_run_props();
+                switch (kind) {
+                case Kind::t: {
+                    if (t.empty) break;
+                    const std::size_t stop = plain::text_end(s, i);
+                    if (stop >= s.size() || s[stop] != '<' || plain::next(s, stop, t) != Kind::close) return false;
+                    if (stop > i) {
+                        const std::size_t from = pb.text.size();
+                        story::clean_text_into(pb.text, s.substr(i, stop - i));
+                        if (pb.text.size() > from) pb.push_run(pb.text.size() - from, props);
+                    }
+                    i = t.end;
+                    break;
+                }
+                case Kind::tab:
+                    if (!t.empty) return false;
+                    pb.text += '\t';
+                    pb.push_run(1, props);
+                    break;
+                case Kind::br:
+                    // Only a plain line break: its kind and clearing are the tree's to read.
+                    if (!t.empty || t.attrs) return false;
+                    pb.text += '\n';
+                    pb.push_run(1, props);
+                    break;
+                case Kind::ignored:
+                    if (!t.empty) return false;
+                    break;
+                default:
+                    return false;
+                }
+            }
+            break;
+        }
+        case Kind::ignored:
+            if (!t.empty) return false;
+            i = t.end;
+            break;
+        default:
+            return false;
+        }
+    }
+    if (i != s.size()) return false;
+    if (got) {
+        auto& [pp, mark] = *got;
+        // The remembered records are shared: written only where something changes.
+        if (pp->numbering && pp->numbering->num == plain::kLevelOnly) inherit_list(pp.mut());
+        para.props = std::move(pp);
+        para.mark = std::move(mark);
+    }
+    for (auto& last : moves.last) last.reset();
+    finish_para(pb, para);
+    return true;
+}
+
+}  // namespace quirewell::docx::read
