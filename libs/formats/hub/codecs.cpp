@@ -248,6 +248,15 @@ std::optional<Img> make_img(std::vector<std::uint8_t> bytes, std::optional<float
     return make_img(SharedBytes(std::move(bytes)), width, height, alt);
 }
 
+std::array<float, 4> kept_crop(const std::array<float, 4>& crop) {
+    std::array<float, 4> out{};
+    for (std::size_t i = 0; i < 4; ++i)
+        if (std::isfinite(crop[i]) && crop[i] > 0 && crop[i] < 1) out[i] = crop[i];
+    for (std::size_t i = 0; i < 2; ++i)
+        if (out[i] + out[i + 2] > 0.99f) out[i] = out[i + 2] = 0;
+    return out;
+}
+
 std::optional<Img> make_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
                                 std::optional<float> height, std::string_view alt) {
     if (!picture_format(bytes).empty()) return make_img(SharedBytes(std::move(bytes)), width, height, alt);

@@ -2,6 +2,7 @@
 // Small value codecs the lightweight formats share: CSS-like colours, base64, percent escapes,
 // data URIs, picture MIME types, bounded picture decoding and interchange pictures, and
 // calendar dates.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,10 @@ std::optional<std::vector<std::uint8_t>> data_uri(std::string_view text);
 std::string_view mime_of(std::string_view word);
 // "png", "jpeg", "gif", "webp" or "bmp" by the bytes' signature; empty for any other bytes.
 std::string_view picture_format(const std::vector<std::uint8_t>& bytes);
+// A picture's crop (fractions cut at left, top, right and bottom) as a writer may keep it: a side
+// that is not a number from 0 up to below 1 counts as uncut, and so do both sides of a pair that
+// would leave less than a hundredth of the picture.
+std::array<float, 4> kept_crop(const std::array<float, 4>& crop);
 
 struct Pixels {
     std::uint32_t w = 0, h = 0;
