@@ -287,6 +287,12 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
                                                      [](const doc::CustomProp& p) { return p.kind == "raw"; }))
             : d.customProps.size();
     if (custom) out.push_back({"customProperty", custom});
+    // None of these formats keeps an editing restriction: the file they write can be changed by
+    // anyone, whatever the document allows.
+    const auto& mode = d.settings.protection;
+    if (mode && (*mode == "readOnly" || *mode == "comments" || *mode == "trackedChanges" || *mode == "forms" ||
+                 d.settings.protectFormatting))
+        out.push_back({"protection", 1});
     return out;
 }
 
