@@ -248,6 +248,21 @@ std::optional<Img> make_img(std::vector<std::uint8_t> bytes, std::optional<float
     return make_img(SharedBytes(std::move(bytes)), width, height, alt);
 }
 
+Img readable_picture(const Img& img) {
+    const std::vector<std::uint8_t>& bytes = *img.data;
+    if (!picture_format(bytes).empty()) return img;
+    const picture::Format f = picture::format(bytes);
+    if (!picture::is_raster(f)) return img;
+    auto px = decode_bounded(bytes);
+    if (!px) return img;
+    auto png = picture::encode_png(px->w, px->h, px->rgba);
+    if (!png.error.empty() || png.bytes.empty()) return img;
+    Img out = img;
+    out.format = "png";
+    out.data = SharedBytes(std::move(png.bytes));
+    return out;
+}
+
 std::array<float, 4> kept_crop(const std::array<float, 4>& crop) {
     std::array<float, 4> out{};
     for (std::size_t i = 0; i < 4; ++i)

@@ -42,6 +42,11 @@ std::optional<Img> make_img(std::vector<std::uint8_t> bytes, std::optional<float
 std::optional<Img> make_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
                                 std::optional<float> height, std::string_view alt);
 
+// A picture as the readers here (and web browsers) take it back: PNG, JPEG, GIF, WebP, BMP and
+// metafiles as they are; a picture in another form that can be decoded (TIFF) as a PNG of its
+// pixels; one that cannot be decoded as it is.
+Img readable_picture(const Img& img);
+
 // Days since 1970-01-01 as a proleptic Gregorian year, month (1 to 12) and day (1 to 31).
 void civil_from_days(std::int64_t days, std::int64_t& y, unsigned& m, unsigned& d);
 // Seconds since 1970-01-01 00:00:00 UTC as 2026-03-07T09:05:02Z (a time before 1970 as 1970).

@@ -350,10 +350,11 @@ struct Writer {
                 }
                 if (link) out += "</text:a>";
             } else if (const auto* img = std::get_if<model::Img>(&in)) {
-                const std::string ext = img->format == "jpeg" ? "jpg" : img->format;
+                const model::Img pic = model::readable_picture(*img);
+                const std::string ext = pic.format == "jpeg" ? "jpg" : pic.format;
                 const std::size_t n = pictures.size() + 1;
                 const std::string path = "Pictures/" + prefix + "image" + std::to_string(n) + "." + ext;
-                pictures.push_back({path, img->data, std::string(model::mime_of(img->format))});
+                pictures.push_back({path, pic.data, std::string(model::mime_of(pic.format))});
                 out += fmt::format(
                     R"(<draw:frame draw:name="{}Image{}" text:anchor-type="as-char" svg:width="{}" svg:height="{}" draw:z-index="0">)",
                     prefix, n, pt(img->width), pt(img->height));

@@ -1,0 +1,74 @@
+// Pictures in a form that the readers here do not take back (TIFF, which the program shows) go
+// into OpenDocument and HTML files as PNGs of the same pixels, and into RTF as before, so that
+// reading the file back, here or in a browser, keeps them; the other forms go as they are.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "formats/hub/dispatch.hpp"
+#include "picture/picture.hpp"
+#include "testing/testdata.hpp"
+
+namespace quirewell::formats {
+namespace {
+
+std::vector<std::uint8_t> picture_file(const char* name) {
+    std::ifstream in(std::filesystem::path(testing::testdata_dir()) / "pictures" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(PictureForms, TiffPicturesAreWrittenAsPngsThatReadBack) {
+    const std::vector<std::uint8_t> tiff = picture_file("testTIFF.tif"), gif = picture_file("testGIF.gif");
+    ASSERT_EQ(picture::format(tiff), picture::Format::tiff);
+    ASSERT_EQ(picture::format(gif), picture::Format::gif);
+    const auto tiff_size = picture::info(tiff);
+    ASSERT_TRUE(tiff_size);
+    doc::Document d;
+    auto p = doc::para::Paragraph::with_text("", {});
+    for (const std::string& media : {d.add_media(tiff, "tiff"), d.add_media(gif, "gif")}) {
+        doc::para::obj::Image img;
+        img.media = media;
+        img.w = 60;
+        img.h = 45;
+        p.objects.emplace_back(img);
+        p.text += "\uFFFC";
+    }
+    p.runs = {{p.text.size(), {}}};
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+
+    for (const char* ext : {"odt", "html", "rtf"}) {
+        SCOPED_TRACE(ext);
+        const auto out = export_(ext, d);
+        ASSERT_TRUE(out && *out);
+        const auto back = import(ext, **out);
+        ASSERT_TRUE(back && *back) << (back ? back->error() : "no reader");
+        std::vector<const doc::para::obj::Image*> images;
+        for (const auto& block : (*back)->body)
+            if (const auto* para = block->para())
+                for (const auto& o : para->objects)
+                    if (const auto* img = o.as<doc::para::obj::Image>()) images.push_back(img);
+        ASSERT_EQ(images.size(), 2u);
+        const std::vector<std::uint8_t>& first = *(*back)->media.at(images[0]->media);
+        EXPECT_EQ(picture::format(first), picture::Format::png);
+        const auto first_size = picture::info(first);
+        ASSERT_TRUE(first_size);
+        EXPECT_EQ(first_size->width, tiff_size->width);
+        EXPECT_EQ(first_size->height, tiff_size->height);
+        EXPECT_NEAR(images[0]->w, 60, 0.1);
+        EXPECT_NEAR(images[0]->h, 45, 0.1);
+        // RTF turns a GIF into a PNG too; the others keep its bytes.
+        const std::vector<std::uint8_t>& second = *(*back)->media.at(images[1]->media);
+        if (std::string_view(ext) != "rtf") {
+            EXPECT_EQ(second, gif);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::formats
