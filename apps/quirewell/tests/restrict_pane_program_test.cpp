@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "saved_docx.hpp"
+#include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
 namespace restrict_pane_program_test {
@@ -195,6 +196,43 @@ TEST(RestrictPaneProgram, FormattingOnlyLocksTheUntickedStylesAndStopsWithoutAPr
     EXPECT_TRUE(restrict_pane(p).is_null());
     ASSERT_EQ(p.call("ui.dialog", {{"name", "restrictEditing"}})["ok"], true);
     EXPECT_EQ(restrict_pane(p)["limitFormatting"], true);
+}
+
+// A form the office suite wrote, protected for filling in: Tab and Shift+Tab go from field to
+// field with the whole field selected, the drop-down list showing its button, and typing replaces
+// the field's placeholder; no tab character goes into the form.
+TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "ContentControlsOffice.docx", "form-tab",
+                      {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    Shots shots("form-tab");
+    ASSERT_EQ(run(p, "review.restrict", {{"mode", "forms"}})["result"]["formFields"], 3);
+    auto selected = [&] { return p.call("document.selection")["result"].value("text", std::string("?")); };
+    auto paragraphs = [&] {
+        std::vector<std::string> out;
+        const Json doc = p.call("document.inspect");
+        for (const Json& b : doc["result"]["blocks"]) out.push_back(b.value("text", ""));
+        return out;
+    };
+    press_key(p, "Tab");
+    EXPECT_EQ(selected(), "Click here");
+    type_text(p, "Zoe");
+    press_key(p, "Tab");
+    EXPECT_EQ(selected(), "\u2610");
+    press_key(p, "Tab");
+    EXPECT_EQ(selected(), "Red");
+    const Json ui = inspect_now(p);
+    EXPECT_FALSE(ui["contentControls"]["dropdown"].is_null()) << ui["contentControls"].dump();
+    ASSERT_TRUE(shots.take(p, "drop-down"));
+    press_key(p, "Tab");  // from the last field around to the first
+    EXPECT_EQ(selected(), "Zoe");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}, {"shift", true}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(selected(), "Red");
+    EXPECT_EQ(paragraphs(),
+              (std::vector<std::string>{"Name: Zoe", "Agree: \u2610", "Colour: Red", "Fixed text after."}));
+    shots.keep("form-tab-", {"drop-down"});
 }
 
 }  // namespace restrict_pane_program_test
