@@ -248,6 +248,50 @@ std::optional<Img> make_img(std::vector<std::uint8_t> bytes, std::optional<float
     return make_img(SharedBytes(std::move(bytes)), width, height, alt);
 }
 
+std::optional<std::pair<float, float>> natural_size(const std::vector<std::uint8_t>& b) {
+    const auto info = picture::info(b);
+    if (!info || info->width == 0 || info->height == 0) return std::nullopt;
+    auto be32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
+               static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
+    };
+    auto le32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+               static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+    };
+    double dpi_x = 0, dpi_y = 0;
+    constexpr double kInchesPerMetre = 0.0254;
+    if (info->format == picture::Format::png) {
+        // Chunks after the 8-byte signature: length, type, data, CRC; pHYs comes before IDAT.
+        for (std::size_t at = 8; at + 8 <= b.size();) {
+            const std::uint32_t len = be32(at);
+            const std::string_view type(reinterpret_cast<const char*>(&b[at + 4]), 4);
+            if (type == "IDAT" || len > b.size() - at - 8) break;
+            if (type == "pHYs" && len >= 9 && b[at + 16] == 1) {
+                dpi_x = be32(at + 8) * kInchesPerMetre;
+                dpi_y = be32(at + 12) * kInchesPerMetre;
+                break;
+            }
+            at += 12 + static_cast<std::size_t>(len);
+        }
+    } else if (info->format == picture::Format::jpeg) {
+        // An APP0 segment "JFIF\0" right after the start: units (1 a inch, 2 a centimetre), then
+        // the two densities.
+        if (b.size() >= 18 && b[2] == 0xFF && b[3] == 0xE0 && std::equal(b.begin() + 6, b.begin() + 11, "JFIF")) {
+            const double x = b[14] << 8 | b[15], y = b[16] << 8 | b[17];
+            if (b[13] == 1) dpi_x = x, dpi_y = y;
+            if (b[13] == 2) dpi_x = x * 2.54, dpi_y = y * 2.54;
+        }
+    } else if (info->format == picture::Format::bmp && b.size() >= 46) {
+        dpi_x = le32(38) * kInchesPerMetre;
+        dpi_y = le32(42) * kInchesPerMetre;
+    }
+    auto points = [](std::uint32_t px, double dpi) {
+        return static_cast<float>(px * 72.0 / (dpi >= 1 && dpi <= 100000 ? dpi : 96.0));
+    };
+    return std::pair{points(info->width, dpi_x), points(info->height, dpi_y)};
+}
+
 Img readable_picture(const Img& img) {
     const std::vector<std::uint8_t>& bytes = *img.data;
     if (!picture_format(bytes).empty()) return img;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "formats/hub/model.hpp"
@@ -41,6 +42,11 @@ std::optional<Img> make_img(std::vector<std::uint8_t> bytes, std::optional<float
 // by its header where no size is given ("emf" or "wmf").
 std::optional<Img> make_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
                                 std::optional<float> height, std::string_view alt);
+
+// The size in points a raster picture has of itself: its pixels at the density its header gives
+// (a PNG's pHYs chunk, a JPEG's JFIF density, a BMP's pixels a metre), else at 96 a inch; none
+// for bytes whose pixel size cannot be read. OpenDocument measures a picture's clip against it.
+std::optional<std::pair<float, float>> natural_size(const std::vector<std::uint8_t>& bytes);
 
 // A picture as the readers here (and web browsers) take it back: PNG, JPEG, GIF, WebP, BMP and
 // metafiles as they are; a picture in another form that can be decoded (TIFF) as a PNG of its

@@ -1,8 +1,10 @@
-// Pictures in a form that the readers here do not take back (TIFF, which the program shows) go
+// Cropped pictures keep their crop in OpenDocument, as a clip of the frame's graphic style, and
+// pictures in a form that the readers here do not take back (TIFF, which the program shows) go
 // into OpenDocument and HTML files as PNGs of the same pixels, and into RTF as before, so that
 // reading the file back, here or in a browser, keeps them; the other forms go as they are.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,6 +70,56 @@ TEST(PictureForms, TiffPicturesAreWrittenAsPngsThatReadBack) {
             EXPECT_EQ(second, gif);
         }
     }
+}
+
+std::vector<std::uint8_t> odt_file(const char* name) {
+    std::ifstream in(std::filesystem::path(testing::testdata_dir()) / "odt" / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+const doc::para::obj::Image* first_image(const doc::Document& d) {
+    for (const auto& block : d.body)
+        if (const auto* para = block->para())
+            for (const auto& o : para->objects)
+                if (const auto* img = o.as<doc::para::obj::Image>()) return img;
+    return nullptr;
+}
+
+// The office suite's clip is measured against the picture's own size: a 40-pixel PNG at 72 dpi
+// is 40 pt wide, and 20 pt off its right is half of it.
+TEST(PictureForms, TheClipOfAnOpenDocumentFrameIsThePicturesCrop) {
+    const std::vector<std::uint8_t> bytes = odt_file("CroppedPictureOffice.odt");
+    const auto back = import("odt", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(back && *back) << (back ? back->error() : "no reader");
+    const auto* img = first_image(**back);
+    ASSERT_TRUE(img);
+    EXPECT_NEAR(img->w, 20, 0.1);
+    const std::array<float, 4> half{0, 0, 0.5f, 0};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(img->crop[i], half[i], 0.01) << i;
+}
+
+TEST(PictureForms, ACroppedPictureGoesIntoOpenDocumentAsAClipAndComesBack) {
+    // 40 × 20 pixels without a density: 30 × 15 pt of its own at 96 a inch.
+    const picture::PngResult png = picture::encode_png(40, 20, std::vector<std::uint8_t>(40 * 20 * 4, 90));
+    ASSERT_TRUE(png.error.empty());
+    doc::Document d;
+    auto p = doc::para::Paragraph::with_text("", {});
+    doc::para::obj::Image image;
+    image.media = d.add_media(png.bytes, "png");
+    image.w = 60;
+    image.h = 20;
+    image.crop = {0.1f, 0.2f, 0.3f, 0};
+    ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(image), {}));
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    const auto out = export_("odt", d);
+    ASSERT_TRUE(out && *out);
+    const auto back = import("odt", **out);
+    ASSERT_TRUE(back && *back) << (back ? back->error() : "no reader");
+    const auto* img = first_image(**back);
+    ASSERT_TRUE(img);
+    EXPECT_NEAR(img->w, 60, 0.1);
+    EXPECT_NEAR(img->h, 20, 0.1);
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(img->crop[i], image.crop[i], 0.001) << i;
 }
 
 }  // namespace
