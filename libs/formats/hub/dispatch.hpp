@@ -45,6 +45,9 @@ bool can_export(std::string_view ext);
 // those whose value only the full format holds. After them an editing restriction in force
 // ("protection"), which none of these formats keeps.
 // `with_comments` is the switch of export_with. Empty for an extension without a writer here.
+// Whether the document enforces an editing restriction (a mode or the formatting limit).
+bool editing_restricted(const doc::Document& d);
+
 struct NotKept {
     std::string kind;
     std::size_t count = 0;
