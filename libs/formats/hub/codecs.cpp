@@ -307,6 +307,32 @@ Img readable_picture(const Img& img) {
     return out;
 }
 
+Img crop_applied(const Img& img) {
+    const std::array<float, 4> crop = kept_crop(img.crop);
+    if (crop == std::array<float, 4>{}) return img;
+    if (!picture::is_raster(picture::format(*img.data))) return img;
+    auto px = decode_bounded(*img.data);
+    if (!px || px->w == 0 || px->h == 0) return img;
+    auto cut = [](float f, std::uint32_t n) {
+        return static_cast<std::uint32_t>(std::lround(f * static_cast<float>(n)));
+    };
+    const std::uint32_t x0 = std::min(cut(crop[0], px->w), px->w - 1), y0 = std::min(cut(crop[1], px->h), px->h - 1);
+    const std::uint32_t x1 = std::max(x0 + 1, px->w - std::min(cut(crop[2], px->w), px->w));
+    const std::uint32_t y1 = std::max(y0 + 1, px->h - std::min(cut(crop[3], px->h), px->h));
+    const std::uint32_t w = std::min(x1, px->w) - x0, h = std::min(y1, px->h) - y0;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (std::uint32_t y = 0; y < h; ++y)
+        std::copy_n(px->rgba.begin() + (static_cast<std::ptrdiff_t>(y0 + y) * px->w + x0) * 4,
+                    static_cast<std::ptrdiff_t>(w) * 4, rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
+    auto png = picture::encode_png(w, h, rgba);
+    if (!png.error.empty() || png.bytes.empty()) return img;
+    Img out = img;
+    out.format = "png";
+    out.data = SharedBytes(std::move(png.bytes));
+    out.crop = {};
+    return out;
+}
+
 std::array<float, 4> kept_crop(const std::array<float, 4>& crop) {
     std::array<float, 4> out{};
     for (std::size_t i = 0; i < 4; ++i)

@@ -53,6 +53,10 @@ std::optional<std::pair<float, float>> natural_size(const std::vector<std::uint8
 // pixels; one that cannot be decoded as it is.
 Img readable_picture(const Img& img);
 
+// A cropped raster picture as a PNG of the pixels its crop leaves, uncropped, for a format that
+// cannot crop; a picture without a crop, or one that cannot be decoded, as it is.
+Img crop_applied(const Img& img);
+
 // Days since 1970-01-01 as a proleptic Gregorian year, month (1 to 12) and day (1 to 31).
 void civil_from_days(std::int64_t days, std::int64_t& y, unsigned& m, unsigned& d);
 // Seconds since 1970-01-01 00:00:00 UTC as 2026-03-07T09:05:02Z (a time before 1970 as 1970).

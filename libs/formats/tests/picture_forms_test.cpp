@@ -122,5 +122,42 @@ TEST(PictureForms, ACroppedPictureGoesIntoOpenDocumentAsAClipAndComesBack) {
     for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(img->crop[i], image.crop[i], 0.001) << i;
 }
 
+// HTML has no crop: a cropped picture goes as the pixels the crop leaves, at the size shown.
+TEST(PictureForms, AnHtmlCopyOfACroppedPictureHoldsWhatTheCropLeaves) {
+    // 40 × 20 pixels: the left half red, the right half blue.
+    std::vector<std::uint8_t> rgba(40 * 20 * 4, 255);
+    for (std::size_t i = 0; i < 40 * 20; ++i) {
+        const bool left = i % 40 < 20;
+        rgba[4 * i] = left ? 255 : 0;
+        rgba[4 * i + 1] = 0;
+        rgba[4 * i + 2] = left ? 0 : 255;
+    }
+    const picture::PngResult png = picture::encode_png(40, 20, rgba);
+    ASSERT_TRUE(png.error.empty());
+    doc::Document d;
+    auto p = doc::para::Paragraph::with_text("", {});
+    doc::para::obj::Image image;
+    image.media = d.add_media(png.bytes, "png");
+    image.w = 30;
+    image.h = 30;
+    image.crop = {0, 0.25f, 0.5f, 0.25f};
+    ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(image), {}));
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    const auto out = export_("html", d);
+    ASSERT_TRUE(out && *out);
+    EXPECT_NE((*out)->find("width=\"40\" height=\"40\""), std::string::npos);
+    const auto back = import("html", **out);
+    ASSERT_TRUE(back && *back) << (back ? back->error() : "no reader");
+    const auto* img = first_image(**back);
+    ASSERT_TRUE(img);
+    const auto pixels = picture::decode(*(*back)->media.at(img->media));
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->w, 20u);
+    EXPECT_EQ(pixels->h, 10u);
+    bool all_red = true;
+    for (std::size_t i = 0; i < pixels->px.size(); i += 4) all_red &= pixels->px[i] == 255 && pixels->px[i + 2] == 0;
+    EXPECT_TRUE(all_red) << "only the red half is left";
+}
+
 }  // namespace
 }  // namespace quirewell::formats
