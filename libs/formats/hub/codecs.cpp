@@ -346,6 +346,15 @@ std::optional<Img> make_picture(std::vector<std::uint8_t> bytes, std::optional<f
                                 std::optional<float> height, std::string_view alt) {
     if (!picture_format(bytes).empty()) return make_img(SharedBytes(std::move(bytes)), width, height, alt);
     const picture::Format f = picture::format(bytes);
+    // A raster picture in another form (TIFF) comes in as a PNG of its pixels, which every writer
+    // here takes.
+    if (picture::is_raster(f)) {
+        Img raw;
+        raw.data = SharedBytes(std::move(bytes));
+        const Img png = readable_picture(raw);
+        if (png.format != "png") return std::nullopt;
+        return make_img(png.data, width, height, alt);
+    }
     if ((f != picture::Format::emf && f != picture::Format::wmf) || !metafile::parse(bytes)) return std::nullopt;
     // The size the header gives: an enhanced metafile's frame in hundredths of a millimetre, a
     // placeable Windows metafile's box in its units a inch.

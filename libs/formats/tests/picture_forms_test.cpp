@@ -159,5 +159,22 @@ TEST(PictureForms, AnHtmlCopyOfACroppedPictureHoldsWhatTheCropLeaves) {
     EXPECT_TRUE(all_red) << "only the red half is left";
 }
 
+// The office suite keeps a TIFF picture as it is: it comes in as a PNG of the same pixels, at
+// the frame's size, not dropped as a picture that could not be read.
+TEST(PictureForms, ATiffPictureOfAnOpenDocumentFileIsRead) {
+    const std::vector<std::uint8_t> bytes = odt_file("TiffPictureOffice.odt");
+    const auto back = import("odt", std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(back && *back) << (back ? back->error() : "no reader");
+    const auto* img = first_image(**back);
+    ASSERT_TRUE(img) << "the picture is read";
+    EXPECT_NEAR(img->w, 32, 0.1);
+    EXPECT_NEAR(img->h, 16, 0.1);
+    const auto pixels = picture::decode(*(*back)->media.at(img->media));
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->w, 16u);
+    EXPECT_EQ(pixels->h, 8u);
+    EXPECT_EQ(pixels->px[1], 120) << "green";
+}
+
 }  // namespace
 }  // namespace quirewell::formats
