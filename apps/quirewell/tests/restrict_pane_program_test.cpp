@@ -199,8 +199,8 @@ TEST(RestrictPaneProgram, FormattingOnlyLocksTheUntickedStylesAndStopsWithoutAPr
 }
 
 // A form the office suite wrote, protected for filling in: Tab and Shift+Tab go from field to
-// field with the whole field selected, the drop-down list showing its button, and typing replaces
-// the field's placeholder; no tab character goes into the form.
+// field with the whole field selected, the drop-down list showing its button, typing replaces
+// the field's placeholder and a space ticks the check box; no tab character goes into the form.
 TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
     REQUIRE_DISPLAY();
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "ContentControlsOffice.docx", "form-tab",
@@ -220,6 +220,8 @@ TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
     type_text(p, "Zoe");
     press_key(p, "Tab");
     EXPECT_EQ(selected(), "\u2610");
+    type_text(p, " ");  // a space ticks the box and leaves it selected
+    EXPECT_EQ(selected(), "\u2612");
     press_key(p, "Tab");
     EXPECT_EQ(selected(), "Red");
     const Json ui = inspect_now(p);
@@ -231,7 +233,7 @@ TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
     frames(p);
     EXPECT_EQ(selected(), "Red");
     EXPECT_EQ(paragraphs(),
-              (std::vector<std::string>{"Name: Zoe", "Agree: \u2610", "Colour: Red", "Fixed text after."}));
+              (std::vector<std::string>{"Name: Zoe", "Agree: \u2612", "Colour: Red", "Fixed text after."}));
     shots.keep("form-tab-", {"drop-down"});
 }
 
