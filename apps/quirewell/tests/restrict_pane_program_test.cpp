@@ -200,7 +200,8 @@ TEST(RestrictPaneProgram, FormattingOnlyLocksTheUntickedStylesAndStopsWithoutAPr
 
 // A form the office suite wrote, protected for filling in: Tab and Shift+Tab go from field to
 // field with the whole field selected, the drop-down list showing its button, typing replaces
-// the field's placeholder and a space ticks the check box; no tab character goes into the form.
+// the field's placeholder, a space ticks the check box, and Alt+Down, Down and Enter choose from
+// the list; no tab character goes into the form.
 TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
     REQUIRE_DISPLAY();
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "ContentControlsOffice.docx", "form-tab",
@@ -227,14 +228,24 @@ TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
     const Json ui = inspect_now(p);
     EXPECT_FALSE(ui["contentControls"]["dropdown"].is_null()) << ui["contentControls"].dump();
     ASSERT_TRUE(shots.take(p, "drop-down"));
+    // Alt+Down opens its list on the shown entry; Down and Enter choose the next one.
+    ASSERT_EQ(p.call("ui.key", {{"key", "Down"}, {"alt", true}})["ok"], true);
+    const Json popup = inspect_now(p)["contentControls"]["popup"];
+    ASSERT_TRUE(popup.is_object()) << "the list is open";
+    EXPECT_EQ(popup["highlight"], 0);
+    press_key(p, "Down");
+    EXPECT_EQ(inspect_now(p)["contentControls"]["popup"]["highlight"], 1);
+    ASSERT_TRUE(shots.take(p, "list"));
+    press_key(p, "Enter");
+    EXPECT_TRUE(inspect_now(p)["contentControls"]["popup"].is_null()) << "the choice closes the list";
     press_key(p, "Tab");  // from the last field around to the first
     EXPECT_EQ(selected(), "Zoe");
     ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}, {"shift", true}})["ok"], true);
     frames(p);
-    EXPECT_EQ(selected(), "Red");
+    EXPECT_EQ(selected(), "Green");
     EXPECT_EQ(paragraphs(),
-              (std::vector<std::string>{"Name: Zoe", "Agree: \u2612", "Colour: Red", "Fixed text after."}));
-    shots.keep("form-tab-", {"drop-down"});
+              (std::vector<std::string>{"Name: Zoe", "Agree: \u2612", "Colour: Green", "Fixed text after."}));
+    shots.keep("form-tab-", {"drop-down", "list"});
 }
 
 }  // namespace restrict_pane_program_test
