@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "saved_docx.hpp"
+#include "testing/testdata.hpp"
 #include "window_shots.hpp"
 
 namespace restrict_pane_program_test {
@@ -195,6 +196,56 @@ TEST(RestrictPaneProgram, FormattingOnlyLocksTheUntickedStylesAndStopsWithoutAPr
     EXPECT_TRUE(restrict_pane(p).is_null());
     ASSERT_EQ(p.call("ui.dialog", {{"name", "restrictEditing"}})["ok"], true);
     EXPECT_EQ(restrict_pane(p)["limitFormatting"], true);
+}
+
+// A form the office suite wrote, protected for filling in: Tab and Shift+Tab go from field to
+// field with the whole field selected, the drop-down list showing its button, typing replaces
+// the field's placeholder, a space ticks the check box, and Alt+Down, Down and Enter choose from
+// the list; no tab character goes into the form.
+TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "ContentControlsOffice.docx", "form-tab",
+                      {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    Shots shots("form-tab");
+    ASSERT_EQ(run(p, "review.restrict", {{"mode", "forms"}})["result"]["formFields"], 3);
+    auto selected = [&] { return p.call("document.selection")["result"].value("text", std::string("?")); };
+    auto paragraphs = [&] {
+        std::vector<std::string> out;
+        const Json doc = p.call("document.inspect");
+        for (const Json& b : doc["result"]["blocks"]) out.push_back(b.value("text", ""));
+        return out;
+    };
+    press_key(p, "Tab");
+    EXPECT_EQ(selected(), "Click here");
+    type_text(p, "Zoe");
+    press_key(p, "Tab");
+    EXPECT_EQ(selected(), "\u2610");
+    type_text(p, " ");  // a space ticks the box and leaves it selected
+    EXPECT_EQ(selected(), "\u2612");
+    press_key(p, "Tab");
+    EXPECT_EQ(selected(), "Red");
+    const Json ui = inspect_now(p);
+    EXPECT_FALSE(ui["contentControls"]["dropdown"].is_null()) << ui["contentControls"].dump();
+    ASSERT_TRUE(shots.take(p, "drop-down"));
+    // Alt+Down opens its list on the shown entry; Down and Enter choose the next one.
+    ASSERT_EQ(p.call("ui.key", {{"key", "Down"}, {"alt", true}})["ok"], true);
+    const Json popup = inspect_now(p)["contentControls"]["popup"];
+    ASSERT_TRUE(popup.is_object()) << "the list is open";
+    EXPECT_EQ(popup["highlight"], 0);
+    press_key(p, "Down");
+    EXPECT_EQ(inspect_now(p)["contentControls"]["popup"]["highlight"], 1);
+    ASSERT_TRUE(shots.take(p, "list"));
+    press_key(p, "Enter");
+    EXPECT_TRUE(inspect_now(p)["contentControls"]["popup"].is_null()) << "the choice closes the list";
+    press_key(p, "Tab");  // from the last field around to the first
+    EXPECT_EQ(selected(), "Zoe");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}, {"shift", true}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(selected(), "Green");
+    EXPECT_EQ(paragraphs(),
+              (std::vector<std::string>{"Name: Zoe", "Agree: \u2612", "Colour: Green", "Fixed text after."}));
+    shots.keep("form-tab-", {"drop-down", "list"});
 }
 
 }  // namespace restrict_pane_program_test

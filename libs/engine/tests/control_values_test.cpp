@@ -72,6 +72,30 @@ TEST_F(ControlValues, CheckBoxesToggleOrTakeTheGivenState) {
     EXPECT_EQ(fails("developer.toggleCheckBox", {{"at", at()}}), "not available: the selection isn't in a check box");
 }
 
+// A space typed on a check box ticks or clears it and leaves the selection on it, also in a form
+// protected for filling in; a space typed elsewhere is a space.
+TEST_F(ControlValues, ASpaceTypedOnACheckBoxTogglesIt) {
+    for (const bool form : {false, true}) {
+        SCOPED_TRACE(form ? "forms protection" : "unprotected");
+        put("\u2610", doc::control::ContentControl{ControlKind(ControlKind::checkBox)});
+        if (form) s.doc.settings.protection = "forms";
+        const Selection box{doc::Pos::body(0, 9), doc::Pos::body(0, 12)};
+        s.selection = box;
+        run("text.insert", {{"text", " "}});
+        EXPECT_EQ(content(), "\u2612");
+        EXPECT_TRUE(control().kind.checked);
+        EXPECT_EQ(s.selection.ordered(), box.ordered());
+        caret(0, 9);
+        run("text.insert", {{"text", " "}});
+        EXPECT_EQ(content(), "\u2610") << "a caret in the box";
+        if (!form) {
+            caret(0, 2);
+            run("text.insert", {{"text", " "}});
+            EXPECT_EQ(para(0).plain_text().substr(0, 7), "Pi ck: ");
+        }
+    }
+}
+
 TEST_F(ControlValues, ListEntriesByIndexValueOrText) {
     doc::control::ContentControl list{ControlKind(ControlKind::dropDown)};
     list.kind.items = {{"Apple", "a"}, {"Banana", ""}, {"Cherry", "c"}, {"", "Dates"}};

@@ -667,6 +667,41 @@ TEST_F(OpenSave, NotKeptNamesTrackedChangesWhereTheTextIsWrittenAsAccepted) {
     EXPECT_FALSE(r->contains("notKept")) << *r;
 }
 
+// An editing restriction lives only in the Dore packages and their flat XML form: a copy in
+// another format (Dore 2003 XML too) can be changed by anyone, and the reply says so, for each kind of restriction, before the password (which a
+// restriction's password is not).
+TEST_F(OpenSave, NotKeptNamesTheEditingRestrictionOfACopyInAnotherFormat) {
+    ASSERT_TRUE(s.run("document.setText", json{{"text", "Fixed words."}}));
+    const json restriction = {{"count", 1}, {"kind", "protection"}};
+    for (const json& start : {json{{"mode", "readOnly"}, {"password", "pw"}}, json{{"mode", "comments"}},
+                              json{{"mode", "trackedChanges"}}, json{{"mode", "forms"}}, json{{"formatting", true}}}) {
+        SCOPED_TRACE(start.dump());
+        auto on = s.run("review.restrict", start);
+        ASSERT_TRUE(on) << on.error().message();
+        for (const char* name :
+             {"r.txt", "r.md", "r.html", "r.tex", "r.odt", "r.rtf", "r.xml", "r2003.xml", "r.docx"}) {
+            SCOPED_TRACE(name);
+            json args{{"path", at(name)}};
+            if (std::string_view(name) == "r2003.xml") args["format"] = "wordml2003";
+            auto r = s.run("file.saveAs", args);
+            ASSERT_TRUE(r) << r.error().message();
+            const std::string_view n(name);
+            if (n.ends_with(".docx") || n == "r.xml")
+                EXPECT_FALSE(r->contains("notKept")) << *r;
+            else
+                EXPECT_EQ((*r)["notKept"], json::array({restriction})) << *r;
+        }
+        json stop = {{"stop", true}};
+        if (start.contains("password")) stop["password"] = start["password"];
+        auto off = s.run("review.restrict", stop);
+        ASSERT_TRUE(off) << off.error().message();
+    }
+    // Once the restriction is lifted there is nothing to name.
+    auto r = s.run("file.saveAs", json{{"path", at("free.odt")}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_FALSE(r->contains("notKept")) << *r;
+}
+
 // A document with a password written in a format that cannot be encrypted is readable by anyone:
 // the reply names the password among what the file does not keep.
 TEST_F(OpenSave, NotKeptNamesThePasswordOfAFileWrittenUnencrypted) {

@@ -167,6 +167,50 @@ TEST(ProtectRegions, FormsModeEditsOnlyTheFillableControls) {
     EXPECT_TRUE(n.run("text.insert", json{{"text", "X"}}));
 }
 
+// Filling in a form, Tab and Shift+Tab go from field to field, passing over a content-locked one
+// and around from the last to the first, each selected whole so that typing replaces it; they
+// type no tab character, neither inside a field nor outside.
+TEST(ProtectRegions, TabGoesFromFieldToFieldInAFormAndTypesNoTab) {
+    Session s{doc::Document::from_text("Name: ann\nLocked: x\nTown: oslo\nfixed")};
+    put_control(s, 0, 6, 9, ControlLock::unlocked);       // Name: ⟦ann⟧
+    put_control(s, 1, 8, 9, ControlLock::contentLocked);  // Locked: ⟦x⟧
+    put_control(s, 2, 6, 10, ControlLock::unlocked);      // Town: ⟦oslo⟧
+    s.doc.settings.protection = "forms";
+    const doc::Document before = s.doc;
+    const Selection name{doc::Pos::body(0, 6 + 3), doc::Pos::body(0, 6 + 3 + 3)};
+    const Selection town{doc::Pos::body(2, 6 + 3), doc::Pos::body(2, 6 + 3 + 4)};
+    struct Step {
+        const char* key;
+        Selection from, to;
+    };
+    const Step steps[] = {
+        {"text.tab", Selection::caret(doc::Pos::body(3, 2)), name},          // from the fixed text, around to the first
+        {"text.tab", name, town},                                            // the locked field passed over
+        {"text.tab", Selection::caret(doc::Pos::body(0, 6 + 3 + 1)), town},  // from inside a field
+        {"text.tab", town, name},                                            // from the last, around
+        {"text.backTab", town, name},
+        {"text.backTab", name, town},  // from the first, around to the last
+        {"text.backTab", Selection::caret(doc::Pos::body(3, 0)), town},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.key) + " from " + std::to_string(step.from.focus.path.ix[0]));
+        s.selection = step.from;
+        auto r = s.run(step.key, json::object());
+        ASSERT_TRUE(r) << r.error().message();
+        EXPECT_EQ(s.selection.ordered(), step.to.ordered());
+        EXPECT_EQ(s.doc, before);
+    }
+    s.selection = name;
+    ASSERT_TRUE(s.run("text.insert", json{{"text", "Bo"}}));
+    EXPECT_EQ(body_text(s), "Name: Bo\nLocked: x\nTown: oslo\nfixed");
+
+    // Without the protection Tab types a tab character in the field.
+    s.doc.settings.protection.reset();
+    s.selection = Selection::caret(doc::Pos::body(2, 6 + 3));
+    ASSERT_TRUE(s.run("text.tab", json::object()));
+    EXPECT_EQ(body_text(s), "Name: Bo\nLocked: x\nTown: \toslo\nfixed");
+}
+
 TEST(ProtectRegions, TablesInsideARangeMayGoButMarksOutsideStay) {
     doc::Document d = doc::Document::from_text("before\nafter");
     ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::table::Table(2, 2, 200)));

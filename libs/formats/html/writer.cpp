@@ -244,8 +244,10 @@ std::string inlines_html(const std::vector<model::Inline>& inlines, Notes* notes
             for (auto it = closing.rbegin(); it != closing.rend(); ++it) out += *it;
         } else if (const auto* g = std::get_if<model::Img>(&in)) {
             const auto px = [](float pt) { return static_cast<long long>(std::lround(pt / 0.75f)); };
-            out += "<img src=\"data:" + std::string(model::mime_of(g->format)) + ";base64," +
-                   model::base64_encode(*g->data) + "\" alt=\"" + esc(g->alt) + "\" width=\"" +
+            // HTML crops nothing: the picture goes as the pixels its crop leaves.
+            const model::Img pic = model::readable_picture(model::crop_applied(*g));
+            out += "<img src=\"data:" + std::string(model::mime_of(pic.format)) + ";base64," +
+                   model::base64_encode(*pic.data) + "\" alt=\"" + esc(g->alt) + "\" width=\"" +
                    std::to_string(px(g->width)) + "\" height=\"" + std::to_string(px(g->height)) + "\">";
         } else if (const auto* n = std::get_if<model::Note>(&in)) {
             out += note_mark(*n, notes);

@@ -248,10 +248,113 @@ std::optional<Img> make_img(std::vector<std::uint8_t> bytes, std::optional<float
     return make_img(SharedBytes(std::move(bytes)), width, height, alt);
 }
 
+std::optional<std::pair<float, float>> natural_size(const std::vector<std::uint8_t>& b) {
+    const auto info = picture::info(b);
+    if (!info || info->width == 0 || info->height == 0) return std::nullopt;
+    auto be32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
+               static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
+    };
+    auto le32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+               static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+    };
+    double dpi_x = 0, dpi_y = 0;
+    constexpr double kInchesPerMetre = 0.0254;
+    if (info->format == picture::Format::png) {
+        // Chunks after the 8-byte signature: length, type, data, CRC; pHYs comes before IDAT.
+        for (std::size_t at = 8; at + 8 <= b.size();) {
+            const std::uint32_t len = be32(at);
+            const std::string_view type(reinterpret_cast<const char*>(&b[at + 4]), 4);
+            if (type == "IDAT" || len > b.size() - at - 8) break;
+            if (type == "pHYs" && len >= 9 && b[at + 16] == 1) {
+                dpi_x = be32(at + 8) * kInchesPerMetre;
+                dpi_y = be32(at + 12) * kInchesPerMetre;
+                break;
+            }
+            at += 12 + static_cast<std::size_t>(len);
+        }
+    } else if (info->format == picture::Format::jpeg) {
+        // An APP0 segment "JFIF\0" right after the start: units (1 a inch, 2 a centimetre), then
+        // the two densities.
+        if (b.size() >= 18 && b[2] == 0xFF && b[3] == 0xE0 && std::equal(b.begin() + 6, b.begin() + 11, "JFIF")) {
+            const double x = b[14] << 8 | b[15], y = b[16] << 8 | b[17];
+            if (b[13] == 1) dpi_x = x, dpi_y = y;
+            if (b[13] == 2) dpi_x = x * 2.54, dpi_y = y * 2.54;
+        }
+    } else if (info->format == picture::Format::bmp && b.size() >= 46) {
+        dpi_x = le32(38) * kInchesPerMetre;
+        dpi_y = le32(42) * kInchesPerMetre;
+    }
+    auto points = [](std::uint32_t px, double dpi) {
+        return static_cast<float>(px * 72.0 / (dpi >= 1 && dpi <= 100000 ? dpi : 96.0));
+    };
+    return std::pair{points(info->width, dpi_x), points(info->height, dpi_y)};
+}
+
+Img readable_picture(const Img& img) {
+    const std::vector<std::uint8_t>& bytes = *img.data;
+    if (!picture_format(bytes).empty()) return img;
+    const picture::Format f = picture::format(bytes);
+    if (!picture::is_raster(f)) return img;
+    auto px = decode_bounded(bytes);
+    if (!px) return img;
+    auto png = picture::encode_png(px->w, px->h, px->rgba);
+    if (!png.error.empty() || png.bytes.empty()) return img;
+    Img out = img;
+    out.format = "png";
+    out.data = SharedBytes(std::move(png.bytes));
+    return out;
+}
+
+Img crop_applied(const Img& img) {
+    const std::array<float, 4> crop = kept_crop(img.crop);
+    if (crop == std::array<float, 4>{}) return img;
+    if (!picture::is_raster(picture::format(*img.data))) return img;
+    auto px = decode_bounded(*img.data);
+    if (!px || px->w == 0 || px->h == 0) return img;
+    auto cut = [](float f, std::uint32_t n) {
+        return static_cast<std::uint32_t>(std::lround(f * static_cast<float>(n)));
+    };
+    const std::uint32_t x0 = std::min(cut(crop[0], px->w), px->w - 1), y0 = std::min(cut(crop[1], px->h), px->h - 1);
+    const std::uint32_t x1 = std::max(x0 + 1, px->w - std::min(cut(crop[2], px->w), px->w));
+    const std::uint32_t y1 = std::max(y0 + 1, px->h - std::min(cut(crop[3], px->h), px->h));
+    const std::uint32_t w = std::min(x1, px->w) - x0, h = std::min(y1, px->h) - y0;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (std::uint32_t y = 0; y < h; ++y)
+        std::copy_n(px->rgba.begin() + (static_cast<std::ptrdiff_t>(y0 + y) * px->w + x0) * 4,
+                    static_cast<std::ptrdiff_t>(w) * 4, rgba.begin() + static_cast<std::ptrdiff_t>(y) * w * 4);
+    auto png = picture::encode_png(w, h, rgba);
+    if (!png.error.empty() || png.bytes.empty()) return img;
+    Img out = img;
+    out.format = "png";
+    out.data = SharedBytes(std::move(png.bytes));
+    out.crop = {};
+    return out;
+}
+
+std::array<float, 4> kept_crop(const std::array<float, 4>& crop) {
+    std::array<float, 4> out{};
+    for (std::size_t i = 0; i < 4; ++i)
+        if (std::isfinite(crop[i]) && crop[i] > 0 && crop[i] < 1) out[i] = crop[i];
+    for (std::size_t i = 0; i < 2; ++i)
+        if (out[i] + out[i + 2] > 0.99f) out[i] = out[i + 2] = 0;
+    return out;
+}
+
 std::optional<Img> make_picture(std::vector<std::uint8_t> bytes, std::optional<float> width,
                                 std::optional<float> height, std::string_view alt) {
     if (!picture_format(bytes).empty()) return make_img(SharedBytes(std::move(bytes)), width, height, alt);
     const picture::Format f = picture::format(bytes);
+    // A raster picture in another form (TIFF) comes in as a PNG of its pixels, which every writer
+    // here takes.
+    if (picture::is_raster(f)) {
+        Img raw;
+        raw.data = SharedBytes(std::move(bytes));
+        const Img png = readable_picture(raw);
+        if (png.format != "png") return std::nullopt;
+        return make_img(png.data, width, height, alt);
+    }
     if ((f != picture::Format::emf && f != picture::Format::wmf) || !metafile::parse(bytes)) return std::nullopt;
     // The size the header gives: an enhanced metafile's frame in hundredths of a millimetre, a
     // placeable Windows metafile's box in its units a inch.

@@ -287,7 +287,16 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
                                                      [](const doc::CustomProp& p) { return p.kind == "raw"; }))
             : d.customProps.size();
     if (custom) out.push_back({"customProperty", custom});
+    // None of these formats keeps an editing restriction: the file they write can be changed by
+    // anyone, whatever the document allows.
+    if (editing_restricted(d)) out.push_back({"protection", 1});
     return out;
+}
+
+bool editing_restricted(const doc::Document& d) {
+    const auto& mode = d.settings.protection;
+    return mode && (*mode == "readOnly" || *mode == "comments" || *mode == "trackedChanges" || *mode == "forms" ||
+                    d.settings.protectFormatting);
 }
 
 }  // namespace quirewell::formats

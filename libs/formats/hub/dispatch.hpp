@@ -42,8 +42,12 @@ bool can_export(std::string_view ext);
 // inserted or deleted table rows, of the main story and the headers and footers they write. Last
 // the document properties the writer leaves out: the category ("category"), which RTF alone
 // keeps, and the custom properties ("customProperty"), which RTF and OpenDocument keep but for
-// those whose value only the full format holds.
+// those whose value only the full format holds. After them an editing restriction in force
+// ("protection"), which none of these formats keeps.
 // `with_comments` is the switch of export_with. Empty for an extension without a writer here.
+// Whether the document enforces an editing restriction (a mode or the formatting limit).
+bool editing_restricted(const doc::Document& d);
+
 struct NotKept {
     std::string kind;
     std::size_t count = 0;

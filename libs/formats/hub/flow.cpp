@@ -309,6 +309,7 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                         im.alt = img->alt;
                         im.width = img->w;
                         im.height = img->h;
+                        im.crop = kept_crop(img->crop);
                         im.format = picture_word(*m->second, img->media);
                         cur.inlines.emplace_back(std::move(im));
                     } else {

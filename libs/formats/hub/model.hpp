@@ -95,8 +95,9 @@ struct Img {
     std::string format;  // file-type word, the extension of the stored media name
     std::string alt;
     SharedBytes data;
-    float width = 0;  // pt
+    float width = 0;  // pt, as shown: what the crop leaves of the picture
     float height = 0;
+    std::array<float, 4> crop{0, 0, 0, 0};  // fractions of the picture cut at left, top, right, bottom
     bool operator==(const Img&) const = default;
 };
 

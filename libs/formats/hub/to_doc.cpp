@@ -12,6 +12,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/numbering.hpp"
+#include "formats/hub/codecs.hpp"
 
 namespace quirewell::formats::model {
 
@@ -162,6 +163,7 @@ public:
                 auto held = [](float v) { return std::clamp(std::isfinite(v) ? v : 72.0f, 1.0f, 1584.0f); };
                 image.w = held(im->width);
                 image.h = held(im->height);
+                image.crop = kept_crop(im->crop);
                 append(out, {}, {}, doc::para::InlineObject(std::move(image)));
             } else if (const auto* bm = std::get_if<Bookmark>(&in)) {
                 append(out, {}, {}, doc::para::InlineObject(doc::para::obj::BookmarkStart{bm->name}));

@@ -473,6 +473,7 @@ void Body::start(Start& s) {
         if (auto anchor = get(a, "text:anchor-type")) frame->floating = *anchor != "as-char";
         if (auto w = get(a, "svg:width")) frame->w = length(*w);
         if (auto h = get(a, "svg:height")) frame->h = length(*h);
+        frame->style = get(a, "draw:style-name");
     } else if (ln == "image" && frame && frame->images.size() < 4) {
         if (auto href = get(a, "xlink:href")) {
             std::string_view path = *href;
@@ -780,7 +781,21 @@ void Body::end(End& e) {
             if (bytes.empty()) continue;
             had_data = true;
             img = model::make_picture(std::move(bytes), f.w, f.h, f.alt.empty() ? f.title : f.alt);
-            if (img) break;
+            if (img) {
+                // The clip of the frame's style cuts lengths from the picture's own size; the
+                // frame is what is left of it.
+                const auto chain = f.style ? styles.chain(*f.style) : decltype(styles.chain("")){};
+                for (const auto& [name, info] : chain)
+                    if (info->clip) {
+                        if (auto whole = model::natural_size(*img->data)) {
+                            const auto [top, right, bottom, left] = *info->clip;
+                            img->crop = model::kept_crop({left / whole->first, top / whole->second,
+                                                          right / whole->first, bottom / whole->second});
+                        }
+                        break;
+                    }
+                break;
+            }
         }
         // A picture whose data cannot be read is named in the losses.
         if (!img && had_data) left_out.leave_out(doc::LeftOut::picture);

@@ -45,8 +45,9 @@ struct TableB {
 
 struct Frame {
     std::optional<float> w, h;
-    std::string title, alt;  // the object's name and its description
-    bool floating = false;   // anchored to a paragraph, character, page or frame, not as a character
+    std::string title, alt;            // the object's name and its description
+    bool floating = false;             // anchored to a paragraph, character, page or frame, not as a character
+    std::optional<std::string> style;  // its graphic style, which may clip the picture
     // The data of its images in order: the first that can be read is the picture, the others
     // stand in for it.
     std::vector<std::vector<std::uint8_t>> images;

@@ -80,6 +80,8 @@ struct StyleInfo {
     std::optional<std::uint8_t> outline_level;
     bool automatic = false, break_before = false, column_break = false, bottom_border = false;
     std::optional<doc::props::Align> align;
+    // A graphic style's fo:clip: the lengths cut at top, right, bottom and left, in points.
+    std::optional<std::array<float, 4>> clip;
 };
 
 struct Styles {

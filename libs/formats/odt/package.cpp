@@ -297,6 +297,36 @@ void FmtDelta::apply(model::Fmt& f) const {
     if (font) f.font = font;
 }
 
+namespace {
+
+// "rect(top, right, bottom, left)", the lengths apart by commas or spaces, "auto" for none; none
+// when the text is not such a rectangle.
+std::optional<std::array<float, 4>> clip_of(std::string_view v) {
+    v = trim(v);
+    if (!v.starts_with("rect(") || !v.ends_with(')')) return std::nullopt;
+    v = v.substr(5, v.size() - 6);
+    std::array<float, 4> out{};
+    std::size_t n = 0;
+    while (!v.empty() && n < 4) {
+        const std::size_t end = v.find_first_of(", ");
+        const std::string_view part = v.substr(0, end);
+        if (!part.empty()) {
+            if (part != "auto") {
+                auto len = length(part);
+                if (!len) return std::nullopt;
+                out[n] = *len;
+            }
+            ++n;
+        }
+        if (end == std::string_view::npos) break;
+        v.remove_prefix(end + 1);
+    }
+    if (n != 4) return std::nullopt;
+    return out;
+}
+
+}  // namespace
+
 void Styles::read(std::string_view xml, bool content) {
     bool in_auto = false;
     std::optional<std::pair<std::string, StyleInfo>> style;
@@ -362,6 +392,8 @@ void Styles::read(std::string_view xml, bool content) {
                     style->second.column_break = true;
                 page_number(style->second, a);
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
+            } else if (style && ln == "graphic-properties") {
+                if (auto v = get(a, "fo:clip")) style->second.clip = clip_of(*v);
             } else if (style && ln == "table-properties") {
                 page_number(style->second, a);
             } else if (style && ln == "columns" && s->name.starts_with("style:")) {

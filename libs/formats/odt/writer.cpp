@@ -91,7 +91,8 @@ struct Writer {
     // Begins the names of its automatic styles and pictures: the headers and footers have
     // theirs in the styles part, apart from the body's.
     std::string prefix;
-    std::vector<std::pair<std::string, std::string>> text_styles;  // (properties, name)
+    std::vector<std::pair<std::string, std::string>> text_styles;     // (properties, name)
+    std::vector<std::pair<std::string, std::string>> graphic_styles;  // (clip, name) of cropped pictures
     struct ParaStyle {
         std::string parent, props, attrs, name;  // attrs: of the style element itself
     };
@@ -351,13 +352,32 @@ struct Writer {
                 }
                 if (link) out += "</text:a>";
             } else if (const auto* img = std::get_if<model::Img>(&in)) {
-                const std::string ext = img->format == "jpeg" ? "jpg" : img->format;
+                const model::Img pic = model::readable_picture(*img);
+                const std::string ext = pic.format == "jpeg" ? "jpg" : pic.format;
                 const std::size_t n = pictures.size() + 1;
                 const std::string path = "Pictures/" + prefix + "image" + std::to_string(n) + "." + ext;
-                pictures.push_back({path, img->data, std::string(model::mime_of(img->format))});
+                pictures.push_back({path, pic.data, std::string(model::mime_of(pic.format))});
+                // A crop is a clip of the frame's graphic style, in lengths of the picture's own
+                // size.
+                std::string style;
+                const std::array<float, 4> crop = model::kept_crop(pic.crop);
+                if (crop != std::array<float, 4>{})
+                    if (auto whole = model::natural_size(*pic.data)) {
+                        const std::string clip =
+                            fmt::format("rect({}, {}, {}, {})", pt(crop[1] * whole->second), pt(crop[2] * whole->first),
+                                        pt(crop[3] * whole->second), pt(crop[0] * whole->first));
+                        std::string name;
+                        for (const auto& [c, named] : graphic_styles)
+                            if (c == clip) name = named;
+                        if (name.empty()) {
+                            name = prefix + "G" + std::to_string(graphic_styles.size() + 1);
+                            graphic_styles.emplace_back(clip, name);
+                        }
+                        style = " draw:style-name=\"" + name + "\"";
+                    }
                 out += fmt::format(
-                    R"(<draw:frame draw:name="{}Image{}" text:anchor-type="as-char" svg:width="{}" svg:height="{}" draw:z-index="0">)",
-                    prefix, n, pt(img->width), pt(img->height));
+                    R"(<draw:frame draw:name="{}Image{}"{} text:anchor-type="as-char" svg:width="{}" svg:height="{}" draw:z-index="0">)",
+                    prefix, n, style, pt(img->width), pt(img->height));
                 out += "<draw:image xlink:href=\"" + path +
                        R"(" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/>)";
                 if (!img->alt.empty()) out += "<svg:desc>" + x(img->alt) + "</svg:desc>";
@@ -906,6 +926,9 @@ std::string automatic_styles(const Writer& w) {
     for (const auto& [props, name] : w.text_styles)
         out += "<style:style style:name=\"" + name + "\" style:family=\"text\"><style:text-properties" + props +
                "/></style:style>";
+    for (const auto& [clip, name] : w.graphic_styles)
+        out += "<style:style style:name=\"" + name +
+               "\" style:family=\"graphic\"><style:graphic-properties fo:clip=\"" + clip + "\"/></style:style>";
     for (const auto& st : w.para_styles) {
         out += "<style:style style:name=\"" + st.name + "\" style:family=\"paragraph\" style:parent-style-name=\"" +
                st.parent + "\"" + st.attrs + ">";

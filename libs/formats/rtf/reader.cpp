@@ -730,6 +730,7 @@ private:
     int pict_kind_ = 0;  // 0 none, 1 PNG, 2 JPEG, 3 enhanced metafile, 4 Windows metafile
     std::optional<float> pict_width_, pict_height_;
     float pict_scale_x_ = 0, pict_scale_y_ = 0;
+    std::array<float, 4> pict_crop_{};  // points cut at left, top, right, bottom (\piccropl, …)
     std::optional<std::uint8_t> hex_nibble_;
 
     // What is passed over, by kind; the open \footnote group (its depth, and whether \ftnalt made
@@ -1194,6 +1195,11 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
             pict_scale_x_ = static_cast<float>(std::clamp<std::int32_t>(param, 1, 1000));
         else if (name == "picscaley")
             pict_scale_y_ = static_cast<float>(std::clamp<std::int32_t>(param, 1, 1000));
+        else if (name == "piccropl" || name == "piccropt" || name == "piccropr" || name == "piccropb")
+            pict_crop_[name == "piccropl"   ? 0
+                       : name == "piccropt" ? 1
+                       : name == "piccropr" ? 2
+                                            : 3] = static_cast<float>(std::clamp<std::int32_t>(param, 0, 31680)) / 20;
         break;
     case Dest::Skip:
         break;
@@ -1236,6 +1242,7 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         pict_width_.reset();
         pict_height_.reset();
         pict_scale_x_ = pict_scale_y_ = 0;
+        pict_crop_ = {};
         hex_nibble_.reset();
         return set(Dest::Picture);
     }
@@ -2349,6 +2356,16 @@ void Reader::end_picture() {
     if (!img) {
         left_out_.leave_out(doc::LeftOut::picture);
         return;
+    }
+    // The crop words cut from the goal size (or, without one, the picture's own size) what is not
+    // shown; the scaling applies to what is left.
+    if (pict_crop_ != std::array<float, 4>{}) {
+        const float whole_w = pict_width_ ? *pict_width_ : img->width;
+        const float whole_h = pict_height_ ? *pict_height_ : img->height;
+        img->crop = model::kept_crop(
+            {pict_crop_[0] / whole_w, pict_crop_[1] / whole_h, pict_crop_[2] / whole_w, pict_crop_[3] / whole_h});
+        img->width *= 1 - img->crop[0] - img->crop[2];
+        img->height *= 1 - img->crop[1] - img->crop[3];
     }
     out_.para.inlines.emplace_back(std::move(*img));
     out_.para_has_text = true;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -512,6 +513,24 @@ private:
         }
     }
 
+    // The whole picture's size in points, of which the crop leaves the size the document shows.
+    static std::pair<double, double> whole_size(const model::Img& img, const std::array<float, 4>& crop) {
+        return {img.width / (1.0 - crop[0] - crop[2]), img.height / (1.0 - crop[1] - crop[3])};
+    }
+
+    // The goal size of a picture, the whole picture's, and the crop words that cut from it what
+    // the document does not show, in twips.
+    static std::string size_words(const model::Img& img) {
+        const std::array<float, 4> crop = model::kept_crop(img.crop);
+        const auto [w, h] = whole_size(img, crop);
+        std::string out = "\\picwgoal" + std::to_string(twips(w)) + "\\pichgoal" + std::to_string(twips(h));
+        if (crop != std::array<float, 4>{})
+            out += "\\piccropl" + std::to_string(twips(crop[0] * w)) + "\\piccropt" +
+                   std::to_string(twips(crop[1] * h)) + "\\piccropr" + std::to_string(twips(crop[2] * w)) +
+                   "\\piccropb" + std::to_string(twips(crop[3] * h));
+        return out;
+    }
+
     // An enhanced or Windows metafile as it is: RTF carries both. A Windows metafile goes without
     // its placeable header (RTF gives the size itself), scaled to the picture's size; the sizes of
     // a metafile are in hundredths of a millimetre.
@@ -526,9 +545,9 @@ private:
         auto himetric = [](float pt) {
             return std::to_string(std::lround(std::clamp(std::isfinite(pt) ? pt : 72.0f, 1.0f, 22000.0f) * 2540 / 72));
         };
-        out += "{\\pict" + std::string(emf ? "\\emfblip" : "\\wmetafile8") + "\\picw" + himetric(img.width) + "\\pich" +
-               himetric(img.height) + "\\picwgoal" + std::to_string(twips(img.width)) + "\\pichgoal" +
-               std::to_string(twips(img.height)) + "\n";
+        const auto [w, h] = whole_size(img, model::kept_crop(img.crop));
+        out += "{\\pict" + std::string(emf ? "\\emfblip" : "\\wmetafile8") + "\\picw" +
+               himetric(static_cast<float>(w)) + "\\pich" + himetric(static_cast<float>(h)) + size_words(img) + "\n";
         hex_lines(b.data() + (emf ? 0 : skip), b.size() - (emf ? 0 : skip), out);
         out += "}";
     }
@@ -558,8 +577,7 @@ private:
             w = info->width;
             h = info->height;
         }
-        out += "{\\pict" + blip + "\\picw" + std::to_string(w) + "\\pich" + std::to_string(h) + "\\picwgoal" +
-               std::to_string(twips(img.width)) + "\\pichgoal" + std::to_string(twips(img.height)) + "\n";
+        out += "{\\pict" + blip + "\\picw" + std::to_string(w) + "\\pich" + std::to_string(h) + size_words(img) + "\n";
         static constexpr char hex[] = "0123456789abcdef";
         for (std::size_t i = 0; i < bytes->size(); ++i) {
             out += hex[(*bytes)[i] >> 4];

@@ -150,6 +150,48 @@ TEST(RtfWrite, PicturesThatCannotBeDecodedAreLeftOut) {
     EXPECT_EQ(export_(d).find("\\pict"), std::string::npos);
 }
 
+// A cropped picture keeps its crop in RTF: the goal size is the whole picture's and the crop words
+// cut from it what the document does not show, so that reading the file back (here, or in another
+// program) shows the same part of the picture at the same size, not the whole picture squeezed
+// into the cropped size.
+TEST(RtfWrite, CroppedPicturesKeepTheirCropThroughTheReader) {
+    const std::vector<std::uint8_t> rgba(4 * 4 * 2, 200);
+    const picture::PngResult png = picture::encode_png(4, 2, rgba);
+    ASSERT_TRUE(png.error.empty());
+    struct Case {
+        std::array<float, 4> crop;
+        const char* words;  // what follows \pich2 in the file
+    };
+    const Case cases[] = {
+        {{0, 0, 0, 0}, "\\picwgoal1600\\pichgoal600\n"},
+        {{0.2f, 0, 0.2f, 0}, "\\picwgoal2667\\pichgoal600\\piccropl533\\piccropt0\\piccropr533\\piccropb0\n"},
+        {{0, 0.25f, 0.1f, 0.25f}, "\\picwgoal1778\\pichgoal1200\\piccropl0\\piccropt300\\piccropr178\\piccropb300\n"},
+    };
+    for (const Case& c : cases) {
+        doc::Document d;
+        auto p = doc::para::Paragraph::with_text("", {});
+        doc::para::obj::Image image;
+        image.media = d.add_media(png.bytes, "png");
+        image.w = 80;
+        image.h = 30;
+        image.crop = c.crop;
+        ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(image), {}));
+        d.body = doc::Blocks({doc::para_block(std::move(p))});
+        const std::string rtf = export_(d);
+        EXPECT_NE(rtf.find(std::string("{\\pict\\pngblip\\picw4\\pich2") + c.words), std::string::npos) << rtf;
+
+        auto back = import(rtf);
+        ASSERT_TRUE(back);
+        const auto& para = *back->body[0]->para();
+        ASSERT_EQ(para.objects.size(), 1u);
+        const auto* read = para.objects[0].as<doc::para::obj::Image>();
+        ASSERT_TRUE(read);
+        EXPECT_NEAR(read->w, 80, 0.1);
+        EXPECT_NEAR(read->h, 30, 0.1);
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(read->crop[i], c.crop[i], 0.001) << i;
+    }
+}
+
 // A one-cell table holding `inside`.
 doc::SharedBlock table_of(std::vector<doc::SharedBlock> inside, bool header = false) {
     doc::table::Table t(1, 1, 100);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 
+#include <SDL_scancode.h>
 #include <fmt/format.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -22,6 +23,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
+#include "interface/input.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
@@ -164,24 +166,78 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     }
 }
 
+namespace {
+
+// Opens the pop-up of the control whose drop-down button was drawn last: a date's month, a list
+// with its shown entry highlighted.
+void open_popup(ZuvaApp& app) {
+    canvas::CanvasState& cs = app.canvas;
+    const doc::Pos at = cs.control_dropdown->second;
+    const Date today = today_utc();
+    canvas::ControlPopup popup{at, cs.control_dropdown->first, today.year, today.month};
+    if (const auto control = app.session->doc.control_at(at)) {
+        const auto& kind = control->control.kind;
+        if (kind == ControlKind::date) {
+            if (const auto d = engine::cmd::controls::parse_date(kind.fullDate)) {
+                popup.year = d->year;
+                popup.month = d->month;
+            }
+        } else {
+            const std::string shown = app.session->doc.control_text(*control);
+            for (std::size_t i = 0; i < kind.items.size(); ++i)
+                if (engine::cmd::controls::shown_text(kind.items[i]) == shown) popup.highlight = i;
+        }
+    }
+    cs.control_popup = popup;
+}
+
+}  // namespace
+
+bool key(ZuvaApp& app, int scancode, const Mods& mods) {
+    canvas::CanvasState& cs = app.canvas;
+    const bool bare = !mods.alt && !mods.ctrl && !mods.shift && !mods.command;
+    if (!cs.control_popup) {
+        if (scancode != SDL_SCANCODE_DOWN || !mods.alt || mods.ctrl || mods.shift || mods.command ||
+            !cs.control_dropdown)
+            return false;
+        open_popup(app);
+        if (app.host) app.host->request_repaint();
+        return true;
+    }
+    if (!bare) return false;
+    if (scancode == SDL_SCANCODE_ESCAPE) {
+        cs.control_popup.reset();
+    } else if (const auto control = app.session->doc.control_at(cs.control_popup->at);
+               control &&
+               (control->control.kind == ControlKind::comboBox || control->control.kind == ControlKind::dropDown)) {
+        const std::size_t n = control->control.kind.items.size();
+        std::size_t& h = cs.control_popup->highlight;
+        if (scancode == SDL_SCANCODE_DOWN) {
+            if (h + 1 < n) ++h;
+        } else if (scancode == SDL_SCANCODE_UP) {
+            if (h > 0) --h;
+        } else if (scancode == SDL_SCANCODE_RETURN || scancode == SDL_SCANCODE_KP_ENTER) {
+            const Json at = engine::cmd::pos_json(cs.control_popup->at);
+            cs.control_popup.reset();
+            if (h < n) (void)app.run("developer.chooseItem", Json{{"at", at}, {"index", h}});
+        } else {
+            return false;
+        }
+    } else {
+        return false;
+    }
+    if (app.host) app.host->request_repaint();
+    return true;
+}
+
 void clicks(ZuvaApp& app, bool clicked, float x, float y) {
     canvas::CanvasState& cs = app.canvas;
     if (!clicked || !std::isfinite(x) || !std::isfinite(y)) return;
     if (cs.control_dropdown && cs.control_dropdown->first.contains(x, y)) {
-        if (cs.control_popup) {
+        if (cs.control_popup)
             cs.control_popup.reset();
-        } else {
-            const doc::Pos at = cs.control_dropdown->second;
-            const Date today = today_utc();
-            canvas::ControlPopup popup{at, cs.control_dropdown->first, today.year, today.month};
-            if (const auto control = app.session->doc.control_at(at);
-                control && control->control.kind == ControlKind::date)
-                if (const auto d = engine::cmd::controls::parse_date(control->control.kind.fullDate)) {
-                    popup.year = d->year;
-                    popup.month = d->month;
-                }
-            cs.control_popup = popup;
-        }
+        else
+            open_popup(app);
         if (app.host) app.host->request_repaint();
         return;
     }
@@ -239,7 +295,8 @@ void popup(ZuvaApp& app) {
             if (ImGui::BeginChild("##entries", v(std::max(180.0f, ImGui::GetContentRegionAvail().x), h))) {
                 for (std::size_t i = 0; i < kind.items.size(); ++i) {
                     ImGui::PushID(static_cast<int>(i));
-                    if (widgets::selectable(engine::cmd::controls::shown_text(kind.items[i]).c_str())) {
+                    if (widgets::selectable(engine::cmd::controls::shown_text(kind.items[i]).c_str(),
+                                            i == cs.control_popup->highlight)) {
                         (void)app.run("developer.chooseItem", Json{{"at", at}, {"index", i}});
                         done = true;
                     }

@@ -15,6 +15,7 @@
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/content_controls.hpp"
 #include "interface/canvas/ink.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/dialogs/prompts.hpp"
@@ -307,6 +308,8 @@ void key_press(ZuvaApp& app, const InputEvent& e) {
         if (back && s.selection.focus.story.is_body()) s.selection = *back;
         return;
     }
+    // Alt+Down opens a list or date control's pop-up; its keys go to it while it is open.
+    if (content_controls::key(app, e.key, e.mods)) return;
     // Arrows nudge a selected object and Enter enters a text box, when they apply.
     if (objects::key(app, e.key, e.mods)) return;
     if (leave_full_screen(app, e.key, e.mods, true)) return;

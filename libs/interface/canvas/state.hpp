@@ -105,6 +105,7 @@ struct ControlPopup {
     doc::Pos at;
     ScreenRect anchor;
     int32_t year = 1970, month = 1;
+    std::size_t highlight = 0;  // the list entry the keys move over and Enter chooses
 };
 
 struct CanvasState {

@@ -110,6 +110,7 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
         {"customProperty", "{count} custom document property", "{count} custom document properties"},
     };
     if (kind == "password") return i18n::t("The password: anyone can open this file");
+    if (kind == "protection") return i18n::t("The editing restriction: anyone can change this file");
     if (kind == "category") return i18n::t("The document's category");
     for (const Forms& f : kForms)
         if (f.kind == kind) return i18n::plural(f.one, f.other, count);

@@ -264,6 +264,25 @@ TEST(FileDialogs, SaveAsACopyThatLeavesSomethingOutSaysSoAndLeavesTheOwnFileToTh
     EXPECT_FALSE(s.app.autosave_blocked());
 }
 
+// A copy of a protected document in a format that keeps no editing restriction says that anyone
+// can change it.
+TEST(FileDialogs, SaveAsACopyNamesTheEditingRestrictionItDoesNotKeep) {
+    quirewell::testing::TempFolder folder("qw_dialogs_");
+    Shell s;
+    ASSERT_TRUE(s.app.execute("document.setText", Json{{"text", "Fixed words."}}));
+    ASSERT_TRUE(s.app.execute("review.restrict", Json{{"mode", "readOnly"}}));
+    s.app.export_told.reset();
+    s.app.notice.reset();
+    ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
+    s.answer(std::optional<std::string>((folder / "copy.rtf").string()));
+    auto done = s.app.poll_file_dialog();
+    ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
+    ASSERT_TRUE(s.app.notice);
+    EXPECT_NE(s.app.notice->message.find("\u2022 The editing restriction: anyone can change this file"),
+              std::string::npos)
+        << s.app.notice->message;
+}
+
 // A copy in a format that writes the text as if its tracked changes were accepted says so, and a
 // copy of a document with a password says when anyone can open it.
 TEST(FileDialogs, SaveAsACopyNamesItsTrackedChangesAndAnUnencryptedPassword) {

@@ -129,7 +129,10 @@ std::expected<void, CmdError> remove_exceptions(Session& s, bool all) {
     return {};
 }
 
-std::optional<std::pair<doc::Pos, doc::Pos>> next_region(const Session& s, const doc::Pos& from) {
+namespace {
+
+// The regions the user may edit, in the order the search for the next one walks them.
+std::vector<Region> editable_regions(const Session& s) {
     std::vector<Region> regions;
     const doc::Settings& set = s.doc.settings;
     if (set.protection && *set.protection == "forms") {
@@ -140,10 +143,25 @@ std::optional<std::pair<doc::Pos, doc::Pos>> next_region(const Session& s, const
     } else {
         for (const auto& r : own_ranges(s)) regions.emplace_back(r.start, r.end);
     }
+    return regions;
+}
+
+}  // namespace
+
+std::optional<std::pair<doc::Pos, doc::Pos>> next_region(const Session& s, const doc::Pos& from) {
+    const std::vector<Region> regions = editable_regions(s);
     if (regions.empty()) return std::nullopt;
     for (const auto& r : regions)
         if (r.first > from) return r;
     return regions.front();
+}
+
+std::optional<std::pair<doc::Pos, doc::Pos>> previous_region(const Session& s, const doc::Pos& from) {
+    const std::vector<Region> regions = editable_regions(s);
+    if (regions.empty()) return std::nullopt;
+    for (auto it = regions.rbegin(); it != regions.rend(); ++it)
+        if (it->second < from) return *it;
+    return regions.back();
 }
 
 CmdResult restrict(Session& s, const Json& args) {

@@ -24,5 +24,7 @@ CmdResult stop_protection(Session& s, std::string_view password);
 std::expected<void, CmdError> remove_exceptions(Session& s, bool all);
 // The first editable region that starts after `from`, else the first one; none without regions.
 std::optional<std::pair<doc::Pos, doc::Pos>> next_region(const Session& s, const doc::Pos& from);
+// The last editable region that ends before `from`, else the last one; none without regions.
+std::optional<std::pair<doc::Pos, doc::Pos>> previous_region(const Session& s, const doc::Pos& from);
 
 }  // namespace quirewell::engine::cmd::protect

@@ -7,6 +7,7 @@
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
 #include "engine/cmd/controls/guard.hpp"
+#include "engine/cmd/controls/values.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
 #include "engine/cmd/text_edit.hpp"
@@ -150,6 +151,19 @@ CmdResult insert(Session& s, const Json& args) {
     const auto raw = args.find("raw");
     const bool autoformat = !(raw != args.end() && raw->is_boolean() && raw->get<bool>());
     const AutoCorrectPrefs& ac = s.prefs.autocorrect;
+
+    // A space typed on a check box ticks or clears it, as a click on the box does, and the
+    // selection stays where it was: a form filled in from the keyboard (Tab from field to field)
+    // can tick its boxes.
+    if (typed == " ")
+        if (auto box = controls::target(s, Json::object());
+            box && box->control.kind == doc::control::ControlKind::checkBox) {
+            const Selection kept = s.selection;
+            QW_TRY(controls::toggle_check_box(s, Json::object()));
+            s.selection = kept;
+            s.clamp_selection();
+            return sel_result(s);
+        }
 
     const bool had_range = !s.selection.is_caret();
     if (!had_range && s.prefs.overtype && !is_para_break(typed)) select_overtype(s, typed);
