@@ -64,6 +64,8 @@ TEST(StoryRecords, PartFailuresNameWhatIsWrong) {
          "unknown variant `Header`, expected one of `header`, `footer`, `footnote`, `endnote`, `comment`, `textBox`"},
         {R"({"kind": "header", "kind": "footer", "blocks": []})", "duplicate field `kind`"},
         {R"(["textBox"])", "invalid length 1, expected struct Part with 3 elements"},
+        {R"([])", "invalid length 0, expected struct Part with 3 elements"},
+        {R"(["header", [], {}, 5])", "trailing characters"},
         {R"("header")", R"(invalid type: string "header", expected struct Part)"},
         {R"({"kind": "header", "blocks": {}})", "invalid type: map, expected a sequence"},
         {R"({"kind": "header", "blocks": [], "body": null})", "invalid type: null, expected struct TextBody"},
