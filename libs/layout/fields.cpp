@@ -2,8 +2,11 @@
 
 #include "base/ascii.hpp"
 #include "base/siphash.hpp"
+#include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/paragraph.hpp"
+
+#include <unicode/uchar.h>
 
 #include <cctype>
 #include <optional>
@@ -12,29 +15,23 @@
 namespace quirewell::layout {
 namespace {
 
-std::vector<std::string_view> words_of(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-    while (i < s.size()) {
-        while (i < s.size() && blank(s[i])) ++i;
-        std::size_t j = i;
-        while (j < s.size() && !blank(s[j])) ++j;
-        if (j > i) out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
+std::vector<std::string_view> words_of(std::string_view s) { return base::white_space_words(s); }
+
+// Whether the character at the start of `s` is a letter or a digit (Unicode alphabetic or numeric).
+bool alphanumeric_at(std::string_view s) {
+    const auto d = base::utf8::decode(s, 0);
+    const auto c = static_cast<UChar32>(d.cp);
+    return u_isUAlphabetic(c) || u_getIntPropertyValue(c, UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
 }  // namespace
 
 std::string field_name(std::string_view instr) {
-    std::string_view s = base::trim_white_space(instr);
-    while (!s.empty() && s.front() == '=') s.remove_prefix(1);
-    s = base::trim_white_space(s);
-    std::size_t n = 0;
-    while (n < s.size() && s[n] != ' ' && s[n] != '\t' && s[n] != '\r' && s[n] != '\n') ++n;
-    return base::ascii_upper(s.substr(0, n));
+    const auto words = words_of(instr);
+    if (words.empty()) return {};
+    std::string_view w = words.front();
+    while (!w.empty() && w.front() == '=') w.remove_prefix(1);
+    return base::ascii_upper(w);
 }
 
 std::string field_code_text(std::string_view instr) { return "{ " + std::string(base::trim_white_space(instr)) + " }"; }
@@ -59,6 +56,7 @@ std::optional<NumFormat> format_switch(std::string_view instr) {
         if (lower == "chinesenum1") return NumFormat(NumFormat::chineseCountingThousand);
         if (lower == "chinesenum2") return NumFormat(NumFormat::chineseLegalSimplified);
         if (lower == "chinesenum3") return NumFormat(NumFormat::ideographDigital);
+        ++i;  // an unknown candidate is passed over, never read as a switch itself
     }
     return std::nullopt;
 }
@@ -83,8 +81,7 @@ std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_v
         for (std::size_t at = instr.find('\\'); at != std::string_view::npos; at = instr.find('\\', at + 1)) {
             std::string_view piece = instr.substr(at + 1);
             if (!piece.empty() && (piece[0] == 'p' || piece[0] == 'P') &&
-                (piece.size() == 1 || !std::isalnum(static_cast<unsigned char>(piece[1]))) &&
-                (piece.size() == 1 || static_cast<unsigned char>(piece[1]) < 0x80))
+                (piece.size() == 1 || !alphanumeric_at(piece.substr(1))))
                 return {std::string(result), false};
         }
         auto it = ctx.bookmarks.find(std::string(mark));

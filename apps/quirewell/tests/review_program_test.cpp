@@ -90,6 +90,81 @@ TEST(ReviewProgram, AccessibilityPaneListsFindingsAndGoesToThem) {
     EXPECT_EQ(ui["canvasRect"][2], canvas_width);
 }
 
+// The tops of the section headings drawn in the accessibility pane, found down a column of the
+// pane by their fill.
+std::vector<int> heading_tops(const Picture& pic, int x, int top, int bottom) {
+    std::vector<int> out;
+    bool in = false;
+    for (int y = top; y < bottom; ++y) {
+        const bool fill = pic.at(x, y) == 0xDDE3F8u;
+        if (fill && !in) out.push_back(y);
+        in = fill;
+    }
+    return out;
+}
+
+// The findings are grouped by severity, errors, warnings then tips, each under its own heading;
+// a collapsed section stays collapsed while the findings change, and the others stay open.
+TEST(ReviewProgram, AccessibilitySectionsKeepTheirOwnOpenOrClosedState) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("review-a11y-groups");
+    // A level-3 heading after a level-1 one is a warning; the empty lines and the missing title
+    // are two tips.
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Top\nDeep\n\n\n\nEnd"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(run(p, "para.style", {{"style", "Heading1"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(run(p, "para.style", {{"style", "Heading3"}})["ok"], true);
+    const Json issues = run(p, "file.accessibility")["result"]["issues"];
+    ASSERT_EQ(issues.size(), 3u) << issues.dump();
+    ASSERT_EQ(run(p, "view.accessibilityPane", {{"value", true}})["ok"], true);
+    frames(p);
+    const Json rect = inspect(p)["panes"][0]["rect"];
+    const int top = rect[1].get<int>(), bottom = top + rect[3].get<int>();
+    const int x = 1300;
+    auto tops = [&](const char* name) {
+        p.call("ui.move", {{"x", 700}, {"y", 600}});
+        frames(p);
+        auto pic = shots.take(p, name);
+        EXPECT_TRUE(pic);
+        return pic ? heading_tops(*pic, x, top, bottom) : std::vector<int>{};
+    };
+    // Open: the warning's row lies between the two headings.
+    const std::vector<int> open = tops("open");
+    ASSERT_EQ(open.size(), 2u) << "Warnings and Tips, no Errors section";
+    const int open_gap = open[1] - open[0];
+    EXPECT_GT(open_gap, 40);
+
+    // Collapsing the warnings brings the tips' heading up under it.
+    p.call("ui.click", {{"x", x}, {"y", open[0] + 8}});
+    const std::vector<int> closed = tops("closed");
+    ASSERT_EQ(closed.size(), 2u);
+    EXPECT_EQ(closed[0], open[0]);
+    EXPECT_LT(closed[1] - closed[0], 30) << "nothing listed under the collapsed heading";
+
+    // Giving the document a title leaves one tip: the warnings stay collapsed, the tips open.
+    ASSERT_EQ(run(p, "file.properties", {{"title", "Report"}})["ok"], true);
+    ASSERT_EQ(run(p, "file.accessibility")["result"]["issues"].size(), 2u);
+    const std::vector<int> changed = tops("changed");
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed, closed);
+    auto pic = shots.take(p, "changed-ink");
+    ASSERT_TRUE(pic);
+    int ink = 0;
+    for (int y = changed[1] + 20; y < changed[1] + 45; ++y)
+        for (int px = 1175; px < 1420; ++px) ink += pic->ink(px, y);
+    EXPECT_GT(ink, 50) << "the remaining tip is listed under its open heading";
+
+    // Opening the warnings again lists the warning once more.
+    p.call("ui.click", {{"x", x}, {"y", changed[0] + 8}});
+    const std::vector<int> reopened = tops("reopened");
+    ASSERT_EQ(reopened.size(), 2u);
+    EXPECT_EQ(reopened[1] - reopened[0], open_gap);
+    shots.keep("a11y-groups-", {"open", "closed", "changed", "reopened"});
+}
+
 // One word count in the program: what opening bug65649 reports is what the word count and the
 // file's information say, with its footnotes while the include choice is on and without them
 // once it is off; the status bar draws its word item from the same total.

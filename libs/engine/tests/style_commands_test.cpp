@@ -94,6 +94,45 @@ TEST_F(StyleCommands, PromoteAndDemoteCopyMissingHeadingStyles) {
     EXPECT_EQ(para(2).props->numbering->level, 8);
 }
 
+// The heading commands apply only styles the document has; promotion and demotion stop at the
+// first and last heading levels, and a list paragraph moves its list level, not its style.
+TEST_F(StyleCommands, HeadingLevelsStopAtTheirEnds) {
+    load("head");
+    s.doc.styles.remove("Heading1");
+    EXPECT_EQ(fails("para.heading1"), "bad parameters: no style `Heading1`");
+    EXPECT_FALSE(s.doc.styles.get("Heading1")) << "only promotion adds missing heading styles";
+
+    struct Case {
+        const char* style;
+        std::optional<doc::props::NumRef> list;
+        const char* command;
+        const char* style_after;
+        int list_level_after;
+    };
+    const Case cases[] = {
+        {"Heading9", std::nullopt, "para.demote", "Heading9", -1},
+        {"Heading8", std::nullopt, "para.demote", "Heading9", -1},
+        {"Heading2", std::nullopt, "para.promote", "Heading1", -1},
+        {nullptr, doc::props::NumRef{3, 0}, "para.promote", nullptr, 0},
+        {nullptr, doc::props::NumRef{3, 0}, "para.demote", nullptr, 1},
+        {"Heading2", doc::props::NumRef{3, 4}, "para.promote", "Heading2", 3},
+    };
+    for (const Case& c : cases) {
+        load("text");
+        auto& props = edit_para(0).props.mut();
+        if (c.style) props.style = c.style;
+        props.numbering = c.list;
+        run(c.command);
+        const auto& after = para().props;
+        EXPECT_EQ(after->style, c.style_after ? std::optional<std::string>(c.style_after) : std::nullopt)
+            << c.command << " " << (c.style ? c.style : "body");
+        if (c.list_level_after >= 0) {
+            ASSERT_TRUE(after->numbering);
+            EXPECT_EQ(after->numbering->level, c.list_level_after) << c.command;
+        }
+    }
+}
+
 TEST_F(StyleCommands, CreateAndModify) {
     load("text");
     edit_para(0).props.mut().spaceAfter = 20.0f;

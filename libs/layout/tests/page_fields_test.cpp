@@ -45,6 +45,14 @@ TEST(PageFields, TextOnAPage) {
         {"TITLE", "kept", "kept", false},
         {"STYLEREF Heading", "old", "old", false},
         {"DATE", "today", "today", false},
+        // Words end at any Unicode white space, a no-break or ideographic space too.
+        {"PAGE\u00A0\\*\u3000arabic", "", "4", true},
+        {"NUMPAGES \\* \\* Roman", "", "12", true},
+        {"PAGEREF\u2003here", "9", "E", true},
+        {"PAGEREF here \\p\u2014", "9", "9", false},
+        {"PAGEREF here \\p\u00E9", "9", "E", true},
+        {"= PAGE", "7", "7", false},
+        {"==page", "", "iv", true},
     };
     for (const auto& c : cases) {
         auto [text, dep] = field_text_on(c.instr, c.stored, ctx, 4);
@@ -61,6 +69,17 @@ TEST(PageFields, TextOnAPage) {
     EXPECT_EQ(heading, "Heading text");
     EXPECT_TRUE(dep);
     EXPECT_EQ(field_code_text(""), "{  }");
+    // The name is the first word without its leading equals signs, in capitals.
+    const std::pair<const char*, const char*> names[] = {
+        {"  page \\* arabic", "PAGE"},
+        {"=", ""},
+        {"= PAGE", ""},
+        {"=2+3", "2+3"},
+        {"", ""},
+        {"\u3000numPages\u00A0", "NUMPAGES"},
+        {"st\u00E9p 1", "ST\u00E9P"},
+    };
+    for (const auto& [code, name] : names) EXPECT_EQ(field_name(code), name) << code;
     EXPECT_EQ(note_mark(ctx, 99, NumFormat::lowerLetter), "a");
 }
 
