@@ -12,6 +12,7 @@ entries, the status bar's view choices, the File view's entries and Options page
 pane. Exit status 0 when all holds, 77 when the machinery is missing, 1 on a failure."""
 import json
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -462,6 +463,32 @@ def main():
         check(c.call("view.navigationPane", {"value": False}).get("ok"), "the Navigation pane closes")
         c.frames()
         until("the Navigation panel gone", 20, lambda: child_of(app, pyatspi.ROLE_PANEL, "Navigation") is None)
+        # A bulleted list from another program whose bullet is a symbol font's private-use character:
+        # a list of list items, each led by a marker that reads as the bullet "\u2022".
+        listed = os.path.join(profile, "bullets.docx")
+        shutil.copyfile(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testdata",
+                                     "docx", "test_various.docx"), listed)
+        check(c.call("file.open", {"path": listed}).get("ok"), "a document with a symbol-font bullet list opens")
+        c.frames()
+
+        def bullet_items():
+            d = document()
+            if d is None:
+                return None
+            for k in kids(d):
+                if k is not None and k.getRole() == pyatspi.ROLE_LIST:
+                    items = [i for i in kids(k) if i is not None and i.getRole() == pyatspi.ROLE_LIST_ITEM]
+                    if items and "Bullet 1" in items[0].queryText().getText(0, -1):
+                        return items
+            return None
+
+        items = until("the bulleted list", 30, bullet_items)
+        check(len(items) == 3, f"three list items: {len(items)}")
+        for item in items:
+            marker = item.getChildAtIndex(0)
+            check(marker is not None and marker.getRole() == pyatspi.ROLE_STATIC, "a list item begins with its marker")
+            shown = marker.queryText().getText(0, -1)
+            check(shown.strip() == "\u2022", f"the marker reads as a bullet, not a private-use character: {shown!r}")
         # The Outlining tab's level boxes go by their names.
         check(c.call("view.outline").get("ok"), "the outline view opens")
         c.frames()

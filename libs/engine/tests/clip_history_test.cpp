@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/model/table.hpp"
 #include "engine/cmd/edit/adopt.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
 #include "engine/cmd/edit/markup_text.hpp"
@@ -341,6 +342,63 @@ TEST_F(Clips, AdoptWidthLimitAndFirstLists) {
     EXPECT_FLOAT_EQ(f.blocks[0].para()->objects[2].as<doc::para::obj::Image>()->w, 36);
     EXPECT_EQ(f.blocks[0].para()->props->numbering->num, 1u);
     EXPECT_EQ(s.doc.numbering.abstracts.at(0).id, 0u);
+}
+
+// Revision marks and list references inside tables, a table nested in a cell included, move
+// behind the destination's revisions and lists like those of the body's paragraphs.
+TEST_F(Clips, AdoptRemapsTheRecordsOfTablesAndOfTheParagraphsInTheirCells) {
+    load("x");
+    s.doc.revisions.resize(3);
+    doc::Document foreign = doc::Document::from_text("after");
+    foreign.revisions.resize(2);
+    const auto num =
+        foreign.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::bullet}), {});
+    ASSERT_TRUE(num);
+
+    doc::table::Table inner(1, 1, 100);
+    inner.props.fmtChange.get_or_insert().rev = 1;          // → 4
+    inner.rows[0].props.fmtChange.get_or_insert().rev = 2;  // outside the source's two: goes
+    doc::para::Paragraph& deep = *doc::unshare(inner.rows[0].cells[0].blocks[0]).para();
+    ASSERT_TRUE(deep.insert_text(0, "deep", {}));
+    deep.runs.front().props.mut().ins = 0;  // → 3
+    deep.props.mut().numbering = doc::props::NumRef{*num, 0};
+    deep.props.mut().fmtChange.get_or_insert().rev = 1;  // → 4
+    deep.props.mut().numChange.get_or_insert().rev = 9;  // goes
+
+    doc::table::Table outer(1, 2, 200);
+    outer.rows[0].cells[0].props.fmtChange.get_or_insert().rev = 0;  // → 3
+    outer.rows[0].cells[1].props.fmtChange.get_or_insert().rev = 5;  // goes
+    outer.rows[0].cells[1].blocks.push_back(doc::SharedBlock(doc::Block(std::move(inner))));
+    foreign.body.insert(foreign.body.begin(), doc::SharedBlock(doc::Block(std::move(outer))));
+
+    const uint32_t before_lists = [&] {
+        uint32_t largest = 0;
+        for (const auto& n : s.doc.numbering.nums) largest = std::max(largest, n.id);
+        return largest;
+    }();
+    doc::edit::Fragment f = cmd::paste::adopt(s, std::move(foreign));
+    ASSERT_EQ(f.blocks.size(), 2u);
+    const auto* t = f.blocks[0].table();
+    ASSERT_TRUE(t);
+    EXPECT_FALSE(t->props.fmtChange);
+    ASSERT_TRUE(t->rows[0].cells[0].props.fmtChange);
+    EXPECT_EQ(t->rows[0].cells[0].props.fmtChange->rev, 3u);
+    EXPECT_FALSE(t->rows[0].cells[1].props.fmtChange);
+    ASSERT_EQ(t->rows[0].cells[1].blocks.size(), 2u);
+    const auto* nested = t->rows[0].cells[1].blocks[1]->table();
+    ASSERT_TRUE(nested);
+    ASSERT_TRUE(nested->props.fmtChange);
+    EXPECT_EQ(nested->props.fmtChange->rev, 4u);
+    EXPECT_FALSE(nested->rows[0].props.fmtChange);
+    const auto* p = nested->rows[0].cells[0].blocks[0]->para();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->props_at(0).ins, 3u);
+    ASSERT_TRUE(p->props->numbering);
+    EXPECT_EQ(p->props->numbering->num, before_lists + 1) << "after the destination's lists, or 1";
+    ASSERT_TRUE(p->props->fmtChange);
+    EXPECT_EQ(p->props->fmtChange->rev, 4u);
+    EXPECT_FALSE(p->props->numChange);
+    EXPECT_EQ(s.doc.revisions.size(), 5u);
 }
 
 TEST_F(Clips, PasteMergeTakesTheDestinationFormatting) {

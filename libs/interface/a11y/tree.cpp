@@ -9,11 +9,13 @@
 #include <unicode/uchar.h>
 
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/model/table.hpp"
+#include "interface/widgets/text_filters.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
 
@@ -38,21 +40,6 @@ bool word_char(char32_t c) {
         return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
     }
     return false;
-}
-
-// A private-use character (a symbol font's bullet) in a list label shows as "•".
-std::string marker_text(std::string_view label) {
-    std::string out;
-    for (std::size_t i = 0; i < label.size();) {
-        const auto d = base::utf8::decode(label, i);
-        const std::size_t len = std::max<std::size_t>(d.len, 1);
-        if (d.cp >= 0xE000 && d.cp <= 0xF8FF)
-            out += "\u2022";
-        else
-            out.append(label.substr(i, len));
-        i += len;
-    }
-    return out;
 }
 
 bool blank(std::string_view s) {
@@ -257,10 +244,10 @@ private:
                 parent = list;
             }
             if (!add(para, parent, std::move(node))) return;
-            if (pl.label && !blank(pl.label->text)) {
+            if (pl.label && !base::is_blank(pl.label->text)) {
                 Node marker;
                 marker.role = Role::list_marker;
-                marker.value = marker_text(pl.label->text);
+                marker.value = clean_marker_text(pl.label->text);
                 add(combine(para, "marker"), para, std::move(marker));
             }
         }

@@ -16,6 +16,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "interface/widgets/text_filters.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialogs_refs {
@@ -170,20 +171,7 @@ Json caption_json(const CaptionForm& f) {
 }
 
 std::string label_candidate(std::string_view typed) {
-    std::string kept;
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < typed.size() && chars < 40;) {
-        const base::utf8::Decoded d = base::utf8::decode(typed, i);
-        const std::size_t len = std::max<std::size_t>(d.len, 1);
-        const char32_t c = d.cp;
-        const bool dropped = c == '"' || c == '\\' || c <= 0x1F || (c >= 0x7F && c <= 0x9F);
-        if (!dropped) {
-            kept.append(typed.substr(i, len));
-            ++chars;
-        }
-        i += len;
-    }
-    return std::string(base::trim_white_space(kept));
+    return std::string(base::trim_white_space(clean_new_label(typed)));
 }
 
 void add_label(ZuvaApp& app, CaptionForm& f) {

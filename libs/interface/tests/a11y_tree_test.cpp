@@ -226,6 +226,19 @@ TEST(AccessibilityTree, EdgeCases) {
                        "run'two\n']] paragraph[text run'between\n'] list[list item@1[list marker'\u2022' text "
                        "run'three\n']]");
          }},
+        {"a list label of white space only has no marker; one with text keeps its white space",
+         [] {
+             return paragraphs({"blank", "spaced"}, 80, [](std::size_t i, ParaLayout& pl) {
+                 pl.rp.make_mut().numbering = doc::props::NumRef{5, 0};
+                 pl.label = layout::para::Label{};
+                 // a tab, a no-break space and an ideographic space; then a number between spaces
+                 pl.label->text = i == 0 ? "\t\u00A0\u3000" : " 2.\u00A0";
+             });
+         },
+         [](const Fake& f) {
+             EXPECT_EQ(shape(f.build()),
+                       "list[list item@1[text run'blank\n'] list item@1[list marker' 2.\u00A0' text run'spaced\n']]");
+         }},
         {"a paragraph split over two pages is one node with the lines of both",
          [] {
              Fake f(2);
