@@ -31,12 +31,18 @@ using Listed = std::tuple<std::string, std::string, std::string, std::string>;
 
 const char* kind_name(doc::PartKind k) {
     switch (k) {
-        case doc::PartKind::header: return "header";
-        case doc::PartKind::footer: return "footer";
-        case doc::PartKind::footnote: return "footnote";
-        case doc::PartKind::endnote: return "endnote";
-        case doc::PartKind::comment: return "comment";
-        case doc::PartKind::textBox: return "textBox";
+    case doc::PartKind::header:
+        return "header";
+    case doc::PartKind::footer:
+        return "footer";
+    case doc::PartKind::footnote:
+        return "footnote";
+    case doc::PartKind::endnote:
+        return "endnote";
+    case doc::PartKind::comment:
+        return "comment";
+    case doc::PartKind::textBox:
+        return "textBox";
     }
     return "?";
 }
@@ -60,8 +66,7 @@ protected:
     std::vector<Listed> listed() {
         std::vector<Listed> out;
         for (const json& e : run("review.changes"))
-            out.emplace_back(story_kind(e["start"]), e["kind"], e["author"].is_string() ? e["author"] : "",
-                             e["text"]);
+            out.emplace_back(story_kind(e["start"]), e["kind"], e["author"].is_string() ? e["author"] : "", e["text"]);
         return out;
     }
     std::string part_text(doc::PartKind kind) const {
@@ -176,9 +181,8 @@ TEST_F(ReviewStories, TextBoxesAndCommentsHoldListedChanges) {
     ASSERT_EQ(s.doc.comments.size(), 1u);
     const auto story = doc::StoryRef::Part(s.doc.comments.begin()->second.part);
     const auto rev = static_cast<uint32_t>(s.doc.revisions.size() - 1);
-    ASSERT_TRUE((**s.doc.para_mut(story, doc::Path::top(0))).format(2, 8, [&](doc::props::CharProps& c) {
-        c.ins = rev;
-    }));
+    ASSERT_TRUE(
+        (**s.doc.para_mut(story, doc::Path::top(0))).format(2, 8, [&](doc::props::CharProps& c) { c.ins = rev; }));
     std::vector<std::string> found;
     for (const auto& [where, kind, author, text] : listed())
         if (where != "body") found.push_back(where + ":" + kind + ":" + author + ":" + text);
