@@ -812,11 +812,23 @@ TEST(ReviewProgram, ReviewingPaneListsAndSettlesChangesOfHeadersAndNotes) {
     };
     ASSERT_EQ(p.call("ui.tab", {{"tab", "Review"}})["ok"], true);
     frames(p, 3);
-    Json button;
+    Json button, next;
     const Json ribbon = inspect_after_frame(p)["ribbon"];
-    for (const Json& c : ribbon["controls"])
+    for (const Json& c : ribbon["controls"]) {
         if (c["id"] == "review.changes") button = c["rect"];
+        if (c["id"] == "review.nextChange") next = c["rect"];
+    }
     ASSERT_TRUE(button.is_array());
+    ASSERT_TRUE(next.is_array());
+    // The ribbon's Next visits the three changes in the order of the list, then the first again.
+    for (std::size_t i : {0u, 1u, 2u, 0u}) {
+        SCOPED_TRACE(i);
+        click(next);
+        const Json at = run(p, "document.selection")["result"];
+        EXPECT_EQ(at["anchor"], listed[i]["start"]);
+        EXPECT_EQ(at["focus"], listed[i]["end"]);
+    }
+    ASSERT_TRUE(shots.take(p, "next-wrapped"));
     click(button);
     const Json cards = pane()["entries"];
     ASSERT_EQ(cards.size(), 3u) << cards.dump();
