@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -161,10 +162,18 @@ std::vector<StoryRef> review::listed_stories(const doc::Document& d) {
 }
 
 std::vector<review::Change> review::changes(const Session& s) {
-    std::vector<Change> out;
+    std::vector<Change> out = story_changes(s, StoryRef::Body());
+    // The parts are small: their changes are gathered first, and only when one has any is it
+    // asked which of them the document still shows (a walk over the whole body).
+    std::map<uint32_t, std::vector<Change>> in_parts;
+    for (const auto& [id, part] : s.doc.parts)
+        if (auto found = story_changes(s, StoryRef::Part(id)); !found.empty()) in_parts.emplace(id, std::move(found));
+    if (in_parts.empty()) return out;
     for (const StoryRef& story : listed_stories(s.doc)) {
-        auto more = story_changes(s, story);
-        out.insert(out.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+        if (story.is_body()) continue;
+        auto it = in_parts.find(story.id);
+        if (it == in_parts.end()) continue;
+        out.insert(out.end(), std::make_move_iterator(it->second.begin()), std::make_move_iterator(it->second.end()));
     }
     return out;
 }
