@@ -90,7 +90,7 @@ public:
                 out += "\n{\\list\\listtemplateid" + n + "\\listhybrid";
                 for (std::size_t j = 0; j < 9; ++j) {
                     const ListDef& def = list_defs_[k];
-                    out += def.levels[j] ? defined_level(*def.levels[j], def.start[j])
+                    out += def.levels[j] ? defined_level(*def.levels[j], def.start[j], def.fonts[j])
                                          : list_level(static_cast<int>(j), def.numbered[j], def.start[j]);
                 }
                 out += "{\\listname ;}\\listid" + n + "}";
@@ -180,7 +180,8 @@ private:
 
     // A level as the document defines it: its number format, its label with the places of the
     // level numbers in it, its start, the space after the label, its alignment and indents.
-    static std::string defined_level(const doc::numbering::Level& lv, std::uint32_t start) {
+    static std::string defined_level(const doc::numbering::Level& lv, std::uint32_t start,
+                                     std::optional<std::size_t> font) {
         using NF = doc::NumFormat;
         const int nfc = lv.format.value <= NF::ordinalText   ? static_cast<int>(lv.format.value)
                         : lv.format.value == NF::decimalZero ? 22
@@ -218,6 +219,8 @@ private:
         if (!lv.restart) s += "\\levelnorestart";
         if (lv.legal) s += "\\levellegal1";
         s += "\\levelspace0\\levelindent0{\\leveltext" + byte(units) + text + ";}{\\levelnumbers" + places + ";}";
+        // The label's font: a bullet of a symbol font is a character of that font's own.
+        if (font) s += "\\f" + std::to_string(*font);
         return s + "\\fi" + std::to_string(-twips(lv.hanging)) + "\\li" + std::to_string(twips(lv.indent)) + "\\lin" +
                std::to_string(twips(lv.indent)) + "}";
     }
@@ -342,6 +345,7 @@ private:
                     for (std::uint8_t l = 0; l < 9; ++l)
                         if (const auto* lv = doc_->numbering.find_level(p.list->num, l)) {
                             def.levels[l] = *lv;
+                            if (lv->chr.font && !lv->chr.font->empty()) def.fonts[l] = font(*lv->chr.font);
                             // A level no item of this run shows starts where the document starts it.
                             if (!seen[l]) def.start[l] = lv->start;
                         }
@@ -466,8 +470,12 @@ private:
                                       : std::nullopt;
             const std::string fi = defined ? std::to_string(-twips(defined->hanging)) : "-360";
             const std::string li = defined ? std::to_string(twips(defined->indent)) : std::to_string(720 * l + 720);
+            const auto& label_font = list->first >= 1 && list->first <= list_defs_.size()
+                                         ? list_defs_[list->first - 1].fonts[static_cast<std::size_t>(l)]
+                                         : std::nullopt;
             out += "\\ls" + std::to_string(list->first) + "\\ilvl" + std::to_string(l) + "\\fi" + fi + "\\li" + li +
-                   " {\\listtext\\pard\\plain " + esc(list->second) + "\\tab}";
+                   " {\\listtext\\pard\\plain " + (label_font ? "\\f" + std::to_string(*label_font) + " " : "") +
+                   esc(list->second) + "\\tab}";
         } else {
             // The space ends the last control word; after the label's group it would be text.
             out += " ";
@@ -731,8 +739,10 @@ private:
     struct ListDef {
         std::array<bool, 9> numbered{};
         std::array<std::uint32_t, 9> start{};
-        // The document's own level definitions, where the items' list has them.
+        // The document's own level definitions, where the items' list has them, and the font
+        // table's index of each one's label font.
         std::array<std::optional<doc::numbering::Level>, 9> levels{};
+        std::array<std::optional<std::size_t>, 9> fonts{};
     };
     std::vector<ListDef> list_defs_;
     std::optional<std::vector<std::string>> authors_;

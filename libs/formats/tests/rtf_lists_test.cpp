@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -282,6 +283,31 @@ TEST(RtfLists, EachLevelIsWrittenAsTheDocumentDefinesIt) {
             EXPECT_FLOAT_EQ(read->hanging, want.hanging);
         }
     }
+}
+
+// A bullet that is a character of a symbol font (the private-use U+F0B7 of Symbol, as word
+// processors write their round bullet) is written with that font, on the level and on the
+// item's label, so that other programs draw the font's bullet; read back it is the bullet.
+TEST(RtfLists, ASymbolFontBulletIsWrittenWithItsFont) {
+    doc::Document d;
+    auto lv = level_of(doc::NumFormat::bullet, "\uF0B7");
+    lv.chr.font = "Symbol";
+    const auto num = d.numbering.try_add_levels({lv}, std::nullopt);
+    ASSERT_TRUE(num);
+    d.body.clear();
+    auto p = doc::para::Paragraph::with_text("item", {});
+    p.props.mut().numbering = doc::props::NumRef{*num, 0};
+    d.body.push_back(doc::para_block(std::move(p)));
+    const std::string rtf = export_(d);
+    // The font table's entry of the symbol font, and its index.
+    std::smatch entry;
+    ASSERT_TRUE(std::regex_search(rtf, entry, std::regex(R"(\{\\f(\d+)\\f[a-z]+\\fcharset\d+ Symbol;\})"))) << rtf;
+    const std::string index = entry[1];
+    EXPECT_NE(rtf.find("{\\levelnumbers;}\\f" + index + "\\"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\listtext\\pard\\plain \\f" + index + " \\u-3913?\\tab}"), std::string::npos) << rtf;
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(labels_of(labelled(*back), 0, 1), (std::vector<std::string>{"\u2022"}));
 }
 
 }  // namespace
