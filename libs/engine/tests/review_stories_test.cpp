@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_fixture.hpp"
+#include "doc/keywords.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
@@ -29,24 +30,6 @@ namespace {
 // its author and its text.
 using Listed = std::tuple<std::string, std::string, std::string, std::string>;
 
-const char* kind_name(doc::PartKind k) {
-    switch (k) {
-    case doc::PartKind::header:
-        return "header";
-    case doc::PartKind::footer:
-        return "footer";
-    case doc::PartKind::footnote:
-        return "footnote";
-    case doc::PartKind::endnote:
-        return "endnote";
-    case doc::PartKind::comment:
-        return "comment";
-    case doc::PartKind::textBox:
-        return "textBox";
-    }
-    return "?";
-}
-
 class ReviewStories : public engine::testing::CommandTest {
 protected:
     // A file the office suite wrote: "gone " deleted in the body (Ann Body), "added in header"
@@ -61,7 +44,7 @@ protected:
     std::string story_kind(const json& pos) const {
         if (pos["story"] == "body") return "body";
         const auto it = s.doc.parts.find(pos["story"]["part"].get<uint32_t>());
-        return it == s.doc.parts.end() ? "missing" : kind_name(it->second.kind);
+        return it == s.doc.parts.end() ? "missing" : std::string(doc::keyword(it->second.kind));
     }
     std::vector<Listed> listed() {
         std::vector<Listed> out;
