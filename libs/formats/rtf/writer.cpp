@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -282,8 +283,9 @@ private:
             return;
         }
         bool run_open = false;
-        int run_level0 = -1;        // the flag of the run's level-0 items, -1 before the first
-        std::uint32_t run_num = 0;  // the document's list the run's items belong to
+        int run_level0 = -1;         // the flag of the run's level-0 items, -1 before the first
+        std::uint32_t run_num = 0;   // the document's list the run's items belong to
+        std::uint8_t run_first = 0;  // the level of the run's first item
         std::size_t list_number = 0;
         model::ListCounter counters;
         model::ListRun run;
@@ -317,7 +319,11 @@ private:
             // items would otherwise count as its own items there.
             const bool restarts = run.breaks(*p.list);
             const bool other_list = run_open && p.list->num != run_num;
-            if (!run_open || restarts || other_list ||
+            // A run that began below the top of its list (the list went on after a table or
+            // another paragraph) ends where an item of a higher level comes: that item's number
+            // is where its level starts, which the run's own list cannot say.
+            const bool climbs = run_open && level < run_first;
+            if (!run_open || restarts || other_list || climbs ||
                 (level == 0 && run_level0 >= 0 && (run_level0 == 1) != ordered)) {
                 ListDef def;
                 def.numbered.fill(ordered);
@@ -331,6 +337,7 @@ private:
                     if (scan.breaks(*q->list) && j > i) break;
                     if (q->list->num != p.list->num) break;
                     const std::size_t l = std::min<std::size_t>(q->list->level, 8);
+                    if (j > i && l < level) break;
                     if (l == 0) {
                         if (scan_level0 && *scan_level0 != q->list->ordered) break;
                         scan_level0 = q->list->ordered;
@@ -349,6 +356,11 @@ private:
                             // A level no item of this run shows starts where the document starts it.
                             if (!seen[l]) def.start[l] = lv->start;
                         }
+                // The levels above the first item show the numbers they had when the list stopped.
+                if (p.list->num != 0)
+                    if (auto it = shown_.find(p.list->num); it != shown_.end())
+                        for (std::uint8_t l = 0; l < level; ++l)
+                            if (it->second[l] != 0) def.start[l] = it->second[l];
                 list_defs_.push_back(def);
                 run = model::ListRun{};
                 run.breaks(*p.list);
@@ -357,7 +369,9 @@ private:
                 run_open = true;
                 run_level0 = -1;
                 run_num = p.list->num;
+                run_first = level;
             }
+            if (p.list->num != 0 && p.list->number != 0) shown_[p.list->num][level] = p.list->number;
             if (level == 0) run_level0 = ordered ? 1 : 0;
             const std::string label =
                 p.list_label.empty() ? counters.label(ordered, p.list->level, p.list->number) : p.list_label;
@@ -745,6 +759,8 @@ private:
         std::array<std::optional<std::size_t>, 9> fonts{};
     };
     std::vector<ListDef> list_defs_;
+    // The number each level of a document's list last showed, by the list's id (0: none yet).
+    std::map<std::uint32_t, std::array<std::uint32_t, 9>> shown_;
     std::optional<std::vector<std::string>> authors_;
 };
 

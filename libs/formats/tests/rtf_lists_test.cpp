@@ -285,6 +285,31 @@ TEST(RtfLists, EachLevelIsWrittenAsTheDocumentDefinesIt) {
     }
 }
 
+// A list that goes on below its top level after a paragraph of no list (or a table) keeps the
+// numbers of the levels above: "2.2." after the break, not "1.2.", then "3." and "3.1.".
+TEST(RtfLists, AListGoingOnAtALowerLevelKeepsTheNumbersAboveIt) {
+    using NF = doc::NumFormat;
+    doc::Document d;
+    const auto num = d.numbering.try_add_levels({level_of(NF::decimal, "%1."), level_of(NF::decimal, "%1.%2.", 1, 72)},
+                                                std::nullopt);
+    ASSERT_TRUE(num);
+    d.body.clear();
+    // (text, level; -1 for a paragraph of no list)
+    const std::pair<const char*, int> paras[] = {{"a", 0},  {"b", 0}, {"b1", 1}, {"between", -1},
+                                                 {"b2", 1}, {"c", 0}, {"c1", 1}};
+    for (const auto& [text, level] : paras) {
+        auto p = doc::para::Paragraph::with_text(text, {});
+        if (level >= 0) p.props.mut().numbering = doc::props::NumRef{*num, static_cast<std::uint8_t>(level)};
+        d.body.push_back(doc::para_block(std::move(p)));
+    }
+    const std::vector<Item> want = {{"a", "1."},    {"b", "2."}, {"b1", "2.1."}, {"between", ""},
+                                    {"b2", "2.2."}, {"c", "3."}, {"c1", "3.1."}};
+    ASSERT_EQ(labelled(d), want);
+    auto back = import(export_(d));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(labelled(*back), want) << export_(d);
+}
+
 // A bullet that is a character of a symbol font (the private-use U+F0B7 of Symbol, as word
 // processors write their round bullet) is written with that font, on the level and on the
 // item's label, so that other programs draw the font's bullet; read back it is the bullet.
