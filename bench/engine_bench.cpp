@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "engine/cmd/review/resolve.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/session.hpp"
 
@@ -98,5 +99,39 @@ void BM_Edits10k(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_Edits10k)->Arg(100)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The list of tracked changes (the Reviewing Pane's, and what Next and Previous search) of a
+// document of 100,000 paragraphs with an inserted word in every hundredth, a footnote in every
+// thousandth and a header; with the argument 1 the last note holds an inserted word too, so the
+// list also asks which parts the document shows.
+void BM_ChangeList100k(benchmark::State& state) {
+    doc::Document d = big_document(100000);
+    d.revisions.push_back(doc::Revision{doc::RevisionKind::insert, "A", "", std::nullopt});
+    for (std::uint32_t i = 0; i < 100000; i += 100)
+        (void)(*d.para_mut(doc::StoryRef::Body(), doc::Path{i}))->format(0, 9, [](doc::props::CharProps& c) {
+            c.ins = 0;
+        });
+    for (std::uint32_t i = 0; i < 100000; i += 1000) {
+        const std::uint32_t note = d.add_part(doc::PartKind::footnote, doc::Document::from_text("a note").body);
+        auto& p = **d.para_mut(doc::StoryRef::Body(), doc::Path{i});
+        (void)p.insert_object(p.text.size(),
+                              doc::para::InlineObject{doc::para::obj::NoteRef{doc::para::NoteKind::footnote, note, {}}},
+                              {});
+        if (state.range(0) == 1 && i + 1000 >= 100000)
+            (void)(*d.para_mut(doc::StoryRef::Part(note), doc::Path{0}))->format(0, 1, [](doc::props::CharProps& c) {
+                c.ins = 0;
+            });
+    }
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, doc::Document::from_text("head").body);
+    Session s(std::move(d), Registry{});
+    std::size_t n = 0;
+    for (auto _ : state) {
+        auto list = cmd::review::changes(s);
+        n = list.size();
+        benchmark::DoNotOptimize(list.data());
+    }
+    state.counters["changes"] = static_cast<double>(n);
+}
+BENCHMARK(BM_ChangeList100k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -836,6 +836,125 @@ TEST(ReviewProgram, ACitationInsertedWhileTrackingShowsAsAnInsertion) {
     EXPECT_EQ(run(p, "review.changes")["result"].size(), 0u);
 }
 
+// A file the office suite wrote with tracked changes in the body, the header and a footnote: the
+// Reviewing Pane has a card for each, those outside the main text named by their story; a click
+// on the header's card selects that change in the header, and Reject takes out that insertion
+// alone (its colour leaves the page); the footnote's card and Accept keep the note's words.
+TEST(ReviewProgram, ReviewingPaneListsAndSettlesChangesOfHeadersAndNotes) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "NoteHeaderChangesOffice.docx", "changes-stories",
+                      {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    ASSERT_EQ(run(p, "review.proofing", {{"value", false}})["ok"], true);
+    Shots shots("review-stories");
+    const Json listed = run(p, "review.changes")["result"];
+    ASSERT_EQ(listed.size(), 3u) << listed.dump();
+    auto pane = [&] {
+        const Json ui = inspect_after_frame(p);
+        for (const Json& e : ui["panes"])
+            if (e["id"] == "changes_pane") return e;
+        return Json();
+    };
+    auto card_labelled = [&](const std::string& label) {
+        const Json entries = pane()["entries"];
+        for (const Json& c : entries)
+            if (c["label"] == label) return c;
+        return Json();
+    };
+    auto click = [&](const Json& r) {
+        p.call("ui.click",
+               {{"x", r[0].get<float>() + r[2].get<float>() / 2}, {"y", r[1].get<float>() + r[3].get<float>() / 2}});
+        frames(p, 3);
+    };
+    // The pixels of the page in view drawn in a green of insertions (light in a header, which is
+    // drawn paler while the body is edited).
+    auto green = [&](const char* name) {
+        frames(p, 3);
+        const Json ui = inspect(p);
+        auto pic = shots.take(p, name);
+        if (!pic || ui["pages"].empty()) return -1;
+        const Json page = ui["pages"][0];
+        int n = 0;
+        for (int y = std::max(0, page[1].get<int>());
+             y < std::min(pic->height, page[1].get<int>() + page[3].get<int>()); ++y)
+            for (int x = std::max(0, page[0].get<int>());
+                 x < std::min(pic->width, page[0].get<int>() + page[2].get<int>()); ++x) {
+                const uint32_t c = pic->at(x, y);
+                const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+                n += g > r + 30 && g > b + 10;
+            }
+        return n;
+    };
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Review"}})["ok"], true);
+    frames(p, 3);
+    Json button, next;
+    const Json ribbon = inspect_after_frame(p)["ribbon"];
+    for (const Json& c : ribbon["controls"]) {
+        if (c["id"] == "review.changes") button = c["rect"];
+        if (c["id"] == "review.nextChange") next = c["rect"];
+    }
+    ASSERT_TRUE(button.is_array());
+    ASSERT_TRUE(next.is_array());
+    // The ribbon's Next visits the three changes in the order of the list, then the first again.
+    for (std::size_t i : {0u, 1u, 2u, 0u}) {
+        SCOPED_TRACE(i);
+        click(next);
+        const Json at = run(p, "document.selection")["result"];
+        EXPECT_EQ(at["anchor"], listed[i]["start"]);
+        EXPECT_EQ(at["focus"], listed[i]["end"]);
+    }
+    ASSERT_TRUE(shots.take(p, "next-wrapped"));
+    click(button);
+    const Json cards = pane()["entries"];
+    ASSERT_EQ(cards.size(), 3u) << cards.dump();
+    EXPECT_EQ(cards[0]["label"], "Deleted");
+    EXPECT_EQ(cards[0]["author"], "Ann Body");
+    const Json header = card_labelled("Inserted (Header)"), note = card_labelled("Inserted (Footnotes)");
+    ASSERT_TRUE(header.is_object()) << cards.dump();
+    ASSERT_TRUE(note.is_object()) << cards.dump();
+    EXPECT_EQ(header["author"], "Hal Header");
+    EXPECT_EQ(header["text"], "added in header");
+    EXPECT_EQ(note["text"], "added in note");
+    EXPECT_GT(green("listed"), 100) << "the header's insertion is drawn marked";
+
+    // The header's card selects its change in the header; Reject takes that insertion out.
+    click(header["rect"]);
+    const Json sel = run(p, "document.selection")["result"];
+    ASSERT_TRUE(sel["anchor"]["story"].is_object()) << sel.dump();
+    const Json header_story = sel["anchor"]["story"];
+    EXPECT_EQ(run(p, "document.text", {{"story", header_story}})["result"]["text"], "Header text added in header end");
+    ASSERT_EQ(run(p, "review.reject")["ok"], true);
+    EXPECT_EQ(run(p, "document.text", {{"story", header_story}})["result"]["text"], "Header text  end");
+    ASSERT_EQ(pane()["entries"].size(), 2u);
+    EXPECT_TRUE(card_labelled("Inserted (Header)").is_null());
+    EXPECT_EQ(green("header-rejected"), 0) << "the header's insertion is gone";
+
+    // The note's card, then Accept: its words stay, unmarked; the body's deletion is left.
+    click(card_labelled("Inserted (Footnotes)")["rect"]);
+    const Json chosen = run(p, "document.selection")["result"];
+    const Json note_story = chosen["anchor"]["story"];
+    ASSERT_TRUE(note_story.is_object());
+    // Seen with the caret in the note (a selection is drawn in its own colour), then chosen again.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", note_story}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    auto coloured = [&](const char* name) {
+        frames(p, 3);
+        const Json ui = inspect(p);
+        auto pic = shots.take(p, name);
+        return pic && !ui["pages"].empty() ? coloured_on_page(*pic, ui["pages"][0]) : -1;
+    };
+    // Each author's insertions have a colour of their own: the note's are not green.
+    const int note_marked = coloured("note-chosen");
+    ASSERT_EQ(run(p, "select.range", chosen)["ok"], true);
+    ASSERT_EQ(run(p, "review.accept")["ok"], true);
+    const std::string note_text = run(p, "document.text", {{"story", note_story}})["result"]["text"];
+    EXPECT_NE(note_text.find("Note text added in note here."), std::string::npos) << note_text;
+    const Json left = run(p, "review.changes")["result"];
+    ASSERT_EQ(left.size(), 1u) << left.dump();
+    EXPECT_EQ(left[0]["kind"], "delete");
+    EXPECT_EQ(pane()["entries"].size(), 1u);
+    EXPECT_LT(coloured("note-accepted"), note_marked - 100) << "the note's words are drawn plain";
+}
+
 // The words review.issues reports as misspelt, in order.
 std::vector<std::string> misspelt(Program& p) {
     std::vector<std::string> out;

@@ -1123,6 +1123,58 @@ TEST(WriteSections, DefaultLetterPage) {
         << m;
 }
 
+// Note options set for the whole document go into every section as well as the settings, since
+// the office suite reads the numbering format and restart of notes from the sections only; a
+// section's own options stay its own, and every section reads back with the options it showed.
+TEST(WriteSections, DocumentNoteOptionsAreWrittenIntoEverySection) {
+    using doc::section::NotePos;
+    using doc::section::NoteRestart;
+    Document d;
+    d.settings.footnoteFormat = doc::NumFormat{doc::NumFormat::lowerRoman};
+    d.settings.footnotePr.numRestart = NoteRestart::eachPage;
+    d.settings.footnotePr.numStart = 3;
+    d.settings.footnotePr.pos = NotePos::beneathText;
+    d.settings.endnoteFormat = doc::NumFormat{doc::NumFormat::upperLetter};
+    d.settings.endnotePr.numRestart = NoteRestart::eachSect;
+    // The first section numbers its footnotes in decimal itself; the last one has no options.
+    para::Paragraph first = text_para("one");
+    first.section = doc::section::SectionProps{};
+    first.section->footnotePr.numFmt = doc::NumFormat{doc::NumFormat::decimal};
+    d.body.clear();
+    d.body.push_back(doc::para_block(std::move(first)));
+    d.body.push_back(doc::para_block(text_para("two")));
+    std::vector<std::pair<doc::NoteOptions, doc::NoteOptions>> shown;
+    for (const auto& [block, sect] : d.sections())
+        shown.emplace_back(d.note_options(*sect, false), d.note_options(*sect, true));
+    ASSERT_EQ(shown.size(), 2u);
+    ASSERT_EQ(shown[0].first.format.value, doc::NumFormat::decimal);
+
+    const std::string xml = parts_of(d)["word/document.xml"];
+    // In the schema's order: position, format, start, restart; and before the section's type.
+    const std::string own =
+        R"(<w:footnotePr><w:pos w:val="beneathText"/><w:numFmt w:val="decimal"/><w:numStart w:val="3"/>)"
+        R"(<w:numRestart w:val="eachPage"/></w:footnotePr>)";
+    const std::string documents =
+        R"(<w:footnotePr><w:pos w:val="beneathText"/><w:numFmt w:val="lowerRoman"/><w:numStart w:val="3"/>)"
+        R"(<w:numRestart w:val="eachPage"/></w:footnotePr>)";
+    const std::string endnotes =
+        R"(<w:endnotePr><w:numFmt w:val="upperLetter"/><w:numRestart w:val="eachSect"/></w:endnotePr><w:type )";
+    const std::size_t a = xml.find(own), b = xml.find(documents);
+    ASSERT_NE(a, std::string::npos) << xml;
+    ASSERT_NE(b, std::string::npos) << xml;
+    EXPECT_LT(a, b);
+    EXPECT_NE(xml.find(own + endnotes), std::string::npos) << xml;
+    EXPECT_NE(xml.find(documents + endnotes), std::string::npos) << xml;
+
+    const Document back = saved_and_reopened(d);
+    std::vector<std::pair<doc::NoteOptions, doc::NoteOptions>> read;
+    for (const auto& [block, sect] : back.sections())
+        read.emplace_back(back.note_options(*sect, false), back.note_options(*sect, true));
+    EXPECT_EQ(read, shown);
+    EXPECT_EQ(back.settings.footnoteFormat.value, doc::NumFormat::lowerRoman);
+    EXPECT_EQ(back.settings.footnotePr.numRestart, NoteRestart::eachPage);
+}
+
 TEST(WriteSections, NumberingColumnsGridAndNotes) {
     doc::section::SectionProps s;
     s.lineNumbers = doc::section::LineNumbering{0, 1, 0, doc::section::LineNumberRestart::continuous};

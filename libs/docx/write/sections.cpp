@@ -21,6 +21,18 @@ std::string clamp_u(std::uint32_t v, std::uint32_t lo, std::uint32_t hi) {
     return std::to_string(std::clamp(v, lo, hi));
 }
 
+// The section's note options with the document's filling in what the section leaves open: the
+// office suite takes the numbering format and restart of notes from the sections alone, so
+// options set for the whole document are written into every section as well as the settings.
+section::NoteProps with_document_notes(section::NoteProps own, const section::NoteProps& document,
+                                       doc::NumFormat format, doc::NumFormat normal) {
+    if (!own.pos) own.pos = document.pos;
+    if (!own.numFmt && format.value != normal.value) own.numFmt = format;
+    if (!own.numStart) own.numStart = document.numStart;
+    if (!own.numRestart) own.numRestart = document.numRestart;
+    return own;
+}
+
 }  // namespace
 
 void note_pr_inner(W& w, const section::NoteProps& p) {
@@ -190,7 +202,12 @@ void Writer::sectpr(W& w, const section::SectionProps& s, PartRels& rels) {
     refs(headers, false);
     refs(s.footers, true);
 
-    sectpr_body(w, s);
+    section::SectionProps with_notes = s;
+    with_notes.footnotePr = with_document_notes(s.footnotePr, doc.settings.footnotePr, doc.settings.footnoteFormat,
+                                                doc::NumFormat{doc::NumFormat::decimal});
+    with_notes.endnotePr = with_document_notes(s.endnotePr, doc.settings.endnotePr, doc.settings.endnoteFormat,
+                                               doc::NumFormat{doc::NumFormat::lowerRoman});
+    sectpr_body(w, with_notes);
     if (s.fmtChange) {
         hooks::open_change(w, "w:sectPrChange", change_attrs(s.fmtChange->rev));
         w.open("w:sectPr");

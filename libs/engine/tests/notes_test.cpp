@@ -172,6 +172,39 @@ TEST_F(Notes, ConvertingStepsAndListing) {
     EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 0));
 }
 
+// A note whose mark goes (deleted, or its tracked insertion rejected) is no longer listed; its
+// story stays for undo, which brings the note back into the list.
+TEST_F(Notes, NotesWhoseMarkIsGoneAreNotListed) {
+    struct Case {
+        const char* name;
+        bool tracked;
+        const char* then;  // the command that takes the second note's mark out
+    } cases[] = {
+        {"deleted", false, "text.delete"},
+        {"inserted while tracking, rejected", true, "review.rejectAll"},
+        {"inserted while tracking, the one change rejected", true, "review.reject"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load("One two three");
+        caret(0, 3);
+        const auto kept = run("references.footnote", {{"text", "kept"}})["id"].get<std::uint32_t>();
+        run("review.trackChanges", {{"value", c.tracked}});
+        const std::size_t at = para(0).text.size();
+        caret(0, at);
+        run("references.endnote", {{"text", "gone"}});
+        ASSERT_EQ(run("references.notes").size(), 2u);
+        run("review.trackChanges", {{"value", false}});
+        select(0, at, 0, at + engine::testing::kObjectChar.size());
+        run(c.then);
+        const json listed = run("references.notes");
+        ASSERT_EQ(listed.size(), 1u) << listed.dump();
+        EXPECT_EQ(listed[0]["id"], kept);
+        s.undo();
+        EXPECT_EQ(run("references.notes").size(), 2u) << "undo brings the note back";
+    }
+}
+
 TEST_F(Notes, OptionsRefuseBadValuesAndChangeNothing) {
     load("Text");
     const doc::Document before = s.doc;

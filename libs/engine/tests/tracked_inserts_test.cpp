@@ -3,6 +3,8 @@
 // rejecting every change gives the document's text back as it was.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,34 +47,44 @@ protected:
     // notes and text boxes ("|" stands for a mark), bookmarks left out; with `unmarked_only`,
     // only those that carry no insertion mark.
     std::string body(bool unmarked_only = false, bool parts = true) const {
-        std::string out;
-        std::vector<doc::StoryRef> stories{doc::StoryRef::Body()};
+        std::string out = chars(doc::StoryRef::Body(), unmarked_only);
         if (parts)
-            for (const auto& [id, part] : s.doc.parts) stories.push_back(doc::StoryRef::Part(id));
-        for (const doc::StoryRef story : stories)
-            for (const doc::Path& path : s.doc.para_paths(story)) {
-                const doc::para::Paragraph& p = *s.doc.para(story, path);
-                std::size_t at = 0, object = 0;
-                for (const auto& r : p.runs) {
-                    for (std::size_t i = at; i < at + r.len; ++i) {
-                        bool skip = unmarked_only && r.props->ins;
-                        if (p.text.compare(i, kObject.size(), kObject) == 0) {
-                            const auto& v = p.objects[object++].v;
-                            skip = skip || std::holds_alternative<doc::para::obj::BookmarkStart>(v) ||
-                                   std::holds_alternative<doc::para::obj::BookmarkEnd>(v);
-                            if (!skip) out += kObject;
-                            i += kObject.size() - 1;
-                        } else if (!skip) {
-                            out += p.text[i];
-                        }
+            for (const auto& [id, part] : s.doc.parts) out += chars(doc::StoryRef::Part(id), unmarked_only);
+        return out;
+    }
+    // The same for one story.
+    std::string chars(doc::StoryRef story, bool unmarked_only) const {
+        std::string out;
+        for (const doc::Path& path : s.doc.para_paths(story)) {
+            const doc::para::Paragraph& p = *s.doc.para(story, path);
+            std::size_t at = 0, object = 0;
+            for (const auto& r : p.runs) {
+                for (std::size_t i = at; i < at + r.len; ++i) {
+                    bool skip = unmarked_only && r.props->ins;
+                    if (p.text.compare(i, kObject.size(), kObject) == 0) {
+                        const auto& v = p.objects[object++].v;
+                        skip = skip || std::holds_alternative<doc::para::obj::BookmarkStart>(v) ||
+                               std::holds_alternative<doc::para::obj::BookmarkEnd>(v);
+                        if (!skip) out += kObject;
+                        i += kObject.size() - 1;
+                    } else if (!skip) {
+                        out += p.text[i];
                     }
-                    at += r.len;
                 }
-                if (!(unmarked_only && p.mark->ins)) out += "|";
+                at += r.len;
             }
+            if (!(unmarked_only && p.mark->ins)) out += "|";
+        }
         return out;
     }
     std::string unmarked() const { return body(true); }
+    // The text of each story, by the story as a position names it ("body" or {"part": id}).
+    std::map<std::string, std::string> story_texts() const {
+        std::map<std::string, std::string> out{{json("body").dump(), chars(doc::StoryRef::Body(), false)}};
+        for (const auto& [id, part] : s.doc.parts)
+            out[json{{"part", id}}.dump()] = chars(doc::StoryRef::Part(id), false);
+        return out;
+    }
     std::string body_text() const { return body(false); }
     std::string main_text() const { return body(false, false); }
 };
@@ -122,16 +134,21 @@ TEST_F(TrackedInserts, EveryInsertCommandMarksListsAndRejectsWhatItPutsIn) {
         load();
         s.doc.settings.trackChanges = true;
         const std::string text = body_text(), main = main_text(), plain = unmarked();
+        const auto before = story_texts();
         auto r = s.run(c.id, c.args);
         ASSERT_TRUE(r) << r.error().message();
         ASSERT_NE(body_text(), text);
         EXPECT_EQ(unmarked(), plain) << body_text();
         auto listed = s.run("review.changes", json::object());
         ASSERT_TRUE(listed);
-        // The list of changes covers the main text.
-        bool insertion = false;
-        for (const json& e : *listed) insertion = insertion || e["kind"] == "insert";
-        EXPECT_EQ(insertion, main_text() != main) << listed->dump();
+        // The list of changes has an insertion in each story that the command wrote to: the main
+        // text, or a header, footer, note or text box.
+        std::set<std::string> inserted_in, written;
+        for (const json& e : *listed)
+            if (e["kind"] == "insert") inserted_in.insert(e["start"]["story"].dump());
+        for (const auto& [story, now] : story_texts())
+            if (!before.contains(story) || before.at(story) != now) written.insert(story);
+        EXPECT_EQ(inserted_in, written) << listed->dump();
         s.run("equation.exit", json::object());
         ASSERT_TRUE(s.run("review.rejectAll", json::object()));
         EXPECT_EQ(main_text(), main);

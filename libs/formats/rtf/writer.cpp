@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <utility>
 
 #include "base/ascii.hpp"
@@ -89,8 +90,11 @@ public:
             for (std::size_t k = 0; k < list_defs_.size(); ++k) {
                 const std::string n = std::to_string(k + 1);
                 out += "\n{\\list\\listtemplateid" + n + "\\listhybrid";
-                for (std::size_t j = 0; j < 9; ++j)
-                    out += list_level(static_cast<int>(j), list_defs_[k].numbered[j], list_defs_[k].start[j]);
+                for (std::size_t j = 0; j < 9; ++j) {
+                    const ListDef& def = list_defs_[k];
+                    out += def.levels[j] ? defined_level(*def.levels[j], def.start[j], def.fonts[j])
+                                         : list_level(static_cast<int>(j), def.numbered[j], def.start[j]);
+                }
                 out += "{\\listname ;}\\listid" + n + "}";
             }
             out += "}\n{\\*\\listoverridetable";
@@ -176,6 +180,53 @@ private:
         return s + "\\fi-360\\li" + indent + "\\lin" + indent + "}";
     }
 
+    // A level as the document defines it: its number format, its label with the places of the
+    // level numbers in it, its start, the space after the label, its alignment and indents.
+    static std::string defined_level(const doc::numbering::Level& lv, std::uint32_t start,
+                                     std::optional<std::size_t> font) {
+        using NF = doc::NumFormat;
+        const int nfc = lv.format.value <= NF::ordinalText   ? static_cast<int>(lv.format.value)
+                        : lv.format.value == NF::decimalZero ? 22
+                        : lv.format.value == NF::bullet      ? 23
+                        : lv.format.value == NF::none        ? 255
+                                                             : 0;
+        static constexpr char hex[] = "0123456789abcdef";
+        auto byte = [](unsigned v) { return std::string{'\\', '\'', hex[(v >> 4) & 15], hex[v & 15]}; };
+        // The label: each "%N" one character standing for level N's number, the rest as text;
+        // the count and the places are in UTF-16 units, as readers count them.
+        std::string text, places;
+        unsigned units = 0;
+        const std::string& t = lv.text;
+        for (std::size_t i = 0; i < t.size() && units < 255;) {
+            if (t[i] == '%' && i + 1 < t.size() && t[i + 1] >= '1' && t[i + 1] <= '9') {
+                text += byte(static_cast<unsigned>(t[i + 1] - '1'));
+                places += byte(++units);
+                i += 2;
+                continue;
+            }
+            const auto d = base::utf8::decode(t, i);
+            const std::string one = esc(t.substr(i, d.len));
+            i += d.len;
+            text += one;
+            units += d.cp > 0xFFFF ? 2 : 1;
+        }
+        if (units > 255) units = 255;
+        const int jc = lv.align == doc::props::Align::center ? 1 : lv.align == doc::props::Align::right ? 2 : 0;
+        const int follow = lv.suffix == doc::numbering::LevelSuffix::space     ? 1
+                           : lv.suffix == doc::numbering::LevelSuffix::nothing ? 2
+                                                                               : 0;
+        const std::string f = std::to_string(nfc), j = std::to_string(jc);
+        std::string s = "{\\listlevel\\levelnfc" + f + "\\levelnfcn" + f + "\\leveljc" + j + "\\leveljcn" + j +
+                        "\\levelfollow" + std::to_string(follow) + "\\levelstartat" + std::to_string(start);
+        if (!lv.restart) s += "\\levelnorestart";
+        if (lv.legal) s += "\\levellegal1";
+        s += "\\levelspace0\\levelindent0{\\leveltext" + byte(units) + text + ";}{\\levelnumbers" + places + ";}";
+        // The label's font: a bullet of a symbol font is a character of that font's own.
+        if (font) s += "\\f" + std::to_string(*font);
+        return s + "\\fi" + std::to_string(-twips(lv.hanging)) + "\\li" + std::to_string(twips(lv.indent)) + "\\lin" +
+               std::to_string(twips(lv.indent)) + "}";
+    }
+
     // The custom properties as RTF's user properties: a name, a type (3 a whole number, 5 a real
     // number, 11 a truth value, 30 text) and a value each. Dates go as text, values only the full
     // format holds not at all.
@@ -233,8 +284,9 @@ private:
             return;
         }
         bool run_open = false;
-        int run_level0 = -1;        // the flag of the run's level-0 items, -1 before the first
-        std::uint32_t run_num = 0;  // the document's list the run's items belong to
+        int run_level0 = -1;         // the flag of the run's level-0 items, -1 before the first
+        std::uint32_t run_num = 0;   // the document's list the run's items belong to
+        std::uint8_t run_first = 0;  // the level of the run's first item
         std::size_t list_number = 0;
         model::ListCounter counters;
         model::ListRun run;
@@ -268,7 +320,11 @@ private:
             // items would otherwise count as its own items there.
             const bool restarts = run.breaks(*p.list);
             const bool other_list = run_open && p.list->num != run_num;
-            if (!run_open || restarts || other_list ||
+            // A run that began below the top of its list (the list went on after a table or
+            // another paragraph) ends where an item of a higher level comes: that item's number
+            // is where its level starts, which the run's own list cannot say.
+            const bool climbs = run_open && level < run_first;
+            if (!run_open || restarts || other_list || climbs ||
                 (level == 0 && run_level0 >= 0 && (run_level0 == 1) != ordered)) {
                 ListDef def;
                 def.numbered.fill(ordered);
@@ -282,6 +338,7 @@ private:
                     if (scan.breaks(*q->list) && j > i) break;
                     if (q->list->num != p.list->num) break;
                     const std::size_t l = std::min<std::size_t>(q->list->level, 8);
+                    if (j > i && l < level) break;
                     if (l == 0) {
                         if (scan_level0 && *scan_level0 != q->list->ordered) break;
                         scan_level0 = q->list->ordered;
@@ -292,6 +349,19 @@ private:
                         if (q->list->ordered && q->list->number != 0) def.start[l] = q->list->number;
                     }
                 }
+                if (p.list->num != 0 && doc_)
+                    for (std::uint8_t l = 0; l < 9; ++l)
+                        if (const auto* lv = doc_->numbering.find_level(p.list->num, l)) {
+                            def.levels[l] = *lv;
+                            if (lv->chr.font && !lv->chr.font->empty()) def.fonts[l] = font(*lv->chr.font);
+                            // A level no item of this run shows starts where the document starts it.
+                            if (!seen[l]) def.start[l] = lv->start;
+                        }
+                // The levels above the first item show the numbers they had when the list stopped.
+                if (p.list->num != 0)
+                    if (auto it = shown_.find(p.list->num); it != shown_.end())
+                        for (std::uint8_t l = 0; l < level; ++l)
+                            if (it->second[l] != 0) def.start[l] = it->second[l];
                 list_defs_.push_back(def);
                 run = model::ListRun{};
                 run.breaks(*p.list);
@@ -300,9 +370,12 @@ private:
                 run_open = true;
                 run_level0 = -1;
                 run_num = p.list->num;
+                run_first = level;
             }
+            if (p.list->num != 0 && p.list->number != 0) shown_[p.list->num][level] = p.list->number;
             if (level == 0) run_level0 = ordered ? 1 : 0;
-            const std::string label = counters.label(ordered, p.list->level, p.list->number);
+            const std::string label =
+                p.list_label.empty() ? counters.label(ordered, p.list->level, p.list->number) : p.list_label;
             para(p, in_table, std::make_pair(list_number, label), own_term, out);
             if (ends_section) section_head(++section_, out);
         }
@@ -407,8 +480,17 @@ private:
         }
         if (p.list && list) {
             const int l = std::min<int>(p.list->level, 8);
-            out += "\\ls" + std::to_string(list->first) + "\\ilvl" + std::to_string(l) + "\\fi-360\\li" +
-                   std::to_string(720 * l + 720) + " {\\listtext\\pard\\plain " + esc(list->second) + "\\tab}";
+            const auto& defined = list->first >= 1 && list->first <= list_defs_.size()
+                                      ? list_defs_[list->first - 1].levels[static_cast<std::size_t>(l)]
+                                      : std::nullopt;
+            const std::string fi = defined ? std::to_string(-twips(defined->hanging)) : "-360";
+            const std::string li = defined ? std::to_string(twips(defined->indent)) : std::to_string(720 * l + 720);
+            const auto& label_font = list->first >= 1 && list->first <= list_defs_.size()
+                                         ? list_defs_[list->first - 1].fonts[static_cast<std::size_t>(l)]
+                                         : std::nullopt;
+            out += "\\ls" + std::to_string(list->first) + "\\ilvl" + std::to_string(l) + "\\fi" + fi + "\\li" + li +
+                   " {\\listtext\\pard\\plain " + (label_font ? "\\f" + std::to_string(*label_font) + " " : "") +
+                   esc(list->second) + "\\tab}";
         } else {
             // The space ends the last control word; after the label's group it would be text.
             out += " ";
@@ -689,8 +771,14 @@ private:
     struct ListDef {
         std::array<bool, 9> numbered{};
         std::array<std::uint32_t, 9> start{};
+        // The document's own level definitions, where the items' list has them, and the font
+        // table's index of each one's label font.
+        std::array<std::optional<doc::numbering::Level>, 9> levels{};
+        std::array<std::optional<std::size_t>, 9> fonts{};
     };
     std::vector<ListDef> list_defs_;
+    // The number each level of a document's list last showed, by the list's id (0: none yet).
+    std::map<std::uint32_t, std::array<std::uint32_t, 9>> shown_;
     std::optional<std::vector<std::string>> authors_;
 };
 

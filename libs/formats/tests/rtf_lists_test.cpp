@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -181,17 +182,157 @@ TEST(RtfLists, OverridesContinueOrStartAfresh) {
     }
 }
 
-// Saved as RTF and read back, the nested items still count 1, 2, 3 across the other list
-// between them (in the writer's own formats: the second level in letters, bullets plain).
+// Saved as RTF and read back, every item has the label it had: the nested items still count 1,
+// 2, 3 across the other list between them, in the file's own formats and bullets.
 TEST(RtfLists, TheDesktopFilesListsSurviveASaveAsRtf) {
     const doc::Document d = read_file("testRTFListDesktop.rtf");
     auto back = import(export_(d));
     ASSERT_TRUE(back);
+    EXPECT_EQ(labelled(*back), labelled(d));
     std::vector<std::string> labels;
     for (const auto& [text, label] : labelled(*back))
         if (!label.empty()) labels.push_back(label);
-    EXPECT_EQ(labels, (std::vector<std::string>{"1.", "2.", "3.", "\u2022", "\u2022", "\u2022", "a.", "\u2022",
-                                                "\u2022", "b.", "c."}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"1.", "2.", "3.", "\u2013", "\u2013", "\u2013", "1.", "-", "-", "2.", "3."}));
+}
+
+// The "1)" of the numbered list stays "1)" through a save as RTF, on the page and in the text.
+TEST(RtfLists, TheVariousFilesParenthesisSurvivesASaveAsRtf) {
+    auto back = import(export_(read_file("testRTFVarious.rtf")));
+    ASSERT_TRUE(back);
+    std::vector<std::string> labels;
+    for (const auto& [text, label] : labelled(*back))
+        if (text.starts_with("Number bullet")) labels.push_back(label);
+    EXPECT_EQ(labels, (std::vector<std::string>{"1)", "2)", "3)"}));
+    EXPECT_NE(txt::export_(*back).find("2)\tNumber bullet 2"), std::string::npos);
+}
+
+doc::numbering::Level level_of(doc::NumFormat::Value format, std::string text, std::uint32_t start = 1,
+                               float indent = 36, float hanging = 18) {
+    doc::numbering::Level lv;
+    lv.format = doc::NumFormat{format};
+    lv.text = std::move(text);
+    lv.start = start;
+    lv.indent = indent;
+    lv.hanging = hanging;
+    return lv;
+}
+
+// A list written from the document's own level definitions reads back with the same format,
+// label text, start, alignment, space after the label and indents at every level used, and the
+// items get the same labels.
+TEST(RtfLists, EachLevelIsWrittenAsTheDocumentDefinesIt) {
+    using NF = doc::NumFormat;
+    using doc::numbering::LevelSuffix;
+    auto centred = [](doc::numbering::Level lv) {
+        lv.align = doc::props::Align::center;
+        lv.suffix = LevelSuffix::space;
+        return lv;
+    };
+    struct Case {
+        const char* name;
+        std::vector<doc::numbering::Level> levels;
+        std::vector<std::uint8_t> items;  // the level of each item
+        std::vector<std::string> labels;
+    } cases[] = {
+        {"closing parenthesis", {level_of(NF::decimal, "%1)")}, {0, 0}, {"1)", "2)"}},
+        {"letters in parentheses from c", {level_of(NF::lowerLetter, "(%1)", 3)}, {0, 0}, {"(c)", "(d)"}},
+        {"roman", {level_of(NF::upperRoman, "%1.", 1, 54, 27)}, {0, 0, 0}, {"I.", "II.", "III."}},
+        {"leading zero", {level_of(NF::decimalZero, "%1.")}, {0}, {"01."}},
+        {"both levels' numbers",
+         {level_of(NF::decimal, "%1."), level_of(NF::decimal, "%1.%2.", 1, 72, 36)},
+         {0, 1, 1, 0, 1},
+         {"1.", "1.1.", "1.2.", "2.", "2.1."}},
+        {"letters under numbers",
+         {level_of(NF::decimal, "%1."), level_of(NF::lowerLetter, "%2)", 1, 72, 18)},
+         {0, 1, 1},
+         {"1.", "a)", "b)"}},
+        {"a dash bullet", {level_of(NF::bullet, "\u2013")}, {0, 0}, {"\u2013", "\u2013"}},
+        {"a label with text", {level_of(NF::decimal, "Step %1 {a}:")}, {0}, {"Step 1 {a}:"}},
+        {"centred, a space after", {centred(level_of(NF::upperLetter, "%1"))}, {0, 0}, {"A", "B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        doc::Document d;
+        const auto num = d.numbering.try_add_levels(c.levels, std::nullopt);
+        ASSERT_TRUE(num);
+        d.body.clear();
+        for (std::size_t i = 0; i < c.items.size(); ++i) {
+            auto p = doc::para::Paragraph::with_text("item " + std::to_string(i), {});
+            p.props.mut().numbering = doc::props::NumRef{*num, c.items[i]};
+            d.body.push_back(doc::para_block(std::move(p)));
+        }
+        ASSERT_EQ(labels_of(labelled(d), 0, c.items.size()), c.labels);
+        const std::string rtf = export_(d);
+        auto back = import(rtf);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(labels_of(labelled(*back), 0, c.items.size()), c.labels) << rtf;
+        const auto* first = back->body.empty() ? nullptr : back->body[0]->para();
+        ASSERT_TRUE(first && first->props.get().numbering) << rtf;
+        for (std::uint8_t l = 0; l < c.levels.size(); ++l) {
+            SCOPED_TRACE(int(l));
+            const auto read = back->numbering.level(first->props.get().numbering->num, l);
+            ASSERT_TRUE(read);
+            const auto& want = c.levels[l];
+            EXPECT_EQ(read->format.value, want.format.value);
+            EXPECT_EQ(read->text, want.text);
+            EXPECT_EQ(read->start, want.start);
+            EXPECT_EQ(read->align, want.align);
+            EXPECT_EQ(read->suffix, want.suffix);
+            EXPECT_FLOAT_EQ(read->indent, want.indent);
+            EXPECT_FLOAT_EQ(read->hanging, want.hanging);
+        }
+    }
+}
+
+// A list that goes on below its top level after a paragraph of no list (or a table) keeps the
+// numbers of the levels above: "2.2." after the break, not "1.2.", then "3." and "3.1.".
+TEST(RtfLists, AListGoingOnAtALowerLevelKeepsTheNumbersAboveIt) {
+    using NF = doc::NumFormat;
+    doc::Document d;
+    const auto num = d.numbering.try_add_levels({level_of(NF::decimal, "%1."), level_of(NF::decimal, "%1.%2.", 1, 72)},
+                                                std::nullopt);
+    ASSERT_TRUE(num);
+    d.body.clear();
+    // (text, level; -1 for a paragraph of no list)
+    const std::pair<const char*, int> paras[] = {{"a", 0},  {"b", 0}, {"b1", 1}, {"between", -1},
+                                                 {"b2", 1}, {"c", 0}, {"c1", 1}};
+    for (const auto& [text, level] : paras) {
+        auto p = doc::para::Paragraph::with_text(text, {});
+        if (level >= 0) p.props.mut().numbering = doc::props::NumRef{*num, static_cast<std::uint8_t>(level)};
+        d.body.push_back(doc::para_block(std::move(p)));
+    }
+    const std::vector<Item> want = {{"a", "1."},    {"b", "2."}, {"b1", "2.1."}, {"between", ""},
+                                    {"b2", "2.2."}, {"c", "3."}, {"c1", "3.1."}};
+    ASSERT_EQ(labelled(d), want);
+    auto back = import(export_(d));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(labelled(*back), want) << export_(d);
+}
+
+// A bullet that is a character of a symbol font (the private-use U+F0B7 of Symbol, as word
+// processors write their round bullet) is written with that font, on the level and on the
+// item's label, so that other programs draw the font's bullet; read back it is the bullet.
+TEST(RtfLists, ASymbolFontBulletIsWrittenWithItsFont) {
+    doc::Document d;
+    auto lv = level_of(doc::NumFormat::bullet, "\uF0B7");
+    lv.chr.font = "Symbol";
+    const auto num = d.numbering.try_add_levels({lv}, std::nullopt);
+    ASSERT_TRUE(num);
+    d.body.clear();
+    auto p = doc::para::Paragraph::with_text("item", {});
+    p.props.mut().numbering = doc::props::NumRef{*num, 0};
+    d.body.push_back(doc::para_block(std::move(p)));
+    const std::string rtf = export_(d);
+    // The font table's entry of the symbol font, and its index.
+    std::smatch entry;
+    ASSERT_TRUE(std::regex_search(rtf, entry, std::regex(R"(\{\\f(\d+)\\f[a-z]+\\fcharset\d+ Symbol;\})"))) << rtf;
+    const std::string index = entry[1];
+    EXPECT_NE(rtf.find("{\\levelnumbers;}\\f" + index + "\\"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\listtext\\pard\\plain \\f" + index + " \\u-3913?\\tab}"), std::string::npos) << rtf;
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(labels_of(labelled(*back), 0, 1), (std::vector<std::string>{"\u2022"}));
 }
 
 }  // namespace

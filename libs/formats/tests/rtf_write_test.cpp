@@ -103,7 +103,10 @@ TEST(RtfWrite, ListsTablesAndInfo) {
     EXPECT_NE(rtf.find("\\cellx3120\\clbrdrt"), std::string::npos);
     EXPECT_NE(rtf.find("\\cellx9360\n"), std::string::npos);
     EXPECT_NE(rtf.find("{\\info{\\title T}{\\creatim\\yr2024\\mo5\\dy7\\hr9\\min30}}"), std::string::npos);
-    EXPECT_NE(rtf.find("\\ls1\\ilvl0\\fi-360\\li720 {\\listtext\\pard\\plain \\u8226?\\tab}b1\\par"), std::string::npos)
+    // The bullet's label in the font its level gives it (Arial, the font table's second).
+    EXPECT_NE(rtf.find("{\\f1\\fswiss\\fcharset0 Arial;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\ls1\\ilvl0\\fi-360\\li720 {\\listtext\\pard\\plain \\f1 \\u8226?\\tab}b1\\par"),
+              std::string::npos)
         << body_of(rtf);
 }
 

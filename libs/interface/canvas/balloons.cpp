@@ -306,7 +306,7 @@ std::map<std::size_t, std::vector<BalloonEntry>> gather_balloons(ZuvaApp& app, c
         };
         if (m.formatting)
             add_all(listed(cards.formatted, [&] {
-                auto formatted = review::format_changes(s.doc, review::changes(s));
+                auto formatted = review::format_changes(s.doc, review::story_changes(s, doc::StoryRef::Body()));
                 formatted.resize(std::min(formatted.size(), kChangeLimit));
                 ChangeCards::Cards out;
                 for (const auto& f : formatted)

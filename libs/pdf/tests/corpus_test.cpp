@@ -126,6 +126,10 @@ struct OrderShare {
 };
 const std::map<std::string, OrderShare> kOrderDiffers = {
     {"Tika-792.docx", {0.0, 0.0, "its only letters are tracked deletions (see above)"}},
+    {"NoteHeaderChangesOffice.docx",
+     {0.8, 0.8,
+      "of its 11 body words, a tracked deletion is left out when markup is not printed and the note "
+      "mark runs into the word before it"}},
     {"bug65649.docx",
      {0.95, 0.7,
       "pdftotext reads its many side-by-side table cells across the rows (the reference: 0.74 read, "

@@ -17,6 +17,7 @@
 #include "doc/model/placed_objects.hpp"
 #include "engine/cmd/insert/tracking.hpp"
 #include "engine/cmd/references/numbers.hpp"
+#include "engine/cmd/review/resolve.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
@@ -244,7 +245,13 @@ CmdResult next_footnote(Session& s, const Json&) {
 
 CmdResult list_notes(Session& s, const Json&) {
     Json out = Json::array();
-    for (const auto& [id, part] : s.doc.parts) {
+    // A note whose mark was deleted, or whose tracked insertion was rejected, keeps its story
+    // (undo brings the mark back to it) but is no note of the document: only the notes the
+    // document shows are listed, by ascending id.
+    for (const doc::StoryRef story : review::listed_stories(s.doc)) {
+        if (story.is_body()) continue;
+        const std::uint32_t id = story.id;
+        const doc::Part& part = s.doc.parts.at(id);
         if (part.kind != doc::PartKind::footnote && part.kind != doc::PartKind::endnote) continue;
         out.push_back(Json{
             {"id", id}, {"kind", doc::keyword(part.kind)}, {"text", s.doc.story_text(doc::StoryRef::Part(id), false)}});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -157,18 +158,59 @@ std::optional<review::Change> review::mark_change(const Session& s, StoryRef sto
     return Change{start, end, {}, rev, std::move(kind)};
 }
 
+std::vector<StoryRef> review::listed_stories(const doc::Document& d) {
+    std::vector<StoryRef> roots{StoryRef::Body()};
+    auto add = [&](const std::optional<uint32_t>& id) {
+        if (id && d.parts.contains(*id)) roots.push_back(StoryRef::Part(*id));
+    };
+    for (const auto& [block, section] : d.sections())
+        for (const auto* set : {&section->headers, &section->footers})
+            add(set->default_), add(set->first), add(set->even);
+    for (const auto& [id, comment] : d.comments) add(comment.part);
+    // A header or footer that several sections share is named once.
+    std::sort(roots.begin() + 1, roots.end());
+    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
+    std::vector<StoryRef> out = d.reachable(roots, [](const doc::para::InlineObject& o) {
+        doc::PartRefs refs;
+        if (const auto* n = o.as<doc::para::obj::NoteRef>())
+            refs.push_back({n->id, {doc::PartKind::footnote, doc::PartKind::endnote}});
+        else
+            for (auto id : o.text_boxes()) refs.push_back({id, {doc::PartKind::textBox}});
+        return refs;
+    });
+    std::sort(out.begin() + 1, out.end());
+    return out;
+}
+
 std::vector<review::Change> review::changes(const Session& s) {
+    std::vector<Change> out = story_changes(s, StoryRef::Body());
+    // The parts are small: their changes are gathered first, and only when one has any is it
+    // asked which of them the document still shows (a walk over the whole body).
+    std::map<uint32_t, std::vector<Change>> in_parts;
+    for (const auto& [id, part] : s.doc.parts)
+        if (auto found = story_changes(s, StoryRef::Part(id)); !found.empty()) in_parts.emplace(id, std::move(found));
+    if (in_parts.empty()) return out;
+    for (const StoryRef& story : listed_stories(s.doc)) {
+        if (story.is_body()) continue;
+        auto it = in_parts.find(story.id);
+        if (it == in_parts.end()) continue;
+        out.insert(out.end(), std::make_move_iterator(it->second.begin()), std::make_move_iterator(it->second.end()));
+    }
+    return out;
+}
+
+std::vector<review::Change> review::story_changes(const Session& s, StoryRef story) {
     const doc::Document& d = s.doc;
-    const StoryRef body = StoryRef::Body();
+    const bool is_body = story.is_body();
     std::vector<Change> out;
-    const std::vector<Path> paths = d.para_paths(body);
+    const std::vector<Path> paths = d.para_paths(story);
     for (const Path& path : paths) {
-        const Paragraph* p = d.para(body, path);
+        const Paragraph* p = d.para(story, path);
         if (!p) continue;
-        const Pos at0{body, path, 0};
+        const Pos at0{story, path, 0};
         if (path.size() >= 4 && path.last() == 0) {
             if (auto c = path.cell()) {
-                const auto* t = d.table(body, c->table);
+                const auto* t = d.table(story, c->table);
                 if (t && c->row < t->rows.size() && c->cell < t->rows[c->row].cells.size()) {
                     const auto& row = t->rows[c->row];
                     const auto& cell = row.cells[c->cell];
@@ -178,7 +220,7 @@ std::vector<review::Change> review::changes(const Session& s) {
                     RowPrefix row_ix = c->table.ix;
                     row_ix.push_back(c->row);
                     if (c->cell == 0)
-                        if (auto rc = row_change(d, body, paths, row_ix)) out.push_back(std::move(*rc));
+                        if (auto rc = row_change(d, story, paths, row_ix)) out.push_back(std::move(*rc));
                     if (c->cell == 0 && row.props.fmtChange)
                         out.push_back(
                             {at0, at0, fmt_revisions::row_diff(row.props), row.props.fmtChange->rev, "format"});
@@ -188,7 +230,7 @@ std::vector<review::Change> review::changes(const Session& s) {
                 }
             }
         }
-        const Pos text_end{body, path, p->text.size()};
+        const Pos text_end{story, path, p->text.size()};
         if (p->props->fmtChange)
             out.push_back({at0, text_end, fmt_revisions::para_diff(p->props), p->props->fmtChange->rev, "format"});
         // An insertion and a deletion on the same text are two changes, the insertion first (text
@@ -196,7 +238,7 @@ std::vector<review::Change> review::changes(const Session& s) {
         // it is part of that row's own insertion or deletion.
         const bool in_table = path.size() >= 4;
         auto listed = [&](const std::optional<uint32_t>& mark, bool inserted) {
-            return mark && !(in_table && covering_row(d, body, path, inserted, mark));
+            return mark && !(in_table && covering_row(d, story, path, inserted, mark));
         };
         auto push_marks = [&](const Pos& a, const Pos& b, const std::optional<uint32_t>& ins,
                               const std::optional<uint32_t>& del) {
@@ -205,7 +247,7 @@ std::vector<review::Change> review::changes(const Session& s) {
         };
         std::size_t off = 0;
         for (const auto& run : p->runs) {
-            const Pos a{body, path, off}, b{body, path, off + run.len};
+            const Pos a{story, path, off}, b{story, path, off + run.len};
             push_marks(a, b, run.props->ins, run.props->del);
             if (run.props->fmtChange)
                 push_format(out, a, b, run.props->fmtChange->rev, fmt_revisions::char_diff(run.props));
@@ -213,13 +255,13 @@ std::vector<review::Change> review::changes(const Session& s) {
         }
         if (p->mark->fmtChange)
             out.push_back({text_end, text_end, fmt_revisions::char_diff(p->mark), p->mark->fmtChange->rev, "format"});
-        if (auto m = mark_change(s, body, path)) push_marks(m->start, m->end, p->mark->ins, p->mark->del);
-        if (p->section && p->section->fmtChange)
+        if (auto m = mark_change(s, story, path)) push_marks(m->start, m->end, p->mark->ins, p->mark->del);
+        if (is_body && p->section && p->section->fmtChange)
             out.push_back(
                 {text_end, text_end, fmt_revisions::section_diff(*p->section), p->section->fmtChange->rev, "format"});
     }
-    if (d.lastSection.fmtChange) {
-        const Pos end = d.end_of(body);
+    if (is_body && d.lastSection.fmtChange) {
+        const Pos end = d.end_of(story);
         out.push_back({end, end, fmt_revisions::section_diff(d.lastSection), d.lastSection.fmtChange->rev, "format"});
     }
     return out;
