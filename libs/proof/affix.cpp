@@ -195,7 +195,9 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
             const bool prefix = key == "PFX";
             const std::string_view ftok = t.size() > 1 ? t[1] : std::string_view{};
             auto flag = b.one_flag(ftok);
-            if (!flag) return std::unexpected(line_prefix(n) + "flag `" + std::string(ftok) + "` is not one flag");
+            if (!flag)
+                return std::unexpected(line_prefix(n) + "flag `" + std::string(ftok) + "` is not one " +
+                                       (b.mode == FlagMode::single ? "character" : "flag"));
             if (t.size() == 4 && (t[2] == "Y" || t[2] == "N") && is_number(t[3]) &&
                 !cross_table.contains({prefix, *flag})) {
                 cross_table[{prefix, *flag}] = t[2] == "Y";
@@ -257,7 +259,9 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
             }
         } else if (key == "FORBIDDENWORD" || key == "NEEDAFFIX" || key == "ONLYINCOMPOUND") {
             auto flag = t.size() > 1 ? b.one_flag(t[1]) : std::nullopt;
-            if (!flag) return std::unexpected(line_prefix(n) + std::string(key) + " needs one flag");
+            if (!flag)
+                return std::unexpected(line_prefix(n) + std::string(key) + " needs one flag" +
+                                       (b.mode == FlagMode::single ? " character" : ""));
             if (key == "FORBIDDENWORD")
                 forbidden_code = *flag;
             else

@@ -135,14 +135,19 @@ TEST(AffixDict, RuleLineForms) {
 }
 
 TEST(AffixFile, RefusesDamagedFilesWithTheirLine) {
-    EXPECT_EQ(load_error("SET UTF-8\nPFX\n"), "line 2: flag `` is not one flag");
-    EXPECT_EQ(load_error("SFX AB Y 1\n"), "line 1: flag `AB` is not one flag");
+    EXPECT_EQ(load_error("SET UTF-8\nPFX\n"), "line 2: flag `` is not one character");
+    EXPECT_EQ(load_error("SFX AB Y 1\n"), "line 1: flag `AB` is not one character");
+    // With two-character or numeric flags a flag is not one character.
+    EXPECT_EQ(load_error("FLAG long\nSFX A Y 1\n"), "line 2: flag `A` is not one flag");
+    EXPECT_EQ(load_error("FLAG num\nSFX 1,2 Y 1\n"), "line 2: flag `1,2` is not one flag");
+    EXPECT_EQ(load_error("FLAG long\nFORBIDDENWORD ABC\n"), "line 2: FORBIDDENWORD needs one flag");
     EXPECT_EQ(load_error("SFX A 0\n"), "line 1: short affix rule");
     EXPECT_EQ(load_error("\n\nSFX A 0 s [ab\n"), "line 3: unclosed `[` in condition `[ab`");
     EXPECT_EQ(load_error("SFX A 0 s a]b\n"), "line 1: stray `]` in condition `a]b`");
     EXPECT_EQ(load_error("FLAG weird\n"), "line 1: FLAG weird is not supported");
     EXPECT_EQ(load_error("COMPLEXPREFIXES\n"), "line 1: COMPLEXPREFIXES is not supported");
-    EXPECT_EQ(load_error("FORBIDDENWORD\n"), "line 1: FORBIDDENWORD needs one flag");
+    EXPECT_EQ(load_error("FORBIDDENWORD\n"), "line 1: FORBIDDENWORD needs one flag character");
+    EXPECT_EQ(load_error("FORBIDDENWORD XY\n"), "line 1: FORBIDDENWORD needs one flag character");
     EXPECT_EQ(load_error("FLAG UTF-8\nNEEDAFFIX Z\nCOMPOUNDFLAG Y\nICONV 1\n"), "(loaded)");
 }
 
