@@ -112,6 +112,31 @@ std::vector<std::string_view> line_tokens(std::string_view line) { return base::
 
 std::string line_prefix(std::size_t n) { return "line " + std::to_string(n) + ": "; }
 
+// The first run of characters that are not white space, without splitting the line further.
+std::string_view first_token(std::string_view line) {
+    std::size_t start = 0, i = 0;
+    bool in_token = false;
+    while (i < line.size()) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        std::size_t len = 1;
+        bool space;
+        if (b < 0x80) {
+            space = base::is_white_space(b);
+        } else {
+            const auto d = base::utf8::decode(line, i);
+            len = d.len;
+            space = base::is_white_space(d.cp);
+        }
+        if (space && in_token) return line.substr(start, i - start);
+        if (!space && !in_token) {
+            in_token = true;
+            start = i;
+        }
+        i += len;
+    }
+    return in_token ? line.substr(start) : std::string_view{};
+}
+
 }  // namespace
 
 // How the affix file writes its flags: one character, two characters (FLAG long) or decimal
@@ -288,9 +313,8 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
         std::string_view line = dic.substr(pos, nl - pos);
         pos = nl + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        // Only the first token counts; morphological fields follow a space or a tab.
-        const std::size_t cut = line.find_first_of(" \t");
-        std::string_view tok = line.substr(0, cut);
+        // Only the first token counts; morphological fields follow white space.
+        std::string_view tok = first_token(line);
         if (tok.empty()) continue;
         const bool was_first = first_line;
         first_line = false;

@@ -111,18 +111,20 @@ TEST(AffixDict, CaseVariants) {
 }
 
 TEST(AffixDict, WordListEntries) {
-    const AffixDict d =
-        build("SFX A Y 1\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 x .\n",
-              "2\n3\ncat/A\ncat/B\ncat\nkm\\/h/A\na\\b/A\ncow/A po:noun\n" + std::string(121, 'z') + "\n");
+    const AffixDict d = build("SFX A Y 1\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 x .\n",
+                              "2\n3\ncat/A\ncat/B\ncat\nkm\\/h/A\na\\b/A\ncow/A po:noun\n" + std::string(121, 'z') +
+                                  "\n \tdog/A\u00A0st:dog\n\u3000\n");
     EXPECT_TRUE(d.contains("3"));
     EXPECT_TRUE(d.contains("cats"));
     EXPECT_TRUE(d.contains("catx"));
     EXPECT_FALSE(d.contains("km/h"));
     EXPECT_TRUE(d.contains("a\\bs"));
     EXPECT_TRUE(d.contains("cows"));
-    EXPECT_EQ(d.stem_count(), 4u);  // 3, a\b, cat, cow
+    // White space of any kind ends the word, and white space before it is no part of it.
+    EXPECT_TRUE(d.contains("dogs"));
+    EXPECT_EQ(d.stem_count(), 5u);  // 3, a\b, cat, cow, dog
     EXPECT_EQ(d.stems_with_prefix("c"), (std::vector<std::string_view>{"cat", "cow"}));
-    EXPECT_EQ(d.stems_with_prefix("").size(), 4u);
+    EXPECT_EQ(d.stems_with_prefix("").size(), 5u);
     EXPECT_TRUE(d.stems_with_prefix("zz").empty());
 }
 
