@@ -126,8 +126,9 @@ char Region::decimal() const {
 
 Region Region::from_locale_vars(const EnvLookup& env, std::string_view system_locale) {
     auto usable = [&](const char* name) -> std::optional<std::string> {
+        // A value that is not UTF-8 names no locale this program can read.
         auto v = env(name);
-        if (v && region::usable_locale(*v)) return v;
+        if (v && base::utf8::valid(*v) && region::usable_locale(*v)) return v;
         return std::nullopt;
     };
     if (auto v = usable("QUIREWELL_REGION")) return from_tag(*v);

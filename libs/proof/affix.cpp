@@ -112,6 +112,31 @@ std::vector<std::string_view> line_tokens(std::string_view line) { return base::
 
 std::string line_prefix(std::size_t n) { return "line " + std::to_string(n) + ": "; }
 
+// The first run of characters that are not white space, without splitting the line further.
+std::string_view first_token(std::string_view line) {
+    std::size_t start = 0, i = 0;
+    bool in_token = false;
+    while (i < line.size()) {
+        const auto b = static_cast<unsigned char>(line[i]);
+        std::size_t len = 1;
+        bool space;
+        if (b < 0x80) {
+            space = base::is_white_space(b);
+        } else {
+            const auto d = base::utf8::decode(line, i);
+            len = d.len;
+            space = base::is_white_space(d.cp);
+        }
+        if (space && in_token) return line.substr(start, i - start);
+        if (!space && !in_token) {
+            in_token = true;
+            start = i;
+        }
+        i += len;
+    }
+    return in_token ? line.substr(start) : std::string_view{};
+}
+
 }  // namespace
 
 // How the affix file writes its flags: one character, two characters (FLAG long) or decimal
@@ -195,7 +220,9 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
             const bool prefix = key == "PFX";
             const std::string_view ftok = t.size() > 1 ? t[1] : std::string_view{};
             auto flag = b.one_flag(ftok);
-            if (!flag) return std::unexpected(line_prefix(n) + "flag `" + std::string(ftok) + "` is not one flag");
+            if (!flag)
+                return std::unexpected(line_prefix(n) + "flag `" + std::string(ftok) + "` is not one " +
+                                       (b.mode == FlagMode::single ? "character" : "flag"));
             if (t.size() == 4 && (t[2] == "Y" || t[2] == "N") && is_number(t[3]) &&
                 !cross_table.contains({prefix, *flag})) {
                 cross_table[{prefix, *flag}] = t[2] == "Y";
@@ -257,7 +284,9 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
             }
         } else if (key == "FORBIDDENWORD" || key == "NEEDAFFIX" || key == "ONLYINCOMPOUND") {
             auto flag = t.size() > 1 ? b.one_flag(t[1]) : std::nullopt;
-            if (!flag) return std::unexpected(line_prefix(n) + std::string(key) + " needs one flag");
+            if (!flag)
+                return std::unexpected(line_prefix(n) + std::string(key) + " needs one flag" +
+                                       (b.mode == FlagMode::single ? " character" : ""));
             if (key == "FORBIDDENWORD")
                 forbidden_code = *flag;
             else
@@ -284,9 +313,8 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
         std::string_view line = dic.substr(pos, nl - pos);
         pos = nl + 1;
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        // Only the first token counts; morphological fields follow a space or a tab.
-        const std::size_t cut = line.find_first_of(" \t");
-        std::string_view tok = line.substr(0, cut);
+        // Only the first token counts; morphological fields follow white space.
+        std::string_view tok = first_token(line);
         if (tok.empty()) continue;
         const bool was_first = first_line;
         first_line = false;

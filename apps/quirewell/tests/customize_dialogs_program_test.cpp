@@ -150,9 +150,15 @@ TEST(CustomizeDialogsProgram, RibbonHidesATabAddsACommandToANewGroupAndToTheTool
     EXPECT_EQ(f["qatSelected"], "file.save");
     EXPECT_TRUE(items(p).contains("rb_qat.file.save"));
     EXPECT_FALSE(contains(inspect_now(p)["ribbon"]["qat"], help.back()));
+    EXPECT_EQ(items(p)["Add >>"]["enabled"], true);
     click_dialog_item(p, "Add >>");
     EXPECT_EQ(form(p)["qatSelected"], help.back());
     EXPECT_TRUE(contains(inspect_now(p)["ribbon"]["qat"], help.back())) << inspect_now(p)["ribbon"]["qat"].dump();
+    // A command already on the toolbar cannot be added again.
+    drawn = items(p);
+    EXPECT_EQ(drawn["Add >>"]["enabled"], false);
+    EXPECT_TRUE(drawn.contains("rb_qat." + help.back()));
+    ASSERT_TRUE(shots.take(p, "on-the-toolbar"));
     click_dialog_item(p, "close");
     EXPECT_EQ(dialog_now(p), nullptr);
 }

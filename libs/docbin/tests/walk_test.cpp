@@ -458,6 +458,9 @@ TEST(DocbinEntry, StreamAndPieceTableErrors) {
     EXPECT_EQ(error(enc_file), "this document is protected with a password");
     auto short_enc = std::vector<std::uint8_t>(enc.b.begin(), enc.b.begin() + 67);
     EXPECT_FALSE(is_encrypted(qw_docbin_test::compound({{"WordDocument", short_enc}})));
+    // Too short to be encrypted, it is read as a plain one and is too short for that too.
+    EXPECT_EQ(error(qw_docbin_test::compound({{"WordDocument", short_enc}})),
+              "not a Dore 97-2003 document: WordDocument stream is 67 bytes");
 }
 
 }  // namespace

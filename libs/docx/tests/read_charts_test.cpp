@@ -502,3 +502,159 @@ TEST(ReadCharts, ExtendedChartsShowTheirFallbackPicture) {
 
 }  // namespace
 }  // namespace quirewell::docx::testing
+
+namespace quirewell::docx::testing {
+namespace {
+
+using doc::graphic::GraphicItem;
+using doc::graphic::PathItem;
+using doc::graphic::PathLine;
+using doc::graphic::PathMove;
+using doc::graphic::TextAlign;
+using doc::graphic::TextItem;
+
+// The drawn items of each chart of a real document, in document order.
+std::vector<std::vector<GraphicItem>> charts_of(const char* name) {
+    auto d = read::read(read_fixture(name));
+    EXPECT_TRUE(d) << name;
+    std::vector<std::vector<GraphicItem>> out;
+    if (!d) return out;
+    for (const auto* o : objects(*d))
+        if (const auto* g = o->as<obj::Graphic>(); g && g->graphic->kind == GraphicKind::chart)
+            out.push_back(g->graphic->items);
+    return out;
+}
+
+// The points of a path: its moves and lines.
+std::vector<std::pair<float, float>> points(const PathItem& p) {
+    std::vector<std::pair<float, float>> out;
+    for (const auto& s : p.segs) {
+        if (const auto* m = std::get_if<PathMove>(&s)) out.emplace_back(m->x, m->y);
+        if (const auto* l = std::get_if<PathLine>(&s)) out.emplace_back(l->x, l->y);
+    }
+    return out;
+}
+
+struct Plot {
+    std::vector<const PathItem*> grid, bars, strokes;
+    std::vector<const TextItem*> labels;  // right-aligned value labels and centred ones under the plot
+};
+
+// Sorts a chart's items after the plot's drawing order: grid lines first, then filled bars and
+// stroked series, then the axis labels (after the legend, whose texts are left-aligned).
+Plot plot_of(const std::vector<GraphicItem>& items) {
+    Plot p;
+    bool grid = true;
+    for (const auto& it : items) {
+        if (const auto* path = std::get_if<PathItem>(&it)) {
+            const bool rule = path->stroke && *path->stroke == doc::props::Rgb{217, 217, 217};
+            if (grid && rule) {
+                p.grid.push_back(path);
+                continue;
+            }
+            if (!p.grid.empty()) grid = false;
+            if (path->fill)
+                p.bars.push_back(path);
+            else if (!grid)
+                p.strokes.push_back(path);
+        } else if (const auto* t = std::get_if<TextItem>(&it); t && t->align != TextAlign::left && !p.grid.empty()) {
+            p.labels.push_back(t);
+        }
+    }
+    return p;
+}
+
+std::vector<std::string> texts_of(const std::vector<const TextItem*>& ts) {
+    std::vector<std::string> out;
+    for (const auto* t : ts) out.push_back(t->text);
+    return out;
+}
+
+// A clustered column chart of three series over four categories (gap width 219 %, overlap
+// -27 %): its value scale, its bars in their slots and its labels.
+TEST(ReadChartsPlot, ClusteredColumnsOfARealChart) {
+    auto charts = charts_of("docx/test_2006ml.docx");
+    ASSERT_EQ(charts.size(), 1u);
+    const Plot p = plot_of(charts[0]);
+    EXPECT_EQ(texts_of(p.labels), (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "Category 1",
+                                                            "Category 2", "Category 3", "Category 4"}));
+    ASSERT_EQ(p.grid.size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        EXPECT_EQ(p.labels[i]->align, TextAlign::right);
+        // Each value label is centred on its grid line.
+        EXPECT_NEAR(p.labels[i]->rect[1] + p.labels[i]->rect[3] / 2, points(*p.grid[i])[0].second, 0.01f);
+    }
+    const auto zero = points(*p.grid[0]), six = points(*p.grid[6]);
+    const float x0 = zero[0].first, w = zero[1].first - x0, bottom = zero[0].second, h = bottom - six[0].second;
+    const float band = w / 4, bw = band / (3 + 2 * 0.27f + 2.19f);
+    const double values[3][4] = {{4.3, 2.5, 3.5, 4.5}, {2.4, 4.4, 1.8, 2.8}, {2, 2, 3, 5}};
+    ASSERT_EQ(p.bars.size(), 12u);
+    for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t c = 0; c < 4; ++c) {
+            const auto pts = points(*p.bars[k * 4 + c]);
+            ASSERT_EQ(pts.size(), 4u);
+            const float left = pts[0].first, right = pts[1].first, top = pts[0].second, base = pts[2].second;
+            SCOPED_TRACE(::testing::Message() << "series " << k << " category " << c);
+            EXPECT_NEAR(right - left, bw, 0.01f);
+            EXPECT_NEAR(left, x0 + c * band + 2.19f * bw / 2 + k * bw * 1.27f, 0.01f);
+            EXPECT_NEAR(base, bottom, 0.01f);
+            EXPECT_NEAR(base - top, values[k][c] / 6 * h, 0.01f);
+        }
+    // The category labels are centred under their bands.
+    for (std::size_t c = 0; c < 4; ++c) {
+        const auto* l = p.labels[7 + c];
+        EXPECT_EQ(l->align, TextAlign::center);
+        EXPECT_NEAR(l->rect[0] + l->rect[2] / 2, x0 + (c + 0.5f) * band, 0.01f);
+        EXPECT_NEAR(l->rect[1], bottom + 2, 0.01f);
+    }
+}
+
+// A stacked line chart: the second series stands on the first, and the scale takes the sums.
+TEST(ReadChartsPlot, StackedLinesOfARealChart) {
+    auto charts = charts_of("docx/chart.docx");
+    ASSERT_GE(charts.size(), 2u);
+    const Plot p = plot_of(charts[1]);
+    EXPECT_EQ(texts_of(p.labels), (std::vector<std::string>{"0.0", "2.5", "5.0", "7.5", "10.0", "12.5", "15.0", "17.5",
+                                                            "1", "2", "3", "4"}));
+    ASSERT_EQ(p.grid.size(), 8u);
+    ASSERT_GE(p.strokes.size(), 2u);
+    const auto zero = points(*p.grid[0]), top = points(*p.grid[7]);
+    const float x0 = zero[0].first, w = zero[1].first - x0, bottom = zero[0].second, h = bottom - top[0].second;
+    const double sums[2][4] = {{4.3, 2.5, 3.5, 4.5}, {7.2, 6.9, 5.3, 14.3}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto pts = points(*p.strokes[k]);
+        ASSERT_EQ(pts.size(), 4u);
+        for (std::size_t c = 0; c < 4; ++c) {
+            SCOPED_TRACE(::testing::Message() << "series " << k << " category " << c);
+            EXPECT_NEAR(pts[c].first, x0 + (c + 0.5f) * w / 4, 0.01f);
+            EXPECT_NEAR(bottom - pts[c].second, sums[k][c] / 17.5 * h, 0.01f);
+        }
+    }
+}
+
+// A scatter chart with its line on: a horizontal value scale that leaves zero out, the points
+// joined by one line, and no markers.
+TEST(ReadChartsPlot, ScatterLineOfARealChart) {
+    auto charts = charts_of("docx/chart.docx");
+    ASSERT_GE(charts.size(), 5u);
+    const Plot p = plot_of(charts[4]);
+    EXPECT_EQ(texts_of(p.labels), (std::vector<std::string>{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5",
+                                                            "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"}));
+    for (const auto& it : charts[4])
+        if (const auto* s = std::get_if<doc::graphic::ShapeItem>(&it))
+            EXPECT_NE(s->kind, doc::para::ShapeKind::ellipse) << "a marker";
+    ASSERT_EQ(p.grid.size(), 8u);
+    ASSERT_GE(p.strokes.size(), 1u);
+    const auto zero = points(*p.grid[0]), top = points(*p.grid[7]);
+    const float x0 = zero[0].first, w = zero[1].first - x0, bottom = zero[0].second, h = bottom - top[0].second;
+    const auto pts = points(*p.strokes[0]);
+    const double xs[3] = {0.7, 1.8, 2.6}, ys[3] = {2.7, 3.2, 0.8};
+    ASSERT_EQ(pts.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(pts[i].first, x0 + (xs[i] - 0.5) / 2.5 * w, 0.01f) << i;
+        EXPECT_NEAR(bottom - pts[i].second, ys[i] / 3.5 * h, 0.01f) << i;
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::docx::testing

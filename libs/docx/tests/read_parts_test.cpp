@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
@@ -520,6 +521,120 @@ TEST(ReadNumbering, DefinitionsInstancesAndOverrides) {
     EXPECT_EQ(n.nums[0].startOverrides, (std::vector<std::pair<std::uint8_t, std::uint32_t>>{{8, 5}, {1, 4}}));
     ASSERT_EQ(n.nums[0].levelOverrides.size(), 2u);
     EXPECT_EQ(n.nums[0].levelOverrides[0].second.start, 3u);
+}
+
+// A definition that links to a numbering style takes the levels of the definition that style's
+// list uses, one step only; a link to a style without a list, or to its own definition, keeps
+// the levels it was read with.
+TEST(ReadNumbering, StyleLinksTakeTheLinkedLevels) {
+    const std::string level = R"(<w:lvl w:ilvl="0"><w:start w:val="%"/></w:lvl>)";
+    auto lvl = [&](const char* start) {
+        std::string l = level;
+        l.replace(l.find('%'), 1, start);
+        return l;
+    };
+    Pkg p{"<w:p/>",
+          {{"rS", "styles", "styles.xml"}, {"rN", "numbering", "numbering.xml"}},
+          {{"word/styles.xml",
+            part_xml("w:styles", R"(<w:style w:type="numbering" w:styleId="Outline"><w:name w:val="Outline List"/>)"
+                                 R"(<w:pPr><w:numPr><w:numId w:val="3"/></w:numPr></w:pPr></w:style>)"
+                                 R"(<w:style w:type="numbering" w:styleId="Plain"><w:name w:val="Plain"/></w:style>)")},
+           {"word/numbering.xml",
+            part_xml("w:numbering", R"(<w:abstractNum w:abstractNumId="1">)" + lvl("2") +
+                                        R"(<w:numStyleLink w:val="Outline"/></w:abstractNum>)"
+                                        R"(<w:abstractNum w:abstractNumId="2">)" +
+                                        lvl("4") + R"(<w:numStyleLink w:val="Plain"/></w:abstractNum>)" +
+                                        R"(<w:abstractNum w:abstractNumId="7">)" + lvl("9") +
+                                        R"(<w:lvl w:ilvl="4"><w:numFmt w:val="lowerRoman"/></w:lvl></w:abstractNum>)"
+                                        R"(<w:abstractNum w:abstractNumId="8">)" +
+                                        lvl("5") + R"(<w:numStyleLink w:val="Missing"/></w:abstractNum>)" +
+                                        R"(<w:num w:numId="3"><w:abstractNumId w:val="7"/></w:num>)")}}};
+    auto d = open_parts(p);
+    const auto& a = d.numbering.abstracts;
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[0].levels, a[2].levels) << "linked through the style's list to definition 7";
+    EXPECT_EQ(a[0].levels[0].start, 9u);
+    EXPECT_EQ(a[0].levels[4].format, doc::NumFormat::lowerRoman);
+    EXPECT_EQ(a[1].levels[0].start, 4u) << "a style without a list";
+    EXPECT_EQ(a[3].levels[0].start, 5u) << "a style that does not exist";
+}
+
+// The members of one list level, each read from its own element.
+TEST(ReadNumbering, LevelMembers) {
+    struct Case {
+        std::string children;
+        std::function<void(const doc::numbering::Level&)> check;
+    };
+    using doc::numbering::LevelSuffix;
+    const Case cases[] = {
+        {R"(<w:lvlRestart w:val="3"/>)",
+         [](const auto& l) {
+             EXPECT_TRUE(l.restart);
+             EXPECT_EQ(l.restartAfter, 3u);
+         }},
+        {R"(<w:lvlRestart w:val="10"/>)",
+         [](const auto& l) {
+             EXPECT_TRUE(l.restart);
+             EXPECT_EQ(l.restartAfter, std::nullopt);
+         }},
+        {R"(<w:lvlText w:val=")" + std::string(70, 'x') + R"("/>)",
+         [](const auto& l) { EXPECT_EQ(l.text, std::string(64, 'x')); }},
+        // 64 characters, not bytes: each of these takes two bytes.
+        {R"(<w:lvlText w:val=")" +
+             [] {
+                 std::string t;
+                 for (int i = 0; i < 70; ++i) t += "\u00E9";
+                 return t;
+             }() +
+             R"("/>)",
+         [](const auto& l) { EXPECT_EQ(l.text.size(), 128u); }},
+        {R"(<w:lvlText/><w:numFmt w:val="custom"/><w:lvlJc/>)",
+         [](const auto& l) {
+             EXPECT_EQ(l.text, "");
+             EXPECT_EQ(l.format, doc::NumFormat::decimal);
+             EXPECT_EQ(l.align, doc::numbering::Level{}.align);
+         }},
+        {R"(<w:suff w:val="space"/>)", [](const auto& l) { EXPECT_EQ(l.suffix, LevelSuffix::space); }},
+        {R"(<w:suff w:val="nothing"/>)", [](const auto& l) { EXPECT_EQ(l.suffix, LevelSuffix::nothing); }},
+        {R"(<w:suff w:val="Space"/>)", [](const auto& l) { EXPECT_EQ(l.suffix, LevelSuffix::tab); }},
+        {R"(<w:isLgl/><w:start w:val="-4"/>)",
+         [](const auto& l) {
+             EXPECT_TRUE(l.legal);
+             EXPECT_EQ(l.start, 0u);
+         }},
+        {R"(<w:pPr><w:ind w:start="720" w:hanging="360" w:firstLine="100"/></w:pPr>)",
+         [](const auto& l) {
+             EXPECT_EQ(l.indent, 36.0f);
+             EXPECT_EQ(l.hanging, 18.0f);
+         }},
+        // The first tab of kind "num" gives the tab after the label; one without a position
+        // leaves it unset, and later ones are not looked at.
+        {R"(<w:pPr><w:tabs><w:tab w:val="left" w:pos="100"/><w:tab w:val="num" w:pos="99999"/></w:tabs></w:pPr>)",
+         [](const auto& l) { EXPECT_EQ(l.tab, 1584.0f); }},
+        {R"(<w:pPr><w:tabs><w:tab w:val="num"/><w:tab w:val="num" w:pos="720"/></w:tabs></w:pPr>)",
+         [](const auto& l) { EXPECT_EQ(l.tab, std::nullopt); }},
+    };
+    for (const Case& c : cases) {
+        Pkg p{
+            "<w:p/>",
+            {{"rN", "numbering", "numbering.xml"}},
+            {{"word/numbering.xml", part_xml("w:numbering", R"(<w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="0">)" +
+                                                                c.children + "</w:lvl></w:abstractNum>")}}};
+        auto d = open_parts(p);
+        ASSERT_EQ(d.numbering.abstracts.size(), 1u) << c.children;
+        SCOPED_TRACE(c.children);
+        c.check(d.numbering.abstracts[0].levels[0]);
+    }
+}
+
+TEST(ReadNumbering, UnreadableNumberingWarnsAndKeepsANewDocumentsLists) {
+    watch_warnings();
+    Pkg p{"<w:p/>", {{"rN", "numbering", "numbering.xml"}}, {{"word/numbering.xml", "<w:numbering"}}};
+    auto d = open_parts(p);
+    auto w = warnings();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_NE(w[0].find("docx: ignoring unreadable numbering: "), std::string::npos) << w[0];
+    EXPECT_EQ(d.numbering, doc::Document().numbering);
 }
 
 TEST(ReadSections, PageSetupAndSharedHeaders) {

@@ -156,6 +156,10 @@ TEST(Region, LocaleVariablesInOrder) {
         {{{"LANG", "C.UTF-8"}}, "sv_SE.UTF-8", {"sv", "SE", {}, {}}},
         {{}, "", {"en", "US", {}, {}}},
         {{{"LC_MEASUREMENT", "en_GB"}}, "", {"en", "US", {}, Measurement::metric}},
+        // A value that is not UTF-8 is passed over like an unset one.
+        {{{"QUIREWELL_REGION", "de_DE\xFF"}, {"LC_ALL", "fr_FR\xC3"}, {"LANG", "it_IT"}, {"LC_PAPER", "en_US\x80"}},
+         "",
+         {"it", "IT", {}, {}}},
     };
     for (const auto& c : cases) {
         const Region got = Region::from_locale_vars(Env{c.vars}, c.system);

@@ -111,18 +111,20 @@ TEST(AffixDict, CaseVariants) {
 }
 
 TEST(AffixDict, WordListEntries) {
-    const AffixDict d =
-        build("SFX A Y 1\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 x .\n",
-              "2\n3\ncat/A\ncat/B\ncat\nkm\\/h/A\na\\b/A\ncow/A po:noun\n" + std::string(121, 'z') + "\n");
+    const AffixDict d = build("SFX A Y 1\nSFX A 0 s .\nSFX B Y 1\nSFX B 0 x .\n",
+                              "2\n3\ncat/A\ncat/B\ncat\nkm\\/h/A\na\\b/A\ncow/A po:noun\n" + std::string(121, 'z') +
+                                  "\n \tdog/A\u00A0st:dog\n\u3000\n");
     EXPECT_TRUE(d.contains("3"));
     EXPECT_TRUE(d.contains("cats"));
     EXPECT_TRUE(d.contains("catx"));
     EXPECT_FALSE(d.contains("km/h"));
     EXPECT_TRUE(d.contains("a\\bs"));
     EXPECT_TRUE(d.contains("cows"));
-    EXPECT_EQ(d.stem_count(), 4u);  // 3, a\b, cat, cow
+    // White space of any kind ends the word, and white space before it is no part of it.
+    EXPECT_TRUE(d.contains("dogs"));
+    EXPECT_EQ(d.stem_count(), 5u);  // 3, a\b, cat, cow, dog
     EXPECT_EQ(d.stems_with_prefix("c"), (std::vector<std::string_view>{"cat", "cow"}));
-    EXPECT_EQ(d.stems_with_prefix("").size(), 4u);
+    EXPECT_EQ(d.stems_with_prefix("").size(), 5u);
     EXPECT_TRUE(d.stems_with_prefix("zz").empty());
 }
 
@@ -135,14 +137,19 @@ TEST(AffixDict, RuleLineForms) {
 }
 
 TEST(AffixFile, RefusesDamagedFilesWithTheirLine) {
-    EXPECT_EQ(load_error("SET UTF-8\nPFX\n"), "line 2: flag `` is not one flag");
-    EXPECT_EQ(load_error("SFX AB Y 1\n"), "line 1: flag `AB` is not one flag");
+    EXPECT_EQ(load_error("SET UTF-8\nPFX\n"), "line 2: flag `` is not one character");
+    EXPECT_EQ(load_error("SFX AB Y 1\n"), "line 1: flag `AB` is not one character");
+    // With two-character or numeric flags a flag is not one character.
+    EXPECT_EQ(load_error("FLAG long\nSFX A Y 1\n"), "line 2: flag `A` is not one flag");
+    EXPECT_EQ(load_error("FLAG num\nSFX 1,2 Y 1\n"), "line 2: flag `1,2` is not one flag");
+    EXPECT_EQ(load_error("FLAG long\nFORBIDDENWORD ABC\n"), "line 2: FORBIDDENWORD needs one flag");
     EXPECT_EQ(load_error("SFX A 0\n"), "line 1: short affix rule");
     EXPECT_EQ(load_error("\n\nSFX A 0 s [ab\n"), "line 3: unclosed `[` in condition `[ab`");
     EXPECT_EQ(load_error("SFX A 0 s a]b\n"), "line 1: stray `]` in condition `a]b`");
     EXPECT_EQ(load_error("FLAG weird\n"), "line 1: FLAG weird is not supported");
     EXPECT_EQ(load_error("COMPLEXPREFIXES\n"), "line 1: COMPLEXPREFIXES is not supported");
-    EXPECT_EQ(load_error("FORBIDDENWORD\n"), "line 1: FORBIDDENWORD needs one flag");
+    EXPECT_EQ(load_error("FORBIDDENWORD\n"), "line 1: FORBIDDENWORD needs one flag character");
+    EXPECT_EQ(load_error("FORBIDDENWORD XY\n"), "line 1: FORBIDDENWORD needs one flag character");
     EXPECT_EQ(load_error("FLAG UTF-8\nNEEDAFFIX Z\nCOMPOUNDFLAG Y\nICONV 1\n"), "(loaded)");
 }
 
