@@ -5,6 +5,7 @@
 // their own go in line with the text.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -88,12 +89,72 @@ bool has_change_marks(const Para& p) {
 
 }  // namespace
 
+namespace {
+
+doc::NumFormat outline_format(std::string_view f) {
+    if (f.empty()) return doc::NumFormat::none;
+    if (f == "i") return doc::NumFormat::lowerRoman;
+    if (f == "I") return doc::NumFormat::upperRoman;
+    if (f == "a") return doc::NumFormat::lowerLetter;
+    if (f == "A") return doc::NumFormat::upperLetter;
+    return doc::NumFormat::decimal;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> Body::outline_list() {
+    if (outline_num) return outline_num;
+    std::vector<doc::numbering::Level> levels;
+    for (std::size_t i = 0; i < 9; ++i) {
+        doc::numbering::Level l;
+        l.indent = 0;
+        l.hanging = 0;
+        l.format = doc::NumFormat::none;
+        if (const auto& o = styles.outline[i]) {
+            l.format = outline_format(o->format);
+            l.start = o->start;
+            std::string text = o->prefix;
+            if (!o->format.empty()) {
+                const std::size_t shown = std::min<std::size_t>(o->display, i + 1);
+                for (std::size_t k = i + 1 - shown; k <= i; ++k) {
+                    if (k != i + 1 - shown) text += '.';
+                    text += "%" + std::to_string(k + 1);
+                }
+            }
+            l.text = text + o->suffix;
+            using S = doc::numbering::LevelSuffix;
+            l.suffix = o->followed == "space" ? S::space : o->followed == "nothing" ? S::nothing : S::tab;
+        }
+        levels.push_back(std::move(l));
+    }
+    auto id = lists_defined.try_add_levels(std::move(levels), std::string("Outline"));
+    if (!id) return std::nullopt;
+    outline_num = *id;
+    return outline_num;
+}
+
+std::vector<float> Body::column_widths(const TableB& tb) const {
+    auto all = [](const std::vector<float>& v) {
+        return !v.empty() && std::all_of(v.begin(), v.end(), [](float w) { return w > 0; });
+    };
+    if (all(tb.widths)) return tb.widths;
+    if (!all(tb.shares)) return {};
+    // Shares of the width between the margins.
+    const float room = std::max(72.0f, page.pageW - page.marginLeft - page.marginRight - page.gutter);
+    double sum = 0;
+    for (float f : tb.shares) sum += f;
+    std::vector<float> out;
+    for (float f : tb.shares) out.push_back(static_cast<float>(room * (f / sum)));
+    return out;
+}
+
 void Body::start_para(const std::optional<std::string>& style, bool heading, std::uint64_t level) {
     end_para();
     after_spacing_element = false;
     Para p;
     Fmt fmt;
     bool bottom = false;
+    std::uint64_t outline = 0;  // the level in the outline of a "text:h", 0 for other paragraphs
     if (style) {
         const auto chain = styles.chain(*style);
         std::optional<std::pair<ParaKind, std::uint8_t>> kind;
@@ -118,10 +179,32 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
                 p.align = info->align;
                 break;
             }
-        for (const auto& [name, info] : chain) {
-            if (!info->automatic) break;
-            if (info->break_before) p.page_break_before = true;
+        // Spacing and indents: the nearest style that sets each. The default paragraph style's
+        // are the document's own; indents of list items are their list's.
+        auto nearest = [&](auto member) {
+            std::remove_cvref_t<decltype(chain.front().second->*member)> v;
+            for (const auto& c : chain)
+                if (c.second->*member) {
+                    v = c.second->*member;
+                    break;
+                }
+            return v;
+        };
+        p.space_before = nearest(&StyleInfo::space_before);
+        p.space_after = nearest(&StyleInfo::space_after);
+        p.line_spacing = nearest(&StyleInfo::line_spacing);
+        if (lists.empty() || !lists.back().item_open) {
+            p.indent_left = nearest(&StyleInfo::indent_left);
+            p.indent_right = nearest(&StyleInfo::indent_right);
+            p.indent_first = nearest(&StyleInfo::indent_first);
         }
+        // A page break before: the paragraph's own, or its named style's at the body's level (a
+        // break inside a table or a frame has no page to start).
+        for (const auto& [name, info] : chain)
+            if (info->page_break) {
+                p.page_break_before = *info->page_break && (info->automatic || at_body_level());
+                break;
+            }
         for (const auto& [name, info] : chain) bottom = bottom || info->bottom_border;
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             if (it->second->automatic || it->first != "Standard") it->second->fmt.apply(fmt);
@@ -141,8 +224,18 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
     if (heading) {
         p.kind = ParaKind::Heading;
         p.level = static_cast<std::uint8_t>(level == 0 ? 1 : std::min<std::uint64_t>(level, 6));
+        outline = unnumbered ? 0 : level == 0 ? 1 : level;
     } else if (p.kind == ParaKind::Normal && bottom) {
         p.kind = ParaKind::Rule;
+    }
+    // The first named style of each heading level gives that level's look.
+    if (p.kind == ParaKind::Heading && style && p.level >= 1 && main_text && !aside) {
+        for (const auto& [name, info] : styles.chain(*style))
+            if (!info->automatic) {
+                auto& slot = heading_styles[p.level - 1];
+                if (!slot) slot = name;
+                break;
+            }
     }
     if (!lists.empty() && lists.back().item_open) {
         const std::size_t q = lists.size() - 1;
@@ -158,6 +251,10 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
         if (!list_started.empty()) list_started.back() = true;
     } else {
         continuation = false;
+        if (p.kind == ParaKind::Heading && outline >= 1 && outline <= 9 && main_text && !aside)
+            if (const auto& o = styles.outline[outline - 1]; o && !o->format.empty())
+                if (auto num = outline_list())
+                    p.list = model::ListMark{true, static_cast<std::uint8_t>(outline - 1), 0, *num};
     }
     formats.push_back(fmt);
     para = std::move(p);
@@ -323,7 +420,10 @@ void Body::start(Start& s) {
         std::uint64_t level = 1;
         if (auto l = get(a, "text:outline-level"))
             if (auto n = trimmed_number(*l); n && *n <= 255) level = *n;
+        // A heading marked as a list header has no number.
+        unnumbered = ln == "h" && get(a, "text:is-list-header") == std::optional<std::string>("true");
         start_para(get(a, "text:style-name"), ln == "h", level);
+        unnumbered = false;
     } else if (ln == "span") {
         auto st = get(a, "text:style-name");
         formats.push_back(st ? styles.text_fmt(*st, cur_fmt()) : cur_fmt());
@@ -440,6 +540,21 @@ void Body::start(Start& s) {
         saved_lists.emplace_back(std::move(lists), std::move(list_started));
         lists.clear();
         list_started.clear();
+    } else if (ln == "table-column" && s.name.starts_with("table:") && !tables.empty()) {
+        TableB& tb = tables.back();
+        std::uint64_t repeat = 1;
+        if (auto r = get(a, "table:number-columns-repeated"))
+            if (auto n = whole_number(*r); n && *n > 0) repeat = *n;
+        std::optional<float> width, share;
+        if (auto st = get(a, "table:style-name"))
+            for (const auto& [name, info] : styles.chain(*st)) {
+                if (!width && info->column_width) width = info->column_width;
+                if (!share && info->rel_column_width) share = info->rel_column_width;
+            }
+        for (std::uint64_t k = 0; k < repeat && tb.widths.size() <= kMaxCells; ++k) {
+            tb.widths.push_back(width.value_or(0));
+            tb.shares.push_back(share.value_or(0));
+        }
     } else if (ln == "table-row" && !tables.empty()) {
         tables.back().row = std::vector<model::Cell>();
         tables.back().span_left = 0;
@@ -769,6 +884,7 @@ void Body::end(End& e) {
         model::FTable t;
         if (tb.widest_read > kMaxCells) t.columns_read = tb.widest_read;
         t.rows = std::move(tb.rows);
+        t.widths = column_widths(tb);
         container().emplace_back(std::move(t));
     } else if (ln == "frame" && frame) {
         Frame f = std::move(*frame);
@@ -864,6 +980,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
             model::FTable t;
             if (tb.widest_read > kMaxCells) t.columns_read = tb.widest_read;
             t.rows = std::move(tb.rows);
+            t.widths = b.column_widths(tb);
             r.flow.blocks.emplace_back(std::move(t));
         }
     r.last_section = b.section;
@@ -878,6 +995,8 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
     if (r.flow.blocks.empty()) r.flow.blocks.emplace_back(Para{});
     r.track_changes = b.track_changes;
     r.left_out = b.left_out;
+    r.heading_styles = b.heading_styles;
+    r.flow.lists = std::move(b.lists_defined);
     return r;
 }
 

@@ -2,6 +2,7 @@
 // The body builder of the OpenDocument reader: the dispatch state of the walk over content.xml,
 // the paragraph, list, table, frame and section state, and the tracked-change regions with the
 // insertion marks in force and the capture of a deletion's content.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -41,6 +42,8 @@ struct TableB {
     // The cells the file gave the row being read, and the most any row gave: those past the
     // widest row kept are dropped, and the table tells how many there were.
     std::uint32_t row_read = 0, widest_read = 0;
+    // Per column its width in points and its share of the table's width, 0 where not given.
+    std::vector<float> widths, shares;
 };
 
 struct Frame {
@@ -124,6 +127,16 @@ struct Body {
     // What was passed over, by kind.
     doc::Losses left_out;
 
+    // The lists the file defines that the flow keeps: the numbering of the outline, made when
+    // the first numbered heading needs it.
+    doc::numbering::Numbering lists_defined;
+    std::optional<std::uint32_t> outline_num;
+    std::optional<std::uint32_t> outline_list();
+    bool unnumbered = false;  // the heading being opened is outside the outline's numbers
+
+    // The named style of the first heading of each level, 1 to 6.
+    std::array<std::optional<std::string>, 6> heading_styles;
+
     // Sections.
     doc::section::SectionProps page, section;
     std::size_t break_at = 0, section_breaks = 0;
@@ -159,6 +172,9 @@ struct Body {
     void finish_para(model::Para p);
     void push_text(std::string_view text);
     bool at_body_level() const;
+    // The widths of a table's columns as its column styles give them; none unless every column
+    // has one.
+    std::vector<float> column_widths(const TableB& tb) const;
     std::optional<doc::section::SectionProps> page_section(std::string_view style);
     bool break_section(doc::section::SectionProps setup);
 

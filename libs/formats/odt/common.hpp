@@ -80,11 +80,32 @@ struct StyleInfo {
     std::optional<std::uint8_t> outline_level;
     bool automatic = false, break_before = false, column_break = false, bottom_border = false;
     std::optional<doc::props::Align> align;
+    // "fo:break-before": whether it starts a page ("page") or not (any other value).
+    std::optional<bool> page_break;
+    // The paragraph's spacing and indents, in points, and its line height (a multiple of a
+    // single line, or at least or exactly so many points).
+    std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
+    std::optional<doc::props::LineSpacing> line_spacing;
+    // A table column's width: in points, and relative to the other columns of its table.
+    std::optional<float> column_width, rel_column_width;
 };
 
 struct Styles {
     std::map<std::string, StyleInfo> infos;
+    // The default paragraph style ("style:default-style" of the paragraph family): what every
+    // paragraph style starts from.
+    StyleInfo paragraph_default;
     std::map<std::string, std::array<bool, 10>> list_levels;
+    // The numbering of headings by outline level, 1 to 10: the number's form ("1", "i", "A", or
+    // empty for none), the text around it, how many levels it shows and where it starts.
+    struct OutlineLevel {
+        std::string format, prefix, suffix;
+        std::uint32_t display = 1, start = 1;
+        std::string followed = "listtab";  // what follows the number: listtab, space or nothing
+    };
+    std::array<std::optional<OutlineLevel>, 10> outline;
+    // The font faces declared, by name: the family each names ("'Times New Roman'").
+    std::map<std::string, std::string> font_faces;
     // The date styles, each as a date picture ("dd MMMM yyyy").
     std::map<std::string, std::string> date_pictures;
 
@@ -93,6 +114,9 @@ struct Styles {
     model::Fmt text_fmt(std::string_view name, const model::Fmt& base) const;
     std::optional<model::Rgb> cell_background(std::string_view name) const;
     std::optional<doc::section::Columns> columns(std::string_view name) const;
+    // The text of paragraphs in no style of their own but "Standard": the default paragraph
+    // style with "Standard" over it.
+    FmtDelta base_fmt() const;
 };
 
 // The columns of a "style:columns" element, and whether its "column-sep" draws a line.
@@ -124,6 +148,8 @@ struct BodyResult {
     doc::section::SectionProps last_section;
     std::optional<bool> track_changes;
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
+    // The named style of the first heading of each level, 1 to 6.
+    std::array<std::optional<std::string>, 6> heading_styles;
 };
 // The main text reads its notes and annotations; a header's or footer's text (`main_text`
 // false) passes them over, as notes and comments belong to the main text alone.

@@ -60,6 +60,8 @@ constexpr std::string_view kNs =
     R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
     R"(xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.3")";
 
+std::string line_height(const std::optional<doc::props::LineSpacing>& ls);
+
 std::string hex(const model::Rgb& c) { return fmt::format("{:02x}{:02x}{:02x}", c.r, c.g, c.b); }
 
 struct Picture {
@@ -170,6 +172,7 @@ struct Writer {
     // Tracked changes: the changed regions written so far, and the insertion open in the body.
     std::vector<std::string> regions;
     std::string cur_style;
+    bool outline_numbered = false;  // the styles number the outline's headings
     std::vector<std::string> group_styles;
     std::size_t group_index = 0;
     OpenInsertion open_insertion;
@@ -206,6 +209,16 @@ struct Writer {
         else if (std::exchange(column_break, false))
             props += " fo:break-before=\"column\"";
         if (p.kind == ParaKind::Rule) props += " fo:border-bottom=\"0.75pt solid #a0a0a0\" fo:padding-bottom=\"1pt\"";
+        // Spacing and indents the paragraph sets itself.
+        auto length = [&](const char* name, const std::optional<float>& v) {
+            if (v && std::isfinite(*v)) props += std::string(" ") + name + "=\"" + pt(*v) + "\"";
+        };
+        length("fo:margin-top", p.space_before);
+        length("fo:margin-bottom", p.space_after);
+        length("fo:margin-left", p.indent_left);
+        length("fo:margin-right", p.indent_right);
+        length("fo:text-indent", p.indent_first);
+        props += line_height(p.line_spacing);
         const std::string attrs = take_master(props);
         if (props.empty() && attrs.empty()) return base;
         for (const auto& st : para_styles)
@@ -483,7 +496,9 @@ struct Writer {
         const bool heading = p.kind == ParaKind::Heading;
         if (heading) {
             const int level = std::clamp<int>(p.level == 0 ? 1 : p.level, 1, 6);
-            out += fmt::format("<text:h text:style-name=\"{}\" text:outline-level=\"{}\">", cur_style, level);
+            // Where the outline is numbered, a heading without a number is marked as such.
+            out += fmt::format("<text:h text:style-name=\"{}\" text:outline-level=\"{}\"{}>", cur_style, level,
+                               outline_numbered && !p.list ? " text:is-list-header=\"true\"" : "");
         } else {
             out += "<text:p text:style-name=\"" + cur_style + "\">";
         }
@@ -582,7 +597,8 @@ struct Writer {
                 continue;
             }
             const Para& p = *b.para();
-            if (!p.list) {
+            // A numbered heading is numbered by the outline, not by a list.
+            if (!p.list || p.kind == ParaKind::Heading) {
                 para_in(p, blocks[i].group, out);
                 out += '\n';
                 if (main) end_unit(last_of(i), out);
@@ -599,7 +615,7 @@ struct Writer {
             std::size_t end = i;
             for (; end < blocks.size(); ++end) {
                 const Para* q = blocks[end].block->para();
-                if (!q || !q->list) break;
+                if (!q || !q->list || q->kind == ParaKind::Heading) break;
                 if (run.breaks(*q->list) && end > i) break;
                 // A list ends with a section that is a text section, and before one.
                 if (main && end > i && last_of(end - 1) && last_of(end - 1)->section &&
@@ -1002,6 +1018,98 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
 
 }  // namespace
 
+namespace {
+
+// The "fo:line-height" of a line spacing, with its leading space; nothing for none.
+std::string line_height(const std::optional<doc::props::LineSpacing>& ls) {
+    if (!ls) return {};
+    using R = doc::props::LineSpacing::Rule;
+    if (ls->rule == R::multiple) return " fo:line-height=\"" + fmt::format("{}", std::lround(ls->value * 100)) + "%\"";
+    if (ls->rule == R::atLeast) return " style:line-height-at-least=\"" + Writer::pt(ls->value) + "\"";
+    return " fo:line-height=\"" + Writer::pt(ls->value) + "\"";
+}
+
+// The paragraph and text properties of heading style `level` as the document's sheet has them;
+// `size` where the sheet gives none.
+std::string heading_props(const doc::styles::StyleSheet& sheet, int level, float size) {
+    const doc::styles::Style* st = sheet.get("Heading" + std::to_string(level));
+    const auto& dp = sheet.defaultPara;
+    std::optional<float> before = dp.spaceBefore, after = dp.spaceAfter;
+    doc::props::CharProps c;
+    if (st) {
+        if (st->para.spaceBefore) before = st->para.spaceBefore;
+        if (st->para.spaceAfter) after = st->para.spaceAfter;
+        c = st->chr;
+    }
+    std::string out = "<style:paragraph-properties fo:margin-top=\"" + Writer::pt(before.value_or(0)) +
+                      "\" fo:margin-bottom=\"" + Writer::pt(after.value_or(0)) + "\"/><style:text-properties";
+    if (c.font) out += " fo:font-family=\"'" + Writer::x(*c.font) + "'\"";
+    out += " fo:font-size=\"" + Writer::pt(c.size.value_or(size)) + "\"";
+    if (c.bold) out += std::string(" fo:font-weight=\"") + (*c.bold ? "bold" : "normal") + "\"";
+    if (c.italic) out += std::string(" fo:font-style=\"") + (*c.italic ? "italic" : "normal") + "\"";
+    if (c.color && c.color->rgb) out += " fo:color=\"#" + hex(*c.color->rgb) + "\"";
+    return out + "/>";
+}
+
+// The outline numbering of the headings: the levels of the list the first numbered heading is
+// numbered by; nothing when no heading is numbered.
+std::string outline_style(const doc::Document& d, const model::Flow& flow) {
+    std::optional<std::uint32_t> num;
+    for (const auto& b : flow.blocks)
+        if (const Para* p = b.para(); p && p->kind == ParaKind::Heading && p->list && p->list->num) {
+            num = p->list->num;
+            break;
+        }
+    if (!num) return {};
+    std::string out = "<text:outline-style style:name=\"Outline\">";
+    for (std::uint8_t i = 0; i < 10; ++i) {
+        std::string format, prefix, suffix;
+        std::size_t shown = 1;
+        std::uint32_t start = 1;
+        std::string_view followed = "listtab";
+        if (auto l = i < 9 ? d.numbering.level(*num, i) : std::nullopt) {
+            using F = doc::NumFormat;
+            start = l->start;
+            using S = doc::numbering::LevelSuffix;
+            followed = l->suffix == S::space ? "space" : l->suffix == S::nothing ? "nothing" : "listtab";
+            format = l->format == F::none          ? ""
+                     : l->format == F::lowerRoman  ? "i"
+                     : l->format == F::upperRoman  ? "I"
+                     : l->format == F::lowerLetter ? "a"
+                     : l->format == F::upperLetter ? "A"
+                                                   : "1";
+            // "%1.%2)": the text before the first number and after the last, and how many
+            // levels' numbers it shows.
+            const std::string& t = l->text;
+            const std::size_t first = t.find('%');
+            std::size_t last = std::string::npos;
+            shown = 0;
+            for (std::size_t k = 0; k + 1 < t.size(); ++k)
+                if (t[k] == '%' && t[k + 1] >= '1' && t[k + 1] <= '9') ++shown, last = k + 2;
+            if (first == std::string::npos || shown == 0) {
+                prefix = t;
+                shown = 1;
+                if (!format.empty()) format.clear();
+            } else {
+                prefix = t.substr(0, first);
+                suffix = t.substr(last);
+            }
+        }
+        out += fmt::format(R"(<text:outline-level-style text:level="{}" style:num-format="{}")", i + 1, format);
+        if (!prefix.empty()) out += " style:num-prefix=\"" + Writer::x(prefix) + "\"";
+        if (!suffix.empty()) out += " style:num-suffix=\"" + Writer::x(suffix) + "\"";
+        if (shown > 1) out += " text:display-levels=\"" + std::to_string(shown) + "\"";
+        if (start != 1) out += " text:start-value=\"" + std::to_string(start) + "\"";
+        out +=
+            "><style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+            "<style:list-level-label-alignment text:label-followed-by=\"" +
+            std::string(followed) + "\"/></style:list-level-properties></text:outline-level-style>";
+    }
+    return out + "</text:outline-style>";
+}
+
+}  // namespace
+
 std::expected<std::string, std::string> export_(const doc::Document& d) {
     model::Flow flow = model::flow_of(d, true, true, true);
     // The sections in order, the last one the document's last section.
@@ -1024,6 +1132,10 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     sections.push_back(&d.lastSection);
     std::vector<std::string> date_styles;
     Writer w;
+    w.outline_numbered = std::any_of(flow.blocks.begin(), flow.blocks.end(), [](const model::FBlock& b) {
+        const Para* p = b.para();
+        return p && p->kind == ParaKind::Heading && p->list && p->list->num;
+    });
     w.sections = &sections;
     w.date_styles = &date_styles;
     std::string body;
@@ -1111,20 +1223,23 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     content += body + "</office:text></office:body></office:document-content>\n";
 
     const std::string font = d.styles.defaultChr.font ? *d.styles.defaultChr.font : std::string("Aptos");
+    const auto& dp = d.styles.defaultPara;
     std::string styles =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles " + std::string(kNs) + "><office:styles>";
-    styles +=
-        "<style:default-style style:family=\"paragraph\"><style:paragraph-properties fo:margin-bottom=\"8pt\"/>"
-        "<style:text-properties fo:font-family=\"'" +
-        Writer::x(font) + "'\" fo:font-size=\"12pt\"/></style:default-style>";
+    styles += "<style:default-style style:family=\"paragraph\"><style:paragraph-properties fo:margin-top=\"" +
+              Writer::pt(dp.spaceBefore.value_or(0)) + "\" fo:margin-bottom=\"" +
+              Writer::pt(dp.spaceAfter.value_or(0)) + "\"" + line_height(dp.lineSpacing) +
+              "/><style:text-properties fo:font-family=\"'" + Writer::x(font) + "'\" fo:font-size=\"" +
+              Writer::pt(d.styles.defaultChr.size.value_or(12)) + "\"/></style:default-style>";
     styles +=
         R"(<style:style style:name="Standard" style:family="paragraph" style:class="text"/>)"
-        R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text"><style:paragraph-properties fo:margin-top="12pt" fo:margin-bottom="4pt" fo:keep-with-next="always"/><style:text-properties fo:color="#0f4761"/></style:style>)";
+        R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text"><style:paragraph-properties fo:keep-with-next="always"/></style:style>)";
     constexpr int kSizes[] = {20, 16, 14, 12, 12, 11};
     for (int l = 1; l <= 6; ++l)
         styles += fmt::format(
-            R"(<style:style style:name="Heading_20_{0}" style:display-name="Heading {0}" style:family="paragraph" style:parent-style-name="Heading" style:next-style-name="Standard" style:default-outline-level="{0}" style:class="text"><style:text-properties fo:font-size="{1}pt"/></style:style>)",
-            l, kSizes[l - 1]);
+            R"(<style:style style:name="Heading_20_{0}" style:display-name="Heading {0}" style:family="paragraph" style:parent-style-name="Heading" style:next-style-name="Standard" style:default-outline-level="{0}" style:class="text">{1}</style:style>)",
+            l, heading_props(d.styles, l, kSizes[l - 1]));
+    styles += outline_style(d, flow);
     styles +=
         R"(<style:style style:name="Title" style:family="paragraph" style:parent-style-name="Standard" style:class="chapter"><style:text-properties fo:font-size="28pt"/></style:style>)"
         R"(<style:style style:name="Quotations" style:family="paragraph" style:parent-style-name="Standard" style:class="html"><style:paragraph-properties fo:margin-left="36pt" fo:margin-right="36pt"/><style:text-properties fo:font-style="italic" fo:color="#404040"/></style:style>)";
