@@ -133,6 +133,71 @@ std::optional<std::uint32_t> Body::outline_list() {
     return outline_num;
 }
 
+namespace {
+
+// A bullet of a symbol font's private characters as the character it stands for.
+std::string bullet_text(std::string_view bullet) {
+    static constexpr std::pair<char32_t, std::string_view> kSymbols[] = {
+        {0xF0B7, "\u2022"}, {0xF0A7, "\u25AA"}, {0xF0D8, "\u27A2"}, {0xF0FC, "\u2713"},
+        {0xF076, "\u2756"}, {0xF0A8, "\u25C6"}, {0xF06E, "\u25A0"}, {0xF0E0, "\u27A2"}};
+    if (bullet.empty()) return "\u2022";
+    const auto [c, at] = base::utf8::decode(bullet, 0);
+    if (c >= 0xE000 && c <= 0xF8FF) {
+        for (const auto& [pua, shown] : kSymbols)
+            if (pua == c) return std::string(shown);
+        return "\u2022";
+    }
+    return std::string(bullet.substr(0, at));
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> Body::list_instance(const std::optional<std::string>& style, bool continues) {
+    if (!style) return std::nullopt;
+    auto def = styles.list_defs.find(*style);
+    if (def == styles.list_defs.end()) return std::nullopt;
+    auto known = list_nums.find(*style);
+    if (known != list_nums.end()) {
+        if (continues) return known->second;
+        auto fresh = lists_defined.restart(known->second);
+        if (fresh) known->second = *fresh;
+        return fresh;
+    }
+    if (list_nums.size() >= 10'000) return std::nullopt;
+    std::vector<doc::numbering::Level> levels;
+    for (std::size_t i = 0; i < 9; ++i) {
+        doc::numbering::Level l;
+        l.indent = 36.0f * static_cast<float>(i + 1);
+        l.hanging = 18;
+        l.format = doc::NumFormat::bullet;
+        l.text = "\u2022";
+        if (const auto& o = def->second[i]) {
+            if (o->numbered) {
+                l.format = outline_format(o->format);
+                l.start = o->start;
+                std::string text = o->prefix;
+                const std::size_t shown = std::min<std::size_t>(o->display, i + 1);
+                for (std::size_t k = i + 1 - shown; k <= i; ++k) {
+                    if (k != i + 1 - shown) text += '.';
+                    text += "%" + std::to_string(k + 1);
+                }
+                l.text = text + o->suffix;
+            } else {
+                l.text = bullet_text(o->bullet);
+            }
+            if (o->indent) l.indent = *o->indent;
+            if (o->first) l.hanging = -*o->first;
+            using S = doc::numbering::LevelSuffix;
+            l.suffix = o->followed == "space" ? S::space : o->followed == "nothing" ? S::nothing : S::tab;
+        }
+        levels.push_back(std::move(l));
+    }
+    auto id = lists_defined.try_add_levels(std::move(levels), *style);
+    if (!id) return std::nullopt;
+    list_nums.emplace(*style, *id);
+    return *id;
+}
+
 std::vector<float> Body::column_widths(const TableB& tb) const {
     auto all = [](const std::vector<float>& v) {
         return !v.empty() && std::all_of(v.begin(), v.end(), [](float w) { return w > 0; });
@@ -246,7 +311,8 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
                 numbered = lv != styles.list_levels.end() && lv->second[std::min<std::size_t>(q, 9)];
                 break;
             }
-        p.list = model::ListMark{numbered, static_cast<std::uint8_t>(std::min<std::size_t>(q, 8))};
+        p.list =
+            model::ListMark{numbered, static_cast<std::uint8_t>(std::min<std::size_t>(q, 8)), 0, list_num.value_or(0)};
         continuation = !list_started.empty() && list_started.back();
         if (!list_started.empty()) list_started.back() = true;
     } else {
@@ -486,6 +552,11 @@ void Body::start(Start& s) {
             skip = 1;
             return;
         }
+        if (lists.empty())
+            list_num = main_text && !aside
+                           ? list_instance(get(a, "text:style-name"),
+                                           get(a, "text:continue-numbering") == std::optional<std::string>("true"))
+                           : std::nullopt;
         lists.push_back({get(a, "text:style-name"), false});
         list_started.push_back(false);
     } else if (ln == "list-item" || ln == "list-header") {

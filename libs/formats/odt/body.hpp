@@ -132,6 +132,11 @@ struct Body {
     doc::numbering::Numbering lists_defined;
     std::optional<std::uint32_t> outline_num;
     std::optional<std::uint32_t> outline_list();
+    // The list instance of each list style, and the one of the list being read: a new list
+    // counts again unless it continues the last list of its style.
+    std::map<std::string, std::uint32_t> list_nums;
+    std::optional<std::uint32_t> list_num;
+    std::optional<std::uint32_t> list_instance(const std::optional<std::string>& style, bool continues);
     bool unnumbered = false;  // the heading being opened is outside the outline's numbers
 
     // The named style of the first heading of each level, 1 to 6.

@@ -96,6 +96,16 @@ struct Styles {
     // paragraph style starts from.
     StyleInfo paragraph_default;
     std::map<std::string, std::array<bool, 10>> list_levels;
+    // What each level of a list style shows: its number's form and the text around it (or
+    // its bullet), where it starts, and the indents of its paragraphs (points).
+    struct ListLevel {
+        bool numbered = false;
+        std::string format, prefix, suffix, bullet;
+        std::uint32_t display = 1, start = 1;
+        std::optional<float> indent, first;  // fo:margin-left, fo:text-indent
+        std::string followed = "listtab";
+    };
+    std::map<std::string, std::array<std::optional<ListLevel>, 10>> list_defs;
     // The numbering of headings by outline level, 1 to 10: the number's form ("1", "i", "A", or
     // empty for none), the text around it, how many levels it shows and where it starts.
     struct OutlineLevel {

@@ -337,6 +337,8 @@ void Styles::read(std::string_view xml, bool content) {
     bool date_text = false;
     bool in_default = false;                // inside the default paragraph style
     std::optional<std::size_t> outline_at;  // the outline level being read
+    std::optional<ListLevel> list_def;      // the list level being read, and its index
+    std::size_t list_def_at = 0;
     pump(xml, [&](Ev& ev) {
         if (auto* s = std::get_if<Start>(&ev)) {
             const std::string_view ln = local(s->name);
@@ -397,9 +399,10 @@ void Styles::read(std::string_view xml, bool content) {
             } else if (ln == "automatic-styles") {
                 in_auto = true;
             } else if (ln == "list-style") {
-                if (auto name = get(a, "style:name"))
+                if (auto name = get(a, "style:name")) {
                     list = std::pair{*name, std::array<bool, 10>{}};
-                else
+                    if (list_defs.size() < kMaxStyles) list_defs[*name] = {};
+                } else
                     list.reset();
             } else if (list && (ln == "list-level-style-number" || ln == "list-level-style-bullet" ||
                                 ln == "list-level-style-image")) {
@@ -408,6 +411,32 @@ void Styles::read(std::string_view xml, bool content) {
                     if (auto n = whole_number(*l); n && *n > 0) level = std::min<std::uint64_t>(*n, 10);
                 auto fmt = get(a, "style:num-format");
                 list->second[level - 1] = ln == "list-level-style-number" && fmt && !fmt->empty();
+                ListLevel def;
+                def.numbered = list->second[level - 1];
+                def.format = fmt.value_or("");
+                def.prefix = get(a, "style:num-prefix").value_or("");
+                def.suffix = get(a, "style:num-suffix").value_or("");
+                def.bullet = get(a, "text:bullet-char").value_or("");
+                if (auto v = get(a, "text:display-levels"))
+                    if (auto n = whole_number(*v); n && *n > 0)
+                        def.display = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 10));
+                if (auto v = get(a, "text:start-value"))
+                    if (auto n = whole_number(*v)) def.start = static_cast<std::uint32_t>(*n);
+                list_def = std::move(def);
+                list_def_at = level - 1;
+            } else if (list_def && ln == "list-level-properties") {
+                // The older form: the label's start and its width.
+                auto before = get(a, "text:space-before"), width = get(a, "text:min-label-width");
+                const float b = before ? length(*before).value_or(0) : 0;
+                const float w = width ? length(*width).value_or(0) : 0;
+                if (before || width) {
+                    list_def->indent = b + w;
+                    list_def->first = -w;
+                }
+            } else if (list_def && ln == "list-level-label-alignment") {
+                if (auto v = get(a, "fo:margin-left")) list_def->indent = length(*v);
+                if (auto v = get(a, "fo:text-indent")) list_def->first = length(*v);
+                if (auto v = get(a, "text:label-followed-by")) list_def->followed = *v;
             } else if (style && ln == "text-properties") {
                 text_properties(style->second.fmt, a, font_faces);
             } else if (style && ln == "paragraph-properties") {
@@ -480,6 +509,12 @@ void Styles::read(std::string_view xml, bool content) {
             } else if (ln == "style" && e->name.starts_with("style:") && !in_default) {
                 if (style && infos.size() < kMaxStyles) infos[style->first] = std::move(style->second);
                 style.reset();
+            } else if (ln == "list-level-style-number" || ln == "list-level-style-bullet" ||
+                       ln == "list-level-style-image") {
+                if (list && list_def)
+                    if (auto it = list_defs.find(list->first); it != list_defs.end())
+                        it->second[list_def_at] = std::move(list_def);
+                list_def.reset();
             } else if (ln == "list-style") {
                 if (list) list_levels[list->first] = list->second;
                 list.reset();

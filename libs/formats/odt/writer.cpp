@@ -62,6 +62,48 @@ constexpr std::string_view kNs =
 
 std::string line_height(const std::optional<doc::props::LineSpacing>& ls);
 
+// A number's form as "style:num-format" gives it.
+std::string_view num_format_of(doc::NumFormat f) {
+    using F = doc::NumFormat;
+    return f == F::none          ? ""
+           : f == F::lowerRoman  ? "i"
+           : f == F::upperRoman  ? "I"
+           : f == F::lowerLetter ? "a"
+           : f == F::upperLetter ? "A"
+                                 : "1";
+}
+
+// A label template ("(%1.%2)") as the text before its first number, the text after its last
+// and how many levels' numbers it shows (0 for none).
+struct LabelParts {
+    std::string prefix, suffix;
+    std::size_t shown = 0;
+};
+LabelParts label_parts(const std::string& t) {
+    LabelParts p;
+    std::size_t first = std::string::npos, last = 0;
+    for (std::size_t k = 0; k + 1 < t.size(); ++k)
+        if (t[k] == '%' && t[k + 1] >= '1' && t[k + 1] <= '9') {
+            if (first == std::string::npos) first = k;
+            ++p.shown;
+            last = k + 2;
+        }
+    if (p.shown == 0) {
+        p.prefix = t;
+        return p;
+    }
+    p.prefix = t.substr(0, first);
+    p.suffix = t.substr(last);
+    return p;
+}
+
+std::string level_style(const doc::numbering::Level& l, int k, bool numbered, std::uint32_t start);
+
+std::string_view followed_by(doc::numbering::LevelSuffix s) {
+    using S = doc::numbering::LevelSuffix;
+    return s == S::space ? "space" : s == S::nothing ? "nothing" : "listtab";
+}
+
 std::string hex(const model::Rgb& c) { return fmt::format("{:02x}{:02x}{:02x}", c.r, c.g, c.b); }
 
 struct Picture {
@@ -161,7 +203,10 @@ struct Writer {
     struct ListStyle {
         std::array<bool, 9> numbered{};
         std::array<std::uint32_t, 9> start{};
+        // The document's own definition of a level, where its list has one.
+        std::array<std::optional<doc::numbering::Level>, 9> defined{};
     };
+    const doc::numbering::Numbering* numbering = nullptr;
     std::vector<ListStyle> list_styles;
     std::uint32_t footnotes = 0, endnotes = 0;                // notes written so far, by class
     std::uint32_t footnote_numbers = 0, endnote_numbers = 0;  // of them, those cited by number
@@ -628,6 +673,10 @@ struct Writer {
                     seen[lvl] = true;
                     style.numbered[lvl] = q->list->ordered;
                     if (q->list->ordered && q->list->number != 0) style.start[lvl] = q->list->number;
+                    if (numbering && q->list->num)
+                        if (auto l = numbering->level(q->list->num, static_cast<std::uint8_t>(lvl));
+                            l && (l->format == doc::NumFormat::bullet) != q->list->ordered)
+                            style.defined[lvl] = std::move(l);
                 }
             }
             list_styles.push_back(style);
@@ -934,6 +983,10 @@ std::string automatic_styles(const Writer& w) {
             const int m = (k - 1) % 3;
             const auto& style = w.list_styles[n];
             const std::size_t lvl = static_cast<std::size_t>(k - 1);
+            if (const auto& l = style.defined[lvl]) {
+                out += level_style(*l, k, style.numbered[lvl], style.start[lvl]);
+                continue;
+            }
             if (style.numbered[lvl])
                 out += fmt::format(
                     R"(<text:list-level-style-number text:level="{}" style:num-suffix="." style:num-format="{}"{}>)", k,
@@ -1019,6 +1072,30 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
 }  // namespace
 
 namespace {
+
+// One level of a list style from the document's definition of it: level `k` from 1.
+std::string level_style(const doc::numbering::Level& l, int k, bool numbered, std::uint32_t start) {
+    std::string out;
+    const std::string indent = fmt::format(
+        R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="{}" text:list-tab-stop-position="{}" fo:text-indent="{}" fo:margin-left="{}"/></style:list-level-properties>)",
+        followed_by(l.suffix), Writer::pt(l.indent), Writer::pt(-l.hanging), Writer::pt(l.indent));
+    if (!numbered) {
+        std::string bullet = l.text.empty() ? std::string("\xE2\x80\xA2") : l.text;
+        if (!bullet.empty()) bullet = bullet.substr(0, base::utf8::decode(bullet, 0).len);
+        return fmt::format(R"(<text:list-level-style-bullet text:level="{}" text:bullet-char="{}">)", k,
+                           Writer::x(bullet)) +
+               indent + "</text:list-level-style-bullet>";
+    }
+    const LabelParts parts = label_parts(l.text);
+    out = fmt::format(R"(<text:list-level-style-number text:level="{}" style:num-format="{}")", k,
+                      parts.shown ? num_format_of(l.format) : "");
+    if (!parts.prefix.empty()) out += " style:num-prefix=\"" + Writer::x(parts.prefix) + "\"";
+    if (!parts.suffix.empty()) out += " style:num-suffix=\"" + Writer::x(parts.suffix) + "\"";
+    if (parts.shown > 1) out += " text:display-levels=\"" + std::to_string(parts.shown) + "\"";
+    const std::uint32_t first = start > 1 ? start : l.start;
+    if (first != 1) out += " text:start-value=\"" + std::to_string(first) + "\"";
+    return out + ">" + indent + "</text:list-level-style-number>";
+}
 
 // The "fo:line-height" of a line spacing, with its leading space; nothing for none.
 std::string line_height(const std::optional<doc::props::LineSpacing>& ls) {
@@ -1137,6 +1214,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         return p && p->kind == ParaKind::Heading && p->list && p->list->num;
     });
     w.sections = &sections;
+    w.numbering = &d.numbering;
     w.date_styles = &date_styles;
     std::string body;
     w.blocks(flow.blocks, body, 0);

@@ -322,3 +322,25 @@ TEST(OdtLook, OurOwnFileReadsBackTheSame) {
 
 }  // namespace
 }  // namespace quirewell::formats::odt
+
+namespace quirewell::formats::odt {
+namespace {
+
+// List items are labelled as the file's list styles say: bullet characters (a symbol font's
+// private ones as the characters they stand for), number forms and the text around them,
+// numbers of several levels, and a list of a style going on where the last one of it ended.
+TEST(OdtLook, ListLabelsAsTheListStylesGiveThem) {
+    auto d = import(real_file("feature_bullets_numbering.odt"));
+    ASSERT_TRUE(d) << d.error();
+    std::vector<std::string> labels;
+    for (const auto& p : shown(*d))
+        if (!p.label.empty()) labels.push_back(p.label);
+    const std::vector<std::string> want = {
+        "\u2022", "o",      "o",    "\u2022", "\u27A2", "\u2713", "\u2713", "\u27A2", "\u2022", "\u2022",
+        "\u2022", "\u2022", "1.",   "2.",     "a.",     "b.",     "3.",     "I.",     "II.",    "i.",
+        "ii.",    "1.",     "1.1.", "1.2.",   "1.2.1.", "1.3.",   "1.",     "5.",     "6."};
+    EXPECT_EQ(labels, want);
+}
+
+}  // namespace
+}  // namespace quirewell::formats::odt
