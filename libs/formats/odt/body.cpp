@@ -608,6 +608,7 @@ void Body::start(Start& s) {
             return;
         }
         tables.emplace_back();
+        tables.back().list_num = list_num;
         saved_lists.emplace_back(std::move(lists), std::move(list_started));
         lists.clear();
         list_started.clear();
@@ -945,6 +946,7 @@ void Body::end(End& e) {
         end_para();
         TableB tb = std::move(tables.back());
         tables.pop_back();
+        list_num = tb.list_num;  // the list the table stands in goes on
         if (!saved_lists.empty()) {
             lists = std::move(saved_lists.back().first);
             list_started = std::move(saved_lists.back().second);

@@ -44,6 +44,7 @@ struct TableB {
     std::uint32_t row_read = 0, widest_read = 0;
     // Per column its width in points and its share of the table's width, 0 where not given.
     std::vector<float> widths, shares;
+    std::optional<std::uint32_t> list_num;  // the list instance in force around the table
 };
 
 struct Frame {

@@ -340,6 +340,30 @@ TEST(OdtLook, ListLabelsAsTheListStylesGiveThem) {
         "\u2022", "\u2022", "1.",   "2.",     "a.",     "b.",     "3.",     "I.",     "II.",    "i.",
         "ii.",    "1.",     "1.1.", "1.2.",   "1.2.1.", "1.3.",   "1.",     "5.",     "6."};
     EXPECT_EQ(labels, want);
+
+    // A list in a table inside a list item: the item's list goes on after the table; a list of
+    // the same style that does not continue counts again.
+    const std::string styles =
+        R"x(<text:list-style style:name="N"><text:list-level-style-number text:level="1" style:num-format="a" style:num-suffix=")"/></text:list-style>)x"
+        R"(<text:list-style style:name="B"><text:list-level-style-bullet text:level="1" text:bullet-char="-"/></text:list-style>)";
+    const std::string body =
+        R"(<text:list text:style-name="N"><text:list-item><text:p>one</text:p></text:list-item>)"
+        R"(<text:list-item><text:p>two</text:p><table:table><table:table-row><table:table-cell>)"
+        R"(<text:list text:style-name="B"><text:list-item><text:p>cell</text:p></text:list-item></text:list>)"
+        R"(</table:table-cell></table:table-row></table:table></text:list-item>)"
+        R"(<text:list-item><text:p>three</text:p></text:list-item></text:list>)"
+        R"(<text:list text:style-name="N" text:continue-numbering="true"><text:list-item><text:p>four</text:p></text:list-item></text:list>)"
+        R"(<text:list text:style-name="N"><text:list-item><text:p>again</text:p></text:list-item></text:list>)";
+    d = import(package(styles, body));
+    ASSERT_TRUE(d) << d.error();
+    labels.clear();
+    for (const auto& b : model::flow_of(*d, false).blocks) {
+        if (const auto* p = b.para()) labels.push_back(p->list_label + " " + p->text());
+        if (const auto* t = b.table())
+            for (const auto& blk : t->rows.at(0).at(0).blocks)
+                if (const auto* p = blk.para()) labels.push_back(p->list_label + " " + p->text());
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"a) one", "b) two", "- cell", "c) three", "d) four", "a) again"}));
 }
 
 }  // namespace
