@@ -701,10 +701,23 @@ void Body::start(Start& s) {
         // Passed over whole: told to the caller by kind.
         left_out.leave_out(doc::LeftOut::textBox);
         skip = 1;
+    } else if (s.name.starts_with("draw:") && is_shape(ln)) {
+        // A drawn shape is passed over with the text it holds, which is the shape's and not the
+        // paragraph's: the paragraph it stands in goes on after it. Text it held is told to the
+        // caller as a text box's.
+        skip = 1;
+        in_shape = true;
     } else if (ln == "forms" || ln == "sequence-decls" || ln == "variable-decls" || ln == "user-field-decls" ||
                ln == "index-title-template" || ln == "table-of-content-source") {
         skip = 1;
     }
+}
+
+bool is_shape(std::string_view ln) {
+    static constexpr std::string_view kShapes[] = {"line",      "rect",    "circle",         "ellipse",
+                                                   "polyline",  "polygon", "path",           "custom-shape",
+                                                   "connector", "measure", "regular-polygon"};
+    return std::find(std::begin(kShapes), std::end(kShapes), ln) != std::end(kShapes);
 }
 
 void Body::start_aside(bool annotation, const AttrList& attrs) {
@@ -840,6 +853,10 @@ void Body::end(End& e) {
     }
     if (skip > 0) {
         --skip;
+        if (skip == 0 && in_shape) {
+            if (shape_text) left_out.leave_out(doc::LeftOut::textBox);
+            in_shape = shape_text = false;
+        }
         return;
     }
     if (!in_text) return;
@@ -984,6 +1001,7 @@ void Body::end(End& e) {
 }
 
 void Body::text(const std::string& t) {
+    if (skip > 0 && in_shape && !base::is_blank(t)) shape_text = true;
     if (skip > 0 || !in_text) return;
     if (info_depth) {
         if (region && info_field == InfoField::Creator) append_info(region->second.author, t);

@@ -35,6 +35,9 @@ using Marks = std::vector<std::pair<std::string, model::RevMark>>;
 // Opens (start) or closes an insertion mark named by "text:change-id".
 void change_mark(const std::map<std::string, Region>& regions, Marks& marks, bool start, const AttrList& attrs);
 
+// Whether a drawing element (by local name) is a drawn shape: a line, rectangle, ellipse, path…
+bool is_shape(std::string_view ln);
+
 struct TableB {
     std::vector<std::vector<model::Cell>> rows;
     std::optional<std::vector<model::Cell>> row;
@@ -138,7 +141,9 @@ struct Body {
     std::map<std::string, std::uint32_t> list_nums;
     std::optional<std::uint32_t> list_num;
     std::optional<std::uint32_t> list_instance(const std::optional<std::string>& style, bool continues);
-    bool unnumbered = false;  // the heading being opened is outside the outline's numbers
+    bool unnumbered = false;
+    // Inside a drawn shape being passed over, and whether it held text.
+    bool in_shape = false, shape_text = false;  // the heading being opened is outside the outline's numbers
 
     // The named style of the first heading of each level, 1 to 6.
     std::array<std::optional<std::string>, 6> heading_styles;

@@ -29,7 +29,8 @@ constexpr std::string_view kNs =
     R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
     R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
     R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
-    R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0")";
+    R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+    R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0")";
 
 // A package of the given office:styles content and office:text body.
 std::string package(std::string_view styles, std::string_view body) {
@@ -194,6 +195,36 @@ TEST(OdtLook, SpacingAndBreaksOfNamedStyles) {
     ASSERT_TRUE(t);
     EXPECT_FALSE(t->rows[0].cells[0].blocks[0]->para()->props->pageBreakBefore.value_or(false))
         << "a page break inside a table cell";
+}
+
+// A drawn shape is passed over with its own text: the text of the paragraph it stands in,
+// before and after it, stays that paragraph's, and a shape that held text is told as a text box.
+TEST(OdtLook, ADrawnShapeLeavesItsParagraphWhole) {
+    struct Case {
+        std::string shape;
+        std::size_t boxes;
+    };
+    const Case cases[] = {
+        {R"(<draw:line svg:x1="0in" svg:y1="0in" svg:x2="1in" svg:y2="0in"><text:p/></draw:line>)", 0},
+        {R"(<draw:custom-shape><text:p>label</text:p><draw:enhanced-geometry/></draw:custom-shape>)", 1},
+        {R"(<draw:rect><text:p><text:span>in</text:span></text:p></draw:rect>)", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const std::string body =
+            R"(<table:table><table:table-row><table:table-cell><text:p>before )" + c.shape +
+            R"(<text:span>after</text:span></text:p><text:p>next</text:p></table:table-cell></table:table-row></table:table>)";
+        doc::Losses losses;
+        auto d = import(package("", body), &losses);
+        ASSERT_TRUE(d) << d.error();
+        std::vector<std::string> texts;
+        for (const auto& b : model::flow_of(*d, false).blocks)
+            if (const auto* t = b.table())
+                for (const auto& blk : t->rows.at(0).at(0).blocks)
+                    if (const auto* p = blk.para()) texts.push_back(p->text());
+        EXPECT_EQ(texts, (std::vector<std::string>{"before after", "next"}));
+        EXPECT_EQ(losses.count(doc::LeftOut::textBox), c.boxes);
+    }
 }
 
 // Column widths as the column styles give them: absolute widths as they are (a narrow column
