@@ -258,6 +258,7 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
         p.space_before = nearest(&StyleInfo::space_before);
         p.space_after = nearest(&StyleInfo::space_after);
         p.line_spacing = nearest(&StyleInfo::line_spacing);
+        if (auto b = nearest(&StyleInfo::borders); b && b->any_visible()) p.borders = *b;
         if (lists.empty() || !lists.back().item_open) {
             p.indent_left = nearest(&StyleInfo::indent_left);
             p.indent_right = nearest(&StyleInfo::indent_right);

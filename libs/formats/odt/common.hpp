@@ -86,6 +86,8 @@ struct StyleInfo {
     // single line, or at least or exactly so many points).
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
     std::optional<doc::props::LineSpacing> line_spacing;
+    // The lines around the paragraph ("fo:border", "fo:border-top"…, with their padding).
+    std::optional<doc::props::Borders> borders;
     // A table column's width: in points, and relative to the other columns of its table.
     std::optional<float> column_width, rel_column_width;
 };

@@ -118,6 +118,62 @@ void paragraph_spacing(StyleInfo& info, const AttrList& a) {
     }
 }
 
+// A line as "fo:border" gives it ("0.5pt solid #000000"); none for "none" or no width.
+std::optional<doc::props::Border> border_of(std::string_view value) {
+    using S = doc::props::BorderStyle;
+    doc::props::Border b;
+    b.style = S::single;
+    bool any = false;
+    for (std::string_view w : base::white_space_words(value)) {
+        if (w == "none" || w == "hidden") return std::nullopt;
+        if (w == "solid" || w == "groove" || w == "ridge" || w == "inset" || w == "outset")
+            b.style = S::single;
+        else if (w == "double")
+            b.style = S::double_;
+        else if (w == "dotted")
+            b.style = S::dotted;
+        else if (w == "dashed")
+            b.style = S::dashed;
+        else if (w == "thin")
+            b.width = 0.5f, any = true;
+        else if (w == "medium")
+            b.width = 1.5f, any = true;
+        else if (w == "thick")
+            b.width = 3, any = true;
+        else if (auto c = model::parse_color(w))
+            b.color = c;
+        else if (auto n = length(w); n && *n > 0)
+            b.width = *n, any = true;
+    }
+    if (!any) return std::nullopt;
+    return b;
+}
+
+void paragraph_borders(StyleInfo& info, const AttrList& a) {
+    static constexpr std::string_view kSides[] = {"top", "left", "bottom", "right"};
+    auto side = [](doc::props::Borders& b, std::size_t k) -> std::optional<doc::props::Border>& {
+        return k == 0 ? b.top : k == 1 ? b.left : k == 2 ? b.bottom : b.right;
+    };
+    const auto all = get(a, "fo:border");
+    const auto pad = get(a, "fo:padding");
+    bool said = all.has_value();
+    doc::props::Borders b;
+    for (std::size_t k = 0; k < 4; ++k) {
+        auto v = get(a, "fo:border-" + std::string(kSides[k]));
+        said = said || v.has_value();
+        if (!v) v = all;
+        if (!v) continue;
+        auto line = border_of(*v);
+        if (!line) continue;
+        auto p = get(a, "fo:padding-" + std::string(kSides[k]));
+        if (!p) p = pad;
+        if (p)
+            if (auto n = length(*p); n && *n >= 0) line->space = *n;
+        side(b, k) = line;
+    }
+    if (said) info.borders = b;
+}
+
 void page_number(StyleInfo& info, const AttrList& a) {
     if (auto v = get(a, "style:page-number")) {
         const auto n = whole_number(trim(*v));
@@ -454,6 +510,7 @@ void Styles::read(std::string_view xml, bool content) {
                 page_number(style->second, a);
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
                 paragraph_spacing(style->second, a);
+                paragraph_borders(style->second, a);
             } else if (style && ln == "table-column-properties") {
                 if (auto v = get(a, "style:column-width"))
                     if (auto n = length(*v); n && *n > 0) style->second.column_width = *n;

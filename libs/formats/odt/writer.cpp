@@ -264,6 +264,22 @@ struct Writer {
         length("fo:margin-right", p.indent_right);
         length("fo:text-indent", p.indent_first);
         props += line_height(p.line_spacing);
+        if (p.borders && p.kind != ParaKind::Rule) {
+            const auto& b = *p.borders;
+            const std::pair<const char*, const std::optional<doc::props::Border>*> sides[] = {
+                {"top", &b.top}, {"left", &b.left}, {"bottom", &b.bottom}, {"right", &b.right}};
+            for (const auto& [name, line] : sides) {
+                if (!*line || (*line)->style == doc::props::BorderStyle::none || !((*line)->width > 0)) continue;
+                using S = doc::props::BorderStyle;
+                const S st = (*line)->style;
+                const char* kind = st == S::double_  ? "double"
+                                   : st == S::dotted ? "dotted"
+                                   : st == S::dashed ? "dashed"
+                                                     : "solid";
+                props += fmt::format(" fo:border-{}=\"{} {} #{}\" fo:padding-{}=\"{}\"", name, pt((*line)->width), kind,
+                                     hex((*line)->color.value_or(model::Rgb{0, 0, 0})), name, pt((*line)->space));
+            }
+        }
         const std::string attrs = take_master(props);
         if (props.empty() && attrs.empty()) return base;
         for (const auto& st : para_styles)

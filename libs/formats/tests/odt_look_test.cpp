@@ -197,6 +197,59 @@ TEST(OdtLook, SpacingAndBreaksOfNamedStyles) {
         << "a page break inside a table cell";
 }
 
+// Paragraph borders: all sides from "fo:border", a side of its own over it, padding as the
+// space to the text, "none" for no line; the nearest style that says anything decides.
+TEST(OdtLook, ParagraphBordersOfStyles) {
+    const std::string styles =
+        R"(<style:style style:name="Box" style:family="paragraph"><style:paragraph-properties fo:border="0.5pt solid #ff0000" fo:border-left="none" fo:padding="2pt" fo:padding-top="4pt"/></style:style>)"
+        R"(<style:style style:name="Under" style:family="paragraph" style:parent-style-name="Box"><style:paragraph-properties fo:border-bottom="0.06cm double #000000"/></style:style>)"
+        R"(<style:style style:name="Plain" style:family="paragraph" style:parent-style-name="Box"><style:paragraph-properties fo:border="none"/></style:style>)";
+    auto d =
+        import(package(styles, R"(<text:p text:style-name="Box">a</text:p><text:p text:style-name="Under">b</text:p>)"
+                               R"(<text:p text:style-name="Plain">c</text:p>)"));
+    ASSERT_TRUE(d) << d.error();
+    using S = doc::props::BorderStyle;
+    std::vector<const doc::props::ParaProps*> props;
+    for (const auto& b : d->body)
+        if (b->para()) props.push_back(&*b->para()->props);
+    ASSERT_EQ(props.size(), 3u);
+    ASSERT_TRUE(props[0]->borders);
+    const auto& box = *props[0]->borders;
+    ASSERT_TRUE(box.top && box.bottom && box.right);
+    EXPECT_FALSE(box.left);
+    EXPECT_EQ(box.top->style, S::single);
+    EXPECT_FLOAT_EQ(box.top->width, 0.5f);
+    EXPECT_EQ(box.top->color, std::optional(model::Rgb{255, 0, 0}));
+    EXPECT_FLOAT_EQ(box.top->space, 4);
+    EXPECT_FLOAT_EQ(box.bottom->space, 2);
+    ASSERT_TRUE(props[1]->borders);
+    const auto& under = *props[1]->borders;
+    ASSERT_TRUE(under.bottom);
+    EXPECT_FALSE(under.top) << "the nearer style's lines replace the farther one's";
+    EXPECT_EQ(under.bottom->style, S::double_);
+    EXPECT_NEAR(under.bottom->width, 0.06f * 72 / 2.54f, 0.01);
+    EXPECT_FALSE(props[2]->borders && props[2]->borders->any_visible());
+
+    // Written and read again, the lines are the same.
+    auto bytes = export_(*d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto again = import(*bytes);
+    ASSERT_TRUE(again) << again.error();
+    std::vector<std::optional<doc::props::Borders>> read_back;
+    for (const auto& b : again->body)
+        if (b->para()) {
+            const auto& borders = b->para()->props->borders;
+            read_back.push_back(borders ? std::optional(*borders) : std::nullopt);
+        }
+    ASSERT_EQ(read_back.size(), 3u);
+    ASSERT_TRUE(read_back[0] && read_back[0]->top && read_back[0]->bottom);
+    EXPECT_EQ(read_back[0]->top->color, box.top->color);
+    EXPECT_FLOAT_EQ(read_back[0]->top->space, 4);
+    EXPECT_FALSE(read_back[0]->left);
+    ASSERT_TRUE(read_back[1] && read_back[1]->bottom);
+    EXPECT_EQ(read_back[1]->bottom->style, S::double_);
+}
+
 // A drawn shape is passed over with its own text: the text of the paragraph it stands in,
 // before and after it, stays that paragraph's, and a shape that held text is told as a text box.
 TEST(OdtLook, ADrawnShapeLeavesItsParagraphWhole) {
