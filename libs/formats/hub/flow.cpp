@@ -248,6 +248,7 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     cur.indent_right = p.props->indentRight;
     cur.indent_first = p.props->indentFirst;
     cur.line_spacing = p.props->lineSpacing;
+    cur.tabs = p.props->tabs;
     if (p.props->borders && p.props->borders->any_visible()) cur.borders = *p.props->borders;
     std::size_t offset = 0;
     std::size_t next_object = 0;

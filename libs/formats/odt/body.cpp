@@ -259,6 +259,12 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
         p.space_after = nearest(&StyleInfo::space_after);
         p.line_spacing = nearest(&StyleInfo::line_spacing);
         if (auto b = nearest(&StyleInfo::borders); b && b->any_visible()) p.borders = *b;
+        // Tab stops are set from the paragraph's left indent.
+        if (auto tabs = nearest(&StyleInfo::tabs); tabs && !tabs->empty()) {
+            const float from = nearest(&StyleInfo::indent_left).value_or(0);
+            for (auto& t : *tabs) t.pos += from;
+            p.tabs = std::move(tabs);
+        }
         if (lists.empty() || !lists.back().item_open) {
             p.indent_left = nearest(&StyleInfo::indent_left);
             p.indent_right = nearest(&StyleInfo::indent_right);

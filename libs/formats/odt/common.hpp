@@ -88,6 +88,8 @@ struct StyleInfo {
     std::optional<doc::props::LineSpacing> line_spacing;
     // The lines around the paragraph ("fo:border", "fo:border-top"…, with their padding).
     std::optional<doc::props::Borders> borders;
+    // "style:tab-stops": positions from the paragraph's left indent.
+    std::optional<std::vector<doc::props::TabStop>> tabs;
     // A table column's width: in points, and relative to the other columns of its table.
     std::optional<float> column_width, rel_column_width;
 };

@@ -511,6 +511,28 @@ void Styles::read(std::string_view xml, bool content) {
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
                 paragraph_spacing(style->second, a);
                 paragraph_borders(style->second, a);
+            } else if (style && ln == "tab-stops" && s->name.starts_with("style:")) {
+                style->second.tabs.emplace();
+            } else if (style && ln == "tab-stop" && s->name.starts_with("style:") && style->second.tabs &&
+                       style->second.tabs->size() < 64) {
+                using TA = doc::props::TabAlign;
+                using TL = doc::props::TabLeader;
+                doc::props::TabStop t;
+                if (auto v = get(a, "style:position")) t.pos = length(*v).value_or(0);
+                const auto type = get(a, "style:type").value_or("left");
+                t.align = type == "center"  ? TA::center
+                          : type == "right" ? TA::right
+                          : type == "char"  ? TA::decimal
+                                            : TA::left;
+                const auto leader = get(a, "style:leader-text"), line = get(a, "style:leader-style");
+                if (leader && !leader->empty() && *leader != " ")
+                    t.leader = *leader == "."   ? TL::dot
+                               : *leader == "-" ? TL::hyphen
+                               : *leader == "_" ? TL::underscore
+                                                : TL::dot;
+                else if (line && *line != "none")
+                    t.leader = *line == "dotted" ? TL::dot : *line == "solid" ? TL::underscore : TL::hyphen;
+                if (std::isfinite(t.pos)) style->second.tabs->push_back(t);
             } else if (style && ln == "table-column-properties") {
                 if (auto v = get(a, "style:column-width"))
                     if (auto n = length(*v); n && *n > 0) style->second.column_width = *n;

@@ -138,6 +138,7 @@ struct Writer {
     std::vector<std::pair<std::string, std::string>> text_styles;  // (properties, name)
     struct ParaStyle {
         std::string parent, props, attrs, name;  // attrs: of the style element itself
+        std::string children{};                  // elements inside the paragraph properties
     };
     std::vector<ParaStyle> para_styles;
     // The master page (and first page number) that the next paragraph or table of the body
@@ -281,11 +282,38 @@ struct Writer {
             }
         }
         const std::string attrs = take_master(props);
-        if (props.empty() && attrs.empty()) return base;
+        std::string children;
+        if (p.tabs && !p.tabs->empty()) {
+            // Positions from the paragraph's left indent.
+            const float from = p.indent_left.value_or(0);
+            using TA = doc::props::TabAlign;
+            using TL = doc::props::TabLeader;
+            children = "<style:tab-stops>";
+            for (const auto& t : *p.tabs) {
+                if (t.align == TA::clear || t.align == TA::bar || t.align == TA::num) continue;
+                children += "<style:tab-stop style:position=\"" + pt(t.pos - from) + "\"";
+                if (t.align == TA::center) children += " style:type=\"center\"";
+                if (t.align == TA::right) children += " style:type=\"right\"";
+                if (t.align == TA::decimal) children += " style:type=\"char\" style:char=\".\"";
+                if (t.leader != TL::none)
+                    children += std::string(" style:leader-style=\"") +
+                                (t.leader == TL::dot || t.leader == TL::middleDot ? "dotted"
+                                 : t.leader == TL::underscore                     ? "solid"
+                                                                                  : "dash") +
+                                "\" style:leader-text=\"" +
+                                (t.leader == TL::dot || t.leader == TL::middleDot ? "."
+                                 : t.leader == TL::underscore                     ? "_"
+                                                                                  : "-") +
+                                "\"";
+                children += "/>";
+            }
+            children += "</style:tab-stops>";
+        }
+        if (props.empty() && attrs.empty() && children.empty()) return base;
         for (const auto& st : para_styles)
-            if (st.parent == base && st.props == props && st.attrs == attrs) return st.name;
+            if (st.parent == base && st.props == props && st.attrs == attrs && st.children == children) return st.name;
         const std::string name = prefix + "P" + std::to_string(para_styles.size() + 1);
-        para_styles.push_back({base, props, attrs, name});
+        para_styles.push_back({base, props, attrs, name, children});
         return name;
     }
 
@@ -990,7 +1018,10 @@ std::string automatic_styles(const Writer& w) {
     for (const auto& st : w.para_styles) {
         out += "<style:style style:name=\"" + st.name + "\" style:family=\"paragraph\" style:parent-style-name=\"" +
                st.parent + "\"" + st.attrs + ">";
-        if (!st.props.empty()) out += "<style:paragraph-properties" + st.props + "/>";
+        if (!st.children.empty())
+            out += "<style:paragraph-properties" + st.props + ">" + st.children + "</style:paragraph-properties>";
+        else if (!st.props.empty())
+            out += "<style:paragraph-properties" + st.props + "/>";
         out += "</style:style>";
     }
     for (std::size_t n = 0; n < w.list_styles.size(); ++n) {

@@ -250,6 +250,48 @@ TEST(OdtLook, ParagraphBordersOfStyles) {
     EXPECT_EQ(read_back[1]->bottom->style, S::double_);
 }
 
+// Tab stops of the nearest style that has any, set from the paragraph's left indent, with
+// their kind and leader; an empty list of stops gives none; our own file keeps them.
+TEST(OdtLook, TabStopsOfStyles) {
+    const std::string styles =
+        R"(<style:style style:name="Toc" style:family="paragraph"><style:paragraph-properties fo:margin-left="1in"><style:tab-stops>)"
+        R"(<style:tab-stop style:position="2in" style:type="right" style:leader-style="dotted" style:leader-text="."/>)"
+        R"(<style:tab-stop style:position="0.5in"/><style:tab-stop style:position="1in" style:type="center"/></style:tab-stops></style:paragraph-properties></style:style>)"
+        R"(<style:style style:name="None" style:family="paragraph" style:parent-style-name="Toc"><style:paragraph-properties><style:tab-stops/></style:paragraph-properties></style:style>)";
+    auto d =
+        import(package(styles, R"(<text:p text:style-name="Toc">a</text:p><text:p text:style-name="None">b</text:p>)"));
+    ASSERT_TRUE(d) << d.error();
+    using TA = doc::props::TabAlign;
+    using TL = doc::props::TabLeader;
+    const std::vector<doc::props::TabStop> want = {
+        {216, TA::right, TL::dot}, {108, TA::left, TL::none}, {144, TA::center, TL::none}};
+    std::vector<std::optional<std::vector<doc::props::TabStop>>> tabs;
+    for (const auto& b : d->body)
+        if (b->para()) tabs.push_back(b->para()->props->tabs);
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0], std::optional(want));
+    EXPECT_FALSE(tabs[1]);
+
+    auto bytes = export_(*d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto again = import(*bytes);
+    ASSERT_TRUE(again) << again.error();
+    ASSERT_TRUE(again->body[0]->para());
+    EXPECT_EQ(again->body[0]->para()->props->tabs, std::optional(want));
+
+    // The contents of a real file: its entries have a right stop with dots at the right margin.
+    d = import(real_file("compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    bool found = false;
+    for (const auto& b : d->body)
+        if (const auto* p = b->para(); p && p->text.find("Introduction") != std::string::npos &&
+                                       p->text.find('\t') != std::string::npos && p->props->tabs)
+            for (const auto& t : *p->props->tabs)
+                if (t.align == TA::right && t.leader == TL::dot && std::abs(t.pos - 17.002f * 72 / 2.54f) < 0.05f)
+                    found = true;
+    EXPECT_TRUE(found);
+}
+
 // A drawn shape is passed over with its own text: the text of the paragraph it stands in,
 // before and after it, stays that paragraph's, and a shape that held text is told as a text box.
 TEST(OdtLook, ADrawnShapeLeavesItsParagraphWhole) {
