@@ -241,6 +241,15 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     cur.list = cls.list;
     cur.page_break_before = p.props->pageBreakBefore.value_or(false);
     cur.align = p.props->align;
+    // The spacing and indents the paragraph sets itself, for the writers that keep them.
+    cur.space_before = p.props->spaceBefore;
+    cur.space_after = p.props->spaceAfter;
+    cur.indent_left = p.props->indentLeft;
+    cur.indent_right = p.props->indentRight;
+    cur.indent_first = p.props->indentFirst;
+    cur.line_spacing = p.props->lineSpacing;
+    cur.tabs = p.props->tabs;
+    if (p.props->borders && p.props->borders->any_visible()) cur.borders = *p.props->borders;
     std::size_t offset = 0;
     std::size_t next_object = 0;
     const std::string& text = p.text;

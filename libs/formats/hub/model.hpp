@@ -161,6 +161,8 @@ struct Para {
     std::vector<Inline> inlines;
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
     std::optional<doc::props::LineSpacing> line_spacing;
+    // The paragraph's own tab stops, where its reader or document gives them.
+    std::optional<std::vector<doc::props::TabStop>> tabs;
     doc::Box<doc::props::Borders> borders;
     doc::Box<doc::section::SectionProps> section;
     doc::Box<RevMark> ins;

@@ -138,6 +138,7 @@ public:
         pp.indentRight = p.indent_right;
         pp.indentFirst = p.indent_first;
         pp.lineSpacing = p.line_spacing;
+        if (p.tabs) pp.tabs = p.tabs;
         if (p.page_break_before) pp.pageBreakBefore = true;
         out.props = shared(para_pool_, std::move(pp));
         if (p.section) out.section = *p.section;

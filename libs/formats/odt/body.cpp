@@ -5,6 +5,7 @@
 // their own go in line with the text.
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -88,12 +89,137 @@ bool has_change_marks(const Para& p) {
 
 }  // namespace
 
+namespace {
+
+doc::NumFormat outline_format(std::string_view f) {
+    if (f.empty()) return doc::NumFormat::none;
+    if (f == "i") return doc::NumFormat::lowerRoman;
+    if (f == "I") return doc::NumFormat::upperRoman;
+    if (f == "a") return doc::NumFormat::lowerLetter;
+    if (f == "A") return doc::NumFormat::upperLetter;
+    return doc::NumFormat::decimal;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> Body::outline_list() {
+    if (outline_num) return outline_num;
+    std::vector<doc::numbering::Level> levels;
+    for (std::size_t i = 0; i < 9; ++i) {
+        doc::numbering::Level l;
+        l.indent = 0;
+        l.hanging = 0;
+        l.format = doc::NumFormat::none;
+        if (const auto& o = styles.outline[i]) {
+            l.format = outline_format(o->format);
+            l.start = o->start;
+            std::string text = o->prefix;
+            if (!o->format.empty()) {
+                const std::size_t shown = std::min<std::size_t>(o->display, i + 1);
+                for (std::size_t k = i + 1 - shown; k <= i; ++k) {
+                    if (k != i + 1 - shown) text += '.';
+                    text += "%" + std::to_string(k + 1);
+                }
+            }
+            l.text = text + o->suffix;
+            using S = doc::numbering::LevelSuffix;
+            l.suffix = o->followed == "space" ? S::space : o->followed == "nothing" ? S::nothing : S::tab;
+        }
+        levels.push_back(std::move(l));
+    }
+    auto id = lists_defined.try_add_levels(std::move(levels), std::string("Outline"));
+    if (!id) return std::nullopt;
+    outline_num = *id;
+    return outline_num;
+}
+
+namespace {
+
+// A bullet of a symbol font's private characters as the character it stands for.
+std::string bullet_text(std::string_view bullet) {
+    static constexpr std::pair<char32_t, std::string_view> kSymbols[] = {
+        {0xF0B7, "\u2022"}, {0xF0A7, "\u25AA"}, {0xF0D8, "\u27A2"}, {0xF0FC, "\u2713"},
+        {0xF076, "\u2756"}, {0xF0A8, "\u25C6"}, {0xF06E, "\u25A0"}, {0xF0E0, "\u27A2"}};
+    if (bullet.empty()) return "\u2022";
+    const auto [c, at] = base::utf8::decode(bullet, 0);
+    if (c >= 0xE000 && c <= 0xF8FF) {
+        for (const auto& [pua, shown] : kSymbols)
+            if (pua == c) return std::string(shown);
+        return "\u2022";
+    }
+    return std::string(bullet.substr(0, at));
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> Body::list_instance(const std::optional<std::string>& style, bool continues) {
+    if (!style) return std::nullopt;
+    auto def = styles.list_defs.find(*style);
+    if (def == styles.list_defs.end()) return std::nullopt;
+    auto known = list_nums.find(*style);
+    if (known != list_nums.end()) {
+        if (continues) return known->second;
+        auto fresh = lists_defined.restart(known->second);
+        if (fresh) known->second = *fresh;
+        return fresh;
+    }
+    if (list_nums.size() >= 10'000) return std::nullopt;
+    std::vector<doc::numbering::Level> levels;
+    for (std::size_t i = 0; i < 9; ++i) {
+        doc::numbering::Level l;
+        l.indent = 36.0f * static_cast<float>(i + 1);
+        l.hanging = 18;
+        l.format = doc::NumFormat::bullet;
+        l.text = "\u2022";
+        if (const auto& o = def->second[i]) {
+            if (o->numbered) {
+                l.format = outline_format(o->format);
+                l.start = o->start;
+                std::string text = o->prefix;
+                const std::size_t shown = std::min<std::size_t>(o->display, i + 1);
+                for (std::size_t k = i + 1 - shown; k <= i; ++k) {
+                    if (k != i + 1 - shown) text += '.';
+                    text += "%" + std::to_string(k + 1);
+                }
+                l.text = text + o->suffix;
+            } else {
+                l.text = bullet_text(o->bullet);
+            }
+            if (o->indent) l.indent = *o->indent;
+            if (o->first) l.hanging = -*o->first;
+            using S = doc::numbering::LevelSuffix;
+            l.suffix = o->followed == "space" ? S::space : o->followed == "nothing" ? S::nothing : S::tab;
+        }
+        levels.push_back(std::move(l));
+    }
+    auto id = lists_defined.try_add_levels(std::move(levels), *style);
+    if (!id) return std::nullopt;
+    list_nums.emplace(*style, *id);
+    return *id;
+}
+
+std::vector<float> Body::column_widths(const TableB& tb) const {
+    auto all = [](const std::vector<float>& v) {
+        return !v.empty() && std::all_of(v.begin(), v.end(), [](float w) { return w > 0; });
+    };
+    if (all(tb.widths)) return tb.widths;
+    if (!all(tb.shares)) return {};
+    // Shares of the width between the margins.
+    const float room = std::max(72.0f, page.pageW - page.marginLeft - page.marginRight - page.gutter);
+    double sum = 0;
+    for (float f : tb.shares) sum += f;
+    std::vector<float> out;
+    for (float f : tb.shares) out.push_back(static_cast<float>(room * (f / sum)));
+    return out;
+}
+
 void Body::start_para(const std::optional<std::string>& style, bool heading, std::uint64_t level) {
     end_para();
     after_spacing_element = false;
     Para p;
     Fmt fmt;
     bool bottom = false;
+    std::uint64_t outline = 0;  // the level in the outline of a "text:h", 0 for other paragraphs
     if (style) {
         const auto chain = styles.chain(*style);
         std::optional<std::pair<ParaKind, std::uint8_t>> kind;
@@ -118,10 +244,39 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
                 p.align = info->align;
                 break;
             }
-        for (const auto& [name, info] : chain) {
-            if (!info->automatic) break;
-            if (info->break_before) p.page_break_before = true;
+        // Spacing and indents: the nearest style that sets each. The default paragraph style's
+        // are the document's own; indents of list items are their list's.
+        auto nearest = [&](auto member) {
+            std::remove_cvref_t<decltype(chain.front().second->*member)> v;
+            for (const auto& c : chain)
+                if (c.second->*member) {
+                    v = c.second->*member;
+                    break;
+                }
+            return v;
+        };
+        p.space_before = nearest(&StyleInfo::space_before);
+        p.space_after = nearest(&StyleInfo::space_after);
+        p.line_spacing = nearest(&StyleInfo::line_spacing);
+        if (auto b = nearest(&StyleInfo::borders); b && b->any_visible()) p.borders = *b;
+        // Tab stops are set from the paragraph's left indent.
+        if (auto tabs = nearest(&StyleInfo::tabs); tabs && !tabs->empty()) {
+            const float from = nearest(&StyleInfo::indent_left).value_or(0);
+            for (auto& t : *tabs) t.pos += from;
+            p.tabs = std::move(tabs);
         }
+        if (lists.empty() || !lists.back().item_open) {
+            p.indent_left = nearest(&StyleInfo::indent_left);
+            p.indent_right = nearest(&StyleInfo::indent_right);
+            p.indent_first = nearest(&StyleInfo::indent_first);
+        }
+        // A page break before: the paragraph's own, or its named style's at the body's level (a
+        // break inside a table or a frame has no page to start).
+        for (const auto& [name, info] : chain)
+            if (info->page_break) {
+                p.page_break_before = *info->page_break && (info->automatic || at_body_level());
+                break;
+            }
         for (const auto& [name, info] : chain) bottom = bottom || info->bottom_border;
         for (auto it = chain.rbegin(); it != chain.rend(); ++it)
             if (it->second->automatic || it->first != "Standard") it->second->fmt.apply(fmt);
@@ -141,8 +296,18 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
     if (heading) {
         p.kind = ParaKind::Heading;
         p.level = static_cast<std::uint8_t>(level == 0 ? 1 : std::min<std::uint64_t>(level, 6));
+        outline = unnumbered ? 0 : level == 0 ? 1 : level;
     } else if (p.kind == ParaKind::Normal && bottom) {
         p.kind = ParaKind::Rule;
+    }
+    // The first named style of each heading level gives that level's look.
+    if (p.kind == ParaKind::Heading && style && p.level >= 1 && main_text && !aside) {
+        for (const auto& [name, info] : styles.chain(*style))
+            if (!info->automatic) {
+                auto& slot = heading_styles[p.level - 1];
+                if (!slot) slot = name;
+                break;
+            }
     }
     if (!lists.empty() && lists.back().item_open) {
         const std::size_t q = lists.size() - 1;
@@ -153,11 +318,16 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
                 numbered = lv != styles.list_levels.end() && lv->second[std::min<std::size_t>(q, 9)];
                 break;
             }
-        p.list = model::ListMark{numbered, static_cast<std::uint8_t>(std::min<std::size_t>(q, 8))};
+        p.list =
+            model::ListMark{numbered, static_cast<std::uint8_t>(std::min<std::size_t>(q, 8)), 0, list_num.value_or(0)};
         continuation = !list_started.empty() && list_started.back();
         if (!list_started.empty()) list_started.back() = true;
     } else {
         continuation = false;
+        if (p.kind == ParaKind::Heading && outline >= 1 && outline <= 9 && main_text && !aside)
+            if (const auto& o = styles.outline[outline - 1]; o && !o->format.empty())
+                if (auto num = outline_list())
+                    p.list = model::ListMark{true, static_cast<std::uint8_t>(outline - 1), 0, *num};
     }
     formats.push_back(fmt);
     para = std::move(p);
@@ -323,7 +493,10 @@ void Body::start(Start& s) {
         std::uint64_t level = 1;
         if (auto l = get(a, "text:outline-level"))
             if (auto n = trimmed_number(*l); n && *n <= 255) level = *n;
+        // A heading marked as a list header has no number.
+        unnumbered = ln == "h" && get(a, "text:is-list-header") == std::optional<std::string>("true");
         start_para(get(a, "text:style-name"), ln == "h", level);
+        unnumbered = false;
     } else if (ln == "span") {
         auto st = get(a, "text:style-name");
         formats.push_back(st ? styles.text_fmt(*st, cur_fmt()) : cur_fmt());
@@ -386,6 +559,11 @@ void Body::start(Start& s) {
             skip = 1;
             return;
         }
+        if (lists.empty())
+            list_num = main_text && !aside
+                           ? list_instance(get(a, "text:style-name"),
+                                           get(a, "text:continue-numbering") == std::optional<std::string>("true"))
+                           : std::nullopt;
         lists.push_back({get(a, "text:style-name"), false});
         list_started.push_back(false);
     } else if (ln == "list-item" || ln == "list-header") {
@@ -437,9 +615,25 @@ void Body::start(Start& s) {
             return;
         }
         tables.emplace_back();
+        tables.back().list_num = list_num;
         saved_lists.emplace_back(std::move(lists), std::move(list_started));
         lists.clear();
         list_started.clear();
+    } else if (ln == "table-column" && s.name.starts_with("table:") && !tables.empty()) {
+        TableB& tb = tables.back();
+        std::uint64_t repeat = 1;
+        if (auto r = get(a, "table:number-columns-repeated"))
+            if (auto n = whole_number(*r); n && *n > 0) repeat = *n;
+        std::optional<float> width, share;
+        if (auto st = get(a, "table:style-name"))
+            for (const auto& [name, info] : styles.chain(*st)) {
+                if (!width && info->column_width) width = info->column_width;
+                if (!share && info->rel_column_width) share = info->rel_column_width;
+            }
+        for (std::uint64_t k = 0; k < repeat && tb.widths.size() <= kMaxCells; ++k) {
+            tb.widths.push_back(width.value_or(0));
+            tb.shares.push_back(share.value_or(0));
+        }
     } else if (ln == "table-row" && !tables.empty()) {
         tables.back().row = std::vector<model::Cell>();
         tables.back().span_left = 0;
@@ -515,10 +709,23 @@ void Body::start(Start& s) {
         // Passed over whole: told to the caller by kind.
         left_out.leave_out(doc::LeftOut::textBox);
         skip = 1;
+    } else if (s.name.starts_with("draw:") && is_shape(ln)) {
+        // A drawn shape is passed over with the text it holds, which is the shape's and not the
+        // paragraph's: the paragraph it stands in goes on after it. Text it held is told to the
+        // caller as a text box's.
+        skip = 1;
+        in_shape = true;
     } else if (ln == "forms" || ln == "sequence-decls" || ln == "variable-decls" || ln == "user-field-decls" ||
                ln == "index-title-template" || ln == "table-of-content-source") {
         skip = 1;
     }
+}
+
+bool is_shape(std::string_view ln) {
+    static constexpr std::string_view kShapes[] = {"line",      "rect",    "circle",         "ellipse",
+                                                   "polyline",  "polygon", "path",           "custom-shape",
+                                                   "connector", "measure", "regular-polygon"};
+    return std::find(std::begin(kShapes), std::end(kShapes), ln) != std::end(kShapes);
 }
 
 void Body::start_aside(bool annotation, const AttrList& attrs) {
@@ -654,6 +861,10 @@ void Body::end(End& e) {
     }
     if (skip > 0) {
         --skip;
+        if (skip == 0 && in_shape) {
+            if (shape_text) left_out.leave_out(doc::LeftOut::textBox);
+            in_shape = shape_text = false;
+        }
         return;
     }
     if (!in_text) return;
@@ -760,6 +971,7 @@ void Body::end(End& e) {
         end_para();
         TableB tb = std::move(tables.back());
         tables.pop_back();
+        list_num = tb.list_num;  // the list the table stands in goes on
         if (!saved_lists.empty()) {
             lists = std::move(saved_lists.back().first);
             list_started = std::move(saved_lists.back().second);
@@ -770,6 +982,7 @@ void Body::end(End& e) {
         model::FTable t;
         if (tb.widest_read > kMaxCells) t.columns_read = tb.widest_read;
         t.rows = std::move(tb.rows);
+        t.widths = column_widths(tb);
         container().emplace_back(std::move(t));
     } else if (ln == "frame" && frame) {
         Frame f = std::move(*frame);
@@ -810,6 +1023,7 @@ void Body::end(End& e) {
 }
 
 void Body::text(const std::string& t) {
+    if (skip > 0 && in_shape && !base::is_blank(t)) shape_text = true;
     if (skip > 0 || !in_text) return;
     if (info_depth) {
         if (region && info_field == InfoField::Creator) append_info(region->second.author, t);
@@ -879,6 +1093,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
             model::FTable t;
             if (tb.widest_read > kMaxCells) t.columns_read = tb.widest_read;
             t.rows = std::move(tb.rows);
+            t.widths = b.column_widths(tb);
             r.flow.blocks.emplace_back(std::move(t));
         }
     r.last_section = b.section;
@@ -893,6 +1108,8 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
     if (r.flow.blocks.empty()) r.flow.blocks.emplace_back(Para{});
     r.track_changes = b.track_changes;
     r.left_out = b.left_out;
+    r.heading_styles = b.heading_styles;
+    r.flow.lists = std::move(b.lists_defined);
     return r;
 }
 

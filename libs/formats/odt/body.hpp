@@ -2,6 +2,7 @@
 // The body builder of the OpenDocument reader: the dispatch state of the walk over content.xml,
 // the paragraph, list, table, frame and section state, and the tracked-change regions with the
 // insertion marks in force and the capture of a deletion's content.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -34,6 +35,9 @@ using Marks = std::vector<std::pair<std::string, model::RevMark>>;
 // Opens (start) or closes an insertion mark named by "text:change-id".
 void change_mark(const std::map<std::string, Region>& regions, Marks& marks, bool start, const AttrList& attrs);
 
+// Whether a drawing element (by local name) is a drawn shape: a line, rectangle, ellipse, path…
+bool is_shape(std::string_view ln);
+
 struct TableB {
     std::vector<std::vector<model::Cell>> rows;
     std::optional<std::vector<model::Cell>> row;
@@ -41,6 +45,9 @@ struct TableB {
     // The cells the file gave the row being read, and the most any row gave: those past the
     // widest row kept are dropped, and the table tells how many there were.
     std::uint32_t row_read = 0, widest_read = 0;
+    // Per column its width in points and its share of the table's width, 0 where not given.
+    std::vector<float> widths, shares;
+    std::optional<std::uint32_t> list_num;  // the list instance in force around the table
 };
 
 struct Frame {
@@ -125,6 +132,23 @@ struct Body {
     // What was passed over, by kind.
     doc::Losses left_out;
 
+    // The lists the file defines that the flow keeps: the numbering of the outline, made when
+    // the first numbered heading needs it.
+    doc::numbering::Numbering lists_defined;
+    std::optional<std::uint32_t> outline_num;
+    std::optional<std::uint32_t> outline_list();
+    // The list instance of each list style, and the one of the list being read: a new list
+    // counts again unless it continues the last list of its style.
+    std::map<std::string, std::uint32_t> list_nums;
+    std::optional<std::uint32_t> list_num;
+    std::optional<std::uint32_t> list_instance(const std::optional<std::string>& style, bool continues);
+    bool unnumbered = false;
+    // Inside a drawn shape being passed over, and whether it held text.
+    bool in_shape = false, shape_text = false;  // the heading being opened is outside the outline's numbers
+
+    // The named style of the first heading of each level, 1 to 6.
+    std::array<std::optional<std::string>, 6> heading_styles;
+
     // Sections.
     doc::section::SectionProps page, section;
     std::size_t break_at = 0, section_breaks = 0;
@@ -160,6 +184,9 @@ struct Body {
     void finish_para(model::Para p);
     void push_text(std::string_view text);
     bool at_body_level() const;
+    // The widths of a table's columns as its column styles give them; none unless every column
+    // has one.
+    std::vector<float> column_widths(const TableB& tb) const;
     std::optional<doc::section::SectionProps> page_section(std::string_view style);
     bool break_section(doc::section::SectionProps setup);
 

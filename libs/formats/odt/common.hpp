@@ -82,11 +82,46 @@ struct StyleInfo {
     std::optional<doc::props::Align> align;
     // A graphic style's fo:clip: the lengths cut at top, right, bottom and left, in points.
     std::optional<std::array<float, 4>> clip;
+    // "fo:break-before": whether it starts a page ("page") or not (any other value).
+    std::optional<bool> page_break;
+    // The paragraph's spacing and indents, in points, and its line height (a multiple of a
+    // single line, or at least or exactly so many points).
+    std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
+    std::optional<doc::props::LineSpacing> line_spacing;
+    // The lines around the paragraph ("fo:border", "fo:border-top"…, with their padding).
+    std::optional<doc::props::Borders> borders;
+    // "style:tab-stops": positions from the paragraph's left indent.
+    std::optional<std::vector<doc::props::TabStop>> tabs;
+    // A table column's width: in points, and relative to the other columns of its table.
+    std::optional<float> column_width, rel_column_width;
 };
 
 struct Styles {
     std::map<std::string, StyleInfo> infos;
+    // The default paragraph style ("style:default-style" of the paragraph family): what every
+    // paragraph style starts from.
+    StyleInfo paragraph_default;
     std::map<std::string, std::array<bool, 10>> list_levels;
+    // What each level of a list style shows: its number's form and the text around it (or
+    // its bullet), where it starts, and the indents of its paragraphs (points).
+    struct ListLevel {
+        bool numbered = false;
+        std::string format, prefix, suffix, bullet;
+        std::uint32_t display = 1, start = 1;
+        std::optional<float> indent, first;  // fo:margin-left, fo:text-indent
+        std::string followed = "listtab";
+    };
+    std::map<std::string, std::array<std::optional<ListLevel>, 10>> list_defs;
+    // The numbering of headings by outline level, 1 to 10: the number's form ("1", "i", "A", or
+    // empty for none), the text around it, how many levels it shows and where it starts.
+    struct OutlineLevel {
+        std::string format, prefix, suffix;
+        std::uint32_t display = 1, start = 1;
+        std::string followed = "listtab";  // what follows the number: listtab, space or nothing
+    };
+    std::array<std::optional<OutlineLevel>, 10> outline;
+    // The font faces declared, by name: the family each names ("'Times New Roman'").
+    std::map<std::string, std::string> font_faces;
     // The date styles, each as a date picture ("dd MMMM yyyy").
     std::map<std::string, std::string> date_pictures;
 
@@ -95,6 +130,9 @@ struct Styles {
     model::Fmt text_fmt(std::string_view name, const model::Fmt& base) const;
     std::optional<model::Rgb> cell_background(std::string_view name) const;
     std::optional<doc::section::Columns> columns(std::string_view name) const;
+    // The text of paragraphs in no style of their own but "Standard": the default paragraph
+    // style with "Standard" over it.
+    FmtDelta base_fmt() const;
 };
 
 // The columns of a "style:columns" element, and whether its "column-sep" draws a line.
@@ -126,6 +164,8 @@ struct BodyResult {
     doc::section::SectionProps last_section;
     std::optional<bool> track_changes;
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
+    // The named style of the first heading of each level, 1 to 6.
+    std::array<std::optional<std::string>, 6> heading_styles;
 };
 // The main text reads its notes and annotations; a header's or footer's text (`main_text`
 // false) passes them over, as notes and comments belong to the main text alone.

@@ -50,7 +50,8 @@ std::string font_name(std::string_view value) {
     return std::string(n);
 }
 
-void text_properties(FmtDelta& d, const AttrList& a) {
+// `faces`: the font faces declared, by name, with the family each names.
+void text_properties(FmtDelta& d, const AttrList& a, const std::map<std::string, std::string>& faces) {
     if (auto v = get(a, "fo:font-weight")) {
         auto n = whole_number(*v);
         d.bold = *v == "bold" || (n && *n >= 600);
@@ -76,7 +77,9 @@ void text_properties(FmtDelta& d, const AttrList& a) {
     if (auto v = get(a, "fo:font-size"))
         if (auto pt = length(*v); pt && *pt >= 1 && *pt <= 1638) d.size = pt;
     auto family = get(a, "fo:font-family");
-    if (!family) family = get(a, "style:font-name");
+    if (!family)
+        if ((family = get(a, "style:font-name")))
+            if (auto it = faces.find(*family); it != faces.end()) family = it->second;
     if (family) {
         const std::string name = font_name(*family);
         if (model::is_mono(name) || get(a, "style:font-pitch") == std::optional<std::string>("fixed"))
@@ -84,6 +87,91 @@ void text_properties(FmtDelta& d, const AttrList& a) {
         else if (!name.empty())
             d.font = name;
     }
+}
+
+void paragraph_spacing(StyleInfo& info, const AttrList& a) {
+    // Percentages of the parent's value are not kept: the parent's value stays in force.
+    auto pt = [&](std::string_view name, std::optional<float>& to) {
+        if (auto v = get(a, name); v && !v->ends_with('%'))
+            if (auto n = length(*v)) to = *n;
+    };
+    pt("fo:margin-top", info.space_before);
+    pt("fo:margin-bottom", info.space_after);
+    pt("fo:margin-left", info.indent_left);
+    pt("fo:margin-right", info.indent_right);
+    pt("fo:text-indent", info.indent_first);
+    using LS = doc::props::LineSpacing;
+    if (auto v = get(a, "fo:line-height")) {
+        const std::string_view t = trim(*v);
+        float f = 0;
+        if (t == "normal") {
+            info.line_spacing = LS{};
+        } else if (t.ends_with('%')) {
+            auto r = std::from_chars(t.data(), t.data() + t.size() - 1, f);
+            if (r.ec == std::errc() && r.ptr == t.data() + t.size() - 1 && f > 0 && f <= 1000)
+                info.line_spacing = LS{LS::Rule::multiple, f / 100};
+        } else if (auto n = length(t); n && *n > 0) {
+            info.line_spacing = LS{LS::Rule::exactly, *n};
+        }
+    } else if (auto v = get(a, "style:line-height-at-least")) {
+        if (auto n = length(*v); n && *n > 0) info.line_spacing = LS{LS::Rule::atLeast, *n};
+    }
+}
+
+// A line as "fo:border" gives it ("0.5pt solid #000000"); none for "none" or no width.
+std::optional<doc::props::Border> border_of(std::string_view value) {
+    using S = doc::props::BorderStyle;
+    doc::props::Border b;
+    b.style = S::single;
+    bool any = false;
+    for (std::string_view w : base::white_space_words(value)) {
+        if (w == "none" || w == "hidden") return std::nullopt;
+        if (w == "solid" || w == "groove" || w == "ridge" || w == "inset" || w == "outset")
+            b.style = S::single;
+        else if (w == "double")
+            b.style = S::double_;
+        else if (w == "dotted")
+            b.style = S::dotted;
+        else if (w == "dashed")
+            b.style = S::dashed;
+        else if (w == "thin")
+            b.width = 0.5f, any = true;
+        else if (w == "medium")
+            b.width = 1.5f, any = true;
+        else if (w == "thick")
+            b.width = 3, any = true;
+        else if (auto c = model::parse_color(w))
+            b.color = c;
+        else if (auto n = length(w); n && *n > 0)
+            b.width = *n, any = true;
+    }
+    if (!any) return std::nullopt;
+    return b;
+}
+
+void paragraph_borders(StyleInfo& info, const AttrList& a) {
+    static constexpr std::string_view kSides[] = {"top", "left", "bottom", "right"};
+    auto side = [](doc::props::Borders& b, std::size_t k) -> std::optional<doc::props::Border>& {
+        return k == 0 ? b.top : k == 1 ? b.left : k == 2 ? b.bottom : b.right;
+    };
+    const auto all = get(a, "fo:border");
+    const auto pad = get(a, "fo:padding");
+    bool said = all.has_value();
+    doc::props::Borders b;
+    for (std::size_t k = 0; k < 4; ++k) {
+        auto v = get(a, "fo:border-" + std::string(kSides[k]));
+        said = said || v.has_value();
+        if (!v) v = all;
+        if (!v) continue;
+        auto line = border_of(*v);
+        if (!line) continue;
+        auto p = get(a, "fo:padding-" + std::string(kSides[k]));
+        if (!p) p = pad;
+        if (p)
+            if (auto n = length(*p); n && *n >= 0) line->space = *n;
+        side(b, k) = line;
+    }
+    if (said) info.borders = b;
 }
 
 void page_number(StyleInfo& info, const AttrList& a) {
@@ -333,6 +421,10 @@ void Styles::read(std::string_view xml, bool content) {
     std::optional<std::pair<std::string, std::array<bool, 10>>> list;
     std::optional<std::pair<std::string, std::string>> date;  // a date style: its name, its picture
     bool date_text = false;
+    bool in_default = false;                // inside the default paragraph style
+    std::optional<std::size_t> outline_at;  // the outline level being read
+    std::optional<ListLevel> list_def;      // the list level being read, and its index
+    std::size_t list_def_at = 0;
     pump(xml, [&](Ev& ev) {
         if (auto* s = std::get_if<Start>(&ev)) {
             const std::string_view ln = local(s->name);
@@ -351,7 +443,7 @@ void Styles::read(std::string_view xml, bool content) {
                 date_text = ln == "text";
             } else if (ln == "date-style" && s->name.starts_with("number:")) {
                 if (auto name = get(a, "style:name")) date = std::pair{*name, std::string()};
-            } else if (ln == "style" && s->name.starts_with("style:")) {
+            } else if (ln == "style" && s->name.starts_with("style:") && !in_default) {
                 if (auto name = get(a, "style:name")) {
                     StyleInfo info;
                     info.parent = get(a, "style:parent-style-name");
@@ -363,12 +455,40 @@ void Styles::read(std::string_view xml, bool content) {
                     info.automatic = in_auto && content;
                     style = std::pair{*name, std::move(info)};
                 }
+            } else if (ln == "outline-level-style" && s->name.starts_with("text:")) {
+                std::uint64_t level = 1;
+                if (auto l = get(a, "text:level"))
+                    if (auto n = whole_number(*l); n && *n > 0) level = std::min<std::uint64_t>(*n, 10);
+                OutlineLevel o;
+                o.format = get(a, "style:num-format").value_or("");
+                o.prefix = get(a, "style:num-prefix").value_or("");
+                o.suffix = get(a, "style:num-suffix").value_or("");
+                if (auto v = get(a, "text:display-levels"))
+                    if (auto n = whole_number(*v); n && *n > 0)
+                        o.display = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 10));
+                if (auto v = get(a, "text:start-value"))
+                    if (auto n = whole_number(*v)) o.start = static_cast<std::uint32_t>(*n);
+                outline[level - 1] = std::move(o);
+                outline_at = level - 1;
+            } else if (ln == "list-level-label-alignment" && outline_at) {
+                if (auto v = get(a, "text:label-followed-by")) outline[*outline_at]->followed = *v;
+            } else if (ln == "font-face" && s->name.starts_with("style:")) {
+                auto name = get(a, "style:name");
+                auto family = get(a, "svg:font-family");
+                if (name && family && font_faces.size() < kMaxStyles) font_faces[*name] = *family;
+            } else if (ln == "default-style" && s->name.starts_with("style:")) {
+                // Only the paragraph family's defaults are kept; "" never names a style.
+                if (get(a, "style:family") == std::optional<std::string>("paragraph")) {
+                    style = std::pair{std::string(), paragraph_default};
+                    in_default = true;
+                }
             } else if (ln == "automatic-styles") {
                 in_auto = true;
             } else if (ln == "list-style") {
-                if (auto name = get(a, "style:name"))
+                if (auto name = get(a, "style:name")) {
                     list = std::pair{*name, std::array<bool, 10>{}};
-                else
+                    if (list_defs.size() < kMaxStyles) list_defs[*name] = {};
+                } else
                     list.reset();
             } else if (list && (ln == "list-level-style-number" || ln == "list-level-style-bullet" ||
                                 ln == "list-level-style-image")) {
@@ -377,8 +497,34 @@ void Styles::read(std::string_view xml, bool content) {
                     if (auto n = whole_number(*l); n && *n > 0) level = std::min<std::uint64_t>(*n, 10);
                 auto fmt = get(a, "style:num-format");
                 list->second[level - 1] = ln == "list-level-style-number" && fmt && !fmt->empty();
+                ListLevel def;
+                def.numbered = list->second[level - 1];
+                def.format = fmt.value_or("");
+                def.prefix = get(a, "style:num-prefix").value_or("");
+                def.suffix = get(a, "style:num-suffix").value_or("");
+                def.bullet = get(a, "text:bullet-char").value_or("");
+                if (auto v = get(a, "text:display-levels"))
+                    if (auto n = whole_number(*v); n && *n > 0)
+                        def.display = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 10));
+                if (auto v = get(a, "text:start-value"))
+                    if (auto n = whole_number(*v)) def.start = static_cast<std::uint32_t>(*n);
+                list_def = std::move(def);
+                list_def_at = level - 1;
+            } else if (list_def && ln == "list-level-properties") {
+                // The older form: the label's start and its width.
+                auto before = get(a, "text:space-before"), width = get(a, "text:min-label-width");
+                const float b = before ? length(*before).value_or(0) : 0;
+                const float w = width ? length(*width).value_or(0) : 0;
+                if (before || width) {
+                    list_def->indent = b + w;
+                    list_def->first = -w;
+                }
+            } else if (list_def && ln == "list-level-label-alignment") {
+                if (auto v = get(a, "fo:margin-left")) list_def->indent = length(*v);
+                if (auto v = get(a, "fo:text-indent")) list_def->first = length(*v);
+                if (auto v = get(a, "text:label-followed-by")) list_def->followed = *v;
             } else if (style && ln == "text-properties") {
-                text_properties(style->second.fmt, a);
+                text_properties(style->second.fmt, a, font_faces);
             } else if (style && ln == "paragraph-properties") {
                 if (auto v = get(a, "fo:text-align")) {
                     using A = doc::props::Align;
@@ -388,12 +534,49 @@ void Styles::read(std::string_view xml, bool content) {
                     if (*v == "justify") style->second.align = A::justify;
                 }
                 if (get(a, "fo:break-before") == std::optional<std::string>("page")) style->second.break_before = true;
+                if (auto v = get(a, "fo:break-before")) style->second.page_break = *v == "page";
                 if (get(a, "fo:break-before") == std::optional<std::string>("column"))
                     style->second.column_break = true;
                 page_number(style->second, a);
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
+                paragraph_spacing(style->second, a);
+                paragraph_borders(style->second, a);
             } else if (style && ln == "graphic-properties") {
                 if (auto v = get(a, "fo:clip")) style->second.clip = clip_of(*v);
+            } else if (style && ln == "tab-stops" && s->name.starts_with("style:")) {
+                style->second.tabs.emplace();
+            } else if (style && ln == "tab-stop" && s->name.starts_with("style:") && style->second.tabs &&
+                       style->second.tabs->size() < 64) {
+                using TA = doc::props::TabAlign;
+                using TL = doc::props::TabLeader;
+                doc::props::TabStop t;
+                if (auto v = get(a, "style:position")) t.pos = length(*v).value_or(0);
+                const auto type = get(a, "style:type").value_or("left");
+                t.align = type == "center"  ? TA::center
+                          : type == "right" ? TA::right
+                          : type == "char"  ? TA::decimal
+                                            : TA::left;
+                const auto leader = get(a, "style:leader-text"), line = get(a, "style:leader-style");
+                if (leader && !leader->empty() && *leader != " ")
+                    t.leader = *leader == "."   ? TL::dot
+                               : *leader == "-" ? TL::hyphen
+                               : *leader == "_" ? TL::underscore
+                                                : TL::dot;
+                else if (line && *line != "none")
+                    t.leader = *line == "dotted" ? TL::dot : *line == "solid" ? TL::underscore : TL::hyphen;
+                if (std::isfinite(t.pos)) style->second.tabs->push_back(t);
+            } else if (style && ln == "table-column-properties") {
+                if (auto v = get(a, "style:column-width"))
+                    if (auto n = length(*v); n && *n > 0) style->second.column_width = *n;
+                if (auto v = get(a, "style:rel-column-width")) {
+                    // "1234*": a share of the table's width.
+                    std::string_view t = trim(*v);
+                    if (t.ends_with('*')) t.remove_suffix(1);
+                    float f = 0;
+                    auto r = std::from_chars(t.data(), t.data() + t.size(), f);
+                    if (r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(f) && f > 0)
+                        style->second.rel_column_width = f;
+                }
             } else if (style && ln == "table-properties") {
                 page_number(style->second, a);
             } else if (style && ln == "columns" && s->name.starts_with("style:")) {
@@ -429,9 +612,20 @@ void Styles::read(std::string_view xml, bool content) {
                 date.reset();
                 date_text = false;
             }
-            if (ln == "style" && e->name.starts_with("style:")) {
+            if (ln == "outline-level-style") outline_at.reset();
+            if (ln == "default-style" && e->name.starts_with("style:")) {
+                if (style && in_default) paragraph_default = std::move(style->second);
+                if (in_default) style.reset();
+                in_default = false;
+            } else if (ln == "style" && e->name.starts_with("style:") && !in_default) {
                 if (style && infos.size() < kMaxStyles) infos[style->first] = std::move(style->second);
                 style.reset();
+            } else if (ln == "list-level-style-number" || ln == "list-level-style-bullet" ||
+                       ln == "list-level-style-image") {
+                if (list && list_def)
+                    if (auto it = list_defs.find(list->first); it != list_defs.end())
+                        it->second[list_def_at] = std::move(list_def);
+                list_def.reset();
             } else if (ln == "list-style") {
                 if (list) list_levels[list->first] = list->second;
                 list.reset();
@@ -461,6 +655,28 @@ model::Fmt Styles::text_fmt(std::string_view name, const model::Fmt& base) const
     auto c = chain(name);
     for (auto it = c.rbegin(); it != c.rend(); ++it) it->second->fmt.apply(f);
     return f;
+}
+
+FmtDelta Styles::base_fmt() const {
+    FmtDelta d = paragraph_default.fmt;
+    if (auto it = infos.find("Standard"); it != infos.end() && !it->second.automatic) {
+        const FmtDelta& s = it->second.fmt;
+        auto over = [](auto& to, const auto& from) {
+            if (from) to = from;
+        };
+        over(d.font, s.font);
+        over(d.size, s.size);
+        over(d.color, s.color);
+        over(d.highlight, s.highlight);
+        over(d.bold, s.bold);
+        over(d.italic, s.italic);
+        over(d.underline, s.underline);
+        over(d.strike, s.strike);
+        over(d.superscript, s.superscript);
+        over(d.subscript, s.subscript);
+        over(d.code, s.code);
+    }
+    return d;
 }
 
 std::optional<model::Rgb> Styles::cell_background(std::string_view name) const {
@@ -846,6 +1062,40 @@ void add_margin_parts(doc::Document& d, const Pages& pages, const Styles& styles
     if (even) d.settings.evenOddHeaders = true;
 }
 
+// The file's default paragraph style and "Standard" become the document's defaults, and the
+// style of the first heading of each level that level's heading style.
+void file_styles(doc::Document& d, const Styles& styles, const BodyResult& body) {
+    auto& sheet = d.styles;
+    const FmtDelta base = styles.base_fmt();
+    if (base.font && !base.code) sheet.defaultChr.font = *base.font;
+    if (base.size) sheet.defaultChr.size = *base.size;
+    const StyleInfo& def = styles.paragraph_default;
+    sheet.defaultPara.spaceBefore = def.space_before.value_or(0);
+    sheet.defaultPara.spaceAfter = def.space_after.value_or(0);
+    sheet.defaultPara.lineSpacing = def.line_spacing.value_or(doc::props::LineSpacing{});
+    for (std::size_t level = 1; level <= body.heading_styles.size(); ++level) {
+        const auto& name = body.heading_styles[level - 1];
+        if (!name) continue;
+        model::Fmt f;
+        const auto chain = styles.chain(*name);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            if (it->second->automatic || it->first != "Standard") it->second->fmt.apply(f);
+        const std::string id = "Heading" + std::to_string(level);
+        for (auto& st : sheet.styles.mut()) {
+            if (st.id != id) continue;
+            st.chr.font = f.font;
+            st.chr.size = f.size;
+            st.chr.bold = f.bold;
+            st.chr.italic = f.italic;
+            st.chr.color = f.color ? std::optional(doc::props::TextColor::of(*f.color)) : std::nullopt;
+            // The heading's spacing: its own, else none (the paragraphs carry the style's own).
+            st.para.spaceBefore.reset();
+            st.para.spaceAfter.reset();
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Losses* losses) {
@@ -890,6 +1140,7 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
         for (std::size_t k = 0; k < body.left_out.left_out.size(); ++k)
             losses->left_out[k] += body.left_out.left_out[k];
     d.lastSection = body.last_section;
+    file_styles(d, styles, body);
     add_margin_parts(d, pages, styles, *pkg, losses);
     if (body.track_changes) d.settings.trackChanges = *body.track_changes;
     d.ensure_nonempty();

@@ -60,6 +60,50 @@ constexpr std::string_view kNs =
     R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
     R"(xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.3")";
 
+std::string line_height(const std::optional<doc::props::LineSpacing>& ls);
+
+// A number's form as "style:num-format" gives it.
+std::string_view num_format_of(doc::NumFormat f) {
+    using F = doc::NumFormat;
+    return f == F::none          ? ""
+           : f == F::lowerRoman  ? "i"
+           : f == F::upperRoman  ? "I"
+           : f == F::lowerLetter ? "a"
+           : f == F::upperLetter ? "A"
+                                 : "1";
+}
+
+// A label template ("(%1.%2)") as the text before its first number, the text after its last
+// and how many levels' numbers it shows (0 for none).
+struct LabelParts {
+    std::string prefix, suffix;
+    std::size_t shown = 0;
+};
+LabelParts label_parts(const std::string& t) {
+    LabelParts p;
+    std::size_t first = std::string::npos, last = 0;
+    for (std::size_t k = 0; k + 1 < t.size(); ++k)
+        if (t[k] == '%' && t[k + 1] >= '1' && t[k + 1] <= '9') {
+            if (first == std::string::npos) first = k;
+            ++p.shown;
+            last = k + 2;
+        }
+    if (p.shown == 0) {
+        p.prefix = t;
+        return p;
+    }
+    p.prefix = t.substr(0, first);
+    p.suffix = t.substr(last);
+    return p;
+}
+
+std::string level_style(const doc::numbering::Level& l, int k, bool numbered, std::uint32_t start);
+
+std::string_view followed_by(doc::numbering::LevelSuffix s) {
+    using S = doc::numbering::LevelSuffix;
+    return s == S::space ? "space" : s == S::nothing ? "nothing" : "listtab";
+}
+
 std::string hex(const model::Rgb& c) { return fmt::format("{:02x}{:02x}{:02x}", c.r, c.g, c.b); }
 
 struct Picture {
@@ -95,6 +139,7 @@ struct Writer {
     std::vector<std::pair<std::string, std::string>> graphic_styles;  // (clip, name) of cropped pictures
     struct ParaStyle {
         std::string parent, props, attrs, name;  // attrs: of the style element itself
+        std::string children{};                  // elements inside the paragraph properties
     };
     std::vector<ParaStyle> para_styles;
     // The master page (and first page number) that the next paragraph or table of the body
@@ -160,7 +205,10 @@ struct Writer {
     struct ListStyle {
         std::array<bool, 9> numbered{};
         std::array<std::uint32_t, 9> start{};
+        // The document's own definition of a level, where its list has one.
+        std::array<std::optional<doc::numbering::Level>, 9> defined{};
     };
+    const doc::numbering::Numbering* numbering = nullptr;
     std::vector<ListStyle> list_styles;
     std::uint32_t footnotes = 0, endnotes = 0;                // notes written so far, by class
     std::uint32_t footnote_numbers = 0, endnote_numbers = 0;  // of them, those cited by number
@@ -171,6 +219,7 @@ struct Writer {
     // Tracked changes: the changed regions written so far, and the insertion open in the body.
     std::vector<std::string> regions;
     std::string cur_style;
+    bool outline_numbered = false;  // the styles number the outline's headings
     std::vector<std::string> group_styles;
     std::size_t group_index = 0;
     OpenInsertion open_insertion;
@@ -207,12 +256,65 @@ struct Writer {
         else if (std::exchange(column_break, false))
             props += " fo:break-before=\"column\"";
         if (p.kind == ParaKind::Rule) props += " fo:border-bottom=\"0.75pt solid #a0a0a0\" fo:padding-bottom=\"1pt\"";
+        // Spacing and indents the paragraph sets itself.
+        auto length = [&](const char* name, const std::optional<float>& v) {
+            if (v && std::isfinite(*v)) props += std::string(" ") + name + "=\"" + pt(*v) + "\"";
+        };
+        length("fo:margin-top", p.space_before);
+        length("fo:margin-bottom", p.space_after);
+        length("fo:margin-left", p.indent_left);
+        length("fo:margin-right", p.indent_right);
+        length("fo:text-indent", p.indent_first);
+        props += line_height(p.line_spacing);
+        if (p.borders && p.kind != ParaKind::Rule) {
+            const auto& b = *p.borders;
+            const std::pair<const char*, const std::optional<doc::props::Border>*> sides[] = {
+                {"top", &b.top}, {"left", &b.left}, {"bottom", &b.bottom}, {"right", &b.right}};
+            for (const auto& [name, line] : sides) {
+                if (!*line || (*line)->style == doc::props::BorderStyle::none || !((*line)->width > 0)) continue;
+                using S = doc::props::BorderStyle;
+                const S st = (*line)->style;
+                const char* kind = st == S::double_  ? "double"
+                                   : st == S::dotted ? "dotted"
+                                   : st == S::dashed ? "dashed"
+                                                     : "solid";
+                props += fmt::format(" fo:border-{}=\"{} {} #{}\" fo:padding-{}=\"{}\"", name, pt((*line)->width), kind,
+                                     hex((*line)->color.value_or(model::Rgb{0, 0, 0})), name, pt((*line)->space));
+            }
+        }
         const std::string attrs = take_master(props);
-        if (props.empty() && attrs.empty()) return base;
+        std::string children;
+        if (p.tabs && !p.tabs->empty()) {
+            // Positions from the paragraph's left indent.
+            const float from = p.indent_left.value_or(0);
+            using TA = doc::props::TabAlign;
+            using TL = doc::props::TabLeader;
+            children = "<style:tab-stops>";
+            for (const auto& t : *p.tabs) {
+                if (t.align == TA::clear || t.align == TA::bar || t.align == TA::num) continue;
+                children += "<style:tab-stop style:position=\"" + pt(t.pos - from) + "\"";
+                if (t.align == TA::center) children += " style:type=\"center\"";
+                if (t.align == TA::right) children += " style:type=\"right\"";
+                if (t.align == TA::decimal) children += " style:type=\"char\" style:char=\".\"";
+                if (t.leader != TL::none)
+                    children += std::string(" style:leader-style=\"") +
+                                (t.leader == TL::dot || t.leader == TL::middleDot ? "dotted"
+                                 : t.leader == TL::underscore                     ? "solid"
+                                                                                  : "dash") +
+                                "\" style:leader-text=\"" +
+                                (t.leader == TL::dot || t.leader == TL::middleDot ? "."
+                                 : t.leader == TL::underscore                     ? "_"
+                                                                                  : "-") +
+                                "\"";
+                children += "/>";
+            }
+            children += "</style:tab-stops>";
+        }
+        if (props.empty() && attrs.empty() && children.empty()) return base;
         for (const auto& st : para_styles)
-            if (st.parent == base && st.props == props && st.attrs == attrs) return st.name;
+            if (st.parent == base && st.props == props && st.attrs == attrs && st.children == children) return st.name;
         const std::string name = prefix + "P" + std::to_string(para_styles.size() + 1);
-        para_styles.push_back({base, props, attrs, name});
+        para_styles.push_back({base, props, attrs, name, children});
         return name;
     }
 
@@ -503,7 +605,9 @@ struct Writer {
         const bool heading = p.kind == ParaKind::Heading;
         if (heading) {
             const int level = std::clamp<int>(p.level == 0 ? 1 : p.level, 1, 6);
-            out += fmt::format("<text:h text:style-name=\"{}\" text:outline-level=\"{}\">", cur_style, level);
+            // Where the outline is numbered, a heading without a number is marked as such.
+            out += fmt::format("<text:h text:style-name=\"{}\" text:outline-level=\"{}\"{}>", cur_style, level,
+                               outline_numbered && !p.list ? " text:is-list-header=\"true\"" : "");
         } else {
             out += "<text:p text:style-name=\"" + cur_style + "\">";
         }
@@ -602,7 +706,8 @@ struct Writer {
                 continue;
             }
             const Para& p = *b.para();
-            if (!p.list) {
+            // A numbered heading is numbered by the outline, not by a list.
+            if (!p.list || p.kind == ParaKind::Heading) {
                 para_in(p, blocks[i].group, out);
                 out += '\n';
                 if (main) end_unit(last_of(i), out);
@@ -619,7 +724,7 @@ struct Writer {
             std::size_t end = i;
             for (; end < blocks.size(); ++end) {
                 const Para* q = blocks[end].block->para();
-                if (!q || !q->list) break;
+                if (!q || !q->list || q->kind == ParaKind::Heading) break;
                 if (run.breaks(*q->list) && end > i) break;
                 // A list ends with a section that is a text section, and before one.
                 if (main && end > i && last_of(end - 1) && last_of(end - 1)->section &&
@@ -632,6 +737,10 @@ struct Writer {
                     seen[lvl] = true;
                     style.numbered[lvl] = q->list->ordered;
                     if (q->list->ordered && q->list->number != 0) style.start[lvl] = q->list->number;
+                    if (numbering && q->list->num)
+                        if (auto l = numbering->level(q->list->num, static_cast<std::uint8_t>(lvl));
+                            l && (l->format == doc::NumFormat::bullet) != q->list->ordered)
+                            style.defined[lvl] = std::move(l);
                 }
             }
             list_styles.push_back(style);
@@ -932,7 +1041,10 @@ std::string automatic_styles(const Writer& w) {
     for (const auto& st : w.para_styles) {
         out += "<style:style style:name=\"" + st.name + "\" style:family=\"paragraph\" style:parent-style-name=\"" +
                st.parent + "\"" + st.attrs + ">";
-        if (!st.props.empty()) out += "<style:paragraph-properties" + st.props + "/>";
+        if (!st.children.empty())
+            out += "<style:paragraph-properties" + st.props + ">" + st.children + "</style:paragraph-properties>";
+        else if (!st.props.empty())
+            out += "<style:paragraph-properties" + st.props + "/>";
         out += "</style:style>";
     }
     for (std::size_t n = 0; n < w.list_styles.size(); ++n) {
@@ -941,6 +1053,10 @@ std::string automatic_styles(const Writer& w) {
             const int m = (k - 1) % 3;
             const auto& style = w.list_styles[n];
             const std::size_t lvl = static_cast<std::size_t>(k - 1);
+            if (const auto& l = style.defined[lvl]) {
+                out += level_style(*l, k, style.numbered[lvl], style.start[lvl]);
+                continue;
+            }
             if (style.numbered[lvl])
                 out += fmt::format(
                     R"(<text:list-level-style-number text:level="{}" style:num-suffix="." style:num-format="{}"{}>)", k,
@@ -1025,6 +1141,122 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
 
 }  // namespace
 
+namespace {
+
+// One level of a list style from the document's definition of it: level `k` from 1.
+std::string level_style(const doc::numbering::Level& l, int k, bool numbered, std::uint32_t start) {
+    std::string out;
+    const std::string indent = fmt::format(
+        R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="{}" text:list-tab-stop-position="{}" fo:text-indent="{}" fo:margin-left="{}"/></style:list-level-properties>)",
+        followed_by(l.suffix), Writer::pt(l.indent), Writer::pt(-l.hanging), Writer::pt(l.indent));
+    if (!numbered) {
+        std::string bullet = l.text.empty() ? std::string("\xE2\x80\xA2") : l.text;
+        if (!bullet.empty()) bullet = bullet.substr(0, base::utf8::decode(bullet, 0).len);
+        return fmt::format(R"(<text:list-level-style-bullet text:level="{}" text:bullet-char="{}">)", k,
+                           Writer::x(bullet)) +
+               indent + "</text:list-level-style-bullet>";
+    }
+    const LabelParts parts = label_parts(l.text);
+    out = fmt::format(R"(<text:list-level-style-number text:level="{}" style:num-format="{}")", k,
+                      parts.shown ? num_format_of(l.format) : "");
+    if (!parts.prefix.empty()) out += " style:num-prefix=\"" + Writer::x(parts.prefix) + "\"";
+    if (!parts.suffix.empty()) out += " style:num-suffix=\"" + Writer::x(parts.suffix) + "\"";
+    if (parts.shown > 1) out += " text:display-levels=\"" + std::to_string(parts.shown) + "\"";
+    const std::uint32_t first = start > 1 ? start : l.start;
+    if (first != 1) out += " text:start-value=\"" + std::to_string(first) + "\"";
+    return out + ">" + indent + "</text:list-level-style-number>";
+}
+
+// The "fo:line-height" of a line spacing, with its leading space; nothing for none.
+std::string line_height(const std::optional<doc::props::LineSpacing>& ls) {
+    if (!ls) return {};
+    using R = doc::props::LineSpacing::Rule;
+    if (ls->rule == R::multiple) return " fo:line-height=\"" + fmt::format("{}", std::lround(ls->value * 100)) + "%\"";
+    if (ls->rule == R::atLeast) return " style:line-height-at-least=\"" + Writer::pt(ls->value) + "\"";
+    return " fo:line-height=\"" + Writer::pt(ls->value) + "\"";
+}
+
+// The paragraph and text properties of heading style `level` as the document's sheet has them;
+// `size` where the sheet gives none.
+std::string heading_props(const doc::styles::StyleSheet& sheet, int level, float size) {
+    const doc::styles::Style* st = sheet.get("Heading" + std::to_string(level));
+    const auto& dp = sheet.defaultPara;
+    std::optional<float> before = dp.spaceBefore, after = dp.spaceAfter;
+    doc::props::CharProps c;
+    if (st) {
+        if (st->para.spaceBefore) before = st->para.spaceBefore;
+        if (st->para.spaceAfter) after = st->para.spaceAfter;
+        c = st->chr;
+    }
+    std::string out = "<style:paragraph-properties fo:margin-top=\"" + Writer::pt(before.value_or(0)) +
+                      "\" fo:margin-bottom=\"" + Writer::pt(after.value_or(0)) + "\"/><style:text-properties";
+    if (c.font) out += " fo:font-family=\"'" + Writer::x(*c.font) + "'\"";
+    out += " fo:font-size=\"" + Writer::pt(c.size.value_or(size)) + "\"";
+    if (c.bold) out += std::string(" fo:font-weight=\"") + (*c.bold ? "bold" : "normal") + "\"";
+    if (c.italic) out += std::string(" fo:font-style=\"") + (*c.italic ? "italic" : "normal") + "\"";
+    if (c.color && c.color->rgb) out += " fo:color=\"#" + hex(*c.color->rgb) + "\"";
+    return out + "/>";
+}
+
+// The outline numbering of the headings: the levels of the list the first numbered heading is
+// numbered by; nothing when no heading is numbered.
+std::string outline_style(const doc::Document& d, const model::Flow& flow) {
+    std::optional<std::uint32_t> num;
+    for (const auto& b : flow.blocks)
+        if (const Para* p = b.para(); p && p->kind == ParaKind::Heading && p->list && p->list->num) {
+            num = p->list->num;
+            break;
+        }
+    if (!num) return {};
+    std::string out = "<text:outline-style style:name=\"Outline\">";
+    for (std::uint8_t i = 0; i < 10; ++i) {
+        std::string format, prefix, suffix;
+        std::size_t shown = 1;
+        std::uint32_t start = 1;
+        std::string_view followed = "listtab";
+        if (auto l = i < 9 ? d.numbering.level(*num, i) : std::nullopt) {
+            using F = doc::NumFormat;
+            start = l->start;
+            using S = doc::numbering::LevelSuffix;
+            followed = l->suffix == S::space ? "space" : l->suffix == S::nothing ? "nothing" : "listtab";
+            format = l->format == F::none          ? ""
+                     : l->format == F::lowerRoman  ? "i"
+                     : l->format == F::upperRoman  ? "I"
+                     : l->format == F::lowerLetter ? "a"
+                     : l->format == F::upperLetter ? "A"
+                                                   : "1";
+            // "%1.%2)": the text before the first number and after the last, and how many
+            // levels' numbers it shows.
+            const std::string& t = l->text;
+            const std::size_t first = t.find('%');
+            std::size_t last = std::string::npos;
+            shown = 0;
+            for (std::size_t k = 0; k + 1 < t.size(); ++k)
+                if (t[k] == '%' && t[k + 1] >= '1' && t[k + 1] <= '9') ++shown, last = k + 2;
+            if (first == std::string::npos || shown == 0) {
+                prefix = t;
+                shown = 1;
+                if (!format.empty()) format.clear();
+            } else {
+                prefix = t.substr(0, first);
+                suffix = t.substr(last);
+            }
+        }
+        out += fmt::format(R"(<text:outline-level-style text:level="{}" style:num-format="{}")", i + 1, format);
+        if (!prefix.empty()) out += " style:num-prefix=\"" + Writer::x(prefix) + "\"";
+        if (!suffix.empty()) out += " style:num-suffix=\"" + Writer::x(suffix) + "\"";
+        if (shown > 1) out += " text:display-levels=\"" + std::to_string(shown) + "\"";
+        if (start != 1) out += " text:start-value=\"" + std::to_string(start) + "\"";
+        out +=
+            "><style:list-level-properties text:list-level-position-and-space-mode=\"label-alignment\">"
+            "<style:list-level-label-alignment text:label-followed-by=\"" +
+            std::string(followed) + "\"/></style:list-level-properties></text:outline-level-style>";
+    }
+    return out + "</text:outline-style>";
+}
+
+}  // namespace
+
 std::expected<std::string, std::string> export_(const doc::Document& d) {
     model::Flow flow = model::flow_of(d, true, true, true);
     // The sections in order, the last one the document's last section.
@@ -1047,7 +1279,12 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     sections.push_back(&d.lastSection);
     std::vector<std::string> date_styles;
     Writer w;
+    w.outline_numbered = std::any_of(flow.blocks.begin(), flow.blocks.end(), [](const model::FBlock& b) {
+        const Para* p = b.para();
+        return p && p->kind == ParaKind::Heading && p->list && p->list->num;
+    });
     w.sections = &sections;
+    w.numbering = &d.numbering;
     w.date_styles = &date_styles;
     std::string body;
     w.blocks(flow.blocks, body, 0);
@@ -1134,20 +1371,23 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     content += body + "</office:text></office:body></office:document-content>\n";
 
     const std::string font = d.styles.defaultChr.font ? *d.styles.defaultChr.font : std::string("Aptos");
+    const auto& dp = d.styles.defaultPara;
     std::string styles =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles " + std::string(kNs) + "><office:styles>";
-    styles +=
-        "<style:default-style style:family=\"paragraph\"><style:paragraph-properties fo:margin-bottom=\"8pt\"/>"
-        "<style:text-properties fo:font-family=\"'" +
-        Writer::x(font) + "'\" fo:font-size=\"12pt\"/></style:default-style>";
+    styles += "<style:default-style style:family=\"paragraph\"><style:paragraph-properties fo:margin-top=\"" +
+              Writer::pt(dp.spaceBefore.value_or(0)) + "\" fo:margin-bottom=\"" +
+              Writer::pt(dp.spaceAfter.value_or(0)) + "\"" + line_height(dp.lineSpacing) +
+              "/><style:text-properties fo:font-family=\"'" + Writer::x(font) + "'\" fo:font-size=\"" +
+              Writer::pt(d.styles.defaultChr.size.value_or(12)) + "\"/></style:default-style>";
     styles +=
         R"(<style:style style:name="Standard" style:family="paragraph" style:class="text"/>)"
-        R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text"><style:paragraph-properties fo:margin-top="12pt" fo:margin-bottom="4pt" fo:keep-with-next="always"/><style:text-properties fo:color="#0f4761"/></style:style>)";
+        R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text"><style:paragraph-properties fo:keep-with-next="always"/></style:style>)";
     constexpr int kSizes[] = {20, 16, 14, 12, 12, 11};
     for (int l = 1; l <= 6; ++l)
         styles += fmt::format(
-            R"(<style:style style:name="Heading_20_{0}" style:display-name="Heading {0}" style:family="paragraph" style:parent-style-name="Heading" style:next-style-name="Standard" style:default-outline-level="{0}" style:class="text"><style:text-properties fo:font-size="{1}pt"/></style:style>)",
-            l, kSizes[l - 1]);
+            R"(<style:style style:name="Heading_20_{0}" style:display-name="Heading {0}" style:family="paragraph" style:parent-style-name="Heading" style:next-style-name="Standard" style:default-outline-level="{0}" style:class="text">{1}</style:style>)",
+            l, heading_props(d.styles, l, kSizes[l - 1]));
+    styles += outline_style(d, flow);
     styles +=
         R"(<style:style style:name="Title" style:family="paragraph" style:parent-style-name="Standard" style:class="chapter"><style:text-properties fo:font-size="28pt"/></style:style>)"
         R"(<style:style style:name="Quotations" style:family="paragraph" style:parent-style-name="Standard" style:class="html"><style:paragraph-properties fo:margin-left="36pt" fo:margin-right="36pt"/><style:text-properties fo:font-style="italic" fo:color="#404040"/></style:style>)";
