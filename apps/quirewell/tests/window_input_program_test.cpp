@@ -206,6 +206,18 @@ TEST(WindowInputProgram, ShortcutsWhileAMenuIsUpLeaveTheDocumentAlone) {
         const char* button;
     };
     Shots shots("menu-up");
+    // The window once two pictures a few frames apart agree: a loaded machine may still be
+    // drawing what the last step began (the status bar's count, a menu coming up).
+    auto settled = [&](const char* name) {
+        std::optional<Picture> last = shots.take(p, name);
+        for (int i = 0; i < 20 && last; ++i) {
+            frames(p, 3);
+            std::optional<Picture> next = shots.take(p, name);
+            if (next && next->rgba == last->rgba) break;
+            last = std::move(next);
+        }
+        return last;
+    };
     for (const Menu& m :
          {Menu{"the Change Case menu", *change_case, "left"}, Menu{"the context menu", on_text, "right"}}) {
         SCOPED_TRACE(m.what);
@@ -214,7 +226,7 @@ TEST(WindowInputProgram, ShortcutsWhileAMenuIsUpLeaveTheDocumentAlone) {
         if (std::string(m.button) == "right") click["button"] = "right";
         ASSERT_EQ(p.call("ui.click", click)["ok"], true);
         frames(p, 3);
-        const std::optional<Picture> up = shots.take(p, "up");
+        const std::optional<Picture> up = settled("up");
         const Json opened = inspect_after_frame(p);
         if (std::string(m.button) == "left") ASSERT_TRUE(opened["menu"].is_object()) << "the click opened the menu";
         for (const char* key : {"Z", "B"}) {
@@ -223,7 +235,7 @@ TEST(WindowInputProgram, ShortcutsWhileAMenuIsUpLeaveTheDocumentAlone) {
         }
         EXPECT_EQ(document_text(p), "Alpha beta");
         EXPECT_EQ(p.call("document.paragraph", {{"index", 0}})["result"].dump(), before) << "nothing was made bold";
-        const std::optional<Picture> after = shots.take(p, "after");
+        const std::optional<Picture> after = settled("after");
         ASSERT_TRUE(up && after);
         EXPECT_TRUE(up->rgba == after->rgba) << "the window, its menu open, looks as it did";
         ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
