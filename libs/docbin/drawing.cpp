@@ -239,6 +239,15 @@ std::vector<std::pair<std::uint32_t, para::InlineObject>> anchors(
         fl.rot = r;
         fl.flipH = (p.flags & 0x40) != 0;
         fl.flipV = (p.flags & 0x80) != 0;
+        // A drawing the text holds in line (a canvas inserted in line is saved so, its anchor
+        // still saying "in front of the text") takes its room in the line like a picture.
+        if (p.pseudo_inline) {
+            para::Float in_line;
+            in_line.rot = fl.rot;
+            in_line.flipH = fl.flipH;
+            in_line.flipV = fl.flipV;
+            fl = std::move(in_line);
+        }
         const std::uint32_t cp = sat_add(cp0, cp_base);
         std::optional<para::InlineObject> o;
         if (!node.group) {

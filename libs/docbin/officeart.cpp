@@ -327,6 +327,10 @@ void ShapeProps::apply(const Rec& opt) {
         case 0x0392:
             pos_rel_v = op;
             break;
+        case 0x053F:
+            // The diagram flags: the low bit held in line, bit 16 saying that it is set.
+            if (op & (1u << 16)) pseudo_inline = (op & 1u) != 0;
+            break;
         default:
             break;
         }

@@ -39,6 +39,9 @@ struct ShapeProps {
     std::uint32_t flags = 0;
     std::uint16_t shape_type = 0;
     bool has_text = false;
+    // Set on a drawing (a canvas above all) that the text holds in line like a character,
+    // whatever its anchor's wrapping says.
+    bool pseudo_inline = false;
 
     void apply(const Rec& opt);
 };

@@ -9,9 +9,9 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/cow_pool.hpp"
+#include "doc/eq/ruby_field.hpp"
 #include "docbin/fmt.hpp"
 #include "docbin/media.hpp"
-#include "docbin/ruby_field.hpp"
 
 namespace quirewell::docbin {
 
@@ -92,7 +92,7 @@ void finish_field(FieldBuild field, ParaBuild& para) {
     }
     // A phonetic guide kept as an EQ field becomes the guide over its base text.
     if (result.empty())
-        if (auto ruby = ruby_field(instr)) {
+        if (auto ruby = doc::eq::ruby_field(instr)) {
             para.push_object(std::move(*ruby), doc::Cow<p::CharProps>(field.instr_props.value_or(p::CharProps{})));
             return;
         }

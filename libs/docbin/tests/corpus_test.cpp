@@ -334,6 +334,40 @@ TEST(DocbinCorpus, Pictures) {
     EXPECT_EQ(m.media.size(), 1u);
 }
 
+// A drawing canvas inserted in line, saved as a shape field whose result holds the canvas's
+// anchor: the office suite shows it in the line of its own paragraph, which grows to its height,
+// so the next paragraph starts below it rather than under the drawing.
+TEST(DocbinCorpus, ACanvasInsertedInLineKeepsItsRoom) {
+    namespace dp = quirewell::doc::para;
+    const auto d = read_doc("testPictures.doc");
+    std::size_t at = 0;
+    while (at < d.body.size() && !(d.body[at]->para() && d.body[at]->para()->text == "Auto shape picture:")) ++at;
+    ASSERT_LT(at + 2, d.body.size());
+    const auto* holder = d.body[at + 1]->para();
+    ASSERT_TRUE(holder);
+    const dp::obj::Group* canvas = nullptr;
+    for (const auto& o : holder->objects)
+        if (const auto* g = o.as<dp::obj::Group>()) canvas = g;
+    ASSERT_TRUE(canvas);
+    EXPECT_EQ(canvas->float_, dp::Float{});
+    EXPECT_EQ(canvas->w, 477.0f);
+    EXPECT_EQ(canvas->h, 288.0f);
+    EXPECT_EQ(canvas->children.size(), 3u);
+    const auto* next = d.body[at + 2]->para();
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->text, "PNG inserted from clipboard:");
+    // The other drawings of the file are pictures in line as they were.
+    std::size_t pictures = 0;
+    for (const auto& b : d.body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* img = o.as<dp::obj::Image>()) {
+                    ++pictures;
+                    EXPECT_EQ(img->float_.wrap, dp::Wrap::inline_);
+                }
+    EXPECT_EQ(pictures, 6u);
+}
+
 // Streams stored in pieces (the main text stream, the Data stream) are read in place through
 // their sector chains and give the same document as the same streams stored each in one piece.
 TEST(DocbinCorpus, StreamsInPiecesReadAsInOnePiece) {

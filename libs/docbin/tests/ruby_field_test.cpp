@@ -1,6 +1,6 @@
 // Phonetic guides kept as EQ fields: the instruction forms read as a guide over its base text,
 // and a document another program wrote shows its guide instead of an empty field.
-#include "docbin/ruby_field.hpp"
+#include "doc/eq/ruby_field.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 
 namespace {
 
+using quirewell::doc::eq::ruby_field;
 using quirewell::doc::para::RubyAlign;
-using quirewell::docbin::ruby_field;
 namespace obj = quirewell::doc::para::obj;
 
 TEST(RubyField, InstructionForms) {

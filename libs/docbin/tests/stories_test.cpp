@@ -450,4 +450,56 @@ TEST(DocbinOfficeArt, ContentMapsTheTopLevelShapesOfEachDrawing) {
     EXPECT_EQ(distances(5)[1], 101) << "a sixth property is not read";
 }
 
+// The diagram flags of a drawing say whether the text holds it in line; only with the bit that
+// says the flag is set does it count. A drawing held in line takes its room in the line like a
+// picture, though its anchor says "in front of the text", and keeps only its turn and flips.
+TEST(DocbinDrawings, ADrawingHeldInLineTakesItsRoomInTheLine) {
+    const struct {
+        std::uint32_t flags;  // the diagram flags property, absent when 0xFFFFFFFF
+        bool in_line;
+    } cases[] = {{0x00010001, true}, {0x00000001, false}, {0x00010000, false}, {0xFFFFFFFF, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        Le opt;
+        opt.u16(0x0004).u32(0x005A0000);            // turned by 90 degrees
+        opt.u16(0x0390).u32(3).u16(0x0392).u32(3);  // by the character and the line
+        if (c.flags != 0xFFFFFFFF) opt.u16(0x053F).u32(c.flags);
+        const std::uint16_t count = c.flags != 0xFFFFFFFF ? 4 : 3;
+        const auto opt_rec = rec(static_cast<std::uint16_t>(count << 4 | 3), 0xF00B, opt.b);
+        const auto sp = rec(0x0F, 0xF004, cat_recs({rec(0x0012, 0xF00A, Le().u32(7).u32(0x40).b), opt_rec}));
+        std::uint32_t budget = 100;
+        Node node;
+        node.props = officeart::shape(ByteView(sp.b).subspan(8), budget);
+        EXPECT_EQ(node.props.pseudo_inline, c.in_line);
+        // Its anchor: 2000 x 1000 twips at (100, 200), wrapping in front of the text.
+        Le plc;
+        plc.u32(4).u32(5);
+        plc.u32(7).u32(100).u32(200).u32(2100).u32(1200).u16((3 << 5) | (2 << 1) | (2 << 3)).u32(0);
+        std::vector<Fbse> blips;
+        DrawContext ctx;
+        ctx.blips = &blips;
+        Pictures pictures;
+        const auto out =
+            drawing::anchors(plc.b, std::pair<std::uint32_t, std::uint32_t>{0, static_cast<std::uint32_t>(plc.size())},
+                             0, {{7, node}}, ctx, pictures);
+        ASSERT_EQ(out.size(), 1u);
+        const auto* s = out[0].second.as<dp::obj::Shape>();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->w, 50.0f);
+        EXPECT_EQ(s->h, 100.0f);
+        dp::Float want;
+        want.rot = 90;
+        want.flipH = true;
+        if (!c.in_line) {
+            want.wrap = dp::Wrap::inFrontOfText;
+            want.hRel = dp::Anchor::character;
+            want.vRel = dp::Anchor::line;
+            want.x = 5 + 25;
+            want.y = 10 - 25;
+            want.dist = 9;
+        }
+        EXPECT_EQ(s->float_, want);
+    }
+}
+
 }  // namespace

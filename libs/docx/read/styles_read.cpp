@@ -1069,7 +1069,12 @@ void Reader::read_styles() {
                 }
         }
         for (std::size_t i = 0; i < sheet.styles.size(); ++i)
-            if (fix[i]) sheet.styles.mut()[i].para.numbering = fixes[i];
+            if (fix[i]) {
+                Style& st = sheet.styles.mut()[i];
+                // A level that finds no list numbers nothing, but the style still carries it.
+                if (!fixes[i]) st.listLevelOnly = st.para.numbering->level;
+                st.para.numbering = fixes[i];
+            }
         if (sheet.defaultPara.numbering && sheet.defaultPara.numbering->num == kLevelOnly)
             sheet.defaultPara.numbering.reset();
 

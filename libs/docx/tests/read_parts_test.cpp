@@ -112,6 +112,9 @@ TEST(ReadStyles, LevelOnlyListsInheritFromBase) {
     auto d = open_parts(p);
     EXPECT_EQ(d.styles.styles[1].para.numbering, (doc::props::NumRef{7, 2}));
     EXPECT_EQ(d.styles.styles[2].para.numbering, std::nullopt);
+    // A level that finds no list numbers nothing, but the style still carries it.
+    EXPECT_EQ(d.styles.styles[2].listLevelOnly, std::optional<std::uint8_t>(2));
+    EXPECT_EQ(d.styles.styles[1].listLevelOnly, std::nullopt);
     // The same for table styles, whose formatting may otherwise be read only when asked for.
     const std::string table_rest =
         R"(<w:tblPr><w:tblBorders><w:top w:val="single" w:sz="4"/></w:tblBorders></w:tblPr>)";

@@ -1440,6 +1440,59 @@ TEST(WriteStyles, NamesDefaultsAndTableRegions) {
     EXPECT_EQ(write::styles_xml(sheet).find("w:styleId=\"Normal\" w:default=\"1\""), std::string::npos);
 }
 
+// A style may name a list level without any list (the Subtitle style of the template python-docx
+// writes with does): it numbers nothing, and goes back as the lone level it was. A level whose
+// base has a list (this real file's "НС1") takes that list, and goes back with both.
+TEST(WriteStyles, ALoneListLevelGoesBackAsItCame) {
+    struct Case {
+        const char* file;
+        const char* style;
+        std::optional<doc::props::NumRef> numbering;
+        std::optional<std::uint8_t> lone;
+        const char* written;
+    } cases[] = {
+        {"layout/continuous-break-then-table-50-lines.docx", "Subtitle", std::nullopt, 1,
+         "<w:numPr><w:ilvl w:val=\"1\"/></w:numPr>"},
+        {"docx/bug65649.docx", "1", doc::props::NumRef{20, 1}, std::nullopt,
+         "<w:numPr><w:ilvl w:val=\"1\"/><w:numId w:val=\"20\"/></w:numPr>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto read = read::read(read_fixture(c.file));
+        ASSERT_TRUE(read);
+        const Document& first = *read;
+        const Document back = saved_and_reopened(first);
+        for (const Document* d : {&first, &back}) {
+            const doc::styles::Style* st = d->styles.get(c.style);
+            ASSERT_TRUE(st);
+            EXPECT_EQ(st->para.numbering, c.numbering);
+            EXPECT_EQ(st->listLevelOnly, c.lone);
+        }
+        const std::string xml = write::styles_xml(read->styles);
+        const std::size_t at = xml.find("w:styleId=\"" + std::string(c.style) + "\"");
+        ASSERT_NE(at, std::string::npos);
+        const std::string style = xml.substr(at, xml.find("</w:style>", at) - at);
+        EXPECT_NE(style.find(c.written), std::string::npos) << style;
+    }
+    // Made in the program: a lone level, a list with its level, and neither.
+    doc::styles::StyleSheet sheet = doc::styles::StyleSheet::empty();
+    sheet.styles.push_back({.id = "Lone", .name = "Lone", .builtin = true, .listLevelOnly = 2});
+    doc::styles::Style listed{.id = "Listed", .name = "Listed", .builtin = true};
+    listed.para.numbering = doc::props::NumRef{7, 3};
+    sheet.styles.push_back(listed);
+    sheet.styles.push_back({.id = "Plain", .name = "Plain", .builtin = true});
+    const std::string out = write::styles_xml(sheet);
+    EXPECT_NE(out.find("w:styleId=\"Lone\"><w:name w:val=\"Lone\"/><w:pPr><w:numPr><w:ilvl w:val=\"2\"/></w:numPr>"
+                       "</w:pPr></w:style>"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("w:styleId=\"Listed\"><w:name w:val=\"Listed\"/><w:pPr><w:numPr><w:ilvl w:val=\"3\"/>"
+                       "<w:numId w:val=\"7\"/></w:numPr></w:pPr></w:style>"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("w:styleId=\"Plain\"><w:name w:val=\"Plain\"/></w:style>"), std::string::npos) << out;
+}
+
 TEST(WriteStyles, RoundTripKeepsTheSheet) {
     Document d;
     d.styles.styles.push_back({.id = "Flags",

@@ -167,7 +167,8 @@ void ppr_inner(W& w, const ParaProps& p, bool drop_cap_letter, const std::option
     if (p.numbering) {
         w.open("w:numPr");
         w.val("w:ilvl", num(std::min<int>(p.numbering->level, 8)));
-        w.val("w:numId", num(p.numbering->num));
+        // A reference to a level without a list (its list id the largest) names no list.
+        if (p.numbering->num != 4294967295u) w.val("w:numId", num(p.numbering->num));
         if (numbering_change) w.empty("w:numberingChange", *numbering_change);
         w.close("w:numPr");
     }

@@ -39,6 +39,9 @@ void table_style_part(W& w, std::string_view type, const CharProps& chr, const s
     w.close("w:tblStylePr");
 }
 
+// The list id of a list reference that names a level but no list.
+constexpr std::uint32_t kLevelOnly = 4294967295u;
+
 void style_xml(W& w, const styles::Style& s, const std::vector<styles::StyleKind>& flagged) {
     auto kind = static_cast<std::size_t>(s.kind);
     Attrs a{{"w:type", std::string(kKindText[kind % 4])}, {"w:styleId", s.id}};
@@ -62,8 +65,10 @@ void style_xml(W& w, const styles::Style& s, const std::vector<styles::StyleKind
     // paragraph and character properties are written apart from its whole-table region again.
     const styles::TableStyleSource* kept =
         s.kind == styles::StyleKind::table && s.source && (*s.source)->matches(s) ? &**s.source : nullptr;
-    const doc::props::ParaProps& para = kept ? *kept->ownPara : s.para;
+    doc::props::ParaProps para = kept ? *kept->ownPara : s.para;
     const CharProps& chr = kept ? *kept->ownChr : s.chr;
+    // A list level named without a list goes back as a lone level.
+    if (s.listLevelOnly && !para.numbering) para.numbering = doc::props::NumRef{kLevelOnly, *s.listLevelOnly};
     if (s.kind != styles::StyleKind::character && !(para == doc::props::ParaProps{})) {
         w.open("w:pPr");
         hooks::ppr_inner(w, para, false, std::nullopt);

@@ -24,6 +24,8 @@ std::string Para::text() const {
             out += t->text;
         else if (const auto* e = std::get_if<Equation>(&in))
             out += e->linear;
+        else if (const auto* r = std::get_if<Ruby>(&in))
+            out += r->guide.base;
     }
     return out;
 }
@@ -38,6 +40,8 @@ std::string Para::shown_text() const {
                 out += t->text;
         } else if (const auto* e = std::get_if<Equation>(&in)) {
             out += e->linear;
+        } else if (const auto* r = std::get_if<Ruby>(&in)) {
+            out += r->guide.base;
         }
     }
     return out;

@@ -14,6 +14,7 @@
 
 #include "base/shared.hpp"
 #include "doc/box.hpp"
+#include "doc/model/inline_object.hpp"
 #include "doc/props/color.hpp"
 #include "doc/props/para_props.hpp"
 #include "doc/props/section_props.hpp"
@@ -121,6 +122,13 @@ struct Equation {
     bool operator==(const Equation&) const = default;
 };
 
+// A phonetic guide over its base text, in the formatting of the base text.
+struct Ruby {
+    doc::para::obj::Ruby guide;
+    Fmt fmt;
+    bool operator==(const Ruby&) const = default;
+};
+
 struct Para;
 // A footnote or endnote at its reference mark, with its own paragraphs.
 struct Note {
@@ -143,7 +151,7 @@ struct CommentMark {
     bool operator==(const CommentMark&) const;
 };
 
-using Inline = std::variant<Text, Img, Bookmark, Graphic, Equation, Note, CommentMark>;
+using Inline = std::variant<Text, Img, Bookmark, Graphic, Equation, Note, CommentMark, Ruby>;
 
 enum class ParaKind : std::uint8_t { Normal, Heading, Title, Quote, Code, Rule };
 

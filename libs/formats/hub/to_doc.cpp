@@ -186,6 +186,9 @@ public:
                 }
             } else if (const auto* cm = std::get_if<CommentMark>(&in)) {
                 if (auto mark = comment(*cm)) append(out, {}, {}, std::move(*mark));
+            } else if (const auto* r = std::get_if<Ruby>(&in)) {
+                if (r->guide.base.empty()) continue;
+                append(out, {}, shared(char_pool_, char_props(r->fmt)), doc::para::InlineObject(r->guide));
             }
         }
         if (p.ins) out.mark.mut().ins = revision(0, *p.ins);

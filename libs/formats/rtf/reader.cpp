@@ -15,6 +15,7 @@
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/eq/ruby_field.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
@@ -640,6 +641,7 @@ private:
     void end_section();
     void end_picture();
     void end_bookmark();
+    void end_field(std::size_t index, const Fmt& fmt);
     // A note's text goes to an output of its own until its group closes; then the note stands
     // in the paragraph at its mark (an endnote when it said \ftnalt). A note passed over is
     // counted instead.
@@ -723,6 +725,7 @@ private:
     static constexpr std::size_t kNoFieldIndex = static_cast<std::size_t>(-1);
     std::optional<std::size_t> field_text_of_;
     std::set<std::size_t> locked_fields_;  // by index into `field_insts_`
+    std::set<std::size_t> shown_fields_;   // those whose result showed some text
     std::optional<std::pair<std::size_t, std::string>> bookmark_;
 
     std::optional<std::size_t> pict_depth_;
@@ -982,6 +985,10 @@ void Reader::close_group() {
         if (!stack_.empty()) {
             St popped = std::move(stack_.back());
             stack_.pop_back();
+            // The group of a field closes: the field ends.
+            if (state_.field_index && popped.field_index != state_.field_index && state_.dest == Dest::Text &&
+                !state_.hidden)
+                end_field(*state_.field_index, state_.fmt);
             if (pict_depth_ && depth() < *pict_depth_) end_picture();
             if (bookmark_ && depth() < bookmark_->first) end_bookmark();
             if (level_text_depth_ && depth() < *level_text_depth_) end_level_text();
@@ -1878,6 +1885,8 @@ void Reader::text(std::string_view s) {
         Fmt f = state_.fmt;
         if (state_.rev_inserted) f.ins = rev_mark(state_.rev_author, state_.rev_time);
         if (state_.rev_deleted) f.del = rev_mark(state_.rev_author_del, state_.rev_time_del);
+        if (state_.field_index && !s.empty() && shown_fields_.size() < kMaxFields)
+            shown_fields_.insert(*state_.field_index);
         if (f.field != model::FieldKind::none && !s.empty()) {
             // Each field's shown text is an inline of its own, even next to an equal one.
             const std::size_t key = state_.field_index.value_or(kNoFieldIndex);
@@ -2368,6 +2377,16 @@ void Reader::end_picture() {
         img->height *= 1 - img->crop[1] - img->crop[3];
     }
     out_.para.inlines.emplace_back(std::move(*img));
+    out_.para_has_text = true;
+}
+
+// A field that showed no text leaves nothing, but for a phonetic guide kept as an EQ field,
+// whose base text and guide are in its instruction alone.
+void Reader::end_field(std::size_t index, const Fmt& fmt) {
+    if (index >= field_insts_.size() || shown_fields_.contains(index)) return;
+    auto guide = doc::eq::ruby_field(field_insts_[index]);
+    if (!guide || guide->base.empty()) return;
+    out_.para.inlines.emplace_back(model::Ruby{std::move(*guide), fmt});
     out_.para_has_text = true;
 }
 

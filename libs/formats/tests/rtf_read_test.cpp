@@ -513,6 +513,40 @@ TEST(RtfRead, JapaneseCodePage932) {
     EXPECT_EQ(t[3], "\u30C6\u30B9\u30C8");
 }
 
+// A phonetic guide kept as an EQ field shows its base text and guide through its instruction
+// alone: its result is empty (so the office suite writes it from a binary document). It becomes
+// the guide over its base text, in the field's formatting, where any other field that shows
+// nothing still leaves nothing.
+TEST(RtfRead, APhoneticGuideFieldKeepsItsBaseText) {
+    namespace obj = doc::para::obj;
+    const auto path = std::filesystem::path(testing::testdata_dir()) / "rtf" / "PhoneticGuideOffice.rtf";
+    const doc::Document d = read(testing::file_bytes(path));
+    ASSERT_FALSE(d.body.empty());
+    const auto* p = d.body[0]->para();
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->objects.size(), 1u);
+    const auto* r = p->objects[0].as<obj::Ruby>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->base, "\u6771\u4EAC");
+    EXPECT_EQ(r->ruby, "\u3068\u3046\u304D\u3087\u3046");
+    EXPECT_EQ(r->align, doc::para::RubyAlign::distributeSpace);
+    EXPECT_FLOAT_EQ(r->size, 5.5f);
+    EXPECT_FLOAT_EQ(r->raise, 10.0f);
+    EXPECT_EQ(p->plain_text(), "\u6771\u4EAC");
+    EXPECT_EQ(run_at(*p, 0).size, std::optional<float>(10.5f));  // the text's \fs21
+
+    const struct {
+        std::string_view rtf, text;
+    } cases[] = {
+        {R"({\rtf1 a{\field{\*\fldinst EQ \\o\\ad(\\s\\up 9(b),c)}{\fldrslt }}d})", "acd"},
+        {R"({\rtf1 a{\field{\*\fldinst EQ \\o\\ad(\\s\\up 9(b),c)}{\fldrslt X}}d})", "aXd"},
+        {R"({\rtf1 a{\field{\*\fldinst EQ \\o\\ad(\\s\\up 9(b),c)}}d})", "acd"},
+        {R"({\rtf1 a{\field{\*\fldinst PAGE}{\fldrslt }}d})", "ad"},
+        {R"({\rtf1 a{\field{\*\fldinst EQ \\f(1,2)}{\fldrslt }}d})", "ad"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(text_of(c.rtf), c.text) << c.rtf;
+}
+
 TEST(RtfRead, EastAsianCodePages) {
     struct Case {
         std::string_view rtf, text;

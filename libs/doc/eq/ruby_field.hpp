@@ -1,6 +1,7 @@
 #pragma once
-// Phonetic guides as the binary format keeps them: an EQ field whose instruction overstrikes the
-// guide, raised, on the base text, with the guide's alignment and size given as switches:
+// Phonetic guides as the legacy formats (binary documents, RTF) keep them: an EQ field whose
+// instruction overstrikes the guide, raised, on the base text, with the guide's alignment and
+// size given as switches:
 //
 //   EQ \* jc2 \* "Font:MS Mincho" \* hps10 \o\ad(\s\up 9(とうきょう),東京)
 //
@@ -11,9 +12,9 @@
 
 #include "doc/model/inline_object.hpp"
 
-namespace quirewell::docbin {
+namespace quirewell::doc::eq {
 
 // The guide of an EQ field instruction of that form, or none for any other instruction.
 std::optional<doc::para::obj::Ruby> ruby_field(std::string_view instr);
 
-}  // namespace quirewell::docbin
+}  // namespace quirewell::doc::eq

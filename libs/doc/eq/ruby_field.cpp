@@ -1,4 +1,4 @@
-#include "docbin/ruby_field.hpp"
+#include "doc/eq/ruby_field.hpp"
 
 #include <charconv>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
 
-namespace quirewell::docbin {
+namespace quirewell::doc::eq {
 
 namespace {
 
@@ -133,4 +133,4 @@ std::optional<doc::para::obj::Ruby> ruby_field(std::string_view instr) {
     return out;
 }
 
-}  // namespace quirewell::docbin
+}  // namespace quirewell::doc::eq
