@@ -74,7 +74,7 @@ Span enclosing_token(std::string_view text, std::size_t start, std::size_t end) 
     return s;
 }
 
-bool is_correct_in_with(std::string_view word, ProofLang lang, CheckOptions options, bool portugal) {
+bool is_correct_in_with(std::string_view word, ProofLang lang, ProofOptions options, bool portugal) {
     switch (lang) {
     case ProofLang::english:
         return en::is_correct_with(word, options);
@@ -84,7 +84,7 @@ bool is_correct_in_with(std::string_view word, ProofLang lang, CheckOptions opti
     case ProofLang::croatian:
     case ProofLang::russian:
     case ProofLang::turkish:
-        if (accepted_by_options(word, options.ignore_upper, options.ignore_numbers)) return true;
+        if (accepted_by_options(word, options.ignore_uppercase, options.ignore_numbers)) return true;
         return langs::is_correct(lang, word, portugal);
     default:
         return true;
@@ -92,7 +92,7 @@ bool is_correct_in_with(std::string_view word, ProofLang lang, CheckOptions opti
 }
 
 std::optional<Issue> spelling_issue(std::string_view text, std::size_t start, std::size_t end, ProofLang lang,
-                                    CheckOptions options, bool in_address, bool portugal) {
+                                    ProofOptions options, bool in_address, bool portugal) {
     if (start > end || end > text.size() || !base::utf8::is_boundary(text, start) ||
         !base::utf8::is_boundary(text, end))
         return std::nullopt;
@@ -139,7 +139,7 @@ std::vector<std::string> suggest_in(std::string_view word, std::size_t limit, Pr
     }
 }
 
-std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRun> runs, CheckOptions options,
+std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRun> runs, ProofOptions options,
                                    bool grammar) {
     std::vector<LangRun> ordered;
     for (const LangRun& r : runs)

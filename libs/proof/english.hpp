@@ -16,7 +16,7 @@ std::string_view trim_for_options(std::string_view word);
 
 namespace en {
 
-bool is_correct_with(std::string_view word, CheckOptions options);
+bool is_correct_with(std::string_view word, ProofOptions options);
 // `word` lower-case with U+2019 replaced by U+0027.
 bool known_core(std::string_view word);
 bool base_known(std::string_view word);

@@ -58,11 +58,11 @@ struct LangRun {
     bool portugal = false;  // Portuguese of Portugal: checked with its own dictionary when installed
 };
 
-struct CheckOptions {
-    bool ignore_upper = false;
+struct ProofOptions {
+    bool ignore_uppercase = false;
     bool ignore_numbers = false;
     bool ignore_internet = false;
-    bool operator==(const CheckOptions&) const = default;
+    bool operator==(const ProofOptions&) const = default;
 };
 
 // ---- word tokens ----
@@ -76,14 +76,14 @@ struct Token {
 // with apostrophes and hyphens trimmed from both ends.
 std::vector<Token> words(std::string_view text);
 // Whether a word is exempt from spelling checks: fewer than two characters after trimming, no
-// letter, a digit (with ignore_numbers) or no lower-case letter (with ignore_upper).
-bool accepted_by_options(std::string_view word, bool ignore_upper, bool ignore_numbers);
+// letter, a digit (with ignore_numbers) or no lower-case letter (with ignore_uppercase).
+bool accepted_by_options(std::string_view word, bool ignore_uppercase, bool ignore_numbers);
 
 // ---- checking ----
 
 // The issues of a text sorted by (start, end): spelling issues for the words their language
 // rejects, and grammar issues when `grammar` is set.
-std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRun> runs, CheckOptions options,
+std::vector<Issue> check_text_with(std::string_view text, std::span<const LangRun> runs, ProofOptions options,
                                    bool grammar);
 
 struct Span {
@@ -94,8 +94,8 @@ struct Span {
 // The white-space-delimited run around a token and whether it looks like a web or mail address.
 Span enclosing_token(std::string_view text, std::size_t start, std::size_t end);
 std::optional<Issue> spelling_issue(std::string_view text, std::size_t start, std::size_t end, ProofLang lang,
-                                    CheckOptions options, bool in_address, bool portugal = false);
-bool is_correct_in_with(std::string_view word, ProofLang lang, CheckOptions options, bool portugal = false);
+                                    ProofOptions options, bool in_address, bool portugal = false);
+bool is_correct_in_with(std::string_view word, ProofLang lang, ProofOptions options, bool portugal = false);
 std::vector<Issue> check_grammar_in(std::string_view text, ProofLang lang);
 // Spelling suggestions for a word, best first, at most `limit`.
 std::vector<std::string> suggest_in(std::string_view word, std::size_t limit, ProofLang lang);

@@ -65,7 +65,7 @@ std::string_view trim_for_options(std::string_view w) {
     return w;
 }
 
-bool accepted_by_options(std::string_view word, bool ignore_upper, bool ignore_numbers) {
+bool accepted_by_options(std::string_view word, bool ignore_uppercase, bool ignore_numbers) {
     std::string_view w = trim_for_options(word);
     const std::u32string cs = chars::decode(w);
     if (cs.size() < 2) return true;
@@ -77,7 +77,7 @@ bool accepted_by_options(std::string_view word, bool ignore_upper, bool ignore_n
     }
     if (!letter) return true;
     if (ignore_numbers && digit) return true;
-    if (ignore_upper && !lower) return true;
+    if (ignore_uppercase && !lower) return true;
     return false;
 }
 

@@ -130,7 +130,7 @@ para::ParaEnv Ctx::env(float width) const {
     if (opt.proofing) {
         para::ProofSwitches ps;
         ps.grammar = opt.proof_flags[0];
-        ps.options.ignore_upper = opt.proof_flags[1];
+        ps.options.ignore_uppercase = opt.proof_flags[1];
         ps.options.ignore_numbers = opt.proof_flags[2];
         ps.options.ignore_internet = opt.proof_flags[3];
         e.proofing = ps;

@@ -25,7 +25,7 @@ enum class NumeralMode : std::uint8_t { arabic, hindi, context };
 
 struct ProofSwitches {
     bool grammar = false;
-    proof::CheckOptions options;
+    proof::ProofOptions options;
 };
 
 struct LabelIn {

@@ -51,7 +51,7 @@ std::string proof_text(const doc::para::Paragraph& para) {
 }
 
 std::vector<proof::Issue> paragraph_issues(const doc::para::Paragraph& para, std::span<const ProofRun> runs,
-                                           proof::CheckOptions options, bool grammar) {
+                                           proof::ProofOptions options, bool grammar) {
     const std::string& t = para.text;
     if (t.empty() || t.size() > 100000) return {};
     bool blank = true;

@@ -30,6 +30,6 @@ std::string proof_text(const doc::para::Paragraph& para);
 // The findings for a paragraph, those touching skipped runs dropped; none for blank text or
 // text over 100,000 bytes.
 std::vector<proof::Issue> paragraph_issues(const doc::para::Paragraph& para, std::span<const ProofRun> runs,
-                                           proof::CheckOptions options, bool grammar);
+                                           proof::ProofOptions options, bool grammar);
 
 }  // namespace quirewell::layout::para

@@ -84,9 +84,9 @@ bool known_core(std::string_view w) {
     return false;
 }
 
-bool is_correct_with(std::string_view word, CheckOptions options) {
+bool is_correct_with(std::string_view word, ProofOptions options) {
     const std::string_view trimmed = trim_for_options(word);
-    if (accepted_by_options(trimmed, options.ignore_upper, options.ignore_numbers)) return true;
+    if (accepted_by_options(trimmed, options.ignore_uppercase, options.ignore_numbers)) return true;
     bool non_ascii = false, ascii_letter = false;
     for (unsigned char c : trimmed) {
         if (c >= 0x80) non_ascii = true;

@@ -15,7 +15,7 @@
 namespace quirewell::proof {
 namespace {
 
-const CheckOptions kNone{};
+const ProofOptions kNone{};
 
 // The fixture folder of tiny dictionaries stands in for the installed ones: it is searched first.
 class FixtureDictionaries : public ::testing::Test {
@@ -32,7 +32,7 @@ protected:
                                            ProofLang::portuguese, ProofLang::turkish};
 };
 
-std::vector<std::string> flagged(std::string_view text, std::span<const LangRun> runs, CheckOptions o = kNone,
+std::vector<std::string> flagged(std::string_view text, std::span<const LangRun> runs, ProofOptions o = kNone,
                                  bool grammar = false) {
     std::vector<std::string> out;
     for (const Issue& is : check_text_with(text, runs, o, grammar))
@@ -87,7 +87,7 @@ TEST(CheckText, LanguagesWithoutRulesAreNotChecked) {
 
 TEST(CheckText, AddressesWithIgnoreInternet) {
     const std::string text = "see www.qwzx.com or mail qwzx@qwzx.org and xwww.qwzx";
-    CheckOptions o;
+    ProofOptions o;
     o.ignore_internet = true;
     EXPECT_EQ(flagged(text, {}, o), (V{"xwww", "qwzx"}));
     const V all = flagged(text, {});

@@ -48,8 +48,8 @@ std::vector<Located> para_issues(const Session& s, const doc::StoryRef& story, c
     const doc::para::Paragraph* p = s.doc.para(story, path);
     if (!p) return {};
     const auto runs = layout::para::proof_runs(s.doc, *p, nullptr);
-    proof::CheckOptions o;
-    o.ignore_upper = s.prefs.ignoreUppercase;
+    proof::ProofOptions o;
+    o.ignore_uppercase = s.prefs.ignoreUppercase;
     o.ignore_numbers = s.prefs.ignoreNumbers;
     o.ignore_internet = s.prefs.ignoreInternet;
     std::vector<Located> out;
