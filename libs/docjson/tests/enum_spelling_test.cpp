@@ -87,11 +87,14 @@ std::expected<doc::Document, std::string> read(const std::string& json) {
     EXPECT_EQ(native.has_value(), snap.has_value()) << json;
     if (!native) {
         // A text cut short is cut short only in the native form; the snapshot closes after it.
-        if (!snap && !native.error().message.starts_with("EOF"))
+        if (!snap && !native.error().message.starts_with("EOF")) {
             EXPECT_EQ(snap.error().message, native.error().message) << json;
+        }
         return std::unexpected(native.error().message);
     }
-    if (snap) EXPECT_EQ(snap->document, *native) << json;
+    if (snap) {
+        EXPECT_EQ(snap->document, *native) << json;
+    }
     return std::move(*native);
 }
 
