@@ -87,20 +87,36 @@ std::vector<fs::path> with_asset_data(const std::vector<fs::path>& folders) {
 
 namespace {
 
-// The CJK font files a Debian system carries (absolute) and names looked for in every font folder.
-constexpr std::string_view kChinese[] = {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                                         "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc",
-                                         "NotoSansCJK-Regular.ttc",
-                                         "NotoSansCJKsc-Regular.otf",
-                                         "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-                                         "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"};
-constexpr std::string_view kJapanese[] = {"/usr/share/fonts/truetype/bizud-gothic/BIZUDPGothic-Regular.ttf",
-                                          "/usr/share/fonts/truetype/bizud-gothic/BIZUDGothic-Regular.ttf",
-                                          "BIZUDPGothic-Regular.ttf",
-                                          "NotoSansCJKjp-Regular.otf",
-                                          "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-                                          "NotoSansCJK-Regular.ttc",
-                                          "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf"};
+// The CJK faces looked for, best first: each name is joined with every font folder, an absolute
+// name stands for itself. The desktop faces of the other common systems come first; the Debian
+// files follow, so that a Linux desktop finds its own CJK faces too.
+constexpr std::string_view kChinese[] = {
+    "PingFang.ttc",
+    "Hiragino Sans GB.ttc",
+    "STHeiti Light.ttc",
+    "STHeiti Medium.ttc",
+    "/System/Library/PrivateFrameworks/FontServices.framework/Resources/Reserved/PingFangUI.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc",
+    "NotoSansCJK-Regular.ttc",
+    "NotoSansCJKsc-Regular.otf",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"};
+constexpr std::string_view kJapanese[] = {
+    "\u30D2\u30E9\u30AE\u30CE\u89D2\u30B4\u30B7\u30C3\u30AF W3.ttc",  // precomposed kana
+    "Hiragino Sans W3.ttc",
+    "PingFang.ttc",
+    "Hiragino Sans GB.ttc",
+    "STHeiti Light.ttc",
+    "STHeiti Medium.ttc",
+    "/System/Library/PrivateFrameworks/FontServices.framework/Resources/Reserved/PingFangUI.ttc",
+    "/usr/share/fonts/truetype/bizud-gothic/BIZUDPGothic-Regular.ttf",
+    "/usr/share/fonts/truetype/bizud-gothic/BIZUDGothic-Regular.ttf",
+    "BIZUDPGothic-Regular.ttf",
+    "NotoSansCJKjp-Regular.otf",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf"};
 
 struct Best {
     size_t covered = 0;

@@ -251,4 +251,68 @@ TEST(CustomizeDialogsProgram, UpAndDownMoveTabsCommandsAndToolbarCommands) {
     EXPECT_EQ(dialog_now(p), nullptr);
 }
 
+// The chord field keeps the keys that would move the focus: a bare Tab or arrow neither leaves
+// the field nor becomes a chord, a letter needs Control or Alt, a function key is a chord by
+// itself, and Escape there closes the dialog.
+TEST(CustomizeDialogsProgram, TheShortcutFieldKeepsTheKeysAndEscapeCloses) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeKeyboard"}})["result"], (Json{{"dialog", "customizeKeyboard"}}));
+    frames(p, 3);
+    click_dialog_item(p, "shortcut");
+    const auto press = [&](const Json& key) {
+        ASSERT_EQ(p.call("ui.key", key)["ok"], true) << key.dump();
+        frames(p, 3);
+    };
+    struct Step {
+        Json key;
+        const char* pressed;  // the field's chord afterwards
+    };
+    const Step steps[] = {
+        {{{"key", "Tab"}}, ""},         {{{"key", "Down"}}, ""},
+        {{{"key", "A"}}, ""},           {{{"key", "A"}, {"shift", true}}, ""},
+        {{{"key", "F5"}}, "F5"},        {{{"key", "Tab"}, {"ctrl", true}}, "Mod+Tab"},
+        {{{"key", "Left"}}, "Mod+Tab"}, {{{"key", "K"}, {"alt", true}}, "Alt+K"},
+    };
+    for (const Step& s : steps) {
+        press(s.key);
+        EXPECT_EQ(form(p)["pressed"], s.pressed) << s.key.dump();
+    }
+    ASSERT_NE(dialog_now(p), nullptr);
+    EXPECT_EQ(items(p)["Assign"]["enabled"], true);
+    press(Json{{"key", "Escape"}});
+    EXPECT_TRUE(until([&] { return dialog_now(p) == nullptr; })) << "Escape in the field closes the dialog";
+}
+
+// A chord another command holds moves to the chosen command when it is assigned: it becomes the
+// chosen key of this command and leaves the other's keys.
+TEST(CustomizeDialogsProgram, AssigningAChordInUseMovesIt) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const auto bold_keys = [&] {
+        return run(p, "tools.customizeKeyboard", {{"command", "format.bold"}})["result"]["keys"];
+    };
+    ASSERT_TRUE(contains(bold_keys(), "Mod+B")) << bold_keys().dump();
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "customizeKeyboard"}})["result"], (Json{{"dialog", "customizeKeyboard"}}));
+    frames(p, 3);
+    click_dialog_item(p, "kb_categories.Home");
+    const std::string chosen = form(p)["command"];
+    ASSERT_FALSE(chosen.empty());
+    ASSERT_NE(chosen, "format.bold");
+    click_dialog_item(p, "shortcut");
+    ASSERT_EQ(p.call("ui.key", {{"key", "B"}, {"ctrl", true}})["ok"], true);
+    ASSERT_TRUE(until([&] { return form(p)["pressed"] == "Mod+B"; })) << form(p).dump();
+    EXPECT_EQ(items(p)["Assign"]["enabled"], true);
+    click_dialog_item(p, "Assign");
+    const Json f = form(p);
+    EXPECT_EQ(f["current"], "Mod+B") << f.dump();
+    EXPECT_EQ(f["pressed"], "");
+    EXPECT_TRUE(items(p).contains("kb_current.Mod+B"));
+    EXPECT_FALSE(contains(bold_keys(), "Mod+B")) << bold_keys().dump();
+    EXPECT_EQ(run(p, "tools.customizeKeyboard", {{"key", "Mod+B"}})["result"]["assignedTo"], chosen);
+    EXPECT_EQ(items(p)["Reset All\u2026"]["enabled"], true);
+}
+
 }  // namespace customize_dialogs_program_test

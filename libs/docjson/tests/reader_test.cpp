@@ -628,6 +628,29 @@ TEST(ReaderForms, EquationRecordsAndTheirRuns) {
          "unknown variant `undovr`, expected `undOvr` or `subSup`"},
         {R"({"nodes": [{"t": "script", "kind": "subsup", "base": []}]})",
          "unknown variant `subsup`, expected one of `sup`, `sub`, `subSup`, `pre`"},
+        // Spellings are exact and belong to their own enumeration; the name is checked before
+        // its value, and only an optional member reads null as absent.
+        {R"({"nodes": [{"t": "frac", "kind": {"skewed": 1}, "num": [], "den": []}]})",
+         "invalid type: integer `1`, expected unit"},
+        {R"({"nodes": [{"t": "frac", "kind": {"skewed": null, "bar": null}, "num": [], "den": []}]})",
+         "invalid value: map, expected map with a single key"},
+        {R"({"nodes": [{"t": "frac", "kind": 1, "num": [], "den": []}]})",
+         "invalid type: integer `1`, expected string or map"},
+        {R"({"nodes": [{"t": "frac", "kind": true, "num": [], "den": []}]})",
+         "invalid type: boolean `true`, expected string or map"},
+        {R"({"nodes": [{"t": "frac", "kind": ["bar"], "num": [], "den": []}]})",
+         "invalid type: sequence, expected string or map"},
+        {R"({"nodes": [{"t": "frac", "kind": null, "num": [], "den": []}]})",
+         "invalid type: null, expected string or map"},
+        {R"({"nodes": [{"t": "script", "kind": {"bogus": 5}, "base": []}]})",
+         "unknown variant `bogus`, expected one of `sup`, `sub`, `subSup`, `pre`"},
+        {R"({"nodes": [{"t": "nary", "chr": "∑", "lim_loc": "under", "sub": [], "sup": [], "e": []}]})",
+         "unknown variant `under`, expected `undOvr` or `subSup`"},
+        {R"({"nodes": [{"t": "matrix", "rows": [], "col_jc": ["left", "centerGroup"]}]})",
+         "unknown variant `centerGroup`, expected one of `center`, `left`, `right`"},
+        {R"({"nodes": [{"t": "matrix", "rows": [], "col_jc": [" center"]}]})",
+         "unknown variant ` center`, expected one of `center`, `left`, `right`"},
+        {R"({"jc": "centre"})", "unknown variant `centre`, expected one of `centerGroup`, `center`, `left`, `right`"},
         // A phantom's and a delimiter's members by their snake-case names only.
         {R"({"nodes": [{"t": "phant", "show": true, "zeroWid": true, "zero_asc": true, "e": []}]})",
          R"({"nodes":[{"e":[],"show":true,"t":"phant","zero_asc":true,"zero_desc":false,"zero_wid":false}]})"},
@@ -639,6 +662,11 @@ TEST(ReaderForms, EquationRecordsAndTheirRuns) {
         const std::string want = expected.starts_with('{') ? nlohmann::json::parse(expected).dump() : expected;
         EXPECT_EQ(math(m), want) << m;
     }
+    // A fraction kind written as an empty object reads as its name; a null limit placement as none.
+    EXPECT_EQ(math(R"({"nodes": [{"t": "frac", "kind": {"skewed": {}}, "num": [], "den": []}]})"),
+              math(R"({"nodes": [{"t": "frac", "kind": "skewed", "num": [], "den": []}]})"));
+    EXPECT_EQ(math(R"({"nodes": [{"t": "nary", "chr": "∑", "lim_loc": null, "sub": [], "sup": [], "e": []}]})"),
+              math(R"({"nodes": [{"t": "nary", "chr": "∑", "sub": [], "sup": [], "e": []}]})"));
 }
 
 // The kind of an inline object inside a block: its name, exactly as written, or its index

@@ -161,5 +161,55 @@ TEST(CorpusProperties, CoreAuthorAndTitle) {
     }
 }
 
+// A real package's moved text: the move's two halves carry the name of their ranges, a change
+// nested in a move shares its record with an equal change elsewhere, and every run refers to
+// the records of its own wrappers.
+TEST(CorpusRevisions, MovesKeepTheirNameAndEqualChangesShareOneRecord) {
+    auto doc = read::read(read_fixture("docx/Tika-792.docx"));
+    ASSERT_TRUE(doc.has_value());
+    using K = doc::RevisionKind;
+    const std::optional<std::string> move = "move256509658";
+    ASSERT_EQ(doc->revisions.size(), 5u);
+    struct Expected {
+        std::string text;  // the run's text
+        std::optional<doc::Revision> ins, del;
+    };
+    const doc::Revision deleted{K::delete_, "Author", "", std::nullopt};
+    const Expected runs[] = {
+        {"s", std::nullopt, deleted},
+        {".", doc::Revision{K::insert, "Author", "", move}, deleted},
+        {"b", doc::Revision{K::insert, "Author", "", std::nullopt}, doc::Revision{K::delete_, "Author", "", move}},
+    };
+    std::vector<std::pair<std::string, const doc::props::CharProps*>> found;
+    for (const auto& block : doc->body) {
+        const auto* p = block->para();
+        if (!p) continue;
+        std::size_t at = 0;
+        for (const auto& r : p->runs) {
+            const std::string text = p->text.substr(at, r.len);
+            // The bookmark's placeholders carry no change.
+            if (!text.empty() && text.find_first_not_of("\xEF\xBF\xBC") != std::string::npos)
+                found.emplace_back(text, &*r.props);
+            at += r.len;
+        }
+    }
+    ASSERT_EQ(found.size(), std::size(runs));
+    const auto revision = [&](std::optional<std::uint32_t> i) -> std::optional<doc::Revision> {
+        if (!i || *i >= doc->revisions.size()) return std::nullopt;
+        return doc->revisions[*i];
+    };
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].first, runs[i].text);
+        EXPECT_EQ(revision(found[i].second->ins), runs[i].ins) << runs[i].text;
+        EXPECT_EQ(revision(found[i].second->del), runs[i].del) << runs[i].text;
+    }
+    EXPECT_EQ(found[0].second->del, found[1].second->del) << "one record for the equal deletions";
+    // The moved run's former colour is a formatting change of its own.
+    const auto& former = found[2].second->fmtChange;
+    ASSERT_TRUE(former);
+    EXPECT_EQ(revision(former->rev), (doc::Revision{K::format, "Author", "", std::nullopt}));
+    EXPECT_EQ(former->old.color, doc::props::TextColor::of(doc::props::Rgb{255, 0, 0}));
+}
+
 }  // namespace
 }  // namespace quirewell::docx::testing

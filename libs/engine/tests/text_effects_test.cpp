@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/utf8.hpp"
 #include "command_fixture.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "doc/drawing/wordart.hpp"
@@ -156,6 +157,38 @@ TEST_F(InsertArt, InsertSizedAndSelected) {
     EXPECT_EQ(s.doc.parts.at(r["story"].get<uint32_t>()).blocks.front()->para()->text, "Your text here");
     EXPECT_EQ(arch->h, arch->w / 2);
     EXPECT_EQ(fails("insert.zuvaArt", json{{"style", "Solid"}}), "bad parameters: unknown ZuvaArt style `Solid`");
+}
+
+// Effects go to a text box's whole text when its shape is the one selected object or the caret
+// stands in the box; any other selection is formatted where it stands.
+TEST_F(InsertArt, EffectsGoToTheWholeTextOfTheSelectedBox) {
+    load("before after");
+    const uint32_t part = run("insert.zuvaArt")["story"];
+    const doc::StoryRef box = doc::StoryRef::Part(part);
+    const auto box_text = [&]() -> const doc::para::Paragraph& { return *s.doc.parts.at(part).blocks.front()->para(); };
+    const auto object_len = [&] { return base::utf8::decode(para(0).text, 0).len; };
+    // The shape itself selected: every run of the box changes, the body's text does not.
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, object_len())};
+    const json r = run("format.textEffects", json{{"clear", true}, {"glow", 8}});
+    EXPECT_TRUE(r.contains("anchor") && r.contains("focus")) << r.dump();
+    for (std::size_t at : {std::size_t{1}, box_text().text.size() - 1}) {
+        ASSERT_TRUE(box_text().props_at(at).textEffects) << at;
+        EXPECT_EQ(box_text().props_at(at).textEffects->glow->size, 8.0f) << at;
+        EXPECT_FALSE(box_text().props_at(at).textEffects->fill) << "cleared before the glow";
+    }
+    EXPECT_FALSE(para(0).props_at(object_len() + 1).textEffects) << "the body's text is left alone";
+    // A caret inside the box: again the whole box.
+    doc::Pos inside = s.doc.start_of(box);
+    inside.off = 3;
+    s.selection = Selection::caret(inside);
+    run("format.textEffects", json{{"clear", true}});
+    EXPECT_FALSE(box_text().props_at(1).textEffects);
+    EXPECT_FALSE(box_text().props_at(box_text().text.size() - 1).textEffects);
+    // Body text selected together with the shape: only the selection, through the usual path.
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, object_len() + 3)};
+    run("format.textEffects", json{{"reflection", true}});
+    EXPECT_TRUE(para(0).props_at(object_len() + 1).textEffects);
+    EXPECT_FALSE(box_text().props_at(1).textEffects);
 }
 
 // The box is as wide as the text measures at 36 pt bold plus 24 pt, at least 72 pt and at most

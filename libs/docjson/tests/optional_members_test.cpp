@@ -1,0 +1,111 @@
+// Optional members of the records: the literal null reads as absent, everything else goes to the
+// member's own reader, from the JSON text and from a command's parsed value alike.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "docjson/docjson.hpp"
+#include "docjson/value.hpp"
+
+namespace {
+
+using namespace quirewell;
+
+// The document's default character and paragraph properties, read from the JSON text.
+std::expected<doc::Document, std::string> with_defaults(const std::string& chr, const std::string& para = "") {
+    std::string text = R"({"styles": {"defaultChr": {)" + chr + "}";
+    if (!para.empty()) text += R"(, "defaultPara": {)" + para + "}";
+    auto d = docjson::document_from_json(text + "}}");
+    if (!d) return std::unexpected(d.error().message);
+    return std::move(*d);
+}
+
+TEST(OptionalMembers, NullInTheTextIsAbsentAndEverythingElseIsAValue) {
+    struct Case {
+        std::string member;
+        std::optional<float> size;
+        std::optional<bool> bold;
+    };
+    const Case cases[] = {
+        {R"("size": null)", std::nullopt, std::nullopt},
+        {R"("size":null)", std::nullopt, std::nullopt},
+        {"\"size\" :\r\n\t null \n", std::nullopt, std::nullopt},
+        {R"("size": 12)", 12.0f, std::nullopt},
+        {R"("size": 12.5)", 12.5f, std::nullopt},
+        {R"("size": 1.5e1)", 15.0f, std::nullopt},
+        {R"("bold": false)", std::nullopt, false},
+        {R"("bold": null, "size": 0)", 0.0f, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        auto d = with_defaults(c.member);
+        ASSERT_TRUE(d) << c.member << ": " << d.error();
+        EXPECT_EQ(d->styles.defaultChr.size, c.size) << c.member;
+        EXPECT_EQ(d->styles.defaultChr.bold, c.bold) << c.member;
+    }
+    // An empty text and an empty list are values, not absent.
+    auto d = with_defaults(R"("style": "")", R"("tabs": [])");
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(d->styles.defaultChr.style, std::optional<std::string>(""));
+    ASSERT_TRUE(d->styles.defaultPara.tabs);
+    EXPECT_TRUE(d->styles.defaultPara.tabs->empty());
+    auto none = with_defaults("", R"("tabs": null)");
+    ASSERT_TRUE(none) << none.error();
+    EXPECT_FALSE(none->styles.defaultPara.tabs);
+}
+
+TEST(OptionalMembers, WhatIsNotTheLiteralNullFailsWithItsReadersError) {
+    struct Case {
+        std::string chr, para;
+        std::string message;
+    };
+    const Case cases[] = {
+        // The literal itself, cut short, misspelt or followed by more letters.
+        {R"("bold": nul)", "", "expected ident"},
+        {R"("bold": nulx)", "", "expected ident"},
+        {R"("bold": Null)", "", "expected value"},
+        {R"("bold": NULL)", "", "expected value"},
+        {R"("bold": nullx)", "", "expected `,` or `}`"},
+        // The readers of plain values.
+        {R"("size": "12")", "", "invalid type: string \"12\", expected f32"},
+        {R"("size": true)", "", "invalid type: boolean `true`, expected f32"},
+        {R"("bold": 1)", "", "invalid type: integer `1`, expected a boolean"},
+        {R"("style": 5)", "", "invalid type: integer `5`, expected a string"},
+        {"", R"("outlineLevel": 256)", "invalid value: integer `256`, expected u8"},
+        {"", R"("outlineLevel": -1)", "invalid value: integer `-1`, expected u8"},
+        {"", R"("outlineLevel": 1.0)", "invalid type: floating point `1.0`, expected u8"},
+        {"", R"("tabs": {})", "invalid type: map, expected a sequence"},
+    };
+    for (const Case& c : cases) {
+        auto d = with_defaults(c.chr, c.para);
+        ASSERT_FALSE(d) << c.chr << c.para;
+        EXPECT_EQ(d.error(), c.message) << c.chr << c.para;
+    }
+    // The text ending inside the literal.
+    for (const char* cut : {R"({"styles": {"defaultChr": {"bold": nul)", R"({"styles": {"defaultChr": {"bold": n)",
+                            R"({"styles": {"defaultChr": {"bold": )"}) {
+        auto d = docjson::document_from_json(cut);
+        ASSERT_FALSE(d) << cut;
+        EXPECT_EQ(d.error().message, "EOF while parsing a value") << cut;
+    }
+    auto level = with_defaults("", R"("outlineLevel": 9)");
+    ASSERT_TRUE(level) << level.error();
+    EXPECT_EQ(level->styles.defaultPara.outlineLevel, std::optional<std::uint8_t>(9));
+}
+
+TEST(OptionalMembers, ACommandsValueReadsNullAsAbsentWithoutAPosition) {
+    auto absent = docjson::from_value<doc::props::CharProps>(nlohmann::json{{"size", nullptr}, {"bold", nullptr}});
+    ASSERT_TRUE(absent) << absent.error().text();
+    EXPECT_FALSE(absent->size);
+    EXPECT_FALSE(absent->bold);
+    auto refused = docjson::from_value<doc::props::CharProps>(nlohmann::json{{"size", true}});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().text(), "invalid type: boolean `true`, expected f32");
+    auto underline = docjson::from_value<doc::props::CharProps>(nlohmann::json{{"underline", nullptr}});
+    ASSERT_TRUE(underline) << underline.error().text();
+    EXPECT_FALSE(underline->underline);
+}
+
+}  // namespace
