@@ -9,6 +9,7 @@
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -120,6 +121,7 @@ void highlight_items(ZuvaApp& app) {
         const mini_toolbar::Highlight& h = mini_toolbar::kHighlights[i];
         const Json args{{"color", h.value}};
         const menus::Area a = menus::area(std::to_string(i).c_str(), 18, 18);
+        if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = h.label});
         ImDrawList* dl = ImGui::GetWindowDrawList();
         dl->AddRectFilled(a.min, a.max, IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255), 2);
         // An outline keeps the white swatch apart from the menu's own white.
