@@ -307,6 +307,46 @@ TEST(RibbonMenusProgram, HomeMenusRunTheirCommands) {
     EXPECT_EQ(dialog["tab"], "goTo") << dialog.dump();
 }
 
+// The colour menus of the Font group list their swatches and entries; a picked colour is what
+// the button's main part applies next, while "No Color" and "Automatic" leave it.
+TEST(RibbonMenusProgram, HomeColourMenusListTheirEntriesAndRememberThePick) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    wide_window(p);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "some words here"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+    auto state = [&](const char* member) { return run(p, "format.state")["result"][member]; };
+
+    Json menu = open_menu(p, "Home", "format.highlight");
+    const std::vector<std::string> swatches = labels(menu, "cell");
+    ASSERT_EQ(swatches.size(), 16u) << menu.dump();
+    EXPECT_EQ(swatches.front(), "Yellow");
+    EXPECT_EQ(swatches.back(), "White");
+    EXPECT_EQ(item(menu, "Teal")["args"], (Json{{"color", "darkCyan"}}));
+    EXPECT_EQ(labels(menu, "command"), std::vector<std::string>{"No Color"});
+    EXPECT_EQ(item(menu, "No Color")["args"], (Json{{"color", "none"}}));
+    choose_item(p, menu, "Teal");
+    EXPECT_TRUE(inspect_after_frame(p)["menu"].is_null()) << "a swatch closes the menu";
+    EXPECT_EQ(state("highlight"), "008080");
+    menu = open_menu(p, "Home", "format.highlight");
+    choose_item(p, menu, "No Color");
+    EXPECT_TRUE(state("highlight").is_null()) << state("highlight");
+    // The main part applies the swatch picked last, not "No Color".
+    choose_tab(p, "Home");
+    const Json hl = find_control(inspect_after_frame(p)["ribbon"], "format.highlight", "");
+    click_at(p, hl["rect"][0].get<float>() + 8, hl["rect"][1].get<float>() + 11);
+    EXPECT_EQ(state("highlight"), "008080");
+
+    menu = open_menu(p, "Home", "format.color");
+    ASSERT_FALSE(labels(menu, "command").empty()) << menu.dump();
+    EXPECT_EQ(labels(menu, "command").front(), "Automatic");
+    EXPECT_EQ(item(menu, "Automatic")["args"], (Json{{"color", "auto"}}));
+    choose_item(p, menu, "Automatic");
+    EXPECT_TRUE(inspect_after_frame(p)["menu"].is_null());
+    EXPECT_EQ(run(p, "format.state")["ok"], true);
+}
+
 TEST(RibbonMenusProgram, InsertMenusRunTheirCommands) {
     REQUIRE_DISPLAY();
     Program p;

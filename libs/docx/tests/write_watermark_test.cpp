@@ -278,6 +278,51 @@ TEST(WatermarkPackage, RunOpensTheFirstParagraphOfAnExistingHeader) {
     EXPECT_LT(head_text, second_para);
 }
 
+// The generated header fills only the slots that neither the section nor an earlier one fills:
+// a later section without headers inherits them and writes no reference of its own.
+TEST(WatermarkPackage, GeneratedHeaderFillsOnlySlotsNoEarlierSectionFilled) {
+    auto sections = [](const std::string& m) {
+        std::vector<std::string> out;
+        for (std::size_t at = m.find("<w:sectPr>"); at != std::string::npos; at = m.find("<w:sectPr>", at + 1))
+            out.push_back(m.substr(at, m.find("</w:sectPr>", at) - at));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        bool title_page, even_odd;
+        std::vector<std::string> first_refs;
+    };
+    const Case cases[] = {
+        {"default slot only", false, false, {"default"}},
+        {"title page", true, false, {"default", "first"}},
+        {"title page and even pages", true, true, {"default", "first", "even"}},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        doc::para::Paragraph one = doc::para::Paragraph::with_text("one", {});
+        one.section = doc::section::SectionProps{};
+        one.section->titlePage = c.title_page;
+        d.body = {doc::para_block(one), text_block("two")};
+        d.lastSection.titlePage = c.title_page;
+        d.settings.evenOddHeaders = c.even_odd;
+        d.settings.watermark = mark("DRAFT");
+        auto parts = parts_of(d);
+        const auto secs = sections(parts["word/document.xml"]);
+        ASSERT_EQ(secs.size(), 2u) << c.name;
+        std::vector<std::string> types;
+        for (std::size_t at = secs[0].find("<w:headerReference w:type=\""); at != std::string::npos;
+             at = secs[0].find("<w:headerReference w:type=\"", at + 1)) {
+            const std::size_t from = at + std::string_view("<w:headerReference w:type=\"").size();
+            types.push_back(secs[0].substr(from, secs[0].find('"', from) - from));
+        }
+        EXPECT_EQ(types, c.first_refs) << c.name << ": " << secs[0];
+        EXPECT_EQ(count_of(secs[0], "r:id=\"rId1\""), c.first_refs.size()) << c.name << ": one generated header";
+        EXPECT_EQ(secs[1].find("w:headerReference"), std::string::npos) << c.name << ": " << secs[1];
+        EXPECT_TRUE(parts.contains("word/header1.xml")) << c.name;
+        EXPECT_FALSE(parts.contains("word/header2.xml")) << c.name;
+    }
+}
+
 TEST(WatermarkPackage, BlankWatermarkWritesNoRunAndNoHeader) {
     Document d;
     d.settings.watermark = mark("   ");

@@ -121,11 +121,9 @@ void home(Flow& f) {
                 f.gap(4);
                 f.small_menu("effects", std::nullopt, "Text Effects and Typography", "", text_effects_items);
                 f.split("highlight", "Text Highlight Color", "format.highlight",
-                        Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt,
-                        [](ZuvaApp& a) { mini_toolbar::highlight_menu(a, mini_toolbar::MenuPlace::home); });
+                        Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt, highlight_items);
                 f.split("fontcolor", "Font Color", "format.color", Json{{"color", app.remembered_font_color}}, false,
-                        colour_bar(app.remembered_font_color),
-                        [](ZuvaApp& a) { mini_toolbar::font_color_menu(a, mini_toolbar::MenuPlace::home); });
+                        colour_bar(app.remembered_font_color), font_color_items);
             });
         });
     });

@@ -26,6 +26,7 @@
 #include "interface/panes/panes.hpp"
 #include "interface/previews/galleries.hpp"
 #include "interface/ribbon/menus/items.hpp"
+#include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -654,6 +655,28 @@ TEST(AccessibilityFrames, TheBarsColourMenusKeepTheirWrittenLabels) {
     EXPECT_NE(std::find(bar.begin(), bar.end(), "Automatic"), bar.end());
     EXPECT_NE(std::find(home.begin(), home.end(), "Keine Farbe"), home.end());
     EXPECT_NE(std::find(home.begin(), home.end(), "Automatisch"), home.end());
+}
+
+// The Home tab's highlight swatches are buttons named by their colours; "No Color" is translated.
+TEST(AccessibilityFrames, TheHomeHighlightSwatchesAreNamed) {
+    Fixture f(true);
+    i18n::set_current(*i18n::from_code("de"));
+    frame_with(false, [&] {
+        ImGui::Begin("menu");
+        ribbon::highlight_items(*f.app);
+        ImGui::End();
+    });
+    std::vector<std::string> names;
+    for (const auto& [id, n] : a11y::noted())
+        if (n.role == a11y::Role::button) names.push_back(n.label.value_or(""));
+    std::vector<std::string> labels;
+    for (const auto& [id, n] : a11y::noted()) labels.push_back(n.label.value_or(""));
+    a11y::end_frame(*f.app);
+    i18n::set_current(i18n::english());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Yellow"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "Teal"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "White"), names.end());
+    EXPECT_NE(std::find(labels.begin(), labels.end(), "Keine Farbe"), labels.end());
 }
 
 // The Font dialog's font box lists what the ribbon's font box lists: Aptos and Aptos Display

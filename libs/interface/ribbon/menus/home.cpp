@@ -9,7 +9,9 @@
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/mini_toolbar.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/ribbon/menus/effects.hpp"
@@ -110,6 +112,42 @@ void text_effects_items(ZuvaApp& app) {
     mi_text(app, i18n::t("Small Caps"), "format.smallCaps", Json::object());
     mi_text(app, i18n::t("All Caps"), "format.allCaps", Json::object());
     mi_text(app, i18n::t("Double Strikethrough"), "format.doubleStrikethrough", Json::object());
+}
+
+void highlight_items(ZuvaApp& app) {
+    ImGui::PushID("hl");
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 3));
+    for (int i = 0; i < 16; ++i) {
+        const mini_toolbar::Highlight& h = mini_toolbar::kHighlights[i];
+        const Json args{{"color", h.value}};
+        const menus::Area a = menus::area(std::to_string(i).c_str(), 18, 18);
+        if (a11y::noting()) a11y::note_item({.role = a11y::Role::button, .name = h.label});
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        dl->AddRectFilled(a.min, a.max, IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255), 2);
+        // An outline keeps the white swatch apart from the menu's own white.
+        dl->AddRect(a.min, a.max, (a.hovered ? theme::Tokens::get().accent : theme::Tokens::get().border).packed(), 2);
+        // The swatches go by their English names.
+        if (a.hovered) ImGui::SetTooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
+        menus::note(app, "cell", h.label, "format.highlight", args, false, true);
+        if (a.clicked) {
+            app.canvas.mini_highlight = std::string(h.value);
+            mi_choose(app, "format.highlight", args);
+        }
+        if (i % 5 != 4 && i != 15) ImGui::SameLine();
+    }
+    ImGui::PopStyleVar();
+    ImGui::PopID();
+    // Choosing no colour leaves the remembered one for the button's main part.
+    mi_text(app, i18n::t("No Color"), "format.highlight", Json{{"color", "none"}});
+}
+
+void font_color_items(ZuvaApp& app) {
+    mi_text(app, i18n::t("Automatic"), "format.color", Json{{"color", "auto"}});
+    if (auto target = colors::target_for("format.color"))
+        if (colors::menu(app, app.session->doc.settings.themeColors, *target)) {
+            app.canvas.mini_font_color = app.remembered_font_color;
+            ImGui::CloseCurrentPopup();
+        }
 }
 
 void bullets_items(ZuvaApp& app) {

@@ -146,6 +146,10 @@ void paste_items(ZuvaApp& app);
 void change_case_items(ZuvaApp& app);
 void underline_items(ZuvaApp& app);
 void text_effects_items(ZuvaApp& app);
+// The Text Highlight Color menu: the sixteen swatches, five to a row, then "No Color".
+void highlight_items(ZuvaApp& app);
+// The Font Color menu: "Automatic", then the palette, whose pick becomes the remembered colour.
+void font_color_items(ZuvaApp& app);
 void bullets_items(ZuvaApp& app);
 void numbering_items(ZuvaApp& app);
 void multilevel_items(ZuvaApp& app);
