@@ -228,7 +228,9 @@ TEST(WindowInputProgram, ShortcutsWhileAMenuIsUpLeaveTheDocumentAlone) {
         frames(p, 3);
         const std::optional<Picture> up = settled("up");
         const Json opened = inspect_after_frame(p);
-        if (std::string(m.button) == "left") ASSERT_TRUE(opened["menu"].is_object()) << "the click opened the menu";
+        if (std::string(m.button) == "left") {
+            ASSERT_TRUE(opened["menu"].is_object()) << "the click opened the menu";
+        }
         for (const char* key : {"Z", "B"}) {
             ASSERT_EQ(p.call("ui.key", {{"key", key}, {"ctrl", true}})["ok"], true);
             frames(p, 3);

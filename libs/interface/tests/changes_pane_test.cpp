@@ -57,8 +57,11 @@ TEST(ChangesPane, ChangesOutsideTheMainTextNameTheirStory) {
     };
     for (const Case& c : cases) EXPECT_EQ(changes_pane::story_label(d, c.entry), c.english) << c.entry.dump();
     i18n::set_current(*i18n::from_code("de"));
-    for (const Case& c : cases)
-        if (!c.german.empty()) EXPECT_EQ(changes_pane::story_label(d, c.entry), c.german) << c.entry.dump();
+    for (const Case& c : cases) {
+        if (!c.german.empty()) {
+            EXPECT_EQ(changes_pane::story_label(d, c.entry), c.german) << c.entry.dump();
+        }
+    }
     i18n::set_current(i18n::english());
 }
 
