@@ -702,6 +702,26 @@ TEST_F(OpenSave, NotKeptNamesTheEditingRestrictionOfACopyInAnotherFormat) {
     EXPECT_FALSE(r->contains("notKept")) << *r;
 }
 
+// Save As makes the file the document's own only for a format that keeps all of it; any other
+// writes a copy, and the document keeps its path and stays unsaved, as the window tells.
+TEST_F(OpenSave, SaveAsAdoptsOnlyAFormatThatKeepsTheWholeDocument) {
+    struct Case {
+        const char* name;
+        bool adopted;
+    };
+    for (const Case& c : {Case{"a.rtf", false}, Case{"a.odt", false}, Case{"a.html", false}, Case{"a.md", false},
+                          Case{"a.txt", false}, Case{"a.tex", false}, Case{"a.pdf", false}, Case{"a.xml", true},
+                          Case{"a.json", true}, Case{"a.dotx", true}, Case{"a.docm", true}, Case{"a.docx", true}}) {
+        SCOPED_TRACE(c.name);
+        s.path = at("own.docx");
+        s.dirty = true;
+        auto r = s.run("file.saveAs", json{{"path", at(c.name)}});
+        ASSERT_TRUE(r) << r.error().message();
+        EXPECT_EQ(s.path, c.adopted ? at(c.name) : at("own.docx"));
+        EXPECT_EQ(s.dirty, !c.adopted);
+    }
+}
+
 // A document with a password written in a format that cannot be encrypted is readable by anyone:
 // the reply names the password among what the file does not keep.
 TEST_F(OpenSave, NotKeptNamesThePasswordOfAFileWrittenUnencrypted) {

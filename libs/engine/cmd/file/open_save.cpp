@@ -441,7 +441,10 @@ CmdResult export_pdf(Session& s, const Json& args) {
     SaveOptions options = save_options(s, args);
     options.wordml2003 = p::str(args, "format") == std::optional<std::string_view>("wordml2003");
     QW_TRY(io::save_path_with(path, s.doc, std::nullopt, options));
-    return Json{{"markup", options.markup}, {"path", path}};
+    Json out{{"markup", options.markup}, {"path", path}};
+    // A PDF is never encrypted: anyone can read the copy of a document that has a password.
+    if (s.password) out["notKept"] = Json::array({Json{{"count", 1u}, {"kind", "password"}}});
+    return out;
 }
 
 CmdResult export_png(Session& s, const Json& args) {
