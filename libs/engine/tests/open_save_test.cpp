@@ -668,8 +668,9 @@ TEST_F(OpenSave, NotKeptNamesTrackedChangesWhereTheTextIsWrittenAsAccepted) {
 }
 
 // An editing restriction lives only in the Dore packages and their flat XML form: a copy in
-// another format (Dore 2003 XML too) can be changed by anyone, and the reply says so, for each kind of restriction, before the password (which a
-// restriction's password is not).
+// another format can be changed by anyone, and the reply says so, for each kind of restriction,
+// before the password (which a restriction's password is not). Dore 2003 XML keeps the
+// restriction without its password: only a restriction with a password is named there.
 TEST_F(OpenSave, NotKeptNamesTheEditingRestrictionOfACopyInAnotherFormat) {
     ASSERT_TRUE(s.run("document.setText", json{{"text", "Fixed words."}}));
     const json restriction = {{"count", 1}, {"kind", "protection"}};
@@ -686,7 +687,7 @@ TEST_F(OpenSave, NotKeptNamesTheEditingRestrictionOfACopyInAnotherFormat) {
             auto r = s.run("file.saveAs", args);
             ASSERT_TRUE(r) << r.error().message();
             const std::string_view n(name);
-            if (n.ends_with(".docx") || n == "r.xml")
+            if (n.ends_with(".docx") || n == "r.xml" || (n == "r2003.xml" && !start.contains("password")))
                 EXPECT_FALSE(r->contains("notKept")) << *r;
             else
                 EXPECT_EQ((*r)["notKept"], json::array({restriction})) << *r;

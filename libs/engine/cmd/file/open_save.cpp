@@ -373,8 +373,9 @@ CmdResult save(Session& s, const Json& args) {
     Json kinds = Json::array();
     for (const auto& l : formats::not_kept(ext.value_or(""), saved, options.markup && options.comments))
         kinds.push_back(Json{{"count", l.count}, {"kind", l.kind}});
-    // Dore 2003 XML has no place for an editing restriction either.
-    if (options.wordml2003 && formats::editing_restricted(saved))
+    // Dore 2003 XML keeps an editing restriction's mode but not its password, which anyone can
+    // then lift.
+    if (options.wordml2003 && formats::editing_restricted(saved) && !saved.settings.protectHash.empty())
         kinds.push_back(Json{{"count", 1u}, {"kind", "protection"}});
     if (s.password && !encrypted) kinds.push_back(Json{{"count", 1u}, {"kind", "password"}});
     if (!kinds.empty()) out["notKept"] = std::move(kinds);
