@@ -49,7 +49,8 @@ TEST_F(ToolsCommands, VersionsKeepTheNewestFiftyAndRestoreUndoably) {
 }
 
 // The template of a document with a password is encrypted with it, as the document is: no one
-// gets a readable copy without it. A PDF cannot be, so its reply names the password as not kept.
+// gets a readable copy without it. A PDF or a page's picture cannot be, so their replies name the
+// password as not kept.
 TEST_F(ToolsCommands, ATemplateOfAnEncryptedDocumentIsEncryptedAndAPdfSaysItIsNot) {
     const fs::path dir = fs::path(::testing::TempDir()) / "qw_tools_template_password";
     fs::remove_all(dir);
@@ -70,6 +71,8 @@ TEST_F(ToolsCommands, ATemplateOfAnEncryptedDocumentIsEncryptedAndAPdfSaysItIsNo
 
     const json pdf = run("file.exportPdf", {{"path", (dir / "sealed").string()}});
     EXPECT_EQ(pdf["notKept"], json::array({{{"count", 1}, {"kind", "password"}}})) << pdf;
+    const json png = run("file.exportPng", {{"path", (dir / "page.png").string()}, {"scale", 0.5}});
+    EXPECT_EQ(png["notKept"], json::array({{{"count", 1}, {"kind", "password"}}})) << png;
 
     // Without a password both are plain files and nothing is said.
     run("file.encrypt", {{"password", nullptr}});
@@ -78,6 +81,7 @@ TEST_F(ToolsCommands, ATemplateOfAnEncryptedDocumentIsEncryptedAndAPdfSaysItIsNo
     EXPECT_FALSE(crypto::is_encrypted(quirewell::testing::file_bytes(dir / "open.dotx")));
     EXPECT_TRUE(io::open_path(dir / "open.dotx"));
     EXPECT_FALSE(run("file.exportPdf", {{"path", (dir / "open.pdf").string()}}).contains("notKept"));
+    EXPECT_FALSE(run("file.exportPng", {{"path", (dir / "open.png").string()}, {"scale", 0.5}}).contains("notKept"));
 }
 
 TEST_F(ToolsCommands, TemplatesSaveAsDotxAndOpenUntitledOnlyOverSavedWork) {

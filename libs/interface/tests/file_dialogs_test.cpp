@@ -330,7 +330,8 @@ TEST(FileDialogs, SaveAsACopyNamesItsTrackedChangesAndAnUnencryptedPassword) {
 }
 
 // Save As a PDF of a document with a password: no PDF is encrypted, so once it is written a notice
-// says that anyone can open it; without a password the export says nothing.
+// says that anyone can open it, as after a picture of a page; without a password the export says
+// nothing.
 TEST(FileDialogs, SaveAsPdfOfAnEncryptedDocumentSaysAnyoneCanOpenIt) {
     quirewell::testing::TempFolder folder("qw_dialogs_");
     Shell s;
@@ -357,6 +358,12 @@ TEST(FileDialogs, SaveAsPdfOfAnEncryptedDocumentSaysAnyoneCanOpenIt) {
         EXPECT_EQ(s.app.notice->title, out.filename().string() + " doesn't keep everything");
         EXPECT_NE(s.app.notice->message.find("\u2022 The password: anyone can open this file"), std::string::npos)
             << s.app.notice->message;
+        // A picture of a page says the same.
+        s.app.export_told.reset();
+        s.app.notice.reset();
+        ASSERT_TRUE(s.app.run("file.exportPng", Json{{"path", (folder / "page.png").string()}, {"scale", 0.5}}));
+        ASSERT_TRUE(s.app.notice);
+        EXPECT_EQ(s.app.notice->title, "page.png doesn't keep everything");
     }
 }
 

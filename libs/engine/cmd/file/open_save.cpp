@@ -465,7 +465,10 @@ CmdResult export_png(Session& s, const Json& args) {
     if (page > laid.pages.size()) return std::unexpected(CmdError::bad_params("no page " + std::to_string(page)));
     io::PageImage image = io::page_image(s.doc, laid.pages[page - 1], scale, false, options.markup);
     QW_TRY(io::write_file(path, image.png));
-    return Json{{"bytes", image.png.size()}, {"height", image.height}, {"path", path}, {"width", image.width}};
+    Json out{{"bytes", image.png.size()}, {"height", image.height}, {"path", path}, {"width", image.width}};
+    // Nor is a picture of a page: anyone can read it.
+    if (s.password) out["notKept"] = Json::array({Json{{"count", 1u}, {"kind", "password"}}});
+    return out;
 }
 
 }  // namespace quirewell::engine::cmd::file
