@@ -319,6 +319,42 @@ TEST(FileBrowserProgram, AutoSaveLeavesASavedOpenDocumentCopyAlone) {
     EXPECT_EQ(inspect_after_frame(p)["dirty"], true);
 }
 
+// A document with a password: Save as Template writes an encrypted template, and a PDF, which
+// cannot be encrypted, is followed by a notice that anyone can open it.
+TEST(FileBrowserProgram, CopiesOfAnEncryptedDocumentAreEncryptedOrSayTheyAreNot) {
+    REQUIRE_DISPLAY();
+    Shots shots("encrypted-copies");
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("text.insert", {{"text", "Salary table"}})["ok"], true);
+    ASSERT_EQ(p.call("file.encrypt", {{"password", "pw"}})["ok"], true);
+
+    const Json made = p.call("file.saveTemplate", {{"path", (shots.dir / "pay").string()}});
+    ASSERT_EQ(made["ok"], true) << made.dump();
+    EXPECT_EQ(made["result"]["encrypted"], true) << made.dump();
+    const std::string dotx = file_bytes(shots.dir / "pay.dotx");
+    EXPECT_FALSE(dotx.starts_with("PK")) << "a readable package";
+    EXPECT_EQ(dotx.find("Salary"), std::string::npos);
+
+    // Save As from the window, the name typed into the file browser.
+    ASSERT_EQ(p.call("file.saveAs")["ok"], true);
+    Json browser = browser_shown(p);
+    ASSERT_TRUE(browser.is_object());
+    type_name(p, browser, "pay.pdf");
+    p.call("ui.click", centre(browser["accept"]));
+    Json dialog;
+    EXPECT_TRUE(until([&] {
+        dialog = inspect_after_frame(p)["dialog"];
+        return dialog.is_object() && dialog["name"] == "notice";
+    })) << dialog.dump();
+    EXPECT_EQ(dialog["form"]["title"], "pay.pdf doesn't keep everything");
+    EXPECT_NE(dialog["form"]["message"].dump().find("The password: anyone can open this file"), std::string::npos)
+        << dialog.dump();
+    EXPECT_TRUE(file_bytes(shots.dir / "pay.pdf").starts_with("%PDF-"));
+    EXPECT_TRUE(shots.take(p, "pdf-told"));
+    ASSERT_EQ(p.call("ui.notice", {{"answer", "ok"}})["ok"], true);
+}
+
 // Two windows with one file open: the second Ctrl+S does not silently write over what the
 // first saved; it asks, and Save Anyway replaces the file, while a script's save is refused.
 TEST(FileBrowserProgram, SavingOverAFileAnotherWindowSavedAsksFirst) {

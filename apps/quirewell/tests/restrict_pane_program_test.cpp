@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,65 @@ TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
     EXPECT_EQ(paragraphs(),
               (std::vector<std::string>{"Name: Zoe", "Agree: \u2612", "Colour: Green", "Fixed text after."}));
     shots.keep("form-tab-", {"drop-down", "list"});
+}
+
+// Filling in a protected form, the mini toolbar offers formatting inside a field, which takes it,
+// and shows it greyed over the fixed text, where it would be refused; the ribbon's buttons agree.
+TEST(RestrictPaneProgram, TheMiniToolbarGreysFormattingOutsideTheFieldsOfAProtectedForm) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "ContentControlsOffice.docx", "form-mini",
+                      {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    Shots shots("form-mini");
+    ASSERT_EQ(run(p, "review.restrict", {{"mode", "forms"}})["result"]["formFields"], 3);
+    // Whether each control of the mini toolbar (and the ribbon's bold) is enabled, by id.
+    auto enabled = [&](const Json& ui) {
+        std::map<std::string, bool> out;
+        for (const Json& c : ui["miniControls"])
+            if (!c["id"].get<std::string>().empty()) out[c["id"].get<std::string>()] = c["enabled"].get<bool>();
+        for (const Json& c : ui["ribbon"]["controls"])
+            if (c["id"] == "format.bold") out["ribbon format.bold"] = c["enabled"].get<bool>();
+        return out;
+    };
+    const std::vector<std::string> formatting = {"mini_font",         "mini_size",    "format.bold",
+                                                 "format.italic",     "format.color", "format.highlight",
+                                                 "ribbon format.bold"};
+    struct Case {
+        const char* what;
+        int block, from, to;
+        bool offered;
+    };
+    for (const Case& c : {Case{"the name field", 0, 0, 0, true}, Case{"the fixed text", 3, 0, 5, false}}) {
+        SCOPED_TRACE(c.what);
+        if (c.offered) {
+            press_key(p, "Tab");  // the first field, selected whole
+        } else {
+            const Json at = {{"story", "body"}, {"path", {c.block}}, {"off", c.from}};
+            const Json to = {{"story", "body"}, {"path", {c.block}}, {"off", c.to}};
+            ASSERT_EQ(p.call("select.range", {{"anchor", at}, {"focus", to}})["ok"], true);
+        }
+        Json ui;
+        ASSERT_TRUE(until([&] { return (ui = inspect_after_frame(p))["miniControls"].size() > 0; })) << "shown";
+        const auto on = enabled(ui);
+        for (const std::string& id : formatting) {
+            ASSERT_TRUE(on.contains(id)) << id;
+            EXPECT_EQ(on.at(id), c.offered) << id;
+        }
+        // Alignment is paragraph formatting, which only a field holding whole paragraphs could take.
+        EXPECT_FALSE(on.at("para.alignCenter") && !c.offered) << "offered over the fixed text";
+        ASSERT_TRUE(shots.take(p, c.offered ? "field" : "fixed"));
+    }
+    // A click on the greyed bold changes nothing.
+    const Json ui = inspect_after_frame(p);
+    for (const Json& c : ui["miniControls"])
+        if (c["id"] == "format.bold") {
+            const Json r = c["rect"];
+            p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
+                                {"y", r[1].get<float>() + r[3].get<float>() / 2}});
+        }
+    frames(p, 3);
+    EXPECT_EQ(run(p, "format.state")["result"]["bold"], false);
+    shots.keep("form-mini-", {"field", "fixed"});
 }
 
 }  // namespace restrict_pane_program_test

@@ -567,6 +567,28 @@ DocxResult<Package> convert(std::string_view bytes) {
         add_part(name, el.name == "w:ftr" ? "footer" : "header");
     }
 
+    // Document settings: the view and zoom, the editing restriction (its legacy password hash,
+    // which no later form reads, left out), the default tab stop, change tracking and the even
+    // and odd headers; the rest are the office suite's own.
+    if (const El* doc_pr = root.child("w:docPr")) {
+        std::vector<Node> settings;
+        for (const char* name : {"w:view", "w:zoom", "w:documentProtection", "w:defaultTabStop", "w:trackRevisions",
+                                 "w:evenAndOddHeaders"}) {
+            const El* e = doc_pr->child(name);
+            if (!e) continue;
+            Attrs kept;
+            for (const auto& [k, v] : e->attrs)
+                if (k == "w:val" || k == "w:percent" || k == "w:edit" || k == "w:formatting" || k == "w:enforcement")
+                    kept.emplace_back(k, v);
+            settings.emplace_back(El(name, std::move(kept)));
+        }
+        if (!settings.empty()) {
+            conv.put(main_part("settings.xml"), story_root("w:settings", std::move(settings)));
+            conv.rels[0].add(names::rel_settings, "settings.xml");
+            add_part("settings.xml", "settings");
+        }
+    }
+
     conv.put(std::string(names::part_main), document);
     conv.put_rels("document.xml", 0);
 

@@ -456,6 +456,8 @@ Conv Conv::make(const Package& package, Rels main_rels) {
         if (auto root = package.xml(rel->target); root && *root) c.styles = std::move(**root);
     if (const Rel* rel = first_of(names::rel_numbering))
         if (auto root = package.xml(rel->target); root && *root) c.numbering = std::move(**root);
+    if (const Rel* rel = first_of(names::rel_settings))
+        if (auto root = package.xml(rel->target); root && *root) c.settings = std::move(**root);
     return c;
 }
 
@@ -843,9 +845,30 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
         }
     }
 
+    // The settings both forms write alike: the view and zoom (print and 100 % when the document
+    // has none), the editing restriction without its password hash, whose form differs, the
+    // default tab stop, change tracking and the even and odd headers.
     El doc_pr("w:docPr");
-    doc_pr.push(El("w:view", {{"w:val", "print"}}));
-    doc_pr.push(El("w:zoom", {{"w:percent", "100"}}));
+    const El* settings = conv.settings ? &*conv.settings : nullptr;
+    const El* view = settings ? settings->child("w:view") : nullptr;
+    const El* zoom = settings ? settings->child("w:zoom") : nullptr;
+    doc_pr.push(El("w:view", {{"w:val", std::string(view ? view->attr("w:val").value_or("print") : "print")}}));
+    doc_pr.push(El("w:zoom", {{"w:percent", std::string(zoom ? zoom->attr("w:percent").value_or("100") : "100")}}));
+    if (settings) {
+        if (const El* p = settings->child("w:documentProtection")) {
+            Attrs kept;
+            for (const char* a : {"w:edit", "w:formatting", "w:enforcement"})
+                if (auto v = p->attr(a)) kept.emplace_back(a, std::string(*v));
+            doc_pr.push(El("w:documentProtection", std::move(kept)));
+        }
+        if (const El* tab = settings->child("w:defaultTabStop"))
+            if (auto v = tab->attr("w:val")) doc_pr.push(El("w:defaultTabStop", {{"w:val", std::string(*v)}}));
+        for (const char* flag : {"w:trackRevisions", "w:evenAndOddHeaders"})
+            if (const El* e = settings->child(flag)) {
+                const auto v = e->attr("w:val");
+                if (!v || (*v != "0" && *v != "false" && *v != "off")) doc_pr.push(El(flag));
+            }
+    }
 
     El root(std::string(names::w2003_root_qname), {{"xmlns:w", std::string(names::ns_w2003)},
                                                    {"xmlns:wx", std::string(names::ns_wx2003)},

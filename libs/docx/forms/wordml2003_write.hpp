@@ -45,6 +45,7 @@ struct Conv {
     Rels comment_rels;
     std::optional<El> styles;
     std::optional<El> numbering;
+    std::optional<El> settings;
     std::unordered_map<std::string, std::string> bin_names;
     std::vector<El> bins;
     std::map<std::pair<char, std::string>, int64_t> ann_ids;

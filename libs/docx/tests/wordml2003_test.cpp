@@ -9,6 +9,7 @@
 
 #include "doc/model/paragraph.hpp"
 #include "docx/forms/flat.hpp"
+#include "docx/forms/xml_entry.hpp"
 #include "helpers.hpp"
 #include "xml/base64.hpp"
 #include "zip/crc32.hpp"
@@ -460,6 +461,44 @@ TEST(Wordml2003RealFiles, Converts) {
         std::filesystem::remove_all(dir);
         std::filesystem::remove(path);
     }
+}
+
+// The file's own settings are read: it was saved tracking changes, with half-inch tab stops, in
+// the print view at 100 %; a setting of its own form (doNotEmbedSystemFonts and the like) is not.
+TEST(Wordml2003RealFiles, ReadsTheDocumentSettings) {
+    const std::string bytes = read_fixture("xml2003/test2003.xml");
+    ASSERT_FALSE(bytes.empty());
+    Package p = convert_ok(bytes);
+    ASSERT_TRUE(p.parts.contains("word/settings.xml"));
+    std::vector<std::string> names;
+    const El settings = part_xml(p, "word/settings.xml");
+    for (const El* e : settings.els()) names.push_back(e->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"w:view", "w:zoom", "w:defaultTabStop", "w:trackRevisions"}));
+    EXPECT_EQ(ContentTypes::read(p).of("word/settings.xml"),
+              "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml");
+    bool related = false;
+    for (const Rel& r : p.rels("word/document.xml").list)
+        related |= r.kind == names::rel_settings && r.target == "word/settings.xml";
+    EXPECT_TRUE(related);
+    auto d = read_xml(bytes);
+    ASSERT_TRUE(d) << d.error().message();
+    EXPECT_TRUE(d->settings.trackChanges);
+    EXPECT_FLOAT_EQ(d->settings.defaultTab, 36);
+    EXPECT_FALSE(d->settings.protection);
+}
+
+// A restriction set in the 2003 form is read with its mode; its legacy password hash is not.
+TEST(Wordml2003Convert, ReadsTheEditingRestriction) {
+    const std::string bytes = fmt::format(
+        "<?xml version=\"1.0\"?><w:wordDocument xmlns:w=\"{}\"><w:docPr><w:documentProtection w:edit=\"forms\" "
+        "w:enforcement=\"on\" w:unprotectPassword=\"1234ABCD\"/><w:evenAndOddHeaders/></w:docPr>"
+        "<w:body><w:p><w:r><w:t>x</w:t></w:r></w:p></w:body></w:wordDocument>",
+        names::ns_w2003);
+    auto d = read_xml(bytes);
+    ASSERT_TRUE(d) << d.error().message();
+    EXPECT_EQ(d->settings.protection, std::optional<std::string>("forms"));
+    EXPECT_TRUE(d->settings.evenOddHeaders);
+    EXPECT_TRUE(d->settings.protectHash.empty());
 }
 
 }  // namespace

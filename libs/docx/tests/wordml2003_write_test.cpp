@@ -10,6 +10,7 @@
 #include "doc/model/paragraph.hpp"
 #include "docx/forms/flat.hpp"
 #include "docx/forms/wordml2003.hpp"
+#include "docx/forms/xml_entry.hpp"
 #include "docx/write/part_rels.hpp"
 #include "helpers.hpp"
 #include "xml/base64.hpp"
@@ -437,6 +438,44 @@ TEST(Wordml2003Write, RealPackages) {
         std::string text_before = run_text(*(*before)->child("w:body"));
         EXPECT_FALSE(text_before.empty());
         EXPECT_EQ(run_text(*(*after)->child("w:body")), text_before);
+    }
+}
+
+// The settings both forms have alike come back from a written file: the editing restriction
+// (without its password hash, whose 2003 form differs), change tracking, the even and odd
+// headers, the default tab stop and the zoom.
+TEST(Wordml2003Write, DocumentSettingsComeBack) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> protection;
+        bool formatting, tracking, even_odd;
+        float tab;
+        std::uint32_t zoom;
+    };
+    for (const Case& c : {Case{"defaults", std::nullopt, false, false, false, 36, 100},
+                          Case{"forms, tracking, even and odd", "forms", false, true, true, 18, 150},
+                          Case{"read only, formatting limited", "readOnly", true, false, false, 72, 75},
+                          Case{"tracked changes", "trackedChanges", false, true, false, 36, 100}}) {
+        SCOPED_TRACE(c.what);
+        doc::Document d = doc::Document::from_text("Body");
+        d.settings.protection = c.protection;
+        d.settings.protectFormatting = c.formatting;
+        d.settings.trackChanges = c.tracking;
+        d.settings.evenOddHeaders = c.even_odd;
+        d.settings.defaultTab = c.tab;
+        d.settings.zoom = doc::Zoom{c.zoom, std::nullopt};
+        auto out = ww::write(d);
+        ASSERT_TRUE(out) << out.error().message();
+        const El doc_pr = *read_back(*out).child("w:docPr");
+        EXPECT_EQ(doc_pr.child("w:zoom")->attr("w:percent"), std::to_string(c.zoom));
+        auto back = read_xml(*out);
+        ASSERT_TRUE(back) << back.error().message();
+        EXPECT_EQ(back->settings.protection, c.protection);
+        EXPECT_EQ(back->settings.protectFormatting, c.formatting);
+        EXPECT_EQ(back->settings.trackChanges, c.tracking);
+        EXPECT_EQ(back->settings.evenOddHeaders, c.even_odd);
+        EXPECT_FLOAT_EQ(back->settings.defaultTab, c.tab);
+        EXPECT_EQ(back->settings.zoom ? back->settings.zoom->percent : 100u, c.zoom);
     }
 }
 

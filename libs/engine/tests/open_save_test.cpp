@@ -668,8 +668,9 @@ TEST_F(OpenSave, NotKeptNamesTrackedChangesWhereTheTextIsWrittenAsAccepted) {
 }
 
 // An editing restriction lives only in the Dore packages and their flat XML form: a copy in
-// another format (Dore 2003 XML too) can be changed by anyone, and the reply says so, for each kind of restriction, before the password (which a
-// restriction's password is not).
+// another format can be changed by anyone, and the reply says so, for each kind of restriction,
+// before the password (which a restriction's password is not). Dore 2003 XML keeps the
+// restriction without its password: only a restriction with a password is named there.
 TEST_F(OpenSave, NotKeptNamesTheEditingRestrictionOfACopyInAnotherFormat) {
     ASSERT_TRUE(s.run("document.setText", json{{"text", "Fixed words."}}));
     const json restriction = {{"count", 1}, {"kind", "protection"}};
@@ -686,7 +687,7 @@ TEST_F(OpenSave, NotKeptNamesTheEditingRestrictionOfACopyInAnotherFormat) {
             auto r = s.run("file.saveAs", args);
             ASSERT_TRUE(r) << r.error().message();
             const std::string_view n(name);
-            if (n.ends_with(".docx") || n == "r.xml")
+            if (n.ends_with(".docx") || n == "r.xml" || (n == "r2003.xml" && !start.contains("password")))
                 EXPECT_FALSE(r->contains("notKept")) << *r;
             else
                 EXPECT_EQ((*r)["notKept"], json::array({restriction})) << *r;
@@ -700,6 +701,26 @@ TEST_F(OpenSave, NotKeptNamesTheEditingRestrictionOfACopyInAnotherFormat) {
     auto r = s.run("file.saveAs", json{{"path", at("free.odt")}});
     ASSERT_TRUE(r) << r.error().message();
     EXPECT_FALSE(r->contains("notKept")) << *r;
+}
+
+// Save As makes the file the document's own only for a format that keeps all of it; any other
+// writes a copy, and the document keeps its path and stays unsaved, as the window tells.
+TEST_F(OpenSave, SaveAsAdoptsOnlyAFormatThatKeepsTheWholeDocument) {
+    struct Case {
+        const char* name;
+        bool adopted;
+    };
+    for (const Case& c : {Case{"a.rtf", false}, Case{"a.odt", false}, Case{"a.html", false}, Case{"a.md", false},
+                          Case{"a.txt", false}, Case{"a.tex", false}, Case{"a.pdf", false}, Case{"a.xml", true},
+                          Case{"a.json", true}, Case{"a.dotx", true}, Case{"a.docm", true}, Case{"a.docx", true}}) {
+        SCOPED_TRACE(c.name);
+        s.path = at("own.docx");
+        s.dirty = true;
+        auto r = s.run("file.saveAs", json{{"path", at(c.name)}});
+        ASSERT_TRUE(r) << r.error().message();
+        EXPECT_EQ(s.path, c.adopted ? at(c.name) : at("own.docx"));
+        EXPECT_EQ(s.dirty, !c.adopted);
+    }
 }
 
 // A document with a password written in a format that cannot be encrypted is readable by anyone:

@@ -167,6 +167,49 @@ TEST(ProtectRegions, FormsModeEditsOnlyTheFillableControls) {
     EXPECT_TRUE(n.run("text.insert", json{{"text", "X"}}));
 }
 
+// The controls that offer formatting are greyed where the protection would refuse it: a reason is
+// given exactly where running the command fails, and none where a form's field takes it.
+TEST(ProtectRegions, FormattingIsRefusedBeforeItRunsOnlyWhereTheProtectionWouldUndoIt) {
+    const std::string fields = "only the fields of this form can be filled in";
+    struct Case {
+        const char* what;
+        const char* mode;  // none: unprotected
+        bool limit;        // formatting limited to the styles
+        std::uint32_t block;
+        std::size_t from, to;
+        const char* id;
+        std::optional<std::string> reason;
+    };
+    const Case cases[] = {
+        {"unprotected", nullptr, false, 0, 0, 4, "format.bold", std::nullopt},
+        {"inside the field", "forms", false, 0, 9, 13, "format.bold", std::nullopt},
+        {"caret inside the field", "forms", false, 0, 11, 11, "format.italic", std::nullopt},
+        {"before the field", "forms", false, 0, 0, 4, "format.bold", fields},
+        {"across the field's start", "forms", false, 0, 2, 11, "format.underline", fields},
+        {"another paragraph", "forms", false, 1, 0, 5, "format.bold", fields},
+        {"not a formatting command", "forms", false, 1, 0, 5, "text.insert", std::nullopt},
+        {"read only", "readOnly", false, 0, 9, 13, "format.bold", "the document is protected (read only)"},
+        {"formatting limited", "forms", true, 0, 9, 13, "format.bold",
+         "formatting is limited to the document's styles"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session s{doc::Document::from_text("Name: here\nfixed")};
+        put_control(s, 0, 6, 10, ControlLock::unlocked);  // "Name: ⟦here⟧", its text at 9 to 13
+        if (c.mode) s.doc.settings.protection = c.mode;
+        s.doc.settings.protectFormatting = c.limit;
+        s.selection = Selection{doc::Pos::body(c.block, c.from), doc::Pos::body(c.block, c.to)};
+        const CommandSpec* command = s.registry->get(c.id);
+        ASSERT_TRUE(command);
+        EXPECT_EQ(cmd::protect::formatting_refused(s, *command), c.reason);
+        if (std::string_view(c.id) == "text.insert") continue;
+        const doc::Document before = s.doc;
+        const auto r = s.run(c.id, json::object());
+        EXPECT_EQ(r.has_value(), !c.reason) << (r ? std::string() : r.error().message());
+        if (c.reason) EXPECT_EQ(s.doc, before);
+    }
+}
+
 // Filling in a form, Tab and Shift+Tab go from field to field, passing over a content-locked one
 // and around from the last to the first, each selected whole so that typing replaces it; they
 // type no tab character, neither inside a field nor outside.

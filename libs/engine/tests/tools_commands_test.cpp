@@ -3,6 +3,7 @@
 // formatting, fields and lines, header and footer navigation, cell margins and lists.
 #include <filesystem>
 
+#include "crypto/crypt.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/table.hpp"
 #include "doc/styles/numbering.hpp"
@@ -45,6 +46,42 @@ TEST_F(ToolsCommands, VersionsKeepTheNewestFiftyAndRestoreUndoably) {
     EXPECT_EQ(para().text, "other");
     EXPECT_EQ(run("file.versions", {{"restore", -1}}).size(), 50u);  // ignored: only lists
     EXPECT_EQ(fails("file.versions", {{"restore", 50}}), "bad parameters: no such version");
+}
+
+// The template of a document with a password is encrypted with it, as the document is: no one
+// gets a readable copy without it. A PDF or a page's picture cannot be, so their replies name the
+// password as not kept.
+TEST_F(ToolsCommands, ATemplateOfAnEncryptedDocumentIsEncryptedAndAPdfSaysItIsNot) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "qw_tools_template_password";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    load("Secret terms");
+    run("file.encrypt", {{"password", "pw"}});
+    const json saved = run("file.saveTemplate", {{"path", (dir / "sealed").string()}});
+    EXPECT_EQ(saved["encrypted"], true);
+    EXPECT_FALSE(saved.contains("notKept")) << saved;
+    const std::string bytes = quirewell::testing::file_bytes(dir / "sealed.dotx");
+    EXPECT_TRUE(crypto::is_encrypted(bytes));
+    EXPECT_EQ(bytes.find("Secret terms"), std::string::npos);
+    EXPECT_FALSE(io::open_path(dir / "sealed.dotx"));
+    auto back = io::open_path_in(dir / "sealed.dotx", "pw", geom::Region{});
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_TRUE(back->encrypted);
+    EXPECT_EQ(back->document.story_text(doc::StoryRef::Body(), false), "Secret terms");
+
+    const json pdf = run("file.exportPdf", {{"path", (dir / "sealed").string()}});
+    EXPECT_EQ(pdf["notKept"], json::array({{{"count", 1}, {"kind", "password"}}})) << pdf;
+    const json png = run("file.exportPng", {{"path", (dir / "page.png").string()}, {"scale", 0.5}});
+    EXPECT_EQ(png["notKept"], json::array({{{"count", 1}, {"kind", "password"}}})) << png;
+
+    // Without a password both are plain files and nothing is said.
+    run("file.encrypt", {{"password", nullptr}});
+    const json open = run("file.saveTemplate", {{"path", (dir / "open.dotx").string()}});
+    EXPECT_EQ(open["encrypted"], false);
+    EXPECT_FALSE(crypto::is_encrypted(quirewell::testing::file_bytes(dir / "open.dotx")));
+    EXPECT_TRUE(io::open_path(dir / "open.dotx"));
+    EXPECT_FALSE(run("file.exportPdf", {{"path", (dir / "open.pdf").string()}}).contains("notKept"));
+    EXPECT_FALSE(run("file.exportPng", {{"path", (dir / "open.png").string()}, {"scale", 0.5}}).contains("notKept"));
 }
 
 TEST_F(ToolsCommands, TemplatesSaveAsDotxAndOpenUntitledOnlyOverSavedWork) {

@@ -74,9 +74,9 @@ public:
     }
     // Notes the control drawn since `place` (up to the toolkit's last item, e.g. a split button's
     // arrow) for the window's inspection and moves past it.
-    void took(std::string_view kind, std::string_view id, std::string_view label, bool checked) {
+    void took(std::string_view kind, std::string_view id, std::string_view label, bool checked, bool enabled = true) {
         const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-        keep(kind, id, label, ScreenRect{left_, min.y, max.x - left_, max.y - min.y}, checked, true);
+        keep(kind, id, label, ScreenRect{left_, min.y, max.x - left_, max.y - min.y}, checked, enabled);
     }
     // A small button of the widget kit running `command` with {}, `gap` after the control before.
     void button(std::string_view icon, std::string_view tip, std::string_view command, bool checked, float gap = 1) {
@@ -183,14 +183,21 @@ void content(ZuvaApp& app) {
         Row row(app);
         const widgets::RowPainter rows = font_previews::painter(app.host);
         const std::string font = boxes::font_text(state), size = boxes::size_text(state);
+        // A box whose command the document would refuse (a protected form, say) is shown greyed.
+        const bool font_on = !widgets::disabled_reason(app, "format.font");
+        const bool size_on = !widgets::disabled_reason(app, "format.size");
         row.place(box_height, 0);
+        ImGui::BeginDisabled(!font_on);
         if (auto name = widgets::combo_impl("mini_font", font, 187, boxes::font_names(app), &rows, true))
             boxes::commit_font(app, *name);
-        row.took("combo", "mini_font", font, false);
+        ImGui::EndDisabled();
+        row.took("combo", "mini_font", font, false, font_on);
         row.place(box_height, 1);
+        ImGui::BeginDisabled(!size_on);
         if (auto typed = widgets::combo_impl("mini_size", size, 52, boxes::sizes(), nullptr, false, "Font Size"))
             boxes::commit_size(app, *typed);
-        row.took("combo", "mini_size", size, false);
+        ImGui::EndDisabled();
+        row.took("combo", "mini_size", size, false, size_on);
         row.button("grow", "Increase Font Size", "format.growFont", false, 3);
         row.button("shrink", "Decrease Font Size", "format.shrinkFont", false);
     }
@@ -212,14 +219,15 @@ void content(ZuvaApp& app) {
     widgets::split(app, "highlight", "Text Highlight Color", "format.highlight",
                    Json{{"color", app.canvas.mini_highlight}}, false, std::nullopt,
                    [](ZuvaApp& a) { highlight_menu(a, MenuPlace::bar); });
-    row.took("split", "format.highlight", "Text Highlight Color", false);
+    row.took("split", "format.highlight", "Text Highlight Color", false,
+             !widgets::disabled_reason(app, "format.highlight"));
     std::optional<theme::Rgba> bar;
     if (const auto rgb = doc::props::Rgb::parse(app.canvas.mini_font_color))
         bar = theme::Rgba{rgb->r, rgb->g, rgb->b, 255};
     row.place(22, 1);
     widgets::split(app, "fontcolor", "Font Color", "format.color", Json{{"color", app.canvas.mini_font_color}}, false,
                    bar, [](ZuvaApp& a) { font_color_menu(a, MenuPlace::bar); });
-    row.took("split", "format.color", "Font Color", false);
+    row.took("split", "format.color", "Font Color", false, !widgets::disabled_reason(app, "format.color"));
     row.place(20, 1);
     divider(t);
     row.took("separator", "", "", false);

@@ -303,7 +303,7 @@ void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiEr
         {".txt", "Plain text"}, {".text", "Plain text"},   {".rtf", "RTF"},   {".odt", "OpenDocument text"},
         {".md", "Markdown"},    {".markdown", "Markdown"}, {".htm", "HTML"},  {".html", "HTML"},
         {".xhtml", "HTML"},     {".tex", "LaTeX"},         {".ltx", "LaTeX"}, {".latex", "LaTeX"},
-        {".xml", "XML"},        {".json", "JSON"}};
+        {".xml", "XML"},        {".json", "JSON"},         {".pdf", "PDF"},   {".png", "PNG"}};
     const auto* format =
         std::find_if(std::begin(kFormats), std::end(kFormats), [&](const auto& f) { return f.first == ext; });
     if (format == std::end(kFormats)) return;

@@ -46,7 +46,8 @@ std::string open_failure_reason(std::string_view error);
 // the log), an opening that cut tables shows the notice naming them. Nothing when neither.
 void after_open(ZuvaApp& app, const std::string& path, const std::expected<nlohmann::json, UiError>& result);
 // After a save as a format that keeps only the main text (plain text, RTF, OpenDocument,
-// Markdown, HTML, LaTeX): once per document, a notice of what the file leaves out.
+// Markdown, HTML, LaTeX) or a PDF of a document with a password: once per document, a notice of
+// what the file leaves out.
 void after_export(ZuvaApp& app, const nlohmann::json& args, const std::expected<nlohmann::json, UiError>& result);
 
 // Before a person's file.save or file.saveAs: true, with the question shown, when the save

@@ -17,10 +17,12 @@
 #include "engine/io/save.hpp"
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 #include "engine/settings/prefs.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/status_bar.hpp"
+#include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/host.hpp"
 #include "pdf/export.hpp"
 
@@ -46,6 +48,8 @@ struct Outcome {
 struct Job {
     std::string path;
     double started_ms = 0;
+    // The document has a password, which no PDF keeps: anyone can read the copy.
+    bool unencrypted = false;
     std::shared_ptr<pdf::Progress> progress = std::make_shared<pdf::Progress>();
     std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
     std::jthread worker;  // last: joined before the rest goes
@@ -89,6 +93,7 @@ Json launch(ZuvaApp& app, const std::string& path, Work work) {
     auto job = JobHandle(new Job);
     job->path = path;
     job->started_ms = ZuvaApp::now_ms();
+    job->unencrypted = app.session && app.session->password.has_value();
     job->worker =
         std::jthread([work = std::move(work), path, progress = job->progress, outcome = job->outcome, host = app.host] {
             const double began = ZuvaApp::now_ms();
@@ -183,12 +188,17 @@ void poll(ZuvaApp& app) {
     if (job->outcome->finished.load(std::memory_order_acquire)) {
         const std::string path = job->path;
         const std::optional<std::string> error = job->outcome->error;
+        const bool unencrypted = job->unencrypted;
         app.pdf_job.reset();
         if (error) QW_LOG_WARN(kTarget, "export to {} failed: {}", path, *error);
         app.pdf_outcome =
             error ? i18n::fmt(i18n::t("Couldn't export {path}: {error}"), {{"path", path}, {"error", *error}})
                   : i18n::fmt(i18n::t("Exported {path}"), {{"path", path}});
         app.status(*app.pdf_outcome);
+        // The copy of a document with a password is told, as other copies that leave it out are.
+        if (!error && unencrypted)
+            confirm::after_export(app, Json{{"path", path}},
+                                  Json{{"notKept", Json::array({Json{{"count", 1u}, {"kind", "password"}}})}});
         return;
     }
     if (std::string text = progress_text(app); !text.empty() && app.status_message != text) app.status(text);

@@ -301,7 +301,7 @@ TEST(FileDialogs, SaveAsACopyNamesItsTrackedChangesAndAnUnencryptedPassword) {
         bool changes_named;  // the format keeps the insertions and deletions otherwise
     };
     for (const Case& c : {Case{"a.md", true}, Case{"a.txt", true}, Case{"a.html", true}, Case{"a.odt", false},
-                          Case{"a.rtf", false}, Case{"a.xml", false}}) {
+                          Case{"a.rtf", false}, Case{"a.xml", false}, Case{"a.tex", true}, Case{"a.json", false}}) {
         SCOPED_TRACE(c.copy);
         s.app.export_told.reset();  // told once for each document: each case asks anew
         s.app.notice.reset();
@@ -314,8 +314,8 @@ TEST(FileDialogs, SaveAsACopyNamesItsTrackedChangesAndAnUnencryptedPassword) {
         const std::string& m = s.app.notice->message;
         EXPECT_NE(m.find("\u2022 The password: anyone can open this file"), std::string::npos) << m;
         EXPECT_EQ(m.find(changes) != std::string::npos, c.changes_named) << m;
-        // An XML copy is the document's file from then on; the others leave it unsaved.
-        const bool adopted = std::string_view(c.copy).ends_with(".xml");
+        // An XML or JSON copy is the document's file from then on; the others leave it unsaved.
+        const bool adopted = std::string_view(c.copy).ends_with(".xml") || std::string_view(c.copy).ends_with(".json");
         EXPECT_EQ(m.find("The document itself stays unsaved") == std::string::npos, adopted) << m;
     }
     // Saved with its password kept, there is nothing to tell.
@@ -327,6 +327,44 @@ TEST(FileDialogs, SaveAsACopyNamesItsTrackedChangesAndAnUnencryptedPassword) {
     ASSERT_TRUE(sealed && *sealed);
     EXPECT_FALSE(s.app.notice);
     EXPECT_FALSE(quirewell::testing::file_bytes(folder / "sealed.docx").starts_with("PK")) << "encrypted";
+}
+
+// Save As a PDF of a document with a password: no PDF is encrypted, so once it is written a notice
+// says that anyone can open it, as after a picture of a page; without a password the export says
+// nothing.
+TEST(FileDialogs, SaveAsPdfOfAnEncryptedDocumentSaysAnyoneCanOpenIt) {
+    quirewell::testing::TempFolder folder("qw_dialogs_");
+    Shell s;
+    engine::Services services;
+    services.layout = engine::page_layout_service();
+    services.print.plan = engine::print::plan;
+    services.print.write_pdf = engine::pdf_page_writer();
+    s.app.session->set_services(std::move(services));
+    ASSERT_TRUE(s.app.execute("document.setText", Json{{"text", "Salary table"}}));
+    for (const bool password : {true, false}) {
+        SCOPED_TRACE(password ? "with a password" : "without");
+        ASSERT_TRUE(s.app.execute("file.encrypt", Json{{"password", password ? Json("pw") : Json(nullptr)}}));
+        s.app.export_told.reset();
+        s.app.notice.reset();
+        const fs::path out = folder / (password ? "sealed.pdf" : "open.pdf");
+        ASSERT_TRUE(s.app.run("file.saveAs", Json::object()));
+        s.answer(std::optional<std::string>(out.string()));
+        auto done = s.app.poll_file_dialog();
+        ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
+        finish_export(s.app);
+        ASSERT_TRUE(quirewell::testing::file_bytes(out).starts_with("%PDF-"));
+        ASSERT_EQ(static_cast<bool>(s.app.notice), password);
+        if (!password) continue;
+        EXPECT_EQ(s.app.notice->title, out.filename().string() + " doesn't keep everything");
+        EXPECT_NE(s.app.notice->message.find("\u2022 The password: anyone can open this file"), std::string::npos)
+            << s.app.notice->message;
+        // A picture of a page says the same.
+        s.app.export_told.reset();
+        s.app.notice.reset();
+        ASSERT_TRUE(s.app.run("file.exportPng", Json{{"path", (folder / "page.png").string()}, {"scale", 0.5}}));
+        ASSERT_TRUE(s.app.notice);
+        EXPECT_EQ(s.app.notice->title, "page.png doesn't keep everything");
+    }
 }
 
 // A document from a file of a format that is read but not written asks where to save it, the

@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/cmd/protect/restrict.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
@@ -341,6 +342,9 @@ std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view 
     if (!app.document_open() && !works_without_document(id)) return i18n::t("No document is open.");
     if (record && record->enabled)
         if (auto reason = record->enabled(*app.session)) return std::string(*reason);
+    // Formatting the protection would refuse (outside a form's fields, say) is not offered.
+    if (record)
+        if (auto reason = engine::cmd::protect::formatting_refused(*app.session, *record)) return reason;
     if (id == "ui.crop" && !crop::can_toggle(app)) return i18n::t("select a picture first");
     return std::nullopt;
 }
@@ -374,7 +378,8 @@ TooltipText tooltip_text(const ZuvaApp& app, const std::string& title, std::stri
     TooltipText out;
     out.title = chords.empty() ? title : title + " (" + shortcut_text(chords.front()) + ")";
     if (command) out.place = i18n::location(command->location);
-    out.unavailable = command && command->enabled && command->enabled(*app.session);
+    out.unavailable = command && ((command->enabled && command->enabled(*app.session)) ||
+                                  engine::cmd::protect::formatting_refused(*app.session, *command));
     return out;
 }
 
@@ -427,31 +432,34 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     ImGui::PushID(std::string(id).c_str());
     ImGui::PushID(label.c_str());
     const ImVec2 m = ImGui::GetCursorScreenPos();
-    const bool clicked = ImGui::InvisibleButton("##main", ImVec2(24, 22));
-    const bool main_hovered = ImGui::IsItemHovered(), main_held = ImGui::IsItemActive();
+    // A command the document would refuse is drawn greyed, and neither half of the button runs it.
+    const bool enabled = !disabled_reason(app, id);
+    const bool clicked = ImGui::InvisibleButton("##main", ImVec2(24, 22)) && enabled;
+    const bool main_hovered = ImGui::IsItemHovered(), main_held = ImGui::IsItemActive() && enabled;
     const bool noting = a11y::noting();
     const ImGuiID main_id = ImGui::GetItemID();
     const a11y::Control main{.role = a11y::Role::button,
                              .name = title,
                              .rect = ScreenRect{m.x, m.y, 24, 22},
-                             .enabled = noting && !disabled_reason(app, id),
+                             .enabled = noting && enabled,
                              .checked = checked};
     if (noting) a11y::note(main_id, main);
     const bool right = ImGui::IsItemClicked(ImGuiMouseButton_Right);
     ImGui::SameLine();
     const ImVec2 a = ImGui::GetCursorScreenPos();
     const ImGuiID menu_seen = ImGui::GetID("##menu_seen");
-    const bool arrow_clicked = ImGui::InvisibleButton("##arrow", ImVec2(11, 22));
-    const bool arrow_hovered = ImGui::IsItemHovered(), arrow_held = ImGui::IsItemActive();
+    const bool arrow_clicked = ImGui::InvisibleButton("##arrow", ImVec2(11, 22)) && enabled;
+    const bool arrow_hovered = ImGui::IsItemHovered() && enabled, arrow_held = ImGui::IsItemActive() && enabled;
 
     bg(dl, m, ImVec2(m.x + 24, m.y + 22), main_hovered, main_held, checked, t);
     if (arrow_held)
         dl->AddRectFilled(a, ImVec2(a.x + 11, a.y + 22), t.pressed.packed(), 4);
     else if (arrow_hovered)
         dl->AddRectFilled(a, ImVec2(a.x + 11, a.y + 22), t.hover.packed(), 4);
-    icons::paint(dl, icon, m.x + 12 - 8.5f, m.y + 11 - 8.5f, 17, t.icon, t.accent);
+    const theme::Rgba ink = enabled ? t.icon : t.text_disabled, accent = enabled ? t.accent : t.text_disabled;
+    icons::paint(dl, icon, m.x + 12 - 8.5f, m.y + 11 - 8.5f, 17, ink, accent);
     if (bar) dl->AddRectFilled(ImVec2(m.x + 4, m.y + 22 - 5), ImVec2(m.x + 24 - 4, m.y + 22 - 2), bar->packed());
-    icons::paint(dl, "dropdown", a.x + 0.5f, a.y + 6, 10, t.icon, t.accent);
+    icons::paint(dl, "dropdown", a.x + 0.5f, a.y + 6, 10, ink, accent);
 
     tooltip(app, main_hovered && !arrow_hovered, title, id);
     if (right) ImGui::OpenPopup("##command_menu");

@@ -373,8 +373,9 @@ CmdResult save(Session& s, const Json& args) {
     Json kinds = Json::array();
     for (const auto& l : formats::not_kept(ext.value_or(""), saved, options.markup && options.comments))
         kinds.push_back(Json{{"count", l.count}, {"kind", l.kind}});
-    // Dore 2003 XML has no place for an editing restriction either.
-    if (options.wordml2003 && formats::editing_restricted(saved))
+    // Dore 2003 XML keeps an editing restriction's mode but not its password, which anyone can
+    // then lift.
+    if (options.wordml2003 && formats::editing_restricted(saved) && !saved.settings.protectHash.empty())
         kinds.push_back(Json{{"count", 1u}, {"kind", "protection"}});
     if (s.password && !encrypted) kinds.push_back(Json{{"count", 1u}, {"kind", "password"}});
     if (!kinds.empty()) out["notKept"] = std::move(kinds);
@@ -441,7 +442,10 @@ CmdResult export_pdf(Session& s, const Json& args) {
     SaveOptions options = save_options(s, args);
     options.wordml2003 = p::str(args, "format") == std::optional<std::string_view>("wordml2003");
     QW_TRY(io::save_path_with(path, s.doc, std::nullopt, options));
-    return Json{{"markup", options.markup}, {"path", path}};
+    Json out{{"markup", options.markup}, {"path", path}};
+    // A PDF is never encrypted: anyone can read the copy of a document that has a password.
+    if (s.password) out["notKept"] = Json::array({Json{{"count", 1u}, {"kind", "password"}}});
+    return out;
 }
 
 CmdResult export_png(Session& s, const Json& args) {
@@ -461,7 +465,10 @@ CmdResult export_png(Session& s, const Json& args) {
     if (page > laid.pages.size()) return std::unexpected(CmdError::bad_params("no page " + std::to_string(page)));
     io::PageImage image = io::page_image(s.doc, laid.pages[page - 1], scale, false, options.markup);
     QW_TRY(io::write_file(path, image.png));
-    return Json{{"bytes", image.png.size()}, {"height", image.height}, {"path", path}, {"width", image.width}};
+    Json out{{"bytes", image.png.size()}, {"height", image.height}, {"path", path}, {"width", image.width}};
+    // Nor is a picture of a page: anyone can read it.
+    if (s.password) out["notKept"] = Json::array({Json{{"count", 1u}, {"kind", "password"}}});
+    return out;
 }
 
 }  // namespace quirewell::engine::cmd::file

@@ -164,6 +164,24 @@ std::optional<std::pair<doc::Pos, doc::Pos>> previous_region(const Session& s, c
     return regions.back();
 }
 
+std::optional<std::string> formatting_refused(const Session& s, const CommandSpec& command) {
+    if (!command.has(CmdFlag::formatting) || !s.doc.settings.protection) return std::nullopt;
+    const auto allowed = check_before(s, command, Json::object());
+    if (!allowed) {
+        // The reason alone, without the "not available: " and the command's id before it.
+        const std::string message = allowed.error().message();
+        const std::string lead = std::string(command.id) + ": ";
+        const std::size_t at = message.find(lead);
+        return at == std::string::npos ? message : message.substr(at + lead.size());
+    }
+    if (!*allowed) return std::nullopt;
+    const auto [start, end] = s.selection.ordered();
+    for (const auto& [first, last] : editable_regions(s))
+        if (first.story == start.story && first <= start && end <= last) return std::nullopt;
+    if (*s.doc.settings.protection == "forms") return "only the fields of this form can be filled in";
+    return "only the editable regions of this protected document can change";
+}
+
 CmdResult restrict(Session& s, const Json& args) {
     if (!args.is_object()) return state(s);
 

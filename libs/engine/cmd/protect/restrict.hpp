@@ -3,6 +3,7 @@
 // formatting limit, the locked styles, the password and the exceptions everyone may edit), the
 // protection state the command answers with, and the search for the next editable region.
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -26,5 +27,9 @@ std::expected<void, CmdError> remove_exceptions(Session& s, bool all);
 std::optional<std::pair<doc::Pos, doc::Pos>> next_region(const Session& s, const doc::Pos& from);
 // The last editable region that ends before `from`, else the last one; none without regions.
 std::optional<std::pair<doc::Pos, doc::Pos>> previous_region(const Session& s, const doc::Pos& from);
+// Why the protection refuses a formatting command at the selection, for the controls that offer
+// it: what it refuses before the command runs, or, where editable regions let it run only to undo
+// a change outside them, a selection not wholly inside one. None for any other command.
+std::optional<std::string> formatting_refused(const Session& s, const CommandSpec& command);
 
 }  // namespace quirewell::engine::cmd::protect

@@ -12,6 +12,7 @@
 #include "engine/io/save.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
+#include "engine/session/password.hpp"
 #include "engine/session/view_state.hpp"
 
 namespace quirewell::engine::cmd::tools {
@@ -104,9 +105,13 @@ CmdResult new_from_template(Session& s, const Json& args) {
 CmdResult save_template(Session& s, const Json& args) {
     std::string path(QW_TRY(p::req_str(args, "path")));
     if (!path.ends_with(".dotx")) path += ".dotx";
-    if (auto r = io::save_path_with(path, s.doc, std::nullopt, SaveOptions{}); !r)
+    // A template of a document with a password is encrypted with it, as a Save As to .dotx is:
+    // the copy must not be readable by anyone who could not open the document.
+    std::optional<std::string_view> password;
+    if (s.password) password = s.password->view();
+    if (auto r = io::save_path_with(path, s.doc, password, SaveOptions{}); !r)
         return std::unexpected(CmdError::plain(r.error().message()));
-    return Json{{"path", path}};
+    return Json{{"encrypted", password.has_value()}, {"path", path}};
 }
 
 CmdResult autosave(Session& s, const Json& args) {
