@@ -640,9 +640,11 @@ TEST(ReadChartsPlot, ScatterLineOfARealChart) {
     const Plot p = plot_of(charts[4]);
     EXPECT_EQ(texts_of(p.labels), (std::vector<std::string>{"0.0", "0.5", "1.0", "1.5", "2.0", "2.5", "3.0", "3.5",
                                                             "0.5", "1.0", "1.5", "2.0", "2.5", "3.0"}));
-    for (const auto& it : charts[4])
-        if (const auto* s = std::get_if<doc::graphic::ShapeItem>(&it))
+    for (const auto& it : charts[4]) {
+        if (const auto* s = std::get_if<doc::graphic::ShapeItem>(&it)) {
             EXPECT_NE(s->kind, doc::para::ShapeKind::ellipse) << "a marker";
+        }
+    }
     ASSERT_EQ(p.grid.size(), 8u);
     ASSERT_GE(p.strokes.size(), 1u);
     const auto zero = points(*p.grid[0]), top = points(*p.grid[7]);

@@ -206,7 +206,9 @@ TEST(ProtectRegions, FormattingIsRefusedBeforeItRunsOnlyWhereTheProtectionWouldU
         const doc::Document before = s.doc;
         const auto r = s.run(c.id, json::object());
         EXPECT_EQ(r.has_value(), !c.reason) << (r ? std::string() : r.error().message());
-        if (c.reason) EXPECT_EQ(s.doc, before);
+        if (c.reason) {
+            EXPECT_EQ(s.doc, before);
+        }
     }
 }
 

@@ -94,7 +94,9 @@ TEST(CanvasWheel, ANotchDrainsOverTheNextFramesAndItsTailGoesAtOnce) {
     while (s.pending_y != 0 && frames < 1000) {
         const float before = s.pending_y;
         const float took = s.frame(frame_of({}), kOptions, true, true, 56, 800).second;
-        if (std::fabs(before) < 1) EXPECT_FLOAT_EQ(took, before) << "the rest below a point at once";
+        if (std::fabs(before) < 1) {
+            EXPECT_FLOAT_EQ(took, before) << "the rest below a point at once";
+        }
         total += took;
         ++frames;
     }
