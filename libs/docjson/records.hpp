@@ -1052,15 +1052,15 @@ template <>
 struct Record<d::styles::Style> {
     static constexpr std::string_view name = "Style";
     using S = d::styles::Style;
-    static constexpr auto fields =
-        table(field("id", &S::id), field("name", &S::name), field("kind", &S::kind), field("basedOn", &S::basedOn),
-              field("next", &S::next), field("linked", &S::linked), field("para", &S::para), field("chr", &S::chr),
-              field("priority", &S::priority), field("quick", &S::quick), field("hidden", &S::hidden),
-              field("builtin", &S::builtin), field("locked", &S::locked, WhenTrue{}),
-              field("default", &S::default_, WhenTrue{}), field("table", &S::table),
-              field("aliases", &S::aliases, WhenNotEmpty{}), field("autoRedefine", &S::autoRedefine, WhenTrue{}),
-              field("unhideWhenUsed", &S::unhideWhenUsed, WhenTrue{}),
-              field("hiddenAlways", &S::hiddenAlways, WhenTrue{}), field("source", &S::source, WhenSet{}));
+    static constexpr auto fields = table(
+        field("id", &S::id), field("name", &S::name), field("kind", &S::kind), field("basedOn", &S::basedOn),
+        field("next", &S::next), field("linked", &S::linked), field("para", &S::para), field("chr", &S::chr),
+        field("priority", &S::priority), field("quick", &S::quick), field("hidden", &S::hidden),
+        field("builtin", &S::builtin), field("locked", &S::locked, WhenTrue{}),
+        field("default", &S::default_, WhenTrue{}), field("table", &S::table),
+        field("aliases", &S::aliases, WhenNotEmpty{}), field("autoRedefine", &S::autoRedefine, WhenTrue{}),
+        field("unhideWhenUsed", &S::unhideWhenUsed, WhenTrue{}), field("hiddenAlways", &S::hiddenAlways, WhenTrue{}),
+        field("source", &S::source, WhenSet{}), field("listLevelOnly", &S::listLevelOnly, WhenSet{}));
 };
 
 template <>
