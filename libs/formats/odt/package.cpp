@@ -387,6 +387,28 @@ void FmtDelta::apply(model::Fmt& f) const {
 
 namespace {
 
+// The level a numbering level's element is for ("text:level", 1 to 10), as an index from 0.
+std::size_t level_index(const AttrList& a) {
+    std::uint64_t level = 1;
+    if (auto l = get(a, "text:level"))
+        if (auto n = whole_number(*l); n && *n > 0) level = std::min<std::uint64_t>(*n, 10);
+    return static_cast<std::size_t>(level - 1);
+}
+
+// What a list's or the outline's numbering level says of its number: its form, the text
+// around it, how many levels it shows and where it starts.
+template <typename Level>
+void read_number(const AttrList& a, std::optional<std::string> format, Level& o) {
+    o.format = format.value_or("");
+    o.prefix = get(a, "style:num-prefix").value_or("");
+    o.suffix = get(a, "style:num-suffix").value_or("");
+    if (auto v = get(a, "text:display-levels"))
+        if (auto n = whole_number(*v); n && *n > 0)
+            o.display = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 10));
+    if (auto v = get(a, "text:start-value"))
+        if (auto n = whole_number(*v)) o.start = static_cast<std::uint32_t>(*n);
+}
+
 // "rect(top, right, bottom, left)", the lengths apart by commas or spaces, "auto" for none; none
 // when the text is not such a rectangle.
 std::optional<std::array<float, 4>> clip_of(std::string_view v) {
@@ -456,20 +478,11 @@ void Styles::read(std::string_view xml, bool content) {
                     style = std::pair{*name, std::move(info)};
                 }
             } else if (ln == "outline-level-style" && s->name.starts_with("text:")) {
-                std::uint64_t level = 1;
-                if (auto l = get(a, "text:level"))
-                    if (auto n = whole_number(*l); n && *n > 0) level = std::min<std::uint64_t>(*n, 10);
+                const std::size_t level = level_index(a);
                 OutlineLevel o;
-                o.format = get(a, "style:num-format").value_or("");
-                o.prefix = get(a, "style:num-prefix").value_or("");
-                o.suffix = get(a, "style:num-suffix").value_or("");
-                if (auto v = get(a, "text:display-levels"))
-                    if (auto n = whole_number(*v); n && *n > 0)
-                        o.display = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 10));
-                if (auto v = get(a, "text:start-value"))
-                    if (auto n = whole_number(*v)) o.start = static_cast<std::uint32_t>(*n);
-                outline[level - 1] = std::move(o);
-                outline_at = level - 1;
+                read_number(a, get(a, "style:num-format"), o);
+                outline[level] = std::move(o);
+                outline_at = level;
             } else if (ln == "list-level-label-alignment" && outline_at) {
                 if (auto v = get(a, "text:label-followed-by")) outline[*outline_at]->followed = *v;
             } else if (ln == "font-face" && s->name.starts_with("style:")) {
@@ -492,24 +505,15 @@ void Styles::read(std::string_view xml, bool content) {
                     list.reset();
             } else if (list && (ln == "list-level-style-number" || ln == "list-level-style-bullet" ||
                                 ln == "list-level-style-image")) {
-                std::uint64_t level = 1;
-                if (auto l = get(a, "text:level"))
-                    if (auto n = whole_number(*l); n && *n > 0) level = std::min<std::uint64_t>(*n, 10);
+                const std::size_t level = level_index(a);
                 auto fmt = get(a, "style:num-format");
-                list->second[level - 1] = ln == "list-level-style-number" && fmt && !fmt->empty();
+                list->second[level] = ln == "list-level-style-number" && fmt && !fmt->empty();
                 ListLevel def;
-                def.numbered = list->second[level - 1];
-                def.format = fmt.value_or("");
-                def.prefix = get(a, "style:num-prefix").value_or("");
-                def.suffix = get(a, "style:num-suffix").value_or("");
+                def.numbered = list->second[level];
+                read_number(a, std::move(fmt), def);
                 def.bullet = get(a, "text:bullet-char").value_or("");
-                if (auto v = get(a, "text:display-levels"))
-                    if (auto n = whole_number(*v); n && *n > 0)
-                        def.display = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 10));
-                if (auto v = get(a, "text:start-value"))
-                    if (auto n = whole_number(*v)) def.start = static_cast<std::uint32_t>(*n);
                 list_def = std::move(def);
-                list_def_at = level - 1;
+                list_def_at = level;
             } else if (list_def && ln == "list-level-properties") {
                 // The older form: the label's start and its width.
                 auto before = get(a, "text:space-before"), width = get(a, "text:min-label-width");
