@@ -53,6 +53,22 @@ void type_name(Program& p, const Json& browser, const std::string& name) {
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == name; }));
 }
 
+// Save As from the window with the name typed into the file browser; the notice it then shows
+// (null when none came).
+Json save_as_with_notice(Program& p, const std::string& name) {
+    EXPECT_EQ(p.call("file.saveAs")["ok"], true);
+    Json browser = browser_shown(p);
+    if (!browser.is_object()) return nullptr;
+    type_name(p, browser, name);
+    p.call("ui.click", centre(browser["accept"]));
+    Json dialog;
+    EXPECT_TRUE(until([&] {
+        dialog = inspect_after_frame(p)["dialog"];
+        return dialog.is_object() && dialog["name"] == "notice";
+    })) << dialog.dump();
+    return dialog;
+}
+
 // The Open or Save and the Cancel button lie inside the browser's window, Cancel at the right,
 // and the picture shows the primary button on the accent fill and Cancel off it.
 void expect_buttons_inside(const Json& browser, const Picture& pic) {
@@ -258,16 +274,8 @@ TEST(FileBrowserProgram, SaveAsACopyNamesWhatItLeftOutAndLeavesTheOpenedFileAlon
     ASSERT_EQ(p.call("file.open", {{"path", own.string()}})["ok"], true);
     ASSERT_EQ(p.call("text.insert", {{"text", "Edited "}})["ok"], true);
 
-    ASSERT_EQ(p.call("file.saveAs")["ok"], true);
-    Json browser = browser_shown(p);
-    ASSERT_TRUE(browser.is_object());
-    type_name(p, browser, "Headers.md");
-    p.call("ui.click", centre(browser["accept"]));
-    Json dialog;
-    EXPECT_TRUE(until([&] {
-        dialog = inspect_after_frame(p)["dialog"];
-        return dialog.is_object() && dialog["name"] == "notice";
-    })) << dialog.dump();
+    const Json dialog = save_as_with_notice(p, "Headers.md");
+    ASSERT_TRUE(dialog.is_object());
     EXPECT_EQ(dialog["form"]["title"], "Headers.md doesn't keep everything");
     EXPECT_NE(dialog["form"]["message"].dump().find("6 headers"), std::string::npos) << dialog.dump();
     EXPECT_TRUE(shots.take(p, "told"));
@@ -337,16 +345,8 @@ TEST(FileBrowserProgram, CopiesOfAnEncryptedDocumentAreEncryptedOrSayTheyAreNot)
     EXPECT_EQ(dotx.find("Salary"), std::string::npos);
 
     // Save As from the window, the name typed into the file browser.
-    ASSERT_EQ(p.call("file.saveAs")["ok"], true);
-    Json browser = browser_shown(p);
-    ASSERT_TRUE(browser.is_object());
-    type_name(p, browser, "pay.pdf");
-    p.call("ui.click", centre(browser["accept"]));
-    Json dialog;
-    EXPECT_TRUE(until([&] {
-        dialog = inspect_after_frame(p)["dialog"];
-        return dialog.is_object() && dialog["name"] == "notice";
-    })) << dialog.dump();
+    const Json dialog = save_as_with_notice(p, "pay.pdf");
+    ASSERT_TRUE(dialog.is_object());
     EXPECT_EQ(dialog["form"]["title"], "pay.pdf doesn't keep everything");
     EXPECT_NE(dialog["form"]["message"].dump().find("The password: anyone can open this file"), std::string::npos)
         << dialog.dump();
