@@ -16,7 +16,8 @@
 #include "testing/zip_builder.hpp"
 
 namespace quirewell::formats::odt {
-namespace {
+// Its own namespace: these helpers would clash with the other reader tests' in one unit.
+namespace look_test {
 
 namespace fs = std::filesystem;
 
@@ -446,12 +447,6 @@ TEST(OdtLook, OurOwnFileReadsBackTheSame) {
     }
 }
 
-}  // namespace
-}  // namespace quirewell::formats::odt
-
-namespace quirewell::formats::odt {
-namespace {
-
 // List items are labelled as the file's list styles say: bullet characters (a symbol font's
 // private ones as the characters they stand for), number forms and the text around them,
 // numbers of several levels, and a list of a style going on where the last one of it ended.
@@ -492,5 +487,5 @@ TEST(OdtLook, ListLabelsAsTheListStylesGiveThem) {
     EXPECT_EQ(labels, (std::vector<std::string>{"a) one", "b) two", "- cell", "c) three", "d) four", "a) again"}));
 }
 
-}  // namespace
+}  // namespace look_test
 }  // namespace quirewell::formats::odt
