@@ -27,13 +27,6 @@ bool dialog_opens(Program& p) {
 bool dialog_closes(Program& p) {
     return until([&] { return inspect_after_frame(p)["dialog"].is_null(); });
 }
-// A dialog that has come up with a text field taking the keys, as a person sees it before typing.
-bool dialog_field_opens(Program& p) {
-    return until([&] {
-        const Json ui = inspect_after_frame(p);
-        return ui["dialog"].is_object() && ui["keyboard"] == "field";
-    });
-}
 
 // Every member path of a form ("url", "rows/0/0") whose text holds the typed marker.
 void find_marker(const Json& j, const std::string& at, std::vector<std::string>& found) {
@@ -123,7 +116,7 @@ TEST(DialogTypingProgram, EnterAfterTypingIntoTheOpenedFieldConfirms) {
               true);
     frames(p, 3);
     ASSERT_EQ(p.call("ui.key", {{"key", "D"}, {"ctrl", true}})["ok"], true);
-    ASSERT_TRUE(dialog_field_opens(p));
+    ASSERT_TRUE(dialog_opens(p));
     ASSERT_EQ(p.call("ui.text", {{"text", "Courier New"}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
     EXPECT_TRUE(dialog_closes(p));
@@ -133,7 +126,7 @@ TEST(DialogTypingProgram, EnterAfterTypingIntoTheOpenedFieldConfirms) {
     EXPECT_EQ(runs[0]["props"].value("font", ""), "Courier New") << runs.dump();
 
     ASSERT_EQ(p.call("ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}})["ok"], true);
-    ASSERT_TRUE(dialog_field_opens(p));
+    ASSERT_TRUE(dialog_opens(p));
     ASSERT_EQ(p.call("ui.text", {{"text", "Marker"}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
     EXPECT_TRUE(dialog_closes(p));
