@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "doc/drawing/chart.hpp"
+#include "doc/drawing/effects.hpp"
 #include "doc/drawing/freeform.hpp"
+#include "doc/drawing/graphic.hpp"
 #include "doc/drawing/shape_extra.hpp"
 #include "doc/drawing/smart_art.hpp"
 #include "doc/drawing/wordart.hpp"
@@ -212,6 +214,87 @@ TEST(RecordForms, EffectsDrawingsAndChangesWriteTheirMembersInOrder) {
     for (const Case& c : cases) EXPECT_EQ(c.written, c.expected) << c.what;
     EXPECT_TRUE(d::para::ShapeExtra{}.is_empty());
     EXPECT_FALSE(arrow.is_empty());
+}
+
+// Drawing frames: the four fixed members, the kept package and descriptions only when present;
+// items with their tag first and every member written (null for an absent colour or font);
+// path segments in their external form; shape effects only as set.
+TEST(RecordForms, GraphicsTheirItemsAndShapeEffects) {
+    namespace g = d::graphic;
+    g::Graphic bare;
+    bare.kind = g::GraphicKind::ink;
+    bare.w = 10;
+    bare.h = 5;
+
+    g::ShapeItem plain_shape;
+    plain_shape.rect = {1, 2, 3, 4};
+    plain_shape.kind = d::para::ShapeKind::ellipse;
+    g::ShapeItem outlined = plain_shape;
+    outlined.fill = d::props::Rgb{255, 0, 0};
+    outlined.stroke = d::props::Rgb{0, 0, 255};
+    outlined.stroke_width = 1.5f;
+    g::PathItem path;
+    path.segs = {g::PathMove{0, 1}, g::PathLine{2, 3}, g::PathCubic{1, 2, 3, 4, 5, 6}, g::PathClose{}};
+    g::TextItem text;
+    text.rect = {0, 0, 20, 10};
+    text.text = "Q1";
+    text.size = 9;
+    text.bold = true;
+    text.align = g::TextAlign::right;
+    g::TextItem named = text;
+    named.font = "Aptos";
+    g::ImageItem image;
+    image.rect = {0, 0, 8, 8};
+    image.media = "image1.png";
+
+    g::Graphic kept = bare;
+    kept.kind = g::GraphicKind::chart;
+    kept.items = {g::GraphicItem(image)};
+    g::Embedded package;
+    package.xml = "<c:chartSpace/>";
+    package.refs.push_back({"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
+                            "../media/image1.png", false});
+    kept.source = base::Shared<g::Embedded>(package);
+
+    g::Graphic drawn = bare;
+    drawn.items = {g::GraphicItem(plain_shape)};
+
+    d::effects::ShapeEffects soft;
+    soft.softEdge = 2.5f;
+    d::effects::ShapeEffects both;
+    both.shadow = d::effects::Shadow{};
+    both.glow = d::effects::Glow{};
+
+    struct Case {
+        const char* what;
+        std::string written, expected;
+    };
+    const Case cases[] = {
+        {"graphic without package or description", compact(bare),
+         R"({"kind":"ink","items":[],"w":10.0,"h":5.0})"},
+        {"shape item without fill or outline", compact(g::GraphicItem(plain_shape)),
+         R"({"type":"shape","rect":[1.0,2.0,3.0,4.0],"kind":"ellipse","fill":null,"stroke":null,"stroke_width":0.0})"},
+        {"shape item filled and outlined", compact(g::GraphicItem(outlined)),
+         R"({"type":"shape","rect":[1.0,2.0,3.0,4.0],"kind":"ellipse","fill":[255,0,0],"stroke":[0,0,255],"stroke_width":1.5})"},
+        {"path item, no box, a bare close", compact(g::GraphicItem(path)),
+         R"({"type":"path","segs":[{"move":[0.0,1.0]},{"line":[2.0,3.0]},{"cubic":[1.0,2.0,3.0,4.0,5.0,6.0]},"close"],"fill":null,"stroke":null,"stroke_width":0.0})"},
+        {"text item without a font", compact(g::GraphicItem(text)),
+         R"({"type":"text","rect":[0.0,0.0,20.0,10.0],"text":"Q1","size":9.0,"color":[0,0,0],"bold":true,"align":"right","font":null})"},
+        {"text item with a font", compact(g::GraphicItem(named)),
+         R"({"type":"text","rect":[0.0,0.0,20.0,10.0],"text":"Q1","size":9.0,"color":[0,0,0],"bold":true,"align":"right","font":"Aptos"})"},
+        {"image item", compact(g::GraphicItem(image)),
+         R"({"type":"image","rect":[0.0,0.0,8.0,8.0],"media":"image1.png"})"},
+        {"graphic with its kept package", compact(kept),
+         R"({"kind":"chart","items":[{"type":"image","rect":[0.0,0.0,8.0,8.0],"media":"image1.png"}],"w":10.0,"h":5.0,"source":{"xml":"<c:chartSpace/>","refs":[{"id":"rId1","kind":"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image","target":"../media/image1.png","external":false}]}})"},
+        {"soft edge alone", compact(soft), R"({"softEdge":2.5})"},
+        {"shadow and glow", compact(both),
+         R"({"shadow":{"color":[0,0,0],"transparency":60.0,"blur":4.0,"distance":3.0,"angle":45.0,"rotWithShape":false},"glow":{"color":[21,96,130],"size":5.0,"transparency":60.0}})"},
+        // The value form sorts the members by name, the tag among them.
+        {"graphic as a value", docjson::to_value(bare).dump(), R"({"h":5.0,"items":[],"kind":"ink","w":10.0})"},
+        {"shape item as a value", docjson::to_value(drawn).dump(),
+         R"({"h":5.0,"items":[{"fill":null,"kind":"ellipse","rect":[1.0,2.0,3.0,4.0],"stroke":null,"stroke_width":0.0,"type":"shape"}],"kind":"ink","w":10.0})"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.written, c.expected) << c.what;
 }
 
 // Tracked changes read back: a formatting change needs both members, a numbering change none.
