@@ -270,8 +270,7 @@ TEST(RecordForms, GraphicsTheirItemsAndShapeEffects) {
         std::string written, expected;
     };
     const Case cases[] = {
-        {"graphic without package or description", compact(bare),
-         R"({"kind":"ink","items":[],"w":10.0,"h":5.0})"},
+        {"graphic without package or description", compact(bare), R"({"kind":"ink","items":[],"w":10.0,"h":5.0})"},
         {"shape item without fill or outline", compact(g::GraphicItem(plain_shape)),
          R"({"type":"shape","rect":[1.0,2.0,3.0,4.0],"kind":"ellipse","fill":null,"stroke":null,"stroke_width":0.0})"},
         {"shape item filled and outlined", compact(g::GraphicItem(outlined)),
