@@ -259,6 +259,29 @@ TEST_F(Column, GoTo) {
     EXPECT_EQ(r.error().message(), "no bookmark `nowhere`");
 }
 
+// A page that shows no line of the main text (the blank page an odd-page section start leaves)
+// keeps the caret where it was, but the window is still asked to show the caret.
+TEST_F(Column, GoToAPageWithoutMainTextLeavesTheCaret) {
+    load("first\nthird");
+    s.selection = Selection::caret(body_pos(0, 5));
+    run("layout.break", {{"kind", "oddPage"}});
+    ASSERT_EQ(s.layout()->pages.size(), 3u);
+    s.selection = Selection::caret(body_pos(0, 2));
+    s.caret_page = 0;
+    s.ui_requests.clear();
+    run("edit.goto", {{"page", 2}});
+    EXPECT_EQ(s.selection, Selection::caret(body_pos(0, 2)));
+    EXPECT_EQ(s.caret_page, 0u);
+    ASSERT_EQ(s.ui_requests.size(), 1u);
+    EXPECT_EQ(*s.ui_requests[0], json({{"scrollTo", "caret"}}));
+    // Steps count from the caret's page, which is still the first: two pages on is the text
+    // after the break.
+    run("edit.goto", {{"pageBy", 2}});
+    EXPECT_EQ(s.selection.focus.path, doc::Path::top(1));
+    EXPECT_EQ(s.selection.focus.off, 0u);
+    EXPECT_EQ(s.caret_page, 2u);
+}
+
 TEST_F(Column, GoToParagraphAndBookmarkInsideDocument) {
     load("a\nb");
     ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(0), doc::Block(doc::table::Table(1, 2, 100))));
