@@ -52,6 +52,44 @@ TEST_F(Inspector, ReportsStylesAndOnlyTheDirectFormattingThatChangesTheResult) {
     EXPECT_EQ(direct(cmd::inspector::inspect(s), "character")[0]["prop"], "underline");
 }
 
+// The paragraph style's run formatting counts as what the styles give; a style is named by the
+// sheet, or by its id when the sheet has none; a selection from the end of a paragraph describes
+// the typing properties.
+TEST_F(Inspector, ParagraphStylesRunFormattingAndNamesAndTheEndOfAParagraph) {
+    load("loud words\nother");
+    doc::styles::Style loud;
+    loud.id = "Loud";
+    loud.name = "Loud Body";
+    loud.chr.bold = true;
+    s.doc.styles.upsert(loud);
+    auto& p = edit_para(0);
+    p.props.mut().style = "Loud";
+    doc::props::CharProps run;
+    run.bold = true;
+    run.italic = true;
+    p.runs.front().props = run;
+    select(0, 0, 0, 4);
+    auto report = cmd::inspector::inspect(s);
+    EXPECT_EQ(report["paragraph"]["style"], "Loud");
+    EXPECT_EQ(report["paragraph"]["styleName"], "Loud Body");
+    EXPECT_EQ(direct(report, "character"), (Json::array({{{"prop", "italic"}, {"value", true}}})))
+        << "bold repeats the paragraph style";
+
+    edit_para(1).props.mut().style = "Gone";
+    caret(1, 1);
+    EXPECT_EQ(cmd::inspector::inspect(s)["paragraph"]["styleName"], "Gone");
+
+    // From the end of the first paragraph into the second: not the run before the end, but what
+    // typing would give.
+    select(0, 10, 1, 3);
+    doc::props::CharProps picked;
+    picked.underline = doc::props::Underline::single;
+    s.typing_props = picked;
+    report = cmd::inspector::inspect(s);
+    ASSERT_EQ(direct(report, "character").size(), 1u) << report.dump();
+    EXPECT_EQ(direct(report, "character")[0]["prop"], "underline");
+}
+
 TEST_F(Inspector, PaneFlipsOrTakesABooleanAndReports) {
     load("a");
     auto r = run("styles.inspector");
