@@ -13,6 +13,7 @@
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/draw/ink.hpp"
+#include "engine/cmd/position_json.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -196,6 +197,37 @@ TEST_F(Ink, TheLassoSelectsMovesRecoloursAndDeletesStrokes) {
     EXPECT_EQ(run("draw.lasso", loop(50, 350, 450, 450))["count"], 0) << "hidden ink is not caught";
     EXPECT_EQ(run("draw.lasso", {{"clear", true}, {"points", 3}})["count"], 0);
     EXPECT_EQ(run("draw.lasso", {{"clear", false}})["mode"], "lasso");
+}
+
+// Drawing objects that are not ink are caught by the centre of their box alone: a loop around
+// the centre takes a shape however little of it lies inside, one around most of it but not its
+// centre does not.
+TEST_F(Ink, TheLassoCatchesOtherObjectsByTheirCentre) {
+    run("insert.shape", {{"kind", "rectangle"}, {"width", 200}, {"height", 100}});
+    const layout::placed::Object* frame = nullptr;
+    for (const layout::Placed& item : s.layout()->pages[0].items.get())
+        if (const auto* o = item.get<layout::placed::Object>()) frame = o;
+    ASSERT_NE(frame, nullptr);
+    const float cx = frame->rect.x + frame->rect.w / 2, cy = frame->rect.y + frame->rect.h / 2;
+    const float x0 = frame->rect.x, y0 = frame->rect.y, x1 = x0 + frame->rect.w, y1 = y0 + frame->rect.h;
+    const json around_centre{{"page", 0},
+                             {"points", {{cx - 2, cy - 2}, {cx + 2, cy - 2}, {cx + 2, cy + 2}, {cx - 2, cy + 2}}}};
+    const json r = run("draw.lasso", around_centre);
+    EXPECT_EQ(r["count"], 1);
+    EXPECT_EQ(r["selected"][0], cmd::pos_json(doc::Pos{frame->story, frame->path, frame->off}));
+    // Everything but a notch around the centre.
+    const json notched{{"page", 0},
+                       {"points",
+                        {{x0 - 5, y0 - 5},
+                         {x1 + 5, y0 - 5},
+                         {x1 + 5, y1 + 5},
+                         {cx + 10, y1 + 5},
+                         {cx + 10, cy - 10},
+                         {cx - 10, cy - 10},
+                         {cx - 10, y1 + 5},
+                         {x0 - 5, y1 + 5}}}};
+    EXPECT_EQ(run("draw.lasso", notched)["count"], 0);
+    EXPECT_FALSE(draw::lasso_live(s));
 }
 
 TEST_F(Ink, ReplayListsTheStrokesInDrawingOrder) {
