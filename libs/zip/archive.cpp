@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <libdeflate.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -313,6 +314,38 @@ void reserve_more(std::string& s, std::size_t n) {
     s.swap(more);
 }
 
+// This thread's whole-buffer inflater, made when first needed (nothing when it cannot be had).
+libdeflate_decompressor* whole_inflater() {
+    struct Owned {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Owned() { libdeflate_free_decompressor(d); }
+    };
+    thread_local Owned owned;
+    return owned.d;
+}
+
+// Inflates a deflated entry at once into the room `out` has (it holds nothing yet), up to
+// `limit` bytes. True when the stream ends within that room, having read nothing past its stored
+// bytes, and what it gives has the entry's checksum. Anything else (a stream longer than the
+// room, cut short or corrupt, a wrong checksum) leaves `out` empty for the streaming inflater,
+// which tells which of these it is.
+bool inflate_whole(const Entry& e, std::string_view in, std::size_t limit, std::string& out) {
+    libdeflate_decompressor* d = whole_inflater();
+    if (!d) return false;
+    const std::size_t room = std::min(out.capacity(), limit);
+    bool whole = false;
+    out.resize_and_overwrite(room, [&](char* p, std::size_t) {
+        std::size_t used = 0, made = 0;
+        whole =
+            libdeflate_deflate_decompress_ex(d, in.data(), in.size(), p, room, &used, &made) == LIBDEFLATE_SUCCESS &&
+            used <= in.size();
+        return whole ? made : 0;
+    });
+    if (whole && crc32(0, out) == e.crc) return true;
+    out.clear();
+    return false;
+}
+
 }  // namespace
 
 ZipResult<std::string> read_entry(const Entry& e, std::string_view in, std::size_t limit, std::size_t reserve) {
@@ -321,6 +354,9 @@ ZipResult<std::string> read_entry(const Entry& e, std::string_view in, std::size
     if (e.method == 0) {
         out.assign(in.substr(0, std::min(in.size(), limit)));
         if (out.size() < in.size()) return out;  // cut at the limit: the caller refuses it
+    } else if (reserve >= e.size && inflate_whole(e, in, limit, out)) {
+        // Room for all the entry declares: it is inflated at once when it holds to that.
+        return out;
     } else {
         z_stream z{};
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return fail("i/o error");
