@@ -88,7 +88,7 @@ void align_heap_growth() {
     constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
     const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
     if (end == static_cast<std::uintptr_t>(-1) || end % kLargePage == 0) return;
-    // Pieces below the size glibc maps apart, until the heap has grown (the first growth was one
+    // Blocks below the size glibc maps apart, until the heap has grown (the first growth was one
     // large page: at most that much is left to take).
     constexpr int kMost = 40;
     void* taken[kMost];
