@@ -15,6 +15,9 @@ pkg_check_modules(IMGUI REQUIRED IMPORTED_TARGET imgui)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 pkg_check_modules(QW_X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(PCRE2 REQUIRED IMPORTED_TARGET libpcre2-8)
+# Whole entries of a known size are inflated at once, about twice as fast as zlib streams them;
+# zlib stays for everything that streams (writing, WOFF, entries of unknown or wrong size).
+pkg_check_modules(QW_DEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 if(QW_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gnu/libc-version.h>
 #include <sys/auxv.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -75,12 +77,41 @@ void put_back(const char* mark) {
     ::unsetenv(kMark);
 }
 
+// glibc grows its heap first by one large page from wherever the heap begins, which is not a large
+// page's boundary, and next only up to the following boundary, without asking for large pages
+// there. The large page across the two growths is then two mappings of which one did not ask, so
+// it comes a small page at a time: some 500 page faults of a few microseconds each, early in the
+// program's life. Room taken and given back at once makes the heap grow to that boundary and
+// glibc trim it back to the boundary before: what grows from there grows in whole large pages,
+// each asked for.
+void align_heap_growth() {
+    constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
+    const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    if (end == static_cast<std::uintptr_t>(-1) || end % kLargePage == 0) return;
+    // Blocks below the size glibc maps apart, until the heap has grown (the first growth was one
+    // large page: at most that much is left to take).
+    constexpr int kMost = 40;
+    void* taken[kMost];
+    int n = 0;
+    while (n < kMost && reinterpret_cast<std::uintptr_t>(::sbrk(0)) == end)
+        if (!(taken[n++] = std::malloc(std::size_t(64) << 10))) break;
+    while (n > 0) std::free(taken[--n]);
+    const auto now = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+    if (now <= end || now % kLargePage == 0) return;
+    // Not trimmed back: the growth is asked for large pages too, and the large page across the old
+    // end made one (a hint either way).
+    constexpr int kCollapse = 25;  // MADV_COLLAPSE, which older system headers do not name
+    ::madvise(reinterpret_cast<void*>(end), now - end, MADV_HUGEPAGE);
+    ::madvise(reinterpret_cast<void*>(end / kLargePage * kLargePage), kLargePage, kCollapse);
+}
+
 }  // namespace
 
 HeapStart large_page_heap(char** argv, const char* self) {
     if (const char* mark = std::getenv(kMark)) {
         if (mark[0] == '-' || mark[0] == '=') {
             put_back(mark);
+            align_heap_growth();
             return HeapStart::large_pages;
         }
         ::unsetenv(kMark);  // not one this code set

@@ -21,7 +21,9 @@ enum class HeapStart {
 // GLIBC_TUNABLES, the variable kept as the user set it otherwise; it returns only when that was not
 // done or could not be. In the second start it puts the environment back as the first start had it,
 // so that programs started from here (printing, other instances) do not inherit the setting or the
-// mark of the restart, and returns large_pages. Call it before anything else: before any thread,
+// mark of the restart, has the heap grow from a large page's boundary on (so that every large page
+// of it past the first boundary is asked for as a whole), and returns large_pages. Call it before
+// anything else: before any thread,
 // any open file and any output.
 HeapStart large_page_heap(char** argv, const char* self = "/proc/self/exe");
 

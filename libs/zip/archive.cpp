@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include <libdeflate.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -298,13 +299,38 @@ void prefer_large_pages(std::string& s) {
         madvise(reinterpret_cast<void*>(first), kLargePage, kCollapse);
 }
 
-// Room for `n` bytes in `s`, in large pages when that is much (asked for before the bytes are
-// copied over). The room asked for is then whole large pages less a few bytes, which the
-// allocator's own bookkeeping and the string's terminator take: memory of that size comes mapped
-// at a large page's start, so that its first and its last large page lie whole within it and no
-// part of the text is filled a small page at a time.
-void reserve_more(std::string& s, std::size_t n) {
-    if (n < kLargePagesFrom) return s.reserve(n);
+// madvise's MADV_POPULATE_WRITE, which older system headers do not name.
+constexpr int kPopulateWrite = 23;
+// Room of this many bytes or more, short of large pages, is mostly memory new to the process (the
+// allocator maps room this large for itself alone, until the process has given back some as large).
+constexpr std::size_t kPopulateFrom = std::size_t(128) << 10;
+// The most a deflated entry is taken to fill before it is read, as a multiple of its stored bytes
+// (markup packs some 10 to 70 times): what a declared size promises beyond that is not believed.
+constexpr std::size_t kLikelyRatio = 64;
+
+// Has the system back the whole small pages among `n` bytes from `p` at once, before they are
+// written: that costs about half of taking them one page fault at a time (a hint: systems that do
+// not know it ignore it).
+void populate(char* p, std::size_t n) {
+    static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto base = reinterpret_cast<std::uintptr_t>(p);
+    const std::uintptr_t from = (base + page - 1) / page * page;
+    const std::uintptr_t to = (base + n) / page * page;
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, kPopulateWrite);
+}
+
+// Room for `n` bytes in `s`, of which `likely` are expected to be written: those are backed at once
+// when they are more than a little, and the room is in large pages when it is much (asked for
+// before the bytes are copied over). The room asked for is then whole large pages less a few
+// bytes, which the allocator's own bookkeeping and the string's terminator take: memory of that
+// size comes mapped at a large page's start, so that its first and its last large page lie whole
+// within it and no part of the text is filled a small page at a time.
+void reserve_more(std::string& s, std::size_t n, std::size_t likely) {
+    if (n < kLargePagesFrom) {
+        s.reserve(n);
+        if (std::min(n, likely) >= kPopulateFrom) populate(s.data(), std::min(n, likely));
+        return;
+    }
     constexpr std::size_t kOwnBytes = 64;
     std::string more;
     more.reserve((n + kOwnBytes + kLargePage - 1) / kLargePage * kLargePage - kOwnBytes);
@@ -313,14 +339,52 @@ void reserve_more(std::string& s, std::size_t n) {
     s.swap(more);
 }
 
+// This thread's whole-buffer inflater, made when first needed (nothing when it cannot be had).
+libdeflate_decompressor* whole_inflater() {
+    struct Owned {
+        libdeflate_decompressor* d = libdeflate_alloc_decompressor();
+        ~Owned() { libdeflate_free_decompressor(d); }
+    };
+    thread_local Owned owned;
+    return owned.d;
+}
+
+// Inflates a deflated entry at once into the room `out` has (it holds nothing yet), up to
+// `limit` bytes. True when the stream ends within that room, having read nothing past its stored
+// bytes, and what it gives has the entry's checksum. Anything else (a stream longer than the
+// room, cut short or corrupt, a wrong checksum) leaves `out` empty for the streaming inflater,
+// which tells which of these it is.
+bool inflate_whole(const Entry& e, std::string_view in, std::size_t limit, std::string& out) {
+    libdeflate_decompressor* d = whole_inflater();
+    if (!d) return false;
+    const std::size_t room = std::min(out.capacity(), limit);
+    bool whole = false;
+    out.resize_and_overwrite(room, [&](char* p, std::size_t) {
+        std::size_t used = 0, made = 0;
+        whole =
+            libdeflate_deflate_decompress_ex(d, in.data(), in.size(), p, room, &used, &made) == LIBDEFLATE_SUCCESS &&
+            used <= in.size();
+        return whole ? made : 0;
+    });
+    if (whole && crc32(0, out) == e.crc) return true;
+    out.clear();
+    return false;
+}
+
 }  // namespace
 
 ZipResult<std::string> read_entry(const Entry& e, std::string_view in, std::size_t limit, std::size_t reserve) {
     std::string out;
-    reserve_more(out, reserve);
+    // What the stored bytes can be expected to fill, beyond which the room is left to be backed as
+    // it is written.
+    const std::size_t likely = e.method == 0 ? in.size() : in.size() * kLikelyRatio;
+    reserve_more(out, reserve, likely);
     if (e.method == 0) {
         out.assign(in.substr(0, std::min(in.size(), limit)));
         if (out.size() < in.size()) return out;  // cut at the limit: the caller refuses it
+    } else if (reserve >= e.size && inflate_whole(e, in, limit, out)) {
+        // Room for all the entry declares: it is inflated at once when it holds to that.
+        return out;
     } else {
         z_stream z{};
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return fail("i/o error");
@@ -349,7 +413,7 @@ ZipResult<std::string> read_entry(const Entry& e, std::string_view in, std::size
                 // text has proved as long as the reservation), else twice as much, so that a
                 // long part is not copied at each doubling of its string.
                 if (z.avail_out == 0 && rc == Z_OK)
-                    reserve_more(out, std::min<std::size_t>(limit, std::max<std::size_t>(e.size, 2 * old)));
+                    reserve_more(out, std::min<std::size_t>(limit, std::max<std::size_t>(e.size, 2 * old)), likely);
                 out.append(probe, room - z.avail_out);
             } else {
                 const std::size_t room =

@@ -4,7 +4,8 @@
 // grows its heap by several large pages in small pieces, and prints one `name=value` line each for
 // the outcome, its environment, the first byte of a fresh allocation (glibc fills it from the
 // setting glibc.malloc.perturb, so it shows whether the second start got the user's settings),
-// whether its heap was marked for large pages, and the environment a program it starts gets.
+// whether its heap was marked for large pages (and all of it past its first large-page boundary),
+// and the environment a program it starts gets.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -42,6 +43,35 @@ bool heap_advised() {
     return false;
 }
 
+// Whether every mapping of the heap that reaches past the heap's first large-page boundary asked
+// for large pages (the "hg" flag): none of the heap beyond that boundary comes a small page at a
+// time for want of asking.
+bool heap_advised_past_first_boundary() {
+    struct Mapping {
+        unsigned long from, to;
+        bool advised;
+    };
+    std::vector<Mapping> heap;
+    std::ifstream f("/proc/self/smaps");
+    bool in_heap = false;
+    for (std::string line; std::getline(f, line);) {
+        if (line.rfind("VmFlags:", 0) == 0) {
+            if (in_heap) heap.back().advised = (line + " ").find(" hg ") != std::string::npos;
+        } else if (line.find('-') < line.find(' ') && line.find(':') > line.find(' ')) {
+            in_heap = line.size() >= 6 && line.compare(line.size() - 6, 6, "[heap]") == 0;
+            if (in_heap)
+                heap.push_back({std::stoul(line.substr(0, line.find('-')), nullptr, 16),
+                                std::stoul(line.substr(line.find('-') + 1), nullptr, 16), false});
+        }
+    }
+    if (heap.empty()) return false;
+    constexpr unsigned long kLargePage = 2ul << 20;
+    const unsigned long boundary = (heap.front().from + kLargePage - 1) / kLargePage * kLargePage;
+    for (const Mapping& m : heap)
+        if (m.to > boundary && !m.advised) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +92,7 @@ int main(int argc, char** argv) {
               << "mark=" << shown(std::getenv("QUIREWELL_HEAP_RESTART")) << "\n"
               << "fresh_byte=" << first_byte << "\n"
               << "heap_advised=" << heap_advised() << "\n"
+              << "heap_advised_past_first_boundary=" << heap_advised_past_first_boundary() << "\n"
               << "child_tunables=" << entry(child_env, '\n', "GLIBC_TUNABLES") << "\n"
               << "child_mark=" << entry(child_env, '\n', "QUIREWELL_HEAP_RESTART") << "\n";
     return 0;

@@ -110,6 +110,9 @@ TEST(LargePageHeap, StartsAgainOnceAndGivesTheEnvironmentBack) {
         if (setting == "madvise") {
             EXPECT_EQ(r.lines.at("heap_advised"), "1");
         }
+        // From its first large-page boundary on, the heap grows in large pages each asked for, not
+        // partly in a growth glibc did not ask for.
+        EXPECT_EQ(r.lines.at("heap_advised_past_first_boundary"), "1");
         // The user's other settings reached the second start: glibc fills fresh memory with the
         // complement of the perturb byte.
         if (kGlibcHeap && std::string(c.given_back).find("perturb=170") != std::string::npos) {

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include <fmt/core.h>
+#include <zlib.h>
 
 #include "testing/log_capture.hpp"
 #include "testing/zip_builder.hpp"
@@ -356,6 +357,65 @@ TEST(PackageOpen, PartsLeftForLaterFailAsWhenOpened) {
     ASSERT_TRUE(part);
     EXPECT_EQ(std::move(*part).inflate().error(),
               ZipError::limit("too large to open: part bomb expands to more than 256 MiB"));
+}
+
+// A deflated entry reads the same, and fails with the same text, whether its declared size is
+// right, too small or too large: an entry is inflated at once into the room its declared size
+// gives only when it holds to that, and otherwise streamed as it is read.
+TEST(ReadEntry, DeflatedEntriesReadOrFailAlikeWhateverTheyDeclare) {
+    std::string data;
+    for (int i = 0; data.size() < 30000; ++i) data += fmt::format("<w:p><w:t>{} {}</w:t></w:p>", i, i * 7919 % 1000);
+    const std::string good = raw_deflate(data);
+    // The first half as a stream that goes on, then a block of the reserved type.
+    std::string broken(good.size() + 64, '\0');
+    {
+        z_stream z{};
+        deflateInit2(&z, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+        z.next_in = reinterpret_cast<Bytef*>(data.data());
+        z.avail_in = static_cast<uInt>(data.size() / 2);
+        z.next_out = reinterpret_cast<Bytef*>(broken.data());
+        z.avail_out = static_cast<uInt>(broken.size());
+        deflate(&z, Z_FULL_FLUSH);
+        broken.resize(broken.size() - z.avail_out);
+        deflateEnd(&z);
+        broken.push_back('\x07');  // a final block of type 3
+    }
+    const uint32_t crc = static_cast<uint32_t>(crc32_z(0, reinterpret_cast<const Bytef*>(data.data()), data.size()));
+    const std::size_t n = data.size();
+    struct Case {
+        const char* what;
+        std::string stored;
+        uint32_t crc;
+        std::size_t limit;
+        std::string expected;  // the text read, or "error: " and the error's detail
+    };
+    const Case cases[] = {
+        {"whole", good, crc, n + 1, data},
+        {"bytes after the stream's end", good + "trailing bytes", crc, n + 1, data},
+        {"cut short", good.substr(0, good.size() / 2), crc, n + 1, "error: incomplete deflate stream"},
+        {"cut to its first byte", good.substr(0, 1), crc, n + 1, "error: incomplete deflate stream"},
+        {"a corrupt block", broken, crc, n + 1, "error: corrupt deflate stream"},
+        {"a wrong checksum", good, crc ^ 1, n + 1, "error: Invalid checksum"},
+        {"just within its limit", good, crc, n, data},
+        {"a wrong checksum just within its limit", good, crc ^ 1, n, "error: Invalid checksum"},
+        {"over its limit", good, crc, n - 1, data.substr(0, n - 1)},
+        {"over its limit with a wrong checksum", good, crc ^ 1, 100, data.substr(0, 100)},
+    };
+    for (const Case& c : cases)
+        for (const std::size_t declared : {n, n / 3, 2 * n, std::size_t{0}}) {
+            SCOPED_TRACE(fmt::format("{}, declared {}", c.what, declared));
+            Entry e;
+            e.method = 8;
+            e.crc = c.crc;
+            e.size = declared;
+            e.compressed_size = c.stored.size();
+            auto read = read_entry(e, c.stored, c.limit, std::min(declared, c.limit));
+            const std::string got = read ? *read : "error: " + read.error().detail;
+            EXPECT_TRUE(got == c.expected) << got.substr(0, 80);
+            if (!read) {
+                EXPECT_EQ(read.error().kind, ZipError::Kind::Zip);
+            }
+        }
 }
 
 TEST(PackageGet, ForgivesLeadingSlashAndAsciiCase) {
