@@ -251,9 +251,8 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
             const El* block = item.element;
             if (item.kind == Kind::text) {
                 const std::size_t before = r.doc.body.size();
-                doc::SharedBlock made;  // a default block is an empty paragraph, read in its place
-                if (r.read_plain_para(ctx, *block, 0, *doc::unshare(made).para(), stream)) {
-                    r.push_para(r.doc.body, std::move(made));
+                if (auto made = r.read_plain_para(ctx, *block, 0, stream)) {
+                    r.push_para(r.doc.body, std::move(*made));
                 } else {
                     const xml::Tree tree = QW_TRY(stream.tree_of(block->source));
                     r.read_block(ctx, tree.root(), main_rels, r.doc.body, 0);
