@@ -219,8 +219,11 @@ public:
     // section changes): their paragraphs are read from their trees.
     static constexpr std::array<std::string_view, 8> plain_refused{
         "w:pPrChange", "w:sectPr", "w:numberingChange", "w:ins", "w:del", "w:rPrChange", "w:moveTo", "w:moveFrom"};
-    // Adds a paragraph read to a block list (a drop cap standing alone joins the paragraph).
-    void push_para(doc::Blocks& out, doc::SharedBlock made);
+    // Adds a paragraph read to a block list (a drop cap standing alone joins the paragraph):
+    // the paragraph added, or none when it was joined to the one before.
+    const doc::para::Paragraph* push_para(doc::Blocks& out, doc::SharedBlock&& made);
+    // How many paragraphs `push_para` joined to the one before them.
+    std::size_t paras_joined = 0;
     // The paragraph takes what its builder holds, its records shared.
     void finish_para(PB& pb, doc::para::Paragraph& para);
     // The same into a new block, for a paragraph of no objects and no section break: made with

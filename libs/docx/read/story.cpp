@@ -325,7 +325,7 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
     }
 }
 
-void Reader::push_para(Blocks& out, doc::SharedBlock made) {
+const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
     Paragraph& p = *doc::unshare(made).para();
     // A drop cap standing alone joins the paragraph that follows it.
     if (!out.empty() && !p.props->dropCap) {
@@ -339,10 +339,12 @@ void Reader::push_para(Blocks& out, doc::SharedBlock made) {
             joined.props.mut().dropCap = drop;
             joined.append(std::move(p));
             out.push_back(doc::para_block(std::move(joined)));
-            return;
+            ++paras_joined;
+            return nullptr;
         }
     }
     out.push_back(std::move(made));
+    return &p;
 }
 
 doc::Blocks Reader::read_story(const El& el, const Rels& rels, std::uint32_t box_depth, bool header) {
