@@ -47,6 +47,10 @@ public:
 
     // The shared record, for holders that keep or compare records themselves.
     const base::Shared<T>& shared() const noexcept { return v_; }
+    // Gives the record away to a holder made from it, leaving `c` hollow: it may then only be
+    // destroyed or assigned to. For a holder about to be dropped, whose record so changes hands
+    // without a holder counted and uncounted, as a move would (it leaves the default record).
+    static base::Shared<T> take(Cow& c) noexcept { return std::move(c.v_); }
     // Whether both share the very same record.
     static bool same(const Cow& a, const Cow& b) noexcept { return base::Shared<T>::ptr_eq(a.v_, b.v_); }
 

@@ -25,7 +25,16 @@ public:
         // to look for and nothing to move (what the look below would find, for the pooled
         // values differ from one another). Looked at where the holder is shared, without a call.
         if (!pool_.empty() && H::same(h, pool_.front())) return;
-        share_other(h);
+        place(h);
+        if (!H::same(h, pool_.front())) h = pool_.front();
+    }
+
+    // The record `share` would give a holder of `h`'s record, the pool changed as it would be:
+    // for a holder about to be made, which copies it without a record given and taken back.
+    // Valid until the pool is next used.
+    const H& pooled(const H& h) {
+        if (pool_.empty() || !H::same(h, pool_.front())) place(h);
+        return pool_.front();
     }
 
     // A holder of the value `v`: the pooled record equal to it, else a new record holding it,
@@ -44,22 +53,18 @@ public:
     }
 
 private:
-    [[gnu::noinline]] void share_other(H& h) {
+    // Brings the pooled record equal to `h` to the front, pooling `h`'s record when none is.
+    [[gnu::noinline]] void place(const H& h) {
         // The default record while the pooled record found equal to it is the one matched last:
-        // given that record, with nothing moved.
-        if (default_to_ && !pool_.empty() && H::same(*default_to_, pool_.front()) && H::same(h, default_value())) {
-            h = pool_.front();
+        // that record, with nothing moved.
+        if (default_to_ && !pool_.empty() && H::same(*default_to_, pool_.front()) && H::same(h, default_value()))
             return;
-        }
         // The default record (that of a run without properties) first, which no reader pools
-        // and whose address stays its own: given the pooled record found equal to it before
-        // without a comparison of values, while that record is pooled. Most runs are such runs,
-        // and a look for the default record's own address would read the whole pool in vain.
+        // and whose address stays its own: the pooled record found equal to it before, without a
+        // comparison of values, while that record is pooled. Most runs are such runs, and a look
+        // for the default record's own address would read the whole pool in vain.
         std::size_t i = pool_.size();
-        if (default_to_ && H::same(h, default_value())) {
-            i = same_in_pool(*default_to_);
-            if (i < pool_.size()) h = pool_[i];
-        }
+        if (default_to_ && H::same(h, default_value())) i = same_in_pool(*default_to_);
         // Then the very record, which costs no comparison of values: a holder given a pooled
         // record again (a reader's remembered result) finds it so. The pooled values differ from
         // one another, so the record found is the one a comparison of values would find.
@@ -73,7 +78,6 @@ private:
                 return;
             }
             if (H::same(h, default_value())) default_to_ = pool_[i];
-            h = pool_[i];
         }
         rotate_to_front(pool_, i);
     }

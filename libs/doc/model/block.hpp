@@ -2,6 +2,7 @@
 // Blocks: a paragraph or a table. Stories hold their blocks through shared pointers and copy
 // a block before its first change (`unshare`), so copies of a document share unchanged blocks.
 // A table is held through its own allocation, so that a block is no larger than a paragraph.
+#include <utility>
 #include <variant>
 
 #include "base/shared.hpp"
@@ -15,10 +16,15 @@ namespace quirewell::doc {
 struct Block {
     std::variant<para::Paragraph, Box<table::Table>> v;
 
-    Block() = default;
+    // An empty paragraph, made as such: a defaulted constructor would have every new record
+    // cleared byte by byte first.
+    Block() {}                                                     // NOLINT(modernize-use-equals-default)
     Block(const para::Paragraph& p) : v(p) {}                      // NOLINT: implicit by design
     Block(para::Paragraph&& p) : v(std::move(p)) {}                // NOLINT: implicit by design
     Block(table::Table t) : v(Box<table::Table>(std::move(t))) {}  // NOLINT: implicit by design
+    // A paragraph made in its place from these arguments of its constructor.
+    template <class... A>
+    explicit Block(std::in_place_t, A&&... a) : v(std::in_place_index<0>, std::forward<A>(a)...) {}
 
     bool is_para() const { return v.index() == 0; }
     bool is_table() const { return v.index() == 1; }

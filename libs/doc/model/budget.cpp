@@ -114,4 +114,13 @@ std::string over_budget_or_complete(Document& d) {
     return {};
 }
 
+std::string over_budget_or_complete(Document& d, Budget b, std::span<const std::size_t> tables_to_fill) {
+    if (!b.over())
+        for (const auto& [id, part] : d.parts)
+            if (!b.blocks(part.blocks)) break;
+    if (b.over()) return b.message();
+    d.ensure_nonempty(tables_to_fill);
+    return {};
+}
+
 }  // namespace quirewell::doc::budget

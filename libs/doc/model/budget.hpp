@@ -5,6 +5,7 @@
 // and stop at the first limit passed; the file is then refused with a message naming that limit.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "doc/forward.hpp"
@@ -85,5 +86,10 @@ std::string over_budget(const Document& d);
 // The same; and when the document is within the budget, `Document::ensure_nonempty` done, with
 // the body read once for both.
 std::string over_budget_or_complete(Document& d);
+// The same for a reader that counted the body as it read it: `body` holds the body's paragraphs
+// counted in order as the one above counts them (a table's through its cells) and nothing else,
+// and `tables_to_fill` the positions of its tables with a cell to fill. The body is not read
+// again; the parts are counted after it as above.
+std::string over_budget_or_complete(Document& d, Budget body, std::span<const std::size_t> tables_to_fill);
 
 }  // namespace quirewell::doc::budget

@@ -36,6 +36,9 @@ std::string strip_objects(std::string_view text) {
 
 Paragraph::Paragraph() : rev(draw_stamp()) {}
 
+Paragraph::Paragraph(std::string_view t, const Cow<props::ParaProps>& p, const Cow<CharProps>& m)
+    : text(t), props(p), mark(m), rev(draw_stamp()) {}
+
 Paragraph Paragraph::with_text(std::string_view text, const CharProps& props) {
     Paragraph p;
     p.text = strip_objects(text);

@@ -254,6 +254,9 @@ struct Paragraph {
 
     // An empty paragraph with a fresh stamp.
     Paragraph();
+    // A paragraph of `text` with these properties and mark and a fresh stamp, and no runs yet:
+    // a reader adds the runs that cover the text.
+    Paragraph(std::string_view text, const Cow<props::ParaProps>& props, const Cow<props::CharProps>& mark);
     // The text without U+FFFC in one run with a copy of `props`, which also formats the mark.
     static Paragraph with_text(std::string_view text, const props::CharProps& props);
 

@@ -185,6 +185,50 @@ TEST(SharePool, DefaultRecordGetsThePooledRecordEqualToItWhileThatIsPooled) {
     EXPECT_TRUE(Cow<props::CharProps>::same(later, plain));
 }
 
+// What `pooled` gives for a holder is the record `share` gives it, step by step, the pool left
+// alike: two pools fed the same holders, one each way, give the very same records.
+TEST(SharePool, PooledGivesWhatShareGives) {
+    using C = Cow<props::CharProps>;
+    const auto [bold, italic, big] = three_formats();
+    const C plain;  // the default record
+    const C b1 = bold, b2 = bold, i1 = italic, g1 = big, zero = props::CharProps{};
+    // Again, equal values in other records, the default record found equal to a pooled one, and
+    // records pushed out of a pool of two.
+    const std::vector<const C*> steps = {&b1, &b1, &b2, &plain, &i1,   &zero, &plain, &plain,
+                                         &b1, &g1, &i1, &plain, &zero, &b2,   &plain, &g1};
+    SharePool<C, 2> shared, pooled;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        C h = *steps[i];
+        shared.share(h);
+        const C& got = pooled.pooled(*steps[i]);
+        EXPECT_TRUE(C::same(h, got)) << "step " << i;
+        EXPECT_EQ(*got, **steps[i]) << "step " << i;
+    }
+}
+
+// A record taken from a holder changes hands: the new holder shares it with the old one's
+// copies, and the holder left hollow can be given a value again or dropped.
+TEST(Cow, TakenRecordChangesHands) {
+    using C = Cow<props::CharProps>;
+    const auto [bold, italic, big] = three_formats();
+    C a = bold;
+    const C copy = a;
+    ASSERT_EQ(copy.shared().use_count(), 2u);
+    const C b(C::take(a));
+    EXPECT_TRUE(C::same(b, copy));
+    EXPECT_EQ(copy.shared().use_count(), 2u) << "no holder counted or uncounted";
+    a = italic;
+    EXPECT_EQ(*a, italic);
+    C hollow = big;
+    (void)C::take(hollow);
+    hollow = copy;
+    EXPECT_TRUE(C::same(hollow, b));
+    EXPECT_EQ(copy.shared().use_count(), 3u);
+    C dropped = bold;
+    { const C kept(C::take(dropped)); }  // the record goes with its new holder
+    EXPECT_EQ(*b, bold);
+}
+
 TEST(ShapeLook, AbsentRecordReadsAsDefaultsAndWritingMakesOne) {
     para::obj::Shape plain;
     EXPECT_FALSE(plain.look_);

@@ -14,8 +14,6 @@
 
 namespace quirewell::docx::read {
 
-using doc::para::Paragraph;
-
 namespace plain {
 
 [[gnu::always_inline]] inline bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -194,16 +192,17 @@ constexpr std::uint32_t kLevelOnly = 4294967295u;
 
 }  // namespace plain
 
-bool Reader::read_plain_para(StoryCtx& ctx, const El& el, int depth, Paragraph& para, const xml::BlockStream& stream) {
+std::optional<doc::SharedBlock> Reader::read_plain_para(StoryCtx& ctx, const El& el, int depth,
+                                                        const xml::BlockStream& stream) {
     using plain::Kind;
     using plain::Tag;
     const std::string_view s = el.source;
     const std::uint64_t state = el.source_state;
-    if (s.empty() || state == 0 || depth + 3 > limits::kMaxTreeDepth) return false;
+    if (s.empty() || state == 0 || depth + 3 > limits::kMaxTreeDepth) return std::nullopt;
     // Markers waiting for the paragraph and open fields take the tree's way.
-    if (!ctx.pending.empty() || !ctx.fields.empty()) return false;
+    if (!ctx.pending.empty() || !ctx.fields.empty()) return std::nullopt;
     Tag t;
-    if (plain::next(s, 0, t) != Kind::p) return false;
+    if (plain::next(s, 0, t) != Kind::p) return std::nullopt;
 
     // The properties, when there are: taken once the whole paragraph proves plain.
     std::optional<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<CharProps>>> got;
@@ -214,7 +213,7 @@ bool Reader::read_plain_para(StoryCtx& ctx, const El& el, int depth, Paragraph& 
     bool first = true;
     for (bool open = !t.empty; open; first = false) {
         i = plain::next_lt(s, i);
-        if (i >= s.size()) return false;
+        if (i >= s.size()) return std::nullopt;
         const std::size_t at = i;
         switch (plain::next(s, at, t)) {
         case Kind::close:
@@ -223,15 +222,15 @@ bool Reader::read_plain_para(StoryCtx& ctx, const El& el, int depth, Paragraph& 
             break;
         case Kind::ppr: {
             // Only as the first child: `read_para` takes the first wherever it stands.
-            if (!first) return false;
+            if (!first) return std::nullopt;
             const std::size_t end = plain::element_end(s, t);
-            if (!end) return false;
+            if (!end) return std::nullopt;
             const std::string_view text = s.substr(at, end - at);
             if (const auto* known = memo.known_ppr(text, state)) {
                 got.emplace(*known);
             } else {
                 auto tree = stream.tree_of(text);
-                if (!tree) return false;
+                if (!tree) return std::nullopt;
                 got.emplace(memo.ppr(pc, plain::known_as(*tree, text, state)));
             }
             i = end;
@@ -243,22 +242,22 @@ bool Reader::read_plain_para(StoryCtx& ctx, const El& el, int depth, Paragraph& 
             std::optional<doc::Cow<CharProps>> own;
             for (bool run_first = true;; run_first = false) {
                 i = plain::next_lt(s, i);
-                if (i >= s.size()) return false;
+                if (i >= s.size()) return std::nullopt;
                 const std::size_t child = i;
                 const Kind kind = plain::next(s, child, t);
                 i = t.end;
                 if (kind == Kind::close) break;
                 if (kind == Kind::rpr) {
                     // Only as the first child: its formatting is the whole run's.
-                    if (!run_first) return false;
+                    if (!run_first) return std::nullopt;
                     const std::size_t end = plain::element_end(s, t);
-                    if (!end) return false;
+                    if (!end) return std::nullopt;
                     const std::string_view text = s.substr(child, end - child);
                     if (const auto* known = memo.known_rpr(text, state)) {
                         own.emplace(run_props_in(*known, {}, none));
                     } else {
                         auto tree = stream.tree_of(text);
-                        if (!tree) return false;
+                        if (!tree) return std::nullopt;
                         own.emplace(run_props(plain::known_as(*tree, text, state), none));
                     }
                     i = end;
@@ -269,7 +268,8 @@ bool Reader::read_plain_para(StoryCtx& ctx, const El& el, int depth, Paragraph& 
                 case Kind::t: {
                     if (t.empty) break;
                     const std::size_t stop = plain::text_end(s, i);
-                    if (stop >= s.size() || s[stop] != '<' || plain::next(s, stop, t) != Kind::close) return false;
+                    if (stop >= s.size() || s[stop] != '<' || plain::next(s, stop, t) != Kind::close)
+                        return std::nullopt;
                     if (stop > i) {
                         const std::size_t from = pb.text.size();
                         story::clean_text_into(pb.text, s.substr(i, stop - i));
@@ -279,44 +279,44 @@ bool Reader::read_plain_para(StoryCtx& ctx, const El& el, int depth, Paragraph& 
                     break;
                 }
                 case Kind::tab:
-                    if (!t.empty) return false;
+                    if (!t.empty) return std::nullopt;
                     pb.text += '\t';
                     pb.push_run(1, props);
                     break;
                 case Kind::br:
                     // Only a plain line break: its kind and clearing are the tree's to read.
-                    if (!t.empty || t.attrs) return false;
+                    if (!t.empty || t.attrs) return std::nullopt;
                     pb.text += '\n';
                     pb.push_run(1, props);
                     break;
                 case Kind::ignored:
-                    if (!t.empty) return false;
+                    if (!t.empty) return std::nullopt;
                     break;
                 default:
-                    return false;
+                    return std::nullopt;
                 }
             }
             break;
         }
         case Kind::ignored:
-            if (!t.empty) return false;
+            if (!t.empty) return std::nullopt;
             i = t.end;
             break;
         default:
-            return false;
+            return std::nullopt;
         }
     }
-    if (i != s.size()) return false;
+    if (i != s.size()) return std::nullopt;
+    for (auto& last : moves.last) last.reset();
     if (got) {
         auto& [pp, mark] = *got;
         // The remembered records are shared: written only where something changes.
         if (pp->numbering && pp->numbering->num == plain::kLevelOnly) inherit_list(pp.mut());
-        para.props = std::move(pp);
-        para.mark = std::move(mark);
+        return plain_block(pb, pp, mark);
     }
-    for (auto& last : moves.last) last.reset();
-    finish_para(pb, para);
-    return true;
+    static const doc::Cow<doc::props::ParaProps> no_props;
+    static const doc::Cow<CharProps> no_mark;
+    return plain_block(pb, no_props, no_mark);
 }
 
 }  // namespace quirewell::docx::read

@@ -207,6 +207,14 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     auto over = [&budget] { return std::unexpected(DocxError::limit(budget.message())); };
     if (budget.over()) return over();
     if (r.stories_budget.over()) return std::unexpected(DocxError::limit(r.stories_budget.message()));
+    // The body counted apart as it is read, and its tables with a cell to fill, for the check of
+    // the whole document at the end: taken as they are while the body stands as counted (no
+    // paragraph joined to another and nothing added or changed after it was counted), else the
+    // body is read again there.
+    doc::budget::Budget body_count;
+    std::vector<std::size_t> body_fill;
+    bool body_as_counted = true;
+    const std::size_t joins_before = r.paras_joined;
     if (body) {
         StoryCtx ctx;
         std::optional<xml::Tree> sect;
@@ -242,26 +250,39 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
                     forget_read(kForgetStep);
                 }
                 if (auto t = r.table_done(table)) {
+                    const bool to_fill = doc::Document::has_cell_to_fill(*t);
                     r.doc.body.push_back(doc::SharedBlock(doc::Block(std::move(*t))));
                     ++body_tables;
                     if (!budget.blocks(r.doc.body, r.doc.body.size() - 1)) return over();
+                    body_count.blocks(r.doc.body, r.doc.body.size() - 1);
+                    if (to_fill) body_fill.push_back(r.doc.body.size() - 1);
                 }
                 continue;
             }
             const El* block = item.element;
             if (item.kind == Kind::text) {
-                const std::size_t before = r.doc.body.size();
-                doc::SharedBlock made;  // a default block is an empty paragraph, read in its place
-                if (r.read_plain_para(ctx, *block, 0, *doc::unshare(made).para(), stream)) {
-                    r.push_para(r.doc.body, std::move(made));
+                if (auto made = r.read_plain_para(ctx, *block, 0, stream)) {
+                    // Counted as the paragraph added; one joined to a drop cap before it adds none.
+                    if (const doc::para::Paragraph* added = r.push_para(r.doc.body, std::move(*made))) {
+                        if (!budget.paragraph(added->text.size())) return over();
+                        body_count.paragraph(added->text.size());
+                    } else if (budget.over()) {
+                        return over();
+                    }
                 } else {
+                    const std::size_t before = r.doc.body.size();
                     const xml::Tree tree = QW_TRY(stream.tree_of(block->source));
                     r.read_block(ctx, tree.root(), main_rels, r.doc.body, 0);
+                    const std::size_t after = r.doc.body.size();
+                    const doc::para::Paragraph* added =
+                        after == before + 1 ? std::as_const(r.doc.body).back()->para() : nullptr;
+                    if (!(added ? budget.paragraph(added->text.size()) : budget.blocks(r.doc.body, before)))
+                        return over();
+                    if (added)
+                        body_count.paragraph(added->text.size());
+                    else
+                        body_as_counted = false;
                 }
-                const std::size_t after = r.doc.body.size();
-                const doc::para::Paragraph* added =
-                    after == before + 1 ? std::as_const(r.doc.body).back()->para() : nullptr;
-                if (!(added ? budget.paragraph(added->text.size()) : budget.blocks(r.doc.body, before))) return over();
             } else if (!sect && block->name == "w:sectPr")
                 sect = xml::Tree::of(*block);
             else {
@@ -272,11 +293,19 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
                 const doc::para::Paragraph* added =
                     after == before + 1 ? std::as_const(r.doc.body).back()->para() : nullptr;
                 if (!(added ? budget.paragraph(added->text.size()) : budget.blocks(r.doc.body, before))) return over();
+                if (added)
+                    body_count.paragraph(added->text.size());
+                else
+                    body_as_counted = false;
                 if (r.stories_budget.over()) return std::unexpected(DocxError::limit(r.stories_budget.message()));
             }
             read_to = item.read_to;
             forget_read(kForgetStep);
         }
+        // Markers left over join the last paragraph; fields, contents controls and a contents
+        // heading may change paragraphs read.
+        if (!ctx.pending.empty() || r.field_marks || !r.dissolved_contents.empty() || r.contents_heading)
+            body_as_counted = false;
         r.flush_pending(ctx, r.doc.body);
         r.unstyle_toc_links();
         r.repair_contents_heading();
@@ -308,7 +337,10 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     doc::Document out = std::move(r.doc);
     // The whole document, headers and footers included, within the budget; then completed
     // where a story or a cell would be left empty.
-    if (std::string limit = doc::budget::over_budget_or_complete(out); !limit.empty())
+    if (r.paras_joined != joins_before) body_as_counted = false;
+    if (std::string limit = body_as_counted ? doc::budget::over_budget_or_complete(out, body_count, body_fill)
+                                            : doc::budget::over_budget_or_complete(out);
+        !limit.empty())
         return std::unexpected(DocxError::limit(std::move(limit)));
     if (losses)
         for (auto& cut : r.losses.tables) losses->tables.push_back(std::move(cut));

@@ -60,6 +60,8 @@ struct PB {
     void push_run(std::size_t len, const CharProps& props);
     // The same with a shared record, which the run takes instead of a copy.
     void push_run(std::size_t len, const doc::Cow<CharProps>& props);
+    // Moves the runs to the end of `to`, their records handed over as they are; none is left.
+    void take_runs(doc::para::RunList& to);
     void push_obj(InlineObject object, const CharProps& props);
     // Gives the text from `offset` on, `len` bytes that the runs cover, other run properties.
     void restyle(std::size_t offset, std::size_t len, const CharProps& props);
@@ -208,19 +210,25 @@ public:
     // A "w:p" read into `para`, a paragraph fresh from its default constructor (one made in its
     // place in a new block, so that it is not moved there afterwards).
     void read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, doc::para::Paragraph& para);
-    // The same for a paragraph of the plain form most are (properties, runs of text, tabs and
-    // line breaks) that `stream` gave as its text alone, read from that text; false, with nothing
+    // The block of a paragraph of the plain form most are (properties, runs of text, tabs and
+    // line breaks) that `stream` gave as its text alone, read from that text; none, with nothing
     // read, for any other. The stream makes the trees of properties met for the first time.
-    bool read_plain_para(StoryCtx& ctx, const El& el, int depth, doc::para::Paragraph& para,
-                         const xml::BlockStream& stream);
+    std::optional<doc::SharedBlock> read_plain_para(StoryCtx& ctx, const El& el, int depth,
+                                                    const xml::BlockStream& stream);
     // Elements of paragraph properties that `read_para` looks at itself (revisions, list and
     // section changes): their paragraphs are read from their trees.
     static constexpr std::array<std::string_view, 8> plain_refused{
         "w:pPrChange", "w:sectPr", "w:numberingChange", "w:ins", "w:del", "w:rPrChange", "w:moveTo", "w:moveFrom"};
-    // Adds a paragraph read to a block list (a drop cap standing alone joins the paragraph).
-    void push_para(doc::Blocks& out, doc::SharedBlock made);
+    // Adds a paragraph read to a block list (a drop cap standing alone joins the paragraph):
+    // the paragraph added, or none when it was joined to the one before.
+    const doc::para::Paragraph* push_para(doc::Blocks& out, doc::SharedBlock&& made);
+    // How many paragraphs `push_para` joined to the one before them.
+    std::size_t paras_joined = 0;
     // The paragraph takes what its builder holds, its records shared.
     void finish_para(PB& pb, doc::para::Paragraph& para);
+    // The same into a new block, for a paragraph of no objects and no section break: made with
+    // its text, properties and mark in its place.
+    doc::SharedBlock plain_block(PB& pb, const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark);
     // A list reference naming a level only takes the list of the nearest style that has one.
     void inherit_list(doc::props::ParaProps& p) const;
     void flush_pending(StoryCtx& ctx, doc::Blocks& blocks);

@@ -52,6 +52,12 @@ void PB::push_run(std::size_t len, const doc::Cow<CharProps>& props) {
     runs.emplace_back(len, props);
 }
 
+void PB::take_runs(doc::para::RunList& to) {
+    to.reserve(to.size() + runs.size());
+    for (auto& r : runs) to.emplace_back(r.len, doc::Cow<CharProps>::take(r.props));
+    runs.clear();
+}
+
 void PB::push_obj(InlineObject object, const CharProps& props) {
     text += kObj;
     objects.push_back(std::move(object));
@@ -319,7 +325,7 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
     }
 }
 
-void Reader::push_para(Blocks& out, doc::SharedBlock made) {
+const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
     Paragraph& p = *doc::unshare(made).para();
     // A drop cap standing alone joins the paragraph that follows it.
     if (!out.empty() && !p.props->dropCap) {
@@ -333,10 +339,12 @@ void Reader::push_para(Blocks& out, doc::SharedBlock made) {
             joined.props.mut().dropCap = drop;
             joined.append(std::move(p));
             out.push_back(doc::para_block(std::move(joined)));
-            return;
+            ++paras_joined;
+            return nullptr;
         }
     }
     out.push_back(std::move(made));
+    return &p;
 }
 
 doc::Blocks Reader::read_story(const El& el, const Rels& rels, std::uint32_t box_depth, bool header) {
@@ -468,13 +476,29 @@ void Reader::finish_para(PB& pb, Paragraph& para) {
     // Copies at their size: the builder keeps its room for the next paragraph. A paragraph of
     // one run holds it in its own record.
     para.text = pb.text;
-    para.runs.assign(std::make_move_iterator(pb.runs.begin()), std::make_move_iterator(pb.runs.end()));
+    para.runs.clear();
+    pb.take_runs(para.runs);
     if (!pb.objects.empty() || !para.objects.empty()) para.objects = std::move(pb.objects);
     para.normalize();
     for (auto& r : para.runs) char_pool.share(r.props);
     char_pool.share(para.mark);
     para_pool.share(para.props);
     if (const auto& style = para.props->style; style && *style == contents_heading_style) contents_heading = true;
+}
+
+doc::SharedBlock Reader::plain_block(PB& pb, const doc::Cow<doc::props::ParaProps>& props,
+                                     const doc::Cow<CharProps>& mark) {
+    // The records shared in the order `finish_para` shares them (runs, mark, properties); the
+    // runs before they are joined, which gives the same: equal runs take one record.
+    for (auto& r : pb.runs) char_pool.share(r.props);
+    const doc::Cow<CharProps>& m = char_pool.pooled(mark);
+    const doc::Cow<doc::props::ParaProps>& p = para_pool.pooled(props);
+    doc::SharedBlock made = doc::SharedBlock::make(std::in_place, std::string_view(pb.text), p, m);
+    Paragraph& para = *doc::unshare(made).para();
+    pb.take_runs(para.runs);
+    para.normalize();
+    if (const auto& style = para.props->style; style && *style == contents_heading_style) contents_heading = true;
+    return made;
 }
 
 // ---- inline content ----

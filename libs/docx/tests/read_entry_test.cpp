@@ -174,6 +174,48 @@ TEST(ReadEntry, BodylessDocumentHasOneEmptyParagraph) {
     EXPECT_EQ(d->lastSection, doc::section::SectionProps{});
 }
 
+// A table cell left empty or ending with a table, and a body ending with a table, are given an
+// empty paragraph, wherever the tables stand and whatever came before them: paragraphs read
+// plainly, a drop cap joined to the paragraph after it, a bookmark left over at the end.
+TEST(ReadEntry, CellsAndTheBodyEndWithAParagraph) {
+    const std::string plain = "<w:p><w:r><w:t>a</w:t></w:r></w:p>";
+    const std::string tables = "<w:tbl><w:tr><w:tc><w:tcPr/></w:tc><w:tc>" + plain + "</w:tc></w:tr></w:tbl>" + plain +
+                               "<w:tbl><w:tr><w:tc>" + plain + "<w:tbl><w:tr><w:tc>" + plain +
+                               "</w:tc></w:tr></w:tbl></w:tc></w:tr></w:tbl>";
+    const std::string drop =
+        R"(<w:p><w:pPr><w:framePr w:dropCap="drop" w:lines="2"/></w:pPr><w:r><w:t>D</w:t></w:r></w:p>)";
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"tables first", tables},
+        {"after plain paragraphs", plain + plain + plain + tables},
+        {"after a drop cap joined", plain + drop + plain + tables},
+        {"a bookmark left over", plain + tables + R"(<w:bookmarkStart w:id="0" w:name="x"/>)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const doc::Document d = read_body(c.body + plain + c.body);
+        std::vector<const doc::table::Table*> found;
+        for (const auto& b : d.body)
+            if (const auto* t = b->table()) found.push_back(t);
+        ASSERT_EQ(found.size(), 4u);
+        for (std::size_t k = 0; k < 4; k += 2) {
+            const auto& empty = found[k]->rows.at(0).cells.at(0).blocks;
+            ASSERT_EQ(empty.size(), 1u) << k;
+            EXPECT_TRUE(empty.at(0)->is_para()) << k;
+            const auto& nested = found[k + 1]->rows.at(0).cells.at(0).blocks;
+            ASSERT_EQ(nested.size(), 3u) << k;
+            EXPECT_TRUE(nested.at(1)->is_table()) << k;
+            EXPECT_TRUE(nested.at(2)->is_para() && nested.at(2)->para()->text.empty()) << k;
+            // The cells that hold a paragraph are left as they are.
+            EXPECT_EQ(found[k]->rows.at(0).cells.at(1).blocks.size(), 1u) << k;
+        }
+        ASSERT_FALSE(d.body.empty());
+        EXPECT_TRUE(d.body.at(d.body.size() - 1)->is_para());
+    }
+}
+
 // A package whose main part expands to more than the reading budget lets through (millions of
 // empty paragraphs, one paragraph of megabytes of text) is refused naming the limit, as the
 // parts are read.

@@ -104,6 +104,8 @@ TEST(ReadStory, PlainParagraphsReadAsTheirTreesRead) {
         "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"A\"/></w:rPr></w:pPr><w:r><w:t>m</w:t></w:r></w:p>",
         "<w:p><w:r><w:rPr><w:rPrChange w:id=\"2\" w:author=\"A\"><w:rPr/></w:rPrChange></w:rPr><w:t>n</w:t></w:r></w:p>",
         "<w:p><w:r><w:t>\xC3\xA9\r\n\x01end</w:t></w:r></w:p>",
+        // Properties that set nothing: a record of the default value apart from the default one.
+        "<w:p><w:pPr><w:rPr/></w:pPr><w:r><w:rPr/><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r></w:p>",
     };
     for (const char* c : cases) {
         const std::string para(c);
@@ -116,6 +118,12 @@ TEST(ReadStory, PlainParagraphsReadAsTheirTreesRead) {
             EXPECT_EQ(p.runs, cell.runs) << i << " " << c;
             EXPECT_EQ(*p.props, *cell.props) << i << " " << c;
             EXPECT_EQ(*p.mark, *cell.mark) << i << " " << c;
+            // And they hold the records the reader's pools give, as those from the tree do.
+            EXPECT_TRUE(doc::Cow<doc::props::ParaProps>::same(p.props, cell.props)) << i << " " << c;
+            EXPECT_TRUE(doc::Cow<doc::props::CharProps>::same(p.mark, cell.mark)) << i << " " << c;
+            for (std::size_t r = 0; r < std::min(p.runs.size(), cell.runs.size()); ++r)
+                EXPECT_TRUE(doc::Cow<doc::props::CharProps>::same(p.runs[r].props, cell.runs[r].props))
+                    << i << " " << c << " run " << r;
         }
     }
 }
