@@ -115,6 +115,15 @@ public:
         flags_ = m.flags;
     }
 
+    // The text up to `to` was read by the caller, from where the reader stood after an event
+    // (that left no scope pending): character data, and tags that declare no namespace and
+    // close none of the scopes open, `opened` more of them start tags than end tags. The reader
+    // reads on from there as if it had read them.
+    void read_over(std::size_t to, std::ptrdiff_t opened) {
+        pos_ = to;
+        open_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(open_) + opened);
+    }
+
     // Number of elements open after the last event.
     std::size_t depth() const { return open_ - ((flags_ & kPopPending) ? 1 : 0); }
     std::string_view text() const { return text_; }
