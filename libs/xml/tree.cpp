@@ -608,11 +608,13 @@ public:
                 return nullptr;
             }
             if (ended_) return nullptr;
-            if (!reader_.step()) return std::unexpected(reader_.fault());
+            // Children mostly begin as the one before did.
+            if (!reader_.step_known(last_child_tag_) && !reader_.step()) return std::unexpected(reader_.fault());
             const Event& ev = reader_.event();
             switch (ev.kind) {
             case EventKind::Start:
             case EventKind::Empty:
+                last_child_tag_ = reader_.tag_id();
                 // A tag made before in this scope, as `finish` makes one: what `open` would make.
                 if (const BuiltTag* b = built_as_written();
                     b && (ev.kind == EventKind::Empty || open_count() < kMaxOpenElements)) {
@@ -1529,6 +1531,7 @@ private:
     std::unordered_set<std::string, SeenHash, std::equal_to<>> seen_;
     std::uint64_t seen_state_ = 0;
     std::unique_ptr<std::array<TextTag, std::size_t(1) << kTextTagBits>> text_tags_;
+    std::uint64_t last_child_tag_ = 0;  // the tag (Reader::tag_id) of the child `start` gave last
     static constexpr std::size_t kTextClasses = 64;
     std::array<std::tuple<const char*, std::size_t, std::uint8_t>, kTextClasses> text_classes_{};
 };
