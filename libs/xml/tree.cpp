@@ -767,6 +767,7 @@ public:
             return nullptr;
         };
         if (seen_state_ != state_) {
+            seen_recent_.fill(nullptr);
             seen_.clear();
             seen_state_ = state_;
         }
@@ -1184,9 +1185,33 @@ private:
     // (noted as met when not: its parent is given whole this once). Past a few thousand such
     // texts, every one counts as met.
     bool seen(std::string_view text) {
-        if (seen_.size() >= kMaxSeen || seen_.find(text) != seen_.end()) return true;
-        seen_.emplace(text);
-        return false;
+        // Mostly one met lately again: found by its bytes among those first.
+        const std::string*& recent = seen_recent_[seen_slot(text)];
+        if (recent && same_name(*recent, text)) return true;
+        if (seen_.size() >= kMaxSeen) return true;
+        auto at = seen_.find(text);
+        const bool met = at != seen_.end();
+        if (!met) at = seen_.emplace(text).first;
+        recent = &*at;
+        return met;
+    }
+    // Where a text is kept among those met lately: a hash of all its bytes, eight at a time.
+    static std::size_t seen_slot(std::string_view text) {
+        const char* p = text.data();
+        const std::size_t n = text.size();
+        std::uint64_t h = n * 0x9E3779B97F4A7C15u, w = 0;
+        if (n < 8) {
+            std::memcpy(&w, p, n);
+            h = (h ^ w) * 0xC2B2AE3D27D4EB4Fu;
+        } else {
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                std::memcpy(&w, p + i, 8);
+                h = ((h ^ w) * 0xC2B2AE3D27D4EB4Fu) ^ (h >> 29);
+            }
+            std::memcpy(&w, p + n - 8, 8);
+            h = ((h ^ w) * 0xC2B2AE3D27D4EB4Fu) ^ (h >> 29);
+        }
+        return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15u) >> (64 - kSeenRecentBits));
     }
     // Start and empty-element tags of up to 32 bytes that `finish_as_text` took lately, by their
     // bytes: a tag the same byte for byte in the same namespace scope is read as the reader would
@@ -1529,6 +1554,9 @@ private:
     };
     static constexpr std::size_t kMaxSeen = 4096;
     std::unordered_set<std::string, SeenHash, std::equal_to<>> seen_;
+    // Texts of seen_ (its nodes stay where they are until it is cleared).
+    static constexpr std::size_t kSeenRecentBits = 6;
+    std::array<const std::string*, std::size_t(1) << kSeenRecentBits> seen_recent_{};
     std::uint64_t seen_state_ = 0;
     std::unique_ptr<std::array<TextTag, std::size_t(1) << kTextTagBits>> text_tags_;
     std::uint64_t last_child_tag_ = 0;  // the tag (Reader::tag_id) of the child `start` gave last

@@ -814,6 +814,9 @@ TEST(BlockStream, GivesPlainChildrenAsTheirText) {
         {bold + bold + "<w:p><w:r><w:b/></w:r></w:p>" + bold, {false, true, false, true}},
         {bold + bold + "<w:p><w:r><w:rPr><w:b/><w:b/></w:rPr><w:t>x</w:t></w:r></w:p>" + bold,
          {false, true, false, true}},
+        {bold + bold + "<w:p><w:r><w:rPr><w:s/></w:rPr><w:t>x</w:t></w:r></w:p>" +
+             "<w:p><w:r><w:rPr><w:s/></w:rPr><w:t>x</w:t></w:r></w:p>",
+         {false, true, false, true}},
         // A child declaring a namespace, and those after it.
         {plain + "<w:p xmlns:x=\"urn:x\"><w:r><w:t>a</w:t></w:r></w:p>" + plain, {true, false, true}},
         {sized(16) + sized(16) + sized(17) + sized(31) + sized(32) + sized(32) + sized(33) + sized(33),
