@@ -787,7 +787,7 @@ public:
             // Mostly read over at once: what the reader would read of it is read here, as far as
             // its tags are ones met before.
             std::size_t end = 0;
-            switch (read_text_run(open, any_from, any_begin, end)) {
+            switch (read_text_run(open_count(), open, any_from, any_begin, end)) {
             case TextRun::done:
                 return done(end);
             case TextRun::broken:
@@ -842,6 +842,41 @@ public:
             }
         }
     }
+
+    // The next child of the innermost entered element, when it begins with the start tag
+    // numbered `id` (Reader::tag_id) made before in this scope into an element named `name` (the
+    // same text, where names are kept), and everything in it is read by `read_text_run` from
+    // tags and texts met before: what `start` and then `finish_as_text` would give. Null
+    // otherwise, with nothing read and nothing noted, for those to read it.
+    const Elem* start_as_text(std::uint64_t id, std::string_view name) {
+        if (!rules_ || empty_pending_ || ended_ || at_eof_ || keep_from_ != kNone || seen_state_ != state_)
+            return nullptr;
+        const Reader::Mark mark = reader_.mark();
+        const std::size_t counted = count_;
+        if (!reader_.step_known(id)) return nullptr;
+        auto back = [&]() -> const Elem* {
+            reader_.rewind(mark);
+            count_ = counted;
+            return nullptr;
+        };
+        const Event& ev = reader_.event();
+        const BuiltTag* b = built_as_written();
+        if (ev.kind != EventKind::Start || !b || b->name.data() != name.data() || b->name.size() != name.size() ||
+            open_count() >= kMaxOpenElements || count_ >= kMaxElements)
+            return back();
+        ++count_;
+        const std::size_t begin = ev.begin;
+        const std::string_view raw = ev.content;
+        // As deep as its element would be on the stack.
+        std::size_t open = 1, any_from = 0, any_begin = 0, end = 0;
+        if (read_text_run<false>(open_count() + 1, open, any_from, any_begin, end) != TextRun::done) return back();
+        root_seen_ = true;
+        flush_text();
+        last_child_tag_ = id;
+        return arena_.make(Elem{b->name, built_attrs(*b, raw, nullptr), {}, source(begin, end), state_});
+    }
+    // The tag the child `start` gave last began with (Reader::tag_id), or 0.
+    std::uint64_t last_child_tag() const { return last_child_tag_; }
 
     std::string_view read_so_far() const { return reader_.text().substr(0, reader_.offset()); }
     std::string_view text() const { return reader_.text(); }
@@ -1195,6 +1230,12 @@ private:
         recent = &*at;
         return met;
     }
+    // Whether `seen` would find the text met before, noting nothing.
+    bool seen_before(std::string_view text) const {
+        const std::string* recent = seen_recent_[seen_slot(text)];
+        if (recent && same_name(*recent, text)) return true;
+        return seen_.size() >= kMaxSeen || seen_.find(text) != seen_.end();
+    }
     // Where a text is kept among those met lately: a hash of all its bytes, eight at a time.
     static std::size_t seen_slot(std::string_view text) {
         const char* p = text.data();
@@ -1268,7 +1309,12 @@ private:
     // `remember_text_tag`, as the reader and `finish_as_text` would: `done` at the child's end
     // (`end` where it ends), `broken` where it breaks the rules, `other` before anything else
     // (the reader reads on from there).
-    [[gnu::always_inline]] TextRun read_text_run(std::size_t& open_in, std::size_t& any_from_in,
+    //
+    // `outer` is how many elements are open outside the child (the child itself included). Given
+    // `kNoting` false, a text below an element that takes any name not met before ends the read
+    // (`broken`) without its being noted as met.
+    template <bool kNoting = true>
+    [[gnu::always_inline]] TextRun read_text_run(std::size_t outer, std::size_t& open_in, std::size_t& any_from_in,
                                                  std::size_t& any_begin_in, std::size_t& end) {
 #if defined(__SSE2__)
         if (!text_tags_) return TextRun::other;
@@ -1281,8 +1327,9 @@ private:
         std::size_t open = open_in, any_from = any_from_in, any_begin = any_begin_in, count = count_;
         const std::size_t opened_from = open;
         // The depth within it at which an element opened meets the limit of open elements.
-        const std::size_t deepest = open_count() + 1 < kMaxOpenElements ? kMaxOpenElements - 1 - open_count() : 0;
+        const std::size_t deepest = outer + 1 < kMaxOpenElements ? kMaxOpenElements - 1 - outer : 0;
         TextRun result = TextRun::other;
+        auto met = [&](std::string_view text) { return kNoting ? seen(text) : seen_before(text); };
         auto block = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
         auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
         // Every load below stays within the text.
@@ -1319,7 +1366,7 @@ private:
                 const char* after = p + __builtin_ctz(gt) + 1;
                 if (any_from == open) [[unlikely]] {
                     any_from = 0;
-                    if (!seen(source(any_begin, std::size_t(after - data)))) return TextRun::broken;
+                    if (!met(source(any_begin, std::size_t(after - data)))) return TextRun::broken;
                 }
                 p = after;
                 if (--open == 0) {
@@ -1348,7 +1395,7 @@ private:
                         if (count >= kMaxElements) break;
                         if (t.empty) {
                             ++count;
-                            if (!seen(source(std::size_t(p - data), std::size_t(p - data) + size)))
+                            if (!met(source(std::size_t(p - data), std::size_t(p - data) + size)))
                                 return TextRun::broken;
                             p += size;
                             continue;
@@ -1383,6 +1430,7 @@ private:
         count_ = count;
         return result;
 #else
+        (void)outer;
         (void)open_in;
         (void)any_from_in;
         (void)any_begin_in;
@@ -1768,6 +1816,10 @@ struct BlockStream::State {
     std::optional<TreeBuilder> builder;
     TextRules rules;
     std::size_t text_failures = 0, skip_text = 0;  // children in a row not given as text, and to pass
+    // The start tag (Reader::tag_id) and name of the last child given as text, and its depth.
+    std::uint64_t text_child_tag = 0;
+    std::string_view text_child_name;
+    std::size_t text_child_depth = 0;
     std::string_view text;
     std::size_t depth = 0;  // entered elements open
 
@@ -1828,6 +1880,14 @@ struct BlockStream::State {
     XmlResult<Item> step() {
         if (!builder) QW_TRY(open());
         TreeBuilder& builder = *this->builder;
+        // A child that begins as the last one given as text did is mostly given so again: read
+        // at once, without the steps below.
+        if (text_child_tag && skip_text == 0 && depth == text_child_depth) {
+            if (const Elem* t = builder.start_as_text(text_child_tag, text_child_name)) {
+                text_failures = 0;
+                return Item{Kind::text, t, builder.read_so_far().size()};
+            }
+        }
         const Elem* e = QW_TRY(builder.start());
         const std::size_t level = depth;
         if (!e) {
@@ -1851,6 +1911,9 @@ struct BlockStream::State {
                 --skip_text;
             } else if (const Elem* t = builder.finish_as_text()) {
                 text_failures = 0;
+                text_child_tag = builder.last_child_tag();
+                text_child_name = e->name;
+                text_child_depth = level;
                 return Item{Kind::text, t, builder.read_so_far().size()};
             } else {
                 skip_text = (std::size_t(1) << std::min<std::size_t>(text_failures, 4)) - 1;

@@ -829,46 +829,58 @@ TEST(BlockStream, GivesPlainChildrenAsTheirText) {
         {nested(250) + nested(250), {true, true}},
         {nested(251) + nested(251) + nested(252), {false, false, false}},
         {nested(252) + nested(253), {}},
+        {plain + nested(251) + plain + nested(250), {true, false, true, true}},
+        // Children passed over after some in a row that broke the rules.
+        {plain + "<w:p><w:r><w:t>a &amp; b</w:t></w:r></w:p><w:p><w:r><w:t>a &amp; b</w:t></w:r></w:p>" + plain + plain,
+         {true, false, false, false, true}},
     };
+    // Plain paragraphs after each case make the text long enough for the reader to keep the tags
+    // it meets, and a child to be read at once as the one before it was.
+    std::string filler;
+    for (int i = 0; i < 120; ++i) filler += plain;
     for (Threading threading : {Threading::never, Threading::always}) {
-        for (const auto& c : cases) {
-            const std::string xml = "<w:document" + w + "><w:body>" + c.body + "</w:body></w:document>";
-            BlockStream plain(xml, options(threading, 256));
-            const auto expected = streamed(plain);
-            BlockStream::Options o = options(threading, 256);
-            o.as_text = {"w:p"};
-            o.text_names = {"w:r", "w:t"};
-            o.text_any_below = {"w:rPr"};
-            o.text_refused = {"w:del"};
-            BlockStream s(xml, o);
-            std::vector<std::string> got;
-            std::vector<bool> text;
-            std::size_t depth = 0;
-            while (true) {
-                auto r = s.next();
-                if (r && r->kind == Kind::text) {
-                    if (depth == 2) text.push_back(true);
-                    auto tree = s.tree_of(r->element->source);
-                    ASSERT_TRUE(tree) << c.body.substr(0, 160);
-                    // As the whole element's: its name and attributes, its tree, its text.
-                    Elem as_whole = tree->root();
-                    as_whole.source = r->element->source;
-                    as_whole.source_state = r->element->source_state;
-                    EXPECT_EQ(described(*r->element, false), described(as_whole, false));
-                    got.push_back("whole " + described(as_whole, true) + " @" + std::to_string(r->read_to));
-                    continue;
+        for (const auto& c : cases)
+            for (const bool long_text : {false, true}) {
+                const std::string xml =
+                    "<w:document" + w + "><w:body>" + c.body + (long_text ? filler : "") + "</w:body></w:document>";
+                BlockStream plain(xml, options(threading, 256));
+                const auto expected = streamed(plain);
+                BlockStream::Options o = options(threading, 256);
+                o.as_text = {"w:p"};
+                o.text_names = {"w:r", "w:t"};
+                o.text_any_below = {"w:rPr"};
+                o.text_refused = {"w:del"};
+                BlockStream s(xml, o);
+                std::vector<std::string> got;
+                std::vector<bool> text;
+                std::size_t depth = 0;
+                while (true) {
+                    auto r = s.next();
+                    if (r && r->kind == Kind::text) {
+                        if (depth == 2) text.push_back(true);
+                        auto tree = s.tree_of(r->element->source);
+                        ASSERT_TRUE(tree) << c.body.substr(0, 160);
+                        // As the whole element's: its name and attributes, its tree, its text.
+                        Elem as_whole = tree->root();
+                        as_whole.source = r->element->source;
+                        as_whole.source_state = r->element->source_state;
+                        EXPECT_EQ(described(*r->element, false), described(as_whole, false));
+                        got.push_back("whole " + described(as_whole, true) + " @" + std::to_string(r->read_to));
+                        continue;
+                    }
+                    if (r && r->kind == Kind::whole && depth == 2) text.push_back(false);
+                    if (r && r->kind == Kind::start) ++depth;
+                    if (r && r->kind == Kind::end) --depth;
+                    got.push_back(described(r));
+                    if (!r || r->kind == Kind::done) break;
                 }
-                if (r && r->kind == Kind::whole && depth == 2) text.push_back(false);
-                if (r && r->kind == Kind::start) ++depth;
-                if (r && r->kind == Kind::end) --depth;
-                got.push_back(described(r));
-                if (!r || r->kind == Kind::done) break;
+                EXPECT_EQ(got, expected) << c.body.substr(0, 160);
+                if (!c.text.empty()) {
+                    // The case's own children.
+                    if (long_text) text.resize(std::min(text.size(), c.text.size()));
+                    EXPECT_EQ(text, c.text) << c.body.substr(0, 160);
+                }
             }
-            EXPECT_EQ(got, expected) << c.body.substr(0, 160);
-            if (!c.text.empty()) {
-                EXPECT_EQ(text, c.text) << c.body.substr(0, 160);
-            }
-        }
     }
 }
 
