@@ -513,6 +513,23 @@ bool Reader::fail(std::string detail) {
 
 bool Reader::step() { return step_here(); }
 
+bool Reader::step_known(std::uint64_t id) {
+    if (flags_ || !known_tags_ || !id) return false;
+    const KnownTag& k = (*known_tags_)[id & (kTags - 1)];
+    // A known tag holds one ">", its last byte, and begins as no other markup does: where it
+    // stands, `step` reads it and finds it known.
+    if (k.id != id || text_.size() - pos_ < k.size) return false;
+    const char* s = text_.data() + pos_;
+    if (!same_bytes(k.bytes.data(), s, k.size)) return false;
+    recalled_ = &k;
+    recalled_at_ = s;
+    tag_key_ = k.key;
+    tag_id_ = k.id;
+    declares_ = false;
+    plain_values_ = k.plain;
+    return open_tag(pos_, pos_ + k.size - 1, span(pos_ + 1, pos_ + 1 + k.name_size), k.empty);
+}
+
 bool Reader::markup() {
     std::size_t lt = pos_;
     if (lt + 1 < text_.size() && text_[lt + 1] == '/') return end_tag(lt);

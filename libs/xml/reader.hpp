@@ -64,6 +64,10 @@ public:
     // loop that reads a whole document, in this library's own unit when its files are compiled
     // as one); elsewhere a call like `step`.
     bool step_here();
+    // The same as `step` when what follows is the start or empty-element tag numbered `id` (see
+    // tag_id), still known as such: true, with its event. Otherwise false, and nothing is read.
+    // Cheaper than `step` where the tag to come is mostly one known: only that one is looked at.
+    bool step_known(std::uint64_t id);
     // Just after a Start event: when character data without references (or none) follows, then
     // an end tag, reads on past that end tag, which closes the element as its End event would:
     // true, with the character data in `text` and the offset just past the end tag in `end`.
@@ -113,6 +117,15 @@ public:
         scopes_.resize(m.scopes);
         event_ = m.event;
         flags_ = m.flags;
+    }
+
+    // The text up to `to` was read by the caller, from where the reader stood after an event
+    // (that left no scope pending): character data, and tags that declare no namespace and
+    // close none of the scopes open, `opened` more of them start tags than end tags. The reader
+    // reads on from there as if it had read them.
+    void read_over(std::size_t to, std::ptrdiff_t opened) {
+        pos_ = to;
+        open_ = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(open_) + opened);
     }
 
     // Number of elements open after the last event.

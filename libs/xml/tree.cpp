@@ -17,6 +17,9 @@
 #include <unordered_set>
 
 #include <sched.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/thread_entry.hpp"
 #include "base/try.hpp"
@@ -605,11 +608,13 @@ public:
                 return nullptr;
             }
             if (ended_) return nullptr;
-            if (!reader_.step()) return std::unexpected(reader_.fault());
+            // Children mostly begin as the one before did.
+            if (!reader_.step_known(last_child_tag_) && !reader_.step()) return std::unexpected(reader_.fault());
             const Event& ev = reader_.event();
             switch (ev.kind) {
             case EventKind::Start:
             case EventKind::Empty:
+                last_child_tag_ = reader_.tag_id();
                 // A tag made before in this scope, as `finish` makes one: what `open` would make.
                 if (const BuiltTag* b = built_as_written();
                     b && (ev.kind == EventKind::Empty || open_count() < kMaxOpenElements)) {
@@ -762,13 +767,34 @@ public:
             return nullptr;
         };
         if (seen_state_ != state_) {
+            seen_recent_.fill(nullptr);
             seen_.clear();
             seen_state_ = state_;
         }
         // Elements open in it (itself first), and the depth of the one opened last that takes any
         // name below it (0: none) and where it began.
         std::size_t open = 1, any_from = 0, any_begin = 0;
+        // Its end, once read.
+        auto done = [&](std::size_t end) {
+            const Elem& e = stack_.back();
+            const std::size_t begin = static_cast<std::size_t>(e.source.data() - reader_.text().data());
+            const Elem* out = arena_.make(Elem{e.name, e.attrs, {}, source(begin, end), e.source_state});
+            stack_.pop_back();
+            starts_.pop_back();
+            return out;
+        };
         while (true) {
+            // Mostly read over at once: what the reader would read of it is read here, as far as
+            // its tags are ones met before.
+            std::size_t end = 0;
+            switch (read_text_run(open_count(), open, any_from, any_begin, end)) {
+            case TextRun::done:
+                return done(end);
+            case TextRun::broken:
+                return back();
+            case TextRun::other:
+                break;
+            }
             if (!reader_.step_here()) return back();
             const Event& ev = reader_.event();
             switch (ev.kind) {
@@ -779,6 +805,7 @@ public:
                     b ? (b->text_class != kUnclassed ? b->text_class : built_text_class()) : text_class_of_tag();
                 if (c == kNotAsWritten || c == kRefused || (c == kUnlisted && any_from == 0)) return back();
                 if (++count_ > kMaxElements) return back();
+                remember_text_tag(ev, c);
                 const bool any = c == kAnyBelow && any_from == 0;
                 if (ev.kind == EventKind::Empty) {
                     if (any && !seen(source(ev.begin, ev.end))) return back();
@@ -805,13 +832,7 @@ public:
                     if (!seen(source(any_begin, ev.end))) return back();
                 }
                 if (--open > 0) break;
-                const Elem& done = stack_.back();
-                const std::size_t begin = static_cast<std::size_t>(done.source.data() - reader_.text().data());
-                const Elem* out =
-                    arena_.make(Elem{done.name, done.attrs, {}, source(begin, ev.end), done.source_state});
-                stack_.pop_back();
-                starts_.pop_back();
-                return out;
+                return done(ev.end);
             }
             case EventKind::Text:
                 if (!short_ascii(ev.content) && utf8_fault(ev.content)) return back();
@@ -821,6 +842,41 @@ public:
             }
         }
     }
+
+    // The next child of the innermost entered element, when it begins with the start tag
+    // numbered `id` (Reader::tag_id) made before in this scope into an element named `name` (the
+    // same text, where names are kept), and everything in it is read by `read_text_run` from
+    // tags and texts met before: what `start` and then `finish_as_text` would give. Null
+    // otherwise, with nothing read and nothing noted, for those to read it.
+    const Elem* start_as_text(std::uint64_t id, std::string_view name) {
+        if (!rules_ || empty_pending_ || ended_ || at_eof_ || keep_from_ != kNone || seen_state_ != state_)
+            return nullptr;
+        const Reader::Mark mark = reader_.mark();
+        const std::size_t counted = count_;
+        if (!reader_.step_known(id)) return nullptr;
+        auto back = [&]() -> const Elem* {
+            reader_.rewind(mark);
+            count_ = counted;
+            return nullptr;
+        };
+        const Event& ev = reader_.event();
+        const BuiltTag* b = built_as_written();
+        if (ev.kind != EventKind::Start || !b || b->name.data() != name.data() || b->name.size() != name.size() ||
+            open_count() >= kMaxOpenElements || count_ >= kMaxElements)
+            return back();
+        ++count_;
+        const std::size_t begin = ev.begin;
+        const std::string_view raw = ev.content;
+        // As deep as its element would be on the stack.
+        std::size_t open = 1, any_from = 0, any_begin = 0, end = 0;
+        if (read_text_run<false>(open_count() + 1, open, any_from, any_begin, end) != TextRun::done) return back();
+        root_seen_ = true;
+        flush_text();
+        last_child_tag_ = id;
+        return arena_.make(Elem{b->name, built_attrs(*b, raw, nullptr), {}, source(begin, end), state_});
+    }
+    // The tag the child `start` gave last began with (Reader::tag_id), or 0.
+    std::uint64_t last_child_tag() const { return last_child_tag_; }
 
     std::string_view read_so_far() const { return reader_.text().substr(0, reader_.offset()); }
     std::string_view text() const { return reader_.text(); }
@@ -1164,9 +1220,223 @@ private:
     // (noted as met when not: its parent is given whole this once). Past a few thousand such
     // texts, every one counts as met.
     bool seen(std::string_view text) {
-        if (seen_.size() >= kMaxSeen || seen_.find(text) != seen_.end()) return true;
-        seen_.emplace(text);
-        return false;
+        // Mostly one met lately again: found by its bytes among those first.
+        const std::string*& recent = seen_recent_[seen_slot(text)];
+        if (recent && same_name(*recent, text)) return true;
+        if (seen_.size() >= kMaxSeen) return true;
+        auto at = seen_.find(text);
+        const bool met = at != seen_.end();
+        if (!met) at = seen_.emplace(text).first;
+        recent = &*at;
+        return met;
+    }
+    // Whether `seen` would find the text met before, noting nothing.
+    bool seen_before(std::string_view text) const {
+        const std::string* recent = seen_recent_[seen_slot(text)];
+        if (recent && same_name(*recent, text)) return true;
+        return seen_.size() >= kMaxSeen || seen_.find(text) != seen_.end();
+    }
+    // Where a text is kept among those met lately: a hash of all its bytes, eight at a time.
+    static std::size_t seen_slot(std::string_view text) {
+        const char* p = text.data();
+        const std::size_t n = text.size();
+        std::uint64_t h = n * 0x9E3779B97F4A7C15u, w = 0;
+        if (n < 8) {
+            std::memcpy(&w, p, n);
+            h = (h ^ w) * 0xC2B2AE3D27D4EB4Fu;
+        } else {
+            for (std::size_t i = 0; i + 8 < n; i += 8) {
+                std::memcpy(&w, p + i, 8);
+                h = ((h ^ w) * 0xC2B2AE3D27D4EB4Fu) ^ (h >> 29);
+            }
+            std::memcpy(&w, p + n - 8, 8);
+            h = ((h ^ w) * 0xC2B2AE3D27D4EB4Fu) ^ (h >> 29);
+        }
+        return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15u) >> (64 - kSeenRecentBits));
+    }
+    // Start and empty-element tags of up to 32 bytes that `finish_as_text` took lately, by their
+    // bytes: a tag the same byte for byte in the same namespace scope is read as the reader would
+    // read it, and has the same text class. Only tags whose first ">" ends them are kept.
+    struct TextTag {
+#if defined(__SSE2__)
+        __m128i head, tail;  // its bytes, zero past its end
+#endif
+        std::uint64_t state = 0;  // the scope it was met in; 0 while empty
+        std::uint8_t size = 0;
+        std::uint8_t text_class = kUnclassed;
+        bool empty = false;
+    };
+    static constexpr std::size_t kTextTagBits = 8, kTextTagBytes = 32;
+    // Where the tag of `size` bytes at `p` is kept: by its length and the eight bytes at each end
+    // (tags alike but for a value mostly differ near their end).
+    static std::size_t text_tag_slot(const char* p, std::size_t size) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, p, 8);
+        if (size >= 8) {
+            std::memcpy(&tail, p + size - 8, 8);
+        } else {
+            head &= (std::uint64_t(1) << (8 * size)) - 1;
+            tail = 0;
+        }
+        const std::uint64_t h = (head ^ (tail * 0xC2B2AE3D27D4EB4Fu) ^ size) * 0x9E3779B97F4A7C15u;
+        return static_cast<std::size_t>(h >> (64 - kTextTagBits));
+    }
+    // The tag of the last event, of text class `c`, kept for `read_text_run`.
+    void remember_text_tag(const Event& ev, std::uint8_t c) {
+#if defined(__SSE2__)
+        const std::size_t size = ev.end - ev.begin;
+        const char* p = reader_.text().data() + ev.begin;
+        if (size > kTextTagBytes || reader_.text().size() - ev.begin < kTextTagBytes) return;
+        if (std::memchr(p, '>', size) != p + size - 1) return;
+        if (!text_tags_) text_tags_ = std::make_unique<std::array<TextTag, std::size_t(1) << kTextTagBits>>();
+        TextTag& t = (*text_tags_)[text_tag_slot(p, size)];
+        alignas(16) std::array<char, kTextTagBytes> bytes{};
+        std::memcpy(bytes.data(), p, size);
+        t.head = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data()));
+        t.tail = _mm_load_si128(reinterpret_cast<const __m128i*>(bytes.data() + 16));
+        t.state = state_;
+        t.size = static_cast<std::uint8_t>(size);
+        t.text_class = c;
+        t.empty = ev.kind == EventKind::Empty;
+#else
+        (void)ev;
+        (void)c;
+#endif
+    }
+    enum class TextRun : std::uint8_t { done, broken, other };
+    // Reads on in a child being read as text alone (see finish_as_text, whose `open`, `any_from`
+    // and `any_begin` it keeps) over character data, end tags and tags kept by
+    // `remember_text_tag`, as the reader and `finish_as_text` would: `done` at the child's end
+    // (`end` where it ends), `broken` where it breaks the rules, `other` before anything else
+    // (the reader reads on from there).
+    //
+    // `outer` is how many elements are open outside the child (the child itself included). Given
+    // `kNoting` false, a text below an element that takes any name not met before ends the read
+    // (`broken`) without its being noted as met.
+    template <bool kNoting = true>
+    [[gnu::always_inline]] TextRun read_text_run(std::size_t outer, std::size_t& open_in, std::size_t& any_from_in,
+                                                 std::size_t& any_begin_in, std::size_t& end) {
+#if defined(__SSE2__)
+        if (!text_tags_) return TextRun::other;
+        const TextTag* const tags = text_tags_->data();
+        const std::uint64_t state = state_;
+        const char* const data = reader_.text().data();
+        const char* const stop = data + reader_.text().size();
+        const char* p = data + reader_.offset();
+        // Kept here while it reads, and given back where it stops.
+        std::size_t open = open_in, any_from = any_from_in, any_begin = any_begin_in, count = count_;
+        const std::size_t opened_from = open;
+        // The depth within it at which an element opened meets the limit of open elements.
+        const std::size_t deepest = outer + 1 < kMaxOpenElements ? kMaxOpenElements - 1 - outer : 0;
+        TextRun result = TextRun::other;
+        auto met = [&](std::string_view text) { return kNoting ? seen(text) : seen_before(text); };
+        auto block = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+        auto bits = [](__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8(m)); };
+        // Every load below stays within the text.
+        while (stop - p >= std::ptrdiff_t(kTextTagBytes)) {
+            if (*p != '<') {
+                // Character data, to its first "<" or "&": valid UTF-8, as every Text event.
+                const char* q = p;
+                unsigned high = 0;
+                while (true) {
+                    const __m128i v = block(q);
+                    const unsigned stops = bits(
+                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+                    if (stops) {
+                        high |= bits(v) & ((stops & (0u - stops)) - 1);
+                        q += __builtin_ctz(stops);
+                        break;
+                    }
+                    high |= bits(v);
+                    q += 16;
+                    if (stop - q < 16) goto out;
+                }
+                if (high && utf8_fault(std::string_view(p, std::size_t(q - p)))) [[unlikely]]
+                    return TextRun::broken;
+                p = q;
+                if (*p == '&') break;
+                continue;
+            }
+            const __m128i head = block(p);
+            unsigned gt = bits(_mm_cmpeq_epi8(head, _mm_set1_epi8('>')));
+            if (p[1] == '/') {
+                // An end tag closes the innermost element whatever its name.
+                if (!gt) [[unlikely]]
+                    break;
+                const char* after = p + __builtin_ctz(gt) + 1;
+                if (any_from == open) [[unlikely]] {
+                    any_from = 0;
+                    if (!met(source(any_begin, std::size_t(after - data)))) return TextRun::broken;
+                }
+                p = after;
+                if (--open == 0) {
+                    result = TextRun::done;
+                    break;
+                }
+                continue;
+            }
+            if (!gt) [[unlikely]] {
+                gt = bits(_mm_cmpeq_epi8(block(p + 16), _mm_set1_epi8('>'))) << 16;
+                if (!gt) break;
+            }
+            const std::size_t size = std::size_t(__builtin_ctz(gt)) + 1;
+            const TextTag& t = tags[text_tag_slot(p, size)];
+            if (t.state != state || t.size != size) break;
+            // Which of its first 32 bytes are its own, and whether each is the kept tag's.
+            const std::uint32_t own = size == 32 ? ~0u : (1u << size) - 1;
+            const std::uint32_t same = bits(_mm_cmpeq_epi8(head, t.head)) | bits(_mm_cmpeq_epi8(block(p + 16), t.tail))
+                                                                                << 16;
+            if ((same & own) != own) break;
+            const std::uint8_t c = t.text_class;
+            if (c != kListed) [[unlikely]] {
+                if (any_from == 0) {
+                    if (c == kUnlisted) return TextRun::broken;
+                    if (c == kAnyBelow) {
+                        if (count >= kMaxElements) break;
+                        if (t.empty) {
+                            ++count;
+                            if (!met(source(std::size_t(p - data), std::size_t(p - data) + size)))
+                                return TextRun::broken;
+                            p += size;
+                            continue;
+                        }
+                        if (open >= deepest) break;
+                        ++count;
+                        any_from = ++open;
+                        any_begin = std::size_t(p - data);
+                        p += size;
+                        continue;
+                    }
+                }
+            }
+            if (count >= kMaxElements) [[unlikely]]
+                break;
+            ++count;
+            if (!t.empty) {
+                if (open >= deepest) [[unlikely]] {
+                    --count;
+                    break;
+                }
+                ++open;
+            }
+            p += size;
+        }
+    out:
+        end = std::size_t(p - data);
+        reader_.read_over(end, static_cast<std::ptrdiff_t>(open) - static_cast<std::ptrdiff_t>(opened_from));
+        open_in = open;
+        any_from_in = any_from;
+        any_begin_in = any_begin;
+        count_ = count;
+        return result;
+#else
+        (void)outer;
+        (void)open_in;
+        (void)any_from_in;
+        (void)any_begin_in;
+        (void)end;
+        return TextRun::other;
+#endif
     }
     // The text class of the last tag, a tag made before whose class is not known yet.
     [[gnu::noinline]] std::uint8_t built_text_class() {
@@ -1332,7 +1602,12 @@ private:
     };
     static constexpr std::size_t kMaxSeen = 4096;
     std::unordered_set<std::string, SeenHash, std::equal_to<>> seen_;
+    // Texts of seen_ (its nodes stay where they are until it is cleared).
+    static constexpr std::size_t kSeenRecentBits = 6;
+    std::array<const std::string*, std::size_t(1) << kSeenRecentBits> seen_recent_{};
     std::uint64_t seen_state_ = 0;
+    std::unique_ptr<std::array<TextTag, std::size_t(1) << kTextTagBits>> text_tags_;
+    std::uint64_t last_child_tag_ = 0;  // the tag (Reader::tag_id) of the child `start` gave last
     static constexpr std::size_t kTextClasses = 64;
     std::array<std::tuple<const char*, std::size_t, std::uint8_t>, kTextClasses> text_classes_{};
 };
@@ -1541,6 +1816,10 @@ struct BlockStream::State {
     std::optional<TreeBuilder> builder;
     TextRules rules;
     std::size_t text_failures = 0, skip_text = 0;  // children in a row not given as text, and to pass
+    // The start tag (Reader::tag_id) and name of the last child given as text, and its depth.
+    std::uint64_t text_child_tag = 0;
+    std::string_view text_child_name;
+    std::size_t text_child_depth = 0;
     std::string_view text;
     std::size_t depth = 0;  // entered elements open
 
@@ -1601,6 +1880,14 @@ struct BlockStream::State {
     XmlResult<Item> step() {
         if (!builder) QW_TRY(open());
         TreeBuilder& builder = *this->builder;
+        // A child that begins as the last one given as text did is mostly given so again: read
+        // at once, without the steps below.
+        if (text_child_tag && skip_text == 0 && depth == text_child_depth) {
+            if (const Elem* t = builder.start_as_text(text_child_tag, text_child_name)) {
+                text_failures = 0;
+                return Item{Kind::text, t, builder.read_so_far().size()};
+            }
+        }
         const Elem* e = QW_TRY(builder.start());
         const std::size_t level = depth;
         if (!e) {
@@ -1624,6 +1911,9 @@ struct BlockStream::State {
                 --skip_text;
             } else if (const Elem* t = builder.finish_as_text()) {
                 text_failures = 0;
+                text_child_tag = builder.last_child_tag();
+                text_child_name = e->name;
+                text_child_depth = level;
                 return Item{Kind::text, t, builder.read_so_far().size()};
             } else {
                 skip_text = (std::size_t(1) << std::min<std::size_t>(text_failures, 4)) - 1;

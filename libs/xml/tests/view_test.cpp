@@ -761,6 +761,22 @@ TEST(BlockStream, GivesPlainChildrenAsTheirText) {
         return "<w:p>" + d + "</w:p>";
     }();
     const std::string rpr = "<w:p><w:r><w:rPr><w:b/><w:sz w:val=\"2\">t</w:sz></w:rPr><w:t>x</w:t></w:r></w:p>";
+    // Children read again from tags met before in them.
+    const std::string plain = "<w:p><w:r><w:t>hello</w:t></w:r></w:p>";
+    const std::string bold = "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>x</w:t></w:r></w:p>";
+    // A paragraph whose run starts with a tag of `size` bytes.
+    auto sized = [](std::size_t size) {
+        const std::string tag = "<w:r w:a=\"" + std::string(size - 11, '0') + "\">";
+        return "<w:p>" + tag + "<w:t>x</w:t></w:r>" + tag + "</w:r></w:p>";
+    };
+    // A paragraph with `runs` runs nested in each other, and text in the innermost.
+    auto nested = [](std::size_t runs) {
+        std::string d = "<w:p>";
+        for (std::size_t i = 0; i < runs; ++i) d += "<w:r>";
+        d += "<w:t>x</w:t>";
+        for (std::size_t i = 0; i < runs; ++i) d += "</w:r>";
+        return d + "</w:p>";
+    };
     struct Case {
         std::string body;
         std::vector<bool> text;  // per child of the body: given as its text
@@ -785,46 +801,86 @@ TEST(BlockStream, GivesPlainChildrenAsTheirText) {
         {"<w:p><w:r>\xFF</w:r></w:p>", {}},
         {"<w:p><w:r><w:t>1 & 2</w:t></w:r></w:p>", {}},
         {deep, {}},
+        // Tags met before are read again as the first time, and faults met where they were.
+        {plain + plain + plain, {true, true, true}},
+        {plain + "<w:p><w:r><w:t>caf\xC3\xA9 au lait, s'il vous pla\xC3\xAEt</w:t></w:r></w:p>", {true, true}},
+        {plain + "<w:p><w:r><w:t>a &amp; b</w:t></w:r></w:p>" + plain, {true, false, true}},
+        {plain + "<w:p><w:r><w:t>x</w:t><!-- c --></w:r></w:p>" + plain, {true, false, true}},
+        {plain + "<w:p><w:r><w:t>twenty bytes of text \xFF</w:t></w:r></w:p>", {}},
+        {plain + "<w:p><w:r><w:t>bad \xC3</w:t></w:r></w:p>", {}},
+        {plain + "<w:p><w:r><w:t>1 & 2</w:t></w:r></w:p>" + plain, {}},
+        {plain + "<w:p><w:r><w:t>x</w:t></w:r>", {}},
+        // A name met below w:rPr, where any is taken, and then outside it.
+        {bold + bold + "<w:p><w:r><w:b/></w:r></w:p>" + bold, {false, true, false, true}},
+        {bold + bold + "<w:p><w:r><w:rPr><w:b/><w:b/></w:rPr><w:t>x</w:t></w:r></w:p>" + bold,
+         {false, true, false, true}},
+        {bold + bold + "<w:p><w:r><w:rPr><w:s/></w:rPr><w:t>x</w:t></w:r></w:p>" +
+             "<w:p><w:r><w:rPr><w:s/></w:rPr><w:t>x</w:t></w:r></w:p>",
+         {false, true, false, true}},
+        // A child declaring a namespace, and those after it.
+        {plain + "<w:p xmlns:x=\"urn:x\"><w:r><w:t>a</w:t></w:r></w:p>" + plain, {true, false, true}},
+        {sized(16) + sized(16) + sized(17) + sized(31) + sized(32) + sized(32) + sized(33) + sized(33),
+         {true, true, true, true, true, true, true, true}},
+        // Tags the same at both ends, one with a value not as written.
+        {"<w:p><w:r w:a=\"0000000000000000\"/></w:p><w:p><w:r w:a=\"000\t000000000000\"/></w:p>" +
+             std::string("<w:p><w:r w:a=\"00000000\t0000000\"/></w:p>"),
+         {true, false, false}},
+        // Nesting up to the limit, and past it.
+        {nested(250) + nested(250), {true, true}},
+        {nested(251) + nested(251) + nested(252), {false, false, false}},
+        {nested(252) + nested(253), {}},
+        {plain + nested(251) + plain + nested(250), {true, false, true, true}},
+        // Children passed over after some in a row that broke the rules.
+        {plain + "<w:p><w:r><w:t>a &amp; b</w:t></w:r></w:p><w:p><w:r><w:t>a &amp; b</w:t></w:r></w:p>" + plain + plain,
+         {true, false, false, false, true}},
     };
+    // Plain paragraphs after each case make the text long enough for the reader to keep the tags
+    // it meets, and a child to be read at once as the one before it was.
+    std::string filler;
+    for (int i = 0; i < 120; ++i) filler += plain;
     for (Threading threading : {Threading::never, Threading::always}) {
-        for (const auto& c : cases) {
-            const std::string xml = "<w:document" + w + "><w:body>" + c.body + "</w:body></w:document>";
-            BlockStream plain(xml, options(threading, 256));
-            const auto expected = streamed(plain);
-            BlockStream::Options o = options(threading, 256);
-            o.as_text = {"w:p"};
-            o.text_names = {"w:r", "w:t"};
-            o.text_any_below = {"w:rPr"};
-            o.text_refused = {"w:del"};
-            BlockStream s(xml, o);
-            std::vector<std::string> got;
-            std::vector<bool> text;
-            std::size_t depth = 0;
-            while (true) {
-                auto r = s.next();
-                if (r && r->kind == Kind::text) {
-                    if (depth == 2) text.push_back(true);
-                    auto tree = s.tree_of(r->element->source);
-                    ASSERT_TRUE(tree) << c.body;
-                    // As the whole element's: its name and attributes, its tree, its text.
-                    Elem as_whole = tree->root();
-                    as_whole.source = r->element->source;
-                    as_whole.source_state = r->element->source_state;
-                    EXPECT_EQ(described(*r->element, false), described(as_whole, false));
-                    got.push_back("whole " + described(as_whole, true) + " @" + std::to_string(r->read_to));
-                    continue;
+        for (const auto& c : cases)
+            for (const bool long_text : {false, true}) {
+                const std::string xml =
+                    "<w:document" + w + "><w:body>" + c.body + (long_text ? filler : "") + "</w:body></w:document>";
+                BlockStream plain(xml, options(threading, 256));
+                const auto expected = streamed(plain);
+                BlockStream::Options o = options(threading, 256);
+                o.as_text = {"w:p"};
+                o.text_names = {"w:r", "w:t"};
+                o.text_any_below = {"w:rPr"};
+                o.text_refused = {"w:del"};
+                BlockStream s(xml, o);
+                std::vector<std::string> got;
+                std::vector<bool> text;
+                std::size_t depth = 0;
+                while (true) {
+                    auto r = s.next();
+                    if (r && r->kind == Kind::text) {
+                        if (depth == 2) text.push_back(true);
+                        auto tree = s.tree_of(r->element->source);
+                        ASSERT_TRUE(tree) << c.body.substr(0, 160);
+                        // As the whole element's: its name and attributes, its tree, its text.
+                        Elem as_whole = tree->root();
+                        as_whole.source = r->element->source;
+                        as_whole.source_state = r->element->source_state;
+                        EXPECT_EQ(described(*r->element, false), described(as_whole, false));
+                        got.push_back("whole " + described(as_whole, true) + " @" + std::to_string(r->read_to));
+                        continue;
+                    }
+                    if (r && r->kind == Kind::whole && depth == 2) text.push_back(false);
+                    if (r && r->kind == Kind::start) ++depth;
+                    if (r && r->kind == Kind::end) --depth;
+                    got.push_back(described(r));
+                    if (!r || r->kind == Kind::done) break;
                 }
-                if (r && r->kind == Kind::whole && depth == 2) text.push_back(false);
-                if (r && r->kind == Kind::start) ++depth;
-                if (r && r->kind == Kind::end) --depth;
-                got.push_back(described(r));
-                if (!r || r->kind == Kind::done) break;
+                EXPECT_EQ(got, expected) << c.body.substr(0, 160);
+                if (!c.text.empty()) {
+                    // The case's own children.
+                    if (long_text) text.resize(std::min(text.size(), c.text.size()));
+                    EXPECT_EQ(text, c.text) << c.body.substr(0, 160);
+                }
             }
-            EXPECT_EQ(got, expected) << c.body;
-            if (!c.text.empty()) {
-                EXPECT_EQ(text, c.text) << c.body;
-            }
-        }
     }
 }
 
