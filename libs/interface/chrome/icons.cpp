@@ -271,8 +271,8 @@ const std::pair<std::string_view, Draw> kIcons[] = {
     {"close", ICON(pen.line(I, 5, 5, 15, 15); pen.line(I, 15, 5, 5, 15))},
     {"closeOutline",
      ICON(text_lines(pen, 3, 10, 5, 3, 4.5f, I); pen.line(kRed, 12, 8, 17, 13); pen.line(kRed, 17, 8, 12, 13))},
-    {"colors", ICON(pen.frect(kRed, 3, 3, 10, 10); pen.frect(kGreen, 10, 3, 17, 10); pen.frect(kYellow, 3, 10, 10, 17);
-                    pen.frect(A, 10, 10, 17, 17); pen.rect(I, 3, 3, 17, 17))},
+    {"colors", ICON(pen.frect(kRed, 3, 3, 10, 10); pen.frect(kGreen, 10, 3, 17, 10); pen.frect(A, 3, 10, 17, 17);
+                    pen.rect(I, 3, 3, 17, 17))},
     {"columns", ICON(text_lines(pen, 3, 9, 4, 5, 3, I); text_lines(pen, 11, 17, 4, 5, 3, I))},
     {"comment", ICON(balloon(pen); pen.line(I, 5.5f, 7, 14.5f, 7); pen.line(I, 5.5f, 10, 14.5f, 10))},
     // Two pages with a bar.
