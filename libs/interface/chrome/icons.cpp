@@ -62,26 +62,31 @@ struct Pen {
         return out;
     }
 
+    // Outlines run through pixel centres, as the toolkit's own lines and rectangles do, so that
+    // a line on a whole grid point stays one pixel sharp instead of greying two.
     template <class Points>
-    void path(const Points& pts) const {
+    void path(const Points& pts, float offset) const {
         dl->PathClear();
-        for (const G& g : pts) dl->PathLineTo(p(g.x, g.y));
+        for (const G& g : pts) {
+            const ImVec2 at = p(g.x, g.y);
+            dl->PathLineTo(ImVec2(at.x + offset, at.y + offset));
+        }
     }
     void line_c(std::initializer_list<G> pts, ImU32 c) const { line_c(std::span<const G>(pts.begin(), pts.size()), c); }
     void line_c(std::span<const G> pts, ImU32 c) const {
         if (!strokes(c)) return;
-        path(pts);
+        path(pts, 0.5f);
         dl->PathStroke(c, 0, stroke());
     }
     void line(ImU32 c, float ax, float ay, float bx, float by) const { line_c({{ax, ay}, {bx, by}}, c); }
     void closed(std::initializer_list<G> pts, ImU32 c) const {
         if (!strokes(c)) return;
-        path(pts);
+        path(pts, 0.5f);
         dl->PathStroke(c, ImDrawFlags_Closed, stroke());
     }
     void fill(std::initializer_list<G> pts, ImU32 c) const { fill(std::span<const G>(pts.begin(), pts.size()), c); }
     void fill(std::span<const G> pts, ImU32 c) const {
-        path(pts);
+        path(pts, 0.0f);
         dl->PathFillConvex(c);
     }
     void rect(ImU32 c, float x0, float y0, float x1, float y1) const {
@@ -541,8 +546,8 @@ const std::pair<std::string_view, Draw> kIcons[] = {
                       pen.line(I, 3, 16, 17, 16))},
     {"preview", ICON(pen.page(); pen.circle(A, 9, 10, 3); pen.line(A, 11.2f, 12.2f, 14, 15))},
     {"print", ICON(pen.rect(I, 3, 7, 17, 14); pen.rect(I, 6, 3, 14, 7); pen.rect(A, 6, 11, 14, 17.5f))},
-    {"printLayout",
-     ICON(pen.page(5, 2, 15, 18); pen.line(A, 7, 7, 13, 7); pen.line(I, 7, 10, 13, 10); pen.line(I, 7, 13, 13, 13))},
+    {"printLayout", ICON(pen.page(5, 2, 15, 18); pen.line(A, 7.5f, 6.5f, 12.5f, 6.5f);
+                         pen.line(I, 7.5f, 9.5f, 12.5f, 9.5f); pen.line(I, 7.5f, 12.5f, 12.5f, 12.5f))},
     {"promote", ICON(text_lines(pen, 9, 17, 5, 3, 5, I); pen.line(A, 5, 10, 9, 10);
                      pen.fill({{2.5f, 10}, {6, 7.5f}, {6, 12.5f}}, A))},
     // A padlock.
