@@ -140,7 +140,7 @@ constexpr ImU32 kMoon = IM_COL32(255, 255, 255, 230);  // (230, 230, 230, 230) p
 
 bool has(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
 
-// Shared pieces.
+// Drawing parts that several icons share.
 void lens(const Pen& pen, ImU32 glass, ImU32 handle) {
     pen.circle(glass, 8.5f, 8.5f, 5.5f);
     pen.line(handle, 12.5f, 12.5f, 17.5f, 17.5f);
