@@ -173,6 +173,9 @@ TEST_F(ContentControls, InsertingIntoAContentLockedControlIsRefused) {
     run("developer.properties", {{"control", "k"}, {"lockEdit", true}});
     caret(0, 5);
     EXPECT_EQ(fails("developer.checkBox"), "The contents of this content control can't be edited.");
+    // The place is judged before the arguments: an unreadable date does not hide the lock.
+    EXPECT_EQ(fails("developer.datePicker", {{"date", "2024-02-30"}}),
+              "The contents of this content control can't be edited.");
     EXPECT_EQ(fails("text.insert", {{"text", "zz"}}), "The contents of this content control can't be edited.");
     EXPECT_EQ(controls().size(), 1u);
     EXPECT_EQ(s.doc.control_text(controls().front()), "Type here.");

@@ -350,6 +350,11 @@ void forget() {
     g_built_scale = 0.0f;
 }
 
+ImFont* face(Family family) {
+    ImFont* font = g_fonts[static_cast<int>(family)];
+    return font ? font : ImGui::GetFont();
+}
+
 void push(Family family, float size) {
     ImFont* font = g_fonts[static_cast<int>(family)];
     if (!font) font = ImGui::GetFont();

@@ -84,6 +84,9 @@ bool want(std::string_view text);
 void forget();
 // Uses a family at a size in points until `pop`.
 void push(Family family, float size);
+// The toolkit font of a family (the current font while no atlas has been built), for drawing
+// text at a given size without pushing it.
+ImFont* face(Family family);
 void pop();
 
 }  // namespace fonts

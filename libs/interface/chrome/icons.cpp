@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
+#include <span>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -10,6 +13,7 @@
 #include <imgui.h>
 
 #include "base/utf8.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "render/icon_lib/icon_lib.hpp"
 
 namespace quirewell::interface::icons {
@@ -18,51 +22,111 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
+// A point of the 20-unit design grid.
+struct G {
+    float x, y;
+};
+
+bool visible(ImU32 colour) { return (colour >> IM_COL32_A_SHIFT) != 0; }
+
+float to_linear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+float to_srgb(float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f; }
+
+// The pen of one icon: grid points land in the largest square that fits the rectangle, centred
+// in it; lengths, radii, font sizes and strokes scale with that square, rectangle corners do not.
 struct Pen {
     ImDrawList* dl;
-    float x, y, s;  // origin and points per grid unit
+    ImVec2 lo, hi;
     ImU32 ink, accent;
-    float w;
-    ImU32 c(bool acc) const { return acc ? accent : ink; }
-    ImVec2 p(float gx, float gy) const { return ImVec2(x + gx * s, y + gy * s); }
-    void line(float ax, float ay, float bx, float by, bool acc = false) const {
-        dl->AddLine(p(ax, ay), p(bx, by), c(acc), w);
+    float width = 1.25f;  // grid units
+    float s = 0, cx = 0, cy = 0;
+
+    Pen(ImDrawList* d, ImVec2 a, ImVec2 b, ImU32 i, ImU32 acc) : dl(d), lo(a), hi(b), ink(i), accent(acc) {
+        const float w = b.x - a.x, h = b.y - a.y;
+        s = (std::isnan(h) ? w : std::min(w, h)) / 20.0f;
+        cx = (a.x + b.x) * 0.5f;
+        cy = std::isnan(h) ? a.y + w * 0.5f : (a.y + b.y) * 0.5f;
     }
-    void rect(float ax, float ay, float bx, float by, float r = 0, bool acc = false) const {
-        dl->AddRect(p(ax, ay), p(bx, by), c(acc), r * s, 0, w);
+    ImVec2 p(float gx, float gy) const { return ImVec2(cx + (gx - 10) * s, cy + (gy - 10) * s); }
+    float stroke() const { return width * s; }
+    bool strokes(ImU32 c) const { return stroke() > 0 && visible(c); }
+
+    // The accent with its four components multiplied by `k` in linear light.
+    ImU32 faded(float k) const {
+        ImU32 out = 0;
+        for (int shift = 0; shift < 32; shift += 8) {
+            const float v = static_cast<float>((accent >> shift) & 0xFF) / 255.0f;
+            const float f = std::clamp(to_srgb(to_linear(v) * k), 0.0f, 1.0f);
+            out |= static_cast<ImU32>(std::lround(f * 255.0f)) << shift;
+        }
+        return out;
     }
-    void fill(float ax, float ay, float bx, float by, float r = 0, bool acc = false) const {
-        dl->AddRectFilled(p(ax, ay), p(bx, by), c(acc), r * s);
+
+    // Outlines run through pixel centres, as the toolkit's own lines and rectangles do, so that
+    // a line on a whole grid point stays one pixel sharp instead of greying two.
+    template <class Points>
+    void path(const Points& pts, float offset) const {
+        dl->PathClear();
+        for (const G& g : pts) {
+            const ImVec2 at = p(g.x, g.y);
+            dl->PathLineTo(ImVec2(at.x + offset, at.y + offset));
+        }
     }
-    void fill_rgb(float ax, float ay, float bx, float by, ImU32 colour) const {
-        dl->AddRectFilled(p(ax, ay), p(bx, by), colour);
+    void line_c(std::initializer_list<G> pts, ImU32 c) const { line_c(std::span<const G>(pts.begin(), pts.size()), c); }
+    void line_c(std::span<const G> pts, ImU32 c) const {
+        if (!strokes(c)) return;
+        path(pts, 0.5f);
+        dl->PathStroke(c, 0, stroke());
     }
-    void circle(float cx, float cy, float r, bool acc = false) const { dl->AddCircle(p(cx, cy), r * s, c(acc), 0, w); }
-    void dot(float cx, float cy, float r, bool acc = false) const { dl->AddCircleFilled(p(cx, cy), r * s, c(acc)); }
-    void arc(float cx, float cy, float r, float a0, float a1, bool acc = false) const {
-        dl->PathArcTo(p(cx, cy), r * s, a0, a1, 16);
-        dl->PathStroke(c(acc), 0, w);
+    void line(ImU32 c, float ax, float ay, float bx, float by) const { line_c({{ax, ay}, {bx, by}}, c); }
+    void closed(std::initializer_list<G> pts, ImU32 c) const {
+        if (!strokes(c)) return;
+        path(pts, 0.5f);
+        dl->PathStroke(c, ImDrawFlags_Closed, stroke());
     }
-    void poly(std::initializer_list<std::pair<float, float>> pts, bool acc = false, bool closed = false) const {
-        for (auto [gx, gy] : pts) dl->PathLineTo(p(gx, gy));
-        dl->PathStroke(c(acc), closed ? ImDrawFlags_Closed : 0, w);
+    void fill(std::initializer_list<G> pts, ImU32 c) const { fill(std::span<const G>(pts.begin(), pts.size()), c); }
+    void fill(std::span<const G> pts, ImU32 c) const {
+        path(pts, 0.0f);
+        dl->PathFillConvex(c);
     }
-    void tri(float ax, float ay, float bx, float by, float cx, float cy, bool acc = true) const {
-        dl->AddTriangleFilled(p(ax, ay), p(bx, by), p(cx, cy), c(acc));
+    void rect(ImU32 c, float x0, float y0, float x1, float y1) const {
+        if (strokes(c)) dl->AddRect(p(x0, y0), p(x1, y1), c, 1.0f, 0, stroke());
     }
-    // A glyph centred at (cx, cy), `h` units high.
-    void glyph(const char* text, float cx, float cy, float h, bool acc = false) const {
-        ImFont* f = ImGui::GetFont();
-        float size = h * s;
-        ImVec2 ts = f->CalcTextSizeA(size, 1e9f, 0, text);
-        dl->AddText(f, size, ImVec2(x + cx * s - ts.x * 0.5f, y + cy * s - ts.y * 0.5f), c(acc), text);
+    void frect(ImU32 c, float x0, float y0, float x1, float y1) const {
+        dl->AddRectFilled(p(x0, y0), p(x1, y1), c, 1.0f);
     }
-    // Text lines from y0 every `step`, from x0 to x1.
-    void lines(float x0, float x1, float y0, int n, float step = 3, bool first_accent = false) const {
-        for (int i = 0; i < n; ++i)
-            line(x0, y0 + static_cast<float>(i) * step, x1, y0 + static_cast<float>(i) * step, first_accent && i == 0);
+    void circle(ImU32 c, float x, float y, float r) const {
+        if (strokes(c)) dl->AddCircle(p(x, y), r * s, c, 0, stroke());
     }
-    void page(float l = 4, float t = 2.5f, float r = 16, float b = 17.5f) const { rect(l, t, r, b, 1); }
+    void fcircle(ImU32 c, float x, float y, float r) const { dl->AddCircleFilled(p(x, y), r * s, c); }
+    // Text centred on the grid point, `size` grid units high.
+    void text(const char* t, ImU32 c, bool semibold, float x, float y, float size) const {
+        ImFont* f = fonts::face(semibold ? fonts::Family::semibold : fonts::Family::proportional);
+        if (!f) return;
+        fonts::want(t);  // a character the atlas lacks ("あ") is in it from the next frame on
+        const float px = size * s;
+        const ImVec2 ts = f->CalcTextSizeA(px, FLT_MAX, 0, t);
+        const ImVec2 at = p(x, y);
+        dl->AddText(f, px, ImVec2(at.x - ts.x * 0.5f, at.y - ts.y * 0.5f), c, t);
+    }
+    // A sheet with its top right corner folded, in the ink colour.
+    void page(float x0 = 4, float y0 = 2, float x1 = 16, float y1 = 18) const {
+        closed({{x0, y0}, {x1 - 4, y0}, {x1, y0 + 4}, {x1, y1}, {x0, y1}}, ink);
+        line_c({{x1 - 4, y0}, {x1 - 4, y0 + 4}, {x1, y0 + 4}}, ink);
+    }
+    void arrow_down(ImU32 c, float y) const { fill({{12.75f, y - 1.2f}, {17.75f, y - 1.2f}, {15.25f, y + 1.5f}}, c); }
+
+    // Open curves sampled at fixed steps: `n` + 1 points of the ellipse round (x, y) with radii
+    // (rx, ry) from angle a0 to a1 in degrees (y growing downwards).
+    void arc(ImU32 c, float x, float y, float rx, float ry, float a0, float a1, int n = 12) const {
+        std::array<G, 33> pts{};
+        n = std::clamp(n, 1, 32);
+        for (int i = 0; i <= n; ++i) {
+            const float a = (a0 + (a1 - a0) * static_cast<float>(i) / static_cast<float>(n)) * kPi / 180.0f;
+            pts[static_cast<std::size_t>(i)] = {x + rx * std::cos(a), y + ry * std::sin(a)};
+        }
+        line_c(std::span<const G>(pts.data(), static_cast<std::size_t>(n) + 1), c);
+    }
 };
 
 constexpr ImU32 kRed = IM_COL32(0xD1, 0x3B, 0x3B, 255);
@@ -70,535 +134,638 @@ constexpr ImU32 kGreen = IM_COL32(0x2E, 0x8B, 0x57, 255);
 constexpr ImU32 kOrange = IM_COL32(0xE0, 0x7B, 0x1F, 255);
 constexpr ImU32 kYellow = IM_COL32(0xF2, 0xC8, 0x11, 255);
 constexpr ImU32 kPink = IM_COL32(0xE8, 0x6F, 0xA0, 255);
+constexpr ImU32 kWhite = IM_COL32(255, 255, 255, 255);
+constexpr ImU32 kShadow = IM_COL32(0, 0, 0, 40);
+constexpr ImU32 kMoon = IM_COL32(255, 255, 255, 230);  // (230, 230, 230, 230) premultiplied
 
-// The upper half of an ellipse with radii 6.5 and 6 round (10, 18), from left to right.
-void user_shoulders(const Pen& pen) {
-    pen.dl->PathClear();
-    for (int i = 0; i <= 16; ++i) {
-        const float a = static_cast<float>(i) * kPi / 16.0f;
-        pen.dl->PathLineTo(pen.p(10.0f - 6.5f * std::cos(a), 18.0f - 6.0f * std::sin(a)));
-    }
-    pen.dl->PathStroke(pen.ink, 0, pen.w);
+bool has(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
+
+// Drawing parts that several icons share.
+void lens(const Pen& pen, ImU32 glass, ImU32 handle) {
+    pen.circle(glass, 8.5f, 8.5f, 5.5f);
+    pen.line(handle, 12.5f, 12.5f, 17.5f, 17.5f);
 }
-
-void undo_arrow(const Pen& pen, bool redo) {
-    // A half turn of radius 4.5 round (13, 12.5) from its top to its bottom (Redo: its mirror,
-    // the left half round (7, 12.5)), a tail from its bottom and a line from its top to an
-    // arrow head.
-    auto gx = [&](float v) { return redo ? 20 - v : v; };
-    pen.dl->PathClear();
-    for (int i = 0; i <= 12; ++i) {
-        const float a = static_cast<float>(i) * kPi / 12.0f - kPi / 2;
-        pen.dl->PathLineTo(pen.p(gx(13.0f + 4.5f * std::cos(a)), 12.5f + 4.5f * std::sin(a)));
-    }
-    pen.dl->PathLineTo(pen.p(gx(8.0f), 17.0f));
-    pen.dl->PathStroke(pen.ink, 0, pen.w);
-    pen.line(gx(4.5f), 8.0f, gx(13.0f), 8.0f);
-    pen.line(gx(4.5f), 8.0f, gx(7.5f), 5.0f);
-    pen.line(gx(4.5f), 8.0f, gx(7.5f), 11.0f);
+void table_grid(const Pen& pen, bool header) {
+    if (header) pen.frect(pen.accent, 3, 3, 17, 7);
+    pen.rect(pen.ink, 3, 3, 17, 17);
+    pen.line(pen.ink, 3, 7, 17, 7);
+    pen.line(pen.ink, 3, 12, 17, 12);
+    pen.line(pen.ink, 8, 3, 8, 17);
+    pen.line(pen.ink, 12.5f, 3, 12.5f, 17);
 }
-
-void aligned(const Pen& pen, int how) {  // 0 left, 1 centre, 2 right, 3 both
-    const float widths[] = {12, 8, 12, 9, 12};
-    for (int i = 0; i < 5; ++i) {
-        float w = how == 3 ? 12 : widths[i];
-        float x0 = how == 0 || how == 3 ? 4 : how == 1 ? 10 - w / 2 : 16 - w;
-        pen.line(x0, 4 + static_cast<float>(i) * 3, x0 + w, 4 + static_cast<float>(i) * 3, i == 0);
-    }
+void balloon(const Pen& pen) {
+    pen.closed({{2.5f, 3.5f}, {17.5f, 3.5f}, {17.5f, 13.5f}, {9, 13.5f}, {5, 17}, {5, 13.5f}, {2.5f, 13.5f}}, pen.ink);
 }
-
-void chevron(const Pen& pen, float dir_x, float dir_y, bool acc) {
-    if (dir_x != 0)
-        pen.poly({{10 - 2.5f * dir_x, 5}, {10 + 2.5f * dir_x, 10}, {10 - 2.5f * dir_x, 15}}, acc);
-    else
-        pen.poly({{5, 10 - 2.5f * dir_y}, {10, 10 + 2.5f * dir_y}, {15, 10 - 2.5f * dir_y}}, acc);
+void text_lines(const Pen& pen, float x0, float x1, float y0, int n, float step, ImU32 c) {
+    for (int i = 0; i < n; ++i)
+        pen.line(c, x0, y0 + step * static_cast<float>(i), x1, y0 + step * static_cast<float>(i));
 }
-
-void magnifier(const Pen& pen) {
-    pen.circle(8.5f, 8.5f, 5.0f);
-    pen.line(12.2f, 12.2f, 17, 17);
+void tick(const Pen& pen, ImU32 c, float x0, float y0, float x1, float y1, float x2, float y2) {
+    pen.line_c({{x0, y0}, {x1, y1}, {x2, y2}}, c);
 }
-
-void table_grid(const Pen& pen, bool header = true) {
-    pen.rect(3, 4, 17, 16, 1);
-    if (header) pen.fill(3, 4, 17, 7, 1, true);
-    pen.line(3, 10, 17, 10);
-    pen.line(3, 13, 17, 13);
-    pen.line(8, 4, 8, 16);
-    pen.line(12.5f, 4, 12.5f, 16);
+// A head and shoulders, centre of the head at (x, y).
+void person(const Pen& pen, ImU32 c, float x, float y, float r) {
+    pen.circle(c, x, y, r);
+    pen.arc(c, x, y + 9, r * 1.8f, r * 1.8f, 180, 360, 8);
+}
+// A chevron pointing right (dir 1) or left (dir -1) with its tip at (x, y).
+void chevron_h(const Pen& pen, ImU32 c, float x, float y, float dir, float h = 5) {
+    pen.line_c({{x - 2.5f * dir * (h / 5), y - h}, {x, y}, {x - 2.5f * dir * (h / 5), y + h}}, c);
 }
 
 using Draw = void (*)(const Pen&, std::string_view);
 
-#define ICON(body) [](const Pen& pen, [[maybe_unused]] std::string_view name) { body; }
+void paint_in(ImDrawList* dl, ImVec2 lo, ImVec2 hi, std::string_view name, ImU32 ink, ImU32 accent);
 
+// A drawing: its body sees the pen, the name it is drawn for, and the ink (I) and accent (A).
+#define ICON(...)                                                 \
+    [](const Pen& pen, [[maybe_unused]] std::string_view name) {  \
+        [[maybe_unused]] const ImU32 I = pen.ink, A = pen.accent; \
+        __VA_ARGS__;                                              \
+    }
+
+// Every drawing under the first of its names; the names that share it follow in kAliases.
 const std::pair<std::string_view, Draw> kIcons[] = {
-    {"accessibility", ICON(pen.circle(10, 4, 1.6f, true); pen.line(4, 7.5f, 16, 7.5f); pen.line(10, 7.5f, 10, 12);
-                           pen.line(10, 12, 6.5f, 17.5f); pen.line(10, 12, 13.5f, 17.5f))},
-    {"addNote", ICON(pen.page(); pen.line(10, 7, 10, 13, true); pen.line(7, 10, 13, 10, true))},
-    {"addPen", ICON(pen.poly({{4, 16}, {5, 12}, {11, 6}, {14, 9}, {8, 15}}, false, true);
-                    pen.line(15, 2.5f, 15, 7.5f, true); pen.line(12.5f, 5, 17.5f, 5, true))},
-    {"addShape", ICON(pen.rect(3, 6, 12, 15); pen.dl->AddLine(pen.p(15, 3), pen.p(15, 9), kGreen, pen.w);
-                      pen.dl->AddLine(pen.p(12, 6), pen.p(18, 6), kGreen, pen.w))},
-    {"addText", ICON(pen.glyph("T", 8, 10, 13); pen.line(15, 4, 15, 10, true); pen.line(12, 7, 18, 7, true))},
-    {"addins", ICON(pen.rect(3, 3, 9, 9, 1); pen.rect(11, 3, 17, 9, 1); pen.rect(3, 11, 9, 17, 1);
-                    pen.rect(11, 11, 17, 17, 1, true))},
-    {"align", ICON(pen.line(3, 3, 3, 17, true); pen.rect(5, 5, 15, 9); pen.rect(5, 11, 11, 15))},
-    {"alignText", ICON(pen.line(4, 4, 16, 4); pen.line(4, 16, 16, 16); pen.lines(6.5f, 13.5f, 8.5f, 2, 3, true))},
-    {"altText", ICON(pen.rect(3, 4, 17, 16, 1); pen.glyph("Alt", 10, 10, 7, true))},
-    {"arrangeAll", ICON(pen.rect(3, 3, 17, 9, 1); pen.rect(3, 11, 17, 17, 1, true))},
-    {"bringForward", ICON(pen.rect(3, 3, 12, 12); pen.fill(8, 8, 17, 17, 0, true))},
-    {"canvas", ICON(pen.rect(3, 4, 17, 16, 1); pen.circle(8, 10, 2.5f, true); pen.rect(11, 8, 15, 13))},
-    {"ccCheckBox",
-     ICON(pen.rect(4, 4, 16, 16, 1.5f); pen.line(6.5f, 10, 9, 12.5f, true); pen.line(9, 12.5f, 14, 7, true))},
-    {"ccComboBox", ICON(pen.rect(2.5f, 6, 17.5f, 14, 1); pen.line(13, 6, 13, 14); pen.tri(14, 9, 17, 9, 15.5f, 11))},
-    {"ccDate", ICON(pen.rect(3, 4.5f, 17, 17, 1); pen.fill(3, 4.5f, 17, 8, 1, true); pen.line(7, 2.5f, 7, 6);
-                    pen.line(13, 2.5f, 13, 6); pen.dot(7, 11.5f, 0.9f); pen.dot(10, 11.5f, 0.9f);
-                    pen.dot(13, 11.5f, 0.9f); pen.dot(7, 14.5f, 0.9f))},
-    {"ccDropDown", ICON(pen.rect(2.5f, 6, 17.5f, 14, 1); pen.tri(11, 9, 16, 9, 13.5f, 12))},
-    {"ccPicture", ICON(pen.rect(3, 4, 17, 16, 1); pen.tri(4, 15, 9, 9, 13, 15))},
-    {"ccPlainText", ICON(pen.rect(2.5f, 6, 17.5f, 14, 1); pen.glyph("Aa", 10, 10, 7, true))},
+    {"accept", ICON(pen.page(); tick(pen, kGreen, 7, 10.5f, 9.5f, 13, 14, 7))},
+    {"accessibility", ICON(pen.fcircle(A, 10, 4, 1.6f); pen.line(I, 4, 7.5f, 16, 7.5f); pen.line(I, 10, 7.5f, 10, 12);
+                           pen.line_c({{6.5f, 17.5f}, {10, 12}, {13.5f, 17.5f}}, I))},
+    {"addNote", ICON(pen.page(); pen.line(A, 10, 7, 10, 13); pen.line(A, 7, 10, 13, 10))},
+    {"addPen", ICON(pen.closed({{4, 16}, {5, 12}, {11, 6}, {14, 9}, {8, 15}}, I); pen.line(A, 15, 2.5f, 15, 7.5f);
+                    pen.line(A, 12.5f, 5, 17.5f, 5))},
+    {"addShape", ICON(pen.rect(I, 3, 6, 12, 15); pen.line(kGreen, 15, 3, 15, 9); pen.line(kGreen, 12, 6, 18, 6))},
+    {"addText", ICON(pen.text("T", I, true, 8, 10, 13); pen.line(A, 15, 4, 15, 10); pen.line(A, 12, 7, 18, 7))},
+    {"addins",
+     ICON(pen.rect(I, 3, 3, 9, 9); pen.rect(I, 11, 3, 17, 9); pen.rect(I, 3, 11, 9, 17); pen.rect(A, 11, 11, 17, 17))},
+    {"align", ICON(pen.line(A, 3, 3, 3, 17); pen.rect(I, 5, 5, 15, 9); pen.rect(I, 5, 11, 11, 15))},
+    {"alignLeft", ICON(for (float y
+                            : {4.0f, 10.0f, 16.0f}) pen.line(I, 3, y, 17, y);
+                       const float x0 = name == "alignLeft"     ? 3.0f
+                                        : name == "alignCenter" ? 6.0f
+                                                                : 8.0f;
+                       const float x1 = name == "alignLeft"     ? 12.0f
+                                        : name == "alignCenter" ? 14.0f
+                                                                : 17.0f;
+                       for (float y
+                            : {7.0f, 13.0f}) pen.line(I, x0, y, x1, y))},
+    {"alignText",
+     ICON(pen.line(I, 4, 4, 16, 4); pen.line(I, 4, 16, 16, 16); text_lines(pen, 6.5f, 13.5f, 8.5f, 2, 3, A))},
+    {"altText", ICON(pen.rect(I, 3, 4, 17, 16); pen.text("Alt", A, true, 10, 10, 7))},
+    {"arrangeAll", ICON(pen.rect(I, 3, 3, 17, 9); pen.rect(A, 3, 11, 17, 17))},
+    // A table with a two-headed arrow.
+    {"autofit", ICON(pen.rect(I, 5.5f, 4, 14.5f, 16); pen.line(I, 10, 4, 10, 16); pen.line(I, 5.5f, 10, 14.5f, 10);
+                     pen.line(A, 2, 18, 18, 18); pen.fill({{1, 18}, {3.5f, 16.2f}, {3.5f, 19.8f}}, A);
+                     pen.fill({{19, 18}, {16.5f, 16.2f}, {16.5f, 19.8f}}, A))},
+    // Books.
+    {"bibliography", ICON(pen.rect(I, 3, 4, 7, 16); pen.rect(I, 7, 4, 11, 16);
+                          pen.closed({{12, 5}, {15.5f, 4}, {17.5f, 15}, {14, 16}}, A))},
+    {"blankPage", ICON(pen.page(); pen.line(A, 10, 8, 10, 14); pen.line(A, 7, 11, 13, 11))},
+    {"bold", ICON(pen.text("B", I, true, 10, 10.5f, 15))},
+    {"bookmark", ICON(pen.closed({{6, 3}, {14, 3}, {14, 17}, {10, 13}, {6, 17}}, A))},
+    {"borderPainter", ICON(pen.rect(I, 3, 3, 12, 12); pen.line(A, 3, 12, 12, 12);
+                           pen.closed({{10, 17.5f}, {11, 14.5f}, {16.5f, 9}, {18.5f, 11}, {13, 16.5f}}, A))},
+    {"borders",
+     ICON(pen.rect(I, 3.5f, 3.5f, 16.5f, 16.5f); pen.line(A, 10, 3.5f, 10, 16.5f); pen.line(A, 3.5f, 10, 16.5f, 10))},
+    {"breaks", ICON(pen.rect(I, 5, 2, 15, 8); pen.rect(I, 5, 12, 15, 18); pen.line(A, 3, 10, 17, 10))},
+    {"bringForward", ICON(pen.rect(I, 3, 3, 12, 12); pen.frect(A, 8, 8, 17, 17))},
+    {"bullets", ICON(for (int k = 0; k < 3; ++k) {
+         const float y = 5.0f + 5.0f * static_cast<float>(k);
+         pen.fcircle(k == 0 ? A : I, 4, y, 1.4f);
+         pen.line(I, 7.5f, y, 17, y);
+     })},
+    {"canvas", ICON(pen.rect(I, 3, 4, 17, 16); pen.circle(A, 8, 10, 2.5f); pen.rect(I, 11, 8, 15, 13))},
+    {"caption", ICON(pen.rect(I, 3, 3, 17, 12); pen.line(A, 3, 15, 17, 15); pen.line(I, 3, 17.5f, 12, 17.5f))},
+    {"case", ICON(pen.text("Aa", I, false, 10, 10.5f, 12))},
+    {"ccCheckBox", ICON(pen.rect(I, 4, 4, 16, 16); tick(pen, A, 6.5f, 10, 9, 12.5f, 14, 7))},
+    {"ccComboBox", ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.line(I, 13, 6, 13, 14); pen.line(I, 4.5f, 10, 10.5f, 10);
+                        pen.arrow_down(A, 10))},
+    {"ccDate", ICON(pen.rect(I, 3, 4.5f, 17, 17); pen.frect(A, 3, 4.5f, 17, 8); pen.line(I, 7, 2.5f, 7, 6);
+                    pen.line(I, 13, 2.5f, 13, 6); for (float x
+                                                       : {7.0f, 10.0f, 13.0f}) pen.fcircle(I, x, 11.5f, 0.9f);
+                    pen.fcircle(I, 7, 14.5f, 0.9f))},
+    {"ccDropDown", ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.line(I, 4.5f, 10, 10.5f, 10); pen.arrow_down(A, 10))},
+    {"ccGallery", ICON(pen.rect(I, 2.5f, 3.5f, 17.5f, 16.5f); pen.frect(A, 5, 6, 9, 10); pen.rect(I, 11, 6, 15, 10);
+                       pen.line(I, 5, 13.5f, 15, 13.5f))},
+    {"ccPicture", ICON(pen.rect(I, 3, 4, 17, 16); pen.fill({{4, 15}, {9, 9}, {13, 15}}, A))},
+    {"ccPlainText", ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.text("Aa", A, false, 10, 10, 7))},
+    {"ccRepeat", ICON(pen.rect(I, 2.5f, 3, 13, 8.5f); pen.rect(I, 2.5f, 11.5f, 13, 17); pen.line(A, 16, 4, 16, 12);
+                      pen.fill({{14, 12}, {18, 12}, {16, 15}}, A))},
     {"ccRichText",
-     ICON(pen.rect(2.5f, 6, 17.5f, 14, 1); pen.glyph("Aa", 10, 10, 7, true); pen.line(5, 12.5f, 15, 12.5f))},
-    {"chart", ICON(pen.line(3, 17, 17, 17); pen.line(3, 3, 3, 17); pen.fill(5.5f, 10, 8, 16, 0, true);
-                   pen.dl->AddRectFilled(pen.p(9.5f, 6), pen.p(12, 16), kGreen);
-                   pen.dl->AddRectFilled(pen.p(13.5f, 12), pen.p(16, 16), kOrange))},
-    {"chartTitle", ICON(pen.rect(3, 3, 17, 17, 1); pen.line(6, 6, 14, 6, true); pen.fill(6, 11, 8, 15);
-                        pen.fill(9.5f, 9, 11.5f, 15); pen.fill(13, 12, 15, 15))},
-    {"checkErrors", ICON(pen.rect(3, 3, 17, 17, 1); pen.dl->AddLine(pen.p(10, 6), pen.p(10, 11.5f), kRed, pen.w);
-                         pen.dl->AddCircleFilled(pen.p(10, 14), 1.1f * pen.s, kRed))},
-    {"chevronDoubleRight", ICON(pen.poly({{5, 5}, {9, 10}, {5, 15}}); pen.poly({{11, 5}, {15, 10}, {11, 15}}, true))},
-    {"compare", ICON(pen.rect(2.5f, 4, 9, 16, 1); pen.rect(11, 4, 17.5f, 16, 1); pen.line(10, 2.5f, 10, 17.5f, true))},
-    {"crop", ICON(pen.poly({{5, 2.5f}, {5, 15}, {17.5f, 15}}); pen.poly({{2.5f, 5}, {15, 5}, {15, 17.5f}}, true))},
-    {"dateTime", ICON(pen.circle(10, 10, 7); pen.line(10, 10, 10, 5.5f, true); pen.line(10, 10, 13.5f, 12))},
-    {"demote", ICON(pen.lines(3, 9, 5, 3, 5); pen.line(11, 10, 17, 10, true); pen.tri(17, 10, 14, 7.5f, 14, 12.5f))},
-    {"designMode", ICON(pen.rect(3, 3, 17, 17, 1); pen.line(3, 7, 17, 7);
-                        pen.poly({{7, 15}, {7.5f, 12.5f}, {13, 7}, {15, 9}, {9.5f, 14.5f}}, true, true))},
+     ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.text("Aa", A, true, 10, 9.5f, 7); pen.line(I, 5, 12.5f, 15, 12.5f))},
+    {"cellAlign", ICON(pen.rect(I, 3, 3, 17, 17); text_lines(pen, 6.5f, 13.5f, 8.5f, 2, 3, A))},
+    {"cellMargins", ICON(pen.rect(I, 3, 3, 17, 17); pen.rect(A, 6.5f, 6.5f, 13.5f, 13.5f); pen.line(I, 3, 10, 6.5f, 10);
+                         pen.line(I, 13.5f, 10, 17, 10))},
+    {"changeChartType",
+     ICON(pen.line(I, 3, 17, 13, 17); pen.frect(A, 4, 11, 6.5f, 16); pen.frect(kGreen, 8, 7, 10.5f, 16);
+          pen.arc(kOrange, 15, 6, 3, 3, 200, 470, 10); pen.fill({{10.5f, 5}, {13.5f, 4}, {12.5f, 7.5f}}, kOrange))},
+    {"charborder", ICON(pen.rect(A, 3, 3, 17, 17); pen.text("A", I, true, 10, 10.5f, 11))},
+    {"chart", ICON(pen.frect(A, 3.5f, 11, 6.5f, 17); pen.frect(kOrange, 8.5f, 6, 11.5f, 17);
+                   pen.frect(kGreen, 13.5f, 9, 16.5f, 17); pen.line(I, 2, 17.5f, 18, 17.5f))},
+    {"chartData",
+     ICON(table_grid(pen, false); pen.frect(kOrange, 13.5f, 12.5f, 16, 16); pen.frect(A, 9, 13.5f, 11.5f, 16))},
+    {"chartTitle", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(A, 6, 6, 14, 6); pen.frect(I, 6, 11, 8, 15);
+                        pen.frect(I, 9.5f, 9, 11.5f, 15); pen.frect(I, 13, 12, 15, 15))},
+    {"check", ICON(tick(pen, I, 4, 10.5f, 8.5f, 15, 16, 5.5f))},
+    {"checkErrors", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(kRed, 10, 6, 10, 11.5f); pen.fcircle(kRed, 10, 14, 1.1f))},
+    {"chevronDoubleRight", ICON(chevron_h(pen, I, 9, 10, 1); chevron_h(pen, A, 15, 10, 1))},
+    {"chevronDown", ICON(pen.line_c({{5, 7.5f}, {10, 12.5f}, {15, 7.5f}}, I))},
+    {"chevronLeft", ICON(chevron_h(pen, I, 7.5f, 10, -1))},
+    {"chevronRight", ICON(chevron_h(pen, I, 12.5f, 10, 1))},
+    {"chevronUp", ICON(pen.line_c({{5, 12.5f}, {10, 7.5f}, {15, 12.5f}}, I))},
+    {"citation", ICON(pen.text("\u201C", A, true, 6, 8, 14); text_lines(pen, 10, 17, 7, 3, 3, I))},
+    {"clear", ICON(pen.text("A", I, true, 8, 9, 12); pen.frect(kPink, 11, 12, 17, 16))},
+    {"close", ICON(pen.line(I, 5, 5, 15, 15); pen.line(I, 15, 5, 5, 15))},
+    {"closeOutline",
+     ICON(text_lines(pen, 3, 10, 5, 3, 4.5f, I); pen.line(kRed, 12, 8, 17, 13); pen.line(kRed, 17, 8, 12, 13))},
+    {"colors", ICON(pen.frect(kRed, 3, 3, 10, 10); pen.frect(kGreen, 10, 3, 17, 10); pen.frect(A, 3, 10, 17, 17);
+                    pen.rect(I, 3, 3, 17, 17))},
+    {"columns", ICON(text_lines(pen, 3, 9, 4, 5, 3, I); text_lines(pen, 11, 17, 4, 5, 3, I))},
+    {"comment", ICON(balloon(pen); pen.line(I, 5.5f, 7, 14.5f, 7); pen.line(I, 5.5f, 10, 14.5f, 10))},
+    // Two pages with a bar.
+    {"compare", ICON(pen.rect(I, 2.5f, 4, 9, 16); pen.rect(I, 11, 4, 17.5f, 16); pen.line(A, 10, 2.5f, 10, 17.5f))},
+    {"copy", ICON(pen.rect(I, 3.5f, 3, 12.5f, 14); pen.rect(A, 7.5f, 6.5f, 16.5f, 17.5f))},
+    {"coverPage", ICON(pen.page(); pen.frect(A, 5.5f, 4, 11, 8.5f); text_lines(pen, 6.5f, 13.5f, 11.5f, 2, 3, I))},
+    {"crop", ICON(pen.line_c({{5, 2.5f}, {5, 15}, {17.5f, 15}}, I); pen.line_c({{2.5f, 5}, {15, 5}, {15, 17.5f}}, A))},
+    {"crossRef", ICON(text_lines(pen, 3, 12, 5, 3, 3, I); pen.line_c({{12, 14}, {17, 14}, {17, 9}}, A);
+                      pen.line(A, 17, 14, 11, 8))},
+    {"cut", ICON(pen.circle(I, 6, 15, 2.5f); pen.circle(I, 14, 15, 2.5f); pen.line(I, 7.5f, 13, 14, 3);
+                 pen.line(I, 12.5f, 13, 6, 3))},
+    {"darkMode", ICON(pen.fcircle(I, 10, 10, 7); pen.fcircle(kMoon, 13, 8, 6))},
+    {"dataLabels", ICON(pen.line(I, 3, 17, 17, 17); pen.frect(I, 4.5f, 11, 7.5f, 16); pen.frect(A, 11.5f, 8, 14.5f, 16);
+                        pen.rect(kOrange, 2.5f, 3, 9.5f, 8); pen.rect(kOrange, 10, 2.5f, 17, 6))},
+    {"dateTime", ICON(pen.circle(I, 10, 10, 7); pen.line(A, 10, 10, 10, 5.5f); pen.line(I, 10, 10, 13.5f, 12))},
+    {"deleteComment", ICON(balloon(pen); pen.line(kRed, 7.5f, 6, 12.5f, 11); pen.line(kRed, 12.5f, 6, 7.5f, 11))},
+    {"deleteTable", ICON(table_grid(pen, false); pen.line(kRed, 11, 11, 18, 18); pen.line(kRed, 18, 11, 11, 18))},
+    {"demote", ICON(text_lines(pen, 3, 9, 5, 3, 5, I); pen.line(A, 11, 10, 15, 10);
+                    pen.fill({{17.5f, 10}, {14, 7.5f}, {14, 12.5f}}, A))},
+    {"designMode", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(I, 3, 7, 17, 7);
+                        pen.closed({{7, 15}, {7.5f, 12.5f}, {13, 7}, {15, 9}, {9.5f, 14.5f}}, A))},
     {"dictate",
-     ICON(pen.rect(7.5f, 2.5f, 12.5f, 12, 2.5f, true); pen.arc(10, 9, 5, 0, kPi); pen.line(10, 14, 10, 17.5f))},
-    {"draw", ICON(pen.poly({{3, 15}, {6, 11}, {9, 14}, {13, 7}, {17, 11}}, true))},
-    {"drawTable", ICON(table_grid(pen, false); pen.line(13, 16, 18, 11, true))},
-    {"dropCap", ICON(pen.glyph("A", 6, 8, 11, true); pen.lines(11, 17, 4, 3, 3.5f); pen.lines(3, 17, 15.5f, 1))},
-    {"effects", ICON(pen.dl->AddRectFilled(pen.p(6, 6), pen.p(17, 17), IM_COL32(0, 0, 0, 40), 1.5f * pen.s);
-                     pen.rect(3, 3, 14, 14, 1.5f, true))},
-    {"envelope", ICON(pen.rect(2.5f, 5, 17.5f, 15, 1); pen.poly({{2.5f, 5.5f}, {10, 11}, {17.5f, 5.5f}}, true))},
-    {"eraser", ICON(pen.poly({{3, 13}, {11, 5}, {17, 11}, {11, 17}, {7, 17}}, false, true);
-                    pen.dl->AddTriangleFilled(pen.p(3.5f, 13), pen.p(7, 9.5f), pen.p(10.5f, 13), kPink);
-                    pen.dl->AddTriangleFilled(pen.p(3.5f, 13), pen.p(10.5f, 13), pen.p(7, 16.5f), kPink))},
-    {"focus", ICON(pen.poly({{3, 7}, {3, 3}, {7, 3}}); pen.poly({{13, 3}, {17, 3}, {17, 7}});
-                   pen.poly({{17, 13}, {17, 17}, {13, 17}}); pen.poly({{7, 17}, {3, 17}, {3, 13}});
-                   pen.dot(10, 10, 2.2f, true))},
-    {"formula", ICON(pen.glyph("fx", 10, 10, 12, true))},
-    {"group", ICON(pen.rect(2.5f, 2.5f, 17.5f, 17.5f, 0, true); pen.rect(5, 5, 11, 11); pen.circle(13, 13, 2.8f))},
-    {"grow", ICON(pen.glyph("A", 8, 11, 13); pen.tri(14, 6, 18, 6, 16, 3))},
+     ICON(pen.rect(A, 7.5f, 2.5f, 12.5f, 12); pen.arc(I, 10, 9, 5, 5, 0, 180, 10); pen.line(I, 10, 14, 10, 17.5f))},
+    {"discord",
+     ICON(pen.rect(I, 3, 5, 17, 15); pen.fcircle(kWhite, 7.5f, 10, 1.4f); pen.fcircle(kWhite, 12.5f, 10, 1.4f);
+          pen.fcircle(I, 7.5f, 10, 0.6f); pen.fcircle(I, 12.5f, 10, 0.6f))},
+    {"docPrefs", ICON(pen.page(); text_lines(pen, 6.5f, 11.5f, 6, 2, 2.5f, I); pen.circle(A, 12, 13, 2.2f);
+                      for (int i = 0; i < 6; ++i) {
+                          const float a = kPi * static_cast<float>(i) / 3.0f;
+                          pen.line(A, 12 + std::cos(a) * 3, 13 + std::sin(a) * 3, 12 + std::cos(a) * 4.2f,
+                                   13 + std::sin(a) * 4.2f);
+                      })},
+    {"documentTemplate", ICON(pen.page(); pen.frect(A, 6, 4.5f, 11, 7.5f); pen.rect(I, 6, 9.5f, 9.5f, 15);
+                              text_lines(pen, 11, 14, 10, 3, 2.5f, I))},
+    // Five full text lines.
+    {"draft", ICON(text_lines(pen, 3, 17, 4, 5, 3, I))},
+    {"draw", ICON(pen.line_c({{3, 15}, {6, 11}, {9, 14}, {13, 7}, {17, 11}}, A))},
+    {"drawTable", ICON(table_grid(pen, false); pen.line(A, 13, 16, 18, 11))},
+    {"dropCap",
+     ICON(pen.text("A", A, true, 6, 8, 11); text_lines(pen, 11, 17, 4, 3, 3.5f, I); pen.line(I, 3, 15.5f, 17, 15.5f))},
+    {"dropdown", ICON(pen.fill({{5, 8}, {15, 8}, {10, 13}}, I))},
+    {"effects", ICON(pen.text("A", A, true, 10, 10, 15); pen.text("A", kShadow, true, 10.5f, 10.5f, 15))},
+    {"effectsDesign",
+     ICON(pen.page(); pen.frect(pen.faded(0.5f), 8, 8, 14.5f, 14.5f); pen.rect(A, 6, 6, 12.5f, 12.5f))},
+    {"enclose", ICON(pen.circle(A, 10, 10, 7); pen.text("A", I, true, 10, 10.5f, 10))},
+    {"endnote", ICON(pen.page(); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I); pen.line(A, 6.5f, 14.5f, 10, 14.5f))},
+    {"envelope", ICON(pen.rect(I, 2.5f, 5, 17.5f, 15); pen.line_c({{2.5f, 5.5f}, {10, 11}, {17.5f, 5.5f}}, A))},
+    {"equation", ICON(pen.text("\u03C0", I, false, 10, 10, 15))},
+    {"eraser", ICON(pen.closed({{3, 13}, {11, 5}, {17, 11}, {11, 17}, {7, 17}}, I);
+                    pen.fill({{3.5f, 13}, {7, 9.5f}, {10.5f, 13}, {7, 16.5f}}, kPink))},
+    {"file", ICON(pen.page(5, 2.5f, 15.5f, 17.5f))},
+    {"find", ICON(lens(pen, I, A))},
+    {"finish", ICON(pen.rect(I, 2.5f, 4, 15, 13); pen.line_c({{2.5f, 4.5f}, {8.75f, 9}, {15, 4.5f}}, I);
+                    tick(pen, kGreen, 11, 15, 13.5f, 17.5f, 18.5f, 11.5f))},
+    // An accent chevron pointing left.
+    {"previous", ICON(chevron_h(pen, A, 7.5f, 10, -1))},
+    {"focus", ICON(pen.line_c({{3, 7}, {3, 3}, {7, 3}}, I); pen.line_c({{13, 3}, {17, 3}, {17, 7}}, I);
+                   pen.line_c({{17, 13}, {17, 17}, {13, 17}}, I); pen.line_c({{7, 17}, {3, 17}, {3, 13}}, I);
+                   pen.fcircle(A, 10, 10, 2.2f))},
+    {"folder", ICON(pen.frect(kYellow, 3, 6, 17, 16);
+                    pen.closed({{3, 16}, {3, 4.5f}, {8, 4.5f}, {9.5f, 6}, {17, 6}, {17, 16}}, I))},
+    {"fontcolor", ICON(pen.text("A", I, true, 10, 8.5f, 13); pen.frect(kRed, 4, 15, 16, 17.5f))},
+    {"fontdialog",
+     ICON(pen.text("A", I, true, 7, 9, 12); pen.text("a", A, false, 14, 11, 9); pen.line(I, 3, 17, 17, 17))},
+    {"fonts", ICON(pen.text("F", I, true, 7, 10, 13); pen.text("f", A, false, 14, 10.5f, 11))},
+    {"footer", ICON(pen.page(); text_lines(pen, 6, 14, 6.5f, 2, 2.5f, I); pen.frect(A, 5.5f, 13, 14.5f, 15.5f))},
+    {"footnote", ICON(pen.page(); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I); pen.text("1", A, true, 13, 13.5f, 6);
+                      pen.line(I, 6.5f, 14.5f, 10, 14.5f))},
+    {"formula", ICON(pen.text("fx", A, true, 10, 10, 12))},
+    {"fullScreen", ICON(pen.line_c({{3, 7}, {3, 3}, {7, 3}}, I); pen.line_c({{13, 3}, {17, 3}, {17, 7}}, I);
+                        pen.line_c({{17, 13}, {17, 17}, {13, 17}}, I); pen.line_c({{7, 17}, {3, 17}, {3, 13}}, I))},
+    {"gridlines", ICON(pen.rect(I, 3, 3, 17, 17); for (float v
+                                                       : {6.5f, 10.0f, 13.5f}) {
+         pen.line(pen.faded(0.6f), v, 3, v, 17);
+         pen.line(pen.faded(0.6f), 3, v, 17, v);
+     })},
+    {"group", ICON(pen.rect(A, 2.5f, 2.5f, 17.5f, 17.5f); pen.rect(I, 5, 5, 11, 11); pen.circle(I, 13, 13, 2.8f))},
+    {"grow", ICON(pen.text("A", I, true, 8, 11, 13); pen.fill({{14, 6}, {18, 6}, {16, 3}}, A))},
+    {"header", ICON(pen.page(); pen.frect(A, 5.5f, 5, 14.5f, 7.5f); pen.line(I, 6, 11, 14, 11);
+                    pen.line(I, 6, 13.5f, 14, 13.5f))},
+    {"help", ICON(pen.circle(I, 10, 10, 7); pen.text("?", A, true, 10, 10, 11))},
+    {"hideInk", ICON(pen.line_c({{3, 13}, {6, 9}, {9, 12}, {13, 6}, {17, 10}}, I); pen.line(A, 3, 17, 17, 3))},
+    {"highlight", ICON(pen.fill({{5, 12}, {11, 4}, {14, 7}, {8, 15}}, I); pen.line_c({{5, 12}, {3.5f, 15}, {8, 15}}, I);
+                       pen.frect(kYellow, 2, 16.5f, 18, 19))},
     {"homeFolder",
-     ICON(pen.poly({{3, 10}, {10, 3.5f}, {17, 10}}, true); pen.poly({{5, 8.5f}, {5, 17}, {15, 17}, {15, 8.5f}}))},
-    {"icons", ICON(pen.circle(6.5f, 6.5f, 3.5f); pen.rect(10, 3, 17, 10, 0, true);
-                   pen.tri(3, 17, 10, 17, 6.5f, 11, false); pen.circle(13.5f, 13.5f, 3.5f, true))},
-    {"immersive", ICON(pen.rect(2.5f, 4, 17.5f, 16, 1); pen.lines(5, 15, 7.5f, 3, 2.5f, true))},
-    {"insertAbove", ICON(pen.rect(3, 8, 17, 17); pen.line(3, 12.5f, 17, 12.5f); pen.fill(3, 3, 17, 6.5f, 0, true))},
-    {"insertBelow", ICON(pen.rect(3, 3, 17, 12); pen.line(3, 7.5f, 17, 7.5f); pen.fill(3, 13.5f, 17, 17, 0, true))},
-    {"insertLeft", ICON(pen.rect(8, 3, 17, 17); pen.line(12.5f, 3, 12.5f, 17); pen.fill(3, 3, 6.5f, 17, 0, true))},
-    {"insertRight", ICON(pen.rect(3, 3, 12, 17); pen.line(7.5f, 3, 7.5f, 17); pen.fill(13.5f, 3, 17, 17, 0, true))},
-    {"labels", ICON(pen.rect(3, 3, 17, 17, 1); pen.line(3, 10, 17, 10); pen.line(10, 3, 10, 17);
-                    pen.line(5, 6.5f, 8, 6.5f, true))},
-    {"lasso", ICON(for (int i = 0; i < 24; ++i) {
-         float a = 2 * kPi * static_cast<float>(i) / 24.0f;
-         pen.dl->PathLineTo(pen.p(10 + 7 * std::cos(a), 8 + 4.5f * std::sin(a)));
-     } pen.dl->PathStroke(pen.ink, ImDrawFlags_Closed, pen.w);
-                   pen.poly({{6, 11.5f}, {5, 15}, {7.5f, 17.5f}}, true))},
-    {"launcher",
-     ICON(pen.rect(4, 4, 13, 13); pen.line(8, 8, 16, 16, true); pen.poly({{11, 16}, {16, 16}, {16, 11}}, true))},
-    {"macros", ICON(pen.rect(3, 4, 17, 16, 1); pen.tri(8, 7, 8, 13, 13, 10))},
-    {"mailMerge", ICON(pen.circle(7, 7, 2.6f); pen.arc(7, 16, 5, kPi, 2 * kPi); pen.circle(13.5f, 7.5f, 2.3f, true);
-                       pen.arc(13.5f, 16, 4.2f, kPi, 2 * kPi, true))},
-    {"mediaNext", ICON(pen.tri(4, 5, 4, 15, 12, 10); pen.fill(13, 5, 15.5f, 15, 0, true))},
-    {"mediaPause", ICON(pen.fill(5, 4, 8.5f, 16, 0, true); pen.fill(11.5f, 4, 15, 16, 0, true))},
-    {"mediaPlay", ICON(pen.tri(6, 4, 6, 16, 16, 10))},
-    {"mediaPrev", ICON(pen.tri(16, 5, 16, 15, 8, 10); pen.fill(4.5f, 5, 7, 15, 0, true))},
-    {"mediaStop", ICON(pen.fill(5, 5, 15, 15, 1, true))},
-    {"merge",
-     ICON(pen.rect(3, 5, 17, 15); pen.line(10, 5, 10, 8); pen.line(10, 12, 10, 15); pen.line(6, 10, 14, 10, true))},
-    {"newWindow", ICON(pen.rect(3, 5, 14, 17, 1); pen.line(3, 8.5f, 14, 8.5f); pen.line(16, 2.5f, 16, 8.5f, true);
-                       pen.line(13, 5.5f, 19, 5.5f, true))},
-    {"object", ICON(pen.rect(3, 3, 17, 17, 1); pen.rect(6, 6, 14, 14, 0, true))},
-    {"outline", ICON(pen.dot(4, 4.5f, 1.1f, true); pen.line(6.5f, 4.5f, 17, 4.5f); pen.line(8, 8.5f, 17, 8.5f);
-                     pen.line(8, 12, 17, 12); pen.dot(4, 15.5f, 1.1f, true); pen.line(6.5f, 15.5f, 17, 15.5f))},
-    {"pen",
-     ICON(pen.poly({{4, 16}, {5, 12}, {13, 4}, {16, 7}, {8, 15}}, false, true); pen.tri(4, 16, 5, 12.5f, 7.5f, 15))},
-    {"phonetic", ICON(pen.glyph("\u3042", 10, 5, 6, true); pen.glyph("\u4E9C", 10, 13, 10))},
-    {"pin", ICON(pen.poly({{7, 3}, {13, 3}, {12, 9}, {15, 12}, {5, 12}, {8, 9}}, false, true);
-                 pen.line(10, 12, 10, 17.5f, true))},
-    {"preview", ICON(pen.page(); magnifier(Pen{pen.dl, pen.x + 5 * pen.s, pen.y + 6 * pen.s, pen.s * 0.6f, pen.accent,
-                                               pen.accent, pen.w}))},
-    {"promote", ICON(pen.lines(9, 17, 5, 3, 5); pen.line(3, 10, 9, 10, true); pen.tri(3, 10, 6, 7.5f, 6, 12.5f))},
-    {"quickParts",
-     ICON(pen.rect(3, 3, 17, 17, 1); pen.fill(5.5f, 5.5f, 14.5f, 9, 0, true); pen.lines(5.5f, 14.5f, 12, 2, 3))},
-    {"rotate", ICON(pen.arc(10, 10, 6, -kPi * 0.9f, kPi * 0.6f); pen.tri(2.5f, 8.5f, 7, 6.5f, 4.5f, 11, true))},
-    {"screenshot", ICON(pen.poly({{3, 7}, {3, 3}, {7, 3}}); pen.poly({{13, 3}, {17, 3}, {17, 7}});
-                        pen.poly({{17, 13}, {17, 17}, {13, 17}}); pen.poly({{7, 17}, {3, 17}, {3, 13}});
-                        pen.rect(6.5f, 6.5f, 13.5f, 13.5f, 0, true))},
-    {"selectTable", ICON(table_grid(pen, false); pen.fill(3, 4, 8, 16, 0, true))},
-    {"sendBackward", ICON(pen.fill(3, 3, 12, 12, 0, true); pen.rect(8, 8, 17, 17))},
-    {"shrink", ICON(pen.glyph("A", 8, 11, 13); pen.tri(14, 3, 18, 3, 16, 6))},
-    {"signature",
-     ICON(pen.poly({{3, 13}, {6, 8}, {8, 13}, {11, 7}, {13, 12}, {17, 10}}, true); pen.line(3, 16, 17, 16))},
-    {"sideBySide", ICON(pen.rect(2.5f, 4, 9, 16, 1); pen.rect(11, 4, 17.5f, 16, 1, true))},
-    {"smartArt",
-     ICON(pen.rect(7, 2.5f, 13, 6.5f, 1, true); pen.rect(2.5f, 13.5f, 8.5f, 17.5f, 1);
-          pen.rect(11.5f, 13.5f, 17.5f, 17.5f, 1); pen.poly({{10, 6.5f}, {10, 10}, {5.5f, 10}, {5.5f, 13.5f}});
-          pen.poly({{10, 10}, {14.5f, 10}, {14.5f, 13.5f}}))},
-    {"split", ICON(pen.rect(3, 3, 17, 17); pen.line(10, 3, 10, 17, true))},
-    {"splitCells", ICON(pen.rect(3, 4, 17, 16); pen.line(10, 4, 10, 16, true))},
-    {"stylesPane", ICON(pen.rect(3, 3, 17, 17, 1); pen.line(11, 3, 11, 17); pen.glyph("A", 7, 10, 8, true);
-                        pen.lines(12.5f, 15.5f, 6, 4, 3))},
-    {"tableOfFigures", ICON(pen.page(); pen.rect(6, 5, 10, 9, 0, true); pen.lines(6, 14, 12, 2, 2.5f))},
-    {"textDirection", ICON(pen.glyph("A", 7, 8, 9); pen.line(14, 4, 14, 16, true); pen.tri(14, 17, 12, 14, 16, 14))},
-    {"textFill", ICON(pen.glyph("A", 10, 8.5f, 13); pen.fill(4, 15, 16, 17.5f, 0, true))},
-    {"textOutline", ICON(pen.glyph("A", 10, 8.5f, 13); pen.rect(4, 15, 16, 17.5f, 0, true))},
-    {"themes", ICON(pen.circle(10, 10, 7); pen.dl->AddCircleFilled(pen.p(7, 8), 1.6f * pen.s, kGreen);
-                    pen.dl->AddCircleFilled(pen.p(12, 6.5f), 1.6f * pen.s, kOrange);
-                    pen.dl->AddCircleFilled(pen.p(13.5f, 11.5f), 1.6f * pen.s, kYellow))},
-    {"thickness", ICON(pen.line(3, 5, 17, 5); pen.fill(3, 8.5f, 17, 10.5f); pen.fill(3, 13.5f, 17, 16.5f, 0, true))},
-    {"toText", ICON(table_grid(pen, false); pen.line(14, 14, 18, 18, true))},
-    {"update", ICON(pen.arc(10, 10, 6, -kPi * 0.8f, kPi * 0.7f);
-                    pen.dl->AddTriangleFilled(pen.p(2.5f, 8), pen.p(7, 6.5f), pen.p(4.5f, 11), kGreen))},
-    {"vertical", ICON(pen.glyph("A", 10, 5, 6); pen.glyph("B", 10, 10, 6); pen.glyph("C", 10, 15, 6, true))},
-    {"video", ICON(pen.rect(2.5f, 5, 13, 15, 1.5f); pen.tri(13, 10, 17.5f, 6.5f, 17.5f, 13.5f))},
-    {"zuvaArt", ICON(pen.dl->AddText(ImGui::GetFont(), 13 * pen.s, pen.p(3.5f, 2.5f), kOrange, "A");
-                     pen.poly({{3, 16}, {10, 13}, {17, 16}}, true))},
-    {"zuvaCount", ICON(pen.glyph("123", 10, 10, 8, true); pen.line(3, 15, 17, 15))},
-    {"accept", ICON(pen.page(); pen.dl->AddLine(pen.p(7, 10.5f), pen.p(9.5f, 13), kGreen, pen.w);
-                    pen.dl->AddLine(pen.p(9.5f, 13), pen.p(14, 7), kGreen, pen.w))},
-    {"alignCenter", ICON(aligned(pen, 1))},
-    {"alignLeft", ICON(aligned(pen, 0))},
-    {"alignRight", ICON(aligned(pen, 2))},
-    {"bibliography", ICON(pen.rect(3, 4, 7, 16); pen.rect(7, 4, 11, 16);
-                          pen.poly({{12, 5}, {15.5f, 4}, {17.5f, 15}, {14, 16}}, true, true))},
-    {"blankPage", ICON(pen.page(); pen.line(10, 7, 10, 13, true); pen.line(7, 10, 13, 10, true))},
-    {"bold", ICON(pen.glyph("B", 10, 10.5f, 15))},
-    {"bookmark", ICON(pen.poly({{6, 3}, {14, 3}, {14, 17}, {10, 13}, {6, 17}}, true, true))},
-    {"borders", ICON(pen.rect(3.5f, 3.5f, 16.5f, 16.5f); pen.line(10, 3.5f, 10, 16.5f, true);
-                     pen.line(3.5f, 10, 16.5f, 10, true))},
-    {"breaks", ICON(pen.rect(5, 2, 15, 8); pen.rect(5, 12, 15, 18); pen.line(3, 10, 17, 10, true))},
-    {"bullets", ICON(for (int i = 0; i < 3; ++i) {
-         float gy = 5 + static_cast<float>(i) * 5;
-         pen.dot(4.5f, gy, 1.3f, i == 0);
-         pen.line(8, gy, 17, gy);
-     })},
-    {"caption", ICON(pen.rect(3, 3, 17, 12, 1); pen.line(3, 15, 17, 15, true); pen.line(3, 17.5f, 12, 17.5f))},
-    {"case", ICON(pen.glyph("Aa", 10, 10.5f, 12))},
-    {"check", ICON(pen.line(4, 10.5f, 8.5f, 15); pen.line(8.5f, 15, 16, 5.5f))},
-    {"chevronDown", ICON(chevron(pen, 0, 1, false))},
-    {"chevronLeft", ICON(chevron(pen, -1, 0, false))},
-    {"chevronRight", ICON(chevron(pen, 1, 0, false))},
-    {"chevronUp", ICON(chevron(pen, 0, -1, false))},
-    {"citation", ICON(pen.glyph("\u201C", 7, 10, 14, true); pen.lines(10, 17, 7, 3))},
-    {"clear", ICON(pen.glyph("A", 8, 9, 12); pen.dl->AddRectFilled(pen.p(11, 12), pen.p(17, 16), kPink, 1.5f * pen.s))},
-    {"close", ICON(pen.line(5, 5, 15, 15); pen.line(15, 5, 5, 15))},
-    {"replayRewind", ICON(pen.line(4.5f, 5, 4.5f, 15); pen.tri(15, 5, 15, 15, 6.5f, 10, false))},
-    {"replayPlay", ICON(pen.tri(6, 4.5f, 6, 15.5f, 15.5f, 10))},
-    {"replayPause", ICON(pen.fill(5.5f, 5, 8.5f, 15, 0.5f, true); pen.fill(11.5f, 5, 14.5f, 15, 0.5f, true))},
-    {"replayForward", ICON(pen.tri(5, 5, 5, 15, 13.5f, 10, false); pen.line(15.5f, 5, 15.5f, 15))},
-    {"columns", ICON(pen.lines(3, 9, 4, 5); pen.lines(11, 17, 4, 5))},
-    {"comment", ICON(pen.poly({{3, 4}, {17, 4}, {17, 13}, {9, 13}, {5, 16.5f}, {5, 13}, {3, 13}}, false, true);
-                     pen.line(6, 7.5f, 14, 7.5f, true); pen.line(6, 10, 11, 10))},
-    {"copy", ICON(pen.rect(3, 3, 12, 13, 1); pen.rect(7, 7, 16.5f, 17, 1, true))},
-    {"coverPage", ICON(pen.page(); pen.fill(4, 2.5f, 16, 8, 1, true); pen.lines(6.5f, 13.5f, 11, 2))},
-    {"crossRef",
-     ICON(pen.lines(3, 12, 5, 3); pen.poly({{12, 14}, {17, 14}, {17, 9}}, true); pen.line(17, 14, 11, 8, true))},
-    {"cut", ICON(pen.circle(6, 15, 2.5f); pen.circle(14, 15, 2.5f); pen.line(7.5f, 13, 14, 3, true);
-                 pen.line(12.5f, 13, 6, 3, true))},
-    {"darkMode",
-     ICON(pen.arc(10, 10, 6.5f, kPi * 0.35f, kPi * 1.65f); pen.arc(13, 8, 5, kPi * 0.55f, kPi * 1.45f, true))},
-    {"deleteComment", ICON(pen.poly({{3, 4}, {17, 4}, {17, 13}, {9, 13}, {5, 16.5f}, {5, 13}, {3, 13}}, false, true);
-                           pen.dl->AddLine(pen.p(7.5f, 6), pen.p(12.5f, 11), kRed, pen.w);
-                           pen.dl->AddLine(pen.p(12.5f, 6), pen.p(7.5f, 11), kRed, pen.w))},
-    {"discord", ICON(pen.dl->AddRect(pen.p(3, 5), pen.p(17, 15), pen.ink, 4 * pen.s, 0, pen.w); pen.dot(7.5f, 10, 1.4f);
-                     pen.dot(12.5f, 10, 1.4f))},
-    {"draft", ICON(pen.lines(4, 16, 4, 5))},
-    {"dropdown", ICON(pen.tri(5, 8, 15, 8, 10, 13, false))},
-    {"endnote", ICON(pen.page(); pen.lines(6.5f, 13.5f, 5.5f, 2); pen.line(6.5f, 14.5f, 10, 14.5f, true))},
-    {"equation", ICON(pen.glyph("\u03C0", 10, 10, 15, true))},
-    {"file", ICON(pen.poly({{5, 2.5f}, {12, 2.5f}, {15.5f, 6}, {15.5f, 17.5f}, {5, 17.5f}}, false, true);
-                  pen.poly({{12, 2.5f}, {12, 6}, {15.5f, 6}}))},
-    {"find", ICON(magnifier(pen))},
-    {"folder", ICON(pen.dl->AddRectFilled(pen.p(3, 6), pen.p(17, 16), kYellow, 1.5f * pen.s);
-                    pen.poly({{3, 16}, {3, 4.5f}, {8, 4.5f}, {9.5f, 6}, {17, 6}, {17, 16}}, false, true))},
-    {"fontcolor", ICON(pen.glyph("A", 10, 8.5f, 13); pen.dl->AddRectFilled(pen.p(4, 15), pen.p(16, 17.5f), kRed))},
-    {"footer", ICON(pen.page(); pen.lines(6.5f, 13.5f, 5.5f, 2); pen.fill(4, 13.5f, 16, 17.5f, 1, true))},
-    {"footnote", ICON(pen.page(); pen.lines(6.5f, 13.5f, 5.5f, 2); pen.glyph("1", 13, 13.5f, 6, true);
-                      pen.line(6.5f, 14.5f, 10, 14.5f))},
-    {"fullScreen", ICON(pen.poly({{3, 7}, {3, 3}, {7, 3}}); pen.poly({{13, 3}, {17, 3}, {17, 7}});
-                        pen.poly({{17, 13}, {17, 17}, {13, 17}}); pen.poly({{7, 17}, {3, 17}, {3, 13}}))},
-    {"gear", ICON(pen.circle(10, 10, 3); for (int i = 0; i < 8; ++i) {
-         float a = kPi * static_cast<float>(i) / 4.0f;
-         pen.line(10 + std::cos(a) * 5, 10 + std::sin(a) * 5, 10 + std::cos(a) * 7.5f, 10 + std::sin(a) * 7.5f);
-     })},
-    {"gridlines", ICON(pen.rect(3, 3, 17, 17); for (float v
-                                                    : {6.5f, 10.0f, 13.5f}) {
-         pen.line(v, 3, v, 17, true);
-         pen.line(3, v, 17, v, true);
-     })},
-    {"header", ICON(pen.page(); pen.fill(4, 2.5f, 16, 6.5f, 1, true); pen.lines(6.5f, 13.5f, 10, 3))},
-    {"help", ICON(pen.circle(10, 10, 7); pen.glyph("?", 10, 10, 11, true))},
-    {"highlight", ICON(pen.poly({{6, 13}, {12, 4}, {15, 6}, {9, 15}}, false, true);
-                       pen.dl->AddRectFilled(pen.p(3, 16), pen.p(17, 18), kYellow))},
-    {"hyphenation", ICON(pen.line(3, 7, 11, 7); pen.line(12.5f, 7, 15, 7, true); pen.line(3, 12, 17, 12))},
-    {"indent", ICON(pen.lines(9, 17, 4, 5); pen.tri(3, 7, 3, 13, 7, 10))},
-    {"index", ICON(pen.page(); pen.glyph(name == "index" || name == "markEntry" ? "A" : "\u00A7", 10, 10, 10, true))},
-    {"info", ICON(pen.circle(10, 10, 7); pen.dot(10, 6.5f, 1, true); pen.line(10, 9, 10, 14.5f, true))},
-    {"italic", ICON(pen.line(12.5f, 4, 8.5f, 16); pen.line(9, 4, 15, 4); pen.line(6, 16, 12, 16))},
-    {"justify", ICON(aligned(pen, 3))},
-    {"language", ICON(pen.glyph("A", 6.5f, 8, 10); pen.glyph("\u03B1", 13.5f, 12.5f, 10, true))},
-    {"lineNumbers", ICON(pen.glyph("1", 4, 5, 5, true); pen.glyph("2", 4, 10, 5, true); pen.glyph("3", 4, 15, 5, true);
-                         pen.lines(8, 17, 5, 3, 5))},
-    {"lineSpacing", ICON(pen.lines(9, 17, 5, 4, 3.3f); pen.line(4.5f, 3, 4.5f, 17, true);
-                         pen.tri(2.5f, 5, 6.5f, 5, 4.5f, 2.5f); pen.tri(2.5f, 15, 6.5f, 15, 4.5f, 17.5f))},
-    {"link", ICON(pen.rect(2.5f, 7.5f, 10.5f, 12.5f, 2.5f); pen.rect(9.5f, 7.5f, 17.5f, 12.5f, 2.5f, true))},
-    {"margins", ICON(pen.page(); pen.rect(6.5f, 5, 13.5f, 15, 0, true))},
-    {"minus", ICON(pen.line(4, 10, 16, 10))},
-    {"more", ICON(pen.dot(5, 10, 1.3f); pen.dot(10, 10, 1.3f); pen.dot(15, 10, 1.3f))},
-    {"multilevel", ICON(pen.dot(4, 5, 1.2f, true); pen.line(7, 5, 17, 5); pen.dot(7, 10, 1.2f);
-                        pen.line(10, 10, 17, 10); pen.dot(10, 15, 1.2f); pen.line(13, 15, 17, 15))},
-    {"multiplePages", ICON(pen.rect(2.5f, 4, 9.5f, 16, 1); pen.rect(10.5f, 4, 17.5f, 16, 1))},
-    {"navPane", ICON(pen.rect(3, 3, 17, 17, 1); pen.line(8, 3, 8, 17); pen.lines(4.5f, 6.5f, 6, 3, 3, true))},
-    {"newComment", ICON(pen.poly({{3, 4}, {17, 4}, {17, 13}, {9, 13}, {5, 16.5f}, {5, 13}, {3, 13}}, false, true);
-                        pen.line(10, 6, 10, 11, true); pen.line(7.5f, 8.5f, 12.5f, 8.5f, true))},
-    {"next", ICON(chevron(pen, 1, 0, true))},
-    {"numbering", ICON(pen.glyph("1", 4.5f, 5, 5, true); pen.glyph("2", 4.5f, 10, 5); pen.glyph("3", 4.5f, 15, 5);
-                       pen.lines(8, 17, 5, 3, 5))},
-    {"onePage", ICON(pen.page(5.5f, 3, 14.5f, 17); pen.lines(7.5f, 12.5f, 6, 3, 2.5f, true))},
-    {"open", ICON(pen.poly({{3, 16}, {3, 4.5f}, {8, 4.5f}, {9.5f, 6}, {15, 6}, {15, 9}}, false);
-                  pen.poly({{3, 16}, {6, 9}, {18, 9}, {15, 16}}, true, true))},
-    {"orientation", ICON(pen.rect(3, 6, 17, 15, 1); pen.rect(7, 2.5f, 13, 17.5f, 1, true))},
-    {"outdent", ICON(pen.lines(9, 17, 4, 5); pen.tri(7, 7, 7, 13, 3, 10))},
-    {"pageBorders", ICON(pen.page(); pen.rect(6, 4.5f, 14, 15.5f, 0, true))},
-    {"pageBreak", ICON(pen.rect(5, 2, 15, 7); pen.rect(5, 13, 15, 18); pen.line(3, 10, 8, 10, true);
-                       pen.line(12, 10, 17, 10, true))},
-    {"pageColor", ICON(pen.page(); pen.fill(5, 3.5f, 15, 16.5f, 0, true))},
-    {"pageNumber", ICON(pen.page(); pen.glyph("#", 10, 13.5f, 6, true); pen.lines(6.5f, 13.5f, 5.5f, 2))},
-    {"pageWidth", ICON(pen.page(6, 2.5f, 14, 17.5f); pen.line(2, 10, 18, 10, true); pen.tri(2, 10, 4.5f, 8, 4.5f, 12);
-                       pen.tri(18, 10, 15.5f, 8, 15.5f, 12))},
-    {"painter",
-     ICON(pen.dl->AddRectFilled(pen.p(3, 3), pen.p(15, 7.5f), kYellow, 1.5f * pen.s); pen.rect(3, 3, 15, 7.5f, 1.5f);
-          pen.poly({{15, 5}, {17, 5}, {17, 10}, {10, 10}, {10, 12}}); pen.rect(8.5f, 12, 11.5f, 17.5f, 1, true))},
-    {"paste", ICON(pen.rect(4, 4, 14, 17.5f, 1.5f); pen.fill(7, 2.5f, 11, 5.5f, 1, true);
-                   pen.rect(9, 9, 16.5f, 17.5f, 1, true))},
-    {"pencil", ICON(pen.poly({{4, 16}, {5, 12}, {13, 4}, {16, 7}, {8, 15}}, false, true);
-                    pen.dl->AddTriangleFilled(pen.p(4, 16), pen.p(5, 12.5f), pen.p(7.5f, 15), kOrange))},
-    {"picture",
-     ICON(pen.rect(3, 4, 17, 16, 1); pen.dl->AddTriangleFilled(pen.p(4, 15), pen.p(9, 9), pen.p(13, 15), kGreen);
-          pen.dl->AddCircleFilled(pen.p(13, 8), 1.6f * pen.s, kYellow))},
-    {"pilcrow", ICON(pen.glyph("\u00B6", 10, 10.5f, 15))},
-    {"plus", ICON(pen.line(4, 10, 16, 10); pen.line(10, 4, 10, 16))},
-    {"previous", ICON(chevron(pen, -1, 0, true))},
-    {"print", ICON(pen.rect(3, 7, 17, 14, 1.5f); pen.rect(6, 3, 14, 7); pen.rect(6, 11, 14, 17.5f, 0, true))},
-    {"printLayout",
-     ICON(pen.rect(5, 2.5f, 15, 17.5f, 1); for (float gy
-                                                : {6.5f, 9.5f, 12.5f}) pen.line(7.5f, gy, 12.5f, gy, gy == 6.5f))},
-    {"protect",
-     ICON(pen.rect(4.5f, 9, 15.5f, 17, 1.5f); pen.arc(10, 9, 3.5f, kPi, 2 * kPi); pen.dot(10, 13, 1.3f, true))},
-    {"readAloud", ICON(pen.poly({{3, 8}, {6, 8}, {10, 4.5f}, {10, 15.5f}, {6, 12}, {3, 12}}, false, true);
-                       pen.arc(11, 10, 3, -kPi / 3, kPi / 3, true); pen.arc(11, 10, 6, -kPi / 3, kPi / 3, true))},
-    {"readMode", ICON(pen.rect(2.5f, 4, 10, 16, 1); pen.rect(10, 4, 17.5f, 16, 1); pen.line(4.5f, 8, 8, 8, true);
-                      pen.line(12, 8, 15.5f, 8, true))},
-    {"redo", ICON(undo_arrow(pen, true))},
-    {"reject", ICON(pen.page(); pen.dl->AddLine(pen.p(7, 7), pen.p(13, 13), kRed, pen.w);
-                    pen.dl->AddLine(pen.p(13, 7), pen.p(7, 13), kRed, pen.w))},
-    {"replace", ICON(pen.glyph("a", 6, 6.5f, 9); pen.glyph("b", 14, 13.5f, 9, true);
-                     pen.poly({{6, 12}, {6, 15}, {9.5f, 15}}, true))},
-    {"ruler", ICON(pen.rect(2.5f, 6.5f, 17.5f, 13.5f, 1);
-                   for (float v = 5; v <= 15; v += 2.5f) pen.line(v, 6.5f, v, v == 10 ? 11 : 9.5f, v == 10))},
-    {"save", ICON(pen.rect(3, 3, 17, 17, 1.5f); pen.rect(6.5f, 3, 13.5f, 8); pen.fill(6, 11.5f, 14, 17, 0, true))},
-    {"search", ICON(magnifier(pen))},
-    {"select", ICON(pen.poly({{5, 3}, {5, 15}, {8, 12}, {10.5f, 17}, {12.5f, 16}, {10, 11}, {14, 11}}, true, true))},
-    {"shading", ICON(pen.poly({{4, 10}, {10, 4}, {15, 9}, {9, 15}}, false, true);
-                     pen.dl->AddRectFilled(pen.p(3, 16), pen.p(17, 18), kYellow))},
-    {"shapes", ICON(pen.circle(7, 7, 4); pen.rect(9, 9, 17, 17, 0, true))},
-    {"share", ICON(pen.poly({{6, 9}, {4, 9}, {4, 17}, {16, 17}, {16, 9}, {14, 9}}); pen.line(10, 3, 10, 12, true);
-                   pen.poly({{6.5f, 6.5f}, {10, 3}, {13.5f, 6.5f}}, true))},
-    {"size", ICON(pen.page(5, 2.5f, 15, 17.5f); pen.line(2.5f, 3, 2.5f, 17, true); pen.line(5, 19, 15, 19, true))},
-    {"sort", ICON(pen.glyph("A", 6, 6, 7); pen.glyph("Z", 6, 14, 7); pen.line(14, 3, 14, 17, true);
-                  pen.poly({{11, 14}, {14, 17}, {17, 14}}, true))},
-    {"spelling", ICON(pen.glyph("abc", 9, 7, 8); pen.dl->AddLine(pen.p(7, 13), pen.p(10, 16), kGreen, pen.w);
-                      pen.dl->AddLine(pen.p(10, 16), pen.p(16, 10), kGreen, pen.w))},
-    {"strike", ICON(pen.glyph("S", 10, 10.5f, 14); pen.line(3, 10.5f, 17, 10.5f, true))},
-    {"styles", ICON(pen.rect(3, 4, 17, 16, 1.5f); pen.glyph("Aa", 10, 10, 9, true))},
-    {"subscript", ICON(pen.glyph("x", 8, 8, 12); pen.glyph("2", 15, 14, 7, true))},
-    {"superscript", ICON(pen.glyph("x", 8, 11, 12); pen.glyph("2", 15, 5, 7, true))},
-    {"symbol", ICON(pen.glyph("\u03A9", 10, 10, 14))},
-    {"table", ICON(table_grid(pen))},
-    {"textBox", ICON(pen.rect(3, 4, 17, 16); pen.glyph("A", 10, 10, 9, true))},
-    {"thesaurus", ICON(pen.rect(4, 3, 16, 17, 1); pen.line(7, 3, 7, 17, true); pen.lines(9, 14, 7, 3))},
-    {"toc",
-     ICON(pen.lines(3, 9, 5, 4, 4, true);
-          for (int i = 0; i < 4; ++i) pen.dot(12.5f, 5 + 4 * static_cast<float>(i), 0.8f); pen.lines(15, 17, 5, 4, 4))},
-    {"trackChanges",
-     ICON(pen.page(); pen.lines(6.5f, 13.5f, 6, 2); pen.dl->AddLine(pen.p(6.5f, 13), pen.p(13.5f, 13), kRed, pen.w))},
-    {"underline", ICON(pen.glyph("U", 10, 9, 13); pen.line(4.5f, 17, 15.5f, 17, true))},
-    {"undo", ICON(undo_arrow(pen, false))},
-    {"user", ICON(pen.circle(10, 7, 3.5f); user_shoulders(pen))},
-    {"watermark", ICON(pen.page(); pen.glyph("W", 10, 10, 9, true))},
-    {"webLayout", ICON(pen.circle(10, 10, 7); pen.line(3, 10, 17, 10); pen.arc(10, 10, 7, -kPi / 2, kPi / 2, true);
-                       pen.line(10, 3, 10, 17))},
-    {"wrapText",
-     ICON(pen.fill(7, 7, 13, 13, 0, true); pen.line(3, 4, 17, 4); pen.line(3, 8, 5.5f, 8); pen.line(14.5f, 8, 17, 8);
-          pen.line(3, 12, 5.5f, 12); pen.line(14.5f, 12, 17, 12); pen.line(3, 16, 17, 16))},
-    {"zoom", ICON(magnifier(pen))},
-    {"zoom100", ICON(magnifier(pen); pen.glyph("1", 8.5f, 8.5f, 6, true))},
-    {"zoomIn", ICON(magnifier(pen); pen.line(6, 8.5f, 11, 8.5f, true); pen.line(8.5f, 6, 8.5f, 11, true))},
-    {"zoomOut", ICON(magnifier(pen); pen.line(
-                    6, 8.5f, 11, 8.5f, true))},  // The ribbon's table, chart, mailing, outline and text-box tools.
-    {"addressBlock", ICON(pen.rect(2.5f, 5, 17.5f, 15, 1); pen.lines(5.5f, 12, 8, 3, 2.5f, true))},
-    {"autofit",
-     ICON(pen.rect(5.5f, 4, 14.5f, 16); pen.line(10, 4, 10, 16); pen.line(1.5f, 10, 4.5f, 10, true);
-          pen.line(15.5f, 10, 18.5f, 10, true); pen.tri(1, 10, 3, 8, 3, 12); pen.tri(19, 10, 17, 8, 17, 12))},
-    {"borderPainter", ICON(pen.rect(3, 3, 12, 12); pen.line(3, 12, 12, 12, true);
-                           pen.poly({{10, 17.5f}, {11, 14.5f}, {16.5f, 9}, {18.5f, 11}, {13, 16.5f}}, true, true))},
-    {"cellAlign", ICON(pen.rect(3, 3, 17, 17); pen.lines(6.5f, 13.5f, 8.5f, 2, 3, true))},
-    {"cellMargins", ICON(pen.rect(3, 3, 17, 17); pen.rect(6.5f, 6.5f, 13.5f, 13.5f, 0, true); pen.line(3, 10, 6.5f, 10);
-                         pen.line(13.5f, 10, 17, 10))},
-    {"changeChartType", ICON(pen.line(3, 17, 13, 17); pen.fill(4, 11, 6.5f, 16, 0, true);
-                             pen.dl->AddRectFilled(pen.p(8, 7), pen.p(10.5f, 16), kGreen);
-                             pen.arc(15, 6, 3, -kPi * 0.9f, kPi * 0.6f); pen.tri(10.5f, 5, 13.5f, 4, 12.5f, 7.5f))},
-    {"charborder", ICON(pen.rect(3, 3, 17, 17, 0, true); pen.glyph("A", 10, 10.5f, 11))},
-    {"chartData", ICON(table_grid(pen, false); pen.dl->AddRectFilled(pen.p(13.5f, 11), pen.p(16, 16), kGreen);
-                       pen.fill(9, 13.5f, 11.5f, 16, 0, true))},
-    {"closeOutline", ICON(pen.lines(3, 10, 5, 3, 4.5f); pen.dl->AddLine(pen.p(12, 8), pen.p(17, 13), kRed, pen.w);
-                          pen.dl->AddLine(pen.p(17, 8), pen.p(12, 13), kRed, pen.w))},
-    {"colors", ICON(pen.dl->AddRectFilled(pen.p(3, 3), pen.p(10, 10), kRed, 1 * pen.s);
-                    pen.dl->AddRectFilled(pen.p(10, 3), pen.p(17, 10), kGreen, 1 * pen.s);
-                    pen.dl->AddRectFilled(pen.p(3, 10), pen.p(10, 17), kYellow, 1 * pen.s);
-                    pen.fill(10, 10, 17, 17, 1, true); pen.rect(3, 3, 17, 17, 1))},
-    {"dataLabels", ICON(pen.line(3, 17, 17, 17); pen.fill(4.5f, 11, 7.5f, 16); pen.fill(11.5f, 8, 14.5f, 16);
-                        pen.rect(2.5f, 3, 9.5f, 8, 0.5f, true); pen.rect(10, 2.5f, 17, 6, 0.5f, true))},
-    {"deleteTable", ICON(table_grid(pen, false); pen.dl->AddLine(pen.p(11, 11), pen.p(18, 18), kRed, pen.w * 1.4f);
-                         pen.dl->AddLine(pen.p(18, 11), pen.p(11, 18), kRed, pen.w * 1.4f))},
-    {"distributeCols", ICON(pen.rect(3, 3, 17, 14); pen.line(7.7f, 3, 7.7f, 14); pen.line(12.3f, 3, 12.3f, 14);
-                            pen.line(4.5f, 17.5f, 15.5f, 17.5f, true); pen.tri(3, 17.5f, 5, 16, 5, 19);
-                            pen.tri(17, 17.5f, 15, 16, 15, 19))},
-    {"distributeRows", ICON(pen.rect(3, 3, 14, 17); pen.line(3, 7.7f, 14, 7.7f); pen.line(3, 12.3f, 14, 12.3f);
-                            pen.line(17.5f, 4.5f, 17.5f, 15.5f, true); pen.tri(17.5f, 3, 16, 5, 19, 5);
-                            pen.tri(17.5f, 17, 16, 15, 19, 15))},
-    {"docPrefs",
-     ICON(pen.page(); pen.lines(6.5f, 13.5f, 5.5f, 2); pen.circle(12, 13, 2.2f, true); for (int i = 0; i < 6; ++i) {
-         const float a = kPi * static_cast<float>(i) / 3.0f;
-         pen.line(12 + std::cos(a) * 3, 13 + std::sin(a) * 3, 12 + std::cos(a) * 4.2f, 13 + std::sin(a) * 4.2f, true);
-     })},
-    {"documentTemplate", ICON(pen.page(); pen.fill(6, 4.5f, 14, 7.5f, 0, true); pen.rect(6, 9.5f, 9.5f, 15);
-                              pen.lines(11, 14, 10, 3, 2.5f))},
-    {"editRecipients", ICON(pen.circle(8, 6.5f, 3); pen.arc(8, 17, 5.5f, kPi, 2 * kPi);
-                            pen.poly({{11, 18}, {11.5f, 15.5f}, {16, 11}, {18, 13}, {13.5f, 17.5f}}, true, true))},
-    {"effectsDesign", ICON(pen.page(); pen.dl->AddRectFilled(pen.p(8, 8), pen.p(14.5f, 14.5f), IM_COL32(0, 0, 0, 50));
-                           pen.rect(6, 6, 12.5f, 12.5f, 1, true))},
-    {"enclose", ICON(pen.circle(10, 10, 7, true); pen.glyph("A", 10, 10.5f, 10))},
-    {"finish", ICON(pen.rect(2.5f, 4, 15, 13, 1); pen.poly({{2.5f, 4.5f}, {8.75f, 9}, {15, 4.5f}});
-                    pen.dl->AddLine(pen.p(11, 15), pen.p(13.5f, 17.5f), kGreen, pen.w * 1.3f);
-                    pen.dl->AddLine(pen.p(13.5f, 17.5f), pen.p(18.5f, 11.5f), kGreen, pen.w * 1.3f))},
-    {"greetingLine", ICON(pen.rect(2.5f, 4, 17.5f, 16, 1); pen.line(5, 8, 11, 8, true); pen.lines(5, 15, 11, 2, 2.5f))},
-    {"hideInk", ICON(pen.poly({{3, 13}, {6, 9}, {9, 12}, {13, 6}, {17, 10}});
-                     pen.dl->AddLine(pen.p(3, 17), pen.p(17, 3), kRed, pen.w))},
-    {"highlightFields", ICON(pen.dl->AddRectFilled(pen.p(2.5f, 6), pen.p(17.5f, 14), kYellow, 1 * pen.s);
-                             pen.glyph("\u00AB\u00BB", 10, 10, 9))},
-    {"inkToMath", ICON(pen.poly({{2, 12}, {4, 8}, {6, 12}, {8, 8}}); pen.line(9, 10, 11.5f, 10);
-                       pen.tri(13, 10, 11, 8.5f, 11, 11.5f, false); pen.glyph("\u03C0", 16, 10, 10, true))},
+     ICON(pen.line_c({{3, 10}, {10, 3.5f}, {17, 10}}, A); pen.line_c({{5, 8.5f}, {5, 17}, {15, 17}, {15, 8.5f}}, I))},
+    {"hyphenation", ICON(pen.line(I, 3, 7, 11, 7); pen.line(A, 12.5f, 7, 15, 7); pen.line(I, 3, 12, 17, 12);
+                         pen.line(I, 3, 16, 13, 16))},
+    {"icons", ICON(pen.circle(I, 6.5f, 6.5f, 3.5f); pen.frect(A, 10, 3, 17, 10);
+                   pen.fill({{3, 17}, {10, 17}, {6.5f, 11}}, I); pen.circle(A, 13.5f, 13.5f, 3.5f))},
+    {"immersive", ICON(pen.rect(I, 2.5f, 4, 17.5f, 16); text_lines(pen, 5, 15, 7.5f, 3, 2.5f, A))},
+    // The accent triangle points right for indent, left for outdent.
+    {"indent", ICON(text_lines(pen, 9, 17, 4, 3, 5, I); if (name == "indent") pen.fill({{3, 7}, {7, 10}, {3, 13}}, A);
+                    else pen.fill({{7, 7}, {7, 13}, {3, 10}}, A))},
+    // The dot sits at the right when the name says so.
+    {"indentLeft", ICON(for (float y
+                             : {6.0f, 10.0f, 14.0f}) pen.line(I, 3, y, 17, y);
+                        pen.fcircle(A, has(name, "Right") ? 15.0f : 5.0f, 10, 1.6f))},
+    {"index", ICON(pen.page(); pen.text(name == "index" || name == "markEntry" ? "A" : "\u00A7", A, true, 10, 10, 8))},
+    // An information sign.
+    {"info", ICON(pen.circle(I, 10, 10, 7); pen.fcircle(A, 10, 6.5f, 1); pen.line(A, 10, 9, 10, 14.5f))},
+    {"inkToMath", ICON(pen.line_c({{2, 12}, {4, 8}, {6, 12}, {8, 8}}, I); pen.line(I, 9, 10, 11.5f, 10);
+                       pen.fill({{13, 10}, {11, 8.5f}, {11, 11.5f}}, I); pen.text("\u221A", A, true, 16, 10, 10))},
     {"inkToShape",
-     ICON(pen.poly({{2.5f, 7}, {5, 4.5f}, {8, 6}, {8.5f, 9.5f}, {5.5f, 11}, {3, 9.5f}}); pen.line(6, 13, 9, 15);
-          pen.tri(10.5f, 16, 8, 16, 9.5f, 13.5f, false); pen.rect(11, 9, 17.5f, 15.5f, 0, true))},
+     ICON(pen.line_c({{2.5f, 7}, {5, 4.5f}, {8, 6}, {8.5f, 9.5f}, {5.5f, 11}, {3, 9.5f}}, I); pen.line(I, 6, 13, 9, 15);
+          pen.fill({{10.5f, 16}, {8, 16}, {9.5f, 13.5f}}, I); pen.rect(A, 11, 9, 17.5f, 15.5f))},
+    {"insertAbove", ICON(pen.rect(I, 3, 8, 17, 17); pen.line(I, 3, 12.5f, 17, 12.5f); pen.frect(A, 3, 3, 17, 6.5f))},
+    // The accent band lies along the bottom, or along the right side.
+    {"insertBelow", ICON(
+                        if (name == "insertRight") {
+                            pen.rect(I, 3, 3, 12, 17);
+                            pen.line(I, 7.5f, 3, 7.5f, 17);
+                            pen.frect(A, 13.5f, 3, 17, 17);
+                        } else {
+                            pen.rect(I, 3, 3, 17, 12);
+                            pen.line(I, 3, 7.5f, 17, 7.5f);
+                            pen.frect(A, 3, 13.5f, 17, 17);
+                        })},
+    {"insertLeft", ICON(pen.rect(I, 8, 3, 17, 17); pen.line(I, 12.5f, 3, 12.5f, 17); pen.frect(A, 3, 3, 6.5f, 17))},
     {"interfaceTheme",
-     ICON(pen.rect(2.5f, 4, 17.5f, 16, 1); pen.line(2.5f, 7, 17.5f, 7); pen.fill(10, 7, 17.5f, 16, 0, true))},
+     ICON(pen.rect(I, 2.5f, 4, 17.5f, 16); pen.line(I, 2.5f, 7, 17.5f, 7); pen.frect(A, 10, 7, 17.5f, 16))},
+    {"italic", ICON(pen.line(I, 12.5f, 4, 8.5f, 16); pen.line(I, 9, 4, 15, 4); pen.line(I, 6, 16, 12, 16))},
+    {"labels", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(I, 3, 10, 17, 10); pen.line(I, 10, 3, 10, 17);
+                    pen.line(A, 5, 6.5f, 8, 6.5f))},
+    // "A" and "あ".
+    {"language", ICON(pen.text("A", I, true, 6.5f, 8, 10); pen.text("\u3042", A, false, 13.5f, 12.5f, 10))},
+    {"lasso", ICON(pen.arc(I, 10, 8, 7, 4.5f, 0, 360, 24); pen.line_c({{6, 11.5f}, {5, 15}, {7.5f, 17.5f}}, A))},
+    // An accent chevron pointing right.
+    {"next", ICON(chevron_h(pen, A, 12.5f, 10, 1))},
+    {"launcher",
+     ICON(pen.rect(I, 4, 4, 13, 13); pen.line(A, 8, 8, 16, 16); pen.line_c({{11, 16}, {16, 16}, {16, 11}}, A))},
     {"legend",
-     ICON(pen.rect(3, 3, 17, 17, 1); pen.fill(5.5f, 6, 8, 8.5f, 0, true); pen.line(10, 7.25f, 14.5f, 7.25f);
-          pen.dl->AddRectFilled(pen.p(5.5f, 11.5f), pen.p(8, 14), kGreen); pen.line(10, 12.75f, 14.5f, 12.75f))},
-    {"matchFields", ICON(pen.lines(2.5f, 7, 5, 3, 5); pen.lines(13, 17.5f, 5, 3, 5); pen.line(7.5f, 5, 12.5f, 10, true);
-                         pen.line(7.5f, 10, 12.5f, 5, true); pen.line(7.5f, 15, 12.5f, 15, true))},
-    {"mergeField", ICON(pen.rect(2.5f, 6, 17.5f, 14, 1); pen.glyph("\u00AB\u00BB", 10, 10, 9, true))},
-    {"nextFootnote", ICON(pen.page(4, 2.5f, 14, 17.5f); pen.lines(6, 12, 5.5f, 2); pen.line(6, 13.5f, 9, 13.5f);
-                          pen.glyph("1", 11.5f, 12.5f, 5, true); pen.line(17, 8, 17, 15, true);
-                          pen.tri(17, 17.5f, 15, 14.5f, 19, 14.5f))},
-    {"outlineBody", ICON(pen.lines(6, 17, 5, 4, 3.5f); pen.glyph("T", 3, 5, 5, true))},
-    {"outlineCollapse", ICON(pen.rect(3.5f, 3.5f, 16.5f, 16.5f, 1); pen.line(6.5f, 10, 13.5f, 10, true))},
-    {"outlineDemote", ICON(pen.lines(10, 17, 5, 3, 5); pen.poly({{3, 6}, {7, 10}, {3, 14}}, true))},
-    {"outlineDown",
-     ICON(pen.lines(3, 11, 5, 3, 5); pen.line(15, 3.5f, 15, 14, true); pen.tri(15, 17.5f, 12, 13.5f, 18, 13.5f))},
-    {"outlineExpand", ICON(pen.rect(3.5f, 3.5f, 16.5f, 16.5f, 1); pen.line(6.5f, 10, 13.5f, 10, true);
-                           pen.line(10, 6.5f, 10, 13.5f, true))},
-    {"outlinePromote", ICON(pen.lines(10, 17, 5, 3, 5); pen.poly({{7, 6}, {3, 10}, {7, 14}}, true))},
-    {"outlineTop", ICON(pen.poly({{9, 5}, {4, 10}, {9, 15}}); pen.poly({{15, 5}, {10, 10}, {15, 15}}, true))},
-    {"outlineUp",
-     ICON(pen.lines(3, 11, 5, 3, 5); pen.line(15, 6, 15, 16.5f, true); pen.tri(15, 2.5f, 12, 6.5f, 18, 6.5f))},
-    {"paraSpacing",
-     ICON(pen.lines(9, 17, 3.5f, 2, 2.5f); pen.lines(9, 17, 14, 2, 2.5f); pen.line(4.5f, 5, 4.5f, 15, true);
-          pen.tri(2.5f, 5.5f, 6.5f, 5.5f, 4.5f, 3); pen.tri(2.5f, 14.5f, 6.5f, 14.5f, 4.5f, 17))},
-    {"pastCitation", ICON(pen.glyph("\u201C", 6, 8, 12, true); pen.arc(13, 11, 4.5f, 0, 2 * kPi);
-                          pen.line(13, 11, 13, 8.5f); pen.line(13, 11, 15, 12))},
-    {"recipients", ICON(pen.circle(7, 6.5f, 2.5f); pen.arc(7, 16, 4.5f, kPi, 2 * kPi);
-                        pen.circle(13.5f, 6.5f, 2.5f, true); pen.arc(13.5f, 16, 4.5f, kPi, 2 * kPi, true))},
-    {"repeatHeader", ICON(pen.fill(3, 2.5f, 17, 5.5f, 0.5f, true); pen.rect(3, 5.5f, 17, 9.5f);
-                          pen.fill(3, 10.5f, 17, 13.5f, 0.5f, true); pen.rect(3, 13.5f, 17, 17.5f))},
-    {"replay", ICON(pen.arc(10, 10, 7, -kPi * 0.8f, kPi * 0.9f); pen.tri(1.5f, 7.5f, 6.5f, 5.5f, 4.5f, 10.5f, false);
-                    pen.tri(8, 6.5f, 8, 13.5f, 13.5f, 10))},
-    {"researcher", ICON(pen.rect(3, 3, 11, 16, 1); pen.lines(5, 9, 6, 3, 2.5f); pen.circle(13, 12, 3, true);
-                        pen.line(15.2f, 14.2f, 18, 17, true))},
-    {"resetGraphic", ICON(pen.rect(2.5f, 2.5f, 8, 7, 0.5f); pen.rect(12, 13, 17.5f, 17.5f, 0.5f);
-                          pen.arc(10, 10, 5, -kPi * 0.3f, kPi * 0.7f, true); pen.tri(13, 3.5f, 15.5f, 7.5f, 11, 7.5f))},
-    {"rules", ICON(pen.poly({{3, 10}, {7, 6}, {11, 10}, {7, 14}}, true, true); pen.line(11, 10, 17, 10);
-                   pen.line(7, 3, 7, 6); pen.line(7, 14, 7, 17))},
-    {"selectionPane", ICON(pen.rect(3, 3, 17, 17, 1); pen.line(11, 3, 11, 17); pen.circle(7, 8, 2);
-                           pen.rect(5, 11.5f, 9, 15); pen.lines(12.5f, 15.5f, 6, 3, 3, true))},
-    {"setDefault",
-     ICON(pen.page(); pen.lines(6.5f, 13.5f, 5.5f, 2); pen.dl->AddLine(pen.p(7, 13), pen.p(9.5f, 15.5f), kGreen, pen.w);
-          pen.dl->AddLine(pen.p(9.5f, 15.5f), pen.p(14, 10.5f), kGreen, pen.w))},
+     ICON(pen.rect(I, 3, 3, 17, 17); pen.frect(kGreen, 5.5f, 6, 8, 8.5f); pen.line(I, 10, 7.25f, 14.5f, 7.25f);
+          pen.frect(kOrange, 5.5f, 11.5f, 8, 14); pen.line(I, 10, 12.75f, 14.5f, 12.75f))},
+    {"lineNumbers", ICON(char digits[4] = {}; for (int k = 1; k <= 4; ++k) {
+         const float y = 4.0f * static_cast<float>(k);
+         std::snprintf(digits, sizeof digits, "%d", k);
+         pen.text(digits, A, false, 4, y, 4.5f);
+         pen.line(I, 7.5f, y, 17, y);
+     })},
+    {"lineSpacing",
+     ICON(text_lines(pen, 9, 17, 5, 4, 3.3f, I); pen.line(A, 4.5f, 4, 4.5f, 16);
+          pen.fill({{2.5f, 5}, {4.5f, 2.5f}, {6.5f, 5}}, A); pen.fill({{2.5f, 15}, {6.5f, 15}, {4.5f, 17.5f}}, A))},
+    {"link", ICON(pen.rect(I, 2.5f, 7.5f, 10.5f, 12.5f); pen.rect(A, 9.5f, 7.5f, 17.5f, 12.5f))},
+    {"macros", ICON(pen.rect(I, 3, 4, 17, 16); pen.fill({{8, 7}, {13, 10}, {8, 13}}, A))},
+    // Two people.
+    {"mailMerge", ICON(person(pen, I, 7, 7, 2.6f); person(pen, A, 13.5f, 7.5f, 2.3f))},
+    {"margins",
+     ICON(pen.page(); pen.frect(pen.faded(0.3f), 6.5f, 6.5f, 13.5f, 15.5f); pen.rect(A, 6.5f, 6.5f, 13.5f, 15.5f))},
+    // A page with a red line.
+    {"markup", ICON(pen.page(); pen.line(I, 6.5f, 7, 13.5f, 7); pen.line(I, 6.5f, 10, 13.5f, 10);
+                    pen.line(kRed, 6.5f, 13.5f, 13.5f, 13.5f))},
+    {"mediaNext", ICON(pen.fill({{4, 5}, {12, 10}, {4, 15}}, A); pen.frect(A, 13, 5, 15.5f, 15))},
+    {"mediaPause", ICON(pen.frect(A, 5, 4, 8.5f, 16); pen.frect(A, 11.5f, 4, 15, 16))},
+    {"mediaPlay", ICON(pen.fill({{6, 4}, {16, 10}, {6, 16}}, A))},
+    {"mediaPrev", ICON(pen.fill({{16, 5}, {16, 15}, {8, 10}}, A); pen.frect(A, 4.5f, 5, 7, 15))},
+    {"mediaStop", ICON(pen.frect(A, 5, 5, 15, 15))},
+    {"merge", ICON(pen.rect(I, 3, 5, 17, 15); pen.line(I, 10, 5, 10, 8); pen.line(I, 10, 12, 10, 15);
+                   pen.line(A, 6, 10, 14, 10))},
+    // The merge-field box.
+    {"mergeField", ICON(pen.rect(I, 2.5f, 6, 17.5f, 14); pen.text("\u00AB\u00BB", A, true, 10, 10, 9))},
+    {"minus", ICON(pen.line(I, 4, 10, 16, 10))},
+    {"models3d", ICON(pen.closed({{10, 3}, {16.5f, 6.5f}, {16.5f, 13.5f}, {10, 17}, {3.5f, 13.5f}, {3.5f, 6.5f}}, I);
+                      pen.line_c({{3.5f, 6.5f}, {10, 10}, {16.5f, 6.5f}}, I); pen.line(A, 10, 10, 10, 17))},
+    {"more", ICON(pen.fcircle(I, 5, 10, 1.3f); pen.fcircle(I, 10, 10, 1.3f); pen.fcircle(I, 15, 10, 1.3f))},
+    {"multilevel", ICON(pen.fcircle(A, 4, 5, 1.2f); pen.line(I, 7, 5, 17, 5); pen.fcircle(I, 7, 10, 1.2f);
+                        pen.line(I, 10, 10, 17, 10); pen.fcircle(I, 10, 15, 1.2f); pen.line(I, 13, 15, 17, 15))},
+    // Two pages side by side.
+    {"multiplePages", ICON(pen.page(2, 4, 9.5f, 16); pen.page(10.5f, 4, 18, 16))},
+    {"navPane", ICON(pen.frect(pen.faded(0.5f), 3, 3, 8, 17); pen.rect(I, 3, 3, 17, 17); pen.line(I, 8, 3, 8, 17);
+                     text_lines(pen, 4.5f, 6.5f, 6, 3, 3, A); text_lines(pen, 10, 15, 6, 3, 3, I))},
+    {"newComment", ICON(balloon(pen); pen.line(A, 10, 6, 10, 11); pen.line(A, 7.5f, 8.5f, 12.5f, 8.5f))},
+    {"newWindow", ICON(pen.rect(I, 3, 5, 14, 17); pen.line(I, 3, 8.5f, 14, 8.5f); pen.line(A, 16, 2.5f, 16, 8.5f);
+                       pen.line(A, 13, 5.5f, 19, 5.5f))},
+    // A page of changes with an accent chevron pointing the way.
+    {"nextChange",
+     ICON(pen.page(2.5f, 2, 13, 18); text_lines(pen, 4.5f, 10.5f, 8, 3, 2.5f, I);
+          if (name == "nextChange") chevron_h(pen, A, 18, 10, 1, 3.5f); else chevron_h(pen, A, 15, 10, -1, 3.5f))},
+    // A balloon with an accent chevron pointing the way.
+    {"nextComment", ICON(pen.closed({{2, 4}, {13, 4}, {13, 12}, {7, 12}, {4, 15}, {4, 12}, {2, 12}}, I);
+                         if (name == "nextComment") chevron_h(pen, A, 18.5f, 10, 1, 3.5f);
+                         else chevron_h(pen, A, 15.5f, 10, -1, 3.5f))},
+    {"nextFootnote", ICON(pen.page(3, 2, 14, 18); text_lines(pen, 5, 11, 7, 2, 2.5f, I);
+                          pen.line(I, 5, 13.5f, 8, 13.5f); pen.text("1", A, true, 11, 13, 5);
+                          pen.line(A, 17, 8, 17, 14.5f); pen.fill({{17, 17.5f}, {15, 14.5f}, {19, 14.5f}}, A))},
+    {"numbering", ICON(char digit[2] = {}; for (int k = 1; k <= 3; ++k) {
+         const float y = 5.0f * static_cast<float>(k);
+         std::snprintf(digit, sizeof digit, "%d", k);
+         pen.text(digit, k == 1 ? A : I, true, 4, y, 6);
+         pen.line(I, 7.5f, y, 17, y);
+     })},
+    {"object", ICON(pen.rect(I, 3, 3, 17, 17); pen.rect(A, 6, 6, 14, 14))},
+    {"onePage", ICON(pen.page(5, 2.5f, 15, 17.5f); text_lines(pen, 7, 13, 8, 3, 2.5f, A))},
+    {"onlinePicture",
+     ICON(paint_in(pen.dl, pen.lo,
+                   ImVec2(pen.lo.x + (pen.hi.x - pen.lo.x) * 0.8f, pen.lo.y + (pen.hi.y - pen.lo.y) * 0.8f), "picture",
+                   I, A);
+          pen.circle(A, 15, 15, 3.5f))},
+    {"open", ICON(pen.line_c({{3, 16}, {3, 4.5f}, {8, 4.5f}, {9.5f, 6}, {15, 6}, {15, 9}}, I);
+                  pen.closed({{3, 16}, {6, 9}, {18, 9}, {15, 16}}, A))},
+    {"orientation", ICON(pen.rect(I, 3, 6, 17, 15); pen.rect(A, 7, 2.5f, 13, 17.5f))},
+    {"outline", ICON(pen.fcircle(A, 4, 4.5f, 1.1f); pen.line(I, 6.5f, 4.5f, 17, 4.5f); pen.line(I, 8, 8.5f, 17, 8.5f);
+                     pen.line(I, 8, 12, 17, 12); pen.fcircle(A, 4, 15.5f, 1.1f); pen.line(I, 6.5f, 15.5f, 17, 15.5f))},
+    // The two accent chevrons point left for the top level, right for body text.
+    {"outlineBody", ICON(
+                        if (name == "outlineBody") {
+                            chevron_h(pen, A, 10, 10, 1);
+                            chevron_h(pen, A, 16, 10, 1);
+                        } else {
+                            chevron_h(pen, A, 4, 10, -1);
+                            chevron_h(pen, A, 10, 10, -1);
+                        })},
+    // A disc with a minus, or a plus, in white.
+    {"outlineExpand", ICON(pen.fcircle(I, 10, 10, 6.5f); pen.line(kWhite, 6.5f, 10, 13.5f, 10);
+                           if (name == "outlineExpand") pen.line(kWhite, 10, 6.5f, 10, 13.5f))},
+    // The accent arrow points right to demote, left to promote.
+    {"outlineDemote", ICON(
+                          text_lines(pen, 10, 17, 5, 3, 5, I); if (name == "outlineDemote") {
+                              pen.line(A, 2.5f, 10, 6, 10);
+                              pen.fill({{8.5f, 10}, {5.5f, 7.5f}, {5.5f, 12.5f}}, A);
+                          } else {
+                              pen.line(A, 5, 10, 8.5f, 10);
+                              pen.fill({{2.5f, 10}, {5.5f, 7.5f}, {5.5f, 12.5f}}, A);
+                          })},
+    // The accent arrow points up or down.
+    {"outlineUp", ICON(
+                      text_lines(pen, 3, 11, 5, 3, 5, I); if (name == "outlineUp") {
+                          pen.line(A, 15, 6, 15, 16.5f);
+                          pen.fill({{15, 2.5f}, {18, 6.5f}, {12, 6.5f}}, A);
+                      } else {
+                          pen.line(A, 15, 3.5f, 15, 14);
+                          pen.fill({{15, 17.5f}, {12, 13.5f}, {18, 13.5f}}, A);
+                      })},
+    {"pageBorders", ICON(pen.page(); pen.rect(A, 6, 6.5f, 14, 16))},
+    {"pageBreak", ICON(pen.rect(I, 5, 2, 15, 7); pen.rect(I, 5, 13, 15, 18); pen.line(A, 3, 10, 8, 10);
+                       pen.line(A, 12, 10, 17, 10))},
+    {"pageColor", ICON(pen.page(); pen.frect(pen.faded(0.5f), 5.5f, 7, 14.5f, 16.5f))},
+    {"pageNumber", ICON(pen.page(); text_lines(pen, 6.5f, 13.5f, 7, 2, 2.5f, I); pen.text("#", A, true, 10, 14, 6))},
+    {"pageWidth",
+     ICON(pen.page(6, 2, 14, 18); pen.line(A, 3, 10, 17, 10); pen.fill({{2, 10}, {4.5f, 8}, {4.5f, 12}}, A);
+          pen.fill({{18, 10}, {15.5f, 12}, {15.5f, 8}}, A))},
+    {"painter",
+     ICON(pen.frect(kYellow, 3, 3, 15, 7.5f); pen.rect(I, 3, 3, 15, 7.5f);
+          pen.line_c({{15, 5}, {17, 5}, {17, 10}, {10, 10}, {10, 12}}, I); pen.rect(A, 8.5f, 12, 11.5f, 17.5f))},
+    {"paraSpacing", ICON(text_lines(pen, 9, 17, 3.5f, 2, 2.5f, I); text_lines(pen, 9, 17, 14, 2, 2.5f, I);
+                         pen.line(A, 4.5f, 5, 4.5f, 15); pen.fill({{2.5f, 5.5f}, {4.5f, 3}, {6.5f, 5.5f}}, A);
+                         pen.fill({{2.5f, 14.5f}, {6.5f, 14.5f}, {4.5f, 17}}, A))},
+    {"pastCitation", ICON(pen.text("\u201C", A, true, 5.5f, 7, 12); pen.circle(I, 13, 11, 4.5f);
+                          pen.line(I, 13, 11, 13, 8.5f); pen.line(I, 13, 11, 15, 12))},
+    {"paste",
+     ICON(pen.rect(I, 4, 3.5f, 14, 17); pen.frect(A, 7, 2, 11, 5); pen.frect(pen.faded(0.18f), 9, 8, 17.5f, 18.5f);
+          pen.rect(A, 9, 8, 17.5f, 18.5f); for (float y
+                                                : {11.0f, 13.5f, 16.0f}) pen.line(I, 10.8f, y, 15.8f, y))},
+    // The tip in the accent colour for a pen, in orange for a pencil.
+    {"pen", ICON(pen.line_c({{4, 16}, {14, 6}, {16, 8}, {6, 18}, {3.5f, 18.5f}, {4, 16}}, I);
+                 pen.fill({{14, 6}, {15.5f, 4.5f}, {17.5f, 6.5f}, {16, 8}}, name == "pencil" ? kOrange : A))},
+    {"phonetic", ICON(pen.text("\u3042", A, false, 10, 5, 6); pen.text("\u4E9C", I, false, 10, 13, 10))},
+    {"picture", ICON(pen.rect(I, 2.5f, 4, 17.5f, 16); pen.fill({{4, 14.5f}, {8.5f, 8}, {12, 14.5f}}, A);
+                     pen.fill({{9.5f, 14.5f}, {13, 10}, {16, 14.5f}}, kGreen); pen.fcircle(kYellow, 13.5f, 7, 1.5f))},
+    {"pilcrow", ICON(pen.text("\u00B6", I, false, 10, 10.5f, 15))},
+    {"pin", ICON(pen.closed({{7, 3}, {13, 3}, {12, 9}, {15, 12}, {5, 12}, {8, 9}}, I); pen.line(A, 10, 12, 10, 17.5f))},
+    {"plus", ICON(pen.line(I, 4, 10, 16, 10); pen.line(I, 10, 4, 10, 16))},
+    // Text wrapped round a block.
+    {"position", ICON(pen.frect(A, 7, 7, 13, 13); pen.line(I, 3, 4, 17, 4); pen.line(I, 3, 8, 5.5f, 8);
+                      pen.line(I, 14.5f, 8, 17, 8); pen.line(I, 3, 12, 5.5f, 12); pen.line(I, 14.5f, 12, 17, 12);
+                      pen.line(I, 3, 16, 17, 16))},
+    {"preview", ICON(pen.page(); pen.circle(A, 9, 10, 3); pen.line(A, 11.2f, 12.2f, 14, 15))},
+    {"print", ICON(pen.rect(I, 3, 7, 17, 14); pen.rect(I, 6, 3, 14, 7); pen.rect(A, 6, 11, 14, 17.5f))},
+    {"printLayout", ICON(pen.page(5, 2, 15, 18); pen.line(A, 7.5f, 6.5f, 12.5f, 6.5f);
+                         pen.line(I, 7.5f, 9.5f, 12.5f, 9.5f); pen.line(I, 7.5f, 12.5f, 12.5f, 12.5f))},
+    {"promote", ICON(text_lines(pen, 9, 17, 5, 3, 5, I); pen.line(A, 5, 10, 9, 10);
+                     pen.fill({{2.5f, 10}, {6, 7.5f}, {6, 12.5f}}, A))},
+    // A padlock.
+    {"protect",
+     ICON(pen.rect(I, 4.5f, 9, 15.5f, 17); pen.arc(I, 10, 9, 3.5f, 3.5f, 180, 360, 10); pen.fcircle(A, 10, 13, 1.3f))},
+    {"quickParts",
+     ICON(pen.rect(I, 3, 3, 17, 17); pen.frect(A, 5.5f, 5.5f, 14.5f, 9); text_lines(pen, 5.5f, 14.5f, 12, 2, 3, I))},
+    {"readAloud", ICON(pen.closed({{3, 8}, {6, 8}, {10, 4.5f}, {10, 15.5f}, {6, 12}, {3, 12}}, I);
+                       pen.arc(A, 11, 10, 3, 3, -60, 60, 6); pen.arc(A, 11, 10, 6, 6, -60, 60, 8))},
+    {"readMode", ICON(pen.rect(I, 2.5f, 4, 10, 16); pen.rect(I, 10, 4, 17.5f, 16); pen.line(A, 4.5f, 8, 8, 8);
+                      pen.line(A, 12, 8, 15.5f, 8))},
+    {"redo", ICON(pen.line(I, 15, 8, 7, 8); {
+         std::array<G, 13> pts{};
+         for (int i = 0; i < 13; ++i) {
+             const float a = (90.0f + 15.0f * static_cast<float>(i)) * kPi / 180.0f;
+             pts[static_cast<std::size_t>(i)] = {7 + 4.5f * std::cos(a), 12.5f - 4.5f * std::sin(a)};
+         }
+         pen.line_c(pts, I);
+     } pen.line(I, 7, 17, 12, 17);
+                  pen.fill({{17.5f, 8}, {13.5f, 4.5f}, {13.5f, 11.5f}}, A))},
+    {"reject", ICON(pen.page(); pen.line(kRed, 7, 7.5f, 13, 13.5f); pen.line(kRed, 13, 7.5f, 7, 13.5f))},
+    {"repeatHeader", ICON(pen.frect(A, 3, 2.5f, 17, 5.5f); pen.rect(I, 3, 5.5f, 17, 9.5f);
+                          pen.frect(A, 3, 10.5f, 17, 13.5f); pen.rect(I, 3, 13.5f, 17, 17.5f))},
+    {"replace", ICON(pen.text("a", I, false, 6, 6.5f, 9); pen.text("b", A, false, 14, 13.5f, 9);
+                     pen.line_c({{6, 12}, {6, 15}, {9.5f, 15}}, A))},
+    {"replay", ICON(pen.arc(I, 10, 10, 7, 7, -144, 162, 16); pen.fill({{1.5f, 7.5f}, {6.5f, 5.5f}, {4.5f, 10.5f}}, I);
+                    pen.fill({{8, 6.5f}, {13.5f, 10}, {8, 13.5f}}, A))},
+    {"replayForward", ICON(pen.fill({{5, 5}, {13.5f, 10}, {5, 15}}, I); pen.line(A, 15.5f, 5, 15.5f, 15))},
+    {"replayPause", ICON(pen.frect(A, 5.5f, 5, 8.5f, 15); pen.frect(A, 11.5f, 5, 14.5f, 15))},
+    {"replayPlay", ICON(pen.fill({{6, 4.5f}, {15.5f, 10}, {6, 15.5f}}, A))},
+    {"replayRewind", ICON(pen.line(A, 4.5f, 5, 4.5f, 15); pen.fill({{15, 5}, {15, 15}, {6.5f, 10}}, I))},
+    {"researcher", ICON(pen.rect(I, 3, 3, 11, 16); text_lines(pen, 5, 9, 6, 3, 2.5f, I); pen.circle(A, 13, 12, 3);
+                        pen.line(A, 15.2f, 14.2f, 18, 17))},
+    {"resetGraphic",
+     ICON(pen.rect(I, 2.5f, 2.5f, 8, 7); pen.rect(I, 12, 13, 17.5f, 17.5f); pen.arc(A, 10, 10, 5, 5, -54, 126, 10);
+          pen.fill({{13, 3.5f}, {15.5f, 7.5f}, {11, 7.5f}}, A))},
+    // A balloon with a green tick.
+    {"resolve", ICON(balloon(pen); tick(pen, kGreen, 6.5f, 8.5f, 9, 11, 13.5f, 6))},
+    {"rotate", ICON(pen.arc(I, 10, 10, 6, 6, -162, 108, 14); pen.fill({{2.5f, 8.5f}, {7, 6.5f}, {4.5f, 11}}, A))},
+    {"ruler", ICON(pen.rect(I, 2.5f, 6.5f, 17.5f, 13.5f);
+                   for (float v = 5; v <= 15; v += 2.5f) pen.line(v == 10 ? A : I, v, 6.5f, v, v == 10 ? 11 : 9.5f))},
+    {"save", ICON(pen.rect(I, 3, 3, 17, 17); pen.rect(I, 6.5f, 3, 13.5f, 8); pen.frect(A, 6, 11.5f, 14, 17))},
+    {"screenshot", ICON(pen.line_c({{3, 7}, {3, 3}, {7, 3}}, I); pen.line_c({{13, 3}, {17, 3}, {17, 7}}, I);
+                        pen.line_c({{17, 13}, {17, 17}, {13, 17}}, I); pen.line_c({{7, 17}, {3, 17}, {3, 13}}, I);
+                        pen.rect(A, 6.5f, 6.5f, 13.5f, 13.5f))},
+    {"search", ICON(lens(pen, A, I))},
+    {"select", ICON(pen.closed({{5, 3}, {5, 15}, {8, 12}, {10.5f, 17}, {12.5f, 16}, {10, 11}, {14, 11}}, A))},
+    {"selectionPane", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(I, 11, 3, 11, 17); pen.circle(I, 7, 8, 2);
+                           pen.rect(I, 5, 11.5f, 9, 15); text_lines(pen, 12.5f, 15.5f, 6, 3, 3, A))},
+    {"selectTable", ICON(pen.frect(A, 3, 3, 8, 17); table_grid(pen, false))},
+    {"sendBackward", ICON(pen.frect(A, 3, 3, 12, 12); pen.rect(I, 8, 8, 17, 17))},
+    {"setDefault", ICON(pen.page(); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I);
+                        tick(pen, kGreen, 7, 13, 9.5f, 15.5f, 14, 10.5f))},
+    {"shading", ICON(pen.closed({{4, 10}, {10, 4}, {15, 9}, {9, 15}}, I); pen.frect(kYellow, 3, 16, 17, 18))},
     {"shapeEffects",
-     ICON(pen.dl->AddCircleFilled(pen.p(11, 11), 6 * pen.s, IM_COL32(0, 0, 0, 45)); pen.circle(9, 9, 5.5f, true))},
-    {"showComments",
-     ICON(pen.poly({{2.5f, 3}, {13, 3}, {13, 10}, {7, 10}, {4, 13}, {4, 10}, {2.5f, 10}}, false, true);
-          pen.poly({{9, 12}, {17.5f, 12}, {17.5f, 17}, {16, 17}, {16, 19}, {13.5f, 17}, {9, 17}}, true, true))},
-    {"showNotes", ICON(pen.page(); pen.lines(6.5f, 13.5f, 5.5f, 2); pen.line(6.5f, 11.5f, 10, 11.5f, true);
-                       pen.lines(6.5f, 13.5f, 13.5f, 2, 2, true))},
-    {"smartArtColors", ICON(pen.fill(7, 2.5f, 13, 6.5f, 1, true);
-                            pen.dl->AddRectFilled(pen.p(2.5f, 13.5f), pen.p(8.5f, 17.5f), kGreen, pen.s);
-                            pen.dl->AddRectFilled(pen.p(11.5f, 13.5f), pen.p(17.5f, 17.5f), kOrange, pen.s);
-                            pen.poly({{10, 6.5f}, {10, 10}, {5.5f, 10}, {5.5f, 13.5f}});
-                            pen.poly({{10, 10}, {14.5f, 10}, {14.5f, 13.5f}}))},
-    {"splitTable", ICON(pen.rect(3, 2.5f, 17, 8); pen.line(10, 2.5f, 10, 8); pen.rect(3, 12, 17, 17.5f);
-                        pen.line(10, 12, 10, 17.5f); pen.line(1.5f, 10, 18.5f, 10, true))},
-    {"textBoxLink", ICON(pen.rect(2, 2.5f, 9.5f, 9.5f); pen.rect(10.5f, 10.5f, 18, 17.5f);
-                         pen.rect(6, 8.5f, 10.5f, 11.5f, 1.5f, true); pen.rect(9.5f, 8.5f, 14, 11.5f, 1.5f, true))},
-    {"textBoxUnlink", ICON(pen.rect(2, 2.5f, 9.5f, 9.5f); pen.rect(10.5f, 10.5f, 18, 17.5f);
-                           pen.rect(5, 8.5f, 9, 11.5f, 1.5f, true); pen.rect(11, 8.5f, 15, 11.5f, 1.5f, true);
-                           pen.dl->AddLine(pen.p(8.5f, 14.5f), pen.p(11.5f, 5.5f), kRed, pen.w))},
-    {"textLtr",
-     ICON(pen.glyph("\u00B6", 7, 8, 11); pen.line(3, 16, 15, 16, true); pen.tri(18, 16, 14.5f, 13.5f, 14.5f, 18.5f))},
-    {"textPane", ICON(pen.rect(2.5f, 3, 17.5f, 17, 1); pen.line(8.5f, 3, 8.5f, 17); pen.lines(4, 7, 6.5f, 3, 3);
-                      pen.rect(11, 7, 15.5f, 13, 0.5f, true))},
-    {"textRtl",
-     ICON(pen.glyph("\u00B6", 13, 8, 11); pen.line(5, 16, 17, 16, true); pen.tri(2, 16, 5.5f, 13.5f, 5.5f, 18.5f))},
-    {"transform", ICON(pen.glyph("A", 10, 8, 11); pen.arc(10, 25, 12, -kPi * 0.72f, -kPi * 0.28f, true))},
-    {"unlinkCitations",
-     ICON(pen.glyph("\u201C", 5.5f, 7, 12, true); pen.rect(6, 11, 11, 15, 2); pen.rect(12.5f, 11, 17.5f, 15, 2);
-          pen.dl->AddLine(pen.p(10.5f, 18), pen.p(13, 8), kRed, pen.w))},
-    {"updateTable", ICON(pen.lines(3, 12, 4, 4, 3.5f); pen.arc(14, 13.5f, 3.5f, -kPi * 0.8f, kPi * 0.7f, true);
-                         pen.tri(9.5f, 12.5f, 12.5f, 10.5f, 12, 14.5f))},
-    {"position", ICON(pen.page(); pen.fill(6, 4.5f, 10, 8.5f, 0, true); pen.lines(11.5f, 14, 5.5f, 2, 2.5f);
-                      pen.lines(6, 14, 11, 3, 2.5f))},
+     ICON(pen.frect(IM_COL32(0, 0, 0, 30), 5, 5, 20, 20); pen.frect(IM_COL32(0, 0, 0, 50), 6, 6, 19, 19);
+          pen.frect(IM_COL32(0, 0, 0, 80), 7, 7, 18, 18); pen.frect(A, 3, 3, 14, 14); pen.rect(I, 3, 3, 14, 14))},
+    {"shapes", ICON(pen.circle(I, 7, 7, 4); pen.rect(A, 9, 9, 17, 17))},
+    {"share", ICON(pen.line_c({{6, 9}, {4, 9}, {4, 17}, {16, 17}, {16, 9}, {14, 9}}, I); pen.line(A, 10, 3, 10, 12);
+                   pen.line_c({{6.5f, 6.5f}, {10, 3}, {13.5f, 6.5f}}, A))},
+    {"showComments", ICON(pen.closed({{2.5f, 3}, {13, 3}, {13, 10}, {7, 10}, {4, 13}, {4, 10}, {2.5f, 10}}, I);
+                          pen.frect(pen.faded(0.4f), 9, 12, 17.5f, 17); pen.rect(A, 9, 12, 17.5f, 17))},
+    {"showNotes", ICON(pen.page(); text_lines(pen, 6.5f, 13.5f, 6.5f, 2, 2.5f, I);
+                       pen.frect(pen.faded(0.5f), 5.5f, 12, 14.5f, 16.5f); pen.line(A, 6.5f, 12, 10, 12))},
+    {"shrink", ICON(pen.text("A", I, true, 8, 11, 13); pen.fill({{14, 3}, {18, 3}, {16, 6}}, A))},
+    // Two windows.
+    {"sideBySide", ICON(pen.rect(I, 2.5f, 4, 9, 16); pen.line(I, 2.5f, 6.5f, 9, 6.5f); pen.rect(A, 11, 4, 17.5f, 16);
+                        pen.line(A, 11, 6.5f, 17.5f, 6.5f))},
+    {"signature",
+     ICON(pen.line_c({{3, 13}, {6, 8}, {8, 13}, {11, 7}, {13, 12}, {17, 10}}, A); pen.line(I, 3, 16, 17, 16))},
+    {"size", ICON(pen.page(5, 2, 15, 17); pen.line(A, 2.5f, 2, 2.5f, 17); pen.line(A, 5, 19, 15, 19))},
+    {"smartArt",
+     ICON(pen.rect(A, 7, 2.5f, 13, 6.5f); pen.rect(I, 2.5f, 13.5f, 8.5f, 17.5f);
+          pen.rect(I, 11.5f, 13.5f, 17.5f, 17.5f); pen.line_c({{10, 6.5f}, {10, 10}, {5.5f, 10}, {5.5f, 13.5f}}, I);
+          pen.line_c({{10, 10}, {14.5f, 10}, {14.5f, 13.5f}}, I))},
+    {"smartArtColors", ICON(pen.frect(A, 7, 2.5f, 13, 6.5f); pen.frect(kGreen, 2.5f, 13.5f, 8.5f, 17.5f);
+                            pen.frect(kOrange, 11.5f, 13.5f, 17.5f, 17.5f);
+                            pen.line_c({{10, 6.5f}, {10, 10}, {5.5f, 10}, {5.5f, 13.5f}}, I);
+                            pen.line_c({{10, 10}, {14.5f, 10}, {14.5f, 13.5f}}, I))},
+    {"sort", ICON(pen.text("A", I, true, 6, 6, 7); pen.text("Z", I, true, 6, 14, 7); pen.line(A, 14, 3, 14, 17);
+                  pen.line_c({{11, 14}, {14, 17}, {17, 14}}, A))},
+    // "abc" with a green tick.
+    {"spelling", ICON(pen.text("abc", I, false, 9, 7, 8); tick(pen, kGreen, 7, 13, 10, 16, 16, 10))},
+    {"split", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(A, 3, 10, 17, 10))},
+    // A box split by an accent line.
+    {"splitCells", ICON(pen.rect(I, 3, 4, 17, 16); pen.line(A, 10, 4, 10, 16))},
+    {"strike", ICON(pen.text("S", I, true, 10, 10.5f, 14); pen.line(A, 3, 10.5f, 17, 10.5f))},
+    {"styles", ICON(pen.rect(I, 3, 4, 17, 16); pen.text("Aa", A, true, 10, 10, 9))},
+    {"stylesPane", ICON(pen.rect(I, 3, 3, 17, 17); pen.line(I, 11, 3, 11, 17); pen.text("A", A, true, 7, 10, 8);
+                        text_lines(pen, 12.5f, 15.5f, 6, 4, 3, I))},
+    {"subscript", ICON(pen.text("x", I, false, 8, 9, 13); pen.text("2", A, true, 15, 14.5f, 8))},
+    {"superscript", ICON(pen.text("x", I, false, 8, 11, 13); pen.text("2", A, true, 15, 5.5f, 8))},
+    {"symbol", ICON(pen.text("\u03A9", I, false, 10, 10, 14))},
+    {"table", ICON(table_grid(pen, true))},
+    {"tableOfFigures", ICON(pen.page(); pen.rect(A, 6, 5, 10, 9); text_lines(pen, 6, 14, 12, 2, 2.5f, I))},
+    {"textBox", ICON(pen.rect(I, 3, 4, 17, 16); pen.text("A", A, true, 10, 10, 9))},
+    // Two linked boxes; unlinking adds a slash across the link.
+    {"textBoxLink", ICON(pen.rect(I, 2, 2.5f, 9.5f, 9.5f); pen.rect(I, 10.5f, 10.5f, 18, 17.5f);
+                         pen.line_c({{6, 9.5f}, {6, 14}, {8.5f, 14}}, A); pen.fill({{10.5f, 14}, {8, 12}, {8, 16}}, A);
+                         if (name == "textBoxUnlink") pen.line(I, 3.5f, 17, 8.5f, 11))},
+    {"textDirection",
+     ICON(pen.text("A", I, true, 7, 8, 9); pen.line(A, 14, 4, 14, 14); pen.fill({{14, 17}, {12, 14}, {16, 14}}, A))},
+    {"textFill", ICON(pen.text("A", I, true, 10, 8.5f, 13); pen.frect(A, 4, 15, 16, 17.5f))},
+    {"textLtr", ICON(pen.text("\u00B6", I, false, 7, 8, 11); pen.line(A, 3, 16, 15, 16);
+                     pen.fill({{18, 16}, {14.5f, 13.5f}, {14.5f, 18.5f}}, A))},
+    {"textOutline", ICON(pen.text("A", I, true, 10, 8.5f, 13); pen.rect(A, 4, 15, 16, 17.5f))},
+    {"textPane", ICON(pen.rect(I, 2.5f, 3, 17.5f, 17); pen.line(I, 8.5f, 3, 8.5f, 17);
+                      text_lines(pen, 4, 7, 6.5f, 3, 3, I); pen.rect(A, 11, 7, 15.5f, 13))},
+    {"textRtl", ICON(pen.text("\u00B6", I, false, 13, 8, 11); pen.line(A, 5, 16, 17, 16);
+                     pen.fill({{2, 16}, {5.5f, 13.5f}, {5.5f, 18.5f}}, A))},
+    {"themes", ICON(pen.circle(I, 10, 10, 7); pen.fcircle(kGreen, 7, 8, 1.6f); pen.fcircle(kOrange, 12, 6.5f, 1.6f);
+                    pen.fcircle(kYellow, 13.5f, 11.5f, 1.6f); pen.fcircle(A, 8.5f, 13, 1.6f))},
+    {"thesaurus", ICON(pen.rect(I, 4, 3, 16, 17); pen.line(A, 7, 3, 7, 17); text_lines(pen, 9, 14, 7, 3, 3, I))},
+    {"thickness", ICON(pen.line(I, 3, 5, 17, 5); pen.frect(I, 3, 8.5f, 17, 10.5f); pen.frect(A, 3, 13.5f, 17, 16.5f))},
+    {"toc", ICON(text_lines(pen, 3, 9, 5, 4, 4, A);
+                 for (int i = 0; i < 4; ++i) pen.fcircle(I, 12, 5 + 4 * static_cast<float>(i), 0.6f);
+                 text_lines(pen, 15, 17, 5, 4, 4, I))},
+    {"toText", ICON(table_grid(pen, false); pen.line(A, 14, 14, 18, 18))},
+    {"trackChanges", ICON(pen.page(); pen.line(I, 6.5f, 7, 13.5f, 7); pen.line(kRed, 6.5f, 10.5f, 13.5f, 10.5f);
+                          pen.line_c({{8, 16}, {10, 13.5f}, {12, 16}}, A))},
+    {"transform", ICON({
+         std::array<G, 13> pts{};
+         for (int i = 0; i < 13; ++i) {
+             const float a = (180.0f - 15.0f * static_cast<float>(i)) * kPi / 180.0f;
+             pts[static_cast<std::size_t>(i)] = {10 + 7.5f * std::cos(a), 15 - 9 * std::sin(a)};
+         }
+         pen.line_c(pts, A);
+     } pen.text("A", I, true, 10, 13, 8);
+                       pen.line(I, 2.5f, 17.5f, 17.5f, 17.5f))},
+    {"underline", ICON(pen.text("U", I, true, 10, 9, 13); pen.line(A, 4.5f, 17, 15.5f, 17))},
+    {"undo", ICON(pen.line(I, 5, 8, 13, 8); {
+         std::array<G, 13> pts{};
+         for (int i = 0; i < 13; ++i) {
+             const float a = (-90.0f + 15.0f * static_cast<float>(i)) * kPi / 180.0f;
+             pts[static_cast<std::size_t>(i)] = {13 + 4.5f * std::cos(a), 12.5f + 4.5f * std::sin(a)};
+         }
+         pen.line_c(pts, I);
+     } pen.line(I, 13, 17, 8, 17);
+                  pen.fill({{2.5f, 8}, {6.5f, 4.5f}, {6.5f, 11.5f}}, A))},
+    {"unlinkCitations", ICON(pen.text("\u201C", A, true, 5.5f, 7, 12); pen.rect(I, 6, 11, 11, 15);
+                             pen.rect(I, 12.5f, 11, 17.5f, 15); pen.line(A, 10.5f, 18, 13, 8))},
+    // A circle with a green arrow head.
+    {"update", ICON(pen.arc(I, 10, 10, 6, 6, -144, 126, 14); pen.fill({{2.5f, 8}, {7, 6.5f}, {4.5f, 11}}, kGreen))},
+    {"user", ICON(pen.fcircle(A, 10, 7, 3.5f); {
+         std::array<G, 17> pts{};
+         for (int i = 0; i < 17; ++i) {
+             const float a = 11.25f * static_cast<float>(i) * kPi / 180.0f;
+             pts[static_cast<std::size_t>(i)] = {10 - 6.5f * std::cos(a), 18 - 6 * std::sin(a)};
+         }
+         pen.fill(pts, A);
+     })},
+    {"vertical",
+     ICON(pen.text("A", I, true, 10, 5, 6); pen.text("B", I, true, 10, 10, 6); pen.text("C", A, true, 10, 15, 6))},
+    {"video", ICON(pen.rect(I, 2.5f, 5, 13, 15); pen.fill({{13, 10}, {17.5f, 6.5f}, {17.5f, 13.5f}}, A))},
+    {"watermark", ICON(pen.page(); pen.text("W", pen.faded(0.6f), true, 10, 11, 9))},
+    {"webLayout", ICON(pen.circle(I, 10, 10, 7); pen.line(I, 3, 10, 17, 10); pen.arc(A, 10, 10, 3.5f, 7, -90, 90, 10);
+                       pen.arc(A, 10, 10, 3.5f, 7, 90, 270, 10))},
+    {"zoom100", ICON(lens(pen, I, A); pen.text("100", A, true, 8.5f, 8.5f, 4.5f))},
+    // A lens with a minus, and for zooming in a plus.
+    {"zoomIn", ICON(pen.circle(I, 8.5f, 8.5f, 5.5f); pen.line(A, 12.5f, 12.5f, 17.5f, 17.5f);
+                    pen.line(I, 6, 8.5f, 11, 8.5f); if (name != "zoomOut") pen.line(I, 8.5f, 6, 8.5f, 11))},
+    {"zuvaArt", ICON(pen.text("A", kOrange, true, 10, 8, 12); pen.line_c({{3, 16}, {10, 13}, {17, 16}}, A))},
+    {"zuvaCount", ICON(pen.text("123", I, true, 10, 9.5f, 8); pen.line(A, 3, 15, 17, 15))},
 };
 
 #undef ICON
 
-// Names drawn like another name.
+// Names drawn by another name's drawing; where a detail depends on the name, the drawing reads
+// the name it is drawn for.
 constexpr std::pair<std::string_view, std::string_view> kAliases[] = {
-    {"sources", "bibliography"}, {"restrict", "protect"},
-    {"blockAuthors", "protect"}, {"properties", "info"},
-    {"translate", "language"},   {"sideToSide", "multiplePages"},
-    {"editor", "spelling"},      {"markEntry", "index"},
-    {"markCitation", "index"},   {"tableOfAuthorities", "index"},
-    {"first", "previous"},       {"last", "next"},
-    {"markup", "trackChanges"},  {"reviewingPane", "trackChanges"},
-    {"fonts", "case"},           {"fontdialog", "case"},
-    {"nextComment", "next"},     {"prevComment", "previous"},
-    {"nextChange", "next"},      {"prevChange", "previous"},
+    {"rules", "mergeField"},
+    {"matchFields", "mergeField"},
+    {"addressBlock", "mergeField"},
+    {"greetingLine", "mergeField"},
+    {"highlightFields", "mergeField"},
+    {"colWidth", "autofit"},
+    {"rowHeight", "autofit"},
+    {"distributeCols", "autofit"},
+    {"distributeRows", "autofit"},
+    {"sources", "bibliography"},
+    {"restrict", "protect"},
+    {"blockAuthors", "protect"},
+    {"combine", "compare"},
+    {"justify", "draft"},
+    {"editor", "spelling"},
+    {"recipients", "mailMerge"},
+    {"editRecipients", "mailMerge"},
+    {"first", "previous"},
+    {"last", "next"},
+    {"properties", "info"},
+    {"translate", "language"},
+    {"reviewingPane", "markup"},
+    {"sideToSide", "multiplePages"},
+    {"wrapText", "position"},
+    {"syncScroll", "sideBySide"},
+    {"switchWindows", "sideBySide"},
+    {"splitTable", "splitCells"},
+    {"updateTable", "update"},
+    {"zoom", "zoomIn"},
+    {"alignCenter", "alignLeft"},
+    {"alignRight", "alignLeft"},
+    {"outdent", "indent"},
+    {"indentRight", "indentLeft"},
+    {"spaceBefore", "indentLeft"},
+    {"spaceAfter", "indentLeft"},
+    {"markEntry", "index"},
+    {"markCitation", "index"},
+    {"tableOfAuthorities", "index"},
+    {"insertRight", "insertBelow"},
+    {"prevChange", "nextChange"},
+    {"prevComment", "nextComment"},
+    {"outlineTop", "outlineBody"},
+    {"outlineCollapse", "outlineExpand"},
+    {"outlinePromote", "outlineDemote"},
+    {"outlineDown", "outlineUp"},
+    {"textBoxUnlink", "textBoxLink"},
+    {"zoomOut", "zoomIn"},
+    {"pencil", "pen"},
 };
 
 // Commands whose action has another icon.
@@ -651,35 +818,52 @@ constexpr std::pair<std::string_view, std::string_view> kCommandIcons[] = {
     {"design.pageBorders", "pageBorders"},
 };
 
-const std::array<std::string_view, std::size(kIcons)>& sorted_names() {
+constexpr std::size_t kNameCount = std::size(kIcons) + std::size(kAliases);
+
+const std::array<std::string_view, kNameCount>& sorted_names() {
     static const auto names = [] {
-        std::array<std::string_view, std::size(kIcons)> out;
-        for (size_t i = 0; i < std::size(kIcons); ++i) out[i] = kIcons[i].first;
+        std::array<std::string_view, kNameCount> out;
+        std::size_t i = 0;
+        for (const auto& [n, draw] : kIcons) out[i++] = n;
+        for (const auto& [alias, target] : kAliases) out[i++] = alias;
         std::sort(out.begin(), out.end());
         return out;
     }();
     return names;
 }
 
-// The drawing of a name through the aliases, in the tables' order.
-Draw resolve_drawing(std::string_view name) {
-    for (const auto& [alias, target] : kAliases)
-        if (alias == name) name = target;
-    for (const auto& [n, draw] : kIcons)
-        if (n == name) return draw;
-    return nullptr;
-}
-
 Draw find_drawing(std::string_view name) {
-    // Every icon of every frame is looked up here: each name and alias is resolved once.
+    // Every icon of every frame is looked up here: the table is built once and looking up allocates nothing.
     static const std::unordered_map<std::string_view, Draw> drawings = [] {
         std::unordered_map<std::string_view, Draw> out;
-        for (const auto& [n, draw] : kIcons) out.emplace(n, resolve_drawing(n));
-        for (const auto& [alias, target] : kAliases) out[alias] = resolve_drawing(alias);
+        for (const auto& [n, draw] : kIcons) out.emplace(n, draw);
+        for (const auto& [alias, target] : kAliases) {
+            const auto it = out.find(target);
+            if (it != out.end()) out.emplace(alias, it->second);
+        }
         return out;
     }();
     const auto it = drawings.find(name);
     return it == drawings.end() ? nullptr : it->second;
+}
+
+void paint_in(ImDrawList* dl, ImVec2 lo, ImVec2 hi, std::string_view name, ImU32 ink, ImU32 accent) {
+    if (Draw draw = find_drawing(name)) {
+        draw(Pen(dl, lo, hi, ink, accent), name);
+        return;
+    }
+    // Not in the catalogue: a box inset by 12 % of the width on every side, with the name's first
+    // character in the middle.
+    const float w = hi.x - lo.x, h = hi.y - lo.y, inset = 0.12f * w;
+    dl->AddRect(ImVec2(lo.x + inset, lo.y + inset), ImVec2(hi.x - inset, hi.y - inset), ink, 3.0f, 0, 1.0f);
+    const std::string initial = fallback_initial(name);
+    if (initial.empty()) return;
+    ImFont* f = fonts::face(fonts::Family::proportional);
+    if (!f) return;
+    fonts::want(initial);
+    const float size = 0.45f * h;
+    const ImVec2 ts = f->CalcTextSizeA(size, FLT_MAX, 0, initial.c_str());
+    dl->AddText(f, size, ImVec2((lo.x + hi.x - ts.x) * 0.5f, (lo.y + hi.y - ts.y) * 0.5f), accent, initial.c_str());
 }
 
 }  // namespace
@@ -691,34 +875,19 @@ std::span<const std::string_view> names() { return sorted_names(); }
 std::string_view command_icon(std::string_view id) {
     for (const auto& [cmd, icon] : kCommandIcons)
         if (cmd == id) return icon;
-    size_t dot = id.rfind('.');
-    std::string_view action = dot == std::string_view::npos ? id : id.substr(dot + 1);
-    for (const auto& [n, draw] : kIcons)
+    const size_t dot = id.rfind('.');
+    const std::string_view action = dot == std::string_view::npos ? id : id.substr(dot + 1);
+    for (std::string_view n : sorted_names())
         if (n == action) return n;
-    for (const auto& [alias, target] : kAliases)
-        if (alias == action) return alias;
     return {};
 }
 
-void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, theme::Rgba ink_c,
-           theme::Rgba accent_c) {
-    const float s = size / 20.0f;
-    Pen pen{dl, x, y, s, ink_c.packed(), accent_c.packed(), std::max(1.0f, s * 1.25f)};
-    if (Draw draw = find_drawing(name)) {
-        draw(pen, name);
-        return;
-    }
-    // Not in the catalogue: a box inset by 12 % of the width with the name's first character.
-    const float inset = 0.12f * size;
-    dl->AddRect(ImVec2(x + inset, y + inset), ImVec2(x + size - inset, y + size - inset), ink_c.packed(), 3.0f, 0,
-                1.0f);
-    std::string initial = fallback_initial(name);
-    if (initial.empty()) return;
-    ImFont* f = ImGui::GetFont();
-    const float text_size = 0.45f * size;
-    ImVec2 ts = f->CalcTextSizeA(text_size, 1e9f, 0, initial.c_str());
-    dl->AddText(f, text_size, ImVec2(x + (size - ts.x) * 0.5f, y + (size - ts.y) * 0.5f), accent_c.packed(),
-                initial.c_str());
+void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, theme::Rgba ink, theme::Rgba accent) {
+    paint_in(dl, ImVec2(x, y), ImVec2(x + size, y + size), name, ink.packed(), accent.packed());
+}
+
+void paint(ImDrawList* dl, std::string_view name, const IconRect& rect, theme::Rgba ink, theme::Rgba accent) {
+    paint_in(dl, ImVec2(rect.x0, rect.y0), ImVec2(rect.x1, rect.y1), name, ink.packed(), accent.packed());
 }
 
 std::string fallback_initial(std::string_view name) {

@@ -1,6 +1,7 @@
 #pragma once
-// The built-in interface icons, drawn with lines on a grid of 20 units in an ink and an accent
-// colour. An unknown name draws a boxed initial.
+// The built-in interface icons, drawn procedurally from their names on a design grid of 20 units
+// in an ink and an accent colour (and a few fixed colours that stay the same in every theme). An
+// unknown name draws a boxed initial.
 #include <optional>
 #include <span>
 #include <string>
@@ -13,6 +14,12 @@
 
 namespace quirewell::interface::icons {
 
+// An icon's rectangle in points; the drawing fills the largest square that fits it, centred.
+struct IconRect {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+void paint(ImDrawList* dl, std::string_view name, const IconRect& rect, theme::Rgba ink, theme::Rgba accent);
+// The icon in the square of side `size` whose top left corner is (x, y).
 void paint(ImDrawList* dl, std::string_view name, float x, float y, float size, theme::Rgba ink, theme::Rgba accent);
 bool known(std::string_view name);
 // Every name with a drawing, in alphabetical order.

@@ -155,7 +155,7 @@ void sample(const std::vector<SampleRow>& rows, bool right_align, char leader) {
     ImGui::Dummy(ImVec2(w, h));
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(o, ImVec2(o.x + w, o.y + h), IM_COL32_WHITE, 2);
-    dl->AddRect(o, ImVec2(o.x + w, o.y + h), t.border.packed(), 2, 0, 1);
+    dl->AddRect(o, ImVec2(o.x + w, o.y + h), t.border_strong.packed(), 2, 0, 1);
     fonts::push(fonts::Family::proportional, 11);
     const char leader_text[2] = {leader, '\0'};
     for (std::size_t i = 0; i < rows.size(); ++i) {

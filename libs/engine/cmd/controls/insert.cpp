@@ -147,10 +147,6 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
             std::string cleaned = clean_text(*f);
             if (!blank(cleaned)) control.kind.format = std::move(cleaned);
         }
-        if (const auto d = p::str(args, "date")) {
-            date = parse_date(*d);
-            if (!date) return std::unexpected(CmdError::bad_params("date: YYYY-MM-DD"));
-        }
         break;
     default:
         break;
@@ -190,7 +186,11 @@ CmdResult insert(Session& s, const Json& args, ControlKind kind) {
     doc::props::CharProps content_props = base;
     if (kind == ControlKind::checkBox) {
         content = base::utf8::encode(checked ? control.kind.checkedChar : control.kind.uncheckedChar);
-    } else if (kind == ControlKind::date && date) {
+    } else if (const auto d = kind == ControlKind::date ? p::str(args, "date") : std::nullopt; d) {
+        // The date is read once the control has its place: a selection that cannot take a
+        // control is the first thing reported.
+        date = parse_date(*d);
+        if (!date) return std::unexpected(CmdError::bad_params("date: YYYY-MM-DD"));
         control.kind.fullDate = iso_full_date(*date);
         content = insert::format_date_parts(control.kind.format, date->year, date->month, date->day, 0, 0, 0,
                                             insert::days_from_civil(date->year, date->month, date->day));
