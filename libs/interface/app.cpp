@@ -362,6 +362,10 @@ UiState ZuvaApp::prefs() const {
     s.author = session->author;
     s.initials = session->initials;
     s.dictionary = proof::user_dictionary();
+    s.darkPage = session->view.darkMode;
+    s.inkPens.clear();
+    for (const auto& pen : session->view.draw.pens)
+        s.inkPens.emplace_back(Json::parse(engine::custom_pen_json(pen).dump()));
     if (session->read_aloud) {
         s.readAloudRate = session->read_aloud->rate();
         s.readAloudSkipCitations = session->read_aloud->skip_citations;
@@ -370,6 +374,7 @@ UiState ZuvaApp::prefs() const {
 }
 
 void ZuvaApp::apply_prefs(UiState s) {
+    s.backstage = false;  // the File view never opens from stored settings
     if (s.dark) s.theme = *s.dark ? Appearance::dark : Appearance::light;
     s.dark.reset();
     if (!s.uiScale.percent && s.interfaceSize && s.interfaceSize->get().is_number()) {
@@ -403,6 +408,12 @@ void ZuvaApp::apply_prefs(UiState s) {
     }
     session->initials = initials;
     s.dictionary.clear();
+    session->view.darkMode = s.darkPage;
+    // The pens were read leniently when the file was loaded; each reads again as a pen.
+    session->view.draw.pens.clear();
+    for (const auto& pen : s.inkPens)
+        if (auto p = engine::cmd::draw::custom_pen(pen.get())) session->view.draw.pens.push_back(std::move(*p));
+    s.inkPens.clear();
     ui = std::move(s);
 }
 

@@ -495,6 +495,41 @@ TEST(RecentDocumentsProgram, ComeFromOpeningAndSavingAndStayForTheNextRun) {
     EXPECT_GT(first_recent_row(*pic), 0);
 }
 
+// The dark page and the pens added on the Draw tab are kept in the settings file and are there
+// again in the next run; a File view left open is not.
+TEST(SettingsProgram, TheDarkPageAndThePensComeBackInTheNextRun) {
+    REQUIRE_DISPLAY();
+    Shots shots("settings-next-run");
+    const fs::path kept = shots.dir / "profile";
+    {
+        Program p;
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(p.call("text.insert", {{"text", "Words on a dark page"}})["ok"], true);
+        ASSERT_EQ(p.call("view.darkMode", {{"value", true}})["ok"], true);
+        ASSERT_EQ(p.call("draw.addPen", {{"kind", "pen"}, {"color", "C00000"}, {"width", 3}})["ok"], true);
+        const Json pens = inspect_after_frame(p)["ui"]["inkPens"];
+        ASSERT_EQ(pens.size(), 1u) << pens;
+        ASSERT_EQ(p.call("ui.backstage", {{"value", true}})["ok"], true);
+        frames(p);
+        ASSERT_EQ(p.quit(), std::optional<int>(0));
+        const Json stored = Json::parse(std::ifstream(p.profile() / "ui.json"));
+        EXPECT_EQ(stored["darkPage"], true);
+        EXPECT_EQ(stored["inkPens"], pens);
+        fs::create_directories(kept);
+        fs::copy_file(p.profile() / "ui.json", kept / "ui.json");
+    }
+    Program again({}, {}, kept);
+    ASSERT_TRUE(again.started());
+    ASSERT_EQ(again.call("text.insert", {{"text", "Words on a dark page"}})["ok"], true);
+    const Json ui = inspect_after_frame(again);
+    EXPECT_EQ(ui["view"]["darkMode"], true);
+    EXPECT_EQ(ui["ui"]["backstage"], false);
+    EXPECT_EQ(ui["ui"]["inkPens"].size(), 1u) << ui["ui"]["inkPens"];
+    ASSERT_EQ(again.call("draw.pen")["ok"], true);
+    frames(again);
+    ASSERT_TRUE(shots.take(again, "dark-page-next-run"));
+}
+
 // With the document closed, typing and formatting reach nothing: each such command is refused
 // with the reason, also in the status line, and the empty session behind stays untouched; the
 // commands that need no document still run, and a new document takes typing again.

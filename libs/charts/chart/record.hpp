@@ -53,6 +53,20 @@ std::optional<doc::chart::ChartSpec> spec_of(const El& root);
 // (formatting, 3-D) is not in it: a chart rebuilt from it is drawn as this program draws its own.
 std::optional<doc::chart::ChartSpec> data_of(const El& root);
 
+// What bringing a chart part to a description changed.
+struct Rewrite {
+    bool applied = false;       // the part has a description and was brought to the new one
+    bool data_changed = false;  // its categories or series differ: a workbook of them is stale
+};
+// Brings a chart part another program wrote (its "c:chartSpace" root) to the description
+// `after`, changing only what differs from the description `data_of` gives of it: the title,
+// the legend, the data labels, the series' data in the plot's own element, or, for another
+// type, the plot element with the part's own series data, formatting and axes (axis titles
+// included) wherever the new type has room for them. Everything else the part holds (its
+// date system, language, empty titles, styles, 3-D view, workbook link) stays as it was. Not
+// applied when the part has no description.
+Rewrite rewrite(El& root, const doc::chart::ChartSpec& after);
+
 // The point texts of the first "c:strLit" or "c:numLit" child, or of the cache of the first
 // "c:strRef" or "c:numRef" child that has one, at their indices and sized by its point count
 // (at most 4,001); empty texts where a point is missing.

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include "charts/chart/chart.hpp"
@@ -493,6 +494,148 @@ TEST(ChartSpecXml, SpecIsDrawnAsItsPartIs) {
     }
     EXPECT_TRUE(chart_spec::chart_items(ChartSpec::sample(ChartType::pie), {}, 0, 200).empty());
 }
+
+namespace rewrite_tests {
+
+// A column chart as another program writes one: a date system, a language, an empty title, a
+// category axis with an empty title, and a series with its own fill and a workbook reference.
+constexpr std::string_view kColumnPart =
+    R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" )"
+    R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+    R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+    R"(<c:date1904 val="1"/><c:lang val="de-DE"/><c:chart><c:title/><c:autoTitleDeleted val="0"/><c:plotArea>)"
+    R"(<c:layout/><c:barChart><c:barDir val="col"/><c:grouping val="clustered"/><c:varyColors val="0"/>)"
+    R"(<c:ser><c:idx val="0"/><c:order val="0"/><c:tx><c:strRef><c:f>Data!$B$1</c:f><c:strCache><c:ptCount val="1"/>)"
+    R"(<c:pt idx="0"><c:v>Rain</c:v></c:pt></c:strCache></c:strRef></c:tx>)"
+    R"(<c:spPr><a:solidFill><a:srgbClr val="112233"/></a:solidFill></c:spPr><c:invertIfNegative val="0"/>)"
+    R"(<c:cat><c:strRef><c:f>Data!$A$2:$A$3</c:f><c:strCache><c:ptCount val="2"/><c:pt idx="0"><c:v>May</c:v></c:pt>)"
+    R"(<c:pt idx="1"><c:v>June</c:v></c:pt></c:strCache></c:strRef></c:cat>)"
+    R"(<c:val><c:numRef><c:f>Data!$B$2:$B$3</c:f><c:numCache><c:formatCode>General</c:formatCode><c:ptCount val="2"/>)"
+    R"(<c:pt idx="0"><c:v>3</c:v></c:pt><c:pt idx="1"><c:v>5</c:v></c:pt></c:numCache></c:numRef></c:val></c:ser>)"
+    R"(<c:gapWidth val="55"/><c:axId val="11"/><c:axId val="22"/></c:barChart>)"
+    R"(<c:catAx><c:axId val="11"/><c:scaling><c:orientation val="minMax"/></c:scaling><c:delete val="0"/>)"
+    R"(<c:axPos val="b"/><c:title/><c:crossAx val="22"/></c:catAx>)"
+    R"(<c:valAx><c:axId val="22"/><c:scaling><c:orientation val="minMax"/></c:scaling><c:delete val="0"/>)"
+    R"(<c:axPos val="l"/><c:crossAx val="11"/><c:crossBetween val="between"/></c:valAx></c:plotArea>)"
+    R"(<c:legend><c:legendPos val="r"/><c:overlay val="1"/></c:legend><c:plotVisOnly val="1"/></c:chart>)"
+    R"(<c:externalData r:id="rId3"/></c:chartSpace>)";
+
+std::vector<std::string> names_in(const El& el) {
+    std::vector<std::string> out;
+    for (const El* c : el.els()) out.push_back(c->name);
+    return out;
+}
+
+// Each edit changes what it is about and nothing else: the part reads back as the edited
+// description, and the rest of the part stays as it was.
+TEST(ChartRewrite, AnEditChangesWhatItIsAboutAndKeepsTheRest) {
+    const El original = parsed_chart(std::string(kColumnPart));
+    const ChartSpec as_read = *chart_spec::data_of(original);
+    ASSERT_EQ(as_read.type, ChartType::column);
+    struct Case {
+        const char* what;
+        std::function<void(ChartSpec&)> edit;
+        std::vector<std::string> area;  // the plot area's children after the edit
+        std::string axis_ids;           // of the plot
+        bool fill_kept;                 // the series keeps its own fill
+        bool data_changed;
+    };
+    const std::vector<Case> cases = {
+        {"to a line chart",
+         [](ChartSpec& c) { c.type = ChartType::line; },
+         {"c:layout", "c:lineChart", "c:catAx", "c:valAx"},
+         "11 22",
+         true,
+         false},
+        {"to a bar chart",
+         [](ChartSpec& c) { c.type = ChartType::bar; },
+         {"c:layout", "c:barChart", "c:catAx", "c:valAx"},
+         "11 22",
+         true,
+         false},
+        {"to a scatter chart",
+         [](ChartSpec& c) { c.type = ChartType::scatter; },
+         {"c:layout", "c:scatterChart", "c:valAx", "c:valAx"},
+         std::string(chart_spec::kCategoryAxisId) + " " + std::string(chart_spec::kValueAxisId),
+         false,
+         false},
+        {"to a pie chart", [](ChartSpec& c) { c.type = ChartType::pie; }, {"c:layout", "c:pieChart"}, "", false, false},
+        {"new data",
+         [](ChartSpec& c) {
+             c.categories = {"May", "June", "July"};
+             c.series = {ChartSeries{"Rain", {1, 2, 3}}, ChartSeries{"Sun", {4, 5, 6}}};
+         },
+         {"c:layout", "c:barChart", "c:catAx", "c:valAx"},
+         "11 22",
+         true,
+         true},
+        {"a title",
+         [](ChartSpec& c) { c.title = "Weather"; },
+         {"c:layout", "c:barChart", "c:catAx", "c:valAx"},
+         "11 22",
+         true,
+         false},
+        {"no legend",
+         [](ChartSpec& c) { c.legend.reset(); },
+         {"c:layout", "c:barChart", "c:catAx", "c:valAx"},
+         "11 22",
+         true,
+         false},
+        {"data labels",
+         [](ChartSpec& c) { c.dataLabels = true; },
+         {"c:layout", "c:barChart", "c:catAx", "c:valAx"},
+         "11 22",
+         true,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChartSpec after = as_read;
+        c.edit(after);
+        El root = original;
+        const auto done = chart_spec::rewrite(root, after);
+        ASSERT_TRUE(done.applied);
+        EXPECT_EQ(done.data_changed, c.data_changed);
+        EXPECT_EQ(chart_spec::data_of(root), after.sanitized()) << root.to_xml();
+
+        for (const char* kept : {"c:date1904", "c:lang", "c:externalData"})
+            EXPECT_TRUE(chart_spec::same(*original.child(kept), *root.child(kept))) << kept;
+        const El& chart = *root.child("c:chart");
+        if (!after.title) {
+            ASSERT_TRUE(chart.child("c:title"));
+            EXPECT_TRUE(chart.child("c:title")->els().empty()) << "the empty title stays";
+        }
+        if (after.legend) EXPECT_TRUE(chart_spec::same(*original.find("c:legend"), *chart.child("c:legend")));
+        EXPECT_EQ(chart.child("c:legend") != nullptr, after.legend.has_value());
+        const El& area = *chart.child("c:plotArea");
+        EXPECT_EQ(names_in(area), c.area);
+        const El* plot = area.els()[1];
+        std::string ids;
+        for (const El* id : plot->children("c:axId")) ids += (ids.empty() ? "" : " ") + val(id);
+        EXPECT_EQ(ids, c.axis_ids);
+        if (const El* cat = area.child("c:catAx")) {
+            EXPECT_TRUE(cat->child("c:title")) << "the axis keeps its empty title";
+            EXPECT_EQ(val(cat->child("c:axPos")), after.type == ChartType::bar ? "l" : "b");
+        }
+        const El* ser = plot->child("c:ser");
+        ASSERT_TRUE(ser);
+        EXPECT_EQ(ser->find("a:srgbClr") != nullptr, c.fill_kept) << ser->to_xml();
+        if (!c.data_changed) EXPECT_EQ(ser->find("c:f")->text(), "Data!$B$1") << "the series keeps its cells";
+        if (after.type == ChartType::column) EXPECT_EQ(val(plot->child("c:gapWidth")), "55");
+    }
+}
+
+// A part whose plot has no description is left alone.
+TEST(ChartRewrite, APartWithoutADescriptionIsLeftAlone) {
+    std::string radar(kColumnPart);
+    for (std::size_t at; (at = radar.find("c:barChart")) != std::string::npos;) radar.replace(at, 10, "c:radarChart");
+    El root = parsed_chart(radar);
+    const El before = root;
+    EXPECT_FALSE(chart_spec::rewrite(root, ChartSpec::sample(ChartType::line)).applied);
+    EXPECT_TRUE(chart_spec::same(before, root));
+}
+
+}  // namespace rewrite_tests
 
 }  // namespace
 }  // namespace quirewell::charts::testing

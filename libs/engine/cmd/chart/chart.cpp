@@ -83,8 +83,8 @@ std::optional<ChartSpec> editable(const Session& s, const doc::graphic::Graphic&
 }
 
 // Applies a change to a copy of the selected chart's description and draws it again at the
-// object's own size. An imported chart is then drawn from its data as charts made here are,
-// and saved with a workbook of that data.
+// object's own size. An imported chart is then drawn from its data as charts made here are; its
+// part is kept, and saved with only what the edit changed.
 CmdResult change(Session& s, const std::function<void(ChartSpec&)>& edit) {
     const auto found = graphic_object::first(s);
     if (!found) return std::unexpected(CmdError::not_available("select a chart first"));
@@ -95,6 +95,9 @@ CmdResult change(Session& s, const std::function<void(ChartSpec&)>& edit) {
     doc::graphic::Graphic drawn =
         chart_graphic(std::move(*chart_def), s.doc.settings.themeColors, current.w, current.h);
     drawn.frame = current.graphic->frame;
+    // The part as read goes on with the chart, so that saving changes in it only what the edit
+    // changed.
+    if (current.graphic->kind == doc::graphic::GraphicKind::chart) drawn.source = current.graphic->source;
     Json result{{"chart", docjson::to_value(**drawn.chart)}};
     QW_TRY(graphic_object::replace(s, at, std::move(drawn)));
     return result;
@@ -138,7 +141,10 @@ doc::graphic::Graphic chart_graphic(ChartSpec chart_def, const std::vector<doc::
 void redraw(doc::para::InlineObject& object, const std::vector<doc::props::Rgb>& theme) {
     auto* g = object.as<doc::para::obj::Graphic>();
     if (!g || !g->graphic->chart) return;
-    g->graphic = base::Shared<doc::graphic::Graphic>(chart_graphic(**g->graphic->chart, theme, g->w, g->h));
+    doc::graphic::Graphic drawn = chart_graphic(**g->graphic->chart, theme, g->w, g->h);
+    drawn.source = g->graphic->source;
+    drawn.frame = g->graphic->frame;
+    g->graphic = base::Shared<doc::graphic::Graphic>(std::move(drawn));
 }
 
 std::expected<std::optional<ChartType>, CmdError> chart_type(const Json& args) {

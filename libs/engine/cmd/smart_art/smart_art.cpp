@@ -81,6 +81,7 @@ CmdResult change(Session& s, const std::function<std::expected<void, CmdError>(S
     QW_TRY(edit(diagram));
     doc::graphic::Graphic drawn =
         smart_art_graphic(std::move(diagram), s.doc.settings.themeColors, current.w, current.h);
+    drawn.frame = current.graphic->frame;
     Json result{{"smartArt", docjson::to_value(**drawn.smartArt)}};
     QW_TRY(graphic_object::replace(s, at, std::move(drawn)));
     return result;
@@ -150,7 +151,9 @@ CmdResult insert(Session& s, const Json& args) {
 void redraw(doc::para::InlineObject& object, const std::vector<doc::props::Rgb>& theme) {
     auto* g = object.as<doc::para::obj::Graphic>();
     if (!g || !g->graphic->smartArt) return;
-    g->graphic = base::Shared<doc::graphic::Graphic>(smart_art_graphic(**g->graphic->smartArt, theme, g->w, g->h));
+    doc::graphic::Graphic drawn = smart_art_graphic(**g->graphic->smartArt, theme, g->w, g->h);
+    drawn.frame = g->graphic->frame;
+    g->graphic = base::Shared<doc::graphic::Graphic>(std::move(drawn));
 }
 
 CmdResult items(Session& s, const Json& args) {

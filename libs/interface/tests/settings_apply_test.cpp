@@ -1,0 +1,63 @@
+// Stored settings put into a running window and gathered again for saving: what the session
+// and the view own goes there, and the snapshot written back holds their live values.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/ui_state.hpp"
+
+namespace quirewell::interface {
+namespace settings_apply_tests {
+
+using Json = nlohmann::json;
+
+TEST(SettingsApplied, StoredSettingsReachTheSessionAndComeBackLive) {
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    app.session->author = "Kept Author";
+    const Json stored = {
+        {"backstage", true},
+        {"dark", true},
+        {"darkPage", true},
+        {"author", "   "},
+        {"initials", "ABCDEFGHIJK"},
+        {"inkPens", Json::array({Json{{"kind", "pen"}, {"color", "FF0000"}, {"width", 2}},
+                                 Json{{"kind", "highlighter"}, {"color", "00FF00"}, {"width", 10}}})},
+    };
+    auto loaded = UiState::from_json(stored.dump());
+    ASSERT_TRUE(loaded);
+    app.apply_prefs(*loaded);
+
+    EXPECT_FALSE(app.ui.backstage) << "the File view never opens from stored settings";
+    EXPECT_EQ(app.ui.theme, Appearance::dark);
+    EXPECT_TRUE(app.session->view.darkMode) << "the dark page is the view's";
+    EXPECT_EQ(app.session->author, "Kept Author") << "a blank author keeps the session's";
+    EXPECT_EQ(app.session->initials, "ABCDEFGHI");
+    ASSERT_EQ(app.session->view.draw.pens.size(), 2u) << "the pens are the Draw tab's";
+    EXPECT_EQ(app.session->view.draw.pens[1].width, 10.0f);
+
+    // Changed during the run, saved as they are at its end.
+    app.session->view.darkMode = false;
+    app.session->view.draw.pens.pop_back();
+    const Json saved = Json::parse(app.prefs().to_file_text());
+    EXPECT_EQ(saved["darkPage"], false);
+    ASSERT_EQ(saved["inkPens"].size(), 1u);
+    EXPECT_EQ(saved["inkPens"][0]["color"], "FF0000");
+    EXPECT_EQ(saved["theme"], "dark");
+    EXPECT_FALSE(saved.contains("dark"));
+    EXPECT_EQ(saved["author"], "Kept Author");
+
+    // The snapshot reads back to the same pens and page.
+    ZuvaApp again(std::make_unique<engine::Session>(doc::Document::from_text("next")), PlatformHooks{}, nullptr);
+    again.apply_prefs(*UiState::from_json(saved.dump()));
+    EXPECT_FALSE(again.session->view.darkMode);
+    EXPECT_EQ(again.session->view.draw.pens, app.session->view.draw.pens);
+}
+
+}  // namespace settings_apply_tests
+}  // namespace quirewell::interface
