@@ -658,7 +658,11 @@ void Body::start(Start& s) {
                 if (auto n = trimmed_number(*v); n && *n > 0)
                     cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
         }
-        if (auto st = get(a, "table:style-name")) cell.shading = styles.cell_background(*st);
+        const auto st = get(a, "table:style-name");
+        if (st) cell.shading = styles.cell_background(*st);
+        if (st) cell.borders = styles.cell_borders(*st);
+        // A cell whose style sets no padding has none.
+        cell.margins = st ? styles.cell_padding(*st) : std::array<float, 4>{};
         tables.back().span_left = cell.col_span - 1;
         cells.push_back(std::move(cell));
         containers.emplace_back();
@@ -951,6 +955,12 @@ void Body::end(End& e) {
             cell.blocks = std::move(containers.back());
             containers.pop_back();
         }
+        // The document's settings may leave out the space above the first paragraph of a cell
+        // and below its last.
+        if (!styles.cell_space_above && !cell.blocks.empty())
+            if (auto* p = cell.blocks.front().para()) p->space_before = 0;
+        if (!styles.cell_space_below && !cell.blocks.empty())
+            if (auto* p = cell.blocks.back().para()) p->space_after = 0;
         auto& row = tables.back().row;
         if (!row) row = std::vector<model::Cell>();
         // Cells past the widest row a table may have are dropped with what they hold.
@@ -980,6 +990,8 @@ void Body::end(End& e) {
         if (tb.row && !tb.row->empty()) tb.rows.push_back(std::move(*tb.row));
         if (tb.rows.empty()) return;
         model::FTable t;
+        // A table's lines are its cells' own: a cell without any has none.
+        t.borderless = true;
         if (tb.widest_read > kMaxCells) t.columns_read = tb.widest_read;
         t.rows = std::move(tb.rows);
         t.widths = column_widths(tb);

@@ -74,6 +74,10 @@ struct StyleInfo {
     std::optional<std::string> parent, display, master_page;
     FmtDelta fmt;
     std::optional<model::Rgb> cell_background;
+    // A table cell's padding ("fo:padding", "fo:padding-top"…): top, left, bottom, right, points.
+    std::array<std::optional<float>, 4> cell_padding;
+    // A table cell's lines ("fo:border", "fo:border-top"…), when the style says any.
+    std::optional<doc::props::Borders> cell_borders;
     std::optional<doc::section::Columns> columns;
     // "style:page-number": unset, present without a number (auto), or a first page number.
     std::optional<std::optional<std::uint32_t>> page_number;
@@ -122,6 +126,8 @@ struct Styles {
     std::array<std::optional<OutlineLevel>, 10> outline;
     // The font faces declared, by name: the family each names ("'Times New Roman'").
     std::map<std::string, std::string> font_faces;
+    // The families of the faces declared of the roman kind ("style:font-family-generic").
+    std::vector<std::string> roman_faces;
     // The date styles, each as a date picture ("dd MMMM yyyy").
     std::map<std::string, std::string> date_pictures;
 
@@ -129,6 +135,16 @@ struct Styles {
     std::vector<std::pair<std::string, const StyleInfo*>> chain(std::string_view name) const;
     model::Fmt text_fmt(std::string_view name, const model::Fmt& base) const;
     std::optional<model::Rgb> cell_background(std::string_view name) const;
+    // The padding of a cell in the style: each side as the nearest style of the chain sets it,
+    // else none (the format's default).
+    std::array<float, 4> cell_padding(std::string_view name) const;
+    // The lines of a cell in the style: the nearest style's that says any; none without.
+    std::optional<doc::props::Borders> cell_borders(std::string_view name) const;
+    // Whether the space above a cell's first paragraph and below its last one counts; the
+    // document's settings ("AddParaTableSpacingAtStart", "AddParaSpacingToTableCells") can
+    // leave them out.
+    bool cell_space_above = true, cell_space_below = true;
+    void read_settings(std::string_view xml);
     std::optional<doc::section::Columns> columns(std::string_view name) const;
     // The text of paragraphs in no style of their own but "Standard": the default paragraph
     // style with "Standard" over it.

@@ -174,6 +174,23 @@ void paragraph_borders(StyleInfo& info, const AttrList& a) {
     if (said) info.borders = b;
 }
 
+// The lines "fo:border" and "fo:border-<side>" give, when they say any ("none" included).
+std::optional<doc::props::Borders> lines_of(const AttrList& a) {
+    static constexpr std::string_view kSides[] = {"top", "left", "bottom", "right"};
+    const auto all = get(a, "fo:border");
+    bool said = all.has_value();
+    doc::props::Borders b;
+    std::optional<doc::props::Border>* sides[] = {&b.top, &b.left, &b.bottom, &b.right};
+    for (std::size_t k = 0; k < 4; ++k) {
+        auto v = get(a, "fo:border-" + std::string(kSides[k]));
+        said = said || v.has_value();
+        if (!v) v = all;
+        if (v) *sides[k] = border_of(*v);
+    }
+    if (!said) return std::nullopt;
+    return b;
+}
+
 void page_number(StyleInfo& info, const AttrList& a) {
     if (auto v = get(a, "style:page-number")) {
         const auto n = whole_number(trim(*v));
@@ -489,6 +506,12 @@ void Styles::read(std::string_view xml, bool content) {
                 auto name = get(a, "style:name");
                 auto family = get(a, "svg:font-family");
                 if (name && family && font_faces.size() < kMaxStyles) font_faces[*name] = *family;
+                // A face of the roman (serif) kind: shown in a serif where it is missing.
+                if (family && get(a, "style:font-family-generic") == std::optional<std::string>("roman") &&
+                    roman_faces.size() < kMaxStyles)
+                    if (std::string f = font_name(*family);
+                        !f.empty() && std::find(roman_faces.begin(), roman_faces.end(), f) == roman_faces.end())
+                        roman_faces.push_back(std::move(f));
             } else if (ln == "default-style" && s->name.starts_with("style:")) {
                 // Only the paragraph family's defaults are kept; "" never names a style.
                 if (get(a, "style:family") == std::optional<std::string>("paragraph")) {
@@ -590,6 +613,15 @@ void Styles::read(std::string_view xml, bool content) {
             } else if (style && ln == "table-cell-properties") {
                 if (auto v = get(a, "fo:background-color"))
                     if (auto c = model::parse_color(*v)) style->second.cell_background = c;
+                static constexpr std::string_view kSides[] = {"top", "left", "bottom", "right"};
+                const auto all = get(a, "fo:padding");
+                for (std::size_t k = 0; k < 4; ++k) {
+                    auto v = get(a, "fo:padding-" + std::string(kSides[k]));
+                    if (!v) v = all;
+                    if (v)
+                        if (auto n = length(*v); n && *n >= 0 && *n <= 1584) style->second.cell_padding[k] = *n;
+                }
+                if (auto lines = lines_of(a)) style->second.cell_borders = lines;
             }
         } else if (auto* t = std::get_if<Text>(&ev)) {
             if (date && date_text) {
@@ -687,6 +719,42 @@ std::optional<model::Rgb> Styles::cell_background(std::string_view name) const {
     for (const auto& [n, s] : chain(name))
         if (s->cell_background) return s->cell_background;
     return std::nullopt;
+}
+
+std::array<float, 4> Styles::cell_padding(std::string_view name) const {
+    std::array<float, 4> out{};
+    std::array<bool, 4> found{};
+    for (const auto& [n, s] : chain(name))
+        for (std::size_t k = 0; k < 4; ++k)
+            if (!found[k] && s->cell_padding[k]) {
+                out[k] = *s->cell_padding[k];
+                found[k] = true;
+            }
+    return out;
+}
+
+std::optional<doc::props::Borders> Styles::cell_borders(std::string_view name) const {
+    for (const auto& [n, s] : chain(name))
+        if (s->cell_borders) return s->cell_borders->any_visible() ? s->cell_borders : std::nullopt;
+    return std::nullopt;
+}
+
+void Styles::read_settings(std::string_view xml) {
+    std::string item;
+    bool in_item = false;
+    pump(xml, [&](Ev& ev) {
+        if (auto* s = std::get_if<Start>(&ev)) {
+            in_item = s->name == "config:config-item";
+            item = in_item ? get(s->attrs, "config:name").value_or("") : "";
+        } else if (auto* t = std::get_if<Text>(&ev)) {
+            if (!in_item) return;
+            const bool off = trim(t->text) == "false";
+            if (item == "AddParaTableSpacingAtStart") cell_space_above = !off;
+            if (item == "AddParaSpacingToTableCells") cell_space_below = !off;
+        } else {
+            in_item = false;
+        }
+    });
 }
 
 doc::section::SectionProps new_page() {
@@ -1128,6 +1196,7 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     }
     Styles styles;
     Pages pages;
+    if (auto s = pkg->read_entry("settings.xml")) styles.read_settings(*s);
     if (auto s = pkg->read_entry("styles.xml")) {
         styles.read(*s, false);
         pages = read_pages(*s);
@@ -1147,6 +1216,7 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     file_styles(d, styles, body);
     add_margin_parts(d, pages, styles, *pkg, losses);
     if (body.track_changes) d.settings.trackChanges = *body.track_changes;
+    d.settings.romanFonts = std::move(styles.roman_faces);
     d.ensure_nonempty();
     return d;
 }

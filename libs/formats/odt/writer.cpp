@@ -214,7 +214,14 @@ struct Writer {
     std::uint32_t footnote_numbers = 0, endnote_numbers = 0;  // of them, those cited by number
     std::set<std::uint32_t> comments_open;                    // comments written whose ranges have not ended
     std::vector<std::vector<float>> tables;
-    std::vector<std::optional<model::Rgb>> cell_styles;
+    // The cells' looks, one style each: shading and padding.
+    struct CellLook {
+        std::optional<model::Rgb> shading;
+        std::optional<std::array<float, 4>> margins;
+        std::string lines;  // the cell's line attributes
+        bool operator==(const CellLook&) const = default;
+    };
+    std::vector<CellLook> cell_styles;
     std::vector<Picture> pictures;
     // Tracked changes: the changed regions written so far, and the insertion open in the body.
     std::vector<std::string> regions;
@@ -777,6 +784,32 @@ struct Writer {
         }
     }
 
+    // The lines of a cell: its own; else none where the table's lines are the cells' own or it
+    // has none, else a thin black line all round.
+    static std::string cell_lines(const model::FTable& t, const model::Cell& cell) {
+        if (!cell.borders)
+            return t.cell_lines || t.borderless ? " fo:border=\"none\"" : " fo:border=\"0.5pt solid #000000\"";
+        const auto& b = *cell.borders;
+        const std::pair<const char*, const std::optional<doc::props::Border>*> sides[] = {
+            {"top", &b.top}, {"left", &b.left}, {"bottom", &b.bottom}, {"right", &b.right}};
+        std::string out;
+        for (const auto& [name, line] : sides) {
+            if (!*line || (*line)->style == doc::props::BorderStyle::none || !((*line)->width > 0)) {
+                out += fmt::format(" fo:border-{}=\"none\"", name);
+                continue;
+            }
+            using S = doc::props::BorderStyle;
+            const S st = (*line)->style;
+            const char* kind = st == S::double_  ? "double"
+                               : st == S::dotted ? "dotted"
+                               : st == S::dashed ? "dashed"
+                                                 : "solid";
+            out += fmt::format(" fo:border-{}=\"{} {} #{}\"", name, pt((*line)->width), kind,
+                               hex((*line)->color.value_or(model::Rgb{0, 0, 0})));
+        }
+        return out;
+    }
+
     void table(const model::FTable& t, std::string& out, unsigned depth) {
         auto span = [](std::uint32_t s) { return s == 0 ? 1u : std::min<std::uint32_t>(s, 63); };
         std::size_t c = 1;
@@ -816,9 +849,10 @@ struct Writer {
                     continue;
                 }
                 std::size_t style = 0;
+                const CellLook look{cell.shading, cell.margins, cell_lines(t, cell)};
                 for (; style < cell_styles.size(); ++style)
-                    if (cell_styles[style] == cell.shading) break;
-                if (style == cell_styles.size()) cell_styles.push_back(cell.shading);
+                    if (cell_styles[style] == look) break;
+                if (style == cell_styles.size()) cell_styles.push_back(look);
                 out += fmt::format("<table:table-cell table:style-name=\"{}Cell{}\" office:value-type=\"string\"",
                                    prefix, style + 1);
                 if (s > 1) out += fmt::format(" table:number-columns-spanned=\"{}\"", s);
@@ -1088,10 +1122,21 @@ std::string automatic_styles(const Writer& w) {
                 w.prefix, n + 1, j + 1, Writer::pt(w.tables[n][j]));
     }
     for (std::size_t n = 0; n < w.cell_styles.size(); ++n) {
-        out += fmt::format(
-            R"(<style:style style:name="{}Cell{}" style:family="table-cell"><style:table-cell-properties fo:padding="4pt" fo:border="0.5pt solid #000000")",
-            w.prefix, n + 1);
-        if (w.cell_styles[n]) out += " fo:background-color=\"#" + hex(*w.cell_styles[n]) + "\"";
+        out +=
+            fmt::format(R"(<style:style style:name="{}Cell{}" style:family="table-cell"><style:table-cell-properties)",
+                        w.prefix, n + 1);
+        // Without margins of its own a cell keeps the padding it has always been given.
+        const auto& m = w.cell_styles[n].margins;
+        if (!m)
+            out += " fo:padding=\"4pt\"";
+        else if ((*m)[0] == (*m)[1] && (*m)[0] == (*m)[2] && (*m)[0] == (*m)[3])
+            out += " fo:padding=\"" + Writer::pt((*m)[0]) + "\"";
+        else
+            out +=
+                fmt::format(R"( fo:padding-top="{}" fo:padding-left="{}" fo:padding-bottom="{}" fo:padding-right="{}")",
+                            Writer::pt((*m)[0]), Writer::pt((*m)[1]), Writer::pt((*m)[2]), Writer::pt((*m)[3]));
+        out += w.cell_styles[n].lines;
+        if (w.cell_styles[n].shading) out += " fo:background-color=\"#" + hex(*w.cell_styles[n].shading) + "\"";
         out += "/></style:style>";
     }
     for (std::size_t n = 0; n < w.text_sections.size(); ++n)

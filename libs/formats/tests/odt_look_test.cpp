@@ -487,5 +487,29 @@ TEST(OdtLook, ListLabelsAsTheListStylesGiveThem) {
     EXPECT_EQ(labels, (std::vector<std::string>{"a) one", "b) two", "- cell", "c) three", "d) four", "a) again"}));
 }
 
+// Faces declared of the roman kind are the document's roman fonts, which the layout shows in a
+// serif where they are missing: compdocfileformat's Thorndale (its Cumberland is "modern", its
+// symbol faces of no kind), and a face of each kind in a package of our own.
+TEST(OdtLook, FacesOfTheRomanKindAreTheDocumentsRomanFonts) {
+    auto d = import(real_file("compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(d->settings.romanFonts, std::vector<std::string>{"Thorndale"});
+
+    std::vector<testing::ZipItem> items;
+    items.emplace_back("mimetype", "application/vnd.oasis.opendocument.text", 0);
+    items.emplace_back(
+        "content.xml",
+        "<office:document-content " + std::string(kNs) + "><office:font-face-decls>" +
+            R"(<style:font-face style:name="C" svg:font-family="'Bitstream Charter'" style:font-family-generic="roman"/>)"
+            R"(<style:font-face style:name="C2" svg:font-family="'Bitstream Charter'" style:font-family-generic="roman"/>)"
+            R"(<style:font-face style:name="H" svg:font-family="Helvetica" style:font-family-generic="swiss"/>)"
+            R"(<style:font-face style:name="G" svg:font-family="Garamond" style:font-family-generic="roman"/>)"
+            "</office:font-face-decls><office:body><office:text><text:p>x</text:p></office:text></office:body>"
+            "</office:document-content>");
+    d = import(testing::build_zip(items));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(d->settings.romanFonts, (std::vector<std::string>{"Bitstream Charter", "Garamond"}));
+}
+
 }  // namespace look_test
 }  // namespace quirewell::formats::odt

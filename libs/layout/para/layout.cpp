@@ -210,6 +210,17 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     {
         auto resolved = sheet.resolve_para_in(para.props, env.cell ? &env.cell->para : nullptr);
         resolve_indents(resolved, para, env);
+        // A line above or below the text takes its width and its distance from the text out of
+        // the room the paragraph's spacing leaves.
+        if (resolved.borders) {
+            auto room = [](const std::optional<doc::props::Border>& b) {
+                if (!b || b->style == doc::props::BorderStyle::none || !(b->width > 0)) return 0.0f;
+                const float r = b->width + b->space;
+                return std::isfinite(r) ? std::clamp(r, 0.0f, 1584.0f) : 0.0f;
+            };
+            resolved.spaceBefore += room(resolved.borders->top);
+            resolved.spaceAfter += room(resolved.borders->bottom);
+        }
         out.rp = shared_para_props(std::move(resolved));
     }
     const auto& rp = *out.rp;
