@@ -152,6 +152,67 @@ std::string bullet_text(std::string_view bullet) {
 
 }  // namespace
 
+// Whether a font's characters are pictures of their own (a bullet of one shows what the
+// character stands for, in a font of letters).
+bool symbol_font(std::string_view font) {
+    const std::string f = base::ascii_lower(font);
+    for (std::string_view w : {"symbol", "wingdings", "webdings", "dingbats"})
+        if (f.find(w) != std::string::npos) return true;
+    return false;
+}
+
+// The label's colour, size and font: its text style's, with the level's own over them. A
+// symbol font's bullets are shown as the characters they stand for, in the text's font.
+void Body::label_look(const Styles::ListLevel& o, doc::numbering::Level& l) const {
+    std::optional<model::Rgb> color;
+    std::optional<float> size;
+    std::optional<std::string> font;
+    if (o.text_style) {
+        const auto chain = styles.chain(*o.text_style);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const FmtDelta& f = it->second->fmt;
+            if (f.color) color = f.color;
+            if (f.size) size = f.size;
+            if (f.font) font = f.font;
+        }
+    }
+    if (o.fmt.color) color = o.fmt.color;
+    if (o.fmt.size) size = o.fmt.size;
+    // A share is of the text's own size.
+    if (o.size_share) size = *o.size_share * styles.base_fmt().size.value_or(12);
+    if (o.font) font = o.font;
+    if (color) l.chr.color = doc::props::TextColor::of(*color);
+    if (size && *size >= 1 && *size <= 1638) l.chr.size = *size;
+    if (font && !symbol_font(*font)) {
+        const auto [c, at] = base::utf8::decode(o.bullet, 0);
+        if (o.numbered || o.bullet.empty() || c < 0xE000 || c > 0xF8FF) l.chr.font = *font;
+    }
+}
+
+// A picture as the bullet: the level names one of the document's picture bullets, of the
+// level's size (the text's without one); the bullet stands in where the picture cannot be read.
+void Body::picture_bullet(const Styles::ListLevel& o, doc::numbering::Level& l) {
+    if (o.picture->empty() || picture_bullets.size() >= 64) return;
+    std::uint32_t id = 0;
+    for (const auto& pb : picture_bullets)
+        if (pb.path == *o.picture) id = pb.bullet.id;
+    if (id == 0) {
+        auto bytes = load_picture(*o.picture);
+        if (!bytes || bytes->empty()) return;
+        BodyResult::PictureBullet pb;
+        pb.id = static_cast<std::uint32_t>(picture_bullets.size() + 1);
+        pb.bytes = std::move(*bytes);
+        const auto dot = o.picture->rfind('.');
+        pb.ext = dot == std::string::npos ? "png" : base::ascii_lower(o.picture->substr(dot + 1));
+        const float text = styles.base_fmt().size.value_or(12);
+        pb.w = o.picture_w && *o.picture_w > 0 ? std::min(*o.picture_w, 1584.0f) : text;
+        pb.h = o.picture_h && *o.picture_h > 0 ? std::min(*o.picture_h, 1584.0f) : text;
+        id = pb.id;
+        picture_bullets.push_back({*o.picture, std::move(pb)});
+    }
+    l.picBullet = id;
+}
+
 std::optional<std::uint32_t> Body::list_instance(const std::optional<std::string>& style, bool continues) {
     if (!style) return std::nullopt;
     auto def = styles.list_defs.find(*style);
@@ -185,6 +246,8 @@ std::optional<std::uint32_t> Body::list_instance(const std::optional<std::string
             } else {
                 l.text = bullet_text(o->bullet);
             }
+            label_look(*o, l);
+            if (o->picture) picture_bullet(*o, l);
             if (o->indent) l.indent = *o->indent;
             if (o->first) l.hanging = -*o->first;
             using S = doc::numbering::LevelSuffix;
@@ -571,6 +634,22 @@ void Body::start(Start& s) {
             lists.back().item_open = true;
             list_started.back() = false;
         }
+        // An item of a list's first level with a number of its own counts on from it: the list
+        // goes on as a new instance of its definition that starts there.
+        if (auto v = get(a, "text:start-value"); v && ln == "list-item" && lists.size() == 1 && list_num)
+            if (auto n = trimmed_number(*v); n && *n >= 1)
+                if (auto fresh = lists_defined.restart(*list_num)) {
+                    for (auto& num : lists_defined.nums.mut())
+                        if (num.id == *fresh) {
+                            const auto at = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 32767));
+                            bool set = false;
+                            for (auto& [level, start] : num.startOverrides)
+                                if (level == 0) start = at, set = true;
+                            if (!set) num.startOverrides.emplace_back(0, at);
+                        }
+                    list_num = *fresh;
+                    if (lists.back().style) list_nums[*lists.back().style] = *fresh;
+                }
     } else if (ln == "section" && s.name.starts_with("text:")) {
         end_para();
         if (section_depth || !cells.empty() || !tables.empty() || frame || aside) return;
@@ -1122,6 +1201,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
     r.left_out = b.left_out;
     r.heading_styles = b.heading_styles;
     r.flow.lists = std::move(b.lists_defined);
+    for (auto& pb : b.picture_bullets) r.picture_bullets.push_back(std::move(pb.bullet));
     return r;
 }
 

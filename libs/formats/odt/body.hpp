@@ -142,6 +142,14 @@ struct Body {
     std::map<std::string, std::uint32_t> list_nums;
     std::optional<std::uint32_t> list_num;
     std::optional<std::uint32_t> list_instance(const std::optional<std::string>& style, bool continues);
+    void label_look(const Styles::ListLevel& level, doc::numbering::Level& l) const;
+    // The pictures shown as bullets, by their entry in the package.
+    struct PictureBulletAt {
+        std::string path;
+        BodyResult::PictureBullet bullet;
+    };
+    std::vector<PictureBulletAt> picture_bullets;
+    void picture_bullet(const Styles::ListLevel& level, doc::numbering::Level& l);
     bool unnumbered = false;
     // Inside a drawn shape being passed over, and whether it held text.
     bool in_shape = false, shape_text = false;  // the heading being opened is outside the outline's numbers

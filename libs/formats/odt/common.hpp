@@ -114,6 +114,15 @@ struct Styles {
         std::uint32_t display = 1, start = 1;
         std::optional<float> indent, first;  // fo:margin-left, fo:text-indent
         std::string followed = "listtab";
+        // The label's look: its text style ("text:style-name") with the level's own text
+        // properties over it; a size of the level's own as a share of the text's.
+        std::optional<std::string> text_style;
+        FmtDelta fmt;
+        std::optional<std::string> font;  // the level's own font, whatever its kind
+        std::optional<float> size_share;
+        // A picture as the bullet ("text:list-level-style-image"): its entry and size (points).
+        std::optional<std::string> picture;
+        std::optional<float> picture_w, picture_h;
     };
     std::map<std::string, std::array<std::optional<ListLevel>, 10>> list_defs;
     // The numbering of headings by outline level, 1 to 10: the number's form ("1", "i", "A", or
@@ -182,6 +191,13 @@ struct BodyResult {
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
     // The named style of the first heading of each level, 1 to 6.
     std::array<std::optional<std::string>, 6> heading_styles;
+    // The pictures list levels show as their bullets, by the id the levels name.
+    struct PictureBullet {
+        std::uint32_t id = 0;
+        std::string bytes, ext;
+        float w = 0, h = 0;
+    };
+    std::vector<PictureBullet> picture_bullets;
 };
 // The main text reads its notes and annotations; a header's or footer's text (`main_text`
 // false) passes them over, as notes and comments belong to the main text alone.

@@ -535,9 +535,13 @@ void Styles::read(std::string_view xml, bool content) {
                 def.numbered = list->second[level];
                 read_number(a, std::move(fmt), def);
                 def.bullet = get(a, "text:bullet-char").value_or("");
+                def.text_style = get(a, "text:style-name");
+                if (ln == "list-level-style-image") def.picture = get(a, "xlink:href").value_or("");
                 list_def = std::move(def);
                 list_def_at = level;
             } else if (list_def && ln == "list-level-properties") {
+                if (auto v = get(a, "fo:width")) list_def->picture_w = length(*v);
+                if (auto v = get(a, "fo:height")) list_def->picture_h = length(*v);
                 // The older form: the label's start and its width.
                 auto before = get(a, "text:space-before"), width = get(a, "text:min-label-width");
                 const float b = before ? length(*before).value_or(0) : 0;
@@ -550,6 +554,21 @@ void Styles::read(std::string_view xml, bool content) {
                 if (auto v = get(a, "fo:margin-left")) list_def->indent = length(*v);
                 if (auto v = get(a, "fo:text-indent")) list_def->first = length(*v);
                 if (auto v = get(a, "text:label-followed-by")) list_def->followed = *v;
+            } else if (list_def && ln == "text-properties") {
+                text_properties(list_def->fmt, a, font_faces);
+                auto family = get(a, "fo:font-family");
+                if (!family)
+                    if ((family = get(a, "style:font-name")))
+                        if (auto it = font_faces.find(*family); it != font_faces.end()) family = it->second;
+                if (family && !font_name(*family).empty()) list_def->font = font_name(*family);
+                if (auto v = get(a, "fo:font-size"); v && trim(*v).ends_with('%')) {
+                    std::string_view t = trim(*v);
+                    t.remove_suffix(1);
+                    float f = 0;
+                    auto r = std::from_chars(t.data(), t.data() + t.size(), f);
+                    if (r.ec == std::errc() && r.ptr == t.data() + t.size() && f > 0 && f <= 1000)
+                        list_def->size_share = f / 100;
+                }
             } else if (style && ln == "text-properties") {
                 text_properties(style->second.fmt, a, font_faces);
             } else if (style && ln == "paragraph-properties") {
@@ -1209,6 +1228,11 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     if (!body.over_budget.empty()) return std::unexpected("ODT: " + body.over_budget);
     body.flow.meta = std::move(meta);
     doc::Document d = model::to_doc_in(new_page(), std::move(body.flow), losses);
+    for (auto& pb : body.picture_bullets) {
+        const std::string key =
+            d.add_media(std::vector<std::uint8_t>(pb.bytes.begin(), pb.bytes.end()), pb.ext.empty() ? "png" : pb.ext);
+        d.numbering.picBullets.mut().push_back({pb.id, key, pb.w, pb.h});
+    }
     if (losses)
         for (std::size_t k = 0; k < body.left_out.left_out.size(); ++k)
             losses->left_out[k] += body.left_out.left_out[k];
