@@ -38,10 +38,11 @@ std::string package(std::string_view styles, std::string_view body, std::string_
     std::vector<testing::ZipItem> items;
     items.emplace_back("mimetype", "application/vnd.oasis.opendocument.text", 0);
     if (!settings.empty())
-        items.emplace_back("settings.xml",
-                           "<office:document-settings " + std::string(kNs) +
-                               R"(><office:settings><config:config-item-set config:name="ooo:configuration-settings">)" +
-                               std::string(settings) + "</config:config-item-set></office:settings></office:document-settings>");
+        items.emplace_back(
+            "settings.xml",
+            "<office:document-settings " + std::string(kNs) +
+                R"(><office:settings><config:config-item-set config:name="ooo:configuration-settings">)" +
+                std::string(settings) + "</config:config-item-set></office:settings></office:document-settings>");
     items.emplace_back("styles.xml", "<office:document-styles " + std::string(kNs) + "><office:styles>" +
                                          std::string(styles) + "</office:styles></office:document-styles>");
     items.emplace_back("content.xml", "<office:document-content " + std::string(kNs) + "><office:body><office:text>" +
