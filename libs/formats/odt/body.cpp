@@ -599,6 +599,15 @@ void Body::start(Start& s) {
         }
         formats.push_back(f);
         ++fields_opened;
+    } else if ((ln == "fieldmark" || ln == "fieldmark-start") && s.name.starts_with("field:")) {
+        form = FormField{get(a, "field:type").value_or("")};
+    } else if (ln == "param" && s.name.starts_with("field:") && form) {
+        const auto name = get(a, "field:name").value_or("");
+        const auto value = get(a, "field:value").value_or("");
+        if (name == "Checkbox_Checked") form->checked = value == "true" || value == "1";
+        if (name == "Dropdown_ListEntry" && form->entries.size() < 256) form->entries.push_back(value);
+        if (name == "Dropdown_Selected")
+            if (auto n = trimmed_number(value)) form->selected = static_cast<std::size_t>(*n);
     } else if (ln == "s") {
         std::uint64_t n = 1;
         if (auto c = get(a, "text:c"))
@@ -1024,6 +1033,15 @@ void Body::end(End& e) {
             setup.start = doc::section::SectionStart::continuous;
             break_section(std::move(setup));
         }
+    } else if ((ln == "fieldmark" || ln == "fieldmark-start") && e.name.starts_with("field:") && form) {
+        // A form field shows what it holds: a check box its box, a drop-down its chosen entry; a
+        // text field's text follows it as the paragraph's own.
+        const std::string_view type = form->type;
+        if (type.ends_with("FORMCHECKBOX"))
+            push_text(form->checked ? "\u2612" : "\u2610");
+        else if (type.ends_with("FORMDROPDOWN") && !form->entries.empty())
+            push_text(form->entries[form->selected < form->entries.size() ? form->selected : 0]);
+        form.reset();
     } else if ((ln == "title" || ln == "desc") && e.name.starts_with("svg:")) {
         in_caption = Caption::None;
     } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty() && !cells.empty()) {

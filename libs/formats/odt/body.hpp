@@ -152,6 +152,15 @@ struct Body {
     void picture_bullet(const Styles::ListLevel& level, doc::numbering::Level& l);
     bool unnumbered = false;
     // Inside a drawn shape being passed over, and whether it held text.
+    // The form field being read (field:fieldmark, field:fieldmark-start): its type and what
+    // its parameters say.
+    struct FormField {
+        std::string type;
+        bool checked = false;
+        std::vector<std::string> entries;
+        std::size_t selected = 0;
+    };
+    std::optional<FormField> form;
     bool in_shape = false, shape_text = false;  // the heading being opened is outside the outline's numbers
 
     // The named style of the first heading of each level, 1 to 6.
