@@ -207,8 +207,33 @@ struct Writer {
         std::array<std::uint32_t, 9> start{};
         // The document's own definition of a level, where its list has one.
         std::array<std::optional<doc::numbering::Level>, 9> defined{};
+        // The picture a level shows as its bullet: its path in the package and its size.
+        struct Bullet {
+            std::string path;
+            float w = 0, h = 0;
+        };
+        std::array<std::optional<Bullet>, 9> pictures{};
     };
     const doc::numbering::Numbering* numbering = nullptr;
+    const std::map<std::string, doc::Bytes>* media = nullptr;
+    // The picture of a picture bullet in the package, written once.
+    std::optional<ListStyle::Bullet> bullet_picture(const doc::numbering::Level& l) {
+        if (!l.picBullet || !numbering || !media) return std::nullopt;
+        for (const auto& pb : numbering->picBullets) {
+            if (pb.id != *l.picBullet) continue;
+            auto it = media->find(pb.media);
+            if (it == media->end() || it->second->empty()) return std::nullopt;
+            const auto dot = pb.media.rfind('.');
+            std::string ext = dot == std::string::npos ? "png" : base::ascii_lower(pb.media.substr(dot + 1));
+            if (ext == "jpeg") ext = "jpg";
+            const std::string path = "Pictures/" + prefix + "bullet" + std::to_string(pb.id) + "." + ext;
+            if (std::none_of(pictures.begin(), pictures.end(), [&](const Picture& p) { return p.path == path; }))
+                pictures.push_back({path, it->second, std::string(model::mime_of(ext == "jpg" ? "jpeg" : ext))});
+            const bool sized = std::isfinite(pb.width) && std::isfinite(pb.height) && pb.width > 0 && pb.height > 0;
+            return ListStyle::Bullet{path, sized ? pb.width : 10.0f, sized ? pb.height : 10.0f};
+        }
+        return std::nullopt;
+    }
     std::vector<ListStyle> list_styles;
     std::uint32_t footnotes = 0, endnotes = 0;                // notes written so far, by class
     std::uint32_t footnote_numbers = 0, endnote_numbers = 0;  // of them, those cited by number
@@ -746,8 +771,10 @@ struct Writer {
                     if (q->list->ordered && q->list->number != 0) style.start[lvl] = q->list->number;
                     if (numbering && q->list->num)
                         if (auto l = numbering->level(q->list->num, static_cast<std::uint8_t>(lvl));
-                            l && (l->format == doc::NumFormat::bullet) != q->list->ordered)
+                            l && (l->format == doc::NumFormat::bullet) != q->list->ordered) {
+                            if (!q->list->ordered) style.pictures[lvl] = bullet_picture(*l);
                             style.defined[lvl] = std::move(l);
+                        }
                 }
             }
             list_styles.push_back(style);
@@ -1088,7 +1115,13 @@ std::string automatic_styles(const Writer& w) {
             const auto& style = w.list_styles[n];
             const std::size_t lvl = static_cast<std::size_t>(k - 1);
             if (const auto& l = style.defined[lvl]) {
-                out += level_style(*l, k, style.numbered[lvl], style.start[lvl]);
+                if (const auto& pic = style.pictures[lvl])
+                    out += fmt::format(
+                        R"(<text:list-level-style-image text:level="{}" xlink:href="{}" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment" fo:width="{}" fo:height="{}" style:vertical-pos="middle" style:vertical-rel="line"><style:list-level-label-alignment text:label-followed-by="{}" text:list-tab-stop-position="{}" fo:text-indent="{}" fo:margin-left="{}"/></style:list-level-properties></text:list-level-style-image>)",
+                        k, Writer::x(pic->path), Writer::pt(pic->w), Writer::pt(pic->h), followed_by(l->suffix),
+                        Writer::pt(l->indent), Writer::pt(-l->hanging), Writer::pt(l->indent));
+                else
+                    out += level_style(*l, k, style.numbered[lvl], style.start[lvl]);
                 continue;
             }
             if (style.numbered[lvl])
@@ -1188,12 +1221,24 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
 
 namespace {
 
+// The label's own colour, size and font, as the level's text properties; nothing without any.
+std::string label_look(const doc::numbering::Level& l) {
+    std::string props;
+    if (l.chr.color && l.chr.color->rgb) props += " fo:color=\"#" + hex(*l.chr.color->rgb) + "\"";
+    if (l.chr.size && *l.chr.size >= 1 && *l.chr.size <= 1638)
+        props += " fo:font-size=\"" + Writer::pt(*l.chr.size) + "\"";
+    if (l.chr.font && !l.chr.font->empty()) props += " fo:font-family=\"'" + Writer::x(*l.chr.font) + "'\"";
+    return props.empty() ? std::string() : "<style:text-properties" + props + "/>";
+}
+
 // One level of a list style from the document's definition of it: level `k` from 1.
 std::string level_style(const doc::numbering::Level& l, int k, bool numbered, std::uint32_t start) {
     std::string out;
-    const std::string indent = fmt::format(
-        R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="{}" text:list-tab-stop-position="{}" fo:text-indent="{}" fo:margin-left="{}"/></style:list-level-properties>)",
-        followed_by(l.suffix), Writer::pt(l.indent), Writer::pt(-l.hanging), Writer::pt(l.indent));
+    const std::string indent =
+        fmt::format(
+            R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="{}" text:list-tab-stop-position="{}" fo:text-indent="{}" fo:margin-left="{}"/></style:list-level-properties>)",
+            followed_by(l.suffix), Writer::pt(l.indent), Writer::pt(-l.hanging), Writer::pt(l.indent)) +
+        label_look(l);
     if (!numbered) {
         std::string bullet = l.text.empty() ? std::string("\xE2\x80\xA2") : l.text;
         if (!bullet.empty()) bullet = bullet.substr(0, base::utf8::decode(bullet, 0).len);
@@ -1330,6 +1375,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     });
     w.sections = &sections;
     w.numbering = &d.numbering;
+    w.media = &d.media;
     w.date_styles = &date_styles;
     std::string body;
     w.blocks(flow.blocks, body, 0);

@@ -150,5 +150,43 @@ TEST(OdtLabels, LevelLooksAndAnItemsOwnNumber) {
     }
 }
 
+// Our own file keeps every label's colour, size and font and the picture bullets (the same
+// picture at the same size): feature_bullets_numbering read, written and read again.
+TEST(OdtLabels, OurOwnFileKeepsTheLabelsLook) {
+    auto d = import(real_file("feature_bullets_numbering.odt"));
+    ASSERT_TRUE(d) << d.error();
+    auto bytes = export_(*d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto again = import(*bytes);
+    ASSERT_TRUE(again) << again.error();
+    const auto a = items(*d), b = items(*again);
+    ASSERT_EQ(a.size(), b.size());
+    std::size_t pictures = 0, looks = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(a[i].text.substr(0, 20) + " #" + std::to_string(i));
+        EXPECT_EQ(b[i].label, a[i].label);
+        EXPECT_EQ(b[i].level.chr.color, a[i].level.chr.color);
+        EXPECT_EQ(b[i].level.chr.size, a[i].level.chr.size);
+        EXPECT_EQ(b[i].level.chr.font, a[i].level.chr.font);
+        if (a[i].level.chr.color || a[i].level.chr.font) ++looks;
+        ASSERT_EQ(b[i].level.picBullet.has_value(), a[i].level.picBullet.has_value());
+        if (!a[i].level.picBullet) continue;
+        ++pictures;
+        auto picture = [](const doc::Document& doc, std::uint32_t id) {
+            for (const auto& pb : doc.numbering.picBullets)
+                if (pb.id == id) return std::pair{pb, *doc.media.at(pb.media)};
+            ADD_FAILURE() << "no picture bullet " << id;
+            return std::pair<doc::numbering::PicBullet, std::vector<std::uint8_t>>{};
+        };
+        const auto [pa, ba] = picture(*d, *a[i].level.picBullet);
+        const auto [pb, bb] = picture(*again, *b[i].level.picBullet);
+        EXPECT_NEAR(pb.width, pa.width, 0.01);
+        EXPECT_NEAR(pb.height, pa.height, 0.01);
+        EXPECT_EQ(bb, ba);
+    }
+    EXPECT_EQ(pictures, 2u);
+    EXPECT_GE(looks, 4u);
+}
+
 }  // namespace labels_test
 }  // namespace quirewell::formats::odt

@@ -1453,6 +1453,30 @@ TEST(PageFlow, ParagraphLinesTakeTheirRoom) {
                 EXPECT_LE(r->y0, t[2] + 0.01);
             }
     }
+
+    // A paragraph that starts a page keeps the room of its line above, though not its spacing;
+    // one after a paragraph with space below keeps its room whole.
+    Paragraph broken = spaced("b", 5, 0);
+    broken.props.mut().pageBreakBefore = true;
+    doc::props::Borders lines;
+    lines.top = Border{BorderStyle::single, 2, std::nullopt, 10};
+    broken.props.mut().borders = lines;
+    const auto plain_broken = [&] {
+        Paragraph q = spaced("b", 5, 0);
+        q.props.mut().pageBreakBefore = true;
+        return tops(lay(doc_of({line("a"), q})));
+    }();
+    const auto with_line = tops(lay(doc_of({line("a"), broken})));
+    ASSERT_EQ(plain_broken.size(), 2u);
+    ASSERT_EQ(with_line.size(), 2u);
+    EXPECT_NEAR(with_line[1] - plain_broken[1], 12, 0.01);
+    Paragraph after = spaced("b", 0, 0);
+    after.props.mut().borders = lines;
+    const auto shared = tops(lay(doc_of({spaced("a", 0, 20), after})));
+    const auto unshared = tops(lay(doc_of({spaced("a", 0, 20), line("b")})));
+    ASSERT_EQ(shared.size(), 2u);
+    ASSERT_EQ(unshared.size(), 2u);
+    EXPECT_NEAR(shared[1] - unshared[1], 12, 0.01);
 }
 
 }  // namespace page_flow_test
