@@ -509,6 +509,13 @@ TEST(OdtLook, FacesOfTheRomanKindAreTheDocumentsRomanFonts) {
     d = import(testing::build_zip(items));
     ASSERT_TRUE(d) << d.error();
     EXPECT_EQ(d->settings.romanFonts, (std::vector<std::string>{"Bitstream Charter", "Garamond"}));
+
+    // Our own file declares them again.
+    auto bytes = export_(*d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto again = import(*bytes);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->settings.romanFonts, d->settings.romanFonts);
 }
 
 }  // namespace look_test
