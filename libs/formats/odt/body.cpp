@@ -346,6 +346,8 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
         // A master page starts a section of its own; its break already begins a new page.
         if (auto setup = page_section(*style)) {
             if (break_section(std::move(*setup))) p.page_break_before = false;
+        } else if (auto after = following_section(p.page_break_before)) {
+            if (break_section(std::move(*after))) p.page_break_before = false;
         } else if (!p.page_break_before && at_body_level() &&
                    std::any_of(chain.begin(), chain.end(),
                                [](const auto& c) { return c.second->automatic && c.second->column_break; })) {
@@ -473,10 +475,34 @@ std::optional<doc::section::SectionProps> Body::page_section(std::string_view st
     auto it = pages.masters.find(*name);
     if (it == pages.masters.end()) return std::nullopt;
     page = it->second;
+    master = *name;
     doc::section::SectionProps setup = page;
     setup.pageNumStart = number ? *number : std::nullopt;
     using SS = doc::section::SectionStart;
     if (setup.start != SS::oddPage && setup.start != SS::evenPage) setup.start = SS::nextPage;
+    return setup;
+}
+
+// The pages after those of a master page that names the one that follows it (a title page's)
+// have the following one's setup: from the first page break of the body's text on, as a
+// section of its own.
+std::optional<doc::section::SectionProps> Body::following_section(bool page_break) {
+    if (!page_break || !at_body_level() || !main_text || aside) return std::nullopt;
+    auto next = pages.next.find(master);
+    if (next == pages.next.end()) return std::nullopt;
+    auto it = pages.masters.find(next->second);
+    if (it == pages.masters.end()) return std::nullopt;
+    const doc::section::SectionProps& now = page;
+    const doc::section::SectionProps& then = it->second;
+    master = next->second;
+    if (then.pageW == now.pageW && then.pageH == now.pageH && then.marginTop == now.marginTop &&
+        then.marginBottom == now.marginBottom && then.marginLeft == now.marginLeft &&
+        then.marginRight == now.marginRight && then.header == now.header && then.footer == now.footer &&
+        then.columns == now.columns)
+        return std::nullopt;  // the same pages: the title page's headers already give the rest theirs
+    page = then;
+    doc::section::SectionProps setup = page;
+    setup.start = doc::section::SectionStart::nextPage;
     return setup;
 }
 
@@ -1177,6 +1203,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
     Body b(styles, pages, package);
     b.main_text = main_text;
     b.page = page;
+    b.master = pages.first_name;
     b.section = page;
     pump(content, [&](Ev& ev) {
         if (b.budget.over()) return;

@@ -168,6 +168,8 @@ struct Body {
 
     // Sections.
     doc::section::SectionProps page, section;
+    std::string master;  // the master page of the pages being read
+    std::optional<doc::section::SectionProps> following_section(bool page_break);
     std::size_t break_at = 0, section_breaks = 0;
 
     // Tracked changes.

@@ -169,6 +169,10 @@ struct Pages {
     // The setups' headers and footers name the entries of `parts` from 1 (`part_id`): the
     // document gives them their part ids once it is built.
     std::map<std::string, doc::section::SectionProps> masters;
+    // The master page the text begins with, and the master page that follows each that names
+    // one (the pages after a title page).
+    std::string first_name;
+    std::map<std::string, std::string> next;
     // The headers and footers of the master pages, each as the XML of its content.
     struct MarginPart {
         bool footer = false;

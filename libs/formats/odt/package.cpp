@@ -969,20 +969,20 @@ Pages read_pages(std::string_view xml) {
             auto l = v ? length(*v) : std::nullopt;
             return l && *l >= 0 ? std::min(*l, 1584.0f) : 0.0f;
         };
-        auto area_height = [&](const std::optional<AttrList>& props) {
-            const float min = area_length(props, "fo:min-height");
-            return min > 0 ? min : area_length(props, "svg:height");
+        // A least height holds the spacing (as the office suite sets one out); a height of the
+        // area's own does not.
+        auto area_height = [&](const std::optional<AttrList>& props, const char* spacing) {
+            const float min = area_length(props, "fo:min-height"), gap = area_length(props, spacing);
+            return min > 0 ? std::max(min, gap) : area_length(props, "svg:height") + gap;
         };
         const bool header = slots[0] || slots[1] || slots[2], footer = slots[3] || slots[4] || slots[5];
         if (header) {
             p.header = p.marginTop;
-            p.marginTop = std::min(
-                cap, p.marginTop + area_height(it->second.header) + area_length(it->second.header, "fo:margin-bottom"));
+            p.marginTop = std::min(cap, p.marginTop + area_height(it->second.header, "fo:margin-bottom"));
         }
         if (footer) {
             p.footer = p.marginBottom;
-            p.marginBottom = std::min(
-                cap, p.marginBottom + area_height(it->second.footer) + area_length(it->second.footer, "fo:margin-top"));
+            p.marginBottom = std::min(cap, p.marginBottom + area_height(it->second.footer, "fo:margin-top"));
         }
         for (std::size_t k = 0; k < slots.size(); ++k) {
             if (!slots[k]) continue;
@@ -1033,8 +1033,10 @@ Pages read_pages(std::string_view xml) {
     for (const auto& m : masters)
         if (auto first = pages.masters.find(std::get<0>(m)); first != pages.masters.end()) {
             pages.first = first->second;
+            pages.first_name = first->first;
             break;
         }
+    pages.next = std::move(next_of);
     return pages;
 }
 

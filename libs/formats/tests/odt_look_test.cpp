@@ -518,5 +518,32 @@ TEST(OdtLook, FacesOfTheRomanKindAreTheDocumentsRomanFonts) {
     EXPECT_EQ(again->settings.romanFonts, d->settings.romanFonts);
 }
 
+// A title page's master page names the one the pages after it follow: compdocfileformat's title
+// page has 2 cm margins and no header, the pages from the first page break on (the contents)
+// those of the master page after it, whose header's least height holds its spacing.
+TEST(OdtLook, ThePagesAfterATitlePageTakeTheFollowingMasterPage) {
+    auto d = import(real_file("compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    const auto sections = d->sections();
+    ASSERT_EQ(sections.size(), 2u);
+    const auto& title = *sections[0].second;
+    EXPECT_NEAR(title.marginTop, 2 / 2.54f * 72, 0.05);
+    EXPECT_NEAR(title.marginLeft, 2 / 2.54f * 72, 0.05);
+    const auto& pages = *sections[1].second;
+    EXPECT_NEAR(pages.header, 1 / 2.54f * 72, 0.05);
+    EXPECT_NEAR(pages.marginTop, (1 + 1.499f) / 2.54f * 72, 0.05);
+    EXPECT_NEAR(pages.marginBottom, (2 + 0.998f) / 2.54f * 72, 0.05);
+    EXPECT_NEAR(pages.marginLeft, 2.499f / 2.54f * 72, 0.05);
+    EXPECT_NEAR(pages.marginRight, 1.499f / 2.54f * 72, 0.05);
+    // The second section begins at the contents' title, on a page of its own.
+    bool contents_first = false;
+    for (std::size_t i = sections[0].first + 1; i < d->body.size(); ++i)
+        if (const auto* p = d->body[i]->para(); p && !p->text.empty()) {
+            contents_first = p->text == "Contents";
+            break;
+        }
+    EXPECT_TRUE(contents_first);
+}
+
 }  // namespace look_test
 }  // namespace quirewell::formats::odt
