@@ -153,6 +153,8 @@ struct Styles {
     // document's settings ("AddParaTableSpacingAtStart", "AddParaSpacingToTableCells") can
     // leave them out.
     bool cell_space_above = true, cell_space_below = true;
+    // "AddParaTableSpacing": whether the space below a paragraph and above the next add up.
+    std::optional<bool> spacing_adds;
     void read_settings(std::string_view xml);
     std::optional<doc::section::Columns> columns(std::string_view name) const;
     // The text of paragraphs in no style of their own but "Standard": the default paragraph

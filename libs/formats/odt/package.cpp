@@ -770,6 +770,7 @@ void Styles::read_settings(std::string_view xml) {
             const bool off = trim(t->text) == "false";
             if (item == "AddParaTableSpacingAtStart") cell_space_above = !off;
             if (item == "AddParaSpacingToTableCells") cell_space_below = !off;
+            if (item == "AddParaTableSpacing") spacing_adds = !off;
         } else {
             in_item = false;
         }
@@ -1243,6 +1244,7 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     add_margin_parts(d, pages, styles, *pkg, losses);
     if (body.track_changes) d.settings.trackChanges = *body.track_changes;
     d.settings.romanFonts = std::move(styles.roman_faces);
+    if (styles.spacing_adds) d.settings.sumParagraphSpacing = *styles.spacing_adds;
     d.ensure_nonempty();
     return d;
 }

@@ -219,5 +219,37 @@ TEST(OdtCells, OurOwnFileKeepsTheCellsPaddingAndLines) {
     }
 }
 
+// Whether the space below a paragraph and above the next add up (AddParaTableSpacing) is the
+// document's; our own file says it again, so that another reader sets the paragraphs out as we do.
+TEST(OdtCells, TheSettingsSayWhetherParagraphSpacingAddsUp) {
+    auto item = [](bool v) {
+        return std::string(R"(<config:config-item config:name="AddParaTableSpacing" config:type="boolean">)") +
+               (v ? "true" : "false") + "</config:config-item>";
+    };
+    struct Case {
+        std::string settings;
+        bool adds;
+    };
+    const Case cases[] = {{item(true), true}, {item(false), false}, {"", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        auto d = import(package("", "<text:p>a</text:p>", c.settings));
+        ASSERT_TRUE(d) << d.error();
+        EXPECT_EQ(d->settings.sumParagraphSpacing, c.adds);
+        auto bytes = export_(*d);
+        ASSERT_TRUE(bytes) << bytes.error();
+        auto again = import(*bytes);
+        ASSERT_TRUE(again) << again.error();
+        EXPECT_EQ(again->settings.sumParagraphSpacing, c.adds);
+    }
+    // Real files: compdocfileformat's paragraphs share their spacing, foreignElementSplit's add it up.
+    auto shared = import(real_file("compdocfileformat.odt"));
+    ASSERT_TRUE(shared) << shared.error();
+    EXPECT_FALSE(shared->settings.sumParagraphSpacing);
+    auto adds = import(real_file("foreignElementSplit.odt"));
+    ASSERT_TRUE(adds) << adds.error();
+    EXPECT_TRUE(adds->settings.sumParagraphSpacing);
+}
+
 }  // namespace cells_test
 }  // namespace quirewell::formats::odt
