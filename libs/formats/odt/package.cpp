@@ -1244,7 +1244,8 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     add_margin_parts(d, pages, styles, *pkg, losses);
     if (body.track_changes) d.settings.trackChanges = *body.track_changes;
     d.settings.romanFonts = std::move(styles.roman_faces);
-    if (styles.spacing_adds) d.settings.sumParagraphSpacing = *styles.spacing_adds;
+    // Without the setting the spaces add up, as the office suite sets such a file out.
+    d.settings.sumParagraphSpacing = styles.spacing_adds.value_or(true);
     d.ensure_nonempty();
     return d;
 }

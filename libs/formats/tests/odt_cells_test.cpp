@@ -219,8 +219,8 @@ TEST(OdtCells, OurOwnFileKeepsTheCellsPaddingAndLines) {
     }
 }
 
-// Whether the space below a paragraph and above the next add up (AddParaTableSpacing) is the
-// document's; our own file says it again, so that another reader sets the paragraphs out as we do.
+// Whether the space below a paragraph and above the next add up (AddParaTableSpacing, else they
+// do) is the document's; our own file says it again, so that another reader sets the paragraphs out as we do.
 TEST(OdtCells, TheSettingsSayWhetherParagraphSpacingAddsUp) {
     auto item = [](bool v) {
         return std::string(R"(<config:config-item config:name="AddParaTableSpacing" config:type="boolean">)") +
@@ -230,7 +230,12 @@ TEST(OdtCells, TheSettingsSayWhetherParagraphSpacingAddsUp) {
         std::string settings;
         bool adds;
     };
-    const Case cases[] = {{item(true), true}, {item(false), false}, {"", false}};
+    // Without the setting (no settings part, or none of this item) they add up.
+    const Case cases[] = {
+        {item(true), true},
+        {item(false), false},
+        {"", true},
+        {R"(<config:config-item config:name="PrintTables" config:type="boolean">true</config:config-item>)", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         auto d = import(package("", "<text:p>a</text:p>", c.settings));
