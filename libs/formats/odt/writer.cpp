@@ -1539,8 +1539,13 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         "<manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.3\" manifest:media-type=\"application/vnd.oasis.opendocument.text\"/>\n"
         "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
         "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>\n"
-        "<manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>\n"
-        "<manifest:file-entry manifest:full-path=\"settings.xml\" manifest:media-type=\"text/xml\"/>\n";
+        "<manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>\n";
+    // Where the larger of the space below a paragraph and the space above the next stands alone,
+    // the settings say so; without them the spaces add up (and the office suite keeps its older
+    // ways for the rest, as for a file of settings without such items).
+    const bool settings = !d.settings.sumParagraphSpacing;
+    if (settings)
+        manifest += "<manifest:file-entry manifest:full-path=\"settings.xml\" manifest:media-type=\"text/xml\"/>\n";
     w.pictures.insert(w.pictures.end(), margins.pictures.begin(), margins.pictures.end());
     for (const auto& p : w.pictures)
         manifest += "<manifest:file-entry manifest:full-path=\"" + Writer::x(p.path) + "\" manifest:media-type=\"" +
@@ -1553,18 +1558,16 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     parts.emplace_back("content.xml", std::move(content));
     parts.emplace_back("styles.xml", std::move(styles));
     parts.emplace_back("meta.xml", std::move(meta));
-    // Whether the space below a paragraph and the space above the next add up, or the larger
-    // stands alone: as our layout sets them out.
-    parts.emplace_back(
-        "settings.xml",
-        std::string(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-settings "
-            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-            "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" xmlns:ooo=\"http://openoffice.org/2004/office\" "
-            "office:version=\"1.3\"><office:settings><config:config-item-set config:name=\"ooo:configuration-settings\">"
-            "<config:config-item config:name=\"AddParaTableSpacing\" config:type=\"boolean\">") +
-            (d.settings.sumParagraphSpacing ? "true" : "false") +
-            "</config:config-item></config:config-item-set></office:settings></office:document-settings>\n");
+    if (settings)
+        parts.emplace_back(
+            "settings.xml",
+            std::string(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-settings "
+                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" xmlns:ooo=\"http://openoffice.org/2004/office\" "
+                "office:version=\"1.3\"><office:settings><config:config-item-set config:name=\"ooo:configuration-settings\">"
+                "<config:config-item config:name=\"AddParaTableSpacing\" config:type=\"boolean\">false") +
+                "</config:config-item></config:config-item-set></office:settings></office:document-settings>\n");
     for (const auto& p : w.pictures) parts.emplace_back(p.path, std::string(p.bytes->begin(), p.bytes->end()));
     auto bytes = zip::zip_entries(parts);
     if (!bytes) return std::unexpected("ODT: " + bytes.error().message());

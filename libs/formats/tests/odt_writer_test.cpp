@@ -83,7 +83,7 @@ TEST(OdtWriter, PackageAndRoundTrip) {
     auto archive = zip::Archive::open(*bytes, 100);
     ASSERT_TRUE(archive);
     const auto& entries = archive->entries();
-    // mimetype, manifest, content, styles, meta and settings.
+    // mimetype, manifest, content, styles, meta and settings (the paragraphs' spaces do not add up).
     ASSERT_EQ(entries.size(), 6u);
     EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.name == "settings.xml"; }));
     EXPECT_EQ(entries[0].name, "mimetype");
