@@ -119,6 +119,14 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
     out.widths = t.grid;
     auto visible = [](const auto& borders) { return borders && borders->any_visible(); };
     bool any_border = visible(t.props.borders);
+    // The cells' margins where a cell sets none: the table's, else its style's, else the
+    // layout's own (no space above and below, 5.4 pt at the sides).
+    std::array<float, 4> table_margins{0, 5.4f, 0, 5.4f};
+    if (t.props.cellMargins)
+        table_margins = *t.props.cellMargins;
+    else if (t.props.style)
+        if (const auto st = d.styles.table_style(*t.props.style); st && st->parts.cellMargins)
+            table_margins = *st->parts.cellMargins;
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
         const auto& row = t.rows[r];
         const bool header = row.props.header || (r == 0 && t.props.look.headerRow && t.rows.size() >= 2);
@@ -148,6 +156,7 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
             if (c.props.borders) cell.borders = *c.props.borders;
             any_border = any_border || visible(c.props.borders);
             cell.shading = c.props.shading;
+            cell.margins = c.props.margins ? *c.props.margins : table_margins;
             cell.header = header;
             g += clamped_span(c.props.span);
             cells.push_back(std::move(cell));
@@ -155,6 +164,7 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
         out.rows.push_back(std::move(cells));
     }
     out.borderless = !t.props.style && !any_border;
+    out.cell_lines = !t.props.style;
     return out;
 }
 

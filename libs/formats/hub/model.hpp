@@ -199,6 +199,9 @@ struct Cell {
     std::vector<FBlock> blocks;
     doc::Box<doc::props::Borders> borders;
     std::optional<Rgb> shading;
+    // The space between the cell's edges and its text: top, left, bottom, right, points; unset
+    // for the table's own.
+    std::optional<std::array<float, 4>> margins;
     std::uint32_t col_span = 1;
     std::uint32_t row_span = 1;
     bool covered = false;
@@ -212,6 +215,8 @@ struct FTable {
     std::vector<std::vector<Cell>> rows;
     std::vector<float> widths;  // pt
     bool borderless = false;
+    // The lines drawn are the cells' own alone (no table style's): a cell without any has none.
+    bool cell_lines = false;
     // The cells of the widest row as the file gave them, where the reader kept fewer than it
     // read (0 when it kept them all).
     std::uint32_t columns_read = 0;

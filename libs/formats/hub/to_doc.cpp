@@ -216,7 +216,7 @@ public:
         const auto& s = d_.lastSection;
         const float width = std::max(72.0f, s.pageW - s.marginLeft - s.marginRight - s.gutter);
         doc::table::Table out(1, cols, width);
-        if (t.borderless) out.props.style.reset();
+        if (t.borderless || t.cell_lines) out.props.style.reset();
         if (t.widths.size() == cols &&
             std::all_of(t.widths.begin(), t.widths.end(), [](float w) { return std::isfinite(w) && w > 1; })) {
             for (std::size_t i = 0; i < cols; ++i) out.grid[i] = std::clamp(t.widths[i], 6.0f, 1584.0f);
@@ -246,6 +246,7 @@ public:
                                                        : props::VMerge::none;
                 if (fc.borders) cell.props.borders.emplace(*fc.borders);
                 cell.props.shading = fc.shading;
+                cell.props.margins = fc.margins;
                 cell.props.width = w;
                 row.cells.push_back(std::move(cell));
                 pos += span;

@@ -152,6 +152,67 @@ std::string bullet_text(std::string_view bullet) {
 
 }  // namespace
 
+// Whether a font's characters are pictures of their own (a bullet of one shows what the
+// character stands for, in a font of letters).
+bool symbol_font(std::string_view font) {
+    const std::string f = base::ascii_lower(font);
+    for (std::string_view w : {"symbol", "wingdings", "webdings", "dingbats"})
+        if (f.find(w) != std::string::npos) return true;
+    return false;
+}
+
+// The label's colour, size and font: its text style's, with the level's own over them. A
+// symbol font's bullets are shown as the characters they stand for, in the text's font.
+void Body::label_look(const Styles::ListLevel& o, doc::numbering::Level& l) const {
+    std::optional<model::Rgb> color;
+    std::optional<float> size;
+    std::optional<std::string> font;
+    if (o.text_style) {
+        const auto chain = styles.chain(*o.text_style);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            const FmtDelta& f = it->second->fmt;
+            if (f.color) color = f.color;
+            if (f.size) size = f.size;
+            if (f.font) font = f.font;
+        }
+    }
+    if (o.fmt.color) color = o.fmt.color;
+    if (o.fmt.size) size = o.fmt.size;
+    // A share is of the text's own size.
+    if (o.size_share) size = *o.size_share * styles.base_fmt().size.value_or(12);
+    if (o.font) font = o.font;
+    if (color) l.chr.color = doc::props::TextColor::of(*color);
+    if (size && *size >= 1 && *size <= 1638) l.chr.size = *size;
+    if (font && !symbol_font(*font)) {
+        const auto [c, at] = base::utf8::decode(o.bullet, 0);
+        if (o.numbered || o.bullet.empty() || c < 0xE000 || c > 0xF8FF) l.chr.font = *font;
+    }
+}
+
+// A picture as the bullet: the level names one of the document's picture bullets, of the
+// level's size (the text's without one); the bullet stands in where the picture cannot be read.
+void Body::picture_bullet(const Styles::ListLevel& o, doc::numbering::Level& l) {
+    if (o.picture->empty() || picture_bullets.size() >= 64) return;
+    std::uint32_t id = 0;
+    for (const auto& pb : picture_bullets)
+        if (pb.path == *o.picture) id = pb.bullet.id;
+    if (id == 0) {
+        auto bytes = load_picture(*o.picture);
+        if (!bytes || bytes->empty()) return;
+        BodyResult::PictureBullet pb;
+        pb.id = static_cast<std::uint32_t>(picture_bullets.size() + 1);
+        pb.bytes = std::move(*bytes);
+        const auto dot = o.picture->rfind('.');
+        pb.ext = dot == std::string::npos ? "png" : base::ascii_lower(o.picture->substr(dot + 1));
+        const float text = styles.base_fmt().size.value_or(12);
+        pb.w = o.picture_w && *o.picture_w > 0 ? std::min(*o.picture_w, 1584.0f) : text;
+        pb.h = o.picture_h && *o.picture_h > 0 ? std::min(*o.picture_h, 1584.0f) : text;
+        id = pb.id;
+        picture_bullets.push_back({*o.picture, std::move(pb)});
+    }
+    l.picBullet = id;
+}
+
 std::optional<std::uint32_t> Body::list_instance(const std::optional<std::string>& style, bool continues) {
     if (!style) return std::nullopt;
     auto def = styles.list_defs.find(*style);
@@ -185,6 +246,8 @@ std::optional<std::uint32_t> Body::list_instance(const std::optional<std::string
             } else {
                 l.text = bullet_text(o->bullet);
             }
+            label_look(*o, l);
+            if (o->picture) picture_bullet(*o, l);
             if (o->indent) l.indent = *o->indent;
             if (o->first) l.hanging = -*o->first;
             using S = doc::numbering::LevelSuffix;
@@ -283,6 +346,8 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
         // A master page starts a section of its own; its break already begins a new page.
         if (auto setup = page_section(*style)) {
             if (break_section(std::move(*setup))) p.page_break_before = false;
+        } else if (auto after = following_section(p.page_break_before)) {
+            if (break_section(std::move(*after))) p.page_break_before = false;
         } else if (!p.page_break_before && at_body_level() &&
                    std::any_of(chain.begin(), chain.end(),
                                [](const auto& c) { return c.second->automatic && c.second->column_break; })) {
@@ -410,10 +475,34 @@ std::optional<doc::section::SectionProps> Body::page_section(std::string_view st
     auto it = pages.masters.find(*name);
     if (it == pages.masters.end()) return std::nullopt;
     page = it->second;
+    master = *name;
     doc::section::SectionProps setup = page;
     setup.pageNumStart = number ? *number : std::nullopt;
     using SS = doc::section::SectionStart;
     if (setup.start != SS::oddPage && setup.start != SS::evenPage) setup.start = SS::nextPage;
+    return setup;
+}
+
+// The pages after those of a master page that names the one that follows it (a title page's)
+// have the following one's setup: from the first page break of the body's text on, as a
+// section of its own.
+std::optional<doc::section::SectionProps> Body::following_section(bool page_break) {
+    if (!page_break || !at_body_level() || !main_text || aside) return std::nullopt;
+    auto next = pages.next.find(master);
+    if (next == pages.next.end()) return std::nullopt;
+    auto it = pages.masters.find(next->second);
+    if (it == pages.masters.end()) return std::nullopt;
+    const doc::section::SectionProps& now = page;
+    const doc::section::SectionProps& then = it->second;
+    master = next->second;
+    if (then.pageW == now.pageW && then.pageH == now.pageH && then.marginTop == now.marginTop &&
+        then.marginBottom == now.marginBottom && then.marginLeft == now.marginLeft &&
+        then.marginRight == now.marginRight && then.header == now.header && then.footer == now.footer &&
+        then.columns == now.columns)
+        return std::nullopt;  // the same pages: the title page's headers already give the rest theirs
+    page = then;
+    doc::section::SectionProps setup = page;
+    setup.start = doc::section::SectionStart::nextPage;
     return setup;
 }
 
@@ -536,6 +625,15 @@ void Body::start(Start& s) {
         }
         formats.push_back(f);
         ++fields_opened;
+    } else if ((ln == "fieldmark" || ln == "fieldmark-start") && s.name.starts_with("field:")) {
+        form = FormField{get(a, "field:type").value_or("")};
+    } else if (ln == "param" && s.name.starts_with("field:") && form) {
+        const auto name = get(a, "field:name").value_or("");
+        const auto value = get(a, "field:value").value_or("");
+        if (name == "Checkbox_Checked") form->checked = value == "true" || value == "1";
+        if (name == "Dropdown_ListEntry" && form->entries.size() < 256) form->entries.push_back(value);
+        if (name == "Dropdown_Selected")
+            if (auto n = trimmed_number(value)) form->selected = static_cast<std::size_t>(*n);
     } else if (ln == "s") {
         std::uint64_t n = 1;
         if (auto c = get(a, "text:c"))
@@ -571,6 +669,22 @@ void Body::start(Start& s) {
             lists.back().item_open = true;
             list_started.back() = false;
         }
+        // An item of a list's first level with a number of its own counts on from it: the list
+        // goes on as a new instance of its definition that starts there.
+        if (auto v = get(a, "text:start-value"); v && ln == "list-item" && lists.size() == 1 && list_num)
+            if (auto n = trimmed_number(*v); n && *n >= 1)
+                if (auto fresh = lists_defined.restart(*list_num)) {
+                    for (auto& num : lists_defined.nums.mut())
+                        if (num.id == *fresh) {
+                            const auto at = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 32767));
+                            bool set = false;
+                            for (auto& [level, start] : num.startOverrides)
+                                if (level == 0) start = at, set = true;
+                            if (!set) num.startOverrides.emplace_back(0, at);
+                        }
+                    list_num = *fresh;
+                    if (lists.back().style) list_nums[*lists.back().style] = *fresh;
+                }
     } else if (ln == "section" && s.name.starts_with("text:")) {
         end_para();
         if (section_depth || !cells.empty() || !tables.empty() || frame || aside) return;
@@ -658,7 +772,11 @@ void Body::start(Start& s) {
                 if (auto n = trimmed_number(*v); n && *n > 0)
                     cell.row_span = static_cast<std::uint32_t>(std::min<std::uint64_t>(*n, 1000));
         }
-        if (auto st = get(a, "table:style-name")) cell.shading = styles.cell_background(*st);
+        const auto st = get(a, "table:style-name");
+        if (st) cell.shading = styles.cell_background(*st);
+        if (st) cell.borders = styles.cell_borders(*st);
+        // A cell whose style sets no padding has none.
+        cell.margins = st ? styles.cell_padding(*st) : std::array<float, 4>{};
         tables.back().span_left = cell.col_span - 1;
         cells.push_back(std::move(cell));
         containers.emplace_back();
@@ -941,6 +1059,15 @@ void Body::end(End& e) {
             setup.start = doc::section::SectionStart::continuous;
             break_section(std::move(setup));
         }
+    } else if ((ln == "fieldmark" || ln == "fieldmark-start") && e.name.starts_with("field:") && form) {
+        // A form field shows what it holds: a check box its box, a drop-down its chosen entry; a
+        // text field's text follows it as the paragraph's own.
+        const std::string_view type = form->type;
+        if (type.ends_with("FORMCHECKBOX"))
+            push_text(form->checked ? "\u2612" : "\u2610");
+        else if (type.ends_with("FORMDROPDOWN") && !form->entries.empty())
+            push_text(form->entries[form->selected < form->entries.size() ? form->selected : 0]);
+        form.reset();
     } else if ((ln == "title" || ln == "desc") && e.name.starts_with("svg:")) {
         in_caption = Caption::None;
     } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty() && !cells.empty()) {
@@ -951,6 +1078,12 @@ void Body::end(End& e) {
             cell.blocks = std::move(containers.back());
             containers.pop_back();
         }
+        // The document's settings may leave out the space above the first paragraph of a cell
+        // and below its last.
+        if (!styles.cell_space_above && !cell.blocks.empty())
+            if (auto* p = cell.blocks.front().para()) p->space_before = 0;
+        if (!styles.cell_space_below && !cell.blocks.empty())
+            if (auto* p = cell.blocks.back().para()) p->space_after = 0;
         auto& row = tables.back().row;
         if (!row) row = std::vector<model::Cell>();
         // Cells past the widest row a table may have are dropped with what they hold.
@@ -980,6 +1113,8 @@ void Body::end(End& e) {
         if (tb.row && !tb.row->empty()) tb.rows.push_back(std::move(*tb.row));
         if (tb.rows.empty()) return;
         model::FTable t;
+        // A table's lines are its cells' own: a cell without any has none.
+        t.borderless = true;
         if (tb.widest_read > kMaxCells) t.columns_read = tb.widest_read;
         t.rows = std::move(tb.rows);
         t.widths = column_widths(tb);
@@ -1068,6 +1203,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
     Body b(styles, pages, package);
     b.main_text = main_text;
     b.page = page;
+    b.master = pages.first_name;
     b.section = page;
     pump(content, [&](Ev& ev) {
         if (b.budget.over()) return;
@@ -1110,6 +1246,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
     r.left_out = b.left_out;
     r.heading_styles = b.heading_styles;
     r.flow.lists = std::move(b.lists_defined);
+    for (auto& pb : b.picture_bullets) r.picture_bullets.push_back(std::move(pb.bullet));
     return r;
 }
 

@@ -142,8 +142,25 @@ struct Body {
     std::map<std::string, std::uint32_t> list_nums;
     std::optional<std::uint32_t> list_num;
     std::optional<std::uint32_t> list_instance(const std::optional<std::string>& style, bool continues);
+    void label_look(const Styles::ListLevel& level, doc::numbering::Level& l) const;
+    // The pictures shown as bullets, by their entry in the package.
+    struct PictureBulletAt {
+        std::string path;
+        BodyResult::PictureBullet bullet;
+    };
+    std::vector<PictureBulletAt> picture_bullets;
+    void picture_bullet(const Styles::ListLevel& level, doc::numbering::Level& l);
     bool unnumbered = false;
     // Inside a drawn shape being passed over, and whether it held text.
+    // The form field being read (field:fieldmark, field:fieldmark-start): its type and what
+    // its parameters say.
+    struct FormField {
+        std::string type;
+        bool checked = false;
+        std::vector<std::string> entries;
+        std::size_t selected = 0;
+    };
+    std::optional<FormField> form;
     bool in_shape = false, shape_text = false;  // the heading being opened is outside the outline's numbers
 
     // The named style of the first heading of each level, 1 to 6.
@@ -151,6 +168,8 @@ struct Body {
 
     // Sections.
     doc::section::SectionProps page, section;
+    std::string master;  // the master page of the pages being read
+    std::optional<doc::section::SectionProps> following_section(bool page_break);
     std::size_t break_at = 0, section_breaks = 0;
 
     // Tracked changes.

@@ -74,6 +74,10 @@ struct StyleInfo {
     std::optional<std::string> parent, display, master_page;
     FmtDelta fmt;
     std::optional<model::Rgb> cell_background;
+    // A table cell's padding ("fo:padding", "fo:padding-top"…): top, left, bottom, right, points.
+    std::array<std::optional<float>, 4> cell_padding;
+    // A table cell's lines ("fo:border", "fo:border-top"…), when the style says any.
+    std::optional<doc::props::Borders> cell_borders;
     std::optional<doc::section::Columns> columns;
     // "style:page-number": unset, present without a number (auto), or a first page number.
     std::optional<std::optional<std::uint32_t>> page_number;
@@ -110,6 +114,15 @@ struct Styles {
         std::uint32_t display = 1, start = 1;
         std::optional<float> indent, first;  // fo:margin-left, fo:text-indent
         std::string followed = "listtab";
+        // The label's look: its text style ("text:style-name") with the level's own text
+        // properties over it; a size of the level's own as a share of the text's.
+        std::optional<std::string> text_style;
+        FmtDelta fmt;
+        std::optional<std::string> font;  // the level's own font, whatever its kind
+        std::optional<float> size_share;
+        // A picture as the bullet ("text:list-level-style-image"): its entry and size (points).
+        std::optional<std::string> picture;
+        std::optional<float> picture_w, picture_h;
     };
     std::map<std::string, std::array<std::optional<ListLevel>, 10>> list_defs;
     // The numbering of headings by outline level, 1 to 10: the number's form ("1", "i", "A", or
@@ -122,6 +135,8 @@ struct Styles {
     std::array<std::optional<OutlineLevel>, 10> outline;
     // The font faces declared, by name: the family each names ("'Times New Roman'").
     std::map<std::string, std::string> font_faces;
+    // The families of the faces declared of the roman kind ("style:font-family-generic").
+    std::vector<std::string> roman_faces;
     // The date styles, each as a date picture ("dd MMMM yyyy").
     std::map<std::string, std::string> date_pictures;
 
@@ -129,6 +144,18 @@ struct Styles {
     std::vector<std::pair<std::string, const StyleInfo*>> chain(std::string_view name) const;
     model::Fmt text_fmt(std::string_view name, const model::Fmt& base) const;
     std::optional<model::Rgb> cell_background(std::string_view name) const;
+    // The padding of a cell in the style: each side as the nearest style of the chain sets it,
+    // else none (the format's default).
+    std::array<float, 4> cell_padding(std::string_view name) const;
+    // The lines of a cell in the style: the nearest style's that says any; none without.
+    std::optional<doc::props::Borders> cell_borders(std::string_view name) const;
+    // Whether the space above a cell's first paragraph and below its last one counts; the
+    // document's settings ("AddParaTableSpacingAtStart", "AddParaSpacingToTableCells") can
+    // leave them out.
+    bool cell_space_above = true, cell_space_below = true;
+    // "AddParaTableSpacing": whether the space below a paragraph and above the next add up.
+    std::optional<bool> spacing_adds;
+    void read_settings(std::string_view xml);
     std::optional<doc::section::Columns> columns(std::string_view name) const;
     // The text of paragraphs in no style of their own but "Standard": the default paragraph
     // style with "Standard" over it.
@@ -144,6 +171,10 @@ struct Pages {
     // The setups' headers and footers name the entries of `parts` from 1 (`part_id`): the
     // document gives them their part ids once it is built.
     std::map<std::string, doc::section::SectionProps> masters;
+    // The master page the text begins with, and the master page that follows each that names
+    // one (the pages after a title page).
+    std::string first_name;
+    std::map<std::string, std::string> next;
     // The headers and footers of the master pages, each as the XML of its content.
     struct MarginPart {
         bool footer = false;
@@ -166,6 +197,13 @@ struct BodyResult {
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
     // The named style of the first heading of each level, 1 to 6.
     std::array<std::optional<std::string>, 6> heading_styles;
+    // The pictures list levels show as their bullets, by the id the levels name.
+    struct PictureBullet {
+        std::uint32_t id = 0;
+        std::string bytes, ext;
+        float w = 0, h = 0;
+    };
+    std::vector<PictureBullet> picture_bullets;
 };
 // The main text reads its notes and annotations; a header's or footer's text (`main_text`
 // false) passes them over, as notes and comments belong to the main text alone.

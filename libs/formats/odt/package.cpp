@@ -174,6 +174,23 @@ void paragraph_borders(StyleInfo& info, const AttrList& a) {
     if (said) info.borders = b;
 }
 
+// The lines "fo:border" and "fo:border-<side>" give, when they say any ("none" included).
+std::optional<doc::props::Borders> lines_of(const AttrList& a) {
+    static constexpr std::string_view kSides[] = {"top", "left", "bottom", "right"};
+    const auto all = get(a, "fo:border");
+    bool said = all.has_value();
+    doc::props::Borders b;
+    std::optional<doc::props::Border>* sides[] = {&b.top, &b.left, &b.bottom, &b.right};
+    for (std::size_t k = 0; k < 4; ++k) {
+        auto v = get(a, "fo:border-" + std::string(kSides[k]));
+        said = said || v.has_value();
+        if (!v) v = all;
+        if (v) *sides[k] = border_of(*v);
+    }
+    if (!said) return std::nullopt;
+    return b;
+}
+
 void page_number(StyleInfo& info, const AttrList& a) {
     if (auto v = get(a, "style:page-number")) {
         const auto n = whole_number(trim(*v));
@@ -489,6 +506,12 @@ void Styles::read(std::string_view xml, bool content) {
                 auto name = get(a, "style:name");
                 auto family = get(a, "svg:font-family");
                 if (name && family && font_faces.size() < kMaxStyles) font_faces[*name] = *family;
+                // A face of the roman (serif) kind: shown in a serif where it is missing.
+                if (family && get(a, "style:font-family-generic") == std::optional<std::string>("roman") &&
+                    roman_faces.size() < kMaxStyles)
+                    if (std::string f = font_name(*family);
+                        !f.empty() && std::find(roman_faces.begin(), roman_faces.end(), f) == roman_faces.end())
+                        roman_faces.push_back(std::move(f));
             } else if (ln == "default-style" && s->name.starts_with("style:")) {
                 // Only the paragraph family's defaults are kept; "" never names a style.
                 if (get(a, "style:family") == std::optional<std::string>("paragraph")) {
@@ -512,9 +535,13 @@ void Styles::read(std::string_view xml, bool content) {
                 def.numbered = list->second[level];
                 read_number(a, std::move(fmt), def);
                 def.bullet = get(a, "text:bullet-char").value_or("");
+                def.text_style = get(a, "text:style-name");
+                if (ln == "list-level-style-image") def.picture = get(a, "xlink:href").value_or("");
                 list_def = std::move(def);
                 list_def_at = level;
             } else if (list_def && ln == "list-level-properties") {
+                if (auto v = get(a, "fo:width")) list_def->picture_w = length(*v);
+                if (auto v = get(a, "fo:height")) list_def->picture_h = length(*v);
                 // The older form: the label's start and its width.
                 auto before = get(a, "text:space-before"), width = get(a, "text:min-label-width");
                 const float b = before ? length(*before).value_or(0) : 0;
@@ -527,6 +554,21 @@ void Styles::read(std::string_view xml, bool content) {
                 if (auto v = get(a, "fo:margin-left")) list_def->indent = length(*v);
                 if (auto v = get(a, "fo:text-indent")) list_def->first = length(*v);
                 if (auto v = get(a, "text:label-followed-by")) list_def->followed = *v;
+            } else if (list_def && ln == "text-properties") {
+                text_properties(list_def->fmt, a, font_faces);
+                auto family = get(a, "fo:font-family");
+                if (!family)
+                    if ((family = get(a, "style:font-name")))
+                        if (auto it = font_faces.find(*family); it != font_faces.end()) family = it->second;
+                if (family && !font_name(*family).empty()) list_def->font = font_name(*family);
+                if (auto v = get(a, "fo:font-size"); v && trim(*v).ends_with('%')) {
+                    std::string_view t = trim(*v);
+                    t.remove_suffix(1);
+                    float f = 0;
+                    auto r = std::from_chars(t.data(), t.data() + t.size(), f);
+                    if (r.ec == std::errc() && r.ptr == t.data() + t.size() && f > 0 && f <= 1000)
+                        list_def->size_share = f / 100;
+                }
             } else if (style && ln == "text-properties") {
                 text_properties(style->second.fmt, a, font_faces);
             } else if (style && ln == "paragraph-properties") {
@@ -590,6 +632,15 @@ void Styles::read(std::string_view xml, bool content) {
             } else if (style && ln == "table-cell-properties") {
                 if (auto v = get(a, "fo:background-color"))
                     if (auto c = model::parse_color(*v)) style->second.cell_background = c;
+                static constexpr std::string_view kSides[] = {"top", "left", "bottom", "right"};
+                const auto all = get(a, "fo:padding");
+                for (std::size_t k = 0; k < 4; ++k) {
+                    auto v = get(a, "fo:padding-" + std::string(kSides[k]));
+                    if (!v) v = all;
+                    if (v)
+                        if (auto n = length(*v); n && *n >= 0 && *n <= 1584) style->second.cell_padding[k] = *n;
+                }
+                if (auto lines = lines_of(a)) style->second.cell_borders = lines;
             }
         } else if (auto* t = std::get_if<Text>(&ev)) {
             if (date && date_text) {
@@ -687,6 +738,43 @@ std::optional<model::Rgb> Styles::cell_background(std::string_view name) const {
     for (const auto& [n, s] : chain(name))
         if (s->cell_background) return s->cell_background;
     return std::nullopt;
+}
+
+std::array<float, 4> Styles::cell_padding(std::string_view name) const {
+    std::array<float, 4> out{};
+    std::array<bool, 4> found{};
+    for (const auto& [n, s] : chain(name))
+        for (std::size_t k = 0; k < 4; ++k)
+            if (!found[k] && s->cell_padding[k]) {
+                out[k] = *s->cell_padding[k];
+                found[k] = true;
+            }
+    return out;
+}
+
+std::optional<doc::props::Borders> Styles::cell_borders(std::string_view name) const {
+    for (const auto& [n, s] : chain(name))
+        if (s->cell_borders) return s->cell_borders->any_visible() ? s->cell_borders : std::nullopt;
+    return std::nullopt;
+}
+
+void Styles::read_settings(std::string_view xml) {
+    std::string item;
+    bool in_item = false;
+    pump(xml, [&](Ev& ev) {
+        if (auto* s = std::get_if<Start>(&ev)) {
+            in_item = s->name == "config:config-item";
+            item = in_item ? get(s->attrs, "config:name").value_or("") : "";
+        } else if (auto* t = std::get_if<Text>(&ev)) {
+            if (!in_item) return;
+            const bool off = trim(t->text) == "false";
+            if (item == "AddParaTableSpacingAtStart") cell_space_above = !off;
+            if (item == "AddParaSpacingToTableCells") cell_space_below = !off;
+            if (item == "AddParaTableSpacing") spacing_adds = !off;
+        } else {
+            in_item = false;
+        }
+    });
 }
 
 doc::section::SectionProps new_page() {
@@ -882,20 +970,20 @@ Pages read_pages(std::string_view xml) {
             auto l = v ? length(*v) : std::nullopt;
             return l && *l >= 0 ? std::min(*l, 1584.0f) : 0.0f;
         };
-        auto area_height = [&](const std::optional<AttrList>& props) {
-            const float min = area_length(props, "fo:min-height");
-            return min > 0 ? min : area_length(props, "svg:height");
+        // A least height holds the spacing (as the office suite sets one out); a height of the
+        // area's own does not.
+        auto area_height = [&](const std::optional<AttrList>& props, const char* spacing) {
+            const float min = area_length(props, "fo:min-height"), gap = area_length(props, spacing);
+            return min > 0 ? std::max(min, gap) : area_length(props, "svg:height") + gap;
         };
         const bool header = slots[0] || slots[1] || slots[2], footer = slots[3] || slots[4] || slots[5];
         if (header) {
             p.header = p.marginTop;
-            p.marginTop = std::min(
-                cap, p.marginTop + area_height(it->second.header) + area_length(it->second.header, "fo:margin-bottom"));
+            p.marginTop = std::min(cap, p.marginTop + area_height(it->second.header, "fo:margin-bottom"));
         }
         if (footer) {
             p.footer = p.marginBottom;
-            p.marginBottom = std::min(
-                cap, p.marginBottom + area_height(it->second.footer) + area_length(it->second.footer, "fo:margin-top"));
+            p.marginBottom = std::min(cap, p.marginBottom + area_height(it->second.footer, "fo:margin-top"));
         }
         for (std::size_t k = 0; k < slots.size(); ++k) {
             if (!slots[k]) continue;
@@ -946,8 +1034,10 @@ Pages read_pages(std::string_view xml) {
     for (const auto& m : masters)
         if (auto first = pages.masters.find(std::get<0>(m)); first != pages.masters.end()) {
             pages.first = first->second;
+            pages.first_name = first->first;
             break;
         }
+    pages.next = std::move(next_of);
     return pages;
 }
 
@@ -1128,6 +1218,7 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     }
     Styles styles;
     Pages pages;
+    if (auto s = pkg->read_entry("settings.xml")) styles.read_settings(*s);
     if (auto s = pkg->read_entry("styles.xml")) {
         styles.read(*s, false);
         pages = read_pages(*s);
@@ -1140,6 +1231,11 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     if (!body.over_budget.empty()) return std::unexpected("ODT: " + body.over_budget);
     body.flow.meta = std::move(meta);
     doc::Document d = model::to_doc_in(new_page(), std::move(body.flow), losses);
+    for (auto& pb : body.picture_bullets) {
+        const std::string key =
+            d.add_media(std::vector<std::uint8_t>(pb.bytes.begin(), pb.bytes.end()), pb.ext.empty() ? "png" : pb.ext);
+        d.numbering.picBullets.mut().push_back({pb.id, key, pb.w, pb.h});
+    }
     if (losses)
         for (std::size_t k = 0; k < body.left_out.left_out.size(); ++k)
             losses->left_out[k] += body.left_out.left_out[k];
@@ -1147,6 +1243,9 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     file_styles(d, styles, body);
     add_margin_parts(d, pages, styles, *pkg, losses);
     if (body.track_changes) d.settings.trackChanges = *body.track_changes;
+    d.settings.romanFonts = std::move(styles.roman_faces);
+    // Without the setting the spaces add up, as the office suite sets such a file out.
+    d.settings.sumParagraphSpacing = styles.spacing_adds.value_or(true);
     d.ensure_nonempty();
     return d;
 }

@@ -207,14 +207,46 @@ struct Writer {
         std::array<std::uint32_t, 9> start{};
         // The document's own definition of a level, where its list has one.
         std::array<std::optional<doc::numbering::Level>, 9> defined{};
+        // The picture a level shows as its bullet: its path in the package and its size.
+        struct Bullet {
+            std::string path;
+            float w = 0, h = 0;
+        };
+        std::array<std::optional<Bullet>, 9> pictures{};
     };
     const doc::numbering::Numbering* numbering = nullptr;
+    const std::map<std::string, doc::Bytes>* media = nullptr;
+    // The picture of a picture bullet in the package, written once.
+    std::optional<ListStyle::Bullet> bullet_picture(const doc::numbering::Level& l) {
+        if (!l.picBullet || !numbering || !media) return std::nullopt;
+        for (const auto& pb : numbering->picBullets) {
+            if (pb.id != *l.picBullet) continue;
+            auto it = media->find(pb.media);
+            if (it == media->end() || it->second->empty()) return std::nullopt;
+            const auto dot = pb.media.rfind('.');
+            std::string ext = dot == std::string::npos ? "png" : base::ascii_lower(pb.media.substr(dot + 1));
+            if (ext == "jpeg") ext = "jpg";
+            const std::string path = "Pictures/" + prefix + "bullet" + std::to_string(pb.id) + "." + ext;
+            if (std::none_of(pictures.begin(), pictures.end(), [&](const Picture& p) { return p.path == path; }))
+                pictures.push_back({path, it->second, std::string(model::mime_of(ext == "jpg" ? "jpeg" : ext))});
+            const bool sized = std::isfinite(pb.width) && std::isfinite(pb.height) && pb.width > 0 && pb.height > 0;
+            return ListStyle::Bullet{path, sized ? pb.width : 10.0f, sized ? pb.height : 10.0f};
+        }
+        return std::nullopt;
+    }
     std::vector<ListStyle> list_styles;
     std::uint32_t footnotes = 0, endnotes = 0;                // notes written so far, by class
     std::uint32_t footnote_numbers = 0, endnote_numbers = 0;  // of them, those cited by number
     std::set<std::uint32_t> comments_open;                    // comments written whose ranges have not ended
     std::vector<std::vector<float>> tables;
-    std::vector<std::optional<model::Rgb>> cell_styles;
+    // The cells' looks, one style each: shading and padding.
+    struct CellLook {
+        std::optional<model::Rgb> shading;
+        std::optional<std::array<float, 4>> margins;
+        std::string lines;  // the cell's line attributes
+        bool operator==(const CellLook&) const = default;
+    };
+    std::vector<CellLook> cell_styles;
     std::vector<Picture> pictures;
     // Tracked changes: the changed regions written so far, and the insertion open in the body.
     std::vector<std::string> regions;
@@ -739,8 +771,10 @@ struct Writer {
                     if (q->list->ordered && q->list->number != 0) style.start[lvl] = q->list->number;
                     if (numbering && q->list->num)
                         if (auto l = numbering->level(q->list->num, static_cast<std::uint8_t>(lvl));
-                            l && (l->format == doc::NumFormat::bullet) != q->list->ordered)
+                            l && (l->format == doc::NumFormat::bullet) != q->list->ordered) {
+                            if (!q->list->ordered) style.pictures[lvl] = bullet_picture(*l);
                             style.defined[lvl] = std::move(l);
+                        }
                 }
             }
             list_styles.push_back(style);
@@ -775,6 +809,32 @@ struct Writer {
             out += '\n';
             if (main) end_unit(last_of(i - 1), out);
         }
+    }
+
+    // The lines of a cell: its own; else none where the table's lines are the cells' own or it
+    // has none, else a thin black line all round.
+    static std::string cell_lines(const model::FTable& t, const model::Cell& cell) {
+        if (!cell.borders)
+            return t.cell_lines || t.borderless ? " fo:border=\"none\"" : " fo:border=\"0.5pt solid #000000\"";
+        const auto& b = *cell.borders;
+        const std::pair<const char*, const std::optional<doc::props::Border>*> sides[] = {
+            {"top", &b.top}, {"left", &b.left}, {"bottom", &b.bottom}, {"right", &b.right}};
+        std::string out;
+        for (const auto& [name, line] : sides) {
+            if (!*line || (*line)->style == doc::props::BorderStyle::none || !((*line)->width > 0)) {
+                out += fmt::format(" fo:border-{}=\"none\"", name);
+                continue;
+            }
+            using S = doc::props::BorderStyle;
+            const S st = (*line)->style;
+            const char* kind = st == S::double_  ? "double"
+                               : st == S::dotted ? "dotted"
+                               : st == S::dashed ? "dashed"
+                                                 : "solid";
+            out += fmt::format(" fo:border-{}=\"{} {} #{}\"", name, pt((*line)->width), kind,
+                               hex((*line)->color.value_or(model::Rgb{0, 0, 0})));
+        }
+        return out;
     }
 
     void table(const model::FTable& t, std::string& out, unsigned depth) {
@@ -816,9 +876,10 @@ struct Writer {
                     continue;
                 }
                 std::size_t style = 0;
+                const CellLook look{cell.shading, cell.margins, cell_lines(t, cell)};
                 for (; style < cell_styles.size(); ++style)
-                    if (cell_styles[style] == cell.shading) break;
-                if (style == cell_styles.size()) cell_styles.push_back(cell.shading);
+                    if (cell_styles[style] == look) break;
+                if (style == cell_styles.size()) cell_styles.push_back(look);
                 out += fmt::format("<table:table-cell table:style-name=\"{}Cell{}\" office:value-type=\"string\"",
                                    prefix, style + 1);
                 if (s > 1) out += fmt::format(" table:number-columns-spanned=\"{}\"", s);
@@ -1054,7 +1115,13 @@ std::string automatic_styles(const Writer& w) {
             const auto& style = w.list_styles[n];
             const std::size_t lvl = static_cast<std::size_t>(k - 1);
             if (const auto& l = style.defined[lvl]) {
-                out += level_style(*l, k, style.numbered[lvl], style.start[lvl]);
+                if (const auto& pic = style.pictures[lvl])
+                    out += fmt::format(
+                        R"(<text:list-level-style-image text:level="{}" xlink:href="{}" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"><style:list-level-properties text:list-level-position-and-space-mode="label-alignment" fo:width="{}" fo:height="{}" style:vertical-pos="middle" style:vertical-rel="line"><style:list-level-label-alignment text:label-followed-by="{}" text:list-tab-stop-position="{}" fo:text-indent="{}" fo:margin-left="{}"/></style:list-level-properties></text:list-level-style-image>)",
+                        k, Writer::x(pic->path), Writer::pt(pic->w), Writer::pt(pic->h), followed_by(l->suffix),
+                        Writer::pt(l->indent), Writer::pt(-l->hanging), Writer::pt(l->indent));
+                else
+                    out += level_style(*l, k, style.numbered[lvl], style.start[lvl]);
                 continue;
             }
             if (style.numbered[lvl])
@@ -1088,10 +1155,21 @@ std::string automatic_styles(const Writer& w) {
                 w.prefix, n + 1, j + 1, Writer::pt(w.tables[n][j]));
     }
     for (std::size_t n = 0; n < w.cell_styles.size(); ++n) {
-        out += fmt::format(
-            R"(<style:style style:name="{}Cell{}" style:family="table-cell"><style:table-cell-properties fo:padding="4pt" fo:border="0.5pt solid #000000")",
-            w.prefix, n + 1);
-        if (w.cell_styles[n]) out += " fo:background-color=\"#" + hex(*w.cell_styles[n]) + "\"";
+        out +=
+            fmt::format(R"(<style:style style:name="{}Cell{}" style:family="table-cell"><style:table-cell-properties)",
+                        w.prefix, n + 1);
+        // Without margins of its own a cell keeps the padding it has always been given.
+        const auto& m = w.cell_styles[n].margins;
+        if (!m)
+            out += " fo:padding=\"4pt\"";
+        else if ((*m)[0] == (*m)[1] && (*m)[0] == (*m)[2] && (*m)[0] == (*m)[3])
+            out += " fo:padding=\"" + Writer::pt((*m)[0]) + "\"";
+        else
+            out +=
+                fmt::format(R"( fo:padding-top="{}" fo:padding-left="{}" fo:padding-bottom="{}" fo:padding-right="{}")",
+                            Writer::pt((*m)[0]), Writer::pt((*m)[1]), Writer::pt((*m)[2]), Writer::pt((*m)[3]));
+        out += w.cell_styles[n].lines;
+        if (w.cell_styles[n].shading) out += " fo:background-color=\"#" + hex(*w.cell_styles[n].shading) + "\"";
         out += "/></style:style>";
     }
     for (std::size_t n = 0; n < w.text_sections.size(); ++n)
@@ -1143,12 +1221,24 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
 
 namespace {
 
+// The label's own colour, size and font, as the level's text properties; nothing without any.
+std::string label_look(const doc::numbering::Level& l) {
+    std::string props;
+    if (l.chr.color && l.chr.color->rgb) props += " fo:color=\"#" + hex(*l.chr.color->rgb) + "\"";
+    if (l.chr.size && *l.chr.size >= 1 && *l.chr.size <= 1638)
+        props += " fo:font-size=\"" + Writer::pt(*l.chr.size) + "\"";
+    if (l.chr.font && !l.chr.font->empty()) props += " fo:font-family=\"'" + Writer::x(*l.chr.font) + "'\"";
+    return props.empty() ? std::string() : "<style:text-properties" + props + "/>";
+}
+
 // One level of a list style from the document's definition of it: level `k` from 1.
 std::string level_style(const doc::numbering::Level& l, int k, bool numbered, std::uint32_t start) {
     std::string out;
-    const std::string indent = fmt::format(
-        R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="{}" text:list-tab-stop-position="{}" fo:text-indent="{}" fo:margin-left="{}"/></style:list-level-properties>)",
-        followed_by(l.suffix), Writer::pt(l.indent), Writer::pt(-l.hanging), Writer::pt(l.indent));
+    const std::string indent =
+        fmt::format(
+            R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="{}" text:list-tab-stop-position="{}" fo:text-indent="{}" fo:margin-left="{}"/></style:list-level-properties>)",
+            followed_by(l.suffix), Writer::pt(l.indent), Writer::pt(-l.hanging), Writer::pt(l.indent)) +
+        label_look(l);
     if (!numbered) {
         std::string bullet = l.text.empty() ? std::string("\xE2\x80\xA2") : l.text;
         if (!bullet.empty()) bullet = bullet.substr(0, base::utf8::decode(bullet, 0).len);
@@ -1285,6 +1375,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     });
     w.sections = &sections;
     w.numbering = &d.numbering;
+    w.media = &d.media;
     w.date_styles = &date_styles;
     std::string body;
     w.blocks(flow.blocks, body, 0);
@@ -1373,7 +1464,19 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     const std::string font = d.styles.defaultChr.font ? *d.styles.defaultChr.font : std::string("Aptos");
     const auto& dp = d.styles.defaultPara;
     std::string styles =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles " + std::string(kNs) + "><office:styles>";
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-styles " + std::string(kNs) + ">";
+    // The document's roman (serif) faces, declared so that a reader missing one shows a serif.
+    if (!d.settings.romanFonts.empty()) {
+        styles += "<office:font-face-decls>";
+        std::size_t n = 0;
+        for (const auto& f : d.settings.romanFonts) {
+            if (f.empty() || ++n > 2000) continue;
+            styles += "<style:font-face style:name=\"" + Writer::x(f) + "\" svg:font-family=\"'" + Writer::x(f) +
+                      "'\" style:font-family-generic=\"roman\"/>";
+        }
+        styles += "</office:font-face-decls>";
+    }
+    styles += "<office:styles>";
     styles += "<style:default-style style:family=\"paragraph\"><style:paragraph-properties fo:margin-top=\"" +
               Writer::pt(dp.spaceBefore.value_or(0)) + "\" fo:margin-bottom=\"" +
               Writer::pt(dp.spaceAfter.value_or(0)) + "\"" + line_height(dp.lineSpacing) +
@@ -1437,6 +1540,12 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         "<manifest:file-entry manifest:full-path=\"content.xml\" manifest:media-type=\"text/xml\"/>\n"
         "<manifest:file-entry manifest:full-path=\"styles.xml\" manifest:media-type=\"text/xml\"/>\n"
         "<manifest:file-entry manifest:full-path=\"meta.xml\" manifest:media-type=\"text/xml\"/>\n";
+    // Where the larger of the space below a paragraph and the space above the next stands alone,
+    // the settings say so; without them the spaces add up (and the office suite keeps its older
+    // ways for the rest, as for a file of settings without such items).
+    const bool settings = !d.settings.sumParagraphSpacing;
+    if (settings)
+        manifest += "<manifest:file-entry manifest:full-path=\"settings.xml\" manifest:media-type=\"text/xml\"/>\n";
     w.pictures.insert(w.pictures.end(), margins.pictures.begin(), margins.pictures.end());
     for (const auto& p : w.pictures)
         manifest += "<manifest:file-entry manifest:full-path=\"" + Writer::x(p.path) + "\" manifest:media-type=\"" +
@@ -1449,6 +1558,16 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     parts.emplace_back("content.xml", std::move(content));
     parts.emplace_back("styles.xml", std::move(styles));
     parts.emplace_back("meta.xml", std::move(meta));
+    if (settings)
+        parts.emplace_back(
+            "settings.xml",
+            std::string(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-settings "
+                "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" xmlns:ooo=\"http://openoffice.org/2004/office\" "
+                "office:version=\"1.3\"><office:settings><config:config-item-set config:name=\"ooo:configuration-settings\">"
+                "<config:config-item config:name=\"AddParaTableSpacing\" config:type=\"boolean\">false") +
+                "</config:config-item></config:config-item-set></office:settings></office:document-settings>\n");
     for (const auto& p : w.pictures) parts.emplace_back(p.path, std::string(p.bytes->begin(), p.bytes->end()));
     auto bytes = zip::zip_entries(parts);
     if (!bytes) return std::unexpected("ODT: " + bytes.error().message());

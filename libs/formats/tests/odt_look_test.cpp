@@ -487,5 +487,63 @@ TEST(OdtLook, ListLabelsAsTheListStylesGiveThem) {
     EXPECT_EQ(labels, (std::vector<std::string>{"a) one", "b) two", "- cell", "c) three", "d) four", "a) again"}));
 }
 
+// Faces declared of the roman kind are the document's roman fonts, which the layout shows in a
+// serif where they are missing: compdocfileformat's Thorndale (its Cumberland is "modern", its
+// symbol faces of no kind), and a face of each kind in a package of our own.
+TEST(OdtLook, FacesOfTheRomanKindAreTheDocumentsRomanFonts) {
+    auto d = import(real_file("compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(d->settings.romanFonts, std::vector<std::string>{"Thorndale"});
+
+    std::vector<testing::ZipItem> items;
+    items.emplace_back("mimetype", "application/vnd.oasis.opendocument.text", 0);
+    items.emplace_back(
+        "content.xml",
+        "<office:document-content " + std::string(kNs) + "><office:font-face-decls>" +
+            R"(<style:font-face style:name="C" svg:font-family="'Bitstream Charter'" style:font-family-generic="roman"/>)"
+            R"(<style:font-face style:name="C2" svg:font-family="'Bitstream Charter'" style:font-family-generic="roman"/>)"
+            R"(<style:font-face style:name="H" svg:font-family="Helvetica" style:font-family-generic="swiss"/>)"
+            R"(<style:font-face style:name="G" svg:font-family="Garamond" style:font-family-generic="roman"/>)"
+            "</office:font-face-decls><office:body><office:text><text:p>x</text:p></office:text></office:body>"
+            "</office:document-content>");
+    d = import(testing::build_zip(items));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(d->settings.romanFonts, (std::vector<std::string>{"Bitstream Charter", "Garamond"}));
+
+    // Our own file declares them again.
+    auto bytes = export_(*d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    auto again = import(*bytes);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->settings.romanFonts, d->settings.romanFonts);
+}
+
+// A title page's master page names the one the pages after it follow: compdocfileformat's title
+// page has 2 cm margins and no header, the pages from the first page break on (the contents)
+// those of the master page after it, whose header's least height holds its spacing.
+TEST(OdtLook, ThePagesAfterATitlePageTakeTheFollowingMasterPage) {
+    auto d = import(real_file("compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    const auto sections = d->sections();
+    ASSERT_EQ(sections.size(), 2u);
+    const auto& title = *sections[0].second;
+    EXPECT_NEAR(title.marginTop, 2 / 2.54f * 72, 0.05);
+    EXPECT_NEAR(title.marginLeft, 2 / 2.54f * 72, 0.05);
+    const auto& pages = *sections[1].second;
+    EXPECT_NEAR(pages.header, 1 / 2.54f * 72, 0.05);
+    EXPECT_NEAR(pages.marginTop, (1 + 1.499f) / 2.54f * 72, 0.05);
+    EXPECT_NEAR(pages.marginBottom, (2 + 0.998f) / 2.54f * 72, 0.05);
+    EXPECT_NEAR(pages.marginLeft, 2.499f / 2.54f * 72, 0.05);
+    EXPECT_NEAR(pages.marginRight, 1.499f / 2.54f * 72, 0.05);
+    // The second section begins at the contents' title, on a page of its own.
+    bool contents_first = false;
+    for (std::size_t i = sections[0].first + 1; i < d->body.size(); ++i)
+        if (const auto* p = d->body[i]->para(); p && !p->text.empty()) {
+            contents_first = p->text == "Contents";
+            break;
+        }
+    EXPECT_TRUE(contents_first);
+}
+
 }  // namespace look_test
 }  // namespace quirewell::formats::odt

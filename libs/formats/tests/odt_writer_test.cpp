@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,7 +83,9 @@ TEST(OdtWriter, PackageAndRoundTrip) {
     auto archive = zip::Archive::open(*bytes, 100);
     ASSERT_TRUE(archive);
     const auto& entries = archive->entries();
-    ASSERT_EQ(entries.size(), 5u);
+    // mimetype, manifest, content, styles, meta and settings (the paragraphs' spaces do not add up).
+    ASSERT_EQ(entries.size(), 6u);
+    EXPECT_TRUE(std::any_of(entries.begin(), entries.end(), [](const auto& e) { return e.name == "settings.xml"; }));
     EXPECT_EQ(entries[0].name, "mimetype");
     EXPECT_EQ(entries[0].method, 0) << "stored";
     EXPECT_EQ(bytes->substr(38, 39), "application/vnd.oasis.opendocument.text") << "at its fixed place";

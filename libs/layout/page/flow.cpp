@@ -286,7 +286,9 @@ float next_first_line(Ctx& ctx, std::size_t index, int depth, float width) {
 // before where the two share it. Gives the space added.
 float space_before(Ctx& ctx, PageBuilder& b, const doc::resolve::ResolvedPara& rp, const para::LabelIn* lab,
                    std::size_t index, bool broke, const std::optional<PrevPara>& prev, bool flag) {
-    float sb = rp.spaceBefore;
+    // The room of a line above the text is the paragraph's own: no break or neighbour takes it.
+    const float room = para::line_room(rp, true);
+    float sb = rp.spaceBefore - room;
     float after_p = prev ? prev->after : 0;
     float space = sb;
     if (b.at_column_top()) {
@@ -315,6 +317,7 @@ float space_before(Ctx& ctx, PageBuilder& b, const doc::resolve::ResolvedPara& r
         if (space > 0 && after_p > 0 && !ctx.doc.settings.sumParagraphSpacing) space = std::max(space - after_p, 0.0f);
     }
     if (rp.beforeAuto && index == 0) space = 0;
+    space += room;
     b.y += space;
     return space;
 }
@@ -443,8 +446,9 @@ bool place_moved(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
         std::vector<NoteBox> pending;
         place_piece(ctx, b, p, index, pl, RectMap{}, 0, n, lead, pending, {}, w0, y_at, 0);
     }
-    float after = b.page_break_flag ? 0.0f : rp.spaceAfter;
-    b.y += after;
+    const float room = para::line_room(rp, false);
+    float after = b.page_break_flag ? 0.0f : rp.spaceAfter - room;
+    b.y += after + room;
     b.prev = PrevPara{rp.style, after, rp.contextualSpacing, rp.afterAuto, lab != nullptr};
     ++ctx.cache.placed_again;
     return true;
@@ -775,8 +779,9 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
         }
     }
     // 10-11. Space after and the record.
-    float after = b.page_break_flag ? 0.0f : pl->rp->spaceAfter;
-    b.y += after;
+    const float room = para::line_room(*pl->rp, false);
+    float after = b.page_break_flag ? 0.0f : pl->rp->spaceAfter - room;
+    b.y += after + room;
     b.prev = PrevPara{pl->rp->style, after, pl->rp->contextualSpacing, pl->rp->afterAuto, lab != nullptr};
     // 12. What a later pass may place this paragraph again from: a layout looked up once, no
     // objects, nothing around it, all in one column.

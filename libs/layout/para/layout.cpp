@@ -88,6 +88,14 @@ void mix_record_hash(std::size_t& h, std::size_t v) { h = (h ^ v) * 0x100000001B
 
 }  // namespace
 
+float line_room(const doc::resolve::ResolvedPara& rp, bool top) {
+    if (!rp.borders) return 0;
+    const auto& b = top ? rp.borders->top : rp.borders->bottom;
+    if (!b || b->style == doc::props::BorderStyle::none || !(b->width > 0)) return 0;
+    const float r = b->width + b->space;
+    return std::isfinite(r) ? std::clamp(r, 0.0f, 1584.0f) : 0.0f;
+}
+
 base::Shared<doc::resolve::ResolvedPara> shared_para_props(doc::resolve::ResolvedPara rp) {
     std::size_t h = std::hash<std::string>{}(rp.style);
     for (float f : {rp.indentLeft, rp.indentRight, rp.indentFirst, rp.spaceBefore, rp.spaceAfter, rp.lineSpacing.value})
@@ -210,6 +218,10 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     {
         auto resolved = sheet.resolve_para_in(para.props, env.cell ? &env.cell->para : nullptr);
         resolve_indents(resolved, para, env);
+        // A line above or below the text takes its width and its distance from the text out of
+        // the room the paragraph's spacing leaves.
+        resolved.spaceBefore += line_room(resolved, true);
+        resolved.spaceAfter += line_room(resolved, false);
         out.rp = shared_para_props(std::move(resolved));
     }
     const auto& rp = *out.rp;

@@ -232,6 +232,10 @@ struct ClearingBreak {
 // out lately that resolve to equal ones: the record is larger than the layout of a short
 // paragraph, and most paragraphs of a document resolve alike.
 base::Shared<doc::resolve::ResolvedPara> shared_para_props(doc::resolve::ResolvedPara rp);
+// The room a paragraph's line above (`top`) or below takes: its width and its distance from the
+// text, 0 without a line. The laid-out paragraph's spacing holds it; it is not shared with the
+// spacing of the paragraphs around.
+float line_room(const doc::resolve::ResolvedPara& rp, bool top);
 // The default-made record, shared (a layout made without properties holds it).
 const base::Shared<doc::resolve::ResolvedPara>& default_para_props();
 

@@ -1411,5 +1411,73 @@ TEST(PageFlow, ParagraphsSharingTheirTextsRecordsFoldAwayByTheirOwnStyle) {
     EXPECT_TRUE(placed.contains(doc::Path::top(7).text()));
 }
 
+// A line above or below a paragraph takes room: the text moves down by the line's width and its
+// distance from the text, and what follows by those of the line below; the lines are drawn in
+// that room, clear of the paragraphs around. A line of no style or no width takes none.
+TEST(PageFlow, ParagraphLinesTakeTheirRoom) {
+    using doc::props::Border;
+    using doc::props::BorderStyle;
+    struct Case {
+        std::optional<Border> top, bottom;
+        float moved, next_moved;  // of the bordered paragraph's text, of the one after it
+    };
+    const Case cases[] = {
+        {Border{BorderStyle::single, 2, std::nullopt, 10}, Border{BorderStyle::single, 1, std::nullopt, 6}, 12, 19},
+        {Border{BorderStyle::single, 0.5f, std::nullopt, 0}, std::nullopt, 0.5f, 0.5f},
+        {std::nullopt, Border{BorderStyle::double_, 3, std::nullopt, 4}, 0, 7},
+        {Border{BorderStyle::none, 2, std::nullopt, 10}, Border{BorderStyle::single, 0, std::nullopt, 6}, 0, 0},
+    };
+    const DocLayout plain = lay(doc_of({line("a"), spaced("b", 5, 5), line("c")}));
+    const auto base = tops(plain);
+    ASSERT_EQ(base.size(), 3u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moved);
+        Paragraph b = spaced("b", 5, 5);
+        doc::props::Borders lines;
+        lines.top = c.top;
+        lines.bottom = c.bottom;
+        b.props.mut().borders = lines;
+        const DocLayout laid = lay(doc_of({line("a"), b, line("c")}));
+        const auto t = tops(laid);
+        ASSERT_EQ(t.size(), 3u);
+        EXPECT_FLOAT_EQ(t[0], base[0]);
+        EXPECT_NEAR(t[1] - base[1], c.moved, 0.01);
+        EXPECT_NEAR(t[2] - base[2], c.next_moved, 0.01);
+        // Each line drawn lies between the paragraphs around it.
+        float a_bottom = 0;
+        for (const auto& it : laid.pages[0].items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->path.ix[0] == 0) a_bottom = l->y + l->para->height;
+        for (const auto& it : laid.pages[0].items)
+            if (const auto* r = it.get<placed::Rule>()) {
+                EXPECT_GE(r->y0, a_bottom - 0.01);
+                EXPECT_LE(r->y0, t[2] + 0.01);
+            }
+    }
+
+    // A paragraph that starts a page keeps the room of its line above, though not its spacing;
+    // one after a paragraph with space below keeps its room whole.
+    Paragraph broken = spaced("b", 5, 0);
+    broken.props.mut().pageBreakBefore = true;
+    doc::props::Borders lines;
+    lines.top = Border{BorderStyle::single, 2, std::nullopt, 10};
+    broken.props.mut().borders = lines;
+    const auto plain_broken = [&] {
+        Paragraph q = spaced("b", 5, 0);
+        q.props.mut().pageBreakBefore = true;
+        return tops(lay(doc_of({line("a"), q})));
+    }();
+    const auto with_line = tops(lay(doc_of({line("a"), broken})));
+    ASSERT_EQ(plain_broken.size(), 2u);
+    ASSERT_EQ(with_line.size(), 2u);
+    EXPECT_NEAR(with_line[1] - plain_broken[1], 12, 0.01);
+    Paragraph after = spaced("b", 0, 0);
+    after.props.mut().borders = lines;
+    const auto shared = tops(lay(doc_of({spaced("a", 0, 20), after})));
+    const auto unshared = tops(lay(doc_of({spaced("a", 0, 20), line("b")})));
+    ASSERT_EQ(shared.size(), 2u);
+    ASSERT_EQ(unshared.size(), 2u);
+    EXPECT_NEAR(shared[1] - unshared[1], 12, 0.01);
+}
+
 }  // namespace page_flow_test
 }  // namespace quirewell::layout::test
