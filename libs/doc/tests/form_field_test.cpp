@@ -30,27 +30,86 @@ TEST(FormField, ReadsWhatEachKindOfDataSays) {
         std::string shown;
     };
     const Case cases[] = {
-        {"box: checked overrides the default, size in half points", kTicked16, "FORMCHECKBOX", FormKind::checkBox, true,
-         true, 16.0f, {}, 0, "\u2612"},
+        {"box: checked overrides the default, size in half points",
+         kTicked16,
+         "FORMCHECKBOX",
+         FormKind::checkBox,
+         true,
+         true,
+         16.0f,
+         {},
+         0,
+         "\u2612"},
         {"box: the default alone, auto size",
-         R"(<w:ffData><w:checkBox><w:sizeAuto/><w:default w:val="1"/></w:checkBox></w:ffData>)", "FORMCHECKBOX",
-         FormKind::checkBox, true, true, std::nullopt, {}, 0, "\u2612"},
+         R"(<w:ffData><w:checkBox><w:sizeAuto/><w:default w:val="1"/></w:checkBox></w:ffData>)",
+         "FORMCHECKBOX",
+         FormKind::checkBox,
+         true,
+         true,
+         std::nullopt,
+         {},
+         0,
+         "\u2612"},
         {"box: cleared by checked 0",
-         R"(<w:ffData><w:checkBox><w:default w:val="1"/><w:checked w:val="0"/></w:checkBox></w:ffData>)", "",
-         FormKind::checkBox, true, false, std::nullopt, {}, 0, "\u2610"},
-        {"list: the result before the default, entities resolved", kList, "FORMDROPDOWN", FormKind::dropDown, true,
-         false, std::nullopt, {"Red", "Green & grey", "Blue"}, 2, "Blue"},
+         R"(<w:ffData><w:checkBox><w:default w:val="1"/><w:checked w:val="0"/></w:checkBox></w:ffData>)",
+         "",
+         FormKind::checkBox,
+         true,
+         false,
+         std::nullopt,
+         {},
+         0,
+         "\u2610"},
+        {"list: the result before the default, entities resolved",
+         kList,
+         "FORMDROPDOWN",
+         FormKind::dropDown,
+         true,
+         false,
+         std::nullopt,
+         {"Red", "Green & grey", "Blue"},
+         2,
+         "Blue"},
         {"list: the default without a result",
          R"(<w:ffData><w:ddList><w:default w:val="1"/><w:listEntry w:val="a"/><w:listEntry w:val="b"/></w:ddList></w:ffData>)",
-         "FORMDROPDOWN", FormKind::dropDown, true, false, std::nullopt, {"a", "b"}, 1, "b"},
+         "FORMDROPDOWN",
+         FormKind::dropDown,
+         true,
+         false,
+         std::nullopt,
+         {"a", "b"},
+         1,
+         "b"},
         {"list: a result past the entries shows the first",
-         R"(<w:ffData><w:ddList><w:result w:val="9"/><w:listEntry w:val="a"/></w:ddList></w:ffData>)", "FORMDROPDOWN",
-         FormKind::dropDown, true, false, std::nullopt, {"a"}, 0, "a"},
+         R"(<w:ffData><w:ddList><w:result w:val="9"/><w:listEntry w:val="a"/></w:ddList></w:ffData>)",
+         "FORMDROPDOWN",
+         FormKind::dropDown,
+         true,
+         false,
+         std::nullopt,
+         {"a"},
+         0,
+         "a"},
         {"text: disabled, its result shown",
          R"(<w:ffData><w:enabled w:val="false"/><w:textInput><w:maxLength w:val="5"/></w:textInput></w:ffData>)",
-         "FORMTEXT", FormKind::text, false, false, std::nullopt, {}, 0, "typed"},
-        {"no kind element: the instruction decides", R"(<w:ffData><w:name w:val="x"/></w:ffData>)", " FORMCHECKBOX ",
-         FormKind::checkBox, true, false, std::nullopt, {}, 0, "\u2610"},
+         "FORMTEXT",
+         FormKind::text,
+         false,
+         false,
+         std::nullopt,
+         {},
+         0,
+         "typed"},
+        {"no kind element: the instruction decides",
+         R"(<w:ffData><w:name w:val="x"/></w:ffData>)",
+         " FORMCHECKBOX ",
+         FormKind::checkBox,
+         true,
+         false,
+         std::nullopt,
+         {},
+         0,
+         "\u2610"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -66,9 +125,10 @@ TEST(FormField, ReadsWhatEachKindOfDataSays) {
         EXPECT_EQ(doc::form::shown(f, *d), c.shown);
     }
     EXPECT_FALSE(doc::form::read(obj::Field{"FORMCHECKBOX", "", false, false, ""})) << "no data, no form field";
-    EXPECT_EQ(doc::form::read(obj::Field{"FORMTEXT", "", false, false, R"(<w:ffData><w:textInput>)"
-                                                                       R"(<w:default w:val="Name"/><w:maxLength w:val="20"/>)"
-                                                                       R"(</w:textInput></w:ffData>)"})
+    EXPECT_EQ(doc::form::read(obj::Field{"FORMTEXT", "", false, false,
+                                         R"(<w:ffData><w:textInput>)"
+                                         R"(<w:default w:val="Name"/><w:maxLength w:val="20"/>)"
+                                         R"(</w:textInput></w:ffData>)"})
                   ->maxLength,
               20u);
 }
@@ -79,8 +139,9 @@ TEST(FormField, ValueEditsChangeOnlyTheValue) {
     const std::string box_default =
         R"(<w:ffData><w:name w:val="b"/><w:checkBox><w:sizeAuto/><w:default w:val="0"/></w:checkBox></w:ffData>)";
     const std::string ticked = doc::form::with_checked(box_default, true);
-    EXPECT_EQ(ticked,
-              R"(<w:ffData><w:name w:val="b"/><w:checkBox><w:sizeAuto/><w:default w:val="0"/><w:checked/></w:checkBox></w:ffData>)");
+    EXPECT_EQ(
+        ticked,
+        R"(<w:ffData><w:name w:val="b"/><w:checkBox><w:sizeAuto/><w:default w:val="0"/><w:checked/></w:checkBox></w:ffData>)");
     const std::string cleared = doc::form::with_checked(ticked, false);
     EXPECT_EQ(cleared, R"(<w:ffData><w:name w:val="b"/><w:checkBox><w:sizeAuto/><w:default w:val="0"/>)"
                        R"(<w:checked w:val="0"/></w:checkBox></w:ffData>)");
@@ -90,8 +151,10 @@ TEST(FormField, ValueEditsChangeOnlyTheValue) {
 
     const std::string chosen = doc::form::with_choice(kList, 0);
     EXPECT_EQ(doc::form::read(chosen, "")->chosen, 0u);
-    EXPECT_EQ(doc::form::with_choice(R"(<w:ffData><w:ddList><w:listEntry w:val="a"/><w:listEntry w:val="b"/></w:ddList></w:ffData>)", 1),
-              R"(<w:ffData><w:ddList><w:result w:val="1"/><w:listEntry w:val="a"/><w:listEntry w:val="b"/></w:ddList></w:ffData>)");
+    EXPECT_EQ(
+        doc::form::with_choice(
+            R"(<w:ffData><w:ddList><w:listEntry w:val="a"/><w:listEntry w:val="b"/></w:ddList></w:ffData>)", 1),
+        R"(<w:ffData><w:ddList><w:result w:val="1"/><w:listEntry w:val="a"/><w:listEntry w:val="b"/></w:ddList></w:ffData>)");
 
     EXPECT_EQ(doc::form::without_value(ticked), box_default);
     EXPECT_EQ(doc::form::without_value(cleared), box_default);

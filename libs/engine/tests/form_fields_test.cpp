@@ -19,13 +19,14 @@
 
 using namespace quirewell;
 using namespace quirewell::engine;
-using nlohmann::json;
 using doc::form::FormKind;
+using nlohmann::json;
 
 namespace {
 
 doc::Document office_form() {
-    auto d = io::open_path(std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "FormFieldsOffice.docx");
+    auto d =
+        io::open_path(std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "FormFieldsOffice.docx");
     EXPECT_TRUE(d) << (d ? "" : d.error().message());
     return d ? std::move(*d) : doc::Document();
 }
@@ -35,7 +36,8 @@ std::vector<std::string> shown(const doc::Document& d) {
     std::vector<std::string> out;
     for (const auto& f : doc::form::fillable(d)) {
         const auto* p = d.para(f.at.story, f.at.path);
-        const auto* field = p->objects[p->objects_before(static_cast<std::size_t>(f.at.off))].as<doc::para::obj::Field>();
+        const auto* field =
+            p->objects[p->objects_before(static_cast<std::size_t>(f.at.off))].as<doc::para::obj::Field>();
         out.push_back(doc::form::shown(*field, f.data));
     }
     return out;

@@ -27,6 +27,8 @@ doc::para::obj::Field* field_mut(Session& s, const doc::Pos& at) {
     doc::para::Paragraph& para = **p;
     const std::size_t k = para.objects_before(static_cast<std::size_t>(at.off));
     if (k >= para.objects.size()) return nullptr;
+    // The paragraph changes with its field: a new stamp, so that it is laid out again.
+    para.touch();
     return para.objects[k].as<doc::para::obj::Field>();
 }
 
