@@ -199,8 +199,8 @@ std::string replace_value(std::string_view form, std::string_view box, std::stri
         if (it->empty) {
             // `<w:checkBox/>` opens to hold its new child.
             std::string open = std::string("<").append(it->prefix).append(box);
-            std::string whole = open + std::string(it->attrs) + ">" + text + "</" + std::string(it->prefix) +
-                                std::string(box) + ">";
+            std::string whole =
+                open + std::string(it->attrs) + ">" + text + "</" + std::string(it->prefix) + std::string(box) + ">";
             return out.replace(it->begin, it->end - it->begin, whole);
         }
         if (first) return out.insert(it->end, text);
@@ -211,8 +211,8 @@ std::string replace_value(std::string_view form, std::string_view box, std::stri
     return out;
 }
 
-void collect(StoryRef story, const Blocks& blocks, Path& prefix, std::size_t depth,
-             std::vector<Place>& out, const Pos* only) {
+void collect(StoryRef story, const Blocks& blocks, Path& prefix, std::size_t depth, std::vector<Place>& out,
+             const Pos* only) {
     if (depth > limits::kTableDepth) return;
     for (std::size_t bi = 0; bi < blocks.size(); ++bi) {
         prefix.ix.push_back(static_cast<std::uint32_t>(bi));

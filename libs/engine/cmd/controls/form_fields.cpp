@@ -17,9 +17,7 @@ using doc::form::Place;
 
 constexpr std::uint64_t kMark = 3;  // the bytes of an object's U+FFFC
 
-bool filling_in_forms(const Session& s) {
-    return s.doc.settings.protection && *s.doc.settings.protection == "forms";
-}
+bool filling_in_forms(const Session& s) { return s.doc.settings.protection && *s.doc.settings.protection == "forms"; }
 
 doc::para::obj::Field* field_mut(Session& s, const doc::Pos& at) {
     auto p = s.doc.para_mut(at.story, at.path);
