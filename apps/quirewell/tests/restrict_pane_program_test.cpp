@@ -251,8 +251,8 @@ TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
 
 // A form of legacy form fields the office suite wrote, protected for filling in: its check
 // boxes show as boxes and its drop-down as its entry; Tab goes from field to field, a space
-// ticks a box, the list takes an entry and typing fills the text box; the saved file holds what
-// was filled in, and the fixed text stays as it was.
+// ticks a box, Alt+Down opens the drop-down's list and typing fills the text box; the page and
+// the saved file hold what was filled in, and the fixed text stays as it was.
 TEST(RestrictPaneProgram, LegacyFormFieldsAreShownAndFilledInFromTheKeyboard) {
     REQUIRE_DISPLAY();
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "FormFieldsOffice.docx", "legacy-form",
@@ -269,7 +269,15 @@ TEST(RestrictPaneProgram, LegacyFormFieldsAreShownAndFilledInFromTheKeyboard) {
     press_key(p, "Tab");
     type_text(p, " ");  // ticks the second
     press_key(p, "Tab");
-    ASSERT_EQ(run(p, "developer.chooseItem", {{"index", 2}})["ok"], true);
+    // Alt+Down opens the drop-down's list on its chosen entry; Down and Enter choose the next.
+    ASSERT_EQ(p.call("ui.key", {{"key", "Down"}, {"alt", true}})["ok"], true);
+    const Json popup = inspect_now(p)["contentControls"]["popup"];
+    ASSERT_TRUE(popup.is_object()) << "the list is open";
+    EXPECT_EQ(popup["highlight"], 1);
+    press_key(p, "Down");
+    ASSERT_TRUE(shots.take(p, "list"));
+    press_key(p, "Enter");
+    EXPECT_TRUE(inspect_now(p)["contentControls"]["popup"].is_null()) << "the choice closes the list";
     press_key(p, "Tab");
     type_text(p, "Zoe");
     type_text(p, "x");  // on the field's end
@@ -300,7 +308,7 @@ print(json.dumps({'fields': out, 'paragraphs': [x.text for x in d.paragraphs]}))
 )");
     EXPECT_EQ(saved["fields"], Json({"box off", "box on", "list 2"}));
     EXPECT_EQ(saved["paragraphs"], Json({"Agree:  Spam: ", "Colour: ", "Name: Zoe"}));
-    shots.keep("legacy-form-", {"opened", "filled"});
+    shots.keep("legacy-form-", {"opened", "list", "filled"});
 }
 
 // Filling in a protected form, the mini toolbar offers formatting inside a field, which takes it,
