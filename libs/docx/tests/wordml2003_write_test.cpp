@@ -479,6 +479,38 @@ TEST(Wordml2003Write, DocumentSettingsComeBack) {
     }
 }
 
+// Footnote and endnote properties, the document's and a section's, go into the 2003 form as it
+// spells them (hyphenated values) and come back: numbers i, ii restarting on each page stay so.
+TEST(Wordml2003Write, NotePropertiesComeBack) {
+    using doc::section::NotePos;
+    using doc::section::NoteRestart;
+    doc::Document d = doc::Document::from_text("Body");
+    d.settings.footnoteFormat = doc::NumFormat(doc::NumFormat::lowerRoman);
+    d.settings.footnotePr.numStart = 3;
+    d.settings.footnotePr.numRestart = NoteRestart::eachPage;
+    d.settings.footnotePr.pos = NotePos::beneathText;
+    d.settings.endnoteFormat = doc::NumFormat(doc::NumFormat::upperLetter);
+    d.lastSection.endnotePr.numRestart = NoteRestart::eachSect;
+    d.lastSection.footnotePr.numFmt = doc::NumFormat(doc::NumFormat::upperRoman);
+    auto out = ww::write(d);
+    ASSERT_TRUE(out) << out.error().message();
+    const El root = read_back(*out);
+    const El* doc_notes = root.child("w:docPr")->child("w:footnotePr");
+    ASSERT_TRUE(doc_notes) << root.child("w:docPr")->to_xml();
+    EXPECT_EQ(doc_notes->to_xml(),
+              "<w:footnotePr><w:pos w:val=\"beneath-text\"/><w:numFmt w:val=\"lower-roman\"/>"
+              "<w:numStart w:val=\"3\"/><w:numRestart w:val=\"each-page\"/></w:footnotePr>");
+    auto back = read_xml(*out);
+    ASSERT_TRUE(back) << back.error().message();
+    for (bool endnotes : {false, true}) {
+        SCOPED_TRACE(endnotes ? "endnotes" : "footnotes");
+        EXPECT_EQ(back->note_options(back->lastSection, endnotes), d.note_options(d.lastSection, endnotes));
+    }
+    EXPECT_EQ(back->note_options(back->lastSection, false).format.value, doc::NumFormat::upperRoman);
+    EXPECT_EQ(back->settings.footnotePr.numRestart, NoteRestart::eachPage);
+    EXPECT_EQ(back->settings.endnoteFormat.value, doc::NumFormat::upperLetter);
+}
+
 }  // namespace
 
 }  // namespace wordml2003_write_test
