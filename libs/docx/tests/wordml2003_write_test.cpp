@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/styles/numbering.hpp"
+
 #include <filesystem>
 
 #include <fmt/core.h>
@@ -509,6 +511,31 @@ TEST(Wordml2003Write, NotePropertiesComeBack) {
     EXPECT_EQ(back->note_options(back->lastSection, false).format.value, doc::NumFormat::upperRoman);
     EXPECT_EQ(back->settings.footnotePr.numRestart, NoteRestart::eachPage);
     EXPECT_EQ(back->settings.endnoteFormat.value, doc::NumFormat::upperLetter);
+}
+
+// A list that defines one level only comes back with that level: its format, text and start.
+TEST(Wordml2003Write, AListOfOneLevelComesBack) {
+    doc::Document d = doc::Document::from_text("one\ntwo");
+    auto levels = doc::numbering::levels_for({doc::numbering::ListKind::number});
+    levels.resize(1);
+    levels[0].format = doc::NumFormat(doc::NumFormat::upperRoman);
+    levels[0].text = "(%1)";
+    levels[0].start = 4;
+    auto num = d.numbering.try_add_levels(levels, std::nullopt);
+    ASSERT_TRUE(num);
+    for (std::uint32_t i = 0; i < 2; ++i)
+        (*d.para_mut(doc::StoryRef::Body(), doc::Path::top(i)))->props.mut().numbering = doc::props::NumRef{*num, 0};
+    auto out = ww::write(d);
+    ASSERT_TRUE(out) << out.error().message();
+    auto back = read_xml(*out);
+    ASSERT_TRUE(back) << back.error().message();
+    const auto& ref = back->body[0]->para()->props->numbering;
+    ASSERT_TRUE(ref);
+    const auto* lv = back->numbering.find_level(ref->num, 0);
+    ASSERT_TRUE(lv);
+    EXPECT_EQ(lv->format.value, doc::NumFormat::upperRoman);
+    EXPECT_EQ(lv->text, "(%1)");
+    EXPECT_EQ(lv->start, 4u);
 }
 
 }  // namespace
