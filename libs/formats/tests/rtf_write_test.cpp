@@ -300,6 +300,38 @@ TEST(RtfWrite, ListsInHeadersAndFootersStayOneList) {
     EXPECT_EQ(blocks[2]->para()->props->numbering->level, 1);
 }
 
+// A list whose instance overrides a level's format (upper roman over the definition's decimal)
+// is written with the format the items show, and reads back with it.
+TEST(RtfWrite, ALevelsFormatOverrideIsWrittenAsShown) {
+    doc::Document d;
+    auto numbers = d.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), {});
+    ASSERT_TRUE(numbers);
+    for (auto& n : d.numbering.nums.mut())
+        if (n.id == *numbers) {
+            doc::numbering::Level lv = *d.numbering.find_level(*numbers, 0);
+            lv.format = doc::NumFormat(doc::NumFormat::upperRoman);
+            lv.text = "%1)";
+            n.levelOverrides.emplace_back(0, lv);
+        }
+    auto item = [&](std::string_view text) {
+        auto p = doc::para::Paragraph::with_text(text, {});
+        p.props.mut().numbering = props::NumRef{*numbers, 0};
+        return doc::para_block(std::move(p));
+    };
+    d.body = doc::Blocks({item("a"), item("b")});
+    const std::string rtf = export_(d);
+    EXPECT_NE(rtf.find("{\\listlevel\\levelnfc1\\levelnfcn1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("II)\\tab}b"), std::string::npos) << body_of(rtf);
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    const auto& ref = back->body[1]->para()->props->numbering;
+    ASSERT_TRUE(ref);
+    const auto* lv = back->numbering.find_level(ref->num, 0);
+    ASSERT_TRUE(lv);
+    EXPECT_EQ(lv->format.value, doc::NumFormat::upperRoman);
+    EXPECT_EQ(lv->text, "%1)");
+}
+
 // What the writer writes, the reader reads back: text, kinds, lists, tables, formats, links.
 TEST(RtfWrite, RoundTripsThroughTheReader) {
     doc::Document d;
