@@ -74,6 +74,12 @@ TEST(FormFields, AFormTheOfficeSuiteWroteIsFilledInUnderProtection) {
     ASSERT_TRUE(s.run("text.insert", json{{"text", "e"}}));
     EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zoe"}));
 
+    // Undo takes the last change back, as with any edit.
+    ASSERT_TRUE(s.run("edit.undo", json::object()));
+    EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zo"}));
+    ASSERT_TRUE(s.run("edit.redo", json::object()));
+    EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zoe"}));
+
     // The fixed text stays as it was.
     const doc::Document filled = s.doc;
     s.selection = Selection::caret(doc::Pos::body(0, 2));
