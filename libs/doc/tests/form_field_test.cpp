@@ -123,6 +123,8 @@ TEST(FormField, ReadsWhatEachKindOfDataSays) {
         EXPECT_EQ(d->entries, c.entries);
         EXPECT_EQ(d->chosen, c.chosen);
         EXPECT_EQ(doc::form::shown(f, *d), c.shown);
+        // The text the field gives search, counts and copies: a drop-down's entry, else its result.
+        EXPECT_EQ(doc::para::InlineObject(f).plain_text(), c.kind == FormKind::dropDown ? c.shown : "typed");
     }
     EXPECT_FALSE(doc::form::read(obj::Field{"FORMCHECKBOX", "", false, false, ""})) << "no data, no form field";
     EXPECT_EQ(doc::form::read(obj::Field{"FORMTEXT", "", false, false,
