@@ -99,7 +99,128 @@ void finish_field(FieldBuild field, ParaBuild& para) {
     obj::Field f;
     f.instr = instr;
     f.result = std::move(result);
+    f.form = std::move(field.form);
     para.push_object(std::move(f));
+}
+
+namespace {
+
+std::string escaped(std::string_view s) {
+    std::string out;
+    for (char c : s) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// Reads the form-field data's counted strings in turn; each read past the end fails the reader.
+struct FormReader {
+    ByteView b;
+    std::size_t at = 0;
+    bool ok = true;
+
+    std::uint16_t u16() {
+        if (at + 2 > b.size()) {
+            ok = false;
+            return 0;
+        }
+        const std::uint16_t v = le16(b, at);
+        at += 2;
+        return v;
+    }
+    // `n` UTF-16 units as UTF-8, unpaired surrogates and controls left out.
+    std::string chars(std::size_t n) {
+        std::string out;
+        if (at + 2 * n > b.size()) {
+            ok = false;
+            return out;
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            char32_t c = le16(b, at + 2 * i);
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) {
+                const char32_t lo = le16(b, at + 2 * i + 2);
+                if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
+                    ++i;
+                }
+            }
+            if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF)) continue;
+            base::utf8::append(out, c);
+        }
+        at += 2 * n;
+        return out;
+    }
+    // A count, its characters and a terminating zero.
+    std::string xstz() {
+        const std::uint16_t n = u16();
+        std::string s = chars(n);
+        u16();
+        return s;
+    }
+};
+
+}  // namespace
+
+std::string form_field_markup(ByteView b) {
+    FormReader r{b};
+    if (b.size() < 10 || le32(b, 0) != 0xFFFFFFFF) return {};
+    r.at = 4;
+    const std::uint16_t bits = r.u16();
+    const unsigned type = bits & 3, res = (bits >> 2) & 31;
+    const bool exact_size = (bits >> 10) & 1;
+    const std::uint16_t max_chars = r.u16(), half_points = r.u16();
+    const std::string name = r.xstz();
+    std::string text_default;
+    std::uint16_t def = 0;
+    if (type == 0)
+        text_default = r.xstz();
+    else
+        def = r.u16();
+    if (!r.ok) return {};
+    for (int i = 0; i < 5; ++i) r.xstz();  // format, help, status, entry and exit macros
+    std::vector<std::string> entries;
+    if (type == 2 && r.ok) {
+        const std::uint16_t extend = r.u16(), count = r.u16(), extra = r.u16();
+        if (extend == 0xFFFF)
+            for (std::uint16_t i = 0; i < count && r.ok && i < 1024; ++i) {
+                entries.push_back(r.chars(r.u16()));
+                r.at += extra;
+            }
+    }
+    if (type > 2 || (type == 2 && entries.empty())) return {};
+    std::string out = "<w:ffData>";
+    if (!name.empty()) out += "<w:name w:val=\"" + escaped(name) + "\"/>";
+    out += "<w:enabled/>";
+    if (type == 1) {
+        out += "<w:checkBox>";
+        out += exact_size && half_points > 0 ? "<w:size w:val=\"" + std::to_string(half_points) + "\"/>"
+                                             : std::string("<w:sizeAuto/>");
+        out += "<w:default w:val=\"" + std::string(def ? "1" : "0") + "\"/>";
+        // The state: 25 stands for the default.
+        if (res != 25) out += res ? "<w:checked/>" : "<w:checked w:val=\"0\"/>";
+        out += "</w:checkBox>";
+    } else if (type == 2) {
+        out += "<w:ddList>";
+        if (res != 25 && res < entries.size()) out += "<w:result w:val=\"" + std::to_string(res) + "\"/>";
+        if (def < entries.size()) out += "<w:default w:val=\"" + std::to_string(def) + "\"/>";
+        for (const std::string& e : entries) out += "<w:listEntry w:val=\"" + escaped(e) + "\"/>";
+        out += "</w:ddList>";
+    } else {
+        out += "<w:textInput>";
+        if (!text_default.empty()) out += "<w:default w:val=\"" + escaped(text_default) + "\"/>";
+        if (max_chars > 0) out += "<w:maxLength w:val=\"" + std::to_string(max_chars) + "\"/>";
+        out += "</w:textInput>";
+    }
+    return out + "</w:ffData>";
 }
 
 namespace {
@@ -127,6 +248,7 @@ private:
     std::uint32_t more_of_the_run(std::uint32_t cp, std::uint32_t end);
     void end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell);
     void picture(std::uint32_t cp, std::uint32_t fc);
+    void form_data(std::uint32_t fc);
     void note_ref(std::uint32_t cp);
     void floats(std::uint32_t cp);
 
@@ -394,6 +516,27 @@ void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
     para_.push_object(std::move(img));
 }
 
+// The data of a form field (a header of 68 bytes, then the field's data) at the location the
+// character's properties give in the Data stream.
+void Walker::form_data(std::uint32_t fc) {
+    std::optional<std::uint32_t> location;
+    SprmWalk w(ctx_.char_bins->chpx(*ctx_.zuva_document, fc));
+    while (auto s = w.next())
+        if (s->opcode == 0x6A03) {
+            if (s->operand.size() >= 4) location = le32(s->operand, 0);
+            break;
+        }
+    if (!location || !ctx_.data) return;
+    std::vector<std::uint8_t> scratch;
+    const ByteView head = ctx_.data->range(*location, 6, scratch);
+    if (head.size() < 6) return;
+    const std::uint32_t lcb = le32(head, 0);
+    const std::uint16_t header = le16(head, 4);
+    if (header != 0x44 || lcb <= header || lcb > 1u << 20) return;
+    const ByteView data = ctx_.data->range(std::uint64_t(*location) + header, lcb - header, scratch);
+    field_->form = form_field_markup(data);
+}
+
 void Walker::note_ref(std::uint32_t cp) {
     const auto& refs = ctx_.note_refs;
     auto it =
@@ -440,7 +583,11 @@ std::vector<ParaOut> Walker::run(std::uint32_t from, std::uint32_t to) {
         const std::uint32_t fc = piece_ ? pieces.fc_in(*piece_, cp) : 0;
         switch (code) {
         case 0x01:
-            picture(cp, fc);
+            // In a form field's instruction the character holds the field's data.
+            if (field_ && !field_->result && field_->nesting == 1)
+                form_data(fc);
+            else
+                picture(cp, fc);
             break;
         case 0x02:
             note_ref(cp);

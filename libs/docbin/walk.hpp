@@ -87,7 +87,13 @@ struct FieldBuild {
     // Of each field open inside this one's result: whether its instruction is being read,
     // which is not part of the result shown.
     std::vector<bool> inner_instr;
+    // A form field's data, as the "w:ffData" markup the document keeps it in; empty for others.
+    std::string form;
 };
+
+// The "w:ffData" markup of the form-field data (FFData) at the start of `bytes`; empty when they
+// hold none.
+std::string form_field_markup(ByteView bytes);
 
 // The character properties one CHPX gives on top of `base`.
 doc::props::CharProps char_props(ByteView chpx, const std::vector<std::string>& fonts,

@@ -249,6 +249,76 @@ TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
     shots.keep("form-tab-", {"drop-down", "list"});
 }
 
+// A form of legacy form fields the office suite wrote, protected for filling in: its check
+// boxes show as boxes and its drop-down as its entry; Tab goes from field to field, a space
+// ticks a box, Alt+Down opens the drop-down's list and typing fills the text box; the page and
+// the saved file hold what was filled in, and the fixed text stays as it was.
+TEST(RestrictPaneProgram, LegacyFormFieldsAreShownAndFilledInFromTheKeyboard) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "FormFieldsOffice.docx", "legacy-form",
+                      {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    Shots shots("legacy-form");
+    ASSERT_TRUE(shots.take(p, "opened"));
+    ASSERT_EQ(run(p, "review.restrict", {{"mode", "forms"}})["result"]["formFields"], 4);
+    auto selection = [&] { return p.call("document.selection")["result"]; };
+    press_key(p, "Tab");
+    const Json first = selection();
+    type_text(p, " ");  // clears the ticked box, which stays selected
+    EXPECT_EQ(selection(), first);
+    press_key(p, "Tab");
+    type_text(p, " ");  // ticks the second
+    press_key(p, "Tab");
+    // Alt+Down opens the drop-down's list on its chosen entry; Down and Enter choose the next.
+    ASSERT_EQ(p.call("ui.key", {{"key", "Down"}, {"alt", true}})["ok"], true);
+    const Json popup = inspect_now(p)["contentControls"]["popup"];
+    ASSERT_TRUE(popup.is_object()) << "the list is open";
+    EXPECT_EQ(popup["highlight"], 1);
+    press_key(p, "Down");
+    ASSERT_TRUE(shots.take(p, "list"));
+    press_key(p, "Enter");
+    EXPECT_TRUE(inspect_now(p)["contentControls"]["popup"].is_null()) << "the choice closes the list";
+    press_key(p, "Tab");
+    type_text(p, "Zoe");
+    type_text(p, "x");  // on the field's end
+    press_key(p, "Backspace");
+    press_key(p, "Home");
+    type_text(p, "Q");  // the fixed text takes no typing
+    // A click on the first box ticks it again.
+    const Json zones = inspect_now(p)["contentControls"]["zones"];
+    ASSERT_EQ(zones.size(), 2u) << zones.dump();
+    const Json z = zones[0];
+    ASSERT_EQ(p.call("ui.click", {{"x", z[0].get<float>() + z[2].get<float>() / 2},
+                                  {"y", z[1].get<float>() + z[3].get<float>() / 2}})["ok"],
+              true);
+    frames(p, 3);
+    ASSERT_TRUE(shots.take(p, "filled"));
+    // The page shows what was filled in: the boxes swapped, the third entry, the typed name.
+    const fs::path pdf = shots.dir / "form.pdf";
+    ASSERT_EQ(p.call("file.exportPdf", {{"path", pdf.string()}})["ok"], true);
+    const auto [status, laid] = quirewell::testing::run("pdftotext '" + pdf.string() + "' - 2>&1");
+    ASSERT_EQ(status, 0) << laid;
+    for (const char* line : {"Agree: \u2612 Spam: \u2612", "Colour: Blue", "Name: Zoe"})
+        EXPECT_NE(laid.find(line), std::string::npos) << line << " in " << laid;
+    const Json saved = saved_and_read(p, shots.dir, R"(
+out = []
+body = d.element.body
+for ff in body.iter(qn('w:ffData')):
+    cb = ff.find(qn('w:checkBox'))
+    if cb is not None:
+        c = cb.find(qn('w:checked'))
+        out.append('box ' + ('on' if c is not None and c.get(qn('w:val')) not in ('0', 'false') else 'off'))
+    dd = ff.find(qn('w:ddList'))
+    if dd is not None:
+        r = dd.find(qn('w:result'))
+        out.append('list ' + (r.get(qn('w:val')) if r is not None else '-'))
+print(json.dumps({'fields': out, 'paragraphs': [x.text for x in d.paragraphs]}))
+)");
+    EXPECT_EQ(saved["fields"], Json({"box on", "box on", "list 2"}));
+    EXPECT_EQ(saved["paragraphs"], Json({"Agree:  Spam: ", "Colour: ", "Name: Zoe"}));
+    shots.keep("legacy-form-", {"opened", "list", "filled"});
+}
+
 // Filling in a protected form, the mini toolbar offers formatting inside a field, which takes it,
 // and shows it greyed over the fixed text, where it would be refused; the ribbon's buttons agree.
 TEST(RestrictPaneProgram, TheMiniToolbarGreysFormattingOutsideTheFieldsOfAProtectedForm) {

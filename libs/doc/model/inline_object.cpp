@@ -8,6 +8,7 @@
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "doc/drawing/wrap.hpp"
+#include "doc/model/form_field.hpp"
 
 namespace quirewell::doc::para {
 
@@ -81,7 +82,13 @@ const Float* InlineObject::float_() const {
 Float* InlineObject::float_() { return const_cast<Float*>(std::as_const(*this).float_()); }
 
 std::string InlineObject::plain_text() const {
-    if (auto* f = as<obj::Field>()) return f->result;
+    if (auto* f = as<obj::Field>()) {
+        // A legacy drop-down's text is its chosen entry, as it shows.
+        if (!f->form.empty())
+            if (auto data = form::read(*f); data && data->kind == form::FormKind::dropDown)
+                return form::shown(*f, *data);
+        return f->result;
+    }
     if (auto* e = as<obj::Equation>()) return e->linear;
     if (auto* r = as<obj::Ruby>()) return r->base;
     if (auto* o = as<obj::Opaque>()) return o->text;

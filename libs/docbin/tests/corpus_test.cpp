@@ -8,6 +8,8 @@
 #include <map>
 
 #include "cfb/cfb.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/form_field.hpp"
 #include "docbin/tests/docbin_fixture.hpp"
 #include "testing/tools.hpp"
 
@@ -477,6 +479,33 @@ TEST(DocbinCorpus, TheStyleGalleryIsNeverEmpty) {
     const auto listed = read_doc("Lists.doc");  // the gallery points into the document's styles
     for (const auto* s : listed.styles.gallery()) lists.push_back(s->name);
     EXPECT_EQ(lists, (std::vector<std::string>{"Normal", "Heading 1", "List Paragraph"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The legacy form fields of a document the office suite wrote: each field keeps its data (kind,
+// name, state, size, entries, limit), so that it shows and fills in as the same field of the
+// office suite's DOCX does.
+TEST(DocbinCorpus, FormFieldsKeepTheirData) {
+    const auto d = read_doc("FormFieldsOffice.doc");
+    const auto fields = quirewell::doc::form::fillable(d);
+    ASSERT_EQ(fields.size(), 4u);
+    using quirewell::doc::form::FormKind;
+    std::vector<std::string> shown;
+    for (const auto& f : fields) {
+        const auto* p = d.para(f.at.story, f.at.path);
+        const auto* field =
+            p->objects[p->objects_before(static_cast<std::size_t>(f.at.off))].as<quirewell::doc::para::obj::Field>();
+        shown.push_back(field->instr + " " + quirewell::doc::form::shown(*field, f.data));
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"FORMCHECKBOX \u2612", "FORMCHECKBOX \u2610", "FORMDROPDOWN Green",
+                                               "FORMTEXT Ann Lee"}));
+    EXPECT_EQ(fields[0].data.kind, FormKind::checkBox);
+    EXPECT_EQ(fields[2].data.entries, (std::vector<std::string>{"Red", "Green", "Blue"}));
+    EXPECT_EQ(fields[3].data.kind, FormKind::text);
+    EXPECT_EQ(fields[3].data.maxLength, 20u);
 }
 
 }  // namespace

@@ -464,3 +464,47 @@ TEST(DocbinEntry, StreamAndPieceTableErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Form-field data as a binary document holds it, as the markup the model keeps: a check box of an
+// exact size and its state (25 standing for the default), and data that is cut short or is no
+// form-field data give none.
+TEST(FormFieldData, BecomesTheMarkupTheModelKeeps) {
+    auto xstz = [](Bytes& b, std::u16string_view s) {
+        b.push_back(static_cast<std::uint8_t>(s.size()));
+        b.push_back(0);
+        for (char16_t c : s) {
+            b.push_back(static_cast<std::uint8_t>(c & 0xFF));
+            b.push_back(static_cast<std::uint8_t>(c >> 8));
+        }
+        b.push_back(0);
+        b.push_back(0);
+    };
+    auto box = [&](unsigned res, bool exact) {
+        Bytes b = {0xFF, 0xFF, 0xFF, 0xFF};
+        const unsigned bits = 1 | res << 2 | (exact ? 1u << 10 : 0u);
+        b.push_back(static_cast<std::uint8_t>(bits & 0xFF));
+        b.push_back(static_cast<std::uint8_t>(bits >> 8));
+        for (std::uint8_t x : {0, 0, 24, 0}) b.push_back(x);  // no limit; 12 pt
+        xstz(b, u"Tick & go");
+        b.push_back(1);  // default: ticked
+        b.push_back(0);
+        for (int i = 0; i < 5; ++i) xstz(b, u"");
+        return b;
+    };
+    EXPECT_EQ(form_field_markup(box(0, true)),
+              R"(<w:ffData><w:name w:val="Tick &amp; go"/><w:enabled/><w:checkBox><w:size w:val="24"/>)"
+              R"(<w:default w:val="1"/><w:checked w:val="0"/></w:checkBox></w:ffData>)");
+    EXPECT_EQ(form_field_markup(box(25, false)),
+              R"(<w:ffData><w:name w:val="Tick &amp; go"/><w:enabled/><w:checkBox><w:sizeAuto/>)"
+              R"(<w:default w:val="1"/></w:checkBox></w:ffData>)");
+    Bytes cut = box(1, false);
+    cut.resize(14);
+    EXPECT_EQ(form_field_markup(cut), "");
+    Bytes other = box(1, false);
+    other[0] = 0;
+    EXPECT_EQ(form_field_markup(other), "");
+}
+
+}  // namespace

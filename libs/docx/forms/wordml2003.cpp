@@ -216,6 +216,37 @@ Attrs attrs(const Attrs& list) {
     return out;
 }
 
+namespace {
+
+// A note property's value of the 2003 form as the later one spells it: "lower-roman" is
+// "lowerRoman", "each-page" "eachPage".
+std::string camel_cased(std::string_view v) {
+    std::string out;
+    bool up = false;
+    for (char c : v) {
+        if (c == '-') {
+            up = true;
+        } else {
+            out += up && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            up = false;
+        }
+    }
+    return out;
+}
+
+// Footnote or endnote properties of the 2003 form (of a section or of the document): the
+// position, number format, start and restart, the 2003 form's separators left out.
+El later_note_props(const El& pr) {
+    El out(pr.name);
+    for (const char* name : {"w:pos", "w:numFmt", "w:numStart", "w:numRestart"})
+        if (const El* c = pr.child(name))
+            if (auto v = c->attr("w:val"))
+                out.push(val_el(name, std::string(name) == "w:numStart" ? std::string(*v) : camel_cased(*v)));
+    return out;
+}
+
+}  // namespace
+
 El val_el(std::string_view name, std::string_view value) {
     return El(std::string(name), {{"w:val", std::string(value)}});
 }
@@ -264,6 +295,10 @@ std::vector<Node> Conv::node(const El& el, std::size_t slot, int depth) {
     }
     if (name == "w:sectPr") {
         out.emplace_back(section(el, slot, depth));
+        return out;
+    }
+    if (name == "w:footnotePr" || name == "w:endnotePr") {
+        out.emplace_back(later_note_props(el));
         return out;
     }
     if (name == "w:footnote" || name == "w:endnote") {
@@ -582,6 +617,9 @@ DocxResult<Package> convert(std::string_view bytes) {
                     kept.emplace_back(k, v);
             settings.emplace_back(El(name, std::move(kept)));
         }
+        for (const char* notes : {"w:footnotePr", "w:endnotePr"})
+            if (const El* e = doc_pr->child(notes))
+                if (El pr = later_note_props(*e); !pr.nodes.empty()) settings.emplace_back(std::move(pr));
         if (!settings.empty()) {
             conv.put(main_part("settings.xml"), story_root("w:settings", std::move(settings)));
             conv.rels[0].add(names::rel_settings, "settings.xml");

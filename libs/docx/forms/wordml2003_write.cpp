@@ -412,6 +412,32 @@ El list_pr(const std::vector<Node>& children) {
 
 El attr_el(const Attr& attr) { return El("w:tblLook", {attr}); }
 
+// A note property's value as the 2003 form spells it: "lowerRoman" is "lower-roman",
+// "eachPage" "each-page", "beneathText" "beneath-text".
+std::string hyphenated(std::string_view v) {
+    std::string out;
+    for (char c : v) {
+        if (c >= 'A' && c <= 'Z') {
+            if (!out.empty()) out += '-';
+            out += static_cast<char>(c - 'A' + 'a');
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Footnote or endnote properties (of a section or of the document) in the 2003 form: the
+// position, number format, start and restart, the rest (the separators' references) left out.
+El note_props_2003(const El& pr) {
+    El out(pr.name);
+    for (const char* name : {"w:pos", "w:numFmt", "w:numStart", "w:numRestart"})
+        if (const El* c = pr.child(name))
+            if (auto v = c->attr("w:val"))
+                out.push(El(name, {{"w:val", std::string(name) == "w:numStart" ? std::string(*v) : hyphenated(*v)}}));
+    return out;
+}
+
 std::string trim_num(double value) {
     std::string s = fmt::format("{:.2f}", value);
     while (!s.empty() && s.back() == '0') s.pop_back();
@@ -666,6 +692,7 @@ std::vector<Node> Conv::node(const El& el, const Rels& rels_, std::string_view c
     if (name == "w:sectPr") return one(section(el, rels_, depth));
     if (name == "w:numPr" && ctx == "w:pPr") return one(list_pr(el.nodes));
     if (name == "w:numFmt" && ctx == "w:lvl") return one(nfc(el));
+    if ((name == "w:footnotePr" || name == "w:endnotePr") && ctx == "w:sectPr") return one(note_props_2003(el));
     if (name == "w:tblLook") {
         auto v = el.attr("w:val");
         if (!v) return {};
@@ -868,6 +895,9 @@ DocxResult<std::string> write_package(const PartList& parts, const doc::CoreProp
                 const auto v = e->attr("w:val");
                 if (!v || (*v != "0" && *v != "false" && *v != "off")) doc_pr.push(El(flag));
             }
+        for (const char* notes : {"w:footnotePr", "w:endnotePr"})
+            if (const El* e = settings->child(notes))
+                if (El pr = note_props_2003(*e); !pr.nodes.empty()) doc_pr.push(std::move(pr));
     }
 
     El root(std::string(names::w2003_root_qname), {{"xmlns:w", std::string(names::ns_w2003)},

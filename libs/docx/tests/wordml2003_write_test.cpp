@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/styles/numbering.hpp"
+
 #include <filesystem>
 
 #include <fmt/core.h>
@@ -477,6 +479,63 @@ TEST(Wordml2003Write, DocumentSettingsComeBack) {
         EXPECT_FLOAT_EQ(back->settings.defaultTab, c.tab);
         EXPECT_EQ(back->settings.zoom ? back->settings.zoom->percent : 100u, c.zoom);
     }
+}
+
+// Footnote and endnote properties, the document's and a section's, go into the 2003 form as it
+// spells them (hyphenated values) and come back: numbers i, ii restarting on each page stay so.
+TEST(Wordml2003Write, NotePropertiesComeBack) {
+    using doc::section::NotePos;
+    using doc::section::NoteRestart;
+    doc::Document d = doc::Document::from_text("Body");
+    d.settings.footnoteFormat = doc::NumFormat(doc::NumFormat::lowerRoman);
+    d.settings.footnotePr.numStart = 3;
+    d.settings.footnotePr.numRestart = NoteRestart::eachPage;
+    d.settings.footnotePr.pos = NotePos::beneathText;
+    d.settings.endnoteFormat = doc::NumFormat(doc::NumFormat::upperLetter);
+    d.lastSection.endnotePr.numRestart = NoteRestart::eachSect;
+    d.lastSection.footnotePr.numFmt = doc::NumFormat(doc::NumFormat::upperRoman);
+    auto out = ww::write(d);
+    ASSERT_TRUE(out) << out.error().message();
+    const El root = read_back(*out);
+    const El* doc_notes = root.child("w:docPr")->child("w:footnotePr");
+    ASSERT_TRUE(doc_notes) << root.child("w:docPr")->to_xml();
+    EXPECT_EQ(doc_notes->to_xml(),
+              "<w:footnotePr><w:pos w:val=\"beneath-text\"/><w:numFmt w:val=\"lower-roman\"/>"
+              "<w:numStart w:val=\"3\"/><w:numRestart w:val=\"each-page\"/></w:footnotePr>");
+    auto back = read_xml(*out);
+    ASSERT_TRUE(back) << back.error().message();
+    for (bool endnotes : {false, true}) {
+        SCOPED_TRACE(endnotes ? "endnotes" : "footnotes");
+        EXPECT_EQ(back->note_options(back->lastSection, endnotes), d.note_options(d.lastSection, endnotes));
+    }
+    EXPECT_EQ(back->note_options(back->lastSection, false).format.value, doc::NumFormat::upperRoman);
+    EXPECT_EQ(back->settings.footnotePr.numRestart, NoteRestart::eachPage);
+    EXPECT_EQ(back->settings.endnoteFormat.value, doc::NumFormat::upperLetter);
+}
+
+// A list that defines one level only comes back with that level: its format, text and start.
+TEST(Wordml2003Write, AListOfOneLevelComesBack) {
+    doc::Document d = doc::Document::from_text("one\ntwo");
+    auto levels = doc::numbering::levels_for({doc::numbering::ListKind::number});
+    levels.resize(1);
+    levels[0].format = doc::NumFormat(doc::NumFormat::upperRoman);
+    levels[0].text = "(%1)";
+    levels[0].start = 4;
+    auto num = d.numbering.try_add_levels(levels, std::nullopt);
+    ASSERT_TRUE(num);
+    for (std::uint32_t i = 0; i < 2; ++i)
+        (*d.para_mut(doc::StoryRef::Body(), doc::Path::top(i)))->props.mut().numbering = doc::props::NumRef{*num, 0};
+    auto out = ww::write(d);
+    ASSERT_TRUE(out) << out.error().message();
+    auto back = read_xml(*out);
+    ASSERT_TRUE(back) << back.error().message();
+    const auto& ref = back->body[0]->para()->props->numbering;
+    ASSERT_TRUE(ref);
+    const auto* lv = back->numbering.find_level(ref->num, 0);
+    ASSERT_TRUE(lv);
+    EXPECT_EQ(lv->format.value, doc::NumFormat::upperRoman);
+    EXPECT_EQ(lv->text, "(%1)");
+    EXPECT_EQ(lv->start, 4u);
 }
 
 }  // namespace

@@ -83,6 +83,24 @@ TEST_F(DesignCommands, StyleSetsKeepWhatTheyDoNotDefine) {
     EXPECT_FALSE(style("Heading1").para.shading.has_value());  // the previous set is gone
 }
 
+// The default style set, and the built-in theme chosen again, give the headings of a new
+// document the colour they start with; another theme's accent colours them as it is.
+TEST_F(DesignCommands, TheDefaultSetAndThemeGiveTheHeadingsTheirBuiltInColour) {
+    const auto builtin = doc::styles::StyleSheet::builtin();
+    auto colour = [&](const char* id) { return style(id).chr.color->rgb->hex(); };
+    const std::vector<std::string> ids = {"Heading1", "Heading3", "Heading5", "IntenseQuote", "IntenseReference"};
+    for (const std::string& id : ids) ASSERT_EQ(colour(id.c_str()), builtin.find(id)->chr.color->rgb->hex()) << id;
+    ASSERT_EQ(colour("Heading1"), "0F4761");
+    for (const json& step : {json{{"design.styleSet", "default"}}, json{{"design.theme", "Darkroom"}},
+                             json{{"design.theme", "tolvane"}}, json{{"design.styleSet", "lines"}}}) {
+        const std::string id = step.begin().key();
+        run(id, json{{"name", step.begin().value()}});
+        const std::string expected = step.begin().value() == "Darkroom" ? "264653" : "0F4761";
+        for (const std::string& st : ids) EXPECT_EQ(colour(st.c_str()), expected) << step.dump() << " " << st;
+    }
+    EXPECT_EQ(style("Heading1").para.borders->bottom->color->hex(), "156082") << "the accent itself draws the rule";
+}
+
 TEST_F(DesignCommands, SpacingWatermarkPageColourAndBorders) {
     run("design.paragraphSpacing", json{{"value", "loose"}});
     EXPECT_EQ(s.doc.styles.defaultPara.lineSpacing->value, 1.15f);

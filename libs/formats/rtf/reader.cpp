@@ -2360,15 +2360,34 @@ void Reader::end_picture() {
         if (!goal) return std::nullopt;
         return *goal * (scale > 0 ? scale / 100 : 1.0f);
     };
+    const bool cropped = pict_crop_ != std::array<float, 4>{};
+    // With a goal size the crop words cut from it what is not shown, and the size the document
+    // shows is what is left, scaled: the limits of a picture's size apply to it, not to the
+    // whole picture, which a strong crop makes far larger.
+    if (cropped && pict_width_ && pict_height_) {
+        const std::array<float, 4> crop =
+            model::kept_crop({pict_crop_[0] / *pict_width_, pict_crop_[1] / *pict_height_, pict_crop_[2] / *pict_width_,
+                              pict_crop_[3] / *pict_height_});
+        auto img = model::make_picture(std::move(bytes), *scaled(pict_width_, pict_scale_x_) * (1 - crop[0] - crop[2]),
+                                       *scaled(pict_height_, pict_scale_y_) * (1 - crop[1] - crop[3]), "");
+        if (!img) {
+            left_out_.leave_out(doc::LeftOut::picture);
+            return;
+        }
+        img->crop = crop;
+        out_.para.inlines.emplace_back(std::move(*img));
+        out_.para_has_text = true;
+        return;
+    }
     auto img = model::make_picture(std::move(bytes), scaled(pict_width_, pict_scale_x_),
                                    scaled(pict_height_, pict_scale_y_), "");
     if (!img) {
         left_out_.leave_out(doc::LeftOut::picture);
         return;
     }
-    // The crop words cut from the goal size (or, without one, the picture's own size) what is not
-    // shown; the scaling applies to what is left.
-    if (pict_crop_ != std::array<float, 4>{}) {
+    // Without a goal size the crop words cut from the picture's own size what is not shown; the
+    // scaling applies to what is left.
+    if (cropped) {
         const float whole_w = pict_width_ ? *pict_width_ : img->width;
         const float whole_h = pict_height_ ? *pict_height_ : img->height;
         img->crop = model::kept_crop(

@@ -602,14 +602,24 @@ private:
 
     // The goal size of a picture, the whole picture's, and the crop words that cut from it what
     // the document does not show, in twips.
+    // A whole picture larger than a goal may be (22 inches, as readers take it: a strongly
+    // cropped one) is written at a goal that fits, scaled up by whole percents (at most ten times).
     static std::string size_words(const model::Img& img) {
         const std::array<float, 4> crop = model::kept_crop(img.crop);
-        const auto [w, h] = whole_size(img, crop);
+        auto [w, h] = whole_size(img, crop);
+        constexpr double kMostGoal = 1584;
+        int scale = 100;
+        if (std::isfinite(w) && std::isfinite(h) && std::max(w, h) > kMostGoal) {
+            scale = static_cast<int>(std::min(1000.0, std::ceil(std::max(w, h) / kMostGoal * 100)));
+            w = w * 100 / scale;
+            h = h * 100 / scale;
+        }
         std::string out = "\\picwgoal" + std::to_string(twips(w)) + "\\pichgoal" + std::to_string(twips(h));
         if (crop != std::array<float, 4>{})
             out += "\\piccropl" + std::to_string(twips(crop[0] * w)) + "\\piccropt" +
                    std::to_string(twips(crop[1] * h)) + "\\piccropr" + std::to_string(twips(crop[2] * w)) +
                    "\\piccropb" + std::to_string(twips(crop[3] * h));
+        if (scale != 100) out += "\\picscalex" + std::to_string(scale) + "\\picscaley" + std::to_string(scale);
         return out;
     }
 

@@ -164,19 +164,28 @@ TEST(RtfWrite, CroppedPicturesKeepTheirCropThroughTheReader) {
     struct Case {
         std::array<float, 4> crop;
         const char* words;  // what follows \pich2 in the file
+        float w = 80, h = 30;
+        double within = 0.1;  // points
     };
     const Case cases[] = {
         {{0, 0, 0, 0}, "\\picwgoal1600\\pichgoal600\n"},
         {{0.2f, 0, 0.2f, 0}, "\\picwgoal2667\\pichgoal600\\piccropl533\\piccropt0\\piccropr533\\piccropb0\n"},
         {{0, 0.25f, 0.1f, 0.25f}, "\\picwgoal1778\\pichgoal1200\\piccropl0\\piccropt300\\piccropr178\\piccropb300\n"},
+        // 400 pt shown of a whole 4,000 pt wide: a goal readers take, scaled up (a twip of the
+        // crop is two and a half at that scale).
+        {{0.45f, 0, 0.45f, 0},
+         "\\picwgoal31621\\pichgoal237\\piccropl14229\\piccropt0\\piccropr14229\\piccropb0\\picscalex253\\picscaley253\n",
+         400,
+         30,
+         0.2},
     };
     for (const Case& c : cases) {
         doc::Document d;
         auto p = doc::para::Paragraph::with_text("", {});
         doc::para::obj::Image image;
         image.media = d.add_media(png.bytes, "png");
-        image.w = 80;
-        image.h = 30;
+        image.w = c.w;
+        image.h = c.h;
         image.crop = c.crop;
         ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(image), {}));
         d.body = doc::Blocks({doc::para_block(std::move(p))});
@@ -189,8 +198,8 @@ TEST(RtfWrite, CroppedPicturesKeepTheirCropThroughTheReader) {
         ASSERT_EQ(para.objects.size(), 1u);
         const auto* read = para.objects[0].as<doc::para::obj::Image>();
         ASSERT_TRUE(read);
-        EXPECT_NEAR(read->w, 80, 0.1);
-        EXPECT_NEAR(read->h, 30, 0.1);
+        EXPECT_NEAR(read->w, c.w, c.within);
+        EXPECT_NEAR(read->h, c.h, c.within);
         for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(read->crop[i], c.crop[i], 0.001) << i;
     }
 }
@@ -248,6 +257,79 @@ std::vector<std::string> runs_of(const model::Para& p) {
         if (const auto* t = std::get_if<model::Text>(&in))
             out.push_back(t->text + "|" + (t->fmt.bold ? "b" : "") + "|" + t->fmt.link.value_or(""));
     return out;
+}
+
+// A list in a header or footer is one list, as in the body: its items share one list and
+// number on (1, 2, 3 and a level below), and come back as one list of the reader.
+TEST(RtfWrite, ListsInHeadersAndFootersStayOneList) {
+    doc::Document d;
+    auto numbers = d.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), {});
+    ASSERT_TRUE(numbers);
+    auto item = [&](std::string_view text, std::uint8_t level = 0) {
+        auto p = doc::para::Paragraph::with_text(text, {});
+        p.props.mut().numbering = props::NumRef{*numbers, level};
+        return doc::para_block(std::move(p));
+    };
+    d.body = doc::Blocks({item("body one"), para("body")});
+    d.lastSection.headers.default_ =
+        d.add_part(doc::PartKind::header, doc::Blocks({item("h1"), item("h2"), item("h2a", 1), item("h3")}));
+    const std::string rtf = export_(d);
+    const std::size_t header = rtf.find("{\\header");
+    ASSERT_NE(header, std::string::npos) << rtf;
+    const std::string part = rtf.substr(header, rtf.find("}\n", rtf.find("h3", header)) - header);
+    std::vector<std::string> lists;
+    for (std::size_t at = part.find("\\ls"); at != std::string::npos; at = part.find("\\ls", at + 3))
+        lists.push_back(part.substr(at, part.find("\\ilvl", at) - at));
+    ASSERT_EQ(lists.size(), 4u) << part;
+    for (const auto& l : lists) EXPECT_EQ(l, lists[0]) << part;
+    for (const char* label : {"1.\\tab}h1", "2.\\tab}h2", "a.\\tab}h2a", "3.\\tab}h3"})
+        EXPECT_NE(part.find(label), std::string::npos) << label << "\n" << part;
+
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    ASSERT_TRUE(back->lastSection.headers.default_);
+    const auto& blocks = back->parts.at(*back->lastSection.headers.default_).blocks;
+    ASSERT_EQ(blocks.size(), 4u);
+    std::optional<std::uint32_t> num;
+    for (const auto& b : blocks) {
+        const auto& n = b->para()->props->numbering;
+        ASSERT_TRUE(n) << b->para()->text;
+        if (!num) num = n->num;
+        EXPECT_EQ(n->num, *num) << b->para()->text;
+    }
+    EXPECT_EQ(blocks[2]->para()->props->numbering->level, 1);
+}
+
+// A list whose instance overrides a level's format (upper roman over the definition's decimal)
+// is written with the format the items show, and reads back with it.
+TEST(RtfWrite, ALevelsFormatOverrideIsWrittenAsShown) {
+    doc::Document d;
+    auto numbers = d.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), {});
+    ASSERT_TRUE(numbers);
+    for (auto& n : d.numbering.nums.mut())
+        if (n.id == *numbers) {
+            doc::numbering::Level lv = *d.numbering.find_level(*numbers, 0);
+            lv.format = doc::NumFormat(doc::NumFormat::upperRoman);
+            lv.text = "%1)";
+            n.levelOverrides.emplace_back(0, lv);
+        }
+    auto item = [&](std::string_view text) {
+        auto p = doc::para::Paragraph::with_text(text, {});
+        p.props.mut().numbering = props::NumRef{*numbers, 0};
+        return doc::para_block(std::move(p));
+    };
+    d.body = doc::Blocks({item("a"), item("b")});
+    const std::string rtf = export_(d);
+    EXPECT_NE(rtf.find("{\\listlevel\\levelnfc1\\levelnfcn1"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("II)\\tab}b"), std::string::npos) << body_of(rtf);
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    const auto& ref = back->body[1]->para()->props->numbering;
+    ASSERT_TRUE(ref);
+    const auto* lv = back->numbering.find_level(ref->num, 0);
+    ASSERT_TRUE(lv);
+    EXPECT_EQ(lv->format.value, doc::NumFormat::upperRoman);
+    EXPECT_EQ(lv->text, "%1)");
 }
 
 // What the writer writes, the reader reads back: text, kinds, lists, tables, formats, links.

@@ -13,7 +13,9 @@
 
 #include "doc/control/ranges.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "engine/cmd/controls/dates.hpp"
+#include "engine/cmd/controls/form_fields.hpp"
 #include "engine/cmd/controls/values.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
@@ -106,6 +108,20 @@ Plan plan(const ZuvaApp& app, const layout::DocLayout& laid, const std::vector<S
         const auto f = frames(app, laid, pages, r, scale);
         if (!f.empty()) out.zones.emplace_back(f.front(), r.content_start());
     }
+    // Filling in a form, a legacy check box answers a click too: its box is the zone.
+    if (s.doc.settings.protection && *s.doc.settings.protection == "forms")
+        for (const auto& field : doc::form::fillable(s.doc)) {
+            if (field.at.story != caret.story || field.data.kind != doc::form::FormKind::checkBox) continue;
+            if (++boxes > kShownLimit) break;
+            const doc::Pos end{field.at.story, field.at.path, field.at.off + 3};
+            for (const auto& [page, r] : layout::hit::selection_rects(laid, s.doc, field.at, end, s.caret_page))
+                if (page < pages.size()) {
+                    out.zones.emplace_back(
+                        ScreenRect{pages[page].x + r.x * scale, pages[page].y + r.y * scale, r.w * scale, r.h * scale},
+                        field.at);
+                    break;
+                }
+        }
 
     std::stable_sort(shown.begin(), shown.end(),
                      [](const ControlRange& a, const ControlRange& b) { return a.depth < b.depth; });
@@ -159,10 +175,13 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     cs.control_zones = p.zones;
     cs.control_dropdown = p.dropdown;
 
-    // The pop-up goes when the caret leaves its control.
+    // The pop-up goes when the caret leaves its control, or its legacy form field.
     if (cs.control_popup) {
         const auto current = app.session->doc.control_at(app.session->selection.focus);
-        if (!current || !same_place(current->content_start(), cs.control_popup->at)) cs.control_popup.reset();
+        const auto field = engine::cmd::controls::form_field_target(*app.session, Json::object());
+        const bool on_field = !current && field && same_place(field->at, cs.control_popup->at);
+        if (!on_field && (!current || !same_place(current->content_start(), cs.control_popup->at)))
+            cs.control_popup.reset();
     }
 }
 
@@ -191,26 +210,55 @@ void open_popup(ZuvaApp& app) {
     cs.control_popup = popup;
 }
 
+// Opens the list of the legacy drop-down form field at the selection under the caret, its chosen
+// entry highlighted; false without one.
+bool open_form_field_list(ZuvaApp& app) {
+    canvas::CanvasState& cs = app.canvas;
+    const auto field = engine::cmd::controls::form_field_target(*app.session, Json::object());
+    if (!field || field->data.kind != doc::form::FormKind::dropDown || field->data.entries.empty()) return false;
+    const ScreenRect caret = cs.ime_rect.value_or(ScreenRect{});
+    canvas::ControlPopup popup{field->at, ScreenRect{caret.x, caret.y, 180.0f, caret.h}, 1970, 1};
+    popup.highlight = field->data.chosen;
+    cs.control_popup = popup;
+    return true;
+}
+
+// The entries of the list the open pop-up shows: a list control's or a legacy drop-down's; none
+// for a date or when the control is gone.
+std::optional<std::vector<std::string>> popup_entries(const engine::Session& s, const doc::Pos& at) {
+    if (const auto control = s.doc.control_at(at)) {
+        const auto& kind = control->control.kind;
+        if (kind != ControlKind::comboBox && kind != ControlKind::dropDown) return std::nullopt;
+        std::vector<std::string> out;
+        for (const auto& item : kind.items) out.push_back(engine::cmd::controls::shown_text(item));
+        return out;
+    }
+    if (const auto field = doc::form::fillable_at(s.doc, at);
+        field && field->data.kind == doc::form::FormKind::dropDown)
+        return field->data.entries;
+    return std::nullopt;
+}
+
 }  // namespace
 
 bool key(ZuvaApp& app, int scancode, const Mods& mods) {
     canvas::CanvasState& cs = app.canvas;
     const bool bare = !mods.alt && !mods.ctrl && !mods.shift && !mods.command;
     if (!cs.control_popup) {
-        if (scancode != SDL_SCANCODE_DOWN || !mods.alt || mods.ctrl || mods.shift || mods.command ||
-            !cs.control_dropdown)
-            return false;
-        open_popup(app);
+        if (scancode != SDL_SCANCODE_DOWN || !mods.alt || mods.ctrl || mods.shift || mods.command) return false;
+        if (!cs.control_dropdown) {
+            if (!open_form_field_list(app)) return false;
+        } else {
+            open_popup(app);
+        }
         if (app.host) app.host->request_repaint();
         return true;
     }
     if (!bare) return false;
     if (scancode == SDL_SCANCODE_ESCAPE) {
         cs.control_popup.reset();
-    } else if (const auto control = app.session->doc.control_at(cs.control_popup->at);
-               control &&
-               (control->control.kind == ControlKind::comboBox || control->control.kind == ControlKind::dropDown)) {
-        const std::size_t n = control->control.kind.items.size();
+    } else if (const auto entries = popup_entries(*app.session, cs.control_popup->at)) {
+        const std::size_t n = entries->size();
         std::size_t& h = cs.control_popup->highlight;
         if (scancode == SDL_SCANCODE_DOWN) {
             if (h + 1 < n) ++h;
@@ -253,7 +301,8 @@ void popup(ZuvaApp& app) {
     if (!cs.control_popup) return;
     engine::Session& s = *app.session;
     const auto control = s.doc.control_at(cs.control_popup->at);
-    if (!control) {
+    const auto entries = popup_entries(s, cs.control_popup->at);
+    if (!control && !entries) {
         cs.control_popup.reset();
         return;
     }
@@ -274,8 +323,7 @@ void popup(ZuvaApp& app) {
         ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         fonts::push(fonts::Family::proportional, 13.0f);
         const Json at = engine::cmd::pos_json(cs.control_popup->at);
-        const auto& kind = control->control.kind;
-        if (kind == ControlKind::date) {
+        if (control && control->control.kind == ControlKind::date) {
             YearMonth shown{cs.control_popup->year, cs.control_popup->month};
             if (auto day = calendar(t, shown)) {
                 const int32_t year = std::clamp(shown.year, 1, 9999), month = std::clamp(shown.month, 1, 12);
@@ -289,14 +337,13 @@ void popup(ZuvaApp& app) {
                 (void)app.run("developer.setDate", Json{{"at", at}, {"date", date_text(d.year, d.month, d.day)}});
                 done = true;
             }
-        } else if (kind == ControlKind::comboBox || kind == ControlKind::dropDown) {
+        } else if (entries) {
             const float line = ImGui::GetTextLineHeightWithSpacing();
-            const float h = std::min(260.0f, line * static_cast<float>(std::max<std::size_t>(kind.items.size(), 1)));
+            const float h = std::min(260.0f, line * static_cast<float>(std::max<std::size_t>(entries->size(), 1)));
             if (ImGui::BeginChild("##entries", v(std::max(180.0f, ImGui::GetContentRegionAvail().x), h))) {
-                for (std::size_t i = 0; i < kind.items.size(); ++i) {
+                for (std::size_t i = 0; i < entries->size(); ++i) {
                     ImGui::PushID(static_cast<int>(i));
-                    if (widgets::selectable(engine::cmd::controls::shown_text(kind.items[i]).c_str(),
-                                            i == cs.control_popup->highlight)) {
+                    if (widgets::selectable((*entries)[i].c_str(), i == cs.control_popup->highlight)) {
                         (void)app.run("developer.chooseItem", Json{{"at", at}, {"index", i}});
                         done = true;
                     }

@@ -8,6 +8,7 @@
 #include "doc/eq/eq_field.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/clearing_break.hpp"
+#include "doc/model/form_field.hpp"
 #include "doc/model/positional_tab.hpp"
 #include "layout/fields.hpp"
 #include "layout/math/math_layout.hpp"
@@ -228,6 +229,15 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
             b.shape_atomic(field_code_text(f->instr), start, start + 3, RcRef(std::move(r)));
             return;
         }
+        // A legacy check box shows its box, at the size its data gives, and a drop-down the
+        // entry chosen; a text box shows its result as any field does.
+        if (!f->form.empty())
+            if (auto data = doc::form::read(*f); data && data->kind != doc::form::FormKind::text) {
+                ResolvedChar r = *rc;
+                if (data->kind == doc::form::FormKind::checkBox && data->boxSize) r.size = r.sizeCs = *data->boxSize;
+                b.shape_atomic(doc::form::shown(*f, *data), start, start + 3, RcRef(std::move(r)));
+                return;
+            }
         if (auto ov = doc::eq::parse_overstrike(f->instr)) return overstrike(b, out, start, rc, *ov, f->instr);
         std::uint32_t page = fields.page;
         for (const auto& [at, p] : fields.page_marks)

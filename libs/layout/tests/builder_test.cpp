@@ -223,6 +223,38 @@ TEST_F(BuilderFixture, FieldsShowResultsOrCodes) {
     EXPECT_EQ(layout_para(with_object(f), env).extras().shown[0].text, "7");
 }
 
+// Legacy form fields show their value: a check box its box (ticked or not) at the size its data
+// gives, else at the text's size; a drop-down its chosen entry; a text box its result.
+TEST_F(BuilderFixture, LegacyFormFieldsShowTheirValue) {
+    struct Case {
+        const char* instr;
+        const char* form;
+        const char* text;
+        float size;
+    };
+    const Case cases[] = {
+        {"FORMCHECKBOX", R"(<w:ffData><w:checkBox><w:size w:val="32"/><w:checked/></w:checkBox></w:ffData>)", "\u2612",
+         16},
+        {"FORMCHECKBOX", R"(<w:ffData><w:checkBox><w:sizeAuto/><w:default w:val="0"/></w:checkBox></w:ffData>)",
+         "\u2610", 12},
+        {"FORMDROPDOWN",
+         R"(<w:ffData><w:ddList><w:result w:val="1"/><w:listEntry w:val="Red"/><w:listEntry w:val="Green"/></w:ddList></w:ffData>)",
+         "Green", 12},
+        {"FORMTEXT", R"(<w:ffData><w:textInput/></w:ffData>)", "typed", 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        doc::props::CharProps cp;
+        cp.size = 12;
+        auto p = doc::para::Paragraph::with_text("ab", cp);
+        ASSERT_TRUE(p.insert_object(1, doc::para::obj::Field{c.instr, "typed", false, false, c.form}, cp));
+        auto pl = layout_para(p, env);
+        ASSERT_EQ(pl.extras().shown.size(), 1u);
+        EXPECT_EQ(pl.extras().shown[0].text, c.text);
+        EXPECT_FLOAT_EQ(pl.styles[object_cluster(pl).style].rc->size, c.size);
+    }
+}
+
 TEST_F(BuilderFixture, NoteReferencesAndSeparators) {
     doc::para::obj::NoteRef n;
     n.id = 5;

@@ -11,6 +11,7 @@
 #include "doc/control/ranges.hpp"
 #include "doc/model/document.hpp"
 #include "engine/cmd/controls/dates.hpp"
+#include "engine/cmd/controls/form_fields.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/insert/date_format.hpp"
 #include "engine/p.hpp"
@@ -84,7 +85,15 @@ CmdResult design_mode(Session& s, const Json& args) {
 }
 
 CmdResult toggle_check_box(Session& s, const Json& args) {
-    const ControlRange r = QW_TRY(target(s, args));
+    auto found = target(s, args);
+    if (!found)
+        if (auto field = form_field_target(s, args)) {
+            bool on = !field->data.checked;
+            if (args.is_object())
+                if (auto it = args.find("value"); it != args.end() && it->is_boolean()) on = it->get<bool>();
+            return set_form_checked(s, *field, on);
+        }
+    const ControlRange r = QW_TRY(std::move(found));
     if (r.control.kind != ControlKind::checkBox)
         return std::unexpected(CmdError::not_available("the selection isn't in a check box"));
     QW_TRY(editable(s, r));
@@ -108,7 +117,14 @@ const std::string& shown_text(const doc::control::ListItem& item) {
 }
 
 CmdResult choose_item(Session& s, const Json& args) {
-    const ControlRange r = QW_TRY(target(s, args));
+    auto found = target(s, args);
+    if (!found)
+        if (auto field = form_field_target(s, args); field && field->data.kind == doc::form::FormKind::dropDown) {
+            std::vector<doc::control::ListItem> items;
+            for (const std::string& e : field->data.entries) items.push_back(doc::control::ListItem{e, e});
+            return set_form_choice(s, *field, QW_TRY(entry_of(items, args)));
+        }
+    const ControlRange r = QW_TRY(std::move(found));
     if (r.control.kind != ControlKind::comboBox && r.control.kind != ControlKind::dropDown)
         return std::unexpected(CmdError::not_available("the selection isn't in a combo box or drop-down list"));
     QW_TRY(editable(s, r));

@@ -6,6 +6,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "doc/model/block.hpp"
+#include "engine/cmd/controls/form_fields.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/controls/values.hpp"
 #include "engine/cmd/target.hpp"
@@ -155,6 +156,20 @@ CmdResult insert(Session& s, const Json& args) {
     // A space typed on a check box ticks or clears it, as a click on the box does, and the
     // selection stays where it was: a form filled in from the keyboard (Tab from field to field)
     // can tick its boxes.
+    // So does a space on a legacy check box the selection covers (as Tab selects it) or, when
+    // filling in a form, the caret touches; text typed on a legacy text box goes into it.
+    if (typed == " ")
+        if (auto field = controls::form_field_target(s, Json::object());
+            field && field->data.kind == doc::form::FormKind::checkBox &&
+            (!s.selection.is_caret() || (s.doc.settings.protection && *s.doc.settings.protection == "forms"))) {
+            const Selection kept = s.selection;
+            QW_TRY(controls::set_form_checked(s, *field, !field->data.checked));
+            s.selection = kept;
+            s.clamp_selection();
+            return sel_result(s);
+        }
+    if (auto filled = controls::type_into_form_field(s, typed)) return std::move(*filled);
+
     if (typed == " ")
         if (auto box = controls::target(s, Json::object());
             box && box->control.kind == doc::control::ControlKind::checkBox) {

@@ -1,0 +1,67 @@
+#pragma once
+// Legacy form fields: the check boxes, drop-downs and text boxes of a field whose begin mark
+// carried form-field data (kept as its markup in `Field::form`). What the data says, the text
+// such a field shows, and the edits that tick a box or choose an entry in the kept markup.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "doc/model/position.hpp"
+
+namespace quirewell::doc {
+class Document;
+}
+namespace quirewell::doc::para::obj {
+struct Field;
+}
+
+namespace quirewell::doc::form {
+
+enum class FormKind { text, checkBox, dropDown };
+
+struct FormData {
+    FormKind kind = FormKind::text;
+    std::string name;
+    bool enabled = true;
+    // Check box: the side of its box in points; none when it takes the size of its text.
+    std::optional<float> boxSize;
+    bool checked = false;
+    // Drop-down: its entries and the one shown (an index into them).
+    std::vector<std::string> entries;
+    std::size_t chosen = 0;
+    // Text box: the text it starts with and the most characters it takes (0: no limit).
+    std::string defaultText;
+    std::uint32_t maxLength = 0;
+};
+
+// The form-field data of a field; none when the field is no form field. The kind comes from
+// the data's check box, drop-down or text-input element, else from the instruction.
+std::optional<FormData> read(const para::obj::Field& f);
+std::optional<FormData> read(std::string_view form, std::string_view instr);
+
+// What the field shows on the page: the chosen entry of a drop-down, the box of a check box
+// (U+2612 ticked, U+2610 not), the result of a text box.
+std::string shown(const para::obj::Field& f, const FormData& data);
+
+// The kept markup with the check box ticked or cleared.
+std::string with_checked(std::string_view form, bool on);
+// The kept markup with the drop-down's entry `index` chosen.
+std::string with_choice(std::string_view form, std::size_t index);
+// The kept markup with what a person fills in taken out (a check box's state, a drop-down's
+// choice): two fields that differ only in it compare equal.
+std::string without_value(std::string_view form);
+
+// A form field a person can fill in (its data enabled), at the offset of its object.
+struct Place {
+    Pos at;
+    FormData data;
+};
+// The fillable form fields of the document in reading order, body first, then each part.
+std::vector<Place> fillable(const Document& d);
+// The fillable form field whose object lies at `at`, if any.
+std::optional<Place> fillable_at(const Document& d, const Pos& at);
+
+}  // namespace quirewell::doc::form

@@ -1,0 +1,121 @@
+// Legacy form fields of a file the office suite wrote, filled in under forms protection: they
+// count as the form's fields, Tab goes from one to the next, a space ticks a box, a list's entry
+// is chosen, text goes into a text box, the fixed text stays refused, and a saved copy keeps
+// what was filled in.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/form_field.hpp"
+#include "engine/io/io.hpp"
+#include "engine/io/save.hpp"
+#include "engine/session.hpp"
+#include "testing/testdata.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+using doc::form::FormKind;
+using nlohmann::json;
+
+namespace {
+
+doc::Document office_form() {
+    auto d =
+        io::open_path(std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "FormFieldsOffice.docx");
+    EXPECT_TRUE(d) << (d ? "" : d.error().message());
+    return d ? std::move(*d) : doc::Document();
+}
+
+// Each fillable field as its kind and what it shows.
+std::vector<std::string> shown(const doc::Document& d) {
+    std::vector<std::string> out;
+    for (const auto& f : doc::form::fillable(d)) {
+        const auto* p = d.para(f.at.story, f.at.path);
+        const auto* field =
+            p->objects[p->objects_before(static_cast<std::size_t>(f.at.off))].as<doc::para::obj::Field>();
+        out.push_back(doc::form::shown(*field, f.data));
+    }
+    return out;
+}
+
+TEST(FormFields, AFormTheOfficeSuiteWroteIsFilledInUnderProtection) {
+    Session s{office_form()};
+    ASSERT_EQ(shown(s.doc), (std::vector<std::string>{"\u2612", "\u2610", "Green", "Ann Lee"}));
+    auto r = s.run("review.restrict", json{{"mode", "forms"}});
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ((*r)["formFields"], 4);
+    const auto fields = doc::form::fillable(s.doc);
+
+    // Tab selects each field in turn, around from the last to the first.
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    for (std::size_t i : {0, 1, 2, 3, 0}) {
+        ASSERT_TRUE(s.run("text.tab", json::object()));
+        EXPECT_EQ(s.selection.ordered().first, fields[i].at) << i;
+        EXPECT_EQ(s.selection.ordered().second.off, fields[i].at.off + 3) << i;
+    }
+    // A space on the selected box clears it and leaves it selected; on the second it ticks.
+    ASSERT_TRUE(s.run("text.insert", json{{"text", " "}}));
+    EXPECT_EQ(s.selection.ordered().first, fields[0].at);
+    ASSERT_TRUE(s.run("text.tab", json::object()));
+    ASSERT_TRUE(s.run("text.insert", json{{"text", " "}}));
+    // The list takes an entry by its text; the text box takes typing, whole then added to, and
+    // Backspace.
+    ASSERT_TRUE(s.run("developer.chooseItem", json{{"control", "__Fieldmark__10_3546449582"}, {"text", "Blue"}}));
+    ASSERT_TRUE(s.run("text.tab", json::object()));
+    ASSERT_TRUE(s.run("text.tab", json::object()));
+    ASSERT_EQ(s.selection.ordered().first, fields[3].at);
+    for (const char* t : {"Z", "o", "x"}) ASSERT_TRUE(s.run("text.insert", json{{"text", t}}));
+    ASSERT_TRUE(s.run("text.backspace", json::object()));
+    ASSERT_TRUE(s.run("text.insert", json{{"text", "e"}}));
+    EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zoe"}));
+
+    // Undo takes the last change back, as with any edit.
+    ASSERT_TRUE(s.run("edit.undo", json::object()));
+    EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zo"}));
+    ASSERT_TRUE(s.run("edit.redo", json::object()));
+    EXPECT_EQ(shown(s.doc), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zoe"}));
+
+    // The fixed text stays as it was.
+    const doc::Document filled = s.doc;
+    s.selection = Selection::caret(doc::Pos::body(0, 2));
+    EXPECT_FALSE(s.run("text.insert", json{{"text", "X"}}));
+    s.selection = Selection::caret(doc::Pos::body(2, 2));
+    EXPECT_FALSE(s.run("text.backspace", json::object()));
+    EXPECT_EQ(s.doc, filled);
+
+    // What was filled in comes back from a saved copy.
+    auto bytes = io::save_bytes_opts("form.docx", s.doc, {});
+    ASSERT_TRUE(bytes) << bytes.error().message();
+    auto back = io::open_bytes("form.docx", *bytes);
+    ASSERT_TRUE(back) << back.error().message();
+    EXPECT_EQ(shown(*back), (std::vector<std::string>{"\u2610", "\u2612", "Blue", "Zoe"}));
+    EXPECT_EQ(back->settings.protection, std::optional<std::string>("forms"));
+}
+
+// A text box takes no more characters than its data allows; without forms protection typing on
+// a field replaces it as on any object, and a caret beside a box takes a space as text.
+TEST(FormFields, TextBoxesKeepTheirLimitAndOnlyAFormIsFilledIn) {
+    Session s{office_form()};
+    ASSERT_TRUE(s.run("review.restrict", json{{"mode", "forms"}}));
+    const auto fields = doc::form::fillable(s.doc);
+    const doc::Pos text_box = fields[3].at;
+    s.selection = Selection{text_box, doc::Pos{text_box.story, text_box.path, text_box.off + 3}};
+    ASSERT_TRUE(s.run("text.insert", json{{"text", "abcdefghijklmnopqrstuvwxyz"}}));
+    EXPECT_EQ(shown(s.doc)[3], "abcdefghijklmnopqrst");
+
+    Session plain{office_form()};
+    const doc::Pos box = doc::form::fillable(plain.doc)[1].at;
+    plain.selection = Selection::caret(doc::Pos{box.story, box.path, box.off + 3});
+    ASSERT_TRUE(plain.run("text.insert", json{{"text", " "}}));
+    EXPECT_EQ(shown(plain.doc)[1], "\u2610") << "an unprotected caret beside a box types a space";
+    plain.selection = Selection{text_box, doc::Pos{text_box.story, text_box.path, text_box.off + 3}};
+    ASSERT_TRUE(plain.run("text.insert", json{{"text", "Q"}}));
+    EXPECT_EQ(doc::form::fillable(plain.doc).size(), 3u) << "the selected field is replaced by the typing";
+}
+
+}  // namespace
