@@ -217,7 +217,7 @@ struct TypeaheadCase {
 
 // A shortcut and the typing straight after it, with no frame between them: the typing lands, in
 // order and whole, in the first field of what the shortcut opens, on a fast machine and on a
-// loaded one whose every frame is late; the document keeps its text.
+// loaded one whose every frame is late; what was typed before the shortcut stays the document's.
 TEST(DialogTypingProgram, TypingInTheFrameAShortcutOpensADialogLandsInItsFirstField) {
     REQUIRE_DISPLAY();
     const std::vector<TypeaheadCase> cases = {
@@ -233,15 +233,18 @@ TEST(DialogTypingProgram, TypingInTheFrameAShortcutOpensADialogLandsInItsFirstFi
             Program p({"QUIREWELL_CARET_GLIDE_MS=0", "QUIREWELL_FILE_DIALOG=builtin"});
             ASSERT_TRUE(p.started());
             ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
+            const Json start = {{"story", "body"}, {"path", {0}}, {"off", 0}};
+            ASSERT_EQ(run(p, "select.range", {{"anchor", start}, {"focus", start}})["ok"], true);
             frames(p, 2);
             ASSERT_EQ(p.call("ui.slowFrames", {{"ms", slow_ms}})["ok"], true);
+            ASSERT_EQ(p.call("ui.text", {{"text", "ab"}})["ok"], true);
             ASSERT_EQ(p.call("ui.key", c.key)["ok"], true);
             ASSERT_EQ(p.call("ui.text", {{"text", "qz"}})["ok"], true);
             ASSERT_EQ(p.call("ui.text", {{"text", "7"}})["ok"], true);
             const Json ui = inspect_after_frame(p);
             EXPECT_EQ(c.field(ui), kTyped);
             if (c.dialog) EXPECT_EQ(ui["dialogField"], true) << "the field holds the keys";
-            EXPECT_EQ(document_text(p), "Alpha beta");
+            EXPECT_EQ(document_text(p), "abAlpha beta");
         }
     }
 }
