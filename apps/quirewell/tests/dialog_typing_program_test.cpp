@@ -208,24 +208,49 @@ std::string search_box(const Json& ui) {
     return "(no navigation pane)";
 }
 
+// What opens a case's dialog: a shortcut as ui.key takes it, or a click on a ribbon control.
+using Opener = std::function<void(Program&)>;
+
+Opener shortcut(Json key) {
+    return [key](Program& p) { ASSERT_EQ(p.call("ui.key", key)["ok"], true); };
+}
+
+Opener ribbon_click(std::string tab, std::string label) {
+    return [tab, label](Program& p) {
+        ASSERT_EQ(p.call("ui.tab", {{"tab", tab}})["ok"], true);
+        const Json ui = inspect_after_frame(p);
+        for (const Json& c : ui["ribbon"]["controls"])
+            if (c["label"] == label) {
+                const Json& r = c["rect"];
+                ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
+                                              {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
+                          true);
+                return;
+            }
+        FAIL() << "the ribbon shows " << label;
+    };
+}
+
 struct TypeaheadCase {
     const char* what;
-    Json key;  // the shortcut, as ui.key takes it
+    Opener open;
     FieldOf field;
     bool dialog;  // a dialog or the file browser, whose field `dialogField` reports
 };
 
-// A shortcut and the typing straight after it, with no frame between them: the typing lands, in
-// order and whole, in the first field of what the shortcut opens, on a fast machine and on a
+// A shortcut or a click on the ribbon and the typing straight after it, with no frame between
+// them: the typing lands, in order and whole, in the first field of what they open, on a fast machine and on a
 // loaded one whose every frame is late; what was typed before the shortcut stays the document's.
-TEST(DialogTypingProgram, TypingInTheFrameAShortcutOpensADialogLandsInItsFirstField) {
+TEST(DialogTypingProgram, TypingInTheFrameADialogOpensLandsInItsFirstField) {
     REQUIRE_DISPLAY();
     const std::vector<TypeaheadCase> cases = {
-        {"Insert Hyperlink by Ctrl+K", {{"key", "K"}, {"ctrl", true}}, dialog_member("url"), true},
-        {"Bookmark by Ctrl+Shift+F5", {{"key", "F5"}, {"ctrl", true}, {"shift", true}}, dialog_member("name"), true},
-        {"Find and Replace by Ctrl+H", {{"key", "H"}, {"ctrl", true}}, dialog_member("query"), true},
-        {"Save As by F12: the file name", {{"key", "F12"}}, file_name_box, true},
-        {"the navigation pane's search by Ctrl+F", {{"key", "F"}, {"ctrl", true}}, search_box, false},
+        {"Insert Hyperlink by Ctrl+K", shortcut({{"key", "K"}, {"ctrl", true}}), dialog_member("url"), true},
+        {"Bookmark by Ctrl+Shift+F5", shortcut({{"key", "F5"}, {"ctrl", true}, {"shift", true}}), dialog_member("name"),
+         true},
+        {"Find and Replace by Ctrl+H", shortcut({{"key", "H"}, {"ctrl", true}}), dialog_member("query"), true},
+        {"Save As by F12: the file name", shortcut({{"key", "F12"}}), file_name_box, true},
+        {"the navigation pane's search by Ctrl+F", shortcut({{"key", "F"}, {"ctrl", true}}), search_box, false},
+        {"Bookmark by a click on Insert > Bookmark", ribbon_click("Insert", "Bookmark"), dialog_member("name"), true},
     };
     for (const int slow_ms : {0, 150}) {
         for (const TypeaheadCase& c : cases) {
@@ -238,7 +263,7 @@ TEST(DialogTypingProgram, TypingInTheFrameAShortcutOpensADialogLandsInItsFirstFi
             frames(p, 2);
             ASSERT_EQ(p.call("ui.slowFrames", {{"ms", slow_ms}})["ok"], true);
             ASSERT_EQ(p.call("ui.text", {{"text", "ab"}})["ok"], true);
-            ASSERT_EQ(p.call("ui.key", c.key)["ok"], true);
+            c.open(p);
             ASSERT_EQ(p.call("ui.text", {{"text", "qz"}})["ok"], true);
             ASSERT_EQ(p.call("ui.text", {{"text", "7"}})["ok"], true);
             const Json ui = inspect_after_frame(p);
