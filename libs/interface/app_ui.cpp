@@ -661,7 +661,7 @@ bool ScriptPointer::drops(const InputEvent& e) {
 }
 
 std::size_t frame_share(const InputQueue& events, bool typing_waits) {
-    bool transitioned = false;
+    bool transitioned = false, typed = false;
     std::size_t n = 0;
     for (const InputEvent& e : events) {
         const bool transition = e.kind == InputEvent::Kind::pointer_button || e.kind == InputEvent::Kind::key;
@@ -670,7 +670,9 @@ std::size_t frame_share(const InputQueue& events, bool typing_waits) {
         if (typing_waits && (typing || key_press)) break;
         if (transition && transitioned) break;
         if (typing && transitioned) break;
+        if (transition && e.pressed && typed) break;
         transitioned = transitioned || transition;
+        typed = typed || typing;
         ++n;
     }
     return n;

@@ -868,9 +868,9 @@ TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
 }
 
 // A frame's share of the waiting input: one button or key transition at most; typing never after
-// a transition in the same frame (what the transition opens takes it), but before a press it goes
-// with the press; while a field is about to take the keyboard, nothing from the first typing or
-// key press on.
+// a transition in the same frame (what the transition opens takes it) nor before a press (the
+// field or the pages take the text before Enter or a chord acts); while a field is about to take
+// the keyboard, nothing from the first typing or key press on.
 TEST(RawInput, AFrameTakesOneTransitionAndKeepsTypingApartFromPresses) {
     using K = InputEvent::Kind;
     auto button = [](bool pressed) {
@@ -890,9 +890,10 @@ TEST(RawInput, AFrameTakesOneTransitionAndKeepsTypingApartFromPresses) {
         {"a press and its release take a frame each", {key(a), key(a, {}, false)}, false, 1},
         {"the text a press types waits for the next frame", {key(a), text("a"), key(a, {}, false)}, false, 1},
         {"typing goes with the release after it", {text("a"), key(a, {}, false), key(a)}, false, 2},
-        {"a script's text and Enter come together", {text("Marker"), key(enter), key(enter, {}, false)}, false, 2},
+        {"Enter after typing waits for the next frame", {text("Marker"), key(enter), key(enter, {}, false)}, false, 1},
+        {"a chord after typing waits as well", {text("ab"), key(sc("K"), Mods{.command = true})}, false, 1},
         {"typing after a click waits for the next frame", {button(true), text("x")}, false, 1},
-        {"a click after typing goes with it", {text("x"), button(true), text("y")}, false, 2},
+        {"a click after typing waits as well", {text("x"), button(true)}, false, 1},
         {"pointer moves go along", {move, key(a), move, move}, false, 4},
         {"typing runs on", {text("q"), text("z"), text("7"), move}, false, 4},
         {"waiting: moves and a release before the typing go", {move, key(a, {}, false), text("x"), move}, true, 2},
@@ -928,10 +929,12 @@ TEST(RawInput, TypingWaitsAFewFramesAtMostForAnOpeningDialog) {
     }
     EXPECT_EQ(app.window_input.size(), 3u) << "what was typed waits, and Enter behind it";
     app.raw_input_hook();
-    ASSERT_EQ(app.frame_events.size(), 3u) << "the wait ends";
+    ASSERT_EQ(app.frame_events.size(), 2u) << "the wait ends";
     EXPECT_EQ(app.frame_events[0].text, "Mar");
     EXPECT_EQ(app.frame_events[1].text, "ker");
-    EXPECT_EQ(app.frame_events[2].key, sc("Return"));
+    app.raw_input_hook();
+    ASSERT_EQ(app.frame_events.size(), 1u);
+    EXPECT_EQ(app.frame_events[0].key, sc("Return")) << "Enter comes in the next frame";
     // Without a dialog, nothing waits.
     app.dialog.reset();
     app.window_input = {text("x")};
