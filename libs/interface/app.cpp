@@ -1569,6 +1569,9 @@ Json ZuvaApp::inspect() const {
     static constexpr const char* kKeyboard[] = {"pages", "field", "dialog", nullptr};
     const char* holder = kKeyboard[static_cast<int>(keyboard())];
     out["keyboard"] = holder ? Json(holder) : Json(nullptr);
+    // Whether a text field of the open dialog or file browser holds the keys, or takes them in the
+    // coming frame (what is typed meanwhile waits for it).
+    out["dialogField"] = modal_open() && (text_field_active() || widgets::field_taking_keyboard());
     out["scroll"] = Json::array({engine::f32_value(canvas.scroll_x), engine::f32_value(canvas.scroll_y)});
     out["composition"] = canvas.composition_text;
     out["title"] = title_stem();

@@ -163,6 +163,13 @@ public:
     std::vector<ScreenshotWait> screenshot_waits;    // in order of arrival
     uint64_t screenshot_seq = 0;                     // the number of the last request
     InputQueue frame_events;                         // the events fed to the toolkit in this frame
+    // Typed keys wait while a text field is about to take the keyboard (a dialog opening, a field
+    // asked for last frame): this frame's typing waits, and for how many frames in a row it has;
+    // it waits at most kTypingWaitFrames frames, so that a field that never comes holds nothing.
+    static constexpr uint8_t kTypingWaitFrames = 4;
+    bool typing_waits = false;
+    uint8_t typing_waited = 0;
+    bool typing_should_wait() const;
     // The click count a scripted click sequence gave this frame's press of each button (primary,
     // secondary, middle); 0 when no such press reached this frame.
     std::array<uint8_t, 3> scripted_clicks{};
@@ -372,6 +379,8 @@ public:
     // press beside them) and nothing else took it.
     enum class Keyboard { pages, field, dialog, none };
     Keyboard keyboard() const;
+    // Whether a text field of the toolkit holds the keyboard (the one being edited).
+    bool text_field_active() const;
     // Closes every dialog and the unsaved-changes prompt (its waiting command is dropped).
     void close_dialogs();
     std::string title_stem() const;

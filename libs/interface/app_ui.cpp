@@ -29,6 +29,7 @@
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/file_view/backstage.hpp"
+#include "interface/file_view/file_browser.hpp"
 #include "interface/file_view/options_window.hpp"
 #include "interface/file_view/print_page.hpp"
 #include "interface/host.hpp"
@@ -92,12 +93,15 @@ void escape_closes_popup(ZuvaApp& app) {
 
 // ---- input ----
 
+bool ZuvaApp::text_field_active() const {
+    if (!ImGui::GetCurrentContext()) return false;
+    const ImGuiID active = ImGui::GetActiveID();
+    return ImGui::GetIO().WantTextInput || (active != 0 && ImGui::GetInputTextState(active));
+}
+
 ZuvaApp::Keyboard ZuvaApp::keyboard() const {
     if (modal_open()) return Keyboard::dialog;
-    if (ImGui::GetCurrentContext()) {
-        const ImGuiID active = ImGui::GetActiveID();
-        if (ImGui::GetIO().WantTextInput || (active != 0 && ImGui::GetInputTextState(active))) return Keyboard::field;
-    }
+    if (text_field_active()) return Keyboard::field;
     if (pane_memory && pane_memory->comment_focus) return Keyboard::field;
     if (ui.backstage) return Keyboard::none;
     // The pages hold the keyboard once asked to, even before they next draw: keys that come first
@@ -114,15 +118,20 @@ void ZuvaApp::raw_input_hook() {
     take_scripted_step(scripted_input, frame);
     if (!frame.empty() && scripted_step_delay.count() > 0) std::this_thread::sleep_for(scripted_step_delay);
     scripted_clicks = {};
-    // The window's own events come first; at most one button or key transition reaches each frame.
+    // The window's own events come first; the frame takes its share of them (`frame_share`).
     InputQueue events = std::move(window_input);
     window_input.clear();
     for (auto& e : frame) events.push_back(std::move(e));
-    bool transitioned = false;
-    while (!events.empty()) {
+    // What is typed while a field is about to take the keyboard waits for it, a frame at a time
+    // and for a few frames at most: typed straight after the key that opens a dialog, it lands in
+    // the dialog's first field however late the frame that draws the dialog.
+    const bool wait = typing_should_wait();
+    typing_waited = wait ? static_cast<uint8_t>(std::min<int>(typing_waited + 1, 255)) : 0;
+    // While a system file dialog is being asked for, typing waits for the answer: the built-in file
+    // browser, when it shows instead, takes it in its name field, and the document never does.
+    typing_waits = (wait && typing_waited <= kTypingWaitFrames) || pending_dialog.has_value();
+    for (std::size_t share = frame_share(events, typing_waits); share > 0; --share) {
         InputEvent& e = events.front();
-        const bool transition = e.kind == InputEvent::Kind::pointer_button || e.kind == InputEvent::Kind::key;
-        if (transition && transitioned) break;
         if (script_pointer.drops(e)) {
             events.pop_front();
             continue;
@@ -171,7 +180,6 @@ void ZuvaApp::raw_input_hook() {
         case InputEvent::Kind::composition:
             break;
         }
-        if (transition) transitioned = true;
         window_held.note(e);
         frame_events.push_back(e);
         events.pop_front();
@@ -185,7 +193,9 @@ void ZuvaApp::raw_input_hook() {
         std::any_of(frame_events.begin(), frame_events.end(), [](const InputEvent& e) { return e.scripted; }) ||
         std::any_of(script_pointer.buttons.begin(), script_pointer.buttons.end(), [](bool down) { return down; });
     input_roots = scripted ? script_paths::automation_roots() : nullptr;
-    if (!window_input.empty() && host) host->request_repaint();
+    // Typing held for a system file dialog's answer needs no frames: the answer wakes the window.
+    const bool held_for_answer = pending_dialog && !window_input.empty() && frame_share(window_input, true) == 0;
+    if (!window_input.empty() && host && !held_for_answer) host->request_repaint();
 }
 
 void ZuvaApp::follow_scripted_clicks() {
@@ -648,6 +658,31 @@ bool ScriptPointer::drops(const InputEvent& e) {
     if (e.kind == InputEvent::Kind::pointer_moved && (held || (placed && same))) return true;
     placed = false;
     return false;
+}
+
+std::size_t frame_share(const InputQueue& events, bool typing_waits) {
+    bool transitioned = false, typed = false;
+    std::size_t n = 0;
+    for (const InputEvent& e : events) {
+        const bool transition = e.kind == InputEvent::Kind::pointer_button || e.kind == InputEvent::Kind::key;
+        const bool typing = e.kind == InputEvent::Kind::text || e.kind == InputEvent::Kind::composition;
+        const bool key_press = e.kind == InputEvent::Kind::key && e.pressed;
+        if (typing_waits && (typing || key_press)) break;
+        if (transition && transitioned) break;
+        if (typing && transitioned) break;
+        if (transition && e.pressed && typed) break;
+        transitioned = transitioned || transition;
+        typed = typed || typing;
+        ++n;
+    }
+    return n;
+}
+
+bool ZuvaApp::typing_should_wait() const {
+    // Asked for last frame, a field takes the keyboard in this one; a dialog opened after the
+    // dialogs were drawn asks for its first field in this one, and so does the file browser.
+    return widgets::field_taking_keyboard() || dialogs::first_frame_due(*this) ||
+           (file_browser && file_browser->focus_name);
 }
 
 void take_scripted_step(InputQueue& scripted, InputQueue& frame) {

@@ -2,6 +2,7 @@
 // address of a link, the first recipient's cell), however the dialog was opened, and nowhere
 // else; Enter and Escape still act on the dialog. Number and length boxes take a caret on a
 // single click.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -180,6 +181,174 @@ TEST(DialogTypingProgram, ADialogOpenedFromTheRibbonTakesTypingAtOnce) {
         EXPECT_TRUE(dialog_closes(p));
         EXPECT_EQ(document_text(p), "Alpha beta") << "Escape dropped what was typed";
     }
+}
+
+// Where a case's typing must land, read from an inspection: a member of the open dialog's form,
+// the file browser's name, the navigation pane's search box.
+using FieldOf = std::function<std::string(const Json& ui)>;
+
+FieldOf dialog_member(std::string member) {
+    return [member](const Json& ui) {
+        const Json& d = ui["dialog"];
+        if (!d.is_object()) return std::string("(no dialog)");
+        const Json& form = d.contains("form") && d["form"].is_object() ? d["form"] : d;
+        return form.contains(member) && form[member].is_string() ? form[member].get<std::string>()
+                                                                 : std::string("(no ") + member + ")";
+    };
+}
+
+std::string file_name_box(const Json& ui) {
+    const Json& b = ui["fileBrowser"];
+    return b.is_object() ? b.value("fileName", std::string("(no name)")) : std::string("(no file browser)");
+}
+
+std::string search_box(const Json& ui) {
+    for (const Json& pane : ui["panes"])
+        if (pane.value("id", "") == "nav_pane") return pane.value("query", std::string("(no query)"));
+    return "(no navigation pane)";
+}
+
+// What opens a case's dialog: a shortcut as ui.key takes it, or a click on a ribbon control.
+using Opener = std::function<void(Program&)>;
+
+Opener shortcut(Json key) {
+    return [key](Program& p) { ASSERT_EQ(p.call("ui.key", key)["ok"], true); };
+}
+
+Opener ribbon_click(std::string tab, std::string label) {
+    return [tab, label](Program& p) {
+        ASSERT_EQ(p.call("ui.tab", {{"tab", tab}})["ok"], true);
+        const Json ui = inspect_after_frame(p);
+        for (const Json& c : ui["ribbon"]["controls"])
+            if (c["label"] == label) {
+                const Json& r = c["rect"];
+                ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
+                                              {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
+                          true);
+                return;
+            }
+        FAIL() << "the ribbon shows " << label;
+    };
+}
+
+struct TypeaheadCase {
+    const char* what;
+    Opener open;
+    FieldOf field;
+    bool dialog;  // a dialog or the file browser, whose field `dialogField` reports
+};
+
+// A shortcut or a click on the ribbon and the typing straight after it, with no frame between
+// them: the typing lands, in order and whole, in the first field of what they open, on a fast machine and on a
+// loaded one whose every frame is late; what was typed before the shortcut stays the document's.
+TEST(DialogTypingProgram, TypingInTheFrameADialogOpensLandsInItsFirstField) {
+    REQUIRE_DISPLAY();
+    const std::vector<TypeaheadCase> cases = {
+        {"Insert Hyperlink by Ctrl+K", shortcut({{"key", "K"}, {"ctrl", true}}), dialog_member("url"), true},
+        {"Bookmark by Ctrl+Shift+F5", shortcut({{"key", "F5"}, {"ctrl", true}, {"shift", true}}), dialog_member("name"),
+         true},
+        {"Find and Replace by Ctrl+H", shortcut({{"key", "H"}, {"ctrl", true}}), dialog_member("query"), true},
+        {"Save As by F12: the file name", shortcut({{"key", "F12"}}), file_name_box, true},
+        {"the navigation pane's search by Ctrl+F", shortcut({{"key", "F"}, {"ctrl", true}}), search_box, false},
+        {"Bookmark by a click on Insert > Bookmark", ribbon_click("Insert", "Bookmark"), dialog_member("name"), true},
+    };
+    for (const int slow_ms : {0, 150}) {
+        for (const TypeaheadCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (slow_ms ? ", slow frames" : ""));
+            Program p({"QUIREWELL_CARET_GLIDE_MS=0", "QUIREWELL_FILE_DIALOG=builtin"});
+            ASSERT_TRUE(p.started());
+            ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
+            const Json start = {{"story", "body"}, {"path", {0}}, {"off", 0}};
+            ASSERT_EQ(run(p, "select.range", {{"anchor", start}, {"focus", start}})["ok"], true);
+            frames(p, 2);
+            ASSERT_EQ(p.call("ui.slowFrames", {{"ms", slow_ms}})["ok"], true);
+            ASSERT_EQ(p.call("ui.text", {{"text", "ab"}})["ok"], true);
+            c.open(p);
+            ASSERT_EQ(p.call("ui.text", {{"text", "qz"}})["ok"], true);
+            ASSERT_EQ(p.call("ui.text", {{"text", "7"}})["ok"], true);
+            const Json ui = inspect_after_frame(p);
+            EXPECT_EQ(c.field(ui), kTyped);
+            if (c.dialog) EXPECT_EQ(ui["dialogField"], true) << "the field holds the keys";
+            EXPECT_EQ(document_text(p), "abAlpha beta");
+        }
+    }
+}
+
+// A shortcut, a name and Enter sent at once, as a quick typist's keys reach a loaded machine in
+// one go: the dialog takes the name before Enter confirms it. Ctrl+D sets the selection's font,
+// Ctrl+Shift+F5 adds the bookmark.
+TEST(DialogTypingProgram, AShortcutANameAndEnterAtOnceConfirmTheName) {
+    REQUIRE_DISPLAY();
+    for (const int slow_ms : {0, 150}) {
+        SCOPED_TRACE(slow_ms ? "slow frames" : "fast frames");
+        Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
+        ASSERT_EQ(run(p, "select.range",
+                      {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                       {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
+                  true);
+        frames(p, 2);
+        ASSERT_EQ(p.call("ui.slowFrames", {{"ms", slow_ms}})["ok"], true);
+        ASSERT_EQ(p.call("ui.key", {{"key", "D"}, {"ctrl", true}})["ok"], true);
+        ASSERT_EQ(p.call("ui.text", {{"text", "Courier New"}})["ok"], true);
+        ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+        EXPECT_TRUE(dialog_closes(p));
+        const Json runs = p.call("document.paragraph", {{"index", 0}})["result"]["paragraph"]["runs"];
+        ASSERT_FALSE(runs.empty());
+        EXPECT_EQ(runs[0]["len"], 5);
+        const Json& props = runs[0]["props"];
+        EXPECT_EQ(props.is_object() ? props.value("font", "") : "", "Courier New") << runs.dump();
+
+        ASSERT_EQ(p.call("ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}})["ok"], true);
+        ASSERT_EQ(p.call("ui.text", {{"text", "Marker"}})["ok"], true);
+        ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+        EXPECT_TRUE(dialog_closes(p)) << inspect_after_frame(p)["dialog"].dump();
+        ASSERT_EQ(p.call("ui.slowFrames", {{"ms", 0}})["ok"], true);
+        ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["ok"], true);
+        frames(p, 3);
+        EXPECT_TRUE(inspect_after_frame(p)["dialogItems"].contains("list.Marker"));
+        EXPECT_EQ(document_text(p), "Alpha beta");
+    }
+}
+
+// The typing that waited for the Bookmark dialog shows in its name box: the box holds more ink
+// than the empty box of the same dialog.
+TEST(DialogTypingProgram, TheTypingThatWaitedShowsInTheField) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
+    frames(p, 2);
+    Shots shots("dialog-typing-typeahead");
+    // The ink of the name box, inside its frame.
+    const auto box_ink = [&](const std::string& shot) {
+        const Json ui = inspect_after_frame(p);
+        const auto pic = shots.take(p, shot);
+        EXPECT_TRUE(pic);
+        const Json& r = ui["dialogItems"]["name"]["rect"];
+        EXPECT_TRUE(r.is_array()) << ui["dialogItems"].dump();
+        if (!pic || !r.is_array()) return -1;
+        int n = 0;
+        const int x0 = static_cast<int>(r[0].get<double>()) + 3, y0 = static_cast<int>(r[1].get<double>()) + 3;
+        const int x1 = static_cast<int>(r[0].get<double>() + r[2].get<double>()) - 3,
+                  y1 = static_cast<int>(r[1].get<double>() + r[3].get<double>()) - 3;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) n += pic->ink(x, y, 400) ? 1 : 0;
+        return n;
+    };
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["ok"], true);
+    frames(p, 3);
+    const int empty = box_ink("empty");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(dialog_closes(p));
+    ASSERT_EQ(p.call("ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "Marker"}})["ok"], true);
+    ASSERT_EQ(dialog_member("name")(inspect_after_frame(p)), "Marker");
+    const int typed = box_ink("typed");
+    EXPECT_GE(empty, 0);
+    EXPECT_GT(typed, empty + 40) << "the name shows in its box";
+    shots.keep("dialog_typing_", {"empty", "typed"});
 }
 
 // New Entry adds a row and puts the keyboard in its first cell; the rows above keep their text.

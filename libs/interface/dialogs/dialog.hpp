@@ -247,6 +247,9 @@ std::optional<std::string> dialog_for(std::string_view command_id, const nlohman
 // Once per frame, among the overlays: draws the open dialog as a window titled for its kind and
 // closes it when its body asks to or its × is clicked.
 void show(ZuvaApp& app);
+// Whether the open dialog has not been drawn yet: its window asks for the keyboard for its first
+// field in the frame that first draws it.
+bool first_frame_due(const ZuvaApp& app);
 
 // Draws the open dialog's form in the dialog window and applies it; true when the dialog must
 // close at the end of this frame.

@@ -189,6 +189,8 @@ bool body(ZuvaApp& app, Dialog& dialog) {
     return std::visit([&](auto& box) { return draw(app, *box); }, dialog.forms());
 }
 
+bool first_frame_due(const ZuvaApp& app) { return app.dialog && opening(window_id(app.dialog->title())); }
+
 void show(ZuvaApp& app) {
     items() = nlohmann::json::object();
     std::optional<Dialog> dialog = std::exchange(app.dialog, std::nullopt);

@@ -273,9 +273,6 @@ bool apply_bookmark(ZuvaApp& app, BookmarkForm& f, BookmarkAction action) {
 bool draw(ZuvaApp& app, BookmarkForm& f) {
     using namespace link_parts;
     const std::vector<std::string> names = bookmark_names(app.session->doc, f.by_location, f.hidden);
-    const std::string name = trimmed(f.name);
-    const bool valid = engine::cmd::insert::bookmark_name_ok(name);
-    const bool listed = std::find(names.begin(), names.end(), name) != names.end();
 
     ImGui::BeginGroup();
     ImGui::TextUnformatted(i18n::t("Bookmark name:").c_str());
@@ -300,6 +297,11 @@ bool draw(ZuvaApp& app, BookmarkForm& f) {
     ImGui::PopStyleVar(2);
     ImGui::PopStyleColor();
     ImGui::EndGroup();
+    // The name as the box and the list left it in this frame: a name typed with Enter in one
+    // frame is added.
+    const std::string name = trimmed(f.name);
+    const bool valid = engine::cmd::insert::bookmark_name_ok(name);
+    const bool listed = std::find(names.begin(), names.end(), name) != names.end();
     ImGui::SameLine(0, 10);
     ImGui::BeginGroup();
     ImGui::Dummy(ImVec2(0, 18));

@@ -867,6 +867,83 @@ TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
     ImGui::DestroyContext();
 }
 
+// A frame's share of the waiting input: one button or key transition at most; typing never after
+// a transition in the same frame (what the transition opens takes it) nor before a press (the
+// field or the pages take the text before Enter or a chord acts); while a field is about to take
+// the keyboard, nothing from the first typing or key press on.
+TEST(RawInput, AFrameTakesOneTransitionAndKeepsTypingApartFromPresses) {
+    using K = InputEvent::Kind;
+    auto button = [](bool pressed) {
+        InputEvent e;
+        e.kind = K::pointer_button;
+        e.pressed = pressed;
+        return e;
+    };
+    const InputEvent move{};
+    const int a = sc("A"), enter = sc("Return");
+    const struct {
+        const char* what;
+        std::vector<InputEvent> events;
+        bool typing_waits;
+        std::size_t share;
+    } cases[] = {
+        {"a press and its release take a frame each", {key(a), key(a, {}, false)}, false, 1},
+        {"the text a press types waits for the next frame", {key(a), text("a"), key(a, {}, false)}, false, 1},
+        {"typing goes with the release after it", {text("a"), key(a, {}, false), key(a)}, false, 2},
+        {"Enter after typing waits for the next frame", {text("Marker"), key(enter), key(enter, {}, false)}, false, 1},
+        {"a chord after typing waits as well", {text("ab"), key(sc("K"), Mods{.command = true})}, false, 1},
+        {"typing after a click waits for the next frame", {button(true), text("x")}, false, 1},
+        {"a click after typing waits as well", {text("x"), button(true)}, false, 1},
+        {"pointer moves go along", {move, key(a), move, move}, false, 4},
+        {"typing runs on", {text("q"), text("z"), text("7"), move}, false, 4},
+        {"waiting: moves and a release before the typing go", {move, key(a, {}, false), text("x"), move}, true, 2},
+        {"waiting: a key press waits", {key(enter), move}, true, 0},
+        {"waiting: the composition waits", {text("k", K::composition)}, true, 0},
+        {"nothing waiting", {}, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const InputQueue events(c.events.begin(), c.events.end());
+        EXPECT_EQ(frame_share(events, c.typing_waits), c.share);
+    }
+}
+
+// Typed straight after a dialog opens, before it is first drawn, the text waits in the queue, in
+// order, for the frames the dialog's first field takes to take the keyboard, and no longer than a
+// few frames: a dialog that never draws holds nothing for good. A key release goes at once.
+TEST(RawInput, TypingWaitsAFewFramesAtMostForAnOpeningDialog) {
+    ImGui::CreateContext();
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
+    app.dialog = dialogs::Dialog::open(app, "bookmark", Json::object());
+    ASSERT_TRUE(app.dialog);
+    ASSERT_TRUE(dialogs::first_frame_due(app));
+    app.window_input = {key(sc("F5"), {}, false), text("Mar"), text("ker"), key(sc("Return"))};
+    app.raw_input_hook();
+    ASSERT_EQ(app.frame_events.size(), 1u);
+    EXPECT_EQ(app.frame_events[0].kind, InputEvent::Kind::key) << "the release goes";
+    for (uint32_t f = 1; f < ZuvaApp::kTypingWaitFrames; ++f) {
+        app.raw_input_hook();
+        EXPECT_TRUE(app.frame_events.empty()) << "frame " << f;
+        EXPECT_TRUE(app.typing_waits);
+    }
+    EXPECT_EQ(app.window_input.size(), 3u) << "what was typed waits, and Enter behind it";
+    app.raw_input_hook();
+    ASSERT_EQ(app.frame_events.size(), 2u) << "the wait ends";
+    EXPECT_EQ(app.frame_events[0].text, "Mar");
+    EXPECT_EQ(app.frame_events[1].text, "ker");
+    app.raw_input_hook();
+    ASSERT_EQ(app.frame_events.size(), 1u);
+    EXPECT_EQ(app.frame_events[0].key, sc("Return")) << "Enter comes in the next frame";
+    // Without a dialog, nothing waits.
+    app.dialog.reset();
+    app.window_input = {text("x")};
+    app.raw_input_hook();
+    EXPECT_EQ(app.frame_events.size(), 1u);
+    EXPECT_FALSE(app.typing_waits);
+    ImGui::DestroyContext();
+}
+
 // A frame that a script's input reaches acts for the script: its file access keeps to the folders
 // allowed to scripts. So does a frame in which a script holds a button down, even when only the
 // window's own events arrive in it; a frame of the window's own input alone does not.

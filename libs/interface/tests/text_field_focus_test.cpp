@@ -57,6 +57,26 @@ TEST(TextFieldFocus, TheFirstFieldThatTakesTypingGetsTheKeyboardOnce) {
     EXPECT_EQ(f.greyed, "greyed");
 }
 
+// The frame after a request is known to be the one in which the field takes the keyboard (typing
+// waits through it); once the field holds the keyboard nothing is coming, and typing lands.
+TEST(TextFieldFocus, TheFrameInWhichTheFieldTakesTheKeyboardIsKnownBeforeIt) {
+    ToolkitContext context;
+    Fields f;
+    f.draw();
+    EXPECT_FALSE(widgets::field_taking_keyboard());
+    widgets::focus_next_field(true);
+    f.draw();
+    widgets::focus_next_field(false);
+    EXPECT_TRUE(widgets::field_taking_keyboard());
+    EXPECT_EQ(ImGui::GetActiveID(), 0u);
+    f.draw();
+    EXPECT_EQ(ImGui::GetActiveID(), f.first_id);
+    EXPECT_FALSE(widgets::field_taking_keyboard());
+    f.draw("xy");
+    f.draw();
+    EXPECT_EQ(f.first, "xy");
+}
+
 // With no request, no field takes the keyboard by itself.
 TEST(TextFieldFocus, NoRequestLeavesTheKeyboardFree) {
     ToolkitContext context;

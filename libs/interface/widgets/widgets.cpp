@@ -262,6 +262,13 @@ void after_field(std::string_view text) {
 void focus_next_field(bool on) { field_focus_pending() = on; }
 bool focus_next_field_pending() { return field_focus_pending(); }
 
+bool field_taking_keyboard() {
+    // A focus request (or Tab) is a tabbing move the toolkit resolves when the next frame
+    // starts; the field it lands on is made active in that frame, without that frame's typing.
+    const ImGuiContext* g = ImGui::GetCurrentContext();
+    return g && g->NavMoveSubmitted && (g->NavMoveFlags & ImGuiNavMoveFlags_Tabbing) != 0;
+}
+
 bool text_field(const char* id, char* buffer, std::size_t size, int flags, ImGuiInputTextCallback callback,
                 void* user_data) {
     before_field(id, flags, buffer);

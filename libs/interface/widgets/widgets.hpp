@@ -65,6 +65,10 @@ bool text_field_hint(const char* id, const char* hint, char* buffer, std::size_t
 // that what a person types at once lands in the dialog's first field.
 void focus_next_field(bool on);
 bool focus_next_field_pending();
+// Whether a field was asked for the keyboard in the frame drawn last (by a dialog opening, a
+// pane's search box, Tab) and takes it in the coming frame. The toolkit drops what is typed in
+// the frame a field takes the keyboard: typing waits that one frame.
+bool field_taking_keyboard();
 // A one-line text field editing `text` in place, whatever its length; true when it changed.
 // With `tabbed`, it is set when Tab was pressed in the field this frame. Noted as `text_field`.
 bool line_field(const char* id, std::string& text, int flags = 0, const char* hint = nullptr, bool* tabbed = nullptr);
