@@ -135,8 +135,9 @@ TEST(FindReplaceControlsProgram, ReplaceAllReachesTheFootnoteAndTheHeader) {
     ASSERT_EQ(run(p, "text.insert", {{"text", "Acme report"}})["ok"], true);
     ASSERT_EQ(run(p, "insert.closeHeader")["ok"], true);
     const Json start{{"story", "body"}, {"path", {0}}, {"off", 0}};
-    ASSERT_EQ(run(p, "select.range", {{"anchor", start}, {"focus", {{"story", "body"}, {"path", {0}}, {"off", 4}}}})["ok"],
-              true);
+    ASSERT_EQ(
+        run(p, "select.range", {{"anchor", start}, {"focus", {{"story", "body"}, {"path", {0}}, {"off", 4}}}})["ok"],
+        true);
     ASSERT_EQ(run(p, "review.newComment", {{"text", "Is Acme right?"}})["ok"], true);
     ASSERT_EQ(run(p, "caret.set", {{"pos", start}})["ok"], true);
 
