@@ -1,6 +1,7 @@
 // The real program under a display: the controls of the Find and Replace dialog on its three
 // pages, found through the rectangles the dialog reports, their first values, and what a click or
 // typing in each of them makes the commands do to the document and the caret.
+#include <map>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -117,6 +118,49 @@ TEST(FindReplaceControlsProgram, GoToPageMovesByTheTypedPageAndToTheChosenBookma
     EXPECT_EQ(run(p, "document.selection")["result"]["text"], "One");
     click_dialog_item(p, "close");
     EXPECT_EQ(dialog_now(p), nullptr);
+}
+
+// Replace All from the main text replaces the word in the footnote and the header as well, and
+// the message counts them; the comment keeps its word. The header shows the new word on the page.
+TEST(FindReplaceControlsProgram, ReplaceAllReachesTheFootnoteAndTheHeader) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("find-replace-stories");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Acme makes things."}})["ok"], true);
+    const Json end{{"story", "body"}, {"path", {0}}, {"off", 18}};
+    ASSERT_EQ(run(p, "caret.set", {{"pos", end}})["ok"], true);
+    ASSERT_EQ(run(p, "references.footnote", {{"text", "Acme is a name."}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.editHeader")["ok"], true);
+    ASSERT_EQ(run(p, "text.insert", {{"text", "Acme report"}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.closeHeader")["ok"], true);
+    const Json start{{"story", "body"}, {"path", {0}}, {"off", 0}};
+    ASSERT_EQ(
+        run(p, "select.range", {{"anchor", start}, {"focus", {{"story", "body"}, {"path", {0}}, {"off", 4}}}})["ok"],
+        true);
+    ASSERT_EQ(run(p, "review.newComment", {{"text", "Is Acme right?"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", start}})["ok"], true);
+
+    ASSERT_EQ(open_dialog_by_name(p, "replace"), (Json{{"dialog", "replace"}}));
+    type_into_dialog_item(p, "query", "Acme");
+    type_into_dialog_item(p, "replace", "Brio");
+    click_dialog_item(p, "replaceAll");
+    EXPECT_EQ(dialog_now(p)["message"], "All done. We made 3 replacements.");
+    click_dialog_item(p, "close");
+    EXPECT_EQ(dialog_now(p), nullptr);
+
+    std::map<std::string, std::string> parts;
+    const Json inspected = p.call("document.inspect");
+    for (const Json& part : inspected["result"]["parts"])
+        parts[part["kind"].get<std::string>()] += part["text"].get<std::string>();
+    EXPECT_EQ(parts["footnote"], " Brio is a name.");
+    EXPECT_EQ(parts["header"], "Brio report");
+    EXPECT_EQ(parts["comment"], "Is Acme right?");
+    EXPECT_NE(run(p, "document.text")["result"]["text"].get<std::string>().find("Brio makes things."),
+              std::string::npos);
+    // A picture of the window after the replacement, kept with QW_KEEP_SHOTS for looking at.
+    ASSERT_TRUE(shots.take(p, "replaced"));
+    shots.keep("replace-stories-", {"replaced"});
 }
 
 }  // namespace find_replace_controls_program_test

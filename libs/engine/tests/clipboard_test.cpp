@@ -49,7 +49,9 @@ TEST_F(Clipboard, CopyAndPasteKeepFormatting) {
         ASSERT_TRUE((*p)->format(0, 5, [](doc::props::CharProps& c) { c.bold = true; }));
     }
     select(0, 0, 1, 2);
-    EXPECT_EQ(run("edit.copy").dump(), R"({"text":"hello world\nne"})");
+    const json copied = run("edit.copy");
+    EXPECT_EQ(copied["text"], "hello world\nne");
+    EXPECT_TRUE(copied.contains("html")) << "formatted text also goes out as HTML";
     EXPECT_TRUE(s.undo_stack.empty());
     // A collapsed selection copies nothing and keeps the earlier copy.
     s.selection = Selection::caret(doc::Pos::body(1, 4));
@@ -115,6 +117,65 @@ TEST_F(Clipboard, PastesPastTheReadingBudgetAreRefused) {
         EXPECT_EQ(r.error().message(), "too large to paste: more than 1,000,000 paragraphs");
         EXPECT_EQ(s.doc.body.size(), 1u);
         EXPECT_EQ(text(0), "kept");
+    }
+}
+
+// What another window or program receives: a formatted copy also goes out as HTML, which a
+// document that does not hold the copy pastes with its headings, list levels, tables and
+// character formatting; a copy of unformatted text goes out as text alone and comes back with
+// its spaces and tabs exactly as they were.
+TEST_F(Clipboard, ACopyGoesOutAsHtmlThatAnotherDocumentPastesFormatted) {
+    load("");
+    run("para.heading1");
+    run("text.insert", {{"text", "Findings"}});
+    run("text.newParagraph");
+    run("para.multilevel");
+    run("text.insert", {{"text", "First"}});
+    run("text.newParagraph");
+    run("para.demote");
+    run("text.insert", {{"text", "Under first"}});
+    run("text.newParagraph");
+    run("para.numbering");
+    run("format.bold");
+    run("text.insert", {{"text", "Bold words"}});
+    run("format.bold");
+    run("text.newParagraph");
+    run("insert.table", {{"rows", 2}, {"cols", 3}});
+    run("text.insert", {{"text", "cell"}});
+    s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
+    const json copied = run("edit.copy");
+    ASSERT_TRUE(copied.contains("html"));
+
+    Session other{doc::Document::from_text("")};
+    auto pasted = other.run("edit.paste", {{"text", copied["text"]}, {"html", copied["html"]}});
+    ASSERT_TRUE(pasted) << pasted.error().message();
+    const doc::Document& d = other.doc;
+    ASSERT_GE(d.body.size(), 5u);
+    auto para = [&](std::size_t i) { return d.body[i]->para(); };
+    ASSERT_TRUE(para(0) && para(1) && para(2) && para(3));
+    EXPECT_EQ(para(0)->text, "Findings");
+    EXPECT_EQ(para(0)->props->style, "Heading1");
+    EXPECT_EQ(para(1)->text, "First");
+    EXPECT_EQ(para(2)->text, "Under first");
+    ASSERT_TRUE(para(1)->props->numbering && para(2)->props->numbering);
+    EXPECT_EQ(para(1)->props->numbering->level, 0);
+    EXPECT_EQ(para(2)->props->numbering->level, 1);
+    EXPECT_EQ(para(3)->text, "Bold words");
+    EXPECT_TRUE(para(3)->props_at(1).bold.value_or(false));
+    const auto* table = d.body[4]->table();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows.size(), 2u);
+    EXPECT_EQ(table->rows[0].cells.size(), 3u);
+
+    for (const char* plain : {"two  spaces\tand a tab", " around ", "a < b & c"}) {
+        SCOPED_TRACE(plain);
+        load(plain);
+        s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
+        const json copy = run("edit.copy");
+        EXPECT_EQ(copy.dump(), json({{"text", plain}}).dump());
+        Session into{doc::Document::from_text("")};
+        ASSERT_TRUE(into.run("edit.paste", copy));
+        EXPECT_EQ(into.doc.body[0]->para()->text, plain);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "doc/model/placed_objects.hpp"
 #include "engine/cmd/edit/find_pattern.hpp"
 #include "engine/cmd/edit/search.hpp"
+#include "engine/cmd/review/resolve.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 
@@ -427,6 +428,70 @@ TEST_F(Find, Replace) {
     EXPECT_EQ(text(), "cow dog cat");
     EXPECT_EQ((*r)["remaining"], 1);
     EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 8), doc::Pos::body(0, 11)}));
+}
+
+// Replace All from the main text also replaces in the footnotes, endnotes, headers and footers
+// (the comments, the reviewers' own, are left as they are); from inside a header it replaces
+// there alone. With changes tracked the replacements in the notes and header are tracked too, and
+// the caret stays in the main text.
+TEST_F(Find, ReplaceAllFromTheMainTextReachesNotesHeadersAndFooters) {
+    auto text_of = [&](doc::PartKind kind) {
+        std::string out;
+        for (const auto& [id, part] : s.doc.parts)
+            if (part.kind == kind) out += s.doc.story_text(doc::StoryRef::Part(id), true);
+        return out;
+    };
+    auto make = [&] {
+        load("a cat here");
+        s.selection = Selection::caret(doc::Pos::body(0, 10));
+        ASSERT_TRUE(s.run("references.footnote", {{"text", "cat in a footnote"}}));
+        s.selection = Selection::caret(s.doc.end_of(doc::StoryRef::Body()));
+        ASSERT_TRUE(s.run("references.endnote", {{"text", "cat in an endnote"}}));
+        ASSERT_TRUE(s.run("insert.editHeader", json::object()));
+        ASSERT_TRUE(s.run("text.insert", {{"text", "cat header"}}));
+        ASSERT_TRUE(s.run("insert.closeHeader", json::object()));
+        ASSERT_TRUE(s.run("insert.editFooter", json::object()));
+        ASSERT_TRUE(s.run("text.insert", {{"text", "cat footer"}}));
+        ASSERT_TRUE(s.run("insert.closeHeader", json::object()));
+        s.selection = Selection{doc::Pos::body(0, 2), doc::Pos::body(0, 5)};
+        ASSERT_TRUE(s.run("review.newComment", {{"text", "cat comment"}}));
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+    };
+    for (const bool tracked : {false, true}) {
+        SCOPED_TRACE(tracked ? "tracked" : "not tracked");
+        make();
+        if (HasFatalFailure()) return;
+        s.doc.settings.trackChanges = tracked;
+        auto r = s.run("edit.replaceAll", {{"text", "cat"}, {"with", "dog"}});
+        ASSERT_TRUE(r) << r.error().message();
+        EXPECT_EQ((*r)["replaced"], 5);
+        EXPECT_EQ(s.status_note, "All done. We made 5 replacements.");
+        auto has = [&](const std::string& t, const char* w) { return t.find(w) != std::string::npos; };
+        // Tracked, the deleted word stays in the text beside the inserted one.
+        for (const auto kind :
+             {doc::PartKind::footnote, doc::PartKind::endnote, doc::PartKind::header, doc::PartKind::footer}) {
+            const std::string t = text_of(kind);
+            EXPECT_TRUE(has(t, "dog")) << t;
+            EXPECT_EQ(has(t, "cat"), tracked) << t;
+        }
+        EXPECT_EQ(text_of(doc::PartKind::comment), "cat comment");
+        EXPECT_TRUE(s.selection.focus.story.is_body());
+        if (tracked) {
+            std::size_t outside = 0;
+            for (const auto& c : review::changes(s)) outside += c.start.story.is_body() ? 0 : 1;
+            EXPECT_EQ(outside, 8u) << "a deletion and an insertion in each note, the header and the footer";
+        }
+    }
+    // From inside the header only the header's word is replaced.
+    make();
+    for (const auto& [id, part] : s.doc.parts)
+        if (part.kind == doc::PartKind::header) s.selection = Selection::caret(s.doc.start_of(doc::StoryRef::Part(id)));
+    auto r = s.run("edit.replaceAll", {{"text", "cat"}, {"with", "dog"}});
+    ASSERT_TRUE(r);
+    EXPECT_EQ((*r)["replaced"], 1);
+    EXPECT_NE(text().find("cat"), std::string::npos);
+    EXPECT_TRUE(text_of(doc::PartKind::header).find("dog header") != std::string::npos);
+    EXPECT_TRUE(text_of(doc::PartKind::footnote).find("cat in a footnote") != std::string::npos);
 }
 
 TEST_F(Find, ReplaceAll) {

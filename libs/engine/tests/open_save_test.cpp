@@ -747,3 +747,48 @@ TEST_F(OpenSave, NotKeptNamesThePasswordOfAFileWrittenUnencrypted) {
 }
 
 }  // namespace
+
+namespace {
+
+// Save As OpenDocument, RTF or HTML keeps the look the user's own paragraph styles give their
+// text (these formats are written without the document's styles): a style based on Normal made
+// bold, italic and red, and one based on a heading made italic, come back so; body text and a
+// heading of the built-in styles come back without that formatting.
+TEST_F(OpenSave, TheUsersOwnParagraphStylesKeepTheirLookInOtherFormats) {
+    auto caret_in = [&](uint32_t block) { s.selection = Selection::caret(doc::Pos::body(block, 0)); };
+    s.set_document(doc::Document::from_text("Plain words\nMy words\nMy heading\nA heading"));
+    caret_in(1);
+    ASSERT_TRUE(s.run("styles.create", json{{"name", "MyBody"}, {"basedOn", "Normal"}}));
+    ASSERT_TRUE(s.run("styles.modify",
+                      json{{"style", "MyBody"}, {"chr", {{"bold", true}, {"italic", true}, {"color", "FF0000"}}}}));
+    caret_in(2);
+    ASSERT_TRUE(s.run("styles.create", json{{"name", "MyHeading"}, {"basedOn", "Heading2"}}));
+    ASSERT_TRUE(s.run("styles.modify", json{{"style", "MyHeading"}, {"chr", {{"italic", true}}}}));
+    caret_in(3);
+    ASSERT_TRUE(s.run("para.heading1", json::object()));
+    auto para = [&](uint32_t block) { return s.doc.para(doc::StoryRef::Body(), doc::Path::top(block)); };
+    ASSERT_EQ(para(1)->props->style, "MyBody");
+    ASSERT_EQ(para(2)->props->style, "MyHeading");
+    const doc::Document made = s.doc;
+    for (const char* name : {"styles.odt", "styles.rtf", "styles.html"}) {
+        SCOPED_TRACE(name);
+        s.set_document(made);
+        ASSERT_TRUE(s.run("file.saveAs", json{{"path", at(name)}}));
+        auto opened = s.run("file.open", json{{"path", at(name)}});
+        ASSERT_TRUE(opened) << opened.error().message();
+        ASSERT_EQ(s.doc.body.size(), 4u);
+        EXPECT_EQ(para(1)->text, "My words");
+        const auto& mine = para(1)->props_at(0);
+        EXPECT_TRUE(mine.bold.value_or(false));
+        EXPECT_TRUE(mine.italic.value_or(false));
+        ASSERT_TRUE(mine.color && mine.color->rgb);
+        EXPECT_EQ(mine.color->rgb->r, 255);
+        EXPECT_EQ(mine.color->rgb->g, 0);
+        EXPECT_TRUE(para(2)->props_at(0).italic.value_or(false));
+        EXPECT_FALSE(para(0)->props_at(0).italic.value_or(false));
+        EXPECT_FALSE(para(0)->props_at(0).bold.value_or(false));
+        EXPECT_FALSE(para(3)->props_at(0).italic.value_or(false));
+    }
+}
+
+}  // namespace

@@ -241,10 +241,35 @@ Classified para_kind(const doc::Document& d, const doc::para::Paragraph& p) {
 
 namespace {
 
+// Whether the writers that start from the flow give paragraphs of the style a look of their own:
+// the body text's, a heading's, the title's, a quotation's or code's.
+bool kind_style(const doc::styles::Style& st) {
+    const std::string_view id = st.id;
+    if (id == "Normal" || id == "Title" || id == "Quote" || id == "IntenseQuote") return true;
+    if (id.starts_with("Heading") && id.size() > 7 && id[7] >= '1' && id[7] <= '9') return true;
+    return is_code_style(id) || is_code_style(st.name);
+}
+
+// The character formatting a paragraph's style gives its text beyond the style the writers know
+// the paragraph by: that of the styles of its chain below the nearest kind's style (a style of the
+// user's based on Normal or on a heading, say), so that their text keeps its look.
+props::CharProps style_chr(const doc::Document& d, const doc::para::Paragraph& p) {
+    props::CharProps out;
+    if (!p.props->style) return out;
+    const auto chain = d.styles.chain(*p.props->style);
+    std::size_t from = chain.size();
+    while (from > 0 && chain[from - 1]->kind == doc::styles::StyleKind::paragraph && !kind_style(*chain[from - 1]))
+        --from;
+    for (std::size_t i = from; i < chain.size(); ++i) out.overlay(chain[i]->chr);
+    out.style.reset();
+    return out;
+}
+
 std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p, Walk walk) {
     const bool keep = walk.keep;
     std::vector<Para> out;
     const Classified cls = para_kind(d, p);
+    const props::CharProps from_style = style_chr(d, p);
     Para cur;
     cur.kind = cls.kind;
     cur.level = cls.level;
@@ -274,7 +299,7 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
         const bool hidden = own.hidden.value_or(false);
         const bool deleted = own.del.has_value();
         const bool dropped_text = hidden || (deleted && !keep);
-        props::CharProps eff;
+        props::CharProps eff = from_style;
         if (own.style)
             for (const auto* st : d.styles.chain(*own.style))
                 if (st->kind == doc::styles::StyleKind::character) eff.overlay(st->chr);

@@ -18,6 +18,7 @@
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
+#include "formats/html/html.hpp"
 
 namespace quirewell::engine::cmd {
 namespace {
@@ -221,6 +222,30 @@ std::optional<doc::edit::Fragment> adopted(Session& s, doc::Document d) {
     return paste::adopt(s, std::move(d));
 }
 
+// Whether a copy holds more than its plain text gives: a table, an object (a picture, a note's
+// mark, a field, a bookmark…), formatted text, or, over more than one paragraph, a paragraph of
+// a style other than Normal, in a list or formatted itself.
+bool formatted_copy(const doc::edit::Fragment& f) {
+    const bool paragraphs = f.blocks.size() > 1;
+    bool formatted = false;
+    for (const doc::Block& b : f.blocks) {
+        if (b.is_table()) return true;
+        doc::edit::each_para(b, [&](const doc::para::Paragraph& p) {
+            if (formatted) return;
+            if (!p.objects.empty()) formatted = true;
+            for (const auto& run : p.runs)
+                if (!(run.props.get() == doc::props::CharProps{})) formatted = true;
+            if (paragraphs) {
+                doc::props::ParaProps own = p.props.get();
+                if (own.style == "Normal") own.style.reset();
+                if (!(own == doc::props::ParaProps{})) formatted = true;
+            }
+        });
+        if (formatted) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 doc::Document paste::clip_source_of(doc::Document from, const doc::edit::Fragment& fragment) {
@@ -406,9 +431,15 @@ std::expected<void, CmdError> paste::insert(Session& s, doc::edit::Fragment frag
 }
 
 Json edit::copy_result(Session& s) {
-    // Copies holding an equation also go out as HTML once the HTML writer is built; until then
-    // the HTML form stays empty.
+    // A formatted copy also goes out as HTML, so that another window of the program, or another
+    // program, that pastes it keeps its headings, lists, tables, notes, pictures and character
+    // formatting. It is written with the styles, lists, notes and pictures of the document it was
+    // copied from (the session's own, as the commands that copy call this at once). A copy of
+    // unformatted text goes out as text alone, which keeps its spaces as they are; a copy with no
+    // text gives nothing, as it gives the system clipboard nothing.
     s.clip_html.clear();
+    if (s.clip_fragment && !s.clip_text.empty() && formatted_copy(*s.clip_fragment))
+        s.clip_html = formats::html::export_fragment(paste::clip_source_of(s.doc, *s.clip_fragment));
     Json r{{"text", s.clip_text}};
     if (!s.clip_html.empty()) r["html"] = s.clip_html;
     return r;

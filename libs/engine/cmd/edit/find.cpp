@@ -11,6 +11,7 @@
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/position_json.hpp"
+#include "engine/cmd/review/resolve.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -206,9 +207,15 @@ CmdResult replace(Session& s, const Json& args) {
     return Json{{"remaining", again.found.size()}};
 }
 
-CmdResult replace_all(Session& s, const Json& args) {
-    read_opts(s, args);
-    const doc::StoryRef story = s.selection.focus.story;
+namespace {
+
+struct Replaced {
+    std::size_t count = 0;
+    bool capped = false;
+};
+
+// Replaces every match of the find query in one story.
+std::expected<Replaced, CmdError> replace_in(Session& s, doc::StoryRef story) {
     const SearchResult r = QW_TRY(search(s, story, s.find.query.get(), true));
     // Every match is checked against the story's controls in one pass; the replacements below
     // then skip the guards, which would look at the whole story once per match.
@@ -258,13 +265,43 @@ CmdResult replace_all(Session& s, const Json& args) {
             cur = *n;
         }
     }
-    const std::size_t n = r.found.size();
+    return Replaced{r.found.size(), r.capped};
+}
+
+}  // namespace
+
+CmdResult replace_all(Session& s, const Json& args) {
+    read_opts(s, args);
+    const doc::StoryRef story = s.selection.focus.story;
+    // From the main text, Replace All also goes through the notes, headers, footers and text
+    // boxes the document shows (not the comments, which are the reviewers'), so that a word
+    // replaced everywhere is not left behind in them; from inside one of them it stays there.
+    std::vector<doc::StoryRef> stories{story};
+    if (story.is_body())
+        for (const doc::StoryRef& part : review::listed_stories(s.doc)) {
+            if (part.is_body()) continue;
+            const auto it = s.doc.parts.find(part.id);
+            if (it != s.doc.parts.end() && it->second.kind != doc::PartKind::comment) stories.push_back(part);
+        }
+    Replaced all;
+    std::optional<Selection> in_story;
+    for (const doc::StoryRef& at : stories) {
+        const Replaced r = QW_TRY(replace_in(s, at));
+        all.count += r.count;
+        all.capped = all.capped || r.capped;
+        // The selection stays in the story it was in (a tracked replacement moves it).
+        if (!in_story) in_story = s.selection;
+        if (all.capped) break;
+    }
+    if (in_story) s.selection = *in_story;
+    const std::size_t n = all.count;
     // The search stops at its limit of matches: then say that more are left, not "all done".
-    s.status_note = r.capped ? "We made " + std::to_string(n) +
-                                   " replacements. More matches are left: run Replace All again to go on."
-                             : "All done. We made " + std::to_string(n) + (n == 1 ? " replacement." : " replacements.");
+    s.status_note =
+        all.capped
+            ? "We made " + std::to_string(n) + " replacements. More matches are left: run Replace All again to go on."
+            : "All done. We made " + std::to_string(n) + (n == 1 ? " replacement." : " replacements.");
     Json result{{"replaced", n}};
-    if (r.capped) result["more"] = true;
+    if (all.capped) result["more"] = true;
     return result;
 }
 
