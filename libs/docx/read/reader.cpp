@@ -1,6 +1,7 @@
 // Reader entry and the order in which the parts of a package are read.
 #include "docx/read/reader.hpp"
 
+#include <mutex>
 #include <utility>
 
 #include "base/try.hpp"
@@ -128,23 +129,29 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     options.text_names = {"w:r", "w:t", "w:tab", "w:br", "w:proofErr", "w:lastRenderedPageBreak"};
     options.text_any_below = {"w:pPr", "w:rPr"};
     options.text_refused.assign(Reader::plain_refused.begin(), Reader::plain_refused.end());
+    Reader r(package, main_name, root, main_rels);
+    r.owned = owned;
+    // The whole text is searched for references once it is there, before any of it is forgotten.
+    // When the read owns the package that is as its memory is first given back: on the parse's
+    // thread, which then has batches parsed ahead, rather than before its first batch, which the
+    // reader may be waiting for. Failing that, on the reader's thread before the parts the search
+    // is for are carried. Whichever comes first searches, the other waits for it.
+    std::once_flag references_found;
+    auto find_references = [&] { std::call_once(references_found, [&] { r.find_main_references(*main_bytes); }); };
     // Memory the body's read gives back goes on the parse's thread (it costs the system a round
     // over every processor the process runs on). Each range goes on from where the whole pages of
     // the one before it ended, when it begins where that one ended.
     std::size_t asked_to = 0, given_to = 0;
     if (owned)
-        options.forget = [&asked_to, &given_to, main_bytes](std::size_t from, std::size_t to) {
+        options.forget = [&asked_to, &given_to, main_bytes, &find_references](std::size_t from, std::size_t to) {
+            find_references();
             if (from == asked_to) from = given_to;
             asked_to = to;
             given_to = Package::forget_bytes(*main_bytes, from, to);
         };
-    Reader r(package, main_name, root, main_rels);
-    r.owned = owned;
-    // The whole text is searched for references once it is there, before any of it is forgotten
-    // (on the parse's thread, beside the reading of the parts before the body).
     auto source = [&]() -> xml::XmlResult<std::string_view> {
         if (!inflate_main()) return std::unexpected(xml::XmlError::malformed(inflate_fault->detail));
-        r.find_main_references(*main_bytes);
+        if (!owned) find_references();
         return std::string_view(*main_bytes);
     };
     xml::BlockStream stream(source, deferred_main ? deferred_main->declared_size() : main_bytes->size(),
@@ -329,6 +336,7 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     }
     r.read_properties();
     r.read_macro_project();
+    find_references();
     r.read_carried();
     r.finish_moves();
     r.link_text_boxes();
