@@ -2,8 +2,12 @@
 #include "docx/read/reader.hpp"
 
 #include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "base/ascii.hpp"
 #include "base/try.hpp"
 
 #include "base/log.hpp"
@@ -69,9 +73,9 @@ DocxResult<doc::Document> read(std::string_view bytes) { return read_with_passwo
 DocxResult<doc::Document> read_with_password(std::string_view bytes, std::optional<std::string_view> password,
                                              Losses* losses) {
     // A large part is inflated as the read needs it: the main part on the thread that parses it,
-    // while the parts before the body are read.
+    // the others once that thread has begun, while it inflates the main part.
     zip::OpenOptions options;
-    options.defer_from = std::size_t(1) << 20;
+    options.defer_from = std::size_t(128) << 10;
     auto package = QW_TRY(open_package(bytes, password, options));
     return read_package(package, &package, losses);
 }
@@ -82,7 +86,29 @@ DocxResult<doc::Document> read_opened(const Package& package, Losses* losses) {
 
 namespace {
 
+// Inflates the relationship parts left for later, which are read before the other parts left for
+// later are inflated: as `Package::inflate_deferred` would.
+DocxResult<void> inflate_deferred_rels(Package& package) {
+    std::vector<std::string> names;
+    for (const zip::DeferredPart& d : package.deferred) {
+        const std::string& name = d.name();
+        if (name.size() >= 5 && base::ascii_iequal(std::string_view(name).substr(name.size() - 5), ".rels"))
+            names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        std::optional<zip::DeferredPart> d = package.take_deferred(name);
+        if (!d) continue;
+        auto done = std::move(*d).inflate();
+        if (done) continue;
+        if (done.error().kind == zip::ZipError::Kind::Limit) return std::unexpected(DocxError(done.error()));
+        QW_LOG_WARN("quirewell_docx::package", "docx: zip entry {} unreadable: {}", name, done.error().detail);
+        package.parts.erase(name);
+    }
+    return {};
+}
+
 DocxResult<doc::Document> read_package(const Package& package, Package* owned, Losses* losses) {
+    if (owned) QW_TRY(inflate_deferred_rels(*owned));
     Rels root = package.rels("");
     std::string main_name(names::part_main);
     for (const Rel& r : root.list)
