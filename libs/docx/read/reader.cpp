@@ -1,8 +1,13 @@
 // Reader entry and the order in which the parts of a package are read.
 #include "docx/read/reader.hpp"
 
+#include <mutex>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "base/ascii.hpp"
 #include "base/try.hpp"
 
 #include "base/log.hpp"
@@ -68,9 +73,9 @@ DocxResult<doc::Document> read(std::string_view bytes) { return read_with_passwo
 DocxResult<doc::Document> read_with_password(std::string_view bytes, std::optional<std::string_view> password,
                                              Losses* losses) {
     // A large part is inflated as the read needs it: the main part on the thread that parses it,
-    // while the parts before the body are read.
+    // the others once that thread has begun, while it inflates the main part.
     zip::OpenOptions options;
-    options.defer_from = std::size_t(1) << 20;
+    options.defer_from = std::size_t(128) << 10;
     auto package = QW_TRY(open_package(bytes, password, options));
     return read_package(package, &package, losses);
 }
@@ -81,7 +86,29 @@ DocxResult<doc::Document> read_opened(const Package& package, Losses* losses) {
 
 namespace {
 
+// Inflates the relationship parts left for later, which are read before the other parts left for
+// later are inflated: as `Package::inflate_deferred` would.
+DocxResult<void> inflate_deferred_rels(Package& package) {
+    std::vector<std::string> names;
+    for (const zip::DeferredPart& d : package.deferred) {
+        const std::string& name = d.name();
+        if (name.size() >= 5 && base::ascii_iequal(std::string_view(name).substr(name.size() - 5), ".rels"))
+            names.push_back(name);
+    }
+    for (const std::string& name : names) {
+        std::optional<zip::DeferredPart> d = package.take_deferred(name);
+        if (!d) continue;
+        auto done = std::move(*d).inflate();
+        if (done) continue;
+        if (done.error().kind == zip::ZipError::Kind::Limit) return std::unexpected(DocxError(done.error()));
+        QW_LOG_WARN("quirewell_docx::package", "docx: zip entry {} unreadable: {}", name, done.error().detail);
+        package.parts.erase(name);
+    }
+    return {};
+}
+
 DocxResult<doc::Document> read_package(const Package& package, Package* owned, Losses* losses) {
+    if (owned) QW_TRY(inflate_deferred_rels(*owned));
     Rels root = package.rels("");
     std::string main_name(names::part_main);
     for (const Rel& r : root.list)
@@ -128,23 +155,29 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     options.text_names = {"w:r", "w:t", "w:tab", "w:br", "w:proofErr", "w:lastRenderedPageBreak"};
     options.text_any_below = {"w:pPr", "w:rPr"};
     options.text_refused.assign(Reader::plain_refused.begin(), Reader::plain_refused.end());
+    Reader r(package, main_name, root, main_rels);
+    r.owned = owned;
+    // The whole text is searched for references once it is there, before any of it is forgotten.
+    // When the read owns the package that is as its memory is first given back: on the parse's
+    // thread, which then has batches parsed ahead, rather than before its first batch, which the
+    // reader may be waiting for. Failing that, on the reader's thread before the parts the search
+    // is for are carried. Whichever comes first searches, the other waits for it.
+    std::once_flag references_found;
+    auto find_references = [&] { std::call_once(references_found, [&] { r.find_main_references(*main_bytes); }); };
     // Memory the body's read gives back goes on the parse's thread (it costs the system a round
     // over every processor the process runs on). Each range goes on from where the whole pages of
     // the one before it ended, when it begins where that one ended.
     std::size_t asked_to = 0, given_to = 0;
     if (owned)
-        options.forget = [&asked_to, &given_to, main_bytes](std::size_t from, std::size_t to) {
+        options.forget = [&asked_to, &given_to, main_bytes, &find_references](std::size_t from, std::size_t to) {
+            find_references();
             if (from == asked_to) from = given_to;
             asked_to = to;
             given_to = Package::forget_bytes(*main_bytes, from, to);
         };
-    Reader r(package, main_name, root, main_rels);
-    r.owned = owned;
-    // The whole text is searched for references once it is there, before any of it is forgotten
-    // (on the parse's thread, beside the reading of the parts before the body).
     auto source = [&]() -> xml::XmlResult<std::string_view> {
         if (!inflate_main()) return std::unexpected(xml::XmlError::malformed(inflate_fault->detail));
-        r.find_main_references(*main_bytes);
+        if (!owned) find_references();
         return std::string_view(*main_bytes);
     };
     xml::BlockStream stream(source, deferred_main ? deferred_main->declared_size() : main_bytes->size(),
@@ -329,6 +362,7 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     }
     r.read_properties();
     r.read_macro_project();
+    find_references();
     r.read_carried();
     r.finish_moves();
     r.link_text_boxes();

@@ -107,6 +107,52 @@ TEST(ReadCarried, UnmodelledPartsReferredByTheMainPartAreNoRoots) {
     EXPECT_EQ(text_of(*d, "quirewell:unmodelled.roots"), roots);
 }
 
+// The same when the read owns a package of a large main part, which it gives back as it reads the
+// body, and large relationship and styles parts, which it inflates later than the rest: the
+// search for references sees the whole main part, and the relationships are there to be read.
+TEST(ReadCarried, UnmodelledRootsOfALargePackageReadAsTheyOpen) {
+    const std::string referring = R"(<w:p w:rsidR="rId2"><w:r><w:t>x</w:t></w:r></w:p>)";
+    // Memory is given back a large page at a time: the reference stands in the second, given back
+    // well before the end.
+    std::string before, after;
+    for (int i = 0; i < 60000; ++i) before += "<w:p><w:r><w:t>paragraph " + std::to_string(i) + "</w:t></w:r></w:p>";
+    for (int i = 0; i < 50000; ++i) after += "<w:p><w:r><w:t>paragraph " + std::to_string(i) + "</w:t></w:r></w:p>";
+    std::string styles = "<w:styles" + std::string(kNs) + ">";
+    for (int i = 0; i < 3000; ++i)
+        styles += R"(<w:style w:type="paragraph" w:styleId="S)" + std::to_string(i) + R"("><w:name w:val="s)" +
+                  std::to_string(i) + R"("/><w:rPr><w:b/></w:rPr></w:style>)";
+    styles += "</w:styles>";
+    struct Case {
+        const char* what;
+        bool large_body, large_rels;
+    };
+    for (const Case& c : {Case{"small", false, false}, Case{"large body", true, false},
+                          Case{"large relationships", false, true}, Case{"both", true, true}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<std::string>> rels = {{"rId1", "styles", "styles.xml"},
+                                                      {"rId2", "http://example.com/custom/unknownKind", "a.xml"},
+                                                      {"rId3", "http://example.com/custom/unknownKind", "b.xml"}};
+        if (c.large_rels)
+            for (int i = 0; i < 2500; ++i)
+                rels.push_back(
+                    {"rLink" + std::to_string(i), "hyperlink", "http://example.com/" + std::to_string(i), "E"});
+        Pkg p{c.large_body ? before + referring + after : referring,
+              rels,
+              {{"word/a.xml", "<x/>"}, {"word/b.xml", "<y/>"}, {"word/styles.xml", styles}}};
+        const Package built = p.build();
+        if (c.large_body) ASSERT_GE(built.get("word/document.xml")->size(), std::size_t(5) << 20);
+        if (c.large_rels) ASSERT_GE(built.get("word/_rels/document.xml.rels")->size(), std::size_t(128) << 10);
+        auto zipped = zip::zip_entries(zip::PartList(built.parts.begin(), built.parts.end()));
+        ASSERT_TRUE(zipped);
+        auto d = read::read(*zipped);
+        ASSERT_TRUE(d) << d.error().message();
+        EXPECT_EQ(text_of(*d, "quirewell:unmodelled.roots"), "D\thttp://example.com/custom/unknownKind\tword/b.xml\n");
+        EXPECT_EQ(d->body.size(), c.large_body ? 110001u : 1u);
+        ASSERT_NE(d->styles.find("S2999"), nullptr);
+        EXPECT_EQ(d->styles.find("S2999")->chr.bold, true);
+    }
+}
+
 TEST(ReadCarried, NothingCarriedWritesNoKeys) {
     auto d = read::read_opened(Pkg{"<w:p/>"}.build());
     ASSERT_TRUE(d);
