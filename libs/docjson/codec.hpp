@@ -280,15 +280,17 @@ std::size_t find_name(const std::array<std::string_view, N>& names, std::string_
 }
 
 // An array form holding more elements than its record after `read` of them: "trailing
-// characters" in text; in a held record, the invalid length of the whole array.
-[[noreturn]] inline void surplus(Reader& r, std::size_t read) {
+// characters" in text; in a held record, the invalid length of the whole array. A tagged
+// record's members after its tag are counted as a held sequence, from a command's value too.
+[[noreturn]] inline void surplus(Reader& r, std::size_t read, bool as_sequence = false) {
     if (!r.held()) r.fail("trailing characters");
     std::size_t length = read;
     do {
         r.skip_value(!r.value_form());
         ++length;
     } while (r.next_or_close(']'));
-    if (r.value_form()) r.fail("invalid length " + std::to_string(length) + ", expected fewer elements in array");
+    if (r.value_form() && !as_sequence)
+        r.fail("invalid length " + std::to_string(length) + ", expected fewer elements in array");
     r.fail("invalid length " + std::to_string(length) + ", expected " + std::to_string(read) +
            (read == 1 ? " element in sequence" : " elements in sequence"));
 }
@@ -346,7 +348,8 @@ void read_object_members(Reader& r, Owner& out, const Fields& fields, std::strin
 // invalid-length text, whose count is the position of the first member the array lacks and
 // cannot default (members with defaults before it count too).
 template <class Owner, class Fields>
-void read_array_members(Reader& r, Owner& out, const Fields& fields, bool more, std::string_view length_text) {
+void read_array_members(Reader& r, Owner& out, const Fields& fields, bool more, std::string_view length_text,
+                        bool surplus_as_sequence = false) {
     std::size_t position = 0;
     fields.apply([&](const auto&... f) {
         (
@@ -363,7 +366,7 @@ void read_array_members(Reader& r, Owner& out, const Fields& fields, bool more, 
             }(),
             ...);
     });
-    if (more) surplus(r, position);
+    if (more) surplus(r, position, surplus_as_sequence);
 }
 
 template <class Fields>
@@ -623,7 +626,7 @@ private:
                     wanted = "struct variant " + std::string(TG::name) + "::" + variant + " with " +
                              std::to_string(std::remove_cvref_t<decltype(fields)>::size) + " elements";
                 }
-                read_array_members(r, owner, fields, more, wanted);
+                read_array_members(r, owner, fields, more, wanted, true);
             });
             r.leave();
         } else {

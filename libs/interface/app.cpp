@@ -626,7 +626,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
             if (auto pasted = paste_picture::paste(*this)) return std::move(*pasted);
     }
     auto picture_files = [this](const std::string& text) -> std::optional<Json> {
-        if (!paste_picture::names_picture_files(text)) return std::nullopt;
+        // Inside an equation file names are pasted as the text they are.
+        if (session->math || !paste_picture::names_picture_files(text)) return std::nullopt;
         auto pasted = paste_picture::paste(*this);
         if (!pasted || !*pasted) return std::nullopt;
         return **pasted;

@@ -7,6 +7,7 @@
 
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/shape_look.hpp"
+#include "doc/drawing/wordart.hpp"
 #include "doc/eq/math_pos.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
@@ -129,6 +130,108 @@ TEST(ValueForm, ReadingFailuresCarryNoPosition) {
     auto pair = docjson::from_value<doc::props::TabStop>(json{72, "center"});
     ASSERT_TRUE(pair);
     EXPECT_EQ(pair->align, doc::props::TabAlign::center);
+}
+
+// A tracked change of section properties and a text fill, as objects and as arrays: the members
+// each needs, the defaults of the others, and the refusals in the order they are judged.
+TEST(ValueForm, ChangeRecordsAndTextFillsReadFromObjectsAndArrays) {
+    // A change is read as the `fmtChange` of section properties.
+    auto read_change =
+        [](const json& v) -> std::expected<doc::props::PropChange<doc::section::SectionProps>, std::string> {
+        auto props = docjson::from_value<doc::section::SectionProps>(json{{"fmtChange", v}});
+        if (!props) return std::unexpected(props.error().message);
+        if (!props->fmtChange) return std::unexpected(std::string("no change"));
+        return *props->fmtChange;
+    };
+    struct Refusal {
+        const char* what;
+        json value;
+        std::string message;
+    };
+    const Refusal changes[] = {
+        {"no element", json::array(), "invalid length 0, expected struct PropChange with 2 elements"},
+        {"the revision alone", json::array({5}), "invalid length 1, expected struct PropChange with 2 elements"},
+        {"a bad revision before the length", json::array({"x"}), "invalid type: string \"x\", expected u32"},
+        {"three elements", json::array({5, json::object(), 1}), "invalid length 3, expected fewer elements in array"},
+        {"neither member", json::object(), "missing field `rev`"},
+        {"no old properties", json{{"rev", 1}}, "missing field `old`"},
+        {"old sorts before rev", json{{"rev", "x"}, {"old", 3}},
+         "invalid type: integer `3`, expected struct SectionProps"},
+        {"a negative revision", json{{"rev", -1}, {"old", json::object()}},
+         "invalid value: integer `-1`, expected u32"},
+        {"a revision past 32 bits", json{{"rev", 4294967296}, {"old", json::object()}},
+         "invalid value: integer `4294967296`, expected u32"},
+        {"a string", json("x"), "invalid type: string \"x\", expected struct PropChange"},
+    };
+    for (const Refusal& r : changes) {
+        auto read = read_change(r.value);
+        ASSERT_FALSE(read) << r.what;
+        EXPECT_EQ(read.error(), r.message) << r.what;
+    }
+    auto widest = read_change(json{{"rev", 4294967295u}, {"old", json::object()}, {"note", "x"}});
+    ASSERT_TRUE(widest) << widest.error();
+    EXPECT_EQ(widest->rev, 4294967295u);
+    auto by_place = read_change(json::array({7, json{{"landscape", true}}}));
+    ASSERT_TRUE(by_place) << by_place.error();
+    EXPECT_EQ(by_place->rev, 7u);
+    EXPECT_TRUE(by_place->old.landscape);
+
+    using doc::wordart::TextFill;
+    const json orange = docjson::to_value(doc::props::Rgb{255, 128, 0});
+    struct Fill {
+        const char* what;
+        json value;
+        TextFill::Kind kind;
+        float transparency_or_angle;
+    };
+    const Fill fills[] = {
+        {"a solid fill of a colour only", json{{"type", "solid"}, {"color", orange}}, TextFill::Kind::solid, 0},
+        {"the same as an array", json::array({"solid", orange}), TextFill::Kind::solid, 0},
+        {"a solid fill with its transparency", json::array({"solid", orange, 0.25}), TextFill::Kind::solid, 0.25f},
+        {"no fill as an array", json::array({"none"}), TextFill::Kind::none, 0},
+        {"no fill with other members", json{{"type", "none"}, {"color", 5}}, TextFill::Kind::none, 0},
+        {"a gradient without an angle", json{{"type", "gradient"}, {"stops", json::array()}}, TextFill::Kind::gradient,
+         0},
+        {"a gradient with one", json::array({"gradient", json::array(), 30}), TextFill::Kind::gradient, 30},
+    };
+    // A fill is read as the `fill` of text effects.
+    auto read_fill = [](const json& v) -> std::expected<TextFill, std::string> {
+        auto effects = docjson::from_value<doc::wordart::TextEffects>(json{{"fill", v}});
+        if (!effects) return std::unexpected(effects.error().message);
+        if (!effects->fill) return std::unexpected(std::string("no fill"));
+        return *effects->fill;
+    };
+    for (const Fill& f : fills) {
+        auto read = read_fill(f.value);
+        ASSERT_TRUE(read) << f.what << ": " << read.error();
+        EXPECT_EQ(read->kind, f.kind) << f.what;
+        if (f.kind == TextFill::Kind::solid) {
+            EXPECT_EQ(read->color, (doc::props::Rgb{255, 128, 0})) << f.what;
+            EXPECT_EQ(read->transparency, f.transparency_or_angle) << f.what;
+        }
+        if (f.kind == TextFill::Kind::gradient) EXPECT_EQ(read->angle, f.transparency_or_angle) << f.what;
+    }
+    const Refusal bad_fills[] = {
+        {"a bare name", json("none"), "invalid type: string \"none\", expected internally tagged enum TextFill"},
+        {"no tag", json{{"color", orange}}, "missing field `type`"},
+        {"an empty array", json::array(), "missing field `type`"},
+        {"a capital letter", json{{"type", "Solid"}, {"color", orange}},
+         "unknown variant `Solid`, expected one of `none`, `solid`, `gradient`"},
+        {"a tag that is no string", json::array({3}), "invalid type: integer `3`, expected variant identifier"},
+        {"no fill with an element", json::array({"none", 1}), "invalid length 1, expected 0 elements in sequence"},
+        {"a solid fill without colour", json::array({"solid"}),
+         "invalid length 0, expected struct variant TextFill::Solid with 2 elements"},
+        {"a gradient of three elements", json::array({"gradient", json::array(), 1, 2}),
+         "invalid length 3, expected 2 elements in sequence"},
+        {"a solid object without colour", json{{"type", "solid"}}, "missing field `color`"},
+        {"a transparency that is a string", json{{"type", "solid"}, {"color", orange}, {"transparency", "x"}},
+         "invalid type: string \"x\", expected f32"},
+    };
+    for (const Refusal& r : bad_fills) {
+        auto read = read_fill(r.value);
+        ASSERT_FALSE(read) << r.what;
+        EXPECT_EQ(read.error(), r.message) << r.what;
+    }
 }
 
 TEST(ValueForm, PositionsWrite) {

@@ -229,14 +229,17 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
         dl->AddText(font, 9.5f, ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ink, text.c_str());
     };
 
+    // The text area the horizontal ruler shows: the caret cell's, less its margins, in a table.
+    const auto cell_area = table_ruler::text_area(app, laid, k);
+    const float area_x = cell_area ? cell_area->x : page.body.x, area_w = cell_area ? cell_area->w : page.body.w;
+
     // ---- the horizontal ruler ----
     {
         dl->PushClipRect(ImVec2(x0 + kStrip, y0), ImVec2(x1, y0 + kStrip), true);
         const float ox = r.x, top = y0 + 4, bottom = y0 + kStrip - 3, mid = (top + bottom) / 2;
         dl->AddRectFilled(ImVec2(ox, top), ImVec2(ox + pw * sc, bottom), col(t.ruler_margin));
-        dl->AddRectFilled(ImVec2(ox + page.body.x * sc, top), ImVec2(ox + (page.body.x + page.body.w) * sc, bottom),
-                          col(t.ruler));
-        const float e = rtl ? pw - (page.body.x + page.body.w) : page.body.x;
+        dl->AddRectFilled(ImVec2(ox + area_x * sc, top), ImVec2(ox + (area_x + area_w) * sc, bottom), col(t.ruler));
+        const float e = rtl ? pw - (area_x + area_w) : area_x;
         for (const RulerMark& m : scale_marks(unit, e, pw, sc, false)) {
             const float x = ox + (rtl ? pw - m.pos : m.pos) * sc;
             if (!m.label.empty())
@@ -260,7 +263,7 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
                         });
         }
         if (props) {
-            const float a = page.body.x, w = page.body.w;
+            const float a = area_x, w = area_w;
             const float L = props->indentLeft, F = props->indentFirst, R = props->indentRight;
             const float o = rtl ? pw - (a + w) : a;
             auto at = [&](float x) { return ox + (rtl ? pw - x : x) * sc; };

@@ -14,8 +14,10 @@
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
-#include "interface/widgets/measure.hpp"
+#include "layout/page/cache.hpp"
+#include "layout/page/pass.hpp"
 #include "layout/page/records.hpp"
+#include "layout/table/table.hpp"
 
 namespace quirewell::interface::table_ruler {
 namespace {
@@ -123,6 +125,23 @@ std::vector<CellRect> row_ends(const std::vector<CellRect>& all) {
     return out;
 }
 
+std::optional<TextArea> text_area(const ZuvaApp& app, const layout::DocLayout& laid, std::size_t page) {
+    const auto at = caret_cell(app);
+    if (!at) return std::nullopt;
+    for (const CellRect& c : cells(app, laid.pages, page)) {
+        if (c.row != at->row || c.cell != at->cell) continue;
+        const doc::Document& d = app.session->doc;
+        const doc::table::Table* table = d.table(at->story, at->table);
+        if (!table) return std::nullopt;
+        layout::LayoutCache cache;
+        const layout::Ctx ctx(d, cache, {});
+        const auto m = layout::table::cell_margins(ctx, *table, at->row, at->cell);  // top, left, bottom, right
+        const float left = std::max(m[1], 0.0f), right = std::max(m[3], 0.0f);
+        return TextArea{c.x + left, std::max(c.w - left - right, 0.0f)};
+    }
+    return std::nullopt;
+}
+
 std::string width_label(float points, geom::Unit unit, char32_t decimal) { return unit.format_with(decimal, points); }
 
 void marker(ImDrawList* dl, const ScreenRect& r, uint32_t line, uint32_t fill) {
@@ -153,9 +172,9 @@ void columns(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, cons
     }
     if (table_resize::measuring(app, page)) {
         ImFont* font = ImGui::GetFont();
-        const geom::Unit unit = app.session->units();
+        // Cell widths read in inches, whatever unit the interface measures in.
         for (const CellSpan& cell : spans(row, [&](float x) { return table_resize::moved(app, page, true, x); })) {
-            const std::string text = width_label(cell.width, unit, widgets::decimal());
+            const std::string text = width_label(cell.width, geom::Unit::inches, U'.');
             const ImVec2 size = font->CalcTextSizeA(9.5f, FLT_MAX, 0, text.c_str());
             const float cx = cell.centre * scale + offset, cy = ruler.y + ruler.h / 2;
             const ImVec2 at(cx - size.x / 2, cy - size.y / 2);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ std::vector<CellSpan> spans(const std::vector<CellRect>& row, const std::functio
 // Each row of the cells represented by its cell that ends highest (further left on a tie).
 std::vector<CellRect> row_ends(const std::vector<CellRect>& cells);
 // A width as the width labels show it: in the unit, two decimals at most, the unit's sign.
+// The caret cell's text area on the horizontal ruler's axis: the cell less its left and right
+// margins (a negative margin counts as none). None when the caret is in no cell on that page.
+struct TextArea {
+    float x = 0, w = 0;
+};
+std::optional<TextArea> text_area(const ZuvaApp& app, const layout::DocLayout& laid, std::size_t page);
 std::string width_label(float points, geom::Unit unit, char32_t decimal);
 
 // The column markers over the horizontal ruler `ruler` (screen x = page x × scale + offset).

@@ -472,6 +472,50 @@ TEST(TableRuler, TheCaretsTableGivesItsCellsAndItsRow) {
     }
 }
 
+TEST(TableRuler, TheTextAreaIsTheCaretCellLessItsSideMargins) {
+    auto app = app_with_table(2, 3);
+    auto found = app->session->doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1));
+    ASSERT_TRUE(found);
+    doc::table::Table& table = **found;
+    // Row 1: cell 1 has margins of its own, cell 2 a negative left margin.
+    table.rows[1].cells[1].props.margins = std::array<float, 4>{3, 12, 3, 20};
+    table.rows[1].cells[2].props.margins = std::array<float, 4>{0, -8, 0, 6};
+    table.rows[0].cells[0].props.margins = std::array<float, 4>{0, 70, 0, 70};  // wider than the cell
+    app->session->set_services([] {
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        return services;
+    }());
+    const auto laid = app->session->layout();
+    ASSERT_TRUE(laid);
+    app->session->selection = engine::Selection::caret(doc::Pos::body(0, 0));
+    EXPECT_FALSE(table_ruler::text_area(*app, *laid, 0)) << "the caret outside any table";
+    struct Case {
+        const char* what;
+        uint32_t row, cell;
+        float left, right;  // the margins the area leaves out
+    };
+    const Case cases[] = {
+        {"the cell's own margins", 1, 1, 12, 20},
+        {"a negative margin counts as none", 1, 2, 0, 6},
+    };
+    for (const Case& c : cases) {
+        app->session->selection = engine::Selection::caret(in_cell(c.row, c.cell));
+        const auto row = table_ruler::caret_row(*app, laid->pages, 0);
+        ASSERT_EQ(row.size(), 3u) << c.what;
+        const auto area = table_ruler::text_area(*app, *laid, 0);
+        ASSERT_TRUE(area) << c.what;
+        EXPECT_NEAR(area->x, row[c.cell].x + c.left, 0.01) << c.what;
+        EXPECT_NEAR(area->w, row[c.cell].w - c.left - c.right, 0.01) << c.what;
+    }
+    app->session->selection = engine::Selection::caret(in_cell(0, 0));
+    const auto squeezed = table_ruler::text_area(*app, *laid, 0);
+    ASSERT_TRUE(squeezed);
+    EXPECT_EQ(squeezed->w, 0.0f) << "margins wider than the cell leave no width";
+    app->session->selection = engine::Selection::caret(in_cell(1, 0));
+    EXPECT_FALSE(table_ruler::text_area(*app, *laid, 3)) << "no such page";
+}
+
 TEST(TableRuler, ACaretInANestedTableShowsTheInnermostRow) {
     auto app = app_with_table(2, 2);
     ASSERT_TRUE(app->session->doc.insert_block(doc::StoryRef::Body(), doc::Path{{1, 1, 0, 0}},

@@ -67,6 +67,29 @@ TEST(PastePicture, PasteboardPicturesAreInserted) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(PastePicture, FileNamesPasteAsPicturesExceptInsideAnEquation) {
+    const auto dir = std::filesystem::temp_directory_path() / "qw-paste-names";
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "p.png", std::ios::binary) << *pp::png_from_rgba(1, 1, {1, 2, 3, 255});
+    const std::string names = "file://" + (dir / "p.png").string();
+    auto app_with_names = [&] {
+        PlatformHooks hooks;
+        hooks.pasteboard.text = [names] { return std::optional<std::string>(names); };
+        return std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text("ab")),
+                                         std::move(hooks), nullptr);
+    };
+    auto plain = app_with_names();
+    auto pasted = plain->run("edit.paste", Json::object());
+    ASSERT_TRUE(pasted) << pasted.error().message();
+    EXPECT_EQ(plain->session->doc.media.size(), 1u) << "the named picture is pasted";
+
+    auto in_equation = app_with_names();
+    in_equation->session->math = engine::MathEdit{doc::Pos::body(0, 1), {}};
+    (void)in_equation->run("edit.paste", Json::object());
+    EXPECT_TRUE(in_equation->session->doc.media.empty()) << "inside an equation the names are text";
+    std::filesystem::remove_all(dir);
+}
+
 TEST(PastePicture, TheHostsPictureReaderComesBeforeThePng) {
     const auto dir = std::filesystem::temp_directory_path() / "qw-paste-picture-files";
     std::filesystem::create_directories(dir);
