@@ -249,6 +249,7 @@ private:
     void end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell);
     void picture(std::uint32_t cp, std::uint32_t fc);
     void form_data(std::uint32_t fc);
+    std::optional<std::uint32_t> data_location(std::uint32_t fc) const;
     void note_ref(std::uint32_t cp);
     void floats(std::uint32_t cp);
 
@@ -493,14 +494,17 @@ void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
     para_.serial = serial + 1;
 }
 
-void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
-    std::optional<std::uint32_t> location;
+// Where in the Data stream the character at `fc` keeps its object (a picture, a form field's
+// data): the location its character properties give, if any.
+std::optional<std::uint32_t> Walker::data_location(std::uint32_t fc) const {
     SprmWalk w(ctx_.char_bins->chpx(*ctx_.zuva_document, fc));
     while (auto s = w.next())
-        if (s->opcode == 0x6A03) {
-            if (s->operand.size() >= 4) location = le32(s->operand, 0);
-            break;
-        }
+        if (s->opcode == 0x6A03) return s->operand.size() >= 4 ? std::optional(le32(s->operand, 0)) : std::nullopt;
+    return std::nullopt;
+}
+
+void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
+    const std::optional<std::uint32_t> location = data_location(fc);
     std::optional<Inline> pic;
     if (location) pic = pictures_.get(ctx_.data ? *ctx_.data : Source(), *location);
     if (!pic) {
@@ -519,13 +523,7 @@ void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
 // The data of a form field (a header of 68 bytes, then the field's data) at the location the
 // character's properties give in the Data stream.
 void Walker::form_data(std::uint32_t fc) {
-    std::optional<std::uint32_t> location;
-    SprmWalk w(ctx_.char_bins->chpx(*ctx_.zuva_document, fc));
-    while (auto s = w.next())
-        if (s->opcode == 0x6A03) {
-            if (s->operand.size() >= 4) location = le32(s->operand, 0);
-            break;
-        }
+    const std::optional<std::uint32_t> location = data_location(fc);
     if (!location || !ctx_.data) return;
     std::vector<std::uint8_t> scratch;
     const ByteView head = ctx_.data->range(*location, 6, scratch);
