@@ -104,10 +104,10 @@ TEST(DialogTypingProgram, TypingRightAfterADialogOpensLandsInItsFirstField) {
     }
 }
 
-// Enter still confirms a dialog whose field took the typing: Ctrl+D, a font name and Enter set
-// the selection's font; Ctrl+Shift+F5, a name and Enter add the bookmark.
-TEST(DialogTypingProgram, EnterAfterTypingIntoTheOpenedFieldConfirms) {
-    REQUIRE_DISPLAY();
+// Ctrl+D, a font name and Enter set the selected word's font; Ctrl+Shift+F5, a name and Enter add
+// the bookmark, which the dialog lists when opened again. With `wait` each dialog is seen open
+// before the typing; without, the keys go at once, `slow_ms` frames apart.
+void font_and_bookmark_by_keys(bool wait, int slow_ms) {
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
@@ -116,27 +116,35 @@ TEST(DialogTypingProgram, EnterAfterTypingIntoTheOpenedFieldConfirms) {
                    {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
               true);
     frames(p, 3);
+    if (!wait) ASSERT_EQ(p.call("ui.slowFrames", {{"ms", slow_ms}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "D"}, {"ctrl", true}})["ok"], true);
-    ASSERT_TRUE(dialog_opens(p));
+    if (wait) ASSERT_TRUE(dialog_opens(p));
     ASSERT_EQ(p.call("ui.text", {{"text", "Courier New"}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
     EXPECT_TRUE(dialog_closes(p));
     const Json runs = p.call("document.paragraph", {{"index", 0}})["result"]["paragraph"]["runs"];
     ASSERT_FALSE(runs.empty());
     EXPECT_EQ(runs[0]["len"], 5);
-    EXPECT_EQ(runs[0]["props"].value("font", ""), "Courier New") << runs.dump();
+    const Json& props = runs[0]["props"];
+    EXPECT_EQ(props.is_object() ? props.value("font", "") : "", "Courier New") << runs.dump();
 
     ASSERT_EQ(p.call("ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}})["ok"], true);
-    ASSERT_TRUE(dialog_opens(p));
+    if (wait) ASSERT_TRUE(dialog_opens(p));
     ASSERT_EQ(p.call("ui.text", {{"text", "Marker"}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
-    EXPECT_TRUE(dialog_closes(p));
-    // Opened again, the dialog lists the bookmark.
+    EXPECT_TRUE(dialog_closes(p)) << inspect_after_frame(p)["dialog"].dump();
+    if (!wait) ASSERT_EQ(p.call("ui.slowFrames", {{"ms", 0}})["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["ok"], true);
     frames(p, 3);
     const Json items = inspect_after_frame(p)["dialogItems"];
     EXPECT_TRUE(items.contains("list.Marker")) << items.dump();
     EXPECT_EQ(document_text(p), "Alpha beta");
+}
+
+// Enter still confirms a dialog whose field took the typing.
+TEST(DialogTypingProgram, EnterAfterTypingIntoTheOpenedFieldConfirms) {
+    REQUIRE_DISPLAY();
+    font_and_bookmark_by_keys(true, 0);
 }
 
 // Opened from the ribbon (Home › Phonetic Guide, Insert › Bookmark), a dialog takes the
@@ -275,40 +283,12 @@ TEST(DialogTypingProgram, TypingInTheFrameADialogOpensLandsInItsFirstField) {
 }
 
 // A shortcut, a name and Enter sent at once, as a quick typist's keys reach a loaded machine in
-// one go: the dialog takes the name before Enter confirms it. Ctrl+D sets the selection's font,
-// Ctrl+Shift+F5 adds the bookmark.
+// one go: the dialog takes the name before Enter confirms it.
 TEST(DialogTypingProgram, AShortcutANameAndEnterAtOnceConfirmTheName) {
     REQUIRE_DISPLAY();
     for (const int slow_ms : {0, 150}) {
         SCOPED_TRACE(slow_ms ? "slow frames" : "fast frames");
-        Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
-        ASSERT_TRUE(p.started());
-        ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
-        ASSERT_EQ(run(p, "select.range",
-                      {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
-                       {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
-                  true);
-        frames(p, 2);
-        ASSERT_EQ(p.call("ui.slowFrames", {{"ms", slow_ms}})["ok"], true);
-        ASSERT_EQ(p.call("ui.key", {{"key", "D"}, {"ctrl", true}})["ok"], true);
-        ASSERT_EQ(p.call("ui.text", {{"text", "Courier New"}})["ok"], true);
-        ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
-        EXPECT_TRUE(dialog_closes(p));
-        const Json runs = p.call("document.paragraph", {{"index", 0}})["result"]["paragraph"]["runs"];
-        ASSERT_FALSE(runs.empty());
-        EXPECT_EQ(runs[0]["len"], 5);
-        const Json& props = runs[0]["props"];
-        EXPECT_EQ(props.is_object() ? props.value("font", "") : "", "Courier New") << runs.dump();
-
-        ASSERT_EQ(p.call("ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}})["ok"], true);
-        ASSERT_EQ(p.call("ui.text", {{"text", "Marker"}})["ok"], true);
-        ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
-        EXPECT_TRUE(dialog_closes(p)) << inspect_after_frame(p)["dialog"].dump();
-        ASSERT_EQ(p.call("ui.slowFrames", {{"ms", 0}})["ok"], true);
-        ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["ok"], true);
-        frames(p, 3);
-        EXPECT_TRUE(inspect_after_frame(p)["dialogItems"].contains("list.Marker"));
-        EXPECT_EQ(document_text(p), "Alpha beta");
+        font_and_bookmark_by_keys(false, slow_ms);
     }
 }
 
