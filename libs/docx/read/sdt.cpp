@@ -43,8 +43,12 @@ bool on(const El& el) {
 std::optional<std::int64_t> parse_id(std::string_view s) {
     while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
     while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    if (s.empty() || s.front() == '+') return std::nullopt;
+    // One optional sign: after a "+" only digits may follow.
+    if (!s.empty() && s.front() == '+') {
+        s.remove_prefix(1);
+        if (s.empty() || s.front() == '+' || s.front() == '-') return std::nullopt;
+    }
+    if (s.empty()) return std::nullopt;
     std::int64_t v = 0;
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
@@ -158,19 +162,10 @@ std::string sdt_end_pr(const El* end) {
     return xml.size() <= 65536 ? xml : std::string();
 }
 
-// Whether the control is a contents building block (not a list), which is dissolved.
-bool is_contents_gallery(const El* pr) {
-    if (!pr) return false;
-    const El* obj = nullptr;
-    for (const El* ch : pr->els()) {
-        if (ch->name == "w:docPartObj")
-            obj = ch;
-        else if (ch->name == "w:docPartList")
-            obj = nullptr;
-    }
-    if (!obj) return false;
-    const El* g = obj->child("w:docPartGallery");
-    return g && clean(g->attr("w:val")) == "Table of Contents";
+// Whether the control is a contents building block (not a list), which is dissolved. The kind
+// read last decides: a later kind element replaces the gallery.
+bool is_contents_gallery(const ContentControl& c) {
+    return c.kind.type == ControlKind::Type::gallery && !c.kind.list && c.kind.gallery == "Table of Contents";
 }
 
 }  // namespace sdt
@@ -187,7 +182,7 @@ void Reader::read_block_sdt(StoryCtx& ctx, const El& el, const Rels& rels, doc::
     read_end_pr(control, el.child("w:sdtEndPr"));
     doc::Blocks blocks;
     read_blocks(ctx, *content, rels, blocks, depth + 1);
-    if (sdt::is_contents_gallery(pr)) {
+    if (sdt::is_contents_gallery(control)) {
         std::size_t first = out.size();
         for (auto& b : blocks) out.push_back(std::move(b));
         if (&out == &doc.body && out.size() > first)

@@ -617,6 +617,103 @@ TEST(ReadStory, ControlKindSettings) {
     EXPECT_EQ(later, K(K::picture));
 }
 
+// The plain settings of a control: its id as a signed 64-bit number with at most one sign, texts
+// cleaned of controls and cut at 1,024 characters, and unmodelled children kept as markup up to
+// a total of 64 KiB.
+TEST(ReadStory, ControlIdTextsAndKeptMarkup) {
+    auto control_of = [](const std::string& pr) {
+        auto d = read_body("<w:sdt><w:sdtPr>" + pr + "</w:sdtPr><w:sdtContent><w:p/></w:sdtContent></w:sdt>");
+        const auto* s = body_para(d, 0).objects.at(0).as<obj::ControlStart>();
+        return s ? *s->control : doc::control::ContentControl{};
+    };
+    struct IdCase {
+        const char* val;
+        std::optional<std::int64_t> id;
+    };
+    const IdCase ids[] = {
+        {"12", 12},
+        {" +12 ", 12},
+        {"-7", -7},
+        {"-9223372036854775808", INT64_MIN},
+        {"9223372036854775807", INT64_MAX},
+        {"9223372036854775808", std::nullopt},
+        {"12a", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"-", std::nullopt},
+        {"++1", std::nullopt},
+        {"+-1", std::nullopt},
+        {"-+1", std::nullopt},
+    };
+    for (const auto& c : ids)
+        EXPECT_EQ(control_of(std::string(R"(<w:id w:val=")") + c.val + R"("/>)").id, c.id) << c.val;
+
+    auto c = control_of(R"(<w:tag w:val="a&#9;b&#x85;c&#xFFFC;d"/><w:alias w:val=")" + std::string(2000, 'x') +
+                        R"("/><w:lock w:val="locked"/>)");
+    EXPECT_EQ(c.tag, "abcd");
+    EXPECT_EQ(c.title, std::string(1024, 'x'));
+    EXPECT_EQ(c.lock, doc::control::ControlLock::unlocked);
+
+    // A data binding is no kind of its own: it is kept as markup and the control stays rich text.
+    const std::string binding = R"(<w:dataBinding w:xpath="/a[1]" w:storeItemID="{1}"/>)";
+    const std::string big = R"(<w15:appearance w15:val=")" + std::string(65500, 'b') + R"("/>)";
+    c = control_of(binding + big + R"(<w:showingPlcHdr w:val="off"/>)" + binding);
+    EXPECT_EQ(c.kind, doc::control::ControlKind::richText);
+    ASSERT_EQ(c.extra.size(), 2u) << "the long child would pass 64 KiB; the later small one still fits";
+    EXPECT_NE(c.extra[0].find("w:dataBinding"), std::string::npos);
+    EXPECT_EQ(c.extra[1], c.extra[0]);
+    EXPECT_FALSE(c.showingPlaceholder);
+}
+
+// A contents gallery is dissolved only while it is the control's kind: a later kind element
+// replaces it, and the control then stays around its paragraphs.
+TEST(ReadStory, ContentsGalleryDissolvesOnlyAsTheLastKind) {
+    const std::string toc = R"(<w:docPartObj><w:docPartGallery w:val="Table of Contents"/></w:docPartObj>)";
+    struct Case {
+        std::string pr;
+        bool dissolved;
+    };
+    const Case cases[] = {
+        {toc, true},
+        {"<w:richText/>" + toc, true},
+        {toc + "<w:richText/>", false},
+        {toc + "<w:text/>", false},
+        {R"(<w:docPartList><w:docPartGallery w:val="Table of Contents"/></w:docPartList>)", false},
+    };
+    for (const auto& c : cases) {
+        auto d = read_body("<w:sdt><w:sdtPr>" + c.pr +
+                           "</w:sdtPr><w:sdtContent><w:p><w:r><w:t>toc</w:t></w:r></w:p></w:sdtContent></w:sdt>");
+        ASSERT_EQ(d.body.size(), 1u) << c.pr;
+        EXPECT_EQ(body_para(d, 0).text, c.dissolved ? "toc" : "\uFFFCtoc\uFFFC") << c.pr;
+    }
+}
+
+// Two block controls around one table: the outer one opens first and both close after it.
+TEST(ReadStory, NestedBlockControlsAroundATable) {
+    auto d = read_body(R"(<w:sdt><w:sdtPr><w:tag w:val="outer"/></w:sdtPr><w:sdtContent>)"
+                       R"(<w:sdt><w:sdtPr><w:tag w:val="inner"/></w:sdtPr><w:sdtContent>)"
+                       R"(<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl></w:sdtContent></w:sdt>)"
+                       R"(<w:p><w:r><w:t>after</w:t></w:r></w:p></w:sdtContent></w:sdt>)");
+    ASSERT_EQ(d.body.size(), 2u);
+    const auto* t = d.body[0]->table();
+    ASSERT_TRUE(t);
+    ASSERT_EQ(t->controls.open.size(), 2u);
+    EXPECT_EQ(t->controls.open[0].tag, "outer");
+    EXPECT_EQ(t->controls.open[1].tag, "inner");
+    EXPECT_EQ(t->controls.close, 1u);
+    const auto& p = body_para(d, 1);
+    EXPECT_EQ(p.text, "after\uFFFC");
+    EXPECT_TRUE(p.objects.back().is<obj::ControlEnd>());
+
+    auto only =
+        read_body(R"(<w:sdt><w:sdtPr><w:tag w:val="outer"/></w:sdtPr><w:sdtContent>)"
+                  R"(<w:sdt><w:sdtPr><w:tag w:val="inner"/></w:sdtPr><w:sdtContent>)"
+                  R"(<w:tbl><w:tr><w:tc><w:p/></w:tc></w:tr></w:tbl></w:sdtContent></w:sdt></w:sdtContent></w:sdt>)");
+    ASSERT_TRUE(only.body.at(0)->table());
+    EXPECT_EQ(only.body[0]->table()->controls.open.size(), 2u);
+    EXPECT_EQ(only.body[0]->table()->controls.close, 2u);
+}
+
 TEST(ReadStory, PhoneticGuides) {
     auto ruby = [](const std::string& rt, const std::string& pr) {
         return read_body(
