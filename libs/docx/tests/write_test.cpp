@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/smart_art.hpp"
 #include "doc/eq/eq_field.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/kept_part.hpp"
@@ -1889,6 +1891,85 @@ TEST(WritePeers, OtherProgramsReadWhatWeWrite) {
         for (const char* s : {"Title line", "End of section one", "cell 2"})
             EXPECT_NE(out.find(s), std::string::npos) << out;
     }
+}
+
+// The office suite lays out what we write: the first page shows the first-page header and no
+// footer, later pages the default header and the footer; controls, a link and a diagram (drawn
+// from the drawing part we generate) show their texts, and a watermark and page colour leave
+// the text readable.
+TEST(WritePeers, TheOfficeSuitePrintsHeadersFootersControlsAndDiagrams) {
+    if (!have_program("soffice") || !have_program("pdftotext")) GTEST_SKIP() << "no office suite or pdftotext";
+    Document d;
+    auto blocks_of = [](std::string_view text) { return doc::Blocks{doc::para_block(text_para(text))}; };
+    d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, blocks_of("Running head"));
+    d.lastSection.headers.first = d.add_part(doc::PartKind::header, blocks_of("Title head"));
+    d.lastSection.footers.default_ = d.add_part(doc::PartKind::footer, blocks_of("Running foot"));
+    d.lastSection.titlePage = true;
+    d.settings.pageColor = doc::props::Rgb{0xFF, 0xF8, 0xE0};
+    doc::Watermark mark;
+    mark.text = "DRAFT";
+    mark.font = "Calibri";
+    mark.color = {0xC0, 0xC0, 0xC0};
+    d.settings.watermark = mark;
+    CharProps link;
+    link.link = "https://example.com/?a=1&b=2";
+    doc::smart_art::SmartArtSpec art;
+    art.items = {{"Alpha", 0}, {"Beta", 1}, {"Gamma", 0}};
+    doc::graphic::Graphic g;
+    g.kind = doc::graphic::GraphicKind::diagram;
+    g.w = 300;
+    g.h = 150;
+    g.smartArt = base::Shared<doc::smart_art::SmartArtSpec>(art);
+    obj::Graphic frame;
+    frame.w = 300;
+    frame.h = 150;
+    frame.graphic = base::Shared<doc::graphic::Graphic>(g);
+    d.body = {doc::para_block(text_para("Opening page")),
+              doc::para_block(build_para(
+                  {{start_of(control_of("block", true))}, {"Boxed words"}, {para::InlineObject(obj::ControlEnd{})}})),
+              doc::para_block(build_para({{"Said "},
+                                          {start_of(control_of("run", false))},
+                                          {"inline"},
+                                          {para::InlineObject(obj::ControlEnd{})},
+                                          {" here"}})),
+              doc::para_block(build_para({{"See "}, {"the site", link}})),
+              doc::para_block(build_para({{para::InlineObject(frame)}})),
+              doc::para_block(text_para("\fSecond page")),
+              doc::para_block(text_para("\fThird page"))};
+    auto bytes = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(bytes.has_value());
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qw-docx-peer-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+    auto [rc, out] = run(
+        "cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+        " --headless --convert-to pdf ours.docx >/dev/null 2>&1 && pdftotext -layout ours.pdf ours.txt");
+    ASSERT_EQ(rc, 0) << out;
+    std::vector<std::string> pages;
+    {
+        std::ifstream in(dir / "ours.txt", std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::istringstream split(text);
+        for (std::string page; std::getline(split, page, '\f');) pages.push_back(page);
+    }
+    std::filesystem::remove_all(dir);
+    while (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos) pages.pop_back();
+    ASSERT_EQ(pages.size(), 3u);
+    auto has = [&](std::size_t page, std::string_view s) { return pages[page].find(s) != std::string::npos; };
+    for (const char* s :
+         {"Title head", "Opening page", "Boxed words", "Said inline here", "See the site", "Alpha", "Beta", "Gamma"})
+        EXPECT_TRUE(has(0, s)) << s << " on the first page:\n" << pages[0];
+    EXPECT_FALSE(has(0, "Running head")) << pages[0];
+    EXPECT_FALSE(has(0, "Running foot")) << pages[0];
+    for (std::size_t page : {1u, 2u}) {
+        EXPECT_TRUE(has(page, "Running head")) << pages[page];
+        EXPECT_TRUE(has(page, "Running foot")) << pages[page];
+        EXPECT_FALSE(has(page, "Title head")) << pages[page];
+    }
+    EXPECT_TRUE(has(1, "Second page")) << pages[1];
+    EXPECT_TRUE(has(2, "Third page")) << pages[2];
 }
 
 }  // namespace write_test
