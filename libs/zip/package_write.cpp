@@ -83,6 +83,8 @@ ZipResult<std::string> zip_entries(const PartList& entries) {
             QW_LOG_WARN(kLog, "docx: leaving out part with an unsafe name \"{}\"", name);
             continue;
         }
+        // The archive records a name's length in 16 bits: a longer name cannot be written.
+        if (name.size() > 0xFFFF) return std::unexpected(ZipError::zip("invalid Zip archive: File name too long"));
         if (!seen.insert(name).second)
             return std::unexpected(ZipError::zip("invalid Zip archive: Duplicate filename: " + name));
         if (data.size() >= k4G) return std::unexpected(ZipError::zip("Large file option has not been set"));

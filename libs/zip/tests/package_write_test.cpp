@@ -108,6 +108,21 @@ TEST(ZipEntries, RepeatedNameFailsTheWholeCall) {
     EXPECT_EQ(z.error().message(), "not a valid zip package: invalid Zip archive: Duplicate filename: a.xml");
 }
 
+// A name whose length does not fit the archive's 16-bit field fails the call rather than give
+// an archive whose records run into each other.
+TEST(ZipEntries, NameTooLongForTheArchiveFailsTheWholeCall) {
+    const std::string longest = "word/" + std::string(0xFFFF - 9, 'n') + ".xml";
+    ASSERT_EQ(longest.size(), 0xFFFFu);
+    auto fits = zip_entries({{longest, "1"}, {"b.xml", "2"}});
+    ASSERT_TRUE(fits);
+    auto p = Package::open(*fits);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->parts.count(longest), 1u);
+    auto z = zip_entries({{"a.xml", "1"}, {longest + "x", "2"}});
+    ASSERT_FALSE(z);
+    EXPECT_EQ(z.error().message(), "not a valid zip package: invalid Zip archive: File name too long");
+}
+
 TEST(ZipEntries, UnsafeNamesAreNeverWritten) {
     watch_warnings();
     std::string z = zip_ok({{"word/document.xml", "d"},
