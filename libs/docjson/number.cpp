@@ -76,7 +76,7 @@ void shortest(std::string& out, F v, int lo, int hi, bool plus) {
 }  // namespace
 
 void append_f32(std::string& out, float v) { shortest(out, v, -6, 12, true); }
-void append_f64(std::string& out, double v) { shortest(out, v, -6, 12, true); }
+void append_f64(std::string& out, double v) { shortest(out, v, -5, 15, true); }
 
 std::string describe_f64(double v) {
     std::string out;

@@ -142,6 +142,18 @@ struct Codec<d::NumFormat> {
     }
 };
 
+// The vertical alignment of a page: written by its name; reading also takes "both" and
+// "justified" for `justify`, and names all six spellings when it meets another.
+template <>
+struct Codec<d::section::PageVAlign> {
+    using A = d::section::PageVAlign;
+    static constexpr std::array<std::string_view, 6> spellings{"top",       "center",  "both",
+                                                               "justified", "justify", "bottom"};
+    static constexpr std::array<A, 6> values{A::top, A::center, A::justify, A::justify, A::justify, A::bottom};
+    static void write(Writer& w, A v) { w.string(d::Keywords<A>::names[static_cast<std::size_t>(v)]); }
+    static void read(Reader& r, A& v) { v = values[read_unit_variant(r, spellings)]; }
+};
+
 // ---- tagged records ----
 
 template <class W, auto M>
@@ -810,21 +822,21 @@ struct Record<d::props::ParaProps> {
         field("indentLeftChars", &P::indentLeftChars, s), field("indentRightChars", &P::indentRightChars, s),
         field("indentFirstChars", &P::indentFirstChars, s), field("spaceBefore", &P::spaceBefore, s),
         field("spaceAfter", &P::spaceAfter, s), field("spaceBeforeAuto", &P::spaceBeforeAuto, s),
-        field("spaceAfterAuto", &P::spaceAfterAuto, s), field("spaceBeforeLines", &P::spaceBeforeLines, s),
-        field("spaceAfterLines", &P::spaceAfterLines, s), field("lineSpacing", &P::lineSpacing, s),
+        field("spaceAfterAuto", &P::spaceAfterAuto, s), field("lineSpacing", &P::lineSpacing, s),
         field("contextualSpacing", &P::contextualSpacing, s), field("mirrorIndents", &P::mirrorIndents, s),
         field("keepNext", &P::keepNext, s), field("keepLines", &P::keepLines, s),
         field("pageBreakBefore", &P::pageBreakBefore, s), field("widowControl", &P::widowControl, s),
         field("outlineLevel", &P::outlineLevel, s), field("numbering", &P::numbering, s), field("tabs", &P::tabs, s),
-        field("shading", &P::shading, s), field("shadingTheme", &P::shadingTheme, s),
-        field("shadingPattern", &P::shadingPattern, s), field("borders", &P::borders, s),
+        field("shading", &P::shading, s), field("borders", &P::borders, s),
         field("suppressHyphens", &P::suppressHyphens, s), field("suppressLineNumbers", &P::suppressLineNumbers, s),
         field("bidi", &P::bidi, s), field("dropCap", &P::dropCap, s), field("frame", &P::frame, s),
         field("kinsoku", &P::kinsoku, s), field("zuvaWrap", &P::zuvaWrap, s),
         field("overflowPunct", &P::overflowPunct, s), field("topLinePunct", &P::topLinePunct, s),
         field("autoSpaceDE", &P::autoSpaceDE, s), field("autoSpaceDN", &P::autoSpaceDN, s),
         field("numChange", &P::numChange, s), field("fmtChange", &P::fmtChange, s),
-        field("snapToGrid", &P::snapToGrid, s), field("adjustRightInd", &P::adjustRightInd, s),
+        field("snapToGrid", &P::snapToGrid, s), field("spaceBeforeLines", &P::spaceBeforeLines, s),
+        field("spaceAfterLines", &P::spaceAfterLines, s), field("shadingTheme", &P::shadingTheme, s),
+        field("shadingPattern", &P::shadingPattern, s), field("adjustRightInd", &P::adjustRightInd, s),
         field("textAlignment", &P::textAlignment, s), field("divId", &P::divId, s));
 };
 
@@ -973,18 +985,18 @@ struct Record<d::section::SectionProps> {
     using S = d::section::SectionProps;
     static constexpr auto fields = table(
         field("start", &S::start), field("pageW", &S::pageW), field("pageH", &S::pageH),
-        field("landscape", &S::landscape), field("paperCode", &S::paperCode, WhenSet{}),
-        field("marginTop", &S::marginTop), field("marginBottom", &S::marginBottom), field("marginLeft", &S::marginLeft),
-        field("marginRight", &S::marginRight), field("header", &S::header), field("footer", &S::footer),
-        field("gutter", &S::gutter), field("columns", &S::columns), field("headers", &S::headers),
-        field("footers", &S::footers), field("titlePage", &S::titlePage), field("pageNumStart", &S::pageNumStart),
-        field("pageNumFormat", &S::pageNumFormat), field("lineNumbers", &S::lineNumbers), field("valign", &S::valign),
-        field("pageBorders", &S::pageBorders), field("rtl", &S::rtl),
+        field("landscape", &S::landscape), field("marginTop", &S::marginTop), field("marginBottom", &S::marginBottom),
+        field("marginLeft", &S::marginLeft), field("marginRight", &S::marginRight), field("header", &S::header),
+        field("footer", &S::footer), field("gutter", &S::gutter), field("columns", &S::columns),
+        field("headers", &S::headers), field("footers", &S::footers), field("titlePage", &S::titlePage),
+        field("pageNumStart", &S::pageNumStart), field("pageNumFormat", &S::pageNumFormat),
+        field("lineNumbers", &S::lineNumbers), field("valign", &S::valign), field("pageBorders", &S::pageBorders),
+        field("rtl", &S::rtl),
         field("textDirection", &S::textDirection,
               [](d::props::TextDirection t) { return t == d::props::TextDirection::horizontal; }),
         field("fmtChange", &S::fmtChange, WhenSet{}), field("docGrid", &S::docGrid),
         field("footnotePr", &S::footnotePr, WhenNotDefault{}), field("endnotePr", &S::endnotePr, WhenNotDefault{}),
-        field("noEndnote", &S::noEndnote, WhenTrue{}));
+        field("paperCode", &S::paperCode, WhenSet{}), field("noEndnote", &S::noEndnote, WhenTrue{}));
 };
 
 template <>

@@ -1,5 +1,6 @@
-// The colour form of a glyph: the COLR paint graph (our own reader) or the bitmap strikes (sbix,
-// CBDT, EBDT, read through FreeType, which also picks and decodes the strike).
+// The colour form of a glyph: the COLR paint graph (our own reader) or the bitmap strikes (sbix
+// by our own reader, which keeps the PNG as the font stores it; CBDT and EBDT through FreeType,
+// which also picks and decodes the strike).
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -317,12 +318,104 @@ std::optional<std::vector<ColorOp>> colr(const FontFace& face, uint32_t glyph) {
     return std::nullopt;
 }
 
+// The pixels per em at which a glyph drawn at `size` seeks its strike.
+double strike_size(float size) { return std::isfinite(size) && size > 0 ? std::min(double(size), 4096.0) : 64.0; }
+
+// One glyph's PNG in an sbix strike: its origin offset and the image bytes. A 'dupe' record
+// names the glyph whose image it shares (followed once); other graphic types have no image.
+struct SbixImage {
+    int16_t ox = 0, oy = 0;
+    sfnt::Bytes png;
+    uint32_t width = 0, height = 0;
+};
+
+std::optional<SbixImage> sbix_image(sfnt::Bytes t, size_t strike, uint32_t glyphs, uint32_t glyph) {
+    for (int hop = 0; hop < 2 && glyph < glyphs; ++hop) {
+        size_t at = strike + 4 + size_t(glyph) * 4;
+        if (!fits(t, at, 8)) return std::nullopt;
+        uint32_t a = u32(t, at), b = u32(t, at + 4);
+        if (b <= a || b - a < 8 || !fits(t, strike + a, b - a)) return std::nullopt;
+        size_t g = strike + a, n = b - a;
+        uint32_t type = u32(t, g + 4);
+        if (type == sfnt::tag("dupe") && n >= 10) {
+            glyph = u16(t, g + 8);
+            continue;
+        }
+        if (type != sfnt::tag("png ")) return std::nullopt;
+        SbixImage im{i16(t, g), i16(t, g + 2), t.subspan(g + 8, n - 8)};
+        // The pixel size from the PNG header: signature, then the IHDR chunk.
+        if (!fits(im.png, 8, 16) || u32(im.png, 12) != sfnt::tag("IHDR")) return std::nullopt;
+        im.width = u32(im.png, 16);
+        im.height = u32(im.png, 20);
+        return im;
+    }
+    return std::nullopt;
+}
+
+// The left side bearing of a glyph from hmtx, 0 when the tables lack it.
+double left_bearing(const FontFace& face, uint32_t glyph) {
+    auto hhea = face.table("hhea");
+    auto hmtx = face.table("hmtx");
+    uint32_t metrics = u16(hhea, 34);
+    if (metrics == 0) return 0;
+    if (glyph < metrics) return i16(hmtx, size_t(glyph) * 4 + 2);
+    return i16(hmtx, size_t(metrics) * 4 + size_t(glyph - metrics) * 2);
+}
+
+// The bottom of a glyph's outline bounds, y up, 0 without an outline.
+double outline_bottom(const FontFace& face, uint32_t glyph) {
+    double lowest = 0;
+    bool any = false;
+    for (const auto& e : face.glyph_outline(glyph))
+        for (const auto& pt : e.p) {
+            // Outlines point y down: the bottom is the largest y.
+            if (!any || pt.y > lowest) lowest = pt.y;
+            any = true;
+        }
+    return any ? -lowest : 0;
+}
+
+// The bitmap of a glyph from the sbix strikes: the smallest strike of at least `size` pixels per
+// em that holds the glyph's PNG, else the largest that does; placed from its bottom-left corner.
+std::optional<PlacedBitmap> sbix_bitmap(const FontFace& face, uint32_t glyph, float size) {
+    auto t = face.table("sbix");
+    const double s = strike_size(size);
+    const uint32_t glyphs = face.glyph_count();
+    const uint32_t strikes = std::min<uint32_t>(u32(t, 4), 256);
+    std::optional<SbixImage> best, largest;
+    uint16_t best_ppem = 0, largest_ppem = 0;
+    for (uint32_t i = 0; i < strikes; ++i) {
+        uint32_t off = u32(t, 8 + size_t(i) * 4);
+        uint16_t ppem = u16(t, off);
+        if (off == 0 || ppem == 0) continue;
+        auto im = sbix_image(t, off, glyphs, glyph);
+        if (!im) continue;
+        if (ppem >= s && (!best || ppem < best_ppem)) best = im, best_ppem = ppem;
+        if (!largest || ppem > largest_ppem) largest = im, largest_ppem = ppem;
+    }
+    const auto& im = best ? best : largest;
+    if (!im) return std::nullopt;
+    const double ppem = best ? best_ppem : largest_ppem;
+    BitmapRecord r;
+    r.kind = BitmapKind::Png;
+    r.data.assign(im->png.begin(), im->png.end());
+    r.ppem_x = r.ppem_y = ppem;
+    r.width = im->width;
+    r.height = im->height;
+    r.outer_x = left_bearing(face, glyph);
+    r.outer_y = outline_bottom(face, glyph);
+    r.inner_x = im->ox;
+    r.inner_y = im->oy;
+    r.bottom_left_origin = true;
+    return bitmap_placement(r, face.units_per_em);
+}
+
+// The bitmap of a glyph from the CBDT or EBDT strikes, through FreeType.
 std::optional<PlacedBitmap> strike_bitmap(const FontFace& face, FT_Face ft, uint32_t glyph, float size) {
-    double s = std::isfinite(size) && size > 0 ? std::min(double(size), 4096.0) : 64.0;
-    bool sbix = face.table("sbix").size() >= 8 && face.table("maxp").size() >= 6;
+    double s = strike_size(size);
     bool cbdt = face.table("CBLC").size() >= 8 && face.table("CBDT").size() >= 4;
     bool ebdt = face.table("EBLC").size() >= 8 && face.table("EBDT").size() >= 4;
-    if (!sbix && !cbdt && !ebdt) return std::nullopt;
+    if (!cbdt && !ebdt) return std::nullopt;
     if (!FT_HAS_FIXED_SIZES(ft)) return std::nullopt;
     int best = -1;
     double best_ppem = 0;
@@ -368,6 +461,14 @@ std::optional<ColorDrawing> color_glyph(const FontFace& face, uint32_t glyph, fl
     if (auto ops = colr(face, glyph)) {
         out.emplace();
         out->form.emplace<0>(std::move(*ops));
+        return out;
+    }
+    // Only the first family of strikes the face has is asked: sbix, then CBDT, then EBDT.
+    if (face.table("sbix").size() >= 8) {
+        if (auto bm = sbix_bitmap(face, glyph, size)) {
+            out.emplace();
+            out->form.emplace<1>(std::move(*bm));
+        }
         return out;
     }
     FT_Library lib = library();

@@ -52,6 +52,36 @@ TEST(NumberText, FloatsAreWrittenShortestInTheFileLayout) {
     }
 }
 
+// Chart values keep 64-bit digits and a wider plain window than the 32-bit floats.
+TEST(NumberText, DoublesAreWrittenShortestInTheirOwnWindow) {
+    struct Case {
+        double v;
+        const char* text;
+    } cases[] = {
+        {0.0, "0.0"},
+        {-0.0, "-0.0"},
+        {3.0, "3.0"},
+        {0.5, "0.5"},
+        {0.1, "0.1"},
+        {-12.25, "-12.25"},
+        {0.00001, "0.00001"},
+        {0.0000025, "2.5e-6"},
+        {0.000001, "1e-6"},
+        {1e13, "10000000000000.0"},
+        {1e15, "1000000000000000.0"},
+        {1e16, "1e+16"},
+        {123456789012345678.0, "1.2345678901234568e+17"},
+        {-1.5e300, "-1.5e+300"},
+        {5e-324, "5e-324"},
+    };
+    for (const auto& c : cases) {
+        std::string s;
+        docjson::append_f64(s, c.v);
+        EXPECT_EQ(s, c.text) << c.text;
+        EXPECT_EQ(std::strtod(c.text, nullptr), c.v) << c.text;
+    }
+}
+
 TEST(NumberText, ErrorsDescribeFloatsTheWayReadersPrintThem) {
     EXPECT_EQ(docjson::describe_f64(1.5), "1.5");
     EXPECT_EQ(docjson::describe_f64(100.0), "100.0");

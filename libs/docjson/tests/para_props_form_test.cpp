@@ -75,6 +75,34 @@ TEST(ParaPropsForm, AbsentNullAndEmptyMembers) {
     EXPECT_EQ(*array, *after);
 }
 
+// The array form of paragraph properties gives the members in the order they are written.
+TEST(ParaPropsForm, ArrayFormFollowsTheWrittenOrder) {
+    json a = json::array();
+    for (int i = 0; i < 38; ++i) a.push_back(nullptr);
+    a[0] = "Heading1";
+    a[1] = "center";
+    a[2] = 36;
+    a[12] = {{"rule", "exactly"}, {"value", 14}};
+    a[22] = {10, 20, 30};
+    a[23] = {{"top", {{"style", "single"}}}};
+    a[37] = true;
+    auto p = docjson::from_value<p::ParaProps>(a);
+    ASSERT_TRUE(p) << p.error().text();
+    EXPECT_EQ(p->style, std::optional<std::string>("Heading1"));
+    EXPECT_EQ(p->indentLeft, std::optional<float>(36));
+    ASSERT_TRUE(p->lineSpacing);
+    EXPECT_EQ(*p->lineSpacing, (docjson::from_value<p::LineSpacing>(json{"exactly", 14}).value()));
+    ASSERT_TRUE(p->shading);
+    EXPECT_EQ(p->shading->g, 20);
+    ASSERT_TRUE(p->borders && p->borders->top);
+    EXPECT_EQ(p->snapToGrid, std::optional<bool>(true));
+    EXPECT_FALSE(p->spaceBeforeLines);
+    EXPECT_FALSE(p->shadingTheme);
+    // What is written comes back in the same places.
+    json written = docjson::to_value(*p);
+    EXPECT_EQ(docjson::from_value<p::ParaProps>(written).value(), *p);
+}
+
 TEST(ParaPropsForm, RefusedForms) {
     struct Case {
         std::string got;

@@ -209,4 +209,43 @@ TEST(SectionSetupRecords, BadValuesFailWithTheirTexts) {
     for (const Case& c : held) EXPECT_EQ(failure(held_section(c.members)), c.message) << c.members;
 }
 
+// The page's vertical alignment reads two more spellings of `justify` and always writes that
+// one; other texts fail naming all six.
+TEST(SectionSetupRecords, PageAlignmentSpellings) {
+    const char* six = "expected one of `top`, `center`, `both`, `justified`, `justify`, `bottom`";
+    for (const char* name : {"both", "justified", "justify", R"({"both": null})"}) {
+        const std::string value = name[0] == '{' ? name : "\"" + std::string(name) + "\"";
+        const doc::Document d = read_ok(R"({"lastSection": {"valign": )" + value + "}}");
+        EXPECT_EQ(d.lastSection.valign, sec::PageVAlign::justify) << name;
+        auto text = docjson::write_native(d);
+        ASSERT_TRUE(text);
+        EXPECT_NE(text->find(R"("valign": "justify")"), std::string::npos) << name;
+        const doc::Document held = read_ok(held_section(R"("valign": )" + value));
+        ASSERT_TRUE(held.body.at(0)->para()->section);
+        EXPECT_EQ(held.body.at(0)->para()->section->valign, sec::PageVAlign::justify) << name;
+    }
+    EXPECT_EQ(read_ok(R"({"lastSection": {"valign": "bottom"}})").lastSection.valign, sec::PageVAlign::bottom);
+    for (const char* name : {"Top", "justify ", "Both"}) {
+        const std::string want = "unknown variant `" + std::string(name) + "`, " + six;
+        EXPECT_EQ(failure(R"({"lastSection": {"valign": ")" + std::string(name) + R"("}})"), want);
+        EXPECT_EQ(failure(held_section(R"("valign": ")" + std::string(name) + "\"")), want);
+    }
+}
+
+// The array form of a section gives its members in the order the section writes them: the page,
+// then the four margins.
+TEST(SectionSetupRecords, ArrayFormFollowsTheWrittenOrder) {
+    const doc::Document d = read_ok(R"({"lastSection": ["continuous", 500, 700, true, 10, 20, 30, 40]})");
+    const sec::SectionProps& s = d.lastSection;
+    EXPECT_EQ(s.start, sec::SectionStart::continuous);
+    EXPECT_EQ(s.pageW, 500.0f);
+    EXPECT_EQ(s.pageH, 700.0f);
+    EXPECT_TRUE(s.landscape);
+    EXPECT_EQ(s.marginTop, 10.0f);
+    EXPECT_EQ(s.marginBottom, 20.0f);
+    EXPECT_EQ(s.marginLeft, 30.0f);
+    EXPECT_EQ(s.marginRight, 40.0f);
+    EXPECT_FALSE(s.paperCode);
+}
+
 }  // namespace

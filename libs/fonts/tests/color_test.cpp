@@ -1,8 +1,12 @@
 // Colour glyphs: the recorder's rules, bitmap placement, COLR painting and bitmap strikes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "fixtures.hpp"
 #include "fonts/color.hpp"
@@ -171,4 +175,165 @@ TEST(Color, BitmapStrikesOfColourEmoji) {
     // A face without colour tables has no colour form.
     auto plain = face_of(kDejaVu / "DejaVuSans.ttf");
     EXPECT_FALSE(color_glyph(*plain, plain->glyph_for(U'A'), 32));
+}
+
+namespace {
+
+// The first bytes of a PNG of the given size: what a strike's record is read by.
+std::vector<uint8_t> png_header(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    b.resize(33, 0);
+    put32(b, 16, w);
+    put32(b, 20, h);
+    b[24] = 8;
+    b[25] = 6;
+    return b;
+}
+
+// A glyph record of an sbix strike.
+struct SbixRecord {
+    int16_t ox = 0, oy = 0;
+    std::string type;  // "png " or "dupe"; empty: no record
+    std::vector<uint8_t> data;
+};
+
+// An sbix table of strikes (pixels per em, one record per glyph).
+std::vector<uint8_t> sbix_table(const std::vector<std::pair<uint16_t, std::vector<SbixRecord>>>& strikes) {
+    std::vector<uint8_t> t(8 + 4 * strikes.size(), 0);
+    put16(t, 0, 1);
+    put16(t, 2, 1);
+    put32(t, 4, uint32_t(strikes.size()));
+    for (size_t i = 0; i < strikes.size(); ++i) {
+        const auto& [ppem, glyphs] = strikes[i];
+        const size_t at = t.size();
+        put32(t, 8 + 4 * i, uint32_t(at));
+        std::vector<uint8_t> s(4 + 4 * (glyphs.size() + 1), 0);
+        put16(s, 0, ppem);
+        put16(s, 2, 72);
+        for (size_t g = 0; g < glyphs.size(); ++g) {
+            put32(s, 4 + 4 * g, uint32_t(s.size()));
+            const auto& r = glyphs[g];
+            if (!r.type.empty()) {
+                std::vector<uint8_t> rec(8, 0);
+                put16(rec, 0, uint16_t(r.ox));
+                put16(rec, 2, uint16_t(r.oy));
+                std::copy(r.type.begin(), r.type.end(), rec.begin() + 4);
+                rec.insert(rec.end(), r.data.begin(), r.data.end());
+                s.insert(s.end(), rec.begin(), rec.end());
+            }
+        }
+        put32(s, 4 + 4 * glyphs.size(), uint32_t(s.size()));
+        t.insert(t.end(), s.begin(), s.end());
+    }
+    return t;
+}
+
+// The tables of a font file by tag.
+std::map<std::string, std::vector<uint8_t>> tables_of(const std::vector<uint8_t>& font) {
+    std::map<std::string, std::vector<uint8_t>> out;
+    const size_t n = (size_t(font[4]) << 8) | font[5];
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* r = &font[12 + 16 * i];
+        auto be32 = [](const uint8_t* p) { return (uint32_t(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3]; };
+        out[std::string(reinterpret_cast<const char*>(r), 4)] =
+            std::vector<uint8_t>(font.begin() + be32(r + 8), font.begin() + be32(r + 8) + be32(r + 12));
+    }
+    return out;
+}
+
+FacePtr face_from(const std::map<std::string, std::vector<uint8_t>>& tables) {
+    return make_face(FontBytes::from_vector(make_sfnt(tables)), 0, "T", "Regular", "T", {});
+}
+
+}  // namespace
+
+// sbix strikes: the strike for the size, the PNG kept as stored, placed from its bottom-left
+// corner by the side bearing, the outline's bottom and the record's origin offset.
+TEST(Color, SbixStrikesAreChosenBySizeAndPlacedFromTheirBottom) {
+    // Three glyphs: 0 empty, 1 a triangle from y -200 to 1000, 2 without outline.
+    std::vector<uint8_t> glyf = {0, 1, 0, 0, 0xFF, 0x38, 0x03, 0xE8, 0x03, 0xE8, 0, 2, 0, 0, 1, 1, 1};
+    for (int16_t v : {0, 1000, -500, -200, 0, 1200}) {
+        glyf.push_back(uint8_t(uint16_t(v) >> 8));
+        glyf.push_back(uint8_t(v));
+    }
+    glyf.push_back(0);  // pad to an even length
+    std::vector<uint8_t> loca(8, 0);
+    put16(loca, 4, uint16_t(glyf.size() / 2));
+    put16(loca, 6, uint16_t(glyf.size() / 2));
+    std::vector<uint8_t> maxp(6, 0);
+    put32(maxp, 0, 0x00005000);
+    put16(maxp, 4, 3);
+    auto hhea = hhea_table(1900, -500, 0);
+    put16(hhea, 34, 3);
+    std::vector<uint8_t> hmtx(12, 0);
+    put16(hmtx, 6, 100);  // glyph 1: left side bearing 100
+    put16(hmtx, 10, 7);   // glyph 2: 7
+    const auto png20 = png_header(20, 20), png40 = png_header(40, 40);
+    const uint8_t dupe_of_1[] = {0, 1};
+    auto face =
+        face_from({{"head", head_table(2048)},
+                   {"hhea", hhea},
+                   {"maxp", maxp},
+                   {"hmtx", hmtx},
+                   {"loca", loca},
+                   {"glyf", glyf},
+                   {"sbix", sbix_table({{20, {{}, {0, 0, "png ", png20}, {0, 0, "dupe", {dupe_of_1, dupe_of_1 + 2}}}},
+                                        {40, {{}, {2, -3, "png ", png40}, {}}}})}});
+    ASSERT_TRUE(face);
+    ASSERT_EQ(face->glyph_count(), 3u);
+
+    struct Case {
+        uint32_t glyph;
+        float size;
+        uint32_t width;  // 0: no colour form
+        double left, top;
+    };
+    const double s40 = 2048.0 / 40, s20 = 2048.0 / 20;
+    const Case cases[] = {
+        {1, 30, 40, 100 + 2 * s40, -(-200 - 3 * s40 + 40 * s40)},
+        {1, 40, 40, 100 + 2 * s40, -(-200 - 3 * s40 + 40 * s40)},
+        {1, 10, 20, 100, -(-200 + 20 * s20)},
+        {1, 50, 40, 100 + 2 * s40, -(-200 - 3 * s40 + 40 * s40)},
+        {1, NAN, 40, 100 + 2 * s40, -(-200 - 3 * s40 + 40 * s40)},
+        // A duplicate shares glyph 1's image but keeps its own bearing and (empty) outline; only
+        // the small strike has it.
+        {2, 30, 20, 7, -(20 * s20)},
+        {0, 30, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto d = color_glyph(*face, c.glyph, c.size);
+        if (c.width == 0) {
+            EXPECT_FALSE(d) << c.glyph;
+            continue;
+        }
+        ASSERT_TRUE(d) << c.glyph << " at " << c.size;
+        const auto& bm = std::get<PlacedBitmap>(d->form);
+        EXPECT_EQ(bm.kind, BitmapKind::Png);
+        EXPECT_EQ(bm.width, c.width) << c.glyph << " at " << c.size;
+        EXPECT_EQ(bm.image, c.width == 40 ? png40 : png20);
+        EXPECT_NEAR(bm.left, c.left, 1e-6) << c.glyph << " at " << c.size;
+        EXPECT_NEAR(bm.top, c.top, 1e-6) << c.glyph << " at " << c.size;
+        EXPECT_NEAR(bm.right - bm.left, 2048, 1e-6) << "one em wide at its strike's size";
+    }
+}
+
+// A face with sbix and CBDT strikes asks sbix alone, even for a glyph only CBDT holds.
+TEST(Color, SbixStrikesComeBeforeCbdtOnes) {
+    auto tables = tables_of(read_bytes(kNoto / "NotoColorEmoji.ttf"));
+    auto noto = face_of(kNoto / "NotoColorEmoji.ttf");
+    ASSERT_TRUE(noto);
+    const uint32_t in_sbix = noto->glyph_for(U'\U0001F601'), only_cbdt = noto->glyph_for(U'\U0001F600');
+    ASSERT_NE(in_sbix, only_cbdt);
+    std::vector<SbixRecord> records(noto->glyph_count());
+    records[in_sbix] = {0, 0, "png ", png_header(64, 64)};
+    tables["sbix"] = sbix_table({{64, records}});
+    auto both = face_from(tables);
+    ASSERT_TRUE(both);
+    auto from_sbix = color_glyph(*both, in_sbix, 64);
+    ASSERT_TRUE(from_sbix);
+    EXPECT_EQ(std::get<PlacedBitmap>(from_sbix->form).kind, BitmapKind::Png);
+    EXPECT_EQ(std::get<PlacedBitmap>(from_sbix->form).width, 64u);
+    EXPECT_FALSE(color_glyph(*both, only_cbdt, 64));
+    // Without the sbix table the CBDT strikes answer.
+    ASSERT_TRUE(color_glyph(*noto, only_cbdt, 64));
 }

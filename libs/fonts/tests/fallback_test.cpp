@@ -146,3 +146,42 @@ TEST(Fallback, ReadFallbackFileCap) {
     ASSERT_TRUE(small);
     EXPECT_EQ(std::vector<uint8_t>(small->bytes().begin(), small->bytes().end()), (std::vector<uint8_t>{1, 2, 3}));
 }
+
+// The character order's first element by the character: right-to-left families by their place
+// in the list, colour emoji faces for emoji, nothing for other characters; then Source Sans 3,
+// upright faces and the weight nearest 400.
+TEST(Fallback, OrderKeysByDirectionEmojiStyleAndWeight) {
+    const auto bytes = FontBytes::from_vector(read_bytes(kDejaVu / "DejaVuSans.ttf"));
+    auto face = [&](const char* family, float weight = 400, bool italic = false) {
+        auto f = make_face(bytes, 0, family, "Regular", family, {});
+        f->weight = weight;
+        f->italic = italic;
+        return f;
+    };
+    const auto geeza = face("Geeza Pro"), arial = face("Arial"), hebrew = face("Noto Sans Hebrew"),
+               other = face("Other Sans"), colour = face("APPLE COLOR EMOJI"), mono = face("Noto Emoji"),
+               source = face("Source Sans 3"), light = face("Other Sans", 300), medium = face("Other Sans", 500),
+               heavy = face("Other Sans", 900), slanted = face("Other Sans", 400, true);
+    struct Case {
+        const char* what;
+        char32_t c;
+        const FacePtr &first, &second;
+    };
+    const Case before[] = {
+        {"Arabic: Geeza Pro (5) before Arial (7)", U'\u0627', geeza, arial},
+        {"Arabic: a listed family before any other", U'\u0627', arial, other},
+        {"Hebrew: Noto Sans Hebrew before an unlisted family", U'\u05D0', hebrew, source},
+        {"emoji: a colour emoji face before a monochrome one", U'\U0001F600', colour, mono},
+        {"emoji: a colour emoji face before Source Sans 3", U'\u2614', colour, source},
+        {"Latin: Source Sans 3 first", U'a', source, colour},
+        {"upright before italic", U'a', other, slanted},
+        {"weight 500 before 900", U'a', medium, heavy},
+    };
+    for (const Case& c : before)
+        EXPECT_LT(loaded_fallback_key(c.c, false, *c.first), loaded_fallback_key(c.c, false, *c.second)) << c.what;
+    // Weights 300 and 500 are as near to 400: neither key is smaller, the loaded order decides.
+    auto k300 = loaded_fallback_key(U'a', false, *light), k500 = loaded_fallback_key(U'a', false, *medium);
+    EXPECT_FALSE(k300 < k500 || k500 < k300);
+    EXPECT_TRUE(is_colour_emoji(*colour));
+    EXPECT_FALSE(is_colour_emoji(*mono));
+}

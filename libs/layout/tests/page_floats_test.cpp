@@ -230,3 +230,117 @@ TEST(Floats, GroupMembersTurnWithTheirGroup) {
 
 }  // namespace
 }  // namespace quirewell::layout::test
+
+namespace quirewell::layout::test {
+namespace {
+
+// Legacy frames become floats: their wrap, anchors and alignment keywords, and their spacing.
+TEST(Floats, LegacyFramesBecomeFloats) {
+    using doc::para::Wrap;
+    struct Case {
+        const char* what;
+        void (*set)(doc::props::TextFrame&);
+        Wrap wrap;
+        Anchor h, v;
+        std::optional<FloatAlign> ha, va;
+    };
+    const Case cases[] = {
+        {"around", [](doc::props::TextFrame& f) { f.wrap = "around"; }, Wrap::square, Anchor::page, Anchor::page},
+        {"none", [](doc::props::TextFrame& f) { f.wrap = "none"; }, Wrap::inFrontOfText, Anchor::page, Anchor::page},
+        {"tight", [](doc::props::TextFrame& f) { f.wrap = "tight"; }, Wrap::tight, Anchor::page, Anchor::page},
+        {"through", [](doc::props::TextFrame& f) { f.wrap = "through"; }, Wrap::through, Anchor::page, Anchor::page},
+        {"not beside", [](doc::props::TextFrame& f) { f.wrap = "notBeside"; }, Wrap::topAndBottom, Anchor::page,
+         Anchor::page},
+        {"from the text",
+         [](doc::props::TextFrame& f) {
+             f.hAnchor = "text";
+             f.vAnchor = "text";
+         },
+         Wrap::square, Anchor::column, Anchor::paragraph},
+        {"from the margins",
+         [](doc::props::TextFrame& f) {
+             f.hAnchor = "margin";
+             f.vAnchor = "margin";
+         },
+         Wrap::square, Anchor::margin, Anchor::margin},
+        {"centred and at the bottom",
+         [](doc::props::TextFrame& f) {
+             f.xAlign = "center";
+             f.yAlign = "bottom";
+         },
+         Wrap::square, Anchor::page, Anchor::page, FloatAlign::center, FloatAlign::end},
+        {"right and top",
+         [](doc::props::TextFrame& f) {
+             f.xAlign = "right";
+             f.yAlign = "top";
+         },
+         Wrap::square, Anchor::page, Anchor::page, FloatAlign::end, FloatAlign::start},
+        {"inside and outside",
+         [](doc::props::TextFrame& f) {
+             f.xAlign = "inside";
+             f.yAlign = "outside";
+         },
+         Wrap::square, Anchor::page, Anchor::page, FloatAlign::inside, FloatAlign::outside},
+        {"unknown keywords",
+         [](doc::props::TextFrame& f) {
+             f.xAlign = "Left";
+             f.yAlign = "middle";
+         },
+         Wrap::square, Anchor::page, Anchor::page},
+    };
+    for (const Case& c : cases) {
+        doc::props::TextFrame f;
+        f.x = 12;
+        f.y = -4;
+        f.hSpace = 5;
+        f.vSpace = 7;
+        c.set(f);
+        const doc::para::Float fl = frame_float(f);
+        EXPECT_EQ(fl.wrap, c.wrap) << c.what;
+        EXPECT_EQ(fl.hRel, c.h) << c.what;
+        EXPECT_EQ(fl.vRel, c.v) << c.what;
+        EXPECT_EQ(fl.hAlign, c.ha) << c.what;
+        EXPECT_EQ(fl.vAlign, c.va) << c.what;
+        EXPECT_EQ(fl.x, 12) << c.what;
+        EXPECT_EQ(fl.y, -4) << c.what;
+        EXPECT_EQ(fl.dist, 5) << c.what;
+        EXPECT_EQ(fl.distTop, 7) << c.what;
+        EXPECT_EQ(fl.distBottom, 7) << c.what;
+        EXPECT_EQ(fl.wrapText, doc::para::WrapText::bothSides) << c.what;
+    }
+}
+
+// Objects in hidden text are left out unless hidden text shows; objects in deleted text when
+// deletions are hidden. An object past the last run takes the paragraph mark's formatting.
+TEST(Floats, ObjectsInHiddenOrDeletedTextAreLeftOut) {
+    doc::Document d;
+    doc::para::Paragraph p;
+    p.text =
+        "\xEF\xBF\xBC\xEF\xBF\xBC"
+        "a\xEF\xBF\xBC\xEF\xBF\xBC";
+    doc::props::CharProps hidden, deleted, plain;
+    hidden.hidden = true;
+    deleted.del = 0;
+    p.runs = std::vector<doc::para::Run>{{6, hidden}, {4, deleted}};  // the fourth object lies past them
+    p.mark = plain;
+    p.objects.assign(4, doc::para::InlineObject(doc::para::obj::Image{}));
+    struct Case {
+        bool show_hidden, hide_deleted;
+        std::vector<bool> left;
+    };
+    const Case cases[] = {
+        {true, false, {}},
+        {false, false, {true, true, false, false}},
+        {false, true, {true, true, true, false}},
+        {true, true, {false, false, true, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(left_out_objects(d, p, nullptr, c.show_hidden, c.hide_deleted), c.left)
+            << c.show_hidden << c.hide_deleted;
+    // The mark's formatting reaches an object past the runs.
+    p.mark = hidden;
+    EXPECT_EQ(left_out_objects(d, p, nullptr, false, false), (std::vector<bool>{true, true, false, true}));
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test
