@@ -1019,8 +1019,14 @@ std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::res
 
 void ZuvaApp::logic() {
     follow_scripted_clicks();
-    // Interface language for this frame.
-    i18n::set_current(i18n::effective(ui.language));
+    // Interface language for this frame; a change of it is the session's editing language too.
+    const i18n::LangInfo& language = i18n::effective(ui.language);
+    i18n::set_current(language);
+    if (editing_language != language.code) {
+        session->set_editing_language(language.dictionary_tag ? std::optional<std::string>(*language.dictionary_tag)
+                                                              : std::nullopt);
+        editing_language = std::string(language.code);
+    }
     // Desktop appearance answers.
     if (desktop_theme)
         while (auto answer = desktop_theme->try_recv())

@@ -461,6 +461,26 @@ TEST(Program, TheStartingLocaleChoosesCodePagesAndDigitShapes) {
     p.call("app.quit", {{"force", true}});
 }
 
+// The interface language is the editing language: a fresh document takes the tag of a language
+// that has one, and commands that sort or compare text fall back on it.
+TEST(Program, TheInterfaceLanguageIsTheEditingLanguageOfAFreshDocument) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* language;
+        const char* lang;
+    };
+    for (const Case& c : {Case{"QUIREWELL_LANGUAGE=it", "it-IT"}, Case{"QUIREWELL_LANGUAGE=pl", "pl-PL"},
+                          Case{"QUIREWELL_LANGUAGE=de", "en-US"}}) {
+        SCOPED_TRACE(c.language);
+        Program p({c.language});
+        ASSERT_TRUE(p.started());
+        const Json state = p.call("format.state");
+        ASSERT_EQ(state["ok"], true) << state.dump();
+        EXPECT_EQ(state["result"]["lang"], std::string(c.lang));
+        p.call("app.quit", {{"force", true}});
+    }
+}
+
 TEST(Program, OptionsAndRibbonCommandsReachTheWindow) {
     REQUIRE_DISPLAY();
     Program p;
