@@ -540,6 +540,47 @@ TEST(MathFace, FencesAndRadicalsGrowFromTheFontsConstructions) {
     EXPECT_GT(rad.ascent, rules(rad)[0]->y) << "the sign reaches the rule over a tall radicand";
 }
 
+// Wide accents grow from the face's constructions to the width of their base; an accent that
+// is not wide, or a wide one already as wide as its base, stays one glyph.
+TEST(MathFace, WideAccentsStretchToTheirBase) {
+    RealFonts real;
+    auto [face, table] = fonts::math::resolve_math("Cambria Math");
+    ASSERT_TRUE(table);
+    const float k = 10.0f / float(face->units_per_em);
+    struct Case {
+        const char* name;
+        char32_t chr;
+        const char* base;
+        bool assembled;
+    };
+    const Case cases[] = {
+        {"an arrow over a wide base", U'\u2192', "abcd", true},
+        {"a hat over the same base", U'\u0302', "abcd", false},
+        {"an arrow over a narrow base", U'\u2192', "i", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm::Acc acc;
+        acc.chr = c.chr;
+        acc.e = {run(c.base)};
+        auto ml = lay({dm::MNode{acc}}, false, rc10());
+        auto rs = runs(ml);
+        ASSERT_EQ(rs.size(), 2u);
+        const MGlyphs* accent = rs[1];
+        ASSERT_FALSE(accent->glyphs.empty());
+        EXPECT_EQ(accent->glyphs.size() > 1, c.assembled);
+        if (!c.assembled) continue;
+        float left = 1e9f, right = -1e9f;
+        for (const auto& g : accent->glyphs) {
+            auto b = fonts::math::glyph_bounds(face, g.id);
+            ASSERT_TRUE(b);
+            left = std::min(left, g.x + b->x_min * k), right = std::max(right, g.x + b->x_max * k);
+        }
+        EXPECT_NEAR(right - left, ml.width, 0.1f * ml.width) << "the arrow spans its base";
+        EXPECT_GT(accent->glyphs[0].y, 0) << "above the baseline";
+    }
+}
+
 // The glyph runs of a layout grouped into lines by baseline, top line first.
 std::vector<std::vector<const MGlyphs*>> lines_by_y(const MathLayout& ml) {
     std::vector<std::vector<const MGlyphs*>> out;
