@@ -35,11 +35,13 @@
 #include "engine/session.hpp"
 #include "engine/session/layout_entry.hpp"
 #include "engine/session/password.hpp"
+#include "engine/session/system_locale.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "geom/region.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/availability.hpp"
 #include "interface/canvas/canvas.hpp"
@@ -173,6 +175,17 @@ std::chrono::milliseconds word_count_pause() {
     return std::chrono::milliseconds(std::min(std::atoi(text), 10000));
 }
 
+// The locale the system runs the program in: what its locale environment names for numbers
+// (LC_ALL, LC_NUMERIC, then LANG, as the regional defaults read them), else the process's own
+// locale; empty when none is chosen. The process locale itself is left as it is.
+std::string platform_locale() {
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && base::utf8::valid(v) && geom::region::usable_locale(v)) return std::string(base::trim_white_space(v));
+    }
+    return geom::region::system_locale_tag();
+}
+
 }  // namespace
 
 ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* h)
@@ -186,6 +199,9 @@ ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* 
           {}, word_count_pause(),
           word_count_pause().count() ? std::max(word_count_pause(), chrome::WordCountCache::kLongest)
                                      : std::chrono::milliseconds(0)) {
+    // The system locale is recorded once for the whole process: digit shapes and code pages
+    // follow it wherever a document or a command does not say otherwise.
+    if (const std::string tag = platform_locale(); !tag.empty()) engine::session::set_system_locale(tag);
     // Command search finds commands by the titles and places the interface shows.
     engine::InterfaceTextService& texts = session->services.texts;
     texts.command_words = [](const engine::CommandSpec& c) {
@@ -1003,8 +1019,14 @@ std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::res
 
 void ZuvaApp::logic() {
     follow_scripted_clicks();
-    // Interface language for this frame.
-    i18n::set_current(i18n::effective(ui.language));
+    // Interface language for this frame; a change of it is the session's editing language too.
+    const i18n::LangInfo& language = i18n::effective(ui.language);
+    i18n::set_current(language);
+    if (editing_language != language.code) {
+        session->set_editing_language(language.dictionary_tag ? std::optional<std::string>(*language.dictionary_tag)
+                                                              : std::nullopt);
+        editing_language = std::string(language.code);
+    }
     // Desktop appearance answers.
     if (desktop_theme)
         while (auto answer = desktop_theme->try_recv())

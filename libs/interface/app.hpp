@@ -153,6 +153,8 @@ public:
     std::shared_ptr<base::Channel<std::optional<bool>>> desktop_theme;
     std::optional<bool> desktop_dark;
     std::optional<Appearance> applied_appearance;
+    // The code of the interface language last handed to the session as its editing language.
+    std::optional<std::string> editing_language;
     std::optional<bool> system_animations;
     std::optional<bool> applied_animations;
     InputQueue scripted_input;

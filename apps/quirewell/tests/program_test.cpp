@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <thread>
@@ -396,6 +397,88 @@ TEST(Program, RibbonFollowsTheLayoutAndTheChosenTab) {
     EXPECT_EQ(pic->at(422, 300), 0xE1E1E1u) << "the divider beside the pane list";
     EXPECT_EQ(pic->at(420, 300), 0xF9F9F9u);
     fs::remove(shot);
+}
+
+// The locale the program starts in is the system locale of the whole run: keypad codes read from
+// the DOS code page it suggests, and the "system" numerals take its digit shapes on the page.
+TEST(Program, TheStartingLocaleChoosesCodePagesAndDigitShapes) {
+    REQUIRE_DISPLAY();
+    const std::vector<std::string> clear{"LC_ALL=", "LC_NUMERIC=", "QUIREWELL_CARET_GLIDE_MS=0"};
+    struct Case {
+        const char* lang;
+        const char* keypad155;  // code page 850 or 437
+    };
+    for (const Case& c : {Case{"LANG=de_DE.UTF-8", "\u00F8"}, Case{"LANG=en_US.UTF-8", "\u00A2"}}) {
+        SCOPED_TRACE(c.lang);
+        std::vector<std::string> env = clear;
+        env.push_back(c.lang);
+        Program p(env);
+        ASSERT_TRUE(p.started());
+        const Json typed = p.call("text.typeCode", {{"code", "155"}});
+        ASSERT_EQ(typed["ok"], true) << typed.dump();
+        EXPECT_EQ(typed["result"]["char"], std::string(c.keypad155));
+        p.call("app.quit", {{"force", true}});
+    }
+
+    std::vector<std::string> env = clear;
+    env.push_back("LANG=ar_EG.UTF-8");
+    Program p(env);
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "1234567890 1234567890\n\n\n\n\n\n\n\n\n\n\n\n\nend"}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {13}}, {"off", 0}}}})["ok"], true);
+    const fs::path shot = fs::temp_directory_path() / ("qw-numerals-" + std::to_string(::getpid()) + ".png");
+    // Ink per column of the page's top band (the first lines, above the caret's paragraph).
+    auto band = [&]() -> std::optional<std::vector<int>> {
+        if (p.call("ui.screenshot", {{"path", shot.string()}})["ok"] != true) return std::nullopt;
+        const Json rect = p.call("ui.inspect")["result"]["pages"][0];
+        auto pic = read_png(shot);
+        if (!pic || !rect.is_array()) return std::nullopt;
+        const int x = rect[0].get<int>(), y = rect[1].get<int>(), w = rect[2].get<int>(), h = rect[3].get<int>();
+        std::vector<int> ink(static_cast<size_t>(std::max(w, 0)), 0);
+        for (int py = std::max(y, 0); py < std::min(y + h / 6, pic->height); ++py)
+            for (int px = 0; px < w; ++px) ink[static_cast<size_t>(px)] += pic->ink(x + px, py);
+        return ink;
+    };
+    auto total = [](const std::vector<int>& v) { return std::accumulate(v.begin(), v.end(), 0); };
+    // Page images are drawn off the interface thread: the band is read until it shows what is asked.
+    auto settled = [&](auto&& done) -> std::optional<std::vector<int>> {
+        for (int i = 0; i < 100; ++i) {
+            if (auto b = band(); b && total(*b) > 0 && done(*b)) return b;
+            std::this_thread::sleep_for(100ms);
+        }
+        return std::nullopt;
+    };
+    ASSERT_EQ(p.call("view.numeral", {{"value", "arabic"}})["ok"], true);
+    std::optional<std::vector<int>> latin = settled([](const std::vector<int>&) { return true; });
+    ASSERT_TRUE(latin);
+    ASSERT_EQ(p.call("view.numeral", {{"value", "hindi"}})["ok"], true);
+    std::optional<std::vector<int>> hindi = settled([&](const std::vector<int>& b) { return b != *latin; });
+    ASSERT_TRUE(hindi) << "the Arabic-Indic digits never showed";
+    ASSERT_EQ(p.call("view.numeral", {{"value", "system"}})["ok"], true);
+    EXPECT_TRUE(settled([&](const std::vector<int>& b) { return b == *hindi; }))
+        << "an Arabic system locale shows the system numerals as Arabic-Indic digits";
+    fs::remove(shot);
+    p.call("app.quit", {{"force", true}});
+}
+
+// The interface language is the editing language: a fresh document takes the tag of a language
+// that has one, and commands that sort or compare text fall back on it.
+TEST(Program, TheInterfaceLanguageIsTheEditingLanguageOfAFreshDocument) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* language;
+        const char* lang;
+    };
+    for (const Case& c : {Case{"QUIREWELL_LANGUAGE=it", "it-IT"}, Case{"QUIREWELL_LANGUAGE=pl", "pl-PL"},
+                          Case{"QUIREWELL_LANGUAGE=de", "en-US"}}) {
+        SCOPED_TRACE(c.language);
+        Program p({c.language});
+        ASSERT_TRUE(p.started());
+        const Json state = p.call("format.state");
+        ASSERT_EQ(state["ok"], true) << state.dump();
+        EXPECT_EQ(state["result"]["lang"], std::string(c.lang));
+        p.call("app.quit", {{"force", true}});
+    }
 }
 
 TEST(Program, OptionsAndRibbonCommandsReachTheWindow) {

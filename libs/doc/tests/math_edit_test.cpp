@@ -238,6 +238,39 @@ TEST(MathBuildUp, BuildsTypedTextBeforeTheCaret) {
     EXPECT_EQ(dump(spaced), "'ab'");
 }
 
+// Which nodes before the caret are read again: runs that only carry a style or a break belong to
+// the typed text, an equation array stops it; a function name alone is reason enough to read it.
+TEST(MathBuildUp, TheSegmentBeforeTheCaret) {
+    MRun styled("a/b");
+    styled.sty = math::MSty::plain;
+    MRun broken("a/");
+    broken.brk = 1;
+    math::EqArr arr;
+    arr.rows = {{run("x")}, {run("y")}};
+    struct Case {
+        const char* name;
+        Row row;
+        std::size_t caret;
+        std::optional<std::size_t> want;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"a styled run", {MNode{styled}}, 3, 1, "frac('a','b')"},
+        {"a run with a break", {MNode{broken}, run("b")}, 3, 1, "frac('a','b')"},
+        {"after an equation array", {MNode{arr}, run("a/b")}, 4, 2, "eqarr('x','y') frac('a','b')"},
+        {"directly after an equation array", {MNode{arr}, run("a/b")}, 1, std::nullopt, "eqarr('x','y') 'a/b'"},
+        {"a function name", {run("cos x")}, 5, 1, "func('cos'!,'x')"},
+        {"a number mark", {run("E=mc^2#(1)")}, 10, 6, "'E=m' sup('c',,'2') '#' delim()('1')"},
+        {"text after the caret stays", {run("a/bcd")}, 3, 1, "frac('a','b') 'cd'"},
+    };
+    for (const auto& c : cases) {
+        Row row = c.row;
+        const auto got = build_up(row, at({}, c.caret), false);
+        EXPECT_EQ(got ? std::optional<std::size_t>(got->off) : std::nullopt, c.want) << c.name;
+        EXPECT_EQ(dump(row), c.tree) << c.name;
+    }
+}
+
 TEST(MathAutocorrect, ReplacesBackslashKeywords) {
     Row row{run("x+\\alpha")};
     EXPECT_EQ(autocorrect(row, at({}, 8)), at({}, 3));

@@ -325,6 +325,60 @@ TEST_F(FormatCommands, StateReportsSharedValues) {
     EXPECT_EQ(s.undo_stack.size(), steps);  // reading the state is no undo step
 }
 
+// What the state reports for each kind of target: a word around the caret, mixed underlines and
+// scripts, explicit colours; and the style of the paragraph at the focus, named as the sheet does.
+TEST_F(FormatCommands, StateFollowsTheTargetAndTheFocusParagraph) {
+    load("some bold word\nnext");
+    select(0, 5, 0, 9);
+    run("format.bold");
+    select(0, 0, 0, 5);
+    run("format.underline", json{{"style", "double"}});
+    select(0, 5, 0, 9);
+    run("format.underline", json{{"style", "wave"}});
+    select(0, 0, 0, 2);
+    run("format.subscript");
+    select(0, 10, 0, 14);
+    run("format.color", json{{"color", "c00000"}});
+    struct Case {
+        const char* name;
+        Selection sel;
+        const char* member;
+        json want;
+    };
+    const Case cases[] = {
+        {"caret inside a bold word", Selection::caret(doc::Pos::body(0, 7)), "bold", true},
+        {"underlines of two styles", Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 9)}, "underline", true},
+        {"half subscript", Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 4)}, "subscript", false},
+        {"half subscript, no superscript", Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 4)}, "superscript", false},
+        {"all subscript", Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 2)}, "subscript", true},
+        {"an explicit colour", Selection{doc::Pos::body(0, 10), doc::Pos::body(0, 14)}, "color", "C00000"},
+        {"colours that differ", Selection{doc::Pos::body(0, 5), doc::Pos::body(0, 14)}, "color", nullptr},
+    };
+    for (const auto& c : cases) {
+        s.selection = c.sel;
+        s.typing_props = doc::props::CharProps{};  // pending properties that are not bold
+        EXPECT_EQ(run("format.state")[c.member], c.want) << c.name;
+    }
+
+    edit_para(0).props.mut().style = "Heading1";
+    edit_para(1).props.mut().style = "NoSuchStyle";
+    const std::string heading_name = s.doc.styles.get("Heading1")->name;
+    ASSERT_NE(heading_name, "Heading1");
+    select(1, 0, 0, 2);  // the focus in the heading
+    auto st = run("format.state");
+    EXPECT_EQ(st["style"], "Heading1");
+    EXPECT_EQ(st["styleName"], heading_name);
+    select(0, 2, 1, 0);  // the focus in the paragraph whose style is missing
+    st = run("format.state");
+    EXPECT_EQ(st["style"], "NoSuchStyle");
+    EXPECT_EQ(st["styleName"], "NoSuchStyle");
+    edit_para(1).props.mut().style.reset();
+    s.doc.styles.styles.mut().clear();
+    st = run("format.state");
+    EXPECT_EQ(st["style"], "Normal");
+    EXPECT_EQ(st["styleName"], "Normal") << "no style of that id: the id itself";
+}
+
 TEST_F(FormatCommands, FontDialogAsksTheInterface) {
     load("text");
     const doc::Document before = s.doc;

@@ -9,6 +9,7 @@
 #include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/table.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/session.hpp"
 
@@ -90,6 +91,81 @@ TEST_F(SortMove, MovingUpAndDown) {
     edit_para(2).section = doc::Box<doc::section::SectionProps>(doc::section::SectionProps{});
     select(1, 0, 1, 0);
     EXPECT_EQ(fails("para.moveDown"), "paragraphs don't move across a section break");
+}
+
+// A table among the paragraphs: sorting over it and moving past it are refused and change nothing,
+// while the paragraphs of one cell sort and move among themselves.
+TEST_F(SortMove, TablesStopSortsAndMovesButACellsParagraphsRearrange) {
+    load("b\na\nz\nlast");
+    doc::table::Table t(1, 1, 100);
+    auto& cell = t.rows[0].cells[0].blocks;
+    cell = {doc::Block(doc::para::Paragraph::with_text("y", {})), doc::Block(doc::para::Paragraph::with_text("x", {})),
+            doc::Block(doc::para::Paragraph::with_text("w", {}))};
+    ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(2), doc::Block(std::move(t))));
+    const doc::Document before = s.doc;
+    const auto in_cell = [](uint32_t i, uint64_t off) {
+        return doc::Pos{doc::StoryRef::Body(), doc::Path{2, 0, 0, i}, off};
+    };
+    struct Refusal {
+        Selection sel;
+        const char* command;
+        const char* message;
+    };
+    const Refusal refusals[] = {
+        {Selection{doc::Pos::body(0, 0), doc::Pos::body(3, 1)}, "para.sort",
+         "sorting tables isn't supported here; use Table › Sort"},
+        {Selection{doc::Pos::body(0, 0), in_cell(1, 0)}, "para.sort", "select paragraphs in one place to sort"},
+        {Selection::caret(doc::Pos::body(1, 0)), "para.moveDown", "a table is in the way"},
+        {Selection::caret(doc::Pos::body(3, 0)), "para.moveUp", "a table is in the way"},
+        {Selection{in_cell(2, 0), doc::Pos::body(4, 0)}, "para.moveUp",
+         "select paragraphs in one place (not across table cells) to move them"},
+    };
+    for (const auto& r : refusals) {
+        s.selection = r.sel;
+        EXPECT_EQ(fails(r.command), r.message) << r.command;
+        EXPECT_EQ(s.doc.body, before.body) << r.command << ": a refused command changes nothing";
+    }
+
+    const auto cell_texts = [&] {
+        std::vector<std::string> out;
+        for (uint32_t i = 0; i < 3; ++i) out.push_back(s.doc.para(doc::StoryRef::Body(), in_cell(i, 0).path)->text);
+        return out;
+    };
+    s.selection = Selection{in_cell(0, 0), in_cell(2, 1)};
+    run("para.sort");
+    EXPECT_EQ(cell_texts(), (std::vector<std::string>{"w", "x", "y"}));
+    EXPECT_EQ(para(0).text, "b") << "the paragraphs around the table stay";
+    s.selection = Selection::caret(in_cell(0, 1));
+    run("para.moveDown");
+    EXPECT_EQ(cell_texts(), (std::vector<std::string>{"x", "w", "y"}));
+    EXPECT_EQ(s.selection.focus, in_cell(1, 1));
+    s.selection = Selection::caret(in_cell(2, 0));
+    EXPECT_EQ(fails("para.moveDown"), "already at the bottom") << "the cell's last paragraph";
+}
+
+// The selection follows the moved paragraphs, each end in its own role; an end at the start of
+// the paragraph after them stays at the start of whatever paragraph follows them.
+TEST_F(SortMove, TheSelectionFollowsTheMovedParagraphs) {
+    load("p0\np1\np2\np3\np4\np5\np6\np7");
+    select(3, 0, 6, 0);
+    run("para.moveDown");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"p0", "p1", "p2", "p6", "p3", "p4", "p5", "p7"}));
+    EXPECT_EQ(s.selection.anchor, doc::Pos::body(4, 0));
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(7, 0));
+
+    load("p0\np1\np2\np3\np4\np5");
+    select(4, 1, 2, 2);  // the anchor after the focus
+    run("para.moveUp");
+    EXPECT_EQ(texts(), (std::vector<std::string>{"p0", "p2", "p3", "p4", "p1", "p5"}));
+    EXPECT_EQ(s.selection.anchor, doc::Pos::body(3, 1));
+    EXPECT_EQ(s.selection.focus, doc::Pos::body(1, 2));
+
+    // A paragraph that carries a section break does not move either way.
+    edit_para(3).section = doc::Box<doc::section::SectionProps>(doc::section::SectionProps{});
+    for (const char* command : {"para.moveUp", "para.moveDown"}) {
+        caret(3, 1);
+        EXPECT_EQ(fails(command), "paragraphs don't move across a section break") << command;
+    }
 }
 
 TEST_F(SortMove, AnchoredObjectsTravelWithTheirParagraphs) {

@@ -426,6 +426,81 @@ TEST(MathStructures, BoxesBarsAccentsAndLimits) {
     EXPECT_NEAR(lr[2]->glyphs[0].x, 15, 1e-4) << "an ordinary base: no space before the next letter";
 }
 
+// A character over or under its base: both centred in the wider of the two, the character its
+// gap beyond the base, and the whole an ordinary symbol whatever the base is.
+TEST(MathStructures, GroupCharactersStandCentredBeyondTheirBase) {
+    dm::Phant narrow;  // a base of no width under a 5 pt character
+    narrow.zero_wid = true;
+    narrow.e = {run("x")};
+    struct Case {
+        const char* name;
+        char32_t chr;
+        bool top;
+        dm::Row base;
+        float width, base_x, chr_x, chr_y;
+    };
+    // The measuring face: 5 pt a character, ascent 7.5 and descent 2.5; the gap is 0.1 em.
+    const Case cases[] = {
+        {"brace under", U'\u23DF', false, {run("a+b")}, 15 + 8 * mu, 0, (10 + 8 * mu) / 2, -(1 + 2.5f + 7.5f)},
+        {"brace over", U'\u23DE', true, {run("a+b")}, 15 + 8 * mu, 0, (10 + 8 * mu) / 2, 1 + 7.5f + 2.5f},
+        {"over a narrower base", U'\u2192', true, {dm::MNode{narrow}}, 5, 2.5f, 0, 1 + 7.5f + 2.5f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm::GroupChr g;
+        g.chr = c.chr;
+        g.top = c.top;
+        g.e = c.base;
+        auto ml = lay({dm::MNode{g}});
+        auto rs = runs(ml);
+        ASSERT_GE(rs.size(), 2u);
+        const MGlyphs* chr = rs.back();
+        ASSERT_EQ(chr->glyphs.size(), 1u);
+        EXPECT_EQ(chr->glyphs[0].id, static_cast<std::uint32_t>(c.chr));
+        EXPECT_NEAR(ml.width, c.width, 1e-4);
+        EXPECT_NEAR(rs[0]->glyphs[0].x, c.base_x, 1e-4);
+        EXPECT_NEAR(chr->glyphs[0].x, c.chr_x, 1e-4);
+        EXPECT_NEAR(chr->glyphs[0].y, c.chr_y, 1e-4);
+        if (c.top)
+            EXPECT_NEAR(ml.ascent, c.chr_y + 7.5f, 1e-4);
+        else
+            EXPECT_NEAR(ml.descent, -c.chr_y + 2.5f, 1e-4);
+    }
+    // Over a relation the node is still ordinary: no relation space before the next letter.
+    dm::GroupChr over_eq;
+    over_eq.chr = U'\u23DE';
+    over_eq.top = true;
+    over_eq.e = {run("=")};
+    const auto followed = lay({dm::MNode{over_eq}, run("x")});
+    auto rs = runs(followed);
+    ASSERT_EQ(rs.size(), 3u);
+    EXPECT_NEAR(rs[2]->glyphs[0].x, 5, 1e-4);
+}
+
+// A bar over or under a base of no width draws no rule, yet still makes its room.
+TEST(MathStructures, BarsOverAZeroWidthBaseKeepTheirRoom) {
+    dm::Phant zero;
+    zero.zero_wid = true;
+    zero.e = {run("x")};
+    for (bool top : {true, false}) {
+        SCOPED_TRACE(top);
+        dm::Bar b;
+        b.top = top;
+        b.e = {dm::MNode{zero}};
+        auto ml = lay({dm::MNode{b}});
+        EXPECT_TRUE(rules(ml).empty());
+        EXPECT_NEAR(ml.width, 0, 1e-4);
+        // Gap 1.5, rule 0.5 (the 0.05 em rule is raised to the 0.4 pt floor only below 8 pt), extra 0.5.
+        if (top) {
+            EXPECT_NEAR(ml.ascent, 7.5f + 1.5f + 0.5f + 0.5f, 1e-4);
+            EXPECT_NEAR(ml.descent, 2.5f, 1e-4);
+        } else {
+            EXPECT_NEAR(ml.descent, 2.5f + 1.5f + 0.5f + 0.5f, 1e-4);
+            EXPECT_NEAR(ml.ascent, 7.5f, 1e-4);
+        }
+    }
+}
+
 TEST(MathFace, FencesAndRadicalsGrowFromTheFontsConstructions) {
     RealFonts real;
     auto [face, table] = fonts::math::resolve_math("Cambria Math");
@@ -463,6 +538,47 @@ TEST(MathFace, FencesAndRadicalsGrowFromTheFontsConstructions) {
     auto rad = lay({dm::MNode{r}}, true, rc10());
     ASSERT_EQ(rules(rad).size(), 1u);
     EXPECT_GT(rad.ascent, rules(rad)[0]->y) << "the sign reaches the rule over a tall radicand";
+}
+
+// Wide accents grow from the face's constructions to the width of their base; an accent that
+// is not wide, or a wide one already as wide as its base, stays one glyph.
+TEST(MathFace, WideAccentsStretchToTheirBase) {
+    RealFonts real;
+    auto [face, table] = fonts::math::resolve_math("Cambria Math");
+    ASSERT_TRUE(table);
+    const float k = 10.0f / float(face->units_per_em);
+    struct Case {
+        const char* name;
+        char32_t chr;
+        const char* base;
+        bool assembled;
+    };
+    const Case cases[] = {
+        {"an arrow over a wide base", U'\u2192', "abcd", true},
+        {"a hat over the same base", U'\u0302', "abcd", false},
+        {"an arrow over a narrow base", U'\u2192', "i", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm::Acc acc;
+        acc.chr = c.chr;
+        acc.e = {run(c.base)};
+        auto ml = lay({dm::MNode{acc}}, false, rc10());
+        auto rs = runs(ml);
+        ASSERT_EQ(rs.size(), 2u);
+        const MGlyphs* accent = rs[1];
+        ASSERT_FALSE(accent->glyphs.empty());
+        EXPECT_EQ(accent->glyphs.size() > 1, c.assembled);
+        if (!c.assembled) continue;
+        float left = 1e9f, right = -1e9f;
+        for (const auto& g : accent->glyphs) {
+            auto b = fonts::math::glyph_bounds(face, g.id);
+            ASSERT_TRUE(b);
+            left = std::min(left, g.x + b->x_min * k), right = std::max(right, g.x + b->x_max * k);
+        }
+        EXPECT_NEAR(right - left, ml.width, 0.1f * ml.width) << "the arrow spans its base";
+        EXPECT_GT(accent->glyphs[0].y, 0) << "above the baseline";
+    }
 }
 
 // The glyph runs of a layout grouped into lines by baseline, top line first.
