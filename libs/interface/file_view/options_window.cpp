@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
@@ -252,8 +254,9 @@ void proofing(ZuvaApp& app) {
     bool entered =
         widgets::text_field_hint("##options_dictionary_new", i18n::t("New word").c_str(), word, 65 * 4,
                                  ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, at_most_64);
-    const std::string candidate(base::trim_ascii_space(word));
-    const bool valid = !candidate.empty() && candidate.find_first_of(" \t\r\n") == std::string::npos;
+    const std::optional<std::string> typed = dictionary_candidate(word);
+    const bool valid = typed.has_value();
+    const std::string candidate = typed.value_or("");
     ImGui::SameLine();
     ImGui::BeginDisabled(!valid);
     bool add = widgets::button(i18n::t("Add").c_str());
@@ -478,6 +481,17 @@ void agents(ZuvaApp&) {
 }
 
 }  // namespace
+
+std::optional<std::string> dictionary_candidate(std::string_view typed) {
+    const std::string_view word = base::trim_white_space(typed);
+    if (word.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < word.size();) {
+        const auto d = base::utf8::decode(word, i);
+        if (base::is_white_space(d.cp)) return std::nullopt;
+        i += d.len;
+    }
+    return std::string(word);
+}
 
 std::string_view pane_label(std::string_view key) {
     for (const auto& p : kPanes)
