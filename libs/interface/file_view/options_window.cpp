@@ -265,19 +265,20 @@ void proofing(ZuvaApp& app) {
         if (app.run("file.options", Json{{"addWords", Json::array({candidate})}})) word[0] = 0;
     gap();
     section("Dictionaries");
-    static char folder[1024];
+    // The draft is as long as the path typed: a deep folder's path is never cut short.
+    static std::string folder;
     static bool folder_started = false;
     const std::string current = prefs.dictionariesFolder.value_or("");
     if (!folder_started) {
-        std::snprintf(folder, sizeof folder, "%s", current.c_str());
+        folder = current;
         folder_started = true;
     }
     ImGui::TextUnformatted(i18n::t("Dictionaries folder:").c_str());
     ImGui::SetNextItemWidth(320);
-    bool apply_enter =
-        widgets::text_field_hint("##options_dictionaries_folder", i18n::t("Not set: the system's usual places").c_str(),
-                                 folder, sizeof folder, ImGuiInputTextFlags_EnterReturnsTrue);
-    const std::string draft(base::trim_ascii_space(folder));
+    const std::string hint = i18n::t("Not set: the system's usual places");
+    bool apply_enter = widgets::line_field("##options_dictionaries_folder", folder,
+                                           ImGuiInputTextFlags_EnterReturnsTrue, hint.c_str());
+    const std::string draft(base::trim_white_space(folder));
     ImGui::SameLine();
     ImGui::BeginDisabled(draft == current);
     bool apply = widgets::button(i18n::t("Apply").c_str());
@@ -285,14 +286,14 @@ void proofing(ZuvaApp& app) {
     if ((apply || apply_enter) && draft != current) {
         auto r = app.run("file.options", Json{{"dictionariesFolder", draft.empty() ? "auto" : draft}});
         if (r)
-            std::snprintf(folder, sizeof folder, "%s", app.session->prefs.dictionariesFolder.value_or("").c_str());
+            folder = app.session->prefs.dictionariesFolder.value_or("");
         else
             app.status(r.error().message());
     }
     ImGui::SameLine();
     ImGui::BeginDisabled(current.empty());
     if (widgets::button(i18n::t("Clear").c_str()) && app.run("file.options", Json{{"dictionariesFolder", "auto"}}))
-        folder[0] = 0;
+        folder.clear();
     ImGui::EndDisabled();
     note("Hunspell .aff and .dic files here (pl_PL, pt_BR, it_IT, hr_HR, tr_TR) are used before the system's.");
     for (const auto& [language, file] : found_dictionaries().lines)

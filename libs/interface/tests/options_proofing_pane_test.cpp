@@ -198,6 +198,21 @@ TEST(OptionsProofingPane, TheAddRowRemoveButtonsAndTheDictionariesFolder) {
     f.click(ImVec2(*clear + 4, folder.y));
     EXPECT_EQ(f.app->session->prefs.dictionariesFolder, std::nullopt);
 
+    // A folder far down a tree, its path longer than a kilobyte, is taken whole.
+    fs::path deep = dir;
+    for (char c : std::string("abcdef")) deep /= std::string(200, c);
+    fs::create_directories(deep);
+    ASSERT_GT(deep.string().size(), 1200u);
+    f.click(ImVec2(folder.left + 20, folder.y));
+    ImGuiIO& io = ImGui::GetIO();
+    for (char c : deep.string()) io.AddInputCharacter(static_cast<ImWchar>(c));
+    f.rest();
+    f.click(apply);
+    ASSERT_TRUE(f.app->session->prefs.dictionariesFolder) << f.app->status_message.value_or("");
+    EXPECT_EQ(fs::path(*f.app->session->prefs.dictionariesFolder), deep);
+    f.click(ImVec2(*clear + 4, folder.y));
+    EXPECT_EQ(f.app->session->prefs.dictionariesFolder, std::nullopt);
+
     (void)f.app->session->run("file.options", nlohmann::json{{"removeWords", {"zyxenter"}}});
     fs::remove_all(dir);
 }
