@@ -134,6 +134,7 @@ TEST(ColourDialogTabsProgram, PicksMarksAndTheCustomField) {
     EXPECT_EQ(form(p)["rgb"], "000000");
     drag({bar, field.y + 150}, {bar, field.y + 85});
     EXPECT_EQ(form(p)["rgb"], coloured) << "the hue and saturation were kept";
+    ASSERT_TRUE(shots.take(p, "custom"));
     p.call("ui.key", {{"key", "Escape"}});
     frames(p);
     EXPECT_EQ(inspect_now(p)["dialog"], nullptr);
