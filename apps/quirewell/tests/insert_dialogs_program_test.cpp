@@ -552,6 +552,39 @@ TEST(InsertDialogsProgram, ControlPropertiesEditsTheControlAtTheCaret) {
 
 namespace insert_dialogs_program_test {
 
+// A control inside another: the dialog edits the inner one, where the caret is, and OK leaves the
+// one around it as it was.
+TEST(InsertDialogsProgram, ControlPropertiesOfAControlInsideAnother) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Pick a colour now"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 7}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 13}}}})["ok"],
+              true);
+    ASSERT_EQ(run(p, "developer.richText", {{"tag", "outer"}, {"title", "Around"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 12}}}})["ok"], true);
+    ASSERT_EQ(run(p, "developer.dropDown", {{"tag", "inner"}, {"items", {"Red", "Green"}}})["ok"], true);
+    ASSERT_EQ(open_dialog(p, "controlProperties"), (Json{{"dialog", "controlProperties"}}));
+    ASSERT_EQ(dialog(p)["tag"], "inner");
+    click(p, "control.title");
+    type(p, "Colour");
+    click(p, "control.lockDelete");
+    EXPECT_EQ(dialog(p)["title"], "Colour");
+    click(p, "confirm");
+    EXPECT_TRUE(dialog(p).is_null());
+    const Json inner = run(p, "developer.control", {{"control", "inner"}})["result"];
+    EXPECT_EQ(inner["title"], "Colour") << inner.dump();
+    EXPECT_EQ(inner["lockDelete"], true);
+    const Json found = run(p, "developer.control", {{"control", "outer"}});
+    ASSERT_EQ(found["ok"], true) << "the control around it keeps its tag: " << found.dump();
+    const Json outer = found["result"];
+    EXPECT_EQ(outer["title"], "Around") << outer.dump();
+    EXPECT_EQ(outer["lockDelete"], false);
+    EXPECT_EQ(outer["type"], "richText");
+}
+
 // Every page of the two dialogs in the light and dark themes, in English and German: each stays
 // inside the program's window with its controls inside its own. The screenshots are kept for
 // looking at with QW_KEEP_SHOTS.

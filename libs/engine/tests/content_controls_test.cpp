@@ -240,6 +240,37 @@ TEST_F(ContentControls, DescribeAndRemove) {
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 6)));
 }
 
+// The properties dialog names its control by the start it read: inside another control that
+// start lies in the outer one's content, yet it is the inner control that changes.
+TEST_F(ContentControls, AStartGivenAsAtNamesThatControlAlsoInsideAnother) {
+    load("Hello wide world");
+    select(0, 6, 0, 10);
+    run("developer.richText", {{"tag", "outer"}});
+    caret(0, 10);
+    run("developer.dropDown", {{"tag", "inner"}, {"items", json::array({"a", "b"})}});
+    const json inner = run("developer.control");
+    ASSERT_EQ(inner["tag"], "inner");
+    const json at = inner["start"];
+    EXPECT_EQ(run("developer.control", {{"at", at}})["tag"], "inner") << "just in front of its start marker";
+
+    caret(0, 0);
+    run("developer.properties", {{"at", at}, {"title", "Colour"}, {"tag", "inner"}, {"lockDelete", true}});
+    auto tag_of = [&](const std::string& tag) {
+        for (const auto& r : controls())
+            if (r.control.tag == tag) return r.control;
+        ADD_FAILURE() << "no control tagged " << tag;
+        return doc::control::ContentControl{};
+    };
+    EXPECT_EQ(tag_of("inner").title, "Colour");
+    EXPECT_EQ(tag_of("inner").lock, ControlLock::sdtLocked);
+    EXPECT_EQ(tag_of("outer").title, "") << "the control around it keeps its own properties";
+    EXPECT_EQ(tag_of("outer").lock, ControlLock::unlocked);
+
+    // A caret in front of the inner control is still in the outer one.
+    s.selection = Selection::caret(doc::Pos::body(0, at["off"].get<std::size_t>()));
+    EXPECT_EQ(run("developer.control")["tag"], "outer");
+}
+
 TEST_F(ContentControls, EveryKindSurvivesDocxAndPythonDocxReadsIt) {
     load("a\nb\nc\nd\ne\nf\ng\nh\ni\n");
     const char* kinds[] = {"developer.richText",      "developer.plainText",  "developer.picture",

@@ -149,6 +149,40 @@ TEST(FileInfo, LayoutSummaryDescribesPagesAndTheCaret) {
     EXPECT_EQ(*none, json::parse(R"({"caret":null,"ms":null,"pages":[]})")) << "no page layout, nothing laid out";
 }
 
+// The descriptive commands at their edges: what a replaced body keeps, an author name of only
+// blanks, a privacy option given as text, and a story that can't be read.
+TEST(FileInfo, EdgesOfSetTextAuthorPrivacyAndStories) {
+    Session s{doc::Document::from_text("body")};
+    s.doc.add_part(doc::PartKind::header, {doc::para_block(doc::para::Paragraph::with_text("head", {}))});
+    ASSERT_TRUE(s.run("insert.textBox", json{{"text", "boxed"}}));
+    const std::size_t with_box = s.doc.parts.size();
+    ASSERT_EQ(with_box, 2u);
+    s.selection = Selection::caret(doc::Pos::body(0, 2));
+    ASSERT_TRUE(s.run("document.setText", json{{"text", "a\r\nb\n"}}));
+    EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "a\nb\n");
+    EXPECT_EQ(s.doc.body.size(), 3u);
+    EXPECT_EQ(s.doc.parts.size(), 1u) << "the header stays, the text box anchored in the old body goes";
+    EXPECT_EQ(s.doc.parts.begin()->second.kind, doc::PartKind::header);
+    EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 0)));
+
+    ASSERT_TRUE(s.run("file.setAuthor", json{{"name", "Ann Lee"}}));
+    for (const char* blank : {" \t\x07 ", "\x01\u0090\t"})
+        EXPECT_EQ(error_of(s.run("file.setAuthor", json{{"name", blank}})), "bad parameters: `name` must not be blank");
+    EXPECT_EQ(s.author, "Ann Lee") << "a refused name leaves the one before";
+
+    ASSERT_TRUE(s.run("file.privacyOptions", json{{"removePersonalInfo", true}}));
+    EXPECT_EQ(error_of(s.run("file.privacyOptions", json{{"removeDateTime", "yes"}})),
+              "bad parameters: give removePersonalInfo or removeDateTime (file.privacy reads them)");
+    auto kept = s.run("file.privacyOptions", json{{"removeDateTime", true}, {"removePersonalInfo", "no"}});
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, (json{{"removeDateTime", true}, {"removePersonalInfo", true}}));
+
+    // A story given as a number is the caret's story.
+    auto text = s.run("document.text", json{{"story", 5}});
+    ASSERT_TRUE(text);
+    EXPECT_EQ((*text)["text"], "a\nb\n");
+}
+
 TEST(FileInfo, InspectReportsTheStructure) {
     Session fresh = laid_out(doc::Document{});
     auto empty = fresh.run("document.inspect", json(nullptr));

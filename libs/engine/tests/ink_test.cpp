@@ -143,6 +143,48 @@ TEST_F(Ink, TheEraserDeletesTheTopmostStrokeWithinReach) {
     EXPECT_EQ(run("draw.eraser")["mode"], "eraser");
 }
 
+// A turned or mirrored stroke is found where it shows on the page, and erasing it moves the
+// ends of the selection behind it back to the same characters.
+TEST_F(Ink, TheEraserFindsATurnedStrokeWhereItShowsAndKeepsTheCaretOnItsCharacter) {
+    // An L: along y = 300 from x = 100 to 200, then down x = 200 to y = 400.
+    run("draw.stroke", {{"page", 0}, {"points", {{100, 300}, {200, 300}, {200, 400}}}, {"width", 2}});
+    const auto pos = *draw::ink_at(s, *s.layout(), 0, 200, 380);
+    EXPECT_FALSE(draw::ink_at(s, *s.layout(), 0, 100, 380));
+    auto select_stroke = [&] { s.selection = Selection{pos, doc::Pos{pos.story, pos.path, pos.off + 3}}; };
+    struct Case {
+        json turn;
+        std::pair<float, float> hit, miss;  // where it shows, where its unturned box has it
+    };
+    const Case cases[] = {
+        {{{"degrees", 0}, {"flipH", true}}, {100, 380}, {200, 380}},
+        {{{"degrees", 0}, {"flipV", true}}, {120, 400}, {120, 300}},
+        {{{"degrees", 180}}, {100, 320}, {200, 380}},
+    };
+    for (const Case& c : cases) {
+        select_stroke();
+        run("arrange.rotation", c.turn);
+        const auto laid = s.layout();
+        EXPECT_EQ(draw::ink_at(s, *laid, 0, c.hit.first, c.hit.second), std::optional<doc::Pos>(pos)) << c.turn;
+        EXPECT_FALSE(draw::ink_at(s, *laid, 0, c.miss.first, c.miss.second)) << c.turn;
+        select_stroke();
+        run("arrange.rotation", {{"degrees", 0}, {"flipH", false}, {"flipV", false}});
+    }
+    // Pictures, shapes and text under the point are not ink.
+    EXPECT_EQ(fails("draw.erase", {{"page", 0}, {"x", 72}, {"y", 80}}), "no ink stroke there");
+
+    // The caret after the stroke's character in its paragraph, and a selection end before it.
+    const doc::Pos after{pos.story, pos.path, pos.off + 5};
+    s.selection = Selection{doc::Pos{pos.story, pos.path, 0}, after};
+    const std::string behind = s.doc.para(pos.story, pos.path)->text.substr(pos.off + 3, 2);
+    EXPECT_EQ(run("draw.erase", {{"page", 0}, {"x", 200}, {"y", 380}})["erased"], cmd::pos_json(pos));
+    EXPECT_EQ(s.selection.focus, (doc::Pos{pos.story, pos.path, pos.off + 2}));
+    EXPECT_EQ(s.selection.anchor, (doc::Pos{pos.story, pos.path, 0}));
+    EXPECT_EQ(s.doc.para(pos.story, pos.path)->text.substr(pos.off, 2), behind) << "the same characters follow";
+    EXPECT_TRUE(strokes().empty());
+    EXPECT_EQ(fails("draw.erase", {{"page", 0}, {"y", 1}}), "bad parameters: `x` (number) is required");
+    EXPECT_EQ(fails("draw.erase", {{"page", 0}, {"x", 1}, {"y", "1"}}), "bad parameters: `y` (number) is required");
+}
+
 TEST_F(Ink, InsideALoopByTheEvenOddRule) {
     const std::vector<geom::Point> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
     EXPECT_TRUE(draw::inside_loop(square, 5, 5));

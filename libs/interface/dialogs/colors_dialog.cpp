@@ -144,7 +144,8 @@ void custom(ColorsDialog& d, const theme::Tokens& t) {
     ImGui::SameLine();
     ImGui::Dummy(ImVec2(8, 0));
     ImGui::Dummy(ImVec2(0, 8));
-    // The number fields.
+    // The number fields: 10 points between the columns, 5 between the rows.
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(5, 2.5f));
     if (ImGui::BeginTable("colors_custom", 2, ImGuiTableFlags_None)) {
         auto label = [](const char* key) {
             ImGui::TableNextRow();
@@ -202,6 +203,7 @@ void custom(ColorsDialog& d, const theme::Tokens& t) {
         if (ImGui::IsItemDeactivated()) d.hex = d.rgb.hex();
         ImGui::EndTable();
     }
+    ImGui::PopStyleVar();
 }
 
 void preview(const ColorsDialog& d, const theme::Tokens& t) {

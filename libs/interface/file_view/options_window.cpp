@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
@@ -252,8 +254,9 @@ void proofing(ZuvaApp& app) {
     bool entered =
         widgets::text_field_hint("##options_dictionary_new", i18n::t("New word").c_str(), word, 65 * 4,
                                  ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackEdit, at_most_64);
-    const std::string candidate(base::trim_ascii_space(word));
-    const bool valid = !candidate.empty() && candidate.find_first_of(" \t\r\n") == std::string::npos;
+    const std::optional<std::string> typed = dictionary_candidate(word);
+    const bool valid = typed.has_value();
+    const std::string candidate = typed.value_or("");
     ImGui::SameLine();
     ImGui::BeginDisabled(!valid);
     bool add = widgets::button(i18n::t("Add").c_str());
@@ -262,19 +265,20 @@ void proofing(ZuvaApp& app) {
         if (app.run("file.options", Json{{"addWords", Json::array({candidate})}})) word[0] = 0;
     gap();
     section("Dictionaries");
-    static char folder[1024];
+    // The draft is as long as the path typed: a deep folder's path is never cut short.
+    static std::string folder;
     static bool folder_started = false;
     const std::string current = prefs.dictionariesFolder.value_or("");
     if (!folder_started) {
-        std::snprintf(folder, sizeof folder, "%s", current.c_str());
+        folder = current;
         folder_started = true;
     }
     ImGui::TextUnformatted(i18n::t("Dictionaries folder:").c_str());
     ImGui::SetNextItemWidth(320);
-    bool apply_enter =
-        widgets::text_field_hint("##options_dictionaries_folder", i18n::t("Not set: the system's usual places").c_str(),
-                                 folder, sizeof folder, ImGuiInputTextFlags_EnterReturnsTrue);
-    const std::string draft(base::trim_ascii_space(folder));
+    const std::string hint = i18n::t("Not set: the system's usual places");
+    bool apply_enter = widgets::line_field("##options_dictionaries_folder", folder,
+                                           ImGuiInputTextFlags_EnterReturnsTrue, hint.c_str());
+    const std::string draft(base::trim_white_space(folder));
     ImGui::SameLine();
     ImGui::BeginDisabled(draft == current);
     bool apply = widgets::button(i18n::t("Apply").c_str());
@@ -282,14 +286,14 @@ void proofing(ZuvaApp& app) {
     if ((apply || apply_enter) && draft != current) {
         auto r = app.run("file.options", Json{{"dictionariesFolder", draft.empty() ? "auto" : draft}});
         if (r)
-            std::snprintf(folder, sizeof folder, "%s", app.session->prefs.dictionariesFolder.value_or("").c_str());
+            folder = app.session->prefs.dictionariesFolder.value_or("");
         else
             app.status(r.error().message());
     }
     ImGui::SameLine();
     ImGui::BeginDisabled(current.empty());
     if (widgets::button(i18n::t("Clear").c_str()) && app.run("file.options", Json{{"dictionariesFolder", "auto"}}))
-        folder[0] = 0;
+        folder.clear();
     ImGui::EndDisabled();
     note("Hunspell .aff and .dic files here (pl_PL, pt_BR, it_IT, hr_HR, tr_TR) are used before the system's.");
     for (const auto& [language, file] : found_dictionaries().lines)
@@ -478,6 +482,17 @@ void agents(ZuvaApp&) {
 }
 
 }  // namespace
+
+std::optional<std::string> dictionary_candidate(std::string_view typed) {
+    const std::string_view word = base::trim_white_space(typed);
+    if (word.empty()) return std::nullopt;
+    for (std::size_t i = 0; i < word.size();) {
+        const auto d = base::utf8::decode(word, i);
+        if (base::is_white_space(d.cp)) return std::nullopt;
+        i += d.len;
+    }
+    return std::string(word);
+}
 
 std::string_view pane_label(std::string_view key) {
     for (const auto& p : kPanes)

@@ -25,6 +25,10 @@ struct FoundDictionaries {
 };
 const FoundDictionaries& found_dictionaries();
 
+// The word the custom dictionary's add row would add for the typed text: the text without the
+// white space around it, when that is one word (not empty, no white space inside).
+std::optional<std::string> dictionary_candidate(std::string_view typed);
+
 void show(ZuvaApp& app, const theme::Tokens& t, const ImVec2& min, const ImVec2& max);
 
 }  // namespace options_window

@@ -48,5 +48,19 @@ TEST(OptionsProofing, InstalledDictionariesAreSearchedOnlyWhenTheDictionariesCha
     fs::remove_all(dir);
 }
 
+TEST(OptionsProofing, TheAddRowTakesOneWordWithoutTheSpaceAroundIt) {
+    const std::pair<const char*, std::optional<std::string>> cases[] = {
+        {"  colour \t", "colour"},
+        {"\u00A0zwei\u3000", "zwei"},
+        {"two words", std::nullopt},
+        {"no\u00A0break", std::nullopt},
+        {"em\u2003space", std::nullopt},
+        {"tab\tinside", std::nullopt},
+        {"", std::nullopt},
+        {" \u00A0 ", std::nullopt},
+    };
+    for (const auto& [typed, word] : cases) EXPECT_EQ(options_window::dictionary_candidate(typed), word) << typed;
+}
+
 }  // namespace
 }  // namespace quirewell::interface

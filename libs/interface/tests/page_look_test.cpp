@@ -227,6 +227,58 @@ TEST(PageImages, EveryDrawnPropertyOfAPlacedItemDrawsThePageAgain) {
     }
 }
 
+// A clipped group (a text box, a drawing canvas) holds whole item lists: what changes at any depth
+// inside it draws the page again, paragraph pieces included.
+TEST(PageImages, EveryLevelInsideAClippedGroupCounts) {
+    engine::Session s(doc::Document::from_text("Words inside a text box."));
+    layout::LayoutCache cache;
+    const layout::DocLayout laid = layout::layout(s.doc, cache, {});
+    placed::Clip inner;
+    inner.rect = {40, 40, 60, 60};
+    inner.items.push_back(placed::Fill{{45, 45, 10, 10}, {10, 150, 10}});
+    placed::Clip outer;
+    outer.rect = {20, 20, 300, 300};
+    outer.items.push_back(inner);
+    for (const auto& item : laid.pages.at(0).items.get())
+        if (item.get<placed::Lines>()) outer.items.push_back(item);
+    layout::Page base;
+    base.w = 612;
+    base.h = 792;
+    base.items.push_back(outer);
+    auto outer_of = [](layout::Page& p) -> placed::Clip& { return first<placed::Clip>(p); };
+    auto lines_in = [&](layout::Page& p) -> placed::Lines& {
+        for (auto& item : outer_of(p).items)
+            if (auto* l = item.get<placed::Lines>()) return *l;
+        throw std::logic_error("no paragraph piece in the group");
+    };
+    ASSERT_NO_THROW(lines_in(base));
+    layout::Page copy = base;
+    copy.items.mut();
+    EXPECT_TRUE(same_look(base, copy));
+
+    const std::pair<const char*, std::function<void(layout::Page&)>> changes[] = {
+        {"a fill in the inner group",
+         [&](layout::Page& p) {
+             outer_of(p).items[0].get<placed::Clip>()->items[0].get<placed::Fill>()->color = doc::props::Rgb{1, 1, 1};
+         }},
+        {"the inner group's rectangle",
+         [&](layout::Page& p) { outer_of(p).items[0].get<placed::Clip>()->rect.h = 61; }},
+        {"an item more in the inner group",
+         [&](layout::Page& p) {
+             outer_of(p).items[0].get<placed::Clip>()->items.push_back(placed::Fill{{0, 0, 1, 1}, {}});
+         }},
+        {"the piece's lines", [&](layout::Page& p) { lines_in(p).l1 = lines_in(p).l0; }},
+        {"the piece's place", [&](layout::Page& p) { lines_in(p).y += 1; }},
+        {"the piece's paragraph laid out again",
+         [&](layout::Page& p) { lines_in(p).para = layout::SharedPara(*lines_in(p).para); }},
+    };
+    for (const auto& [what, change] : changes) {
+        layout::Page changed = base;
+        change(changed);
+        EXPECT_FALSE(same_look(base, changed)) << what;
+    }
+}
+
 // Waits until page 0's image is the current one.
 bool drawn_current(PageImages& images) {
     for (int i = 0; i < 2000; ++i) {

@@ -223,9 +223,18 @@ std::expected<ControlRange, CmdError> target(const Session& s, const nlohmann::j
             return std::unexpected(CmdError::plain("no content control is called " + nlohmann::json(name).dump()));
         }
     doc::Pos at = s.selection.focus;
+    bool given = false;
     if (args.is_object())
         if (auto it = args.find("at"); it != args.end())
-            if (auto p = parse_pos(*it)) at = *p;
+            if (auto p = parse_pos(*it)) {
+                at = *p;
+                given = true;
+            }
+    // A position given just in front of a start marker names that marker's control, also when
+    // the marker sits inside another control (the position lies in the outer one's content).
+    if (given)
+        if (const auto* p = s.doc.para(at.story, at.path); p && is_start_marker(*p, static_cast<std::size_t>(at.off)))
+            if (auto c = s.doc.control_at(after_marker(at)); c && c->start == at) return *c;
     auto c = s.doc.control_at(at);
     if (!c)
         if (const auto* p = s.doc.para(at.story, at.path)) {
