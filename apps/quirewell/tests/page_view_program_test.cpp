@@ -272,4 +272,40 @@ TEST(PageViewProgram, TheWheelLeavesThePagesWhileSomethingElseIsDragged) {
     EXPECT_GT(scrolled(), 100) << "let go, the wheel scrolls the pages";
 }
 
+// In read mode Mod and the wheel zoom the reading text, from 75 % to 150 %; the print layout's
+// zoom is not touched, and the pages come back at it when reading ends.
+TEST(PageViewProgram, TheWheelZoomsTheReadingTextInReadMode) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A page to read."}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 80}})["ok"], true);
+    settle(p);
+    const float print_scale = p.call("ui.inspect")["result"]["scale"].get<float>();
+    EXPECT_NEAR(print_scale, 0.8f * 4 / 3, 1e-3);
+    ASSERT_EQ(p.call("view.readMode")["ok"], true);
+    settle(p);
+    Json ui = p.call("ui.inspect")["result"];
+    ASSERT_EQ(ui["view"]["readMode"], true);
+    EXPECT_NEAR(ui["scale"].get<float>(), 4.0f / 3, 1e-3) << "reading starts at 100 %";
+    const Box area = box(ui["canvasRect"]);
+    const float x = area.x + area.w / 2, y = area.y + area.h / 2;
+    // One notch in: a step of e^0.1.
+    ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", 1}, {"unit", "line"}, {"ctrl", true}})["ok"], true);
+    settle(p);
+    ui = p.call("ui.inspect")["result"];
+    EXPECT_NEAR(ui["scale"].get<float>(), 4.0f / 3 * std::exp(0.1f), 2e-3) << "the reading text grew";
+    EXPECT_NEAR(ui["view"]["zoom"].get<float>(), 0.8f, 1e-4) << "the print layout's zoom stays";
+    // Many notches in stop at 150 %.
+    ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", 20}, {"unit", "line"}, {"ctrl", true}})["ok"], true);
+    settle(p);
+    EXPECT_NEAR(p.call("ui.inspect")["result"]["scale"].get<float>(), 1.5f * 4 / 3, 2e-3);
+    ASSERT_EQ(p.call("view.printLayout")["ok"], true);
+    settle(p);
+    ui = p.call("ui.inspect")["result"];
+    ASSERT_EQ(ui["view"]["readMode"], false);
+    EXPECT_NEAR(ui["scale"].get<float>(), print_scale, 1e-3) << "back at the zoom it had";
+}
+
 }  // namespace page_view_program_test

@@ -1260,7 +1260,11 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         float sx, sy;  // the pointer
     };
     std::optional<Anchor> anchor;
-    if (std::fabs(zoom_factor - 1) > 0.001f && wheel_ours) {
+    if (std::fabs(zoom_factor - 1) > 0.001f && wheel_ours && s.view.readMode) {
+        // Reading zooms its text size; the print layout's zoom stays as it was.
+        const float v = std::clamp(zoom_factor * c.last_scale / kPointScale * 100.0f, 75.0f, 150.0f);
+        (void)app.run("view.readTextSize", Json{{"value", std::isfinite(v) ? Json(v) : Json(nullptr)}});
+    } else if (std::fabs(zoom_factor - 1) > 0.001f && wheel_ours) {
         const float v = std::clamp(zoom_factor * c.last_scale / kPointScale * 100.0f, 10.0f, 500.0f);
         if (auto at = page_at(c.page_rects, *laid, c.last_scale, io.MousePos.x, io.MousePos.y))
             anchor = Anchor{at->page, at->x, at->y, io.MousePos.x, io.MousePos.y};
