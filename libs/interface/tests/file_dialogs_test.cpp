@@ -16,6 +16,7 @@
 
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
@@ -26,6 +27,7 @@
 #include "interface/dialogs/prompts.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/file_view/pdf_export.hpp"
+#include "interface/ribbon/ribbon.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 
@@ -160,6 +162,46 @@ TEST(FileDialogs, InsertPicturesAsksForAPictureAndInsertsIt) {
     const auto* object = para->object_at(sel.anchor.off);
     ASSERT_TRUE(object && object->as<doc::para::obj::Image>()) << "the new picture is selected";
     EXPECT_EQ(sel.focus.off, sel.anchor.off + 3);
+}
+
+// Change Picture acts on the picture the Picture Format tab shows: with the caret just after a
+// picture the pick replaces that picture; once another picture is selected the pick goes in as
+// a new picture.
+TEST(FileDialogs, ChangePictureReplacesThePictureAtTheCaret) {
+    Shell s;
+    const fs::path pictures = fs::path(quirewell::testing::testdata_dir()) / "pictures";
+    ASSERT_TRUE(s.app.run("insert.picture", Json{{"path", (pictures / "testPNG.png").string()}}));
+    engine::Selection& sel = s.app.session->selection;
+    const doc::Pos placeholder = sel.anchor;
+    sel = engine::Selection::caret(sel.focus);
+    ASSERT_TRUE(ribbon::has_picture_selected(*s.app.session)) << "the Picture Format tab shows";
+    EXPECT_EQ(s.app.selected_picture_media(), std::optional<std::string>("image1.png"));
+    auto asked = s.app.run("ui.changePicture", Json::object());
+    ASSERT_TRUE(asked) << asked.error().message();
+    EXPECT_EQ(*asked, (Json{{"pending", true}}));
+    ASSERT_EQ(s.asked.size(), 1u);
+    s.answer(std::optional<std::string>((pictures / "testGIF.gif").string()));
+    auto done = s.app.poll_file_dialog();
+    ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
+    auto objects = [&] {
+        const auto* para = s.app.session->doc.para(placeholder.story, placeholder.path);
+        std::vector<std::string> media;
+        for (const auto& [off, o] : doc::para::placed_objects(*para))
+            if (const auto* image = o->as<doc::para::obj::Image>()) media.push_back(image->media);
+        return media;
+    };
+    const std::vector<std::string> changed = objects();
+    ASSERT_EQ(changed.size(), 1u) << "replaced, not added";
+    EXPECT_NE(changed[0], "image1.png");
+
+    // The target is forgotten when another picture is selected: the pick is a new picture.
+    sel = engine::Selection::caret(sel.focus);
+    ASSERT_TRUE(s.app.run("ui.changePicture", Json::object()));
+    ASSERT_TRUE(s.app.run("insert.picture", Json{{"path", (pictures / "testPNG.png").string()}}));
+    sel = engine::Selection::caret(sel.focus);  // just after the new picture
+    s.answer(std::optional<std::string>((pictures / "testBMP.bmp").string()));
+    ASSERT_TRUE(s.app.poll_file_dialog());
+    EXPECT_EQ(objects().size(), 3u) << Json(objects()).dump();
 }
 
 TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
