@@ -668,5 +668,53 @@ TEST(FileBrowser, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
     EXPECT_EQ(b.message_text(), "") << "navigating clears the question";
 }
 
+// Where a browser starts: the folder the last one showed, while it is still a folder; else the
+// open document's folder, while it exists; else the home folder, unchecked.
+TEST(FileBrowser, StartsInTheLastFolderThenTheDocumentsThenHome) {
+    quirewell::testing::TempFolder folder("qw_browser_start_");
+    const fs::path last = folder / "last", docs = folder / "docs", gone = folder / "gone", home = folder / "home";
+    fs::create_directories(last);
+    fs::create_directories(docs);
+    std::ofstream(folder / "a-file") << "";
+    const char* old_home = std::getenv("HOME");
+    const std::string kept_home = old_home ? old_home : "";
+    ::setenv("HOME", home.c_str(), 1);
+    struct Case {
+        std::optional<fs::path> remembered;
+        std::optional<fs::path> document;
+        fs::path start;
+    };
+    const Case cases[] = {
+        {last, docs / "a.docx", last},
+        {folder / "a-file", docs / "a.docx", docs},
+        {gone, docs / "a.docx", docs},
+        {std::nullopt, gone / "a.docx", home},
+        {std::nullopt, fs::path("a.docx"), home},
+        {std::nullopt, std::nullopt, home},
+    };
+    for (const Case& c : cases) {
+        Shell s;
+        s.app.browser_folder = c.remembered;
+        if (c.document) s.app.session->path = c.document->string();
+        auto opened = s.app.run("ui.fileBrowser", Json{{"purpose", "document"}});
+        ASSERT_TRUE(opened && (*opened)["open"] == true);
+        EXPECT_EQ(s.app.file_browser->folder, c.start) << c.remembered.value_or("-") << " " << c.document.value_or("-");
+        EXPECT_TRUE(s.app.file_browser->file_name.empty());
+        EXPECT_FALSE(s.app.file_browser->fallback);
+    }
+    // A Save browser proposes the document's name with its own type first.
+    Shell s;
+    s.app.browser_folder = last;
+    ASSERT_TRUE(s.app.run("ui.fileBrowser", Json{{"purpose", "save"}}));
+    ASSERT_TRUE(s.app.file_browser->saving());
+    EXPECT_EQ(s.app.file_browser->file_name, "Document1.docx");
+    ASSERT_EQ(s.app.file_browser->filters.size(), 2u);
+    EXPECT_EQ(s.app.file_browser->filters[0].label, "*.docx");
+    if (old_home)
+        ::setenv("HOME", kept_home.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
 }  // namespace file_dialogs_test
 }  // namespace quirewell::interface
