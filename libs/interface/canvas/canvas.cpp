@@ -1382,13 +1382,14 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             }
             return 0.0f;
         };
-        const float ex = edge(io.MousePos.x, v.x, v.x + v.w), ey = edge(io.MousePos.y, v.y, v.y + v.h);
-        // Only while the pointer is over the pages.
-        if (over) {
-            dx += ex;
-            dy += ey;
-        }
-        if (over && (ex != 0 || ey != 0) && app.host) app.host->request_repaint(16);
+        // Also with the pointer held beyond an edge, where it scrolls fastest; not while the
+        // window does not know where the pointer is.
+        const bool known = ImGui::IsMousePosValid();
+        const float ex = known ? edge(io.MousePos.x, v.x, v.x + v.w) : 0.0f;
+        const float ey = known ? edge(io.MousePos.y, v.y, v.y + v.h) : 0.0f;
+        dx += ex;
+        dy += ey;
+        if ((ex != 0 || ey != 0) && app.host) app.host->request_repaint(16);
     }
     if (target && !reading) {
         c.scroll_x = target->first;
