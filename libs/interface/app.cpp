@@ -26,6 +26,7 @@
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/file/options.hpp"
 #include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/io/page_image.hpp"
@@ -942,11 +943,10 @@ std::expected<Json, UiError> ZuvaApp::insert_or_change_picture(const Json& args)
 }
 
 std::optional<std::string> ZuvaApp::selected_picture_media() const {
-    auto [start, end] = session->selection.ordered();
-    if (start.story != end.story || start.path != end.path || end.off != start.off + 3) return std::nullopt;
-    const auto* para = session->doc.para(start.story, start.path);
-    const auto* object = para ? para->object_at(start.off) : nullptr;
-    const auto* image = object ? object->as<doc::para::obj::Image>() : nullptr;
+    // The first object the selection holds (or the caret touches), as the picture commands and
+    // the Picture Format tab see it.
+    const auto objects = engine::cmd::objects::selected_all(*session, 1);
+    const auto* image = objects.empty() ? nullptr : objects.front().second.as<doc::para::obj::Image>();
     if (!image) return std::nullopt;
     return image->media;
 }

@@ -343,6 +343,85 @@ TEST(CanvasTools, CommentsShowAsBalloonsBesideThePages) {
     p.call("app.quit", {{"force", true}});
 }
 
+// The open comment card edits its comment: Resolve and Reopen switch the comment's resolved
+// mark, Reply opens a reply box whose text becomes a reply when the card closes, edits of the
+// comment's own text are kept when the card closes, and Delete removes the comment.
+TEST(CanvasTools, TheOpenCommentCardResolvesRepliesEditsAndDeletes) {
+    REQUIRE_DISPLAY();
+    Shots shots("comment-card");
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A sentence with a comment on it.\nAnother line."}})["ok"], true);
+    ASSERT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
+    ASSERT_EQ(run(p, "review.newComment", {{"text", "First words."}})["ok"], true);
+    Json now = inspect_after_frame(p);
+    if (now["view"]["commentsPane"] == true) ASSERT_EQ(run(p, "view.commentsPane")["ok"], true);
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["balloons"].empty(); })) << now.dump(0);
+    const Json page = now["pages"][0];
+    auto comments = [&] { return run(p, "review.comments")["result"]; };
+    // The card's rectangle, and a click at a point of it measured from its bottom-left corner.
+    auto card = [&] { return inspect_after_frame(p)["balloons"][0]["rect"]; };
+    auto click_card = [&](float dx, float up) {
+        const Json r = card();
+        ASSERT_EQ(p.call("ui.click",
+                         {{"x", r[0].get<float>() + dx}, {"y", r[1].get<float>() + r[3].get<float>() - up}})["ok"],
+                  true);
+        frames(p, 2);
+    };
+    auto close_card = [&] {
+        ASSERT_EQ(p.call("ui.click", {{"x", page[0].get<float>() + 100}, {"y", page[1].get<float>() + 300}})["ok"],
+                  true);
+        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["balloon"].is_null(); }));
+    };
+    const Json closed = card();
+    ASSERT_EQ(p.call("ui.click", {{"x", closed[0].get<float>() + 30}, {"y", closed[1].get<float>() + 8}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["balloon"] == 0; }));
+    frames(p, 2);
+    EXPECT_GT(card()[3].get<float>(), closed[3].get<float>()) << "the open card has room for its buttons";
+
+    // The buttons, 10 points above the card's bottom: Reply, Resolve or Reopen, Delete.
+    constexpr float kReply = 30, kResolve = 81, kDelete = 134, kRow = 10;
+    click_card(kResolve, kRow);
+    ASSERT_TRUE(until([&] { return comments()[0]["resolved"] == true; })) << comments().dump();
+    EXPECT_EQ(inspect_after_frame(p)["balloon"], 0) << "the card stays open";
+    EXPECT_TRUE(shots.take(p, "resolved"));
+    click_card(kResolve, kRow);  // now Reopen
+    ASSERT_TRUE(until([&] { return comments()[0]["resolved"] == false; })) << comments().dump();
+
+    // Typed into the comment's text box, the text replaces the comment's once the card closes.
+    const Json open = card();
+    ASSERT_EQ(p.call("ui.click", {{"x", open[0].get<float>() + 60}, {"y", open[1].get<float>() + 30}})["ok"], true);
+    frames(p, 2);
+    ASSERT_EQ(p.call("ui.key", {{"key", "End"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", " More."}})["ok"], true);
+    frames(p, 2);
+    EXPECT_EQ(comments()[0]["text"], "First words.") << "a draft until the card closes";
+    const float before_reply = card()[3].get<float>();
+    click_card(kReply, kRow);
+    ASSERT_TRUE(until([&] { return card()[3].get<float>() > before_reply + 10; })) << "the reply box opened";
+    ASSERT_EQ(p.call("ui.text", {{"text", "A reply."}})["ok"], true);
+    frames(p, 2);
+    EXPECT_TRUE(shots.take(p, "replying"));
+    close_card();
+    Json listed;
+    ASSERT_TRUE(until([&] { return (listed = comments()).size() == 2; })) << listed.dump();
+    EXPECT_EQ(listed[0]["text"], "First words. More.");
+    EXPECT_EQ(listed[1]["text"], "A reply.");
+    EXPECT_EQ(listed[1]["parent"], 0);
+
+    // Delete on the open card removes the comment with its reply.
+    const Json shut = card();
+    ASSERT_EQ(p.call("ui.click", {{"x", shut[0].get<float>() + 30}, {"y", shut[1].get<float>() + 8}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["balloon"] == 0; }));
+    frames(p, 2);
+    click_card(kDelete, kRow);
+    EXPECT_TRUE(until([&] { return comments().empty(); })) << comments().dump();
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["balloon"].is_null(); }));
+    shots.keep("comment-card-", {"resolved", "replying"});
+    p.call("app.quit", {{"force", true}});
+}
+
 // Content controls of a real file: a click on a check box ticks it; the caret in a combo box
 // shows its drop-down button, which opens the list; a pick replaces the shown entry.
 TEST(CanvasTools, CheckBoxesTickAndComboBoxesOpenTheirList) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -270,6 +271,76 @@ TEST(PageViewProgram, TheWheelLeavesThePagesWhileSomethingElseIsDragged) {
     ASSERT_EQ(p.call("ui.wheel", {{"x", over_x}, {"y", over_y}, {"dy", -5}, {"unit", "line"}})["ok"], true);
     settle(p);
     EXPECT_GT(scrolled(), 100) << "let go, the wheel scrolls the pages";
+}
+
+// In read mode Mod and the wheel zoom the reading text, from 75 % to 150 %; the print layout's
+// zoom is not touched, and the pages come back at it when reading ends.
+TEST(PageViewProgram, TheWheelZoomsTheReadingTextInReadMode) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A page to read."}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 80}})["ok"], true);
+    settle(p);
+    const float print_scale = p.call("ui.inspect")["result"]["scale"].get<float>();
+    EXPECT_NEAR(print_scale, 0.8f * 4 / 3, 1e-3);
+    ASSERT_EQ(p.call("view.readMode")["ok"], true);
+    settle(p);
+    Json ui = p.call("ui.inspect")["result"];
+    ASSERT_EQ(ui["view"]["readMode"], true);
+    EXPECT_NEAR(ui["scale"].get<float>(), 4.0f / 3, 1e-3) << "reading starts at 100 %";
+    const Box area = box(ui["canvasRect"]);
+    const float x = area.x + area.w / 2, y = area.y + area.h / 2;
+    // One notch in: a step of e^0.1.
+    ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", 1}, {"unit", "line"}, {"ctrl", true}})["ok"], true);
+    settle(p);
+    ui = p.call("ui.inspect")["result"];
+    EXPECT_NEAR(ui["scale"].get<float>(), 4.0f / 3 * std::exp(0.1f), 2e-3) << "the reading text grew";
+    EXPECT_NEAR(ui["view"]["zoom"].get<float>(), 0.8f, 1e-4) << "the print layout's zoom stays";
+    // Many notches in stop at 150 %.
+    ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", 20}, {"unit", "line"}, {"ctrl", true}})["ok"], true);
+    settle(p);
+    EXPECT_NEAR(p.call("ui.inspect")["result"]["scale"].get<float>(), 1.5f * 4 / 3, 2e-3);
+    ASSERT_EQ(p.call("view.printLayout")["ok"], true);
+    settle(p);
+    ui = p.call("ui.inspect")["result"];
+    ASSERT_EQ(ui["view"]["readMode"], false);
+    EXPECT_NEAR(ui["scale"].get<float>(), print_scale, 1e-3) << "back at the zoom it had";
+}
+
+// A selection dragged to the bottom edge of the pages scrolls them, and goes on scrolling, faster,
+// while the pointer is held below the edge; the selection grows with the scroll.
+TEST(PageViewProgram, ASelectionDraggedPastTheEdgeKeepsScrolling) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "Paragraph " + std::to_string(i) + " of a long document.\n";
+    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    settle(p);
+    const Json ui = p.call("ui.inspect")["result"];
+    const Box area = box(ui["canvasRect"]), page = box(ui["pages"][0]);
+    auto scrolled = [&] { return p.call("ui.inspect")["result"]["scroll"][1].get<float>(); };
+    ASSERT_EQ(scrolled(), 0);
+    const float x = page.x + page.w / 2, bottom = area.y + area.h;
+    ASSERT_EQ(p.call("ui.press", {{"x", x}, {"y", area.y + 200}})["ok"], true);
+    for (float y = area.y + 220; y < bottom - 10; y += 40)
+        ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
+    ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", bottom - 10}})["ok"], true);
+    EXPECT_TRUE(until([&] { return scrolled() > 20; })) << "near the edge the pages scroll";
+    // Below the edge, over the status bar (timed by the clock: the view never stands still).
+    ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", bottom + 12}})["ok"], true);
+    usleep(100 * 1000);
+    const float below = scrolled();
+    usleep(400 * 1000);
+    EXPECT_GT(scrolled(), below + 100) << "beyond the edge they scroll on, at the fastest";
+    ASSERT_EQ(p.call("ui.release", {{"x", x}, {"y", bottom + 12}})["ok"], true);
+    settle(p);
+    const Json sel = p.call("document.selection")["result"];
+    EXPECT_GT(sel["focus"]["path"][0].get<int>(), sel["anchor"]["path"][0].get<int>() + 20) << sel.dump();
 }
 
 }  // namespace page_view_program_test

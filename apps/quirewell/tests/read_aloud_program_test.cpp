@@ -155,6 +155,69 @@ TEST(ReadAloudProgram, TheSentenceBeingReadIsHighlightedAndTheCaretFollowsIt) {
     })) << reading().dump();
 }
 
+// The player's speed: dragging the slider changes the speech only when the button is let go; a
+// speed typed into the slider's field counts without its sign; "1×" goes back to normal. The
+// first sentence being read has no previous one.
+TEST(ReadAloudProgram, TheSpeedSliderSetsTheSpeedWhenLetGo) {
+    REQUIRE_DISPLAY();
+    SlowSpeech speech;
+    Shots shots("read-aloud-speed");
+    Program p(speech.env());
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "One. Two. Three."}})["ok"], true);
+    ASSERT_EQ(run(p, "review.readAloud")["ok"], true);
+    Json ui;
+    ASSERT_TRUE(until([&] { return (ui = inspect_after_frame(p))["readAloud"]["player"].is_array(); }));
+    auto status = [&] { return inspect_after_frame(p)["readAloud"]["status"]; };
+    ASSERT_EQ(status()["rate"], 1.0);
+    const Json player = ui["readAloud"]["player"];
+    const float px = player[0].get<float>(), py = player[1].get<float>();
+    // The speed row: the slider 110 points wide from 49 points into the window, "1×" after it.
+    const float slider_left = px + 49, slider_right = slider_left + 110, row_y = py + 82;
+    const float handle_x = slider_left + 25;  // the handle stands at 1.0 of 0.5–3.0
+
+    // The previous-sentence button is greyed on the first sentence.
+    const auto pic = shots.take(p, "reading");
+    ASSERT_TRUE(pic);
+    // Pixels of the accent's blue in a button's square (30 points, from `left` points into the window).
+    auto blue = [&](float left) {
+        int n = 0;
+        for (int y = static_cast<int>(py + 30); y < static_cast<int>(py + 60); ++y)
+            for (int x = static_cast<int>(px + left); x < static_cast<int>(px + left + 30); ++x) {
+                const uint32_t c = pic->at(x, y);
+                n += int(c & 0xFF) > int((c >> 16) & 0xFF) + 60;
+            }
+        return n;
+    };
+    EXPECT_EQ(blue(8), 0) << "previous sentence: greyed";
+    EXPECT_GT(blue(80), 20) << "next sentence: in the accent";
+
+    ASSERT_EQ(p.call("ui.press", {{"x", handle_x}, {"y", row_y}})["ok"], true);
+    for (float x = handle_x + 20; x <= slider_right + 40; x += 20) {
+        ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", row_y}})["ok"], true);
+        frames(p, 1);
+        EXPECT_EQ(status()["rate"], 1.0) << "the speech keeps its speed while the slider is dragged";
+    }
+    EXPECT_TRUE(shots.take(p, "dragged"));
+    ASSERT_EQ(p.call("ui.release", {{"x", slider_right + 40}, {"y", row_y}})["ok"], true);
+    EXPECT_TRUE(until([&] { return status()["rate"] == 3.0; })) << status().dump();
+
+    // "1×" sets the normal speed again.
+    ASSERT_EQ(p.call("ui.click", {{"x", slider_right + 16}, {"y", row_y}})["ok"], true);
+    EXPECT_TRUE(until([&] { return status()["rate"] == 1.0; })) << status().dump();
+
+    // A double click on the slider types a speed: "1.5 x" is 1.5.
+    ASSERT_EQ(p.call("ui.click", {{"x", slider_left + 70}, {"y", row_y}, {"count", 2}})["ok"], true);
+    frames(p, 2);
+    ASSERT_EQ(p.call("ui.key", {{"key", "a"}, {"ctrl", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "1.5 x"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return status()["rate"] == 1.5; })) << status().dump();
+    shots.keep("read-aloud-", {"reading", "dragged"});
+    ASSERT_EQ(run(p, "readAloud.stop")["ok"], true);
+}
+
 TEST(ReadAloudProgram, QuittingEndsTheSpeechProgram) {
     REQUIRE_DISPLAY();
     quit_while_speaking("One sentence to speak. Another one after it.");

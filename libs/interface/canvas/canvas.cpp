@@ -1260,7 +1260,11 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         float sx, sy;  // the pointer
     };
     std::optional<Anchor> anchor;
-    if (std::fabs(zoom_factor - 1) > 0.001f && wheel_ours) {
+    if (std::fabs(zoom_factor - 1) > 0.001f && wheel_ours && s.view.readMode) {
+        // Reading zooms its text size; the print layout's zoom stays as it was.
+        const float v = std::clamp(zoom_factor * c.last_scale / kPointScale * 100.0f, 75.0f, 150.0f);
+        (void)app.run("view.readTextSize", Json{{"value", std::isfinite(v) ? Json(v) : Json(nullptr)}});
+    } else if (std::fabs(zoom_factor - 1) > 0.001f && wheel_ours) {
         const float v = std::clamp(zoom_factor * c.last_scale / kPointScale * 100.0f, 10.0f, 500.0f);
         if (auto at = page_at(c.page_rects, *laid, c.last_scale, io.MousePos.x, io.MousePos.y))
             anchor = Anchor{at->page, at->x, at->y, io.MousePos.x, io.MousePos.y};
@@ -1378,13 +1382,14 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             }
             return 0.0f;
         };
-        const float ex = edge(io.MousePos.x, v.x, v.x + v.w), ey = edge(io.MousePos.y, v.y, v.y + v.h);
-        // Only while the pointer is over the pages.
-        if (over) {
-            dx += ex;
-            dy += ey;
-        }
-        if (over && (ex != 0 || ey != 0) && app.host) app.host->request_repaint(16);
+        // Also with the pointer held beyond an edge, where it scrolls fastest; not while the
+        // window does not know where the pointer is.
+        const bool known = ImGui::IsMousePosValid();
+        const float ex = known ? edge(io.MousePos.x, v.x, v.x + v.w) : 0.0f;
+        const float ey = known ? edge(io.MousePos.y, v.y, v.y + v.h) : 0.0f;
+        dx += ex;
+        dy += ey;
+        if ((ex != 0 || ey != 0) && app.host) app.host->request_repaint(16);
     }
     if (target && !reading) {
         c.scroll_x = target->first;

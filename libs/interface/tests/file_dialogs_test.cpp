@@ -16,6 +16,7 @@
 
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
@@ -26,6 +27,7 @@
 #include "interface/dialogs/prompts.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/file_view/pdf_export.hpp"
+#include "interface/ribbon/ribbon.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 
@@ -160,6 +162,46 @@ TEST(FileDialogs, InsertPicturesAsksForAPictureAndInsertsIt) {
     const auto* object = para->object_at(sel.anchor.off);
     ASSERT_TRUE(object && object->as<doc::para::obj::Image>()) << "the new picture is selected";
     EXPECT_EQ(sel.focus.off, sel.anchor.off + 3);
+}
+
+// Change Picture acts on the picture the Picture Format tab shows: with the caret just after a
+// picture the pick replaces that picture; once another picture is selected the pick goes in as
+// a new picture.
+TEST(FileDialogs, ChangePictureReplacesThePictureAtTheCaret) {
+    Shell s;
+    const fs::path pictures = fs::path(quirewell::testing::testdata_dir()) / "pictures";
+    ASSERT_TRUE(s.app.run("insert.picture", Json{{"path", (pictures / "testPNG.png").string()}}));
+    engine::Selection& sel = s.app.session->selection;
+    const doc::Pos placeholder = sel.anchor;
+    sel = engine::Selection::caret(sel.focus);
+    ASSERT_TRUE(ribbon::has_picture_selected(*s.app.session)) << "the Picture Format tab shows";
+    EXPECT_EQ(s.app.selected_picture_media(), std::optional<std::string>("image1.png"));
+    auto asked = s.app.run("ui.changePicture", Json::object());
+    ASSERT_TRUE(asked) << asked.error().message();
+    EXPECT_EQ(*asked, (Json{{"pending", true}}));
+    ASSERT_EQ(s.asked.size(), 1u);
+    s.answer(std::optional<std::string>((pictures / "testGIF.gif").string()));
+    auto done = s.app.poll_file_dialog();
+    ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
+    auto objects = [&] {
+        const auto* para = s.app.session->doc.para(placeholder.story, placeholder.path);
+        std::vector<std::string> media;
+        for (const auto& [off, o] : doc::para::placed_objects(*para))
+            if (const auto* image = o->as<doc::para::obj::Image>()) media.push_back(image->media);
+        return media;
+    };
+    const std::vector<std::string> changed = objects();
+    ASSERT_EQ(changed.size(), 1u) << "replaced, not added";
+    EXPECT_NE(changed[0], "image1.png");
+
+    // The target is forgotten when another picture is selected: the pick is a new picture.
+    sel = engine::Selection::caret(sel.focus);
+    ASSERT_TRUE(s.app.run("ui.changePicture", Json::object()));
+    ASSERT_TRUE(s.app.run("insert.picture", Json{{"path", (pictures / "testPNG.png").string()}}));
+    sel = engine::Selection::caret(sel.focus);  // just after the new picture
+    s.answer(std::optional<std::string>((pictures / "testBMP.bmp").string()));
+    ASSERT_TRUE(s.app.poll_file_dialog());
+    EXPECT_EQ(objects().size(), 3u) << Json(objects()).dump();
 }
 
 TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
@@ -624,6 +666,54 @@ TEST(FileBrowser, SaveAsAddsTheExtensionAndAsksBeforeReplacing) {
     EXPECT_EQ(b.activate(), std::optional<fs::path>(folder / "other.docx")) << "the second Save replaces it";
     b.navigate(folder.path());
     EXPECT_EQ(b.message_text(), "") << "navigating clears the question";
+}
+
+// Where a browser starts: the folder the last one showed, while it is still a folder; else the
+// open document's folder, while it exists; else the home folder, unchecked.
+TEST(FileBrowser, StartsInTheLastFolderThenTheDocumentsThenHome) {
+    quirewell::testing::TempFolder folder("qw_browser_start_");
+    const fs::path last = folder / "last", docs = folder / "docs", gone = folder / "gone", home = folder / "home";
+    fs::create_directories(last);
+    fs::create_directories(docs);
+    std::ofstream(folder / "a-file") << "";
+    const char* old_home = std::getenv("HOME");
+    const std::string kept_home = old_home ? old_home : "";
+    ::setenv("HOME", home.c_str(), 1);
+    struct Case {
+        std::optional<fs::path> remembered;
+        std::optional<fs::path> document;
+        fs::path start;
+    };
+    const Case cases[] = {
+        {last, docs / "a.docx", last},
+        {folder / "a-file", docs / "a.docx", docs},
+        {gone, docs / "a.docx", docs},
+        {std::nullopt, gone / "a.docx", home},
+        {std::nullopt, fs::path("a.docx"), home},
+        {std::nullopt, std::nullopt, home},
+    };
+    for (const Case& c : cases) {
+        Shell s;
+        s.app.browser_folder = c.remembered;
+        if (c.document) s.app.session->path = c.document->string();
+        auto opened = s.app.run("ui.fileBrowser", Json{{"purpose", "document"}});
+        ASSERT_TRUE(opened && (*opened)["open"] == true);
+        EXPECT_EQ(s.app.file_browser->folder, c.start) << c.remembered.value_or("-") << " " << c.document.value_or("-");
+        EXPECT_TRUE(s.app.file_browser->file_name.empty());
+        EXPECT_FALSE(s.app.file_browser->fallback);
+    }
+    // A Save browser proposes the document's name with its own type first.
+    Shell s;
+    s.app.browser_folder = last;
+    ASSERT_TRUE(s.app.run("ui.fileBrowser", Json{{"purpose", "save"}}));
+    ASSERT_TRUE(s.app.file_browser->saving());
+    EXPECT_EQ(s.app.file_browser->file_name, "Document1.docx");
+    ASSERT_EQ(s.app.file_browser->filters.size(), 2u);
+    EXPECT_EQ(s.app.file_browser->filters[0].label, "*.docx");
+    if (old_home)
+        ::setenv("HOME", kept_home.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 }  // namespace file_dialogs_test

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/paste_picture.hpp"
@@ -111,6 +113,70 @@ TEST(PastePicture, TheHostsPictureReaderComesBeforeThePng) {
     // A reader that finds nothing is not passed over for the PNG.
     app.platform_hooks.pasteboard.picture = [] { return std::optional<pp::ClipboardPicture>(); };
     EXPECT_FALSE(pp::clipboard_picture(app));
+    std::filesystem::remove_all(dir);
+}
+
+// What a paste does with each kind of pasteboard picture: the picture files among the files named
+// (at most 20) go in and the last is selected; files that are no pictures leave the paste to the
+// text; a picture that could not be read, or a raw image that does not add up, is an error shown
+// in the status line.
+TEST(PastePicture, EachKindOfPasteboardPicture) {
+    const auto dir = std::filesystem::temp_directory_path() / "qw-paste-kinds";
+    std::filesystem::create_directories(dir);
+    std::vector<std::string> pictures;
+    for (uint8_t i = 0; i < 25; ++i) {
+        pictures.push_back((dir / ("p" + std::to_string(i) + ".png")).string());
+        std::ofstream(pictures.back(), std::ios::binary) << *pp::png_from_rgba(1, 1, {i, 2, 3, 255});
+    }
+    const std::string notes = (dir / "notes.txt").string();
+    std::ofstream(notes) << "words";
+    struct Case {
+        const char* what;
+        pp::ClipboardPicture board;
+        bool pasted;  // paste() gave a result
+        std::string error;
+        std::size_t media;
+    };
+    const std::vector<Case> cases = {
+        {"only the second of three is a picture", pp::Files{{notes, pictures[0], (dir / "x.doc").string()}}, true, "",
+         1},
+        {"25 pictures: the first 20", pp::Files{pictures}, true, "", 20},
+        {"no picture among the files", pp::Files{{notes}}, false, "", 0},
+        {"a picture that couldn't be read", pp::Failed{"no converter"}, true,
+         "the picture on the clipboard couldn't be read: no converter", 0},
+        {"a raw image", pp::Rgba{1, 1, {1, 2, 3, 255}}, true, "", 1},
+        {"a raw image short of its pixels", pp::Rgba{10, 10, std::vector<uint8_t>(399)}, true,
+         "the clipboard picture is damaged (its size doesn't match its pixels)", 0},
+        {"a raw image too wide", pp::Rgba{16001, 1, {}}, true,
+         "the clipboard picture is too large to paste (16001 \u00D7 1 pixels)", 0},
+        {"a missing picture file", pp::Files{{(dir / "gone.png").string()}}, true, "?", 0},
+    };
+    for (const Case& c : cases) {
+        PlatformHooks hooks;
+        hooks.pasteboard.picture = [board = c.board] { return std::optional<pp::ClipboardPicture>(board); };
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), std::move(hooks), nullptr);
+        const auto r = pp::paste(app);
+        ASSERT_EQ(r.has_value(), c.pasted) << c.what;
+        EXPECT_EQ(app.session->doc.media.size(), c.media) << c.what;
+        if (!r) continue;
+        if (c.error.empty()) {
+            ASSERT_TRUE(*r) << c.what << ": " << r->error().message();
+            // The picture just put in is selected.
+            const engine::Selection& sel = app.session->selection;
+            const auto [start, end] = sel.ordered();
+            EXPECT_EQ(end.off, start.off + 3) << c.what;
+            const auto* para = app.session->doc.para(start.story, start.path);
+            ASSERT_TRUE(para);
+            const auto* object = para->object_at(start.off);
+            EXPECT_TRUE(object && object->as<doc::para::obj::Image>()) << c.what;
+        } else if (c.error == "?") {
+            EXPECT_FALSE(*r) << c.what << " fails as the command reports it";
+        } else {
+            ASSERT_FALSE(*r) << c.what;
+            EXPECT_EQ(r->error().message(), c.error) << c.what;
+            EXPECT_EQ(app.status_message, std::optional<std::string>(c.error)) << c.what;
+        }
+    }
     std::filesystem::remove_all(dir);
 }
 

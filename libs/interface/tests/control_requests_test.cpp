@@ -1,0 +1,218 @@
+// What the interface does with a script's request: the input it queues for the frames (clicks
+// of one to three presses, drags of 1 to 100 steps, wheel units, keys by name with the Command
+// modifier for ctrl), the errors of requests that lack what they need (which queue nothing),
+// and the guard that keeps a script's close from dropping unsaved changes.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/control.hpp"
+#include "interface/input.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+using Json = nlohmann::json;
+
+struct Shell {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+
+    Json call(const std::string& method, Json params = Json::object()) {
+        auto channel = std::make_shared<ReplyChannel>();
+        app.handle_request({method, engine::JsonBox(std::move(params)), ReplySender(channel)});
+        auto reply = channel->try_recv();
+        return reply ? reply->get() : Json(nullptr);
+    }
+};
+
+// The queued events, one word each: "m" a pointer move, "P"/"p" a primary press/release,
+// "S"/"s" the secondary button's, "w<unit>" a wheel, "K"/"k" a key press/release, "t" text.
+std::string shape(const InputQueue& events) {
+    std::string out;
+    for (const InputEvent& e : events) {
+        if (!out.empty()) out += ' ';
+        switch (e.kind) {
+        case InputEvent::Kind::pointer_moved:
+            out += 'm';
+            break;
+        case InputEvent::Kind::pointer_button: {
+            const char c = e.button == Button::secondary ? 's' : e.button == Button::middle ? 'x' : 'p';
+            out += e.pressed ? static_cast<char>(c - 'a' + 'A') : c;
+            break;
+        }
+        case InputEvent::Kind::wheel:
+            out += e.unit == WheelUnit::lines ? "wl" : e.unit == WheelUnit::pages ? "wp" : "wpt";
+            break;
+        case InputEvent::Kind::key:
+            out += e.pressed ? 'K' : 'k';
+            break;
+        case InputEvent::Kind::text:
+            out += 't';
+            break;
+        default:
+            out += '?';
+        }
+    }
+    return out;
+}
+
+std::string repeat(const std::string& word, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += (i ? " " : "") + word;
+    return out;
+}
+
+TEST(ControlRequests, InputIsQueuedInTheShapeAsked) {
+    const Json at = {{"x", 10}, {"y", 20}};
+    auto with = [&](Json extra) {
+        Json p = at;
+        p.update(extra);
+        return p;
+    };
+    struct Case {
+        const char* method;
+        Json params;
+        std::string queued;
+    };
+    const Case cases[] = {
+        {"ui.click", at, "m P p"},
+        {"ui.click", with({{"count", 0}}), "m P p"},
+        {"ui.click", with({{"count", 2}}), "m P p P p"},
+        {"ui.click", with({{"count", 5}}), "m P p P p P p"},
+        {"ui.click", with({{"count", 2.5}}), "m P p"},
+        {"ui.click", with({{"count", -2}}), "m P p"},
+        {"ui.click", with({{"button", "right"}}), "m S s"},
+        {"ui.click", with({{"button", "Right"}}), "m P p"},
+        {"ui.click", with({{"button", "middle"}}), "m P p"},
+        {"ui.press", at, "m P"},
+        {"ui.release", at, "m p"},
+        {"ui.move", at, "m"},
+        {"ui.drag", with({{"toX", 50}, {"toY", 60}}), "m P " + repeat("m", 8) + " p"},
+        {"ui.drag", with({{"toX", 50}, {"toY", 60}, {"steps", 1000}}), "m P " + repeat("m", 100) + " p"},
+        {"ui.drag", with({{"toX", 50}, {"toY", 60}, {"steps", -3}}), "m P " + repeat("m", 8) + " p"},
+        {"ui.drag", with({{"toX", 50}, {"toY", 60}, {"steps", 0}}), "m P m p"},
+        {"ui.wheel", with({{"dy", 1}, {"unit", "line"}}), "m wl"},
+        {"ui.wheel", with({{"dy", 1}, {"unit", "lines"}}), "m wpt"},
+        {"ui.wheel", with({{"dy", 1}, {"unit", "page"}}), "m wp"},
+        {"ui.key", {{"key", "Enter"}}, "K k"},
+        {"ui.text", {{"text", "abc"}}, "t"},
+    };
+    for (const Case& c : cases) {
+        Shell s;
+        const Json reply = s.call(c.method, c.params);
+        EXPECT_EQ(reply, (Json{{"ok", true}, {"result", {{"queued", true}}}})) << c.method << " " << c.params;
+        EXPECT_EQ(shape(s.app.scripted_input), c.queued) << c.method << " " << c.params;
+    }
+
+    // A drag's moves go evenly from its start to its end, where it lets go.
+    Shell s;
+    s.call("ui.drag", {{"x", 0}, {"y", 100}, {"toX", 40}, {"toY", 20}, {"steps", 4}});
+    ASSERT_EQ(s.app.scripted_input.size(), 7u);
+    EXPECT_FLOAT_EQ(s.app.scripted_input[3].x, 20);
+    EXPECT_FLOAT_EQ(s.app.scripted_input[3].y, 60);
+    EXPECT_FLOAT_EQ(s.app.scripted_input[6].x, 40);
+    EXPECT_FLOAT_EQ(s.app.scripted_input[6].y, 20);
+}
+
+TEST(ControlRequests, KeysByNameAndModifiers) {
+    const int enter = resolve_key("Return");
+    ASSERT_NE(enter, 0);
+    for (const char* name : {"Enter", "enter", "RETURN", "return"}) EXPECT_EQ(resolve_key(name), enter) << name;
+    for (const char* name : {"Up", "ESC", "Tab", "space", "Home", "End", "Delete", "Backspace", "AltGr"})
+        EXPECT_NE(resolve_key(name), 0) << name;
+    EXPECT_EQ(resolve_key("Ctrl"), 0) << "modifiers go in the flags";
+
+    struct Case {
+        Json flags;
+        Mods want;
+    };
+    const Case cases[] = {
+        {{{"ctrl", true}}, Mods{.command = true}},
+        {{{"cmd", true}}, Mods{.command = true}},
+        {{{"command", true}, {"shift", true}}, Mods{.shift = true, .command = true}},
+        {{{"alt", true}}, Mods{.alt = true}},
+        {{{"alt", 1}, {"shift", "yes"}}, Mods{}},
+    };
+    for (const Case& c : cases) {
+        Shell s;
+        Json p = c.flags;
+        p["key"] = "a";
+        ASSERT_EQ(s.call("ui.key", p)["ok"], true) << p;
+        ASSERT_EQ(s.app.scripted_input.size(), 2u);
+        EXPECT_EQ(s.app.scripted_input[0].mods, c.want) << p;
+        EXPECT_FALSE(s.app.scripted_input[0].mods.ctrl) << "never the Control key";
+        p.erase("key");
+        p.update({{"x", 1}, {"y", 2}});
+        ASSERT_EQ(s.call("ui.click", p)["ok"], true);
+        EXPECT_EQ(s.app.scripted_input.back().mods, c.want) << p;
+    }
+}
+
+TEST(ControlRequests, RequestsWithoutWhatTheyNeedQueueNothing) {
+    struct Case {
+        const char* method;
+        Json params;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"ui.click", {{"x", 1}}, "missing x/y"},
+        {"ui.click", {{"x", "1"}, {"y", 2}}, "missing x/y"},
+        {"ui.press", Json::array({1, 2}), "missing x/y"},
+        {"ui.move", {{"y", 2}}, "missing x/y"},
+        {"ui.wheel", {{"x", 1}, {"dy", 3}}, "missing x/y"},
+        {"ui.clickText", {{"x", 1}, {"y", 2}}, "page not on screen"},
+        {"ui.drag", {{"x", 1}, {"y", 2}, {"toX", 3}}, "missing x/y/toX/toY"},
+        {"ui.text", {{"text", 5}}, "missing text"},
+        {"ui.key", Json::object(), "unknown key"},
+        {"ui.key", {{"key", "Ctrl"}}, "unknown key"},
+        {"ui.resize", {{"width", 800}}, "missing width/height"},
+        {"engine.execute", {{"params", Json::object()}}, "missing `command`"},
+        {"command", {{"command", 3}}, "missing `command`"},
+        {"format.noSuchThing", Json::object(), "unknown command `format.noSuchThing`"},
+    };
+    for (const Case& c : cases) {
+        Shell s;
+        EXPECT_EQ(s.call(c.method, c.params), (Json{{"ok", false}, {"error", c.error}})) << c.method << " " << c.params;
+        EXPECT_TRUE(s.app.scripted_input.empty()) << c.method;
+    }
+}
+
+TEST(ControlRequests, AScriptsCloseKeepsUnsavedChangesUnlessForced) {
+    const std::string unsaved =
+        "the document has unsaved changes: save it first, or pass {\"force\": true} to discard them and close";
+    struct Case {
+        const char* method;
+        Json params;
+        bool closes;
+    };
+    const Case cases[] = {
+        {"engine.execute", {{"command", "file.close"}}, false},
+        {"command", {{"id", "file.close"}, {"params", {{"force", false}}}}, false},
+        {"file.close", {{"params", {{"force", true}}}}, false},
+        {"file.close", Json::object(), false},
+        {"engine.execute", {{"command", "file.close"}, {"params", {{"force", true}}}}, true},
+        {"file.close", {{"force", true}}, true},
+    };
+    for (const Case& c : cases) {
+        Shell s;
+        ASSERT_EQ(s.call("document.setText", {{"text", "changed"}})["ok"], true);
+        ASSERT_TRUE(s.app.session->dirty);
+        const Json reply = s.call(c.method, c.params);
+        if (c.closes) {
+            EXPECT_EQ(reply["ok"], true) << c.method << " " << c.params << " " << reply;
+            EXPECT_FALSE(s.app.document_open()) << c.method << " " << c.params;
+        } else {
+            EXPECT_EQ(reply, (Json{{"ok", false}, {"error", unsaved}})) << c.method << " " << c.params;
+            EXPECT_TRUE(s.app.document_open());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::interface
