@@ -505,10 +505,12 @@ TEST(WriteBibliography, SourcesAsCustomXml) {
             "<b:Tag></b:Tag><b:SourceType>Book</b:SourceType><b:Author><b:Author><b:NameList></b:NameList></b:Author></b:Author>"
             "<b:YearAccessed>May 2024</b:YearAccessed><b:Accessed>May 2024</b:Accessed>"),
         std::string::npos);
+    // Related from the main document, as real packages relate their custom XML items.
     EXPECT_NE(
-        parts["_rels/.rels"].find(
-            R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml" Target="customXml/item1.xml")"),
+        parts["word/_rels/document.xml.rels"].find(
+            R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/customXml" Target="../customXml/item1.xml")"),
         std::string::npos);
+    EXPECT_EQ(parts["_rels/.rels"].find("customXml"), std::string::npos);
     EXPECT_NE(parts["customXml/_rels/item1.xml.rels"].find(R"(Target="itemProps1.xml")"), std::string::npos);
     EXPECT_TRUE(parse_ns(parts["customXml/itemProps1.xml"]).has_value());
 }

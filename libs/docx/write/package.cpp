@@ -274,6 +274,10 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
 
     embed::macro_project(d, flavor, entries, overrides, doc_rels);
 
+    // The bibliography item belongs to the main document, which is where readers look for the
+    // custom XML data of a document.
+    if (!d.sources.empty()) doc_rels.add(names::rel_custom_xml, "../customXml/item1.xml");
+
     // Finishing: the main part and its relationships in front.
     entries.insert(entries.begin(), {std::string(names::part_main), std::move(main)});
     overrides.insert(overrides.begin(), {"/" + std::string(names::part_main), std::string(main_content_type(flavor))});
@@ -293,7 +297,6 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     }
 
     if (!d.sources.empty()) {
-        pkg_rels.add(names::rel_custom_xml, "customXml/item1.xml");
         PartRels item_rels;
         item_rels.add(names::rel_custom_xml_props, "itemProps1.xml");
         // Real packages type their custom XML items as plain XML.
