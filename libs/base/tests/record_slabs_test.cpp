@@ -25,6 +25,14 @@ namespace {
 std::size_t heap_in_use() { return mallinfo2().uordblks; }
 constexpr std::size_t kSlack = 8 << 10;
 
+// Whether the heap is glibc's, whose figures `heap_in_use` reads (a sanitizer's heap is its own).
+constexpr bool kHeapFiguresGlibcs =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    false;
+#else
+    true;
+#endif
+
 // Enough records for several slabs, the largest among them.
 constexpr std::size_t kMany = 3 * RecordSlabs::kMostRooms + 37;
 
@@ -49,6 +57,7 @@ TEST(RecordSlabs, RoomsAreApartAlignedAndHoldTheirRecords) {
 }
 
 TEST(RecordSlabs, MemoryComesBackAsRecordsGoInAnyOrder) {
+    if (!kHeapFiguresGlibcs) GTEST_SKIP() << "the heap's figures are glibc's";
     std::vector<void*> rooms;
     rooms.reserve(kMany);
     const std::size_t before = heap_in_use();
@@ -71,6 +80,7 @@ TEST(RecordSlabs, MemoryComesBackAsRecordsGoInAnyOrder) {
 }
 
 TEST(RecordSlabs, RoomsNeverTakenGoWithTheSlabs) {
+    if (!kHeapFiguresGlibcs) GTEST_SKIP() << "the heap's figures are glibc's";
     const std::size_t before = heap_in_use();
     // Records of 4,000 bytes: the first slab's 8 rooms are past what threads cache.
     { RecordSlabs unused(4000); }
@@ -138,7 +148,7 @@ TEST(SharedInSlabs, ValuesLiveAndGoAsTheirOwnWould) {
         EXPECT_EQ(SlabValue::live, static_cast<int>(kMany) - 800 + 1);
     }
     EXPECT_EQ(SlabValue::live, 0);
-    EXPECT_LT(heap_in_use(), before + kSlack);
+    if (kHeapFiguresGlibcs) EXPECT_LT(heap_in_use(), before + kSlack);
 }
 
 }  // namespace
