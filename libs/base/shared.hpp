@@ -11,9 +11,15 @@
 // destroyed: the count and the way to destroy the value live in a header that does not
 // depend on T. Making a value, reading it, comparing and make_mut() need T complete. So a
 // record can hold a large part through Shared<T> and its header declare T alone.
+//
+// `make_in` makes the value in a room of a RecordSlabs instead of its own allocation, for a
+// reader making many values in a row; such a value is copied, shared and dropped as any other.
 #include <atomic>
 #include <cstddef>
+#include <new>
 #include <utility>
+
+#include "base/record_slabs.hpp"
 
 namespace quirewell::base {
 
@@ -32,20 +38,49 @@ template <class T>
 class Shared {
     struct Box : shared_detail::Head {
         template <class... A>
-        explicit Box(A&&... a) : Head(&Box::destroy_box), value(std::forward<A>(a)...) {}
+        explicit Box(void (*d)(Head*) noexcept, A&&... a) : Head(d), value(std::forward<A>(a)...) {}
         static void destroy_box(Head* h) noexcept { delete static_cast<Box*>(h); }
+        static void destroy_in_slab(Head* h) noexcept {
+            Box* b = static_cast<Box*>(h);
+            b->~Box();
+            RecordSlabs::give_back(b);
+        }
         T value;
     };
 
 public:
     // A default-constructed Shared holds a default-constructed T.
-    Shared() : head_(new Box()) {}
-    Shared(const T& v) : head_(new Box(v)) {}        // NOLINT: implicit by design
-    Shared(T&& v) : head_(new Box(std::move(v))) {}  // NOLINT: implicit by design
+    Shared() : head_(new Box(&Box::destroy_box)) {}
+    Shared(const T& v) : head_(new Box(&Box::destroy_box, v)) {}        // NOLINT: implicit by design
+    Shared(T&& v) : head_(new Box(&Box::destroy_box, std::move(v))) {}  // NOLINT: implicit by design
 
     template <class... A>
     static Shared make(A&&... a) {
-        return Shared(Adopt{}, new Box(std::forward<A>(a)...));
+        return Shared(Adopt{}, new Box(&Box::destroy_box, std::forward<A>(a)...));
+    }
+
+    // The record size a RecordSlabs needs for `make_in`.
+    static constexpr std::size_t slab_record_size() { return sizeof(Box); }
+
+    // As `make`, the value made in a room of `slabs` (which must be for records of
+    // slab_record_size()). Under a sanitizer the value has its own allocation, so that every
+    // access stays checked.
+    template <class... A>
+    static Shared make_in(RecordSlabs& slabs, A&&... a) {
+        static_assert(alignof(Box) <= 8, "rooms of a RecordSlabs are aligned for 8 bytes");
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        (void)slabs;
+        return make(std::forward<A>(a)...);
+#else
+        if (slabs.record_size() < sizeof(Box)) return make(std::forward<A>(a)...);
+        void* room = slabs.take();
+        try {
+            return Shared(Adopt{}, new (room) Box(&Box::destroy_in_slab, std::forward<A>(a)...));
+        } catch (...) {
+            RecordSlabs::give_back(room);
+            throw;
+        }
+#endif
     }
 
     Shared(const Shared& o) noexcept : head_(o.head_) { retain(); }
@@ -73,7 +108,7 @@ public:
     // Write access; copies the value first when it is shared.
     T& make_mut() {
         if (head_->refs.load(std::memory_order_acquire) != 1) {
-            Box* fresh = new Box(box()->value);
+            Box* fresh = new Box(&Box::destroy_box, box()->value);
             release();
             head_ = fresh;
         }

@@ -300,7 +300,8 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
     if (!name_len_ok(c->name)) return;
     std::string_view n = c->name;
     if (is(n, "w:p")) {
-        doc::SharedBlock made;  // a default block is an empty paragraph, read in its place
+        // A default block is an empty paragraph, read in its place.
+        doc::SharedBlock made = doc::SharedBlock::make_in(block_slabs);
         Paragraph& p = *doc::unshare(made).para();
         read_para(ctx, *c, rels, depth, p);
         push_para(out, std::move(made));
@@ -493,7 +494,7 @@ doc::SharedBlock Reader::plain_block(PB& pb, const doc::Cow<doc::props::ParaProp
     for (auto& r : pb.runs) char_pool.share(r.props);
     const doc::Cow<CharProps>& m = char_pool.pooled(mark);
     const doc::Cow<doc::props::ParaProps>& p = para_pool.pooled(props);
-    doc::SharedBlock made = doc::SharedBlock::make(std::in_place, std::string_view(pb.text), p, m);
+    doc::SharedBlock made = doc::SharedBlock::make_in(block_slabs, std::in_place, std::string_view(pb.text), p, m);
     Paragraph& para = *doc::unshare(made).para();
     pb.take_runs(para.runs);
     para.normalize();
