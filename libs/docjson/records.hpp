@@ -950,6 +950,8 @@ struct Record<d::props::TableLook> {
 
 template <>
 struct Record<d::props::RowProps> {
+    // The first nine members keep their places, so that a row's array form reads `fmtChange` as
+    // its ninth element; the members added later follow them.
     static constexpr std::string_view name = "RowProps";
     using R = d::props::RowProps;
     static constexpr auto fields = table(
@@ -957,8 +959,8 @@ struct Record<d::props::RowProps> {
         field("cantSplit", &R::cantSplit), field("gridBefore", &R::gridBefore, [](std::uint32_t v) { return v == 0; }),
         field("wBefore", &R::wBefore, WhenSet{}),
         field("gridAfter", &R::gridAfter, [](std::uint32_t v) { return v == 0; }),
-        field("wAfter", &R::wAfter, WhenSet{}), field("wBeforePct", &R::wBeforePct, WhenSet{}),
-        field("wAfterPct", &R::wAfterPct, WhenSet{}), field("fmtChange", &R::fmtChange, WhenSet{}),
+        field("wAfter", &R::wAfter, WhenSet{}), field("fmtChange", &R::fmtChange, WhenSet{}),
+        field("wBeforePct", &R::wBeforePct, WhenSet{}), field("wAfterPct", &R::wAfterPct, WhenSet{}),
         field("cellSpacing", &R::cellSpacing, WhenSet{}), field("align", &R::align, WhenSet{}),
         field("hidden", &R::hidden, WhenTrue{}), field("exceptions", &R::exceptions, WhenSet{}),
         field("ins", &R::ins, WhenSet{}), field("del", &R::del, WhenSet{}));
