@@ -53,6 +53,10 @@ TEST(RowCellProps, RowsReadBothForms) {
         {"grid count with a point", R"({"gridBefore": 2.0})", "invalid type: floating point `2.0`, expected u32"},
         {"grid count too large", R"({"gridBefore": 4294967296})", "invalid value: integer `4294967296`, expected u32"},
         {"member twice", R"({"header": false, "header": true})", "duplicate field `header`"},
+        {"ten elements", "[null, \"auto\", false, false, 0, null, 0, null, null, 1]",
+         "invalid length 10, expected 9 elements in sequence"},
+        {"a row's later member read by name", R"({"hidden": true, "ins": 0})",
+         R"({"cantSplit":false,"header":false,"height":null,"heightRule":"auto","hidden":true,"ins":0})"},
     };
     for (const Case& c : cases) EXPECT_EQ(read_props(c.props, false), c.want) << c.what;
 }
@@ -88,6 +92,10 @@ TEST(RowCellProps, CellsReadBothForms) {
          "unknown variant `left`, expected one of `horizontal`, `down`, `up`"},
         {"member twice", R"({"noWrap": true, "noWrap": false})", "duplicate field `noWrap`"},
         {"a text", R"("cell")", R"(invalid type: string "cell", expected struct CellProps)"},
+        {"thirteen elements",
+         "[null, null, 1, \"none\", null, null, \"top\", null, \"horizontal\", false, false, null, 1]",
+         "invalid length 13, expected 12 elements in sequence"},
+        {"no colour read by name", R"({"noShading": true})", with(R"({"noShading": true})")},
     };
     for (const Case& c : cases) EXPECT_EQ(read_props(c.props, true), c.want) << c.what;
 }
