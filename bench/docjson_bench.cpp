@@ -1,7 +1,8 @@
 // The document's JSON form on a large real document (bug65649.docx, a Japanese report of 15
 // sections, 21 tables and footnotes): writing and reading the native JSON text and the
 // recovery snapshot, with nlohmann-json parsing the same text into its DOM in the same run as
-// the comparison. Bytes processed give MB/s; peak_rss_mb is the process's peak resident memory.
+// the comparison; and that DOM written as one line the way control replies go out, beside the
+// library's own compact dump. Bytes processed give MB/s; peak_rss_mb is the process's peak resident memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -13,6 +14,7 @@
 
 #include "docjson/docjson.hpp"
 #include "docjson/snapshot.hpp"
+#include "docjson/value_text.hpp"
 #include "docx/read/read.hpp"
 
 namespace {
@@ -119,5 +121,34 @@ void NlohmannParseSnapshot(benchmark::State& state) {
     finish(state, t.size());
 }
 BENCHMARK(NlohmannParseSnapshot)->Unit(benchmark::kMillisecond);
+
+const nlohmann::json& native_value() {
+    static const nlohmann::json v = nlohmann::json::parse(native_text());
+    return v;
+}
+
+void ValueText(benchmark::State& state) {
+    const auto& v = native_value();
+    std::size_t n = 0;
+    for (auto _ : state) {
+        auto t = docjson::value_text(v);
+        n = t.size();
+        benchmark::DoNotOptimize(t);
+    }
+    finish(state, n);
+}
+BENCHMARK(ValueText)->Unit(benchmark::kMillisecond);
+
+void NlohmannDump(benchmark::State& state) {
+    const auto& v = native_value();
+    std::size_t n = 0;
+    for (auto _ : state) {
+        auto t = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        n = t.size();
+        benchmark::DoNotOptimize(t);
+    }
+    finish(state, n);
+}
+BENCHMARK(NlohmannDump)->Unit(benchmark::kMillisecond);
 
 }  // namespace

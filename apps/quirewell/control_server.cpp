@@ -25,6 +25,7 @@
 #include "base/white_space.hpp"
 #include "control_key/control_key.hpp"
 #include "docjson/limits.hpp"
+#include "docjson/value_text.hpp"
 #include "engine/session/password.hpp"
 
 namespace quirewell::control_server {
@@ -143,7 +144,9 @@ bool write_all(int fd, std::string_view text) {
 }
 
 bool write_reply(int fd, const Json& value) {
-    return write_all(fd, value.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n");
+    std::string text = docjson::value_text(value);
+    text += '\n';
+    return write_all(fd, text);
 }
 
 Json error_reply(std::string text, const Json* id) {

@@ -117,11 +117,18 @@ struct Field {
     bool required;
     bool sizes = false;    // its unsigned 64-bit integers are sizes ("usize" in errors)
     bool present = false;  // not required, but the array form must give it (null for none)
+    bool by_name = false;  // read from the object form only: the array form has no place for it
 };
 
 template <class Owner, class T, class Skip = Always>
 constexpr auto field(std::string_view name, T Owner::*ptr, Skip skip = {}) {
     return Field<Owner, T, Skip>{name, ptr, skip, false};
+}
+// A member added after a record's array form was fixed: it follows the positional members in
+// the object form and has no element of its own in the array form.
+template <class Owner, class T, class Skip = Always>
+constexpr auto named(std::string_view name, T Owner::*ptr, Skip skip = {}) {
+    return Field<Owner, T, Skip>{name, ptr, skip, false, false, false, true};
 }
 template <class Owner, class T>
 constexpr auto required(std::string_view name, T Owner::*ptr) {
@@ -154,6 +161,7 @@ struct ViaField {
     bool required = false;
     bool sizes = false;
     bool present = false;
+    bool by_name = false;
 };
 
 template <class Owner, class T, class Skip = Always>
@@ -354,6 +362,7 @@ void read_array_members(Reader& r, Owner& out, const Fields& fields, bool more, 
     fields.apply([&](const auto&... f) {
         (
             [&] {
+                if (f.by_name) return;
                 if (!more) {
                     if (f.required || f.present)
                         r.fail("invalid length " + std::to_string(position) + ", expected " + std::string(length_text));
@@ -369,9 +378,15 @@ void read_array_members(Reader& r, Owner& out, const Fields& fields, bool more, 
     if (more) surplus(r, position, surplus_as_sequence);
 }
 
+// The number of members the array form of a record gives by position.
 template <class Fields>
-std::string length_text(std::string_view name, const Fields&) {
-    return "struct " + std::string(name) + " with " + std::to_string(Fields::size) + " elements";
+std::size_t positional_count(const Fields& fields) {
+    return fields.apply([](const auto&... f) { return (std::size_t{0} + ... + (f.by_name ? 0 : 1)); });
+}
+
+template <class Fields>
+std::string length_text(std::string_view name, const Fields& fields) {
+    return "struct " + std::string(name) + " with " + std::to_string(positional_count(fields)) + " elements";
 }
 
 // Whether an alternative given as an array names its record in the invalid-length text

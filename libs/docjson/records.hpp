@@ -712,7 +712,7 @@ struct Record<d::para::Float> {
               field("rot", &F::rot, [](float r) { return r == 0; }), field("flipH", &F::flipH, WhenTrue{}),
               field("flipV", &F::flipV, WhenTrue{}), field("wrapPolygon", &F::wrapPolygon, WhenSet{}),
               field("alt", &F::alt, [](const d::para::AltText& a) { return a.is_empty(); }),
-              field("hidden", &F::hidden, WhenTrue{}), field("relativeHeight", &F::relativeHeight, WhenSet{}));
+              field("hidden", &F::hidden, WhenTrue{}), named("relativeHeight", &F::relativeHeight, WhenSet{}));
 };
 
 template <>
@@ -925,8 +925,8 @@ struct Record<d::props::TableProps> {
         field("cellMargins", &T::cellMargins), field("fixed", &T::fixed), field("look", &T::look),
         field("shading", &T::shading), field("caption", &T::caption), field("description", &T::description, WhenSet{}),
         field("float", &T::float_, WhenSet{}), field("fmtChange", &T::fmtChange, WhenSet{}),
-        field("bidiVisual", &T::bidiVisual, WhenTrue{}), field("cellSpacing", &T::cellSpacing, WhenSet{}),
-        field("shadingTheme", &T::shadingTheme, WhenSet{}), field("shadingPattern", &T::shadingPattern, WhenSet{}));
+        field("bidiVisual", &T::bidiVisual, WhenTrue{}), named("cellSpacing", &T::cellSpacing, WhenSet{}),
+        named("shadingTheme", &T::shadingTheme, WhenSet{}), named("shadingPattern", &T::shadingPattern, WhenSet{}));
 };
 
 template <>
@@ -950,6 +950,8 @@ struct Record<d::props::TableLook> {
 
 template <>
 struct Record<d::props::RowProps> {
+    // The first nine members keep their places, so that a row's array form reads `fmtChange` as
+    // its ninth element; the members added later follow them and are read by name only.
     static constexpr std::string_view name = "RowProps";
     using R = d::props::RowProps;
     static constexpr auto fields = table(
@@ -957,11 +959,11 @@ struct Record<d::props::RowProps> {
         field("cantSplit", &R::cantSplit), field("gridBefore", &R::gridBefore, [](std::uint32_t v) { return v == 0; }),
         field("wBefore", &R::wBefore, WhenSet{}),
         field("gridAfter", &R::gridAfter, [](std::uint32_t v) { return v == 0; }),
-        field("wAfter", &R::wAfter, WhenSet{}), field("wBeforePct", &R::wBeforePct, WhenSet{}),
-        field("wAfterPct", &R::wAfterPct, WhenSet{}), field("fmtChange", &R::fmtChange, WhenSet{}),
-        field("cellSpacing", &R::cellSpacing, WhenSet{}), field("align", &R::align, WhenSet{}),
-        field("hidden", &R::hidden, WhenTrue{}), field("exceptions", &R::exceptions, WhenSet{}),
-        field("ins", &R::ins, WhenSet{}), field("del", &R::del, WhenSet{}));
+        field("wAfter", &R::wAfter, WhenSet{}), field("fmtChange", &R::fmtChange, WhenSet{}),
+        named("wBeforePct", &R::wBeforePct, WhenSet{}), named("wAfterPct", &R::wAfterPct, WhenSet{}),
+        named("cellSpacing", &R::cellSpacing, WhenSet{}), named("align", &R::align, WhenSet{}),
+        named("hidden", &R::hidden, WhenTrue{}), named("exceptions", &R::exceptions, WhenSet{}),
+        named("ins", &R::ins, WhenSet{}), named("del", &R::del, WhenSet{}));
 };
 
 template <>
@@ -973,8 +975,8 @@ struct Record<d::props::CellProps> {
               field("vmerge", &C::vmerge), field("shading", &C::shading), field("borders", &C::borders),
               field("valign", &C::valign), field("margins", &C::margins), field("textDirection", &C::textDirection),
               field("noWrap", &C::noWrap), field("hideMark", &C::hideMark, WhenTrue{}),
-              field("fmtChange", &C::fmtChange, WhenSet{}), field("shadingTheme", &C::shadingTheme, WhenSet{}),
-              field("shadingPattern", &C::shadingPattern, WhenSet{}), field("noShading", &C::noShading, WhenTrue{}));
+              field("fmtChange", &C::fmtChange, WhenSet{}), named("shadingTheme", &C::shadingTheme, WhenSet{}),
+              named("shadingPattern", &C::shadingPattern, WhenSet{}), named("noShading", &C::noShading, WhenTrue{}));
 };
 
 // ---- section properties ----

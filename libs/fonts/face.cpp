@@ -179,6 +179,9 @@ bool FontFace::covers(char32_t c) const {
             }
         }
         hb_set_destroy(set);
+        // The character list leaves out U+FFFF, which a format 4 map can only give in the
+        // segment that ends its table; the block check below asks the map about it like the rest.
+        (*listed)[1023].fetch_or(uint64_t(1) << 63, std::memory_order_relaxed);
         coverage_ = std::move(listed);
     });
     const unsigned block = unsigned(c) >> 6;

@@ -63,7 +63,8 @@ Ending read_to_end(int fd, std::chrono::seconds limit) {
     return end;
 }
 
-// A server in a folder of its own, whose requests are answered with the depth of their params.
+// A server in a folder of its own, whose requests are answered with the depth of their params
+// (or, for "echo", with the params themselves).
 class ControlConnection : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,7 +80,10 @@ protected:
             while (running_) {
                 auto request = server_->requests->recv_timeout(50ms);
                 if (!request) continue;
-                Json result{{"method", request->method}, {"depth", depth_of(request->params.get())}};
+                // "echo" answers with its params, so that a test sees how a result is written.
+                Json result = request->method == "echo"
+                                  ? request->params.get()
+                                  : Json{{"method", request->method}, {"depth", depth_of(request->params.get())}};
                 request->reply.send(engine::JsonBox(interface::control::ok(result)));
             }
         });
@@ -174,6 +178,21 @@ TEST_F(ControlConnection, LinesNestedTooDeepAreRefusedAsBadJson) {
     ASSERT_EQ(quoted.lines.size(), 1u);
     EXPECT_EQ(Json::parse(quoted.lines[0])["error"], "unauthorized");
     EXPECT_TRUE(served());
+}
+
+// A reply is one line whose numbers are written as the document form writes 64-bit floats:
+// positional from 0.00001 to below 10^16, with an exponent of no leading zeros outside.
+TEST_F(ControlConnection, RepliesWriteFloatsInTheDocumentNumberText) {
+    const int fd = testing::connect_to(port_);
+    ASSERT_GE(fd, 0);
+    testing::send_all(fd, Json{{"id", 1}, {"method", "auth"}, {"params", {{"key", key_}}}}.dump() + "\n");
+    ASSERT_TRUE(testing::read_line(fd));
+    testing::send_all(fd, R"({"id":2,"method":"echo","params":{"n":[0.00001,0.0000025,1e15,1e16,12,12.0,-0.5]}})"
+                          "\n");
+    auto line = testing::read_line(fd);
+    ::close(fd);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(*line, R"({"id":2,"ok":true,"result":{"n":[0.00001,2.5e-6,1000000000000000.0,1e+16,12,12.0,-0.5]}})");
 }
 
 // Connections that send nothing and hold no key cannot crowd out a client: past their own cap

@@ -13,6 +13,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
 #include "docjson/value.hpp"
+#include "docjson/value_text.hpp"
 #include "geom/units.hpp"
 
 namespace {
@@ -331,6 +332,49 @@ TEST(ValueForm, UnitNames) {
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().text(),
               "unknown variant `Inches`, expected one of `inches`, `centimeters`, `millimeters`, `points`, `picas`");
+}
+
+}  // namespace
+
+namespace {
+
+// Command results as the control channel sends them: one line, members in byte order of their
+// names, floats in the 64-bit number text of the document form.
+TEST(ValueText, FloatsUseTheDocumentNumberText) {
+    struct Case {
+        json value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {json(0.00001), "0.00001"},
+        {json(0.0000025), "2.5e-6"},
+        {json(1e15), "1000000000000000.0"},
+        {json(1e16), "1e+16"},
+        {json(12.0), "12.0"},
+        {json(-0.5), "-0.5"},
+        {json(0.0), "0.0"},
+        {json(static_cast<double>(0.1f)), "0.10000000149011612"},
+        {json(std::numeric_limits<double>::infinity()), "null"},
+        {json(std::numeric_limits<double>::quiet_NaN()), "null"},
+        {json(-3), "-3"},
+        {json(18446744073709551615ull), "18446744073709551615"},
+        {json(nullptr), "null"},
+        {json::array(), "[]"},
+        {json::object(), "{}"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(docjson::value_text(c.value), c.text) << c.value.dump();
+}
+
+TEST(ValueText, NestedValuesAndStringsMatchTheLibraryBytes) {
+    json v = {{"b", {1, 2.5, "x"}}, {"B", {{"z", true}, {"a", false}}}, {"a", 1e-7}};
+    EXPECT_EQ(docjson::value_text(v), R"({"B":{"a":false,"z":true},"a":1e-7,"b":[1,2.5,"x"]})");
+
+    // Escapes, non-ASCII text and invalid bytes come out as the JSON library writes them.
+    for (std::string s : {std::string("q\"uote\\ tab\t nl\n \x01"), std::string("caf\xc3\xa9 \xe2\x82\xac"),
+                          std::string("bad \xff\xfe end"), std::string("cut \xe2\x82")}) {
+        json o = {{s, s}};
+        EXPECT_EQ(docjson::value_text(o), o.dump(-1, ' ', false, json::error_handler_t::replace));
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The database: compiled-in faces, face records, lookups by family and style, the catalogue.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <thread>
 
@@ -395,4 +396,98 @@ TEST(FontDb, DocumentFontsDoNotReplaceSystemFaces) {
     // Adding the system file later still adds its face next to the embedded one.
     EXPECT_EQ(db->add_fonts({FontBytes::from_vector(read_bytes(kCrosextra / "Caladea-Regular.ttf"))}), 1u);
     EXPECT_FALSE(db->face("Caladea", "Regular")->embedded);
+}
+
+namespace {
+
+void push16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(uint8_t(v >> 8));
+    b.push_back(uint8_t(v));
+}
+void push32(std::vector<uint8_t>& b, uint32_t v) {
+    push16(b, uint16_t(v >> 16));
+    push16(b, uint16_t(v));
+}
+
+// A character map of one Windows Unicode subtable: format 4 for the segments (first, last,
+// glyph of first), which must end with one whose last is U+FFFF, or format 12 for groups.
+std::vector<uint8_t> cmap_table(uint16_t format, const std::vector<std::array<uint32_t, 3>>& ranges) {
+    std::vector<uint8_t> sub;
+    if (format == 4) {
+        const uint16_t n = uint16_t(ranges.size());
+        push16(sub, 4);
+        push16(sub, uint16_t(16 + 8 * n));
+        push16(sub, 0);
+        push16(sub, uint16_t(2 * n));
+        uint16_t range = 2, selector = 0;
+        while (range * 2 <= 2 * n) range *= 2, ++selector;
+        push16(sub, range);
+        push16(sub, selector);
+        push16(sub, uint16_t(2 * n - range));
+        for (const auto& r : ranges) push16(sub, uint16_t(r[1]));
+        push16(sub, 0);
+        for (const auto& r : ranges) push16(sub, uint16_t(r[0]));
+        for (const auto& r : ranges) push16(sub, uint16_t(r[2] - r[0]));  // glyph = code + delta, mod 65,536
+        for (std::size_t i = 0; i < ranges.size(); ++i) push16(sub, 0);
+    } else {
+        push16(sub, 12);
+        push16(sub, 0);
+        push32(sub, uint32_t(16 + 12 * ranges.size()));
+        push32(sub, 0);
+        push32(sub, uint32_t(ranges.size()));
+        for (const auto& r : ranges) {
+            push32(sub, r[0]);
+            push32(sub, r[1]);
+            push32(sub, r[2]);
+        }
+    }
+    std::vector<uint8_t> t;
+    push16(t, 0);
+    push16(t, 1);
+    push16(t, 3);
+    push16(t, format == 4 ? 1 : 10);
+    push32(t, 12);
+    t.insert(t.end(), sub.begin(), sub.end());
+    return t;
+}
+
+std::vector<uint8_t> maxp_table(uint16_t glyphs) {
+    std::vector<uint8_t> t;
+    push32(t, 0x00005000);
+    push16(t, glyphs);
+    return t;
+}
+
+}  // namespace
+
+// Coverage of the Basic Multilingual Plane follows the character map exactly: a mapping to glyph
+// 0 covers nothing, the last code point U+FFFF counts like any other, and a code point beyond the
+// plane is answered by its own look-up.
+TEST(FontFace, CoverageFollowsTheCharacterMapToItsEdges) {
+    auto face = [](uint16_t format, const std::vector<std::array<uint32_t, 3>>& ranges) {
+        auto bytes = make_sfnt({{"head", head_table(1000)},
+                                {"hhea", hhea_table(800, -200, 0)},
+                                {"maxp", maxp_table(10)},
+                                {"cmap", cmap_table(format, ranges)}});
+        return make_face(FontBytes::from_vector(bytes), 0, "T", "Regular", "T", {});
+    };
+    const auto to_nothing = face(4, {{0x41, 0x41, 0}, {0xFFFF, 0xFFFF, 0}});
+    ASSERT_TRUE(to_nothing);
+    EXPECT_FALSE(to_nothing->covers(U'A')) << "a mapping to glyph 0 covers nothing";
+
+    const auto edge = face(4, {{0x41, 0x42, 3}, {0xFFFF, 0xFFFF, 5}});
+    ASSERT_TRUE(edge);
+    EXPECT_TRUE(edge->covers(U'A'));
+    EXPECT_TRUE(edge->covers(U'B'));
+    EXPECT_FALSE(edge->covers(U'C'));
+    EXPECT_EQ(edge->glyph_for(0xFFFF), 5u);
+    EXPECT_TRUE(edge->covers(0xFFFF)) << "the plane's last code point";
+    EXPECT_FALSE(edge->covers(0xFFFE));
+
+    const auto beyond = face(12, {{0x41, 0x41, 2}, {0x1F600, 0x1F600, 3}});
+    ASSERT_TRUE(beyond);
+    EXPECT_TRUE(beyond->covers(U'A'));
+    EXPECT_TRUE(beyond->covers(U'\U0001F600'));
+    EXPECT_FALSE(beyond->covers(0xF600)) << "a code point beyond the plane sets no bit of one inside it";
+    EXPECT_FALSE(beyond->covers(U'\U0001F601'));
 }
