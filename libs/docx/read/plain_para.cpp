@@ -352,9 +352,14 @@ std::optional<doc::SharedBlock> Reader::read_plain_para(StoryCtx& ctx, const El&
             got.emplace(memo.ppr(pc, plain::known_as(*tree, text, state)));
         }
     }
+    // The runs: the only one a paragraph mostly has goes straight to the paragraph, others by way
+    // of the builder, which joins alike runs.
     PB& pb = plain_pb;
+    const std::span<const plain::Run> runs = walked.runs();
+    std::optional<doc::Cow<CharProps>> only;
+    std::size_t only_len = 0;
     static const RunCtx none;
-    for (const plain::Run& run : walked.runs()) {
+    for (const plain::Run& run : runs) {
         std::optional<doc::Cow<CharProps>> own;
         if (run.rpr_size) {
             const std::string_view text = source.substr(run.rpr_at, run.rpr_size);
@@ -371,18 +376,25 @@ std::optional<doc::SharedBlock> Reader::read_plain_para(StoryCtx& ctx, const El&
         }
         if (!run.formats) continue;
         const doc::Cow<CharProps>& props = own ? *own : plain_run_props();
-        if (run.len) pb.push_run(run.len, props);
+        if (!run.len) continue;
+        if (runs.size() == 1) {
+            only.emplace(props);
+            only_len = run.len;
+        } else {
+            pb.push_run(run.len, props);
+        }
     }
     for (auto& last : moves.last) last.reset();
+    doc::Cow<CharProps>* one = only ? &*only : nullptr;
     if (got) {
         auto& [pp, mark] = *got;
         // The remembered records are shared: written only where something changes.
         if (pp->numbering && pp->numbering->num == plain::kLevelOnly) inherit_list(pp.mut());
-        return plain_block(walked.text(source), pb, pp, mark);
+        return plain_block(walked.text(source), pb, one, only_len, pp, mark);
     }
     static const doc::Cow<doc::props::ParaProps> no_props;
     static const doc::Cow<CharProps> no_mark;
-    return plain_block(walked.text(source), pb, no_props, no_mark);
+    return plain_block(walked.text(source), pb, one, only_len, no_props, no_mark);
 }
 
 }  // namespace quirewell::docx::read

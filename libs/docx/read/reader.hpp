@@ -266,9 +266,10 @@ public:
     // The paragraph takes what its builder holds, its records shared.
     void finish_para(PB& pb, doc::para::Paragraph& para);
     // The same into a new block, for a paragraph of no objects and no section break: made with
-    // its text, properties and mark in its place; the builder's runs are taken.
-    doc::SharedBlock plain_block(std::string_view text, PB& pb, const doc::Cow<doc::props::ParaProps>& props,
-                                 const doc::Cow<CharProps>& mark);
+    // its text, properties and mark in its place. Its runs are `one` of `one_len` bytes when
+    // given, else the builder's, which it takes.
+    doc::SharedBlock plain_block(std::string_view text, PB& pb, doc::Cow<CharProps>* one, std::size_t one_len,
+                                 const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark);
     // A list reference naming a level only takes the list of the nearest style that has one.
     void inherit_list(doc::props::ParaProps& p) const;
     void flush_pending(StoryCtx& ctx, doc::Blocks& blocks);

@@ -333,12 +333,14 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
 }
 
 const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
-    Paragraph& p = *doc::unshare(made).para();
+    // Read only, unless it is joined: the block is the one added.
+    const Paragraph& added = *std::as_const(made)->para();
     // A drop cap standing alone joins the paragraph that follows it.
-    if (!out.empty() && !p.props->dropCap) {
+    if (!out.empty() && !added.props->dropCap) {
         const doc::Block& last = *out.back();
         const Paragraph* lp = last.para();
         if (lp && lp->props->dropCap && !lp->section && lp->text.size() <= 16) {
+            Paragraph& p = *doc::unshare(made).para();
             Paragraph joined = *lp;
             out.pop_back();
             auto drop = joined.props->dropCap;
@@ -351,7 +353,7 @@ const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
         }
     }
     out.push_back(std::move(made));
-    return &p;
+    return &added;
 }
 
 doc::Blocks Reader::read_story(const El& el, const Rels& rels, std::uint32_t box_depth, bool header) {
@@ -493,16 +495,22 @@ void Reader::finish_para(PB& pb, Paragraph& para) {
     if (const auto& style = para.props->style; style && *style == contents_heading_style) contents_heading = true;
 }
 
-doc::SharedBlock Reader::plain_block(std::string_view text, PB& pb, const doc::Cow<doc::props::ParaProps>& props,
-                                     const doc::Cow<CharProps>& mark) {
+doc::SharedBlock Reader::plain_block(std::string_view text, PB& pb, doc::Cow<CharProps>* one, std::size_t one_len,
+                                     const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark) {
     // The records shared in the order `finish_para` shares them (runs, mark, properties); the
     // runs before they are joined, which gives the same: equal runs take one record.
-    for (auto& r : pb.runs) char_pool.share(r.props);
+    if (one)
+        char_pool.share(*one);
+    else
+        for (auto& r : pb.runs) char_pool.share(r.props);
     const doc::Cow<CharProps>& m = char_pool.pooled(mark);
     const doc::Cow<doc::props::ParaProps>& p = para_pool.pooled(props);
     doc::SharedBlock made = doc::SharedBlock::make(std::in_place, text, p, m);
     Paragraph& para = *doc::unshare(made).para();
-    pb.take_runs(para.runs);
+    if (one)
+        para.runs.emplace_back(one_len, doc::Cow<CharProps>::take(*one));
+    else
+        pb.take_runs(para.runs);
     para.normalize();
     if (const auto& style = para.props->style; style && *style == contents_heading_style) contents_heading = true;
     return made;
