@@ -132,6 +132,24 @@ enum class Kind : std::uint8_t { other, close, p, ppr, r, rpr, t, tab, br, ignor
     return i;
 }
 
+// Whether the bytes [from, to) of `s` are printable ASCII only, and so stand cleaned as written
+// (false says nothing). Sixteen are looked at at a time while that stays within `s`.
+[[gnu::always_inline]] inline bool printable_ascii(std::string_view s, std::size_t from, std::size_t to) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    for (; i < to && i + 16 <= s.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        // Bytes compare as signed: those of 0x80 and above are below 0x20 too.
+        unsigned below = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
+        if (to - i < 16) below &= (1u << (to - i)) - 1;
+        if (below) return false;
+    }
+#endif
+    for (; i < to; ++i)
+        if (static_cast<unsigned char>(s[i]) < 0x20 || static_cast<unsigned char>(s[i]) >= 0x80) return false;
+    return true;
+}
+
 // Where the first ">" or quote from `i` is (the text's size when there is none).
 [[gnu::always_inline]] inline std::size_t tag_stop(std::string_view s, std::size_t i) {
     const char* p = s.data();
@@ -260,7 +278,8 @@ const Walked* walk(const xml::Elem& el, WalkRoom& kept, xml::BlockStreamRoom& ro
                     if (stop >= s.size() || s[stop] != '<' || next(s, stop, t) != Kind::close) return nullptr;
                     if (stop > i) {
                         const std::string_view piece = s.substr(i, stop - i);
-                        if (!joined && one_size == 0 && story::clean_as_written(piece)) {
+                        if (!joined && one_size == 0 &&
+                            (printable_ascii(s, i, stop) || story::clean_as_written(piece))) {
                             one_at = i;
                             one_size = piece.size();
                             run.len += static_cast<std::uint32_t>(piece.size());

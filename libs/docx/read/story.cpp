@@ -511,7 +511,8 @@ doc::SharedBlock Reader::plain_block(std::string_view text, PB& pb, doc::Cow<Cha
         para.runs.emplace_back(one_len, doc::Cow<CharProps>::take(*one));
     else
         pb.take_runs(para.runs);
-    para.normalize();
+    // One run over the whole text is as normalizing leaves it.
+    if (!one || one_len != text.size() || text.empty()) para.normalize();
     if (const auto& style = para.props->style; style && *style == contents_heading_style) contents_heading = true;
     return made;
 }
