@@ -74,6 +74,20 @@ enum class Kind : std::uint8_t { other, close, p, ppr, r, rpr, t, tab, br, ignor
     return Kind::other;
 }
 
+// Whether the 22 bytes at `p` are ` xml:space="preserve">`, compared a word at a time.
+[[gnu::always_inline]] inline bool preserving(const char* p) {
+    static constexpr char kWant[] = " xml:space=\"preserve\">";
+    static_assert(sizeof kWant == 23);
+    std::uint64_t a, b, c, wa, wb, wc;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 8, 8);
+    std::memcpy(&c, p + 14, 8);
+    std::memcpy(&wa, kWant, 8);
+    std::memcpy(&wb, kWant + 8, 8);
+    std::memcpy(&wc, kWant + 14, 8);
+    return ((a ^ wa) | (b ^ wb) | (c ^ wc)) == 0;
+}
+
 // The tag at `at` (a "<" there) and what it is. The tags written most often are told from their
 // first bytes.
 [[gnu::always_inline]] inline Kind next(std::string_view s, std::size_t at, Tag& t) {
@@ -97,7 +111,7 @@ enum class Kind : std::uint8_t { other, close, p, ppr, r, rpr, t, tab, br, ignor
             t.end = at + 7;
             if (q[3] == 'r') return Kind::rpr;
             if (q[3] == 'p') return Kind::ppr;
-        } else if (q[3] == 't' && left >= 26 && std::memcmp(q + 4, " xml:space=\"preserve\">", 22) == 0) {
+        } else if (q[3] == 't' && left >= 26 && preserving(q + 4)) {
             t.attrs = true;
             t.end = at + 26;
             return Kind::t;
@@ -225,7 +239,7 @@ const Walked* walk(const xml::Elem& el, WalkRoom& kept, xml::BlockStreamRoom& ro
     bool joined = false;
     auto join = [&] {
         if (joined) return;
-        kept.text.assign(s.substr(one_at, one_size));
+        kept.text.assign(s.data() + one_at, one_size);
         joined = true;
     };
     std::size_t i = t.end;
@@ -277,7 +291,7 @@ const Walked* walk(const xml::Elem& el, WalkRoom& kept, xml::BlockStreamRoom& ro
                     const std::size_t stop = text_end(s, i);
                     if (stop >= s.size() || s[stop] != '<' || next(s, stop, t) != Kind::close) return nullptr;
                     if (stop > i) {
-                        const std::string_view piece = s.substr(i, stop - i);
+                        const std::string_view piece(s.data() + i, stop - i);
                         if (!joined && one_size == 0 &&
                             (printable_ascii(s, i, stop) || story::clean_as_written(piece))) {
                             one_at = i;
@@ -381,7 +395,7 @@ std::optional<doc::SharedBlock> Reader::read_plain_para(StoryCtx& ctx, const El&
     for (const plain::Run& run : runs) {
         std::optional<doc::Cow<CharProps>> own;
         if (run.rpr_size) {
-            const std::string_view text = source.substr(run.rpr_at, run.rpr_size);
+            const std::string_view text(source.data() + run.rpr_at, run.rpr_size);
             if (const auto* known = memo.known_rpr(text, state)) {
                 own.emplace(run_props_in(*known, {}, none));
             } else {

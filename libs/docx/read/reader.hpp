@@ -125,9 +125,10 @@ struct Walked {
     std::uint32_t run_count = 0;
 
     std::span<const Run> runs() const { return {reinterpret_cast<const Run*>(this + 1), run_count}; }
-    std::string_view ppr(std::string_view source) const { return source.substr(ppr_at, ppr_size); }
+    // Views of the walked paragraph's text (`source`), which the places are within.
+    std::string_view ppr(std::string_view source) const { return {source.data() + ppr_at, ppr_size}; }
     std::string_view text(std::string_view source) const {
-        if (text_at != kAfterRuns) return source.substr(text_at, text_size);
+        if (text_at != kAfterRuns) return {source.data() + text_at, text_size};
         return {reinterpret_cast<const char*>(reinterpret_cast<const Run*>(this + 1) + run_count), text_size};
     }
 };
