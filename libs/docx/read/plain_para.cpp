@@ -292,15 +292,18 @@ const Walked* walk(const xml::Elem& el, WalkRoom& kept, xml::BlockStreamRoom& ro
                     if (stop >= s.size() || s[stop] != '<' || next(s, stop, t) != Kind::close) return nullptr;
                     if (stop > i) {
                         const std::string_view piece(s.data() + i, stop - i);
-                        if (!joined && one_size == 0 &&
-                            (printable_ascii(s, i, stop) || story::clean_as_written(piece))) {
+                        const bool ascii = printable_ascii(s, i, stop);
+                        if (!joined && one_size == 0 && (ascii || story::clean_as_written(piece))) {
                             one_at = i;
                             one_size = piece.size();
                             run.len += static_cast<std::uint32_t>(piece.size());
                         } else {
                             join();
                             const std::size_t from = kept.text.size();
-                            story::clean_text_into(kept.text, piece);
+                            if (ascii)
+                                kept.text.append(piece);
+                            else
+                                story::clean_text_into(kept.text, piece);
                             run.len += static_cast<std::uint32_t>(kept.text.size() - from);
                         }
                     }
