@@ -1885,7 +1885,7 @@ struct BlockStream::State {
         if (text_child_tag && skip_text == 0 && depth == text_child_depth) {
             if (const Elem* t = builder.start_as_text(text_child_tag, text_child_name)) {
                 text_failures = 0;
-                return Item{Kind::text, t, builder.read_so_far().size()};
+                return text_item(t);
             }
         }
         const Elem* e = QW_TRY(builder.start());
@@ -1914,7 +1914,7 @@ struct BlockStream::State {
                 text_child_tag = builder.last_child_tag();
                 text_child_name = e->name;
                 text_child_depth = level;
-                return Item{Kind::text, t, builder.read_so_far().size()};
+                return text_item(t);
             } else {
                 skip_text = (std::size_t(1) << std::min<std::size_t>(text_failures, 4)) - 1;
                 ++text_failures;
@@ -1922,6 +1922,16 @@ struct BlockStream::State {
         }
         const Elem* whole = QW_TRY(builder.finish());
         return Item{Kind::whole, whole, builder.read_so_far().size()};
+    }
+
+    // A child given as its text alone, with what the reader's digest made of it.
+    [[gnu::always_inline]] Item text_item(const Elem* t) {
+        Item item{Kind::text, t, builder->read_so_far().size()};
+        if (options.digest) {
+            BlockStreamRoom room(nodes);
+            item.digest = options.digest(*t, room);
+        }
+        return item;
     }
 
     // Whether children of that name may be given as their text alone.
@@ -2085,6 +2095,8 @@ XmlResult<Tree> BlockStream::tree_of(std::string_view text) const {
     return Tree::of(*element);
 }
 bool BlockStream::threaded() const { return state_->worker.joinable(); }
+
+void* BlockStreamRoom::alloc(std::size_t n, std::size_t align) { return arena_.alloc(n, align); }
 
 XmlResult<El> parse_ns(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
     Tree t = QW_TRY(Tree::parse(bytes, extra, keep_foreign_below));

@@ -162,6 +162,18 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// Memory for what a reader makes of a child as the stream parses it (BlockStreamOptions::digest):
+// it lasts as long as the child's element.
+class BlockStreamRoom {
+public:
+    explicit BlockStreamRoom(Arena& arena) : arena_(arena) {}
+    // `n` bytes (more than 0) at a multiple of `align`.
+    void* alloc(std::size_t n, std::size_t align);
+
+private:
+    Arena& arena_;
+};
+
 // How a BlockStream (below) reads.
 struct BlockStreamOptions {
     Bindings extra;
@@ -196,6 +208,11 @@ struct BlockStreamOptions {
     // A reader of such an element needs no tree of it, and can have one made by
     // `BlockStream::tree_of`. Other such children are given whole, as always.
     std::vector<std::string> as_text, text_names, text_any_below, text_refused;
+    // Called with each child given as its text alone, where the parse gives it (on the parse's
+    // thread while there is one): what it gives comes with the item (`Item::digest`). A reader
+    // does there the part of its reading of such a child that needs nothing but the child's text,
+    // off its own thread. It is called for one child at a time, in document order.
+    std::function<const void*(const Elem& child, BlockStreamRoom& room)> digest;
 };
 
 // A document read ahead of its reader, on a thread of its own when it is large: the parse runs
@@ -232,6 +249,8 @@ public:
         // again for later items, except the start tags of the elements entered (their namespace
         // declarations).
         std::size_t read_to = 0;
+        // For a text item: what `Options::digest` gave (valid as long as the element).
+        const void* digest = nullptr;
     };
 
     explicit BlockStream(std::string_view bytes, Options options = {});

@@ -1,7 +1,10 @@
 // Paragraphs of the plain form read from their text: most paragraphs of most documents are
 // properties and runs of text, which the body's parse gives as their text alone (see the stream's
-// options in reader.cpp) and a walk over that text reads without a tree made and visited.
-// Anything it does not read the way `read_para` would is left to `read_para`, on the tree.
+// options in reader.cpp) and a walk over that text reads without a tree made and visited. The
+// walk is made where the parse gives the paragraph (on the parse's thread while it has one): its
+// text cleaned and its runs, with where their properties stand; the reader then only looks up
+// the properties and makes the block. Anything it does not read the way `read_para` would is left
+// to `read_para`, on the tree.
 #include <array>
 #include <cstring>
 #include <optional>
@@ -71,6 +74,20 @@ enum class Kind : std::uint8_t { other, close, p, ppr, r, rpr, t, tab, br, ignor
     return Kind::other;
 }
 
+// Whether the 22 bytes at `p` are ` xml:space="preserve">`, compared a word at a time.
+[[gnu::always_inline]] inline bool preserving(const char* p) {
+    static constexpr char kWant[] = " xml:space=\"preserve\">";
+    static_assert(sizeof kWant == 23);
+    std::uint64_t a, b, c, wa, wb, wc;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 8, 8);
+    std::memcpy(&c, p + 14, 8);
+    std::memcpy(&wa, kWant, 8);
+    std::memcpy(&wb, kWant + 8, 8);
+    std::memcpy(&wc, kWant + 14, 8);
+    return ((a ^ wa) | (b ^ wb) | (c ^ wc)) == 0;
+}
+
 // The tag at `at` (a "<" there) and what it is. The tags written most often are told from their
 // first bytes.
 [[gnu::always_inline]] inline Kind next(std::string_view s, std::size_t at, Tag& t) {
@@ -94,7 +111,7 @@ enum class Kind : std::uint8_t { other, close, p, ppr, r, rpr, t, tab, br, ignor
             t.end = at + 7;
             if (q[3] == 'r') return Kind::rpr;
             if (q[3] == 'p') return Kind::ppr;
-        } else if (q[3] == 't' && left >= 26 && std::memcmp(q + 4, " xml:space=\"preserve\">", 22) == 0) {
+        } else if (q[3] == 't' && left >= 26 && preserving(q + 4)) {
             t.attrs = true;
             t.end = at + 26;
             return Kind::t;
@@ -127,6 +144,24 @@ enum class Kind : std::uint8_t { other, close, p, ppr, r, rpr, t, tab, br, ignor
 #endif
     while (i < n && p[i] != '<' && p[i] != '&') ++i;
     return i;
+}
+
+// Whether the bytes [from, to) of `s` are printable ASCII only, and so stand cleaned as written
+// (false says nothing). Sixteen are looked at at a time while that stays within `s`.
+[[gnu::always_inline]] inline bool printable_ascii(std::string_view s, std::size_t from, std::size_t to) {
+    std::size_t i = from;
+#if defined(__SSE2__)
+    for (; i < to && i + 16 <= s.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i));
+        // Bytes compare as signed: those of 0x80 and above are below 0x20 too.
+        unsigned below = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
+        if (to - i < 16) below &= (1u << (to - i)) - 1;
+        if (below) return false;
+    }
+#endif
+    for (; i < to; ++i)
+        if (static_cast<unsigned char>(s[i]) < 0x20 || static_cast<unsigned char>(s[i]) >= 0x80) return false;
+    return true;
 }
 
 // Where the first ">" or quote from `i` is (the text's size when there is none).
@@ -190,133 +225,212 @@ El known_as(const xml::Tree& tree, std::string_view text, std::uint64_t state) {
 // A list reference that names a level only.
 constexpr std::uint32_t kLevelOnly = 4294967295u;
 
-}  // namespace plain
-
-std::optional<doc::SharedBlock> Reader::read_plain_para(StoryCtx& ctx, const El& el, int depth,
-                                                        const xml::BlockStream& stream) {
-    using plain::Kind;
-    using plain::Tag;
+const Walked* walk(const xml::Elem& el, WalkRoom& kept, xml::BlockStreamRoom& room) {
     const std::string_view s = el.source;
-    const std::uint64_t state = el.source_state;
-    if (s.empty() || state == 0 || depth + 3 > limits::kMaxTreeDepth) return std::nullopt;
-    // Markers waiting for the paragraph and open fields take the tree's way.
-    if (!ctx.pending.empty() || !ctx.fields.empty()) return std::nullopt;
+    if (s.empty() || el.source_state == 0 || s.size() >= Walked::kAfterRuns) return nullptr;
     Tag t;
-    if (plain::next(s, 0, t) != Kind::p) return std::nullopt;
-
-    // The properties, when there are: taken once the whole paragraph proves plain.
-    std::optional<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<CharProps>>> got;
-    LentParaBuilder lent(para_builders, para_builders_used);
-    PB& pb = lent.pb;
-    static const RunCtx none;
+    if (next(s, 0, t) != Kind::p) return nullptr;
+    Walked walked;
+    std::vector<Run>& runs = kept.runs;
+    std::size_t run_count = 0;
+    // The paragraph's text: while it is one piece of the text as written, that piece; else
+    // joined in `kept.text`.
+    std::size_t one_at = 0, one_size = 0;
+    bool joined = false;
+    auto join = [&] {
+        if (joined) return;
+        kept.text.assign(s.data() + one_at, one_size);
+        joined = true;
+    };
     std::size_t i = t.end;
     bool first = true;
     for (bool open = !t.empty; open; first = false) {
-        i = plain::next_lt(s, i);
-        if (i >= s.size()) return std::nullopt;
+        i = next_lt(s, i);
+        if (i >= s.size()) return nullptr;
         const std::size_t at = i;
-        switch (plain::next(s, at, t)) {
+        switch (next(s, at, t)) {
         case Kind::close:
             open = false;
             i = t.end;
             break;
         case Kind::ppr: {
             // Only as the first child: `read_para` takes the first wherever it stands.
-            if (!first) return std::nullopt;
-            const std::size_t end = plain::element_end(s, t);
-            if (!end) return std::nullopt;
-            const std::string_view text = s.substr(at, end - at);
-            if (const auto* known = memo.known_ppr(text, state)) {
-                got.emplace(*known);
-            } else {
-                auto tree = stream.tree_of(text);
-                if (!tree) return std::nullopt;
-                got.emplace(memo.ppr(pc, plain::known_as(*tree, text, state)));
-            }
+            if (!first) return nullptr;
+            const std::size_t end = element_end(s, t);
+            if (!end) return nullptr;
+            walked.ppr_at = static_cast<std::uint32_t>(at);
+            walked.ppr_size = static_cast<std::uint32_t>(end - at);
             i = end;
             break;
         }
         case Kind::r: {
             i = t.end;
             if (t.empty) break;
-            std::optional<doc::Cow<CharProps>> own;
+            Run run;
             for (bool run_first = true;; run_first = false) {
-                i = plain::next_lt(s, i);
-                if (i >= s.size()) return std::nullopt;
+                i = next_lt(s, i);
+                if (i >= s.size()) return nullptr;
                 const std::size_t child = i;
-                const Kind kind = plain::next(s, child, t);
+                const Kind kind = next(s, child, t);
                 i = t.end;
                 if (kind == Kind::close) break;
                 if (kind == Kind::rpr) {
                     // Only as the first child: its formatting is the whole run's.
-                    if (!run_first) return std::nullopt;
-                    const std::size_t end = plain::element_end(s, t);
-                    if (!end) return std::nullopt;
-                    const std::string_view text = s.substr(child, end - child);
-                    if (const auto* known = memo.known_rpr(text, state)) {
-                        own.emplace(run_props_in(*known, {}, none));
-                    } else {
-                        auto tree = stream.tree_of(text);
-                        if (!tree) return std::nullopt;
-                        own.emplace(run_props(plain::known_as(*tree, text, state), none));
-                    }
+                    if (!run_first) return nullptr;
+                    const std::size_t end = element_end(s, t);
+                    if (!end) return nullptr;
+                    run.rpr_at = static_cast<std::uint32_t>(child);
+                    run.rpr_size = static_cast<std::uint32_t>(end - child);
                     i = end;
                     continue;
                 }
-                const doc::Cow<CharProps>& props = own ? *own : plain_run_props();
+                run.formats = true;
                 switch (kind) {
                 case Kind::t: {
                     if (t.empty) break;
-                    const std::size_t stop = plain::text_end(s, i);
-                    if (stop >= s.size() || s[stop] != '<' || plain::next(s, stop, t) != Kind::close)
-                        return std::nullopt;
+                    const std::size_t stop = text_end(s, i);
+                    if (stop >= s.size() || s[stop] != '<' || next(s, stop, t) != Kind::close) return nullptr;
                     if (stop > i) {
-                        const std::size_t from = pb.text.size();
-                        story::clean_text_into(pb.text, s.substr(i, stop - i));
-                        if (pb.text.size() > from) pb.push_run(pb.text.size() - from, props);
+                        const std::string_view piece(s.data() + i, stop - i);
+                        const bool ascii = printable_ascii(s, i, stop);
+                        if (!joined && one_size == 0 && (ascii || story::clean_as_written(piece))) {
+                            one_at = i;
+                            one_size = piece.size();
+                            run.len += static_cast<std::uint32_t>(piece.size());
+                        } else {
+                            join();
+                            const std::size_t from = kept.text.size();
+                            if (ascii)
+                                kept.text.append(piece);
+                            else
+                                story::clean_text_into(kept.text, piece);
+                            run.len += static_cast<std::uint32_t>(kept.text.size() - from);
+                        }
                     }
                     i = t.end;
                     break;
                 }
                 case Kind::tab:
-                    if (!t.empty) return std::nullopt;
-                    pb.text += '\t';
-                    pb.push_run(1, props);
+                    if (!t.empty) return nullptr;
+                    join();
+                    kept.text += '\t';
+                    ++run.len;
                     break;
                 case Kind::br:
                     // Only a plain line break: its kind and clearing are the tree's to read.
-                    if (!t.empty || t.attrs) return std::nullopt;
-                    pb.text += '\n';
-                    pb.push_run(1, props);
+                    if (!t.empty || t.attrs) return nullptr;
+                    join();
+                    kept.text += '\n';
+                    ++run.len;
                     break;
                 case Kind::ignored:
-                    if (!t.empty) return std::nullopt;
+                    if (!t.empty) return nullptr;
                     break;
                 default:
-                    return std::nullopt;
+                    return nullptr;
                 }
             }
+            if (run_count == runs.size()) [[unlikely]]
+                runs.resize(std::max<std::size_t>(8, runs.size() * 2));
+            runs[run_count++] = run;
             break;
         }
         case Kind::ignored:
-            if (!t.empty) return std::nullopt;
+            if (!t.empty) return nullptr;
             i = t.end;
             break;
         default:
-            return std::nullopt;
+            return nullptr;
         }
     }
-    if (i != s.size()) return std::nullopt;
+    if (i != s.size()) return nullptr;
+    // In one piece of the room: the walk, its runs, then a text joined (a text can only be
+    // shorter than what it was cleaned from, and the runs fewer than its bytes).
+    static_assert(sizeof(Walked) % alignof(Run) == 0 && alignof(Walked) >= alignof(Run));
+    const std::size_t text_size = joined ? kept.text.size() : 0;
+    void* place = room.alloc(sizeof(Walked) + run_count * sizeof(Run) + text_size, alignof(Walked));
+    walked.run_count = static_cast<std::uint32_t>(run_count);
+    auto* out = new (place) Walked(walked);
+    auto* placed = reinterpret_cast<Run*>(out + 1);
+    if (run_count == 1)
+        new (placed) Run(runs[0]);
+    else if (run_count)
+        std::memcpy(static_cast<void*>(placed), runs.data(), run_count * sizeof(Run));
+    if (joined) {
+        if (text_size) std::memcpy(reinterpret_cast<char*>(placed + run_count), kept.text.data(), text_size);
+        out->text_at = Walked::kAfterRuns;
+        out->text_size = static_cast<std::uint32_t>(text_size);
+    } else {
+        out->text_at = static_cast<std::uint32_t>(one_at);
+        out->text_size = static_cast<std::uint32_t>(one_size);
+    }
+    return out;
+}
+
+}  // namespace plain
+
+std::optional<doc::SharedBlock> Reader::read_plain_para(StoryCtx& ctx, const El& el, const plain::Walked& walked,
+                                                        int depth, const xml::BlockStream& stream) {
+    if (depth + 3 > limits::kMaxTreeDepth) return std::nullopt;
+    // Markers waiting for the paragraph and open fields take the tree's way.
+    if (!ctx.pending.empty() || !ctx.fields.empty()) return std::nullopt;
+    const std::uint64_t state = el.source_state;
+    // The properties, when there are.
+    std::optional<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<CharProps>>> got;
+    const std::string_view source = el.source;
+    if (walked.ppr_size) {
+        const std::string_view text = walked.ppr(source);
+        if (const auto* known = memo.known_ppr(text, state)) {
+            got.emplace(*known);
+        } else {
+            auto tree = stream.tree_of(text);
+            if (!tree) return std::nullopt;
+            got.emplace(memo.ppr(pc, plain::known_as(*tree, text, state)));
+        }
+    }
+    // The runs: the only one a paragraph mostly has goes straight to the paragraph, others by way
+    // of the builder, which joins alike runs.
+    PB& pb = plain_pb;
+    const std::span<const plain::Run> runs = walked.runs();
+    std::optional<doc::Cow<CharProps>> only;
+    std::size_t only_len = 0;
+    static const RunCtx none;
+    for (const plain::Run& run : runs) {
+        std::optional<doc::Cow<CharProps>> own;
+        if (run.rpr_size) {
+            const std::string_view text(source.data() + run.rpr_at, run.rpr_size);
+            if (const auto* known = memo.known_rpr(text, state)) {
+                own.emplace(run_props_in(*known, {}, none));
+            } else {
+                auto tree = stream.tree_of(text);
+                if (!tree) {
+                    pb.runs.clear();
+                    return std::nullopt;
+                }
+                own.emplace(run_props(plain::known_as(*tree, text, state), none));
+            }
+        }
+        if (!run.formats) continue;
+        const doc::Cow<CharProps>& props = own ? *own : plain_run_props();
+        if (!run.len) continue;
+        if (runs.size() == 1) {
+            only.emplace(props);
+            only_len = run.len;
+        } else {
+            pb.push_run(run.len, props);
+        }
+    }
     for (auto& last : moves.last) last.reset();
+    doc::Cow<CharProps>* one = only ? &*only : nullptr;
     if (got) {
         auto& [pp, mark] = *got;
         // The remembered records are shared: written only where something changes.
         if (pp->numbering && pp->numbering->num == plain::kLevelOnly) inherit_list(pp.mut());
-        return plain_block(pb, pp, mark);
+        return plain_block(walked.text(source), pb, one, only_len, pp, mark);
     }
     static const doc::Cow<doc::props::ParaProps> no_props;
     static const doc::Cow<CharProps> no_mark;
-    return plain_block(pb, no_props, no_mark);
+    return plain_block(walked.text(source), pb, one, only_len, no_props, no_mark);
 }
 
 }  // namespace quirewell::docx::read

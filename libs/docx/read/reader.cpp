@@ -155,6 +155,11 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     options.text_names = {"w:r", "w:t", "w:tab", "w:br", "w:proofErr", "w:lastRenderedPageBreak"};
     options.text_any_below = {"w:pPr", "w:rPr"};
     options.text_refused.assign(Reader::plain_refused.begin(), Reader::plain_refused.end());
+    // Walked where they are parsed, off the reader's thread while the parse has one of its own.
+    plain::WalkRoom walk_room;
+    options.digest = [&walk_room](const xml::Elem& child, xml::BlockStreamRoom& room) -> const void* {
+        return plain::walk(child, walk_room, room);
+    };
     Reader r(package, main_name, root, main_rels);
     r.owned = owned;
     // The whole text is searched for references once it is there, before any of it is forgotten.
@@ -294,7 +299,10 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
             }
             const El* block = item.element;
             if (item.kind == Kind::text) {
-                if (auto made = r.read_plain_para(ctx, *block, 0, stream)) {
+                std::optional<doc::SharedBlock> made;
+                if (item.digest)
+                    made = r.read_plain_para(ctx, *block, *static_cast<const plain::Walked*>(item.digest), 0, stream);
+                if (made) {
                     // Counted as the paragraph added; one joined to a drop cap before it adds none.
                     if (const doc::para::Paragraph* added = r.push_para(r.doc.body, std::move(*made))) {
                         if (!budget.paragraph(added->text.size())) return over();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -104,6 +105,42 @@ struct PendingNote {
 namespace story {
 struct Collected;
 }  // namespace story
+
+// Paragraphs of the plain form (properties, runs of text, tabs and line breaks) that the body's
+// parse gives as their text alone are walked where they are parsed, on the parse's thread while
+// there is one: what their reading needs of their text besides the property context.
+namespace plain {
+// A run of a walked paragraph. Places and sizes are in bytes of the paragraph's text as written.
+struct Run {
+    std::uint32_t rpr_at = 0, rpr_size = 0;  // its properties' element; of size 0 when it has none
+    std::uint32_t len = 0;                   // the bytes of text it adds to the paragraph
+    bool formats = false;                    // whether it has a child besides its properties
+};
+// A walked paragraph, its runs right after it, then its text when that is not one piece of the
+// text as written.
+struct Walked {
+    static constexpr std::uint32_t kAfterRuns = 0xFFFFFFFFu;
+    std::uint32_t ppr_at = 0, ppr_size = 0;    // its properties' element; of size 0 when it has none
+    std::uint32_t text_at = 0, text_size = 0;  // its text as the paragraph holds it
+    std::uint32_t run_count = 0;
+
+    std::span<const Run> runs() const { return {reinterpret_cast<const Run*>(this + 1), run_count}; }
+    // Views of the walked paragraph's text (`source`), which the places are within.
+    std::string_view ppr(std::string_view source) const { return {source.data() + ppr_at, ppr_size}; }
+    std::string_view text(std::string_view source) const {
+        if (text_at != kAfterRuns) return {source.data() + text_at, text_size};
+        return {reinterpret_cast<const char*>(reinterpret_cast<const Run*>(this + 1) + run_count), text_size};
+    }
+};
+// What the walk keeps from one paragraph to the next: room for runs and for a text joined.
+struct WalkRoom {
+    std::vector<Run> runs;
+    std::string text;
+};
+// The walk of a paragraph the parse gave as its text alone (its `source`), made in `room`; none
+// for a paragraph `read_para` is to read from its tree.
+const Walked* walk(const xml::Elem& el, WalkRoom& kept, xml::BlockStreamRoom& room);
+}  // namespace plain
 
 // The builder of the paragraphs read at this depth (a new one the first time), given back
 // empty with its room when done.
@@ -213,10 +250,13 @@ public:
     // place in a new block, so that it is not moved there afterwards).
     void read_para(StoryCtx& ctx, const El& el, const Rels& rels, int depth, doc::para::Paragraph& para);
     // The block of a paragraph of the plain form most are (properties, runs of text, tabs and
-    // line breaks) that `stream` gave as its text alone, read from that text; none, with nothing
-    // read, for any other. The stream makes the trees of properties met for the first time.
-    std::optional<doc::SharedBlock> read_plain_para(StoryCtx& ctx, const El& el, int depth,
+    // line breaks) that `stream` gave as its text alone, read from its walk; none, with nothing
+    // read, where the paragraph's context asks for its tree. The stream makes the trees of
+    // properties met for the first time.
+    std::optional<doc::SharedBlock> read_plain_para(StoryCtx& ctx, const El& el, const plain::Walked& walked, int depth,
                                                     const xml::BlockStream& stream);
+    // The runs of the plain paragraph being read, kept with their room.
+    PB plain_pb;
     // Elements of paragraph properties that `read_para` looks at itself (revisions, list and
     // section changes): their paragraphs are read from their trees.
     static constexpr std::array<std::string_view, 8> plain_refused{
@@ -229,8 +269,10 @@ public:
     // The paragraph takes what its builder holds, its records shared.
     void finish_para(PB& pb, doc::para::Paragraph& para);
     // The same into a new block, for a paragraph of no objects and no section break: made with
-    // its text, properties and mark in its place.
-    doc::SharedBlock plain_block(PB& pb, const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark);
+    // its text, properties and mark in its place. Its runs are `one` of `one_len` bytes when
+    // given, else the builder's, which it takes.
+    doc::SharedBlock plain_block(std::string_view text, PB& pb, doc::Cow<CharProps>* one, std::size_t one_len,
+                                 const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark);
     // A list reference naming a level only takes the list of the nearest style that has one.
     void inherit_list(doc::props::ParaProps& p) const;
     void flush_pending(StoryCtx& ctx, doc::Blocks& blocks);
@@ -253,7 +295,12 @@ public:
     // The same as a shared record: the default one when the run context sets nothing.
     doc::Cow<CharProps> run_props_none_shared(const RunCtx& run) const;
     // The formatting of a run without properties in a plain context, as a record of the pool.
-    const doc::Cow<CharProps>& plain_run_props();
+    const doc::Cow<CharProps>& plain_run_props() {
+        if (!plain_pooled) [[unlikely]]
+            pool_plain_props();
+        return plain_props;
+    }
+    void pool_plain_props();
     doc::Cow<CharProps> plain_props;
     bool plain_pooled = false;
     void emit_text(StoryCtx& ctx, PB& pb, std::string_view text, const CharProps& props);
@@ -443,6 +490,8 @@ namespace story {
 std::string clean_text(std::string_view text);
 // The same appended to `out`.
 void clean_text_into(std::string& out, std::string_view text);
+// Whether the text stands cleaned as it is written (it may also when this is false).
+bool clean_as_written(std::string_view text);
 // The placeholder text of a control showing its placeholder.
 std::string placeholder_of(std::string_view text);
 // The last paragraph of a block list, made writable; descends into last cells of tables.

@@ -132,7 +132,7 @@ inline bool plain_block(const char* p) {
 // and well-formed two-byte characters only (none begun in a block and ended in the next) end:
 // the text's end when the bytes after the last whole block are such, as the block of the last
 // sixteen bytes shows.
-std::size_t plain_blocks(std::string_view text, std::size_t i) {
+[[gnu::always_inline]] inline std::size_t plain_blocks(std::string_view text, std::size_t i) {
 #if defined(__SSE2__)
     const char* p = text.data();
     const std::size_t n = text.size();
@@ -147,32 +147,39 @@ std::size_t plain_blocks(std::string_view text, std::size_t i) {
     return i;
 }
 
+// Where the printable ASCII and well-formed two-byte characters (U+0080 to U+07FF: Latin,
+// Greek, Cyrillic, Hebrew, Arabic) from `i` (a character's start) end: they stand as they are.
+// Sixteen bytes of them at a time are passed over at once, the bytes of a block that is not one
+// by one.
+[[gnu::always_inline]] inline std::size_t unchanged_from(std::string_view text, std::size_t i) {
+    std::size_t plain = i;
+    for (;;) {
+        plain = plain_blocks(text, plain);
+        const std::size_t stop = std::min(text.size(), plain + 16);
+        bool special = false;
+        while (plain < stop) {
+            const auto b = static_cast<unsigned char>(text[plain]);
+            if (b >= 0x20 && b < 0x80) {
+                ++plain;
+            } else if (b >= 0xC2 && b <= 0xDF && plain + 1 < text.size() &&
+                       (static_cast<unsigned char>(text[plain + 1]) & 0xC0) == 0x80) {
+                plain += 2;
+            } else {
+                special = true;
+                break;
+            }
+        }
+        if (special || plain >= text.size()) return plain;
+    }
+}
+
 }  // namespace
+
+bool clean_as_written(std::string_view text) { return unchanged_from(text, 0) == text.size(); }
 
 void clean_text_into(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
-        // Printable ASCII and well-formed two-byte characters (U+0080 to U+07FF: Latin, Greek,
-        // Cyrillic, Hebrew, Arabic) stand as they are; sixteen bytes of them at a time are passed
-        // over at once, the bytes of a block that is not one by one.
-        std::size_t plain = i;
-        for (;;) {
-            plain = plain_blocks(text, plain);
-            const std::size_t stop = std::min(text.size(), plain + 16);
-            bool special = false;
-            while (plain < stop) {
-                const auto b = static_cast<unsigned char>(text[plain]);
-                if (b >= 0x20 && b < 0x80) {
-                    ++plain;
-                } else if (b >= 0xC2 && b <= 0xDF && plain + 1 < text.size() &&
-                           (static_cast<unsigned char>(text[plain + 1]) & 0xC0) == 0x80) {
-                    plain += 2;
-                } else {
-                    special = true;
-                    break;
-                }
-            }
-            if (special || plain >= text.size()) break;
-        }
+        const std::size_t plain = unchanged_from(text, i);
         if (plain > i) {
             out.append(text.substr(i, plain - i));
             i = plain;
@@ -327,12 +334,14 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
 }
 
 const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
-    Paragraph& p = *doc::unshare(made).para();
+    // Read only, unless it is joined: the block is the one added.
+    const Paragraph& added = *std::as_const(made)->para();
     // A drop cap standing alone joins the paragraph that follows it.
-    if (!out.empty() && !p.props->dropCap) {
+    if (!out.empty() && !added.props->dropCap) {
         const doc::Block& last = *out.back();
         const Paragraph* lp = last.para();
         if (lp && lp->props->dropCap && !lp->section && lp->text.size() <= 16) {
+            Paragraph& p = *doc::unshare(made).para();
             Paragraph joined = *lp;
             out.pop_back();
             auto drop = joined.props->dropCap;
@@ -345,7 +354,7 @@ const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
         }
     }
     out.push_back(std::move(made));
-    return &p;
+    return &added;
 }
 
 doc::Blocks Reader::read_story(const El& el, const Rels& rels, std::uint32_t box_depth, bool header) {
@@ -487,17 +496,24 @@ void Reader::finish_para(PB& pb, Paragraph& para) {
     if (const auto& style = para.props->style; style && *style == contents_heading_style) contents_heading = true;
 }
 
-doc::SharedBlock Reader::plain_block(PB& pb, const doc::Cow<doc::props::ParaProps>& props,
-                                     const doc::Cow<CharProps>& mark) {
+doc::SharedBlock Reader::plain_block(std::string_view text, PB& pb, doc::Cow<CharProps>* one, std::size_t one_len,
+                                     const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark) {
     // The records shared in the order `finish_para` shares them (runs, mark, properties); the
     // runs before they are joined, which gives the same: equal runs take one record.
-    for (auto& r : pb.runs) char_pool.share(r.props);
+    if (one)
+        char_pool.share(*one);
+    else
+        for (auto& r : pb.runs) char_pool.share(r.props);
     const doc::Cow<CharProps>& m = char_pool.pooled(mark);
     const doc::Cow<doc::props::ParaProps>& p = para_pool.pooled(props);
-    doc::SharedBlock made = doc::SharedBlock::make_in(block_slabs, std::in_place, std::string_view(pb.text), p, m);
+    doc::SharedBlock made = doc::SharedBlock::make_in(block_slabs, std::in_place, text, p, m);
     Paragraph& para = *doc::unshare(made).para();
-    pb.take_runs(para.runs);
-    para.normalize();
+    if (one)
+        para.runs.emplace_back(one_len, doc::Cow<CharProps>::take(*one));
+    else
+        pb.take_runs(para.runs);
+    // One run over the whole text is as normalizing leaves it.
+    if (!one || one_len != text.size() || text.empty()) para.normalize();
     if (const auto& style = para.props->style; style && *style == contents_heading_style) contents_heading = true;
     return made;
 }
@@ -533,12 +549,9 @@ CharProps Reader::run_props_none(const RunCtx& run) const {
     return p;
 }
 
-const doc::Cow<CharProps>& Reader::plain_run_props() {
-    if (!plain_pooled) {
-        char_pool.share(plain_props);
-        plain_pooled = true;
-    }
-    return plain_props;
+void Reader::pool_plain_props() {
+    char_pool.share(plain_props);
+    plain_pooled = true;
 }
 
 doc::Cow<CharProps> Reader::run_props_none_shared(const RunCtx& run) const {

@@ -104,6 +104,13 @@ TEST(ReadStory, PlainParagraphsReadAsTheirTreesRead) {
         "<w:p><w:pPr><w:rPr><w:ins w:id=\"1\" w:author=\"A\"/></w:rPr></w:pPr><w:r><w:t>m</w:t></w:r></w:p>",
         "<w:p><w:r><w:rPr><w:rPrChange w:id=\"2\" w:author=\"A\"><w:rPr/></w:rPrChange></w:rPr><w:t>n</w:t></w:r></w:p>",
         "<w:p><w:r><w:t>\xC3\xA9\r\n\x01end</w:t></w:r></w:p>",
+        // Text cleaned where a control character or a character beyond ASCII stands, near the
+        // ends of blocks of sixteen bytes.
+        "<w:p><w:r><w:t>0123456789abcde\nf</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>0123456789abcdef\n</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>0123456789abcdef0123456789abcde\x01</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>0123456789abcdef0123456789abcdef\r</w:t></w:r><w:r><w:t>x\ny</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>\t0123456789abcdef0123456789 \xE2\x82\xAC \xEF\xBF\xBC</w:t></w:r></w:p>",
         // Properties that set nothing: a record of the default value apart from the default one.
         "<w:p><w:pPr><w:rPr/></w:pPr><w:r><w:rPr/><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r></w:p>",
     };

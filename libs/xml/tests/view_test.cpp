@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -881,6 +883,57 @@ TEST(BlockStream, GivesPlainChildrenAsTheirText) {
                     EXPECT_EQ(text, c.text) << c.body.substr(0, 160);
                 }
             }
+    }
+}
+
+// What a reader makes of each child given as its text, where the parse gives it: once for each
+// such child and for no other item, in document order, made from that child, and kept intact
+// while the parse goes on ahead (small batches, several ahead) until the reader has the item.
+TEST(BlockStream, DigestsChildrenGivenAsText) {
+    const std::string w = " xmlns:w=\"" + kWordMain + "\"";
+    std::string body;
+    for (int i = 0; i < 200; ++i)
+        body += i % 7 == 3 ? "<w:p><w:r><w:t>a &amp; b</w:t></w:r></w:p>"
+                           : "<w:p><w:r><w:t>paragraph " + std::to_string(i) + "</w:t></w:r></w:p>";
+    body += "<w:tbl><w:tr><w:p><w:r><w:t>in a row</w:t></w:r></w:p></w:tr></w:tbl>";
+    const std::string xml = "<w:document" + w + "><w:body>" + body + "</w:body></w:document>";
+    struct Digest {
+        std::size_t order;
+        std::size_t size;
+        char text[1];  // `size` bytes: the child's text
+    };
+    for (Threading threading : {Threading::never, Threading::always}) {
+        BlockStream::Options o = options(threading, 256, 4);
+        o.as_text = {"w:p"};
+        o.text_names = {"w:r", "w:t"};
+        std::size_t made = 0;
+        o.digest = [&made](const Elem& child, BlockStreamRoom& room) -> const void* {
+            void* at = room.alloc(offsetof(Digest, text) + child.source.size(), alignof(Digest));
+            auto* d = static_cast<Digest*>(at);
+            d->order = made++;
+            d->size = child.source.size();
+            std::memcpy(d->text, child.source.data(), child.source.size());
+            return d;
+        };
+        BlockStream s(xml, o);
+        std::size_t texts = 0;
+        while (true) {
+            auto r = s.next();
+            ASSERT_TRUE(r);
+            if (r->kind == Kind::done) break;
+            if (r->kind != Kind::text) {
+                EXPECT_EQ(r->digest, nullptr);
+                continue;
+            }
+            ASSERT_NE(r->digest, nullptr);
+            const auto* d = static_cast<const Digest*>(r->digest);
+            EXPECT_EQ(d->order, texts);
+            EXPECT_EQ(std::string_view(d->text, d->size), r->element->source);
+            ++texts;
+        }
+        // All but the first paragraph (its tags not met before) and those holding a reference.
+        EXPECT_EQ(texts, made);
+        EXPECT_GT(texts, 150u);
     }
 }
 
