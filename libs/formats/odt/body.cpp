@@ -10,6 +10,8 @@
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "formats/html/mathml.hpp"
+#include "formats/html/reader.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/odt/body.hpp"
 #include "formats/odt/common.hpp"
@@ -828,6 +830,15 @@ void Body::start(Start& s) {
         if (auto w = get(a, "svg:width")) frame->w = length(*w);
         if (auto h = get(a, "svg:height")) frame->h = length(*h);
         frame->style = get(a, "draw:style-name");
+    } else if (ln == "object" && s.name.starts_with("draw:") && frame && !frame->formula) {
+        // A formula object: the MathML of its own content in the package.
+        if (auto href = get(a, "xlink:href")) {
+            std::string_view path = *href;
+            while (path.starts_with("./")) path.remove_prefix(2);
+            while (path.ends_with('/')) path.remove_suffix(1);
+            if (!path.empty() && path.find("://") == std::string_view::npos && !path.starts_with('/'))
+                if (auto xml = load_picture(std::string(path) + "/content.xml")) frame->formula = formula_of(*xml);
+        }
     } else if (ln == "image" && frame && frame->images.size() < 4) {
         if (auto href = get(a, "xlink:href")) {
             std::string_view path = *href;
@@ -897,6 +908,19 @@ void Body::start(Start& s) {
                ln == "index-title-template" || ln == "table-of-content-source") {
         skip = 1;
     }
+}
+
+std::optional<std::pair<std::string, bool>> formula_of(std::string_view xml) {
+    html::Lexer lexer(xml);
+    for (std::size_t tokens = 0; tokens < 64; ++tokens) {
+        auto tok = lexer.next();
+        if (!tok) break;
+        if (auto* tag = std::get_if<html::StartTag>(&*tok); tag && mathml::local_name(tag->name) == "math") {
+            if (tag->self_closing) break;
+            return mathml::read(mathml::collect(lexer, *tag));
+        }
+    }
+    return std::nullopt;
 }
 
 bool is_shape(std::string_view ln) {
@@ -1211,6 +1235,12 @@ void Body::end(End& e) {
         Frame f = std::move(*frame);
         frame.reset();
         in_caption = Caption::None;
+        // A formula is an equation, whatever picture stands in for it.
+        if (f.formula) {
+            if (!para) start_para(std::nullopt, false, 0);
+            para->inlines.emplace_back(model::Equation{std::move(f.formula->first), f.formula->second});
+            return;
+        }
         std::optional<model::Img> img;
         bool had_data = false;
         for (auto& bytes : f.images) {

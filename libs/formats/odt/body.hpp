@@ -38,6 +38,10 @@ void change_mark(const std::map<std::string, Region>& regions, Marks& marks, boo
 // Whether a drawing element (by local name) is a drawn shape: a line, rectangle, ellipse, path…
 bool is_shape(std::string_view ln);
 
+// The equation of a formula object's content (MathML): its linear text and whether it is a
+// display equation; none when it holds no math.
+std::optional<std::pair<std::string, bool>> formula_of(std::string_view xml);
+
 struct TableB {
     std::vector<std::vector<model::Cell>> rows;
     std::optional<std::vector<model::Cell>> row;
@@ -61,6 +65,8 @@ struct Frame {
     // The data of its images in order: the first that can be read is the picture, the others
     // stand in for it.
     std::vector<std::vector<std::uint8_t>> images;
+    // A formula object's equation: its linear text and whether it is a display equation.
+    std::optional<std::pair<std::string, bool>> formula;
 };
 
 struct Body {

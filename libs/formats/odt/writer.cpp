@@ -14,6 +14,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/link.hpp"
+#include "formats/html/mathml.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
@@ -253,6 +254,8 @@ struct Writer {
     std::vector<CellLook> cell_styles;
     std::vector<model::RowHeight> row_styles;
     std::vector<Picture> pictures;
+    // The formula objects: their folders in the package and their MathML.
+    std::vector<std::pair<std::string, std::string>> formulas;
     // Tracked changes: the changed regions written so far, and the insertion open in the body.
     std::vector<std::string> regions;
     std::string cur_style;
@@ -374,9 +377,7 @@ struct Writer {
         return attrs;
     }
 
-    void plain_inlines(const std::vector<model::Inline>& source, std::string& out) {
-        std::vector<model::Inline> storage;
-        const auto& inlines = model::equations_as_text(source, storage);
+    void plain_inlines(const std::vector<model::Inline>& inlines, std::string& out) {
         bool space = true;
         // The spaces that end the last text are written as elements: a reader drops the white
         // space characters a paragraph ends with.
@@ -525,6 +526,15 @@ struct Writer {
                        R"(" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/>)";
                 if (!img->alt.empty()) out += "<svg:desc>" + x(img->alt) + "</svg:desc>";
                 out += "</draw:frame>";
+                space = false;
+            } else if (const auto* eq = std::get_if<model::Equation>(&in)) {
+                // A formula object of its own in the package, its MathML keeping the linear text.
+                if (eq->linear.empty()) continue;
+                const std::string name = "Object " + prefix + std::to_string(formulas.size() + 1);
+                formulas.emplace_back(name, mathml::linear_to_mathml(eq->linear, eq->display));
+                out += fmt::format(
+                    R"(<draw:frame draw:name="{}" text:anchor-type="as-char" draw:z-index="0"><draw:object xlink:href="./{}" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/></draw:frame>)",
+                    x(name), x(name));
                 space = false;
             } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
                 out += "<text:bookmark text:name=\"" + x(b->name) + "\"/>";
@@ -1704,6 +1714,13 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     if (settings)
         manifest += "<manifest:file-entry manifest:full-path=\"settings.xml\" manifest:media-type=\"text/xml\"/>\n";
     w.pictures.insert(w.pictures.end(), margins.pictures.begin(), margins.pictures.end());
+    w.formulas.insert(w.formulas.end(), margins.formulas.begin(), margins.formulas.end());
+    for (const auto& [folder, math] : w.formulas)
+        manifest +=
+            "<manifest:file-entry manifest:full-path=\"" + Writer::x(folder) +
+            "/\" manifest:version=\"1.3\" manifest:media-type=\"application/vnd.oasis.opendocument.formula\"/>\n"
+            "<manifest:file-entry manifest:full-path=\"" +
+            Writer::x(folder) + "/content.xml\" manifest:media-type=\"text/xml\"/>\n";
     for (const auto& p : w.pictures)
         manifest += "<manifest:file-entry manifest:full-path=\"" + Writer::x(p.path) + "\" manifest:media-type=\"" +
                     p.mime + "\"/>\n";
@@ -1730,6 +1747,8 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
                           : "") +
                 "</config:config-item-set></office:settings></office:document-settings>\n");
     for (const auto& p : w.pictures) parts.emplace_back(p.path, std::string(p.bytes->begin(), p.bytes->end()));
+    for (const auto& [folder, math] : w.formulas)
+        parts.emplace_back(folder + "/content.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + math + "\n");
     auto bytes = zip::zip_entries(parts);
     if (!bytes) return std::unexpected("ODT: " + bytes.error().message());
     return std::move(*bytes);

@@ -1,7 +1,7 @@
 // What an OpenDocument file keeps beyond the text, for us and for the office suite: a table of
 // contents stays an index with its title, entries and field; rows keep the heights they were
 // given; list labels keep their colour in a text style of their own; endnotes stay after the
-// text. Each is read back by our reader, from our own files and from real files other programs
+// text; equations are formula objects. Each is read back by our reader, from our own files and from real files other programs
 // wrote, and checked against the office suite where it is installed.
 #include <gtest/gtest.h>
 
@@ -316,6 +316,63 @@ TEST(OdtKeptLooks, TheOfficeSuiteKeepsThem) {
     EXPECT_LT(content.find("Section", index), content.find("</text:index-body>", index));
     EXPECT_NE(content.find("style:row-height=\""), std::string::npos);
     EXPECT_NE(styles.find("fo:color=\"#0070c0\""), std::string::npos);
+    fs::remove_all(dir);
+}
+
+// Equations are formula objects: a folder of the package each, whose MathML keeps the linear
+// text, named in the manifest as formulas; read back, and from a file pandoc wrote, they are
+// equations again (display ones too), and pandoc reads ours as math.
+TEST(OdtKeptLooks, EquationsAreFormulaObjects) {
+    doc::Document d;
+    auto p = doc::para::Paragraph::with_text("Energy ", {});
+    obj::Equation inline_eq;
+    inline_eq.linear = "E=mc^2";
+    ASSERT_TRUE(p.insert_object(p.text.size(), inline_eq, {}));
+    auto q = doc::para::Paragraph();
+    obj::Equation shown;
+    shown.linear = "(a+b)/2";
+    shown.display = true;
+    ASSERT_TRUE(q.insert_object(0, shown, {}));
+    d.body = doc::Blocks({doc::para_block(std::move(p)), doc::para_block(std::move(q))});
+    const auto bytes = export_(d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    EXPECT_NE(entry(*bytes, "content.xml").find(R"(<draw:object xlink:href="./Object 1")"), std::string::npos);
+    EXPECT_NE(entry(*bytes, "META-INF/manifest.xml")
+                  .find(R"(manifest:full-path="Object 2/" manifest:version="1.3" )"
+                        R"(manifest:media-type="application/vnd.oasis.opendocument.formula")"),
+              std::string::npos);
+    EXPECT_NE(entry(*bytes, "Object 1/content.xml").find("<mi>E</mi>"), std::string::npos);
+
+    using Eq = std::pair<std::string, bool>;
+    auto equations = [](const doc::Document& doc) {
+        std::vector<Eq> out;
+        for (const auto& b : doc.body)
+            if (const auto* para = b->para())
+                for (const auto& o : para->objects)
+                    if (const auto* e = o.as<obj::Equation>()) out.emplace_back(e->linear, e->display);
+        return out;
+    };
+    const auto back = import(*bytes);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(equations(*back), (std::vector<Eq>{{"E=mc^2", false}, {"(a+b)/2", true}}));
+
+    const auto pandoc = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "PandocFormulas.odt"));
+    ASSERT_TRUE(pandoc) << pandoc.error();
+    EXPECT_EQ(equations(*pandoc),
+              (std::vector<Eq>{{"E=mc^2", false}, {"(a+b)/2", false}, {"\u2211_(i=1)^n\u2592i=(n(n+1))/2", true}}));
+    EXPECT_EQ(pandoc->body[0]->para()->plain_text(), "Energy is E=mc^2 and a half is (a+b)/2.");
+
+    if (std::system("command -v pandoc >/dev/null 2>&1") != 0) return;
+    const fs::path dir = fs::temp_directory_path() / ("qw-odt-formulas-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "ours.odt", std::ios::binary) << *bytes;
+    ASSERT_EQ(
+        std::system(
+            ("pandoc -f odt -t latex " + (dir / "ours.odt").string() + " -o " + (dir / "ours.tex").string()).c_str()),
+        0);
+    const std::string tex = read_file(dir / "ours.tex");
+    EXPECT_NE(tex.find("mc^{2}"), std::string::npos) << tex;
+    EXPECT_NE(tex.find("\\frac{a + b}{2}"), std::string::npos) << tex;
     fs::remove_all(dir);
 }
 
