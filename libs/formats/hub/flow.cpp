@@ -180,6 +180,9 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
     }
     if (std::none_of(out.heights.begin(), out.heights.end(), [](const auto& h) { return h.has_value(); }))
         out.heights.clear();
+    std::uint32_t repeated = 0;
+    while (repeated < t.rows.size() && t.rows[repeated].props.header) ++repeated;
+    out.repeated_rows = repeated;
     out.borderless = !t.props.style && !any_border;
     out.cell_lines = !t.props.style;
     return out;

@@ -226,6 +226,9 @@ struct FTable {
     std::vector<std::vector<Cell>> rows;
     // Per row, its height where it has one of its own (empty, or one entry a row).
     std::vector<std::optional<RowHeight>> heights;
+    // The leading rows that repeat at the top of each page the table runs onto, where the
+    // document says (its cells' `header` also covers a heading row that only looks like one).
+    std::optional<std::uint32_t> repeated_rows;
     std::vector<float> widths;  // pt
     bool borderless = false;
     // The lines drawn are the cells' own alone (no table style's): a cell without any has none.

@@ -953,12 +953,14 @@ struct Writer {
         out += fmt::format("<table:table table:name=\"{1}Table{0}\" table:style-name=\"{1}Table{0}\">", n, prefix);
         for (std::size_t j = 1; j <= c; ++j)
             out += fmt::format("<table:table-column table:style-name=\"{}Table{}.C{}\"/>", prefix, n, j);
+        // The rows that repeat on each page: a heading row that only looks like one does not.
         std::size_t h = 0;
         for (const auto& row : t.rows) {
             if (row.empty() || !std::all_of(row.begin(), row.end(), [](const model::Cell& x) { return x.header; }))
                 break;
             ++h;
         }
+        if (t.repeated_rows) h = std::min<std::size_t>(h, *t.repeated_rows);
         for (std::size_t r = 0; r < t.rows.size(); ++r) {
             if (h != 0 && r == 0) out += "<table:table-header-rows>";
             // A row of a height of its own has a style that gives it.

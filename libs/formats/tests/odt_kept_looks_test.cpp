@@ -18,6 +18,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
+#include "formats/hub/dispatch.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
 #include "testing/testdata.hpp"
@@ -198,6 +199,35 @@ TEST(OdtKeptLooks, RowsKeepTheirHeights) {
     }
     EXPECT_TRUE(exact) << "a row 0.75 cm high exactly, the rows after it of no height";
     EXPECT_TRUE(least) << "a second row at least 0.75 cm high";
+}
+
+// Only the rows the document repeats on each page repeat in the file: a table's first row,
+// which its style's heading-row look shows as a heading, does not, in OpenDocument and RTF alike.
+TEST(OdtKeptLooks, OnlyRowsMarkedToRepeatRepeat) {
+    for (const bool marked : {false, true}) {
+        SCOPED_TRACE(marked ? "first row repeats" : "no row repeats");
+        doc::Document d;
+        doc::table::Table t(3, 2, 468);
+        ASSERT_TRUE(t.props.look.headerRow) << "a new table's style shows its first row as a heading";
+        t.rows[0].props.header = marked;
+        d.body = doc::Blocks({doc::SharedBlock::make(std::move(t)), doc::para_block(doc::para::Paragraph())});
+        for (const char* ext : {"odt", "rtf"}) {
+            SCOPED_TRACE(ext);
+            const auto bytes = formats::export_(ext, d);
+            ASSERT_TRUE(bytes && *bytes);
+            const std::string& file = **bytes;
+            const bool repeats = ext == std::string_view("odt")
+                                     ? entry(file, "content.xml").find("<table:table-header-rows>") != std::string::npos
+                                     : file.find("\\trhdr") != std::string::npos;
+            EXPECT_EQ(repeats, marked);
+            const auto back = formats::import(ext, file);
+            ASSERT_TRUE(back && *back);
+            const auto* table = (**back).body[0]->table();
+            ASSERT_TRUE(table);
+            EXPECT_EQ(table->rows[0].props.header, marked);
+            EXPECT_FALSE(table->rows[1].props.header);
+        }
+    }
 }
 
 // A bullet's colour is in the text style its level names, where the office suite looks for it,
