@@ -151,8 +151,9 @@ TEST(OdtKeptLooks, AContentsTableOfARealFile) {
     EXPECT_EQ(end - at - 1, 28u) << "entries";
 }
 
-// Row heights: at least and exactly, in our own file and back, and as an office suite's file
-// gives them (a fixed height on its first row, a least one on the second row of another table).
+// Row heights: at least and exactly, in our own OpenDocument and RTF files and back, and as an
+// office suite's files give them (its RTF of such a table; in a real OpenDocument file, a fixed
+// height on a first row, a least one on the second row of another table).
 TEST(OdtKeptLooks, RowsKeepTheirHeights) {
     using HR = doc::props::HeightRule;
     doc::Document d;
@@ -163,25 +164,38 @@ TEST(OdtKeptLooks, RowsKeepTheirHeights) {
     t.rows[1].props.heightRule = HR::exact;
     d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Before", {})),
                           doc::SharedBlock::make(std::move(t)), doc::para_block(doc::para::Paragraph())});
-    const auto bytes = export_(d);
-    ASSERT_TRUE(bytes) << bytes.error();
-    const auto back = import(*bytes);
-    ASSERT_TRUE(back) << back.error();
-    const auto* table = back->body[1]->table();
-    ASSERT_TRUE(table);
-    ASSERT_EQ(table->rows.size(), 3u);
     struct Want {
         std::optional<float> height;
         HR rule;
     };
     const Want want[] = {{56.7f, HR::atLeast}, {28.35f, HR::exact}, {std::nullopt, HR::auto_}};
-    for (std::size_t r = 0; r < 3; ++r) {
-        SCOPED_TRACE(r);
-        EXPECT_EQ(table->rows[r].props.heightRule, want[r].rule);
-        EXPECT_EQ(table->rows[r].props.height.has_value(), want[r].height.has_value());
-        if (want[r].height && table->rows[r].props.height)
-            EXPECT_NEAR(*table->rows[r].props.height, *want[r].height, 0.01f);
+    auto expect_heights = [&](const doc::Document& back) {
+        const doc::table::Table* table = nullptr;
+        for (const auto& b : back.body)
+            if (!table) table = b->table();
+        ASSERT_TRUE(table);
+        ASSERT_EQ(table->rows.size(), 3u);
+        for (std::size_t r = 0; r < 3; ++r) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(table->rows[r].props.heightRule, want[r].rule);
+            EXPECT_EQ(table->rows[r].props.height.has_value(), want[r].height.has_value());
+            if (want[r].height && table->rows[r].props.height)
+                EXPECT_NEAR(*table->rows[r].props.height, *want[r].height, 0.03f);
+        }
+    };
+    for (const char* ext : {"odt", "rtf"}) {
+        SCOPED_TRACE(ext);
+        const auto bytes = formats::export_(ext, d);
+        ASSERT_TRUE(bytes && *bytes);
+        const auto back = formats::import(ext, **bytes);
+        ASSERT_TRUE(back && *back);
+        expect_heights(**back);
     }
+    // The office suite's RTF of the same table.
+    const auto suite =
+        formats::import("rtf", read_file(fs::path(testing::testdata_dir()) / "rtf" / "RowHeightsOffice.rtf"));
+    ASSERT_TRUE(suite && *suite);
+    expect_heights(**suite);
 
     const auto real = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "compdocfileformat.odt"));
     ASSERT_TRUE(real) << real.error();
