@@ -690,7 +690,9 @@ void Builder::resolve_notes(std::vector<model::FBlock>& list, unsigned depth) {
             const NoteRef& ref = note_refs[index];
             const auto body = std::find_if(note_bodies.begin(), note_bodies.end(),
                                            [&](const auto& e) { return e.first == ref.target; });
-            if (body == note_bodies.end()) {
+            // An item is one note: a second reference to it, like a reference to no item, stays
+            // the number it showed.
+            if (body == note_bodies.end() || body->second.taken) {
                 Fmt f;
                 f.superscript = true;
                 if (!ref.shown.empty()) out.emplace_back(model::Text{ref.shown, f});
@@ -698,8 +700,8 @@ void Builder::resolve_notes(std::vector<model::FBlock>& list, unsigned depth) {
             }
             model::Note note;
             note.endnote = body->second.endnote;
-            // A note is given its paragraphs once: a second reference to the item repeats them.
-            note.paras = body->second.paras;
+            note.paras = std::move(body->second.paras);
+            body->second.taken = true;
             out.emplace_back(std::move(note));
         }
         p->inlines = std::move(out);

@@ -73,6 +73,7 @@ struct Builder {
     std::optional<NoteList> note_list;
     struct NoteBody {
         bool endnote = false;
+        bool taken = false;  // given to a reference already
         std::vector<model::Para> paras;
     };
     std::vector<std::pair<std::string, NoteBody>> note_bodies;

@@ -341,9 +341,13 @@ TEST(HtmlReader, NotesComeBackFromTheirList) {
     html += "</ol></section>";
     EXPECT_EQ(notes_of(parse(html)), (std::vector<std::string>{"Body[fn:Foot words] and more[en:End words]"}));
 
-    // A link to no item of the list stays the number it showed.
+    // A link to no item of the list, and a second link to an item, stay the number they showed.
     EXPECT_EQ(notes_of(parse(R"(<p>Lost<a href="#fn9" class="footnote-ref"><sup>9</sup></a></p>)")),
               (std::vector<std::string>{"Lost9"}));
+    EXPECT_EQ(
+        notes_of(parse(R"(<p>A<a href="#fn1" role="doc-noteref">1</a> B<a href="#fn1" role="doc-noteref">1</a></p>)"
+                       R"(<section role="doc-endnotes"><ol><li id="fn1"><p>Once</p></li></ol></section>)")),
+        (std::vector<std::string>{"A[fn:Once] B1"}));
 }
 
 }  // namespace
