@@ -490,11 +490,31 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
 
 std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, Walk walk) {
     std::vector<FBlock> out;
+    const doc::para::Paragraph* before = nullptr;  // the paragraph of the block before
     for (const auto& shared : blocks) {
         const doc::Block& b = *shared;
         if (const auto* p = b.para()) {
+            // A contents field that starts in its first entry, as other programs write it: the
+            // contents heading just before it is the table's title, else that entry holds it.
+            std::optional<std::string> range_toc;
+            for (const auto& o : p->objects)
+                if (const auto* f = o.as<obj::FieldStart>(); f && is_toc_instr(f->instr)) {
+                    range_toc = f->instr;
+                    break;
+                }
+            const std::size_t first = out.size();
             for (Para& fp : paras_in(d, *p, walk)) out.emplace_back(std::move(fp));
+            if (range_toc && first < out.size()) {
+                Para* title = first > 0 ? out[first - 1].para() : nullptr;
+                const bool heading = before && before->props->style == std::optional<std::string>("TOCHeading");
+                if (title && heading && !title->toc && title->toc_level == 0)
+                    title->toc = *range_toc;
+                else if (Para* entry = out[first].para(); entry && !entry->toc)
+                    entry->toc = *range_toc;
+            }
+            before = p;
         } else if (const auto* t = b.table()) {
+            before = nullptr;
             if (depth < 8) {
                 out.emplace_back(flow_table(d, *t, depth, walk));
             } else {

@@ -839,6 +839,8 @@ struct Writer {
     template <typename Units>
     std::size_t contents(const Units& units, std::size_t i, std::string& out, bool main) {
         const Para& title = *units[i].block->para();
+        // A table whose field starts in its first entry has no title of its own.
+        const bool titled = title.toc_level == 0;
         std::size_t end = i + 1;
         // The entries, up to the end of a section.
         if (!title.section)
@@ -861,8 +863,8 @@ struct Writer {
         const bool numbers = instr.find("\\n") == std::string::npos;
         // The leader of the entries' page-number tab, as the first entry has it.
         std::string leader;
-        if (end > i + 1)
-            if (const Para* first = units[i + 1].block->para(); first && first->tabs && !first->tabs->empty()) {
+        if (const std::size_t at = titled ? i + 1 : i; end > at)
+            if (const Para* first = units[at].block->para(); first && first->tabs && !first->tabs->empty()) {
                 using TL = doc::props::TabLeader;
                 const TL l = first->tabs->back().leader;
                 leader = l == TL::dot || l == TL::middleDot ? "."
@@ -878,7 +880,7 @@ struct Writer {
             levels);
         std::string title_text;
         for (const auto& in : title.inlines)
-            if (const auto* t = std::get_if<model::Text>(&in)) title_text += t->text;
+            if (const auto* t = std::get_if<model::Text>(&in); t && titled) title_text += t->text;
         out += x(title_text) + "</text:index-title-template>";
         for (std::uint32_t l = 1; l <= 10; ++l) {
             out += fmt::format(
@@ -895,9 +897,13 @@ struct Writer {
             out += "</text:table-of-content-entry-template>";
         }
         out += "</text:table-of-content-source><text:index-body>";
-        out += fmt::format(R"(<text:index-title text:name="{}Table of Contents{}_Head">)", prefix, n);
-        para_in(title, {}, out);
-        out += "</text:index-title>";
+        if (titled) {
+            out += fmt::format(R"(<text:index-title text:name="{}Table of Contents{}_Head">)", prefix, n);
+            para_in(title, {}, out);
+            out += "</text:index-title>";
+        } else {
+            para_in(title, {}, out);
+        }
         for (std::size_t k = i + 1; k < end; ++k) para_in(*units[k].block->para(), {}, out);
         ins_close(open_insertion, out);
         out += "</text:index-body></text:table-of-content>\n";

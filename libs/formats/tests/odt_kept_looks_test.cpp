@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
+#include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
@@ -79,6 +81,9 @@ struct Shown {
     std::string style, text;
     std::optional<std::string> field;
     bool operator==(const Shown&) const = default;
+    friend std::ostream& operator<<(std::ostream& os, const Shown& s) {
+        return os << s.style << ": " << s.text << (s.field ? " {" + *s.field + "}" : "");
+    }
 };
 
 // The paragraphs from block `from` on, at most `most` of them.
@@ -129,6 +134,51 @@ TEST(OdtKeptLooks, AContentsTableStaysAnIndex) {
     EXPECT_NEAR(second->props->tabs->back().pos, 467.5f, 0.1f);
     EXPECT_EQ(second->props->tabs->back().leader, doc::props::TabLeader::dot);
     EXPECT_NEAR(second->props->indentLeft.value_or(0), 12.0f, 0.1f);
+}
+
+// A word processor's contents field starts in its first entry, the contents heading before it:
+// written here, the heading is the index's title and the entries its body, and it comes back in
+// the form the References tab makes. Without a heading before it the index has no title, and
+// reads back with an empty title paragraph holding the field.
+TEST(OdtKeptLooks, AContentsFieldThatStartsInItsFirstEntry) {
+    auto word = docx::read::read(read_file(fs::path(testing::testdata_dir()) / "docx" / "toc.docx"));
+    ASSERT_TRUE(word);
+    std::size_t at = 0;
+    while (at < word->body.size() && (!word->body[at]->para() || word->body[at]->para()->props->style != "TOCHeading"))
+        ++at;
+    ASSERT_LT(at + 2, word->body.size());
+    const auto bytes = export_(*word);
+    ASSERT_TRUE(bytes) << bytes.error();
+    const std::string content = entry(*bytes, "content.xml");
+    const std::size_t title = content.find("<text:index-title ");
+    ASSERT_NE(title, std::string::npos);
+    EXPECT_LT(title, content.find(">Contents<", title));
+    EXPECT_LT(content.find(">Contents<", title), content.find("Article 1<text:tab/>", title));
+    const auto back = import(*bytes);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(shown(*back, 3, at), (std::vector<Shown>{{"TOCHeading", "Contents", R"(TOC \o "1-3" \h \z \u)"},
+                                                       {"TOC1", "Article 1\t92", std::nullopt},
+                                                       {"TOC1", "Article 2\t27", std::nullopt}}));
+
+    doc::Document untitled;
+    auto first = styled("One\t1", "TOC1");
+    ASSERT_TRUE(first.insert_object(0, obj::FieldStart{R"(TOC \o "1-2")"}, {}));
+    auto second = styled("Two\t2", "TOC2");
+    ASSERT_TRUE(second.insert_object(second.text.size(), obj::FieldEnd{}, {}));
+    untitled.body = doc::Blocks({doc::para_block(styled("Before", "Normal")), doc::para_block(std::move(first)),
+                                 doc::para_block(std::move(second)), doc::para_block(styled("After", "Normal"))});
+    const auto plain = export_(untitled);
+    ASSERT_TRUE(plain) << plain.error();
+    const std::string body = entry(*plain, "content.xml");
+    EXPECT_NE(body.find("<text:index-body>"), std::string::npos);
+    EXPECT_EQ(body.find("<text:index-title "), std::string::npos);
+    const auto again = import(*plain);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(shown(*again, 5), (std::vector<Shown>{{"Normal", "Before", std::nullopt},
+                                                    {"TOCHeading", "", R"(TOC \o "1-2" \h \z \u)"},
+                                                    {"TOC1", "One\t1", std::nullopt},
+                                                    {"TOC2", "Two\t2", std::nullopt},
+                                                    {"Normal", "After", std::nullopt}}));
 }
 
 // An office suite's contents table: its title with the levels its source names, and each entry at
