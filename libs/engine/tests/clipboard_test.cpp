@@ -179,6 +179,44 @@ TEST_F(Clipboard, ACopyGoesOutAsHtmlThatAnotherDocumentPastesFormatted) {
     }
 }
 
+// Notes in a copy that another document pastes: each comes back as a note of the same kind with
+// its text, a part of the document the reference names, and nothing becomes a numbered list.
+TEST_F(Clipboard, NotesOfACopyComeBackAsNotesInAnotherDocument) {
+    load("Alpha has a note. Beta has another.");
+    s.selection = Selection::caret(doc::Pos::body(0, 10));
+    run("references.footnote", {{"text", "Foot words."}});
+    s.selection = Selection::caret(doc::Pos::body(0, 38));
+    run("references.endnote", {{"text", "End words."}});
+    s.selection = Selection{s.doc.start_of(doc::StoryRef::Body()), s.doc.end_of(doc::StoryRef::Body())};
+    const json copied = run("edit.copy");
+    ASSERT_TRUE(copied.contains("html"));
+
+    for (const char* command : {"edit.paste", "edit.pasteMerge"}) {
+        SCOPED_TRACE(command);
+        Session other{doc::Document::from_text("Other.")};
+        other.selection = Selection::caret(doc::Pos::body(0, 6));
+        auto pasted = other.run(command, {{"text", copied["text"]}, {"html", copied["html"]}});
+        ASSERT_TRUE(pasted) << pasted.error().message();
+        std::vector<std::pair<doc::para::NoteKind, std::string>> notes;
+        for (const auto& b : other.doc.body) {
+            const auto* p = b->para();
+            ASSERT_TRUE(p);
+            EXPECT_FALSE(p->props->numbering) << p->text;
+            for (const auto& o : p->objects)
+                if (const auto* n = o.as<doc::para::obj::NoteRef>()) {
+                    auto part = other.doc.parts.find(n->id);
+                    ASSERT_NE(part, other.doc.parts.end()) << "the note's text is in the document";
+                    EXPECT_EQ(part->second.kind, n->kind == doc::para::NoteKind::endnote ? doc::PartKind::endnote
+                                                                                         : doc::PartKind::footnote);
+                    notes.emplace_back(n->kind, part->second.blocks[0]->para()->plain_text());
+                }
+        }
+        EXPECT_EQ(notes,
+                  (std::vector<std::pair<doc::para::NoteKind, std::string>>{
+                      {doc::para::NoteKind::footnote, " Foot words."}, {doc::para::NoteKind::endnote, " End words."}}));
+    }
+}
+
 TEST_F(Clipboard, ClipboardHtmlFragment) {
     using cmd::paste::html_fragment;
     std::string h = "Version:0.9\r\nStartHTML:0000000000\r\nStartFragment:0000000105\r\nEndFragment:0000000150\r\n";

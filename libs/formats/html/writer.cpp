@@ -170,11 +170,13 @@ namespace {
 std::string note_mark(const model::Note& n, Notes* notes) {
     if (!notes) return {};
     const std::string k = std::to_string(notes->size() + 1);
+    // An endnote's item is named apart from a footnote's, so that a reader tells them apart.
+    const std::string id = (n.endnote ? "en" : "fn") + k;
     std::string body;
     for (const auto& p : n.paras) body += "<p>" + inlines_html(p.inlines, notes) + "</p>";
-    notes->push_back("<li id=\"fn" + k + "\" role=\"doc-endnote\">" + body + "</li>");
-    return "<a href=\"#fn" + k + "\" class=\"footnote-ref\" id=\"fnref" + k + "\" role=\"doc-noteref\"><sup>" + k +
-           "</sup></a>";
+    notes->push_back("<li id=\"" + id + "\" role=\"doc-endnote\">" + body + "</li>");
+    return "<a href=\"#" + id + "\" class=\"" + (n.endnote ? "endnote-ref" : "footnote-ref") + "\" id=\"" +
+           (n.endnote ? "enref" : "fnref") + k + "\" role=\"doc-noteref\"><sup>" + k + "</sup></a>";
 }
 
 // The notes' list, after the last block.

@@ -1,6 +1,7 @@
 #include "formats/hub/flow.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -19,6 +20,15 @@ namespace obj = doc::para::obj;
 namespace {
 
 bool is_space_only(std::string_view s) { return base::trim_white_space(s).empty(); }
+
+// Whether a field instruction builds a table of contents: "TOC" with switches, but not a table
+// of figures (a "\c" caption label).
+bool is_toc_instr(std::string_view instr) {
+    const std::string_view t = base::trim_white_space(instr);
+    if (t.size() < 3 || !base::ascii_iequal(t.substr(0, 3), "TOC")) return false;
+    if (t.size() > 3 && t[3] != ' ' && t[3] != '\\') return false;
+    return t.find("\\c") == std::string_view::npos && t.find("\\C") == std::string_view::npos;
+}
 
 std::optional<Rgb> highlight_rgb(props::Highlight h) {
     using H = props::Highlight;
@@ -162,7 +172,17 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
             cells.push_back(std::move(cell));
         }
         out.rows.push_back(std::move(cells));
+        std::optional<RowHeight> height;
+        if (row.props.height && std::isfinite(*row.props.height) && *row.props.height > 0 &&
+            row.props.heightRule != props::HeightRule::auto_)
+            height = RowHeight{*row.props.height, row.props.heightRule == props::HeightRule::exact};
+        out.heights.push_back(height);
     }
+    if (std::none_of(out.heights.begin(), out.heights.end(), [](const auto& h) { return h.has_value(); }))
+        out.heights.clear();
+    std::uint32_t repeated = 0;
+    while (repeated < t.rows.size() && t.rows[repeated].props.header) ++repeated;
+    out.repeated_rows = repeated;
     out.borderless = !t.props.style && !any_border;
     out.cell_lines = !t.props.style;
     return out;
@@ -285,6 +305,18 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     cur.line_spacing = p.props->lineSpacing;
     cur.tabs = p.props->tabs;
     if (p.props->borders && p.props->borders->any_visible()) cur.borders = *p.props->borders;
+    // A table of contents: its title paragraph holds the table's field, and its entries are in
+    // the contents styles, whose indents they keep.
+    for (const auto& o : p.objects)
+        if (const auto* f = o.as<obj::Field>(); f && is_toc_instr(f->instr)) {
+            cur.toc = f->instr;
+            break;
+        }
+    if (const std::string& st = p.props->style.value_or("");
+        st.size() == 4 && st.starts_with("TOC") && st[3] >= '1' && st[3] <= '9') {
+        cur.toc_level = static_cast<std::uint8_t>(st[3] - '0');
+        if (!cur.indent_left) cur.indent_left = d.styles.resolve_para_in(p.props.get()).indentLeft;
+    }
     std::size_t offset = 0;
     std::size_t next_object = 0;
     const std::string& text = p.text;
@@ -458,11 +490,31 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
 
 std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, Walk walk) {
     std::vector<FBlock> out;
+    const doc::para::Paragraph* before = nullptr;  // the paragraph of the block before
     for (const auto& shared : blocks) {
         const doc::Block& b = *shared;
         if (const auto* p = b.para()) {
+            // A contents field that starts in its first entry, as other programs write it: the
+            // contents heading just before it is the table's title, else that entry holds it.
+            std::optional<std::string> range_toc;
+            for (const auto& o : p->objects)
+                if (const auto* f = o.as<obj::FieldStart>(); f && is_toc_instr(f->instr)) {
+                    range_toc = f->instr;
+                    break;
+                }
+            const std::size_t first = out.size();
             for (Para& fp : paras_in(d, *p, walk)) out.emplace_back(std::move(fp));
+            if (range_toc && first < out.size()) {
+                Para* title = first > 0 ? out[first - 1].para() : nullptr;
+                const bool heading = before && before->props->style == std::optional<std::string>("TOCHeading");
+                if (title && heading && !title->toc && title->toc_level == 0)
+                    title->toc = *range_toc;
+                else if (Para* entry = out[first].para(); entry && !entry->toc)
+                    entry->toc = *range_toc;
+            }
+            before = p;
         } else if (const auto* t = b.table()) {
+            before = nullptr;
             if (depth < 8) {
                 out.emplace_back(flow_table(d, *t, depth, walk));
             } else {

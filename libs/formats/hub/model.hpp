@@ -182,6 +182,10 @@ struct Para {
     std::uint8_t level = 0;  // heading level of a `Heading`
     bool page_break_before = false;
     std::optional<doc::props::Align> align;
+    // A paragraph of a table of contents: the title paragraph that holds the table's field (its
+    // instruction, "TOC \o "1-3" \h"), or an entry at its level (1 to 9; 0 for other paragraphs).
+    doc::Box<std::string> toc;
+    std::uint8_t toc_level = 0;
 
     std::string text() const;
     std::string shown_text() const;
@@ -211,8 +215,20 @@ struct Cell {
     bool operator==(const Cell&) const;
 };
 
+// A row's height where it is given one: at least or exactly so many points.
+struct RowHeight {
+    float value = 0;
+    bool exact = false;
+    bool operator==(const RowHeight&) const = default;
+};
+
 struct FTable {
     std::vector<std::vector<Cell>> rows;
+    // Per row, its height where it has one of its own (empty, or one entry a row).
+    std::vector<std::optional<RowHeight>> heights;
+    // The leading rows that repeat at the top of each page the table runs onto, where the
+    // document says (its cells' `header` also covers a heading row that only looks like one).
+    std::optional<std::uint32_t> repeated_rows;
     std::vector<float> widths;  // pt
     bool borderless = false;
     // The lines drawn are the cells' own alone (no table style's): a cell without any has none.

@@ -115,6 +115,11 @@ public:
         case ParaKind::Rule:
             break;
         }
+        // A table of contents keeps its title and entry styles.
+        if (p.toc_level >= 1 && p.toc_level <= 9)
+            pp.style = "TOC" + std::to_string(p.toc_level);
+        else if (p.toc)
+            pp.style = "TOCHeading";
         if (p.kind == ParaKind::Rule) {
             props::Borders b;
             props::Border line;
@@ -191,6 +196,12 @@ public:
                 append(out, {}, shared(char_pool_, char_props(r->fmt)), doc::para::InlineObject(r->guide));
             }
         }
+        // The title paragraph holds the table's field, after its text.
+        if (p.toc) {
+            doc::para::obj::Field f;
+            f.instr = clean_text(*p.toc);
+            append(out, {}, {}, doc::para::InlineObject(std::move(f)));
+        }
         if (p.ins) out.mark.mut().ins = revision(0, *p.ins);
         if (p.del) out.mark.mut().del = revision(1, *p.del);
         out.normalize();
@@ -225,6 +236,11 @@ public:
         for (const auto* fr : rows) {
             doc::table::Row row;
             row.props.header = std::all_of(fr->begin(), fr->end(), [](const Cell& c) { return c.header; });
+            if (const std::size_t r = static_cast<std::size_t>(fr - t.rows.data()); r < t.heights.size())
+                if (const auto& h = t.heights[r]; h && std::isfinite(h->value) && h->value > 0) {
+                    row.props.height = std::min(h->value, 1584.0f);
+                    row.props.heightRule = h->exact ? props::HeightRule::exact : props::HeightRule::atLeast;
+                }
             std::uint32_t pos = 0;
             for (std::size_t ci = 0; ci < fr->size() && ci < kMaxCols; ++ci) {
                 const Cell& fc = (*fr)[ci];

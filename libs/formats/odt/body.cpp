@@ -10,6 +10,8 @@
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "formats/html/mathml.hpp"
+#include "formats/html/reader.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/odt/body.hpp"
 #include "formats/odt/common.hpp"
@@ -364,6 +366,41 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
         outline = unnumbered ? 0 : level == 0 ? 1 : level;
     } else if (p.kind == ParaKind::Normal && bottom) {
         p.kind = ParaKind::Rule;
+    }
+    // The paragraphs of a table of contents: its title, then its entries by their styles' levels.
+    if (contents && !aside && containers.size() == contents->containers) {
+        if (contents->in_title) {
+            if (!contents->titled) p.toc = contents->instr;
+            contents->titled = true;
+        } else {
+            p.toc_level = 1;
+            if (style)
+                for (const auto& [name, info] : styles.chain(*style)) {
+                    const auto named = std::find_if(contents->levels.begin(), contents->levels.end(),
+                                                    [&](const auto& l) { return l.first == name; });
+                    if (named != contents->levels.end()) {
+                        p.toc_level = named->second;
+                        break;
+                    }
+                    const std::string n = lowered_name(info->display ? *info->display : name);
+                    if (!n.starts_with("contents ")) continue;
+                    if (auto level = trimmed_number(std::string_view(n).substr(9)); level && *level >= 1) {
+                        p.toc_level = static_cast<std::uint8_t>(std::min<std::uint64_t>(*level, 9));
+                        break;
+                    }
+                }
+        }
+        if (p.toc || p.toc_level) {
+            p.kind = ParaKind::Normal;
+            p.level = 0;
+            outline = 0;
+            // The file's indents and spacing, not those of the contents styles they go into.
+            const StyleInfo& base = styles.paragraph_default;
+            if (!p.indent_left) p.indent_left = base.indent_left.value_or(0);
+            if (!p.indent_first) p.indent_first = base.indent_first.value_or(0);
+            if (!p.space_before) p.space_before = base.space_before.value_or(0);
+            if (!p.space_after) p.space_after = base.space_after.value_or(0);
+        }
     }
     // The first named style of each heading level gives that level's look.
     if (p.kind == ParaKind::Heading && style && p.level >= 1 && main_text && !aside) {
@@ -750,6 +787,13 @@ void Body::start(Start& s) {
         }
     } else if (ln == "table-row" && !tables.empty()) {
         tables.back().row = std::vector<model::Cell>();
+        tables.back().row_height.reset();
+        if (auto st = get(a, "table:style-name"))
+            for (const auto& [name, info] : styles.chain(*st))
+                if (info->row_height) {
+                    tables.back().row_height = info->row_height;
+                    break;
+                }
         tables.back().span_left = 0;
         tables.back().row_read = 0;
     } else if ((ln == "table-cell" || ln == "covered-table-cell") && !tables.empty()) {
@@ -786,6 +830,15 @@ void Body::start(Start& s) {
         if (auto w = get(a, "svg:width")) frame->w = length(*w);
         if (auto h = get(a, "svg:height")) frame->h = length(*h);
         frame->style = get(a, "draw:style-name");
+    } else if (ln == "object" && s.name.starts_with("draw:") && frame && !frame->formula) {
+        // A formula object: the MathML of its own content in the package.
+        if (auto href = get(a, "xlink:href")) {
+            std::string_view path = *href;
+            while (path.starts_with("./")) path.remove_prefix(2);
+            while (path.ends_with('/')) path.remove_suffix(1);
+            if (!path.empty() && path.find("://") == std::string_view::npos && !path.starts_with('/'))
+                if (auto xml = load_picture(std::string(path) + "/content.xml")) frame->formula = formula_of(*xml);
+        }
     } else if (ln == "image" && frame && frame->images.size() < 4) {
         if (auto href = get(a, "xlink:href")) {
             std::string_view path = *href;
@@ -833,10 +886,41 @@ void Body::start(Start& s) {
         // caller as a text box's.
         skip = 1;
         in_shape = true;
+    } else if (ln == "table-of-content" && s.name.starts_with("text:") && main_text && !aside && !del && !contents) {
+        end_para();
+        contents = Contents{"TOC \\o \"1-3\" \\h \\z \\u", depth, containers.size(), container().size()};
+    } else if (ln == "table-of-content-source" && contents) {
+        // The outline levels the table takes its entries from.
+        if (auto l = get(a, "text:outline-level"))
+            if (auto n = trimmed_number(*l); n && *n >= 1)
+                contents->instr = "TOC \\o \"1-" + std::to_string(std::min<std::uint64_t>(*n, 9)) + "\" \\h \\z \\u";
+    } else if (contents && (ln == "table-of-content-entry-template" || ln == "index-source-styles")) {
+        // The style each level's entries are in.
+        const auto level = get(a, "text:outline-level");
+        const auto n = level ? trimmed_number(*level) : std::nullopt;
+        if (auto st = get(a, "text:style-name"); st && n && *n >= 1 && contents->levels.size() < 10)
+            contents->levels.emplace_back(*st, static_cast<std::uint8_t>(std::min<std::uint64_t>(*n, 9)));
+        skip = 1;
+    } else if (ln == "index-title" && contents && contents->depth + 2 == depth) {
+        end_para();
+        contents->in_title = true;
     } else if (ln == "forms" || ln == "sequence-decls" || ln == "variable-decls" || ln == "user-field-decls" ||
                ln == "index-title-template" || ln == "table-of-content-source") {
         skip = 1;
     }
+}
+
+std::optional<std::pair<std::string, bool>> formula_of(std::string_view xml) {
+    html::Lexer lexer(xml);
+    for (std::size_t tokens = 0; tokens < 64; ++tokens) {
+        auto tok = lexer.next();
+        if (!tok) break;
+        if (auto* tag = std::get_if<html::StartTag>(&*tok); tag && mathml::local_name(tag->name) == "math") {
+            if (tag->self_closing) break;
+            return mathml::read(mathml::collect(lexer, *tag));
+        }
+    }
+    return std::nullopt;
 }
 
 bool is_shape(std::string_view ln) {
@@ -1022,6 +1106,26 @@ void Body::end(End& e) {
         }
         if (!del) return;
     }
+    if (contents && (ln == "index-title" || ln == "table-of-content") && e.name.starts_with("text:")) {
+        if (ln == "index-title" && depth == contents->depth + 1) {
+            end_para();
+            contents->in_title = false;
+            return;
+        }
+        if (ln == "table-of-content" && depth + 1 == contents->depth) {
+            end_para();
+            // A table without a title still has the paragraph that holds its field.
+            if (!contents->titled && containers.size() == contents->containers) {
+                Para holder;
+                holder.toc = contents->instr;
+                auto& target = container();
+                target.emplace(target.begin() + static_cast<std::ptrdiff_t>(std::min(contents->at, target.size())),
+                               std::move(holder));
+            }
+            contents.reset();
+            return;
+        }
+    }
     if (ln == "p" || ln == "h") {
         if (in_caption == Caption::None) end_para();
     } else if (ln == "span" || ln == "a" ||
@@ -1097,7 +1201,11 @@ void Body::end(End& e) {
             for (auto& cell : row) cell.header = true;
     } else if (ln == "table-row" && !tables.empty()) {
         if (auto& row = tables.back().row) {
-            if (tables.back().rows.size() < kMaxRows && !row->empty()) tables.back().rows.push_back(std::move(*row));
+            if (tables.back().rows.size() < kMaxRows && !row->empty()) {
+                tables.back().rows.push_back(std::move(*row));
+                tables.back().heights.resize(tables.back().rows.size() - 1);
+                tables.back().heights.push_back(tables.back().row_height);
+            }
             row.reset();
         }
     } else if (ln == "table" && e.name.starts_with("table:") && !tables.empty()) {
@@ -1117,12 +1225,22 @@ void Body::end(End& e) {
         t.borderless = true;
         if (tb.widest_read > kMaxCells) t.columns_read = tb.widest_read;
         t.rows = std::move(tb.rows);
+        if (std::any_of(tb.heights.begin(), tb.heights.end(), [](const auto& h) { return h.has_value(); })) {
+            t.heights = std::move(tb.heights);
+            t.heights.resize(t.rows.size());
+        }
         t.widths = column_widths(tb);
         container().emplace_back(std::move(t));
     } else if (ln == "frame" && frame) {
         Frame f = std::move(*frame);
         frame.reset();
         in_caption = Caption::None;
+        // A formula is an equation, whatever picture stands in for it.
+        if (f.formula) {
+            if (!para) start_para(std::nullopt, false, 0);
+            para->inlines.emplace_back(model::Equation{std::move(f.formula->first), f.formula->second});
+            return;
+        }
         std::optional<model::Img> img;
         bool had_data = false;
         for (auto& bytes : f.images) {

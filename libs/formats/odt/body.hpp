@@ -38,9 +38,16 @@ void change_mark(const std::map<std::string, Region>& regions, Marks& marks, boo
 // Whether a drawing element (by local name) is a drawn shape: a line, rectangle, ellipse, path…
 bool is_shape(std::string_view ln);
 
+// The equation of a formula object's content (MathML): its linear text and whether it is a
+// display equation; none when it holds no math.
+std::optional<std::pair<std::string, bool>> formula_of(std::string_view xml);
+
 struct TableB {
     std::vector<std::vector<model::Cell>> rows;
     std::optional<std::vector<model::Cell>> row;
+    // The heights of the rows kept, and of the row being read.
+    std::vector<std::optional<model::RowHeight>> heights;
+    std::optional<model::RowHeight> row_height;
     std::uint32_t span_left = 0;  // covered cells that the last cell's column span still swallows
     // The cells the file gave the row being read, and the most any row gave: those past the
     // widest row kept are dropped, and the table tells how many there were.
@@ -58,6 +65,8 @@ struct Frame {
     // The data of its images in order: the first that can be read is the picture, the others
     // stand in for it.
     std::vector<std::vector<std::uint8_t>> images;
+    // A formula object's equation: its linear text and whether it is a display equation.
+    std::optional<std::pair<std::string, bool>> formula;
 };
 
 struct Body {
@@ -165,6 +174,18 @@ struct Body {
 
     // The named style of the first heading of each level, 1 to 6.
     std::array<std::optional<std::string>, 6> heading_styles;
+
+    // A table of contents being read: the instruction of the field that rebuilds it, the depth of
+    // its element, the block list its paragraphs go to and where they begin there, whether its
+    // title is being read and whether a title paragraph came.
+    struct Contents {
+        std::string instr;
+        std::size_t depth = 0, containers = 0, at = 0;
+        bool in_title = false, titled = false;
+        // The entry style of each level its source names.
+        std::vector<std::pair<std::string, std::uint8_t>> levels{};
+    };
+    std::optional<Contents> contents;
 
     // Sections.
     doc::section::SectionProps page, section;

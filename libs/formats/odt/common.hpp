@@ -98,6 +98,8 @@ struct StyleInfo {
     std::optional<std::vector<doc::props::TabStop>> tabs;
     // A table column's width: in points, and relative to the other columns of its table.
     std::optional<float> column_width, rel_column_width;
+    // A table row's height: at least or exactly so many points.
+    std::optional<model::RowHeight> row_height;
 };
 
 struct Styles {

@@ -623,6 +623,12 @@ void Styles::read(std::string_view xml, bool content) {
                     if (r.ec == std::errc() && r.ptr == t.data() + t.size() && std::isfinite(f) && f > 0)
                         style->second.rel_column_width = f;
                 }
+            } else if (style && ln == "table-row-properties") {
+                // A fixed height wins over a least one.
+                if (auto v = get(a, "style:row-height"); v && length(*v) && *length(*v) > 0)
+                    style->second.row_height = model::RowHeight{*length(*v), true};
+                else if (auto m = get(a, "style:min-row-height"); m && length(*m) && *length(*m) > 0)
+                    style->second.row_height = model::RowHeight{*length(*m), false};
             } else if (style && ln == "table-properties") {
                 page_number(style->second, a);
             } else if (style && ln == "columns" && s->name.starts_with("style:")) {

@@ -14,6 +14,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/link.hpp"
+#include "formats/html/mathml.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
@@ -97,7 +98,10 @@ LabelParts label_parts(const std::string& t) {
     return p;
 }
 
-std::string level_style(const doc::numbering::Level& l, int k, bool numbered, std::uint32_t start);
+// The names of the text styles that give list labels their looks ("ListLabel_20_1"…), each by
+// its properties: shared by the body and the headers and footers, written with the common styles.
+using LabelStyles = std::vector<std::string>;
+std::string level_style(const doc::numbering::Level& l, int k, bool numbered, std::uint32_t start, LabelStyles* labels);
 
 std::string_view followed_by(doc::numbering::LevelSuffix s) {
     using S = doc::numbering::LevelSuffix;
@@ -235,6 +239,7 @@ struct Writer {
         return std::nullopt;
     }
     std::vector<ListStyle> list_styles;
+    LabelStyles* label_styles = nullptr;
     std::uint32_t footnotes = 0, endnotes = 0;                // notes written so far, by class
     std::uint32_t footnote_numbers = 0, endnote_numbers = 0;  // of them, those cited by number
     std::set<std::uint32_t> comments_open;                    // comments written whose ranges have not ended
@@ -247,7 +252,10 @@ struct Writer {
         bool operator==(const CellLook&) const = default;
     };
     std::vector<CellLook> cell_styles;
+    std::vector<model::RowHeight> row_styles;
     std::vector<Picture> pictures;
+    // The formula objects: their folders in the package and their MathML.
+    std::vector<std::pair<std::string, std::string>> formulas;
     // Tracked changes: the changed regions written so far, and the insertion open in the body.
     std::vector<std::string> regions;
     std::string cur_style;
@@ -274,6 +282,10 @@ struct Writer {
         default:
             base = "Standard";
         }
+        if (p.toc_level >= 1 && p.toc_level <= 9)
+            base = "Contents_20_" + std::to_string(p.toc_level);
+        else if (p.toc)
+            base = "Contents_20_Heading";
         std::string props;
         if (p.align) {
             using A = doc::props::Align;
@@ -365,9 +377,7 @@ struct Writer {
         return attrs;
     }
 
-    void plain_inlines(const std::vector<model::Inline>& source, std::string& out) {
-        std::vector<model::Inline> storage;
-        const auto& inlines = model::equations_as_text(source, storage);
+    void plain_inlines(const std::vector<model::Inline>& inlines, std::string& out) {
         bool space = true;
         // The spaces that end the last text are written as elements: a reader drops the white
         // space characters a paragraph ends with.
@@ -516,6 +526,15 @@ struct Writer {
                        R"(" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/>)";
                 if (!img->alt.empty()) out += "<svg:desc>" + x(img->alt) + "</svg:desc>";
                 out += "</draw:frame>";
+                space = false;
+            } else if (const auto* eq = std::get_if<model::Equation>(&in)) {
+                // A formula object of its own in the package, its MathML keeping the linear text.
+                if (eq->linear.empty()) continue;
+                const std::string name = "Object " + prefix + std::to_string(formulas.size() + 1);
+                formulas.emplace_back(name, mathml::linear_to_mathml(eq->linear, eq->display));
+                out += fmt::format(
+                    R"(<draw:frame draw:name="{}" text:anchor-type="as-char" draw:z-index="0"><draw:object xlink:href="./{}" xlink:type="simple" xlink:show="embed" xlink:actuate="onLoad"/></draw:frame>)",
+                    x(name), x(name));
                 space = false;
             } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
                 out += "<text:bookmark text:name=\"" + x(b->name) + "\"/>";
@@ -738,6 +757,10 @@ struct Writer {
                 continue;
             }
             const Para& p = *b.para();
+            if (p.toc && blocks[i].group.empty()) {
+                i = contents(blocks, i, out, main);
+                continue;
+            }
             // A numbered heading is numbered by the outline, not by a list.
             if (!p.list || p.kind == ParaKind::Heading) {
                 para_in(p, blocks[i].group, out);
@@ -811,6 +834,84 @@ struct Writer {
         }
     }
 
+    // A table of contents from its title paragraph at `i`: the title, then the entries that follow
+    // it, as an index whose source rebuilds them from the outline; the block after it.
+    template <typename Units>
+    std::size_t contents(const Units& units, std::size_t i, std::string& out, bool main) {
+        const Para& title = *units[i].block->para();
+        // A table whose field starts in its first entry has no title of its own.
+        const bool titled = title.toc_level == 0;
+        std::size_t end = i + 1;
+        // The entries, up to the end of a section.
+        if (!title.section)
+            while (end < units.size() && units[end].group.empty()) {
+                const Para* q = units[end].block->para();
+                if (!q || q->toc_level == 0 || q->toc) break;
+                ++end;
+                if (q->section) break;
+            }
+        const std::string& instr = *title.toc;
+        // The outline levels from the "\o" switch ("1-3"), all of them without one.
+        std::uint32_t levels = 9;
+        if (const std::size_t o = instr.find("\\o"); o != std::string::npos) {
+            const std::size_t dash = instr.find('-', o);
+            if (dash != std::string::npos && dash + 1 < instr.size() && instr[dash + 1] >= '1' &&
+                instr[dash + 1] <= '9')
+                levels = static_cast<std::uint32_t>(instr[dash + 1] - '0');
+        }
+        const bool links = instr.find("\\h") != std::string::npos;
+        const bool numbers = instr.find("\\n") == std::string::npos;
+        // The leader of the entries' page-number tab, as the first entry has it.
+        std::string leader;
+        if (const std::size_t at = titled ? i + 1 : i; end > at)
+            if (const Para* first = units[at].block->para(); first && first->tabs && !first->tabs->empty()) {
+                using TL = doc::props::TabLeader;
+                const TL l = first->tabs->back().leader;
+                leader = l == TL::dot || l == TL::middleDot ? "."
+                         : l == TL::hyphen                  ? "-"
+                         : l == TL::underscore              ? "_"
+                                                            : " ";
+            }
+        const std::size_t n = ++contents_tables;
+        out += fmt::format(R"(<text:table-of-content text:protected="false" text:name="{}Table of Contents{}">)",
+                           prefix, n);
+        out += fmt::format(
+            R"(<text:table-of-content-source text:outline-level="{}" text:use-index-marks="false"><text:index-title-template text:style-name="Contents_20_Heading">)",
+            levels);
+        std::string title_text;
+        for (const auto& in : title.inlines)
+            if (const auto* t = std::get_if<model::Text>(&in); t && titled) title_text += t->text;
+        out += x(title_text) + "</text:index-title-template>";
+        for (std::uint32_t l = 1; l <= 10; ++l) {
+            out += fmt::format(
+                R"(<text:table-of-content-entry-template text:outline-level="{0}" text:style-name="Contents_20_{1}">)",
+                l, std::min<std::uint32_t>(l, 9));
+            if (links) out += "<text:index-entry-link-start/>";
+            out += "<text:index-entry-chapter/><text:index-entry-text/>";
+            if (numbers) {
+                out += "<text:index-entry-tab-stop style:type=\"right\"";
+                if (!leader.empty()) out += " style:leader-char=\"" + x(leader) + "\"";
+                out += "/><text:index-entry-page-number/>";
+            }
+            if (links) out += "<text:index-entry-link-end/>";
+            out += "</text:table-of-content-entry-template>";
+        }
+        out += "</text:table-of-content-source><text:index-body>";
+        if (titled) {
+            out += fmt::format(R"(<text:index-title text:name="{}Table of Contents{}_Head">)", prefix, n);
+            para_in(title, {}, out);
+            out += "</text:index-title>";
+        } else {
+            para_in(title, {}, out);
+        }
+        for (std::size_t k = i + 1; k < end; ++k) para_in(*units[k].block->para(), {}, out);
+        ins_close(open_insertion, out);
+        out += "</text:index-body></text:table-of-content>\n";
+        if (main) end_unit(units[end - 1].block->para(), out);
+        return end;
+    }
+    std::size_t contents_tables = 0;
+
     // The lines of a cell: its own; else none where the table's lines are the cells' own or it
     // has none, else a thin black line all round.
     static std::string cell_lines(const model::FTable& t, const model::Cell& cell) {
@@ -858,15 +959,26 @@ struct Writer {
         out += fmt::format("<table:table table:name=\"{1}Table{0}\" table:style-name=\"{1}Table{0}\">", n, prefix);
         for (std::size_t j = 1; j <= c; ++j)
             out += fmt::format("<table:table-column table:style-name=\"{}Table{}.C{}\"/>", prefix, n, j);
+        // The rows that repeat on each page: a heading row that only looks like one does not.
         std::size_t h = 0;
         for (const auto& row : t.rows) {
             if (row.empty() || !std::all_of(row.begin(), row.end(), [](const model::Cell& x) { return x.header; }))
                 break;
             ++h;
         }
+        if (t.repeated_rows) h = std::min<std::size_t>(h, *t.repeated_rows);
         for (std::size_t r = 0; r < t.rows.size(); ++r) {
             if (h != 0 && r == 0) out += "<table:table-header-rows>";
-            out += "<table:table-row>";
+            // A row of a height of its own has a style that gives it.
+            if (r < t.heights.size() && t.heights[r] && std::isfinite(t.heights[r]->value) && t.heights[r]->value > 0) {
+                std::size_t style = 0;
+                for (; style < row_styles.size(); ++style)
+                    if (row_styles[style] == *t.heights[r]) break;
+                if (style == row_styles.size()) row_styles.push_back(*t.heights[r]);
+                out += fmt::format(R"(<table:table-row table:style-name="{}Row{}">)", prefix, style + 1);
+            } else {
+                out += "<table:table-row>";
+            }
             std::size_t used = 0;
             for (const auto& cell : t.rows[r]) {
                 const std::uint32_t s = span(cell.col_span);
@@ -1121,7 +1233,7 @@ std::string automatic_styles(const Writer& w) {
                         k, Writer::x(pic->path), Writer::pt(pic->w), Writer::pt(pic->h), followed_by(l->suffix),
                         Writer::pt(l->indent), Writer::pt(-l->hanging), Writer::pt(l->indent));
                 else
-                    out += level_style(*l, k, style.numbered[lvl], style.start[lvl]);
+                    out += level_style(*l, k, style.numbered[lvl], style.start[lvl], w.label_styles);
                 continue;
             }
             if (style.numbered[lvl])
@@ -1172,6 +1284,11 @@ std::string automatic_styles(const Writer& w) {
         if (w.cell_styles[n].shading) out += " fo:background-color=\"#" + hex(*w.cell_styles[n].shading) + "\"";
         out += "/></style:style>";
     }
+    for (std::size_t n = 0; n < w.row_styles.size(); ++n)
+        out += fmt::format(
+            R"(<style:style style:name="{}Row{}" style:family="table-row"><style:table-row-properties {}="{}"/></style:style>)",
+            w.prefix, n + 1, w.row_styles[n].exact ? "style:row-height" : "style:min-row-height",
+            Writer::pt(w.row_styles[n].value));
     for (std::size_t n = 0; n < w.text_sections.size(); ++n)
         out += fmt::format(R"(<style:style style:name="Sect{}" style:family="section"><style:section-properties>)",
                            n + 1) +
@@ -1221,33 +1338,59 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
 
 namespace {
 
-// The label's own colour, size and font, as the level's text properties; nothing without any.
-std::string label_look(const doc::numbering::Level& l) {
+// The label's own colour, size and font, as text properties; nothing without any.
+std::string label_props(const doc::numbering::Level& l) {
     std::string props;
     if (l.chr.color && l.chr.color->rgb) props += " fo:color=\"#" + hex(*l.chr.color->rgb) + "\"";
     if (l.chr.size && *l.chr.size >= 1 && *l.chr.size <= 1638)
         props += " fo:font-size=\"" + Writer::pt(*l.chr.size) + "\"";
     if (l.chr.font && !l.chr.font->empty()) props += " fo:font-family=\"'" + Writer::x(*l.chr.font) + "'\"";
+    return props;
+}
+
+// The label's look as the level's own text properties, and the text style that gives it, which
+// is where the office suite looks for a label's colour and size.
+std::string label_look(const doc::numbering::Level& l) {
+    const std::string props = label_props(l);
     return props.empty() ? std::string() : "<style:text-properties" + props + "/>";
+}
+std::string label_style_attr(const doc::numbering::Level& l, LabelStyles* labels) {
+    const std::string props = label_props(l);
+    if (props.empty() || !labels) return {};
+    auto it = std::find(labels->begin(), labels->end(), props);
+    if (it == labels->end()) it = labels->insert(labels->end(), props);
+    return " text:style-name=\"ListLabel_20_" + std::to_string(it - labels->begin() + 1) + "\"";
+}
+
+// The common text styles of the list labels.
+std::string label_styles_xml(const LabelStyles& labels) {
+    std::string out;
+    for (std::size_t k = 0; k < labels.size(); ++k)
+        out += fmt::format(
+            R"(<style:style style:name="ListLabel_20_{0}" style:display-name="ListLabel {0}" style:family="text"><style:text-properties{1}/></style:style>)",
+            k + 1, labels[k]);
+    return out;
 }
 
 // One level of a list style from the document's definition of it: level `k` from 1.
-std::string level_style(const doc::numbering::Level& l, int k, bool numbered, std::uint32_t start) {
+std::string level_style(const doc::numbering::Level& l, int k, bool numbered, std::uint32_t start,
+                        LabelStyles* labels) {
     std::string out;
     const std::string indent =
         fmt::format(
             R"(<style:list-level-properties text:list-level-position-and-space-mode="label-alignment"><style:list-level-label-alignment text:label-followed-by="{}" text:list-tab-stop-position="{}" fo:text-indent="{}" fo:margin-left="{}"/></style:list-level-properties>)",
             followed_by(l.suffix), Writer::pt(l.indent), Writer::pt(-l.hanging), Writer::pt(l.indent)) +
         label_look(l);
+    const std::string named = label_style_attr(l, labels);
     if (!numbered) {
         std::string bullet = l.text.empty() ? std::string("\xE2\x80\xA2") : l.text;
         if (!bullet.empty()) bullet = bullet.substr(0, base::utf8::decode(bullet, 0).len);
-        return fmt::format(R"(<text:list-level-style-bullet text:level="{}" text:bullet-char="{}">)", k,
+        return fmt::format(R"(<text:list-level-style-bullet text:level="{}"{} text:bullet-char="{}">)", k, named,
                            Writer::x(bullet)) +
                indent + "</text:list-level-style-bullet>";
     }
     const LabelParts parts = label_parts(l.text);
-    out = fmt::format(R"(<text:list-level-style-number text:level="{}" style:num-format="{}")", k,
+    out = fmt::format(R"(<text:list-level-style-number text:level="{}"{} style:num-format="{}")", k, named,
                       parts.shown ? num_format_of(l.format) : "");
     if (!parts.prefix.empty()) out += " style:num-prefix=\"" + Writer::x(parts.prefix) + "\"";
     if (!parts.suffix.empty()) out += " style:num-suffix=\"" + Writer::x(parts.suffix) + "\"";
@@ -1286,6 +1429,29 @@ std::string heading_props(const doc::styles::StyleSheet& sheet, int level, float
     if (c.italic) out += std::string(" fo:font-style=\"") + (*c.italic ? "italic" : "normal") + "\"";
     if (c.color && c.color->rgb) out += " fo:color=\"#" + hex(*c.color->rgb) + "\"";
     return out + "/>";
+}
+
+// The styles of a table of contents: its title's and one for each level's entries, with the
+// spacing the document's own contents styles give them.
+std::string contents_styles(const doc::styles::StyleSheet& sheet) {
+    auto spacing = [&](std::string_view id) {
+        std::string out;
+        if (const doc::styles::Style* st = sheet.get(std::string(id))) {
+            if (st->para.spaceBefore) out += " fo:margin-top=\"" + Writer::pt(*st->para.spaceBefore) + "\"";
+            if (st->para.spaceAfter) out += " fo:margin-bottom=\"" + Writer::pt(*st->para.spaceAfter) + "\"";
+        }
+        return out.empty() ? out : "<style:paragraph-properties" + out + "/>";
+    };
+    std::string out =
+        R"(<style:style style:name="Contents_20_Heading" style:display-name="Contents Heading" style:family="paragraph" style:parent-style-name="Heading" style:next-style-name="Standard" style:class="index">)" +
+        spacing("TOCHeading") + R"(<style:text-properties fo:font-size="16pt" fo:font-weight="bold"/></style:style>)";
+    for (int l = 1; l <= 9; ++l)
+        out +=
+            fmt::format(
+                R"(<style:style style:name="Contents_20_{0}" style:display-name="Contents {0}" style:family="paragraph" style:parent-style-name="Standard" style:class="index">)",
+                l) +
+            spacing("TOC" + std::to_string(l)) + "</style:style>";
+    return out;
 }
 
 // The outline numbering of the headings: the levels of the list the first numbered heading is
@@ -1377,6 +1543,8 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     w.numbering = &d.numbering;
     w.media = &d.media;
     w.date_styles = &date_styles;
+    LabelStyles label_styles;
+    w.label_styles = &label_styles;
     std::string body;
     w.blocks(flow.blocks, body, 0);
     if (w.section_open) body += "</text:section>\n";
@@ -1388,6 +1556,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     Writer margins;
     margins.prefix = "M";
     margins.date_styles = &date_styles;
+    margins.label_styles = &label_styles;
     std::string layouts, masters;
     doc::section::HeaderSet headers, footers;
     // Each header or footer with its tracked changes, which it lists first.
@@ -1498,10 +1667,13 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         R"(<style:style style:name="Preformatted_20_Text" style:display-name="Preformatted Text" style:family="paragraph" style:parent-style-name="Standard" style:class="html"><style:paragraph-properties fo:margin-top="0pt" fo:margin-bottom="0pt"/><style:text-properties fo:font-family="')" +
         std::string(kMono) +
         R"('" style:font-family-generic="modern" style:font-pitch="fixed" fo:font-size="10pt"/></style:style>)";
+    if (w.contents_tables > 0 || margins.contents_tables > 0) styles += contents_styles(d.styles);
+    const std::string margin_styles = automatic_styles(margins);
+    styles += label_styles_xml(label_styles);
     for (std::size_t k = 0; k < date_styles.size(); ++k)
         styles += "<number:date-style style:name=\"N" + std::to_string(k + 1) + "\">" + date_styles[k] +
                   "</number:date-style>";
-    styles += "</office:styles><office:automatic-styles>" + layouts + automatic_styles(margins) +
+    styles += "</office:styles><office:automatic-styles>" + layouts + margin_styles +
               "</office:automatic-styles><office:master-styles>" + masters +
               "</office:master-styles></office:document-styles>\n";
 
@@ -1543,10 +1715,20 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     // Where the larger of the space below a paragraph and the space above the next stands alone,
     // the settings say so; without them the spaces add up (and the office suite keeps its older
     // ways for the rest, as for a file of settings without such items).
-    const bool settings = !d.settings.sumParagraphSpacing;
+    // Endnotes follow the text, as they do here, where the office suite would otherwise give them
+    // a page of their own.
+    const bool endnotes = w.endnotes > 0;
+    const bool settings = !d.settings.sumParagraphSpacing || endnotes;
     if (settings)
         manifest += "<manifest:file-entry manifest:full-path=\"settings.xml\" manifest:media-type=\"text/xml\"/>\n";
     w.pictures.insert(w.pictures.end(), margins.pictures.begin(), margins.pictures.end());
+    w.formulas.insert(w.formulas.end(), margins.formulas.begin(), margins.formulas.end());
+    for (const auto& [folder, math] : w.formulas)
+        manifest +=
+            "<manifest:file-entry manifest:full-path=\"" + Writer::x(folder) +
+            "/\" manifest:version=\"1.3\" manifest:media-type=\"application/vnd.oasis.opendocument.formula\"/>\n"
+            "<manifest:file-entry manifest:full-path=\"" +
+            Writer::x(folder) + "/content.xml\" manifest:media-type=\"text/xml\"/>\n";
     for (const auto& p : w.pictures)
         manifest += "<manifest:file-entry manifest:full-path=\"" + Writer::x(p.path) + "\" manifest:media-type=\"" +
                     p.mime + "\"/>\n";
@@ -1566,9 +1748,15 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
                 "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
                 "xmlns:config=\"urn:oasis:names:tc:opendocument:xmlns:config:1.0\" xmlns:ooo=\"http://openoffice.org/2004/office\" "
                 "office:version=\"1.3\"><office:settings><config:config-item-set config:name=\"ooo:configuration-settings\">"
-                "<config:config-item config:name=\"AddParaTableSpacing\" config:type=\"boolean\">false") +
-                "</config:config-item></config:config-item-set></office:settings></office:document-settings>\n");
+                "<config:config-item config:name=\"AddParaTableSpacing\" config:type=\"boolean\">") +
+                (d.settings.sumParagraphSpacing ? "true" : "false") + "</config:config-item>" +
+                (endnotes ? "<config:config-item config:name=\"ContinuousEndnotes\" "
+                            "config:type=\"boolean\">true</config:config-item>"
+                          : "") +
+                "</config:config-item-set></office:settings></office:document-settings>\n");
     for (const auto& p : w.pictures) parts.emplace_back(p.path, std::string(p.bytes->begin(), p.bytes->end()));
+    for (const auto& [folder, math] : w.formulas)
+        parts.emplace_back(folder + "/content.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + math + "\n");
     auto bytes = zip::zip_entries(parts);
     if (!bytes) return std::unexpected("ODT: " + bytes.error().message());
     return std::move(*bytes);

@@ -133,6 +133,9 @@ struct TableLevel {
     CellDef pending_cell;
     std::vector<CellDef> cell_defs;
     bool header_row = false;
+    // The row definition's height (\trrh): at least, or exactly where negative.
+    std::optional<model::RowHeight> row_height;
+    std::vector<std::optional<model::RowHeight>> row_heights;  // of the rows kept
     std::vector<FBlock> cell_blocks;
     std::vector<Cell> row_cells;
     std::size_t row_cells_read = 0;   // the cells of the row being read, those past the limit too
@@ -403,6 +406,7 @@ enum class W : std::uint8_t {
     sect,
     trowd,
     trhdr,
+    trrh,
     clmgf,
     clmrg,
     clvmgf,
@@ -519,6 +523,7 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("sect", W::sect);
         add("trowd", W::trowd);
         add("trhdr", W::trhdr);
+        add("trrh", W::trrh);
         add("clmgf", W::clmgf);
         add("clmrg", W::clmrg);
         add("clvmgf", W::clvmgf);
@@ -1702,11 +1707,19 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         t.cell_defs.clear();
         t.pending_cell = {};
         t.header_row = false;
+        t.row_height.reset();
         return;
     }
     case W::trhdr:
         table_at(row_def_depth()).header_row = true;
         return;
+    case W::trrh: {
+        auto& height = table_at(row_def_depth()).row_height;
+        height.reset();
+        if (p != 0 && p > -31680 && p < 31680)
+            height = model::RowHeight{static_cast<float>(p < 0 ? -p : p) / 20.0f, p < 0};
+        return;
+    }
     case W::clmgf:
         table_at(row_def_depth()).pending_cell.hmerge = Merge::first;
         return;
@@ -2260,6 +2273,8 @@ void Reader::end_row(std::size_t depth) {
     }
     if (row.empty() || t.table_rows.size() >= kMaxRows) return;
     t.table_rows.push_back(std::move(row));
+    t.row_heights.resize(t.table_rows.size() - 1);
+    t.row_heights.push_back(t.row_height);
     t.row_edges.push_back(std::move(edges));
 }
 
@@ -2282,6 +2297,7 @@ void Reader::close_tables(std::size_t depth) {
             kept.cell_defs = std::move(done.cell_defs);
             kept.pending_cell = std::move(done.pending_cell);
             kept.header_row = done.header_row;
+            kept.row_height = done.row_height;
         }
         if (done.table_rows.empty()) {
             if (at == 1) return;
@@ -2301,6 +2317,10 @@ model::FTable Reader::finish_table(TableLevel&& done) {
     model::FTable t;
     if (widest > kMaxCells) t.columns_read = static_cast<std::uint32_t>(std::min<std::size_t>(widest, UINT32_MAX));
     t.rows = std::move(done.table_rows);
+    if (std::any_of(done.row_heights.begin(), done.row_heights.end(), [](const auto& h) { return h.has_value(); })) {
+        t.heights = std::move(done.row_heights);
+        t.heights.resize(t.rows.size());
+    }
     const auto edges = std::move(done.row_edges);
     std::vector<std::int32_t> grid;
     for (const auto& row : edges)

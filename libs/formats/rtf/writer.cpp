@@ -394,10 +394,18 @@ private:
             for (float w : t.widths) widths.push_back(static_cast<double>(w) * 20);
         else
             widths.assign(n, 9360.0 / n);
-        for (const auto& row : t.rows) {
+        for (std::size_t r = 0; r < t.rows.size(); ++r) {
+            const auto& row = t.rows[r];
             out += "\\trowd\\trgaph108\\trleft0";
-            if (!row.empty() && std::all_of(row.begin(), row.end(), [](const Cell& c) { return c.header; }))
+            // A heading row repeats on each page where the document says so, not where it only looks
+            // like one.
+            if (!row.empty() && std::all_of(row.begin(), row.end(), [](const Cell& c) { return c.header; }) &&
+                (!t.repeated_rows || r < *t.repeated_rows))
                 out += "\\trhdr";
+            // A height of its own: at least so many twips, or exactly where negative.
+            if (r < t.heights.size() && t.heights[r] && std::isfinite(t.heights[r]->value) && t.heights[r]->value > 0)
+                out += "\\trrh" + std::string(t.heights[r]->exact ? "-" : "") +
+                       std::to_string(std::lround(std::min(t.heights[r]->value, 1584.0f) * 20));
             std::uint32_t col = 0;
             for (const Cell& c : row) {
                 const std::uint32_t span = model::clamped_span(c.col_span);

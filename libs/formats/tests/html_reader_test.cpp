@@ -2,11 +2,15 @@
 // lists, tables, formatting from tags, attributes and styles, and our own output read back.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "doc/model/document.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/tests/flow_text.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::formats::html {
 namespace {
@@ -283,6 +287,67 @@ TEST(HtmlReader, OurOwnOutputReadsBack) {
     const std::string html = export_flow(f, "en");
     EXPECT_EQ(blocks(html),
               (V{"H2:Title", "P:B(bold) and L<https://example.org/>(linked)EQ(a/b)", "L0#:one", "T[cell]"}));
+}
+
+// Notes written as links to the items of a notes list, as we and pandoc write them: each link
+// is a note at its place with the item's paragraphs (an endnote where the item is named as one),
+// the number it shows and the links back are no text, and the list is no list of the page.
+TEST(HtmlReader, NotesComeBackFromTheirList) {
+    auto notes_of = [](const Flow& f) {
+        std::vector<std::string> out;
+        for (const auto& b : f.blocks) {
+            const Para* p = b.para();
+            if (!p) continue;
+            std::string s = p->list ? "L:" : p->kind == ParaKind::Rule ? "R:" : "";
+            for (const auto& in : p->inlines) {
+                if (const auto* n = std::get_if<Note>(&in)) {
+                    s += n->endnote ? "[en:" : "[fn:";
+                    for (std::size_t k = 0; k < n->paras.size(); ++k)
+                        s += (k ? "|" : "") + describe(n->paras[k].inlines);
+                    s += "]";
+                } else {
+                    s += describe({in});
+                }
+            }
+            out.push_back(s);
+        }
+        return out;
+    };
+    std::ifstream file(std::filesystem::path(testing::testdata_dir()) / "html" / "pandoc-notes.html");
+    const std::string pandoc((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_FALSE(pandoc.empty());
+    EXPECT_EQ(notes_of(parse(pandoc)),
+              (std::vector<std::string>{
+                  "Notes",
+                  "A claim that needs a source.[fn:The first note, with I(emphasis).] Another one in the same "
+                  "paragraph.[fn:The second note.|It has a second paragraph.]",
+                  "A second paragraph with no note."}));
+
+    Flow ours;
+    Para p = para("Body");
+    Note foot, end;
+    foot.paras.push_back(para("Foot words"));
+    end.endnote = true;
+    end.paras.push_back(para("End words"));
+    p.inlines.emplace_back(foot);
+    p.push_text(" and more", {});
+    p.inlines.emplace_back(end);
+    ours.blocks.emplace_back(p);
+    std::string html;
+    Notes list;
+    blocks_html(ours.blocks, html, 0, &list);
+    html += "<section class=\"footnotes\" role=\"doc-endnotes\"><hr><ol>";
+    for (const auto& item : list) html += item;
+    html += "</ol></section>";
+    EXPECT_EQ(notes_of(parse(html)), (std::vector<std::string>{"Body[fn:Foot words] and more[en:End words]"}));
+
+    // A link to no item of the list, and a second link to an item, stay the number they showed.
+    EXPECT_EQ(notes_of(parse(R"(<p>Lost<a href="#fn9" class="footnote-ref"><sup>9</sup></a></p>)")),
+              (std::vector<std::string>{"Lost9"}));
+    EXPECT_EQ(
+        notes_of(parse(R"(<p>A<a href="#fn1" role="doc-noteref">1</a> B<a href="#fn1" role="doc-noteref">1</a></p>)"
+                       R"(<section role="doc-endnotes"><ol><li id="fn1"><p>Once</p></li></ol></section>)")),
+        (std::vector<std::string>{"A[fn:Once] B1"}));
 }
 
 }  // namespace

@@ -115,7 +115,7 @@ TEST(Notes, TheHtmlFragmentKeepsItsNotes) {
     ASSERT_NE(list, std::string::npos) << html;
     EXPECT_LT(second, list);
     EXPECT_NE(html.find("<li id=\"fn1\" role=\"doc-endnote\"><p>Footnote words</p></li>", list), std::string::npos);
-    EXPECT_NE(html.find("<li id=\"fn2\" role=\"doc-endnote\"><p>Endnote words</p></li>", list), std::string::npos);
+    EXPECT_NE(html.find("<li id=\"en2\" role=\"doc-endnote\"><p>Endnote words</p></li>", list), std::string::npos);
 }
 
 // pandoc's plain text puts each note's number at its mark and the notes' texts at the end.

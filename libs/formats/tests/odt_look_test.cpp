@@ -110,10 +110,10 @@ TEST(OdtLook, HeadingsKeepTheirStylesAndOutlineNumbers) {
         if (p.kind == model::ParaKind::Heading && headings.size() < 6) headings.emplace_back(p.label, p.text);
         if (p.text == "Contents" && !p.label.empty()) contents_numbered = true;
     }
+    // "Contents", in a heading style, is the title of the contents table, no heading of the outline.
     const std::vector<std::pair<std::string, std::string>> want = {
-        {"", "Contents"},  // a paragraph in a heading style, not a heading of the outline
         {"1", "Introduction"},  {"1.1", "License Notices"}, {"1.1.1", "Public Documentation License Notice"},
-        {"1.1.2", "Wikipedia"}, {"1.2", "Abstract"}};
+        {"1.1.2", "Wikipedia"}, {"1.2", "Abstract"},        {"1.3", "Used Terms, Symbols, and Formatting"}};
     EXPECT_EQ(headings, want);
     EXPECT_FALSE(contents_numbered);
 }
@@ -539,7 +539,7 @@ TEST(OdtLook, ThePagesAfterATitlePageTakeTheFollowingMasterPage) {
     bool contents_first = false;
     for (std::size_t i = sections[0].first + 1; i < d->body.size(); ++i)
         if (const auto* p = d->body[i]->para(); p && !p->text.empty()) {
-            contents_first = p->text == "Contents";
+            contents_first = p->plain_text() == "Contents";  // the table's title, its field after the text
             break;
         }
     EXPECT_TRUE(contents_first);

@@ -196,7 +196,7 @@ TEST(OdtWriter, PeersReadOurFile) {
         std::ifstream in(out);
         const std::string md((std::istreambuf_iterator<char>(in)), {});
         for (std::string_view want :
-             {"## Heading", "**a b", "[linked](https://example.org/)", "one", "inner", "  1   2"})
+             {"## Heading", "**a b", "[linked](https://example.org/)", "one", "inner", "  wide   \n  1      2"})
             EXPECT_NE(md.find(want), std::string::npos) << want << " in\n" << md;
     }
     std::filesystem::remove_all(dir);

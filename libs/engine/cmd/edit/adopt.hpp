@@ -21,8 +21,8 @@ using ParaVisitor = std::function<void(doc::para::Paragraph&)>;
 // cell blocks before they change); blocks nested deeper than 64 levels are skipped.
 void each_para(doc::Block& block, std::size_t depth, const ParaVisitor& visit);
 
-// What comes along with the foreign body besides its text boxes: nothing (a paste), or its
-// footnotes, endnotes and comments (the text of another file).
+// What comes along with the foreign body besides its text boxes: nothing, or its footnotes,
+// endnotes and comments (the text of another file, or pasted markup that holds notes).
 enum class Carry : std::uint8_t { text_boxes, notes_and_comments };
 
 // Consumes the foreign document and gives its body as a fragment whose media, list, style and

@@ -219,7 +219,8 @@ void drop_taken_bookmarks(const doc::Document& d, std::vector<doc::Block>& block
 
 std::optional<doc::edit::Fragment> adopted(Session& s, doc::Document d) {
     if (!paste::has_content(d)) return std::nullopt;
-    return paste::adopt(s, std::move(d));
+    // Notes read from the pasted markup come along with their references.
+    return paste::adopt(s, std::move(d), paste::Carry::notes_and_comments);
 }
 
 // Whether a copy holds more than its plain text gives: a table, an object (a picture, a note's

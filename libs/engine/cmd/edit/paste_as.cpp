@@ -70,7 +70,7 @@ std::optional<std::string> fallback(const Session& s, const Json& args) {
 }
 
 CmdResult insert_document(Session& s, doc::Document d) {
-    QW_TRY(insert(s, adopt(s, std::move(d))));
+    QW_TRY(insert(s, adopt(s, std::move(d), Carry::notes_and_comments)));
     return sel_result(s);
 }
 
