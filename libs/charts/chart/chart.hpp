@@ -113,7 +113,7 @@ void draw_data_labels(std::vector<doc::graphic::GraphicItem>& items, const std::
                       bool side);
 
 // The text cut to one line of the width, measured, with an ellipsis when it is cut (the ellipsis
-// alone when the width is not positive).
+// alone when the width is not positive and there is text to cut).
 std::string clip_text(std::string_view text, float width, float size);
 
 // The words of the text in at most three lines of the measured width; a word wider than the

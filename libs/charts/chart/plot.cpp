@@ -286,6 +286,7 @@ void draw_data_labels(std::vector<GraphicItem>& items, const std::vector<DataLab
 }
 
 std::string clip_text(std::string_view text, float width, float s) {
+    if (text.empty()) return {};
     if (!(width > 0)) return "\u2026";
     if (text_width(text, s) <= width) return std::string(text);
     const std::size_t n = fitting_prefix(text, width - text_width("\u2026", s), s);

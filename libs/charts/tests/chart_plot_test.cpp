@@ -712,6 +712,8 @@ TEST(ChartLabels, ClipAndWrap) {
     EXPECT_EQ(clip_text("WWWWWWWW", 30, 10), "WW\u2026");
     EXPECT_EQ(clip_text("Abc", -5, 10), "\u2026");
     EXPECT_EQ(clip_text("Abc", 0, 10), "\u2026");
+    // Nothing to cut gives nothing, however little room there is.
+    for (float w : {30.0f, 0.0f, -5.0f}) EXPECT_EQ(clip_text("", w, 10), "") << w;
     using V = std::vector<std::string>;
     EXPECT_EQ(wrap("ab cd ef gh ij kl mn", 39, 10), (V{"ab cd ef", "gh ij kl", "mn"}));
     EXPECT_EQ(wrap("iii iii iii", 30, 10), V{"iii iii iii"});

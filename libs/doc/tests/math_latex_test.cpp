@@ -114,6 +114,40 @@ TEST(MathLatexReader, ReadsTheVocabulary) {
     EXPECT_TRUE(std::get<MRun>(std::get<EqArr>(lit[0].v).rows[0][0].v).lit);
 }
 
+// Optional arguments, raw text arguments, delimiters and text mode at their edges.
+TEST(MathLatexReader, ReadsArgumentsAtTheirEdges) {
+    const Case cases[] = {
+        // A bracket inside braces does not close the optional argument; without a closing
+        // bracket it takes everything to the end.
+        {"\\sqrt[{]}]{x}", "rad*(']','x')"},
+        {"\\sqrt[n x", "rad*('nx',)"},
+        {"\\sqrt[a]b", "rad*('a','b')"},
+        // Raw text: commands without letters give their name, "\ " two spaces, an empty group
+        // after a letter command is dropped, and nested braces are kept.
+        {"\\operatorname{a\\,b} x", "func('a,b'!,'x')"},
+        {"\\text{x\\alpha{}y}", "'x\u03B1y'!"},
+        {"\\text{a{b}c}", "'a{b}c'!"},
+        {"\\text{p^q_r&s}", "'p^q_r&s'!"},
+        {"\\operatorname x", "'x'!"},
+        // White space between a text command and its brace still enters text mode; a text
+        // command inside text mode enters nothing more and is read as its name.
+        {"\\text {a  b}", "'a b'!"},
+        {"\\mbox{a \\text{b  c} d}", "'a text{b c} d'!"},
+        {"x \\textit{a   b}", "'x' 'a b'"},
+        // Delimiters: a dot is none, \{ \} and \| name their characters, and a
+        // closing token where a delimiter should be gives none.
+        {"\\left\\{ x \\right\\}", "delim{}('x')"},
+        {"\\left\\| x \\right.", "delim\u2016-('x')"},
+        {"\\left. x \\right]", "delim-]('x')"},
+        {"\\left\\foo x \\right)", "delim-)('x')"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(dump(parse_latex(c.source)), c.tree) << c.source;
+    const Row italic = parse_latex("\\textit{a b}");
+    ASSERT_EQ(italic.size(), 1u);
+    EXPECT_TRUE(std::get<MRun>(italic[0].v).nor);
+    EXPECT_EQ(std::get<MRun>(italic[0].v).sty, MSty::italic);
+}
+
 TEST(MathLatexReader, StopsAtTheLimits) {
     std::string nested31 = std::string(31, '{') + "x" + std::string(31, '}');
     EXPECT_EQ(dump(parse_latex(nested31)), "'x'");

@@ -235,6 +235,54 @@ TEST_F(StyleCommands, UpdateToMatchMovesDirectFormattingIntoTheStyle) {
     EXPECT_EQ(para().props_at(2).italic, true);
 }
 
+TEST_F(StyleCommands, UpdateToMatchTakesOnlyTheStartOfARange) {
+    // A range that starts where a bold run ends takes the run after its start (a caret there
+    // would take the bold one before it).
+    load("bold plain\nindented\nalso");
+    edit_para(0).format(0, 4, [](doc::props::CharProps& c) { c.bold = true; });
+    edit_para(0).format(4, 10, [](doc::props::CharProps& c) { c.italic = true; });
+    edit_para(0).props.mut().indentLeft = 10.0f;
+    edit_para(1).props.mut().indentLeft = 20.0f;
+    edit_para(2).props.mut().indentLeft = 10.0f;
+    select(0, 4, 2, 2);
+    run("styles.updateToMatch");
+    const Style* normal = s.doc.styles.find("Normal");
+    EXPECT_FALSE(normal->chr.bold.has_value());
+    EXPECT_EQ(normal->chr.italic, true);
+    EXPECT_EQ(normal->para.indentLeft, 10.0f);
+    // Only direct values equal to the start paragraph's leave the other paragraphs.
+    EXPECT_FALSE(para(0).props->indentLeft.has_value());
+    EXPECT_EQ(para(1).props->indentLeft, 20.0f);
+    EXPECT_FALSE(para(2).props->indentLeft.has_value());
+    for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(para(i).props->style, "Normal") << i;
+    EXPECT_EQ(para(0).props_at(2).bold, true);  // not the style's, so it stays
+    EXPECT_FALSE(para(0).props_at(6).italic.has_value());
+}
+
+TEST_F(StyleCommands, UpdateToMatchDropsWhatTheSelectionLacks) {
+    // The style's own colour goes when the text at the selection has none: the style then takes
+    // what its base gives again.
+    load("x");
+    s.doc.styles.upsert({.id = "Base", .name = "Base", .kind = StyleKind::paragraph, .basedOn = "Normal"});
+    Style own{.id = "Own", .name = "Own", .kind = StyleKind::paragraph, .basedOn = "Base"};
+    own.chr.color = doc::props::TextColor::of(doc::props::Rgb{9, 9, 9});
+    own.chr.size = 30.0f;
+    s.doc.styles.upsert(own);
+    edit_para(0).format(0, 1, [](doc::props::CharProps& c) { c.size = 30.0f; });
+    caret(0, 1);
+    run("styles.updateToMatch", json{{"style", "Own"}});
+    const Style* st = s.doc.styles.find("Own");
+    EXPECT_FALSE(st->chr.color.has_value());
+    EXPECT_EQ(st->chr.size, 30.0f);  // equal to what it gave: kept
+    EXPECT_EQ(para().props->style, "Own");
+    EXPECT_FALSE(para().props_at(1).size.has_value());
+    // A style member of another type is no style: the paragraph's own is updated.
+    edit_para(0).format(0, 1, [](doc::props::CharProps& c) { c.italic = true; });
+    run("styles.updateToMatch", json{{"style", 7}});
+    EXPECT_EQ(s.doc.styles.find("Own")->chr.italic, true);
+    EXPECT_FALSE(s.doc.styles.find("Normal")->chr.italic.has_value());
+}
+
 TEST_F(StyleCommands, StyleListsAndVisibility) {
     load("x");
     auto& sheet = s.doc.styles;
