@@ -4,7 +4,9 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <barrier>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <stdexcept>
@@ -113,7 +115,22 @@ struct SlabValue {
     bool operator==(const SlabValue& o) const { return text == o.text; }
 };
 
+// Four threads alive at once, each allocating: the allocator makes its arenas for them now, so
+// that a later figure does not count the arenas' own records as memory kept.
+void make_four_arenas() {
+    std::barrier all(4);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&all] {
+            all.arrive_and_wait();
+            std::free(std::malloc(64));
+            all.arrive_and_wait();
+        });
+    for (auto& t : threads) t.join();
+}
+
 TEST(SharedInSlabs, ValuesLiveAndGoAsTheirOwnWould) {
+    make_four_arenas();
     const std::size_t before = heap_in_use();
     {
         RecordSlabs slabs(Shared<SlabValue>::slab_record_size());
