@@ -530,6 +530,60 @@ TEST(RibbonProgram, ALargeButtonRunsItsCommand) {
         << inspect_after_frame(p)["dialog"].dump();
 }
 
+// The Design and Help tabs: their groups' controls in order, none checked, and the Help tab's
+// buttons opening what they name.
+TEST(RibbonProgram, DesignAndHelpTabsShowTheirGroupsControls) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Words"}})["ok"], true);
+    struct Row {
+        const char* group;
+        const char* id;
+        const char* kind;
+        const char* label;
+    };
+    auto rows_of = [](const Json& r) {
+        std::vector<std::string> out;
+        for (const Json& c : r["controls"]) {
+            if (c["kind"] == "galleryTile") continue;  // the style sets, drawn by their gallery
+            EXPECT_EQ(c["checked"], false) << c.dump();
+            out.push_back(c["group"].get<std::string>() + " " + c["id"].get<std::string>() + " " +
+                          c["kind"].get<std::string>() + " " + c["label"].get<std::string>());
+        }
+        return out;
+    };
+    auto want = [](std::initializer_list<Row> rows) {
+        std::vector<std::string> out;
+        for (const Row& r : rows) out.push_back(std::string(r.group) + " " + r.id + " " + r.kind + " " + r.label);
+        return out;
+    };
+    choose(p, "Design");
+    const Json design = ribbon(p);
+    EXPECT_EQ(rows_of(design), want({
+                                   {"Themes", "design.themes", "largeMenu", "Themes"},
+                                   {"Document Formatting", "design.themeColors", "smallMenu", "Theme Colors"},
+                                   {"Document Formatting", "design.themeFonts", "smallMenu", "Theme Fonts"},
+                                   {"Document Formatting", "design.paragraphSpacing", "smallMenu", "Paragraph Spacing"},
+                                   {"Document Formatting", "design.effects", "small", "Effects"},
+                                   {"Document Formatting", "design.setDefault", "small", "Set as Default"},
+                                   {"Page Background", "design.watermark", "largeMenu", "Watermark"},
+                                   {"Page Background", "design.pageColor", "largeMenu", "Page Color"},
+                                   {"Page Background", "design.pageBorders", "large", "Page Borders"},
+                               }));
+    EXPECT_TRUE(control(design, "design.styleSet").is_object()) << "the style set gallery sits in its group";
+    choose(p, "Help");
+    const Json help = ribbon(p);
+    EXPECT_EQ(rows_of(help), want({
+                                 {"Help", "ui.dialog", "large", "Help"},
+                                 {"Help", "ui.discord", "large", "Get support"},
+                                 {"Agents", "ui.dialog", "large", "Commands"},
+                             }));
+    click_centre(p, control(help, "ui.dialog", "Commands"));
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].value("dialog", "") == "commands"; }))
+        << inspect_after_frame(p)["dialog"].dump();
+}
+
 // Key tips reach the controls of the new layout: Home's code, then Bold's, makes the text bold.
 TEST(RibbonProgram, KeyTipsReachTheTabsControls) {
     REQUIRE_DISPLAY();

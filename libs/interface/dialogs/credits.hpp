@@ -69,8 +69,9 @@ std::string shown_name(const Contributor& c, NameStyle style);
 std::weak_ordering compare(const Contributor& a, const Contributor& b, NameStyle style, int column);
 // The contributors in display order.
 std::vector<const Contributor*> sorted(std::span<const Contributor> list, int column, NameStyle style, bool ascending);
-// A share of all commits with one decimal: "75.6%"; over at least 45 commits.
-std::string share(uint64_t commits, uint64_t total_commits);
+// A tool's share of the commits, a whole percentage: 34 of 45 gives "76%". It is taken over the
+// larger of the tool-credited and the total count; "0%" when both are 0.
+std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commits);
 
 // The tabs' bodies, drawn inside the About dialog (names link to the contributors' profiles).
 void contributors_ui(ZuvaApp& app);

@@ -255,8 +255,8 @@ bool first_frame_due(const ZuvaApp& app);
 // close at the end of this frame.
 bool body(ZuvaApp& app, Dialog& dialog);
 
-// The controls the open dialog's body marked in the frame drawn last, by key: {"rect": [x, y, w,
-// h], "enabled"}; an empty object when no dialog is open.
+// The controls the open dialog's body (or the File view's page) marked in the frame drawn last, by
+// key: {"rect": [x, y, w, h], "enabled"}; an empty object when nothing marked any.
 nlohmann::json drawn_items();
 
 }  // namespace quirewell::interface::dialogs

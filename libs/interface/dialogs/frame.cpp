@@ -33,10 +33,19 @@ struct Placement {
 
 ImGuiID placement_key() { return memory::id("dialog_top"); }
 
-// The controls the open dialog drew in the frame drawn last.
+// The controls the open dialog, or the File view's page under it, drew in the frame drawn last.
 nlohmann::json& items() {
     static nlohmann::json drawn = nlohmann::json::object();
     return drawn;
+}
+
+// The File view draws before the dialogs: the marks are those of the frame being drawn, whichever
+// marked first, and an earlier frame's are forgotten.
+void forget_earlier_items() {
+    static int frame = -1;
+    if (frame == ImGui::GetFrameCount()) return;
+    frame = ImGui::GetFrameCount();
+    items() = nlohmann::json::object();
 }
 
 ImGuiID window_id(const std::string& english_title) {
@@ -178,6 +187,7 @@ bool east_asian_text(std::string_view s) {
 }
 
 void mark_item(std::string_view key, bool enabled) {
+    forget_earlier_items();
     const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
     items()[std::string(key)] = {{"rect", {min.x, min.y, max.x - min.x, max.y - min.y}}, {"enabled", enabled}};
 }
@@ -192,7 +202,7 @@ bool body(ZuvaApp& app, Dialog& dialog) {
 bool first_frame_due(const ZuvaApp& app) { return app.dialog && opening(window_id(app.dialog->title())); }
 
 void show(ZuvaApp& app) {
-    items() = nlohmann::json::object();
+    forget_earlier_items();
     std::optional<Dialog> dialog = std::exchange(app.dialog, std::nullopt);
     if (!dialog) {
         memory::remove(placement_key());

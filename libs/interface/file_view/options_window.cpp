@@ -18,6 +18,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/language_names.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/file_view/backstage.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "proof/dictionaries.hpp"
@@ -306,6 +307,7 @@ void proofing(ZuvaApp& app) {
 void save(ZuvaApp& app) {
     section("Save documents");
     widgets::check(i18n::t("AutoSave documents you have saved in Velmarrow Dore").c_str(), &app.session->autosave);
+    dialogs::mark_item("autosave");
     note("AutoSave writes your changes to the file a moment after you stop typing.");
     gap();
     section("Privacy for this document");
@@ -313,9 +315,11 @@ void save(ZuvaApp& app) {
     bool name = settings.removePersonalInfo, dates = settings.removeDateTime;
     if (widgets::check(i18n::t("Remove my name from comments, changes and file properties when saving").c_str(), &name))
         run_or_report(app, "file.privacyOptions", Json{{"removePersonalInfo", name}});
+    dialogs::mark_item("removePersonalInfo");
     if (widgets::check(i18n::t("Leave out the date and time of comments and tracked changes when saving").c_str(),
                        &dates))
         run_or_report(app, "file.privacyOptions", Json{{"removeDateTime", dates}});
+    dialogs::mark_item("removeDateTime");
     note("The document you are editing keeps the names and dates; only the saved file leaves them out.");
 }
 
