@@ -88,6 +88,85 @@ TEST_F(RibbonGroups, EveryGroupOfTheStandardTabsHasAnIconToFoldUnder) {
     }
 }
 
+// Every standard tab draws its groups in a fixed order, and only some groups carry a dialog
+// launcher in their corner.
+TEST_F(RibbonGroups, TheStandardTabsDrawTheirGroupsInOrderWithTheirLaunchers) {
+    struct Tab {
+        const char* name;
+        std::vector<std::string> groups;
+        std::vector<std::pair<std::string, std::string>> launchers;  // group, command
+    };
+    const Tab tabs[] = {
+        {"Home",
+         {"Clipboard", "Font", "Paragraph", "Styles", "Editing", "Voice", "Editor"},
+         {{"Clipboard", "edit.clipboardPane"},
+          {"Font", "format.fontDialog"},
+          {"Paragraph", "para.dialog"},
+          {"Styles", "styles.pane"}}},
+        {"Insert", {"Pages", "Tables", "Illustrations", "Links", "Comments", "Header & Footer", "Text", "Symbols"}, {}},
+        {"Draw", {"Drawing Tools", "Convert", "Insert", "Replay"}, {}},
+        {"Design", {"Themes", "Document Formatting", "Page Background"}, {}},
+        {"Layout",
+         {"Page Setup", "Paragraph", "Arrange"},
+         {{"Page Setup", "layout.pageSetup"}, {"Paragraph", "para.dialog"}}},
+        {"References",
+         {"Table of Contents", "Footnotes", "Research", "Citations & Bibliography", "Captions", "Index",
+          "Table of Authorities"},
+         {{"Footnotes", "references.noteOptions"}}},
+        {"Mailings", {"Create", "Start Mail Merge", "Write & Insert Fields", "Preview Results", "Finish"}, {}},
+        {"Review",
+         {"Proofing", "Speech", "Accessibility", "Language", "Comments", "Tracking", "Changes", "Compare", "Protect",
+          "Ink"},
+         {{"Tracking", "review.trackingOptions"}}},
+        {"View",
+         {"Views", "Immersive", "Page Movement", "Show", "Zoom", "Dark Mode", "Window", "Macros", "Templates"},
+         {}},
+        {"Developer", {"Controls"}, {}},
+        {"Zotero", {"Citations", "Bibliography", "Document"}, {}},
+        {"Help", {"Help", "Agents"}, {}},
+        {"No Such Tab",
+         {"Clipboard", "Font", "Paragraph", "Styles", "Editing", "Voice", "Editor"},
+         {{"Clipboard", "edit.clipboardPane"},
+          {"Font", "format.fontDialog"},
+          {"Paragraph", "para.dialog"},
+          {"Styles", "styles.pane"}}},
+    };
+    for (const Tab& tab : tabs) {
+        frame(tab.name);
+        std::vector<std::string> groups;
+        std::vector<std::pair<std::string, std::string>> launchers;
+        for (const auto& c : frame(tab.name)) {
+            if (groups.empty() || groups.back() != c.group) groups.push_back(c.group);
+            if (c.kind == "launcher") launchers.emplace_back(c.group, c.id);
+        }
+        EXPECT_EQ(groups, tab.groups) << tab.name;
+        EXPECT_EQ(launchers, tab.launchers) << tab.name;
+    }
+}
+
+// With the eraser in hand no pen of the gallery is marked, even one that matches the pen's
+// settings exactly; with the pen in hand that one is, and the Pen button itself is not.
+TEST_F(RibbonGroups, TheDrawTabMarksTheGalleryPenOnlyWhileAPenToolIsInHand) {
+    engine::DrawState& d = app.session->view.draw;
+    d.pens = {engine::CustomPen{3.0f, {0x10, 0x20, 0x30}, doc::freeform::InkTool::highlighter},
+              engine::CustomPen{d.pen.width + 0.005f, d.pen.color, doc::freeform::InkTool::pen}};
+    auto checked = [&](std::string_view kind, std::string_view id) {
+        std::vector<bool> out;
+        for (const auto& c : frame("Draw"))
+            if (c.group == "Drawing Tools" && c.kind == kind && c.id == id) out.push_back(c.checked);
+        return out;
+    };
+    d.mode = engine::DrawMode{engine::DrawMode::eraser};
+    EXPECT_EQ(checked("pen", "draw.pen"), std::vector<bool>{false});
+    EXPECT_EQ(checked("large", "draw.eraser"), std::vector<bool>{true});
+    d.mode = engine::DrawMode::with(doc::freeform::InkTool::pen);
+    EXPECT_EQ(checked("pen", "draw.pen"), std::vector<bool>{true});
+    EXPECT_EQ(checked("large", "draw.pen"), std::vector<bool>{false});
+    d.pen.width += 0.02f;  // no longer within a hundredth of a point
+    EXPECT_EQ(checked("pen", "draw.pen"), std::vector<bool>{false});
+    EXPECT_EQ(checked("large", "draw.pen"), std::vector<bool>{true});
+}
+
 // The paragraph spacing boxes show points with three decimals, also when the unit is inches.
 TEST_F(RibbonGroups, TheSpacingBoxesShowPointsWithThreeDecimals) {
     ASSERT_TRUE(app.session->run("para.spacing", Json{{"before", 10.5}, {"after", 0}}));
