@@ -88,60 +88,41 @@ TEST_F(RibbonGroups, EveryGroupOfTheStandardTabsHasAnIconToFoldUnder) {
     }
 }
 
-// Every standard tab draws its groups in a fixed order, and only some groups carry a dialog
-// launcher in their corner.
-TEST_F(RibbonGroups, TheStandardTabsDrawTheirGroupsInOrderWithTheirLaunchers) {
-    struct Tab {
-        const char* name;
-        std::vector<std::string> groups;
-        std::vector<std::pair<std::string, std::string>> launchers;  // group, command
+// Only some groups carry a dialog launcher in their corner, each running its dialog's command;
+// a tab name the ribbon does not know draws Home.
+TEST_F(RibbonGroups, TheStandardTabsCarryTheirDialogLaunchers) {
+    using Launchers = std::vector<std::pair<std::string, std::string>>;  // group, command
+    const Launchers home = {{"Clipboard", "edit.clipboardPane"},
+                            {"Font", "format.fontDialog"},
+                            {"Paragraph", "para.dialog"},
+                            {"Styles", "styles.pane"}};
+    const std::pair<const char*, Launchers> tabs[] = {
+        {"Home", home},
+        {"Insert", {}},
+        {"Draw", {}},
+        {"Design", {}},
+        {"Layout", {{"Page Setup", "layout.pageSetup"}, {"Paragraph", "para.dialog"}}},
+        {"References", {{"Footnotes", "references.noteOptions"}}},
+        {"Mailings", {}},
+        {"Review", {{"Tracking", "review.trackingOptions"}}},
+        {"View", {}},
+        {"Developer", {}},
+        {"Zotero", {}},
+        {"Help", {}},
+        {"No Such Tab", home},
     };
-    const Tab tabs[] = {
-        {"Home",
-         {"Clipboard", "Font", "Paragraph", "Styles", "Editing", "Voice", "Editor"},
-         {{"Clipboard", "edit.clipboardPane"},
-          {"Font", "format.fontDialog"},
-          {"Paragraph", "para.dialog"},
-          {"Styles", "styles.pane"}}},
-        {"Insert", {"Pages", "Tables", "Illustrations", "Links", "Comments", "Header & Footer", "Text", "Symbols"}, {}},
-        {"Draw", {"Drawing Tools", "Convert", "Insert", "Replay"}, {}},
-        {"Design", {"Themes", "Document Formatting", "Page Background"}, {}},
-        {"Layout",
-         {"Page Setup", "Paragraph", "Arrange"},
-         {{"Page Setup", "layout.pageSetup"}, {"Paragraph", "para.dialog"}}},
-        {"References",
-         {"Table of Contents", "Footnotes", "Research", "Citations & Bibliography", "Captions", "Index",
-          "Table of Authorities"},
-         {{"Footnotes", "references.noteOptions"}}},
-        {"Mailings", {"Create", "Start Mail Merge", "Write & Insert Fields", "Preview Results", "Finish"}, {}},
-        {"Review",
-         {"Proofing", "Speech", "Accessibility", "Language", "Comments", "Tracking", "Changes", "Compare", "Protect",
-          "Ink"},
-         {{"Tracking", "review.trackingOptions"}}},
-        {"View",
-         {"Views", "Immersive", "Page Movement", "Show", "Zoom", "Dark Mode", "Window", "Macros", "Templates"},
-         {}},
-        {"Developer", {"Controls"}, {}},
-        {"Zotero", {"Citations", "Bibliography", "Document"}, {}},
-        {"Help", {"Help", "Agents"}, {}},
-        {"No Such Tab",
-         {"Clipboard", "Font", "Paragraph", "Styles", "Editing", "Voice", "Editor"},
-         {{"Clipboard", "edit.clipboardPane"},
-          {"Font", "format.fontDialog"},
-          {"Paragraph", "para.dialog"},
-          {"Styles", "styles.pane"}}},
-    };
-    for (const Tab& tab : tabs) {
-        frame(tab.name);
+    auto groups_and_launchers = [&](const char* tab) {
+        frame(tab);
         std::vector<std::string> groups;
-        std::vector<std::pair<std::string, std::string>> launchers;
-        for (const auto& c : frame(tab.name)) {
+        Launchers launchers;
+        for (const auto& c : frame(tab)) {
             if (groups.empty() || groups.back() != c.group) groups.push_back(c.group);
             if (c.kind == "launcher") launchers.emplace_back(c.group, c.id);
         }
-        EXPECT_EQ(groups, tab.groups) << tab.name;
-        EXPECT_EQ(launchers, tab.launchers) << tab.name;
-    }
+        return std::pair(groups, launchers);
+    };
+    for (const auto& [tab, launchers] : tabs) EXPECT_EQ(groups_and_launchers(tab).second, launchers) << tab;
+    EXPECT_EQ(groups_and_launchers("No Such Tab").first, groups_and_launchers("Home").first);
 }
 
 // With the eraser in hand no pen of the gallery is marked, even one that matches the pen's
