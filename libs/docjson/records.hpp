@@ -372,7 +372,7 @@ struct Record<d::Settings> {
 template <>
 struct Record<d::Zoom> {
     static constexpr std::string_view name = "Zoom";
-    static constexpr auto fields = table(required("percent", &d::Zoom::percent), field("fit", &d::Zoom::fit));
+    static constexpr auto fields = table(required("percent", &d::Zoom::percent), present("fit", &d::Zoom::fit));
 };
 
 template <>

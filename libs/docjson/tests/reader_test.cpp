@@ -103,6 +103,7 @@ TEST(ReaderErrors, RecordsWordTheirTypeValueMemberAndVariantFailures) {
         {R"({"body": [5]})", "invalid type: integer `5`, expected internally tagged enum Block"},
         {R"({"body": [["para", ""]]})", "invalid length 1, expected struct Paragraph with 6 elements"},
         {R"({"settings": {"zoom": []}})", "invalid length 0, expected struct Zoom with 2 elements"},
+        {R"({"settings": {"zoom": [150]}})", "invalid length 1, expected struct Zoom with 2 elements"},
         {R"({"settings": {"zoom": [100, null, 3]}})", "trailing characters"},
         {R"({"settings": {"zoom": {"fit": "onePage"}}})", "missing field `percent`"},
         {R"({"settings": {"zoom": {"percent": 90, "fit": {"pageWidth": 1}}}})",

@@ -145,6 +145,21 @@ TEST_F(ContentControls, ListEntriesTitlesAndTagsAreCleaned) {
     EXPECT_EQ(c.tag, "abc");
 }
 
+// A list entry read from a file may carry no value of its own: the control's description then
+// reports its display text as the value, and an entry with a value keeps it.
+TEST_F(ContentControls, AListEntryWithoutAValueIsDescribedByItsDisplayText) {
+    load("x");
+    run("developer.dropDown", {{"items", json::array({"one", "two"})}});
+    auto* para = *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    for (auto& o : para->objects)
+        if (auto* start = o.as<doc::para::obj::ControlStart>()) {
+            start->control->kind.items[0].value.clear();
+            start->control->kind.items[1].value = "2";
+        }
+    const json d = run("developer.control");
+    EXPECT_EQ(d["items"], json::parse(R"([{"display": "one", "value": "one"}, {"display": "two", "value": "2"}])"));
+}
+
 TEST_F(ContentControls, NewIdsCountUpAndARepeatingSectionItemFollowsItsSection) {
     load("one\ntwo\n");
     run("developer.checkBox");

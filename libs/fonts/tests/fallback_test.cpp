@@ -184,4 +184,13 @@ TEST(Fallback, OrderKeysByDirectionEmojiStyleAndWeight) {
     EXPECT_FALSE(k300 < k500 || k500 < k300);
     EXPECT_TRUE(is_colour_emoji(*colour));
     EXPECT_FALSE(is_colour_emoji(*mono));
+
+    // A run with one right-to-left character orders every face by the family list first; without
+    // one the list gives no preference and equal keys keep their order.
+    std::vector<FacePtr> run = {other, arial, slanted, geeza};
+    fallback_order(run, true);
+    EXPECT_EQ(run, (std::vector<FacePtr>{geeza, arial, other, slanted}));
+    run = {other, arial, slanted, geeza};
+    fallback_order(run, false);
+    EXPECT_EQ(run, (std::vector<FacePtr>{other, arial, geeza, slanted}));
 }

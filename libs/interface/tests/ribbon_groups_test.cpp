@@ -88,6 +88,66 @@ TEST_F(RibbonGroups, EveryGroupOfTheStandardTabsHasAnIconToFoldUnder) {
     }
 }
 
+// Only some groups carry a dialog launcher in their corner, each running its dialog's command;
+// a tab name the ribbon does not know draws Home.
+TEST_F(RibbonGroups, TheStandardTabsCarryTheirDialogLaunchers) {
+    using Launchers = std::vector<std::pair<std::string, std::string>>;  // group, command
+    const Launchers home = {{"Clipboard", "edit.clipboardPane"},
+                            {"Font", "format.fontDialog"},
+                            {"Paragraph", "para.dialog"},
+                            {"Styles", "styles.pane"}};
+    const std::pair<const char*, Launchers> tabs[] = {
+        {"Home", home},
+        {"Insert", {}},
+        {"Draw", {}},
+        {"Design", {}},
+        {"Layout", {{"Page Setup", "layout.pageSetup"}, {"Paragraph", "para.dialog"}}},
+        {"References", {{"Footnotes", "references.noteOptions"}}},
+        {"Mailings", {}},
+        {"Review", {{"Tracking", "review.trackingOptions"}}},
+        {"View", {}},
+        {"Developer", {}},
+        {"Zotero", {}},
+        {"Help", {}},
+        {"No Such Tab", home},
+    };
+    auto groups_and_launchers = [&](const char* tab) {
+        frame(tab);
+        std::vector<std::string> groups;
+        Launchers launchers;
+        for (const auto& c : frame(tab)) {
+            if (groups.empty() || groups.back() != c.group) groups.push_back(c.group);
+            if (c.kind == "launcher") launchers.emplace_back(c.group, c.id);
+        }
+        return std::pair(groups, launchers);
+    };
+    for (const auto& [tab, launchers] : tabs) EXPECT_EQ(groups_and_launchers(tab).second, launchers) << tab;
+    EXPECT_EQ(groups_and_launchers("No Such Tab").first, groups_and_launchers("Home").first);
+}
+
+// With the eraser in hand no pen of the gallery is marked, even one that matches the pen's
+// settings exactly; with the pen in hand that one is, and the Pen button itself is not.
+TEST_F(RibbonGroups, TheDrawTabMarksTheGalleryPenOnlyWhileAPenToolIsInHand) {
+    engine::DrawState& d = app.session->view.draw;
+    d.pens = {engine::CustomPen{3.0f, {0x10, 0x20, 0x30}, doc::freeform::InkTool::highlighter},
+              engine::CustomPen{d.pen.width + 0.005f, d.pen.color, doc::freeform::InkTool::pen}};
+    auto checked = [&](std::string_view kind, std::string_view id) {
+        std::vector<bool> out;
+        for (const auto& c : frame("Draw"))
+            if (c.group == "Drawing Tools" && c.kind == kind && c.id == id) out.push_back(c.checked);
+        return out;
+    };
+    d.mode = engine::DrawMode{engine::DrawMode::eraser};
+    EXPECT_EQ(checked("pen", "draw.pen"), std::vector<bool>{false});
+    EXPECT_EQ(checked("large", "draw.eraser"), std::vector<bool>{true});
+    d.mode = engine::DrawMode::with(doc::freeform::InkTool::pen);
+    EXPECT_EQ(checked("pen", "draw.pen"), std::vector<bool>{true});
+    EXPECT_EQ(checked("large", "draw.pen"), std::vector<bool>{false});
+    d.pen.width += 0.02f;  // no longer within a hundredth of a point
+    EXPECT_EQ(checked("pen", "draw.pen"), std::vector<bool>{false});
+    EXPECT_EQ(checked("large", "draw.pen"), std::vector<bool>{true});
+}
+
 // The paragraph spacing boxes show points with three decimals, also when the unit is inches.
 TEST_F(RibbonGroups, TheSpacingBoxesShowPointsWithThreeDecimals) {
     ASSERT_TRUE(app.session->run("para.spacing", Json{{"before", 10.5}, {"after", 0}}));

@@ -16,6 +16,7 @@
 #include "engine/cmd/insert/date_format.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/cmd/tools/listings.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
@@ -95,7 +96,7 @@ Json describe(const Session& s, const ControlRange& range) {
     case ControlKind::Type::comboBox:
     case ControlKind::Type::dropDown: {
         Json items = Json::array();
-        for (const auto& item : k.items) items.push_back({{"display", item.display}, {"value", item.value}});
+        for (const auto& item : k.items) items.push_back(list_item_record(item.display, item.value));
         out["items"] = std::move(items);
         out["value"] = k.lastValue;
         break;
