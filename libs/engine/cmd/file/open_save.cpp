@@ -314,6 +314,20 @@ CmdResult save(Session& s, const Json& args) {
     if (over_losses && !force_given(args)) return fail(loss_refusal(s));
     // Another window or program wrote the file since this document last read or wrote it.
     if (!force_given(args) && save_over_changed_file(s, args)) return fail(changed_refusal(T));
+    const auto ext = path_extension(T);
+    SaveOptions options = save_options(s, args);
+    const Json* format = args.is_object() && args.contains("format") ? &args["format"] : nullptr;
+    if (format && !format->is_null()) {
+        const char* bad = "`format` is \"wordml2003\" or \"flatopc\", and only for an .xml file";
+        if (!format->is_string() || ext != std::optional<std::string>("xml"))
+            return std::unexpected(CmdError::bad_params(bad));
+        const std::string& f = format->get_ref<const std::string&>();
+        if (f != "wordml2003" && f != "flatopc") return std::unexpected(CmdError::bad_params(bad));
+        options.wordml2003 = f == "wordml2003";
+    } else if (ext == std::optional<std::string>("xml")) {
+        auto head = io::read_file_head(T, 65536);
+        options.wordml2003 = head && docx::flat::sniff_xml(*head) == docx::flat::XmlKind::Word2003;
+    }
     // A password given with the save is the document's only once the file holding it is written:
     // a save that fails leaves the document's password as it was.
     std::optional<Password> fresh_password;
@@ -329,20 +343,6 @@ CmdResult save(Session& s, const Json& args) {
         if (base::utf8::count_chars(text) > Password::kMaxChars) return std::unexpected(CmdError::bad_params(kTooLong));
         QW_TRY(s.clear_recovery_before_password());
         fresh_password = Password(text);
-    }
-    const auto ext = path_extension(T);
-    SaveOptions options = save_options(s, args);
-    const Json* format = args.is_object() && args.contains("format") ? &args["format"] : nullptr;
-    if (format && !format->is_null()) {
-        const char* bad = "`format` is \"wordml2003\" or \"flatopc\", and only for an .xml file";
-        if (!format->is_string() || ext != std::optional<std::string>("xml"))
-            return std::unexpected(CmdError::bad_params(bad));
-        const std::string& f = format->get_ref<const std::string&>();
-        if (f != "wordml2003" && f != "flatopc") return std::unexpected(CmdError::bad_params(bad));
-        options.wordml2003 = f == "wordml2003";
-    } else if (ext == std::optional<std::string>("xml")) {
-        auto head = io::read_file_head(T, 65536);
-        options.wordml2003 = head && docx::flat::sniff_xml(*head) == docx::flat::XmlKind::Word2003;
     }
     s.stamp_save();
     std::optional<std::string_view> password;
