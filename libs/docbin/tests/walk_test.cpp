@@ -6,6 +6,7 @@
 #include "docbin/docbin.hpp"
 #include "docbin/table.hpp"
 #include "docbin/tests/bytes_builder.hpp"
+#include "docbin/tests/docbin_fixture.hpp"
 #include "docbin/walk.hpp"
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 using namespace quirewell::docbin;
 namespace p = quirewell::doc::props;
 namespace obj = quirewell::doc::para::obj;
+using qw_docbin_test::blocks_text;
 using qw_docbin_test::Le;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -247,6 +249,99 @@ TEST(DocbinTables, Assembly) {
     ASSERT_TRUE(lb[1]->table());
     EXPECT_EQ(lb[1]->table()->rows[0].cells.size(), 2u);
     EXPECT_TRUE(lb[1]->table()->grid.empty());
+}
+
+// What a row's end mark says about its cells, and the table-wide values the first row that
+// gives them decides.
+TEST(DocbinTables, RowMarksDecideCellsAndTheFirstRowTheTable) {
+    auto row_of = [](std::size_t cells, float step) {
+        std::vector<ParaOut> out;
+        for (std::size_t k = 0; k < cells; ++k) out.push_back(po(std::string(1, char('a' + k)), true, true, false));
+        std::vector<float> bounds;
+        for (std::size_t k = 0; k <= cells; ++k) bounds.push_back(step * static_cast<float>(k));
+        out.push_back(po("", true, true, true, std::move(bounds)));
+        return out;
+    };
+    const p::Rgb red{255, 0, 0};
+    // Ranges merge the row as the earlier ones left it; the later of two shadings of a cell wins
+    // even without a colour, the first of two widths does.
+    {
+        auto paras = row_of(4, 10);
+        RowInfo& r = paras.back().row;
+        r.merges = {{0, 2}, {2, 4}};
+        r.shades = {{1, red}, {1, std::nullopt}, {2, red}};
+        r.widths = {{0, 50}, {0, 80}};
+        auto blocks = table::assemble(std::move(paras));
+        ASSERT_EQ(blocks.size(), 1u);
+        const auto& cells = blocks[0]->table()->rows[0].cells;
+        ASSERT_EQ(cells.size(), 3u);
+        EXPECT_EQ(cells[0].props.span, 2u);
+        EXPECT_EQ(blocks_text(cells[0].blocks), "a\nb\n");
+        EXPECT_EQ(cells[1].props.span, 1u) << "(2, 4) met three cells and covered one";
+        EXPECT_FLOAT_EQ(*cells[0].props.width, 50.0f);
+        EXPECT_EQ(cells[1].props.shading, red) << "cell 2's own shading goes with it into place 1";
+        EXPECT_EQ(cells[2].props.shading, std::nullopt);
+    }
+    {
+        auto paras = row_of(3, 10);
+        paras.back().row.shades = {{1, red}, {1, std::nullopt}, {2, red}};
+        const auto cells = table::assemble(std::move(paras))[0]->table()->rows[0].cells;
+        EXPECT_FALSE(cells[1].props.shading);
+        EXPECT_EQ(cells[2].props.shading, red);
+    }
+    // Grids: boundaries that go back give a width of 0; more than 64 of them give 63 widths.
+    {
+        std::vector<ParaOut> paras = {po("a", true, true, false), po("b", true, true, false),
+                                      po("", true, true, true, {0, 100, 90})};
+        EXPECT_EQ(table::assemble(std::move(paras))[0]->table()->grid, (std::vector<float>{100, 0}));
+        auto wide = row_of(1, 1);
+        wide.back().row.bounds.assign(70, 0.0f);
+        for (std::size_t k = 0; k < 70; ++k) wide.back().row.bounds[k] = static_cast<float>(k);
+        EXPECT_EQ(table::assemble(std::move(wide))[0]->table()->grid.size(), 63u);
+    }
+    // The first row's grid, borders, alignment and indent stand for the table; a later row's do not.
+    {
+        auto paras = row_of(2, 50);
+        p::Borders first_borders;
+        first_borders.top = p::Border{};
+        paras.back().row.borders = first_borders;
+        paras.back().row.align = p::Align::center;
+        paras.back().row.indent = 5;
+        auto second = row_of(3, 20);
+        second.back().row.borders = p::Borders{};
+        second.back().row.align = p::Align::right;
+        second.back().row.indent = 9;
+        for (auto& o : second) paras.push_back(std::move(o));
+        const auto blocks = table::assemble(std::move(paras));
+        const auto* t = blocks[0]->table();
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->props.borders, first_borders);
+        EXPECT_EQ(t->props.align, p::Align::center);
+        EXPECT_EQ(t->props.indent, 5.0f);
+        EXPECT_EQ(t->rows.size(), 2u);
+    }
+    // Cells left open when the table ends make a last row of default properties, widened by the
+    // grid; a row-end mark that is not a cell mark is a paragraph of its cell.
+    {
+        auto paras = row_of(2, 40);
+        paras.back().row.height = 30;
+        paras.push_back(po("x", true, false, true));
+        paras.push_back(po("y", true, true, false));
+        paras.push_back(po("after", false, false, false));
+        auto blocks = table::assemble(std::move(paras));
+        ASSERT_EQ(blocks.size(), 2u);
+        const auto* t = blocks[0]->table();
+        ASSERT_TRUE(t);
+        ASSERT_EQ(t->rows.size(), 2u);
+        EXPECT_EQ(t->rows[0].props.height, 30.0f);
+        const auto& last = t->rows[1];
+        EXPECT_FALSE(last.props.height);
+        ASSERT_EQ(last.cells.size(), 2u) << "its closed cell and an empty one";
+        EXPECT_EQ(blocks_text(last.cells[0].blocks), "x\ny\n");
+        EXPECT_EQ(blocks_text(last.cells[1].blocks), "\n");
+        for (const auto& c : last.cells) EXPECT_EQ(c.props.width, 40.0f);
+        EXPECT_EQ(blocks[1]->para()->text, "after");
+    }
 }
 
 // A whole document: the text as 8-bit characters in one piece, no formatting.

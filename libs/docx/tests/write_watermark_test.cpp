@@ -216,6 +216,19 @@ TEST(WatermarkRun, TextAndFontCannotBreakTheMarkup) {
     EXPECT_EQ(path->attr("string").value_or(""), wm.text);
     // One declaration for the family and one for the size, nothing smuggled in between.
     EXPECT_EQ(path->attr("style").value_or(""), "font-family:\"Evilmso-hideallx<&>\";font-size:1pt");
+    // Characters XML cannot hold are left out rather than written into a file no reader opens.
+    auto odd = watermark::run(mark("a\x01"
+                                   "b\xEF\xBF\xBE"
+                                   "c",
+                                   "F\x02ont"),
+                              1, {});
+    ASSERT_TRUE(odd);
+    auto odd_root = parse_ns(std::string("<x") + kNs + ">" + *odd + "</x>");
+    ASSERT_TRUE(odd_root.has_value()) << *odd;
+    const El* odd_path = odd_root->find("v:shape") ? odd_root->find("v:shape")->child("v:textpath") : nullptr;
+    ASSERT_NE(odd_path, nullptr);
+    EXPECT_EQ(odd_path->attr("string").value_or(""), "abc");
+    EXPECT_EQ(odd_path->attr("style").value_or(""), "font-family:\"Font\";font-size:1pt");
 }
 
 // ---- in the package -------------------------------------------------------------------------

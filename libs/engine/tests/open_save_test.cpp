@@ -364,6 +364,16 @@ TEST_F(OpenSave, SaveArgumentRules) {
         EXPECT_EQ(r.error().message(), c.error);
     }
     EXPECT_FALSE(fs::exists(at("a.docx")));
+    // A password given with a save that fails (bad arguments, or a file that cannot be written)
+    // is not kept: the next save writes the file unencrypted.
+    const json failing[] = {json{{"path", at("p.docx")}, {"password", "pw"}, {"format", "flatopc"}},
+                            json{{"path", at("missing/p.docx")}, {"password", "pw"}}};
+    for (const json& args : failing) {
+        ASSERT_FALSE(s.run("file.save", args)) << args;
+        EXPECT_FALSE(s.password) << args;
+    }
+    ASSERT_TRUE(s.run("file.save", json{{"path", at("p.docx")}}));
+    EXPECT_FALSE(crypto::is_encrypted(quirewell::testing::file_bytes(at("p.docx"))));
     // 255 two-byte characters are 255 characters.
     std::string accents;
     for (int i = 0; i < 255; ++i) accents += "é";

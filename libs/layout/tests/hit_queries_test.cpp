@@ -152,6 +152,69 @@ TEST(HitQueries, ZonesAroundTheBodyAndMovesAcrossPages) {
     EXPECT_EQ(line->off, down->first.off);
 }
 
+// Up and down between the rows of a table whose second cell is taller than the first: the caret
+// goes to the cell above or below that covers its x, not to the nearer last line of the tall
+// neighbour, and from there on to the paragraphs around the table.
+TEST(HitQueries, VerticalMovesKeepToTheColumnOfATable) {
+    Document d;
+    doc::table::Table t(2, 2, 300);
+    t.rows[0].cells[0].blocks = {doc::para_block(flat10("short"))};
+    t.rows[0].cells[1].blocks = {doc::para_block(flat10("tall\ntall\ntall\ntall"))};
+    t.rows[1].cells[0].blocks = {doc::para_block(flat10("below"))};
+    t.rows[1].cells[1].blocks = {doc::para_block(flat10("right"))};
+    d.body = {doc::para_block(flat10("before")), doc::SharedBlock(doc::Block(std::move(t))),
+              doc::para_block(flat10("after"))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    const doc::Path short_cell{1, 0, 0, 0}, tall_cell{1, 0, 1, 0}, below_cell{1, 1, 0, 0}, right_cell{1, 1, 1, 0};
+    const Pos in_below{doc::StoryRef::Body(), below_cell, 2};
+    struct Case {
+        const char* what;
+        Pos from;
+        std::int32_t dir;
+        doc::Path to;
+    };
+    const Case cases[] = {
+        {"up from the second row's first cell", in_below, -1, short_cell},
+        {"down from the first row's first cell", {doc::StoryRef::Body(), short_cell, 2}, 1, below_cell},
+        {"down from the tall cell's last line", {doc::StoryRef::Body(), tall_cell, 17}, 1, right_cell},
+        {"up from the first row", {doc::StoryRef::Body(), short_cell, 2}, -1, doc::Path::top(0)},
+        {"down from the last row", in_below, 1, doc::Path::top(2)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto moved = hit::vertical(laid, c.from, false, c.dir, 0, 0);
+        ASSERT_TRUE(moved);
+        EXPECT_EQ(moved->first.path.text(), c.to.text());
+        auto from = hit::caret_on(laid, c.from, 0);
+        ASSERT_TRUE(from);
+        EXPECT_EQ(moved->second, from->x) << "the goal x is the caret's";
+    }
+    // Up from the tall cell's last line stays in the tall cell, a line higher.
+    auto up = hit::vertical(laid, Pos{doc::StoryRef::Body(), tall_cell, 17}, false, -1, 0, 0);
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->first.path.text(), tall_cell.text());
+    EXPECT_EQ(up->first.off, 12u);
+}
+
+// A caret is never shorter than 4 pt, even on a line squeezed to 2 pt.
+TEST(HitQueries, ACaretOnAVeryLowLineIsStillVisible) {
+    Document d;
+    auto low = flat10("");
+    low.props.mut().lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::exactly, 2};
+    d.body = {doc::para_block(std::move(low)), doc::para_block(flat10("next"))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    auto lines = hit::page_lines(laid.pages[0], doc::StoryRef::Body());
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_FLOAT_EQ(lines[0].bottom - lines[0].top, 2.0f);
+    auto caret = hit::caret_on(laid, at(0, 0), 0);
+    ASSERT_TRUE(caret);
+    EXPECT_FLOAT_EQ(caret->height, 4.0f);
+    EXPECT_FLOAT_EQ(caret->y, lines[0].top);
+    EXPECT_EQ(caret->width, 0);
+}
+
 TEST(HitQueries, SelectionsMarkTheParagraphEndsTheyRunPast) {
     Document d;
     d.body = {doc::para_block(flat10("aaaa bbbb")), doc::para_block(flat10("")), doc::para_block(flat10("cccc dddd"))};

@@ -466,6 +466,23 @@ TEST_F(Lines, BandsAroundExclusions) {
     std::vector<Exclusion> block{{0, 300, 0, 100, false, nullptr, doc::para::WrapText::bothSides}};
     env.exclusions = block;
     EXPECT_FLOAT_EQ(layout_para(p, env).lines[0].top, 300);
+    // An object that keeps text above and below it moves the band to its bottom even with room
+    // beside it.
+    std::vector<Exclusion> top_bottom{{0, 40, 40, 60, true, nullptr, doc::para::WrapText::bothSides}};
+    env.exclusions = top_bottom;
+    EXPECT_FLOAT_EQ(layout_para(p, env).lines[0].top, 40);
+    // The lines beside each other in one band share its top and its height, the later ones
+    // marked as beside the first.
+    std::vector<Exclusion> middle{{0, 5, 40, 60, false, nullptr, doc::para::WrapText::bothSides}};
+    env.exclusions = middle;
+    auto banded = layout_para(p, env);
+    ASSERT_GE(banded.lines.size(), 3u);
+    EXPECT_FALSE(banded.lines[0].beside);
+    EXPECT_TRUE(banded.lines[1].beside);
+    EXPECT_FLOAT_EQ(banded.lines[1].top, banded.lines[0].top);
+    EXPECT_FLOAT_EQ(banded.lines[1].height, banded.lines[0].height);
+    EXPECT_FALSE(banded.lines[2].beside);
+    EXPECT_FLOAT_EQ(banded.lines[2].top, banded.lines[0].top + banded.lines[0].height);
     // Right-to-left: a Left side blocks as Right would, mirrored.
     auto r = para10("aa bb");
     r.props.mut().bidi = true;
