@@ -4,6 +4,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <barrier>
 #include <cstdint>
 #include <cstdlib>
@@ -104,7 +105,8 @@ TEST(RecordSlabs, RoomsNeverTakenGoWithTheSlabs) {
 }
 
 struct SlabValue {
-    static inline int live = 0;
+    // Made and destroyed on several threads at once.
+    static inline std::atomic<int> live = 0;
     std::string text;
     explicit SlabValue(std::string t) : text(std::move(t)) {
         if (text == "throw") throw std::runtime_error("refused");
@@ -165,7 +167,9 @@ TEST(SharedInSlabs, ValuesLiveAndGoAsTheirOwnWould) {
         EXPECT_EQ(SlabValue::live, static_cast<int>(kMany) - 800 + 1);
     }
     EXPECT_EQ(SlabValue::live, 0);
-    if (kHeapFiguresGlibcs) EXPECT_LT(heap_in_use(), before + kSlack);
+    if (kHeapFiguresGlibcs) {
+        EXPECT_LT(heap_in_use(), before + kSlack);
+    }
 }
 
 }  // namespace
