@@ -542,6 +542,14 @@ TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {
     const Json zone = now["contentControls"]["zones"][0];
     const float px = zone[0].get<float>() + 100, py = zone[1].get<float>() - 100;
     ASSERT_TRUE(now["object"].is_null());
+    // A right click on it selects it and opens the menu at the click.
+    ASSERT_EQ(p.call("ui.click", {{"x", px}, {"y", py}, {"button", "right"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["contextMenu"]["open"] == true; }));
+    EXPECT_TRUE(now["object"].is_object()) << "the right click selects the picture";
+    EXPECT_NEAR(now["contextMenu"]["anchor"][0].get<float>(), px, 1);
+    EXPECT_NEAR(now["contextMenu"]["anchor"][1].get<float>(), py, 1);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["contextMenu"]["open"] == false; }));
     ASSERT_EQ(p.call("ui.click", {{"x", px}, {"y", py}})["ok"], true);
     ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["object"].is_null(); })) << "the press selects it";
     const Json frame = now["object"]["rect"];
