@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -41,7 +43,9 @@
 
 #include "base/file_write.hpp"
 #include "base/log.hpp"
+#include "base/utf8.hpp"
 #include "control_server.hpp"
+#include "engine/cmd/insert/base64.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
 #include "engine/print/print.hpp"
@@ -679,6 +683,29 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     for (const auto& f : options.files) {
         if (auto r = app.run("file.open", nlohmann::json{{"path", f}}); !r)
             QW_LOG_WARN(kTarget, "{}: {}", f, r.error().message());
+    }
+    // A name that is not valid UTF-8 cannot travel in a command's text: the file's bytes go in
+    // instead, under a readable name, and saving writes back to the real path.
+    for (const auto& raw : options.raw_files) {
+        const std::string shown = base::utf8::sanitize(raw);
+        std::ifstream in(raw, std::ios::binary);
+        if (!in) {
+            QW_LOG_WARN(kTarget, "{}: {}", shown, std::strerror(errno));
+            continue;
+        }
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (in.bad()) {
+            QW_LOG_WARN(kTarget, "{}: {}", shown, std::strerror(errno));
+            continue;
+        }
+        auto r =
+            app.run("file.open", nlohmann::json{{"path", shown}, {"data", engine::cmd::insert::base64_encode(bytes)}});
+        if (!r) {
+            QW_LOG_WARN(kTarget, "{}: {}", shown, r.error().message());
+            continue;
+        }
+        if (r->is_object() && r->contains("pending")) continue;
+        app.session->path = raw;
     }
 
     // The frame loop: sleeps until an event or a requested repaint.

@@ -542,6 +542,14 @@ TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {
     const Json zone = now["contentControls"]["zones"][0];
     const float px = zone[0].get<float>() + 100, py = zone[1].get<float>() - 100;
     ASSERT_TRUE(now["object"].is_null());
+    // A right click on it selects it and opens the menu at the click.
+    ASSERT_EQ(p.call("ui.click", {{"x", px}, {"y", py}, {"button", "right"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["contextMenu"]["open"] == true; }));
+    EXPECT_TRUE(now["object"].is_object()) << "the right click selects the picture";
+    EXPECT_NEAR(now["contextMenu"]["anchor"][0].get<float>(), px, 1);
+    EXPECT_NEAR(now["contextMenu"]["anchor"][1].get<float>(), py, 1);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["contextMenu"]["open"] == false; }));
     ASSERT_EQ(p.call("ui.click", {{"x", px}, {"y", py}})["ok"], true);
     ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["object"].is_null(); })) << "the press selects it";
     const Json frame = now["object"]["rect"];
@@ -613,9 +621,15 @@ TEST(CanvasTools, APressSelectsAPictureAndADragMovesItsPreview) {
     ASSERT_EQ(p.call("ui.press", {{"x", cx}, {"y", cy}})["ok"], true);
     ASSERT_EQ(p.call("ui.move", {{"x", cx + 30}, {"y", cy}})["ok"], true);
     ASSERT_TRUE(until([&] { return !inspect_after_frame(p)["objectDrag"].is_null(); }));
+    EXPECT_EQ(inspect_after_frame(p)["cursor"], "move");
+    // Dragged out over the ribbon, off the pages, the pointer keeps the drag's shape.
+    const float above = now["canvasRect"][1].get<float>() - 20;
+    ASSERT_EQ(p.call("ui.move", {{"x", cx + 30}, {"y", above}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["objectDrag"]["moved"] == true; }));
+    EXPECT_EQ(inspect_after_frame(p)["cursor"], "move") << "the drag's shape off the pages";
     ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["objectDrag"].is_null(); }));
-    ASSERT_EQ(p.call("ui.release", {{"x", cx + 30}, {"y", cy}})["ok"], true);
+    ASSERT_EQ(p.call("ui.release", {{"x", cx + 30}, {"y", above}})["ok"], true);
     p.call("app.quit", {{"force", true}});
 }
 
@@ -1042,6 +1056,8 @@ TEST(CanvasTools, ThePenDrawsInkAndTheEraserTakesItAway) {
     EXPECT_GT(accent, 20) << "the lasso selection's frame";
     ASSERT_EQ(p.call("ui.press", {{"x", (x0 + x1) / 2}, {"y", y}})["ok"], true);
     for (int i = 1; i <= 4; ++i) ASSERT_EQ(p.call("ui.move", {{"x", (x0 + x1) / 2}, {"y", y - 10 * i}})["ok"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["cursor"] == "grabbing"; }))
+        << "moving the lasso's catch shows the grabbing hand, not " << p.call("ui.inspect")["result"]["cursor"];
     ASSERT_EQ(p.call("ui.release", {{"x", (x0 + x1) / 2}, {"y", y - 40}})["ok"], true);
     ASSERT_TRUE(until([&] {
         frames(p, 1);
@@ -1711,6 +1727,66 @@ TEST(CanvasTools, MiniToolbarHidesOnAPressOutsideThePagesWhileItsMenuIsOpen) {
                                       {"focus", {{"story", "body"}, {"path", {6}}, {"off", 6}}}})["ok"],
               true);
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["miniToolbar"].is_array(); }));
+}
+
+}  // namespace canvas_tools_test
+
+namespace canvas_tools_test {
+
+// A double click on a field shown as its code puts the caret at the field and opens the field-code
+// dialog; shown as its result, the same double click selects a word and opens nothing.
+TEST(CanvasTools, ADoubleClickOnAFieldShowingItsCodeEditsTheCode) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Dear , a line of words to click on.\n"}})["ok"], true);
+    auto at = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    ASSERT_EQ(p.call("caret.set", {{"pos", at(5)}})["ok"], true);
+    ASSERT_EQ(p.call("mailings.insertField", {{"field", "Name"}})["ok"], true);
+    ASSERT_EQ(p.call("select.range", {{"anchor", at(5)}, {"focus", at(8)}})["ok"], true);
+    ASSERT_EQ(p.call("fields.toggleCode")["ok"], true);
+
+    auto caret_x = [&](int off) {
+        EXPECT_EQ(p.call("caret.set", {{"pos", at(off)}})["ok"], true);
+        const Json caret = inspect_after_frame(p)["caret"];
+        EXPECT_TRUE(caret.is_object());
+        return caret.is_object()
+                   ? std::make_pair(caret["x"].get<float>(), caret["y"].get<float>() + caret["h"].get<float>() / 2)
+                   : std::make_pair(0.0f, 0.0f);
+    };
+    struct Case {
+        bool code;
+        const char* dialog;  // the dialog the double click opens, or null
+    };
+    for (const Case c : {Case{true, "fieldCode"}, Case{false, nullptr}}) {
+        SCOPED_TRACE(c.code ? "code shown" : "result shown");
+        if (!c.code) {
+            ASSERT_EQ(p.call("select.range", {{"anchor", at(5)}, {"focus", at(8)}})["ok"], true);
+            ASSERT_EQ(p.call("fields.toggleCode")["ok"], true);
+        }
+        const auto [x0, y] = caret_x(5);
+        const auto [x1, y1] = caret_x(8);
+        ASSERT_GT(x1, x0 + 8) << "the field takes room on the line";
+        (void)y1;
+        ASSERT_EQ(p.call("caret.set", {{"pos", at(20)}})["ok"], true);
+        ASSERT_EQ(p.call("ui.click", {{"x", (x0 + x1) / 2}, {"y", y}, {"count", 2}})["ok"], true);
+        Json now;
+        if (c.dialog) {
+            EXPECT_TRUE(until([&] { return (now = inspect_after_frame(p))["dialog"].is_object(); }));
+            EXPECT_EQ(now["dialog"],
+                      (Json{{"dialog", c.dialog}, {"code", "MERGEFIELD Name"}, {"edit", true}, {"message", ""}}))
+                << "the field's own code is offered for editing";
+            const Json sel = p.call("document.inspect", {{"text", false}})["result"]["selection"];
+            EXPECT_EQ(sel["anchor"], at(5)) << sel.dump();
+            EXPECT_EQ(sel["focus"], at(5)) << "a caret at the field's start";
+            ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+            ASSERT_TRUE(until([&] { return inspect_after_frame(p)["dialog"].is_null(); }));
+        } else {
+            EXPECT_TRUE(until([&] { return !copied(p).empty(); })) << "a word is selected";
+            EXPECT_TRUE(inspect_after_frame(p)["dialog"].is_null()) << "no dialog";
+        }
+    }
+    p.call("app.quit", {{"force", true}});
 }
 
 }  // namespace canvas_tools_test

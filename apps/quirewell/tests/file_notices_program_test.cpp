@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
@@ -247,6 +248,27 @@ TEST(FileNoticesProgram, WhatAnOpenedFileLacksIsNamedAndSavingOverItAsksFirst) {
     frames(p);
     EXPECT_NE(file_bytes(file), bytes);
     EXPECT_EQ(p.call("file.save")["ok"], true) << "nothing more to lose";
+}
+
+}  // namespace file_notices_program_test
+
+namespace file_notices_program_test {
+
+// A file named on the command line by bytes that are not UTF-8 opens (under its readable name).
+TEST(FileNoticesProgram, AFileNamedInRawBytesOpens) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_raw_name_");
+    const fs::path file = folder / "caf\xE9 notes.txt";
+    std::ofstream(file, std::ios::binary) << "Words in a file with a raw name.\n";
+    Program p({}, {file.string()});
+    ASSERT_TRUE(p.started());
+    frames(p);
+    const Json opened = p.call("document.inspect");
+    ASSERT_EQ(opened["ok"], true) << opened.dump();
+    EXPECT_NE(opened["result"].dump().find("Words in a file with a raw name."), std::string::npos)
+        << "the file's text is the document's";
+    EXPECT_EQ(p.call("ui.inspect")["result"]["title"], "caf\uFFFD notes");
+    p.call("app.quit", {{"force", true}});
 }
 
 }  // namespace file_notices_program_test

@@ -760,6 +760,22 @@ void follow_link(ZuvaApp& app, const std::string& target) {
 
 namespace {
 
+// The start of a field shown as its code at `h`, or on the object character just before it.
+std::optional<doc::Pos> field_showing_code(const doc::Document& d, const doc::Pos& h) {
+    const doc::para::Paragraph* p = d.para(h.story, h.path);
+    if (!p) return std::nullopt;
+    auto shows_code = [&](std::uint64_t off) {
+        const doc::para::InlineObject* o = p->object_at(static_cast<std::size_t>(off));
+        const auto* field = o ? o->as<doc::para::obj::Field>() : nullptr;
+        return field && field->code;
+    };
+    constexpr std::uint64_t kPlaceholder = 3;  // U+FFFC in UTF-8
+    if (shows_code(h.off)) return h;
+    if (h.off >= kPlaceholder && shows_code(h.off - kPlaceholder))
+        return doc::Pos{h.story, h.path, h.off - kPlaceholder};
+    return std::nullopt;
+}
+
 // The rules of a completed double click: open the header or footer of a margin, leave a part for
 // the body; false when none applied.
 bool double_click_rules(ZuvaApp& app, const layout::DocLayout& laid, const PagePoint& at,
@@ -785,6 +801,14 @@ bool double_click_rules(ZuvaApp& app, const layout::DocLayout& laid, const PageP
         s.caret_page = at.page;
         return true;
     }
+    // A double click on a field that shows its code edits that code.
+    if (service.hit)
+        if (auto h = service.hit(laid, at.page, f, at.x, at.y))
+            if (auto start = field_showing_code(s.doc, *h)) {
+                s.selection = engine::Selection::caret(*start);
+                (void)app.run("fields.setCode", Json::object());
+                return true;
+            }
     return false;
 }
 
@@ -913,6 +937,9 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         // double click lands where the first did even when the nearest body line is out of view.
         if (zone && story.switching) c.keep_caret_visible = false;
         if (mods.shift || (story.switching && count >= 2)) return;
+        // The second press on a field shown as its code selects nothing: its completed double
+        // click opens the code instead.
+        if (count == 2 && field_showing_code(s.doc, *h)) return;
         const char* unit = count == 1 && mods.command ? "sentence"
                            : count == 2               ? "zuva"
                            : count == 3               ? "paragraph"

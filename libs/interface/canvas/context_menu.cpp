@@ -19,6 +19,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
+#include "interface/canvas/ink.hpp"
 #include "interface/canvas/objects.hpp"
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_resize.hpp"
@@ -501,11 +502,31 @@ void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
                                                                                    : ImGuiMouseCursor_TextInput;
         return ImGuiMouseCursor_TextInput;
     };
+    // An object's own cursor (its handles, its body, the drag in progress), else the text rule.
+    auto object_or_text = [&] {
+        if (auto own = object_cursor(app, laid)) {
+            if (*own == objects::Cursor::crosshair)
+                c.pointer_shape = PointerShape::crosshair;
+            else
+                cursor = toolkit_cursor(*own);
+            return;
+        }
+        cursor = select_rule();
+    };
+    const bool drawing = hovered || c.ink_stroke;
     switch (s.view.draw.mode.kind) {
     case engine::DrawMode::pen:
     case engine::DrawMode::eraser:
+        if (drawing)
+            c.pointer_shape = PointerShape::crosshair;
+        else if (c.object_drag)
+            object_or_text();
+        break;
     case engine::DrawMode::lasso:
-        if (hovered) c.pointer_shape = PointerShape::crosshair;
+        if (drawing)
+            c.pointer_shape = c.lasso && c.lasso->move ? PointerShape::grabbing : PointerShape::crosshair;
+        else if (c.object_drag)
+            object_or_text();
         break;
     case engine::DrawMode::select:
         if (c.resize_drag) {
@@ -516,12 +537,9 @@ void pointer_shape(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
             cursor = table_mouse::cursor(app, hovered, laid, c.last_scale);
             break;
         }
-        if (!hovered) break;
-        if (auto own = object_cursor(app, laid)) {
-            if (*own == objects::Cursor::crosshair)
-                c.pointer_shape = PointerShape::crosshair;
-            else
-                cursor = toolkit_cursor(*own);
+        if (!hovered && !c.object_drag) break;
+        if (c.object_drag || object_cursor(app, laid)) {
+            object_or_text();
             break;
         }
         if (auto border = table_resize::cursor(app, hovered, laid, c.last_scale)) {
