@@ -1,6 +1,7 @@
 // The real program under a display: the Format Painter button picks up the formatting at the
 // caret, a drag over other text paints it there once (character and paragraph formatting, drawn
-// larger), and Escape drops what was picked up before it is used; the styles gallery's "Update to
+// larger), a click or a double click on a word paints that word, a double click on the button
+// keeps the painter on until Escape, and Escape drops what was picked up before it is used; the styles gallery's "Update to
 // Match Selection" gives a style the formatting at the caret, and every paragraph of the style
 // and the gallery tile are drawn with it.
 #include <filesystem>
@@ -151,6 +152,85 @@ TEST(FormatPainterProgram, TheButtonPaintsADraggedWordOnceAndEscapeCancelsIt) {
     drag(p, 1, 12, 16);
     inspect_after_frame(p);
     EXPECT_FALSE(direct_at(p, 1, 14).first.contains("bold"));
+    EXPECT_EQ(p.call("edit.pasteFormat")["error"], "no formatting copied");
+}
+
+// Clicks `count` times inside the word that starts at a position.
+void click_word(Program& p, int block, int off, int count) {
+    const Json a = caret_at(p, block, off), b = caret_at(p, block, off + 2);
+    const float x = (a["x"].get<float>() + b["x"].get<float>()) / 2, y = a["y"].get<float>() + a["h"].get<float>() / 2;
+    call_ok(p, "ui.click", {{"x", x}, {"y", y}, {"count", count}});
+    inspect_after_frame(p);
+}
+
+void double_click_painter(Program& p) {
+    const Json b = painter_button(p);
+    ASSERT_TRUE(b.is_object()) << "the Format Painter button is drawn ";
+    const Json& r = b["rect"];
+    call_ok(p, "ui.click",
+            {{"x", r[0].get<float>() + r[2].get<float>() / 2},
+             {"y", r[1].get<float>() + r[3].get<float>() / 2},
+             {"count", 2}});
+}
+
+bool bold_at(Program& p, int block, int off) { return direct_at(p, block, off).first.value("bold", false); }
+
+TEST(FormatPainterProgram, AClickPaintsTheWordAndADoubleClickOnTheButtonKeepsThePainterOn) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    // Second(0-6) line(7-11) here(12-16) and(17-20) more(21-25) words(26-31)
+    call_ok(p, "document.setText", {{"text", "Hello world\nSecond line here and more words"}});
+    call_ok(p, "select.range", {{"anchor", pos(0, 0)}, {"focus", pos(0, 5)}});
+    call_ok(p, "format.bold");
+
+    // One-shot: a plain click, and a double click, each paint the word under the pointer and
+    // turn the painter off.
+    struct Case {
+        int count, word;
+    };
+    for (const Case c : {Case{1, 7}, Case{2, 12}}) {
+        SCOPED_TRACE(c.count);
+        call_ok(p, "caret.set", {{"pos", pos(0, 2)}});
+        click_painter(p);
+        ASSERT_TRUE(until([&] { return painter_button(p)["checked"] == true; }));
+        click_word(p, 1, c.word, c.count);
+        ASSERT_TRUE(until([&] { return painter_button(p)["checked"] == false; })) << "one use turns it off";
+        EXPECT_TRUE(bold_at(p, 1, c.word + 1)) << "the clicked word is painted";
+        EXPECT_FALSE(bold_at(p, 1, 3)) << "only the clicked word";
+        EXPECT_FALSE(bold_at(p, 1, 18));
+    }
+
+    // A double click on the button keeps the painter on through several uses.
+    call_ok(p, "caret.set", {{"pos", pos(0, 2)}});
+    double_click_painter(p);
+    ASSERT_TRUE(until([&] { return painter_button(p)["checked"] == true; })) << painter_button(p).dump();
+    inspect_after_frame(p);
+    ASSERT_EQ(painter_button(p)["checked"], true) << "the second click of the double click leaves it on";
+    drag(p, 1, 0, 6);
+    inspect_after_frame(p);
+    EXPECT_TRUE(bold_at(p, 1, 3));
+    EXPECT_EQ(painter_button(p)["checked"], true) << "still on after a drag";
+
+    // A double click on a word paints it once: one more undo step.
+    const Json depth = call_ok(p, "edit.undoHistory")["depth"];
+    click_word(p, 1, 21, 2);
+    EXPECT_EQ(call_ok(p, "edit.undoHistory")["depth"], depth.get<int>() + 1);
+    EXPECT_TRUE(bold_at(p, 1, 22));
+    call_ok(p, "edit.undo");
+    EXPECT_FALSE(bold_at(p, 1, 22)) << "one undo takes the double click's painting away";
+    EXPECT_TRUE(bold_at(p, 1, 3));
+
+    drag(p, 1, 26, 31);
+    inspect_after_frame(p);
+    EXPECT_TRUE(bold_at(p, 1, 28)) << "the second drag paints too";
+    EXPECT_EQ(painter_button(p)["checked"], true);
+
+    call_ok(p, "ui.key", {{"key", "Escape"}});
+    ASSERT_TRUE(until([&] { return painter_button(p)["checked"] == false; })) << "Escape ends it";
+    drag(p, 1, 17, 20);
+    inspect_after_frame(p);
+    EXPECT_FALSE(bold_at(p, 1, 18));
     EXPECT_EQ(p.call("edit.pasteFormat")["error"], "no formatting copied");
 }
 

@@ -370,15 +370,19 @@ void Flow::small_menu(std::string_view icon, std::optional<std::string_view> lab
     advance();
 }
 
-void Flow::small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
+bool Flow::small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                  std::string_view id, const Json& args, bool checked, std::string_view hover) {
     at();
     note_icon(icon);
     const std::string_view command = widgets::button_command(id);
     const std::string_view name = tip.empty() && label ? *label : tip;
-    drawn_or_inert(app, command, [&] { widgets::small(app, icon, label, name, command, args, checked, hover); });
-    note("small", id, name, checked, !widgets::disabled_reason(app, command) && !unknown_command(app, command));
+    bool clicked = false;
+    drawn_or_inert(app, command,
+                   [&] { clicked = widgets::small(app, icon, label, name, command, args, checked, hover).clicked; });
+    const bool enabled = !widgets::disabled_reason(app, command) && !unknown_command(app, command);
+    note("small", id, name, checked, enabled);
     advance();
+    return clicked && enabled;
 }
 
 void Flow::split(std::string_view icon, std::string_view tip, std::string_view id, const Json& args, bool checked,

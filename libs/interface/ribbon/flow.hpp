@@ -60,8 +60,8 @@ public:
     // The large split button: its icon runs `id`, its caption opens `menu`.
     void large_split(std::string_view icon, std::string_view label, std::string_view id, MenuFn menu);
     // The small button: icon only without `label`; `tip` is its name, and its tooltip unless
-    // `hover` says more.
-    void small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip, std::string_view id,
+    // `hover` says more. True when a click ran its command in this frame.
+    bool small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip, std::string_view id,
                const nlohmann::json& args = nlohmann::json::object(), bool checked = false,
                std::string_view hover = {});
     // The split button; a colour command's arrow opens the colours when no `menu` is given.
