@@ -802,3 +802,72 @@ TEST_F(OpenSave, TheUsersOwnParagraphStylesKeepTheirLookInOtherFormats) {
 }
 
 }  // namespace
+
+namespace {
+
+// The citation and bibliography fields of a block list, tables included, as counts.
+void count_citing(const doc::Blocks& blocks, std::size_t& citations, std::size_t& bibliographies) {
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            for (const auto& o : p->objects) {
+                std::string_view instr;
+                if (const auto* f = o.as<doc::para::obj::Field>()) instr = f->instr;
+                if (const auto* f = o.as<doc::para::obj::FieldStart>()) instr = f->instr;
+                citations += instr.starts_with("CITATION ");
+                bibliographies += instr.starts_with("BIBLIOGRAPHY");
+            }
+        } else if (const auto* t = b->table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) count_citing(cell.blocks, citations, bibliographies);
+        }
+    }
+}
+
+}  // namespace
+
+// The lightweight formats keep the shown text of citations and of a bibliography but neither the
+// fields nor the sources behind them: the save names each of those losses, and exactly those the
+// file written has lost when it is opened again.
+TEST_F(OpenSave, NotKeptNamesTheCitationsBibliographyAndSourcesAFormatDrops) {
+    s.set_document(doc::Document::from_text("Cited here\nend"));
+    for (const char* tag : {"Smith2020", "Doe2001"})
+        ASSERT_TRUE(s.run("references.sources", json{{"add", {{"tag", tag}, {"author", "A, B"}, {"title", "T"}}}}));
+    s.selection.anchor = s.selection.focus = doc::Pos::body(0, 5);
+    ASSERT_TRUE(s.run("references.citation", json{{"tag", "Smith2020"}}));
+    s.selection.anchor = s.selection.focus = doc::Pos::body(1, 0);
+    ASSERT_TRUE(s.run("insert.table", json{{"rows", 1}, {"cols", 1}}));
+    ASSERT_TRUE(s.run("references.citation", json{{"tag", "Doe2001"}}));  // in the table's cell
+    s.selection.anchor = s.selection.focus = doc::Pos::body(s.doc.body.size() - 1, 0);
+    ASSERT_TRUE(s.run("references.bibliography", json::object()));
+    std::size_t citations = 0, bibliographies = 0;
+    count_citing(s.doc.body, citations, bibliographies);
+    ASSERT_EQ(std::make_pair(citations, bibliographies), std::make_pair(std::size_t{2}, std::size_t{1}));
+
+    const json lost = json::array({{{"count", 2}, {"kind", "citation"}},
+                                   {{"count", 1}, {"kind", "bibliography"}},
+                                   {{"count", 2}, {"kind", "source"}}});
+    for (const char* name : {"out.txt", "out.md", "out.html", "out.tex", "out.rtf", "out.odt", "out.docx"}) {
+        SCOPED_TRACE(name);
+        Session writer{doc::Document::from_text("x")};
+        writer.set_document(s.doc);
+        auto r = writer.run("file.saveAs", json{{"path", at(name)}});
+        ASSERT_TRUE(r) << r.error().message();
+        Session reader{doc::Document::from_text("x")};
+        ASSERT_TRUE(reader.run("file.open", json{{"path", at(name)}}));
+        std::size_t kept_citations = 0, kept_bibliographies = 0;
+        count_citing(reader.doc.body, kept_citations, kept_bibliographies);
+        json named = json::array();
+        if (kept_citations < citations) named.push_back({{"count", citations}, {"kind", "citation"}});
+        if (kept_bibliographies < bibliographies)
+            named.push_back({{"count", bibliographies}, {"kind", "bibliography"}});
+        if (reader.doc.sources.size() < s.doc.sources.size())
+            named.push_back({{"count", s.doc.sources.size()}, {"kind", "source"}});
+        if (std::string_view(name).ends_with(".docx")) {
+            EXPECT_EQ(named, json::array()) << "the full format keeps them all";
+            EXPECT_FALSE(r->contains("notKept")) << *r;
+        } else {
+            EXPECT_EQ(named, lost) << "the format keeps none of them";
+            EXPECT_EQ(r->value("notKept", json()), named) << *r;
+        }
+    }
+}

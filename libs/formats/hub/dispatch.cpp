@@ -142,6 +142,39 @@ std::size_t pictures(const doc::Blocks& blocks, unsigned depth) {
     return n;
 }
 
+// The citation and bibliography fields of a block list, tables and their cells included, by the
+// instruction's leading word (any case); none of these writers keeps a field of either.
+struct CitingFields {
+    std::size_t citations = 0;
+    std::size_t bibliographies = 0;
+};
+void citing_fields(const doc::Blocks& blocks, CitingFields& n, unsigned depth) {
+    if (depth > 64) return;
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            for (const auto& o : p->objects) {
+                std::string_view instr;
+                if (const auto* f = o.as<doc::para::obj::Field>())
+                    instr = f->instr;
+                else if (const auto* s = o.as<doc::para::obj::FieldStart>())
+                    instr = s->instr;
+                else
+                    continue;
+                instr = base::trim_white_space(instr);
+                const auto end = std::find_if_not(instr.begin(), instr.end(), [](char c) {
+                    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                });
+                const std::string word = base::ascii_lower(std::string_view(instr.begin(), end));
+                n.citations += word == "citation";
+                n.bibliographies += word == "bibliography";
+            }
+        } else if (const auto* t = b->table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) citing_fields(cell.blocks, n, depth + 1);
+        }
+    }
+}
+
 // The tracked changes of a block list as the change list names them one by one: each inserted or
 // deleted run and paragraph mark, each formatting change of a paragraph, its mark or its section
 // (neighbouring runs formatted under one revision counting once), and a table's, row's and
@@ -287,6 +320,13 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
                                                      [](const doc::CustomProp& p) { return p.kind == "raw"; }))
             : d.customProps.size();
     if (custom) out.push_back({"customProperty", custom});
+    // Nor do they keep the bibliography's sources or the fields that cite them and list them: the
+    // shown text stays, but Update Field has nothing left to work on.
+    CitingFields citing;
+    citing_fields(d.body, citing, 0);
+    if (citing.citations) out.push_back({"citation", citing.citations});
+    if (citing.bibliographies) out.push_back({"bibliography", citing.bibliographies});
+    if (!d.sources.empty()) out.push_back({"source", d.sources.size()});
     // None of these formats keeps an editing restriction: the file they write can be changed by
     // anyone, whatever the document allows.
     if (editing_restricted(d)) out.push_back({"protection", 1});

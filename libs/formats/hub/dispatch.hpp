@@ -43,7 +43,9 @@ bool can_export(std::string_view ext);
 // the document properties the writer leaves out: the category ("category"), which RTF alone
 // keeps, and the custom properties ("customProperty"), which RTF and OpenDocument keep but for
 // those whose value only the full format holds. After them an editing restriction in force
-// ("protection"), which none of these formats keeps.
+// ("protection"), which none of these formats keeps. Nor does any keep the citation and
+// bibliography fields of the main story ("citation", "bibliography": their shown text stays) or
+// the sources they draw on ("source"); these come just before the editing restriction.
 // `with_comments` is the switch of export_with. Empty for an extension without a writer here.
 // Whether the document enforces an editing restriction (a mode or the formatting limit).
 bool editing_restricted(const doc::Document& d);
