@@ -217,6 +217,58 @@ TEST_F(Clipboard, NotesOfACopyComeBackAsNotesInAnotherDocument) {
     }
 }
 
+// Text copied from the start of a note's story leaves the note's own mark behind: pasted into the
+// body it is the text, with no new note; a copy of body text holding a reference still brings a
+// note of its own.
+TEST_F(Clipboard, TextCopiedFromANoteLeavesItsOwnMarkBehind) {
+    namespace obj = doc::para::obj;
+    auto references = [&] {
+        std::size_t n = 0;
+        for (const auto& b : s.doc.body)
+            for (const auto& o : b->para()->objects) n += o.as<obj::NoteRef>() != nullptr;
+        return n;
+    };
+    auto notes = [&] {
+        std::size_t n = 0;
+        for (const auto& [id, part] : s.doc.parts)
+            n += part.kind == doc::PartKind::footnote || part.kind == doc::PartKind::endnote;
+        return n;
+    };
+    struct Case {
+        const char* command;
+        bool from_note;
+    };
+    for (const Case c : {Case{"references.footnote", true}, Case{"references.endnote", true},
+                         Case{"references.footnote", false}, Case{"references.endnote", false}}) {
+        SCOPED_TRACE(std::string(c.command) + (c.from_note ? " from the note" : " from the body"));
+        load("Alpha beta.");
+        s.selection = Selection::caret(doc::Pos::body(0, 5));
+        const json made = run(c.command, {{"text", "Foot words."}});
+        const doc::StoryRef note = doc::StoryRef::Part(made["id"].get<uint32_t>());
+        auto note_text = [&] { return s.doc.para(note, doc::Path::top(0))->text; };
+        ASSERT_EQ(note_text(), "\uFFFC Foot words.");
+        if (c.from_note)
+            s.selection = Selection{doc::Pos{note, doc::Path::top(0), 0}, doc::Pos{note, doc::Path::top(0), 8}};
+        else
+            select(0, 0, 0, 11);  // "Alpha", the reference and " be"
+        const json copied = run("edit.copy");
+        const uint64_t end = text().size();
+        s.selection = Selection::caret(doc::Pos::body(0, end));
+        run("edit.paste");
+        EXPECT_EQ(note_text(), "\uFFFC Foot words.") << "the note is as it was";
+        if (c.from_note) {
+            EXPECT_EQ(copied["text"], " Foot");
+            EXPECT_EQ(text(), "Alpha\uFFFC beta. Foot");
+            EXPECT_EQ(references(), 1u);
+            EXPECT_EQ(notes(), 1u) << "no new note";
+        } else {
+            EXPECT_EQ(text(), "Alpha\uFFFC beta.Alpha\uFFFC be");
+            EXPECT_EQ(references(), 2u);
+            EXPECT_EQ(notes(), 2u) << "the pasted reference has a note of its own";
+        }
+    }
+}
+
 TEST_F(Clipboard, ClipboardHtmlFragment) {
     using cmd::paste::html_fragment;
     std::string h = "Version:0.9\r\nStartHTML:0000000000\r\nStartFragment:0000000105\r\nEndFragment:0000000150\r\n";
