@@ -108,6 +108,10 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
         {"unmarkedChange", "{count} tracked change of formatting or table rows (saved as if accepted)",
          "{count} tracked changes of formatting or table rows (saved as if accepted)"},
         {"customProperty", "{count} custom document property", "{count} custom document properties"},
+        {"citation", "{count} citation field (its text is kept)", "{count} citation fields (their text is kept)"},
+        {"bibliography", "{count} bibliography field (its text is kept)",
+         "{count} bibliography fields (their text is kept)"},
+        {"source", "{count} bibliography source", "{count} bibliography sources"},
     };
     if (kind == "password") return i18n::t("The password: anyone can open this file");
     if (kind == "protection") return i18n::t("The editing restriction: anyone can change this file");

@@ -384,6 +384,24 @@ TEST(FileNotice, ASaveNamesTheDocumentPropertiesItLeavesOut) {
               "everything.");
 }
 
+// Citations, a bibliography and the sources behind them keep only their shown text in the other
+// formats: the notice names each in words.
+TEST(FileNotice, ASaveNamesTheCitationsAndSourcesItLeavesOut) {
+    quirewell::testing::TempFolder folder("qw_export_citations_");
+    Shell s;
+    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "Cited here"}}));
+    ASSERT_TRUE(
+        s.app.run("references.sources", Json{{"add", {{"tag", "Smith2020"}, {"author", "A, B"}, {"title", "T"}}}}));
+    ASSERT_TRUE(s.app.run("references.citation", Json{{"tag", "Smith2020"}}));
+    auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "cited.rtf").string()}});
+    ASSERT_TRUE(saved) << saved.error().message();
+    ASSERT_TRUE(s.app.notice);
+    EXPECT_EQ(s.app.notice->message,
+              "RTF files have no place for these, so they are not in cited.rtf:\n\u2022 1 citation field (its text is "
+              "kept)\n\u2022 1 bibliography source\n\nThe document itself stays unsaved: save it as .docx to keep "
+              "everything.");
+}
+
 // The notice on opening and the question before a save over the file name the cut tables and
 // each kind the reading left out, in the language in force.
 TEST(FileNotice, WhatAReaderLeftOutIsNamedByKindAndCount) {
