@@ -13,6 +13,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "doc/text/link.hpp"
 #include "formats/html/mathml.hpp"
 #include "formats/hub/codecs.hpp"
@@ -59,7 +60,8 @@ constexpr std::string_view kNs =
     R"(xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:dc="http://purl.org/dc/elements/1.1/" )"
     R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" )"
     R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
-    R"(xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.3")";
+    R"(xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" )"
+    R"(xmlns:field="urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0" office:version="1.3")";
 
 std::string line_height(const std::optional<doc::props::LineSpacing>& ls);
 
@@ -240,6 +242,7 @@ struct Writer {
     }
     std::vector<ListStyle> list_styles;
     LabelStyles* label_styles = nullptr;
+    std::uint32_t check_boxes = 0;                            // form check boxes written so far
     std::uint32_t footnotes = 0, endnotes = 0;                // notes written so far, by class
     std::uint32_t footnote_numbers = 0, endnote_numbers = 0;  // of them, those cited by number
     std::set<std::uint32_t> comments_open;                    // comments written whose ranges have not ended
@@ -445,6 +448,20 @@ struct Writer {
                         if (value) attrs += " text:date-value=\"" + *value + "\" text:fixed=\"true\"";
                         tmp = "<text:date" + attrs + ">" + tmp + "</text:date>";
                     }
+                } else if (f.field == model::FieldKind::check_box) {
+                    // A form's check box, as the office suite keeps one: a field mark of its
+                    // own, named apart from every other, with the box's name and state.
+                    const auto data =
+                        doc::form::read(f.form ? std::string_view(*f.form) : std::string_view(), "FORMCHECKBOX");
+                    const bool checked = data ? data->checked : t->text == "\u2612";
+                    std::string params;
+                    if (data && !data->name.empty())
+                        params += R"(<field:param field:name="Checkbox_Name" field:value=")" + x(data->name) + "\"/>";
+                    if (checked) params += R"(<field:param field:name="Checkbox_Checked" field:value="true"/>)";
+                    tmp = fmt::format(
+                        R"(<field:fieldmark text:name="__Fieldmark__{}{}" field:type="vnd.oasis.opendocument.field.FORMCHECKBOX")",
+                        prefix, ++check_boxes);
+                    tmp += params.empty() ? "/>" : ">" + params + "</field:fieldmark>";
                 } else if (f.field == model::FieldKind::chapter) {
                     // The name of the nearest heading of a level; other style references stay
                     // their text.
