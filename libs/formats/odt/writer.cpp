@@ -60,8 +60,7 @@ constexpr std::string_view kNs =
     R"(xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:dc="http://purl.org/dc/elements/1.1/" )"
     R"(xmlns:meta="urn:oasis:names:tc:opendocument:xmlns:meta:1.0" )"
     R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
-    R"(xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" )"
-    R"(xmlns:field="urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0" office:version="1.3")";
+    R"(xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.3")";
 
 std::string line_height(const std::optional<doc::props::LineSpacing>& ls);
 
@@ -450,7 +449,8 @@ struct Writer {
                     }
                 } else if (f.field == model::FieldKind::check_box) {
                     // A form's check box, as the office suite keeps one: a field mark of its
-                    // own, named apart from every other, with the box's name and state.
+                    // own, named apart from every other, with the box's name and state. Its
+                    // namespace is declared on it, the roots declaring only the common ones.
                     const auto data =
                         doc::form::read(f.form ? std::string_view(*f.form) : std::string_view(), "FORMCHECKBOX");
                     const bool checked = data ? data->checked : t->text == "\u2612";
@@ -459,7 +459,7 @@ struct Writer {
                         params += R"(<field:param field:name="Checkbox_Name" field:value=")" + x(data->name) + "\"/>";
                     if (checked) params += R"(<field:param field:name="Checkbox_Checked" field:value="true"/>)";
                     tmp = fmt::format(
-                        R"(<field:fieldmark text:name="__Fieldmark__{}{}" field:type="vnd.oasis.opendocument.field.FORMCHECKBOX")",
+                        R"(<field:fieldmark xmlns:field="urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0" text:name="__Fieldmark__{}{}" field:type="vnd.oasis.opendocument.field.FORMCHECKBOX")",
                         prefix, ++check_boxes);
                     tmp += params.empty() ? "/>" : ">" + params + "</field:fieldmark>";
                 } else if (f.field == model::FieldKind::chapter) {
