@@ -9,6 +9,7 @@
 #include "doc/eq/math.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "doc/styles/resolve.hpp"
 #include "formats/hub/codecs.hpp"
 
@@ -396,6 +397,22 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                     push();
                     if (!is_space_only(g->alt)) cur.inlines.emplace_back(Graphic{g->alt});
                 } else if (const auto* f = o.as<obj::Field>()) {
+                    // A form field shows what it holds: a check box its box, a drop-down its
+                    // chosen entry. Writers that keep fields keep a check box as one.
+                    const auto form = f->form.empty() ? std::nullopt : doc::form::read(*f);
+                    if (form && form->kind == doc::form::FormKind::checkBox && walk.page_fields) {
+                        push();
+                        if (dropped_text) continue;
+                        Fmt ff = fmt;
+                        ff.field = FieldKind::check_box;
+                        ff.form = f->form;
+                        cur.inlines.emplace_back(Text{doc::form::shown(*f, *form), std::move(ff)});
+                        continue;
+                    }
+                    if (form) {
+                        pending += doc::form::shown(*f, *form);
+                        continue;
+                    }
                     const FieldKind kind = walk.page_fields ? field_kind(f->instr) : FieldKind::none;
                     if (kind == FieldKind::none) {
                         pending += f->result;

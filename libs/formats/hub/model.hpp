@@ -49,10 +49,10 @@ struct RevMark {
     auto operator<=>(const RevMark&) const = default;
 };
 
-// A field that writers of formats with fields keep: page numbers and counts, dates and the
-// text of the nearest heading (a chapter's name). Its text is what it showed last; the other
-// writers write that text.
-enum class FieldKind : std::uint8_t { none, page, pages, section_pages, date, chapter };
+// A field that writers of formats with fields keep: page numbers and counts, dates, the text
+// of the nearest heading (a chapter's name) and a form's check box (its text the box it shows,
+// its data in `Fmt::form`). Its text is what it showed last; the other writers write that text.
+enum class FieldKind : std::uint8_t { none, page, pages, section_pages, date, chapter, check_box };
 // The kind a field instruction names by its first word ("PAGE \* roman" is a page field).
 FieldKind field_kind(std::string_view instr);
 // "PAGE", "NUMPAGES", "SECTIONPAGES", "DATE", "STYLEREF"; empty for none
@@ -89,6 +89,8 @@ struct Fmt {
     bool field_locked = false;  // the field keeps its text (a fixed date)
     // The instruction of a date or chapter field as the document gave it.
     doc::Box<std::string> field_code;
+    // A check box's form-field data as a document keeps it (its name and whether it is ticked).
+    doc::Box<std::string> form;
     bool operator==(const Fmt&) const;
 };
 

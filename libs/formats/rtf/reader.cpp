@@ -19,6 +19,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "doc/text/encoding.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/hub/flow.hpp"
@@ -60,7 +61,9 @@ enum class Dest : std::uint8_t {
     FieldInst,
     Picture,
     BookmarkName,
-    RevisionTable
+    RevisionTable,
+    FormField,  // a field's form data (\formfield) and the name it gives (\ffname)
+    FormName
 };
 enum class InfoKind : std::uint8_t {
     None,
@@ -731,6 +734,13 @@ private:
     std::optional<std::size_t> field_text_of_;
     std::set<std::size_t> locked_fields_;  // by index into `field_insts_`
     std::set<std::size_t> shown_fields_;   // those whose result showed some text
+    // The form data of fields, by index into `field_insts_`: the kind (1 a check box), the
+    // state and the default state (25: the default), and the name.
+    struct FormData {
+        std::int32_t type = 0, result = 25, default_result = 0;
+        std::string name;
+    };
+    std::map<std::size_t, FormData> field_forms_;
     std::optional<std::pair<std::size_t, std::string>> bookmark_;
 
     std::optional<std::size_t> pict_depth_;
@@ -817,7 +827,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
                 if (name == "info") info_depth_ = depth();
                 const Dest dest = state_.dest;
                 const bool counts = dest == Dest::Text || dest == Dest::FontTable || dest == Dest::InfoField ||
-                                    dest == Dest::FieldInst || dest == Dest::BookmarkName;
+                                    dest == Dest::FieldInst || dest == Dest::BookmarkName || dest == Dest::FormName;
                 if (skip_ > 0 && counts && name != "par" && name != "pard" && name != "cell" && name != "row") {
                     --skip_;
                 } else {
@@ -1188,7 +1198,16 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
     case Dest::FieldInst:
     case Dest::BookmarkName:
     case Dest::RevisionTable:
+    case Dest::FormName:
         unicode_word(name, has_param, param);
+        break;
+    case Dest::FormField:
+        if (state_.field_index)
+            if (auto it = field_forms_.find(*state_.field_index); it != field_forms_.end()) {
+                if (name == "fftype") it->second.type = param;
+                if (name == "ffres") it->second.result = param;
+                if (name == "ffdefres") it->second.default_result = param;
+            }
         break;
     case Dest::Picture:
         if (name == "pngblip")
@@ -1274,6 +1293,12 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         bookmark_ = std::make_pair(depth(), std::string());
         return set(Dest::BookmarkName);
     }
+    if (name == "formfield" && state_.dest == Dest::FieldInst && state_.field_index &&
+        field_forms_.size() < kMaxFields) {
+        field_forms_[*state_.field_index];
+        return set(Dest::FormField);
+    }
+    if (name == "ffname" && state_.dest == Dest::FormField) return set(Dest::FormName);
     if (name.starts_with("header") || name.starts_with("footer")) {
         const bool footer = name[0] == 'f';
         const std::string_view rest = name.substr(6);
@@ -1971,6 +1996,14 @@ void Reader::text(std::string_view s) {
     case Dest::BookmarkName:
         if (bookmark_ && bookmark_->second.size() <= 255) bookmark_->second += s;
         return;
+    case Dest::FormName:
+        if (state_.field_index)
+            if (auto it = field_forms_.find(*state_.field_index);
+                it != field_forms_.end() && it->second.name.size() <= 255)
+                it->second.name += s;
+        return;
+    case Dest::FormField:
+        return;
     case Dest::ListTable:
         if (level_text_depth_ && depth() >= *level_text_depth_ && level_text_.size() < 256)
             for (std::size_t i = 0; i < s.size();) {
@@ -2419,10 +2452,27 @@ void Reader::end_picture() {
     out_.para_has_text = true;
 }
 
-// A field that showed no text leaves nothing, but for a phonetic guide kept as an EQ field,
-// whose base text and guide are in its instruction alone.
+// A field that showed no text leaves nothing, but for a form's check box, which shows its box,
+// and a phonetic guide kept as an EQ field, whose base text and guide are in its instruction
+// alone.
 void Reader::end_field(std::size_t index, const Fmt& fmt) {
     if (index >= field_insts_.size() || shown_fields_.contains(index)) return;
+    if (auto form = field_forms_.find(index); form != field_forms_.end() && form->second.type == 1) {
+        const std::string_view instr = base::trim_white_space(field_insts_[index]);
+        if (base::ascii_iequal(instr.substr(0, instr.find_first_of(" \t\\")), "FORMCHECKBOX")) {
+            const FormData& data = form->second;
+            const bool checked = (data.result == 25 ? data.default_result : data.result) == 1;
+            Fmt f = fmt;
+            f.field = model::FieldKind::check_box;
+            f.field_num = model::FieldNum::none;
+            f.field_locked = false;
+            f.field_code = std::nullopt;
+            f.form = doc::form::check_box_markup(base::trim_white_space(data.name), checked);
+            out_.para.inlines.emplace_back(model::Text{checked ? "\u2612" : "\u2610", std::move(f)});
+            out_.para_has_text = true;
+            return;
+        }
+    }
     auto guide = doc::eq::ruby_field(field_insts_[index]);
     if (!guide || guide->base.empty()) return;
     out_.para.inlines.emplace_back(model::Ruby{std::move(*guide), fmt});

@@ -12,6 +12,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "doc/text/link.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/hub/flow.hpp"
@@ -580,7 +581,18 @@ private:
         // A page number or count, a date or a chapter's name: the office suite puts in the
         // page's own. Inside a link it is the link's shown text.
         std::string shown = run;
-        if (f.field != model::FieldKind::none) {
+        if (f.field == model::FieldKind::check_box) {
+            // A form's check box: its state and name in the field's form data, its box drawn
+            // by the reader, so the result stays empty; the group around it formats the box.
+            const auto data = doc::form::read(f.form ? std::string_view(*f.form) : std::string_view(), "FORMCHECKBOX");
+            const bool checked = data ? data->checked : t.text == "\u2612";
+            std::string form =
+                std::string("{\\*\\formfield{\\fftype1\\ffres") + (checked ? "1" : "0") + "\\ffdefres0\\fftypetxt0";
+            if (data && !data->name.empty()) form += "{\\*\\ffname " + esc(data->name) + "}";
+            form += "}}";
+            shown = "{\\field{\\*\\fldinst { FORMCHECKBOX }" + form + "}{\\fldrslt }}";
+            if (!w.empty()) shown = "{" + w + " " + shown + "}";
+        } else if (f.field != model::FieldKind::none) {
             const std::string instr = f.field_code ? *f.field_code : model::field_instr(f.field, f.field_num);
             shown = std::string("{\\field") + (f.field_locked ? "\\fldlock" : "") + "{\\*\\fldinst " + esc(instr) +
                     "}{\\fldrslt " + run + "}}";

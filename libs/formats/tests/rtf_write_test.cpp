@@ -2,6 +2,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "doc/styles/numbering.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/rtf/common.hpp"
@@ -139,6 +140,31 @@ TEST(RtfWrite, CategoryAndCustomPropertiesAreWrittenAndReadBack) {
                                                                {"Checked", "bool", "1"},
                                                                {"Due", "lpwstr", "2024-05-01T10:20:30Z"}}));
     EXPECT_EQ(export_(doc_of({para("x")})).find("userprops"), std::string::npos) << "none without properties";
+}
+
+// A form's check box is written as a field with its form data, which our reader and the
+// office suite read back as the box it was, ticked or not, named or not.
+TEST(RtfWrite, FormCheckBoxesKeepTheirStateAndName) {
+    for (const auto& [name, checked] : {std::pair<std::string, bool>{"Agree", true}, {"", false}, {"", true}}) {
+        SCOPED_TRACE(name + (checked ? " ticked" : ""));
+        auto p = doc::para::Paragraph::with_text("ab", {});
+        props::CharProps bold;
+        bold.bold = true;
+        ASSERT_TRUE(p.insert_object(
+            1, doc::para::obj::Field{"FORMCHECKBOX", "", false, false, doc::form::check_box_markup(name, checked)},
+            bold));
+        const doc::Document d = doc_of({doc::para_block(std::move(p))});
+        const std::string rtf = export_(d);
+        EXPECT_NE(rtf.find(std::string("{\\*\\formfield{\\fftype1\\ffres") + (checked ? "1" : "0")), std::string::npos)
+            << rtf;
+        auto back = import(rtf);
+        ASSERT_TRUE(back) << rtf;
+        const auto boxes = doc::form::fillable(*back);
+        ASSERT_EQ(boxes.size(), 1u) << rtf;
+        EXPECT_EQ(boxes[0].data.checked, checked);
+        EXPECT_EQ(boxes[0].data.name, name);
+        EXPECT_EQ(back->body[0]->para()->plain_text(), "ab");
+    }
 }
 
 TEST(RtfWrite, PicturesThatCannotBeDecodedAreLeftOut) {

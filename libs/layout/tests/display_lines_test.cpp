@@ -560,6 +560,38 @@ TEST_F(DisplayLines, FieldResultInTwoFacesDrawsEachGlyphInItsFace) {
     EXPECT_EQ(all_text, want) << "each character is shown once";
 }
 
+// A legacy check box whose text's face has no box is drawn with the box of a face that has
+// one, on the baseline of the text beside it.
+TEST_F(DisplayLines, ACheckBoxIsDrawnInTheFaceThatHasItsBox) {
+    test::RealFonts fonts;
+    doc::props::CharProps cp;
+    cp.size = 10;
+    cp.font = "Liberation Sans";
+    for (const char* box : {"\u2610", "\u2612"}) {
+        SCOPED_TRACE(box);
+        const std::string form = std::string("<w:ffData><w:checkBox><w:sizeAuto/>") +
+                                 (box == std::string("\u2612") ? "<w:checked/>" : "") + "</w:checkBox></w:ffData>";
+        auto p = doc::para::Paragraph::with_text("ab", cp);
+        ASSERT_TRUE(p.insert_object(1, doc::para::obj::Field{"FORMCHECKBOX", "", false, false, form}, cp));
+        auto out = draw(p);
+        const Glyphs* text = nullptr;
+        const Glyphs* drawn = nullptr;
+        for (const Glyphs* g : all<Glyphs>(out)) {
+            if (g->text == box) drawn = g;
+            if (g->text == "ab") text = g;
+        }
+        ASSERT_TRUE(text && drawn);
+        ASSERT_EQ(drawn->glyphs.size(), 1u);
+        ASSERT_TRUE(drawn->face && text->face);
+        EXPECT_NE(drawn->face, text->face);
+        EXPECT_NE(drawn->glyphs[0].id, 0u);
+        EXPECT_EQ(drawn->glyphs[0].id, drawn->face->glyph_for(base::utf8::decode(box, 0).cp));
+        EXPECT_FLOAT_EQ(drawn->glyphs[0].y, text->glyphs[0].y);
+        EXPECT_GT(drawn->glyphs[0].x, text->glyphs[0].x);
+        EXPECT_LT(drawn->glyphs[0].x, text->glyphs[1].x);
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::layout::display
 
