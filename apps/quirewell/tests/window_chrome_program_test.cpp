@@ -59,6 +59,45 @@ TEST(WindowChromeProgram, ADoubleClickOnTheDocumentNameRenamesAndDoesNotMaximise
     EXPECT_EQ(window_state(p)["maximized"], false);
 }
 
+// The AutoSave switch of a document that was never saved cannot simply be switched on: a click
+// asks where to save it, and once saved there AutoSave is on, so the next change is written
+// without a Save.
+TEST(WindowChromeProgram, TheBlockedAutoSaveSwitchSavesFirstAndThenSavesEveryChange) {
+    REQUIRE_DISPLAY();
+    Shots shots("autosave-switch");
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("text.insert", {{"text", "First words"}})["ok"], true);
+    frames(p, 3);
+    // The switch: 30 by 16 points right of the "AutoSave" label, on the bar's centre line.
+    ASSERT_EQ(p.call("ui.click", {{"x", 76}, {"y", 19}})["ok"], true);
+    Json browser;
+    ASSERT_TRUE(until([&] {
+        browser = inspect_after_frame(p)["fileBrowser"];
+        return browser.is_object() && browser["nameField"][2].get<double>() > 0;
+    })) << "Save As comes up; the status line says "
+        << inspect_after_frame(p)["status"];
+    EXPECT_EQ(browser["saving"], true);
+    EXPECT_EQ(browser["fileName"], "Document1.docx");
+    p.call("ui.click", {{"x", browser["nameField"][0].get<double>() + browser["nameField"][2].get<double>() / 2},
+                        {"y", browser["nameField"][1].get<double>() + browser["nameField"][3].get<double>() / 2}});
+    p.call("ui.key", {{"key", "A"}, {"cmd", true}});
+    p.call("ui.text", {{"text", "kept"}});
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == "kept"; }));
+    p.call("ui.click", {{"x", browser["accept"][0].get<double>() + browser["accept"][2].get<double>() / 2},
+                        {"y", browser["accept"][1].get<double>() + browser["accept"][3].get<double>() / 2}});
+    ASSERT_TRUE(until([&] {
+        const Json ui = inspect_after_frame(p);
+        return ui["fileBrowser"].is_null() && ui["title"] == "kept" && ui["dirty"] == false;
+    })) << inspect_after_frame(p).dump().substr(0, 400);
+    const auto written = fs::last_write_time(shots.dir / "kept.docx");
+    // A change after the save is written by AutoSave: the document turns clean again by itself.
+    ASSERT_EQ(p.call("text.insert", {{"text", " and more"}})["ok"], true);
+    EXPECT_EQ(inspect_after_frame(p)["dirty"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dirty"] == false; })) << "AutoSave is on";
+    EXPECT_NE(fs::last_write_time(shots.dir / "kept.docx"), written);
+}
+
 TEST(WindowChromeProgram, FullScreenComesAndGoesWithTheViewsSetting) {
     REQUIRE_DISPLAY();
     Program p;
