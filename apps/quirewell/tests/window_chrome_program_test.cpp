@@ -98,6 +98,26 @@ TEST(WindowChromeProgram, TheBlockedAutoSaveSwitchSavesFirstAndThenSavesEveryCha
     EXPECT_NE(fs::last_write_time(shots.dir / "kept.docx"), written);
 }
 
+// A window saved at the far corner of a larger monitor would open partly off this one: it is
+// centred on the monitor instead, and that place is what the settings then record.
+TEST(WindowChromeProgram, AWindowSavedOnALargerMonitorOpensCentred) {
+    REQUIRE_DISPLAY();
+    Shots shots("other-monitor");
+    const fs::path settings = shots.dir / "settings";
+    fs::create_directories(settings);
+    std::ofstream(settings / "ui.json") << R"({"window": {"position": [1700, 1000], "width": 1000, "height": 700,)"
+                                        << R"( "maximized": false, "monitor": [2560, 1440]}})";
+    Program p({}, {}, settings);
+    ASSERT_TRUE(p.started());
+    Json window;
+    // The display of the tests is 1920 by 1200 points.
+    EXPECT_TRUE(until([&] {
+        window = inspect_after_frame(p)["ui"]["window"];
+        return window["position"] == Json::array({460, 250});
+    })) << window;
+    EXPECT_EQ(window["monitor"], Json::array({1920, 1200})) << window;
+}
+
 TEST(WindowChromeProgram, FullScreenComesAndGoesWithTheViewsSetting) {
     REQUIRE_DISPLAY();
     Program p;
