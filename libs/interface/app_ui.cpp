@@ -447,8 +447,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         float h = kItemHeight;
         ImVec2 p(rx - h, cy - h * 0.5f);
         dl->AddCircleFilled(ImVec2(p.x + h * 0.5f, cy), h * 0.5f - 1, col(t.accent));
-        std::string initials = app.session->user_initials();
-        if (initials.size() > 2) initials.resize(2);
+        // The first two characters, whatever their length in bytes.
+        const std::string initials(base::utf8::first_chars(app.session->user_initials(), 2));
         fonts::push(fonts::Family::semibold, 10.5f);
         ImVec2 is = ImGui::CalcTextSize(initials.c_str());
         dl->AddText(ImVec2(p.x + (h - is.x) * 0.5f, cy - is.y * 0.5f), col(t.on_accent), initials.c_str());

@@ -118,6 +118,32 @@ TEST(WindowChromeProgram, AWindowSavedOnALargerMonitorOpensCentred) {
     EXPECT_EQ(window["monitor"], Json::array({1920, 1200})) << window;
 }
 
+// The account button shows the first two characters of the initials, also when they take more
+// than one byte each: "ÉM" shows both letters, not "É" alone.
+TEST(WindowChromeProgram, TheAccountButtonShowsTwoCharactersOfTheInitials) {
+    REQUIRE_DISPLAY();
+    Shots shots("account-initials");
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    const int width = static_cast<int>(inspect_after_frame(p)["window"][0].get<float>());
+    // The account button: 26 points square, 10 points in from the right edge of the bar.
+    auto button = [&](const std::string& initials) -> std::vector<uint32_t> {
+        EXPECT_EQ(p.call("file.options", {{"initials", initials}})["ok"], true);
+        frames(p, 2);
+        const auto pic = shots.take(p, "initials");
+        std::vector<uint32_t> out;
+        if (!pic) return out;
+        for (int y = 6; y < 32; ++y)
+            for (int x = width - 36; x < width - 10; ++x) out.push_back(pic->at(x, y));
+        return out;
+    };
+    const auto both = button("\u00C9M"), first = button("\u00C9"), other = button("\u00C9N");
+    ASSERT_FALSE(both.empty());
+    EXPECT_NE(both, first) << "the second letter is drawn";
+    EXPECT_NE(both, other);
+}
+
 TEST(WindowChromeProgram, FullScreenComesAndGoesWithTheViewsSetting) {
     REQUIRE_DISPLAY();
     Program p;
