@@ -852,11 +852,20 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         // the saved position is corrected once; then every frame's report is recorded.
         const interface::window_geometry::ViewportReport report = viewport_report(host.window);
         if (placement_frames > 0 && --placement_frames == 0 && geometry) {
-            if (auto fit = interface::window_geometry::fit_on_monitor(*geometry, report)) {
+            std::array<float, 2> size{geometry->width, geometry->height};
+            const auto fit = interface::window_geometry::fit_on_monitor(*geometry, report);
+            if (fit) {
                 SDL_SetWindowSize(host.window, static_cast<int>(fit->size[0]), static_cast<int>(fit->size[1]));
                 SDL_SetWindowPosition(host.window, static_cast<int>(fit->position[0]) + border_left(host.window),
                                       static_cast<int>(fit->position[1]) + border_top(host.window));
-            } else if (geometry->position && !geometry->maximized && report.content &&
+                size = fit->size;
+            }
+            // A place saved on a monitor of another size may lie off this one: the window is
+            // centred instead.
+            if (auto centre = interface::window_geometry::centre_on_other_monitor(*geometry, report, size)) {
+                SDL_SetWindowPosition(host.window, static_cast<int>((*centre)[0]) + border_left(host.window),
+                                      static_cast<int>((*centre)[1]) + border_top(host.window));
+            } else if (!fit && geometry->position && !geometry->maximized && report.content &&
                        (report.content->x != (*geometry->position)[0] ||
                         report.content->y != (*geometry->position)[1])) {
                 SDL_SetWindowPosition(host.window, static_cast<int>((*geometry->position)[0]),
