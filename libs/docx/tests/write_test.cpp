@@ -1715,6 +1715,34 @@ TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
     EXPECT_TRUE(parse_ns(written).has_value());
 }
 
+TEST(WriteSettings, KeptElementsNeverNameAnotherRelationship) {
+    // The recipient list's part (old rId1) was not carried; the data source (old rId2) is
+    // written again as the settings part's first relationship, rId1.
+    const std::string kept =
+        "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<w:view w:val=\"web\"/>"
+        "<w:mailMerge><w:dataSource r:id=\"rId2\"/><w:odso><w:recipientData r:id=\"rId1\"/></w:odso></w:mailMerge>"
+        "<w:docVars><w:docVar w:name=\"src\" w:val=\"x\"/><w:docVar w:name=\"n\" w:val=\"r:id\"/></w:docVars>"
+        "</w:settings>";
+    const std::string rels =
+        "rId2\thttp://schemas.openxmlformats.org/officeDocument/2006/relationships/mailMergeSource\tfile:///C:/a.xlsx\tE\n";
+    // Its relationships written or lost altogether, the merge list never keeps the recipient list.
+    for (const std::string& lines : {rels, std::string()}) {
+        Document d;
+        d.passthrough["quirewell:settings.orig"] = doc::Bytes(std::vector<std::uint8_t>(kept.begin(), kept.end()));
+        if (!lines.empty())
+            d.passthrough["quirewell:settings.rels"] =
+                doc::Bytes(std::vector<std::uint8_t>(lines.begin(), lines.end()));
+        auto parts = parts_of(d);
+        const std::string& written = parts["word/settings.xml"];
+        EXPECT_NE(written.find("<w:view w:val=\"web\"/>"), std::string::npos) << lines;
+        EXPECT_NE(written.find("<w:docVar w:name=\"n\" w:val=\"r:id\"/>"), std::string::npos) << lines;
+        EXPECT_EQ(written.find("w:mailMerge"), std::string::npos) << lines << written;
+    }
+}
+
 // ---- round trips ----------------------------------------------------------------------------
 
 Document rich_document() {
