@@ -704,6 +704,50 @@ TEST(FidelitySettings, MailMergeKeepsItsSourcesAndRecipients) {
     EXPECT_EQ(q->rels("word/settings.xml").list.size(), rels.list.size());
 }
 
+// The values of one attribute, in order, wherever it stands in a part.
+std::vector<std::string> attr_values(const std::string& xml, const std::string& name) {
+    std::vector<std::string> out;
+    const std::string lead = " " + name + "=\"";
+    for (std::size_t at = xml.find(lead); at != std::string::npos; at = xml.find(lead, at + 1)) {
+        std::size_t from = at + lead.size();
+        out.push_back(xml.substr(from, xml.find('"', from) - from));
+    }
+    return out;
+}
+
+// Comments saved from real files: a picture in a comment is related from the comments part, and
+// every entry of the extension parts names a paragraph of the comments part.
+TEST(FidelityComments, PicturesAndExtensionEntriesPointIntoTheCommentsPart) {
+    for (const char* file : {"docx/testComment.docx", "docx/Comment002.docx"}) {
+        auto d = read::read(read_fixture(file));
+        ASSERT_TRUE(d.has_value()) << file;
+        ASSERT_FALSE(d->comments.empty()) << file;
+        auto saved = write::write_as(*d, Flavor::Document);
+        ASSERT_TRUE(saved.has_value()) << file;
+        auto p = Package::open(*saved);
+        ASSERT_TRUE(p.has_value()) << file;
+        const std::string comments = part_of(*saved, "word/comments.xml");
+        Rels rels = p->rels("word/comments.xml");
+        for (const std::string& id : attr_values(comments, "r:embed")) {
+            const Rel* r = rels.by_id(id);
+            ASSERT_NE(r, nullptr) << file << " " << id;
+            EXPECT_TRUE(r->kind.ends_with("/image")) << file;
+            EXPECT_NE(p->get(r->target), nullptr) << file << " " << r->target;
+        }
+        if (std::string(file) == "docx/testComment.docx") EXPECT_EQ(attr_values(comments, "r:embed").size(), 1u);
+        std::vector<std::string> paras = attr_values(comments, "w14:paraId");
+        std::set<std::string> known(paras.begin(), paras.end());
+        EXPECT_EQ(known.size(), paras.size()) << file << ": paragraph ids repeat";
+        for (auto [part, attr] : {std::pair{"word/commentsExtended.xml", "w15:paraId"},
+                                  {"word/commentsExtended.xml", "w15:paraIdParent"},
+                                  {"word/commentsIds.xml", "w16cid:paraId"}}) {
+            std::vector<std::string> named = attr_values(part_of(*saved, part), attr);
+            if (std::string(attr) != "w15:paraIdParent") EXPECT_EQ(named.size(), d->comments.size()) << file << part;
+            for (const std::string& id : named) EXPECT_TRUE(known.contains(id)) << file << " " << part << " " << id;
+        }
+    }
+}
+
 // Picture bullets come back with what the model does not hold of their pictures (a title, a lock
 // on cropping) while they are unchanged, and are written afresh at their new size once changed.
 TEST(FidelityNumbering, PictureBulletsKeepTheirPictureSettings) {

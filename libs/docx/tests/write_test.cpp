@@ -401,6 +401,9 @@ TEST(WriteMedia, NamesAreSafeTypedAndDistinct) {
         {"bm", "BMx", "bm.bmp"},
         {"xml4", "<?xm", "xml4.bin"},
         {"meta", emf, "meta.emf"},
+        // Only the first 80 kept characters count: here they end inside the extension.
+        {"long name with seventy-eight letters aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.png", png,
+         "longnamewithseventy-eightlettersaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.p.png"},
     };
     Document d;
     for (const Case& c : cases) d.media[c.name] = bytes_of(c.bytes);
