@@ -704,6 +704,27 @@ TEST(FidelitySettings, MailMergeKeepsItsSourcesAndRecipients) {
     EXPECT_EQ(q->rels("word/settings.xml").list.size(), rels.list.size());
 }
 
+// A settings part read from a Strict package keeps what the model does not hold, under the
+// Transitional namespaces the rest of the package we write is in.
+TEST(FidelitySettings, StrictSettingsAreMergedUnderTransitionalNamespaces) {
+    auto d = read::read(read_fixture("docx/Strict01.docx"));
+    ASSERT_TRUE(d.has_value());
+    ASSERT_TRUE(d->passthrough.contains("quirewell:settings.orig"));
+    d->settings.trackChanges = true;
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    const std::string settings = part_of(*saved, "word/settings.xml");
+    EXPECT_EQ(settings.find("purl.oclc.org"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""),
+              std::string::npos);
+    EXPECT_NE(settings.find("<w:view w:val=\"web\"/>"), std::string::npos);
+    EXPECT_NE(settings.find("<w:trackRevisions/>"), std::string::npos);
+    auto back = read::read(*saved);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(back->settings.trackChanges);
+    EXPECT_FLOAT_EQ(back->settings.defaultTab, d->settings.defaultTab);
+}
+
 // The values of one attribute, in order, wherever it stands in a part.
 std::vector<std::string> attr_values(const std::string& xml, const std::string& name) {
     std::vector<std::string> out;
