@@ -736,6 +736,34 @@ std::vector<std::string> attr_values(const std::string& xml, const std::string& 
     return out;
 }
 
+// Pictures, charts, diagrams and embedded workbooks of a Strict package are written back from
+// their markup in the Transitional forms of their graphic kinds and relationship types.
+TEST(FidelityObjects, StrictMarkupIsWrittenInTransitionalForms) {
+    auto d = read::read(read_fixture("docx/Strict01.docx"));
+    ASSERT_TRUE(d.has_value());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    auto p = Package::open(*saved);
+    ASSERT_TRUE(p.has_value());
+    const std::string main = part_of(*saved, "word/document.xml");
+    std::vector<std::string> kinds = attr_values(main, "uri");
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "http://schemas.openxmlformats.org/drawingml/2006/picture"),
+              kinds.end());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "http://schemas.openxmlformats.org/drawingml/2006/chart"),
+              kinds.end());
+    for (const std::string& kind : kinds) EXPECT_EQ(kind.find("purl.oclc.org"), std::string::npos) << kind;
+    Rels rels = p->rels("word/document.xml");
+    std::size_t named = 0;
+    for (const char* attr : {"r:embed", "r:id", "r:dm", "r:lo", "r:qs", "r:cs"})
+        for (const std::string& id : attr_values(main, attr)) {
+            const Rel* r = rels.by_id(id);
+            ASSERT_NE(r, nullptr) << attr << " " << id;
+            EXPECT_EQ(r->kind.find("purl.oclc.org"), std::string::npos) << r->kind;
+            ++named;
+        }
+    EXPECT_GE(named, 8u);
+}
+
 // Comments saved from real files: a picture in a comment is related from the comments part, and
 // every entry of the extension parts names a paragraph of the comments part.
 TEST(FidelityComments, PicturesAndExtensionEntriesPointIntoTheCommentsPart) {
