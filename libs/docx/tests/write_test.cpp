@@ -1367,6 +1367,26 @@ TEST(WriteComments, FourPartsWithParagraphAndDurableIds) {
     EXPECT_TRUE(back.comments.at(3).resolved);
 }
 
+TEST(WriteComments, AStoryEndingInADropCapKeepsItsParagraphId) {
+    // The paragraph is written as its letter and the rest: the rest ends the comment's story.
+    Document d;
+    para::Paragraph p = text_para("Dropped");
+    p.props.mut().dropCap = 2;
+    std::uint32_t part = d.add_part(doc::PartKind::comment, {doc::para_block(p)});
+    d.comments[4] = comment_of("Ann", "", "", part);
+    d.comments[4].resolved = true;
+    auto parts = parts_of(d);
+    const std::string& c = parts["word/comments.xml"];
+    EXPECT_NE(c.find("<w:p w14:paraId=\"10000001\" w14:textId=\"77777777\"><w:r><w:t xml:space=\"preserve\">ropped"),
+              std::string::npos)
+        << c;
+    EXPECT_NE(parts["word/commentsExtended.xml"].find("<w15:commentEx w15:paraId=\"10000001\" w15:done=\"1\"/>"),
+              std::string::npos);
+    Document back = saved_and_reopened(d);
+    ASSERT_EQ(back.comments.size(), 1u);
+    EXPECT_TRUE(back.comments.begin()->second.resolved);
+}
+
 TEST(WriteComments, DurableIdRule) {
     struct Case {
         const char* text;
