@@ -1387,6 +1387,57 @@ TEST(WriteComments, AStoryEndingInADropCapKeepsItsParagraphId) {
     EXPECT_TRUE(back.comments.begin()->second.resolved);
 }
 
+TEST(WriteComments, RepliesWithoutMarksAreMarkedBesideTheirThread) {
+    // Replies made here have no marks; other programs drop a comment whose reference is not in
+    // the text, so each gets its range and reference beside those of the comment it answers.
+    Document d;
+    auto add = [&](std::uint32_t id, std::optional<std::uint32_t> parent) {
+        std::uint32_t part = d.add_part(doc::PartKind::comment, {doc::para_block(text_para("c" + std::to_string(id)))});
+        d.comments[id] = comment_of("Ann", "", "", part);
+        d.comments[id].parent = parent;
+    };
+    add(0, std::nullopt);
+    add(1, 0);             // a reply
+    add(2, 1);             // a reply to the reply
+    add(3, std::nullopt);  // a comment that lost its marks: nothing to stand beside
+    add(4, 3);
+    add(6, 9);  // answers a comment that is gone
+    add(7, 0);  // a reply read with marks of its own keeps them
+    d.body = {doc::para_block(build_para({{"See "},
+                                          {para::InlineObject(obj::CommentStart{0})},
+                                          {"this"},
+                                          {para::InlineObject(obj::CommentEnd{0})},
+                                          {" and "},
+                                          {para::InlineObject(obj::CommentStart{7})},
+                                          {"that"},
+                                          {para::InlineObject(obj::CommentEnd{7})}}))};
+    const std::string body = body_of(d);
+    auto ref = [](int id) {
+        return "<w:commentRangeEnd w:id=\"" + std::to_string(id) +
+               "\"/><w:r><w:rPr><w:rStyle w:val=\"CommentReference\"/></w:rPr><w:commentReference w:id=\"" +
+               std::to_string(id) + "\"/></w:r>";
+    };
+    EXPECT_NE(body.find("<w:commentRangeStart w:id=\"0\"/><w:commentRangeStart w:id=\"1\"/><w:commentRangeStart "
+                        "w:id=\"2\"/><w:r><w:t xml:space=\"preserve\">this</w:t></w:r>" +
+                        ref(0) + ref(1) + ref(2) + "<w:r><w:t xml:space=\"preserve\"> and </w:t></w:r>"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("<w:commentRangeStart w:id=\"7\"/><w:r><w:t xml:space=\"preserve\">that</w:t></w:r>" + ref(7)),
+              std::string::npos)
+        << body;
+    for (const char* lost : {"w:id=\"3\"", "w:id=\"4\"", "w:id=\"6\""})
+        EXPECT_EQ(body.find(lost), std::string::npos) << lost;
+
+    Document back = saved_and_reopened(d);
+    ASSERT_EQ(back.comments.size(), 7u);
+    EXPECT_EQ(back.comments.at(2).parent, std::optional<std::uint32_t>(1));
+    EXPECT_EQ(back.comments.at(1).parent, std::optional<std::uint32_t>(0));
+    // Saved again, the marks the replies now have are written once.
+    const std::string again = body_of(back);
+    EXPECT_EQ(again.find("<w:commentRangeStart w:id=\"1\"/>"), again.rfind("<w:commentRangeStart w:id=\"1\"/>"));
+    EXPECT_NE(again.find(ref(2)), std::string::npos) << again;
+}
+
 TEST(WriteComments, DurableIdRule) {
     struct Case {
         const char* text;
@@ -2040,6 +2091,51 @@ TEST(WritePeers, TheOfficeSuitePrintsHeadersFootersControlsAndDiagrams) {
     }
     EXPECT_TRUE(has(1, "Second page")) << pages[1];
     EXPECT_TRUE(has(2, "Third page")) << pages[2];
+}
+
+// The office suite shows every comment we write, replies made here among them, with its
+// resolved state.
+TEST(WritePeers, TheOfficeSuiteShowsRepliesAndResolvedComments) {
+    if (!have_program("soffice") || !have_program("unzip")) GTEST_SKIP() << "no office suite or unzip";
+    Document d;
+    auto add = [&](std::uint32_t id, const char* text, std::optional<std::uint32_t> parent, bool resolved) {
+        std::uint32_t part = d.add_part(doc::PartKind::comment, {doc::para_block(text_para(text))});
+        d.comments[id] = comment_of("Ann", "AN", "2024-05-01T10:00:00Z", part);
+        d.comments[id].parent = parent;
+        d.comments[id].resolved = resolved;
+    };
+    add(0, "Opening remark", std::nullopt, true);
+    add(1, "First answer", 0, false);
+    add(2, "Answer to the answer", 1, false);
+    d.body = {doc::para_block(build_para({{"Text with "},
+                                          {para::InlineObject(obj::CommentStart{0})},
+                                          {"a comment"},
+                                          {para::InlineObject(obj::CommentEnd{0})},
+                                          {" on it."}}))};
+    auto bytes = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(bytes.has_value());
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qw-docx-comments-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+    auto [rc, out] = run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
+                         (dir / "profile").string() +
+                         " --headless --convert-to odt ours.docx >/dev/null 2>&1 && unzip -p ours.odt content.xml");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(rc, 0) << out;
+    std::vector<std::string> shown;
+    for (std::size_t at = out.find("<office:annotation "); at != std::string::npos;
+         at = out.find("<office:annotation ", at + 1))
+        shown.push_back(out.substr(at, out.find("</office:annotation>", at) - at));
+    ASSERT_EQ(shown.size(), 3u) << out;
+    auto holding = [&](const char* text) {
+        for (const std::string& a : shown)
+            if (a.find(text) != std::string::npos) return a;
+        return std::string();
+    };
+    EXPECT_NE(holding("Opening remark").find("loext:resolved=\"true\""), std::string::npos) << out;
+    EXPECT_NE(holding("First answer").find("loext:resolved=\"false\""), std::string::npos) << out;
+    EXPECT_NE(holding("Answer to the answer"), "") << out;
 }
 
 }  // namespace write_test
