@@ -48,6 +48,9 @@ std::vector<std::pair<std::uint32_t, std::string>> assign_comment_para_ids(const
 }
 
 void assign_reply_marks(const doc::Document& d, Writer& writer) {
+    // Without replies no story needs reading.
+    if (std::none_of(d.comments.begin(), d.comments.end(), [](const auto& c) { return c.second.parent.has_value(); }))
+        return;
     std::set<std::uint32_t> marked;
     auto look = [&](const doc::Blocks& blocks) {
         for (const auto& b : blocks)
