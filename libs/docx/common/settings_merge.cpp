@@ -372,6 +372,11 @@ std::optional<std::string> merge(std::string_view kept, std::string_view fresh,
         } else if (in(kPreserved, c.name)) {
             take(c.name);
             out.emplace_back(c.name, std::string(text));
+        } else if (c.name == "w:zoom") {
+            // The zoom the document was saved at is the model's: a part read with one gets the
+            // fresh one in its place (none is added to a part read without).
+            const Child* f = take(c.name);
+            out.emplace_back(c.name, std::string(f ? text_of(fresh, *f) : text));
         } else if (c.name == "w:compat") {
             if (const Child* f = take(c.name)) {
                 auto merged = merge_compat(text, text_of(fresh, *f));

@@ -725,6 +725,29 @@ TEST(FidelitySettings, StrictSettingsAreMergedUnderTransitionalNamespaces) {
     EXPECT_FLOAT_EQ(back->settings.defaultTab, d->settings.defaultTab);
 }
 
+// The zoom a document is saved at comes back, also for a file whose settings part is kept.
+TEST(FidelitySettings, TheZoomSavedIsTheDocumentsOwn) {
+    auto d = read::read(read_fixture("docx/Headers.docx"));
+    ASSERT_TRUE(d.has_value());
+    ASSERT_TRUE(d->passthrough.contains("quirewell:settings.orig"));
+    ASSERT_EQ(d->settings.zoom, (doc::Zoom{70, std::nullopt}));
+    for (const auto& zoom : {std::optional<doc::Zoom>(doc::Zoom{150, doc::ZoomFit::pageWidth}),
+                             std::optional<doc::Zoom>(doc::Zoom{85, std::nullopt}), std::optional<doc::Zoom>()}) {
+        doc::Document edited = *d;
+        edited.settings.zoom = zoom;
+        auto saved = write::write_as(edited, Flavor::Document);
+        ASSERT_TRUE(saved.has_value());
+        const std::string settings = part_of(*saved, "word/settings.xml");
+        EXPECT_EQ(settings.find("<w:zoom "), settings.rfind("<w:zoom ")) << "one zoom";
+        EXPECT_NE(settings.find("<w:rsids>"), std::string::npos) << "the rest is kept";
+        auto back = read::read(*saved);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->settings.zoom.value_or(doc::Zoom{100, std::nullopt}),
+                  zoom.value_or(doc::Zoom{100, std::nullopt}))
+            << settings;
+    }
+}
+
 // The values of one attribute, in order, wherever it stands in a part.
 std::vector<std::string> attr_values(const std::string& xml, const std::string& name) {
     std::vector<std::string> out;
