@@ -711,8 +711,9 @@ TEST_F(DisplayLines, ProofingIssuesAreMarkedUnderTheirText) {
 }
 
 // Comment ranges are read from their markers: an end without a start shades from the paragraph
-// start, a second start inside an open range is ignored, a start without an end shades to the
-// paragraph end; nothing is shaded while markup or comments are hidden.
+// start, a second start inside an open range is ignored (an end after the range closed shades
+// from its own start), a start without an end shades to the paragraph end; nothing is shaded
+// while markup or comments are hidden.
 TEST_F(DisplayLines, CommentRangesShadeTheirText) {
     using doc::para::InlineObject;
     using doc::para::obj::CommentEnd;
@@ -736,12 +737,20 @@ TEST_F(DisplayLines, CommentRangesShadeTheirText) {
     // "ab" [start] "cd": to the paragraph end.
     auto open_start = test::para10("abcd");
     ASSERT_TRUE(open_start.insert_object(2, InlineObject(CommentStart{1}), test::size10()));
+    // "a" [start 1] [start 2] "bc" [end 1] [end 2] "d": a comment and its reply, marked as
+    // other programs mark them; the reply's end shades from its own start.
+    auto thread = test::para10("abcd");
+    ASSERT_TRUE(thread.insert_object(3, InlineObject(CommentEnd{2}), test::size10()));
+    ASSERT_TRUE(thread.insert_object(3, InlineObject(CommentEnd{1}), test::size10()));
+    ASSERT_TRUE(thread.insert_object(1, InlineObject(CommentStart{2}), test::size10()));
+    ASSERT_TRUE(thread.insert_object(1, InlineObject(CommentStart{1}), test::size10()));
 
     opt.markup = true;
     using Spans = std::vector<std::pair<float, float>>;
     EXPECT_EQ(fills(nested), (Spans{{15, 35}})) << "b c d e, the second start changes nothing";
     EXPECT_EQ(fills(open_end), (Spans{{10, 20}}));
     EXPECT_EQ(fills(open_start), (Spans{{20, 30}}));
+    EXPECT_EQ(fills(thread), (Spans{{15, 25}, {15, 25}})) << "the reply from its start, not the paragraph's";
     const DrawList drawn = draw(nested);
     for (const auto* f : all<Fill>(drawn))
         if (f->color == shade) EXPECT_FALSE(f->bg);
