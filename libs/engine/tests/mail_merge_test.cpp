@@ -248,6 +248,49 @@ TEST_F(MailMerge, RangesNextAndDirectory) {
               "bad parameters: `kind` must be one of letters, emails, envelopes, labels, directory, normal");
 }
 
+// A header holding a merge field: with letters each merged record is a section of its own, on a
+// new page, whose header copy shows its record; a directory keeps one header, showing the first
+// record merged (not a record left out by a rule).
+TEST_F(MailMerge, HeadersWithMergeFieldsFollowTheirRecords) {
+    // The header text of each section of a document, in order.
+    const auto headers = [](const doc::Document& d) {
+        std::vector<std::string> out;
+        for (const auto& [block, section] : d.sections()) {
+            const auto id = section->headers.default_;
+            std::string text = "(none)";
+            if (id && d.parts.contains(*id)) {
+                text.clear();
+                for (const auto& b : d.parts.at(*id).blocks)
+                    if (const auto* p = b->para()) text += p->plain_text();
+            }
+            out.push_back(text);
+        }
+        return out;
+    };
+    for (const char* kind : {"letters", "directory"}) {
+        SCOPED_TRACE(kind);
+        load("");
+        run("mailings.recipients", {{"csv", kCsv}});
+        run("mailings.insertField", {{"field", "City"}});
+        const std::uint32_t main_header = s.doc.add_part(doc::PartKind::header, s.doc.body);
+        s.doc.lastSection.headers.default_ = main_header;
+        run("mailings.rules", {{"rule", "SKIPIF"}, {"field", "City"}, {"value", "Oslo"}});
+        run("mailings.start", {{"kind", kind}});
+        const std::string out = quirewell::testing::temp_file("", ".docx");
+        EXPECT_EQ(run("mailings.finish", {{"path", out}}), (json{{"records", 3}, {"path", out}}));
+        auto back = io::open_path(out);
+        fs::remove(out);
+        ASSERT_TRUE(back) << back.error().message();
+        if (std::string_view(kind) == "letters") {
+            EXPECT_EQ(headers(*back), (std::vector<std::string>{"Skip", "Rome", "Lima"}));
+            for (const auto& [block, section] : back->sections())
+                EXPECT_EQ(section->start, doc::section::SectionStart::nextPage);
+        } else {
+            EXPECT_EQ(headers(*back), std::vector<std::string>{"Skip"});
+        }
+    }
+}
+
 TEST_F(MailMerge, ReplacingAnUnsavedDocumentIsRefusedUnlessDiscarded) {
     const std::string refusal =
         "the document has unsaved changes: save it first, or pass {\"discard\": true} to discard them";

@@ -209,6 +209,7 @@ CmdResult finish(Session& s, const Json& args) {
     std::uint64_t next_id = s.doc.parts.empty() ? 1 : std::uint64_t{s.doc.parts.rbegin()->first} + 1;
 
     std::size_t merged = 0;
+    std::optional<std::size_t> first_merged;  // the record the shared headers and footers show
     std::optional<doc::section::SectionProps> pending_close;
     for (std::size_t r = first; r < end;) {
         doc::Blocks blocks = s.doc.body;
@@ -253,6 +254,7 @@ CmdResult finish(Session& s, const Json& args) {
             }
         }
         for (auto& b : blocks) out.body.push_back(std::move(b));
+        if (!first_merged) first_merged = record;
         ++merged;
         if (out.body.size() > kMaxOutputBlocks) break;
     }
@@ -260,7 +262,7 @@ CmdResult finish(Session& s, const Json& args) {
         for (const std::uint32_t id : hf_parts) out.parts.erase(id);
         out.lastSection = std::move(*pending_close);
     } else {
-        const std::size_t record = first;
+        const std::size_t record = first_merged.value_or(first);
         for (const std::uint32_t id : hf_parts) {
             std::size_t own = record;
             merge_blocks(s, out.parts.at(id).blocks, own, end, 0);
