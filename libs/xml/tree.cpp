@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <pthread.h>
 #include <sched.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1835,6 +1836,7 @@ struct BlockStream::State {
     std::size_t at = 0;
     std::size_t together = 0;  // batches in a row taken up where they were finished
     std::atomic<bool> come_back{false};
+    std::mutex placed;  // held while the parse's thread is sent to its first processor
     std::jthread worker;
 
     State(Source s, std::size_t size, Options o) : options(std::move(o)), source(std::move(s)) {
@@ -1843,11 +1845,36 @@ struct BlockStream::State {
                                                               size >= options.threaded_from && usable_processors() > 1);
         if (!threaded) return;
         for (std::size_t i = 0; i < batches; ++i) empty.send(std::make_unique<Batch>());
-        worker = std::jthread([this](std::stop_token stop) {
+        // The system puts a new thread on the processor whose load has been least of late, which
+        // on a busy or virtual machine is mostly the one its maker runs on: the parse would then
+        // take turns with the reader while another processor may be free, start late, and soon
+        // come back to the reader's thread (see `together_limit`). It is sent to start on another
+        // of the processors the process may run on, and may go to any of them once it runs.
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        const int maker = sched_getcpu();
+        const bool elsewhere = maker >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
+                               CPU_ISSET(maker, &allowed) && CPU_COUNT(&allowed) > 1;
+        std::unique_lock placing(placed);
+        worker = std::jthread([this, allowed, elsewhere](std::stop_token stop) {
             // A parse that fails on its thread ends the stream: the reader gets a fault.
             base::thread_entry(
-                "xml parse", [&] { run(stop); }, [&]() noexcept { parsed.close(); });
+                "xml parse",
+                [&] {
+                    if (elsewhere) {
+                        // Once it has been sent off (it may have begun before).
+                        { std::lock_guard wait(placed); }
+                        sched_setaffinity(0, sizeof allowed, &allowed);
+                    }
+                    run(stop);
+                },
+                [&]() noexcept { parsed.close(); });
         });
+        if (elsewhere) {
+            cpu_set_t others = allowed;
+            CPU_CLR(maker, &others);
+            pthread_setaffinity_np(worker.native_handle(), sizeof others, &others);
+        }
     }
     ~State() {
         // A parse waiting for room, or parsing on, stops at the next item.
