@@ -205,8 +205,16 @@ struct SecFmt {
     }
 };
 
+// How the first heading of a level looks in the file: its text's formatting and its spacing,
+// which the document's heading style of that level takes.
+struct HeadingLook {
+    model::Fmt fmt;
+    std::optional<float> space_before, space_after;
+};
+
 struct Outcome {
     std::string over_budget;  // the limit of the reading budget the document passed, as a message
+    std::array<std::optional<HeadingLook>, 6> headings;
     model::Flow flow;
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
@@ -711,6 +719,7 @@ private:
     std::string style_name_;
     std::int32_t style_number_ = 0;
     std::map<std::int32_t, std::string> styles_;
+    std::array<std::optional<HeadingLook>, 6> headings_;
     std::string author_name_;
     std::vector<std::string> authors_;
 
@@ -954,6 +963,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     o.sections = std::move(done_sections_);
     o.facing_pages = facing_pages_;
     o.left_out = left_out_;
+    o.headings = headings_;
     return o;
 }
 
@@ -2198,6 +2208,18 @@ void Reader::end_para(std::size_t depth) {
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;
+    // The first heading of a level with text gives that level's heading style its look; the
+    // headings' text then leaves to the style what it shows alike.
+    std::optional<HeadingLook>* look = nullptr;
+    if (p.kind == ParaKind::Heading && p.level >= 1 && p.level <= 6) {
+        look = &headings_[p.level - 1];
+        if (!*look)
+            for (const auto& in : p.inlines)
+                if (const auto* t = std::get_if<model::Text>(&in); t && !trim(t->text).empty()) {
+                    *look = HeadingLook{t->fmt, p.space_before, p.space_after};
+                    break;
+                }
+    }
     for (auto& in : p.inlines) {
         auto* t = std::get_if<model::Text>(&in);
         if (!t) continue;
@@ -2205,6 +2227,12 @@ void Reader::end_para(std::size_t depth) {
         case ParaKind::Heading:
             t->fmt.size.reset();
             t->fmt.bold = false;
+            if (look && *look) {
+                const model::Fmt& f = (*look)->fmt;
+                if (t->fmt.italic == f.italic) t->fmt.italic = false;
+                if (t->fmt.font == f.font) t->fmt.font.reset();
+                if (t->fmt.color == f.color) t->fmt.color.reset();
+            }
             break;
         case ParaKind::Title:
             t->fmt.size.reset();
@@ -2486,6 +2514,23 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     defaults.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f};
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
     d.settings.evenOddHeaders = o.facing_pages;
+    for (std::size_t level = 1; level <= o.headings.size(); ++level) {
+        const auto& look = o.headings[level - 1];
+        if (!look) continue;
+        const std::string id = "Heading" + std::to_string(level);
+        for (auto& st : d.styles.styles.mut()) {
+            if (st.id != id) continue;
+            const model::Fmt& f = look->fmt;
+            st.chr.size = f.size.value_or(d.styles.defaultChr.size.value_or(12));
+            st.chr.bold = f.bold;
+            st.chr.italic = f.italic;
+            if (f.font) st.chr.font = *f.font;
+            st.chr.color = f.color ? std::optional(props::TextColor::of(*f.color)) : std::nullopt;
+            if (look->space_before) st.para.spaceBefore = *look->space_before;
+            if (look->space_after) st.para.spaceAfter = *look->space_after;
+            break;
+        }
+    }
     return d;
 }
 
