@@ -762,15 +762,17 @@ namespace {
 
 // Save As OpenDocument, RTF or HTML keeps the look the user's own paragraph styles give their
 // text (these formats are written without the document's styles): a style based on Normal made
-// bold, italic and red, and one based on a heading made italic, come back so; body text and a
+// bold, italic and red (in OpenDocument also spaced and indented), and one based on a heading made
+// italic, come back so; body text and a
 // heading of the built-in styles come back without that formatting.
 TEST_F(OpenSave, TheUsersOwnParagraphStylesKeepTheirLookInOtherFormats) {
     auto caret_in = [&](uint32_t block) { s.selection = Selection::caret(doc::Pos::body(block, 0)); };
     s.set_document(doc::Document::from_text("Plain words\nMy words\nMy heading\nA heading"));
     caret_in(1);
     ASSERT_TRUE(s.run("styles.create", json{{"name", "MyBody"}, {"basedOn", "Normal"}}));
-    ASSERT_TRUE(s.run("styles.modify",
-                      json{{"style", "MyBody"}, {"chr", {{"bold", true}, {"italic", true}, {"color", "FF0000"}}}}));
+    ASSERT_TRUE(s.run("styles.modify", json{{"style", "MyBody"},
+                                            {"chr", {{"bold", true}, {"italic", true}, {"color", "FF0000"}}},
+                                            {"para", {{"spaceBefore", 15}, {"spaceAfter", 9}, {"indentLeft", 36}}}}));
     caret_in(2);
     ASSERT_TRUE(s.run("styles.create", json{{"name", "MyHeading"}, {"basedOn", "Heading2"}}));
     ASSERT_TRUE(s.run("styles.modify", json{{"style", "MyHeading"}, {"chr", {{"italic", true}}}}));
@@ -794,6 +796,13 @@ TEST_F(OpenSave, TheUsersOwnParagraphStylesKeepTheirLookInOtherFormats) {
         ASSERT_TRUE(mine.color && mine.color->rgb);
         EXPECT_EQ(mine.color->rgb->r, 255);
         EXPECT_EQ(mine.color->rgb->g, 0);
+        // OpenDocument also keeps the spacing and indent the style gives its paragraphs (the
+        // other two write no paragraph spacing).
+        if (std::string_view(name) == "styles.odt") {
+            EXPECT_EQ(para(1)->props->spaceBefore, std::optional<float>(15));
+            EXPECT_EQ(para(1)->props->spaceAfter, std::optional<float>(9));
+            EXPECT_EQ(para(1)->props->indentLeft, std::optional<float>(36));
+        }
         EXPECT_TRUE(para(2)->props_at(0).italic.value_or(false));
         EXPECT_FALSE(para(0)->props_at(0).italic.value_or(false));
         EXPECT_FALSE(para(0)->props_at(0).bold.value_or(false));

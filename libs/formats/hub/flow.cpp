@@ -285,6 +285,18 @@ props::CharProps style_chr(const doc::Document& d, const doc::para::Paragraph& p
     return out;
 }
 
+// Likewise the spacing, indents and alignment such styles give the paragraph.
+props::ParaProps style_para(const doc::Document& d, const doc::para::Paragraph& p) {
+    props::ParaProps out;
+    if (!p.props->style) return out;
+    const auto chain = d.styles.chain(*p.props->style);
+    std::size_t from = chain.size();
+    while (from > 0 && chain[from - 1]->kind == doc::styles::StyleKind::paragraph && !kind_style(*chain[from - 1]))
+        --from;
+    for (std::size_t i = from; i < chain.size(); ++i) out.overlay(chain[i]->para);
+    return out;
+}
+
 std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p, Walk walk) {
     const bool keep = walk.keep;
     std::vector<Para> out;
@@ -295,14 +307,17 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     cur.level = cls.level;
     cur.list = cls.list;
     cur.page_break_before = p.props->pageBreakBefore.value_or(false);
-    cur.align = p.props->align;
-    // The spacing and indents the paragraph sets itself, for the writers that keep them.
-    cur.space_before = p.props->spaceBefore;
-    cur.space_after = p.props->spaceAfter;
-    cur.indent_left = p.props->indentLeft;
-    cur.indent_right = p.props->indentRight;
-    cur.indent_first = p.props->indentFirst;
-    cur.line_spacing = p.props->lineSpacing;
+    // The spacing, indents and alignment the paragraph sets itself, else those a style of the
+    // user's gives it, for the writers that keep them.
+    const props::ParaProps from_style_para = style_para(d, p);
+    const auto own_or_style = [](const auto& own, const auto& styled) { return own ? own : styled; };
+    cur.align = own_or_style(p.props->align, from_style_para.align);
+    cur.space_before = own_or_style(p.props->spaceBefore, from_style_para.spaceBefore);
+    cur.space_after = own_or_style(p.props->spaceAfter, from_style_para.spaceAfter);
+    cur.indent_left = own_or_style(p.props->indentLeft, from_style_para.indentLeft);
+    cur.indent_right = own_or_style(p.props->indentRight, from_style_para.indentRight);
+    cur.indent_first = own_or_style(p.props->indentFirst, from_style_para.indentFirst);
+    cur.line_spacing = own_or_style(p.props->lineSpacing, from_style_para.lineSpacing);
     cur.tabs = p.props->tabs;
     if (p.props->borders && p.props->borders->any_visible()) cur.borders = *p.props->borders;
     // A table of contents: its title paragraph holds the table's field, and its entries are in

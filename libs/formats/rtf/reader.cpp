@@ -205,7 +205,7 @@ struct SecFmt {
     }
 };
 
-// How the first heading of a level looks in the file: its text's formatting and its spacing,
+// How a heading style of the file's style sheet looks: its text's formatting and its spacing,
 // which the document's heading style of that level takes.
 struct HeadingLook {
     model::Fmt fmt;
@@ -720,6 +720,7 @@ private:
     std::int32_t style_number_ = 0;
     std::map<std::int32_t, std::string> styles_;
     std::array<std::optional<HeadingLook>, 6> headings_;
+    HeadingLook style_look_;  // the style entry's look read so far
     std::string author_name_;
     std::vector<std::string> authors_;
 
@@ -1184,10 +1185,25 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
         if (name == "s") {
             style_number_ = param;
             style_name_.clear();
+            style_look_ = {};
         } else if (name == "cs" || name == "ds" || name == "ts") {
             style_number_ =
                 -static_cast<std::int32_t>(std::min<std::int64_t>(std::abs(std::int64_t{param}), INT32_MAX - 1)) - 1;
             style_name_.clear();
+            style_look_ = {};
+        } else if (name == "b") {
+            style_look_.fmt.bold = toggle(has_param, param);
+        } else if (name == "i") {
+            style_look_.fmt.italic = toggle(has_param, param);
+        } else if (name == "fs" && has_param && param > 0) {
+            style_look_.fmt.size = static_cast<float>(std::min(param, 3276)) / 2;
+        } else if (name == "f" && has_param) {
+            if (auto f = fonts_.find(param); f != fonts_.end()) style_look_.fmt.font = f->second;
+        } else if (name == "cf" && has_param) {
+            style_look_.fmt.color = color_at(param);
+        } else if ((name == "sb" || name == "sa") && has_param) {
+            (name == "sb" ? style_look_.space_before : style_look_.space_after) =
+                static_cast<float>(std::clamp(param, 0, 31680)) / 20;
         }
         break;
     case Dest::ListTable:
@@ -2010,6 +2026,10 @@ void Reader::commit_font() {
 
 void Reader::commit_style() {
     std::string name = entry_name(std::exchange(style_name_, {}));
+    // A heading style's entry gives the document's heading style of its level its look.
+    if (const std::string lower = base::ascii_lower(trim(name));
+        style_number_ >= 0 && lower.size() == 9 && lower.starts_with("heading ") && lower[8] >= '1' && lower[8] <= '6')
+        headings_[static_cast<std::size_t>(lower[8] - '1')] = style_look_;
     if (styles_.size() < kMaxTable || styles_.contains(style_number_)) styles_[style_number_] = std::move(name);
 }
 
@@ -2208,18 +2228,9 @@ void Reader::end_para(std::size_t depth) {
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;
-    // The first heading of a level with text gives that level's heading style its look; the
-    // headings' text then leaves to the style what it shows alike.
-    std::optional<HeadingLook>* look = nullptr;
-    if (p.kind == ParaKind::Heading && p.level >= 1 && p.level <= 6) {
-        look = &headings_[p.level - 1];
-        if (!*look)
-            for (const auto& in : p.inlines)
-                if (const auto* t = std::get_if<model::Text>(&in); t && !trim(t->text).empty()) {
-                    *look = HeadingLook{t->fmt, p.space_before, p.space_after};
-                    break;
-                }
-    }
+    // A heading's text leaves to its level's heading style what it shows alike.
+    const std::optional<HeadingLook>* look =
+        p.kind == ParaKind::Heading && p.level >= 1 && p.level <= 6 ? &headings_[p.level - 1] : nullptr;
     for (auto& in : p.inlines) {
         auto* t = std::get_if<model::Text>(&in);
         if (!t) continue;

@@ -82,8 +82,9 @@ public:
         out += "}\n{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0 Normal;}";
         for (int n = 1; n <= 6; ++n)
             out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) +
-                   (heading_looks_[n - 1] ? heading_looks_[n - 1]->chars : plain_heading(n).chars) + " heading " +
-                   std::to_string(n) + ";}";
+                   (heading_looks_[n - 1] ? heading_looks_[n - 1]->spacing + heading_looks_[n - 1]->chars
+                                          : plain_heading(n).chars) +
+                   " heading " + std::to_string(n) + ";}";
         out +=
             "{\\s7\\sbasedon0\\snext0\\fs56 Title;}{\\s8\\sbasedon0\\snext0\\li720\\ri720\\i Quote;}"
             "{\\s9\\sbasedon0\\snext9\\sa0\\fs20 Code;}}\n";
