@@ -314,10 +314,14 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     cur.align = own_or_style(p.props->align, from_style_para.align);
     cur.space_before = own_or_style(p.props->spaceBefore, from_style_para.spaceBefore);
     cur.space_after = own_or_style(p.props->spaceAfter, from_style_para.spaceAfter);
-    cur.indent_left = own_or_style(p.props->indentLeft, from_style_para.indentLeft);
-    cur.indent_right = own_or_style(p.props->indentRight, from_style_para.indentRight);
-    cur.indent_first = own_or_style(p.props->indentFirst, from_style_para.indentFirst);
+    // A list item's indents are its level's, not its style's.
+    const props::ParaProps no_indents;
+    const props::ParaProps& style_indents = cls.list ? no_indents : from_style_para;
+    cur.indent_left = own_or_style(p.props->indentLeft, style_indents.indentLeft);
+    cur.indent_right = own_or_style(p.props->indentRight, style_indents.indentRight);
+    cur.indent_first = own_or_style(p.props->indentFirst, style_indents.indentFirst);
     cur.line_spacing = own_or_style(p.props->lineSpacing, from_style_para.lineSpacing);
+    cur.contextual = d.styles.resolve_para_in(*p.props).contextualSpacing;
     cur.tabs = p.props->tabs;
     if (p.props->borders && p.props->borders->any_visible()) cur.borders = *p.props->borders;
     // A table of contents: its title paragraph holds the table's field, and its entries are in

@@ -169,6 +169,8 @@ struct Para {
     std::vector<Inline> inlines;
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
     std::optional<doc::props::LineSpacing> line_spacing;
+    // The space between it and a neighbour of the same style is left out (a list's items, say).
+    bool contextual = false;
     // The paragraph's own tab stops, where its reader or document gives them.
     std::optional<std::vector<doc::props::TabStop>> tabs;
     doc::Box<doc::props::Borders> borders;

@@ -310,6 +310,7 @@ struct Writer {
         length("fo:margin-right", p.indent_right);
         length("fo:text-indent", p.indent_first);
         props += line_height(p.line_spacing);
+        if (p.contextual) props += " style:contextual-spacing=\"true\"";
         if (p.borders && p.kind != ParaKind::Rule) {
             const auto& b = *p.borders;
             const std::pair<const char*, const std::optional<doc::props::Border>*> sides[] = {
