@@ -880,3 +880,70 @@ TEST_F(OpenSave, NotKeptNamesTheCitationsBibliographyAndSourcesAFormatDrops) {
         }
     }
 }
+
+namespace {
+
+// The fields of a block list, tables included, whose instruction starts with one of `words`.
+std::size_t count_fields(const doc::Blocks& blocks, std::initializer_list<std::string_view> words) {
+    std::size_t n = 0;
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            for (const auto& o : p->objects) {
+                std::string_view instr;
+                if (const auto* f = o.as<doc::para::obj::Field>()) instr = f->instr;
+                if (const auto* f = o.as<doc::para::obj::FieldStart>()) instr = f->instr;
+                while (instr.starts_with(' ')) instr.remove_prefix(1);
+                for (std::string_view w : words)
+                    n += instr.starts_with(w) && instr.size() > w.size() && instr[w.size()] == ' ';
+            }
+        } else if (const auto* t = b->table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) n += count_fields(cell.blocks, words);
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+// A caption's number and the cross-references to it and to a bookmark keep their shown text in
+// the lightweight formats but not their fields: the save names both losses, and the file written
+// has lost exactly those when it is opened again.
+TEST_F(OpenSave, NotKeptNamesTheCaptionNumbersAndCrossReferencesAFormatDrops) {
+    s.set_document(doc::Document::from_text("See \nThe figure\nA marked place\nend"));
+    s.selection.anchor = s.selection.focus = doc::Pos::body(1, 0);
+    ASSERT_TRUE(s.run("references.caption", json{{"label", "Figure"}, {"text", "A view"}}));
+    s.selection.anchor = doc::Pos::body(3, 0);
+    s.selection.focus = doc::Pos::body(3, 6);
+    ASSERT_TRUE(s.run("insert.bookmark", json{{"name", "marked"}}));
+    s.selection.anchor = s.selection.focus = doc::Pos::body(0, 4);
+    ASSERT_TRUE(s.run("insert.crossReference", json{{"to", "figure"}, {"target", "1"}, {"show", "number"}}));
+    ASSERT_TRUE(s.run("insert.crossReference", json{{"to", "bookmark"}, {"target", "marked"}, {"show", "page"}}));
+    const std::size_t sequences = count_fields(s.doc.body, {"SEQ"});
+    const std::size_t references = count_fields(s.doc.body, {"REF", "PAGEREF", "NOTEREF"});
+    ASSERT_EQ(std::make_pair(sequences, references), std::make_pair(std::size_t{1}, std::size_t{2}));
+
+    for (const char* name : {"out.txt", "out.md", "out.html", "out.tex", "out.rtf", "out.odt", "out.docx"}) {
+        SCOPED_TRACE(name);
+        Session writer{doc::Document::from_text("x")};
+        writer.set_document(s.doc);
+        auto r = writer.run("file.saveAs", json{{"path", at(name)}});
+        ASSERT_TRUE(r) << r.error().message();
+        Session reader{doc::Document::from_text("x")};
+        ASSERT_TRUE(reader.run("file.open", json{{"path", at(name)}}));
+        json named = json::array();
+        if (count_fields(reader.doc.body, {"SEQ"}) < sequences)
+            named.push_back({{"count", sequences}, {"kind", "sequence"}});
+        if (count_fields(reader.doc.body, {"REF", "PAGEREF", "NOTEREF"}) < references)
+            named.push_back({{"count", references}, {"kind", "crossReference"}});
+        if (std::string_view(name).ends_with(".docx")) {
+            EXPECT_EQ(named, json::array()) << "the full format keeps them all";
+            EXPECT_FALSE(r->contains("notKept")) << *r;
+        } else {
+            EXPECT_EQ(named,
+                      json::array({{{"count", 1}, {"kind", "sequence"}}, {{"count", 2}, {"kind", "crossReference"}}}))
+                << "the format keeps none of them";
+            EXPECT_EQ(r->value("notKept", json()), named) << *r;
+        }
+    }
+}
