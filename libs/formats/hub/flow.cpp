@@ -338,6 +338,7 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     }
     std::size_t offset = 0;
     std::size_t next_object = 0;
+    std::vector<std::string> marking;  // bookmarks started in the paragraph that end in it
     const std::string& text = p.text;
     for (const auto& run : p.runs) {
         const std::size_t start = offset;
@@ -435,7 +436,24 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                 } else if (const auto* bm = o.as<obj::BookmarkStart>()) {
                     if (bm->name == "_GoBack") continue;
                     push();
-                    cur.inlines.emplace_back(Bookmark{bm->name});
+                    // A bookmark that marks text of this paragraph keeps its extent.
+                    bool ends_here = false;
+                    for (std::size_t j = index + 1; j < p.objects.size() && !ends_here; ++j)
+                        if (const auto* e = p.objects[j].as<obj::BookmarkEnd>()) ends_here = e->name == bm->name;
+                    if (ends_here) marking.push_back(bm->name);
+                    cur.inlines.emplace_back(
+                        Bookmark{bm->name, ends_here ? Bookmark::Edge::start : Bookmark::Edge::point});
+                } else if (const auto* be = o.as<obj::BookmarkEnd>()) {
+                    if (const auto it = std::find(marking.begin(), marking.end(), be->name); it != marking.end()) {
+                        marking.erase(it);
+                        push();
+                        // One that marks nothing is a place.
+                        auto* last = cur.inlines.empty() ? nullptr : std::get_if<Bookmark>(&cur.inlines.back());
+                        if (last && last->name == be->name && last->edge == Bookmark::Edge::start)
+                            last->edge = Bookmark::Edge::point;
+                        else
+                            cur.inlines.emplace_back(Bookmark{be->name, Bookmark::Edge::end});
+                    }
                 } else if (const auto* eq = o.as<obj::Equation>()) {
                     push();
                     Equation e;

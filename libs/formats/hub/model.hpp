@@ -109,6 +109,9 @@ struct Text {
 };
 struct Bookmark {
     std::string name;
+    // A place (`point`), or where a bookmark that marks text starts or ends within the paragraph.
+    enum class Edge : std::uint8_t { point, start, end };
+    Edge edge = Edge::point;
     bool operator==(const Bookmark&) const = default;
 };
 // A drawing graphic of the document, by its alternative text; builders drop it.

@@ -538,7 +538,11 @@ struct Writer {
                     x(name), x(name));
                 space = false;
             } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
-                out += "<text:bookmark text:name=\"" + x(b->name) + "\"/>";
+                using E = model::Bookmark::Edge;
+                const char* element = b->edge == E::start ? "bookmark-start"
+                                      : b->edge == E::end ? "bookmark-end"
+                                                          : "bookmark";
+                out += std::string("<text:") + element + " text:name=\"" + x(b->name) + "\"/>";
             } else if (const auto* n = std::get_if<model::Note>(&in)) {
                 const std::uint32_t k = ++(n->endnote ? endnotes : footnotes);
                 const char* cls = n->endnote ? "endnote" : "footnote";

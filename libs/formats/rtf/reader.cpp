@@ -584,17 +584,24 @@ constexpr std::size_t kMaxCustomProps = 10'000;
 
 bool is_skipped_destination(std::string_view n) {
     static const auto* set = new std::unordered_map<std::string_view, bool>{
-        {"xe", 1},         {"tc", 1},         {"do", 1},          {"nonesttables", 1}, {"sp", 1},
-        {"pn", 1},         {"txe", 1},        {"vern", 1},        {"falt", 1},         {"atnid", 1},
-        {"pntext", 1},     {"object", 1},     {"buptim", 1},      {"edmins", 1},       {"docvar", 1},
-        {"panose", 1},     {"pgptbl", 1},     {"private", 1},     {"bkmkend", 1},      {"comment", 1},
-        {"shpinst", 1},    {"company", 1},    {"manager", 1},     {"printim", 1},      {"version", 1},
-        {"rsidtbl", 1},    {"mmathPr", 1},    {"filetbl", 1},     {"objdata", 1},      {"fontemb", 1},
-        {"htmltag", 1},    {"footnote", 1},   {"listtext", 1},    {"operator", 1},     {"category", 1},
-        {"nofpages", 1},   {"nofwords", 1},   {"nofchars", 1},    {"xmlnstbl", 1},     {"pgdsctbl", 1},
-        {"fontfile", 1},   {"mhtmltag", 1},   {"pnseclvl", 1},    {"atnauthor", 1},    {"hlinkbase", 1},
-        {"themedata", 1},  {"datastore", 1},  {"generator", 1},   {"userprops", 1},    {"annotation", 1},
-        {"nonshppict", 1}, {"background", 1}, {"listpicture", 1}, {"latentstyles", 1}, {"colorschememapping", 1}};
+        {"xe", 1},           {"tc", 1},           {"do", 1},
+        {"nonesttables", 1}, {"sp", 1},           {"pn", 1},
+        {"txe", 1},          {"vern", 1},         {"falt", 1},
+        {"atnid", 1},        {"pntext", 1},       {"object", 1},
+        {"buptim", 1},       {"edmins", 1},       {"docvar", 1},
+        {"panose", 1},       {"pgptbl", 1},       {"private", 1},
+        {"comment", 1},      {"shpinst", 1},      {"company", 1},
+        {"manager", 1},      {"printim", 1},      {"version", 1},
+        {"rsidtbl", 1},      {"mmathPr", 1},      {"filetbl", 1},
+        {"objdata", 1},      {"fontemb", 1},      {"htmltag", 1},
+        {"footnote", 1},     {"listtext", 1},     {"operator", 1},
+        {"category", 1},     {"nofpages", 1},     {"nofwords", 1},
+        {"nofchars", 1},     {"xmlnstbl", 1},     {"pgdsctbl", 1},
+        {"fontfile", 1},     {"mhtmltag", 1},     {"pnseclvl", 1},
+        {"atnauthor", 1},    {"hlinkbase", 1},    {"themedata", 1},
+        {"datastore", 1},    {"generator", 1},    {"userprops", 1},
+        {"annotation", 1},   {"nonshppict", 1},   {"background", 1},
+        {"listpicture", 1},  {"latentstyles", 1}, {"colorschememapping", 1}};
     return set->contains(n);
 }
 
@@ -742,6 +749,7 @@ private:
     std::set<std::size_t> locked_fields_;  // by index into `field_insts_`
     std::set<std::size_t> shown_fields_;   // those whose result showed some text
     std::optional<std::pair<std::size_t, std::string>> bookmark_;
+    bool bookmark_end_ = false;  // the name read is where a bookmark ends
 
     std::optional<std::size_t> pict_depth_;
     std::vector<std::uint8_t> pict_bytes_;
@@ -1296,8 +1304,9 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         }
         return set(Dest::FieldInst);
     }
-    if (name == "bkmkstart") {
+    if (name == "bkmkstart" || name == "bkmkend") {
         bookmark_ = std::make_pair(depth(), std::string());
+        bookmark_end_ = name == "bkmkend";
         return set(Dest::BookmarkName);
     }
     if (name.starts_with("header") || name.starts_with("footer")) {
@@ -2472,6 +2481,19 @@ void Reader::end_bookmark() {
     std::string name = trim(bookmark_->second);
     bookmark_.reset();
     if (name.empty()) return;
+    using Edge = model::Bookmark::Edge;
+    if (std::exchange(bookmark_end_, false)) {
+        // The end of a bookmark started in the paragraph: it marks the text between; an end
+        // elsewhere leaves its start a place.
+        auto& inlines = out_.para.inlines;
+        for (auto it = inlines.rbegin(); it != inlines.rend(); ++it)
+            if (auto* b = std::get_if<model::Bookmark>(&*it); b && b->name == name && b->edge == Edge::point) {
+                b->edge = Edge::start;
+                inlines.emplace_back(model::Bookmark{std::move(name), Edge::end});
+                break;
+            }
+        return;
+    }
     out_.para.inlines.emplace_back(model::Bookmark{std::move(name)});
     out_.para_has_text = true;
 }

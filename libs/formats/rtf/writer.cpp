@@ -546,7 +546,9 @@ private:
             if (const auto* t = std::get_if<model::Text>(&in))
                 text_run(*t, out);
             else if (const auto* b = std::get_if<model::Bookmark>(&in))
-                out += "{\\*\\bkmkstart " + esc(b->name) + "}{\\*\\bkmkend " + esc(b->name) + "}";
+                out +=
+                    (b->edge != model::Bookmark::Edge::end ? "{\\*\\bkmkstart " + esc(b->name) + "}" : std::string()) +
+                    (b->edge != model::Bookmark::Edge::start ? "{\\*\\bkmkend " + esc(b->name) + "}" : std::string());
             else if (const auto* img = std::get_if<model::Img>(&in))
                 picture(*img, out);
             else if (const auto* n = std::get_if<model::Note>(&in))

@@ -380,6 +380,25 @@ TEST(OdtKeptLooks, ListItemsAndTheUsersStylesKeepTheirSpacing) {
     EXPECT_EQ(spaced.find("contextual-spacing"), std::string::npos) << spaced;
 }
 
+// A bookmark that marks text is written as its start and end around it, for the office suite;
+// one that marks a place stays a place.
+TEST(OdtKeptLooks, ABookmarkMarksItsText) {
+    auto marked = doc::para::Paragraph::with_text("The target here", {});
+    ASSERT_TRUE(marked.insert_object(10, obj::BookmarkEnd{"tgt"}, {}));
+    ASSERT_TRUE(marked.insert_object(4, obj::BookmarkStart{"tgt"}, {}));
+    ASSERT_TRUE(marked.insert_object(0, obj::BookmarkEnd{"top"}, {}));
+    ASSERT_TRUE(marked.insert_object(0, obj::BookmarkStart{"top"}, {}));
+    doc::Document d;
+    d.body = doc::Blocks({doc::para_block(std::move(marked))});
+    const auto bytes = export_(d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    const std::string content = entry(*bytes, "content.xml");
+    EXPECT_NE(content.find(R"(<text:bookmark text:name="top"/>The <text:bookmark-start text:name="tgt"/>target)"
+                           R"(<text:bookmark-end text:name="tgt"/> here)"),
+              std::string::npos)
+        << content;
+}
+
 // A document with endnotes tells the office suite that they follow the text, as they do here; one
 // without says nothing of them.
 TEST(OdtKeptLooks, EndnotesFollowTheText) {

@@ -432,5 +432,42 @@ TEST(RtfWrite, HeadingsKeepTheLookOfTheirStyles) {
     EXPECT_FALSE(s1->chr.color && s1->chr.color->rgb);
 }
 
+// A bookmark keeps the text it marks through a file, and one that marks a place stays a place.
+TEST(RtfWrite, ABookmarkKeepsTheTextItMarks) {
+    namespace obj = doc::para::obj;
+    auto marked = doc::para::Paragraph::with_text("The target here", {});
+    ASSERT_TRUE(marked.insert_object(10, obj::BookmarkEnd{"tgt"}, {}));
+    ASSERT_TRUE(marked.insert_object(4, obj::BookmarkStart{"tgt"}, {}));
+    ASSERT_TRUE(marked.insert_object(0, obj::BookmarkEnd{"top"}, {}));
+    ASSERT_TRUE(marked.insert_object(0, obj::BookmarkStart{"top"}, {}));
+    doc::Document d = doc_of({doc::para_block(marked)});
+    const std::string rtf = export_(d);
+    EXPECT_NE(
+        body_of(rtf).find("{\\*\\bkmkstart top}{\\*\\bkmkend top}The {\\*\\bkmkstart tgt}target{\\*\\bkmkend tgt} "
+                          "here\\par"),
+        std::string::npos)
+        << body_of(rtf);
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    const auto* p = back->body[0]->para();
+    ASSERT_TRUE(p);
+    // Where each bookmark's start and end stand in the text read back.
+    std::vector<std::pair<std::string, std::string>> marks;
+    std::size_t next = 0;
+    std::string shown;
+    for (std::size_t i = 0; i < p->text.size();) {
+        if (p->text.compare(i, 3, "\xEF\xBF\xBC") == 0) {
+            const auto& o = p->objects[next++];
+            if (const auto* b = o.as<obj::BookmarkStart>()) marks.emplace_back("start " + b->name, shown);
+            if (const auto* b = o.as<obj::BookmarkEnd>()) marks.emplace_back("end " + b->name, shown);
+            i += 3;
+        } else {
+            shown += p->text[i++];
+        }
+    }
+    EXPECT_EQ(marks, (std::vector<std::pair<std::string, std::string>>{
+                         {"start top", ""}, {"end top", ""}, {"start tgt", "The "}, {"end tgt", "The target"}}));
+}
+
 }  // namespace
 }  // namespace quirewell::formats::rtf
