@@ -32,6 +32,7 @@
 #include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/io/save.hpp"
+#include "engine/recovery/service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "engine/session/layout_entry.hpp"
@@ -1075,6 +1076,16 @@ void ZuvaApp::logic() {
 void ZuvaApp::recovery_tick() {
     session->recovery_tick();
     if (!session->message.empty()) status(i18n::t_pieces(std::exchange(session->message, {})));
+    // Once the list of the copies an earlier run left has come, they are offered once: the File
+    // view opens on its Recover page, unless the document in the window has changes of its own.
+    if (const auto* service = session->recovery.get(); !recovery_offered && service && service->enabled) {
+        recovery_offered = true;
+        if (!service->offered().empty() && !session->dirty) {
+            ui.backstage = true;
+            ui.backstagePage = "recover";
+            options_open = false;
+        }
+    }
     if (auto wait = session->recovery_wait(); wait && host)
         host->request_repaint(static_cast<uint32_t>(std::min<int64_t>(wait->count(), 60'000)));
 }

@@ -144,9 +144,14 @@ std::size_t pictures(const doc::Blocks& blocks, unsigned depth) {
 
 // The citation and bibliography fields of a block list, tables and their cells included, by the
 // instruction's leading word (any case); none of these writers keeps a field of either.
+// So are the fields that number captions and equations (SEQ) and the cross-references to
+// bookmarks, captions, headings and notes (REF, PAGEREF, NOTEREF): their text stays, the fields
+// that would update it do not.
 struct CitingFields {
     std::size_t citations = 0;
     std::size_t bibliographies = 0;
+    std::size_t sequences = 0;
+    std::size_t cross_references = 0;
 };
 void citing_fields(const doc::Blocks& blocks, CitingFields& n, unsigned depth) {
     if (depth > 64) return;
@@ -167,6 +172,8 @@ void citing_fields(const doc::Blocks& blocks, CitingFields& n, unsigned depth) {
                 const std::string word = base::ascii_lower(std::string_view(instr.begin(), end));
                 n.citations += word == "citation";
                 n.bibliographies += word == "bibliography";
+                n.sequences += word == "seq";
+                n.cross_references += word == "ref" || word == "pageref" || word == "noteref";
             }
         } else if (const auto* t = b->table()) {
             for (const auto& row : t->rows)
@@ -327,6 +334,8 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     if (citing.citations) out.push_back({"citation", citing.citations});
     if (citing.bibliographies) out.push_back({"bibliography", citing.bibliographies});
     if (!d.sources.empty()) out.push_back({"source", d.sources.size()});
+    if (citing.sequences) out.push_back({"sequence", citing.sequences});
+    if (citing.cross_references) out.push_back({"crossReference", citing.cross_references});
     // None of these formats keeps an editing restriction: the file they write can be changed by
     // anyone, whatever the document allows.
     if (editing_restricted(d)) out.push_back({"protection", 1});

@@ -111,6 +111,9 @@ struct Text {
 };
 struct Bookmark {
     std::string name;
+    // A place (`point`), or where a bookmark that marks text starts or ends within the paragraph.
+    enum class Edge : std::uint8_t { point, start, end };
+    Edge edge = Edge::point;
     bool operator==(const Bookmark&) const = default;
 };
 // A drawing graphic of the document, by its alternative text; builders drop it.
@@ -171,6 +174,8 @@ struct Para {
     std::vector<Inline> inlines;
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
     std::optional<doc::props::LineSpacing> line_spacing;
+    // The space between it and a neighbour of the same style is left out (a list's items, say).
+    bool contextual = false;
     // The paragraph's own tab stops, where its reader or document gives them.
     std::optional<std::vector<doc::props::TabStop>> tabs;
     doc::Box<doc::props::Borders> borders;

@@ -182,8 +182,10 @@ public:
                 image.crop = kept_crop(im->crop);
                 append(out, {}, {}, doc::para::InlineObject(std::move(image)));
             } else if (const auto* bm = std::get_if<Bookmark>(&in)) {
-                append(out, {}, {}, doc::para::InlineObject(doc::para::obj::BookmarkStart{bm->name}));
-                append(out, {}, {}, doc::para::InlineObject(doc::para::obj::BookmarkEnd{bm->name}));
+                if (bm->edge != Bookmark::Edge::end)
+                    append(out, {}, {}, doc::para::InlineObject(doc::para::obj::BookmarkStart{bm->name}));
+                if (bm->edge != Bookmark::Edge::start)
+                    append(out, {}, {}, doc::para::InlineObject(doc::para::obj::BookmarkEnd{bm->name}));
             } else if (const auto* eq = std::get_if<Equation>(&in)) {
                 std::string linear = clean_text(eq->linear);
                 if (linear.empty()) continue;

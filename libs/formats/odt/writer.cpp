@@ -312,6 +312,7 @@ struct Writer {
         length("fo:margin-right", p.indent_right);
         length("fo:text-indent", p.indent_first);
         props += line_height(p.line_spacing);
+        if (p.contextual) props += " style:contextual-spacing=\"true\"";
         if (p.borders && p.kind != ParaKind::Rule) {
             const auto& b = *p.borders;
             const std::pair<const char*, const std::optional<doc::props::Border>*> sides[] = {
@@ -554,7 +555,11 @@ struct Writer {
                     x(name), x(name));
                 space = false;
             } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
-                out += "<text:bookmark text:name=\"" + x(b->name) + "\"/>";
+                using E = model::Bookmark::Edge;
+                const char* element = b->edge == E::start ? "bookmark-start"
+                                      : b->edge == E::end ? "bookmark-end"
+                                                          : "bookmark";
+                out += std::string("<text:") + element + " text:name=\"" + x(b->name) + "\"/>";
             } else if (const auto* n = std::get_if<model::Note>(&in)) {
                 const std::uint32_t k = ++(n->endnote ? endnotes : footnotes);
                 const char* cls = n->endnote ? "endnote" : "footnote";

@@ -208,8 +208,16 @@ struct SecFmt {
     }
 };
 
+// How a heading style of the file's style sheet looks: its text's formatting and its spacing,
+// which the document's heading style of that level takes.
+struct HeadingLook {
+    model::Fmt fmt;
+    std::optional<float> space_before, space_after;
+};
+
 struct Outcome {
     std::string over_budget;  // the limit of the reading budget the document passed, as a message
+    std::array<std::optional<HeadingLook>, 6> headings;
     model::Flow flow;
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
@@ -579,17 +587,24 @@ constexpr std::size_t kMaxCustomProps = 10'000;
 
 bool is_skipped_destination(std::string_view n) {
     static const auto* set = new std::unordered_map<std::string_view, bool>{
-        {"xe", 1},         {"tc", 1},         {"do", 1},          {"nonesttables", 1}, {"sp", 1},
-        {"pn", 1},         {"txe", 1},        {"vern", 1},        {"falt", 1},         {"atnid", 1},
-        {"pntext", 1},     {"object", 1},     {"buptim", 1},      {"edmins", 1},       {"docvar", 1},
-        {"panose", 1},     {"pgptbl", 1},     {"private", 1},     {"bkmkend", 1},      {"comment", 1},
-        {"shpinst", 1},    {"company", 1},    {"manager", 1},     {"printim", 1},      {"version", 1},
-        {"rsidtbl", 1},    {"mmathPr", 1},    {"filetbl", 1},     {"objdata", 1},      {"fontemb", 1},
-        {"htmltag", 1},    {"footnote", 1},   {"listtext", 1},    {"operator", 1},     {"category", 1},
-        {"nofpages", 1},   {"nofwords", 1},   {"nofchars", 1},    {"xmlnstbl", 1},     {"pgdsctbl", 1},
-        {"fontfile", 1},   {"mhtmltag", 1},   {"pnseclvl", 1},    {"atnauthor", 1},    {"hlinkbase", 1},
-        {"themedata", 1},  {"datastore", 1},  {"generator", 1},   {"userprops", 1},    {"annotation", 1},
-        {"nonshppict", 1}, {"background", 1}, {"listpicture", 1}, {"latentstyles", 1}, {"colorschememapping", 1}};
+        {"xe", 1},           {"tc", 1},           {"do", 1},
+        {"nonesttables", 1}, {"sp", 1},           {"pn", 1},
+        {"txe", 1},          {"vern", 1},         {"falt", 1},
+        {"atnid", 1},        {"pntext", 1},       {"object", 1},
+        {"buptim", 1},       {"edmins", 1},       {"docvar", 1},
+        {"panose", 1},       {"pgptbl", 1},       {"private", 1},
+        {"comment", 1},      {"shpinst", 1},      {"company", 1},
+        {"manager", 1},      {"printim", 1},      {"version", 1},
+        {"rsidtbl", 1},      {"mmathPr", 1},      {"filetbl", 1},
+        {"objdata", 1},      {"fontemb", 1},      {"htmltag", 1},
+        {"footnote", 1},     {"listtext", 1},     {"operator", 1},
+        {"category", 1},     {"nofpages", 1},     {"nofwords", 1},
+        {"nofchars", 1},     {"xmlnstbl", 1},     {"pgdsctbl", 1},
+        {"fontfile", 1},     {"mhtmltag", 1},     {"pnseclvl", 1},
+        {"atnauthor", 1},    {"hlinkbase", 1},    {"themedata", 1},
+        {"datastore", 1},    {"generator", 1},    {"userprops", 1},
+        {"annotation", 1},   {"nonshppict", 1},   {"background", 1},
+        {"listpicture", 1},  {"latentstyles", 1}, {"colorschememapping", 1}};
     return set->contains(n);
 }
 
@@ -714,6 +729,8 @@ private:
     std::string style_name_;
     std::int32_t style_number_ = 0;
     std::map<std::int32_t, std::string> styles_;
+    std::array<std::optional<HeadingLook>, 6> headings_;
+    HeadingLook style_look_;  // the style entry's look read so far
     std::string author_name_;
     std::vector<std::string> authors_;
 
@@ -742,6 +759,7 @@ private:
     };
     std::map<std::size_t, FormData> field_forms_;
     std::optional<std::pair<std::size_t, std::string>> bookmark_;
+    bool bookmark_end_ = false;  // the name read is where a bookmark ends
 
     std::optional<std::size_t> pict_depth_;
     std::vector<std::uint8_t> pict_bytes_;
@@ -964,6 +982,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     o.sections = std::move(done_sections_);
     o.facing_pages = facing_pages_;
     o.left_out = left_out_;
+    o.headings = headings_;
     return o;
 }
 
@@ -1184,10 +1203,25 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
         if (name == "s") {
             style_number_ = param;
             style_name_.clear();
+            style_look_ = {};
         } else if (name == "cs" || name == "ds" || name == "ts") {
             style_number_ =
                 -static_cast<std::int32_t>(std::min<std::int64_t>(std::abs(std::int64_t{param}), INT32_MAX - 1)) - 1;
             style_name_.clear();
+            style_look_ = {};
+        } else if (name == "b") {
+            style_look_.fmt.bold = toggle(has_param, param);
+        } else if (name == "i") {
+            style_look_.fmt.italic = toggle(has_param, param);
+        } else if (name == "fs" && has_param && param > 0) {
+            style_look_.fmt.size = static_cast<float>(std::min(param, 3276)) / 2;
+        } else if (name == "f" && has_param) {
+            if (auto f = fonts_.find(param); f != fonts_.end()) style_look_.fmt.font = f->second;
+        } else if (name == "cf" && has_param) {
+            style_look_.fmt.color = color_at(param);
+        } else if ((name == "sb" || name == "sa") && has_param) {
+            (name == "sb" ? style_look_.space_before : style_look_.space_after) =
+                static_cast<float>(std::clamp(param, 0, 31680)) / 20;
         }
         break;
     case Dest::ListTable:
@@ -1289,8 +1323,9 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         }
         return set(Dest::FieldInst);
     }
-    if (name == "bkmkstart") {
+    if (name == "bkmkstart" || name == "bkmkend") {
         bookmark_ = std::make_pair(depth(), std::string());
+        bookmark_end_ = name == "bkmkend";
         return set(Dest::BookmarkName);
     }
     if (name == "formfield" && state_.dest == Dest::FieldInst && state_.field_index &&
@@ -2033,6 +2068,10 @@ void Reader::commit_font() {
 
 void Reader::commit_style() {
     std::string name = entry_name(std::exchange(style_name_, {}));
+    // A heading style's entry gives the document's heading style of its level its look.
+    if (const std::string lower = base::ascii_lower(trim(name));
+        style_number_ >= 0 && lower.size() == 9 && lower.starts_with("heading ") && lower[8] >= '1' && lower[8] <= '6')
+        headings_[static_cast<std::size_t>(lower[8] - '1')] = style_look_;
     if (styles_.size() < kMaxTable || styles_.contains(style_number_)) styles_[style_number_] = std::move(name);
 }
 
@@ -2231,6 +2270,9 @@ void Reader::end_para(std::size_t depth) {
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;
+    // A heading's text leaves to its level's heading style what it shows alike.
+    const std::optional<HeadingLook>* look =
+        p.kind == ParaKind::Heading && p.level >= 1 && p.level <= 6 ? &headings_[p.level - 1] : nullptr;
     for (auto& in : p.inlines) {
         auto* t = std::get_if<model::Text>(&in);
         if (!t) continue;
@@ -2238,6 +2280,12 @@ void Reader::end_para(std::size_t depth) {
         case ParaKind::Heading:
             t->fmt.size.reset();
             t->fmt.bold = false;
+            if (look && *look) {
+                const model::Fmt& f = (*look)->fmt;
+                if (t->fmt.italic == f.italic) t->fmt.italic = false;
+                if (t->fmt.font == f.font) t->fmt.font.reset();
+                if (t->fmt.color == f.color) t->fmt.color.reset();
+            }
             break;
         case ParaKind::Title:
             t->fmt.size.reset();
@@ -2483,6 +2531,19 @@ void Reader::end_bookmark() {
     std::string name = trim(bookmark_->second);
     bookmark_.reset();
     if (name.empty()) return;
+    using Edge = model::Bookmark::Edge;
+    if (std::exchange(bookmark_end_, false)) {
+        // The end of a bookmark started in the paragraph: it marks the text between; an end
+        // elsewhere leaves its start a place.
+        auto& inlines = out_.para.inlines;
+        for (auto it = inlines.rbegin(); it != inlines.rend(); ++it)
+            if (auto* b = std::get_if<model::Bookmark>(&*it); b && b->name == name && b->edge == Edge::point) {
+                b->edge = Edge::start;
+                inlines.emplace_back(model::Bookmark{std::move(name), Edge::end});
+                break;
+            }
+        return;
+    }
     out_.para.inlines.emplace_back(model::Bookmark{std::move(name)});
     out_.para_has_text = true;
 }
@@ -2536,6 +2597,23 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     defaults.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f};
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
     d.settings.evenOddHeaders = o.facing_pages;
+    for (std::size_t level = 1; level <= o.headings.size(); ++level) {
+        const auto& look = o.headings[level - 1];
+        if (!look) continue;
+        const std::string id = "Heading" + std::to_string(level);
+        for (auto& st : d.styles.styles.mut()) {
+            if (st.id != id) continue;
+            const model::Fmt& f = look->fmt;
+            st.chr.size = f.size.value_or(d.styles.defaultChr.size.value_or(12));
+            st.chr.bold = f.bold;
+            st.chr.italic = f.italic;
+            if (f.font) st.chr.font = *f.font;
+            st.chr.color = f.color ? std::optional(props::TextColor::of(*f.color)) : std::nullopt;
+            if (look->space_before) st.para.spaceBefore = *look->space_before;
+            if (look->space_after) st.para.spaceAfter = *look->space_after;
+            break;
+        }
+    }
     return d;
 }
 
