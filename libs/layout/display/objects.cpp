@@ -82,10 +82,10 @@ void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb>
                                 std::nullopt});
         }
         if (!stroke || !extras) return;
+        // The heads sit on the ends of the line as drawn: a line, like a straight connector, runs
+        // from the box's top-left to its bottom-right corner, flips turning it the other ways.
         float sx = rect.x, sy = rect.y, ex = rect.x + rect.w, ey = rect.y + rect.h, dx = rect.w, dy = rect.h;
-        if (kind == ShapeKind::line) {
-            sy = rect.y + rect.h, ey = rect.y, dy = -rect.h;
-        } else if (kind != ShapeKind::straightConnector) {
+        if (kind != ShapeKind::straightConnector && kind != ShapeKind::line) {
             if (std::abs(rect.h) < 0.01f || std::abs(rect.w) > 0.01f)
                 dx = 1, dy = 0;
             else

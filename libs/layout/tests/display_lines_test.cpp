@@ -401,6 +401,49 @@ TEST(DisplayObjects, ConnectorArrowheads) {
     EXPECT_EQ(out.size(), 1u) << "no arrowheads without a stroke";
 }
 
+// Arrowheads sit on the ends of the line the renderer draws, which for a line as for every
+// connector runs from the box's top-left to its bottom-right corner; the base of each head lies
+// along the line into it.
+TEST(DisplayObjects, ArrowheadsSitOnTheEndsOfTheDrawnLine) {
+    using doc::para::ShapeKind;
+    struct Case {
+        ShapeKind kind;
+        Rect rect;
+        float start_tip[2], start_base[2], end_tip[2], end_base[2];
+    };
+    const Case cases[] = {
+        // A vertical line: the start at the top, the end at the bottom (L = 7 at width 1).
+        {ShapeKind::line, {50, 20, 0, 100}, {50, 20}, {50, 27}, {50, 120}, {50, 113}},
+        // A diagonal line down to the right: heads at the two corners the line joins.
+        {ShapeKind::line, {0, 0, 30, 40}, {0, 0}, {7 * 0.6f, 7 * 0.8f}, {30, 40}, {30 - 7 * 0.6f, 40 - 7 * 0.8f}},
+        {ShapeKind::line, {10, 10, 100, 0}, {10, 10}, {17, 10}, {110, 10}, {103, 10}},
+        {ShapeKind::straightConnector, {50, 20, 0, 100}, {50, 20}, {50, 27}, {50, 120}, {50, 113}},
+        // An elbow leaves and enters its ends across.
+        {ShapeKind::elbowConnector, {0, 0, 40, 20}, {0, 0}, {7, 0}, {40, 20}, {33, 20}},
+    };
+    doc::para::ShapeExtra ex;
+    ex.arrowStart = ex.arrowEnd = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.kind) << " " << c.rect.w << "x" << c.rect.h);
+        DrawList out;
+        shape_draws(c.rect, c.kind, std::nullopt, Rgb{1, 2, 3}, {}, nullptr, 1, &ex, false, out);
+        ASSERT_EQ(out.size(), 3u);
+        auto check = [](const Draw& d, const float tip[2], const float base[2]) {
+            const auto& head = std::get<Path>(d);
+            ASSERT_EQ(head.segs.size(), 4u);
+            const auto& m = std::get<doc::graphic::PathMove>(head.segs[0]);
+            EXPECT_NEAR(m.x, tip[0], 1e-3);
+            EXPECT_NEAR(m.y, tip[1], 1e-3);
+            const auto& a = std::get<doc::graphic::PathLine>(head.segs[1]);
+            const auto& b = std::get<doc::graphic::PathLine>(head.segs[2]);
+            EXPECT_NEAR((a.x + b.x) / 2, base[0], 1e-3);
+            EXPECT_NEAR((a.y + b.y) / 2, base[1], 1e-3);
+        };
+        check(out[1], c.start_tip, c.start_base);
+        check(out[2], c.end_tip, c.end_base);
+    }
+}
+
 TEST(DisplayObjects, GraphicPathsDropSegmentsAfterABadMove) {
     using doc::graphic::PathClose;
     using doc::graphic::PathItem;
