@@ -444,6 +444,121 @@ TEST(DisplayObjects, ArrowheadsSitOnTheEndsOfTheDrawnLine) {
     }
 }
 
+// The text of a chart or diagram is one run of glyphs aligned in its rectangle, its size scaled
+// with the graphic and kept within 1 to 400 pt.
+TEST(DisplayObjects, GraphicTextIsAlignedAndScaled) {
+    using doc::graphic::TextAlign;
+    using doc::graphic::TextItem;
+    auto run = [](TextAlign align, float size, Rect rect) {
+        doc::graphic::Graphic g;
+        g.w = 100;
+        g.h = 50;
+        TextItem t;
+        t.rect = {10, 10, 80, 20};
+        t.text = "Title";
+        t.size = size;
+        t.align = align;
+        t.color = Rgb{9, 8, 7};
+        g.items.push_back(t);
+        DrawList out;
+        graphic_draws(out, "DejaVu Sans", g, rect, 0.5f);
+        EXPECT_EQ(out.size(), 1u);
+        return out.empty() ? Glyphs{} : std::get<Glyphs>(out[0]);
+    };
+    const Glyphs left = run(TextAlign::left, 10, {0, 0, 200, 100});
+    ASSERT_EQ(left.glyphs.size(), 5u);
+    EXPECT_EQ(left.text, "Title");
+    EXPECT_FLOAT_EQ(left.size, 20) << "twice the graphic's size, twice the text";
+    EXPECT_FLOAT_EQ(left.opacity, 0.5f);
+    EXPECT_EQ(left.color, (Rgb{9, 8, 7}));
+    EXPECT_NEAR(left.glyphs[0].x, 20, 0.01) << "at the mapped rectangle's left";
+    for (std::size_t i = 1; i < left.glyphs.size(); ++i) EXPECT_GT(left.glyphs[i].x, left.glyphs[i - 1].x);
+    // The band from ascent to descent is centred on the rectangle (20 to 60 once mapped).
+    EXPECT_GT(left.glyphs[0].y, 40);
+    EXPECT_LT(left.glyphs[0].y, 60);
+
+    const Glyphs right = run(TextAlign::right, 10, {0, 0, 200, 100});
+    const Glyphs centre = run(TextAlign::center, 10, {0, 0, 200, 100});
+    ASSERT_EQ(right.glyphs.size(), 5u);
+    ASSERT_EQ(centre.glyphs.size(), 5u);
+    const float shift = right.glyphs[0].x - left.glyphs[0].x;
+    EXPECT_GT(shift, 0);
+    EXPECT_NEAR(centre.glyphs[0].x - left.glyphs[0].x, shift / 2, 0.01);
+
+    EXPECT_FLOAT_EQ(run(TextAlign::left, 1000, {0, 0, 100, 50}).size, 400) << "at most 400 pt";
+    EXPECT_FLOAT_EQ(run(TextAlign::left, 0.1f, {0, 0, 100, 50}).size, 1) << "at least 1 pt";
+}
+
+doc::graphic::Graphic text_graphic(std::string text, std::optional<std::string> font = std::nullopt) {
+    doc::graphic::Graphic g;
+    g.w = 100;
+    g.h = 50;
+    doc::graphic::TextItem t;
+    t.rect = {0, 0, 100, 20};
+    t.text = std::move(text);
+    t.size = 10;
+    t.font = std::move(font);
+    g.items.push_back(t);
+    return g;
+}
+
+// The glyphs of a graphic's text from left to right on the page.
+std::vector<GlyphPos> shown_glyphs(const DrawList& out) {
+    std::vector<GlyphPos> all;
+    for (const auto& d : out)
+        if (const auto* g = std::get_if<Glyphs>(&d)) all.insert(all.end(), g->glyphs.begin(), g->glyphs.end());
+    std::stable_sort(all.begin(), all.end(), [](const GlyphPos& a, const GlyphPos& b) { return a.x < b.x; });
+    return all;
+}
+
+// Right-to-left text of a chart or diagram reads from the right: its letters stand right to left,
+// while a number or a Latin word inside it keeps its own order.
+TEST(DisplayObjects, GraphicTextRightToLeftInVisualOrder) {
+    struct Case {
+        const char* text;
+        std::vector<std::uint32_t> shown;  // code points (glyph ids of the measuring face), left to right
+    };
+    const Case cases[] = {
+        {"\u05D0\u05D1 c", {'c', ' ', 0x05D1, 0x05D0}},
+        {"\u05D0 12", {'1', '2', ' ', 0x05D0}},
+        {"ab \u05D0\u05D1", {'a', 'b', ' ', 0x05D1, 0x05D0}},
+        {"abc", {'a', 'b', 'c'}},
+    };
+    for (const auto& c : cases) {
+        DrawList out;
+        graphic_draws(out, "Aptos", text_graphic(c.text), {0, 0, 100, 50}, 1);
+        std::vector<std::uint32_t> ids;
+        for (const auto& g : shown_glyphs(out)) ids.push_back(g.id);
+        EXPECT_EQ(ids, c.shown) << c.text;
+    }
+}
+
+// Characters the text's face lacks are drawn in a face that has them, not as missing glyphs.
+TEST(DisplayObjects, GraphicTextFallsBackForCharactersItsFaceLacks) {
+    test::RealFonts fonts;
+    const auto latin = fontsvc::resolve("DejaVu Sans", false, false).face;
+    if (fontsvc::covers(latin, U'\u9500') || !fontsvc::fallback_styled(U'\u9500', latin.id, false, false))
+        GTEST_SKIP() << "needs a face without and a face with Han characters";
+    DrawList out;
+    graphic_draws(out, "DejaVu Sans", text_graphic("ab \u9500\u552E"), {0, 0, 100, 50}, 1);
+    std::size_t glyphs = 0, missing = 0;
+    std::vector<const void*> faces;
+    for (const auto& d : out)
+        if (const auto* g = std::get_if<Glyphs>(&d)) {
+            faces.push_back(g->face.get());
+            for (const auto& p : g->glyphs) {
+                ++glyphs;
+                if (p.id == 0) ++missing;
+            }
+        }
+    EXPECT_EQ(glyphs, 5u);
+    EXPECT_EQ(missing, 0u) << "no character is drawn as the missing glyph";
+    ASSERT_EQ(faces.size(), 2u) << "the Latin text and the Han text in faces of their own";
+    EXPECT_NE(faces[0], faces[1]);
+    const auto shown = shown_glyphs(out);
+    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i].x, shown[i - 1].x) << "one line, in order";
+}
+
 TEST(DisplayObjects, GraphicPathsDropSegmentsAfterABadMove) {
     using doc::graphic::PathClose;
     using doc::graphic::PathItem;
