@@ -358,6 +358,19 @@ void graphic_draws(DrawList& out, std::string_view default_font, const doc::grap
                     x += g.x_advance * k;
                 }
                 run.text = pieces.size() == 1 ? t->text : std::string(text.substr(piece.b0, piece.b1 - piece.b0));
+                if (piece.level % 2 == 1) {
+                    // Glyphs shown right to left: each names its characters, so that the text
+                    // copied from the page reads in its own order.
+                    std::vector<std::uint32_t> starts;
+                    for (const auto& g : piece.glyphs) starts.push_back(g.cluster);
+                    std::sort(starts.begin(), starts.end());
+                    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+                    const auto len = static_cast<std::uint32_t>(piece.b1 - piece.b0);
+                    for (const auto& g : piece.glyphs) {
+                        auto next = std::upper_bound(starts.begin(), starts.end(), g.cluster);
+                        run.ranges.emplace_back(g.cluster, next == starts.end() ? len : *next);
+                    }
+                }
                 run.size = size;
                 run.opacity = opacity;
                 run.bold = piece.synth_bold;

@@ -531,6 +531,16 @@ TEST(DisplayObjects, GraphicTextRightToLeftInVisualOrder) {
         for (const auto& g : shown_glyphs(out)) ids.push_back(g.id);
         EXPECT_EQ(ids, c.shown) << c.text;
     }
+    // Glyphs shown right to left name their characters, so that copied text reads in order.
+    DrawList out;
+    graphic_draws(out, "Aptos", text_graphic("\u05D0\u05D1"), {0, 0, 100, 50}, 1);
+    ASSERT_EQ(out.size(), 1u);
+    const auto& run = std::get<Glyphs>(out[0]);
+    ASSERT_EQ(run.glyphs.size(), 2u);
+    ASSERT_EQ(run.ranges.size(), 2u);
+    EXPECT_EQ(run.glyphs[0].id, 0x05D1u);
+    EXPECT_EQ(run.ranges[0], (std::pair<std::uint32_t, std::uint32_t>{2, 4}));
+    EXPECT_EQ(run.ranges[1], (std::pair<std::uint32_t, std::uint32_t>{0, 2}));
 }
 
 // Characters the text's face lacks are drawn in a face that has them, not as missing glyphs.
