@@ -440,7 +440,7 @@ void ZuvaApp::apply_prefs(UiState s) {
 namespace {
 
 // Whether the command would replace or close the document, so that unsaved changes are asked about.
-bool asks_about_unsaved(std::string_view id, const Json& args) {
+bool asks_about_unsaved(std::string_view id, const Json& args, const engine::Services& services) {
     auto has = [&](const char* name) { return args.is_object() && args.contains(name); };
     if (id == "file.new" || id == "file.close" || id == "mailings.labels") return true;
     if (id == "file.open") return has("path");
@@ -453,7 +453,9 @@ bool asks_about_unsaved(std::string_view id, const Json& args) {
         const Json* show_in = has("showIn") ? &args["showIn"] : nullptr;
         return show_in && (*show_in == "revised" || *show_in == "new");
     }
-    if (id == "mailings.finish") return !(args.is_object() && args.contains("path") && args["path"].is_string());
+    // A merge opened in a window of its own leaves the document as it is.
+    if (id == "mailings.finish")
+        return !services.windows.open_new && !(args.is_object() && args.contains("path") && args["path"].is_string());
     if (id == "mailings.envelopes") return !(args.is_object() && args.value("add", Json(false)) == Json(true));
     return false;
 }
@@ -488,7 +490,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         (void)dialogs::open_named(*this, *dialog, Json::object());
         return Json{{"pending", *dialog}};
     }
-    if (session->dirty && document_open() && asks_about_unsaved(id, params)) {
+    if (session->dirty && document_open() && asks_about_unsaved(id, params, session->services)) {
         options_open = false;
         dialogs::ask_save_changes(*this, id, params);
         return Json{{"pending", "saveChanges"}};

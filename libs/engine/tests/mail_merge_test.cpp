@@ -319,6 +319,42 @@ TEST_F(MailMerge, ReplacingAnUnsavedDocumentIsRefusedUnlessDiscarded) {
     EXPECT_EQ(para(0).text, "");
 }
 
+// Where the program can open a window of its own, the merged document goes there as a new
+// document: the letter stays as it is, unsaved changes, undo, file and preview and all, and no
+// discarding is asked for. A window that can't be opened fails the merge and changes nothing.
+TEST_F(MailMerge, AMergeWithoutAPathOpensANewDocumentAndLeavesTheLetter) {
+    std::vector<doc::Document> opened;
+    bool open_fails = false;
+    s.services.windows.open_new = [&](const doc::Document& d) -> std::expected<json, CmdError> {
+        if (open_fails) return std::unexpected(CmdError::plain("no window"));
+        opened.push_back(d);
+        return json{{"pid", 42}};
+    };
+    load("Main letter");
+    s.path = "/tmp/letter.docx";
+    run("mailings.recipients", {{"csv", kCsv}});
+    run("mailings.insertField", {{"field", "City"}});
+    run("mailings.preview", {{"value", true}});
+    ASSERT_TRUE(s.dirty);
+    const doc::Document letter = s.doc;
+    EXPECT_EQ(run("mailings.finish"), (json{{"records", 4}, {"window", {{"pid", 42}}}}));
+    ASSERT_EQ(opened.size(), 1u);
+    std::vector<std::string> texts;
+    for (const auto& path : opened[0].para_paths(doc::StoryRef::Body()))
+        texts.push_back(shown(*opened[0].para(doc::StoryRef::Body(), path)));
+    EXPECT_EQ(texts, (std::vector<std::string>{"OsloMain letter\f", "SkipMain letter\f", "RomeMain letter\f",
+                                               "LimaMain letter"}));
+    EXPECT_TRUE(s.doc == letter) << "the letter is as it was";
+    EXPECT_TRUE(s.dirty);
+    EXPECT_EQ(s.path, std::optional<std::string>("/tmp/letter.docx"));
+    EXPECT_TRUE(s.merge.preview);
+    EXPECT_FALSE(s.undo_stack.empty()) << "undo is kept";
+    // A window that can't be opened: the merge fails, the letter stays.
+    open_fails = true;
+    EXPECT_EQ(fails("mailings.finish"), "no window");
+    EXPECT_TRUE(s.doc == letter);
+}
+
 TEST_F(MailMerge, AMergeInPlaceIsRefusedWhereOnlyTrackedChangesAreAllowed) {
     load("Main letter");
     run("mailings.recipients", {{"csv", kCsv}});

@@ -947,3 +947,66 @@ TEST_F(OpenSave, NotKeptNamesTheCaptionNumbersAndCrossReferencesAFormatDrops) {
         }
     }
 }
+
+// Citations in the notes and in the shown header are lost with the rest when the format writes
+// those stories: RTF and OpenDocument write notes and headers, Markdown, HTML and LaTeX the
+// notes, plain text neither (the notes and header are named as left out instead).
+TEST_F(OpenSave, NotKeptCountsTheCitationsOfNotesAndHeadersAFormatWrites) {
+    s.set_document(doc::Document::from_text("Main text\nend"));
+    ASSERT_TRUE(s.run("references.sources", json{{"add", {{"tag", "Smith2020"}, {"author", "A, B"}, {"title", "T"}}}}));
+    // Each citation shows "(A, )".
+    auto cite_at_end = [&](doc::StoryRef story) {
+        const doc::Pos end{story, doc::Path::top(0), s.doc.para(story, doc::Path::top(0))->text.size()};
+        s.selection.anchor = s.selection.focus = end;
+        ASSERT_TRUE(s.run("references.citation", json{{"tag", "Smith2020"}}));
+    };
+    for (const char* note : {"references.footnote", "references.endnote"}) {
+        s.selection.anchor = s.selection.focus = doc::Pos::body(0, 4);
+        auto made = s.run(note, json{{"text", "Note words. "}});
+        ASSERT_TRUE(made);
+        cite_at_end(doc::StoryRef::Part((*made)["id"].get<uint32_t>()));
+    }
+    s.selection.anchor = s.selection.focus = doc::Pos::body(0, 0);
+    auto header = s.run("insert.header", json{{"text", "Head "}});
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(s.doc.lastSection.headers.default_);
+    cite_at_end(doc::StoryRef::Part(*s.doc.lastSection.headers.default_));
+    auto citing_everywhere = [](const doc::Document& d) {
+        std::size_t citations = 0, bibliographies = 0;
+        count_citing(d.body, citations, bibliographies);
+        for (const auto& [id, part] : d.parts) count_citing(part.blocks, citations, bibliographies);
+        return citations;
+    };
+    ASSERT_EQ(citing_everywhere(s.doc), 3u);
+
+    struct Case {
+        const char* name;
+        std::size_t citations;  // named as not kept
+    };
+    for (const Case c : {Case{"out.txt", 0}, Case{"out.md", 2}, Case{"out.html", 2}, Case{"out.tex", 2},
+                         Case{"out.rtf", 3}, Case{"out.odt", 3}}) {
+        SCOPED_TRACE(c.name);
+        Session writer{doc::Document::from_text("x")};
+        writer.set_document(s.doc);
+        auto r = writer.run("file.saveAs", json{{"path", at(c.name)}});
+        ASSERT_TRUE(r) << r.error().message();
+        Session reader{doc::Document::from_text("x")};
+        ASSERT_TRUE(reader.run("file.open", json{{"path", at(c.name)}}));
+        EXPECT_EQ(citing_everywhere(reader.doc), 0u) << "the format keeps no citation field";
+        // The stories named by the count were written, their citations' text and all (read back
+        // as notes and a header, or into the main text).
+        std::string words = reader.doc.story_text(doc::StoryRef::Body(), false);
+        for (const auto& [id, part] : reader.doc.parts) words += reader.doc.story_text(doc::StoryRef::Part(id), false);
+        std::size_t written = 0;
+        for (const char* cited : {"Note words. (A, )", "Head (A, )"})
+            for (std::size_t at = words.find(cited); at != std::string::npos; at = words.find(cited, at + 1)) ++written;
+        EXPECT_EQ(written, c.citations) << words;
+        json citation;
+        for (const auto& item : r->value("notKept", json::array()))
+            if (item["kind"] == "citation") citation = item["count"];
+        if (c.citations)
+            EXPECT_EQ(citation, c.citations) << *r;
+        else
+            EXPECT_TRUE(citation.is_null()) << *r;
+    }
+}

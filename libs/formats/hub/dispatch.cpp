@@ -223,6 +223,20 @@ std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth, bool unma
     return n;
 }
 
+// The notes whose references stand in the blocks, tables and all.
+void notes_referred(const doc::Blocks& blocks, std::set<std::uint32_t>& out, unsigned depth) {
+    if (depth > 64) return;
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            for (const auto& o : p->objects)
+                if (const auto* n = o.as<doc::para::obj::NoteRef>()) out.insert(n->id);
+        } else if (const auto* t = b->table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) notes_referred(cell.blocks, out, depth + 1);
+        }
+    }
+}
+
 // The comments whose ranges start in the blocks, tables and all (not in notes).
 void comments_started(const doc::Blocks& blocks, std::set<std::uint32_t>& out, unsigned depth) {
     if (depth > 64) return;
@@ -329,8 +343,16 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     if (custom) out.push_back({"customProperty", custom});
     // Nor do they keep the bibliography's sources or the fields that cite them and list them: the
     // shown text stays, but Update Field has nothing left to work on.
+    // The same goes for the stories written with the main text: its notes (but in plain text),
+    // the headers and footers RTF and OpenDocument write and the comments written out.
     CitingFields citing;
     citing_fields(d.body, citing, 0);
+    std::set<std::uint32_t> carried = shown;
+    if (!text) notes_referred(d.body, carried, 0);
+    for (const auto& [id, c] : d.comments)
+        if (comments || written.contains(id)) carried.insert(c.part);
+    for (const std::uint32_t id : carried)
+        if (auto part = d.parts.find(id); part != d.parts.end()) citing_fields(part->second.blocks, citing, 0);
     if (citing.citations) out.push_back({"citation", citing.citations});
     if (citing.bibliographies) out.push_back({"bibliography", citing.bibliographies});
     if (!d.sources.empty()) out.push_back({"source", d.sources.size()});
