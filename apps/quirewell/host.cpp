@@ -14,6 +14,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -468,8 +469,19 @@ std::optional<doc::Document> handed_document() {
     if (!given) return std::nullopt;
     const std::filesystem::path path = given;
     ::unsetenv(kHandedDocument);
-    auto d = docjson::read_native_file(path);
+    // Only a file such as `open_new_window` makes is read and removed: one of this user's own,
+    // named as it names them, in the folder for temporary files; any other path is left alone.
     std::error_code ec;
+    const std::string name = path.filename().string();
+    struct stat st {};
+    const bool ours = path == std::filesystem::temp_directory_path(ec) / name && !ec &&
+                      name.starts_with("quirewell-new-") && name.ends_with(".json") &&
+                      ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
+    if (!ours) {
+        QW_LOG_WARN(kTarget, "a document handed to this window was not one a window of this user made: left alone");
+        return std::nullopt;
+    }
+    auto d = docjson::read_native_file(path);
     std::filesystem::remove(path, ec);
     if (!d) {
         QW_LOG_WARN(kTarget, "the document handed to this window could not be read: {}", d.error().message);
