@@ -76,6 +76,7 @@
 #include "platform/x11_window.hpp"
 #include "presenter.hpp"
 #include "proof/dictionaries.hpp"
+#include "stop_signals.hpp"
 
 namespace quirewell::host {
 
@@ -589,6 +590,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 
     // The pasteboard talks to the X server from a thread of its own.
     platform::prepare_x11_threads();
+    // SIGTERM and SIGINT are the program's own (stop_signals.hpp), held from its first
+    // instruction: the toolkit's handlers would leave the start-up before them to the default.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "Error: %s\n", SDL_GetError());
         return 1;
@@ -800,6 +804,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
 
     // The frame loop: sleeps until an event or a requested repaint.
+    wake_on_stop(&host.wake);
     auto last = Clock::now();
     int placement_frames = 3;
     int extra_frames = 3;
@@ -850,6 +855,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                 frame = true;
             }
         }
+        // A stop signal is the desktop asking the window to close, as its close button does.
+        if (take_stop_signal() != 0) close = true;
         if (close && app.close_requested()) break;
         if (!frame) continue;
         const interface::SpanClock frame_clock;
@@ -968,6 +975,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         if (app.quit_requested && !app.print_panel.job) break;
     }
 
+    wake_on_stop(nullptr);
     QW_LOG_INFO(kTarget, "window close: quitting");
     print::finish_pending_jobs();
     if (settings && !no_prefs) save_prefs(*settings, app.prefs());

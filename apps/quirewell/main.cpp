@@ -12,6 +12,7 @@
 #include "host.hpp"
 #include "interface/dialogs/small_dialogs.hpp"
 #include "logging.hpp"
+#include "stop_signals.hpp"
 
 namespace {
 
@@ -37,9 +38,12 @@ extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr
 
 int main(int argc, char** argv) {
     using namespace quirewell;
+    // A stop signal that comes during start-up waits until the program can quit for it.
+    host::hold_stop_signals();
     // First of all, before any thread or file: the heap that holds the documents grows in large
     // pages (the program runs itself again once for that).
     const base::HeapStart heap = base::large_page_heap(argv);
+    host::catch_stop_signals();
     logging::set_thread_name("main");
     logging::AppLogger* logger = logging::install();
     logging::install_panic_hook();
