@@ -1638,6 +1638,7 @@ Json ZuvaApp::inspect() const {
     out["language"] = i18n::current().code;
     out["status"] = status_message ? Json(*status_message) : Json(nullptr);
     out["statusWords"] = status_words;
+    out["statusPage"] = status_page;
     out["windowTitle"] = window_title;
     Json ribbon = Json::object();
     ribbon["tabs"] = ribbon_tabs;

@@ -107,6 +107,7 @@ public:
     double status_time_ms = 0;
     chrome::WordCountCache word_count;  // the status bar's document word total
     std::string status_words;           // the word item the status bar last drew
+    std::string status_page;            // and its page item
     std::string window_title;
     // The window's full screen kept in step with the view's setting, once a frame.
     window_geometry::FullScreenSync full_screen_sync;

@@ -385,6 +385,9 @@ TEST(CanvasPages, ReadModePageBarTurnsPagesAndGoesBackToEditing) {
     EXPECT_FALSE(bar["previous"]["enabled"].get<bool>()) << "nothing before the first page";
     EXPECT_TRUE(bar["next"]["enabled"].get<bool>());
     EXPECT_EQ(bar["counter"]["text"], "1" + total);
+    // The status bar's page is the page read, not the caret's.
+    auto status_page = [&](int index) { return "Page " + std::to_string(index + 1) + " of " + std::to_string(pages); };
+    EXPECT_EQ(now["statusPage"], status_page(0));
     EXPECT_EQ(bar["previous"]["tip"], "Previous Page");
     EXPECT_EQ(bar["next"]["tip"], "Next Page");
     EXPECT_EQ(bar["edit"]["label"], "Edit Document");
@@ -433,10 +436,13 @@ TEST(CanvasPages, ReadModePageBarTurnsPagesAndGoesBackToEditing) {
     click("next");
     ASSERT_TRUE(at_page(1)) << now["scroll"].dump() << now["readBar"].dump();
     EXPECT_TRUE(now["readBar"]["previous"]["enabled"].get<bool>());
+    EXPECT_EQ(now["statusPage"], status_page(1));
     click("next");
     ASSERT_TRUE(at_page(2)) << now["scroll"].dump() << now["readBar"].dump();
+    EXPECT_EQ(now["statusPage"], status_page(2));
     click("previous");
     ASSERT_TRUE(at_page(1)) << now["scroll"].dump() << now["readBar"].dump();
+    EXPECT_EQ(now["statusPage"], status_page(1));
     EXPECT_EQ(p.call("document.text")["result"]["text"].get<std::string>().substr(0, 9), "Paragraph")
         << "turning pages leaves the text alone";
 

@@ -1197,11 +1197,7 @@ void read_turns(ZuvaApp& app, const ScreenRect& area, float dt) {
 void read_bar(ZuvaApp& app, const ScreenRect& area, std::size_t pages) {
     CanvasState& c = app.canvas;
     chrome::ReadScroll scroll{c.scroll_x, c.max_scroll_x, pages, c.read_turn_target};
-    const float stride = c.read_stride;
-    const std::size_t current =
-        std::isnormal(stride) && stride > 0
-            ? std::min(std::max<std::size_t>(read::page_at(c.scroll_x, stride) + 1, 1), std::max<std::size_t>(pages, 1))
-            : 1;
+    const std::size_t current = read::shown_page(c, pages);
     ImGui::SetCursorScreenPos(ImVec2(area.x + area.w - 260, area.y + area.h - 38));
     ImGui::BeginChild("##readPageBar", ImVec2(250, 32), true,
                       ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);

@@ -55,6 +55,12 @@ std::size_t page_at(float offset, float stride) {
     return static_cast<std::size_t>(std::max(0.0f, std::round(offset / stride)));
 }
 
+std::size_t shown_page(const CanvasState& c, std::size_t pages) {
+    const float stride = c.read_stride;
+    if (!std::isnormal(stride) || stride <= 0) return 1;
+    return std::min(page_at(c.scroll_x, stride) + 1, std::max<std::size_t>(pages, 1));
+}
+
 void turn(CanvasState& c, bool forward) {
     const float stride = c.read_stride;
     if (!std::isnormal(stride) || stride <= 0) return;

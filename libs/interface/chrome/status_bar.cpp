@@ -25,6 +25,7 @@
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/read_mode.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
@@ -70,10 +71,12 @@ std::optional<std::string> missing_dictionary_cached(const std::optional<std::st
 
 }  // namespace
 
-std::size_t shown_page(engine::Session& session) {
+std::size_t shown_page(const ZuvaApp& app, engine::Session& session) {
     auto laid = session.layout();
     const std::size_t count = laid ? laid->pages.size() : 0;
     const std::size_t last = count ? count - 1 : 0;
+    // The reader turns pages without moving the caret: the page is the one read mode shows.
+    if (session.view.readMode) return canvas::read::shown_page(app.canvas, count);
     if (session.selects_whole_story()) return std::min(session.caret_page, last) + 1;
     if (!laid || !session.services.layout.caret_page) return 1;
     auto page = session.services.layout.caret_page(*laid, session.selection.focus, session.caret_page);
@@ -267,11 +270,10 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     };
     std::size_t page_count = 0;
     if (auto laid = session.layout()) page_count = laid->pages.size();
-    const std::string pages =
-        i18n::fmt(i18n::t("Page {page} of {pages}"),
-                  {{"page", std::to_string(shown_page(session))}, {"pages", std::to_string(page_count)}});
+    app.status_page = i18n::fmt(i18n::t("Page {page} of {pages}"), {{"page", std::to_string(shown_page(app, session))},
+                                                                    {"pages", std::to_string(page_count)}});
     const std::string goto_tip = i18n::t("Go To") + " (" + widgets::shortcut_text("Mod+Alt+G") + ")";
-    if (item(pages, "##page", goto_tip)) (void)app.run("ui.dialog", Json{{"name", "goto"}});
+    if (item(app.status_page, "##page", goto_tip)) (void)app.run("ui.dialog", Json{{"name", "goto"}});
     app.status_words = words_text(session, app.word_count);
     if (item(app.status_words, "##words", {})) (void)app.run("ui.dialog", Json{{"name", "zuvaCount"}});
     if (editing_header_footer(session)) (void)item(i18n::t("Editing header/footer"), "##story", {});
