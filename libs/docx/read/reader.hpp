@@ -269,10 +269,14 @@ public:
     // The paragraph takes what its builder holds, its records shared.
     void finish_para(PB& pb, doc::para::Paragraph& para);
     // The same into a new block, for a paragraph of no objects and no section break: made with
-    // its text, properties and mark in its place. Its runs are `one` of `one_len` bytes when
-    // given, else the builder's, which it takes.
-    doc::SharedBlock plain_block(std::string_view text, PB& pb, doc::Cow<CharProps>* one, std::size_t one_len,
+    // its text, properties and mark in its place. Its runs are one of `one_len` bytes formatted
+    // as `one` when given, else the builder's, which it takes. The paragraph's holders of its
+    // records are the pools' (counted ahead, many at a time).
+    doc::SharedBlock plain_block(std::string_view text, PB& pb, const doc::Cow<CharProps>* one, std::size_t one_len,
                                  const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark);
+    // The block once the runs' records are pooled: `one`, taken, formats the one run when given.
+    doc::SharedBlock plain_block_of(std::string_view text, PB& pb, doc::Cow<CharProps>* one, std::size_t one_len,
+                                    const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark);
     // A list reference naming a level only takes the list of the nearest style that has one.
     void inherit_list(doc::props::ParaProps& p) const;
     void flush_pending(StoryCtx& ctx, doc::Blocks& blocks);
@@ -291,6 +295,11 @@ public:
     // The same from what the memo gave for the "w:rPr" and its formatting change.
     static doc::Cow<CharProps> run_props_in(doc::Cow<CharProps> p, doc::Box<doc::props::PropChange<CharProps>> change,
                                             const RunCtx& run);
+    // Whether `run_props_in` changes the record `p`, given no formatting change.
+    static bool run_changes(const CharProps& p, const RunCtx& run) {
+        return p.fmtChange || p.link != run.link || p.linkTip != run.linkTip || p.linkFrame != run.linkFrame ||
+               p.ins != run.ins || p.del != run.del;
+    }
     CharProps run_props_none(const RunCtx& run) const;
     // The same as a shared record: the default one when the run context sets nothing.
     doc::Cow<CharProps> run_props_none_shared(const RunCtx& run) const;
