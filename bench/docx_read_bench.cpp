@@ -8,11 +8,12 @@
 // (both into the read-only trees the reader walks). It starts as the program does (its heap in
 // large pages, bench/program_start.hpp), so that a fresh process's read is the program's.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,9 +31,18 @@ std::string path() {
     return p ? p : std::string(QW_BENCH_TESTDATA) + "/docx/bug65649.docx";
 }
 
+// Read as the program reads a file (engine/io): into room for all its stated size.
 std::string load() {
-    std::ifstream in(path(), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string out;
+    const int fd = ::open(path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return out;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        out.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[1 << 16];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return out;
 }
 
 const std::string& bytes() {

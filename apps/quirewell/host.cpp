@@ -13,6 +13,9 @@
 #endif
 #include <dlfcn.h>
 #include <link.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,6 +31,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <thread>
 
 #include <SDL.h>
 #include <csignal>
@@ -45,6 +49,7 @@
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "control_server.hpp"
+#include "docjson/docjson.hpp"
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
@@ -407,6 +412,85 @@ void keep_libraries_loaded() {
 
 namespace {
 
+// The environment variable that hands a new window the document it opens as a new one: the
+// path of a file in the document's JSON form, which the new window removes once read.
+constexpr const char* kHandedDocument = "QUIREWELL_NEW_DOCUMENT";
+
+// Opens the document in a window of its own: another run of this program, given the document
+// in a file of its JSON form (nothing of it is lost on the way) and no control port of its own.
+std::expected<nlohmann::json, engine::CmdError> open_new_window(const doc::Document& d) {
+    auto text = docjson::write_native(d);
+    if (!text) return std::unexpected(engine::CmdError::plain("couldn't open a new window: " + text.error().message));
+    std::string path = (std::filesystem::temp_directory_path() / "quirewell-new-XXXXXX.json").string();
+    const int fd = ::mkstemps(path.data(), 5);
+    if (fd < 0)
+        return std::unexpected(
+            engine::CmdError::plain(std::string("couldn't open a new window: ") + std::strerror(errno)));
+    std::size_t written = 0;
+    while (written < text->size()) {
+        const ssize_t n = ::write(fd, text->data() + written, text->size() - written);
+        if (n <= 0) break;
+        written += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    auto failed = [&](const std::string& why) {
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        return std::unexpected(engine::CmdError::plain("couldn't open a new window: " + why));
+    };
+    if (written != text->size()) return failed("the document could not be written for it");
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e) {
+        const std::string_view entry(*e);
+        const std::string_view name = entry.substr(0, entry.find('='));
+        if (name != "QUIREWELL_CONTROL_PORT" && name != kHandedDocument) env_text.emplace_back(entry);
+    }
+    env_text.push_back(std::string(kHandedDocument) + "=" + path);
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::string exe = "/proc/self/exe";
+    std::vector<char*> argv{exe.data(), nullptr};
+    pid_t pid = 0;
+    if (const int rc = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), env.data()); rc != 0)
+        return failed(std::strerror(rc));
+    // The window runs on its own; its end is waited for so that it leaves nothing behind.
+    std::thread([pid] {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    }).detach();
+    QW_LOG_INFO(kTarget, "opened a new window (process {}) for a new document", pid);
+    return nlohmann::json{{"pid", pid}};
+}
+
+// The document another window handed this one, read and its file removed; none when there is none.
+std::optional<doc::Document> handed_document() {
+    const char* given = std::getenv(kHandedDocument);
+    if (!given) return std::nullopt;
+    const std::filesystem::path path = given;
+    ::unsetenv(kHandedDocument);
+    // Only a file such as `open_new_window` makes is read and removed: one of this user's own,
+    // named as it names them, in the folder for temporary files; any other path is left alone.
+    std::error_code ec;
+    const std::string name = path.filename().string();
+    struct stat st {};
+    const bool ours = path == std::filesystem::temp_directory_path(ec) / name && !ec &&
+                      name.starts_with("quirewell-new-") && name.ends_with(".json") &&
+                      ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::getuid();
+    if (!ours) {
+        QW_LOG_WARN(kTarget, "a document handed to this window was not one a window of this user made: left alone");
+        return std::nullopt;
+    }
+    auto d = docjson::read_native_file(path);
+    std::filesystem::remove(path, ec);
+    if (!d) {
+        QW_LOG_WARN(kTarget, "the document handed to this window could not be read: {}", d.error().message);
+        return std::nullopt;
+    }
+    QW_LOG_INFO(kTarget, "opened the new document another window handed to this one");
+    return std::move(*d);
+}
+
 // The window as the desktop portal names a parent: "x11:" and the window id in hexadecimal.
 std::string parent_window(SDL_Window* w) {
     SDL_SysWMinfo info;
@@ -632,6 +716,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             return std::unexpected(engine::CmdError::plain(r.error()));
         return {};
     };
+    services.windows.open_new = open_new_window;
     auto session = std::make_unique<engine::Session>(std::move(first), std::move(services));
     session->default_region = region;
     interface::PlatformHooks hooks;
@@ -674,8 +759,14 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         control = control_server::start(*options.control_port, settings, [&host] { host.request_repaint(0); });
         if (control) app.control_requests = control->requests;
     }
-    if (options.files.empty() && options.raw_files.empty() && !options.control_port && !options.sample &&
-        app.ui.startScreen) {
+    // A document another window opened this one for (a mail merge's result) is a new document,
+    // not saved anywhere yet.
+    std::optional<doc::Document> handed = handed_document();
+    if (handed) {
+        app.session->set_document(std::move(*handed));
+        app.session->dirty = true;
+    } else if (options.files.empty() && options.raw_files.empty() && !options.control_port && !options.sample &&
+               app.ui.startScreen) {
         app.ui.backstagePage = "home";
         app.ui.backstage = true;
         app.closed_document = app.session->document_generation;
@@ -852,11 +943,20 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         // the saved position is corrected once; then every frame's report is recorded.
         const interface::window_geometry::ViewportReport report = viewport_report(host.window);
         if (placement_frames > 0 && --placement_frames == 0 && geometry) {
-            if (auto fit = interface::window_geometry::fit_on_monitor(*geometry, report)) {
+            std::array<float, 2> size{geometry->width, geometry->height};
+            const auto fit = interface::window_geometry::fit_on_monitor(*geometry, report);
+            if (fit) {
                 SDL_SetWindowSize(host.window, static_cast<int>(fit->size[0]), static_cast<int>(fit->size[1]));
                 SDL_SetWindowPosition(host.window, static_cast<int>(fit->position[0]) + border_left(host.window),
                                       static_cast<int>(fit->position[1]) + border_top(host.window));
-            } else if (geometry->position && !geometry->maximized && report.content &&
+                size = fit->size;
+            }
+            // A place saved on a monitor of another size may lie off this one: the window is
+            // centred instead.
+            if (auto centre = interface::window_geometry::centre_on_other_monitor(*geometry, report, size)) {
+                SDL_SetWindowPosition(host.window, static_cast<int>((*centre)[0]) + border_left(host.window),
+                                      static_cast<int>((*centre)[1]) + border_top(host.window));
+            } else if (!fit && geometry->position && !geometry->maximized && report.content &&
                        (report.content->x != (*geometry->position)[0] ||
                         report.content->y != (*geometry->position)[1])) {
                 SDL_SetWindowPosition(host.window, static_cast<int>((*geometry->position)[0]),

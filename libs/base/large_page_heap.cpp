@@ -6,10 +6,12 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,16 +26,22 @@ constexpr std::string_view kSetting = "glibc.malloc.hugetlb";
 constexpr const char* kMark = "QUIREWELL_HEAP_RESTART";
 constexpr const char* kSwitch = "QUIREWELL_NO_LARGE_PAGES";
 
-// Whether a GLIBC_TUNABLES value ("name=value:name=value...") sets the heap's page setting.
-bool names_setting(std::string_view tunables) {
+// Set once, before any thread: whether glibc.malloc.hugetlb=1 is in effect.
+bool asks_large_pages = false;
+
+// The value a GLIBC_TUNABLES value ("name=value:name=value...") gives the heap's page setting (the
+// last one given, as glibc reads them), or nothing.
+std::optional<std::string_view> setting_value(std::string_view tunables) {
+    std::optional<std::string_view> value;
     while (!tunables.empty()) {
         const size_t colon = tunables.find(':');
         std::string_view item = tunables.substr(0, colon);
-        if (item.substr(0, item.find('=')) == kSetting) return true;
+        if (const size_t eq = item.find('='); item.substr(0, eq) == kSetting)
+            value = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
         if (colon == std::string_view::npos) break;
         tunables.remove_prefix(colon + 1);
     }
-    return false;
+    return value;
 }
 
 // Whether the kernel's transparent large pages are on for all memory or for memory that asks
@@ -77,6 +85,38 @@ void put_back(const char* mark) {
     ::unsetenv(kMark);
 }
 
+// Takes for good the room the heap has left below `boundary`, where it ends, a large page's
+// boundary. The heap begins a little past the program's data, wherever that is, so up to that
+// boundary it lies in small pages, and a document's records put there would fill them one page
+// fault at a time (some 3 µs each, a few hundred of them), where past it the heap comes a large
+// page at a time. The room taken is never written but for the allocator's headers, one every block:
+// it costs address space, not memory.
+void fill_below(std::uintptr_t boundary) {
+    constexpr std::size_t kHeader = 2 * sizeof(std::size_t);   // before each block glibc gives
+    constexpr std::size_t kTopLeft = 4 * sizeof(std::size_t);  // the least room glibc keeps on top
+    // Below the size glibc maps apart, and halved as the room left gets smaller.
+    std::size_t block = std::size_t(120) << 10;
+    std::uintptr_t top = 0;  // as far as the blocks taken reach
+    while (block >= 4096) {
+        if (top && top + block + kTopLeft > boundary) {
+            block /= 2;
+            continue;
+        }
+        void* p = std::malloc(block - kHeader);
+        if (!p) return;
+        const std::uintptr_t reach = reinterpret_cast<std::uintptr_t>(p) - kHeader + block;
+        if (reach > boundary || reinterpret_cast<std::uintptr_t>(::sbrk(0)) != boundary) {
+            // More than the room left: the heap grew for it. Given back, the heap is trimmed back
+            // to the boundary, and a smaller block is tried.
+            std::free(p);
+            if (reinterpret_cast<std::uintptr_t>(::sbrk(0)) != boundary) return;
+            block /= 2;
+            continue;
+        }
+        top = std::max(top, reach);
+    }
+}
+
 // glibc grows its heap first by one large page from wherever the heap begins, which is not a large
 // page's boundary, and next only up to the following boundary, without asking for large pages
 // there. The large page across the two growths is then two mappings of which one did not ask, so
@@ -87,7 +127,8 @@ void put_back(const char* mark) {
 void align_heap_growth() {
     constexpr std::uintptr_t kLargePage = std::uintptr_t(2) << 20;
     const auto end = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-    if (end == static_cast<std::uintptr_t>(-1) || end % kLargePage == 0) return;
+    if (end == static_cast<std::uintptr_t>(-1)) return;
+    if (end % kLargePage == 0) return fill_below(end);
     // Blocks below the size glibc maps apart, until the heap has grown (the first growth was one
     // large page: at most that much is left to take).
     constexpr int kMost = 40;
@@ -97,9 +138,14 @@ void align_heap_growth() {
         if (!(taken[n++] = std::malloc(std::size_t(64) << 10))) break;
     while (n > 0) std::free(taken[--n]);
     const auto now = reinterpret_cast<std::uintptr_t>(::sbrk(0));
-    if (now <= end || now % kLargePage == 0) return;
-    // Not trimmed back: the growth is asked for large pages too, and the large page across the old
-    // end made one (a hint either way).
+    if (now <= end) {
+        // Trimmed back to the boundary before the old end.
+        if (now % kLargePage == 0) fill_below(now);
+        return;
+    }
+    // Not trimmed back (the heap began close below a boundary, so that its growth went on to the
+    // next one, or glibc kept it): the growth is asked for large pages too, and the large page
+    // across the old end made one (a hint either way).
     constexpr int kCollapse = 25;  // MADV_COLLAPSE, which older system headers do not name
     ::madvise(reinterpret_cast<void*>(end), now - end, MADV_HUGEPAGE);
     ::madvise(reinterpret_cast<void*>(end / kLargePage * kLargePage), kLargePage, kCollapse);
@@ -111,6 +157,7 @@ HeapStart large_page_heap(char** argv, const char* self) {
     if (const char* mark = std::getenv(kMark)) {
         if (mark[0] == '-' || mark[0] == '=') {
             put_back(mark);
+            asks_large_pages = true;
             align_heap_growth();
             return HeapStart::large_pages;
         }
@@ -118,7 +165,10 @@ HeapStart large_page_heap(char** argv, const char* self) {
     }
     if (std::getenv(kSwitch)) return HeapStart::switched_off;
     const char* before = std::getenv(kTunables);
-    if (before && names_setting(before)) return HeapStart::user_setting;
+    if (const auto value = before ? setting_value(before) : std::nullopt) {
+        asks_large_pages = *value == "1" && !foreign_heap() && allocator_reads_setting();
+        return HeapStart::user_setting;
+    }
     if (::getauxval(AT_SECURE) != 0 || foreign_heap() || !allocator_reads_setting() || !system_gives_large_pages())
         return HeapStart::not_available;
 
@@ -133,6 +183,8 @@ HeapStart large_page_heap(char** argv, const char* self) {
     put_back(mark.c_str());
     return HeapStart::restart_failed;
 }
+
+bool allocator_asks_large_pages() { return asks_large_pages; }
 
 const char* describe(HeapStart start) {
     switch (start) {

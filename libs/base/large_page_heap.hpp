@@ -27,6 +27,11 @@ enum class HeapStart {
 // any open file and any output.
 HeapStart large_page_heap(char** argv, const char* self = "/proc/self/exe");
 
+// Whether the allocator asks for large pages itself (glibc.malloc.hugetlb=1 in this process: the
+// second start of large_page_heap, or the user's own setting): it asks for them over the room it
+// maps or grows its heap by before anything there is written, so that room needs no asking again.
+bool allocator_asks_large_pages();
+
 // The outcome in a few words, for the log.
 const char* describe(HeapStart start);
 

@@ -32,6 +32,7 @@
 #include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
 #include "engine/io/save.hpp"
+#include "engine/recovery/service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "engine/session/layout_entry.hpp"
@@ -439,7 +440,7 @@ void ZuvaApp::apply_prefs(UiState s) {
 namespace {
 
 // Whether the command would replace or close the document, so that unsaved changes are asked about.
-bool asks_about_unsaved(std::string_view id, const Json& args) {
+bool asks_about_unsaved(std::string_view id, const Json& args, const engine::Services& services) {
     auto has = [&](const char* name) { return args.is_object() && args.contains(name); };
     if (id == "file.new" || id == "file.close" || id == "mailings.labels") return true;
     if (id == "file.open") return has("path");
@@ -452,7 +453,9 @@ bool asks_about_unsaved(std::string_view id, const Json& args) {
         const Json* show_in = has("showIn") ? &args["showIn"] : nullptr;
         return show_in && (*show_in == "revised" || *show_in == "new");
     }
-    if (id == "mailings.finish") return !(args.is_object() && args.contains("path") && args["path"].is_string());
+    // A merge opened in a window of its own leaves the document as it is.
+    if (id == "mailings.finish")
+        return !services.windows.open_new && !(args.is_object() && args.contains("path") && args["path"].is_string());
     if (id == "mailings.envelopes") return !(args.is_object() && args.value("add", Json(false)) == Json(true));
     return false;
 }
@@ -487,7 +490,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         (void)dialogs::open_named(*this, *dialog, Json::object());
         return Json{{"pending", *dialog}};
     }
-    if (session->dirty && document_open() && asks_about_unsaved(id, params)) {
+    if (session->dirty && document_open() && asks_about_unsaved(id, params, session->services)) {
         options_open = false;
         dialogs::ask_save_changes(*this, id, params);
         return Json{{"pending", "saveChanges"}};
@@ -1075,6 +1078,16 @@ void ZuvaApp::logic() {
 void ZuvaApp::recovery_tick() {
     session->recovery_tick();
     if (!session->message.empty()) status(i18n::t_pieces(std::exchange(session->message, {})));
+    // Once the list of the copies an earlier run left has come, they are offered once: the File
+    // view opens on its Recover page, unless the document in the window has changes of its own.
+    if (const auto* service = session->recovery.get(); !recovery_offered && service && service->enabled) {
+        recovery_offered = true;
+        if (!service->offered().empty() && !session->dirty) {
+            ui.backstage = true;
+            ui.backstagePage = "recover";
+            options_open = false;
+        }
+    }
     if (auto wait = session->recovery_wait(); wait && host)
         host->request_repaint(static_cast<uint32_t>(std::min<int64_t>(wait->count(), 60'000)));
 }

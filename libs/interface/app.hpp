@@ -270,6 +270,8 @@ public:
     // page's choices and what its preview keeps between frames.
     tolvane::ui::printing::State print_panel;
     std::optional<tolvane::ui::printing::Status> print_reported;
+    // Whether the offer of the copies an earlier run left for recovery has been decided.
+    bool recovery_offered = false;
     print_page::PrintSettings print_settings;
     print_page::PageCache print_cache;
     // The Print button's job while its pages are written, before they go to the spooler's worker.

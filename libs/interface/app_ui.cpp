@@ -15,6 +15,7 @@
 #include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "engine/settings/keymap.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
@@ -429,7 +430,11 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
             if (!blocked)
                 (void)app.run("file.autosave", Json::object());
             else
-                app.status(tip);
+                // A document AutoSave cannot write back to (never saved, a format that would lose
+                // something, a file only opened) is saved somewhere first; a save that works
+                // switches AutoSave on. Another file dialog still up refuses the request.
+                (void)app.ask_file(file_dialogs::Save{app.default_save_name()},
+                                   file_dialogs::after::SaveDocument{file_dialogs::after_save::EnableAutoSave{}});
         }
         x = q.x + 8;
     }
@@ -442,15 +447,18 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         float h = kItemHeight;
         ImVec2 p(rx - h, cy - h * 0.5f);
         dl->AddCircleFilled(ImVec2(p.x + h * 0.5f, cy), h * 0.5f - 1, col(t.accent));
-        std::string initials = app.session->user_initials();
-        if (initials.size() > 2) initials.resize(2);
+        // The first two characters, whatever their length in bytes.
+        const std::string initials(base::utf8::first_chars(app.session->user_initials(), 2));
         fonts::push(fonts::Family::semibold, 10.5f);
         ImVec2 is = ImGui::CalcTextSize(initials.c_str());
         dl->AddText(ImVec2(p.x + (h - is.x) * 0.5f, cy - is.y * 0.5f), col(t.on_accent), initials.c_str());
         fonts::pop();
         std::string tip = app.session->author + " \u2014 set your name in File \u203A Options";
-        if (hover_button("##account", p, ImVec2(h, h), tip.c_str()))
-            (void)app.run("ui.backstage", Json{{"page", "options"}, {"pane", "general"}, {"value", true}});
+        const bool clicked = hover_button("##account", p, ImVec2(h, h), tip.c_str());
+        // Screen readers hear what the button is, not the hover text about the name.
+        a11y::note(ImGui::GetItemID(), a11y::Role::button, i18n::t(std::string("Account")), ScreenRect{p.x, p.y, h, h},
+                   true, false);
+        if (clicked) (void)app.run("ui.backstage", Json{{"page", "options"}, {"pane", "general"}, {"value", true}});
         rx = p.x - 8;
     }
     if (app.ui.showDiscord) {
@@ -471,7 +479,13 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     {
         float h = kItemHeight;
         ImVec2 p(rx - 260, cy - h * 0.5f);
-        bool clicked = hover_button("##search", p, ImVec2(260, h), i18n::t(std::string("Search")).c_str());
+        // The hover text names the box's shortcut as the key map has it now.
+        std::string tip = i18n::t(std::string("Search"));
+        const std::vector<std::string> chords = app.session->keymap.keys_for(*app.session->registry, "tools.search");
+        if (const std::string keys = chords.empty() ? std::string() : widgets::shortcut_text(chords.front());
+            !keys.empty())
+            tip += " (" + keys + ")";
+        bool clicked = hover_button("##search", p, ImVec2(260, h), tip.c_str());
         if (app.keytip_phase == keytips::Phase::tabs) app.keytip_badges.push_back({ScreenRect{p.x, p.y, 260, h}, "Q"});
         dl->AddRectFilled(p, ImVec2(p.x + 260, p.y + h), col(ImGui::IsItemHovered() ? t.field : t.panel), 6.0f);
         dl->AddRect(p, ImVec2(p.x + 260, p.y + h), col(t.border), 6.0f);

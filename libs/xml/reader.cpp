@@ -26,6 +26,15 @@ inline unsigned bits(__m128i m) { return static_cast<unsigned>(_mm_movemask_epi8
 #endif
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// What a line end written with a carriage return stands for: a reference to a line feed.
+constexpr std::string_view kLineFeedRef = "#10";
+// The bytes at which a run of character data stops: markup, a reference, or a carriage return.
+inline bool data_stop(char c) { return c == '<' || c == '&' || c == '\r'; }
+#if defined(__SSE2__)
+inline __m128i data_stops(__m128i v) {
+    return _mm_or_si128(_mm_or_si128(bytes_eq(v, '<'), bytes_eq(v, '&')), bytes_eq(v, '\r'));
+}
+#endif
 
 // Byte classes for scanning tags.
 enum : unsigned char { kSpace = 1, kQuote = 2, kGt = 4, kEq = 8, kBadInName = 16 };
@@ -379,17 +388,17 @@ constexpr auto kNotPlain = [] {
     return nullptr;
 }
 
-// Where character data from `p` ends: its first "<" or "&", or `end`.
+// Where character data from `p` ends: its first "<", "&" or carriage return (a line end, passed
+// on as a line feed), or `end`.
 [[gnu::always_inline]] inline const char* data_end(const char* p, const char* end) {
 #if defined(__SSE2__)
     while (end - p >= 16) {
         const __m128i v = block(p);
-        if (const unsigned b = bits(_mm_or_si128(bytes_eq(v, '<'), bytes_eq(v, '&'))))
-            return p + static_cast<unsigned>(__builtin_ctz(b));
+        if (const unsigned b = bits(data_stops(v))) return p + static_cast<unsigned>(__builtin_ctz(b));
         p += 16;
     }
 #endif
-    while (p < end && *p != '<' && *p != '&') ++p;
+    while (p < end && !data_stop(*p)) ++p;
     return p;
 }
 
@@ -468,6 +477,13 @@ bool Reader::fail(std::string detail) {
         return second == '/' ? end_tag(pos_) : second == '!' || second == '?' ? markup() : tag(pos_);
     }
     std::size_t begin = pos_;
+    if (c == '\r') [[unlikely]] {
+        // A line end in character data is passed on as one line feed, whether it is written CR LF
+        // or CR alone: as a reference to it, which every reader of references already turns into
+        // its character.
+        pos_ += pos_ + 1 < text_.size() && text_[pos_ + 1] == '\n' ? 2 : 1;
+        return set(EventKind::Ref, begin, pos_, kLineFeedRef);
+    }
     if (c == '&') {
         std::size_t i = pos_ + 1;
         while (i < text_.size() && text_[i] != ';' && text_[i] != '<') ++i;
@@ -480,14 +496,14 @@ bool Reader::fail(std::string detail) {
 #if defined(__SSE2__)
     while (text_.size() - i >= 16) {
         const __m128i v = block(text_.data() + i);
-        if (const unsigned b = bits(_mm_or_si128(bytes_eq(v, '<'), bytes_eq(v, '&')))) {
+        if (const unsigned b = bits(data_stops(v))) {
             pos_ = i + __builtin_ctz(b);
             return set(EventKind::Text, begin, pos_, span(begin, pos_));
         }
         i += 16;
     }
 #endif
-    while (i < text_.size() && text_[i] != '<' && text_[i] != '&') ++i;
+    while (i < text_.size() && !data_stop(text_[i])) ++i;
     pos_ = i;
     return set(EventKind::Text, begin, i, span(begin, i));
 }
@@ -935,6 +951,8 @@ bool well_formed(std::string_view text) {
             }
             break;
         case EventKind::Ref:
+            // A line end outside the root is white space.
+            if (open.empty() && r.text()[ev->begin] == '\r') break;
             if (open.empty() || !(predefined_entity(ev->content) || char_ref(ev->content))) return false;
             break;
         case EventKind::CData:

@@ -2,7 +2,8 @@
 // A namespace-aware XML pull reader over one in-memory UTF-8 text.
 //
 // It reports start tags, empty-element tags, end tags, character data (split around references,
-// which come as events of their own), CDATA sections, comments, the XML declaration, processing
+// which come as events of their own, and around line ends written with a carriage return, CR LF
+// or CR alone, each of which comes as a reference to a line feed, "#10"), CDATA sections, comments, the XML declaration, processing
 // instructions and the document type declaration. It is deliberately lenient: an end tag closes
 // the innermost open element whatever its name, comments are not checked for "--", duplicate
 // attributes are allowed and malformed attributes are skipped. Its faults are: an unclosed tag,
@@ -32,7 +33,8 @@ struct Event {
     std::size_t begin = 0;  // offset of the first byte of the event in the text
     std::size_t end = 0;    // offset just past its last byte
     // Text: the raw character data. CData, Comment, PI, Decl, DocType: what stands between the
-    // delimiters. Ref: the name between "&" and ";" ("amp", "#10", "#x1F"). Start and Empty: the
+    // delimiters. Ref: the name between "&" and ";" ("amp", "#10", "#x1F"), or "#10" for a line
+    // end written CR LF or CR (`begin` and `end` span those bytes). Start and Empty: the
     // tag's raw name. End: the raw name as written.
     std::string_view content;
 };

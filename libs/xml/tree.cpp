@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <pthread.h>
 #include <sched.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -433,6 +434,7 @@ bool declares_namespace(std::string_view attr_name) { return attr_name == "xmlns
 
 // The characters the five predefined entities stand for, for text views to point at.
 constexpr std::string_view kEntityChars = "<>&'\"";
+constexpr std::string_view kLineFeed = "\n";
 
 }  // namespace parsing
 
@@ -727,7 +729,7 @@ public:
                 push_text(ev.content);
                 break;
             case EventKind::CData:
-                push_text(lossy(ev.content));
+                push_text(cdata_text(ev.content));
                 break;
             case EventKind::Ref: {
                 if (auto fault = text_fault(ev.content))
@@ -735,7 +737,8 @@ public:
                 if (auto c = predefined_entity(ev.content)) {
                     push_text(kEntityChars.substr(kEntityChars.find(*c), 1));
                 } else if (auto cp = char_ref(ev.content)) {
-                    push_text(arena_.copy(base::utf8::encode(*cp)));
+                    // A line feed (mostly a line end as written) needs no copy.
+                    push_text(*cp == '\n' ? kLineFeed : arena_.copy(base::utf8::encode(*cp)));
                 }
                 break;
             }
@@ -903,6 +906,23 @@ private:
     std::string_view lossy(std::string_view raw) {
         if (!utf8_fault(raw)) return raw;
         return arena_.copy(utf8_lossy(raw));
+    }
+    // A CDATA section's text, as `lossy` gives it, with each line end (CR LF or CR alone) a line
+    // feed, as the reader passes on those of character data.
+    std::string_view cdata_text(std::string_view raw) {
+        const std::string_view text = lossy(raw);
+        if (text.find('\r') == std::string_view::npos) return text;
+        std::string out;
+        out.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] != '\r') {
+                out.push_back(text[i]);
+                continue;
+            }
+            out.push_back('\n');
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        }
+        return arena_.copy(out);
     }
 
     // The innermost entered element ends.
@@ -1335,13 +1355,15 @@ private:
         // Every load below stays within the text.
         while (stop - p >= std::ptrdiff_t(kTextTagBytes)) {
             if (*p != '<') {
-                // Character data, to its first "<" or "&": valid UTF-8, as every Text event.
+                // Character data, to its first "<", "&" or carriage return (a line end, which the
+                // reader passes on as a line feed): valid UTF-8, as every Text event.
                 const char* q = p;
                 unsigned high = 0;
                 while (true) {
                     const __m128i v = block(q);
-                    const unsigned stops = bits(
-                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))));
+                    const unsigned stops = bits(_mm_or_si128(
+                        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
                     if (stops) {
                         high |= bits(v) & ((stops & (0u - stops)) - 1);
                         q += __builtin_ctz(stops);
@@ -1354,7 +1376,7 @@ private:
                 if (high && utf8_fault(std::string_view(p, std::size_t(q - p)))) [[unlikely]]
                     return TextRun::broken;
                 p = q;
-                if (*p == '&') break;
+                if (*p != '<') break;
                 continue;
             }
             const __m128i head = block(p);
@@ -1835,6 +1857,7 @@ struct BlockStream::State {
     std::size_t at = 0;
     std::size_t together = 0;  // batches in a row taken up where they were finished
     std::atomic<bool> come_back{false};
+    std::mutex placed;  // held while the parse's thread is sent to its first processor
     std::jthread worker;
 
     State(Source s, std::size_t size, Options o) : options(std::move(o)), source(std::move(s)) {
@@ -1843,11 +1866,36 @@ struct BlockStream::State {
                                                               size >= options.threaded_from && usable_processors() > 1);
         if (!threaded) return;
         for (std::size_t i = 0; i < batches; ++i) empty.send(std::make_unique<Batch>());
-        worker = std::jthread([this](std::stop_token stop) {
+        // The system puts a new thread on the processor whose load has been least of late, which
+        // on a busy or virtual machine is mostly the one its maker runs on: the parse would then
+        // take turns with the reader while another processor may be free, start late, and soon
+        // come back to the reader's thread (see `together_limit`). It is sent to start on another
+        // of the processors the process may run on, and may go to any of them once it runs.
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        const int maker = sched_getcpu();
+        const bool elsewhere = maker >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0 &&
+                               CPU_ISSET(maker, &allowed) && CPU_COUNT(&allowed) > 1;
+        std::unique_lock placing(placed);
+        worker = std::jthread([this, allowed, elsewhere](std::stop_token stop) {
             // A parse that fails on its thread ends the stream: the reader gets a fault.
             base::thread_entry(
-                "xml parse", [&] { run(stop); }, [&]() noexcept { parsed.close(); });
+                "xml parse",
+                [&] {
+                    if (elsewhere) {
+                        // Once it has been sent off (it may have begun before).
+                        { std::lock_guard wait(placed); }
+                        sched_setaffinity(0, sizeof allowed, &allowed);
+                    }
+                    run(stop);
+                },
+                [&]() noexcept { parsed.close(); });
         });
+        if (elsewhere) {
+            cpu_set_t others = allowed;
+            CPU_CLR(maker, &others);
+            pthread_setaffinity_np(worker.native_handle(), sizeof others, &others);
+        }
     }
     ~State() {
         // A parse waiting for room, or parsing on, stops at the next item.

@@ -211,7 +211,7 @@ std::optional<Answer> zenity_panel(const Panel& panel) {
     std::string path = ran->out;
     if (!path.empty() && path.back() == '\n') path.pop_back();
     if (path.empty()) return std::optional<std::string>();
-    return std::optional<std::string>(base::utf8::sanitize(path));
+    return std::optional<std::string>(path);
 }
 
 }  // namespace
@@ -347,7 +347,7 @@ std::optional<std::string> path_of_uri(const std::string& uri) {
             return std::nullopt;
         rest.remove_prefix(slash);
     }
-    return base::utf8::sanitize(base::percent_decode(rest));
+    return base::percent_decode(rest);
 }
 
 }  // namespace quirewell::host::file_dialogs

@@ -67,7 +67,8 @@ std::optional<std::string> no_system_dialog();
 Answer system_panel(const Panel& panel);
 // zenity's argument vector for a panel.
 std::vector<std::string> zenity_arguments(const Panel& panel);
-// The path of a file URI ("file:///a%20b" → "/a b"); none for another kind of URI.
+// The path of a file URI ("file:///a%20b" → "/a b"), its bytes as the URI spells them (a name
+// that is not UTF-8 text stays so); none for another kind of URI.
 std::optional<std::string> path_of_uri(const std::string& uri);
 
 }  // namespace quirewell::host::file_dialogs

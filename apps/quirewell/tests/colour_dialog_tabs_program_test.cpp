@@ -140,4 +140,41 @@ TEST(ColourDialogTabsProgram, PicksMarksAndTheCustomField) {
     EXPECT_EQ(inspect_now(p)["dialog"], nullptr);
 }
 
+// Opened from a dialog's colour field, the colour dialog lies over that dialog and takes Enter
+// and Escape for itself: Escape drops it and leaves the field as it was, Enter gives the field
+// the new colour; the dialog under it stays open both times and answers its keys again after.
+TEST(ColourDialogTabsProgram, OverADialogItTakesEnterAndEscapeForItself) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("text.insert", {{"text", "Words"}})["ok"], true);
+    ASSERT_EQ(open_dialog_by_name(p, "font"), (Json{{"dialog", "font"}}));
+    auto more_colours = [&] {
+        click_dialog_item(p, "color");
+        click_dialog_item(p, "moreColors");
+        const Json d = inspect_now(p)["dialog"];
+        ASSERT_EQ(d["dialog"], "colors") << d.dump();
+        EXPECT_EQ(d["form"]["target"], nullptr) << "the field's own dialog";
+    };
+    more_colours();
+    press_key(p, "Escape");
+    frames(p, 2);
+    Json d = inspect_now(p)["dialog"];
+    ASSERT_EQ(d["dialog"], "font") << d.dump();
+    EXPECT_EQ(d["color"], "auto");
+    EXPECT_EQ(inspect_now(p)["ui"]["recentColors"], Json::array());
+
+    more_colours();
+    press_key(p, "Enter");
+    frames(p, 2);
+    d = inspect_now(p)["dialog"];
+    ASSERT_EQ(d["dialog"], "font") << d.dump();
+    EXPECT_EQ(d["color"], "000000") << "no starting colour: black";
+    EXPECT_EQ(inspect_now(p)["ui"]["recentColors"], Json::array({"000000"}));
+
+    press_key(p, "Escape");
+    frames(p, 2);
+    EXPECT_EQ(inspect_now(p)["dialog"], nullptr) << "the dialog under it answers Escape again";
+}
+
 }  // namespace colour_dialog_tabs_program_test

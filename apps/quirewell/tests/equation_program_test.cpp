@@ -85,6 +85,36 @@ TEST(EquationProgram, TheEquationTabRunsItsCommands) {
     EXPECT_EQ(std::find(tabs.begin(), tabs.end(), Json("Equation")), tabs.end()) << tabs.dump();
 }
 
+// Keywords typed with a backslash become their symbols at the space after them, and an operator
+// made so waits for the operand typed next: the root, the sum and the bar hold what follows.
+TEST(EquationProgram, TypedKeywordsTakeTheOperandTypedAfterThem) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("equation-keywords");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Typed "}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
+    ASSERT_EQ(run(p, "insert.equation", {{"linear", ""}})["ok"], true);
+    ASSERT_EQ(p.call("ui.focus")["ok"], true);
+    const struct {
+        const char* typed;
+        const char* linear;
+    } steps[] = {
+        {"\\sqrt ", "\u221A"},
+        {"(a+b) ", "\u221A(a+b)"},
+        {"+\\sum _(k=1)^n", "\u221A(a+b)+\u2211_(k=1)^n"},
+        {"\u2592k ", "\u221A(a+b)+\u2211_(k=1)^n\u2592k"},
+        {"+\\overbar (xy) ", "\u221A(a+b)+\u2211_(k=1)^n\u2592k+\u00AFxy"},
+    };
+    for (const auto& step : steps) {
+        ASSERT_EQ(p.call("ui.text", {{"text", step.typed}})["ok"], true);
+        EXPECT_TRUE(until([&] { return equation(p)["linear"] == step.linear; }))
+            << step.typed << " gave " << equation(p).dump();
+    }
+    frames(p, 3);
+    shots.take(p, "keywords-typed");
+}
+
 // The buttons of Tools and Equation Options show what is in force: the input format, normal
 // text, and whether the equation at the caret stands on its own line and is numbered.
 TEST(EquationProgram, TheEquationTabShowsTheFormatAndTheEquationsLook) {

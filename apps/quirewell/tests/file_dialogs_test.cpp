@@ -85,7 +85,7 @@ TEST(FileDialogs, BuiltinSwitchZenityAndUris) {
 
     EXPECT_EQ(path_of_uri("file:///home/a%20b/c%C3%A9.docx"), std::optional<std::string>("/home/a b/c\u00e9.docx"));
     EXPECT_EQ(path_of_uri("file://localhost/tmp/x"), std::optional<std::string>("/tmp/x"));
-    EXPECT_EQ(path_of_uri("file:///tmp/%FF"), std::optional<std::string>("/tmp/\xEF\xBF\xBD"));
+    EXPECT_EQ(path_of_uri("file:///tmp/%FF"), std::optional<std::string>("/tmp/\xFF")) << "the name's own bytes";
     EXPECT_EQ(path_of_uri("file://server/share/x"), std::nullopt);
     EXPECT_EQ(path_of_uri("https://example.com/x"), std::nullopt);
 }
@@ -181,7 +181,8 @@ TEST(FileDialogs, ZenityAnswersWhenThereIsNoPortal) {
         ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
 
     ASSERT_TRUE(std::holds_alternative<std::optional<std::string>>(saved));
-    EXPECT_EQ(std::get<std::optional<std::string>>(saved), std::optional<std::string>("/tmp/picked \uFFFD.docx"));
+    // The picked name's own bytes, not a readable form naming another file (the interface refuses it).
+    EXPECT_EQ(std::get<std::optional<std::string>>(saved), std::optional<std::string>("/tmp/picked \xFF.docx"));
     ASSERT_TRUE(std::holds_alternative<std::optional<std::string>>(cancelled));
     EXPECT_EQ(std::get<std::optional<std::string>>(cancelled), std::nullopt);
     ASSERT_TRUE(std::holds_alternative<interface::file_dialogs::Failure>(none));

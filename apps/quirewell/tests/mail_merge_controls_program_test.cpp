@@ -2,7 +2,12 @@
 // panel, the merge rule dialogs, Insert Merge Field and Find Recipient, found through the
 // rectangles the dialogs report, their first values, and what a click or typing in each of them
 // makes the confirming command put into the session or the document.
+#include <signal.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -25,6 +30,42 @@ std::vector<std::string> instructions(Program& p) {
     for (const Json& f : fields) out.push_back(f.value("instr", ""));
     EXPECT_EQ(run(p, "select.collapse")["ok"], true);
     return out;
+}
+
+// Finish & Merge without a file opens the merged letters in a window of their own, as a new
+// document: the letter stays in this window as it was, unsaved changes and all, and nothing asks
+// to save or discard it first.
+TEST(MailMergeControlsProgram, FinishAndMergeOpensTheLettersInANewWindowAndKeepsTheLetter) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "text.insert", {{"text", "Dear "}})["ok"], true);
+    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", kList}})["ok"], true);
+    ASSERT_EQ(run(p, "mailings.insertField", {{"field", "Name"}})["ok"], true);
+    const Json before = p.call("document.inspect")["result"]["blocks"];
+    const Json merged = run(p, "mailings.finish");
+    ASSERT_EQ(merged["ok"], true) << merged.dump();
+    EXPECT_EQ(merged["result"]["records"], 3);
+    const pid_t window = merged["result"]["window"]["pid"].get<pid_t>();
+    ASSERT_GT(window, 0);
+    // The new window reads the document it was handed and says so in its log.
+    auto logged = [&] {
+        for (const auto& e : std::filesystem::directory_iterator(p.profile() / "logs")) {
+            std::ifstream in(e.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (text.find("opened the new document another window handed to this one") != std::string::npos)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(until(logged)) << "the new window opened the merged letters";
+    EXPECT_TRUE(std::filesystem::exists("/proc/" + std::to_string(window))) << "the new window runs";
+    const Json now = p.call("ui.inspect")["result"];
+    EXPECT_TRUE(now["dialog"].is_null()) << now["dialog"].dump();
+    EXPECT_EQ(now["dirty"], true);
+    EXPECT_EQ(p.call("document.inspect")["result"]["blocks"], before) << "the letter is as it was";
+    ::kill(window, SIGKILL);
+    p.call("app.quit", {{"force", true}});
 }
 
 TEST(MailMergeControlsProgram, IfThenElseSendsTheChosenFieldAndEveryTypedText) {

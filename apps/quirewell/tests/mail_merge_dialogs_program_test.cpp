@@ -2,6 +2,7 @@
 // tips and by name, edited with the keyboard, confirmed and cancelled, and their screenshots.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,65 @@ TEST(MailMergeDialogsProgram, SelectTablePicksTheSheetAndADoubleClickLoadsIt) {
     ASSERT_EQ(p.call("ui.click", at)["ok"], true);
     ASSERT_TRUE(until([&] { return dialog(p).is_null(); })) << dialog(p).dump();
     EXPECT_EQ(run(p, "mailings.checkErrors")["result"]["records"], 3);
+}
+
+// A list saved as "Unicode text" by a spreadsheet program (UTF-16 with a byte-order mark,
+// tab-separated) picked in the file browser loads with its names and accents intact.
+TEST(MailMergeDialogsProgram, AUnicodeTextListPickedInTheBrowserKeepsItsLetters) {
+    REQUIRE_DISPLAY();
+    Shots shots("mail-merge-unicode-text");
+    {
+        const std::u16string text = u"Name\tCity\r\nJos\u00E9\tM\u00FCnchen\r\n\u5C71\u7530\t\u6771\u4EAC\r\n";
+        std::ofstream out(shots.dir / "people.txt", std::ios::binary);
+        out.write("\xFF\xFE", 2);
+        for (char16_t c : text) {
+            const char bytes[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+            out.write(bytes, 2);
+        }
+    }
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.fileBrowser", {{"purpose", "recipients"}})["result"]["open"], true);
+    Json browser;
+    ASSERT_TRUE(until([&] {
+        browser = inspect_after_frame(p)["fileBrowser"];
+        return browser.is_object() && browser["nameField"][2].get<double>() > 0;
+    }));
+    p.call("ui.click", centre_of(browser["nameField"]));
+    p.call("ui.key", {{"key", "A"}, {"cmd", true}});
+    p.call("ui.text", {{"text", "people.txt"}});
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == "people.txt"; }));
+    p.call("ui.key", {{"key", "Enter"}});
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
+    EXPECT_EQ(run(p, "mailings.checkErrors")["result"]["records"], 2);
+
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "recipientList"}})["ok"], true);
+    Json d;
+    ASSERT_TRUE(until([&] { return (d = dialog(p)).is_object() && d["dialog"] == "recipientList"; })) << d.dump();
+    EXPECT_EQ(d["fields"], Json::array({"Name", "City"}));
+    EXPECT_EQ(d["rows"], Json::parse(R"([["Jos\u00e9", "M\u00fcnchen"], ["\u5c71\u7530", "\u6771\u4eac"]])"));
+    frames(p, 3);
+    const Json cell = dialog_items(p)["cell.1.0"]["rect"];
+    ASSERT_TRUE(cell.is_array()) << dialog_items(p).dump();
+    const auto letters = shots.take(p, "recipient-list");
+    // The same list with question marks for the East Asian names: the cell must not look alike,
+    // or the names were drawn as the toolkit's stand-ins.
+    key(p, "Escape");
+    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", "Name,City\nJos\u00e9,M\u00fcnchen\n??,??\n"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "recipientList"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return dialog(p)["rows"][1][0] == "??"; }));
+    frames(p, 3);
+    const auto marks = shots.take(p, "recipient-list-marks");
+    ASSERT_TRUE(letters && marks);
+    const auto band = [&](const Picture& pic) {
+        std::vector<uint32_t> out;
+        const int x0 = cell[0].get<int>(), y0 = cell[1].get<int>();
+        for (int y = y0; y < y0 + cell[3].get<int>() && y < pic.height; ++y)
+            for (int x = x0; x < x0 + cell[2].get<int>() && x < pic.width; ++x) out.push_back(pic.at(x, y));
+        return out;
+    };
+    EXPECT_NE(band(*letters), band(*marks)) << "the names are drawn as question marks";
 }
 
 // Check for Errors lists every missing field as a red bullet line, however many there are: the

@@ -880,6 +880,46 @@ TEST(Program, TheRecoverPageLeavesOutTheOpenDocumentsOwnCopy) {
     EXPECT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
 }
 
+// The copies a crashed run left are offered when the program starts again: the File view opens
+// on its Recover page, listing them, and a restore brings the work back. A start with no copies
+// left, or whose copy is made later, stays in the document.
+TEST(Program, ACrashedRunsCopiesAreOfferedAtTheNextStart) {
+    REQUIRE_DISPLAY();
+    const fs::path left = fs::temp_directory_path() / ("qw-crashed-run-" + std::to_string(::getpid()));
+    fs::remove_all(left);
+    const std::string id = "0123456789abcdef0123456789abcdef";
+    ASSERT_TRUE(leave_recovery_copy(left, id, "words typed before the crash"));
+    auto state = [](Program& p) { return p.call("file.recover")["result"]; };
+    auto listed = [&](Program& p, std::size_t n) {
+        return until([&] {
+            const Json st = state(p);
+            return st["enabled"] == true && st["busy"] == false && st["documents"].size() == n;
+        });
+    };
+    {
+        Program p({}, {}, left);
+        ASSERT_TRUE(p.started());
+        ASSERT_TRUE(listed(p, 1)) << state(p).dump();
+        const Json ui = inspect_after_frame(p)["ui"];
+        EXPECT_EQ(ui["backstage"], true) << ui.dump();
+        EXPECT_EQ(ui["backstagePage"], "recover") << ui.dump();
+        const fs::path shot = fs::temp_directory_path() / "qw-recover-offer.png";
+        EXPECT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+        ASSERT_EQ(p.call("file.recover", {{"restore", id}})["ok"], true);
+        EXPECT_TRUE(until([&] { return p.call("document.text")["result"]["text"] == "words typed before the crash"; }));
+    }
+    {
+        Program p;
+        ASSERT_TRUE(p.started());
+        ASSERT_TRUE(listed(p, 0)) << state(p).dump();
+        ASSERT_TRUE(leave_recovery_copy(p.profile(), id));
+        ASSERT_EQ(p.call("file.recover", {{"refresh", true}})["ok"], true);
+        ASSERT_TRUE(listed(p, 1)) << state(p).dump();
+        EXPECT_EQ(inspect_after_frame(p)["ui"]["backstage"], false) << "only the copies found at the start are offered";
+    }
+    fs::remove_all(left);
+}
+
 // A Save As that a script drives through the program's own browser, by clicks and typing, keeps
 // to the folders allowed to scripts as a direct file.saveAs does: a name outside them is refused
 // with the same error and nothing is written there, while one inside them is saved.

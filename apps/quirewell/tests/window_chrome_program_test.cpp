@@ -59,6 +59,91 @@ TEST(WindowChromeProgram, ADoubleClickOnTheDocumentNameRenamesAndDoesNotMaximise
     EXPECT_EQ(window_state(p)["maximized"], false);
 }
 
+// The AutoSave switch of a document that was never saved cannot simply be switched on: a click
+// asks where to save it, and once saved there AutoSave is on, so the next change is written
+// without a Save.
+TEST(WindowChromeProgram, TheBlockedAutoSaveSwitchSavesFirstAndThenSavesEveryChange) {
+    REQUIRE_DISPLAY();
+    Shots shots("autosave-switch");
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("text.insert", {{"text", "First words"}})["ok"], true);
+    frames(p, 3);
+    // The switch: 30 by 16 points right of the "AutoSave" label, on the bar's centre line.
+    ASSERT_EQ(p.call("ui.click", {{"x", 76}, {"y", 19}})["ok"], true);
+    Json browser;
+    ASSERT_TRUE(until([&] {
+        browser = inspect_after_frame(p)["fileBrowser"];
+        return browser.is_object() && browser["nameField"][2].get<double>() > 0;
+    })) << "Save As comes up; the status line says "
+        << inspect_after_frame(p)["status"];
+    EXPECT_EQ(browser["saving"], true);
+    EXPECT_EQ(browser["fileName"], "Document1.docx");
+    p.call("ui.click", {{"x", browser["nameField"][0].get<double>() + browser["nameField"][2].get<double>() / 2},
+                        {"y", browser["nameField"][1].get<double>() + browser["nameField"][3].get<double>() / 2}});
+    p.call("ui.key", {{"key", "A"}, {"cmd", true}});
+    p.call("ui.text", {{"text", "kept"}});
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"]["fileName"] == "kept"; }));
+    p.call("ui.click", {{"x", browser["accept"][0].get<double>() + browser["accept"][2].get<double>() / 2},
+                        {"y", browser["accept"][1].get<double>() + browser["accept"][3].get<double>() / 2}});
+    ASSERT_TRUE(until([&] {
+        const Json ui = inspect_after_frame(p);
+        return ui["fileBrowser"].is_null() && ui["title"] == "kept" && ui["dirty"] == false;
+    })) << inspect_after_frame(p).dump().substr(0, 400);
+    const auto written = fs::last_write_time(shots.dir / "kept.docx");
+    // A change after the save is written by AutoSave: the document turns clean again by itself.
+    ASSERT_EQ(p.call("text.insert", {{"text", " and more"}})["ok"], true);
+    EXPECT_EQ(inspect_after_frame(p)["dirty"], true);
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dirty"] == false; })) << "AutoSave is on";
+    EXPECT_NE(fs::last_write_time(shots.dir / "kept.docx"), written);
+}
+
+// A window saved at the far corner of a larger monitor would open partly off this one: it is
+// centred on the monitor instead, and that place is what the settings then record.
+TEST(WindowChromeProgram, AWindowSavedOnALargerMonitorOpensCentred) {
+    REQUIRE_DISPLAY();
+    Shots shots("other-monitor");
+    const fs::path settings = shots.dir / "settings";
+    fs::create_directories(settings);
+    std::ofstream(settings / "ui.json") << R"({"window": {"position": [1700, 1000], "width": 1000, "height": 700,)"
+                                        << R"( "maximized": false, "monitor": [2560, 1440]}})";
+    Program p({}, {}, settings);
+    ASSERT_TRUE(p.started());
+    Json window;
+    // The display of the tests is 1920 by 1200 points.
+    EXPECT_TRUE(until([&] {
+        window = inspect_after_frame(p)["ui"]["window"];
+        return window["position"] == Json::array({460, 250});
+    })) << window;
+    EXPECT_EQ(window["monitor"], Json::array({1920, 1200})) << window;
+}
+
+// The account button shows the first two characters of the initials, also when they take more
+// than one byte each: "ÉM" shows both letters, not "É" alone.
+TEST(WindowChromeProgram, TheAccountButtonShowsTwoCharactersOfTheInitials) {
+    REQUIRE_DISPLAY();
+    Shots shots("account-initials");
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    const int width = static_cast<int>(inspect_after_frame(p)["window"][0].get<float>());
+    // The account button: 26 points square, 10 points in from the right edge of the bar.
+    auto button = [&](const std::string& initials) -> std::vector<uint32_t> {
+        EXPECT_EQ(p.call("file.options", {{"initials", initials}})["ok"], true);
+        frames(p, 2);
+        const auto pic = shots.take(p, "initials");
+        std::vector<uint32_t> out;
+        if (!pic) return out;
+        for (int y = 6; y < 32; ++y)
+            for (int x = width - 36; x < width - 10; ++x) out.push_back(pic->at(x, y));
+        return out;
+    };
+    const auto both = button("\u00C9M"), first = button("\u00C9"), other = button("\u00C9N");
+    ASSERT_FALSE(both.empty());
+    EXPECT_NE(both, first) << "the second letter is drawn";
+    EXPECT_NE(both, other);
+}
+
 TEST(WindowChromeProgram, FullScreenComesAndGoesWithTheViewsSetting) {
     REQUIRE_DISPLAY();
     Program p;

@@ -5,9 +5,17 @@
 // the outcome, its environment, the first byte of a fresh allocation (glibc fills it from the
 // setting glibc.malloc.perturb, so it shows whether the second start got the user's settings),
 // whether its heap was marked for large pages (and all of it past its first large-page boundary),
-// and the environment a program it starts gets.
+// whether the allocator asks for large pages itself, how many small pages of the heap below its
+// first large-page boundary were free to take when it started and how many of those its work
+// took, and the environment a program it starts gets.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -72,15 +80,66 @@ bool heap_advised_past_first_boundary() {
     return true;
 }
 
+// The heap's small pages below its first large-page boundary (from its start to that boundary or
+// its end): [from, to). Read without allocating, so that the reading takes nothing from the heap.
+bool heap_below_boundary(unsigned long& from, unsigned long& to) {
+    char text[1 << 16];
+    const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    std::size_t n = 0;
+    for (ssize_t got; n + 1 < sizeof text && (got = ::read(fd, text + n, sizeof text - 1 - n)) > 0;)
+        n += static_cast<std::size_t>(got);
+    ::close(fd);
+    text[n] = '\0';
+    for (char* line = text; line && *line;) {
+        char* next = std::strchr(line, '\n');
+        if (next) *next++ = '\0';
+        if (std::strstr(line, "[heap]")) {
+            unsigned long start = 0, end = 0;
+            if (std::sscanf(line, "%lx-%lx", &start, &end) != 2) return false;
+            constexpr unsigned long kLargePage = 2ul << 20;
+            from = start;
+            to = std::min(end, (start + kLargePage - 1) / kLargePage * kLargePage);
+            return true;
+        }
+        line = next;
+    }
+    return false;
+}
+
+// Which small pages of [from, to) are in memory (mincore's answer, a byte a page), up to `room`
+// pages; false when that cannot be told.
+bool resident(unsigned long from, unsigned long to, unsigned char* in, std::size_t room) {
+    const auto page = static_cast<unsigned long>(::sysconf(_SC_PAGESIZE));
+    if (to <= from) return true;
+    return (to - from) / page <= room && ::mincore(reinterpret_cast<void*>(from), to - from, in) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     { std::ofstream(argv[1], std::ios::app) << "start\n"; }
     const auto start = quirewell::base::large_page_heap(argv, argc > 2 ? argv[2] : "/proc/self/exe");
+    // The small pages below the heap's first large-page boundary, in memory or not, at the start
+    // and once the work is done: how many were free, and how many of those the work took.
+    unsigned long below_from = 0, below_to = 0;
+    static unsigned char at_start[1024], after_work[1024];
+    const auto page = static_cast<unsigned long>(::sysconf(_SC_PAGESIZE));
+    bool below = heap_below_boundary(below_from, below_to) && resident(below_from, below_to, at_start, 1024);
 
     std::vector<std::string> texts;
     for (int i = 0; i < 100000; ++i) texts.emplace_back(100, 'x');
+    below = below && resident(below_from, below_to, after_work, 1024);
+    long below_free = -1, below_taken = -1;
+    if (below) {
+        below_free = below_taken = 0;
+        for (std::size_t i = 0; i < (below_to - below_from) / page; ++i)
+            if (!(at_start[i] & 1)) {
+                ++below_free;
+                below_taken += after_work[i] & 1;
+            }
+    }
 
     auto* fresh = static_cast<volatile unsigned char*>(std::malloc(200));
     const int first_byte = fresh[0];
@@ -93,6 +152,9 @@ int main(int argc, char** argv) {
               << "fresh_byte=" << first_byte << "\n"
               << "heap_advised=" << heap_advised() << "\n"
               << "heap_advised_past_first_boundary=" << heap_advised_past_first_boundary() << "\n"
+              << "allocator_asks=" << quirewell::base::allocator_asks_large_pages() << "\n"
+              << "below_boundary_free=" << below_free << "\n"
+              << "below_boundary_taken=" << below_taken << "\n"
               << "child_tunables=" << entry(child_env, '\n', "GLIBC_TUNABLES") << "\n"
               << "child_mark=" << entry(child_env, '\n', "QUIREWELL_HEAP_RESTART") << "\n";
     return 0;

@@ -113,6 +113,16 @@ TEST(LargePageHeap, StartsAgainOnceAndGivesTheEnvironmentBack) {
         // From its first large-page boundary on, the heap grows in large pages each asked for, not
         // partly in a growth glibc did not ask for.
         EXPECT_EQ(r.lines.at("heap_advised_past_first_boundary"), "1");
+        // Room the allocator maps for a large block is asked for large pages before it is written.
+        EXPECT_EQ(r.lines.at("allocator_asks"), "1");
+        // What the program allocates once started goes past that boundary, in large pages: the
+        // small pages below it that were free are left as they were, but for a few.
+        const long free_below = std::stol(r.lines.at("below_boundary_free"));
+        const long taken_below = std::stol(r.lines.at("below_boundary_taken"));
+        EXPECT_GE(taken_below, 0);
+        if (free_below >= 64) {
+            EXPECT_LE(taken_below, 8) << "of " << free_below << " small pages free below the boundary";
+        }
         // The user's other settings reached the second start: glibc fills fresh memory with the
         // complement of the perturb byte.
         if (kGlibcHeap && std::string(c.given_back).find("perturb=170") != std::string::npos) {
@@ -130,6 +140,7 @@ TEST(LargePageHeap, RunsOnAsItStartedWhereItMustNotOrCannotStartAgain) {
         std::string self;
         HeapStart start;
         const char* tunables;
+        bool asks = false;  // the allocator asks for large pages itself (the user's setting)
     } cases[] = {
         {"switched off", {"QUIREWELL_NO_LARGE_PAGES=1"}, {}, HeapStart::switched_off, "unset"},
         {"switched off, tunables kept",
@@ -147,6 +158,17 @@ TEST(LargePageHeap, RunsOnAsItStartedWhereItMustNotOrCannotStartAgain) {
          {},
          HeapStart::user_setting,
          "[glibc.malloc.perturb=170:glibc.malloc.hugetlb=0]"},
+        {"the user's setting of large pages",
+         {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1"},
+         {},
+         HeapStart::user_setting,
+         "[glibc.malloc.hugetlb=1]",
+         kGlibcHeap},
+        {"the user's last setting counts",
+         {"GLIBC_TUNABLES=glibc.malloc.hugetlb=1:glibc.malloc.hugetlb=0"},
+         {},
+         HeapStart::user_setting,
+         "[glibc.malloc.hugetlb=1:glibc.malloc.hugetlb=0]"},
         {"no program file",
          {"GLIBC_TUNABLES=glibc.malloc.perturb=170"},
          "/nonexistent/quirewell",
@@ -168,8 +190,9 @@ TEST(LargePageHeap, RunsOnAsItStartedWhereItMustNotOrCannotStartAgain) {
         EXPECT_EQ(r.lines.at("mark"), "unset");
         EXPECT_EQ(r.lines.at("child_mark"), "unset");
         if (setting == "madvise") {
-            EXPECT_EQ(r.lines.at("heap_advised"), "0");
+            EXPECT_EQ(r.lines.at("heap_advised"), c.asks ? "1" : "0");
         }
+        EXPECT_EQ(r.lines.at("allocator_asks"), c.asks ? "1" : "0");
         if (kGlibcHeap && std::string(c.tunables).find("perturb=170") != std::string::npos) {
             EXPECT_EQ(r.lines.at("fresh_byte"), std::to_string(170 ^ 0xff));
         }

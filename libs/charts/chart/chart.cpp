@@ -29,6 +29,8 @@ constexpr std::size_t kMaxSeries = 256;
 constexpr std::size_t kMaxListPoints = 10000;
 constexpr std::size_t kMaxChartPoints = 100000;
 constexpr std::size_t kMaxText = 200;
+// The automatic title of a chart that has no single named series to take its title from.
+constexpr std::string_view kAutomaticTitle = "Chart Title";
 
 bool truthy(std::string_view v) {
     v = base::trim_ascii_space(v);
@@ -201,13 +203,16 @@ void rich_into(const El& el, std::string& out) {
     }
 }
 
-// The chart's title: its own text, else the name of a chart's only series unless the automatic
-// title was deleted; none without a title element.
+// The chart's title: its own text, else the automatic title unless that was deleted; none
+// without a title element. The automatic title is the name of a chart's only series, and the
+// placeholder text the authoring programs show when there are several series or the one is
+// unnamed.
 std::optional<std::string> title_of(const El& chart, const std::vector<Series>& series) {
     std::optional<std::string> automatic;
     const El* deleted = chart.child("c:autoTitleDeleted");
     auto dv = deleted ? deleted->attr("val") : std::nullopt;
-    if (!(dv && truthy(*dv)) && series.size() == 1 && !series[0].name.empty()) automatic = series[0].name;
+    if (!(dv && truthy(*dv)))
+        automatic = series.size() == 1 && !series[0].name.empty() ? series[0].name : std::string(kAutomaticTitle);
     const El* title = chart.child("c:title");
     if (!title) return std::nullopt;
     const El* tx = title->child("c:tx");

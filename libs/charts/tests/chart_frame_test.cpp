@@ -356,14 +356,20 @@ TEST(ChartFrame, TitlesAndSettingsRead) {
     struct Case {
         const char* what;
         std::string chart;  // c:chart children before the plot area
-        int series;
+        int series;         // 1 or 2 named series; 0 for one series without a name
         std::optional<std::string> title;
     } cases[] = {
         {"own text",
          R"(<c:title><c:tx><c:rich><a:p><a:r><a:t>Sales</a:t></a:r></a:p><a:p><a:r><a:t>2024</a:t></a:r></a:p></c:rich></c:tx></c:title>)",
          2, "Sales2024"},
         {"automatic from the only series", "<c:title/>", 1, "North"},
-        {"no automatic title for two series", "<c:title/>", 2, std::nullopt},
+        {"placeholder for two series", "<c:title/>", 2, "Chart Title"},
+        {"placeholder for an unnamed series", "<c:title/>", 0, "Chart Title"},
+        {"placeholder kept explicitly", R"(<c:title/><c:autoTitleDeleted val="0"/>)", 2, "Chart Title"},
+        {"placeholder deleted", R"(<c:title/><c:autoTitleDeleted val="1"/>)", 2, std::nullopt},
+        {"no title element for two series", "", 2, std::nullopt},
+        {"empty text of two series",
+         R"(<c:title><c:tx><c:rich><a:p><a:r><a:t> </a:t></a:r></a:p></c:rich></c:tx></c:title>)", 2, "Chart Title"},
         {"no title element", "", 1, std::nullopt},
         {"automatic title deleted", R"(<c:title/><c:autoTitleDeleted val="1"/>)", 1, std::nullopt},
         {"empty text falls back", R"(<c:title><c:tx><c:rich><a:p/></c:rich></c:tx></c:title>)", 1, "North"},
@@ -373,7 +379,7 @@ TEST(ChartFrame, TitlesAndSettingsRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string plot = "<c:pieChart>" + frame_series({"1"}, "North");
+        std::string plot = "<c:pieChart>" + frame_series({"1"}, c.series == 0 ? "" : "North");
         if (c.series == 2) plot += frame_series({"2"}, "South");
         plot += "</c:pieChart>";
         auto root = parse_ns(frame_part(plot, c.chart));

@@ -61,6 +61,26 @@ bool unbalanced(const Row& row, int depth) {
     return false;
 }
 
+// Whether the row ends with an operator whose operand is still empty: a root sign, an n-ary
+// operator (with or without its limits), a bar, a box, a phantom or a group character that was
+// just typed, or just made by autocorrect from its keyword. Built now, it would leave an empty
+// operand behind the caret and the operand the user types next outside it.
+bool awaits_operand(const Row& row) {
+    if (row.empty()) return false;
+    return std::visit(
+        [](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            if constexpr (std::is_same_v<T, math::Rad> || std::is_same_v<T, math::Nary> ||
+                          std::is_same_v<T, math::Bar> || std::is_same_v<T, math::Boxed> ||
+                          std::is_same_v<T, math::BorderBox> || std::is_same_v<T, math::Phant> ||
+                          std::is_same_v<T, math::GroupChr>)
+                return x.e.empty();
+            else
+                return false;
+        },
+        row.back().v);
+}
+
 }  // namespace
 
 std::optional<MathPos> build_up(Row& nodes, const MathPos& pos, bool latex) {
@@ -104,7 +124,7 @@ std::optional<MathPos> build_up(Row& nodes, const MathPos& pos, bool latex) {
     if (result == math::merge_runs(segment)) return give_up();
     if (latex) {
         if (std::count(text.begin(), text.end(), '{') != std::count(text.begin(), text.end(), '}')) return give_up();
-    } else if (unbalanced(result, 0)) {
+    } else if (unbalanced(result, 0) || awaits_operand(result)) {
         return give_up();
     }
     std::size_t before = units_before(*list, start);

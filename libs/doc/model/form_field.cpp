@@ -300,6 +300,25 @@ std::string shown(const para::obj::Field& f, const FormData& data) {
     return f.result;
 }
 
+std::string check_box_markup(std::string_view name, bool checked) {
+    std::string out = "<w:ffData><w:name w:val=\"";
+    for (const char c : name) {
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else if (static_cast<unsigned char>(c) >= 0x20 || c == '\t')
+            out += c;
+    }
+    out += "\"/><w:enabled/><w:calcOnExit w:val=\"0\"/><w:checkBox><w:sizeAuto/>";
+    out += checked ? "<w:checked/>" : "<w:checked w:val=\"0\"/>";
+    return out + "</w:checkBox></w:ffData>";
+}
+
 std::string with_checked(std::string_view form, bool on) {
     return replace_value(form, "checkBox", "checked", on ? "checked/>" : "checked w:val=\"0\"/>", false);
 }

@@ -46,6 +46,9 @@ std::optional<FormData> read(std::string_view form, std::string_view instr);
 // (U+2612 ticked, U+2610 not), the result of a text box.
 std::string shown(const para::obj::Field& f, const FormData& data);
 
+// The kept markup of a check box named `name`, ticked or not, the size of its text: the data of
+// a box read from a format that keeps no such markup of its own (OpenDocument, RTF).
+std::string check_box_markup(std::string_view name, bool checked);
 // The kept markup with the check box ticked or cleared.
 std::string with_checked(std::string_view form, bool on);
 // The kept markup with the drop-down's entry `index` chosen.

@@ -271,6 +271,40 @@ TEST(MathBuildUp, TheSegmentBeforeTheCaret) {
     }
 }
 
+// An operator whose operand is still to be typed (a root sign, an n-ary operator with or without
+// its limits, a bar or a box just typed or just made by autocorrect) is left as text until the
+// operand follows; once it has, the structure is built around it.
+TEST(MathBuildUp, WaitsForTheOperandOfAnOperatorJustTyped) {
+    struct Case {
+        const char* typed;
+        std::optional<std::size_t> want;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"\u221A", std::nullopt, "'\u221A'"},
+        {"x+\u221A", std::nullopt, "'x+\u221A'"},
+        {"\u2211", std::nullopt, "'\u2211'"},
+        {"\u2211_(k=0)^n", std::nullopt, "'\u2211_(k=0)^n'"},
+        {"\u222B_0^1", std::nullopt, "'\u222B_0^1'"},
+        {"\u00AF", std::nullopt, "'\u00AF'"},
+        {"\u25A1", std::nullopt, "'\u25A1'"},
+        {"\u23DE", std::nullopt, "'\u23DE'"},
+        {"\u221A(a+b)", 1, "rad(,'a+b')"},
+        {"\u221Ax", 1, "rad(,'x')"},
+        {"\u2211_(k=0)^n\u2592k", 1, "nary\u2211('k=0','n','k')"},
+        {"\u2211_i x", 2, "nary\u2211-('i',,) 'x'"},
+        {"\u221A(3&x)", 1, "rad*('3','x')"},
+        {"x\u0302", 1, "acc\u0302('x')"},
+    };
+    for (const auto& c : cases) {
+        Row row{run(c.typed)};
+        const std::size_t caret = units(row);
+        const auto got = build_up(row, at({}, caret), false);
+        EXPECT_EQ(got ? std::optional<std::size_t>(got->off) : std::nullopt, c.want) << c.typed;
+        EXPECT_EQ(dump(row), c.tree) << c.typed;
+    }
+}
+
 TEST(MathAutocorrect, ReplacesBackslashKeywords) {
     Row row{run("x+\\alpha")};
     EXPECT_EQ(autocorrect(row, at({}, 8)), at({}, 3));

@@ -144,6 +144,26 @@ TEST(MathLinearReader, ReadsTheNotation) {
         {"E=mc^2#(1)", "eqarr('E=m' sup('c',,'2') '#' delim()('1'))"},
         {"x+\u2B1A", "'x+'"},
         {"a\\b \"c\"", "'a\\b\"c\"'"},
+        // A function name takes a signed operand, but not one after a relation.
+        {"sin -x", "func('sin'!,'-x')"},
+        {"sin=x", "'sin'! '=x'"},
+        // A space is where a numerator starts; a second fraction operator finds an empty denominator.
+        {"a b/c", "'a' frac('b','c')"},
+        {"a//b", "frac(frac('a',),'b')"},
+        // Signs and stray operators as scripts.
+        {"2^-3", "sup('2',,'-3')"},
+        {"e^-x^2", "sup(sup('e',,'-x'),,'2')"},
+        {"x^^2", "sup('x',,'^') '2'"},
+        {"x_1^2_3", "sub(subsup('x','1','2'),'3',)"},
+        // An accent over parentheses that only group takes their content.
+        {"(x)\u0302", "acc\u0302('x')"},
+        {"\u2211\u2592x", "nary\u2211--(,,'x')"},
+        {"|a|b", "delim||('a') 'b'"},
+        // An explicit group keeps a closing bracket that closes an opener inside it.
+        {"\u251C(a(b)\u2524", "delim(-('a' delim()('b'))"},
+        {"\u251C)a(\u2524", "delim)(('a')"},
+        {"\u251C\u2524", "delim--()"},
+        {"\u221A(&x)", "rad(,'x')"},
     };
     for (const ReadCase& c : cases) EXPECT_EQ(dump(math_linear::parse(c.text)), c.tree) << c.text;
 }

@@ -106,6 +106,56 @@ TEST(MathStructureActions, AppliesThem) {
     EXPECT_EQ(dump(group), "group\u23DF_('x')");
 }
 
+// The actions that move the caret: each puts it at the start of the argument it names, and the
+// structure changes as the action says.
+TEST(MathStructureActions, CaretTargetsOfTheActions) {
+    using math::ScriptKind;
+    math::Nary sum;
+    sum.chr = U'\u2211';
+    sum.sub = {run("i")};
+    sum.sup = {run("n")};
+    sum.e = {run("x")};
+    math::Nary hidden = sum;
+    hidden.sub_hide = true;
+    hidden.sub.clear();
+    math::EqArr three;
+    three.rows = {{run("a")}, {run("b")}, {run("c")}};
+    math::Matrix two{{{{run("a")}, {run("b")}}, {{run("c")}, {run("d")}}}, {}};
+    struct Case {
+        const char* id;
+        MNode node;
+        std::size_t arg;  // the argument holding the caret
+        std::optional<MathPos> want;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"script.addSub", MNode{math::Script{ScriptKind::sup, {run("x")}, {}, {run("2")}}}, 2, MathPos{{{0, 1}}, 0},
+         "subsup('x',,'2')"},
+        {"script.addSup", MNode{math::Script{ScriptKind::sub, {run("x")}, {run("i")}, {}}}, 1, MathPos{{{0, 2}}, 0},
+         "subsup('x','i',)"},
+        {"script.removeSub", MNode{math::Script{ScriptKind::subSup, {run("x")}, {run("i")}, {run("2")}}}, 1,
+         MathPos{{{0, 2}}, 0}, "sup('x',,'2')"},
+        {"script.removeSup", MNode{math::Script{ScriptKind::subSup, {run("x")}, {run("i")}, {run("2")}}}, 2,
+         MathPos{{{0, 1}}, 0}, "sub('x','i',)"},
+        {"nary.toggleLower", MNode{sum}, 0, MathPos{{{0, 2}}, 0}, "nary\u2211-(,'n','x')"},
+        {"nary.toggleLower", MNode{hidden}, 2, MathPos{{{0, 0}}, 0}, "nary\u2211(,'n','x')"},
+        {"nary.toggleUpper", MNode{sum}, 1, MathPos{{{0, 2}}, 0}, "nary\u2211-('i',,'x')"},
+        {"eqarr.rowAbove", MNode{three}, 1, MathPos{{{0, 1}}, 0}, "eqarr('a',,'b','c')"},
+        {"eqarr.rowBelow", MNode{three}, 2, MathPos{{{0, 3}}, 0}, "eqarr('a','b','c',)"},
+        {"eqarr.deleteRow", MNode{three}, 2, MathPos{{{0, 1}}, 0}, "eqarr('a','b')"},
+        {"matrix.rowAbove", MNode{two}, 3, MathPos{{{0, 3}}, 0}, "matrix('a','b';,;'c','d')"},
+        {"matrix.colBefore", MNode{two}, 3, MathPos{{{0, 4}}, 0}, "matrix('a',,'b';'c',,'d')"},
+        {"matrix.deleteRow", MNode{two}, 3, MathPos{{{0, 1}}, 0}, "matrix('a','b')"},
+        {"matrix.nothing", MNode{two}, 3, MathPos{{{0, 3}}, 0}, "matrix('a','b';'c','d')"},
+        {"nary.nothing", MNode{sum}, 2, std::nullopt, "nary\u2211('i','n','x')"},
+    };
+    for (const Case& c : cases) {
+        Row row{c.node};
+        EXPECT_EQ(apply_structure(row, MathPos{{{0, c.arg}}, 0}, 0, c.id), c.want) << c.id;
+        EXPECT_EQ(dump(row), c.tree) << c.id;
+    }
+}
+
 TEST(MathNumbering, WrapsNumberedEquationsOnce) {
     Row plain{run("E=mc")};
     EXPECT_FALSE(number_equation(plain));

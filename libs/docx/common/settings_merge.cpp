@@ -6,6 +6,7 @@
 #include <array>
 
 #include "base/utf8.hpp"
+#include "xml/names.hpp"
 
 namespace quirewell::docx::settings_merge {
 
@@ -286,6 +287,25 @@ std::optional<std::string> merge_compat(std::string_view kept, std::string_view 
 
 namespace {
 
+// The root start tag (and what precedes it) with each Strict namespace it declares in quotes
+// replaced by the Transitional namespace of the same prefix.
+std::string transitional_head(std::string_view head) {
+    std::string out(head);
+    for (const auto& [prefix, strict] : xml::names::strict_namespaces) {
+        std::string_view transitional;
+        for (const auto& [p, uri] : xml::names::body_namespaces)
+            if (p == prefix) transitional = uri;
+        if (transitional.empty()) continue;
+        for (char quote : {'"', '\''}) {
+            const std::string from = quote + std::string(strict) + quote;
+            const std::string to = quote + std::string(transitional) + quote;
+            for (std::size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + to.size()))
+                out.replace(at, from.size(), to);
+        }
+    }
+    return out;
+}
+
 // Whether every "r:id" value in the text is one of the ids.
 bool refs_known(std::string_view text, const std::vector<std::string>& ids) {
     constexpr std::string_view pattern = "r:id=\"";
@@ -306,13 +326,33 @@ std::optional<std::string> merge(std::string_view kept, std::string_view fresh,
     auto ks = children(kept);
     auto fs = children(fresh);
     if (!ks || !fs) return std::nullopt;
-    std::string_view head = kept.substr(0, ks->content_start);
+    // A part read from a Strict package declares the Strict namespaces: its root takes the
+    // Transitional ones of the same prefixes, which the part we write and its kept elements share.
+    const std::string head_text = transitional_head(kept.substr(0, ks->content_start));
+    std::string_view head = head_text;
+    std::string_view fresh_head = fresh.substr(0, fs->content_start);
     for (std::string_view prefix : {"w", "m", "r"}) {
         bool used = std::any_of(fs->list.begin(), fs->list.end(), [&](const Child& c) {
             return c.name.size() > prefix.size() && c.name.compare(0, prefix.size(), prefix) == 0 &&
                    c.name[prefix.size()] == ':';
         });
-        if (used && head.find("xmlns:" + std::string(prefix) + "=") == std::string_view::npos) return std::nullopt;
+        if (!used) continue;
+        // The kept root must bind the prefix to the namespace the fresh part means by it, or every
+        // fresh element would move into another namespace.
+        const std::string lead = "xmlns:" + std::string(prefix) + "=";
+        const std::size_t fresh_at = fresh_head.find(lead);
+        if (fresh_at == std::string_view::npos || fresh_at + lead.size() >= fresh_head.size()) {
+            if (head.find(lead) == std::string_view::npos) return std::nullopt;
+            continue;
+        }
+        const std::size_t open = fresh_at + lead.size();
+        const std::size_t close = fresh_head.find(fresh_head[open], open + 1);
+        if (close == std::string_view::npos) return std::nullopt;
+        const std::string_view uri = fresh_head.substr(open + 1, close - open - 1);
+        const auto declares = [&](char quote) {
+            return head.find(lead + quote + std::string(uri) + quote) != std::string_view::npos;
+        };
+        if (!declares('"') && !declares('\'')) return std::nullopt;
     }
     auto text_of = [](std::string_view src, const Child& c) { return src.substr(c.begin, c.end - c.begin); };
     std::vector<bool> taken(fs->list.size(), false);
@@ -332,6 +372,11 @@ std::optional<std::string> merge(std::string_view kept, std::string_view fresh,
         } else if (in(kPreserved, c.name)) {
             take(c.name);
             out.emplace_back(c.name, std::string(text));
+        } else if (c.name == "w:zoom") {
+            // The zoom the document was saved at is the model's: a part read with one gets the
+            // fresh one in its place (none is added to a part read without).
+            const Child* f = take(c.name);
+            out.emplace_back(c.name, std::string(f ? text_of(fresh, *f) : text));
         } else if (c.name == "w:compat") {
             if (const Child* f = take(c.name)) {
                 auto merged = merge_compat(text, text_of(fresh, *f));

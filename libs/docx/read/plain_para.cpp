@@ -128,8 +128,8 @@ enum class Kind : std::uint8_t { other, close, p, ppr, r, rpr, t, tab, br, ignor
     return lt ? static_cast<std::size_t>(static_cast<const char*>(lt) - s.data()) : s.size();
 }
 
-// Where the character data from `i` ends: at the first "<" or "&" (the text's size when there
-// is neither).
+// Where the character data from `i` ends: at the first "<", "&" or carriage return (a line end,
+// which the XML reader passes on as a line feed and which is left to it), or the text's size.
 [[gnu::always_inline]] inline std::size_t text_end(std::string_view s, std::size_t i) {
     const char* p = s.data();
     const std::size_t n = s.size();
@@ -137,12 +137,13 @@ enum class Kind : std::uint8_t { other, close, p, ppr, r, rpr, t, tab, br, ignor
     while (n - i >= 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const unsigned hit = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&')))));
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                         _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
         if (hit) return i + static_cast<std::size_t>(__builtin_ctz(hit));
         i += 16;
     }
 #endif
-    while (i < n && p[i] != '<' && p[i] != '&') ++i;
+    while (i < n && p[i] != '<' && p[i] != '&' && p[i] != '\r') ++i;
     return i;
 }
 

@@ -266,6 +266,13 @@ public:
     const doc::para::Paragraph* push_para(doc::Blocks& out, doc::SharedBlock&& made);
     // How many paragraphs `push_para` joined to the one before them.
     std::size_t paras_joined = 0;
+    // The paragraph the last join made, where it stands: the end of that list while nothing has
+    // been added after it. A drop cap joins the one paragraph that follows it, not those after.
+    struct DropCapJoined {
+        const doc::Blocks* list = nullptr;
+        std::size_t size = 0;
+        const doc::Block* block = nullptr;
+    } drop_cap_joined;
     // The paragraph takes what its builder holds, its records shared.
     void finish_para(PB& pb, doc::para::Paragraph& para);
     // The same into a new block, for a paragraph of no objects and no section break: made with

@@ -237,12 +237,15 @@ doc::math::MathProps read_math_pr(const El& el) {
         else
             m.brkBinSub = doc::math::BrkBinSub::minusMinus;
     }
+    // A negative indent is as unreadable as one that does not parse: the default stays.
     if (const El* w = el.child("m:wrapIndent"))
-        if (auto v = units::measure(w->attr("m:val").value_or(""), units::twentieths))
-            m.wrapIndent = std::clamp(*v, 0.0f, 1584.0f);
+        if (auto v = units::measure(w->attr("m:val").value_or(""), units::twentieths); v && *v >= 0)
+            m.wrapIndent = std::min(*v, 1584.0f);
+    // A switch of the math markup: its "m:val", trimmed, switches it off only as a word for off.
     if (const El* w = el.child("m:wrapRight")) {
         auto v = w->attr("m:val");
-        m.wrapRight = !v || !(*v == "0" || *v == "off" || *v == "false");
+        std::string_view t = v ? base::trim_white_space(*v) : std::string_view("1");
+        m.wrapRight = !(t == "0" || t == "off" || t == "false" || t == "False" || t == "FALSE");
     }
     return m;
 }

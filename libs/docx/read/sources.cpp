@@ -92,9 +92,13 @@ std::string source_kind(std::string_view type) {
         {"ArticleInAPeriodical", "periodical"},
         {"ConferenceProceedings", "conference"},
     };
+    // A name matches as written with its first letter in either case, or entirely in lower case.
+    const std::string lower = ascii_lower(t);
     for (const auto& [name, kind] : table) {
-        if (t.size() != name.size() || t.compare(1, std::string::npos, name.substr(1)) != 0) continue;
-        if (ascii_iequals(std::string_view(t).substr(0, 1), name.substr(0, 1))) return std::string(kind);
+        if (t.size() != name.size()) continue;
+        if (lower == ascii_lower(name)) {
+            if (t.compare(1, std::string::npos, name.substr(1)) == 0 || t == lower) return std::string(kind);
+        }
     }
     if (t == "article" || t == "website") return t;
     return ascii_lower(t);

@@ -340,7 +340,9 @@ const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
     if (!out.empty() && !added.props->dropCap) {
         const doc::Block& last = *std::as_const(out).back();
         const Paragraph* lp = last.para();
-        if (lp && lp->props->dropCap && !lp->section && lp->text.size() <= 16) {
+        const bool joined_before =
+            drop_cap_joined.list == &out && drop_cap_joined.size == out.size() && drop_cap_joined.block == &last;
+        if (lp && lp->props->dropCap && !lp->section && lp->text.size() <= 16 && !joined_before) {
             Paragraph& p = *doc::unshare(made).para();
             Paragraph joined = *lp;
             out.pop_back();
@@ -349,6 +351,7 @@ const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
             joined.props.mut().dropCap = drop;
             joined.append(std::move(p));
             out.push_back(doc::para_block(std::move(joined)));
+            drop_cap_joined = {&out, out.size(), &*std::as_const(out.back())};
             ++paras_joined;
             return nullptr;
         }

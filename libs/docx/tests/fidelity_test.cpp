@@ -704,6 +704,122 @@ TEST(FidelitySettings, MailMergeKeepsItsSourcesAndRecipients) {
     EXPECT_EQ(q->rels("word/settings.xml").list.size(), rels.list.size());
 }
 
+// A settings part read from a Strict package keeps what the model does not hold, under the
+// Transitional namespaces the rest of the package we write is in.
+TEST(FidelitySettings, StrictSettingsAreMergedUnderTransitionalNamespaces) {
+    auto d = read::read(read_fixture("docx/Strict01.docx"));
+    ASSERT_TRUE(d.has_value());
+    ASSERT_TRUE(d->passthrough.contains("quirewell:settings.orig"));
+    d->settings.trackChanges = true;
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    const std::string settings = part_of(*saved, "word/settings.xml");
+    EXPECT_EQ(settings.find("purl.oclc.org"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""),
+              std::string::npos);
+    EXPECT_NE(settings.find("<w:view w:val=\"web\"/>"), std::string::npos);
+    EXPECT_NE(settings.find("<w:trackRevisions/>"), std::string::npos);
+    auto back = read::read(*saved);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(back->settings.trackChanges);
+    EXPECT_FLOAT_EQ(back->settings.defaultTab, d->settings.defaultTab);
+}
+
+// The zoom a document is saved at comes back, also for a file whose settings part is kept.
+TEST(FidelitySettings, TheZoomSavedIsTheDocumentsOwn) {
+    auto d = read::read(read_fixture("docx/Headers.docx"));
+    ASSERT_TRUE(d.has_value());
+    ASSERT_TRUE(d->passthrough.contains("quirewell:settings.orig"));
+    ASSERT_EQ(d->settings.zoom, (doc::Zoom{70, std::nullopt}));
+    for (const auto& zoom : {std::optional<doc::Zoom>(doc::Zoom{150, doc::ZoomFit::pageWidth}),
+                             std::optional<doc::Zoom>(doc::Zoom{85, std::nullopt}), std::optional<doc::Zoom>()}) {
+        doc::Document edited = *d;
+        edited.settings.zoom = zoom;
+        auto saved = write::write_as(edited, Flavor::Document);
+        ASSERT_TRUE(saved.has_value());
+        const std::string settings = part_of(*saved, "word/settings.xml");
+        EXPECT_EQ(settings.find("<w:zoom "), settings.rfind("<w:zoom ")) << "one zoom";
+        EXPECT_NE(settings.find("<w:rsids>"), std::string::npos) << "the rest is kept";
+        auto back = read::read(*saved);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(back->settings.zoom.value_or(doc::Zoom{100, std::nullopt}),
+                  zoom.value_or(doc::Zoom{100, std::nullopt}))
+            << settings;
+    }
+}
+
+// The values of one attribute, in order, wherever it stands in a part.
+std::vector<std::string> attr_values(const std::string& xml, const std::string& name) {
+    std::vector<std::string> out;
+    const std::string lead = " " + name + "=\"";
+    for (std::size_t at = xml.find(lead); at != std::string::npos; at = xml.find(lead, at + 1)) {
+        std::size_t from = at + lead.size();
+        out.push_back(xml.substr(from, xml.find('"', from) - from));
+    }
+    return out;
+}
+
+// Pictures, charts, diagrams and embedded workbooks of a Strict package are written back from
+// their markup in the Transitional forms of their graphic kinds and relationship types.
+TEST(FidelityObjects, StrictMarkupIsWrittenInTransitionalForms) {
+    auto d = read::read(read_fixture("docx/Strict01.docx"));
+    ASSERT_TRUE(d.has_value());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    auto p = Package::open(*saved);
+    ASSERT_TRUE(p.has_value());
+    const std::string main = part_of(*saved, "word/document.xml");
+    std::vector<std::string> kinds = attr_values(main, "uri");
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "http://schemas.openxmlformats.org/drawingml/2006/picture"),
+              kinds.end());
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), "http://schemas.openxmlformats.org/drawingml/2006/chart"),
+              kinds.end());
+    for (const std::string& kind : kinds) EXPECT_EQ(kind.find("purl.oclc.org"), std::string::npos) << kind;
+    Rels rels = p->rels("word/document.xml");
+    std::size_t named = 0;
+    for (const char* attr : {"r:embed", "r:id", "r:dm", "r:lo", "r:qs", "r:cs"})
+        for (const std::string& id : attr_values(main, attr)) {
+            const Rel* r = rels.by_id(id);
+            ASSERT_NE(r, nullptr) << attr << " " << id;
+            EXPECT_EQ(r->kind.find("purl.oclc.org"), std::string::npos) << r->kind;
+            ++named;
+        }
+    EXPECT_GE(named, 8u);
+}
+
+// Comments saved from real files: a picture in a comment is related from the comments part, and
+// every entry of the extension parts names a paragraph of the comments part.
+TEST(FidelityComments, PicturesAndExtensionEntriesPointIntoTheCommentsPart) {
+    for (const char* file : {"docx/testComment.docx", "docx/Comment002.docx"}) {
+        auto d = read::read(read_fixture(file));
+        ASSERT_TRUE(d.has_value()) << file;
+        ASSERT_FALSE(d->comments.empty()) << file;
+        auto saved = write::write_as(*d, Flavor::Document);
+        ASSERT_TRUE(saved.has_value()) << file;
+        auto p = Package::open(*saved);
+        ASSERT_TRUE(p.has_value()) << file;
+        const std::string comments = part_of(*saved, "word/comments.xml");
+        Rels rels = p->rels("word/comments.xml");
+        for (const std::string& id : attr_values(comments, "r:embed")) {
+            const Rel* r = rels.by_id(id);
+            ASSERT_NE(r, nullptr) << file << " " << id;
+            EXPECT_TRUE(r->kind.ends_with("/image")) << file;
+            EXPECT_NE(p->get(r->target), nullptr) << file << " " << r->target;
+        }
+        if (std::string(file) == "docx/testComment.docx") EXPECT_EQ(attr_values(comments, "r:embed").size(), 1u);
+        std::vector<std::string> paras = attr_values(comments, "w14:paraId");
+        std::set<std::string> known(paras.begin(), paras.end());
+        EXPECT_EQ(known.size(), paras.size()) << file << ": paragraph ids repeat";
+        for (auto [part, attr] : {std::pair{"word/commentsExtended.xml", "w15:paraId"},
+                                  {"word/commentsExtended.xml", "w15:paraIdParent"},
+                                  {"word/commentsIds.xml", "w16cid:paraId"}}) {
+            std::vector<std::string> named = attr_values(part_of(*saved, part), attr);
+            if (std::string(attr) != "w15:paraIdParent") EXPECT_EQ(named.size(), d->comments.size()) << file << part;
+            for (const std::string& id : named) EXPECT_TRUE(known.contains(id)) << file << " " << part << " " << id;
+        }
+    }
+}
+
 // Picture bullets come back with what the model does not hold of their pictures (a title, a lock
 // on cropping) while they are unchanged, and are written afresh at their new size once changed.
 TEST(FidelityNumbering, PictureBulletsKeepTheirPictureSettings) {

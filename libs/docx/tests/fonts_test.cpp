@@ -7,7 +7,9 @@
 #include "doc/drawing/graphic.hpp"
 #include "doc/model/document.hpp"
 #include "docx/common/manifest.hpp"
+#include "docx/read/read.hpp"
 #include "helpers.hpp"
+#include "read_helpers.hpp"
 
 using namespace quirewell;
 using namespace quirewell::docx;
@@ -89,10 +91,40 @@ TEST(EmbeddedFonts, FacesInTableOrderDeobfuscated) {
     EXPECT_EQ(got[0], regular);
     EXPECT_EQ(got[1], bold);
     EXPECT_EQ(got[2], plain);
-    // Only the first 32 bytes change; bytes 16 to 31 with the same key bytes as 0 to 15.
-    std::string ob = obfuscate(regular, key);
-    EXPECT_EQ(ob.substr(32), regular.substr(32));
-    EXPECT_EQ(static_cast<uint8_t>(ob[16] ^ regular[16]), key[0]);
+}
+
+// Only the first 32 bytes of a face change: bytes 16 to 31 with the same key bytes as 0 to 15.
+TEST(EmbeddedFonts, TheKeyCoversTheFirstThirtyTwoBytes) {
+    const std::string zeros(40, '\0');
+    doc::Document d =
+        with_fonts(font_table("<w:font><w:embedRegular r:id=\"rId1\" w:fontKey=\"" + kKey + "\"/></w:font>"),
+                   {{"rId1", kFontRel, "word/fonts/font1.odttf", false}}, {{"word/fonts/font1.odttf", zeros}});
+    auto got = fonts::embedded_fonts(d);
+    ASSERT_EQ(got.size(), 1u);
+    std::string want;
+    for (int half = 0; half < 2; ++half)
+        for (uint8_t b : *fonts::font_key(kKey)) want.push_back(static_cast<char>(b));
+    want += std::string(8, '\0');
+    EXPECT_EQ(got[0], want);
+}
+
+// A face embedded in a package comes back whole from the document the reader made of it: the
+// reader keeps the font table, its relationships and the font part for the fonts to be found.
+TEST(EmbeddedFonts, FromAReadPackage) {
+    const std::string face = read_fixture("fonts/colr0-test.ttf");
+    ASSERT_GT(face.size(), 32u);
+    const std::string table =
+        font_table("<w:font w:name=\"Probe\"><w:embedRegular r:id=\"rE\" w:fontKey=\"" + kKey + "\"/></w:font>");
+    Pkg p{"<w:p><w:r><w:t>x</w:t></w:r></w:p>",
+          {{"rF", "fontTable", "fontTable.xml"}},
+          {{"word/fontTable.xml", table},
+           {"word/_rels/fontTable.xml.rels", rel_xml({{"rE", kFontRel, "fonts/font1.odttf"}})},
+           {"word/fonts/font1.odttf", obfuscate(face, *fonts::font_key(kKey))}}};
+    auto d = read::read_opened(p.build());
+    ASSERT_TRUE(d) << d.error().message();
+    auto got = fonts::embedded_fonts(*d);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0] == face);
 }
 
 TEST(EmbeddedFonts, UnreadableKeySkipsTheFaceWithAWarning) {

@@ -316,7 +316,11 @@ TEST(ReadSources, SourceKinds) {
                                                          {"ConferenceProceedings", "conference"},
                                                          {"article", "article"},
                                                          {"Art", "art"},
-                                                         {"JOURNALARTICLE", "journalarticle"}};
+                                                         {"journalarticle", "article"},
+                                                         {"booksection", "bookSection"},
+                                                         {"internetsite", "website"},
+                                                         {"JOURNALARTICLE", "journalarticle"},
+                                                         {"Journalarticle", "journalarticle"}};
     for (const auto& [in, out] : cases) EXPECT_EQ(read::source_kind(in), out) << in;
 }
 

@@ -141,6 +141,28 @@ TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
     }
 }
 
+// A line end in a text, written CR LF or CR alone, is one line feed to the XML reader, and so one
+// space in the paragraph, as a line feed is; the same on every path a paragraph is read by (a
+// main part large or small, paragraphs met before or not).
+TEST(ReadEntry, ALineEndInTextIsOneSpace) {
+    for (const int count : {1, 3000}) {
+        std::string body;
+        std::vector<std::string> want;
+        for (int i = 0; i < count; ++i) {
+            body += "<w:p><w:r><w:t xml:space=\"preserve\">a\r\nb\rc\nd " + std::to_string(i) + "</w:t></w:r></w:p>";
+            body += "<w:p><w:r><w:t>plain " + std::to_string(i) + std::string(40, 'x') + "</w:t></w:r></w:p>";
+            want.push_back("a b c d " + std::to_string(i));
+            want.push_back("plain " + std::to_string(i) + std::string(40, 'x'));
+        }
+        Package p;
+        p.parts["_rels/.rels"] = rel_xml({{"rId1", kOfficeDoc, "word/document.xml"}});
+        p.parts["word/document.xml"] = "<?xml version=\"1.0\"?>\r\n" + doc_xml(body);
+        auto d = read::read_opened(p);
+        ASSERT_TRUE(d) << d.error().message();
+        EXPECT_EQ(texts(*d), want) << count;
+    }
+}
+
 // A large main part that cannot be inflated is missing, as a small one is; one that inflates
 // past the limits fails the read.
 TEST(ReadEntry, UnreadableLargeMainPartIsMissing) {

@@ -121,6 +121,35 @@ TEST(ReadSettings, SmallCases) {
               part_xml("w:settings", R"(<w:rsids/><w:zoom w:percent="90"/>)").size());
 }
 
+TEST(ReadSettings, MathSettings) {
+    using doc::math::BrkBin;
+    using doc::math::BrkBinSub;
+    using doc::math::MathProps;
+    struct Case {
+        std::string children;
+        MathProps want;
+    };
+    const Case cases[] = {
+        {"", {BrkBin::before, BrkBinSub::minusMinus, 72, false}},
+        {R"(<m:brkBin m:val="after"/><m:brkBinSub m:val="-+"/><m:wrapIndent m:val="1440"/><m:wrapRight/>)",
+         {BrkBin::after, BrkBinSub::minusPlus, 72, true}},
+        {R"(<m:brkBin m:val="repeat"/><m:brkBinSub m:val="+-"/><m:wrapIndent m:val="0"/>)",
+         {BrkBin::repeat, BrkBinSub::plusMinus, 0, false}},
+        {R"(<m:brkBin m:val="sideways"/><m:brkBinSub m:val="++"/><m:wrapIndent m:val="-100"/>)",
+         {BrkBin::before, BrkBinSub::minusMinus, 72, false}},
+        {R"(<m:wrapIndent m:val="40000"/><m:wrapRight m:val="FALSE"/>)",
+         {BrkBin::before, BrkBinSub::minusMinus, 1584, false}},
+        {R"(<m:wrapIndent m:val="wide"/><m:wrapRight m:val=" False "/>)",
+         {BrkBin::before, BrkBinSub::minusMinus, 72, false}},
+        {R"(<m:wrapIndent m:val="200"/><m:wrapRight m:val="on"/>)", {BrkBin::before, BrkBinSub::minusMinus, 10, true}},
+    };
+    for (const auto& c : cases) {
+        auto d = with_settings("<m:mathPr>" + c.children + "</m:mathPr>");
+        ASSERT_TRUE(d.settings.math) << c.children;
+        EXPECT_EQ(*d.settings.math, c.want) << c.children;
+    }
+}
+
 TEST(ReadSettings, ColourMappingSwapsSlots) {
     auto d = with_settings(
         R"(<w:clrSchemeMapping w:bg1="dark1" w:t1="light1" w:accent1="bogus"/>)",

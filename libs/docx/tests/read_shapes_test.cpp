@@ -1,12 +1,15 @@
 // Shapes, text boxes, groups and drawing canvases of DrawingML drawings.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "doc/drawing/freeform.hpp"
 #include "doc/drawing/gradient.hpp"
 #include "doc/drawing/shape_look.hpp"
 #include "doc/drawing/wrap.hpp"
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
+#include "geom/geometry.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 
@@ -157,6 +160,39 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
     EXPECT_EQ(s.stroke, (Rgb{0x11, 0x22, 0x33}));
 
     EXPECT_EQ(read_shape("<wps:bodyPr/>", R"(id="-3" name="x" descr="about")").float_.alt.text, "about");
+}
+
+// Where a line shape's two ends land on the page: a line runs from its box's top-left corner to the
+// bottom-right one, and the frame's flips and turn move both ends.
+TEST(ReadShapes, InvertedLinesRunFromBottomLeftToTopRight) {
+    struct Case {
+        const char* prst;
+        const char* xfrm;
+        std::array<float, 4> ends;  // start x, y; end x, y in a 100 × 50 box
+    } cases[] = {
+        {"line", "", {0, 0, 100, 50}},
+        {"line", R"(flipV="1")", {0, 50, 100, 0}},
+        {"lineInv", "", {0, 50, 100, 0}},
+        {"lineInv", R"(flipV="1")", {0, 0, 100, 50}},
+        {"lineInv", R"(flipH="1")", {100, 50, 0, 0}},
+        {"lineInv", R"(flipH="1" flipV="1")", {100, 0, 0, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.prst) + " " + c.xfrm);
+        auto s = read_shape(std::string(R"(<wps:spPr><a:xfrm )") + c.xfrm + R"(/><a:prstGeom prst=")" + c.prst +
+                            R"("/><a:ln><a:headEnd type="triangle"/></a:ln></wps:spPr><wps:bodyPr/>)");
+        ASSERT_EQ(s.kind, ShapeKind::line);
+        EXPECT_TRUE(s.look().extra.arrowStart);
+        const auto m = geom::Spin(s.float_.rot, s.float_.flipH, s.float_.flipV).matrix(s.w / 2, s.h / 2);
+        auto at = [&](float x, float y) {
+            return std::array<float, 2>{m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5]};
+        };
+        const auto start = at(0, 0), end = at(s.w, s.h);
+        EXPECT_NEAR(start[0], c.ends[0], 1e-3);
+        EXPECT_NEAR(start[1], c.ends[1], 1e-3);
+        EXPECT_NEAR(end[0], c.ends[2], 1e-3);
+        EXPECT_NEAR(end[1], c.ends[3], 1e-3);
+    }
 }
 
 // Gradient fills: stops with drawing colours and opacity, a linear direction or a path with its

@@ -549,6 +549,17 @@ TEST(ReadStory, DropCapJoinsNextParagraph) {
     EXPECT_EQ(body_para(d, 0).props->dropCap, 2);
     EXPECT_EQ(body_para(d, 0).props->align, doc::props::Align::center);
     EXPECT_EQ(make(std::string(17, 'W')).body.size(), 2u);
+    // The drop cap joins the one paragraph after it: short paragraphs after that stay apart.
+    auto three =
+        read_body(std::string(R"(<w:p><w:pPr><w:framePr w:dropCap="drop"/></w:pPr><w:r><w:t>O</w:t></w:r></w:p>)"
+                              R"(<w:p><w:r><w:t>nce</w:t></w:r></w:p><w:p><w:r><w:t>upon</w:t></w:r></w:p>)"
+                              R"(<w:p><w:r><w:t>a time</w:t></w:r></w:p>)"));
+    ASSERT_EQ(three.body.size(), 3u);
+    EXPECT_EQ(body_para(three, 0).text, "Once");
+    EXPECT_EQ(body_para(three, 0).props->dropCap, 3);
+    EXPECT_EQ(body_para(three, 1).text, "upon");
+    EXPECT_FALSE(body_para(three, 1).props->dropCap);
+    EXPECT_EQ(body_para(three, 2).text, "a time");
 }
 
 TEST(ReadStory, BlockLevelDeletionsAreNotRead) {

@@ -339,6 +339,69 @@ TEST(Wordml2003Write, Pictures) {
         << body_of(by_id);
 }
 
+// A drawing of several pictures (a group) becomes one shape: the first picture at the first
+// extent, the others not carried. A document names at most 4,096 picture parts: a later new
+// one is left out with its drawing, while one already named is still shown.
+TEST(Wordml2003Write, PictureGroupsAndTheNumberOfPictures) {
+    auto blip = [](const std::string& id, const std::string& cx, const std::string& cy) {
+        return "<wp:extent cx=\"" + cx + "\" cy=\"" + cy + "\"/><pic:pic><pic:blipFill><a:blip r:embed=\"" + id +
+               "\"/></pic:blipFill></pic:pic>";
+    };
+    Built group;
+    group.add("word/media/a.png", "A");
+    group.add("word/media/b.png", "B");
+    const std::string a = group.doc_rels.add(names::rel_image, "media/a.png");
+    const std::string b = group.doc_rels.add(names::rel_image, "media/b.png");
+    const std::string grouped =
+        write_ok(group.finish("<w:p><w:r><w:drawing><wp:anchor>" + blip(a, "254000", "127000") + "<wpg:wgp>" +
+                              blip(b, "1270000", "1270000") + "</wpg:wgp></wp:anchor></w:drawing></w:r></w:p>"));
+    const std::string body = body_of(grouped);
+    EXPECT_NE(body.find("<w:binData w:name=\"wordml://03000001.png\" xml:space=\"preserve\">QQ==</w:binData>"
+                        "<v:shape id=\"_x0000_i1025\" style=\"width:20pt;height:10pt\""),
+              std::string::npos)
+        << body;
+    EXPECT_EQ(body.find("wordml://03000002"), std::string::npos) << body;
+    EXPECT_EQ(body.find("<v:shape "), body.rfind("<v:shape "));
+
+    Built many;
+    std::string paras;
+    auto drawing = [](const std::string& id) {
+        return "<w:r><w:drawing><wp:inline><wp:extent cx=\"12700\" cy=\"12700\"/><a:graphic><a:graphicData><pic:pic>"
+               "<pic:blipFill><a:blip r:embed=\"" +
+               id + "\"/></pic:blipFill></pic:pic></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+    };
+    std::string first;
+    for (int i = 1; i <= 4098; ++i) {
+        const std::string name = "media/image" + std::to_string(i) + ".png";
+        many.add("word/" + name, "P" + std::to_string(i));
+        const std::string id = many.doc_rels.add(names::rel_image, name);
+        if (i == 1) first = id;
+        paras += "<w:p>" + drawing(id) + "</w:p>";
+    }
+    paras += "<w:p>" + drawing(first) + "</w:p>";
+    const std::string out = write_ok(many.finish(paras));
+    const El root = read_back(out);
+    const El* sect = root.child("w:body")->child("wx:sect");
+    ASSERT_TRUE(sect);
+    std::vector<const El*> ps;
+    for (const Node& n : sect->nodes)
+        if (const El* p = n.el(); p && p->name == "w:p") ps.push_back(p);
+    ASSERT_EQ(ps.size(), 4099u);
+    auto src_of = [](const El* p) -> std::string {
+        const El* data = p->find("v:imagedata");
+        return data && data->attr("src") ? std::string(*data->attr("src")) : std::string();
+    };
+    EXPECT_EQ(src_of(ps[4095]), "wordml://03004096.png");
+    EXPECT_EQ(src_of(ps[4096]), "");
+    EXPECT_EQ(src_of(ps[4097]), "");
+    EXPECT_EQ(src_of(ps[4098]), "wordml://03000001.png");
+    EXPECT_FALSE(ps[4098]->find("w:binData"));
+    std::size_t bins = 0;
+    for (std::size_t at = out.find("<w:binData "); at != std::string::npos; at = out.find("<w:binData ", at + 1))
+        ++bins;
+    EXPECT_EQ(bins, 4096u);
+}
+
 TEST(Wordml2003Write, StylesListsAndDefaults) {
     Built b;
     b.doc_rels.add(names::rel_styles, "styles.xml");

@@ -220,6 +220,41 @@ TEST(WritePropsPara, FrameAttributes) {
                         R"( w:xAlign="center" w:yAlign="top"/>)");
 }
 
+TEST(WritePropsPara, FrameWordsOutsideTheFormatAreNotWritten) {
+    // A frame made elsewhere than from a package (the document's JSON form) may hold any text;
+    // the package gets the format's words only.
+    struct Case {
+        const char* wrap;
+        const char* v_anchor;
+        const char* h_anchor;
+        std::optional<std::string> x_align;
+        std::optional<std::string> y_align;
+        const char* xml;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "", R"(<w:framePr w:wrap="auto" w:vAnchor="page" w:hAnchor="page" w:x="20" w:y="-40"/>)"},
+        {"Around", "Text", "sideways", "middle", "TOP",
+         R"(<w:framePr w:wrap="auto" w:vAnchor="page" w:hAnchor="page" w:x="20" w:y="-40"/>)"},
+        {"notBeside", "margin", "text", "outside", "inline",
+         R"(<w:framePr w:wrap="notBeside" w:vAnchor="margin" w:hAnchor="text" w:xAlign="outside" w:yAlign="inline"/>)"},
+        {"tight", "text", "margin", std::nullopt, "bottom",
+         R"(<w:framePr w:wrap="tight" w:vAnchor="text" w:hAnchor="margin" w:x="20" w:yAlign="bottom"/>)"},
+    };
+    for (const Case& c : cases) {
+        ParaProps p;
+        TextFrame f;
+        f.x = 1;
+        f.y = -2;
+        f.wrap = c.wrap;
+        f.vAnchor = c.v_anchor;
+        f.hAnchor = c.h_anchor;
+        f.xAlign = c.x_align;
+        f.yAlign = c.y_align;
+        p.frame = f;
+        EXPECT_EQ(inner(p), c.xml) << c.wrap << " " << c.h_anchor;
+    }
+}
+
 TEST(WritePropsPara, NumberingAndItsChange) {
     ParaProps p;
     p.numbering = NumRef{42, 12};

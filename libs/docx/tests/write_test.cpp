@@ -401,6 +401,9 @@ TEST(WriteMedia, NamesAreSafeTypedAndDistinct) {
         {"bm", "BMx", "bm.bmp"},
         {"xml4", "<?xm", "xml4.bin"},
         {"meta", emf, "meta.emf"},
+        // Only the first 80 kept characters count: here they end inside the extension.
+        {"long name with seventy-eight letters aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.png", png,
+         "longnamewithseventy-eightlettersaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa.p.png"},
     };
     Document d;
     for (const Case& c : cases) d.media[c.name] = bytes_of(c.bytes);
@@ -1364,6 +1367,77 @@ TEST(WriteComments, FourPartsWithParagraphAndDurableIds) {
     EXPECT_TRUE(back.comments.at(3).resolved);
 }
 
+TEST(WriteComments, AStoryEndingInADropCapKeepsItsParagraphId) {
+    // The paragraph is written as its letter and the rest: the rest ends the comment's story.
+    Document d;
+    para::Paragraph p = text_para("Dropped");
+    p.props.mut().dropCap = 2;
+    std::uint32_t part = d.add_part(doc::PartKind::comment, {doc::para_block(p)});
+    d.comments[4] = comment_of("Ann", "", "", part);
+    d.comments[4].resolved = true;
+    auto parts = parts_of(d);
+    const std::string& c = parts["word/comments.xml"];
+    EXPECT_NE(c.find("<w:p w14:paraId=\"10000001\" w14:textId=\"77777777\"><w:r><w:t xml:space=\"preserve\">ropped"),
+              std::string::npos)
+        << c;
+    EXPECT_NE(parts["word/commentsExtended.xml"].find("<w15:commentEx w15:paraId=\"10000001\" w15:done=\"1\"/>"),
+              std::string::npos);
+    Document back = saved_and_reopened(d);
+    ASSERT_EQ(back.comments.size(), 1u);
+    EXPECT_TRUE(back.comments.begin()->second.resolved);
+}
+
+TEST(WriteComments, RepliesWithoutMarksAreMarkedBesideTheirThread) {
+    // Replies made here have no marks; other programs drop a comment whose reference is not in
+    // the text, so each gets its range and reference beside those of the comment it answers.
+    Document d;
+    auto add = [&](std::uint32_t id, std::optional<std::uint32_t> parent) {
+        std::uint32_t part = d.add_part(doc::PartKind::comment, {doc::para_block(text_para("c" + std::to_string(id)))});
+        d.comments[id] = comment_of("Ann", "", "", part);
+        d.comments[id].parent = parent;
+    };
+    add(0, std::nullopt);
+    add(1, 0);             // a reply
+    add(2, 1);             // a reply to the reply
+    add(3, std::nullopt);  // a comment that lost its marks: nothing to stand beside
+    add(4, 3);
+    add(6, 9);  // answers a comment that is gone
+    add(7, 0);  // a reply read with marks of its own keeps them
+    d.body = {doc::para_block(build_para({{"See "},
+                                          {para::InlineObject(obj::CommentStart{0})},
+                                          {"this"},
+                                          {para::InlineObject(obj::CommentEnd{0})},
+                                          {" and "},
+                                          {para::InlineObject(obj::CommentStart{7})},
+                                          {"that"},
+                                          {para::InlineObject(obj::CommentEnd{7})}}))};
+    const std::string body = body_of(d);
+    auto ref = [](int id) {
+        return "<w:commentRangeEnd w:id=\"" + std::to_string(id) +
+               "\"/><w:r><w:rPr><w:rStyle w:val=\"CommentReference\"/></w:rPr><w:commentReference w:id=\"" +
+               std::to_string(id) + "\"/></w:r>";
+    };
+    EXPECT_NE(body.find("<w:commentRangeStart w:id=\"0\"/><w:commentRangeStart w:id=\"1\"/><w:commentRangeStart "
+                        "w:id=\"2\"/><w:r><w:t xml:space=\"preserve\">this</w:t></w:r>" +
+                        ref(0) + ref(1) + ref(2) + "<w:r><w:t xml:space=\"preserve\"> and </w:t></w:r>"),
+              std::string::npos)
+        << body;
+    EXPECT_NE(body.find("<w:commentRangeStart w:id=\"7\"/><w:r><w:t xml:space=\"preserve\">that</w:t></w:r>" + ref(7)),
+              std::string::npos)
+        << body;
+    for (const char* lost : {"w:id=\"3\"", "w:id=\"4\"", "w:id=\"6\""})
+        EXPECT_EQ(body.find(lost), std::string::npos) << lost;
+
+    Document back = saved_and_reopened(d);
+    ASSERT_EQ(back.comments.size(), 7u);
+    EXPECT_EQ(back.comments.at(2).parent, std::optional<std::uint32_t>(1));
+    EXPECT_EQ(back.comments.at(1).parent, std::optional<std::uint32_t>(0));
+    // Saved again, the marks the replies now have are written once.
+    const std::string again = body_of(back);
+    EXPECT_EQ(again.find("<w:commentRangeStart w:id=\"1\"/>"), again.rfind("<w:commentRangeStart w:id=\"1\"/>"));
+    EXPECT_NE(again.find(ref(2)), std::string::npos) << again;
+}
+
 TEST(WriteComments, DurableIdRule) {
     struct Case {
         const char* text;
@@ -1692,9 +1766,26 @@ TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
     EXPECT_NE(compressed->find("<w:characterSpacingControl w:val=\"compressPunctuation\"/>"), std::string::npos);
     EXPECT_EQ(compressed->find("doNotCompress"), std::string::npos);
 
-    // A kept root that does not declare a prefix the fresh part uses: no merge.
+    // A kept root that does not declare a prefix the fresh part uses, or binds it to a namespace
+    // of its own: no merge. One declaring it in single quotes merges.
     std::string no_m = "<w:settings xmlns:w=\"x\"><w:view/></w:settings>";
     EXPECT_FALSE(settings_merge::merge(no_m, fresh).has_value());
+    const std::string main_ns = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+    std::string other = kept;
+    other.replace(other.find(main_ns), main_ns.size(), "urn:other");
+    EXPECT_FALSE(settings_merge::merge(other, fresh).has_value());
+    std::string single = kept;
+    single.replace(single.find("xmlns:m=\""), 68,
+                   "xmlns:m='http://schemas.openxmlformats.org/officeDocument/2006/math'");
+    EXPECT_TRUE(settings_merge::merge(single, fresh).has_value()) << single;
+    // A part of a Strict package merges under the Transitional namespaces of its prefixes.
+    std::string strict = kept;
+    strict.replace(strict.find(main_ns), main_ns.size(), "http://purl.oclc.org/ooxml/wordprocessingml/main");
+    const std::string math_ns = "http://schemas.openxmlformats.org/officeDocument/2006/math";
+    strict.replace(strict.find(math_ns), math_ns.size(), "http://purl.oclc.org/ooxml/officeDocument/math");
+    auto from_strict = settings_merge::merge(strict, fresh);
+    ASSERT_TRUE(from_strict.has_value());
+    EXPECT_EQ(*from_strict, *merged);
     for (const char* broken : {"<w:settings/>", "<w:settings><w:a></w:settings>",
                                "<w:settings><![CDATA[x]]></w:settings>", "<w:settings></w:b></w:settings>"})
         EXPECT_FALSE(settings_merge::children(broken).has_value()) << broken;
@@ -1713,6 +1804,34 @@ TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
     EXPECT_EQ(written.find("trackRevisions"), std::string::npos);
     EXPECT_EQ(written.find("mailMerge"), std::string::npos);
     EXPECT_TRUE(parse_ns(written).has_value());
+}
+
+TEST(WriteSettings, KeptElementsNeverNameAnotherRelationship) {
+    // The recipient list's part (old rId1) was not carried; the data source (old rId2) is
+    // written again as the settings part's first relationship, rId1.
+    const std::string kept =
+        "<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "
+        "xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+        "<w:view w:val=\"web\"/>"
+        "<w:mailMerge><w:dataSource r:id=\"rId2\"/><w:odso><w:recipientData r:id=\"rId1\"/></w:odso></w:mailMerge>"
+        "<w:docVars><w:docVar w:name=\"src\" w:val=\"x\"/><w:docVar w:name=\"n\" w:val=\"r:id\"/></w:docVars>"
+        "</w:settings>";
+    const std::string rels =
+        "rId2\thttp://schemas.openxmlformats.org/officeDocument/2006/relationships/mailMergeSource\tfile:///C:/a.xlsx\tE\n";
+    // Its relationships written or lost altogether, the merge list never keeps the recipient list.
+    for (const std::string& lines : {rels, std::string()}) {
+        Document d;
+        d.passthrough["quirewell:settings.orig"] = doc::Bytes(std::vector<std::uint8_t>(kept.begin(), kept.end()));
+        if (!lines.empty())
+            d.passthrough["quirewell:settings.rels"] =
+                doc::Bytes(std::vector<std::uint8_t>(lines.begin(), lines.end()));
+        auto parts = parts_of(d);
+        const std::string& written = parts["word/settings.xml"];
+        EXPECT_NE(written.find("<w:view w:val=\"web\"/>"), std::string::npos) << lines;
+        EXPECT_NE(written.find("<w:docVar w:name=\"n\" w:val=\"r:id\"/>"), std::string::npos) << lines;
+        EXPECT_EQ(written.find("w:mailMerge"), std::string::npos) << lines << written;
+    }
 }
 
 // ---- round trips ----------------------------------------------------------------------------
@@ -1972,6 +2091,51 @@ TEST(WritePeers, TheOfficeSuitePrintsHeadersFootersControlsAndDiagrams) {
     }
     EXPECT_TRUE(has(1, "Second page")) << pages[1];
     EXPECT_TRUE(has(2, "Third page")) << pages[2];
+}
+
+// The office suite shows every comment we write, replies made here among them, with its
+// resolved state.
+TEST(WritePeers, TheOfficeSuiteShowsRepliesAndResolvedComments) {
+    if (!have_program("soffice") || !have_program("unzip")) GTEST_SKIP() << "no office suite or unzip";
+    Document d;
+    auto add = [&](std::uint32_t id, const char* text, std::optional<std::uint32_t> parent, bool resolved) {
+        std::uint32_t part = d.add_part(doc::PartKind::comment, {doc::para_block(text_para(text))});
+        d.comments[id] = comment_of("Ann", "AN", "2024-05-01T10:00:00Z", part);
+        d.comments[id].parent = parent;
+        d.comments[id].resolved = resolved;
+    };
+    add(0, "Opening remark", std::nullopt, true);
+    add(1, "First answer", 0, false);
+    add(2, "Answer to the answer", 1, false);
+    d.body = {doc::para_block(build_para({{"Text with "},
+                                          {para::InlineObject(obj::CommentStart{0})},
+                                          {"a comment"},
+                                          {para::InlineObject(obj::CommentEnd{0})},
+                                          {" on it."}}))};
+    auto bytes = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(bytes.has_value());
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qw-docx-comments-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+    auto [rc, out] = run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
+                         (dir / "profile").string() +
+                         " --headless --convert-to odt ours.docx >/dev/null 2>&1 && unzip -p ours.odt content.xml");
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(rc, 0) << out;
+    std::vector<std::string> shown;
+    for (std::size_t at = out.find("<office:annotation "); at != std::string::npos;
+         at = out.find("<office:annotation ", at + 1))
+        shown.push_back(out.substr(at, out.find("</office:annotation>", at) - at));
+    ASSERT_EQ(shown.size(), 3u) << out;
+    auto holding = [&](const char* text) {
+        for (const std::string& a : shown)
+            if (a.find(text) != std::string::npos) return a;
+        return std::string();
+    };
+    EXPECT_NE(holding("Opening remark").find("loext:resolved=\"true\""), std::string::npos) << out;
+    EXPECT_NE(holding("First answer").find("loext:resolved=\"false\""), std::string::npos) << out;
+    EXPECT_NE(holding("Answer to the answer"), "") << out;
 }
 
 }  // namespace write_test

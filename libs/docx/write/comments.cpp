@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/ascii.hpp"
+#include "doc/edit/edit.hpp"
 #include "docx/common/names.hpp"
 #include "docx/write/writer.hpp"
 
@@ -44,6 +45,29 @@ std::vector<std::pair<std::uint32_t, std::string>> assign_comment_para_ids(const
         }
     }
     return out;
+}
+
+void assign_reply_marks(const doc::Document& d, Writer& writer) {
+    // Without replies no story needs reading.
+    if (std::none_of(d.comments.begin(), d.comments.end(), [](const auto& c) { return c.second.parent.has_value(); }))
+        return;
+    std::set<std::uint32_t> marked;
+    auto look = [&](const doc::Blocks& blocks) {
+        for (const auto& b : blocks)
+            doc::edit::each_para(*b, [&](const doc::para::Paragraph& p) {
+                for (const auto& o : p.objects) {
+                    if (const auto* s = o.as<doc::para::obj::CommentStart>())
+                        marked.insert(s->id);
+                    else if (const auto* e = o.as<doc::para::obj::CommentEnd>())
+                        marked.insert(e->id);
+                }
+            });
+    };
+    look(d.body);
+    for (const auto& [id, part] : d.parts) look(part.blocks);
+    for (const auto& [id, c] : d.comments)
+        if (c.parent && *c.parent != id && d.comments.contains(*c.parent) && !marked.contains(id))
+            writer.reply_marks[*c.parent].push_back(id);
 }
 
 bool durable_id_ok(std::string_view text) {

@@ -21,6 +21,9 @@ namespace obj = doc::para::obj;
 
 namespace {
 
+// Replies to replies are written beside their thread's marks to this depth.
+constexpr int kMaxReplyDepth = 64;
+
 std::string half_points(float pt, float fallback) {
     if (!std::isfinite(pt)) pt = fallback;
     pt = std::clamp(pt, 1.0f, 1584.0f);
@@ -80,6 +83,33 @@ std::uint32_t Writer::note_number(para::NoteKind kind, std::uint32_t part) {
     std::size_t index = static_cast<std::size_t>(it - ids.begin());
     if (it == ids.end()) ids.push_back(part);
     return static_cast<std::uint32_t>(index) + note_base(kind);
+}
+
+void Writer::comment_start(W& w, std::uint32_t id, int depth) {
+    w.empty("w:commentRangeStart", {{"w:id", std::to_string(id)}});
+    if (auto replies = reply_marks.find(id); replies != reply_marks.end() && depth < kMaxReplyDepth)
+        for (std::uint32_t reply : replies->second) comment_start(w, reply, depth + 1);
+}
+
+void Writer::comment_end(W& w, std::uint32_t id, const CharProps& props, int depth) {
+    // The reference run keeps its own formatting, in the annotation reference style unless it
+    // names another.
+    CharProps rp = props.formatting();
+    if (!rp.style) {
+        rp.style = "CommentReference";
+        for (const auto& s : doc.styles.styles)
+            if (s.kind == doc::styles::StyleKind::character && ascii_iequals(s.name, "annotation reference")) {
+                rp.style = s.id;
+                break;
+            }
+    }
+    const std::string text = std::to_string(id);
+    w.empty("w:commentRangeEnd", {{"w:id", text}});
+    w.open("w:r");
+    rpr(w, rp);
+    w.empty("w:commentReference", {{"w:id", text}}).close("w:r");
+    if (auto replies = reply_marks.find(id); replies != reply_marks.end() && depth < kMaxReplyDepth)
+        for (std::uint32_t reply : replies->second) comment_end(w, reply, props, depth + 1);
 }
 
 void Writer::field_start(W& w, std::string_view instr, bool locked, std::string_view form, const CharProps& props) {
@@ -283,26 +313,9 @@ void Writer::object(W& w, const para::InlineObject& o, const CharProps& props, P
     } else if (const auto* be = o.as<obj::BookmarkEnd>()) {
         w.empty("w:bookmarkEnd", {{"w:id", bookmark_id(be->name)}});
     } else if (const auto* cs = o.as<obj::CommentStart>()) {
-        if (!doc.comments.contains(cs->id)) return;
-        w.empty("w:commentRangeStart", {{"w:id", std::to_string(cs->id)}});
+        if (doc.comments.contains(cs->id)) comment_start(w, cs->id, 0);
     } else if (const auto* ce = o.as<obj::CommentEnd>()) {
-        if (!doc.comments.contains(ce->id)) return;
-        std::string id = std::to_string(ce->id);
-        // The reference run keeps its own formatting, in the annotation reference style unless it
-        // names another.
-        CharProps rp = props.formatting();
-        if (!rp.style) {
-            rp.style = "CommentReference";
-            for (const auto& s : doc.styles.styles)
-                if (s.kind == doc::styles::StyleKind::character && ascii_iequals(s.name, "annotation reference")) {
-                    rp.style = s.id;
-                    break;
-                }
-        }
-        w.empty("w:commentRangeEnd", {{"w:id", id}});
-        w.open("w:r");
-        rpr(w, rp);
-        w.empty("w:commentReference", {{"w:id", id}}).close("w:r");
+        if (doc.comments.contains(ce->id)) comment_end(w, ce->id, props, 0);
     } else if (const auto* ps = o.as<obj::PermStart>()) {
         Attrs a{{"w:id", std::to_string(ps->id)}};
         if (!ps->group.empty()) a.emplace_back("w:edGrp", ps->group);

@@ -127,6 +127,7 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
     PartRels doc_rels;
     PartRels pkg_rels;
     auto comment_para_ids = assign_comment_para_ids(d, writer);
+    assign_reply_marks(d, writer);
 
     // The main document part, filed at the end.
     std::string main;

@@ -1,7 +1,10 @@
 // Paragraph properties: the children of "w:pPr" in schema order.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "docx/write/props.hpp"
 
@@ -70,6 +73,16 @@ std::int64_t magnitude(float v, float hi, double factor) {
     return scaled(std::isnan(v) ? 0.0f : std::fabs(v), 0, hi, factor);
 }
 
+// The frame's keyword when the file format knows it for the attribute, else nothing: a value
+// outside the list makes the whole file unreadable to other programs.
+std::optional<std::string_view> known(std::optional<std::string_view> v,
+                                      std::initializer_list<std::string_view> words) {
+    if (v)
+        for (std::string_view k : words)
+            if (*v == k) return k;
+    return std::nullopt;
+}
+
 void frame(W& w, const ParaProps& p, bool drop_cap_letter) {
     if (drop_cap_letter && p.dropCap && *p.dropCap != 0) {
         w.empty("w:framePr", {{"w:dropCap", "drop"},
@@ -89,15 +102,16 @@ void frame(W& w, const ParaProps& p, bool drop_cap_letter) {
     }
     if (f.hSpace > 0) a.emplace_back("w:hSpace", num(twips(f.hSpace)));
     if (f.vSpace > 0) a.emplace_back("w:vSpace", num(twips(f.vSpace)));
-    a.emplace_back("w:wrap", f.wrap);
-    a.emplace_back("w:vAnchor", f.vAnchor);
-    a.emplace_back("w:hAnchor", f.hAnchor);
-    if (f.xAlign)
-        a.emplace_back("w:xAlign", *f.xAlign);
+    a.emplace_back("w:wrap",
+                   known(f.wrap, {"auto", "notBeside", "around", "tight", "through", "none"}).value_or("auto"));
+    a.emplace_back("w:vAnchor", known(f.vAnchor, {"text", "margin", "page"}).value_or("page"));
+    a.emplace_back("w:hAnchor", known(f.hAnchor, {"text", "margin", "page"}).value_or("page"));
+    if (auto x = known(f.xAlign, {"left", "center", "right", "inside", "outside"}))
+        a.emplace_back("w:xAlign", *x);
     else
         a.emplace_back("w:x", num(twips(f.x)));
-    if (f.yAlign)
-        a.emplace_back("w:yAlign", *f.yAlign);
+    if (auto y = known(f.yAlign, {"inline", "top", "center", "bottom", "inside", "outside"}))
+        a.emplace_back("w:yAlign", *y);
     else
         a.emplace_back("w:y", num(twips(f.y)));
     w.empty("w:framePr", a);

@@ -216,6 +216,13 @@ void text_effects(W& w, const doc::wordart::TextEffects& raw) {
     }
 }
 
+// The plain colour that stands for a solid text fill in readers that don't take text effects, as
+// Word writes it: the fill's colour. None for a gradient or no fill, for which Word writes none.
+std::optional<Rgb> fill_fallback(const doc::wordart::TextEffects& fx) {
+    if (fx.fill && fx.fill->kind == doc::wordart::TextFill::Kind::solid) return fx.fill->color;
+    return std::nullopt;
+}
+
 // The Latin faces as read, while `font` and `fontTheme` are still what they gave (the first of
 // the ASCII theme face, the ASCII face, the other theme face, the other face, and the hinted
 // slot's face); once either has changed, both slots take them.
@@ -273,10 +280,13 @@ void rpr_inner(W& w, const CharProps& p) {
     toggle(w, "w:snapToGrid", p.snapToGrid);
     toggle(w, "w:vanish", p.hidden);
     toggle(w, "w:webHidden", p.webHidden);
-    if (p.color) {
+    const std::optional<Rgb> fill = p.textEffects ? fill_fallback(*p.textEffects) : std::nullopt;
+    if (p.color && !(p.color->is_auto() && fill)) {
         Attrs color{{"w:val", p.color->is_auto() ? std::string("auto") : p.color->rgb->hex()}};
         theme_color_attrs(color, p.colorTheme, p.color->rgb);
         w.empty("w:color", color);
+    } else if (fill) {
+        w.empty("w:color", {{"w:val", fill->hex()}});
     }
     if (p.spacing) w.val("w:spacing", num(scaled(*p.spacing, -1584, 1584, 20)));
     if (p.scale) w.val("w:w", num(scaled(*p.scale, 1, 600, 1)));

@@ -55,7 +55,8 @@ std::unordered_map<std::string, std::string> kept_rels(const doc::Document& d, e
     return ids;
 }
 
-// The text with each "r:id" value that is a key of the map replaced by its value.
+// The text with each "r:id" value that is a key of the map replaced by its value, and every other
+// emptied: an old id whose relationship was not written could otherwise name a new one.
 std::string patch_r_ids(std::string_view text, const std::unordered_map<std::string, std::string>& ids) {
     constexpr std::string_view pattern = "r:id=\"";
     std::string out;
@@ -66,7 +67,7 @@ std::string patch_r_ids(std::string_view text, const std::unordered_map<std::str
         if (end == std::string_view::npos) break;
         out.append(text.substr(at, start - at));
         auto id = ids.find(std::string(text.substr(start, end - start)));
-        out.append(id != ids.end() ? std::string_view(id->second) : text.substr(start, end - start));
+        if (id != ids.end()) out.append(id->second);
         at = end;
     }
     out.append(text.substr(at));

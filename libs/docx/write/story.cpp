@@ -308,7 +308,14 @@ void Writer::para(W& w, const para::Paragraph& p, PartRels& rels, bool top_level
                 inline_controls.clear();
                 for (std::size_t off : controls)
                     if (off >= n) inline_controls.push_back(off - n);
+                // A comment's story that ends in this paragraph ends in its second part.
+                const bool ends_comment = para_ids.contains(&p);
+                if (ends_comment) {
+                    std::string id = para_ids.at(&p);
+                    para_ids.emplace(&*rest, std::move(id));
+                }
                 para_inner(w, *rest, rels, top_level, depth, false);
+                if (ends_comment) para_ids.erase(&*rest);
                 return;
             }
         }

@@ -85,6 +85,10 @@ public:
     std::set<std::uint32_t> used_docpr_ids;
     // Keyed by the address of the shared paragraph record, so copies are never found.
     std::unordered_map<const doc::para::Paragraph*, std::string> para_ids;
+    // The replies without marks of their own (those answered in this program), by the comment
+    // they answer, in ascending id: their marks are written beside that comment's, since other
+    // programs show only the comments whose reference mark stands in the text.
+    std::map<std::uint32_t, std::vector<std::uint32_t>> reply_marks;
     std::map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> text_box_chains;
     std::map<std::string, std::string, std::less<>> media_files;
     std::set<std::string, std::less<>> used_media;
@@ -118,6 +122,10 @@ public:
     // An enclosed character written as its equation field; false when the instruction is not one.
     bool enclosure(W& w, std::string_view instr, const doc::props::CharProps& props);
     std::string bookmark_id(std::string_view name);
+    // A comment's range start, or its range end and reference run, each followed by those of
+    // the replies filed under it.
+    void comment_start(W& w, std::uint32_t id, int depth);
+    void comment_end(W& w, std::uint32_t id, const doc::props::CharProps& props, int depth);
     // The id a note reference to the part carries, registering the note on first sight.
     std::uint32_t note_number(doc::para::NoteKind kind, std::uint32_t part);
     // The id of the first note: 2 with a continuation notice of that kind, else 1.
@@ -223,6 +231,9 @@ std::optional<std::pair<std::size_t, std::size_t>> toc_span(const doc::Blocks& l
 // (comment id, paragraph id) in ascending comment id.
 std::vector<std::pair<std::uint32_t, std::string>> assign_comment_para_ids(const doc::Document& document,
                                                                            Writer& writer);
+// Finds the replies that have no marks in any story and files them under the comment they
+// answer (`Writer::reply_marks`).
+void assign_reply_marks(const doc::Document& document, Writer& writer);
 bool durable_id_ok(std::string_view text);
 struct DurableRecord {
     std::string para_id;

@@ -2,6 +2,8 @@
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
+#include "doc/edit/edit.hpp"
+#include "doc/edit/fragment.hpp"
 #include "doc/model/block.hpp"
 #include "doc/text/bidi.hpp"
 #include "doc/text/unicode.hpp"
@@ -123,6 +125,48 @@ std::expected<void, CmdError> insert_text(Session& s, std::string_view text, boo
     return {};
 }
 
+namespace {
+
+std::optional<doc::para::NoteKind> note_kind(const doc::Document& d, doc::StoryRef story) {
+    if (story.is_body()) return std::nullopt;
+    const auto part = d.parts.find(story.id);
+    if (part == d.parts.end()) return std::nullopt;
+    if (part->second.kind == doc::PartKind::footnote) return doc::para::NoteKind::footnote;
+    if (part->second.kind == doc::PartKind::endnote) return doc::para::NoteKind::endnote;
+    return std::nullopt;
+}
+
+// The offset of the note's own mark in the paragraph, if it is there.
+std::optional<std::size_t> mark_in(const doc::para::Paragraph& p, doc::StoryRef story, doc::para::NoteKind kind) {
+    const std::vector<std::size_t> at = p.object_offsets();
+    for (std::size_t k = 0; k < std::min(p.objects.size(), at.size()); ++k) {
+        const auto* n = p.objects[k].as<doc::para::obj::NoteRef>();
+        if (n && n->id == story.id && n->kind == kind) return at[k];
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<doc::Pos> own_note_mark(const doc::Document& d, doc::StoryRef story) {
+    const auto kind = note_kind(d, story);
+    if (!kind) return std::nullopt;
+    for (const doc::Path& path : d.para_paths(story))
+        if (const doc::para::Paragraph* p = d.para(story, path))
+            if (auto off = mark_in(*p, story, *kind)) return doc::Pos{story, path, *off};
+    return std::nullopt;
+}
+
+void drop_own_note_mark(const doc::Document& d, doc::StoryRef story, doc::edit::Fragment& fragment) {
+    const auto kind = note_kind(d, story);
+    if (!kind) return;
+    for (doc::Block& b : fragment.blocks)
+        doc::edit::each_para_mut(b, [&](doc::para::Paragraph& p) {
+            while (auto off = mark_in(p, story, *kind))
+                if (!p.delete_(*off, *off + 3)) break;
+        });
+}
+
 std::expected<doc::Pos, CmdError> delete_selection(Session& s, Guards guards) {
     auto [start, end] = s.selection.ordered();
     if (start == end) return start;
@@ -132,19 +176,37 @@ std::expected<doc::Pos, CmdError> delete_selection(Session& s, Guards guards) {
         uint32_t rev = new_revision(s, doc::RevisionKind::delete_);
         auto r = QW_TRY(track_delete_as(s, start, end, rev));
         at = r;
+        // The caret follows a note's own mark the deletion began at.
+        if (const auto mark = own_note_mark(s.doc, start.story); mark && *mark == start)
+            at = doc::Pos{mark->story, mark->path, mark->off + 3};
     } else {
-        auto r = s.doc.delete_range(start, end);
-        if (!r) return std::unexpected(from_doc(r.error()));
-        at = *r;
+        at = QW_TRY(delete_text(s, start, end));
     }
     s.selection = Selection::caret(at);
     return at;
+}
+
+std::expected<doc::Pos, CmdError> delete_text(Session& s, const doc::Pos& start, const doc::Pos& end) {
+    if (const auto mark = own_note_mark(s.doc, start.story); mark && start <= *mark && *mark < end) {
+        // The text after the note's own mark goes first, then the text before it, which leaves
+        // the mark where the deleted range began.
+        const doc::Pos after{mark->story, mark->path, mark->off + 3};
+        if (after < end)
+            if (auto r = s.doc.delete_range(after, end); !r) return std::unexpected(from_doc(r.error()));
+        if (start < *mark)
+            if (auto r = s.doc.delete_range(start, *mark); !r) return std::unexpected(from_doc(r.error()));
+        return doc::Pos{start.story, start.path, start.off + 3};
+    }
+    auto r = s.doc.delete_range(start, end);
+    if (!r) return std::unexpected(from_doc(r.error()));
+    return *r;
 }
 
 std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& start, const doc::Pos& end,
                                                   uint32_t revision) {
     std::vector<doc::Path> paths = s.doc.paths_between(start, end);
     if (start.story != end.story) return start;
+    const std::optional<doc::Pos> mark = own_note_mark(s.doc, start.story);
     auto own = [&](const doc::props::CharProps& p) {
         return p.ins && *p.ins < s.doc.revisions.size() && s.doc.revisions[*p.ins].author == s.author;
     };
@@ -163,8 +225,16 @@ std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& st
         std::size_t off = 0;
         for (const auto& run : p.runs) {
             std::size_t a = std::max(off, from), b = std::min(off + run.len, to);
-            if (a < b && !run.props->del) pieces.push_back({a, b, own(run.props)});
             off += run.len;
+            if (a >= b || run.props->del) continue;
+            if (mark && mark->path == path && a < mark->off + 3 && mark->off < b) {
+                // The note's own mark is not deleted: only the text either side of it is.
+                const std::size_t m = static_cast<std::size_t>(mark->off);
+                if (a < m) pieces.push_back({a, m, own(run.props)});
+                if (m + 3 < b) pieces.push_back({m + 3, b, own(run.props)});
+                continue;
+            }
+            pieces.push_back({a, b, own(run.props)});
         }
         for (std::size_t i = pieces.size(); i-- > 0;) {
             const Piece& pc = pieces[i];

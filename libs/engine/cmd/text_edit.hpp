@@ -5,8 +5,10 @@
 // They run inside a command: when one fails, Session::run puts the document back.
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string_view>
 
+#include "doc/forward.hpp"
 #include "doc/model/position.hpp"
 #include "engine/cmd_error.hpp"
 
@@ -45,9 +47,21 @@ enum class Guards : std::uint8_t { check, checked };
 // are tracked. Given `props`, the text takes them in place of the typing properties.
 std::expected<void, CmdError> insert_text(Session& s, std::string_view text, bool leave_list,
                                           Guards guards = Guards::check, const doc::props::CharProps* props = nullptr);
+// A footnote's or endnote's own mark: the reference in the note's text (at its head) that shows
+// the note's number. Nothing for any other story. The mark belongs to the note: deleting text
+// leaves it where it is, and copies of the note's text come without it (a copy holding it would
+// paste as a second note).
+std::optional<doc::Pos> own_note_mark(const doc::Document& d, doc::StoryRef story);
+// Takes the note's own mark out of a copy made from the story.
+void drop_own_note_mark(const doc::Document& d, doc::StoryRef story, doc::edit::Fragment& fragment);
 // Deletes the selection (recording the deletion while changes are tracked); gives the caret.
+// A note's own mark inside it stays.
 std::expected<doc::Pos, CmdError> delete_selection(Session& s, Guards guards = Guards::check);
-// Records the range as deleted under the revision; the author's own insertions go outright.
+// Deletes the range outright, leaving a note's own mark inside it; gives the caret (after the
+// mark when the range began at it).
+std::expected<doc::Pos, CmdError> delete_text(Session& s, const doc::Pos& start, const doc::Pos& end);
+// Records the range as deleted under the revision; the author's own insertions go outright. A
+// note's own mark inside it is left as it is.
 std::expected<doc::Pos, CmdError> track_delete_as(Session& s, const doc::Pos& start, const doc::Pos& end,
                                                   uint32_t revision);
 // Breaks the paragraph as Enter does; gives the start of the new paragraph.

@@ -207,6 +207,11 @@ std::expected<void, CmdError> open_for_read(const fs::path& path, Fd& fd, struct
 
 std::expected<std::string, CmdError> read_fd(const fs::path& path, int fd, std::size_t limit) {
     std::string out;
+    // Room for all a file's stated size at once: grown as it is read, the text would be copied
+    // at each doubling, each time into memory new to the process.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        out.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
     char buf[1 << 16];
     while (out.size() < limit) {
         ssize_t n = ::read(fd, buf, std::min(sizeof buf, limit - out.size()));

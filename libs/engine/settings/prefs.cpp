@@ -21,6 +21,34 @@ constexpr std::array<std::string_view, 13> kMarkupMembers = {
     "insertMark",     "insertColor", "deleteMark",          "deleteColor", "changedLines", "changedLinesColor",
     "trackFormatting"};
 constexpr std::array<std::string_view, 4> kMarkMembers = {"tabs", "spaces", "paragraphs", "hidden"};
+// The members of the editing preferences and of the AutoCorrect record in their written order:
+// the positions of a record stored as an array.
+constexpr std::array<std::string_view, 16> kPrefsMembers = {"countNotes",
+                                                            "markup",
+                                                            "printMarkup",
+                                                            "detectLanguage",
+                                                            "typingReplacesSelection",
+                                                            "insertKeyOvertype",
+                                                            "overtype",
+                                                            "measurementUnits",
+                                                            "region",
+                                                            "dictionariesFolder",
+                                                            "marks",
+                                                            "markGrammar",
+                                                            "ignoreUppercase",
+                                                            "ignoreNumbers",
+                                                            "ignoreInternet",
+                                                            "autocorrect"};
+constexpr std::array<std::string_view, 20> kAutoCorrectMembers = [] {
+    std::array<std::string_view, 20> names{};
+    for (std::size_t i = 0; i < AutoCorrectPrefs::kSwitches.size(); ++i) names[i] = AutoCorrectPrefs::kSwitches[i];
+    names[15] = "entries";
+    names[16] = "removed";
+    names[17] = "exceptions";
+    names[18] = "exceptionsRemoved";
+    names[19] = "initialCapsExceptions";
+    return names;
+}();
 
 std::string wrong_type(std::string_view name, std::string_view want) {
     return "invalid type for field `" + std::string(name) + "`: expected " + std::string(want);
@@ -261,32 +289,32 @@ bool one_line_item(std::string_view s, std::size_t max_chars) {
 
 AutoCorrectPrefs AutoCorrectPrefs::lenient(const Json& v) {
     AutoCorrectPrefs a;
-    if (!v.is_object()) return a;
-    auto r =
-        each_member(v, "AutoCorrectPrefs", [&](const std::string& k, const Json& x) -> std::expected<void, CmdError> {
-            for (std::size_t i = 0; i < kSwitches.size(); ++i) {
-                if (kSwitches[i] != k) continue;
-                if (!x.is_boolean()) return fail(wrong_type(k, "a boolean"));
-                a.switches[i] = x.get<bool>();
-                return {};
-            }
-            if (k == "entries") {
-                if (!x.is_array()) return fail(wrong_type(k, "an array of pairs"));
-                for (const auto& e : x) {
-                    if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_string())
-                        return fail(wrong_type(k, "an array of pairs"));
-                    a.entries.emplace_back(e[0].get<std::string>(), e[1].get<std::string>());
-                }
-            } else if (k == "removed")
-                a.removed = QW_TRY(read_strings(x, k));
-            else if (k == "exceptions")
-                a.exceptions = QW_TRY(read_strings(x, k));
-            else if (k == "exceptionsRemoved")
-                a.exceptionsRemoved = QW_TRY(read_strings(x, k));
-            else if (k == "initialCapsExceptions")
-                a.initialCapsExceptions = QW_TRY(read_strings(x, k));
-            return {};
-        });
+    if (!v.is_object() && !v.is_array()) return a;
+    auto r = each_member(v, "AutoCorrectPrefs", kAutoCorrectMembers,
+                         [&](const std::string& k, const Json& x) -> std::expected<void, CmdError> {
+                             for (std::size_t i = 0; i < kSwitches.size(); ++i) {
+                                 if (kSwitches[i] != k) continue;
+                                 if (!x.is_boolean()) return fail(wrong_type(k, "a boolean"));
+                                 a.switches[i] = x.get<bool>();
+                                 return {};
+                             }
+                             if (k == "entries") {
+                                 if (!x.is_array()) return fail(wrong_type(k, "an array of pairs"));
+                                 for (const auto& e : x) {
+                                     if (!e.is_array() || e.size() != 2 || !e[0].is_string() || !e[1].is_string())
+                                         return fail(wrong_type(k, "an array of pairs"));
+                                     a.entries.emplace_back(e[0].get<std::string>(), e[1].get<std::string>());
+                                 }
+                             } else if (k == "removed")
+                                 a.removed = QW_TRY(read_strings(x, k));
+                             else if (k == "exceptions")
+                                 a.exceptions = QW_TRY(read_strings(x, k));
+                             else if (k == "exceptionsRemoved")
+                                 a.exceptionsRemoved = QW_TRY(read_strings(x, k));
+                             else if (k == "initialCapsExceptions")
+                                 a.initialCapsExceptions = QW_TRY(read_strings(x, k));
+                             return {};
+                         });
     if (!r) return AutoCorrectPrefs{};
     return a.cleaned();
 }
@@ -353,50 +381,51 @@ std::expected<Prefs, CmdError> Prefs::from_value(const Json& v) {
             return fail(wrong_type(k, "null or a string"));
         return {};
     };
-    QW_TRY(each_member(v, "Prefs", [&](const std::string& k, const Json& x) -> std::expected<void, CmdError> {
-        if (k == "countNotes")
-            p.countNotes = QW_TRY(read_bool(x, k));
-        else if (k == "markup")
-            p.markup = QW_TRY(read_markup(x));
-        else if (k == "printMarkup")
-            p.printMarkup = QW_TRY(read_bool(x, k));
-        else if (k == "detectLanguage")
-            p.detectLanguage = QW_TRY(read_bool(x, k));
-        else if (k == "typingReplacesSelection")
-            p.typingReplacesSelection = QW_TRY(read_bool(x, k));
-        else if (k == "insertKeyOvertype")
-            p.insertKeyOvertype = QW_TRY(read_bool(x, k));
-        else if (k == "overtype")
-            p.overtype = QW_TRY(read_bool(x, k));
-        else if (k == "measurementUnits") {
-            if (x.is_null())
-                p.measurementUnits.reset();
-            else
-                p.measurementUnits = geom::Unit(QW_TRY(read_enum<geom::Unit::Value>(x, k, geom::Unit::keywords)));
-        } else if (k == "region") {
-            if (auto e = opt_text(x, k, p.region); !e) return e;
-        } else if (k == "dictionariesFolder") {
-            if (auto e = opt_text(x, k, p.dictionariesFolder); !e) return e;
-        } else if (k == "marks")
-            p.marks = QW_TRY(read_marks(x));
-        else if (k == "markGrammar")
-            p.markGrammar = QW_TRY(read_bool(x, k));
-        else if (k == "ignoreUppercase")
-            p.ignoreUppercase = QW_TRY(read_bool(x, k));
-        else if (k == "ignoreNumbers")
-            p.ignoreNumbers = QW_TRY(read_bool(x, k));
-        else if (k == "ignoreInternet")
-            p.ignoreInternet = QW_TRY(read_bool(x, k));
-        else if (k == "autocorrect")
-            p.autocorrect = AutoCorrectPrefs::lenient(x);
-        else if (k == "newDocumentDesign") {
-            if (x.is_object())
-                p.newDocumentDesign = JsonBox(x);
-            else if (!x.is_null())
-                return fail(wrong_type(k, "null or an object"));
-        }
-        return {};
-    }));
+    QW_TRY(each_member(
+        v, "Prefs", kPrefsMembers, [&](const std::string& k, const Json& x) -> std::expected<void, CmdError> {
+            if (k == "countNotes")
+                p.countNotes = QW_TRY(read_bool(x, k));
+            else if (k == "markup")
+                p.markup = QW_TRY(read_markup(x));
+            else if (k == "printMarkup")
+                p.printMarkup = QW_TRY(read_bool(x, k));
+            else if (k == "detectLanguage")
+                p.detectLanguage = QW_TRY(read_bool(x, k));
+            else if (k == "typingReplacesSelection")
+                p.typingReplacesSelection = QW_TRY(read_bool(x, k));
+            else if (k == "insertKeyOvertype")
+                p.insertKeyOvertype = QW_TRY(read_bool(x, k));
+            else if (k == "overtype")
+                p.overtype = QW_TRY(read_bool(x, k));
+            else if (k == "measurementUnits") {
+                if (x.is_null())
+                    p.measurementUnits.reset();
+                else
+                    p.measurementUnits = geom::Unit(QW_TRY(read_enum<geom::Unit::Value>(x, k, geom::Unit::keywords)));
+            } else if (k == "region") {
+                if (auto e = opt_text(x, k, p.region); !e) return e;
+            } else if (k == "dictionariesFolder") {
+                if (auto e = opt_text(x, k, p.dictionariesFolder); !e) return e;
+            } else if (k == "marks")
+                p.marks = QW_TRY(read_marks(x));
+            else if (k == "markGrammar")
+                p.markGrammar = QW_TRY(read_bool(x, k));
+            else if (k == "ignoreUppercase")
+                p.ignoreUppercase = QW_TRY(read_bool(x, k));
+            else if (k == "ignoreNumbers")
+                p.ignoreNumbers = QW_TRY(read_bool(x, k));
+            else if (k == "ignoreInternet")
+                p.ignoreInternet = QW_TRY(read_bool(x, k));
+            else if (k == "autocorrect")
+                p.autocorrect = AutoCorrectPrefs::lenient(x);
+            else if (k == "newDocumentDesign") {
+                if (x.is_object())
+                    p.newDocumentDesign = JsonBox(x);
+                else if (!x.is_null())
+                    return fail(wrong_type(k, "null or an object"));
+            }
+            return {};
+        }));
     return p;
 }
 

@@ -269,6 +269,89 @@ TEST_F(Clipboard, TextCopiedFromANoteLeavesItsOwnMarkBehind) {
     }
 }
 
+// A note's own mark can't be deleted from inside the note: cutting, deleting or typing over a
+// selection that begins at the head of the note's text takes the text and leaves the mark, with
+// changes tracked or not; the cut text pastes as text, with no second note.
+TEST_F(Clipboard, DeletingFromTheHeadOfANoteKeepsItsOwnMark) {
+    namespace obj = doc::para::obj;
+    struct Case {
+        const char* note;
+        const char* command;
+        json args;
+        bool tracked;
+        const char* left;  // the note's text after the command (tracked: its text not marked deleted)
+        uint64_t from = 0, to = 8;
+    };
+    const Case cases[] = {
+        {"references.footnote", "edit.cut", json::object(), false, "\uFFFC words."},
+        {"references.endnote", "edit.cut", json::object(), false, "\uFFFC words."},
+        {"references.footnote", "text.delete", json::object(), false, "\uFFFC words."},
+        {"references.footnote", "text.insert", {{"text", "X"}}, false, "\uFFFCX words."},
+        {"references.footnote", "edit.cut", json::object(), true, "\uFFFC words."},
+        {"references.endnote", "text.delete", json::object(), true, "\uFFFC words."},
+        // Backspace just after the mark, with nothing selected, leaves it too.
+        {"references.footnote", "text.backspace", json::object(), false, "\uFFFC Foot words.", 3, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.note) + " " + c.command + (c.tracked ? " tracked" : ""));
+        load("Alpha beta.");
+        s.selection = Selection::caret(doc::Pos::body(0, 5));
+        const json made = run(c.note, {{"text", "Foot words."}});
+        const uint32_t id = made["id"].get<uint32_t>();
+        const doc::StoryRef note = doc::StoryRef::Part(id);
+        const doc::para::Paragraph* head = s.doc.para(note, doc::Path::top(0));
+        ASSERT_EQ(head->text, "\uFFFC Foot words.");
+        s.doc.settings.trackChanges = c.tracked;
+        s.selection = Selection{doc::Pos{note, doc::Path::top(0), c.from}, doc::Pos{note, doc::Path::top(0), c.to}};
+        run(c.command, c.args);
+        head = s.doc.para(note, doc::Path::top(0));
+        ASSERT_NE(head, nullptr);
+        const auto* mark = head->object_at(0) ? head->object_at(0)->as<obj::NoteRef>() : nullptr;
+        ASSERT_NE(mark, nullptr) << "the note's own mark is gone: " << head->text;
+        EXPECT_EQ(mark->id, id);
+        std::string kept;
+        std::size_t off = 0;
+        for (const auto& r : head->runs) {
+            if (!r.props->del) kept += head->text.substr(off, r.len);
+            off += r.len;
+        }
+        EXPECT_EQ(kept, c.left);
+        EXPECT_FALSE(head->runs.front().props->del) << "the mark is marked deleted";
+        if (!c.tracked) {
+            const std::size_t typed = c.args.contains("text") ? 1 : 0;
+            EXPECT_EQ(s.selection, Selection::caret(doc::Pos{note, doc::Path::top(0), 3 + typed}))
+                << "the caret stands after the mark";
+        }
+        if (std::string_view(c.command) == "edit.cut") {
+            s.doc.settings.trackChanges = false;
+            s.selection = Selection::caret(doc::Pos::body(0, text().size()));
+            run("edit.paste");
+            EXPECT_EQ(text(), "Alpha\uFFFC beta. Foot");
+            std::size_t notes = 0;
+            for (const auto& [pid, part] : s.doc.parts)
+                notes += part.kind == doc::PartKind::footnote || part.kind == doc::PartKind::endnote;
+            EXPECT_EQ(notes, 1u) << "no second note";
+        }
+    }
+}
+
+// Copies other than the clipboard's leave a note's own mark behind too: a Quick Part saved from
+// the head of a note inserts the text and no second note.
+TEST_F(Clipboard, AQuickPartFromANoteLeavesItsOwnMarkBehind) {
+    load("Alpha beta.");
+    s.selection = Selection::caret(doc::Pos::body(0, 5));
+    const json made = run("references.footnote", {{"text", "Foot words."}});
+    const doc::StoryRef note = doc::StoryRef::Part(made["id"].get<uint32_t>());
+    s.selection = Selection{doc::Pos{note, doc::Path::top(0), 0}, doc::Pos{note, doc::Path::top(0), 8}};
+    run("insert.quickParts", {{"save", "foot"}});
+    s.selection = Selection::caret(doc::Pos::body(0, text().size()));
+    run("insert.quickParts", {{"insert", "foot"}});
+    EXPECT_EQ(text(), "Alpha\uFFFC beta. Foot");
+    std::size_t notes = 0;
+    for (const auto& [id, part] : s.doc.parts) notes += part.kind == doc::PartKind::footnote;
+    EXPECT_EQ(notes, 1u) << "no second note";
+}
+
 TEST_F(Clipboard, ClipboardHtmlFragment) {
     using cmd::paste::html_fragment;
     std::string h = "Version:0.9\r\nStartHTML:0000000000\r\nStartFragment:0000000105\r\nEndFragment:0000000150\r\n";

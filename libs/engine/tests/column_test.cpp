@@ -170,6 +170,39 @@ TEST_F(Column, CommandsOverABlock) {
     EXPECT_EQ(run("edit.copy").dump(), R"({"text":""})");
 }
 
+// A block over the head of a footnote's text copies and cuts the text beside the note's own
+// mark, never the mark: the copy pastes as text with no second note, the cut leaves the mark.
+TEST_F(Column, ABlockOverANotesHeadLeavesItsOwnMark) {
+    namespace obj = doc::para::obj;
+    load("Alpha beta.");
+    s.selection = Selection::caret(body_pos(0, 5));
+    const json made = run("references.footnote", {{"text", "Foot words."}});
+    const uint32_t id = made["id"].get<uint32_t>();
+    const doc::StoryRef note = doc::StoryRef::Part(id);
+    auto head = [&] { return s.doc.para(note, doc::Path::top(0)); };
+    ASSERT_EQ(head()->text, "\uFFFC Foot words.");
+    auto block = [&] {
+        run("select.column", {{"anchor", cmd::pos_json(doc::Pos{note, doc::Path::top(0), 0})},
+                              {"focus", cmd::pos_json(doc::Pos{note, doc::Path::top(0), 8})}});
+        ASSERT_TRUE(s.column_block);
+    };
+    block();
+    run("edit.copy");
+    s.column_block.reset();
+    s.selection = Selection::caret(body_pos(0, text(0).size()));
+    run("edit.paste");
+    EXPECT_EQ(text(0), "Alpha\uFFFC beta. Foot");
+    std::size_t notes = 0;
+    for (const auto& [pid, part] : s.doc.parts) notes += part.kind == doc::PartKind::footnote;
+    EXPECT_EQ(notes, 1u) << "no second note";
+    block();
+    run("edit.cut");
+    ASSERT_NE(head()->object_at(0), nullptr) << head()->text;
+    ASSERT_NE(head()->object_at(0)->as<obj::NoteRef>(), nullptr);
+    EXPECT_EQ(head()->object_at(0)->as<obj::NoteRef>()->id, id);
+    EXPECT_EQ(head()->text, "\uFFFC words.");
+}
+
 // The routing over a block follows the command's record, never its id: the cut's record under
 // another id still cuts the rows, and a delete whose record lost its flags is an ordinary change
 // that runs at the block's first corner.

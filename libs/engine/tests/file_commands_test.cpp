@@ -161,3 +161,61 @@ TEST_F(FileCommands, EnabledTestsOfTheRegistry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file module's records, in the registry's order, with the default chords the key map is
+// seeded with and whether each one takes an undo step.
+TEST(FileRecords, OrderChordsAndUndoSteps) {
+    struct Row {
+        std::string_view id, shortcut;
+        bool changes;
+    };
+    const Row rows[] = {
+        {"file.rename", "", false},
+        {"file.new", "Mod+N", false},
+        {"file.open", "Mod+O / Mod+F12", false},
+        {"file.save", "Mod+S / Shift+F12", false},
+        {"file.saveAs", "F12 / Mod+Shift+S", false},
+        {"file.encrypt", "", false},
+        {"file.exportPdf", "", false},
+        {"file.exportPng", "", false},
+        {"file.printMarkup", "", false},
+        {"file.printPdf", "", false},
+        {"file.print", "Mod+P / Mod+Shift+F12 / Mod+F2", false},
+        {"file.close", "Mod+W / Mod+F4", false},
+        {"file.properties", "", true},
+        {"file.info", "", false},
+        {"file.setAuthor", "", false},
+        {"file.privacyOptions", "", true},
+        {"file.privacy", "", false},
+        {"document.inspect", "", false},
+        {"document.text", "", false},
+        {"document.paragraph", "", false},
+        {"document.selection", "", false},
+        {"document.layout", "", false},
+        {"document.setText", "", true},
+    };
+    const std::vector<CommandSpec> records = cmd::file::records();
+    ASSERT_EQ(records.size(), std::size(rows));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        EXPECT_EQ(records[i].id, rows[i].id);
+        EXPECT_EQ(records[i].shortcut, rows[i].shortcut);
+        EXPECT_EQ(records[i].changes, rows[i].changes);
+        EXPECT_EQ(records[i].enabled, &always) << "never refused as unavailable";
+    }
+
+    // A change of the properties or of the privacy options is an undo step of its own name; a
+    // change of the author is none.
+    Session s{doc::Document::from_text("words")};
+    ASSERT_TRUE(s.run("file.properties", json{{"title", "A title"}}));
+    ASSERT_TRUE(s.run("file.privacyOptions", json{{"removeDateTime", true}}));
+    ASSERT_TRUE(s.run("file.setAuthor", json{{"name", "Ann Author"}}));
+    ASSERT_EQ(s.undo_stack.size(), 2u);
+    EXPECT_EQ(s.undo_stack[0]->name, "Properties");
+    EXPECT_EQ(s.undo_stack[1]->name, "Privacy Options");
+    EXPECT_TRUE(s.dirty);
+}
+
+}  // namespace

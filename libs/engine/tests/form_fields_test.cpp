@@ -97,6 +97,40 @@ TEST(FormFields, AFormTheOfficeSuiteWroteIsFilledInUnderProtection) {
     EXPECT_EQ(back->settings.protection, std::optional<std::string>("forms"));
 }
 
+// The check boxes of an OpenDocument form the office suite wrote are form check boxes as a
+// word processor's: a person ticks one, and a copy saved as OpenDocument, DOCX or RTF keeps the
+// tick, the names and the boxes that were left.
+TEST(FormFields, AnOpenDocumentFormsCheckBoxesAreTicked) {
+    auto d =
+        io::open_path(std::filesystem::path(quirewell::testing::testdata_dir()) / "odt" / "foreignElementSplit.odt");
+    ASSERT_TRUE(d) << d.error().message();
+    Session s{std::move(*d)};
+    auto boxes = [](const doc::Document& doc) {
+        std::vector<std::pair<std::string, bool>> out;
+        for (const auto& f : doc::form::fillable(doc))
+            if (f.data.kind == FormKind::checkBox) out.emplace_back(f.data.name, f.data.checked);
+        return out;
+    };
+    auto want = boxes(s.doc);
+    ASSERT_EQ(want.size(), 11u);
+    const doc::Pos first = doc::form::fillable(s.doc)[1].at;
+    s.selection = Selection{first, doc::Pos{first.story, first.path, first.off + 3}};
+    auto r = s.run("developer.toggleCheckBox", json::object());
+    ASSERT_TRUE(r) << r.error().message();
+    EXPECT_EQ((*r)["checked"], true);
+    want[1].second = true;
+    EXPECT_EQ(boxes(s.doc), want);
+    EXPECT_EQ(shown(s.doc)[1], "\u2612");
+    for (const char* name : {"form.odt", "form.docx", "form.rtf"}) {
+        SCOPED_TRACE(name);
+        auto bytes = io::save_bytes_opts(name, s.doc, {});
+        ASSERT_TRUE(bytes) << bytes.error().message();
+        auto back = io::open_bytes(name, *bytes);
+        ASSERT_TRUE(back) << back.error().message();
+        EXPECT_EQ(boxes(*back), want);
+    }
+}
+
 // A text box takes no more characters than its data allows; without forms protection typing on
 // a field replaces it as on any object, and a caret beside a box takes a space as text.
 TEST(FormFields, TextBoxesKeepTheirLimitAndOnlyAFormIsFilledIn) {

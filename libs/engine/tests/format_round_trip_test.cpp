@@ -81,6 +81,12 @@ std::vector<json> effective(const doc::Document& d) {
                 if (!p->is_boundary(off)) continue;
                 const auto& own = p->props_at(off + 1);
                 json rc = docjson::to_value(d.styles.resolve_char_in(p->props->style, nullptr, own));
+                // A solid text fill is the colour the text shows, its own automatic colour aside:
+                // the file carries it as the run's colour too (as Word writes it), and it comes
+                // back as that colour.
+                if (const json* fx = rc.contains("textEffects") ? &rc["textEffects"] : nullptr;
+                    fx && fx->contains("fill") && (*fx)["fill"].value("type", "") == "solid" && rc["color"] == "Auto")
+                    rc["color"] = json{{"Rgb", (*fx)["fill"]["color"]}};
                 if (rc != last) chars.push_back(json{{"at", off}, {"props", rc}});
                 last = std::move(rc);
             }

@@ -248,6 +248,49 @@ TEST_F(MailMerge, RangesNextAndDirectory) {
               "bad parameters: `kind` must be one of letters, emails, envelopes, labels, directory, normal");
 }
 
+// A header holding a merge field: with letters each merged record is a section of its own, on a
+// new page, whose header copy shows its record; a directory keeps one header, showing the first
+// record merged (not a record left out by a rule).
+TEST_F(MailMerge, HeadersWithMergeFieldsFollowTheirRecords) {
+    // The header text of each section of a document, in order.
+    const auto headers = [](const doc::Document& d) {
+        std::vector<std::string> out;
+        for (const auto& [block, section] : d.sections()) {
+            const auto id = section->headers.default_;
+            std::string text = "(none)";
+            if (id && d.parts.contains(*id)) {
+                text.clear();
+                for (const auto& b : d.parts.at(*id).blocks)
+                    if (const auto* p = b->para()) text += p->plain_text();
+            }
+            out.push_back(text);
+        }
+        return out;
+    };
+    for (const char* kind : {"letters", "directory"}) {
+        SCOPED_TRACE(kind);
+        load("");
+        run("mailings.recipients", {{"csv", kCsv}});
+        run("mailings.insertField", {{"field", "City"}});
+        const std::uint32_t main_header = s.doc.add_part(doc::PartKind::header, s.doc.body);
+        s.doc.lastSection.headers.default_ = main_header;
+        run("mailings.rules", {{"rule", "SKIPIF"}, {"field", "City"}, {"value", "Oslo"}});
+        run("mailings.start", {{"kind", kind}});
+        const std::string out = quirewell::testing::temp_file("", ".docx");
+        EXPECT_EQ(run("mailings.finish", {{"path", out}}), (json{{"records", 3}, {"path", out}}));
+        auto back = io::open_path(out);
+        fs::remove(out);
+        ASSERT_TRUE(back) << back.error().message();
+        if (std::string_view(kind) == "letters") {
+            EXPECT_EQ(headers(*back), (std::vector<std::string>{"Skip", "Rome", "Lima"}));
+            for (const auto& [block, section] : back->sections())
+                EXPECT_EQ(section->start, doc::section::SectionStart::nextPage);
+        } else {
+            EXPECT_EQ(headers(*back), std::vector<std::string>{"Skip"});
+        }
+    }
+}
+
 TEST_F(MailMerge, ReplacingAnUnsavedDocumentIsRefusedUnlessDiscarded) {
     const std::string refusal =
         "the document has unsaved changes: save it first, or pass {\"discard\": true} to discard them";
@@ -274,6 +317,42 @@ TEST_F(MailMerge, ReplacingAnUnsavedDocumentIsRefusedUnlessDiscarded) {
     // Added to the open document, envelopes replace nothing.
     EXPECT_EQ(run("mailings.envelopes", {{"add", true}, {"delivery", "A\nB"}})["added"], 10);
     EXPECT_EQ(para(0).text, "");
+}
+
+// Where the program can open a window of its own, the merged document goes there as a new
+// document: the letter stays as it is, unsaved changes, undo, file and preview and all, and no
+// discarding is asked for. A window that can't be opened fails the merge and changes nothing.
+TEST_F(MailMerge, AMergeWithoutAPathOpensANewDocumentAndLeavesTheLetter) {
+    std::vector<doc::Document> opened;
+    bool open_fails = false;
+    s.services.windows.open_new = [&](const doc::Document& d) -> std::expected<json, CmdError> {
+        if (open_fails) return std::unexpected(CmdError::plain("no window"));
+        opened.push_back(d);
+        return json{{"pid", 42}};
+    };
+    load("Main letter");
+    s.path = "/tmp/letter.docx";
+    run("mailings.recipients", {{"csv", kCsv}});
+    run("mailings.insertField", {{"field", "City"}});
+    run("mailings.preview", {{"value", true}});
+    ASSERT_TRUE(s.dirty);
+    const doc::Document letter = s.doc;
+    EXPECT_EQ(run("mailings.finish"), (json{{"records", 4}, {"window", {{"pid", 42}}}}));
+    ASSERT_EQ(opened.size(), 1u);
+    std::vector<std::string> texts;
+    for (const auto& path : opened[0].para_paths(doc::StoryRef::Body()))
+        texts.push_back(shown(*opened[0].para(doc::StoryRef::Body(), path)));
+    EXPECT_EQ(texts, (std::vector<std::string>{"OsloMain letter\f", "SkipMain letter\f", "RomeMain letter\f",
+                                               "LimaMain letter"}));
+    EXPECT_TRUE(s.doc == letter) << "the letter is as it was";
+    EXPECT_TRUE(s.dirty);
+    EXPECT_EQ(s.path, std::optional<std::string>("/tmp/letter.docx"));
+    EXPECT_TRUE(s.merge.preview);
+    EXPECT_FALSE(s.undo_stack.empty()) << "undo is kept";
+    // A window that can't be opened: the merge fails, the letter stays.
+    open_fails = true;
+    EXPECT_EQ(fails("mailings.finish"), "no window");
+    EXPECT_TRUE(s.doc == letter);
 }
 
 TEST_F(MailMerge, AMergeInPlaceIsRefusedWhereOnlyTrackedChangesAreAllowed) {

@@ -24,10 +24,8 @@ TEST(OdtPages, RealFilesTakeTheOfficeSuitesPageCount) {
         const char* file;
         int pages;  // as the office suite lays the file out
     };
-    // foreignElementSplit.odt (two pages in the suite) is left out: its rows now keep their heights
-    // as the suite does, and its form check boxes, drawn as a symbol font's glyph, make their lines
-    // taller than the suite's drawn boxes, which puts its last rows on a third page.
-    for (const Case& c : {Case{"feature_bullets_numbering.odt", 2}, Case{"compdocfileformat.odt", 25}}) {
+    for (const Case& c : {Case{"feature_bullets_numbering.odt", 2}, Case{"compdocfileformat.odt", 25},
+                          Case{"foreignElementSplit.odt", 2}}) {
         SCOPED_TRACE(c.file);
         const auto bytes =
             quirewell::testing::file_bytes(std::filesystem::path(quirewell::testing::testdata_dir()) / "odt" / c.file);

@@ -762,15 +762,17 @@ namespace {
 
 // Save As OpenDocument, RTF or HTML keeps the look the user's own paragraph styles give their
 // text (these formats are written without the document's styles): a style based on Normal made
-// bold, italic and red, and one based on a heading made italic, come back so; body text and a
+// bold, italic and red (in OpenDocument also spaced and indented), and one based on a heading made
+// italic, come back so; body text and a
 // heading of the built-in styles come back without that formatting.
 TEST_F(OpenSave, TheUsersOwnParagraphStylesKeepTheirLookInOtherFormats) {
     auto caret_in = [&](uint32_t block) { s.selection = Selection::caret(doc::Pos::body(block, 0)); };
     s.set_document(doc::Document::from_text("Plain words\nMy words\nMy heading\nA heading"));
     caret_in(1);
     ASSERT_TRUE(s.run("styles.create", json{{"name", "MyBody"}, {"basedOn", "Normal"}}));
-    ASSERT_TRUE(s.run("styles.modify",
-                      json{{"style", "MyBody"}, {"chr", {{"bold", true}, {"italic", true}, {"color", "FF0000"}}}}));
+    ASSERT_TRUE(s.run("styles.modify", json{{"style", "MyBody"},
+                                            {"chr", {{"bold", true}, {"italic", true}, {"color", "FF0000"}}},
+                                            {"para", {{"spaceBefore", 15}, {"spaceAfter", 9}, {"indentLeft", 36}}}}));
     caret_in(2);
     ASSERT_TRUE(s.run("styles.create", json{{"name", "MyHeading"}, {"basedOn", "Heading2"}}));
     ASSERT_TRUE(s.run("styles.modify", json{{"style", "MyHeading"}, {"chr", {{"italic", true}}}}));
@@ -794,6 +796,13 @@ TEST_F(OpenSave, TheUsersOwnParagraphStylesKeepTheirLookInOtherFormats) {
         ASSERT_TRUE(mine.color && mine.color->rgb);
         EXPECT_EQ(mine.color->rgb->r, 255);
         EXPECT_EQ(mine.color->rgb->g, 0);
+        // OpenDocument also keeps the spacing and indent the style gives its paragraphs (the
+        // other two write no paragraph spacing).
+        if (std::string_view(name) == "styles.odt") {
+            EXPECT_EQ(para(1)->props->spaceBefore, std::optional<float>(15));
+            EXPECT_EQ(para(1)->props->spaceAfter, std::optional<float>(9));
+            EXPECT_EQ(para(1)->props->indentLeft, std::optional<float>(36));
+        }
         EXPECT_TRUE(para(2)->props_at(0).italic.value_or(false));
         EXPECT_FALSE(para(0)->props_at(0).italic.value_or(false));
         EXPECT_FALSE(para(0)->props_at(0).bold.value_or(false));
@@ -869,5 +878,135 @@ TEST_F(OpenSave, NotKeptNamesTheCitationsBibliographyAndSourcesAFormatDrops) {
             EXPECT_EQ(named, lost) << "the format keeps none of them";
             EXPECT_EQ(r->value("notKept", json()), named) << *r;
         }
+    }
+}
+
+namespace {
+
+// The fields of a block list, tables included, whose instruction starts with one of `words`.
+std::size_t count_fields(const doc::Blocks& blocks, std::initializer_list<std::string_view> words) {
+    std::size_t n = 0;
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            for (const auto& o : p->objects) {
+                std::string_view instr;
+                if (const auto* f = o.as<doc::para::obj::Field>()) instr = f->instr;
+                if (const auto* f = o.as<doc::para::obj::FieldStart>()) instr = f->instr;
+                while (instr.starts_with(' ')) instr.remove_prefix(1);
+                for (std::string_view w : words)
+                    n += instr.starts_with(w) && instr.size() > w.size() && instr[w.size()] == ' ';
+            }
+        } else if (const auto* t = b->table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) n += count_fields(cell.blocks, words);
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+// A caption's number and the cross-references to it and to a bookmark keep their shown text in
+// the lightweight formats but not their fields: the save names both losses, and the file written
+// has lost exactly those when it is opened again.
+TEST_F(OpenSave, NotKeptNamesTheCaptionNumbersAndCrossReferencesAFormatDrops) {
+    s.set_document(doc::Document::from_text("See \nThe figure\nA marked place\nend"));
+    s.selection.anchor = s.selection.focus = doc::Pos::body(1, 0);
+    ASSERT_TRUE(s.run("references.caption", json{{"label", "Figure"}, {"text", "A view"}}));
+    s.selection.anchor = doc::Pos::body(3, 0);
+    s.selection.focus = doc::Pos::body(3, 6);
+    ASSERT_TRUE(s.run("insert.bookmark", json{{"name", "marked"}}));
+    s.selection.anchor = s.selection.focus = doc::Pos::body(0, 4);
+    ASSERT_TRUE(s.run("insert.crossReference", json{{"to", "figure"}, {"target", "1"}, {"show", "number"}}));
+    ASSERT_TRUE(s.run("insert.crossReference", json{{"to", "bookmark"}, {"target", "marked"}, {"show", "page"}}));
+    const std::size_t sequences = count_fields(s.doc.body, {"SEQ"});
+    const std::size_t references = count_fields(s.doc.body, {"REF", "PAGEREF", "NOTEREF"});
+    ASSERT_EQ(std::make_pair(sequences, references), std::make_pair(std::size_t{1}, std::size_t{2}));
+
+    for (const char* name : {"out.txt", "out.md", "out.html", "out.tex", "out.rtf", "out.odt", "out.docx"}) {
+        SCOPED_TRACE(name);
+        Session writer{doc::Document::from_text("x")};
+        writer.set_document(s.doc);
+        auto r = writer.run("file.saveAs", json{{"path", at(name)}});
+        ASSERT_TRUE(r) << r.error().message();
+        Session reader{doc::Document::from_text("x")};
+        ASSERT_TRUE(reader.run("file.open", json{{"path", at(name)}}));
+        json named = json::array();
+        if (count_fields(reader.doc.body, {"SEQ"}) < sequences)
+            named.push_back({{"count", sequences}, {"kind", "sequence"}});
+        if (count_fields(reader.doc.body, {"REF", "PAGEREF", "NOTEREF"}) < references)
+            named.push_back({{"count", references}, {"kind", "crossReference"}});
+        if (std::string_view(name).ends_with(".docx")) {
+            EXPECT_EQ(named, json::array()) << "the full format keeps them all";
+            EXPECT_FALSE(r->contains("notKept")) << *r;
+        } else {
+            EXPECT_EQ(named,
+                      json::array({{{"count", 1}, {"kind", "sequence"}}, {{"count", 2}, {"kind", "crossReference"}}}))
+                << "the format keeps none of them";
+            EXPECT_EQ(r->value("notKept", json()), named) << *r;
+        }
+    }
+}
+
+// Citations in the notes and in the shown header are lost with the rest when the format writes
+// those stories: RTF and OpenDocument write notes and headers, Markdown, HTML and LaTeX the
+// notes, plain text neither (the notes and header are named as left out instead).
+TEST_F(OpenSave, NotKeptCountsTheCitationsOfNotesAndHeadersAFormatWrites) {
+    s.set_document(doc::Document::from_text("Main text\nend"));
+    ASSERT_TRUE(s.run("references.sources", json{{"add", {{"tag", "Smith2020"}, {"author", "A, B"}, {"title", "T"}}}}));
+    // Each citation shows "(A, )".
+    auto cite_at_end = [&](doc::StoryRef story) {
+        const doc::Pos end{story, doc::Path::top(0), s.doc.para(story, doc::Path::top(0))->text.size()};
+        s.selection.anchor = s.selection.focus = end;
+        ASSERT_TRUE(s.run("references.citation", json{{"tag", "Smith2020"}}));
+    };
+    for (const char* note : {"references.footnote", "references.endnote"}) {
+        s.selection.anchor = s.selection.focus = doc::Pos::body(0, 4);
+        auto made = s.run(note, json{{"text", "Note words. "}});
+        ASSERT_TRUE(made);
+        cite_at_end(doc::StoryRef::Part((*made)["id"].get<uint32_t>()));
+    }
+    s.selection.anchor = s.selection.focus = doc::Pos::body(0, 0);
+    auto header = s.run("insert.header", json{{"text", "Head "}});
+    ASSERT_TRUE(header);
+    ASSERT_TRUE(s.doc.lastSection.headers.default_);
+    cite_at_end(doc::StoryRef::Part(*s.doc.lastSection.headers.default_));
+    auto citing_everywhere = [](const doc::Document& d) {
+        std::size_t citations = 0, bibliographies = 0;
+        count_citing(d.body, citations, bibliographies);
+        for (const auto& [id, part] : d.parts) count_citing(part.blocks, citations, bibliographies);
+        return citations;
+    };
+    ASSERT_EQ(citing_everywhere(s.doc), 3u);
+
+    struct Case {
+        const char* name;
+        std::size_t citations;  // named as not kept
+    };
+    for (const Case c : {Case{"out.txt", 0}, Case{"out.md", 2}, Case{"out.html", 2}, Case{"out.tex", 2},
+                         Case{"out.rtf", 3}, Case{"out.odt", 3}}) {
+        SCOPED_TRACE(c.name);
+        Session writer{doc::Document::from_text("x")};
+        writer.set_document(s.doc);
+        auto r = writer.run("file.saveAs", json{{"path", at(c.name)}});
+        ASSERT_TRUE(r) << r.error().message();
+        Session reader{doc::Document::from_text("x")};
+        ASSERT_TRUE(reader.run("file.open", json{{"path", at(c.name)}}));
+        EXPECT_EQ(citing_everywhere(reader.doc), 0u) << "the format keeps no citation field";
+        // The stories named by the count were written, their citations' text and all (read back
+        // as notes and a header, or into the main text).
+        std::string words = reader.doc.story_text(doc::StoryRef::Body(), false);
+        for (const auto& [id, part] : reader.doc.parts) words += reader.doc.story_text(doc::StoryRef::Part(id), false);
+        std::size_t written = 0;
+        for (const char* cited : {"Note words. (A, )", "Head (A, )"})
+            for (std::size_t at = words.find(cited); at != std::string::npos; at = words.find(cited, at + 1)) ++written;
+        EXPECT_EQ(written, c.citations) << words;
+        json citation;
+        for (const auto& item : r->value("notKept", json::array()))
+            if (item["kind"] == "citation") citation = item["count"];
+        if (c.citations)
+            EXPECT_EQ(citation, c.citations) << *r;
+        else
+            EXPECT_TRUE(citation.is_null()) << *r;
     }
 }

@@ -74,7 +74,7 @@ TEST_F(RecipientWorkbooks, RefusalsPassThrough) {
         {{{"path", sheet_path("SampleSS.xlsx")}, {"sheet", 4}}, "the workbook has 3 sheets; there is no sheet 4"},
         {{{"path", sheet_path("SampleSS.ods")}, {"sheet", "Nope"}}, "no sheet named \"Nope\""},
         {{{"path", sheet_path("SampleSS.xlsx")}, {"sheet", 0}},
-         "bad parameters: `sheet` must be a sheet name or a number from 1"},
+         "bad parameters: `sheet` must be a sheet name or number"},
         {{{"data", "UEsDBAo="}, {"path", "list.xlsx"}},
          "not a valid spreadsheet package (invalid Zip archive: Could not find EOCD)"},
     };

@@ -109,10 +109,20 @@ TEST_F(Recipients, LoadsTextAndRows) {
          ".xlsx or .csv and select it again"},
     };
     for (const Case& c : cases) EXPECT_EQ(fails("mailings.recipients", c.args), c.error) << c.args.dump();
-    // Text from bytes: a byte-order mark dropped, Latin-1 read when the bytes are not UTF-8.
-    run("mailings.recipients", {{"data", "77u/TmFtZQpKb3PpCg=="}});  // BOM "Name\nJos\xE9\n"
-    EXPECT_EQ(s.merge.fields, std::vector<std::string>{"Name"});
-    EXPECT_EQ(s.merge.all, (Rows{{"Jos\u00E9"}}));
+    // Text from bytes: in the encoding named, else the one the bytes show (a spreadsheet
+    // program's "Unicode text" is UTF-16 with a byte-order mark).
+    const std::pair<json, Rows> decoded[] = {
+        {{{"data", "//5OAGEAbQBlAAkAQwBpAHQAeQANAAoASgBvAHMA6QAJAFAAYQByAGkAcwANAAoA"}},
+         {{"Name", "City"}, {"Jos\u00E9", "Paris"}}},
+        {{{"data", "lryRTwqOUpNjCg=="}, {"encoding", " shift_jis "}}, {{"\u540D\u524D"}, {"\u5C71\u7530"}}},
+        {{{"data", "TmFtZQpKb3PpCg=="}, {"encoding", "latin1"}}, {{"Name"}, {"Jos\u00E9"}}},
+        {{{"data", "77u/TmFtZQpKb3NlCg=="}}, {{"Name"}, {"Jose"}}},  // a UTF-8 byte-order mark
+    };
+    for (const auto& [args, rows] : decoded) {
+        run("mailings.recipients", args);
+        EXPECT_EQ(s.merge.fields, rows.front()) << args.dump();
+        EXPECT_EQ(s.merge.all, Rows(rows.begin() + 1, rows.end())) << args.dump();
+    }
 }
 
 TEST_F(Recipients, FilterAndSortCommands) {

@@ -299,4 +299,29 @@ TEST(RecoveryService, RestoresAListedCopy) {
     EXPECT_EQ(restored->snapshot->document.story_text(doc::StoryRef::Body(), false), "what the crash left");
 }
 
+// Protecting the document while a copy is being read back is refused: the copy read is dropped,
+// the record stays, and once the service is idle again the protection may go ahead.
+TEST(RecoveryService, AProtectionWaitsForARestoreInFlight) {
+    quirewell::testing::TempFolder folder("qw_service_");
+    auto r = *recovery::Recovery::start(folder / "recovery", {});
+    settle(*r);
+    Session s{doc::Document::from_text("words")};
+    s.dirty = true;
+    ASSERT_TRUE(r->tick(s, recovery::Clock::now() + std::chrono::seconds(11)));
+    settle(*r);
+    ASSERT_TRUE(r->record);
+    const std::string id = *r->record;
+    ASSERT_TRUE(r->restore(id, 1, 1));
+    ASSERT_TRUE(r->busy);
+    const auto refused = r->purge();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(), "finish recovery before protecting this document");
+    EXPECT_FALSE(r->busy);
+    EXPECT_EQ(r->record, id);
+    EXPECT_EQ(r->documents.size(), 1u);
+    ASSERT_TRUE(r->purge());
+    EXPECT_FALSE(r->record);
+    EXPECT_TRUE(r->documents.empty());
+}
+
 }  // namespace

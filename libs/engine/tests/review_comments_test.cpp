@@ -3,6 +3,7 @@
 // and by python-docx.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
@@ -266,12 +267,30 @@ TEST_F(Comments, CommentsSurviveDocxAndAnotherReaderSeesThem) {
     ASSERT_TRUE(back) << back.error().message();
 
     Session reopened{std::move(*back)};
-    auto listed = [](Session& x) {
+    // The reply is saved with marks beside its thread's, which other programs need to show it:
+    // read back, it is anchored there.
+    json replies;
+    auto listed = [&](Session& x) {
         json l = *x.run("review.comments", json::object());
-        for (auto& c : l) c.erase("date");
-        return l;
+        std::map<std::uint64_t, json> by_id;
+        for (auto& c : l) {
+            c.erase("date");
+            if (!c["parent"].is_null()) {
+                replies.push_back(c["anchor"]);
+                c.erase("anchor");
+            }
+            by_id[c["id"].get<std::uint64_t>()] = c;
+        }
+        json out = json::array();
+        for (auto& [id, c] : by_id) out.push_back(c);
+        return out;
     };
-    EXPECT_EQ(listed(reopened), listed(s));
+    const json read_back = listed(reopened);
+    const json made = listed(s);
+    EXPECT_EQ(read_back, made);
+    ASSERT_EQ(replies.size(), 2u);
+    EXPECT_EQ(replies[0]["path"], json::array({0})) << replies.dump();
+    EXPECT_TRUE(replies[1].is_null());
     EXPECT_EQ(reopened.doc.story_text(doc::StoryRef::Body(), false), s.doc.story_text(doc::StoryRef::Body(), false));
 
     QW_NEED_TOOL(quirewell::testing::python_has("docx"), "python3-docx");
@@ -292,7 +311,7 @@ TEST_F(Comments, CommentsSurviveDocxAndAnotherReaderSeesThem) {
         engine::testing::python_over(std::string_view(bytes->data(), bytes->size()), "comments.docx", script);
     ASSERT_EQ(status, 0) << out;
     const std::string a = s.author;
-    EXPECT_EQ(out, "0 " + a + " about alpha\n1 " + a + " agreed\n2 " + a + " about delta\n2 2\n");
+    EXPECT_EQ(out, "0 " + a + " about alpha\n1 " + a + " agreed\n2 " + a + " about delta\n3 3\n");
 }
 
 }  // namespace

@@ -170,6 +170,35 @@ TEST_F(Review, AcceptAtCaretTakesTheWholeInsertedWord) {
     EXPECT_EQ(s.selection.focus, doc::Pos::body(0, 1));
 }
 
+// A comment start inside an inserted word does not split it; the caret at the end of a paragraph
+// whose inserted mark follows untracked text settles the mark alone.
+TEST_F(Review, AcceptAtCaretStepsOverACommentMarkerAndSettlesAMarkAlone) {
+    load("ab");
+    s.doc.revisions.resize(1);
+    edit_para(0).format(0, 2, [](doc::props::CharProps& c) { c.ins = 0; }).value();
+    ASSERT_TRUE(edit_para(0).insert_object(1, doc::para::obj::CommentStart{0}, {}));
+    ASSERT_EQ(para().runs.size(), 3u);
+    caret(0, 0);
+    run("review.accept");
+    EXPECT_FALSE(any_mark());
+    EXPECT_EQ(para().plain_text(), "ab");
+
+    load("plain\nnext");
+    s.doc.revisions.resize(1);
+    edit_para(0).mark.mut().ins = 0;
+    caret(0, 5);
+    run("review.reject");
+    EXPECT_EQ(text(), "plainnext");
+    load("old new\nnext");
+    s.doc.revisions.resize(1);
+    edit_para(0).mark.mut().ins = 0;
+    edit_para(0).format(4, 7, [](doc::props::CharProps& c) { c.ins = 0; }).value();
+    caret(0, 7);
+    run("review.reject");  // the tracked run at the caret goes, the mark stays
+    EXPECT_EQ(text(), "old \nnext");
+    EXPECT_TRUE(para(0).mark->ins);
+}
+
 TEST_F(Review, AcceptWithNothingAtTheCaretGoesToTheNextChange) {
     load("plain text\nmore");
     s.prefs.autocorrect.set("capSentences", false);

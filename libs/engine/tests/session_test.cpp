@@ -640,6 +640,40 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_EQ(arrays->markup.deleteMark, DeleteMark::strikethrough);
     EXPECT_TRUE(arrays->markup.trackFormatting);
 
+    // The preferences themselves, and the AutoCorrect record, come as arrays too: three members
+    // set the first three, seventeen are too many; an AutoCorrect array that does not read is
+    // the default record.
+    auto short_array = Prefs::from_text(R"([false, {"comments": false}, true])");
+    ASSERT_TRUE(short_array) << short_array.error().message();
+    EXPECT_FALSE(short_array->countNotes);
+    EXPECT_FALSE(short_array->markup.comments);
+    EXPECT_TRUE(short_array->printMarkup);
+    EXPECT_TRUE(short_array->detectLanguage);
+    EXPECT_EQ(short_array->autocorrect, AutoCorrectPrefs{});
+    const auto defaults = Prefs{}.to_json();
+    json as_array = json::array();
+    for (const auto& [name, value] : defaults.items()) as_array.push_back(json::parse(value.dump()));
+    ASSERT_EQ(as_array.size(), 16u);
+    auto whole = Prefs::from_value(as_array);
+    ASSERT_TRUE(whole) << whole.error().message();
+    EXPECT_EQ(*whole, Prefs{});
+    as_array.push_back(true);
+    EXPECT_EQ(Prefs::from_value(as_array).error().message(),
+              "invalid length 17, expected struct Prefs with 16 elements");
+    auto autocorrect = Prefs::from_text(R"({"autocorrect": [false, true, false]})");
+    ASSERT_TRUE(autocorrect) << autocorrect.error().message();
+    EXPECT_FALSE(autocorrect->autocorrect.get("enabled"));
+    EXPECT_TRUE(autocorrect->autocorrect.get("replaceText"));
+    EXPECT_FALSE(autocorrect->autocorrect.get("twoInitialCaps"));
+    EXPECT_TRUE(autocorrect->autocorrect.get("capSentences"));
+    json listed = json::array();
+    for (int i = 0; i < 15; ++i) listed.push_back(true);
+    listed.push_back(json::array({json::array({"teh", "the"})}));
+    EXPECT_EQ(AutoCorrectPrefs::lenient(listed).entries,
+              (std::vector<std::pair<std::string, std::string>>{{"teh", "the"}}));
+    listed[0] = "on";
+    EXPECT_EQ(AutoCorrectPrefs::lenient(listed), AutoCorrectPrefs{});
+
     Prefs d;
     auto written = d.to_json();
     EXPECT_EQ(written.size(), 16u);

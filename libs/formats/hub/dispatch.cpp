@@ -144,9 +144,14 @@ std::size_t pictures(const doc::Blocks& blocks, unsigned depth) {
 
 // The citation and bibliography fields of a block list, tables and their cells included, by the
 // instruction's leading word (any case); none of these writers keeps a field of either.
+// So are the fields that number captions and equations (SEQ) and the cross-references to
+// bookmarks, captions, headings and notes (REF, PAGEREF, NOTEREF): their text stays, the fields
+// that would update it do not.
 struct CitingFields {
     std::size_t citations = 0;
     std::size_t bibliographies = 0;
+    std::size_t sequences = 0;
+    std::size_t cross_references = 0;
 };
 void citing_fields(const doc::Blocks& blocks, CitingFields& n, unsigned depth) {
     if (depth > 64) return;
@@ -167,6 +172,8 @@ void citing_fields(const doc::Blocks& blocks, CitingFields& n, unsigned depth) {
                 const std::string word = base::ascii_lower(std::string_view(instr.begin(), end));
                 n.citations += word == "citation";
                 n.bibliographies += word == "bibliography";
+                n.sequences += word == "seq";
+                n.cross_references += word == "ref" || word == "pageref" || word == "noteref";
             }
         } else if (const auto* t = b->table()) {
             for (const auto& row : t->rows)
@@ -214,6 +221,20 @@ std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth, bool unma
         }
     }
     return n;
+}
+
+// The notes whose references stand in the blocks, tables and all.
+void notes_referred(const doc::Blocks& blocks, std::set<std::uint32_t>& out, unsigned depth) {
+    if (depth > 64) return;
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            for (const auto& o : p->objects)
+                if (const auto* n = o.as<doc::para::obj::NoteRef>()) out.insert(n->id);
+        } else if (const auto* t = b->table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) notes_referred(cell.blocks, out, depth + 1);
+        }
+    }
 }
 
 // The comments whose ranges start in the blocks, tables and all (not in notes).
@@ -322,11 +343,21 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     if (custom) out.push_back({"customProperty", custom});
     // Nor do they keep the bibliography's sources or the fields that cite them and list them: the
     // shown text stays, but Update Field has nothing left to work on.
+    // The same goes for the stories written with the main text: its notes (but in plain text),
+    // the headers and footers RTF and OpenDocument write and the comments written out.
     CitingFields citing;
     citing_fields(d.body, citing, 0);
+    std::set<std::uint32_t> carried = shown;
+    if (!text) notes_referred(d.body, carried, 0);
+    for (const auto& [id, c] : d.comments)
+        if (comments || written.contains(id)) carried.insert(c.part);
+    for (const std::uint32_t id : carried)
+        if (auto part = d.parts.find(id); part != d.parts.end()) citing_fields(part->second.blocks, citing, 0);
     if (citing.citations) out.push_back({"citation", citing.citations});
     if (citing.bibliographies) out.push_back({"bibliography", citing.bibliographies});
     if (!d.sources.empty()) out.push_back({"source", d.sources.size()});
+    if (citing.sequences) out.push_back({"sequence", citing.sequences});
+    if (citing.cross_references) out.push_back({"crossReference", citing.cross_references});
     // None of these formats keeps an editing restriction: the file they write can be changed by
     // anyone, whatever the document allows.
     if (editing_restricted(d)) out.push_back({"protection", 1});

@@ -45,7 +45,9 @@ bool can_export(std::string_view ext);
 // those whose value only the full format holds. After them an editing restriction in force
 // ("protection"), which none of these formats keeps. Nor does any keep the citation and
 // bibliography fields of the main story ("citation", "bibliography": their shown text stays) or
-// the sources they draw on ("source"); these come just before the editing restriction.
+// the sources they draw on ("source"), nor the fields that number captions and equations
+// ("sequence") or make cross-references ("crossReference"); these come just before the editing
+// restriction.
 // `with_comments` is the switch of export_with. Empty for an extension without a writer here.
 // Whether the document enforces an editing restriction (a mode or the formatting limit).
 bool editing_restricted(const doc::Document& d);

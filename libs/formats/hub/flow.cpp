@@ -9,6 +9,7 @@
 #include "doc/eq/math.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "doc/styles/resolve.hpp"
 #include "formats/hub/codecs.hpp"
 
@@ -285,6 +286,18 @@ props::CharProps style_chr(const doc::Document& d, const doc::para::Paragraph& p
     return out;
 }
 
+// Likewise the spacing, indents and alignment such styles give the paragraph.
+props::ParaProps style_para(const doc::Document& d, const doc::para::Paragraph& p) {
+    props::ParaProps out;
+    if (!p.props->style) return out;
+    const auto chain = d.styles.chain(*p.props->style);
+    std::size_t from = chain.size();
+    while (from > 0 && chain[from - 1]->kind == doc::styles::StyleKind::paragraph && !kind_style(*chain[from - 1]))
+        --from;
+    for (std::size_t i = from; i < chain.size(); ++i) out.overlay(chain[i]->para);
+    return out;
+}
+
 std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p, Walk walk) {
     const bool keep = walk.keep;
     std::vector<Para> out;
@@ -295,14 +308,21 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     cur.level = cls.level;
     cur.list = cls.list;
     cur.page_break_before = p.props->pageBreakBefore.value_or(false);
-    cur.align = p.props->align;
-    // The spacing and indents the paragraph sets itself, for the writers that keep them.
-    cur.space_before = p.props->spaceBefore;
-    cur.space_after = p.props->spaceAfter;
-    cur.indent_left = p.props->indentLeft;
-    cur.indent_right = p.props->indentRight;
-    cur.indent_first = p.props->indentFirst;
-    cur.line_spacing = p.props->lineSpacing;
+    // The spacing, indents and alignment the paragraph sets itself, else those a style of the
+    // user's gives it, for the writers that keep them.
+    const props::ParaProps from_style_para = style_para(d, p);
+    const auto own_or_style = [](const auto& own, const auto& styled) { return own ? own : styled; };
+    cur.align = own_or_style(p.props->align, from_style_para.align);
+    cur.space_before = own_or_style(p.props->spaceBefore, from_style_para.spaceBefore);
+    cur.space_after = own_or_style(p.props->spaceAfter, from_style_para.spaceAfter);
+    // A list item's indents are its level's, not its style's.
+    const props::ParaProps no_indents;
+    const props::ParaProps& style_indents = cls.list ? no_indents : from_style_para;
+    cur.indent_left = own_or_style(p.props->indentLeft, style_indents.indentLeft);
+    cur.indent_right = own_or_style(p.props->indentRight, style_indents.indentRight);
+    cur.indent_first = own_or_style(p.props->indentFirst, style_indents.indentFirst);
+    cur.line_spacing = own_or_style(p.props->lineSpacing, from_style_para.lineSpacing);
+    cur.contextual = d.styles.resolve_para_in(*p.props).contextualSpacing;
     cur.tabs = p.props->tabs;
     if (p.props->borders && p.props->borders->any_visible()) cur.borders = *p.props->borders;
     // A table of contents: its title paragraph holds the table's field, and its entries are in
@@ -319,6 +339,7 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     }
     std::size_t offset = 0;
     std::size_t next_object = 0;
+    std::vector<std::string> marking;  // bookmarks started in the paragraph that end in it
     const std::string& text = p.text;
     for (const auto& run : p.runs) {
         const std::size_t start = offset;
@@ -396,6 +417,22 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                     push();
                     if (!is_space_only(g->alt)) cur.inlines.emplace_back(Graphic{g->alt});
                 } else if (const auto* f = o.as<obj::Field>()) {
+                    // A form field shows what it holds: a check box its box, a drop-down its
+                    // chosen entry. Writers that keep fields keep a check box as one.
+                    const auto form = f->form.empty() ? std::nullopt : doc::form::read(*f);
+                    if (form && form->kind == doc::form::FormKind::checkBox && walk.page_fields) {
+                        push();
+                        if (dropped_text) continue;
+                        Fmt ff = fmt;
+                        ff.field = FieldKind::check_box;
+                        ff.form = f->form;
+                        cur.inlines.emplace_back(Text{doc::form::shown(*f, *form), std::move(ff)});
+                        continue;
+                    }
+                    if (form) {
+                        pending += doc::form::shown(*f, *form);
+                        continue;
+                    }
                     const FieldKind kind = walk.page_fields ? field_kind(f->instr) : FieldKind::none;
                     if (kind == FieldKind::none) {
                         pending += f->result;
@@ -416,7 +453,24 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                 } else if (const auto* bm = o.as<obj::BookmarkStart>()) {
                     if (bm->name == "_GoBack") continue;
                     push();
-                    cur.inlines.emplace_back(Bookmark{bm->name});
+                    // A bookmark that marks text of this paragraph keeps its extent.
+                    bool ends_here = false;
+                    for (std::size_t j = index + 1; j < p.objects.size() && !ends_here; ++j)
+                        if (const auto* e = p.objects[j].as<obj::BookmarkEnd>()) ends_here = e->name == bm->name;
+                    if (ends_here) marking.push_back(bm->name);
+                    cur.inlines.emplace_back(
+                        Bookmark{bm->name, ends_here ? Bookmark::Edge::start : Bookmark::Edge::point});
+                } else if (const auto* be = o.as<obj::BookmarkEnd>()) {
+                    if (const auto it = std::find(marking.begin(), marking.end(), be->name); it != marking.end()) {
+                        marking.erase(it);
+                        push();
+                        // One that marks nothing is a place.
+                        auto* last = cur.inlines.empty() ? nullptr : std::get_if<Bookmark>(&cur.inlines.back());
+                        if (last && last->name == be->name && last->edge == Bookmark::Edge::start)
+                            last->edge = Bookmark::Edge::point;
+                        else
+                            cur.inlines.emplace_back(Bookmark{be->name, Bookmark::Edge::end});
+                    }
                 } else if (const auto* eq = o.as<obj::Equation>()) {
                     push();
                     Equation e;

@@ -75,6 +75,8 @@ std::string_view field_word(FieldKind k) {
         return "DATE";
     case FieldKind::chapter:
         return "STYLEREF";
+    case FieldKind::check_box:
+        return "FORMCHECKBOX";
     case FieldKind::none:
         break;
     }

@@ -49,10 +49,10 @@ struct RevMark {
     auto operator<=>(const RevMark&) const = default;
 };
 
-// A field that writers of formats with fields keep: page numbers and counts, dates and the
-// text of the nearest heading (a chapter's name). Its text is what it showed last; the other
-// writers write that text.
-enum class FieldKind : std::uint8_t { none, page, pages, section_pages, date, chapter };
+// A field that writers of formats with fields keep: page numbers and counts, dates, the text
+// of the nearest heading (a chapter's name) and a form's check box (its text the box it shows,
+// its data in `Fmt::form`). Its text is what it showed last; the other writers write that text.
+enum class FieldKind : std::uint8_t { none, page, pages, section_pages, date, chapter, check_box };
 // The kind a field instruction names by its first word ("PAGE \* roman" is a page field).
 FieldKind field_kind(std::string_view instr);
 // "PAGE", "NUMPAGES", "SECTIONPAGES", "DATE", "STYLEREF"; empty for none
@@ -89,6 +89,8 @@ struct Fmt {
     bool field_locked = false;  // the field keeps its text (a fixed date)
     // The instruction of a date or chapter field as the document gave it.
     doc::Box<std::string> field_code;
+    // A check box's form-field data as a document keeps it (its name and whether it is ticked).
+    doc::Box<std::string> form;
     bool operator==(const Fmt&) const;
 };
 
@@ -109,6 +111,9 @@ struct Text {
 };
 struct Bookmark {
     std::string name;
+    // A place (`point`), or where a bookmark that marks text starts or ends within the paragraph.
+    enum class Edge : std::uint8_t { point, start, end };
+    Edge edge = Edge::point;
     bool operator==(const Bookmark&) const = default;
 };
 // A drawing graphic of the document, by its alternative text; builders drop it.
@@ -169,6 +174,8 @@ struct Para {
     std::vector<Inline> inlines;
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
     std::optional<doc::props::LineSpacing> line_spacing;
+    // The space between it and a neighbour of the same style is left out (a list's items, say).
+    bool contextual = false;
     // The paragraph's own tab stops, where its reader or document gives them.
     std::optional<std::vector<doc::props::TabStop>> tabs;
     doc::Box<doc::props::Borders> borders;

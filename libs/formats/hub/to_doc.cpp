@@ -11,6 +11,7 @@
 #include "doc/cow_pool.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "doc/styles/numbering.hpp"
 #include "formats/hub/codecs.hpp"
 
@@ -153,6 +154,15 @@ public:
                 if (t->fmt.ins) c.ins = revision(0, *t->fmt.ins);
                 if (t->fmt.del) c.del = revision(1, *t->fmt.del);
                 if (p.kind == ParaKind::Code && c.font == "Courier New") c.font.reset();
+                if (t->fmt.field == FieldKind::check_box) {
+                    // A form's check box: the field the box is, its data kept; without any, a
+                    // box of its text's size, ticked as it shows.
+                    doc::para::obj::Field f;
+                    f.instr = "FORMCHECKBOX";
+                    f.form = t->fmt.form ? *t->fmt.form : doc::form::check_box_markup("", t->text == "\u2612");
+                    append(out, {}, shared(char_pool_, std::move(c)), doc::para::InlineObject(std::move(f)));
+                    continue;
+                }
                 if (t->fmt.field != FieldKind::none) {
                     doc::para::obj::Field f;
                     f.instr = t->fmt.field_code ? *t->fmt.field_code : field_instr(t->fmt.field, t->fmt.field_num);
@@ -172,8 +182,10 @@ public:
                 image.crop = kept_crop(im->crop);
                 append(out, {}, {}, doc::para::InlineObject(std::move(image)));
             } else if (const auto* bm = std::get_if<Bookmark>(&in)) {
-                append(out, {}, {}, doc::para::InlineObject(doc::para::obj::BookmarkStart{bm->name}));
-                append(out, {}, {}, doc::para::InlineObject(doc::para::obj::BookmarkEnd{bm->name}));
+                if (bm->edge != Bookmark::Edge::end)
+                    append(out, {}, {}, doc::para::InlineObject(doc::para::obj::BookmarkStart{bm->name}));
+                if (bm->edge != Bookmark::Edge::start)
+                    append(out, {}, {}, doc::para::InlineObject(doc::para::obj::BookmarkEnd{bm->name}));
             } else if (const auto* eq = std::get_if<Equation>(&in)) {
                 std::string linear = clean_text(eq->linear);
                 if (linear.empty()) continue;

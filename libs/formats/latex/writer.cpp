@@ -108,7 +108,7 @@ struct Writer {
                 const std::string alt = trim(img->alt);
                 o += alt.empty() ? "\\textit{[Picture]}" : "\\textit{[" + escape_text("Picture: " + alt) + "]}";
             } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
-                o += "\\hypertarget{" + escape_url(b->name) + "}{}";
+                if (b->edge != model::Bookmark::Edge::end) o += "\\hypertarget{" + escape_url(b->name) + "}{}";
             } else if (const auto* n = std::get_if<model::Note>(&in)) {
                 // Endnotes too: plain LaTeX has only footnotes.
                 std::string body;

@@ -117,7 +117,8 @@ std::string inlines_md(const std::vector<model::Inline>& source, bool in_table, 
         } else if (const auto* g = std::get_if<model::Graphic>(&in)) {
             pieces.push_back({{}, {}, "![" + escape(g->alt) + "]()"});
         } else if (const auto* bm = std::get_if<model::Bookmark>(&in)) {
-            pieces.push_back({{}, {}, "<a id=\"" + anchor_name(bm->name) + "\"></a>"});
+            if (bm->edge != model::Bookmark::Edge::end)
+                pieces.push_back({{}, {}, "<a id=\"" + anchor_name(bm->name) + "\"></a>"});
         } else if (const auto* n = std::get_if<model::Note>(&in)) {
             pieces.push_back({{}, {}, note_mark(*n, seen)});
         }

@@ -10,6 +10,7 @@
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "doc/model/form_field.hpp"
 #include "formats/html/mathml.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/codecs.hpp"
@@ -498,6 +499,23 @@ void Body::push_text(std::string_view text) {
     para->push_text(text, f);
 }
 
+void Body::push_check_box(const FormField& box) {
+    if (!para) start_para(std::nullopt, false, 0);
+    const std::string_view shown = box.checked ? "\u2612" : "\u2610";
+    if (!budget.text(shown.size())) return;
+    // The box is a field of its own in the formatting of the text around it, which a person
+    // ticks as any form's check box.
+    Fmt f = cur_fmt();
+    const Marks& m = marks_in_force();
+    f.ins = m.empty() ? std::nullopt : std::optional<model::RevMark>(m.back().second);
+    f.field = model::FieldKind::check_box;
+    f.field_num = model::FieldNum::none;
+    f.field_locked = false;
+    f.field_code = std::nullopt;
+    f.form = doc::form::check_box_markup(box.name, box.checked);
+    para->inlines.emplace_back(model::Text{std::string(shown), std::move(f)});
+}
+
 bool Body::at_body_level() const { return containers.size() == 1 && tables.empty() && !frame; }
 
 std::optional<doc::section::SectionProps> Body::page_section(std::string_view style) {
@@ -663,11 +681,13 @@ void Body::start(Start& s) {
         formats.push_back(f);
         ++fields_opened;
     } else if ((ln == "fieldmark" || ln == "fieldmark-start") && s.name.starts_with("field:")) {
-        form = FormField{get(a, "field:type").value_or("")};
+        form.emplace();
+        form->type = get(a, "field:type").value_or("");
     } else if (ln == "param" && s.name.starts_with("field:") && form) {
         const auto name = get(a, "field:name").value_or("");
         const auto value = get(a, "field:value").value_or("");
         if (name == "Checkbox_Checked") form->checked = value == "true" || value == "1";
+        if (name == "Checkbox_Name") form->name = value;
         if (name == "Dropdown_ListEntry" && form->entries.size() < 256) form->entries.push_back(value);
         if (name == "Dropdown_Selected")
             if (auto n = trimmed_number(value)) form->selected = static_cast<std::size_t>(*n);
@@ -1168,7 +1188,7 @@ void Body::end(End& e) {
         // text field's text follows it as the paragraph's own.
         const std::string_view type = form->type;
         if (type.ends_with("FORMCHECKBOX"))
-            push_text(form->checked ? "\u2612" : "\u2610");
+            push_check_box(*form);
         else if (type.ends_with("FORMDROPDOWN") && !form->entries.empty())
             push_text(form->entries[form->selected < form->entries.size() ? form->selected : 0]);
         form.reset();

@@ -165,6 +165,7 @@ struct Body {
     // its parameters say.
     struct FormField {
         std::string type;
+        std::string name;  // a check box's own name
         bool checked = false;
         std::vector<std::string> entries;
         std::size_t selected = 0;
@@ -223,6 +224,8 @@ struct Body {
     void end_para();
     void finish_para(model::Para p);
     void push_text(std::string_view text);
+    // A form's check box at this point, ticked or not.
+    void push_check_box(const FormField& box);
     bool at_body_level() const;
     // The widths of a table's columns as its column styles give them; none unless every column
     // has one.

@@ -13,6 +13,7 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "doc/text/link.hpp"
 #include "formats/html/mathml.hpp"
 #include "formats/hub/codecs.hpp"
@@ -240,6 +241,7 @@ struct Writer {
     }
     std::vector<ListStyle> list_styles;
     LabelStyles* label_styles = nullptr;
+    std::uint32_t check_boxes = 0;                            // form check boxes written so far
     std::uint32_t footnotes = 0, endnotes = 0;                // notes written so far, by class
     std::uint32_t footnote_numbers = 0, endnote_numbers = 0;  // of them, those cited by number
     std::set<std::uint32_t> comments_open;                    // comments written whose ranges have not ended
@@ -310,6 +312,7 @@ struct Writer {
         length("fo:margin-right", p.indent_right);
         length("fo:text-indent", p.indent_first);
         props += line_height(p.line_spacing);
+        if (p.contextual) props += " style:contextual-spacing=\"true\"";
         if (p.borders && p.kind != ParaKind::Rule) {
             const auto& b = *p.borders;
             const std::pair<const char*, const std::optional<doc::props::Border>*> sides[] = {
@@ -445,6 +448,21 @@ struct Writer {
                         if (value) attrs += " text:date-value=\"" + *value + "\" text:fixed=\"true\"";
                         tmp = "<text:date" + attrs + ">" + tmp + "</text:date>";
                     }
+                } else if (f.field == model::FieldKind::check_box) {
+                    // A form's check box, as the office suite keeps one: a field mark of its
+                    // own, named apart from every other, with the box's name and state. Its
+                    // namespace is declared on it, the roots declaring only the common ones.
+                    const auto data =
+                        doc::form::read(f.form ? std::string_view(*f.form) : std::string_view(), "FORMCHECKBOX");
+                    const bool checked = data ? data->checked : t->text == "\u2612";
+                    std::string params;
+                    if (data && !data->name.empty())
+                        params += R"(<field:param field:name="Checkbox_Name" field:value=")" + x(data->name) + "\"/>";
+                    if (checked) params += R"(<field:param field:name="Checkbox_Checked" field:value="true"/>)";
+                    tmp = fmt::format(
+                        R"(<field:fieldmark xmlns:field="urn:openoffice:names:experimental:ooo-ms-interop:xmlns:field:1.0" text:name="__Fieldmark__{}{}" field:type="vnd.oasis.opendocument.field.FORMCHECKBOX")",
+                        prefix, ++check_boxes);
+                    tmp += params.empty() ? "/>" : ">" + params + "</field:fieldmark>";
                 } else if (f.field == model::FieldKind::chapter) {
                     // The name of the nearest heading of a level; other style references stay
                     // their text.
@@ -537,7 +555,11 @@ struct Writer {
                     x(name), x(name));
                 space = false;
             } else if (const auto* b = std::get_if<model::Bookmark>(&in)) {
-                out += "<text:bookmark text:name=\"" + x(b->name) + "\"/>";
+                using E = model::Bookmark::Edge;
+                const char* element = b->edge == E::start ? "bookmark-start"
+                                      : b->edge == E::end ? "bookmark-end"
+                                                          : "bookmark";
+                out += std::string("<text:") + element + " text:name=\"" + x(b->name) + "\"/>";
             } else if (const auto* n = std::get_if<model::Note>(&in)) {
                 const std::uint32_t k = ++(n->endnote ? endnotes : footnotes);
                 const char* cls = n->endnote ? "endnote" : "footnote";

@@ -19,6 +19,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "doc/text/encoding.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/hub/flow.hpp"
@@ -60,7 +61,9 @@ enum class Dest : std::uint8_t {
     FieldInst,
     Picture,
     BookmarkName,
-    RevisionTable
+    RevisionTable,
+    FormField,  // a field's form data (\formfield) and the name it gives (\ffname)
+    FormName
 };
 enum class InfoKind : std::uint8_t {
     None,
@@ -205,8 +208,16 @@ struct SecFmt {
     }
 };
 
+// How a heading style of the file's style sheet looks: its text's formatting and its spacing,
+// which the document's heading style of that level takes.
+struct HeadingLook {
+    model::Fmt fmt;
+    std::optional<float> space_before, space_after;
+};
+
 struct Outcome {
     std::string over_budget;  // the limit of the reading budget the document passed, as a message
+    std::array<std::optional<HeadingLook>, 6> headings;
     model::Flow flow;
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
@@ -576,17 +587,24 @@ constexpr std::size_t kMaxCustomProps = 10'000;
 
 bool is_skipped_destination(std::string_view n) {
     static const auto* set = new std::unordered_map<std::string_view, bool>{
-        {"xe", 1},         {"tc", 1},         {"do", 1},          {"nonesttables", 1}, {"sp", 1},
-        {"pn", 1},         {"txe", 1},        {"vern", 1},        {"falt", 1},         {"atnid", 1},
-        {"pntext", 1},     {"object", 1},     {"buptim", 1},      {"edmins", 1},       {"docvar", 1},
-        {"panose", 1},     {"pgptbl", 1},     {"private", 1},     {"bkmkend", 1},      {"comment", 1},
-        {"shpinst", 1},    {"company", 1},    {"manager", 1},     {"printim", 1},      {"version", 1},
-        {"rsidtbl", 1},    {"mmathPr", 1},    {"filetbl", 1},     {"objdata", 1},      {"fontemb", 1},
-        {"htmltag", 1},    {"footnote", 1},   {"listtext", 1},    {"operator", 1},     {"category", 1},
-        {"nofpages", 1},   {"nofwords", 1},   {"nofchars", 1},    {"xmlnstbl", 1},     {"pgdsctbl", 1},
-        {"fontfile", 1},   {"mhtmltag", 1},   {"pnseclvl", 1},    {"atnauthor", 1},    {"hlinkbase", 1},
-        {"themedata", 1},  {"datastore", 1},  {"generator", 1},   {"userprops", 1},    {"annotation", 1},
-        {"nonshppict", 1}, {"background", 1}, {"listpicture", 1}, {"latentstyles", 1}, {"colorschememapping", 1}};
+        {"xe", 1},           {"tc", 1},           {"do", 1},
+        {"nonesttables", 1}, {"sp", 1},           {"pn", 1},
+        {"txe", 1},          {"vern", 1},         {"falt", 1},
+        {"atnid", 1},        {"pntext", 1},       {"object", 1},
+        {"buptim", 1},       {"edmins", 1},       {"docvar", 1},
+        {"panose", 1},       {"pgptbl", 1},       {"private", 1},
+        {"comment", 1},      {"shpinst", 1},      {"company", 1},
+        {"manager", 1},      {"printim", 1},      {"version", 1},
+        {"rsidtbl", 1},      {"mmathPr", 1},      {"filetbl", 1},
+        {"objdata", 1},      {"fontemb", 1},      {"htmltag", 1},
+        {"footnote", 1},     {"listtext", 1},     {"operator", 1},
+        {"category", 1},     {"nofpages", 1},     {"nofwords", 1},
+        {"nofchars", 1},     {"xmlnstbl", 1},     {"pgdsctbl", 1},
+        {"fontfile", 1},     {"mhtmltag", 1},     {"pnseclvl", 1},
+        {"atnauthor", 1},    {"hlinkbase", 1},    {"themedata", 1},
+        {"datastore", 1},    {"generator", 1},    {"userprops", 1},
+        {"annotation", 1},   {"nonshppict", 1},   {"background", 1},
+        {"listpicture", 1},  {"latentstyles", 1}, {"colorschememapping", 1}};
     return set->contains(n);
 }
 
@@ -711,6 +729,8 @@ private:
     std::string style_name_;
     std::int32_t style_number_ = 0;
     std::map<std::int32_t, std::string> styles_;
+    std::array<std::optional<HeadingLook>, 6> headings_;
+    HeadingLook style_look_;  // the style entry's look read so far
     std::string author_name_;
     std::vector<std::string> authors_;
 
@@ -731,7 +751,15 @@ private:
     std::optional<std::size_t> field_text_of_;
     std::set<std::size_t> locked_fields_;  // by index into `field_insts_`
     std::set<std::size_t> shown_fields_;   // those whose result showed some text
+    // The form data of fields, by index into `field_insts_`: the kind (1 a check box), the
+    // state and the default state (25: the default), and the name.
+    struct FormData {
+        std::int32_t type = 0, result = 25, default_result = 0;
+        std::string name;
+    };
+    std::map<std::size_t, FormData> field_forms_;
     std::optional<std::pair<std::size_t, std::string>> bookmark_;
+    bool bookmark_end_ = false;  // the name read is where a bookmark ends
 
     std::optional<std::size_t> pict_depth_;
     std::vector<std::uint8_t> pict_bytes_;
@@ -817,7 +845,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
                 if (name == "info") info_depth_ = depth();
                 const Dest dest = state_.dest;
                 const bool counts = dest == Dest::Text || dest == Dest::FontTable || dest == Dest::InfoField ||
-                                    dest == Dest::FieldInst || dest == Dest::BookmarkName;
+                                    dest == Dest::FieldInst || dest == Dest::BookmarkName || dest == Dest::FormName;
                 if (skip_ > 0 && counts && name != "par" && name != "pard" && name != "cell" && name != "row") {
                     --skip_;
                 } else {
@@ -954,6 +982,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     o.sections = std::move(done_sections_);
     o.facing_pages = facing_pages_;
     o.left_out = left_out_;
+    o.headings = headings_;
     return o;
 }
 
@@ -1174,10 +1203,25 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
         if (name == "s") {
             style_number_ = param;
             style_name_.clear();
+            style_look_ = {};
         } else if (name == "cs" || name == "ds" || name == "ts") {
             style_number_ =
                 -static_cast<std::int32_t>(std::min<std::int64_t>(std::abs(std::int64_t{param}), INT32_MAX - 1)) - 1;
             style_name_.clear();
+            style_look_ = {};
+        } else if (name == "b") {
+            style_look_.fmt.bold = toggle(has_param, param);
+        } else if (name == "i") {
+            style_look_.fmt.italic = toggle(has_param, param);
+        } else if (name == "fs" && has_param && param > 0) {
+            style_look_.fmt.size = static_cast<float>(std::min(param, 3276)) / 2;
+        } else if (name == "f" && has_param) {
+            if (auto f = fonts_.find(param); f != fonts_.end()) style_look_.fmt.font = f->second;
+        } else if (name == "cf" && has_param) {
+            style_look_.fmt.color = color_at(param);
+        } else if ((name == "sb" || name == "sa") && has_param) {
+            (name == "sb" ? style_look_.space_before : style_look_.space_after) =
+                static_cast<float>(std::clamp(param, 0, 31680)) / 20;
         }
         break;
     case Dest::ListTable:
@@ -1188,7 +1232,16 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
     case Dest::FieldInst:
     case Dest::BookmarkName:
     case Dest::RevisionTable:
+    case Dest::FormName:
         unicode_word(name, has_param, param);
+        break;
+    case Dest::FormField:
+        if (state_.field_index)
+            if (auto it = field_forms_.find(*state_.field_index); it != field_forms_.end()) {
+                if (name == "fftype") it->second.type = param;
+                if (name == "ffres") it->second.result = param;
+                if (name == "ffdefres") it->second.default_result = param;
+            }
         break;
     case Dest::Picture:
         if (name == "pngblip")
@@ -1270,10 +1323,17 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         }
         return set(Dest::FieldInst);
     }
-    if (name == "bkmkstart") {
+    if (name == "bkmkstart" || name == "bkmkend") {
         bookmark_ = std::make_pair(depth(), std::string());
+        bookmark_end_ = name == "bkmkend";
         return set(Dest::BookmarkName);
     }
+    if (name == "formfield" && state_.dest == Dest::FieldInst && state_.field_index &&
+        field_forms_.size() < kMaxFields) {
+        field_forms_[*state_.field_index];
+        return set(Dest::FormField);
+    }
+    if (name == "ffname" && state_.dest == Dest::FormField) return set(Dest::FormName);
     if (name.starts_with("header") || name.starts_with("footer")) {
         const bool footer = name[0] == 'f';
         const std::string_view rest = name.substr(6);
@@ -1971,6 +2031,14 @@ void Reader::text(std::string_view s) {
     case Dest::BookmarkName:
         if (bookmark_ && bookmark_->second.size() <= 255) bookmark_->second += s;
         return;
+    case Dest::FormName:
+        if (state_.field_index)
+            if (auto it = field_forms_.find(*state_.field_index);
+                it != field_forms_.end() && it->second.name.size() <= 255)
+                it->second.name += s;
+        return;
+    case Dest::FormField:
+        return;
     case Dest::ListTable:
         if (level_text_depth_ && depth() >= *level_text_depth_ && level_text_.size() < 256)
             for (std::size_t i = 0; i < s.size();) {
@@ -2000,6 +2068,10 @@ void Reader::commit_font() {
 
 void Reader::commit_style() {
     std::string name = entry_name(std::exchange(style_name_, {}));
+    // A heading style's entry gives the document's heading style of its level its look.
+    if (const std::string lower = base::ascii_lower(trim(name));
+        style_number_ >= 0 && lower.size() == 9 && lower.starts_with("heading ") && lower[8] >= '1' && lower[8] <= '6')
+        headings_[static_cast<std::size_t>(lower[8] - '1')] = style_look_;
     if (styles_.size() < kMaxTable || styles_.contains(style_number_)) styles_[style_number_] = std::move(name);
 }
 
@@ -2198,6 +2270,9 @@ void Reader::end_para(std::size_t depth) {
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;
+    // A heading's text leaves to its level's heading style what it shows alike.
+    const std::optional<HeadingLook>* look =
+        p.kind == ParaKind::Heading && p.level >= 1 && p.level <= 6 ? &headings_[p.level - 1] : nullptr;
     for (auto& in : p.inlines) {
         auto* t = std::get_if<model::Text>(&in);
         if (!t) continue;
@@ -2205,6 +2280,12 @@ void Reader::end_para(std::size_t depth) {
         case ParaKind::Heading:
             t->fmt.size.reset();
             t->fmt.bold = false;
+            if (look && *look) {
+                const model::Fmt& f = (*look)->fmt;
+                if (t->fmt.italic == f.italic) t->fmt.italic = false;
+                if (t->fmt.font == f.font) t->fmt.font.reset();
+                if (t->fmt.color == f.color) t->fmt.color.reset();
+            }
             break;
         case ParaKind::Title:
             t->fmt.size.reset();
@@ -2419,10 +2500,27 @@ void Reader::end_picture() {
     out_.para_has_text = true;
 }
 
-// A field that showed no text leaves nothing, but for a phonetic guide kept as an EQ field,
-// whose base text and guide are in its instruction alone.
+// A field that showed no text leaves nothing, but for a form's check box, which shows its box,
+// and a phonetic guide kept as an EQ field, whose base text and guide are in its instruction
+// alone.
 void Reader::end_field(std::size_t index, const Fmt& fmt) {
     if (index >= field_insts_.size() || shown_fields_.contains(index)) return;
+    if (auto form = field_forms_.find(index); form != field_forms_.end() && form->second.type == 1) {
+        const std::string_view instr = base::trim_white_space(field_insts_[index]);
+        if (base::ascii_iequal(instr.substr(0, instr.find_first_of(" \t\\")), "FORMCHECKBOX")) {
+            const FormData& data = form->second;
+            const bool checked = (data.result == 25 ? data.default_result : data.result) == 1;
+            Fmt f = fmt;
+            f.field = model::FieldKind::check_box;
+            f.field_num = model::FieldNum::none;
+            f.field_locked = false;
+            f.field_code = std::nullopt;
+            f.form = doc::form::check_box_markup(base::trim_white_space(data.name), checked);
+            out_.para.inlines.emplace_back(model::Text{checked ? "\u2612" : "\u2610", std::move(f)});
+            out_.para_has_text = true;
+            return;
+        }
+    }
     auto guide = doc::eq::ruby_field(field_insts_[index]);
     if (!guide || guide->base.empty()) return;
     out_.para.inlines.emplace_back(model::Ruby{std::move(*guide), fmt});
@@ -2433,6 +2531,19 @@ void Reader::end_bookmark() {
     std::string name = trim(bookmark_->second);
     bookmark_.reset();
     if (name.empty()) return;
+    using Edge = model::Bookmark::Edge;
+    if (std::exchange(bookmark_end_, false)) {
+        // The end of a bookmark started in the paragraph: it marks the text between; an end
+        // elsewhere leaves its start a place.
+        auto& inlines = out_.para.inlines;
+        for (auto it = inlines.rbegin(); it != inlines.rend(); ++it)
+            if (auto* b = std::get_if<model::Bookmark>(&*it); b && b->name == name && b->edge == Edge::point) {
+                b->edge = Edge::start;
+                inlines.emplace_back(model::Bookmark{std::move(name), Edge::end});
+                break;
+            }
+        return;
+    }
     out_.para.inlines.emplace_back(model::Bookmark{std::move(name)});
     out_.para_has_text = true;
 }
@@ -2486,6 +2597,23 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     defaults.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f};
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
     d.settings.evenOddHeaders = o.facing_pages;
+    for (std::size_t level = 1; level <= o.headings.size(); ++level) {
+        const auto& look = o.headings[level - 1];
+        if (!look) continue;
+        const std::string id = "Heading" + std::to_string(level);
+        for (auto& st : d.styles.styles.mut()) {
+            if (st.id != id) continue;
+            const model::Fmt& f = look->fmt;
+            st.chr.size = f.size.value_or(d.styles.defaultChr.size.value_or(12));
+            st.chr.bold = f.bold;
+            st.chr.italic = f.italic;
+            if (f.font) st.chr.font = *f.font;
+            st.chr.color = f.color ? std::optional(props::TextColor::of(*f.color)) : std::nullopt;
+            if (look->space_before) st.para.spaceBefore = *look->space_before;
+            if (look->space_after) st.para.spaceAfter = *look->space_after;
+            break;
+        }
+    }
     return d;
 }
 

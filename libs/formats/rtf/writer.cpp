@@ -12,6 +12,8 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
+#include "doc/styles/resolve.hpp"
 #include "doc/text/link.hpp"
 #include "formats/hub/codecs.hpp"
 #include "formats/hub/flow.hpp"
@@ -81,7 +83,9 @@ public:
         out += "}\n{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0 Normal;}";
         for (int n = 1; n <= 6; ++n)
             out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) +
-                   "\\keepn\\b\\fs" + std::to_string(kHeadingSizes[n - 1]) + " heading " + std::to_string(n) + ";}";
+                   (heading_looks_[n - 1] ? heading_looks_[n - 1]->spacing + heading_looks_[n - 1]->chars
+                                          : plain_heading(n).chars) +
+                   " heading " + std::to_string(n) + ";}";
         out +=
             "{\\s7\\sbasedon0\\snext0\\fs56 Title;}{\\s8\\sbasedon0\\snext0\\li720\\ri720\\i Quote;}"
             "{\\s9\\sbasedon0\\snext9\\sa0\\fs20 Code;}}\n";
@@ -134,6 +138,40 @@ public:
     }
 
 private:
+    // The control words of a heading level's look: its spacing, and the keep-with-next and
+    // character formatting its style gives it in the document (a style changed by the user
+    // included); a document without that style gets the plain heading look.
+    struct HeadingLook {
+        std::string spacing;
+        std::string chars;
+    };
+    static HeadingLook plain_heading(int n) {
+        return {"\\sb240\\sa80", "\\keepn\\b\\fs" + std::to_string(kHeadingSizes[n - 1])};
+    }
+    // Worked out at the level's first heading, so that a document without headings names no
+    // fonts or colours of theirs.
+    HeadingLook heading_look(const doc::Document& d, int n) {
+        const std::string id = "Heading" + std::to_string(n);
+        if (!d.styles.get(id)) return plain_heading(n);
+        doc::props::ParaProps own;
+        own.style = id;
+        const auto para = d.styles.resolve_para_in(own);
+        const auto chr = d.styles.resolve_char_in(id, nullptr, doc::props::CharProps{});
+        HeadingLook look;
+        look.spacing =
+            "\\sb" + std::to_string(twips(para.spaceBefore)) + "\\sa" + std::to_string(twips(para.spaceAfter));
+        look.chars = "\\keepn";
+        if (chr.bold) look.chars += "\\b";
+        if (chr.italic) look.chars += "\\i";
+        if (!chr.font.empty() && !base::ascii_iequal(chr.font, fonts_.front()))
+            look.chars += "\\f" + std::to_string(font(chr.font));
+        const double half = std::round(static_cast<double>(chr.size) * 2);
+        look.chars += "\\fs" + std::to_string(static_cast<int>(std::clamp(half == half ? half : 24.0, 2.0, 3276.0)));
+        if (chr.color.rgb)
+            look.chars += "\\cf" + std::to_string(color(Rgb{chr.color.rgb->r, chr.color.rgb->g, chr.color.rgb->b}));
+        return look;
+    }
+
     std::size_t font(std::string_view name) {
         for (std::size_t i = 0; i < fonts_.size(); ++i)
             if (base::ascii_iequal(fonts_[i], name)) return i;
@@ -469,7 +507,8 @@ private:
         if (p.page_break_before && !break_only) out += "\\pagebb";
         switch (p.kind) {
         case ParaKind::Heading:
-            out += "\\sb240\\sa80\\keepn\\b\\fs" + std::to_string(kHeadingSizes[level - 1]);
+            if (!heading_looks_[level - 1]) heading_looks_[level - 1] = heading_look(*doc_, level);
+            out += heading_looks_[level - 1]->spacing + heading_looks_[level - 1]->chars;
             break;
         case ParaKind::Title:
             out += "\\sa80\\fs56";
@@ -508,7 +547,9 @@ private:
             if (const auto* t = std::get_if<model::Text>(&in))
                 text_run(*t, out);
             else if (const auto* b = std::get_if<model::Bookmark>(&in))
-                out += "{\\*\\bkmkstart " + esc(b->name) + "}{\\*\\bkmkend " + esc(b->name) + "}";
+                out +=
+                    (b->edge != model::Bookmark::Edge::end ? "{\\*\\bkmkstart " + esc(b->name) + "}" : std::string()) +
+                    (b->edge != model::Bookmark::Edge::start ? "{\\*\\bkmkend " + esc(b->name) + "}" : std::string());
             else if (const auto* img = std::get_if<model::Img>(&in))
                 picture(*img, out);
             else if (const auto* n = std::get_if<model::Note>(&in))
@@ -580,7 +621,18 @@ private:
         // A page number or count, a date or a chapter's name: the office suite puts in the
         // page's own. Inside a link it is the link's shown text.
         std::string shown = run;
-        if (f.field != model::FieldKind::none) {
+        if (f.field == model::FieldKind::check_box) {
+            // A form's check box: its state and name in the field's form data, its box drawn
+            // by the reader, so the result stays empty; the group around it formats the box.
+            const auto data = doc::form::read(f.form ? std::string_view(*f.form) : std::string_view(), "FORMCHECKBOX");
+            const bool checked = data ? data->checked : t.text == "\u2612";
+            std::string form =
+                std::string("{\\*\\formfield{\\fftype1\\ffres") + (checked ? "1" : "0") + "\\ffdefres0\\fftypetxt0";
+            if (data && !data->name.empty()) form += "{\\*\\ffname " + esc(data->name) + "}";
+            form += "}}";
+            shown = "{\\field{\\*\\fldinst { FORMCHECKBOX }" + form + "}{\\fldrslt }}";
+            if (!w.empty()) shown = "{" + w + " " + shown + "}";
+        } else if (f.field != model::FieldKind::none) {
             const std::string instr = f.field_code ? *f.field_code : model::field_instr(f.field, f.field_num);
             shown = std::string("{\\field") + (f.field_locked ? "\\fldlock" : "") + "{\\*\\fldinst " + esc(instr) +
                     "}{\\fldrslt " + run + "}}";
@@ -785,6 +837,7 @@ private:
     bool in_part_ = false;
     std::vector<std::string> fonts_;
     std::vector<Rgb> colors_;
+    std::array<std::optional<HeadingLook>, 6> heading_looks_;
     // One list per run of list paragraphs: whether each level is numbered, and where it starts.
     struct ListDef {
         std::array<bool, 9> numbered{};

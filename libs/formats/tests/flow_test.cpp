@@ -4,6 +4,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/hub/to_doc.hpp"
 
@@ -95,6 +96,41 @@ TEST(FlowOfObjects, PageFieldsOnlyWhenAskedFor) {
     };
     EXPECT_EQ(shown(*flow_of(d, false).blocks[0].para()), "[Page iv5 of  7]");
     EXPECT_EQ(shown(*flow_of(d, false, true).blocks[0].para()), "[Page ]{PAGE:iv}{PAGE:5}[ of ]{NUMPAGES:1}[ 7]");
+}
+
+// Form fields show what they hold to every writer: a check box its box, ticked or not, a
+// drop-down its chosen entry, a text box its result. Writers that keep fields are given each
+// check box as a field of its own, its data with it, and a document built from the flow has
+// the same boxes.
+TEST(FlowOfObjects, FormFieldsShowWhatTheyHold) {
+    const std::string ticked =
+        R"(<w:ffData><w:name w:val="a"/><w:checkBox><w:sizeAuto/><w:checked/></w:checkBox></w:ffData>)";
+    const std::string clear = R"(<w:ffData><w:name w:val="b"/><w:checkBox><w:sizeAuto/></w:checkBox></w:ffData>)";
+    const std::string list =
+        R"(<w:ffData><w:ddList><w:result w:val="1"/><w:listEntry w:val="Red"/><w:listEntry w:val="Green"/></w:ddList></w:ffData>)";
+    const std::string P = "\uFFFC";
+    auto p = with_objects(
+        P + P + " " + P + " " + P,
+        {obj::Field{"FORMCHECKBOX", "", false, false, ticked}, obj::Field{"FORMCHECKBOX", "", false, false, clear},
+         obj::Field{"FORMDROPDOWN", "", false, false, list},
+         obj::Field{"FORMTEXT", "typed", false, false, "<w:ffData><w:textInput/></w:ffData>"}});
+    const doc::Document d = doc_of({doc::para_block(p)});
+    EXPECT_EQ(flow_of(d, false).blocks[0].para()->text(), "\u2612\u2610 Green typed");
+
+    const Flow kept = flow_of(d, false, true);
+    const Para& fields = *kept.blocks[0].para();
+    EXPECT_EQ(fields.text(), "\u2612\u2610 Green typed");
+    ASSERT_EQ(fields.inlines.size(), 3u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Text& box = std::get<Text>(fields.inlines[i]);
+        EXPECT_EQ(box.fmt.field, FieldKind::check_box);
+        ASSERT_TRUE(box.fmt.form);
+        EXPECT_EQ(*box.fmt.form, i == 0 ? ticked : clear);
+    }
+    const doc::Document back = to_doc_in(doc::section::SectionProps{}, kept);
+    std::vector<std::pair<std::string, bool>> boxes;
+    for (const auto& f : doc::form::fillable(back)) boxes.emplace_back(f.data.name, f.data.checked);
+    EXPECT_EQ(boxes, (std::vector<std::pair<std::string, bool>>{{"a", true}, {"b", false}}));
 }
 
 // Deleted text whose revisions are kept goes to the writers with what it shows of its fields,

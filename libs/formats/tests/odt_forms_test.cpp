@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "formats/hub/flow.hpp"
+#include "formats/hub/to_doc.hpp"
 #include "formats/odt/odt.hpp"
 #include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"
+#include "zip/archive.hpp"
 
 namespace quirewell::formats::odt {
 // Its own namespace: these helpers would clash with the other reader tests' in one unit.
@@ -48,8 +51,26 @@ std::size_t count(const std::vector<std::string>& texts, std::string_view what) 
     return n;
 }
 
-// foreignElementSplit's eleven check boxes, none ticked, each before its text; our file shows
-// them the same.
+// The form check boxes of a document as their names and states, in reading order.
+std::vector<std::pair<std::string, bool>> boxes(const doc::Document& d) {
+    std::vector<std::pair<std::string, bool>> out;
+    for (const auto& f : doc::form::fillable(d))
+        if (f.data.kind == doc::form::FormKind::checkBox) out.emplace_back(f.data.name, f.data.checked);
+    return out;
+}
+
+std::string content_of(const std::string& package) {
+    auto archive = zip::Archive::open(package, 100);
+    if (!archive) return {};
+    for (std::size_t i = 0; i < archive->entries().size(); ++i)
+        if (archive->entries()[i].name == "content.xml")
+            if (auto data = archive->open_entry(i))
+                return archive->read(*data, 1 << 24, archive->entries()[i].size).value_or("");
+    return {};
+}
+
+// foreignElementSplit's eleven check boxes, none ticked, each before its text: form check boxes
+// a person ticks, named as the file names them; our file keeps them so.
 TEST(OdtForms, ARealFilesCheckBoxesShowTheirBoxes) {
     auto d = import(real_file("foreignElementSplit.odt"));
     ASSERT_TRUE(d) << d.error();
@@ -63,11 +84,52 @@ TEST(OdtForms, ARealFilesCheckBoxesShowTheirBoxes) {
             found = true;
         }
     EXPECT_TRUE(found);
+    const auto fields = boxes(*d);
+    ASSERT_EQ(fields.size(), 11u);
+    EXPECT_EQ(fields[0], (std::pair<std::string, bool>{"Kontrollk\u00e4stchen85", false}));
     auto bytes = export_(*d);
     ASSERT_TRUE(bytes) << bytes.error();
     auto again = import(*bytes);
     ASSERT_TRUE(again) << again.error();
     EXPECT_EQ(texts(*again), first);
+    EXPECT_EQ(boxes(*again), fields);
+}
+
+// A box ticked or not, named or not, comes back from our file as it went, written as the office
+// suite writes a form's check box: a field mark of that type, its state a parameter when ticked.
+TEST(OdtForms, CheckBoxesKeepTheirStateAndNameInOurFile) {
+    struct Case {
+        const char* name;
+        bool checked;
+    };
+    for (const Case& c : {Case{"", false}, Case{"", true}, Case{"Agree & \"sign\"", true}, Case{"Spam", false}}) {
+        SCOPED_TRACE(std::string(c.name) + (c.checked ? " ticked" : ""));
+        model::Flow f;
+        model::Para p;
+        p.push_text("before ", {});
+        model::Fmt box;
+        box.field = model::FieldKind::check_box;
+        box.form = doc::form::check_box_markup(c.name, c.checked);
+        p.inlines.emplace_back(model::Text{c.checked ? "\u2612" : "\u2610", box});
+        p.push_text(" after", {});
+        f.blocks.emplace_back(p);
+        const doc::Document d = model::to_doc_in(doc::section::SectionProps{}, f);
+        ASSERT_EQ(boxes(d), (std::vector<std::pair<std::string, bool>>{{c.name, c.checked}}));
+
+        auto bytes = export_(d);
+        ASSERT_TRUE(bytes) << bytes.error();
+        const std::string content = content_of(*bytes);
+        EXPECT_NE(content.find(R"(field:type="vnd.oasis.opendocument.field.FORMCHECKBOX")"), std::string::npos)
+            << content;
+        EXPECT_EQ(
+            content.find(R"(<field:param field:name="Checkbox_Checked" field:value="true"/>)") != std::string::npos,
+            c.checked);
+        auto back = import(*bytes);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(boxes(*back), (std::vector<std::pair<std::string, bool>>{{c.name, c.checked}}));
+        EXPECT_EQ(texts(*back),
+                  (std::vector<std::string>{std::string("before ") + (c.checked ? "\u2612" : "\u2610") + " after"}));
+    }
 }
 
 // Each kind of field in a paragraph between two words.

@@ -1,7 +1,7 @@
 // What an OpenDocument file keeps beyond the text, for us and for the office suite: a table of
 // contents stays an index with its title, entries and field; rows keep the heights they were
 // given; list labels keep their colour in a text style of their own; endnotes stay after the
-// text; equations are formula objects. Each is read back by our reader, from our own files and from real files other programs
+// text; equations are formula objects; list items and the user's styles keep their spacing. Each is read back by our reader, from our own files and from real files other programs
 // wrote, and checked against the office suite where it is installed.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
+#include "doc/styles/numbering.hpp"
 #include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "formats/hub/flow.hpp"
@@ -331,6 +332,71 @@ TEST(OdtKeptLooks, ListLabelsKeepTheirColourInATextStyle) {
     const auto l = back->numbering.level(first->props->numbering->num, 0);
     ASSERT_TRUE(l && l->chr.color && l->chr.color->rgb);
     EXPECT_EQ(*l->chr.color->rgb, (doc::props::Rgb{0xC0, 0, 0}));
+}
+
+// List items in the list paragraph style take their indents from their list level, not from the
+// style, and leave out the space between them as the style says; a style of the user's gives its
+// paragraphs its spacing.
+TEST(OdtKeptLooks, ListItemsAndTheUsersStylesKeepTheirSpacing) {
+    doc::Document d;
+    const auto num = d.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), {});
+    ASSERT_TRUE(num);
+    doc::styles::Style mine;
+    mine.id = mine.name = "Spaced";
+    mine.kind = doc::styles::StyleKind::paragraph;
+    mine.basedOn = "Normal";
+    mine.para.spaceBefore = 15;
+    mine.para.spaceAfter = 9;
+    d.styles.upsert(mine);
+    ASSERT_TRUE(d.styles.get("ListParagraph"));
+    std::vector<doc::SharedBlock> body;
+    for (const char* text : {"One", "Two"}) {
+        auto p = styled(text, "ListParagraph");
+        p.props.mut().numbering = doc::props::NumRef{*num, 0};
+        body.push_back(doc::para_block(std::move(p)));
+    }
+    body.push_back(doc::para_block(styled("Spaced out", "Spaced")));
+    d.body = doc::Blocks(std::move(body));
+    const auto bytes = export_(d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    const std::string content = entry(*bytes, "content.xml");
+    // The items' paragraph style, and the user's style's.
+    auto style_of = [&](std::string_view text) {
+        const std::size_t at = content.find(std::string(">") + std::string(text) + "<");
+        if (at == std::string::npos) return std::string();
+        const std::size_t name = content.rfind("text:style-name=\"P", at);
+        if (name == std::string::npos) return std::string();
+        const std::string id = content.substr(name + 17, content.find('"', name + 17) - name - 17);
+        const std::size_t def = content.find("<style:style style:name=\"" + id + "\"");
+        return def == std::string::npos ? std::string()
+                                        : content.substr(def, content.find("</style:style>", def) - def);
+    };
+    const std::string item = style_of("One");
+    EXPECT_NE(item.find(R"(style:contextual-spacing="true")"), std::string::npos) << content;
+    EXPECT_EQ(item.find("fo:margin-left"), std::string::npos) << "the style's indent over the level's: " << item;
+    const std::string spaced = style_of("Spaced out");
+    EXPECT_NE(spaced.find(R"(fo:margin-top="15pt")"), std::string::npos) << content;
+    EXPECT_NE(spaced.find(R"(fo:margin-bottom="9pt")"), std::string::npos) << content;
+    EXPECT_EQ(spaced.find("contextual-spacing"), std::string::npos) << spaced;
+}
+
+// A bookmark that marks text is written as its start and end around it, for the office suite;
+// one that marks a place stays a place.
+TEST(OdtKeptLooks, ABookmarkMarksItsText) {
+    auto marked = doc::para::Paragraph::with_text("The target here", {});
+    ASSERT_TRUE(marked.insert_object(10, obj::BookmarkEnd{"tgt"}, {}));
+    ASSERT_TRUE(marked.insert_object(4, obj::BookmarkStart{"tgt"}, {}));
+    ASSERT_TRUE(marked.insert_object(0, obj::BookmarkEnd{"top"}, {}));
+    ASSERT_TRUE(marked.insert_object(0, obj::BookmarkStart{"top"}, {}));
+    doc::Document d;
+    d.body = doc::Blocks({doc::para_block(std::move(marked))});
+    const auto bytes = export_(d);
+    ASSERT_TRUE(bytes) << bytes.error();
+    const std::string content = entry(*bytes, "content.xml");
+    EXPECT_NE(content.find(R"(<text:bookmark text:name="top"/>The <text:bookmark-start text:name="tgt"/>target)"
+                           R"(<text:bookmark-end text:name="tgt"/> here)"),
+              std::string::npos)
+        << content;
 }
 
 // A document with endnotes tells the office suite that they follow the text, as they do here; one

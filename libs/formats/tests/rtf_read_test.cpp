@@ -4,6 +4,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "formats/rtf/common.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "formats/text/txt.hpp"
@@ -545,6 +546,38 @@ TEST(RtfRead, APhoneticGuideFieldKeepsItsBaseText) {
         {R"({\rtf1 a{\field{\*\fldinst EQ \\f(1,2)}{\fldrslt }}d})", "ad"},
     };
     for (const auto& c : cases) EXPECT_EQ(text_of(c.rtf), c.text) << c.rtf;
+}
+
+// A form's check box is a field whose form data says so: its state, or its default where the
+// state says "the default", and its name, in the formatting around it. A text field without a
+// result shows nothing.
+TEST(RtfRead, FormCheckBoxesKeepTheirStateAndName) {
+    const struct {
+        std::string_view form;
+        bool checked;
+        std::string name;
+    } cases[] = {
+        {R"({\*\formfield{\fftype1\ffres1\fftypetxt0\ffhps20{\*\ffname Check1}})", true, "Check1"},
+        {R"({\*\formfield{\fftype1\ffres0\fftypetxt0{\*\ffname B\u246?x}})", false, "B\u00f6x"},
+        {R"({\*\formfield{\fftype1\ffres25\ffdefres1\fftypetxt0})", true, ""},
+        {R"({\*\formfield{\fftype1\ffres25\fftypetxt0})", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.form);
+        const std::string rtf = std::string(R"({\rtf1 a {\b{\field{\*\fldinst { FORMCHECKBOX })") +
+                                std::string(c.form) + R"(}{\fldrslt }}} b\par})";
+        const doc::Document d = read(rtf);
+        const auto boxes = doc::form::fillable(d);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].data.kind, doc::form::FormKind::checkBox);
+        EXPECT_EQ(boxes[0].data.checked, c.checked);
+        EXPECT_EQ(boxes[0].data.name, c.name);
+        const auto* p = d.para(boxes[0].at.story, boxes[0].at.path);
+        ASSERT_TRUE(p);
+        EXPECT_TRUE(run_at(*p, boxes[0].at.off).bold.value_or(false)) << "in the formatting around it";
+        EXPECT_EQ(text_of(rtf), "a  b") << "the box is the field's, not the text's";
+    }
+    EXPECT_EQ(text_of(R"({\rtf1 a{\field{\*\fldinst { FORMTEXT }{\*\formfield{\fftype0}}}{\fldrslt }}b})"), "ab");
 }
 
 TEST(RtfRead, EastAsianCodePages) {

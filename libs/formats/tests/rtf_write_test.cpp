@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/form_field.hpp"
 #include "doc/styles/numbering.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/rtf/common.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "picture/picture.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::formats::rtf {
 namespace {
@@ -139,6 +143,31 @@ TEST(RtfWrite, CategoryAndCustomPropertiesAreWrittenAndReadBack) {
                                                                {"Checked", "bool", "1"},
                                                                {"Due", "lpwstr", "2024-05-01T10:20:30Z"}}));
     EXPECT_EQ(export_(doc_of({para("x")})).find("userprops"), std::string::npos) << "none without properties";
+}
+
+// A form's check box is written as a field with its form data, which our reader and the
+// office suite read back as the box it was, ticked or not, named or not.
+TEST(RtfWrite, FormCheckBoxesKeepTheirStateAndName) {
+    for (const auto& [name, checked] : {std::pair<std::string, bool>{"Agree", true}, {"", false}, {"", true}}) {
+        SCOPED_TRACE(name + (checked ? " ticked" : ""));
+        auto p = doc::para::Paragraph::with_text("ab", {});
+        props::CharProps bold;
+        bold.bold = true;
+        ASSERT_TRUE(p.insert_object(
+            1, doc::para::obj::Field{"FORMCHECKBOX", "", false, false, doc::form::check_box_markup(name, checked)},
+            bold));
+        const doc::Document d = doc_of({doc::para_block(std::move(p))});
+        const std::string rtf = export_(d);
+        EXPECT_NE(rtf.find(std::string("{\\*\\formfield{\\fftype1\\ffres") + (checked ? "1" : "0")), std::string::npos)
+            << rtf;
+        auto back = import(rtf);
+        ASSERT_TRUE(back) << rtf;
+        const auto boxes = doc::form::fillable(*back);
+        ASSERT_EQ(boxes.size(), 1u) << rtf;
+        EXPECT_EQ(boxes[0].data.checked, checked);
+        EXPECT_EQ(boxes[0].data.name, name);
+        EXPECT_EQ(back->body[0]->para()->plain_text(), "ab");
+    }
 }
 
 TEST(RtfWrite, PicturesThatCannotBeDecodedAreLeftOut) {
@@ -371,6 +400,99 @@ TEST(RtfWrite, RoundTripsThroughTheReader) {
             EXPECT_EQ(tb->rows[1][1].text(), "d");
         }
     }
+}
+
+// The heading styles of the document, a heading changed by its user included, give the headings
+// their look in the file, and the heading styles of a file read take the look of its headings.
+TEST(RtfWrite, HeadingsKeepTheLookOfTheirStyles) {
+    doc::Document d;
+    for (auto& st : d.styles.styles.mut()) {
+        if (st.id != "Heading1") continue;
+        st.chr.size = 28;
+        st.chr.bold = false;
+        st.chr.italic = true;
+        st.chr.color = props::TextColor::of(props::Rgb{0x12, 0x34, 0x56});
+        st.para.spaceBefore = 30;
+        st.para.spaceAfter = 6;
+    }
+    auto heading = doc::para::Paragraph::with_text("Title here", {});
+    heading.props.mut().style = "Heading1";
+    d.body = doc::Blocks({doc::para_block(heading), para("body")});
+    const std::string rtf = export_(d);
+    const std::string body = body_of(rtf);
+    EXPECT_NE(body.find("\\s1\\outlinelevel0\\ql\\sb600\\sa120\\keepn\\i"), std::string::npos) << body;
+    EXPECT_NE(body.find("\\fs56\\cf"), std::string::npos) << body;
+    EXPECT_EQ(body.find("\\keepn\\b"), std::string::npos) << "the style is not bold: " << body;
+    EXPECT_NE(rtf.find("\\red18\\green52\\blue86;"), std::string::npos);
+
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    const doc::styles::Style* h1 = back->styles.get("Heading1");
+    ASSERT_TRUE(h1);
+    EXPECT_EQ(h1->chr.size, 28.0f);
+    EXPECT_EQ(h1->chr.bold, false);
+    EXPECT_EQ(h1->chr.italic, true);
+    ASSERT_TRUE(h1->chr.color && h1->chr.color->rgb);
+    EXPECT_EQ(*h1->chr.color->rgb, (props::Rgb{0x12, 0x34, 0x56}));
+    EXPECT_EQ(h1->para.spaceBefore, 30.0f);
+    EXPECT_EQ(h1->para.spaceAfter, 6.0f);
+    // The heading's text shows the style's look, not a copy of it of its own.
+    const auto* p = back->body[0]->para();
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->props->style, std::optional<std::string>("Heading1"));
+    for (const auto& run : p->runs) {
+        EXPECT_FALSE(run.props->italic) << "italic kept on the text";
+        EXPECT_FALSE(run.props->color) << "colour kept on the text";
+        EXPECT_FALSE(run.props->size) << "size kept on the text";
+    }
+
+    // The office suite's headings: 16 pt bold in the file's serif, no colour.
+    const auto path = std::filesystem::path(testing::testdata_dir()) / "rtf" / "ChapterDateOffice.rtf";
+    auto suite = import(testing::file_bytes(path));
+    ASSERT_TRUE(suite) << path;
+    const doc::styles::Style* s1 = suite->styles.get("Heading1");
+    ASSERT_TRUE(s1);
+    EXPECT_EQ(s1->chr.size, 16.0f);
+    EXPECT_EQ(s1->chr.bold, true);
+    EXPECT_EQ(s1->chr.font, std::optional<std::string>("Liberation Serif"));
+    EXPECT_FALSE(s1->chr.color && s1->chr.color->rgb);
+}
+
+// A bookmark keeps the text it marks through a file, and one that marks a place stays a place.
+TEST(RtfWrite, ABookmarkKeepsTheTextItMarks) {
+    namespace obj = doc::para::obj;
+    auto marked = doc::para::Paragraph::with_text("The target here", {});
+    ASSERT_TRUE(marked.insert_object(10, obj::BookmarkEnd{"tgt"}, {}));
+    ASSERT_TRUE(marked.insert_object(4, obj::BookmarkStart{"tgt"}, {}));
+    ASSERT_TRUE(marked.insert_object(0, obj::BookmarkEnd{"top"}, {}));
+    ASSERT_TRUE(marked.insert_object(0, obj::BookmarkStart{"top"}, {}));
+    doc::Document d = doc_of({doc::para_block(marked)});
+    const std::string rtf = export_(d);
+    EXPECT_NE(
+        body_of(rtf).find("{\\*\\bkmkstart top}{\\*\\bkmkend top}The {\\*\\bkmkstart tgt}target{\\*\\bkmkend tgt} "
+                          "here\\par"),
+        std::string::npos)
+        << body_of(rtf);
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    const auto* p = back->body[0]->para();
+    ASSERT_TRUE(p);
+    // Where each bookmark's start and end stand in the text read back.
+    std::vector<std::pair<std::string, std::string>> marks;
+    std::size_t next = 0;
+    std::string shown;
+    for (std::size_t i = 0; i < p->text.size();) {
+        if (p->text.compare(i, 3, "\xEF\xBF\xBC") == 0) {
+            const auto& o = p->objects[next++];
+            if (const auto* b = o.as<obj::BookmarkStart>()) marks.emplace_back("start " + b->name, shown);
+            if (const auto* b = o.as<obj::BookmarkEnd>()) marks.emplace_back("end " + b->name, shown);
+            i += 3;
+        } else {
+            shown += p->text[i++];
+        }
+    }
+    EXPECT_EQ(marks, (std::vector<std::pair<std::string, std::string>>{
+                         {"start top", ""}, {"end top", ""}, {"start tgt", "The "}, {"end tgt", "The target"}}));
 }
 
 }  // namespace

@@ -112,6 +112,10 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
         {"bibliography", "{count} bibliography field (its text is kept)",
          "{count} bibliography fields (their text is kept)"},
         {"source", "{count} bibliography source", "{count} bibliography sources"},
+        {"sequence", "{count} caption or equation number field (its number is kept)",
+         "{count} caption or equation number fields (their numbers are kept)"},
+        {"crossReference", "{count} cross-reference field (its text is kept)",
+         "{count} cross-reference fields (their text is kept)"},
     };
     if (kind == "password") return i18n::t("The password: anyone can open this file");
     if (kind == "protection") return i18n::t("The editing restriction: anyone can change this file");

@@ -6,6 +6,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::dialog_fields {
@@ -26,6 +27,8 @@ bool colors_body(ZuvaApp& app, std::string& text, std::string_view default_label
     }
     ImGui::Separator();
     const colors::PaletteResult r = colors::palette(theme_colors, app.ui.recentColors);
+    // The palette's last control is "More Colors…": scripts find it under this name.
+    dialogs::mark_item("moreColors");
     if (r.kind == colors::Pick::colour) {
         text = r.text;
         colors::push_recent(app.ui.recentColors, r.text);

@@ -10,6 +10,7 @@
 #include "engine/cmd/mailings/recipients.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/mail_merge.hpp"
@@ -24,14 +25,17 @@ namespace mailings = engine::cmd::mailings;
 
 constexpr float kNumberWidth = 34, kCellWidth = 120, kRowHeight = 24;
 
-// A single-line field bound to a text, `width` points wide.
-void text_cell(const char* id, std::string& text, float width, const char* hint = nullptr) {
+// A single-line field bound to a text, `width` points wide. True when the text holds characters
+// the interface's font atlas lacks: they are in it from the next frame on.
+bool text_cell(const char* id, std::string& text, float width, const char* hint = nullptr) {
+    const bool wanted = fonts::want(text);
     char buffer[512] = {};
     text.copy(buffer, sizeof buffer - 1);
     ImGui::SetNextItemWidth(width);
     const bool edited = hint ? widgets::text_field_hint(id, hint, buffer, sizeof buffer)
                              : widgets::text_field(id, buffer, sizeof buffer);
     if (edited) text = buffer;
+    return wanted;
 }
 
 bool remove_button(const char* tooltip, bool enabled, float& width) {
@@ -50,6 +54,7 @@ float table_width(std::size_t fields, float s) {
 
 struct Requests {
     std::optional<std::size_t> field, row;
+    bool glyphs = false;  // a name or a recipient shown needs characters the atlas lacks
 };
 
 void table(RecipientListForm& form, const std::optional<std::vector<std::optional<std::size_t>>>& numbers,
@@ -69,7 +74,7 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
     for (std::size_t f = 0; f < form.fields.size(); ++f) {
         ImGui::SameLine();
         ImGui::PushID(static_cast<int>(f));
-        text_cell("##field", form.fields[f], kCellWidth, i18n::t("Field name").c_str());
+        req.glyphs |= text_cell("##field", form.fields[f], kCellWidth, i18n::t("Field name").c_str());
         mark_item("field." + std::to_string(f));
         ImGui::SameLine(0, 2);
         if (remove_button("Remove field", can_remove_field, remove_width)) req.field = f;
@@ -123,7 +128,7 @@ void table(RecipientListForm& form, const std::optional<std::vector<std::optiona
                         widgets::focus_next_field(true);
                         ImGui::SetScrollHereY(1.0f);
                     }
-                    text_cell("##cell", row[c], kCellWidth);
+                    req.glyphs |= text_cell("##cell", row[c], kCellWidth);
                     if (focus_here) widgets::focus_next_field(false);
                     mark_item("cell." + std::to_string(r) + "." + std::to_string(c));
                     ImGui::SameLine(0, 2);
@@ -257,6 +262,7 @@ bool draw(ZuvaApp& app, RecipientListForm& form) {
         ImGui::EndGroup();
     }
     ImGui::EndChild();
+    if (req.glyphs && app.host) app.host->request_repaint();
     if (req.field) form.remove_field(*req.field);
     if (req.row) form.remove_row(*req.row);
     if (plain_button(i18n::t("New Entry"))) {

@@ -450,7 +450,8 @@ void ZuvaApp::file_browser_frame() {
     file_dialogs::AfterPick after = std::move(b->after);
     b.reset();
     std::optional<std::string> path;
-    if (outcome->path) path = base::utf8::sanitize(outcome->path->native());
+    // The name as picked, bytes and all: a name that is not UTF-8 text is refused, never changed.
+    if (outcome->path) path = outcome->path->native();
     if (auto r = finish_pick(std::move(after), std::move(path)); !r)
         QW_LOG_WARN("quirewell_ui::file_browser", "file browser: {}", r.error().message());
     canvas_focus_request = true;

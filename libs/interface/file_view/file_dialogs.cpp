@@ -100,6 +100,30 @@ std::optional<ZuvaApp::PickResult> ZuvaApp::poll_file_dialog() {
 }
 
 ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::string> path) {
+    // A picked name that is not UTF-8 text can't travel in a command, whose arguments are JSON
+    // text, and a readable form of it (U+FFFD for each bad byte) names another file: the pick is
+    // refused, and nothing is opened or written.
+    if (path && !base::utf8::valid(*path)) {
+        const std::string shown = base::utf8::sanitize(*path);
+        const std::string why = "the file name is not UTF-8 text; rename the file or pick another name";
+        QW_LOG_WARN(kTarget, "picked {}: {}", shown, why);
+        const bool saving = std::holds_alternative<after::SaveDocument>(after) ||
+                            std::holds_alternative<after::Export>(after) ||
+                            std::holds_alternative<after::PrintPdf>(after);
+        if (saving)
+            status(i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
+                             {{"name", prompt_name()}, {"error", why}}));
+        else
+            status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"), {{"path", shown}, {"error", why}}));
+        if (std::holds_alternative<after::TemplateFile>(after)) picked_template.reset();
+        if (std::holds_alternative<after::InsertPicture>(after)) change_picture.reset();
+        if (auto* save = std::get_if<after::SaveDocument>(&after);
+            save && std::holds_alternative<after_save::ThenRun>(save->then)) {
+            auto& then = std::get<after_save::ThenRun>(save->then);
+            return std::unexpected(save_failed(why, then.command, then.args.get(), then.generation));
+        }
+        return std::unexpected(UiError("bad parameters: " + why + ": " + shown));
+    }
     auto exported = [&](PickResult r) {
         if (r) status(i18n::fmt(i18n::t("Exported {path}"), {{"path", *path}}));
         return r;

@@ -79,7 +79,17 @@ bool combo(const char* label, const char* id, const std::string& preview, float 
     ImGui::TextUnformatted(i18n::t(label).c_str());
     ImGui::SameLine();
     ImGui::SetNextItemWidth(width);
-    return widgets::combo_begin((std::string("##") + id).c_str(), preview.c_str());
+    const bool open = widgets::combo_begin((std::string("##") + id).c_str(), preview.c_str());
+    // Scripts find the box by its id, and its entries (marked as they are drawn) as "id/entry".
+    if (!open) dialogs::mark_item(id);
+    return open;
+}
+
+// An entry of an open combo box, marked for scripts as "combo/key".
+bool combo_entry(const char* combo_id, std::string_view key, const std::string& label, bool selected) {
+    const bool clicked = widgets::selectable(label.c_str(), selected);
+    dialogs::mark_item(std::string(combo_id) + "/" + std::string(key), true);
+    return clicked;
 }
 
 std::string_view theme_label(Appearance a) {
@@ -97,7 +107,7 @@ void general(ZuvaApp& app) {
     section("Interface");
     if (combo("Interface theme:", "interface_theme", i18n::t(theme_label(app.ui.theme)))) {
         for (Appearance a : {Appearance::system, Appearance::light, Appearance::dark})
-            if (widgets::selectable(i18n::t(theme_label(a)).c_str(), app.ui.theme == a))
+            if (combo_entry("interface_theme", appearance_code(a), i18n::t(theme_label(a)), app.ui.theme == a))
                 (void)app.run("ui.theme", Json{{"value", appearance_code(a)}});
         widgets::combo_end();
     }
@@ -105,10 +115,11 @@ void general(ZuvaApp& app) {
     const std::string auto_label = i18n::fmt(i18n::t("Auto ({percent}%)"), {{"percent", std::to_string(native)}});
     const std::string size_text = app.ui.uiScale.percent ? std::to_string(*app.ui.uiScale.percent) + "%" : auto_label;
     if (combo("Interface size:", "interface_size", size_text)) {
-        if (widgets::selectable(auto_label.c_str(), !app.ui.uiScale.percent))
+        if (combo_entry("interface_size", "auto", auto_label, !app.ui.uiScale.percent))
             (void)app.run("ui.interfaceSize", Json{{"value", "auto"}});
         for (int p : {75, 80, 85, 90, 95, 100, 125, 150, 175, 200, 250, 300})
-            if (widgets::selectable((std::to_string(p) + "%").c_str(), app.ui.uiScale.percent == std::optional<int>(p)))
+            if (combo_entry("interface_size", std::to_string(p), std::to_string(p) + "%",
+                            app.ui.uiScale.percent == std::optional<int>(p)))
                 (void)app.run("ui.interfaceSize", Json{{"percent", p}});
         widgets::combo_end();
     }
@@ -116,10 +127,13 @@ void general(ZuvaApp& app) {
         "Makes the ribbon, menus and dialogs larger or smaller. Auto follows your system's display scaling; 100% is "
         "one screen pixel per point. Document zoom is separate.");
     widgets::check(i18n::t("Show the mini toolbar when text is selected").c_str(), &app.ui.miniToolbar);
+    dialogs::mark_item("miniToolbar");
     command_box(app, "Dark page (white text on black)", "view.darkMode", app.session->view.darkMode,
                 "Show documents with their colours inverted, like View \u203A Switch Modes. Saving, printing and PDFs "
                 "are unchanged.");
+    dialogs::mark_item("darkPage");
     widgets::check(i18n::t("Show the community button in the title bar").c_str(), &app.ui.showDiscord);
+    dialogs::mark_item("showDiscord");
     note(
         "To open Dore documents with Velmarrow Dore by default: choose Velmarrow Dore under Open With in your file "
         "manager's Properties of a document, then set it as the default.");
@@ -128,6 +142,7 @@ void general(ZuvaApp& app) {
     command_box(app, "Show the Start screen when Velmarrow Dore starts", "ui.startScreen", app.ui.startScreen,
                 "On: Velmarrow Dore opens on File \u203A Home, with a blank document, the templates and your recent "
                 "documents. Off: it opens a blank document.");
+    dialogs::mark_item("startScreen");
     gap();
     section("Personalize");
     if (ImGui::BeginTable("options_user", 2, ImGuiTableFlags_SizingFixedFit)) {
@@ -140,6 +155,7 @@ void general(ZuvaApp& app) {
         std::string name = app.session->author;
         ImGui::SetNextItemWidth(260);
         if (widgets::line_field("##user_name", name)) app.session->author = std::move(name);
+        dialogs::mark_item("userName");
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::AlignTextToFramePadding();
@@ -162,6 +178,7 @@ void general(ZuvaApp& app) {
                                          return 0;
                                      }))
             run_or_report(app, "file.options", Json{{"initials", std::string(initials)}});
+        dialogs::mark_item("initials");
         ImGui::EndTable();
     }
     note("New comments and tracked changes are recorded under this name and these initials.");
@@ -362,7 +379,8 @@ void accessibility(ZuvaApp& app) {
     section("Visual effects");
     if (combo("Animation effects:", "animation_effects", i18n::t(animations_label(app.ui.animations)))) {
         for (Animations a : {Animations::system, Animations::on, Animations::off})
-            if (widgets::selectable(i18n::t(animations_label(a)).c_str(), app.ui.animations == a))
+            if (combo_entry("animation_effects", animations_code(a), i18n::t(animations_label(a)),
+                            app.ui.animations == a))
                 (void)app.run("ui.animations", Json{{"value", animations_code(a)}});
         widgets::combo_end();
     }
@@ -374,6 +392,7 @@ void accessibility(ZuvaApp& app) {
             note("Your system has animation effects turned on.");
         else
             note("Your system has animation effects turned off.");
+        dialogs::mark_item("systemAnimationsNote");
     }
     gap();
     section("Read Aloud");
@@ -383,13 +402,17 @@ void accessibility(ZuvaApp& app) {
     ImGui::SameLine();
     float rate = app.ui.readAloudRate;
     ImGui::SetNextItemWidth(220);
-    if (widgets::slider("##speed", &rate, 0.5f, 3.0f, "%.2f\u00D7", 0, speed)) {
+    const bool slid = widgets::slider("##speed", &rate, 0.5f, 3.0f, "%.2f\u00D7", 0, speed);
+    dialogs::mark_item("readAloudSpeed");
+    if (slid) {
         rate = std::clamp(std::round(rate / 0.05f) * 0.05f, 0.5f, 3.0f);
         app.ui.readAloudRate = rate;
         (void)app.run("readAloud.speed", Json{{"value", rate}});
     }
     bool skip = app.ui.readAloudSkipCitations;
-    if (widgets::check(i18n::t("Skip citations & bibliography").c_str(), &skip)) {
+    const bool toggled = widgets::check(i18n::t("Skip citations & bibliography").c_str(), &skip);
+    dialogs::mark_item("skipCitations");
+    if (toggled) {
         app.ui.readAloudSkipCitations = skip;
         (void)app.run("readAloud.skipCitations", Json{{"value", skip}});
     }

@@ -402,6 +402,25 @@ TEST(FileNotice, ASaveNamesTheCitationsAndSourcesItLeavesOut) {
               "everything.");
 }
 
+// A caption's number and a cross-reference keep only their shown text in the other formats: the
+// notice names each in words.
+TEST(FileNotice, ASaveNamesTheCaptionNumbersAndCrossReferencesItLeavesOut) {
+    quirewell::testing::TempFolder folder("qw_export_captions_");
+    Shell s;
+    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "See \nThe figure"}}));
+    ASSERT_TRUE(s.app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}}));
+    ASSERT_TRUE(s.app.run("references.caption", Json{{"label", "Figure"}, {"text", "A view"}}));
+    ASSERT_TRUE(s.app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 4}}}}));
+    ASSERT_TRUE(s.app.run("insert.crossReference", Json{{"to", "figure"}, {"target", "1"}, {"show", "number"}}));
+    auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "figures.odt").string()}});
+    ASSERT_TRUE(saved) << saved.error().message();
+    ASSERT_TRUE(s.app.notice);
+    EXPECT_EQ(s.app.notice->message,
+              "OpenDocument text files have no place for these, so they are not in figures.odt:\n\u2022 1 caption or "
+              "equation number field (its number is kept)\n\u2022 1 cross-reference field (its text is kept)\n\nThe "
+              "document itself stays unsaved: save it as .docx to keep everything.");
+}
+
 // The notice on opening and the question before a save over the file name the cut tables and
 // each kind the reading left out, in the language in force.
 TEST(FileNotice, WhatAReaderLeftOutIsNamedByKindAndCount) {

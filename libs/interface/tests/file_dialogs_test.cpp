@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -134,6 +135,47 @@ TEST(FileDialogs, WithoutASystemDialogTheBrowserPicks) {
     EXPECT_EQ(s.app.file_browser->entries[0].name, "a.docx");
     auto again = s.app.run("ui.fileBrowser", Json{{"purpose", "picture"}});
     EXPECT_EQ(s.app.file_browser->filters[0].label, "Documents") << "a second request changes nothing";
+}
+
+// A name picked in a dialog that is not UTF-8 text is refused with the reason: nothing is
+// written, neither under that name nor under a readable form of it, and nothing is opened.
+TEST(FileDialogs, APickedNameThatIsNotUtf8IsRefused) {
+    quirewell::testing::TempFolder folder("qw_dialogs_");
+    const std::string raw = (folder / "caf\xE9.docx").string();
+    std::ofstream(raw) << "";
+    const std::string why = "the file name is not UTF-8 text; rename the file or pick another name";
+    struct Case {
+        const char* name;
+        std::function<void(ZuvaApp&)> ask;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"save as", [](ZuvaApp& app) { ASSERT_TRUE(app.run("file.saveAs", Json::object())); },
+         "Couldn't save Document1, so it is still open and nothing was lost: "},
+        {"export", [](ZuvaApp& app) { app.export_dialog("rtf"); },
+         "Couldn't save Document1, so it is still open and nothing was lost: "},
+        {"open", [](ZuvaApp& app) { ASSERT_TRUE(app.run("file.open", Json::object())); }, "Couldn't open "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell s;
+        c.ask(s.app);
+        ASSERT_TRUE(s.app.pending_dialog);
+        s.answer(std::optional<std::string>(raw));
+        auto done = s.app.poll_file_dialog();
+        ASSERT_TRUE(done);
+        ASSERT_FALSE(*done) << "refused";
+        EXPECT_NE(done->error().message().find(why), std::string::npos) << done->error().message();
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder.path())) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"caf\xE9.docx"}) << "nothing written";
+        EXPECT_EQ(quirewell::testing::file_bytes(raw), "");
+        EXPECT_FALSE(s.app.session->path);
+        EXPECT_EQ(s.app.session->doc.story_text(doc::StoryRef::Body(), false), "words") << "nothing opened";
+        ASSERT_TRUE(s.app.status_message);
+        EXPECT_TRUE(s.app.status_message->starts_with(c.status)) << *s.app.status_message;
+        EXPECT_NE(s.app.status_message->find(why), std::string::npos) << *s.app.status_message;
+    }
 }
 
 // Insert › Pictures without a file asks for a picture, and the picked file goes in at the caret,

@@ -171,6 +171,25 @@ TEST(UiState, BadMemberInsideEditingCostsOnlyThatMember) {
     EXPECT_EQ(s.tab, "View");
 }
 
+// Editing preferences stored as an array of their members in order are taken or refused whole;
+// an "autocorrect" member of the wrong kind costs the whole AutoCorrect record, never the rest.
+TEST(UiState, EditingAsAnArrayIsTakenOrRefusedWhole) {
+    UiState taken = read(R"({"editing": [false, {"comments": false}, true], "tab": "View"})");
+    EXPECT_FALSE(taken.editing->countNotes);
+    EXPECT_FALSE(taken.editing->markup.comments);
+    EXPECT_TRUE(taken.editing->printMarkup);
+    UiState refused = read(R"({"editing": [false, {"comments": false}, "yes"], "tab": "View"})");
+    EXPECT_TRUE(refused.editing->countNotes);
+    EXPECT_TRUE(refused.editing->markup.comments);
+    EXPECT_FALSE(refused.editing->printMarkup);
+    EXPECT_EQ(refused.tab, "View");
+    UiState autocorrect =
+        read(R"({"editing": {"overtype": true, "autocorrect": {"enabled": "no", "entries": [["teh", "the"]]}}})");
+    EXPECT_TRUE(autocorrect.editing->overtype);
+    EXPECT_TRUE(autocorrect.editing->autocorrect.get("enabled"));
+    EXPECT_TRUE(autocorrect.editing->autocorrect.entries.empty());
+}
+
 }  // namespace
 }  // namespace quirewell::interface
 

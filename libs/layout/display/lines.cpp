@@ -486,15 +486,25 @@ void comment_shading(const Ctx& c, std::size_t li, const PLine& ln, float top) {
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
     constexpr std::size_t none = std::string::npos;
     std::size_t open = none;  // where the comment being read started
+    // Where each comment that starts in this paragraph starts: a reply's range starts with its
+    // thread's and ends after it, its end then comes after the range was closed.
+    std::vector<std::pair<std::uint32_t, std::size_t>> starts;
     const std::string& text = c.p->text;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t at = text.find("\xEF\xBF\xBC", i);
         if (at == std::string::npos) break;
         const auto* o = c.p->object_at(at);
-        if (o && o->is<doc::para::obj::CommentStart>()) {
+        if (const auto* s = o ? o->as<doc::para::obj::CommentStart>() : nullptr) {
             if (open == none) open = at;
-        } else if (o && o->is<doc::para::obj::CommentEnd>()) {
-            ranges.emplace_back(open == none ? 0 : open, at);
+            if (starts.size() < 256) starts.emplace_back(s->id, at);
+        } else if (const auto* e = o ? o->as<doc::para::obj::CommentEnd>() : nullptr) {
+            std::size_t from = open;
+            if (from == none) {
+                from = 0;
+                for (const auto& [id, where] : starts)
+                    if (id == e->id) from = where;
+            }
+            ranges.emplace_back(from, at);
             open = none;
         }
         i = at + 3;

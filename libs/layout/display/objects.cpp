@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/utf8.hpp"
 #include "doc/drawing/connector.hpp"
 #include "doc/drawing/freeform.hpp"
 #include "doc/drawing/shape_look.hpp"
+#include "doc/text/bidi.hpp"
 #include "layout/display/face_ref.hpp"
+#include "layout/para/bidi.hpp"
 #include "layout/para/face.hpp"
 
 namespace quirewell::layout::display {
@@ -82,10 +85,10 @@ void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb>
                                 std::nullopt});
         }
         if (!stroke || !extras) return;
+        // The heads sit on the ends of the line as drawn: a line, like a straight connector, runs
+        // from the box's top-left to its bottom-right corner, flips turning it the other ways.
         float sx = rect.x, sy = rect.y, ex = rect.x + rect.w, ey = rect.y + rect.h, dx = rect.w, dy = rect.h;
-        if (kind == ShapeKind::line) {
-            sy = rect.y + rect.h, ey = rect.y, dy = -rect.h;
-        } else if (kind != ShapeKind::straightConnector) {
+        if (kind != ShapeKind::straightConnector && kind != ShapeKind::line) {
             if (std::abs(rect.h) < 0.01f || std::abs(rect.w) > 0.01f)
                 dx = 1, dy = 0;
             else
@@ -266,12 +269,77 @@ void graphic_draws(DrawList& out, std::string_view default_font, const doc::grap
             const float size = std::clamp(scaled, 1.0f, 400.0f);
             auto resolved = fontsvc::resolve(t->font && !t->font->empty() ? std::string_view(*t->font) : default_font,
                                              t->bold, false);
-            auto glyphs = fontsvc::shape(
-                resolved.face, t->text, {}, [](char32_t c) { return c; }, std::nullopt, "");
-            if (glyphs.empty()) continue;
-            const double k = size / std::max(resolved.face.upem, 1.0);
+            // The resolved face draws the characters it has; a run of characters it lacks is drawn
+            // in a face that has them, as the text of paragraphs is. Right-to-left text is put in
+            // visual order: pieces of one face and one embedding level, shaped in their direction
+            // and shown in the order of their levels.
+            struct Piece {
+                fontsvc::FaceRef face;
+                bool synth_bold;
+                std::size_t b0, b1;
+                std::uint8_t level;
+                std::vector<fontsvc::ShapedGlyph> glyphs;
+            };
+            std::vector<Piece> pieces;
+            const std::string_view text = t->text;
+            const std::vector<std::uint8_t> levels = para::bidi_levels(text, doc::bidi::first_strong_is_rtl(text));
+            auto level_at = [&](std::size_t i) -> std::uint8_t { return i < levels.size() ? levels[i] : 0; };
+            auto own = [&](char32_t c) { return c <= 0x20 || fontsvc::covers(resolved.face, c); };
+            for (std::size_t i = 0; i < text.size();) {
+                const auto d = base::utf8::decode(text, i);
+                fontsvc::FaceRef face = resolved.face;
+                bool synth = resolved.synth_bold;
+                const bool primary = own(d.cp);
+                const std::uint8_t level = level_at(i);
+                if (!primary)
+                    if (auto fb = fontsvc::fallback_styled(d.cp, resolved.face.id, t->bold, false)) {
+                        face = *fb;
+                        synth = t->bold && fb->weight < 600;
+                    }
+                std::size_t j = i + std::max<std::size_t>(d.len, 1);
+                while (j < text.size()) {
+                    const auto e = base::utf8::decode(text, j);
+                    if (level_at(j) != level || own(e.cp) != primary || (!primary && !fontsvc::covers(face, e.cp)))
+                        break;
+                    j += std::max<std::size_t>(e.len, 1);
+                }
+                if (!pieces.empty() && pieces.back().face == face && pieces.back().level == level &&
+                    pieces.back().b1 == i)
+                    pieces.back().b1 = j;
+                else
+                    pieces.push_back({face, synth, i, j, level, {}});
+                i = j;
+            }
             double line_w = 0;
-            for (const auto& g : glyphs) line_w += g.x_advance * k;
+            for (auto& piece : pieces) {
+                const bool rtl = piece.level % 2 == 1;
+                piece.glyphs = fontsvc::shape(
+                    piece.face, text.substr(piece.b0, piece.b1 - piece.b0), {}, [](char32_t c) { return c; },
+                    levels.empty() ? std::nullopt : std::optional<bool>(rtl), "");
+                if (rtl) {
+                    // Logical order to visual: the clusters right to left, each cluster's glyphs in
+                    // their own order.
+                    auto& g = piece.glyphs;
+                    std::vector<fontsvc::ShapedGlyph> shown;
+                    shown.reserve(g.size());
+                    for (std::size_t end = g.size(); end > 0;) {
+                        std::size_t begin = end - 1;
+                        while (begin > 0 && g[begin - 1].cluster == g[end - 1].cluster) --begin;
+                        shown.insert(shown.end(), g.begin() + std::ptrdiff_t(begin), g.begin() + std::ptrdiff_t(end));
+                        end = begin;
+                    }
+                    g = std::move(shown);
+                }
+                const double k = size / std::max(piece.face.upem, 1.0);
+                for (const auto& g : piece.glyphs) line_w += g.x_advance * k;
+            }
+            if (!levels.empty()) {
+                std::vector<std::uint8_t> piece_levels;
+                for (const auto& piece : pieces) piece_levels.push_back(piece.level);
+                std::vector<Piece> shown;
+                for (std::size_t k : para::visual_order(piece_levels)) shown.push_back(std::move(pieces[k]));
+                pieces = std::move(shown);
+            }
             Rect m = map_rect(t->rect);
             double x = m.x;
             if (t->align == TextAlign::right)
@@ -279,19 +347,36 @@ void graphic_draws(DrawList& out, std::string_view default_font, const doc::grap
             else if (t->align == TextAlign::center)
                 x = m.x + (m.w - line_w) / 2;
             auto [asc, desc] = fontsvc::line_metrics(resolved.face);
-            double base = m.y + m.h / 2 + (asc - desc) * k / 2;
-            Glyphs run;
-            run.face = font_ref(resolved.face);
-            for (const auto& g : glyphs) {
-                run.glyphs.push_back({g.gid, float(x + g.x_offset * k), float(base - g.y_offset * k)});
-                x += g.x_advance * k;
+            const double baseline = m.y + m.h / 2 + (asc - desc) * (size / std::max(resolved.face.upem, 1.0)) / 2;
+            for (const auto& piece : pieces) {
+                if (piece.glyphs.empty()) continue;
+                const double k = size / std::max(piece.face.upem, 1.0);
+                Glyphs run;
+                run.face = font_ref(piece.face);
+                for (const auto& g : piece.glyphs) {
+                    run.glyphs.push_back({g.gid, float(x + g.x_offset * k), float(baseline - g.y_offset * k)});
+                    x += g.x_advance * k;
+                }
+                run.text = pieces.size() == 1 ? t->text : std::string(text.substr(piece.b0, piece.b1 - piece.b0));
+                if (piece.level % 2 == 1) {
+                    // Glyphs shown right to left: each names its characters, so that the text
+                    // copied from the page reads in its own order.
+                    std::vector<std::uint32_t> starts;
+                    for (const auto& g : piece.glyphs) starts.push_back(g.cluster);
+                    std::sort(starts.begin(), starts.end());
+                    starts.erase(std::unique(starts.begin(), starts.end()), starts.end());
+                    const auto len = static_cast<std::uint32_t>(piece.b1 - piece.b0);
+                    for (const auto& g : piece.glyphs) {
+                        auto next = std::upper_bound(starts.begin(), starts.end(), g.cluster);
+                        run.ranges.emplace_back(g.cluster, next == starts.end() ? len : *next);
+                    }
+                }
+                run.size = size;
+                run.opacity = opacity;
+                run.bold = piece.synth_bold;
+                run.color = t->color;
+                out.push_back(std::move(run));
             }
-            run.text = t->text;
-            run.size = size;
-            run.opacity = opacity;
-            run.bold = resolved.synth_bold;
-            run.color = t->color;
-            out.push_back(std::move(run));
         }
     }
 }

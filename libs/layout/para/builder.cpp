@@ -505,7 +505,7 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
     if (segs.capacity() > kKept) segs = {};
 }
 
-void Builder::shape_atomic(std::string_view text, std::size_t start, std::size_t end, const RcRef& rc) {
+void Builder::shape_atomic(std::string_view text, std::size_t start, std::size_t end, const RcRef& rc, bool own_face) {
     const std::size_t n0 = clusters.size();
     shape_with(text, start, rc, false);
     std::vector<Cluster> taken(clusters.begin() + static_cast<std::ptrdiff_t>(n0), clusters.end());
@@ -539,18 +539,26 @@ void Builder::shape_atomic(std::string_view text, std::size_t start, std::size_t
         for (std::uint32_t g = c.g0; g < c.g1; ++g) ranges.emplace_back(s, e);
         sum += c.adv;
     }
-    // Glyphs from other faces (fallback for characters the first face lacks) make the line as
-    // tall as they need.
-    for (std::uint32_t gs : glyph_styles)
-        if (gs < styles.size()) {
-            out.obj_h = std::max(out.obj_h, styles[gs].ascent);
-            out.obj_d = std::max(out.obj_d, styles[gs].descent);
-        }
+    out.style = taken.front().style;
+    if (own_face) {
+        // The cluster takes the line metrics of the run's own face; glyphs another face gives
+        // are drawn in it all the same.
+        out.style = style(rc, std::nullopt, false);
+        mixed =
+            std::any_of(glyph_styles.begin(), glyph_styles.end(), [&](std::uint32_t gs) { return gs != out.style; });
+    } else {
+        // Glyphs from other faces (fallback for characters the first face lacks) make the line
+        // as tall as they need.
+        for (std::uint32_t gs : glyph_styles)
+            if (gs < styles.size()) {
+                out.obj_h = std::max(out.obj_h, styles[gs].ascent);
+                out.obj_d = std::max(out.obj_d, styles[gs].descent);
+            }
+    }
     if (!mixed) glyph_styles.clear();
     shown.push_back({clusters.size(), std::string(text), std::move(ranges), std::move(glyph_styles)});
     out.kind = ClKind::Text;
     out.adv = sum;
-    out.style = taken.front().style;
     out.g0 = taken.front().g0;
     out.g1 = taken.back().g1;
     clusters.push_back(out);

@@ -255,6 +255,42 @@ TEST_F(BuilderFixture, LegacyFormFieldsShowTheirValue) {
     }
 }
 
+// A legacy check box in a face without the box's glyph takes the glyph from a face that has it,
+// yet stands in its line as a control the height of its text: the line is as tall as the text
+// alone, ticked or not.
+TEST_F(BuilderFixture, ACheckBoxKeepsTheLineHeightOfItsText) {
+    test::RealFonts fonts;
+    struct Case {
+        const char* form;
+        float size;
+    };
+    const Case cases[] = {
+        {R"(<w:ffData><w:checkBox><w:sizeAuto/></w:checkBox></w:ffData>)", 10},
+        {R"(<w:ffData><w:checkBox><w:sizeAuto/><w:checked/></w:checkBox></w:ffData>)", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        doc::props::CharProps cp;
+        cp.size = c.size;
+        cp.font = "Liberation Sans";
+        auto text = doc::para::Paragraph::with_text("ab", cp);
+        const auto plain = layout_para(text, env);
+        ASSERT_TRUE(text.insert_object(1, doc::para::obj::Field{"FORMCHECKBOX", "", false, false, c.form}, cp));
+        const auto pl = layout_para(text, env);
+        ASSERT_EQ(pl.lines.size(), 1u);
+        ASSERT_EQ(plain.lines.size(), 1u);
+        EXPECT_FLOAT_EQ(pl.lines[0].height, plain.lines[0].height);
+        EXPECT_FLOAT_EQ(pl.lines[0].baseline, plain.lines[0].baseline);
+        // The box is drawn all the same, from the face that lends the glyph.
+        const Cluster box = object_cluster(pl);
+        ASSERT_EQ(box.g1, box.g0 + 1);
+        EXPECT_NE(pl.glyphs[box.g0].gid, 0u);
+        ASSERT_EQ(pl.extras().shown.size(), 1u);
+        ASSERT_EQ(pl.extras().shown[0].styles.size(), 1u);
+        EXPECT_NE(pl.styles[pl.extras().shown[0].styles[0]].face.id, pl.styles[box.style].face.id);
+    }
+}
+
 TEST_F(BuilderFixture, NoteReferencesAndSeparators) {
     doc::para::obj::NoteRef n;
     n.id = 5;

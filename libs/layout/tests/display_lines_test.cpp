@@ -401,6 +401,174 @@ TEST(DisplayObjects, ConnectorArrowheads) {
     EXPECT_EQ(out.size(), 1u) << "no arrowheads without a stroke";
 }
 
+// Arrowheads sit on the ends of the line the renderer draws, which for a line as for every
+// connector runs from the box's top-left to its bottom-right corner; the base of each head lies
+// along the line into it.
+TEST(DisplayObjects, ArrowheadsSitOnTheEndsOfTheDrawnLine) {
+    using doc::para::ShapeKind;
+    struct Case {
+        ShapeKind kind;
+        Rect rect;
+        float start_tip[2], start_base[2], end_tip[2], end_base[2];
+    };
+    const Case cases[] = {
+        // A vertical line: the start at the top, the end at the bottom (L = 7 at width 1).
+        {ShapeKind::line, {50, 20, 0, 100}, {50, 20}, {50, 27}, {50, 120}, {50, 113}},
+        // A diagonal line down to the right: heads at the two corners the line joins.
+        {ShapeKind::line, {0, 0, 30, 40}, {0, 0}, {7 * 0.6f, 7 * 0.8f}, {30, 40}, {30 - 7 * 0.6f, 40 - 7 * 0.8f}},
+        {ShapeKind::line, {10, 10, 100, 0}, {10, 10}, {17, 10}, {110, 10}, {103, 10}},
+        {ShapeKind::straightConnector, {50, 20, 0, 100}, {50, 20}, {50, 27}, {50, 120}, {50, 113}},
+        // An elbow leaves and enters its ends across.
+        {ShapeKind::elbowConnector, {0, 0, 40, 20}, {0, 0}, {7, 0}, {40, 20}, {33, 20}},
+    };
+    doc::para::ShapeExtra ex;
+    ex.arrowStart = ex.arrowEnd = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.kind) << " " << c.rect.w << "x" << c.rect.h);
+        DrawList out;
+        shape_draws(c.rect, c.kind, std::nullopt, Rgb{1, 2, 3}, {}, nullptr, 1, &ex, false, out);
+        ASSERT_EQ(out.size(), 3u);
+        auto check = [](const Draw& d, const float tip[2], const float base[2]) {
+            const auto& head = std::get<Path>(d);
+            ASSERT_EQ(head.segs.size(), 4u);
+            const auto& m = std::get<doc::graphic::PathMove>(head.segs[0]);
+            EXPECT_NEAR(m.x, tip[0], 1e-3);
+            EXPECT_NEAR(m.y, tip[1], 1e-3);
+            const auto& a = std::get<doc::graphic::PathLine>(head.segs[1]);
+            const auto& b = std::get<doc::graphic::PathLine>(head.segs[2]);
+            EXPECT_NEAR((a.x + b.x) / 2, base[0], 1e-3);
+            EXPECT_NEAR((a.y + b.y) / 2, base[1], 1e-3);
+        };
+        check(out[1], c.start_tip, c.start_base);
+        check(out[2], c.end_tip, c.end_base);
+    }
+}
+
+// The text of a chart or diagram is one run of glyphs aligned in its rectangle, its size scaled
+// with the graphic and kept within 1 to 400 pt.
+TEST(DisplayObjects, GraphicTextIsAlignedAndScaled) {
+    using doc::graphic::TextAlign;
+    using doc::graphic::TextItem;
+    auto run = [](TextAlign align, float size, Rect rect) {
+        doc::graphic::Graphic g;
+        g.w = 100;
+        g.h = 50;
+        TextItem t;
+        t.rect = {10, 10, 80, 20};
+        t.text = "Title";
+        t.size = size;
+        t.align = align;
+        t.color = Rgb{9, 8, 7};
+        g.items.push_back(t);
+        DrawList out;
+        graphic_draws(out, "DejaVu Sans", g, rect, 0.5f);
+        EXPECT_EQ(out.size(), 1u);
+        return out.empty() ? Glyphs{} : std::get<Glyphs>(out[0]);
+    };
+    const Glyphs left = run(TextAlign::left, 10, {0, 0, 200, 100});
+    ASSERT_EQ(left.glyphs.size(), 5u);
+    EXPECT_EQ(left.text, "Title");
+    EXPECT_FLOAT_EQ(left.size, 20) << "twice the graphic's size, twice the text";
+    EXPECT_FLOAT_EQ(left.opacity, 0.5f);
+    EXPECT_EQ(left.color, (Rgb{9, 8, 7}));
+    EXPECT_NEAR(left.glyphs[0].x, 20, 0.01) << "at the mapped rectangle's left";
+    for (std::size_t i = 1; i < left.glyphs.size(); ++i) EXPECT_GT(left.glyphs[i].x, left.glyphs[i - 1].x);
+    // The band from ascent to descent is centred on the rectangle (20 to 60 once mapped).
+    EXPECT_GT(left.glyphs[0].y, 40);
+    EXPECT_LT(left.glyphs[0].y, 60);
+
+    const Glyphs right = run(TextAlign::right, 10, {0, 0, 200, 100});
+    const Glyphs centre = run(TextAlign::center, 10, {0, 0, 200, 100});
+    ASSERT_EQ(right.glyphs.size(), 5u);
+    ASSERT_EQ(centre.glyphs.size(), 5u);
+    const float shift = right.glyphs[0].x - left.glyphs[0].x;
+    EXPECT_GT(shift, 0);
+    EXPECT_NEAR(centre.glyphs[0].x - left.glyphs[0].x, shift / 2, 0.01);
+
+    EXPECT_FLOAT_EQ(run(TextAlign::left, 1000, {0, 0, 100, 50}).size, 400) << "at most 400 pt";
+    EXPECT_FLOAT_EQ(run(TextAlign::left, 0.1f, {0, 0, 100, 50}).size, 1) << "at least 1 pt";
+}
+
+doc::graphic::Graphic text_graphic(std::string text, std::optional<std::string> font = std::nullopt) {
+    doc::graphic::Graphic g;
+    g.w = 100;
+    g.h = 50;
+    doc::graphic::TextItem t;
+    t.rect = {0, 0, 100, 20};
+    t.text = std::move(text);
+    t.size = 10;
+    t.font = std::move(font);
+    g.items.push_back(t);
+    return g;
+}
+
+// The glyphs of a graphic's text from left to right on the page.
+std::vector<GlyphPos> shown_glyphs(const DrawList& out) {
+    std::vector<GlyphPos> all;
+    for (const auto& d : out)
+        if (const auto* g = std::get_if<Glyphs>(&d)) all.insert(all.end(), g->glyphs.begin(), g->glyphs.end());
+    std::stable_sort(all.begin(), all.end(), [](const GlyphPos& a, const GlyphPos& b) { return a.x < b.x; });
+    return all;
+}
+
+// Right-to-left text of a chart or diagram reads from the right: its letters stand right to left,
+// while a number or a Latin word inside it keeps its own order.
+TEST(DisplayObjects, GraphicTextRightToLeftInVisualOrder) {
+    struct Case {
+        const char* text;
+        std::vector<std::uint32_t> shown;  // code points (glyph ids of the measuring face), left to right
+    };
+    const Case cases[] = {
+        {"\u05D0\u05D1 c", {'c', ' ', 0x05D1, 0x05D0}},
+        {"\u05D0 12", {'1', '2', ' ', 0x05D0}},
+        {"ab \u05D0\u05D1", {'a', 'b', ' ', 0x05D1, 0x05D0}},
+        {"abc", {'a', 'b', 'c'}},
+    };
+    for (const auto& c : cases) {
+        DrawList out;
+        graphic_draws(out, "Aptos", text_graphic(c.text), {0, 0, 100, 50}, 1);
+        std::vector<std::uint32_t> ids;
+        for (const auto& g : shown_glyphs(out)) ids.push_back(g.id);
+        EXPECT_EQ(ids, c.shown) << c.text;
+    }
+    // Glyphs shown right to left name their characters, so that copied text reads in order.
+    DrawList out;
+    graphic_draws(out, "Aptos", text_graphic("\u05D0\u05D1"), {0, 0, 100, 50}, 1);
+    ASSERT_EQ(out.size(), 1u);
+    const auto& run = std::get<Glyphs>(out[0]);
+    ASSERT_EQ(run.glyphs.size(), 2u);
+    ASSERT_EQ(run.ranges.size(), 2u);
+    EXPECT_EQ(run.glyphs[0].id, 0x05D1u);
+    EXPECT_EQ(run.ranges[0], (std::pair<std::uint32_t, std::uint32_t>{2, 4}));
+    EXPECT_EQ(run.ranges[1], (std::pair<std::uint32_t, std::uint32_t>{0, 2}));
+}
+
+// Characters the text's face lacks are drawn in a face that has them, not as missing glyphs.
+TEST(DisplayObjects, GraphicTextFallsBackForCharactersItsFaceLacks) {
+    test::RealFonts fonts;
+    const auto latin = fontsvc::resolve("DejaVu Sans", false, false).face;
+    if (fontsvc::covers(latin, U'\u9500') || !fontsvc::fallback_styled(U'\u9500', latin.id, false, false))
+        GTEST_SKIP() << "needs a face without and a face with Han characters";
+    DrawList out;
+    graphic_draws(out, "DejaVu Sans", text_graphic("ab \u9500\u552E"), {0, 0, 100, 50}, 1);
+    std::size_t glyphs = 0, missing = 0;
+    std::vector<const void*> faces;
+    for (const auto& d : out)
+        if (const auto* g = std::get_if<Glyphs>(&d)) {
+            faces.push_back(g->face.get());
+            for (const auto& p : g->glyphs) {
+                ++glyphs;
+                if (p.id == 0) ++missing;
+            }
+        }
+    EXPECT_EQ(glyphs, 5u);
+    EXPECT_EQ(missing, 0u) << "no character is drawn as the missing glyph";
+    ASSERT_EQ(faces.size(), 2u) << "the Latin text and the Han text in faces of their own";
+    EXPECT_NE(faces[0], faces[1]);
+    const auto shown = shown_glyphs(out);
+    for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_GT(shown[i].x, shown[i - 1].x) << "one line, in order";
+}
+
 TEST(DisplayObjects, GraphicPathsDropSegmentsAfterABadMove) {
     using doc::graphic::PathClose;
     using doc::graphic::PathItem;
@@ -560,6 +728,38 @@ TEST_F(DisplayLines, FieldResultInTwoFacesDrawsEachGlyphInItsFace) {
     EXPECT_EQ(all_text, want) << "each character is shown once";
 }
 
+// A legacy check box whose text's face has no box is drawn with the box of a face that has
+// one, on the baseline of the text beside it.
+TEST_F(DisplayLines, ACheckBoxIsDrawnInTheFaceThatHasItsBox) {
+    test::RealFonts fonts;
+    doc::props::CharProps cp;
+    cp.size = 10;
+    cp.font = "Liberation Sans";
+    for (const char* box : {"\u2610", "\u2612"}) {
+        SCOPED_TRACE(box);
+        const std::string form = std::string("<w:ffData><w:checkBox><w:sizeAuto/>") +
+                                 (box == std::string("\u2612") ? "<w:checked/>" : "") + "</w:checkBox></w:ffData>";
+        auto p = doc::para::Paragraph::with_text("ab", cp);
+        ASSERT_TRUE(p.insert_object(1, doc::para::obj::Field{"FORMCHECKBOX", "", false, false, form}, cp));
+        auto out = draw(p);
+        const Glyphs* text = nullptr;
+        const Glyphs* drawn = nullptr;
+        for (const Glyphs* g : all<Glyphs>(out)) {
+            if (g->text == box) drawn = g;
+            if (g->text == "ab") text = g;
+        }
+        ASSERT_TRUE(text && drawn);
+        ASSERT_EQ(drawn->glyphs.size(), 1u);
+        ASSERT_TRUE(drawn->face && text->face);
+        EXPECT_NE(drawn->face, text->face);
+        EXPECT_NE(drawn->glyphs[0].id, 0u);
+        EXPECT_EQ(drawn->glyphs[0].id, drawn->face->glyph_for(base::utf8::decode(box, 0).cp));
+        EXPECT_FLOAT_EQ(drawn->glyphs[0].y, text->glyphs[0].y);
+        EXPECT_GT(drawn->glyphs[0].x, text->glyphs[0].x);
+        EXPECT_LT(drawn->glyphs[0].x, text->glyphs[1].x);
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::layout::display
 
@@ -679,8 +879,9 @@ TEST_F(DisplayLines, ProofingIssuesAreMarkedUnderTheirText) {
 }
 
 // Comment ranges are read from their markers: an end without a start shades from the paragraph
-// start, a second start inside an open range is ignored, a start without an end shades to the
-// paragraph end; nothing is shaded while markup or comments are hidden.
+// start, a second start inside an open range is ignored (an end after the range closed shades
+// from its own start), a start without an end shades to the paragraph end; nothing is shaded
+// while markup or comments are hidden.
 TEST_F(DisplayLines, CommentRangesShadeTheirText) {
     using doc::para::InlineObject;
     using doc::para::obj::CommentEnd;
@@ -704,12 +905,20 @@ TEST_F(DisplayLines, CommentRangesShadeTheirText) {
     // "ab" [start] "cd": to the paragraph end.
     auto open_start = test::para10("abcd");
     ASSERT_TRUE(open_start.insert_object(2, InlineObject(CommentStart{1}), test::size10()));
+    // "a" [start 1] [start 2] "bc" [end 1] [end 2] "d": a comment and its reply, marked as
+    // other programs mark them; the reply's end shades from its own start.
+    auto thread = test::para10("abcd");
+    ASSERT_TRUE(thread.insert_object(3, InlineObject(CommentEnd{2}), test::size10()));
+    ASSERT_TRUE(thread.insert_object(3, InlineObject(CommentEnd{1}), test::size10()));
+    ASSERT_TRUE(thread.insert_object(1, InlineObject(CommentStart{2}), test::size10()));
+    ASSERT_TRUE(thread.insert_object(1, InlineObject(CommentStart{1}), test::size10()));
 
     opt.markup = true;
     using Spans = std::vector<std::pair<float, float>>;
     EXPECT_EQ(fills(nested), (Spans{{15, 35}})) << "b c d e, the second start changes nothing";
     EXPECT_EQ(fills(open_end), (Spans{{10, 20}}));
     EXPECT_EQ(fills(open_start), (Spans{{20, 30}}));
+    EXPECT_EQ(fills(thread), (Spans{{15, 25}, {15, 25}})) << "the reply from its start, not the paragraph's";
     const DrawList drawn = draw(nested);
     for (const auto* f : all<Fill>(drawn))
         if (f->color == shade) EXPECT_FALSE(f->bg);

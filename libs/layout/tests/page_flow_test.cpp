@@ -1309,6 +1309,41 @@ TEST(PageFlow, EndnotesFollowTheTextBelowTheBuiltInLine) {
     for (const auto& it : laid.pages[0].items) EXPECT_FALSE(it.get<placed::Rule>());
 }
 
+// An endnote longer than the room left on the page is cut between its lines: the first part
+// fills the page down to the body's bottom, the rest goes on at the top of the next page, and no
+// line is lost or drawn twice.
+TEST(PageFlow, ALongEndnoteGoesOnOnTheNextPage) {
+    Document d;
+    std::string text;
+    for (int i = 0; i < 99; ++i) text += "n\n";
+    const std::uint32_t id = d.add_part(doc::PartKind::endnote, {doc::para_block(flat10(text + "n"))});
+    auto p = line("text");
+    doc::para::obj::NoteRef r;
+    r.kind = doc::para::NoteKind::endnote;
+    r.id = id;
+    ASSERT_TRUE(p.insert_object(p.text.size(), r, size10()));
+    d.body = {doc::para_block(std::move(p))};
+    DocLayout laid = lay(d);
+    ASSERT_EQ(laid.pages.size(), 2u);
+    const float bottom = d.lastSection.pageH - d.lastSection.marginBottom;
+    std::size_t lines = 0;
+    for (std::size_t k = 0; k < laid.pages.size(); ++k) {
+        float top = 1e9f, low = 0;
+        for (const auto& it : laid.pages[k].items) {
+            const auto* l = it.get<placed::Lines>();
+            if (!l || l->story.body) continue;
+            lines += l->l1 - l->l0;
+            // A piece's y is the top of its first line.
+            const auto& ls = l->para->lines;
+            top = std::min(top, l->y);
+            low = std::max(low, l->y + ls[l->l1 - 1].top - ls[l->l0].top + ls[l->l1 - 1].height);
+        }
+        EXPECT_LE(low, bottom + 0.01f) << "page " << k;
+        if (k == 1) EXPECT_NEAR(top, d.lastSection.marginTop, 0.01f) << "the rest starts at the top";
+    }
+    EXPECT_EQ(lines, 100u);
+}
+
 // Display equations made of an equation array number the rows that carry the number mark "#"
 // from the pass's running count: each paragraph is laid out from the count before it, once
 // however often it is laid out again (a move to the next page, a table cell measured first),

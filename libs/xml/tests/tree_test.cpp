@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "xml/reader.hpp"
@@ -180,15 +181,48 @@ TEST(ParseNs, CharacterDataAndReferences) {
     ASSERT_EQ(cdata.nodes.size(), 2u);
     EXPECT_EQ(*cdata.nodes[1].text(), "");
 
-    El crlf = parse("<a>1\r\n2</a>");
-    EXPECT_EQ(crlf.text(), "1\r\n2");
-
     El merged = parse("<a>p<![CDATA[<q>]]>&#65;<!-- c -->r</a>");
     ASSERT_EQ(merged.nodes.size(), 1u);
     EXPECT_EQ(merged.text(), "p<q>Ar");
 
     // Malformed and out-of-range character references vanish.
     EXPECT_EQ(parse("<a>1&#xD800;2&#0;3&#1114112;4&#X41;5&#;6</a>").text(), "123456");
+}
+
+// Line ends reach the tree as line feeds, however they were written (CR LF or CR alone), in
+// character data of any length and in CDATA sections; a character reference to a carriage
+// return is one. In attribute values every line end is one space, as a line feed or tab is.
+TEST(ParseNs, LineEndsArePassedOnAsLineFeeds) {
+    const std::string long_text(40, 'z');
+    struct Case {
+        std::string xml;
+        std::string text;
+    } cases[] = {
+        {"<a>1\r\n2</a>", "1\n2"},
+        {"<a>1\r2</a>", "1\n2"},
+        {"<a>1\r\r\n\n2\r</a>", "1\n\n\n2\n"},
+        {"<a>\r\n</a>", "\n"},
+        {"<a>" + long_text + "\r\n" + long_text + "</a>", long_text + "\n" + long_text},
+        {"<a><b/>x\r\ny&amp;\r<b/></a>", "x\ny&\n"},
+        {"<a>caf\xC3\xA9\r\n&#13;&#xD;</a>", "caf\xC3\xA9\n\r\r"},
+        {"<a><![CDATA[p\r\nq\rr]]></a>", "p\nq\nr"},
+        {"<?xml version=\"1.0\"?>\r\n<a>1\r\n2</a>\r\n", "1\n2"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.xml).text(), c.text) << c.xml;
+    // Attribute values: CR LF, CR and LF are each one space.
+    El e = parse("<a x=\"1\r\n2\r3\n4\t5\" y='&#13;'/>");
+    EXPECT_EQ(e.attr("x"), "1 2 3 4 5");
+    EXPECT_EQ(e.attr("y"), "\r");
+    // The reader gives a line end as a reference to a line feed spanning its bytes.
+    Reader r("<a>x\r\ny\rz</a>");
+    std::vector<std::tuple<EventKind, std::string, std::size_t, std::size_t>> events;
+    while (r.step() && r.event().kind != EventKind::Eof)
+        events.emplace_back(r.event().kind, std::string(r.event().content), r.event().begin, r.event().end);
+    using T = std::tuple<EventKind, std::string, std::size_t, std::size_t>;
+    EXPECT_EQ(events, (std::vector<T>{T{EventKind::Start, "a", 0, 3}, T{EventKind::Text, "x", 3, 4},
+                                      T{EventKind::Ref, "#10", 4, 6}, T{EventKind::Text, "y", 6, 7},
+                                      T{EventKind::Ref, "#10", 7, 8}, T{EventKind::Text, "z", 8, 9},
+                                      T{EventKind::End, "a", 9, 13}}));
 }
 
 TEST(ParseNs, InvalidUtf8InTextFails) {
@@ -336,6 +370,7 @@ TEST(Reader, LeafTextReadsThroughTheEndTagOnly) {
         {"<b/></a></r>", false, "", EventKind::Empty},
         {"x<!--c--></a></r>", false, "", EventKind::Text},
         {"<![CDATA[x]]></a></r>", false, "", EventKind::CData},
+        {"x\r\ny</a></r>", false, "", EventKind::Text},
         {"x</a", false, "", EventKind::Text},
         {"x", false, "", EventKind::Text},
         {"", false, "", EventKind::Eof},
@@ -740,6 +775,7 @@ TEST(WellFormed, StrictDocumentCheck) {
         bool ok;
     } cases[] = {
         {"<a/>", true},
+        {"<?xml version=\"1.0\"?>\r\n<a>x\r\ny\r</a>\r\n", true},
         {"<?xml version=\"1.0\"?>\n<!-- c --><a x='1' y=\"a'b\"><b>t&amp;&#10;</b><![CDATA[<]]></a>\n<?pi?>", true},
         {"<p:a xmlns:p=\"urn:p\" p:x=\"1\" xml:space=\"preserve\"/>", true},
         {"", false},

@@ -937,4 +937,53 @@ TEST(BlockStream, DigestsChildrenGivenAsText) {
     }
 }
 
+// The parse's thread is sent off the reader's processor to start, and runs wherever the process
+// may once it runs: from its first item on, its processors are the reader's, on one processor or
+// on several, and the reader's stay as they were.
+TEST(BlockStream, ParseThreadRunsWhereverTheReaderMay) {
+    const std::string w = " xmlns:w=\"" + kWordMain + "\"";
+    std::string body;
+    for (int i = 0; i < 300; ++i) body += "<w:p><w:r><w:t>paragraph " + std::to_string(i) + "</w:t></w:r></w:p>";
+    const std::string xml = "<w:document" + w + "><w:body>" + body + "</w:body></w:document>";
+    auto read = [&] {
+        cpu_set_t reader;
+        ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof reader, &reader), 0);
+        BlockStream::Options o = options(Threading::always, 256, 4);
+        o.as_text = {"w:p"};
+        o.text_names = {"w:r", "w:t"};
+        std::size_t seen = 0, elsewhere = 0;
+        o.digest = [&](const Elem&, BlockStreamRoom&) -> const void* {
+            cpu_set_t parse;
+            if (sched_getaffinity(0, sizeof parse, &parse) != 0 || !CPU_EQUAL(&parse, &reader)) ++elsewhere;
+            ++seen;
+            return nullptr;
+        };
+        {
+            BlockStream s(xml, o);
+            ASSERT_TRUE(s.threaded());
+            std::size_t items = 0;
+            while (true) {
+                auto r = s.next();
+                ASSERT_TRUE(r);
+                if (r->kind == Kind::done) break;
+                ++items;
+            }
+            EXPECT_GT(items, 300u);
+        }
+        EXPECT_GT(seen, 250u);
+        EXPECT_EQ(elsewhere, 0u) << "of " << seen;
+        cpu_set_t after;
+        ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof after, &after), 0);
+        EXPECT_TRUE(CPU_EQUAL(&after, &reader));
+    };
+    {
+        SCOPED_TRACE("the process's processors");
+        read();
+    }
+    {
+        SCOPED_TRACE("one processor");
+        on_one_processor(read);
+    }
+}
+
 }  // namespace

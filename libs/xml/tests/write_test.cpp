@@ -96,6 +96,24 @@ TEST(ToXml, EscapesAsEscDoesInTextsOfAnyLengthAndLargeTrees) {
     EXPECT_EQ(wide.to_xml(), wide_out + "</w:p>");
 }
 
+// A tree is written down to 256 levels below its root; deeper elements are left out, the
+// element above them still closed by an end tag of its own.
+TEST(ToXml, WritesTwoHundredAndFiftySixLevelsBelowTheRoot) {
+    El root("w:a");
+    El* at = &root;
+    for (int depth = 1; depth <= 300; ++depth) {
+        at->push(El("w:a", {{"d", std::to_string(depth)}}));
+        at = at->nodes.back().el();
+    }
+    const std::string xml = root.to_xml();
+    std::size_t opened = 0;
+    for (std::size_t i = xml.find("<w:a"); i != std::string::npos; i = xml.find("<w:a", i + 1)) ++opened;
+    EXPECT_EQ(opened, 257u);
+    EXPECT_NE(xml.find("<w:a d=\"256\"></w:a>"), std::string::npos);
+    EXPECT_EQ(xml.find("d=\"257\""), std::string::npos);
+    EXPECT_TRUE(xml.ends_with("</w:a></w:a>"));
+}
+
 TEST(ToXml, ParsesBackToTheSameTree) {
     El e("w:p", {{"w:val", "line\nbreak\tand tab"}, {"r:id", "<&>\"'"}});
     El r("w:r");

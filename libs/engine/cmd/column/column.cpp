@@ -152,6 +152,7 @@ CmdResult copy(Session& s, const Rows& rows) {
         std::optional<doc::para::Paragraph> para;
         if (same_para(a, b) && a.off != b.off) {
             doc::edit::Fragment f = s.doc.copy_range(a, b);
+            drop_own_note_mark(s.doc, a.story, f);
             for (auto& [id, part] : f.parts) out.parts.insert_or_assign(id, std::move(part));
             for (auto& block : f.blocks)
                 if (auto* p = block.para()) {
@@ -179,7 +180,7 @@ std::expected<void, CmdError> delete_rows(Session& s, const Rows& rows) {
         if (s.doc.settings.trackChanges) {
             const uint32_t rev = new_revision(s, doc::RevisionKind::delete_);
             auto r = QW_TRY(track_delete_as(s, std::min(a, b), std::max(a, b), rev));
-        } else if (auto r = s.doc.delete_range(a, b); !r) {
+        } else if (auto r = delete_text(s, std::min(a, b), std::max(a, b)); !r) {
             return std::unexpected(CmdError::plain(r.error().message()));
         }
     }

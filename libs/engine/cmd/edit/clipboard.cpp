@@ -118,27 +118,6 @@ void notes_of_their_own(doc::Document& d, doc::edit::Fragment& fragment) {
             for (auto& shared : part.blocks) paste::each_para(doc::unshare(shared), 0, own);
 }
 
-// A note's own mark at the head of its text is not a reference to the note: text copied from a
-// note's story comes without it, so that pasting the copy gives the text, not a second note.
-void drop_own_note_mark(const doc::Document& d, doc::StoryRef story, doc::edit::Fragment& fragment) {
-    namespace obj = doc::para::obj;
-    if (story.is_body()) return;
-    auto part = d.parts.find(story.id);
-    if (part == d.parts.end() ||
-        (part->second.kind != doc::PartKind::footnote && part->second.kind != doc::PartKind::endnote))
-        return;
-    const doc::para::NoteKind kind =
-        part->second.kind == doc::PartKind::endnote ? doc::para::NoteKind::endnote : doc::para::NoteKind::footnote;
-    for (doc::Block& b : fragment.blocks)
-        paste::each_para(b, 0, [&](doc::para::Paragraph& p) {
-            const std::vector<std::size_t> at = p.object_offsets();
-            for (std::size_t k = std::min(p.objects.size(), at.size()); k-- > 0;) {
-                const auto* n = p.objects[k].as<obj::NoteRef>();
-                if (n && n->id == story.id && n->kind == kind) (void)p.delete_(at[k], at[k] + 3);
-            }
-        });
-}
-
 // The comments the anchors in a block name.
 void add_comment_ids(const doc::Block& b, std::set<uint32_t>& ids) {
     namespace obj = doc::para::obj;

@@ -183,8 +183,10 @@ CmdResult finish(Session& s, const Json& args) {
     const std::optional<std::string> path = args.is_object() && args.contains("path") && args["path"].is_string()
                                                 ? std::optional<std::string>(args["path"].get<std::string>())
                                                 : std::nullopt;
-    // The merged document takes the place of the open one only when no path is given.
-    if (!path) {
+    // Without a path the merged document is a new one: in a window of its own where the
+    // program can open one, so that the main document stays as it is; else in place of it.
+    const bool new_window = !path && s.services.windows.open_new;
+    if (!path && !new_window) {
         // A merged document in place of this one is no change that tracking could record.
         QW_TRY(protect::refuse_untracked(s, "mailings.finish"));
         QW_TRY(may_replace_document(s, args));
@@ -209,6 +211,7 @@ CmdResult finish(Session& s, const Json& args) {
     std::uint64_t next_id = s.doc.parts.empty() ? 1 : std::uint64_t{s.doc.parts.rbegin()->first} + 1;
 
     std::size_t merged = 0;
+    std::optional<std::size_t> first_merged;  // the record the shared headers and footers show
     std::optional<doc::section::SectionProps> pending_close;
     for (std::size_t r = first; r < end;) {
         doc::Blocks blocks = s.doc.body;
@@ -253,6 +256,7 @@ CmdResult finish(Session& s, const Json& args) {
             }
         }
         for (auto& b : blocks) out.body.push_back(std::move(b));
+        if (!first_merged) first_merged = record;
         ++merged;
         if (out.body.size() > kMaxOutputBlocks) break;
     }
@@ -260,7 +264,7 @@ CmdResult finish(Session& s, const Json& args) {
         for (const std::uint32_t id : hf_parts) out.parts.erase(id);
         out.lastSection = std::move(*pending_close);
     } else {
-        const std::size_t record = first;
+        const std::size_t record = first_merged.value_or(first);
         for (const std::uint32_t id : hf_parts) {
             std::size_t own = record;
             merge_blocks(s, out.parts.at(id).blocks, own, end, 0);
@@ -272,6 +276,10 @@ CmdResult finish(Session& s, const Json& args) {
         if (auto saved = io::save_path_with(*path, out, std::nullopt, {}); !saved)
             return std::unexpected(CmdError::plain(saved.error().message()));
         return Json{{"records", merged}, {"path", *path}};
+    }
+    if (new_window) {
+        Json window = QW_TRY(s.services.windows.open_new(out));
+        return Json{{"records", merged}, {"window", std::move(window)}};
     }
     s.set_document(std::move(out));
     s.path.reset();

@@ -14,6 +14,7 @@
 #include "engine/session.hpp"
 #include "engine/text/unicode.hpp"
 #include "formats/sheet/sheet.hpp"
+#include "formats/text/txt.hpp"
 
 namespace quirewell::engine::cmd::mailings {
 
@@ -39,12 +40,6 @@ bool spreadsheet_name(std::string_view path) {
     return formats::sheet::is_extension(name.substr(dot + 1));
 }
 
-// Bytes that read as text: no workbook signature and no NUL byte near the start.
-bool text_bytes(std::string_view bytes) {
-    if (bytes.starts_with("PK\x03\x04") || bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return false;
-    return bytes.substr(0, 8192).find('\0') == std::string_view::npos;
-}
-
 // The rows of a workbook's sheet (`sheet`: a name, or a number from 1), and the sheet's name. With
 // several sheets and none named, nothing is read and `choose` gets the sheet names.
 std::expected<std::pair<Rows, std::string>, CmdError> sheet_table(std::string_view bytes, const Json& args,
@@ -63,31 +58,25 @@ std::expected<std::pair<Rows, std::string>, CmdError> sheet_table(std::string_vi
     } else if (sheet->is_number_integer() && sheet->get<std::int64_t>() >= 1) {
         sel = formats::sheet::SheetIndex{static_cast<std::size_t>(sheet->get<std::int64_t>() - 1)};
     } else {
-        return std::unexpected(bad("`sheet` must be a sheet name or a number from 1"));
+        return std::unexpected(bad("`sheet` must be a sheet name or number"));
     }
     auto read = formats::sheet::read_rows(bytes, sel);
     if (!read) return std::unexpected(CmdError::plain(read.error()));
     return std::pair(std::move(read->rows), std::move(read->names[read->sheet]));
 }
 
-// Text bytes as UTF-8: a byte-order mark dropped; bytes that are not UTF-8 read as Latin-1.
+// Text bytes as UTF-8: in the encoding "encoding" names, else in the one the bytes show (a
+// byte-order mark, UTF-8, UTF-16 without a mark, else a legacy encoding).
 std::expected<std::string, CmdError> decode(std::string_view bytes, const Json& args) {
-    std::string label;
-    if (const auto e = args.find("encoding"); e != args.end() && e->is_string())
-        label = std::string(base::trim_white_space(e->get_ref<const std::string&>()));
-    std::string lower = label;
-    for (char& c : lower) c = static_cast<char>(base::ascii_lower(c));
-    const bool latin = lower == "latin1" || lower == "iso-8859-1" || lower == "iso8859-1" || lower == "windows-1252" ||
-                       lower == "cp1252";
-    if (!label.empty() && !latin && lower != "utf-8" && lower != "utf8")
-        return std::unexpected(bad("unknown `encoding` `" + label + "`"));
-    if (!latin) {
-        if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-        if (base::utf8::valid(bytes)) return std::string(bytes);
+    if (const auto e = args.find("encoding"); e != args.end() && e->is_string()) {
+        const std::string_view label = base::trim_white_space(e->get_ref<const std::string&>());
+        if (!label.empty()) {
+            auto text = formats::txt::decode_as(bytes, label);
+            if (!text) return std::unexpected(bad("unknown `encoding` `" + std::string(label) + "`"));
+            return std::move(*text);
+        }
     }
-    std::string out;
-    for (unsigned char c : bytes) base::utf8::append(out, c);
-    return out;
+    return formats::txt::decode(bytes);
 }
 
 std::size_t widest(const Rows& rows) {
@@ -333,7 +322,7 @@ CmdResult recipients(Session& s, const Json& args) {
     };
     std::vector<std::string> fields;
     Rows records;
-    std::string sheet_name;  // the workbook sheet read
+    std::optional<std::string> sheet_name;  // the workbook sheet read
     if (const Json* rows = member("rows"); rows && rows->is_array()) {
         if (const Json* f = member("fields"); f && f->is_array()) {
             fields = field_texts(*f);
@@ -386,7 +375,7 @@ CmdResult recipients(Session& s, const Json& args) {
             } else {
                 return std::unexpected(bad("`csv`, `path`, `data` or `rows` required"));
             }
-            if (formats::sheet::detect(bytes) || (spreadsheet_name(name) && !text_bytes(bytes))) {
+            if (formats::sheet::detect(bytes) || (spreadsheet_name(name) && !formats::txt::is_text(bytes))) {
                 std::vector<std::string> choose;
                 auto rows = QW_TRY(sheet_table(bytes, args, choose));
                 if (!choose.empty()) return Json{{"sheets", std::move(choose)}, {"chooseSheet", true}};
@@ -423,7 +412,7 @@ CmdResult recipients(Session& s, const Json& args) {
     store(s, std::move(fields), std::move(records));
     refresh(s);
     Json answer{{"fields", std::move(names)}, {"records", count}};
-    if (!sheet_name.empty()) answer["sheet"] = std::move(sheet_name);
+    if (sheet_name) answer["sheet"] = std::move(*sheet_name);
     return answer;
 }
 

@@ -12,6 +12,7 @@
 #include "docjson/value.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
+#include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "layout/hit/hit.hpp"
@@ -283,7 +284,8 @@ CmdResult copy_to(Session& s, const Json& args) {
         return std::unexpected(CmdError::bad_params("`x` and `y` are required"));
     const doc::Pos at = found->first;
     const doc::Pos after{at.story, at.path, at.off + 3};
-    const doc::edit::Fragment copy = s.doc.copy_range(at, after);
+    doc::edit::Fragment copy = s.doc.copy_range(at, after);
+    drop_own_note_mark(s.doc, at.story, copy);
     if (auto r = s.doc.insert_fragment(after, copy); !r) return std::unexpected(from_doc(r.error()));
     ++s.edit_generation;
     s.selection = Selection{after, doc::Pos{at.story, at.path, at.off + 6}};

@@ -54,7 +54,9 @@ CmdResult quick_parts(Session& s, const Json& args) {
     if (auto name = p::str(args, "save")) {
         const auto [start, end] = s.selection.ordered();
         if (start == end) return std::unexpected(CmdError::bad_params("select the content to save"));
-        s.quick_parts[std::string(*name)] = s.doc.copy_range(start, end);
+        doc::edit::Fragment part = s.doc.copy_range(start, end);
+        drop_own_note_mark(s.doc, start.story, part);
+        s.quick_parts[std::string(*name)] = std::move(part);
     }
     if (auto name = p::str(args, "delete")) s.quick_parts.erase(std::string(*name));
     if (auto name = p::str(args, "insert")) {

@@ -1,0 +1,126 @@
+// The real program under a display: the Options page's General and Accessibility panes, driven
+// by clicks and typing. The size box offers the automatic entry and the twelve sizes, the mini
+// toolbar's box changes the setting without a command or a message, the initials take at most
+// nine characters and show the derived ones while empty; the animation box shows the system's
+// report only while it follows the system, and the Read Aloud speed stops at its ends.
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+
+namespace options_general_pane_program_test {
+
+using namespace quirewell::testing;
+
+void open_pane(Program& p, const std::string& pane) {
+    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "options"}, {"pane", pane}})["ok"], true);
+    frames(p, 3);
+}
+
+Json settings(Program& p) { return inspect_after_frame(p)["ui"]; }
+
+// Opens a combo box and picks one of its entries.
+void pick(Program& p, const std::string& combo, const std::string& entry) {
+    click_dialog_item(p, combo);
+    click_dialog_item(p, combo + "/" + entry);
+}
+
+TEST(OptionsGeneralPaneProgram, SizeMiniToolbarAndInitials) {
+    REQUIRE_DISPLAY();
+    Shots shots("options-general");
+    Program p;
+    ASSERT_TRUE(p.started());
+    open_pane(p, "general");
+    expect_dialog_items(dialog_items(p), {"interface_theme", "interface_size", "miniToolbar", "darkPage", "showDiscord",
+                                          "startScreen", "userName", "initials"});
+
+    // The size box lists the automatic entry and the twelve sizes, in order.
+    click_dialog_item(p, "interface_size");
+    const Json items = dialog_items(p);
+    float last_y = -1;
+    for (const char* entry : {"auto", "75", "80", "85", "90", "95", "100", "125", "150", "175", "200", "250", "300"}) {
+        const std::string key = std::string("interface_size/") + entry;
+        ASSERT_TRUE(items.contains(key)) << key << " in " << items.dump();
+        EXPECT_GT(items[key]["rect"][1].get<float>(), last_y) << key;
+        last_y = items[key]["rect"][1].get<float>();
+    }
+    ASSERT_TRUE(shots.take(p, "sizes"));
+    click_dialog_item(p, "interface_size/125");
+    EXPECT_EQ(settings(p)["uiScale"], 125);
+    pick(p, "interface_size", "auto");
+    EXPECT_EQ(settings(p)["uiScale"], "auto");
+    pick(p, "interface_theme", "dark");
+    EXPECT_EQ(settings(p)["theme"], "dark");
+    pick(p, "interface_theme", "light");
+
+    // The mini toolbar's box changes the setting itself, quietly.
+    ASSERT_EQ(settings(p)["miniToolbar"], true);
+    click_dialog_item(p, "miniToolbar");
+    Json ui = inspect_after_frame(p);
+    EXPECT_EQ(ui["ui"]["miniToolbar"], false);
+    EXPECT_EQ(ui["status"], nullptr);
+    click_dialog_item(p, "miniToolbar");
+    EXPECT_EQ(settings(p)["miniToolbar"], true);
+
+    // A tenth character of the initials is refused; emptied, the field runs the command with "".
+    click_dialog_item(p, "initials");
+    ASSERT_EQ(p.call("ui.text", {{"text", "ABCDEFGHIJ"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return settings(p)["initials"] == "ABCDEFGHI"; })) << settings(p)["initials"];
+    for (int i = 0; i < 9; ++i) ASSERT_EQ(p.call("ui.key", {{"key", "Backspace"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return settings(p)["initials"] == ""; })) << settings(p)["initials"];
+    ASSERT_TRUE(shots.take(p, "initials-hint"));
+    shots.keep("options-general-", {"sizes", "initials-hint"});
+}
+
+TEST(OptionsGeneralPaneProgram, AccessibilityAnimationsAndSpeed) {
+    REQUIRE_DISPLAY();
+    Shots shots("options-accessibility");
+    Program p;
+    ASSERT_TRUE(p.started());
+    open_pane(p, "accessibility");
+    expect_dialog_items(dialog_items(p), {"animation_effects", "readAloudSpeed", "skipCitations"});
+
+    // The system's report shows only while the setting follows the system.
+    ASSERT_EQ(settings(p)["animations"], "system");
+    EXPECT_TRUE(dialog_items(p).contains("systemAnimationsNote"));
+    for (const char* value : {"on", "off"}) {
+        SCOPED_TRACE(value);
+        pick(p, "animation_effects", value);
+        EXPECT_EQ(settings(p)["animations"], value);
+        EXPECT_FALSE(dialog_items(p).contains("systemAnimationsNote"));
+    }
+    pick(p, "animation_effects", "system");
+    EXPECT_EQ(settings(p)["animations"], "system");
+    EXPECT_TRUE(dialog_items(p).contains("systemAnimationsNote"));
+
+    // The speed slider stops at 0.5 and 3.0 however far it is dragged, in steps of 0.05.
+    const Json r = dialog_items(p)["readAloudSpeed"]["rect"];
+    const float left = r[0].get<float>(), width = r[2].get<float>(), y = r[1].get<float>() + r[3].get<float>() / 2;
+    struct Drag {
+        float to;
+        double want;
+    } drags[] = {{left + width + 400, 3.0}, {left - 400, 0.5}};
+    for (const Drag& d : drags) {
+        ASSERT_EQ(p.call("ui.drag", {{"x", left + width / 2}, {"y", y}, {"toX", d.to}, {"toY", y}})["ok"], true);
+        EXPECT_TRUE(until([&] { return std::abs(settings(p)["readAloudRate"].get<double>() - d.want) < 1e-4; }))
+            << settings(p)["readAloudRate"];
+    }
+    ASSERT_EQ(p.call("ui.drag", {{"x", left + 2}, {"y", y}, {"toX", left + width * 0.37f}, {"toY", y}})["ok"], true);
+    frames(p, 3);
+    const double rate = settings(p)["readAloudRate"].get<double>();
+    EXPECT_GT(rate, 0.5);
+    EXPECT_LT(rate, 3.0);
+    EXPECT_NEAR(rate * 20, std::round(rate * 20), 1e-3) << rate << " is a step of 0.05";
+
+    const bool skip = settings(p)["readAloudSkipCitations"].get<bool>();
+    click_dialog_item(p, "skipCitations");
+    EXPECT_EQ(settings(p)["readAloudSkipCitations"], !skip);
+    ASSERT_TRUE(shots.take(p, "accessibility"));
+    shots.keep("options-accessibility-", {"accessibility"});
+}
+
+}  // namespace options_general_pane_program_test
