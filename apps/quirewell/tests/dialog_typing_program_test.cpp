@@ -371,6 +371,7 @@ TEST(DialogTypingProgram, AScriptsNewCommentTakesTheKeyboard) {
     ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
     const std::vector<std::pair<std::string, std::string>> cases = {{"", "Check this"}, {"Seen: ", "Seen: Check this"}};
     std::vector<std::string> want;
+    Shots shots("dialog-typing-comment");
     for (const auto& [given, made] : cases) {
         SCOPED_TRACE(given);
         ASSERT_EQ(run(p, "select.range",
@@ -382,6 +383,8 @@ TEST(DialogTypingProgram, AScriptsNewCommentTakesTheKeyboard) {
                   true);
         EXPECT_TRUE(until([&] { return inspect_after_frame(p)["keyboard"] == "field"; }));
         ASSERT_EQ(p.call("ui.text", {{"text", "Check this"}})["ok"], true);
+        frames(p, 2);
+        if (!given.empty()) EXPECT_TRUE(shots.take(p, "typed_after_given"));
         ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
         frames(p, 3);
         want.push_back(made);
@@ -394,6 +397,7 @@ TEST(DialogTypingProgram, AScriptsNewCommentTakesTheKeyboard) {
     std::sort(want.begin(), want.end());
     EXPECT_EQ(texts, want) << comments.dump();
     EXPECT_EQ(document_text(p), "Alpha beta");
+    shots.keep("dialog_typing_", {"typed_after_given"});
 }
 
 struct BoxCase {
