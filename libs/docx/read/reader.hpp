@@ -476,6 +476,10 @@ public:
     // Custom XML and unmodelled parts related from the package or the main part, and the
     // manifest of everything carried.
     void read_carried();
+    // Leaves the large parts that only relationships the model does not read name to be inflated
+    // as they are carried (straight into the bytes the document keeps) rather than with the
+    // other parts left for later.
+    void hold_carried_parts();
     // Per relationship of the main part (as far as they are looked at): whether it is of a kind
     // the model does not hold and the part's text refers to its id. Found while the main
     // part's bytes are whole. It reads nothing of the reader but the main part's relationships,
