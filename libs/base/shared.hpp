@@ -14,6 +14,12 @@
 //
 // `make_in` makes the value in a room of a RecordSlabs instead of its own allocation, for a
 // reader making many values in a row; such a value is copied, shared and dropped as any other.
+//
+// Counting a holder is an atomic operation, which costs far more than the copy of a pointer. A
+// holder giving out many copies of its value in a row (a reader's pool of records) can count them
+// ahead in one step (`prepay`), make each copy uncounted (`prepaid_copy`) and take back those it
+// did not make (`refund`). Meanwhile the count is higher than the holders: never lower, so the
+// value stays while any holder has it, and `make_mut` copies at most once more than it must.
 #include <atomic>
 #include <cstddef>
 #include <new>
@@ -115,6 +121,14 @@ public:
         return box()->value;
     }
 
+    // Counts `n` holders ahead, each to be made by `prepaid_copy` (this one must hold a value).
+    void prepay(std::size_t n) const noexcept { head_->refs.fetch_add(n, std::memory_order_relaxed); }
+    // A holder of the value counted ahead by `prepay`: made without an atomic operation.
+    Shared prepaid_copy() const noexcept { return Shared(Adopt{}, box()); }
+    // Takes back `n` holders counted ahead and not made. This holder stays counted, so the value
+    // does not go.
+    void refund(std::size_t n) const noexcept { head_->refs.fetch_sub(n, std::memory_order_release); }
+
     // How many holders share the value (for tests and diagnostics).
     std::size_t use_count() const noexcept { return head_ ? head_->refs.load(std::memory_order_relaxed) : 0; }
     bool unique() const noexcept { return use_count() == 1; }
@@ -136,9 +150,14 @@ private:
     void retain() noexcept {
         if (head_) head_->refs.fetch_add(1, std::memory_order_relaxed);
     }
+    // Inlined up to the test for an empty holder, which a holder moved from is: dropping one
+    // then costs nothing.
     void release() noexcept {
-        if (head_ && head_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) head_->destroy(head_);
+        if (head_) drop();
         head_ = nullptr;
+    }
+    void drop() noexcept {
+        if (head_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) head_->destroy(head_);
     }
 
     shared_detail::Head* head_;

@@ -3,7 +3,10 @@
 // record. H is a holder of shared records: Cow<T> or SharedBox<T>. A reader passes each new
 // holder through `share`; one equal to a pooled record is given that record instead (and its
 // own freed). The most recently matched records are looked at first, so runs of alike
-// formatting cost one comparison.
+// formatting cost one comparison. `pooled_copy` gives a holder of a pooled record whose count was
+// taken ahead, many at a time: a reader giving the same few records to every paragraph so makes
+// its holders without an atomic operation each. The holders counted and not made are taken back
+// as a record leaves the pool.
 #include <algorithm>
 #include <cstddef>
 #include <optional>
@@ -24,17 +27,34 @@ public:
         // The very record matched last, as nearly every run of a reader's paragraph is: nothing
         // to look for and nothing to move (what the look below would find, for the pooled
         // values differ from one another). Looked at where the holder is shared, without a call.
-        if (!pool_.empty() && H::same(h, pool_.front())) return;
+        if (!pool_.empty() && H::same(h, front())) return;
         place(h);
-        if (!H::same(h, pool_.front())) h = pool_.front();
+        if (!H::same(h, front())) h = front();
     }
 
     // The record `share` would give a holder of `h`'s record, the pool changed as it would be:
     // for a holder about to be made, which copies it without a record given and taken back.
     // Valid until the pool is next used.
     const H& pooled(const H& h) {
-        if (pool_.empty() || !H::same(h, pool_.front())) place(h);
-        return pool_.front();
+        if (pool_.empty() || !H::same(h, front())) place(h);
+        return front();
+    }
+
+    // A holder of the record `pooled` gives, the pool changed alike; its count taken ahead
+    // (for holders of Cow records; a plain copy for others).
+    H pooled_copy(const H& h) {
+        if ((pool_.empty() || !H::same(h, front())) && !default_at_front(h)) place(h);
+        Slot& s = pool_.front();
+        if constexpr (requires { s.h.prepaid_copy(); }) {
+            if (s.ahead == 0) {
+                s.h.prepay(kAhead);
+                s.ahead = kAhead;
+            }
+            --s.ahead;
+            return s.h.prepaid_copy();
+        } else {
+            return s.h;
+        }
     }
 
     // A holder of the value `v`: the pooled record equal to it, else a new record holding it,
@@ -42,23 +62,64 @@ public:
     template <class T>
     H share_value(T&& v) {
         std::size_t i = 0;
-        while (i < pool_.size() && !(*pool_[i] == v)) ++i;
+        while (i < pool_.size() && !(*pool_[i].h == v)) ++i;
         if (i == pool_.size()) {
             if (pool_.size() == N) pool_.pop_back();
-            pool_.insert(pool_.begin(), H(std::forward<T>(v)));
-            return pool_.front();
+            pool_.insert(pool_.begin(), Slot{H(std::forward<T>(v))});
+            return front();
         }
         rotate_to_front(pool_, i);
-        return pool_.front();
+        return front();
     }
 
 private:
+    // How many holders `pooled_copy` counts at a time.
+    static constexpr std::size_t kAhead = 64;
+
+    // A pooled record and the holders of it counted ahead and not yet made, taken back as the
+    // slot goes; a slot moved from holds none.
+    struct Slot {
+        H h;
+        std::size_t ahead = 0;
+
+        explicit Slot(const H& held) : h(held) {}
+        explicit Slot(H&& held) : h(std::move(held)) {}
+        Slot(Slot&& o) noexcept : h(std::move(o.h)), ahead(std::exchange(o.ahead, 0)) {}
+        Slot& operator=(Slot&& o) noexcept {
+            if (this != &o) {
+                give_back();
+                h = std::move(o.h);
+                ahead = std::exchange(o.ahead, 0);
+            }
+            return *this;
+        }
+        Slot(const Slot&) = delete;
+        Slot& operator=(const Slot&) = delete;
+        ~Slot() { give_back(); }
+
+        void give_back() noexcept {
+            if constexpr (requires { h.refund(ahead); })
+                if (ahead) h.refund(ahead);
+            ahead = 0;
+        }
+        friend void swap(Slot& a, Slot& b) noexcept {
+            using std::swap;  // a holder's own swap, which counts no holders
+            swap(a.h, b.h);
+            swap(a.ahead, b.ahead);
+        }
+    };
+
+    const H& front() const { return pool_.front().h; }
+
+    // Whether `h` holds the default record while the pooled record found equal to it is the one
+    // matched last: what `place` gives it then, with nothing moved.
+    bool default_at_front(const H& h) const {
+        return default_to_ && !pool_.empty() && H::same(*default_to_, front()) && H::same(h, default_value());
+    }
+
     // Brings the pooled record equal to `h` to the front, pooling `h`'s record when none is.
     [[gnu::noinline]] void place(const H& h) {
-        // The default record while the pooled record found equal to it is the one matched last:
-        // that record, with nothing moved.
-        if (default_to_ && !pool_.empty() && H::same(*default_to_, pool_.front()) && H::same(h, default_value()))
-            return;
+        if (default_at_front(h)) return;
         // The default record (that of a run without properties) first, which no reader pools
         // and whose address stays its own: the pooled record found equal to it before, without a
         // comparison of values, while that record is pooled. Most runs are such runs, and a look
@@ -71,25 +132,23 @@ private:
         if (i == pool_.size()) i = same_in_pool(h);
         if (i == pool_.size()) {
             i = 0;
-            while (i < pool_.size() && !(*pool_[i] == *h)) ++i;
+            while (i < pool_.size() && !(*pool_[i].h == *h)) ++i;
             if (i == pool_.size()) {
                 if (pool_.size() == N) pool_.pop_back();
-                pool_.insert(pool_.begin(), h);
+                pool_.insert(pool_.begin(), Slot{h});
                 return;
             }
-            if (H::same(h, default_value())) default_to_ = pool_[i];
+            if (H::same(h, default_value())) default_to_ = pool_[i].h;
         }
         rotate_to_front(pool_, i);
     }
 
     std::size_t same_in_pool(const H& h) const {
         std::size_t i = 0;
-        while (i < pool_.size() && !H::same(pool_[i], h)) ++i;
+        while (i < pool_.size() && !H::same(pool_[i].h, h)) ++i;
         return i;
     }
-    template <class V>
-    static void rotate_to_front(V& v, std::size_t i) {
-        using std::swap;  // a holder's own swap, which counts no holders
+    static void rotate_to_front(std::vector<Slot>& v, std::size_t i) {
         for (; i > 0; --i) swap(v[i], v[i - 1]);
     }
 
@@ -99,7 +158,7 @@ private:
         return d;
     }
 
-    std::vector<H> pool_;
+    std::vector<Slot> pool_;
     // The pooled record found equal to the default record (which may have left the pool since).
     std::optional<H> default_to_;
 };

@@ -66,6 +66,7 @@
 #include "interface/png.hpp"
 #include "interface/script_paths.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/measure.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/face.hpp"
@@ -658,6 +659,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     last_command_ms = now_ms();
     const std::optional<std::string> path_before = session->path;
     engine::CmdResult r = session->run(id, args);
+    // A changed region shows its decimal separator in the boxes drawn after it in this frame.
+    widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     if (r && id == "file.close") close_document();
     // A renamed file leaves the recent list; the document's file goes to its front.
     if (r && id == "file.rename" && path_before && session->path != path_before) {

@@ -4,6 +4,8 @@
 // string here is spelt exactly as the published standards define it and real files carry it
 // (ECMA-376 / ISO/IEC 29500 and the Office extension vocabularies).
 #include <array>
+#include <cstddef>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -87,20 +89,72 @@ inline constexpr std::array<Binding, 11> package_namespaces{{
     {"vt", ns_vt},
 }};
 
-// Strict (ISO/IEC 29500) namespaces read under the Transitional prefixes.
-inline constexpr std::array<Binding, 11> strict_namespaces{{
-    {"w", "http://purl.oclc.org/ooxml/wordprocessingml/main"},
-    {"r", "http://purl.oclc.org/ooxml/officeDocument/relationships"},
-    {"wp", "http://purl.oclc.org/ooxml/drawingml/wordprocessingDrawing"},
-    {"a", "http://purl.oclc.org/ooxml/drawingml/main"},
-    {"pic", "http://purl.oclc.org/ooxml/drawingml/picture"},
-    {"m", "http://purl.oclc.org/ooxml/officeDocument/math"},
-    {"dgm", "http://purl.oclc.org/ooxml/drawingml/diagram"},
-    {"c", "http://purl.oclc.org/ooxml/drawingml/chart"},
-    {"ep", "http://purl.oclc.org/ooxml/officeDocument/extendedProperties"},
-    {"op", "http://purl.oclc.org/ooxml/officeDocument/customProperties"},
-    {"vt", "http://purl.oclc.org/ooxml/officeDocument/docPropsVTypes"},
+// Strict namespaces (ISO/IEC 29500-1) beside their Transitional forms (ECMA-376, ISO/IEC 29500-4).
+// Those with a prefix are read under it, the prefix of their Transitional form; the others are
+// only brought to their Transitional forms in markup carried into a package we write.
+struct StrictForm {
+    std::string_view prefix;
+    std::string_view strict;
+    std::string_view transitional;
+};
+
+inline constexpr std::array<StrictForm, 22> strict_forms{{
+    {"w", "http://purl.oclc.org/ooxml/wordprocessingml/main", ns_w},
+    {"r", "http://purl.oclc.org/ooxml/officeDocument/relationships", ns_r},
+    {"wp", "http://purl.oclc.org/ooxml/drawingml/wordprocessingDrawing",
+     "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"},
+    {"a", "http://purl.oclc.org/ooxml/drawingml/main", ns_drawingml},
+    {"pic", "http://purl.oclc.org/ooxml/drawingml/picture", "http://schemas.openxmlformats.org/drawingml/2006/picture"},
+    {"m", "http://purl.oclc.org/ooxml/officeDocument/math",
+     "http://schemas.openxmlformats.org/officeDocument/2006/math"},
+    {"dgm", "http://purl.oclc.org/ooxml/drawingml/diagram", ns_diagram},
+    {"c", "http://purl.oclc.org/ooxml/drawingml/chart", ns_chart},
+    {"ep", "http://purl.oclc.org/ooxml/officeDocument/extendedProperties",
+     "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"},
+    {"op", "http://purl.oclc.org/ooxml/officeDocument/customProperties", ns_custom_props},
+    {"vt", "http://purl.oclc.org/ooxml/officeDocument/docPropsVTypes", ns_vt},
+    {"", "http://purl.oclc.org/ooxml/drawingml/chartDrawing",
+     "http://schemas.openxmlformats.org/drawingml/2006/chartDrawing"},
+    {"", "http://purl.oclc.org/ooxml/drawingml/compatibility",
+     "http://schemas.openxmlformats.org/drawingml/2006/compatibility"},
+    {"", "http://purl.oclc.org/ooxml/drawingml/lockedCanvas",
+     "http://schemas.openxmlformats.org/drawingml/2006/lockedCanvas"},
+    {"", "http://purl.oclc.org/ooxml/drawingml/spreadsheetDrawing",
+     "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"},
+    {"", "http://purl.oclc.org/ooxml/officeDocument/bibliography",
+     "http://schemas.openxmlformats.org/officeDocument/2006/bibliography"},
+    {"", "http://purl.oclc.org/ooxml/officeDocument/characteristics",
+     "http://schemas.openxmlformats.org/officeDocument/2006/characteristics"},
+    {"", "http://purl.oclc.org/ooxml/officeDocument/customXml",
+     "http://schemas.openxmlformats.org/officeDocument/2006/customXml"},
+    {"", "http://purl.oclc.org/ooxml/officeDocument/sharedTypes",
+     "http://schemas.openxmlformats.org/officeDocument/2006/sharedTypes"},
+    {"", "http://purl.oclc.org/ooxml/spreadsheetml/main", "http://schemas.openxmlformats.org/spreadsheetml/2006/main"},
+    {"", "http://purl.oclc.org/ooxml/presentationml/main",
+     "http://schemas.openxmlformats.org/presentationml/2006/main"},
+    {"", "http://purl.oclc.org/ooxml/schemaLibrary/main", "http://schemas.openxmlformats.org/schemaLibrary/2006/main"},
 }};
+
+// The Strict namespaces read under the Transitional prefixes.
+inline constexpr auto strict_namespaces = [] {
+    constexpr std::size_t count = [] {
+        std::size_t n = 0;
+        for (const StrictForm& f : strict_forms) n += f.prefix.empty() ? 0 : 1;
+        return n;
+    }();
+    std::array<Binding, count> out{};
+    std::size_t at = 0;
+    for (const StrictForm& f : strict_forms)
+        if (!f.prefix.empty()) out[at++] = {f.prefix, f.strict};
+    return out;
+}();
+
+// The Transitional form of a Strict namespace; nothing for any other text.
+constexpr std::optional<std::string_view> transitional_namespace(std::string_view uri) {
+    for (const StrictForm& f : strict_forms)
+        if (f.strict == uri) return f.transitional;
+    return std::nullopt;
+}
 
 // Namespaces of pre-release files read under the prefixes of their published forms: Word 2013
 // previews wrote the comments-extended part (done and parent states) with this w15 namespace.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -377,6 +378,31 @@ bool inflate_whole(const Entry& e, std::string_view in, std::size_t limit, std::
 }
 
 }  // namespace
+
+std::optional<std::vector<std::uint8_t>> read_entry_whole(const Entry& e, std::string_view in, std::size_t limit) {
+    if (e.size > limit || (e.method != 0 && e.method != 8)) return std::nullopt;
+    if (e.method == 0 && in.size() != e.size) return std::nullopt;
+    const auto n = static_cast<std::size_t>(e.size);
+    std::vector<std::uint8_t> out;
+    out.reserve(n);
+    if (n >= kPopulateFrom) populate(reinterpret_cast<char*>(out.data()), n);
+    out.resize(n);
+    std::size_t made = n;
+    if (e.method == 0) {
+        std::memcpy(out.data(), in.data(), n);
+    } else {
+        libdeflate_decompressor* d = whole_inflater();
+        std::size_t used = 0;
+        if (!d ||
+            libdeflate_deflate_decompress_ex(d, in.data(), in.size(), out.data(), n, &used, &made) !=
+                LIBDEFLATE_SUCCESS ||
+            used > in.size())
+            return std::nullopt;
+        out.resize(made);
+    }
+    if (crc32(0, std::string_view(reinterpret_cast<const char*>(out.data()), out.size())) != e.crc) return std::nullopt;
+    return out;
+}
 
 ZipResult<std::string> read_entry(const Entry& e, std::string_view in, std::size_t limit, std::size_t reserve) {
     std::string out;

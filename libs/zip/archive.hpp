@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,11 @@ private:
 
 // `Archive::read` of an entry whose stored bytes `data_of` gave.
 ZipResult<std::string> read_entry(const Entry& e, std::string_view stored, std::size_t limit, std::size_t reserve);
+
+// The entry's bytes read at once into room for all it declares, when that is no more than `limit`
+// and it proves whole within that room with its checksum: what `read_entry` would give. Nothing
+// otherwise (the entry is then for `read_entry`, which tells what is wrong with it).
+std::optional<std::vector<std::uint8_t>> read_entry_whole(const Entry& e, std::string_view stored, std::size_t limit);
 
 // An entry read with room for this many bytes or more goes into memory the system is asked to
 // back with large pages of `kLargePage` bytes: filling tens of megabytes a small page at a time

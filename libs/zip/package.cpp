@@ -55,6 +55,15 @@ ZipResult<void> settle(std::string& read, uint64_t allowed, std::string_view nam
     return {};
 }
 
+// Where `Package::get` finds a part, whatever is held there.
+const std::string* place_of(const PartMap& parts, std::string_view name) {
+    name = strip_leading_slashes(name);
+    if (auto it = parts.find(name); it != parts.end()) return &it->second;
+    for (const auto& [k, v] : parts)
+        if (base::ascii_iequal(k, name)) return &v;
+    return nullptr;
+}
+
 }  // namespace
 
 ZipResult<Package> Package::open(std::string_view bytes, const OpenOptions& options) {
@@ -129,8 +138,10 @@ ZipResult<void> DeferredPart::inflate() && {
     return {};
 }
 
-Package::Package(const Package& other) : parts(other.parts), deferred(other.deferred) {
+Package::Package(const Package& other)
+    : parts(other.parts), deferred(other.deferred), held_(other.held_), held_fault_(other.held_fault_) {
     for (DeferredPart& d : deferred) d.into_ = &parts.find(d.name_)->second;
+    for (DeferredPart& d : held_) d.into_ = &parts.find(d.name_)->second;
 }
 
 Package& Package::operator=(const Package& other) {
@@ -139,7 +150,7 @@ Package& Package::operator=(const Package& other) {
 }
 
 std::optional<DeferredPart> Package::take_deferred(std::string_view name) {
-    const std::string* part = get(name);
+    const std::string* part = place_of(parts, name);
     for (auto it = deferred.begin(); part && it != deferred.end(); ++it)
         if (it->into_ == part) {
             DeferredPart d = std::move(*it);
@@ -163,12 +174,46 @@ ZipResult<void> Package::inflate_deferred() {
     return {};
 }
 
+bool Package::hold(std::string_view name) {
+    std::optional<DeferredPart> d = take_deferred(name);
+    if (!d) return false;
+    if (d->declared_size() > d->limit_) {
+        deferred.push_back(std::move(*d));
+        return false;
+    }
+    held_.push_back(std::move(*d));
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> Package::held_bytes(std::string_view name) const {
+    const std::string* place = place_of(parts, name);
+    for (const DeferredPart& d : held_)
+        if (place && d.into_ == place) return read_entry_whole(d.entry_, d.stored_, d.limit_);
+    return std::nullopt;
+}
+
+const std::string* Package::settled(const std::string* place) const {
+    for (auto it = held_.begin(); it != held_.end(); ++it) {
+        if (it->into_ != place) continue;
+        DeferredPart d = std::move(*it);
+        held_.erase(it);
+        const std::string name = d.name();
+        auto done = std::move(d).inflate();
+        if (done) return place;
+        if (done.error().kind != ZipError::Kind::Limit)
+            QW_LOG_WARN(kLog, "docx: zip entry {} unreadable: {}", name, done.error().detail);
+        else if (!held_fault_)
+            held_fault_ = done.error();
+        // Only a package that was not const can hold parts.
+        const_cast<PartMap&>(parts).erase(name);
+        return nullptr;
+    }
+    return place;
+}
+
 const std::string* Package::get(std::string_view name) const {
-    name = strip_leading_slashes(name);
-    if (auto it = parts.find(name); it != parts.end()) return &it->second;
-    for (const auto& [k, v] : parts)
-        if (base::ascii_iequal(k, name)) return &v;
-    return nullptr;
+    const std::string* place = place_of(parts, name);
+    return held_.empty() || !place ? place : settled(place);
 }
 
 std::size_t Package::forget(std::string_view name, std::size_t begin, std::size_t end) {

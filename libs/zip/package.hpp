@@ -83,6 +83,17 @@ struct Package {
     // Inflates every part still deferred. One that cannot be read goes, with a warning, as when
     // opening; one over the limits fails the package as it would have failed the opening.
     ZipResult<void> inflate_deferred();
+    // Leaves a deferred part (as `get` finds it) out of `inflate_deferred`: it is inflated into its
+    // place when `get` first asks for it, as `inflate_deferred` would have (a part over the limits
+    // is then absent, and `held_fault` tells why). False when the part is not deferred or declares
+    // more than its limit allows (then it stays deferred).
+    bool hold(std::string_view name);
+    // The bytes of a part held and not yet asked for, inflated straight into bytes of their own
+    // (its place stays as it is, for `get`). Nothing when the part is not held, or when its entry
+    // does not read whole as it declares: `get` then reads it as the opening would have.
+    std::optional<std::vector<std::uint8_t>> held_bytes(std::string_view name) const;
+    // The first fault over the limits met inflating a held part.
+    const std::optional<ZipError>& held_fault() const { return held_fault_; }
 
     // The bytes of a part; a leading "/" is forgiven, and failing an exact match the first part
     // (in name order) equal ignoring ASCII case.
@@ -101,6 +112,13 @@ struct Package {
     ZipResult<std::optional<xml::Tree>> tree(std::string_view name, std::string_view keep_foreign_below = {}) const;
     // The relationships of a part ("" for the package itself); never fails.
     Rels rels(std::string_view part) const;
+
+private:
+    // The place of a part `get` found, the held part there inflated first: nothing when it could
+    // not be.
+    const std::string* settled(const std::string* place) const;
+    mutable std::vector<DeferredPart> held_;
+    mutable std::optional<ZipError> held_fault_;
 };
 
 // The content-type table of a package.

@@ -1789,4 +1789,64 @@ TEST(CanvasTools, ADoubleClickOnAFieldShowingItsCodeEditsTheCode) {
     p.call("app.quit", {{"force", true}});
 }
 
+// Dragging the ruler's indent markers sets the caret paragraph's indents in 4.5 pt steps, the
+// whole drag one undo step; the first-line marker moves only the first line. A single click on a
+// tab stop's mark does nothing, a double click opens the tabs.
+TEST(CanvasTools, DraggingTheRulersIndentMarkersIsOneUndoStep) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "A line\twith a tab.\nAnd another."}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+    auto resolved = [&](int block) {
+        return p.call("engine.execute",
+                      {{"command", "document.paragraph"}, {"params", {{"path", {block}}}}})["result"]["resolved"];
+    };
+    struct Case {
+        const char* marker;
+        float y;             // below the strip's top
+        float dragged;       // points to the right
+        const char* member;  // the indent it sets
+        double value;
+    } cases[] = {{"left", 20, 38.3f, "indentLeft", 40.5}, {"first line", 6, 19, "indentFirst", 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.marker);
+        const Json now = inspect_after_frame(p);
+        const Json page = now["pages"][0];
+        const float s = page[2].get<float>() / 612;
+        const float x = page[0].get<float>() + 72 * s;  // both markers sit at the text's left edge
+        const float y = now["canvasRect"][1].get<float>() - 22 + c.y;
+        const bool could_undo =
+            p.call("engine.execute", {{"command", "document.inspect"}})["result"]["canUndo"] == true;
+        ASSERT_EQ(p.call("ui.move", {{"x", x}, {"y", y}})["ok"], true);
+        ASSERT_EQ(p.call("ui.press", {{"x", x}, {"y", y}})["ok"], true);
+        for (int i = 1; i <= 5; ++i)
+            ASSERT_EQ(p.call("ui.move", {{"x", x + c.dragged * s * i / 5}, {"y", y}})["ok"], true);
+        ASSERT_TRUE(until([&] { return std::fabs(resolved(0)[c.member].get<double>() - c.value) < 1e-3; }))
+            << resolved(0).dump();
+        ASSERT_EQ(p.call("ui.release", {{"x", x + c.dragged * s}, {"y", y}})["ok"], true);
+        inspect_after_frame(p);
+        EXPECT_NEAR(resolved(0)[c.member].get<double>(), c.value, 1e-3);
+        EXPECT_NEAR(resolved(1)[c.member].get<double>(), 0, 1e-3) << "only the caret's paragraph";
+        ASSERT_EQ(p.call("engine.execute", {{"command", "edit.undo"}})["ok"], true);
+        EXPECT_NEAR(resolved(0)[c.member].get<double>(), 0, 1e-3) << "one undo takes the whole drag back";
+        EXPECT_EQ(p.call("engine.execute", {{"command", "document.inspect"}})["result"]["canUndo"] == true, could_undo);
+    }
+    // A tab stop at 2 inches: its mark is a clickable foot on the ruler.
+    ASSERT_EQ(p.call("engine.execute",
+                     {{"command", "para.set"}, {"params", {{"props", {{"tabs", {{{"pos", 144}}}}}}}}})["ok"],
+              true);
+    const Json now = inspect_after_frame(p);
+    const float s = now["pages"][0][2].get<float>() / 612;
+    const float tx = now["pages"][0][0].get<float>() + (72 + 144) * s, ty = now["canvasRect"][1].get<float>() - 22 + 15;
+    ASSERT_EQ(p.call("ui.click", {{"x", tx}, {"y", ty}})["ok"], true);
+    EXPECT_EQ(inspect_after_frame(p)["dialog"], nullptr) << "a single click opens nothing";
+    ASSERT_EQ(p.call("ui.click", {{"x", tx}, {"y", ty}, {"count", 2}})["ok"], true);
+    Json dialog;
+    ASSERT_TRUE(until([&] { return (dialog = inspect_after_frame(p)["dialog"]).is_object(); }));
+    EXPECT_EQ(dialog["dialog"], "tabs") << dialog.dump();
+    p.call("app.quit", {{"force", true}});
+}
+
 }  // namespace canvas_tools_test

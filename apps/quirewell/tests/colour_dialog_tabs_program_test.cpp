@@ -177,4 +177,57 @@ TEST(ColourDialogTabsProgram, OverADialogItTakesEnterAndEscapeForItself) {
     EXPECT_EQ(inspect_now(p)["dialog"], nullptr) << "the dialog under it answers Escape again";
 }
 
+// "More Colors…" at the foot of a command's colour drop-down opens the colour dialog for that
+// command: the font colour's on the selected text's colour (none for an automatic colour, and
+// the new colour black), every other command's with no current colour.
+TEST(ColourDialogTabsProgram, MoreColoursStartsFromTheSelectedTextsColour) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Coloured words"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.all")["ok"], true);
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Home"}})["ok"], true);
+    struct Case {
+        const char* text_colour;
+        const char* command;
+        Json current;
+        const char* start;
+    } cases[] = {{"FF0000", "format.color", "FF0000", "FF0000"},
+                 {"auto", "format.color", nullptr, "000000"},
+                 {"00B050", "para.shading", nullptr, "000000"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " over " + c.text_colour);
+        ASSERT_EQ(run(p, "format.color", {{"color", c.text_colour}})["ok"], true);
+        Json button;
+        const Json ui = inspect_now(p);
+        for (const Json& control : ui["ribbon"]["controls"])
+            if (control["id"] == c.command) button = control;
+        ASSERT_TRUE(button.is_object()) << "no " << c.command << " button on the Home tab";
+        // The split button's arrow is its right end.
+        const Json& r = button["rect"];
+        ASSERT_EQ(p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() - 5},
+                                      {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
+                  true);
+        const Json menu = inspect_now(p)["menu"];
+        ASSERT_TRUE(menu.is_object()) << "the drop-down did not open";
+        Json more;
+        for (const Json& item : menu["items"])
+            if (item["label"] == "More Colors\u2026") more = item;
+        ASSERT_TRUE(more.is_object()) << menu.dump();
+        const Json& m = more["rect"];
+        ASSERT_EQ(
+            p.call("ui.click", {{"x", m[0].get<float>() + 40}, {"y", m[1].get<float>() + m[3].get<float>() / 2}})["ok"],
+            true);
+        const Json d = inspect_now(p)["dialog"];
+        ASSERT_EQ(d["dialog"], "colors") << d.dump();
+        EXPECT_EQ(d["form"]["target"], c.command);
+        EXPECT_EQ(d["form"]["current"], c.current);
+        EXPECT_EQ(d["form"]["rgb"], c.start);
+        EXPECT_EQ(inspect_now(p)["menu"], nullptr) << "the drop-down closed";
+        press_key(p, "Escape");
+        frames(p, 2);
+        ASSERT_EQ(inspect_now(p)["dialog"], nullptr);
+    }
+}
+
 }  // namespace colour_dialog_tabs_program_test

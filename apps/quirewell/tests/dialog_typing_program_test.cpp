@@ -2,6 +2,7 @@
 // address of a link, the first recipient's cell), however the dialog was opened, and nowhere
 // else; Enter and Escape still act on the dialog. Number and length boxes take a caret on a
 // single click.
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -361,25 +362,42 @@ TEST(DialogTypingProgram, NewEntryPutsTheKeyboardInTheNewRowsFirstCell) {
 }
 
 // A comment a script makes takes the keyboard into its box, as one made from the window does:
-// the typed text becomes the comment's, not the document's.
+// the typed text becomes the comment's, not the document's, and goes after the text the script
+// gave the comment.
 TEST(DialogTypingProgram, AScriptsNewCommentTakesTheKeyboard) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     ASSERT_EQ(run(p, "document.setText", {{"text", "Alpha beta"}})["ok"], true);
-    ASSERT_EQ(run(p, "select.range",
-                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
-                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
-              true);
-    frames(p, 3);
-    ASSERT_EQ(p.call("engine.execute", {{"command", "review.newComment"}, {"params", {{"text", ""}}}})["ok"], true);
-    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["keyboard"] == "field"; }));
-    ASSERT_EQ(p.call("ui.text", {{"text", "Check this"}})["ok"], true);
-    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
-    frames(p, 3);
+    const std::vector<std::pair<std::string, std::string>> cases = {{"", "Check this"}, {"Seen: ", "Seen: Check this"}};
+    std::vector<std::string> want;
+    Shots shots("dialog-typing-comment");
+    for (const auto& [given, made] : cases) {
+        SCOPED_TRACE(given);
+        ASSERT_EQ(run(p, "select.range",
+                      {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 0}}},
+                       {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
+                  true);
+        frames(p, 3);
+        ASSERT_EQ(p.call("engine.execute", {{"command", "review.newComment"}, {"params", {{"text", given}}}})["ok"],
+                  true);
+        EXPECT_TRUE(until([&] { return inspect_after_frame(p)["keyboard"] == "field"; }));
+        ASSERT_EQ(p.call("ui.text", {{"text", "Check this"}})["ok"], true);
+        frames(p, 2);
+        if (!given.empty()) EXPECT_TRUE(shots.take(p, "typed_after_given"));
+        ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+        frames(p, 3);
+        want.push_back(made);
+    }
     const Json comments = run(p, "review.comments")["result"];
-    EXPECT_NE(comments.dump().find("Check this"), std::string::npos) << comments.dump();
+    std::vector<std::string> texts;
+    const Json& list = comments.is_array() ? comments : comments.value("comments", Json::array());
+    for (const auto& c : list) texts.push_back(c.value("text", ""));
+    std::sort(texts.begin(), texts.end());
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(texts, want) << comments.dump();
     EXPECT_EQ(document_text(p), "Alpha beta");
+    shots.keep("dialog_typing_", {"typed_after_given"});
 }
 
 struct BoxCase {

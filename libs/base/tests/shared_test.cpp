@@ -84,6 +84,43 @@ TEST(Shared, CountsAtomicallyAcrossThreads) {
     EXPECT_EQ(root->value, 1);
 }
 
+// Holders counted ahead: the count covers them before they are made, so dropping some of them
+// (here, from other threads) never drops the value while the rest still hold it; what is taken
+// back leaves the count exact, and the value goes with the last holder.
+TEST(Shared, HoldersCountedAheadKeepTheValueAndTheCountComesOutExact) {
+    // Relative to what the threads of the test above left (they count values without a lock).
+    const int before = Counted::live;
+    {
+        auto root = Shared<Counted>::make(7);
+        root.prepay(10);
+        EXPECT_EQ(root.use_count(), 11u);
+        std::vector<Shared<Counted>> made;
+        for (int i = 0; i < 6; ++i) made.push_back(root.prepaid_copy());
+        EXPECT_TRUE(Shared<Counted>::ptr_eq(made[5], root));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 3; ++t)
+            threads.emplace_back(
+                [held = std::move(made[t])]() mutable { const Shared<Counted> gone = std::move(held); });
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(Counted::live, before + 1);
+        root.refund(4);
+        EXPECT_EQ(root.use_count(), 4u) << "the root and the three copies left";
+        // Writing through a copy copies while another holds the value, and then no more.
+        made[3].make_mut().value = 8;
+        EXPECT_EQ(root->value, 7);
+        EXPECT_EQ(root.use_count(), 3u);
+        made.clear();
+        EXPECT_EQ(root.use_count(), 1u);
+        root.make_mut().value = 9;
+        EXPECT_EQ(Counted::live, before + 1) << "a lone holder writes in place";
+        // Holders counted ahead and never made, all taken back.
+        root.prepay(3);
+        root.refund(3);
+        EXPECT_EQ(root.use_count(), 1u);
+    }
+    EXPECT_EQ(Counted::live, before);
+}
+
 }  // namespace
 
 namespace quirewell::base::testing {

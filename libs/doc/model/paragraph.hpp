@@ -257,6 +257,9 @@ struct Paragraph {
     // A paragraph of `text` with these properties and mark and a fresh stamp, and no runs yet:
     // a reader adds the runs that cover the text.
     Paragraph(std::string_view text, const Cow<props::ParaProps>& props, const Cow<props::CharProps>& mark);
+    // As above, taking the records of the holders given, which are left hollow (Cow::take): no
+    // holder is counted or uncounted.
+    Paragraph(std::string_view text, Cow<props::ParaProps>&& props, Cow<props::CharProps>&& mark);
     // The text without U+FFFC in one run with a copy of `props`, which also formats the mark.
     static Paragraph with_text(std::string_view text, const props::CharProps& props);
 

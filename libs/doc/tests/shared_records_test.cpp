@@ -206,6 +206,46 @@ TEST(SharePool, PooledGivesWhatShareGives) {
     }
 }
 
+// `pooled_copy` gives the records `pooled` gives, its holders counted ahead many at a time:
+// while a record is pooled its count may stand above its holders, never below; once it has left
+// the pool (pushed out, or with the pool) the count is exact, and no other record's count moved.
+TEST(SharePool, PooledCopiesAreCountedExactlyOnceTheirRecordLeavesThePool) {
+    using C = Cow<props::CharProps>;
+    const auto [bold, italic, big] = three_formats();
+    const std::size_t plain_before = C().shared().use_count();
+    const C b = bold, i = italic, g = big;
+    std::vector<C> held;
+    const auto holders_of = [&](const C& r) {
+        return static_cast<std::size_t>(
+            std::count_if(held.begin(), held.end(), [&](const C& h) { return C::same(h, r); }));
+    };
+    {
+        SharePool<C, 2> pool, by_pooled;
+        // Past a few refills of what is counted ahead, with the pool moving its records between.
+        for (std::size_t k = 0; k < 300; ++k) {
+            const C& want = k % 7 == 3 ? i : b;
+            held.push_back(pool.pooled_copy(want));
+            EXPECT_TRUE(C::same(held.back(), by_pooled.pooled(want))) << k;
+            EXPECT_EQ(*held.back(), *want) << k;
+            EXPECT_GE(b.shared().use_count(), holders_of(b) + 2) << k;
+        }
+        // b, the last asked for, stays while i is pushed out by g.
+        (void)pool.pooled_copy(g);
+        EXPECT_EQ(i.shared().use_count(), holders_of(i) + 2) << "i, its holders and by_pooled's";
+        EXPECT_GT(b.shared().use_count(), holders_of(b) + 2);
+        held.resize(100);
+        (void)pool.pooled_copy(i);
+        (void)pool.pooled_copy(g);
+        EXPECT_EQ(b.shared().use_count(), holders_of(b) + 2) << "b pushed out: b, its holders and by_pooled's";
+    }
+    EXPECT_EQ(g.shared().use_count(), 1u);
+    EXPECT_EQ(i.shared().use_count(), holders_of(i) + 1);
+    held.clear();
+    EXPECT_EQ(b.shared().use_count(), 1u);
+    EXPECT_EQ(i.shared().use_count(), 1u);
+    EXPECT_EQ(C().shared().use_count(), plain_before);
+}
+
 // A record taken from a holder changes hands: the new holder shares it with the old one's
 // copies, and the holder left hollow can be given a value again or dropped.
 TEST(Cow, TakenRecordChangesHands) {

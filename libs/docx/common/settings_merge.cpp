@@ -288,14 +288,10 @@ std::optional<std::string> merge_compat(std::string_view kept, std::string_view 
 namespace {
 
 // The root start tag (and what precedes it) with each Strict namespace it declares in quotes
-// replaced by the Transitional namespace of the same prefix.
+// replaced by its Transitional form.
 std::string transitional_head(std::string_view head) {
     std::string out(head);
-    for (const auto& [prefix, strict] : xml::names::strict_namespaces) {
-        std::string_view transitional;
-        for (const auto& [p, uri] : xml::names::body_namespaces)
-            if (p == prefix) transitional = uri;
-        if (transitional.empty()) continue;
+    for (const auto& [prefix, strict, transitional] : xml::names::strict_forms) {
         for (char quote : {'"', '\''}) {
             const std::string from = quote + std::string(strict) + quote;
             const std::string to = quote + std::string(transitional) + quote;

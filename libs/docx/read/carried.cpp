@@ -184,16 +184,24 @@ bool Reader::keep_part(const std::string& name) {
         QW_LOG_WARN(kEmbedTarget, "docx: more than {} parts for embedded objects; the rest are dropped", kMaxCarried);
         return false;
     }
-    const std::string* bytes = pkg.get(name);
-    if (!bytes) {
+    std::optional<std::vector<std::uint8_t>> whole = owned ? owned->held_bytes(name) : std::nullopt;
+    const std::string* bytes = whole ? nullptr : pkg.get(name);
+    if (!whole && !bytes) {
         QW_LOG_WARN(kEmbedTarget, "docx: part {} of an embedded object is missing", name);
         return false;
     }
     std::string type(names::ct_octet_stream);
     if (auto t = types().of(name); t && text_safe(*t)) type = std::string(*t);
     std::optional<std::string> spelled;
-    if (type == names::ct_chart && chart_switches_off()) spelled = spelled_chart_part(*bytes);
-    doc.passthrough.try_emplace(name, bytes_of(spelled ? *spelled : *bytes));
+    if (type == names::ct_chart && chart_switches_off())
+        spelled = spelled_chart_part(
+            whole ? std::string_view(reinterpret_cast<const char*>(whole->data()), whole->size()) : *bytes);
+    if (spelled)
+        doc.passthrough.try_emplace(name, bytes_of(*spelled));
+    else if (whole)
+        doc.passthrough.try_emplace(name, doc::Bytes(std::move(*whole)));
+    else
+        doc.passthrough.try_emplace(name, bytes_of(*bytes));
     carried[name] = EmbeddedPart{std::move(type), {}};
     return true;
 }
@@ -284,6 +292,18 @@ void Reader::find_main_references(std::string_view main_text) {
     for (const Rel& r : main_rels.list) {
         if (main_refs->size() >= kMaxRootRels) break;
         main_refs->push_back(!r.external && !modelled(r) && referred(r.id));
+    }
+}
+
+void Reader::hold_carried_parts() {
+    if (!owned) return;
+    for (const Rels* rels : {&root_rels, &main_rels}) {
+        std::size_t seen = 0;
+        for (const Rel& r : rels->list) {
+            if (++seen > kMaxRootRels) break;
+            if (r.external || modelled(r) || r.target.empty()) continue;
+            owned->hold(r.target);
+        }
     }
 }
 

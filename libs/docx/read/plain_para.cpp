@@ -376,58 +376,66 @@ std::optional<doc::SharedBlock> Reader::read_plain_para(StoryCtx& ctx, const El&
     // Markers waiting for the paragraph and open fields take the tree's way.
     if (!ctx.pending.empty() || !ctx.fields.empty()) return std::nullopt;
     const std::uint64_t state = el.source_state;
-    // The properties, when there are.
-    std::optional<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<CharProps>>> got;
+    // The properties, when there are: those remembered (which stay put while the memo is not
+    // cleared), or made here.
+    using ParaAndMark = std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<CharProps>>;
+    const ParaAndMark* got = nullptr;
+    std::optional<ParaAndMark> made;
     const std::string_view source = el.source;
     if (walked.ppr_size) {
         const std::string_view text = walked.ppr(source);
         if (const auto* known = memo.known_ppr(text, state)) {
-            got.emplace(*known);
+            got = known;
         } else {
             auto tree = stream.tree_of(text);
             if (!tree) return std::nullopt;
-            got.emplace(memo.ppr(pc, plain::known_as(*tree, text, state)));
+            got = &made.emplace(memo.ppr(pc, plain::known_as(*tree, text, state)));
         }
     }
     // The runs: the only one a paragraph mostly has goes straight to the paragraph, others by way
     // of the builder, which joins alike runs.
     PB& pb = plain_pb;
     const std::span<const plain::Run> runs = walked.runs();
-    std::optional<doc::Cow<CharProps>> only;
+    const doc::Cow<CharProps>* one = nullptr;
     std::size_t only_len = 0;
     static const RunCtx none;
+    // A run's own record when the remembered one does not stand as it is.
+    std::optional<doc::Cow<CharProps>> own;
     for (const plain::Run& run : runs) {
-        std::optional<doc::Cow<CharProps>> own;
+        own.reset();
+        const doc::Cow<CharProps>* props = &plain_run_props();
         if (run.rpr_size) {
             const std::string_view text(source.data() + run.rpr_at, run.rpr_size);
             if (const auto* known = memo.known_rpr(text, state)) {
-                own.emplace(run_props_in(*known, {}, none));
+                if (run_changes(**known, none))
+                    props = &own.emplace(run_props_in(*known, {}, none));
+                else
+                    props = known;
             } else {
                 auto tree = stream.tree_of(text);
                 if (!tree) {
                     pb.runs.clear();
                     return std::nullopt;
                 }
-                own.emplace(run_props(plain::known_as(*tree, text, state), none));
+                props = &own.emplace(run_props(plain::known_as(*tree, text, state), none));
             }
         }
-        if (!run.formats) continue;
-        const doc::Cow<CharProps>& props = own ? *own : plain_run_props();
-        if (!run.len) continue;
+        if (!run.formats || !run.len) continue;
         if (runs.size() == 1) {
-            only.emplace(props);
+            one = props;
             only_len = run.len;
         } else {
-            pb.push_run(run.len, props);
+            pb.push_run(run.len, *props);
         }
     }
     for (auto& last : moves.last) last.reset();
-    doc::Cow<CharProps>* one = only ? &*only : nullptr;
     if (got) {
-        auto& [pp, mark] = *got;
         // The remembered records are shared: written only where something changes.
-        if (pp->numbering && pp->numbering->num == plain::kLevelOnly) inherit_list(pp.mut());
-        return plain_block(walked.text(source), pb, one, only_len, pp, mark);
+        if (got->first->numbering && got->first->numbering->num == plain::kLevelOnly) {
+            if (!made) got = &made.emplace(*got);
+            inherit_list(made->first.mut());
+        }
+        return plain_block(walked.text(source), pb, one, only_len, got->first, got->second);
     }
     static const doc::Cow<doc::props::ParaProps> no_props;
     static const doc::Cow<CharProps> no_mark;

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "base/ascii.hpp"
@@ -664,10 +665,15 @@ std::array<float, 4> margins(const El& el) {
     auto side = [&](std::string_view a, std::string_view b) -> float {
         const El* c = el.child(a);
         if (!c && !b.empty()) c = el.child(b);
-        if (!c) return 0;
+        if (!c) return std::numeric_limits<float>::quiet_NaN();
         return std::clamp(units::tw(*c, "w:w").value_or(0), 0.0f, 1584.0f);
     };
     return {side("w:top", ""), side("w:left", "w:start"), side("w:bottom", ""), side("w:right", "w:end")};
+}
+
+void inherit_margins(std::array<float, 4>& m, const std::array<float, 4>& from) {
+    for (std::size_t k = 0; k < 4; ++k)
+        if (std::isnan(m[k])) m[k] = from[k];
 }
 
 std::optional<doc::para::FloatAlign> float_align(std::string_view k) {

@@ -187,7 +187,8 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     };
     xml::BlockStream stream(source, deferred_main ? deferred_main->declared_size() : main_bytes->size(),
                             std::move(options));
-    // The other parts left for later are inflated meanwhile.
+    // The other parts left for later are inflated meanwhile, but for those only carried.
+    r.hold_carried_parts();
     if (owned) QW_TRY(owned->inflate_deferred());
 
     r.read_font_table();
@@ -376,6 +377,9 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     r.link_text_boxes();
     if (r.shape_ids) r.keep_glued_ids();
     r.keep_theme();
+    // A part held to be carried that proved over the limits fails the read, as it would have
+    // failed the opening.
+    if (owned && owned->held_fault()) return std::unexpected(DocxError(*owned->held_fault()));
     doc::Document out = std::move(r.doc);
     // The whole document, headers and footers included, within the budget; then completed
     // where a story or a cell would be left empty.

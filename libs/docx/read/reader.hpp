@@ -276,10 +276,14 @@ public:
     // The paragraph takes what its builder holds, its records shared.
     void finish_para(PB& pb, doc::para::Paragraph& para);
     // The same into a new block, for a paragraph of no objects and no section break: made with
-    // its text, properties and mark in its place. Its runs are `one` of `one_len` bytes when
-    // given, else the builder's, which it takes.
-    doc::SharedBlock plain_block(std::string_view text, PB& pb, doc::Cow<CharProps>* one, std::size_t one_len,
+    // its text, properties and mark in its place. Its runs are one of `one_len` bytes formatted
+    // as `one` when given, else the builder's, which it takes. The paragraph's holders of its
+    // records are the pools' (counted ahead, many at a time).
+    doc::SharedBlock plain_block(std::string_view text, PB& pb, const doc::Cow<CharProps>* one, std::size_t one_len,
                                  const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark);
+    // The block once the runs' records are pooled: `one`, taken, formats the one run when given.
+    doc::SharedBlock plain_block_of(std::string_view text, PB& pb, doc::Cow<CharProps>* one, std::size_t one_len,
+                                    const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark);
     // A list reference naming a level only takes the list of the nearest style that has one.
     void inherit_list(doc::props::ParaProps& p) const;
     void flush_pending(StoryCtx& ctx, doc::Blocks& blocks);
@@ -298,6 +302,11 @@ public:
     // The same from what the memo gave for the "w:rPr" and its formatting change.
     static doc::Cow<CharProps> run_props_in(doc::Cow<CharProps> p, doc::Box<doc::props::PropChange<CharProps>> change,
                                             const RunCtx& run);
+    // Whether `run_props_in` changes the record `p`, given no formatting change.
+    static bool run_changes(const CharProps& p, const RunCtx& run) {
+        return p.fmtChange || p.link != run.link || p.linkTip != run.linkTip || p.linkFrame != run.linkFrame ||
+               p.ins != run.ins || p.del != run.del;
+    }
     CharProps run_props_none(const RunCtx& run) const;
     // The same as a shared record: the default one when the run context sets nothing.
     doc::Cow<CharProps> run_props_none_shared(const RunCtx& run) const;
@@ -360,6 +369,8 @@ public:
     // Gives the number of cells the row held in the file, those past the model's limit included.
     std::size_t table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected& item, const Rels& rels, int depth);
     std::optional<doc::table::Table> table_done(TableRead& read);
+    // Fills the cell-margin sides the table, its rows and its cells leave out.
+    void inherit_cell_margins(doc::table::Table& table) const;
     doc::section::SectionProps read_section(const El& el, const Rels& rels);
 
     // ---- drawings ----
@@ -465,6 +476,10 @@ public:
     // Custom XML and unmodelled parts related from the package or the main part, and the
     // manifest of everything carried.
     void read_carried();
+    // Leaves the large parts that only relationships the model does not read name to be inflated
+    // as they are carried (straight into the bytes the document keeps) rather than with the
+    // other parts left for later.
+    void hold_carried_parts();
     // Per relationship of the main part (as far as they are looked at): whether it is of a kind
     // the model does not hold and the part's text refers to its id. Found while the main
     // part's bytes are whole. It reads nothing of the reader but the main part's relationships,

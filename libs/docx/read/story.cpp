@@ -338,7 +338,7 @@ const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
     const Paragraph& added = *std::as_const(made)->para();
     // A drop cap standing alone joins the paragraph that follows it.
     if (!out.empty() && !added.props->dropCap) {
-        const doc::Block& last = *out.back();
+        const doc::Block& last = *std::as_const(out).back();
         const Paragraph* lp = last.para();
         const bool joined_before =
             drop_cap_joined.list == &out && drop_cap_joined.size == out.size() && drop_cap_joined.block == &last;
@@ -499,17 +499,25 @@ void Reader::finish_para(PB& pb, Paragraph& para) {
     if (const auto& style = para.props->style; style && *style == contents_heading_style) contents_heading = true;
 }
 
-doc::SharedBlock Reader::plain_block(std::string_view text, PB& pb, doc::Cow<CharProps>* one, std::size_t one_len,
+doc::SharedBlock Reader::plain_block(std::string_view text, PB& pb, const doc::Cow<CharProps>* one, std::size_t one_len,
                                      const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark) {
     // The records shared in the order `finish_para` shares them (runs, mark, properties); the
-    // runs before they are joined, which gives the same: equal runs take one record.
-    if (one)
-        char_pool.share(*one);
-    else
+    // runs before they are joined, which gives the same: equal runs take one record. Holders are
+    // made in their place and their records taken (Cow::take), never moved: a Cow moved from
+    // takes a holder of the default record, which is counted.
+    if (!one) {
         for (auto& r : pb.runs) char_pool.share(r.props);
-    const doc::Cow<CharProps>& m = char_pool.pooled(mark);
-    const doc::Cow<doc::props::ParaProps>& p = para_pool.pooled(props);
-    doc::SharedBlock made = doc::SharedBlock::make_in(block_slabs, std::in_place, text, p, m);
+        return plain_block_of(text, pb, nullptr, 0, props, mark);
+    }
+    doc::Cow<CharProps> run = char_pool.pooled_copy(*one);
+    return plain_block_of(text, pb, &run, one_len, props, mark);
+}
+
+doc::SharedBlock Reader::plain_block_of(std::string_view text, PB& pb, doc::Cow<CharProps>* one, std::size_t one_len,
+                                        const doc::Cow<doc::props::ParaProps>& props, const doc::Cow<CharProps>& mark) {
+    doc::Cow<CharProps> m = char_pool.pooled_copy(mark);
+    doc::Cow<doc::props::ParaProps> p = para_pool.pooled_copy(props);
+    doc::SharedBlock made = doc::SharedBlock::make_in(block_slabs, std::in_place, text, std::move(p), std::move(m));
     Paragraph& para = *doc::unshare(made).para();
     if (one)
         para.runs.emplace_back(one_len, doc::Cow<CharProps>::take(*one));
@@ -529,8 +537,7 @@ doc::Cow<CharProps> Reader::run_props(const El& rpr, const RunCtx& run) {
 
 doc::Cow<CharProps> Reader::run_props_in(doc::Cow<CharProps> p, doc::Box<doc::props::PropChange<CharProps>> change,
                                          const RunCtx& run) {
-    if (change || p->fmtChange || p->link != run.link || p->linkTip != run.linkTip || p->linkFrame != run.linkFrame ||
-        p->ins != run.ins || p->del != run.del) {
+    if (change || run_changes(*p, run)) {
         CharProps& m = p.mut();
         m.link = run.link;
         m.linkTip = run.linkTip;

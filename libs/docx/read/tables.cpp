@@ -1,5 +1,6 @@
 // Tables: properties, grid, rows and cells with their merges and wrapping controls.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "docx/common/units.hpp"
@@ -114,6 +115,44 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
     return given;
 }
 
+// A margin side that a table's cell margins leave out is its style's, else the default; one a
+// row's exceptions or a cell's own margins leave out is the table's.
+void Reader::inherit_cell_margins(doc::table::Table& table) const {
+    auto unset = [](const std::optional<std::array<float, 4>>& m) {
+        return m && std::any_of(m->begin(), m->end(), [](float v) { return std::isnan(v); });
+    };
+    bool any =
+        unset(table.props.cellMargins) || (table.props.fmtChange && unset(table.props.fmtChange->old.cellMargins));
+    for (const auto& row : table.rows) {
+        if (any) break;
+        any = row.props.exceptions && unset(row.props.exceptions->cellMargins);
+        for (const auto& cell : row.cells)
+            any =
+                any || unset(cell.props.margins) || (cell.props.fmtChange && unset(cell.props.fmtChange->old.margins));
+    }
+    if (!any) return;
+    std::array<float, 4> base = props::kDefaultCellMargins;
+    if (table.props.style)
+        if (const auto st = doc.styles.table_style(*table.props.style); st && st->parts.cellMargins)
+            base = *st->parts.cellMargins;
+    if (table.props.cellMargins) props::inherit_margins(*table.props.cellMargins, base);
+    if (table.props.fmtChange && table.props.fmtChange->old.cellMargins)
+        props::inherit_margins(*table.props.fmtChange->old.cellMargins, base);
+    const std::array<float, 4> own = table.props.cellMargins ? *table.props.cellMargins : base;
+    for (auto& row : table.rows) {
+        std::array<float, 4> row_base = own;
+        if (row.props.exceptions && row.props.exceptions->cellMargins) {
+            props::inherit_margins(*row.props.exceptions->cellMargins, own);
+            row_base = *row.props.exceptions->cellMargins;
+        }
+        for (auto& cell : row.cells) {
+            if (cell.props.margins) props::inherit_margins(*cell.props.margins, row_base);
+            if (cell.props.fmtChange && cell.props.fmtChange->old.margins)
+                props::inherit_margins(*cell.props.fmtChange->old.margins, row_base);
+        }
+    }
+}
+
 std::optional<doc::table::Table> Reader::table_done(TableRead& read) {
     using namespace doc::table;
     Table& table = read.table;
@@ -127,6 +166,7 @@ std::optional<doc::table::Table> Reader::table_done(TableRead& read) {
         }
         table.grid.assign(std::min<std::uint32_t>(cols, 63), 72.0f);
     }
+    inherit_cell_margins(table);
     if (read.columns > 63) losses.tables.push_back({read.ordinal, read.columns, doc::table_name_text(table)});
     return std::move(table);
 }

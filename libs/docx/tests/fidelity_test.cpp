@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "doc/drawing/chart.hpp"
+#include "doc/drawing/graphic.hpp"
+#include "doc/drawing/smart_art.hpp"
 #include "doc/edit/edit.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -21,6 +24,7 @@
 #include "docx/read/read.hpp"
 #include "docx/write/write.hpp"
 #include "helpers.hpp"
+#include "xml/reader.hpp"
 
 namespace quirewell::docx::testing {
 namespace {
@@ -893,6 +897,99 @@ TEST(FidelityStrict, ThemeIsKeptInTheTransitionalVocabulary) {
     auto fresh = write::write_as(edited, Flavor::Document);
     ASSERT_TRUE(fresh.has_value());
     EXPECT_EQ(part_of(*fresh, "word/theme/theme1.xml").find("thm15:themeFamily"), std::string::npos);
+}
+
+// The charts and diagrams of a document's body, in order.
+std::vector<const doc::graphic::Graphic*> body_graphics(const doc::Document& d) {
+    std::vector<const doc::graphic::Graphic*> out;
+    for (const auto& b : d.body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* g = o.as<doc::para::obj::Graphic>()) out.push_back(&*g->graphic);
+    return out;
+}
+
+// The parts a Strict package's objects and settings reach (a chart and its workbook, a diagram's
+// five parts, the font table, web settings, custom XML properties) are carried into the package
+// we write in the Transitional vocabulary, with Transitional relationship types, and read back
+// as they were read from the original.
+TEST(FidelityStrict, CarriedPartsAreWrittenInTheTransitionalVocabulary) {
+    const std::string original = read_fixture("docx/Strict01.docx");
+    auto d = read::read(original);
+    ASSERT_TRUE(d.has_value());
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved.has_value());
+    auto p = Package::open(*saved);
+    ASSERT_TRUE(p.has_value());
+    for (const auto& [name, bytes] : p->parts) {
+        if (!name.ends_with(".xml") && !name.ends_with(".rels")) continue;
+        EXPECT_EQ(bytes.find("purl.oclc.org"), std::string::npos) << name;
+        EXPECT_TRUE(xml::well_formed(bytes)) << name;
+    }
+
+    // Each carried kind, found through the relationships that reach it.
+    Rels main = p->rels("word/document.xml");
+    auto target = [&](const Rels& rels, std::string_view kind) -> std::string {
+        for (const Rel& r : rels.list)
+            if (r.kind == kind) return r.target;
+        return {};
+    };
+    const std::string t = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    const std::string chart = target(main, t + "chart");
+    ASSERT_FALSE(chart.empty());
+    EXPECT_NE(part_of(*saved, chart)
+                  .find(R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart")"
+                        R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")"
+                        R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")"),
+              std::string::npos);
+    const std::string book = target(p->rels(chart), t + "package");
+    ASSERT_FALSE(book.empty());
+    EXPECT_NE(p->get(book), nullptr) << book;
+    for (const char* kind : {"diagramData", "diagramLayout", "diagramQuickStyle", "diagramColors"}) {
+        const std::string part = target(main, t + kind);
+        ASSERT_FALSE(part.empty()) << kind;
+        EXPECT_NE(part_of(*saved, part).find(R"(xmlns:dgm="http://schemas.openxmlformats.org/drawingml/2006/diagram")"),
+                  std::string::npos)
+            << kind;
+    }
+    EXPECT_FALSE(target(main, "http://schemas.microsoft.com/office/2007/relationships/diagramDrawing").empty());
+    const std::string fonts = target(main, t + "fontTable");
+    const std::string web = target(main, t + "webSettings");
+    ASSERT_FALSE(fonts.empty());
+    ASSERT_FALSE(web.empty());
+    for (const std::string& part : {fonts, web})
+        EXPECT_NE(
+            part_of(*saved, part).find(R"(xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"),
+            std::string::npos)
+            << part;
+    const std::string item = target(main, t + "customXml");
+    ASSERT_FALSE(item.empty());
+    EXPECT_EQ(part_of(*saved, item), part_of(original, "customXml/item1.xml")) << "custom data stays its owner's";
+    const std::string props = target(p->rels(item), t + "customXmlProps");
+    ASSERT_FALSE(props.empty());
+    EXPECT_NE(
+        part_of(*saved, props).find(R"(xmlns:ds="http://schemas.openxmlformats.org/officeDocument/2006/customXml")"),
+        std::string::npos);
+
+    // Read back, the chart and the diagram are drawn and described as from the original.
+    auto back = read::read(*saved);
+    ASSERT_TRUE(back.has_value());
+    auto before = body_graphics(*d), after = body_graphics(*back);
+    ASSERT_EQ(after.size(), before.size());
+    std::set<doc::graphic::GraphicKind> kinds;
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        kinds.insert(after[i]->kind);
+        EXPECT_EQ(after[i]->kind, before[i]->kind) << i;
+        EXPECT_FALSE(after[i]->items.empty()) << i;
+        EXPECT_TRUE(after[i]->items == before[i]->items) << i;
+        EXPECT_EQ(after[i]->chart.has_value(), before[i]->chart.has_value()) << i;
+        if (after[i]->chart && before[i]->chart) EXPECT_TRUE(**after[i]->chart == **before[i]->chart) << i;
+        EXPECT_EQ(after[i]->smartArt.has_value(), before[i]->smartArt.has_value()) << i;
+        if (after[i]->smartArt && before[i]->smartArt) EXPECT_TRUE(**after[i]->smartArt == **before[i]->smartArt) << i;
+    }
+    EXPECT_TRUE(kinds.contains(doc::graphic::GraphicKind::chart));
+    EXPECT_TRUE(kinds.contains(doc::graphic::GraphicKind::diagram));
+    EXPECT_EQ(back->settings.romanFonts, d->settings.romanFonts);
 }
 
 // What each section shows as its header and footer of each kind (default, first, even): the text

@@ -5,6 +5,7 @@
 #include "docx/read/reader.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+#include "testing/zip_builder.hpp"
 
 namespace quirewell::docx::testing {
 namespace {
@@ -151,6 +152,54 @@ TEST(ReadCarried, UnmodelledRootsOfALargePackageReadAsTheyOpen) {
         ASSERT_NE(d->styles.find("S2999"), nullptr);
         EXPECT_EQ(d->styles.find("S2999")->chr.bold, true);
     }
+}
+
+// Large parts that only relationships the model does not read name are carried byte for byte
+// when the read owns the package; one that another relationship has the body read is read as it
+// stands; one that proves over the limits fails the read as it would have failed the opening.
+TEST(ReadCarried, LargeCarriedPartsOfAnOwnedPackage) {
+    const std::string effects_kind = "http://schemas.microsoft.com/office/2007/relationships/stylesWithEffects";
+    std::string effects = "<w:styles" + std::string(kNs) + ">";
+    for (int i = 0; effects.size() < (300u << 10); ++i)
+        effects += R"(<w:style w:type="paragraph" w:styleId="E)" + std::to_string(i) + R"("/>)";
+    effects += "</w:styles>";
+    std::string header;
+    for (int i = 0; header.size() < (200u << 10); ++i)
+        header += "<w:p><w:r><w:t>h" + std::to_string(i) + "</w:t></w:r></w:p>";
+    header = part_xml("w:hdr", header);
+    Pkg p{R"(<w:p><w:r><w:t>x</w:t></w:r></w:p><w:sectPr><w:headerReference w:type="default" r:id="rH"/></w:sectPr>)",
+          {{"rE", effects_kind, "stylesWithEffects.xml"},
+           {"rH", "header", "header1.xml"},
+           {"rX", "http://example.com/custom/unknownKind", "header1.xml"}},
+          {{"word/stylesWithEffects.xml", effects}, {"word/header1.xml", header}}};
+    const Package built = p.build();
+    auto zipped = zip::zip_entries(zip::PartList(built.parts.begin(), built.parts.end()));
+    ASSERT_TRUE(zipped);
+    auto d = read::read(*zipped);
+    ASSERT_TRUE(d) << d.error().message();
+    EXPECT_TRUE(text_of(*d, "word/stylesWithEffects.xml") == effects);
+    EXPECT_TRUE(text_of(*d, "word/header1.xml") == header);
+    std::size_t header_blocks = 0;
+    for (const auto& [id, part] : d->parts) header_blocks += part.blocks.size();
+    EXPECT_GT(header_blocks, 5000u);
+    EXPECT_EQ(text_of(*d, "quirewell:unmodelled.roots"),
+              "D\t" + effects_kind +
+                  "\tword/stylesWithEffects.xml\nD\thttp://example.com/custom/unknownKind\tword/header1.xml\n");
+
+    // The same part expanding past what a part may, while it declares 2 MiB.
+    std::vector<quirewell::testing::ZipItem> items;
+    for (const auto& [name, bytes] : built.parts)
+        if (name != "word/stylesWithEffects.xml") items.emplace_back(name, bytes);
+    std::uint32_t crc = 0;
+    quirewell::testing::ZipItem bomb{"word/stylesWithEffects.xml", ""};
+    bomb.payload = quirewell::testing::deflated_zeros(300ull << 20, &crc);
+    bomb.crc = crc;
+    bomb.declared_size = 2u << 20;
+    items.push_back(bomb);
+    auto refused = read::read(quirewell::testing::build_zip(items));
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message(),
+              "limit exceeded: too large to open: part word/stylesWithEffects.xml expands to more than 256 MiB");
 }
 
 TEST(ReadCarried, NothingCarriedWritesNoKeys) {

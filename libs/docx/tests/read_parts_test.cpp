@@ -839,5 +839,75 @@ TEST(ReadParts, RealDocuments) {
     EXPECT_EQ(numbered, 14u);
 }
 
+// A cell-margin side that a cell leaves out is its table's; one the table leaves out is its
+// style's, else 0.075 in left and right and none above and below. Saving keeps what was read.
+TEST(ReadTables, CellMarginSidesLeftOutAreInherited) {
+    using M = std::array<float, 4>;
+    const std::string styles = part_xml(
+        "w:styles",
+        R"(<w:style w:type="table" w:styleId="Wide"><w:name w:val="Wide"/><w:tblPr><w:tblCellMar>)"
+        R"(<w:top w:w="20" w:type="dxa"/><w:right w:w="300" w:type="dxa"/></w:tblCellMar></w:tblPr></w:style>)");
+    auto cell = [](const std::string& tc_mar) { return "<w:tc><w:tcPr>" + tc_mar + "</w:tcPr><w:p/></w:tc>"; };
+    struct Case {
+        const char* tbl_pr;
+        const char* tc_mar;
+        M table, cell;
+    };
+    const std::vector<Case> cases = {
+        // Only the left side on the cell, none on the table: the rest are the defaults.
+        {"", R"(<w:tcMar><w:left w:w="60" w:type="dxa"/></w:tcMar>)", {}, {0, 3, 0, 5.4f}},
+        // The table gives top and right; the cell only its left (as "start").
+        {R"(<w:tblCellMar><w:top w:w="40" w:type="dxa"/><w:right w:w="200" w:type="dxa"/></w:tblCellMar>)",
+         R"(<w:tcMar><w:start w:w="60" w:type="dxa"/></w:tcMar>)",
+         {2, 5.4f, 0, 10},
+         {2, 3, 0, 10}},
+        // The table's style gives top and right, the table its bottom, the cell nothing.
+        {R"(<w:tblStyle w:val="Wide"/><w:tblCellMar><w:bottom w:w="80" w:type="dxa"/></w:tblCellMar>)",
+         R"(<w:tcMar><w:bottom w:w="0" w:type="dxa"/></w:tcMar>)",
+         {1, 5.4f, 4, 15},
+         {1, 5.4f, 0, 15}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const auto& c = cases[k];
+        Pkg p{std::string("<w:tbl><w:tblPr>") + c.tbl_pr +
+                  R"(</w:tblPr><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid>)" + "<w:tr>" + cell(c.tc_mar) +
+                  "</w:tr></w:tbl><w:p/>",
+              {{"rS", "styles", "styles.xml"}},
+              {{"word/styles.xml", styles}}};
+        auto d = open_parts(p);
+        ASSERT_FALSE(d.body.empty()) << k;
+        const auto* t = d.body[0]->table();
+        ASSERT_TRUE(t) << k;
+        if (c.tbl_pr[0] && std::string(c.tbl_pr).find("tblCellMar") != std::string::npos) {
+            ASSERT_TRUE(t->props.cellMargins) << k;
+            for (int s = 0; s < 4; ++s) EXPECT_NEAR((*t->props.cellMargins)[s], c.table[s], 0.01f) << k << " " << s;
+        }
+        const auto& m = t->rows[0].cells[0].props.margins;
+        ASSERT_TRUE(m) << k;
+        for (int s = 0; s < 4; ++s) EXPECT_NEAR((*m)[s], c.cell[s], 0.01f) << k << " " << s;
+        // The saved file says every side, as read.
+        auto saved = write::write_as(d, Flavor::Document);
+        ASSERT_TRUE(saved) << k;
+        auto back = read::read(*saved);
+        ASSERT_TRUE(back) << k;
+        const auto& bm = back->body[0]->table()->rows[0].cells[0].props.margins;
+        ASSERT_TRUE(bm) << k;
+        for (int s = 0; s < 4; ++s) EXPECT_NEAR((*bm)[s], c.cell[s], 0.01f) << k << " " << s;
+    }
+    // A real file: cells that give only their left margin keep the table's right one.
+    auto d = fixture("test_various.docx");
+    std::size_t seen = 0;
+    for (const auto& b : d.body)
+        if (const auto* t = b->table())
+            for (const auto& r : t->rows)
+                for (const auto& c : r.cells)
+                    if (c.props.margins && std::fabs((*c.props.margins)[1] - 5.15f) < 0.01f) {
+                        ++seen;
+                        EXPECT_NEAR((*c.props.margins)[3], 5.4f, 0.01f);
+                        EXPECT_NEAR((*c.props.margins)[0], 0.0f, 0.01f);
+                    }
+    EXPECT_EQ(seen, 6u);
+}
+
 }  // namespace
 }  // namespace quirewell::docx::testing

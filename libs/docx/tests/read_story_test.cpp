@@ -1,6 +1,9 @@
 // Story reading: paragraphs, runs, breaks, symbols, hyperlinks, fields, markers and revisions.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <memory>
+
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
@@ -133,6 +136,54 @@ TEST(ReadStory, PlainParagraphsReadAsTheirTreesRead) {
                     << i << " " << c << " run " << r;
         }
     }
+}
+
+// The records a read gives its paragraphs are counted once for each holder, however the reader
+// counted them as it read: a body of many alike paragraphs (more than are counted ahead at a
+// time) holds each of its records exactly as often as the document names it, so that the
+// record goes with the last paragraph that has it.
+TEST(ReadStory, RecordsOfTheParagraphsReadAreCountedOncePerHolder) {
+    const std::string plain = "<w:p><w:r><w:t>plain</w:t></w:r></w:p>";
+    const std::string heading = "<w:p><w:pPr><w:pStyle w:val=\"Heading1\"/></w:pPr><w:r><w:t>head</w:t></w:r></w:p>";
+    const std::string bold = "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>bold</w:t></w:r></w:p>";
+    const std::string two = "<w:p><w:r><w:rPr><w:i/></w:rPr><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r></w:p>";
+    std::string body;
+    for (int i = 0; i < 400; ++i) body += i % 10 == 0 ? heading : i % 7 == 1 ? two : i % 3 == 0 ? bold : plain;
+    body += "<w:tbl><w:tr><w:tc>" + plain + bold + "</w:tc></w:tr></w:tbl>";
+    auto d = std::make_unique<doc::Document>(read_body(body));
+    ASSERT_GE(d->body.size(), 401u);
+
+    // Each record's holders in the document and its count.
+    std::map<const void*, std::pair<std::size_t, std::size_t>> seen;
+    const auto note = [&](const auto& cow) {
+        auto& [holders, count] = seen[&*cow];
+        ++holders;
+        count = cow.shared().use_count();
+    };
+    const auto note_para = [&](const Paragraph& p) {
+        note(p.props);
+        note(p.mark);
+        for (const auto& r : p.runs) note(r.props);
+    };
+    for (const auto& b : d->body) {
+        if (const Paragraph* p = b->para()) note_para(*p);
+        if (const auto* t = b->table())
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells)
+                    for (const auto& cb : cell.blocks)
+                        if (const Paragraph* p = cb->para()) note_para(*p);
+    }
+    EXPECT_GE(seen.size(), 5u);
+    // The default records have holders all over the process; the others only here.
+    const void* plain_para = &*doc::Cow<doc::props::ParaProps>();
+    const void* plain_char = &*doc::Cow<doc::props::CharProps>();
+    std::size_t looked = 0;
+    for (const auto& [record, n] : seen)
+        if (record != plain_para && record != plain_char) {
+            EXPECT_EQ(n.second, n.first) << "a record held " << n.first << " times";
+            ++looked;
+        }
+    EXPECT_GE(looked, 4u);
 }
 
 TEST(ReadStory, BreakStandingInParagraphHasEmptyFormatting) {

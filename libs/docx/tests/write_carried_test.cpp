@@ -19,6 +19,7 @@
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 #include "write_helpers.hpp"
+#include "xml/strict.hpp"
 
 namespace quirewell::docx::testing {
 namespace write_carried_test {
@@ -876,12 +877,15 @@ TEST_P(ResaveCarried, KeepsItsCarriedParts) {
     ASSERT_TRUE(bytes);
     auto back = read::read(*bytes);
     ASSERT_TRUE(back);
-    // Every part kept comes back byte for byte; a part may have moved aside for one the writer
-    // makes itself (the bibliography's custom XML item, a properties part of another kind).
+    // Every part kept comes back byte for byte (one read from a Strict package with the
+    // Transitional forms of its namespaces); a part may have moved aside for one the writer makes
+    // itself (the bibliography's custom XML item, a properties part of another kind).
     std::multiset<std::string> back_bytes;
     for (const std::string& name : must_keep(*back)) back_bytes.insert(text_of(back->passthrough.at(name)));
     for (const std::string& name : keep) {
-        auto it = back_bytes.find(text_of(first->passthrough.at(name)));
+        std::string kept = text_of(first->passthrough.at(name));
+        if (auto transitional = xml::transitional_text(kept)) kept = std::move(*transitional);
+        auto it = back_bytes.find(kept);
         EXPECT_NE(it, back_bytes.end()) << file << ": " << name;
         if (it != back_bytes.end()) back_bytes.erase(it);
     }

@@ -1834,6 +1834,29 @@ TEST(WriteSettings, KeptElementsNeverNameAnotherRelationship) {
     }
 }
 
+// Relationships kept from a Strict package's settings part are written with their Transitional
+// types, as the rest of the package we write.
+TEST(WriteSettings, KeptRelationshipsTakeTransitionalTypes) {
+    const std::string kept =
+        "<w:settings xmlns:w=\"http://purl.oclc.org/ooxml/wordprocessingml/main\" "
+        "xmlns:r=\"http://purl.oclc.org/ooxml/officeDocument/relationships\">"
+        "<w:mailMerge><w:mainDocumentType w:val=\"formLetters\"/><w:dataSource r:id=\"rId1\"/></w:mailMerge>"
+        "</w:settings>";
+    const std::string rels =
+        "rId1\thttp://purl.oclc.org/ooxml/officeDocument/relationships/mailMergeSource\tfile:///C:/a.xlsx\tE\n";
+    Document d;
+    d.passthrough["quirewell:settings.orig"] = doc::Bytes(std::vector<std::uint8_t>(kept.begin(), kept.end()));
+    d.passthrough["quirewell:settings.rels"] = doc::Bytes(std::vector<std::uint8_t>(rels.begin(), rels.end()));
+    auto parts = parts_of(d);
+    const std::string& written = parts["word/_rels/settings.xml.rels"];
+    EXPECT_NE(
+        written.find("Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/mailMergeSource\""),
+        std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("purl.oclc.org"), std::string::npos) << written;
+    EXPECT_NE(parts["word/settings.xml"].find("<w:dataSource r:id="), std::string::npos) << parts["word/settings.xml"];
+}
+
 // ---- round trips ----------------------------------------------------------------------------
 
 Document rich_document() {

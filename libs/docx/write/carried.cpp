@@ -9,6 +9,7 @@
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/embed.hpp"
+#include "xml/strict.hpp"
 
 namespace quirewell::docx::write::embed {
 
@@ -56,6 +57,16 @@ std::vector<std::string_view> fields_of(std::string_view line) {
         at = tab + 1;
     }
     return out;
+}
+
+// The bytes of a carried part as the package we write holds them: a part of a named XML
+// vocabulary ("…+xml") read from a Strict package takes the Transitional forms of its namespaces.
+// Plain XML (custom XML data, parts of other programs) belongs to its owner and stays as read.
+std::string carried_bytes(const std::vector<std::uint8_t>& data, std::string_view content_type) {
+    std::string text(data.begin(), data.end());
+    if (ascii_lower(content_type).ends_with("+xml"))
+        if (auto transitional = xml::transitional_text(text)) return std::move(*transitional);
+    return text;
 }
 
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
@@ -211,7 +222,7 @@ std::optional<std::string> EmbedWriter::copy_tree(const std::string& name, NameM
         PartRels rels;
         for (const Rel& r : part->second.rels) {
             if (r.external) {
-                rels.add_with_id(r.id, r.kind, r.target, true);
+                rels.add_with_id(r.id, xml::transitional_relationship(r.kind), r.target, true);
                 continue;
             }
             std::string target_new;
@@ -229,13 +240,14 @@ std::optional<std::string> EmbedWriter::copy_tree(const std::string& name, NameM
             } else {
                 continue;  // not carried: the relationship is dropped
             }
-            rels.add_with_id(r.id, r.kind, relative(cur_new, target_new), false);
+            rels.add_with_id(r.id, xml::transitional_relationship(r.kind), relative(cur_new, target_new), false);
         }
         const auto& data = *bytes->second;
         std::string type =
             part->second.content_type.empty() ? std::string(names::ct_octet_stream) : part->second.content_type;
         copied.push_back(parts.size());
-        parts.push_back({cur_new, std::string(data.begin(), data.end()), std::move(type), std::move(rels)});
+        std::string text = carried_bytes(data, type);
+        parts.push_back({cur_new, std::move(text), std::move(type), std::move(rels)});
     }
     return first;
 }
@@ -261,7 +273,8 @@ void EmbedWriter::root_rels(std::string_view key, bool custom_xml_only, std::str
         if (f.size() != 3 || f[0] != owner) continue;
         if (custom_xml_only && !rel_is(f[1], names::rel_custom_xml)) continue;
         if (auto n = copy_tree(std::string(f[2]), shared, copied))
-            rels.add(f[1], relative(owner == "P" ? std::string_view() : names::part_main, *n));
+            rels.add(xml::transitional_relationship(f[1]),
+                     relative(owner == "P" ? std::string_view() : names::part_main, *n));
     }
     new_names = std::move(shared);
 }
@@ -311,7 +324,7 @@ void macro_project(const doc::Document& document, Flavor flavor, PartList& entri
         std::string target(name.substr(folder.size()));
         if (std::string_view(target).substr(0, target.find('/')).find(':') != std::string_view::npos)
             target.insert(0, "./");
-        rels.add(type, target);
+        rels.add(xml::transitional_relationship(type), target);
         if (!already) {
             const auto& data = *bytes->second;
             push_part(entries, overrides, std::string(name), std::string(data.begin(), data.end()), content_type, {});

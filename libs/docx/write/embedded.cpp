@@ -8,6 +8,8 @@
 #include "docx/common/names.hpp"
 #include "docx/write/embed.hpp"
 #include "docx/write/writer.hpp"
+#include "xml/names.hpp"
+#include "xml/strict.hpp"
 
 namespace quirewell::docx::write {
 
@@ -17,22 +19,12 @@ constexpr std::string_view kEmbedTarget = "quirewell_docx::write::embed";
 
 // Markup read from a Strict package names its relationship types and graphic kinds in the
 // Strict forms; the package we write is Transitional, whose readers know only those forms.
-constexpr std::string_view kStrictRels = "http://purl.oclc.org/ooxml/officeDocument/relationships/";
-constexpr std::string_view kTransitionalRels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-constexpr std::string_view kStrictDrawing = "http://purl.oclc.org/ooxml/drawingml/";
-constexpr std::string_view kTransitionalDrawing = "http://schemas.openxmlformats.org/drawingml/2006/";
-
-std::string transitional_kind(std::string_view kind) {
-    if (!kind.starts_with(kStrictRels)) return std::string(kind);
-    return std::string(kTransitionalRels) + std::string(kind.substr(kStrictRels.size()));
-}
-
 void transitional_graphics(El& el, int depth) {
     if (depth > limits::kMaxTreeDepth) return;
     if (el.name == "a:graphicData")
         for (Attr& a : el.attrs)
-            if (a.first == "uri" && a.second.starts_with(kStrictDrawing))
-                a.second = std::string(kTransitionalDrawing) + a.second.substr(kStrictDrawing.size());
+            if (a.first == "uri")
+                if (auto uri = xml::names::transitional_namespace(a.second)) a.second = std::string(*uri);
     for (Node& n : el.nodes)
         if (El* c = n.el()) transitional_graphics(*c, depth + 1);
 }
@@ -98,11 +90,11 @@ std::optional<El> Writer::embedded_tree(const doc::graphic::Embedded& embedded, 
         for (const auto& r : refs) {
             std::string id;
             if (r.external) {
-                id = rels.add(transitional_kind(r.kind), r.target, true);
+                id = rels.add(xml::transitional_relationship(r.kind), r.target, true);
             } else {
                 auto n = e.copy_tree(r.target, names, copied);
                 if (!n) continue;
-                id = rels.add(transitional_kind(r.kind), relative(names::part_main, *n), false);
+                id = rels.add(xml::transitional_relationship(r.kind), relative(names::part_main, *n), false);
             }
             ids[r.id] = id;
         }

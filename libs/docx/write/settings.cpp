@@ -12,6 +12,7 @@
 #include "docx/write/embed.hpp"
 #include "docx/write/math.hpp"
 #include "docx/write/writer.hpp"
+#include "xml/strict.hpp"
 
 namespace quirewell::docx::write {
 
@@ -46,10 +47,11 @@ std::unordered_map<std::string, std::string> kept_rels(const doc::Document& d, e
         }
         if (f.size() != 4 || f[0].empty() || ids.contains(std::string(f[0]))) continue;
         if (f[3] == "E") {
-            ids[std::string(f[0])] = rels.add(f[1], f[2], true);
+            ids[std::string(f[0])] = rels.add(xml::transitional_relationship(f[1]), f[2], true);
         } else if (f[3] == "I" && embed) {
             if (auto name = embed->copy_tree(std::string(f[2]), renames, copied))
-                ids[std::string(f[0])] = rels.add(f[1], relative("word/settings.xml", *name));
+                ids[std::string(f[0])] =
+                    rels.add(xml::transitional_relationship(f[1]), relative("word/settings.xml", *name));
         }
     }
     return ids;

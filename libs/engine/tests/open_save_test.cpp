@@ -762,9 +762,8 @@ namespace {
 
 // Save As OpenDocument, RTF or HTML keeps the look the user's own paragraph styles give their
 // text (these formats are written without the document's styles): a style based on Normal made
-// bold, italic and red (in OpenDocument also spaced and indented), and one based on a heading made
-// italic, come back so; body text and a
-// heading of the built-in styles come back without that formatting.
+// bold, italic, red, spaced and indented, and one based on a heading made italic, come back so;
+// body text and a heading of the built-in styles come back without that formatting.
 TEST_F(OpenSave, TheUsersOwnParagraphStylesKeepTheirLookInOtherFormats) {
     auto caret_in = [&](uint32_t block) { s.selection = Selection::caret(doc::Pos::body(block, 0)); };
     s.set_document(doc::Document::from_text("Plain words\nMy words\nMy heading\nA heading"));
@@ -796,17 +795,85 @@ TEST_F(OpenSave, TheUsersOwnParagraphStylesKeepTheirLookInOtherFormats) {
         ASSERT_TRUE(mine.color && mine.color->rgb);
         EXPECT_EQ(mine.color->rgb->r, 255);
         EXPECT_EQ(mine.color->rgb->g, 0);
-        // OpenDocument also keeps the spacing and indent the style gives its paragraphs (the
-        // other two write no paragraph spacing).
-        if (std::string_view(name) == "styles.odt") {
-            EXPECT_EQ(para(1)->props->spaceBefore, std::optional<float>(15));
-            EXPECT_EQ(para(1)->props->spaceAfter, std::optional<float>(9));
-            EXPECT_EQ(para(1)->props->indentLeft, std::optional<float>(36));
-        }
+        // And the spacing and indent the style gives its paragraphs.
+        EXPECT_EQ(para(1)->props->spaceBefore, std::optional<float>(15));
+        EXPECT_EQ(para(1)->props->spaceAfter, std::optional<float>(9));
+        EXPECT_EQ(para(1)->props->indentLeft, std::optional<float>(36));
         EXPECT_TRUE(para(2)->props_at(0).italic.value_or(false));
         EXPECT_FALSE(para(0)->props_at(0).italic.value_or(false));
         EXPECT_FALSE(para(0)->props_at(0).bold.value_or(false));
         EXPECT_FALSE(para(3)->props_at(0).italic.value_or(false));
+    }
+}
+
+// A paragraph's own spacing, line spacing and indents come back from OpenDocument, RTF and HTML:
+// space before and after, a line spacing of a number of lines or of points, left and right
+// indents, a first-line indent and a hanging one, a heading spaced apart.
+TEST_F(OpenSave, AParagraphsOwnSpacingAndIndentsSurviveTheOtherFormats) {
+    using LS = doc::props::LineSpacing;
+    struct Case {
+        std::optional<float> before, after, left, right, first;
+        std::optional<LS> line;
+    };
+    const std::vector<Case> cases = {
+        {12, 6, std::nullopt, std::nullopt, std::nullopt, LS{LS::Rule::multiple, 1.5f}},
+        {std::nullopt, std::nullopt, 28.35f, 18, std::nullopt, std::nullopt},
+        {std::nullopt, 0, std::nullopt, std::nullopt, 36, LS{LS::Rule::exactly, 20}},
+        {std::nullopt, std::nullopt, 36, std::nullopt, -18, LS{LS::Rule::multiple, 2}},
+        {30, 3, std::nullopt, std::nullopt, std::nullopt, std::nullopt},  // the heading
+    };
+    s.set_document(doc::Document::from_text("Spaced\nIndented\nFirst line\nHanging\nHeading"));
+    auto para = [&](uint32_t block) { return s.doc.para(doc::StoryRef::Body(), doc::Path::top(block)); };
+    for (uint32_t i = 0; i < cases.size(); ++i) {
+        auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(i));
+        ASSERT_TRUE(p);
+        auto& pp = (*p)->props.mut();
+        if (i == 4) pp.style = "Heading1";
+        pp.spaceBefore = cases[i].before;
+        pp.spaceAfter = cases[i].after;
+        pp.indentLeft = cases[i].left;
+        pp.indentRight = cases[i].right;
+        pp.indentFirst = cases[i].first;
+        pp.lineSpacing = cases[i].line;
+    }
+    const doc::Document made = s.doc;
+    const auto near = [](std::optional<float> got, std::optional<float> want) {
+        return got.has_value() == want.has_value() && (!got || std::abs(*got - *want) < 0.06f);
+    };
+    for (const char* name : {"spacing.odt", "spacing.rtf", "spacing.html"}) {
+        SCOPED_TRACE(name);
+        s.set_document(made);
+        ASSERT_TRUE(s.run("file.saveAs", json{{"path", at(name)}}));
+        auto opened = s.run("file.open", json{{"path", at(name)}});
+        ASSERT_TRUE(opened) << opened.error().message();
+        ASSERT_EQ(s.doc.body.size(), cases.size());
+        for (uint32_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(para(i)->text);
+            const auto& pp = *para(i)->props;
+            const Case& c = cases[i];
+            // Unset and 0 are the same to a reader of a file that writes nothing for a 0.
+            const auto same = [&](std::optional<float> got, std::optional<float> want) {
+                return near(got.value_or(0) == 0 ? std::nullopt : got, want.value_or(0) == 0 ? std::nullopt : want);
+            };
+            if (i != 4) {
+                EXPECT_TRUE(same(pp.spaceBefore, c.before)) << pp.spaceBefore.value_or(-1);
+                EXPECT_TRUE(same(pp.spaceAfter, c.after)) << pp.spaceAfter.value_or(-1);
+            } else {
+                const auto shown = s.doc.styles.resolve_para_in(pp);
+                EXPECT_NEAR(shown.spaceBefore, *c.before, 0.06f);
+                EXPECT_NEAR(shown.spaceAfter, *c.after, 0.06f);
+            }
+            EXPECT_TRUE(same(pp.indentLeft, c.left)) << pp.indentLeft.value_or(-1);
+            EXPECT_TRUE(same(pp.indentRight, c.right)) << pp.indentRight.value_or(-1);
+            EXPECT_TRUE(same(pp.indentFirst, c.first)) << pp.indentFirst.value_or(-1);
+            if (c.line) {
+                ASSERT_TRUE(pp.lineSpacing);
+                EXPECT_EQ(pp.lineSpacing->rule, c.line->rule);
+                EXPECT_NEAR(pp.lineSpacing->value, c.line->value, 0.06f);
+            } else {
+                EXPECT_TRUE(!pp.lineSpacing || *pp.lineSpacing == LS{}) << pp.lineSpacing->value;
+            }
+        }
     }
 }
 

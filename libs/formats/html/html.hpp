@@ -21,7 +21,7 @@ std::string export_fragment(const doc::Document& d);
 using Notes = std::vector<std::string>;
 void blocks_html(const std::vector<model::FBlock>& blocks, std::string& out, unsigned depth, Notes* notes = nullptr);
 std::string para_html(const model::Para& p, Notes* notes = nullptr);
-std::string para_attrs(bool page_break_before, std::optional<doc::props::Align> align);
+std::string para_attrs(const model::Para& p, bool list_item);
 std::string inlines_html(const std::vector<model::Inline>& inlines, Notes* notes = nullptr);
 std::string esc(std::string_view text);
 

@@ -87,7 +87,7 @@ void list_run(const std::vector<FBlock>& blocks, std::size_t& i, std::string& ou
         }
         if (stack.back().item_open) out += "</li>\n";
         stack.back().item_open = true;
-        out += "<li" + para_attrs(p->page_break_before, p->align) + ">" + inlines_html(p->inlines, notes);
+        out += "<li" + para_attrs(*p, true) + ">" + inlines_html(p->inlines, notes);
     }
     while (!stack.empty()) pop();
     out += '\n';
@@ -157,9 +157,28 @@ std::string esc(std::string_view text) {
     return out;
 }
 
-std::string para_attrs(bool page_break_before, std::optional<doc::props::Align> align) {
-    std::vector<std::string> parts{align_part(align)};
-    if (page_break_before) parts.emplace_back("break-before:page;page-break-before:always");
+std::string para_attrs(const Para& p, bool list_item) {
+    std::vector<std::string> parts{align_part(p.align)};
+    const auto length = [&](const char* name, const std::optional<float>& v) {
+        if (v && std::isfinite(*v)) parts.push_back(std::string(name) + ":" + size_text(*v) + "pt");
+    };
+    // The spacing and indents the paragraph carries; a list item's indents are its list's.
+    length("margin-top", p.space_before);
+    length("margin-bottom", p.space_after);
+    if (!list_item) {
+        length("margin-left", p.indent_left);
+        length("margin-right", p.indent_right);
+        length("text-indent", p.indent_first);
+    }
+    if (p.line_spacing && std::isfinite(p.line_spacing->value) && p.line_spacing->value > 0) {
+        // A number of lines is a plain number; a height in points is a length (CSS has no
+        // "at least", the nearest is the height itself).
+        if (p.line_spacing->rule == doc::props::LineSpacing::Rule::multiple)
+            parts.push_back("line-height:" + size_text(p.line_spacing->value));
+        else
+            length("line-height", p.line_spacing->value);
+    }
+    if (p.page_break_before) parts.emplace_back("break-before:page;page-break-before:always");
     const std::string style = joined(parts);
     return style.empty() ? std::string() : " style=\"" + style + "\"";
 }
@@ -266,7 +285,7 @@ std::string inlines_html(const std::vector<model::Inline>& inlines, Notes* notes
 
 std::string para_html(const Para& p, Notes* notes) {
     const std::string inl = inlines_html(p.inlines, notes);
-    const std::string attrs = para_attrs(p.page_break_before, p.align);
+    const std::string attrs = para_attrs(p, false);
     switch (p.kind) {
     case ParaKind::Heading: {
         const int n = p.level == 0 ? 1 : std::min<int>(p.level, 6);

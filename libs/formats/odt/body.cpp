@@ -405,10 +405,28 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
     }
     // The first named style of each heading level gives that level's look.
     if (p.kind == ParaKind::Heading && style && p.level >= 1 && main_text && !aside) {
-        for (const auto& [name, info] : styles.chain(*style))
+        const auto chain = styles.chain(*style);
+        for (const auto& [name, info] : chain)
             if (!info->automatic) {
                 auto& slot = heading_styles[p.level - 1];
                 if (!slot) slot = name;
+                // The font, colour, bold and italic of the level's heading style stay with that
+                // style; only what the automatic styles over it set is the heading's own.
+                if (*slot == name) {
+                    bool font = false, color = false, bold = false, italic = false;
+                    for (const auto& c : chain)
+                        if (c.second->automatic) {
+                            const FmtDelta& own = c.second->fmt;
+                            font = font || own.font;
+                            color = color || own.color;
+                            bold = bold || own.bold;
+                            italic = italic || own.italic;
+                        }
+                    if (!font) fmt.font.reset();
+                    if (!color) fmt.color.reset();
+                    if (!bold) fmt.bold = false;
+                    if (!italic) fmt.italic = false;
+                }
                 break;
             }
     }
@@ -707,6 +725,18 @@ void Body::start(Start& s) {
         if (auto name = get(a, "text:name")) {
             if (!para) start_para(std::nullopt, false, 0);
             para->inlines.emplace_back(model::Bookmark{*name});
+        }
+    } else if (ln == "bookmark-end") {
+        // The end of a bookmark started in the paragraph: it marks the text between; an end
+        // elsewhere leaves its start a place.
+        if (auto name = get(a, "text:name"); name && para) {
+            using Edge = model::Bookmark::Edge;
+            for (auto it = para->inlines.rbegin(); it != para->inlines.rend(); ++it)
+                if (auto* b = std::get_if<model::Bookmark>(&*it); b && b->name == *name && b->edge == Edge::point) {
+                    b->edge = Edge::start;
+                    para->inlines.emplace_back(model::Bookmark{*name, Edge::end});
+                    break;
+                }
         }
     } else if (ln == "list") {
         end_para();

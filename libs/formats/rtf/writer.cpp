@@ -470,6 +470,30 @@ private:
         }
     }
 
+    // The spacing, line spacing and indents the paragraph carries (its own, or a style of the
+    // user's), after its kind's look so that they win; a list item's indents are its level's.
+    void para_spacing(const Para& p, bool listed, std::string& out) {
+        const auto word = [&](const char* name, const std::optional<float>& v) {
+            if (v && std::isfinite(*v)) out += std::string("\\") + name + std::to_string(twips(*v));
+        };
+        word("sb", p.space_before);
+        word("sa", p.space_after);
+        if (!listed) {
+            word("li", p.indent_left);
+            word("ri", p.indent_right);
+            word("fi", p.indent_first);
+        }
+        if (p.line_spacing && std::isfinite(p.line_spacing->value) && p.line_spacing->value > 0) {
+            using R = doc::props::LineSpacing::Rule;
+            const auto& ls = *p.line_spacing;
+            if (ls.rule == R::multiple)
+                out += "\\sl" + std::to_string(std::lround(ls.value * 240)) + "\\slmult1";
+            else
+                out += "\\sl" + std::string(ls.rule == R::exactly ? "-" : "") + std::to_string(twips(ls.value)) +
+                       "\\slmult0";
+        }
+    }
+
     void para(const Para& p, bool in_table, std::optional<std::pair<std::size_t, std::string>> list,
               std::string_view terminator, std::string& out) {
         out += "\\pard\\plain";
@@ -525,6 +549,7 @@ private:
         case ParaKind::Normal:
             break;
         }
+        para_spacing(p, p.list && list, out);
         if (p.list && list) {
             const int l = std::min<int>(p.list->level, 8);
             const auto& defined = list->first >= 1 && list->first <= list_defs_.size()

@@ -350,5 +350,53 @@ TEST(HtmlReader, NotesComeBackFromTheirList) {
         (std::vector<std::string>{"A[fn:Once] B1"}));
 }
 
+// The spacing, line height and indents a paragraph's style attribute gives it, from a file the
+// office suite wrote (inches; a number of lines as a share, or a height), and CSS's own forms: the
+// margin shorthand, bare numbers of lines, a share of the width left unread.
+TEST(HtmlReader, ParagraphSpacingAndIndents) {
+    using LS = doc::props::LineSpacing;
+    struct Want {
+        std::optional<float> before, after, left, right, first;
+        std::optional<LS> line;
+    };
+    const auto check = [](const Flow& f, const std::vector<Want>& want) {
+        ASSERT_EQ(f.blocks.size(), want.size());
+        const auto near = [](std::optional<float> got, std::optional<float> w) {
+            return got.has_value() == w.has_value() && (!got || std::abs(*got - *w) < 0.8f);
+        };
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Para& p = *f.blocks[i].para();
+            const Want& w = want[i];
+            EXPECT_TRUE(near(p.space_before, w.before)) << p.space_before.value_or(-1);
+            EXPECT_TRUE(near(p.space_after, w.after)) << p.space_after.value_or(-1);
+            EXPECT_TRUE(near(p.indent_left, w.left)) << p.indent_left.value_or(-1);
+            EXPECT_TRUE(near(p.indent_right, w.right)) << p.indent_right.value_or(-1);
+            EXPECT_TRUE(near(p.indent_first, w.first)) << p.indent_first.value_or(-1);
+            ASSERT_EQ(p.line_spacing.has_value(), w.line.has_value());
+            if (w.line) {
+                EXPECT_EQ(p.line_spacing->rule, w.line->rule);
+                EXPECT_NEAR(p.line_spacing->value, w.line->value, 0.02f);
+            }
+        }
+    };
+    std::ifstream file(std::filesystem::path(testing::testdata_dir()) / "html" / "SpacingOffice.html");
+    const std::string suite((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_FALSE(suite.empty());
+    const LS m15{LS::Rule::multiple, 1.5f}, m115{LS::Rule::multiple, 1.15f}, m2{LS::Rule::multiple, 2};
+    check(parse(suite), {{12.2f, 5.8f, {}, {}, {}, m15},
+                         {{}, 7.9f, 28.1f, 18, {}, m115},
+                         {{}, 0, {}, {}, 36, LS{LS::Rule::exactly, 20.16f}},
+                         {{}, 7.9f, 36, {}, -18, m2},
+                         {30.2f, 2.9f, {}, {}, {}, {}}});
+    check(parse("<p style=\"margin:6pt 1cm\">a</p><p style=\"margin:1pt 2pt 3pt 4pt;line-height:1.25\">b</p>"
+                "<p style=\"margin-left:10%;text-indent:auto;line-height:normal\">c</p>"
+                "<ul><li style=\"margin-left:40pt;margin-top:2pt\">d</li></ul>"),
+          {{6, 6, 28.35f, 28.35f, {}, {}},
+           {1, 3, 4, 2, {}, LS{LS::Rule::multiple, 1.25f}},
+           {{}, {}, {}, {}, {}, {}},
+           {2, {}, {}, {}, {}, {}}});
+}
+
 }  // namespace
 }  // namespace quirewell::formats::html

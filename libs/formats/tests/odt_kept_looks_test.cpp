@@ -20,6 +20,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
 #include "doc/styles/numbering.hpp"
+#include "doc/styles/resolve.hpp"
 #include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "formats/hub/flow.hpp"
@@ -380,8 +381,26 @@ TEST(OdtKeptLooks, ListItemsAndTheUsersStylesKeepTheirSpacing) {
     EXPECT_EQ(spaced.find("contextual-spacing"), std::string::npos) << spaced;
 }
 
-// A bookmark that marks text is written as its start and end around it, for the office suite;
-// one that marks a place stays a place.
+// Where each bookmark's start and end stand in a paragraph's text.
+std::vector<std::pair<std::string, std::string>> bookmark_places(const doc::para::Paragraph& p) {
+    std::vector<std::pair<std::string, std::string>> marks;
+    std::size_t next = 0;
+    std::string shown;
+    for (std::size_t i = 0; i < p.text.size();) {
+        if (p.text.compare(i, 3, "\xEF\xBF\xBC") == 0) {
+            const auto& o = p.objects[next++];
+            if (const auto* b = o.as<obj::BookmarkStart>()) marks.emplace_back("start " + b->name, shown);
+            if (const auto* b = o.as<obj::BookmarkEnd>()) marks.emplace_back("end " + b->name, shown);
+            i += 3;
+        } else {
+            shown += p.text[i++];
+        }
+    }
+    return marks;
+}
+
+// A bookmark that marks text is written as its start and end around it, for the office suite,
+// and read back so, from our file and from the suite's; one that marks a place stays a place.
 TEST(OdtKeptLooks, ABookmarkMarksItsText) {
     auto marked = doc::para::Paragraph::with_text("The target here", {});
     ASSERT_TRUE(marked.insert_object(10, obj::BookmarkEnd{"tgt"}, {}));
@@ -397,6 +416,47 @@ TEST(OdtKeptLooks, ABookmarkMarksItsText) {
                            R"(<text:bookmark-end text:name="tgt"/> here)"),
               std::string::npos)
         << content;
+    const std::vector<std::pair<std::string, std::string>> want = {
+        {"start top", ""}, {"end top", ""}, {"start tgt", "The "}, {"end tgt", "The target"}};
+    const auto back = import(*bytes);
+    ASSERT_TRUE(back) << back.error();
+    ASSERT_TRUE(back->body[0]->para());
+    EXPECT_EQ(bookmark_places(*back->body[0]->para()), want);
+    // The same file as the office suite saved it again.
+    const auto suite = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "BookmarkRangeOffice.odt"));
+    ASSERT_TRUE(suite) << suite.error();
+    ASSERT_TRUE(suite->body[0]->para());
+    EXPECT_EQ(suite->body[0]->para()->text.find("The"), 6u);
+    EXPECT_EQ(bookmark_places(*suite->body[0]->para()), want);
+}
+
+// A heading in the office suite's file takes its font, size and bold from its heading style,
+// which the document's heading style then gives, so a later change of the style reaches it; what
+// an automatic style over it sets (a page break) stays the heading's own.
+TEST(OdtKeptLooks, AHeadingsLookStaysWithItsStyle) {
+    const auto d = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "ChapterDateOffice.odt"));
+    ASSERT_TRUE(d) << d.error();
+    const doc::styles::Style* h1 = d->styles.get("Heading1");
+    ASSERT_TRUE(h1);
+    EXPECT_EQ(h1->chr.bold, std::optional<bool>(true));
+    EXPECT_EQ(h1->chr.size, std::optional<float>(16));
+    int headings = 0;
+    for (const auto& b : d->body) {
+        const auto* p = b->para();
+        if (!p || p->props->style != "Heading1") continue;
+        ++headings;
+        SCOPED_TRACE(p->text);
+        for (const auto& run : p->runs) {
+            EXPECT_FALSE(run.props->bold) << "direct bold";
+            EXPECT_FALSE(run.props->font) << *run.props->font;
+            EXPECT_FALSE(run.props->size);
+            EXPECT_FALSE(run.props->color);
+        }
+        const auto shown = d->styles.resolve_char_in("Heading1", nullptr, p->props_at(0));
+        EXPECT_TRUE(shown.bold);
+        EXPECT_EQ(shown.size, 16);
+    }
+    EXPECT_GE(headings, 2);
 }
 
 // A document with endnotes tells the office suite that they follow the text, as they do here; one

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
@@ -109,11 +110,15 @@ ImU32 col(theme::Rgba c) { return c.packed(); }
 
 // A handle dragged with the primary button: runs `step` every frame of the drag, joining the
 // frames after the first into the first one's undo step.
+// A margin's handle gives way to the indent handles drawn over it (`under`): where they overlap,
+// the indent marker the pointer is on is the one that moves.
 template <class Step>
 void drag_handle(ZuvaApp& app, const char* id, ImVec2 a, ImVec2 b, ImGuiMouseCursor cursor, const char* tip,
-                 Step&& step) {
+                 Step&& step, bool under = false) {
     ImGui::SetCursorScreenPos(a);
-    ImGui::InvisibleButton(id, ImVec2(std::max(b.x - a.x, 1.0f), std::max(b.y - a.y, 1.0f)));
+    ImGui::InvisibleButton(id, ImVec2(std::max(b.x - a.x, 1.0f), std::max(b.y - a.y, 1.0f)),
+                           under ? ImGuiButtonFlags_AllowItemOverlap : ImGuiButtonFlags_None);
+    if (under) ImGui::SetItemAllowOverlap();
     const bool active = ImGui::IsItemActive();
     if (ImGui::IsItemHovered() || active) ImGui::SetMouseCursor(cursor);
     if (ImGui::IsItemHovered() && !active && tip) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
@@ -256,11 +261,14 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
             const float ex = edge == MarginEdge::left ? left_edge : right_edge;
             const ImVec2 a(edge == MarginEdge::left ? ex - 10 : ex - 3, top);
             const ImVec2 b(edge == MarginEdge::left ? ex + 3 : ex + 10, bottom);
-            drag_handle(app, edge == MarginEdge::left ? "##ruler_margin_left" : "##ruler_margin_right", a, b,
-                        ImGuiMouseCursor_ResizeEW, edge_text(edge), [&](ImVec2 m) {
-                            const float v = margin_value(edge, (m.x - ox) / sc, section());
-                            (void)app.run("layout.margins", Json{{edge_key(edge), number_or_null(v)}});
-                        });
+            drag_handle(
+                app, edge == MarginEdge::left ? "##ruler_margin_left" : "##ruler_margin_right", a, b,
+                ImGuiMouseCursor_ResizeEW, edge_text(edge),
+                [&](ImVec2 m) {
+                    const float v = margin_value(edge, (m.x - ox) / sc, section());
+                    (void)app.run("layout.margins", Json{{edge_key(edge), number_or_null(v)}});
+                },
+                true);
         }
         if (props) {
             const float a = area_x, w = area_w;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "base/white_space.hpp"
@@ -42,7 +43,16 @@ BoxOutcome text_box(const char* id, std::string& text, const char* hint, std::op
     const float wrap = width - 2 * ImGui::GetStyle().FramePadding.x;
     const float lines_h = ImGui::CalcTextSize(text.empty() ? " " : text.c_str(), nullptr, false, wrap).y;
     const float height = lines_h + 2 * ImGui::GetStyle().FramePadding.y + 2;
-    if (focus) ImGui::SetKeyboardFocusHere();
+    // A box given the keyboard by the program (a new comment) puts the caret after its text,
+    // so that typing goes on after what the comment was made with; a click places it itself.
+    static ImGuiID caret_to_end = 0;
+    static int asked_at = 0;
+    const ImGuiID key = ImGui::GetID(id);
+    if (focus) {
+        ImGui::SetKeyboardFocusHere();
+        caret_to_end = key;
+        asked_at = ImGui::GetFrameCount();
+    }
     const ImVec2 at = ImGui::GetCursorScreenPos();
     // The toolkit's box breaks the line on Enter with Ctrl held: Shift counts as Ctrl for it here.
     ImGuiIO& io = ImGui::GetIO();
@@ -58,6 +68,13 @@ BoxOutcome text_box(const char* id, std::string& text, const char* hint, std::op
     out.changed = widgets::text_area(id, text, width, height, ImGuiInputTextFlags_CtrlEnterForNewLine);
     io.KeyCtrl = ctrl;
     io.KeyMods = mods;
+    if (caret_to_end == key && ImGui::IsItemActive()) {
+        caret_to_end = 0;
+        if (ImGuiInputTextState* st = ImGui::GetInputTextState(key))
+            st->Stb.cursor = st->Stb.select_start = st->Stb.select_end = st->CurLenW;
+    } else if (caret_to_end == key && ImGui::GetFrameCount() - asked_at > 2) {
+        caret_to_end = 0;
+    }
     out.let_go = ImGui::IsItemDeactivated();
     out.finished = out.let_go && enter && !io.KeyShift && !io.KeyCtrl;
     if (text.empty() && !ImGui::IsItemActive()) {

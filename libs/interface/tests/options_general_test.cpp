@@ -11,6 +11,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/file_view/options_window.hpp"
+#include "interface/widgets/measure.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -66,6 +67,20 @@ TEST(OptionsGeneral, ALongUserNameSurvivesAnEdit) {
     f.frame(*field, false, ImGuiKey_COUNT, 'Z');
     f.frame(*field);
     EXPECT_EQ(f.app->session->author, name.substr(0, 299) + "Z");
+}
+
+// A changed region shows its decimal separator in the number boxes drawn after the change in the
+// same frame, not only from the next frame on; a refused change keeps the separator.
+TEST(OptionsGeneral, ARegionChangeShowsItsDecimalSeparatorAtOnce) {
+    OptionsFrames f;
+    ASSERT_TRUE(f.app->run("file.options", nlohmann::json{{"region", "en-US"}}));
+    EXPECT_EQ(widgets::decimal(), U'.');
+    ASSERT_TRUE(f.app->run("file.options", nlohmann::json{{"region", "de-DE"}}));
+    EXPECT_EQ(widgets::decimal(), U',');
+    EXPECT_FALSE(f.app->run("file.options", nlohmann::json{{"region", 7}}));
+    EXPECT_EQ(widgets::decimal(), U',');
+    ASSERT_TRUE(f.app->run("file.options", nlohmann::json{{"region", "en-GB"}}));
+    EXPECT_EQ(widgets::decimal(), U'.');
 }
 
 }  // namespace

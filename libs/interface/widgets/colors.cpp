@@ -256,6 +256,8 @@ bool menu(ZuvaApp& app, const std::vector<Rgb>& theme_colors, const Target& targ
         ribbon::menus::note(app, "cell", hex, id, args);
     };
     PaletteResult r = palette(theme_colors, app.ui.recentColors, note_swatch);
+    // The palette's last control is the "More Colors…" row: scripts find it in the menu's items.
+    ribbon::menus::note(app, "command", i18n::t("More Colors\u2026"), "");
     if (r.kind == Pick::colour) {
         apply(app, target, r.text);
         return true;

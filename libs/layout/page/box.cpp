@@ -155,21 +155,9 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
         const auto& rp = *pl->rp;
         if (rp.frame) {
             const auto& fr = *rp.frame;
-            float fw;
-            if (fr.w) {
-                fw = *fr.w;
-            } else {
-                fw = 0;
-                for (std::size_t k = 0; k < pl->lines.size(); ++k) {
-                    auto a = pl->x_of(k, pl->lines[k].start), b = pl->x_of(k, pl->lines[k].stop);
-                    if (a && b) fw = std::max(fw, std::fabs(*b - *a));
-                }
-                fw += std::max(rp.indentLeft, 0.0f) + std::max(rp.indentRight, 0.0f);
-            }
-            fw = std::isfinite(fw) ? std::clamp(fw, 1.0f, 1584.0f) : 1.0f;
+            float fw = frame_width(fr, *pl);
             if (std::fabs(fw - width) > 0.01f) pl = again({}, fw);
-            float fh = !fr.h ? pl->height : fr.hExact ? *fr.h : std::max(*fr.h, pl->height);
-            fh = std::isfinite(fh) ? std::clamp(fh, 1.0f, 1584.0f) : 1.0f;
+            float fh = frame_height(fr, *pl);
             doc::para::Float fl = frame_float(fr);
             Rect r = float_rect(pf, fl, 0, width, y, fw, fh);
             push_para(out.items, story, doc::Path(path), pl, r.x, r.y, fw, 0, pl->lines.size());

@@ -214,6 +214,26 @@ doc::para::Float frame_float(const doc::props::TextFrame& f) {
     return fl;
 }
 
+float frame_width(const doc::props::TextFrame& fr, const para::ParaLayout& pl) {
+    float fw;
+    if (fr.w) {
+        fw = *fr.w;
+    } else {
+        fw = 0;
+        for (std::size_t k = 0; k < pl.lines.size(); ++k) {
+            auto a = pl.x_of(k, pl.lines[k].start), b = pl.x_of(k, pl.lines[k].stop);
+            if (a && b) fw = std::max(fw, std::fabs(*b - *a));
+        }
+        fw += std::max(pl.rp->indentLeft, 0.0f) + std::max(pl.rp->indentRight, 0.0f);
+    }
+    return std::isfinite(fw) ? std::clamp(fw, 1.0f, 1584.0f) : 1.0f;
+}
+
+float frame_height(const doc::props::TextFrame& fr, const para::ParaLayout& pl) {
+    float fh = !fr.h ? pl.height : fr.hExact ? *fr.h : std::max(*fr.h, pl.height);
+    return std::isfinite(fh) ? std::clamp(fh, 1.0f, 1584.0f) : 1.0f;
+}
+
 float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool mirror, float width,
                     float cell_shift) {
     const SectionProps& s = *b.sect;

@@ -48,6 +48,12 @@ std::vector<bool> left_out_objects(const doc::Document& d, const doc::para::Para
                                    const doc::props::CharProps* cell_chars, bool show_hidden, bool hide_deleted);
 // A legacy paragraph frame as a float.
 doc::para::Float frame_float(const doc::props::TextFrame& frame);
+// The width of a framed paragraph: the frame's own, else the widest line of `laid` with the
+// paragraph's indents; 1 to 1584 points.
+float frame_width(const doc::props::TextFrame& frame, const para::ParaLayout& laid);
+// The height of a framed paragraph laid out at its width: the text's, or the frame's when exact,
+// or the larger of the two; 1 to 1584 points.
+float frame_height(const doc::props::TextFrame& frame, const para::ParaLayout& laid);
 // The page x of a floating table in the flow.
 float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool mirror, float width, float cell_shift);
 // Moves a floating table's rectangle down until its box (with its distances from text) meets

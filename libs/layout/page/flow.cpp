@@ -455,6 +455,32 @@ bool place_moved(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
 }
 
 // `given`: the paragraph's label, already taken (`label_of` advances the counters).
+// A framed paragraph: laid out at its frame's width and placed where the frame says, against the
+// column, the margins or the page and the paragraph's place in the flow. The text after it goes on
+// at the same height, around the frame; a frame that stands with the text and no longer fits on
+// the page starts the next column or page.
+void place_framed(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, float top, const para::LabelIn* lab,
+                  std::uint32_t e0) {
+    const float w0 = b.column_width();
+    SharedPara pl = lay(ctx, p, lab, {}, w0, e0);
+    const doc::props::TextFrame fr = *pl->rp->frame;
+    const float fw = frame_width(fr, *pl);
+    if (std::fabs(fw - w0) > kTol) pl = lay(ctx, p, lab, {}, fw, e0);
+    const float fh = frame_height(fr, *pl);
+    const doc::para::Float fl = frame_float(fr);
+    if (fl.vRel == doc::para::Anchor::paragraph && !fl.vAlign && b.y + fl.y + fh > b.content_limit + kTol &&
+        !b.at_forcing_top() && !b.continuous)
+        b.next_column(top, index);
+    std::optional<PageFrame> frame;
+    if (!b.continuous) frame = PageFrame{b.sect, 0, 0, b.number, ctx.mirror};
+    const Rect r = float_rect(frame, fl, b.column_x(), b.column_width(), b.y, fw, fh);
+    std::vector<Placed> behind, items;
+    push_para(items, doc::StoryRef::Body(), doc::Path::top(std::uint32_t(index)), pl, r.x, r.y, fw, 0,
+              pl->lines.size());
+    b.commit(behind, items);
+    if (auto area = wrap_area(r, fl, std::nullopt)) b.wraps.push_back(std::move(*area));
+}
+
 void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, float top,
                         std::optional<para::LabelIn>* given = nullptr) {
     // 1-3. Width, label, first layout.
@@ -462,13 +488,18 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     std::uint32_t e0 = ctx.eq;
     std::optional<para::LabelIn> label = given ? std::move(*given) : ctx.label_of(p);
     const para::LabelIn* lab = label ? &*label : nullptr;
+    const auto& resolved = ctx.resolved(p);
+    if (resolved.frame) {
+        place_framed(ctx, b, p, index, top, lab, e0);
+        return;
+    }
     // What the placement looks up, for a record of it (see `PlacedPara`).
     const std::size_t used0 = ctx.cache.used.size();
     std::size_t used_next0 = 0, used_next1 = 0;
     std::optional<float> next;
     bool relaid = false;
     std::size_t keep = b.wraps.size();
-    float sb0 = ctx.resolved(p).spaceBefore;
+    float sb0 = resolved.spaceBefore;
     float y0 = b.y + sb0;
     Anchored cur = anchored(ctx, b, p, keep, lab, y0, sb0, e0);
     SharedPara pl = cur.para;

@@ -197,6 +197,40 @@ TEST(PageCorpus, EveryPageShowsTheHeaderOfItsKind) {
     }
 }
 
+// Two framed paragraphs in the body: one 2 in wide at the right margin where the text stands,
+// one 1.5 in wide at (1 in, 7 in) on the page. The office suite draws the first at x 396 beside
+// the start of the next paragraph and the second at (72, 504); the text runs on beside both.
+TEST(PageCorpus, FramedParagraphsStandWhereTheOfficeSuitePutsThem) {
+    RealFonts fonts;
+    auto doc =
+        docx::read::read(slurp(std::string(quirewell::testing::testdata_dir()) + "/layout/framed-paragraphs.docx"));
+    ASSERT_TRUE(doc);
+    LayoutCache cache;
+    DocLayout laid = layout(*doc, cache, LayoutOptions{});
+    ASSERT_EQ(laid.pages.size(), 1u);
+    std::map<std::uint32_t, const placed::Lines*> first;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->l0 == 0 && l->path.size() == 1 && l->story.is_body())
+            first.emplace(l->path.last(), l);
+    ASSERT_EQ(first.size(), 5u);
+    EXPECT_NEAR(first[1]->x, 396, 0.1);
+    // 1 twip below the place of the paragraph, where the next one starts.
+    EXPECT_GE(first[1]->y, first[0]->y + first[0]->para->height);
+    EXPECT_NEAR(first[1]->y, first[2]->y + 0.05, 0.01);
+    EXPECT_NEAR(first[3]->x, 72, 0.1);
+    EXPECT_NEAR(first[3]->y, 504, 0.1);
+    // Each laid out at its frame's width.
+    for (auto [k, w] : {std::pair{1u, 144.0f}, std::pair{3u, 108.0f}}) {
+        const auto& pl = *first[k]->para;
+        EXPECT_GE(pl.lines.size(), 2u) << k;
+        for (std::size_t n = 0; n < pl.lines.size(); ++n) {
+            auto a = pl.x_of(n, pl.lines[n].start), b = pl.x_of(n, pl.lines[n].stop);
+            ASSERT_TRUE(a && b);
+            EXPECT_LE(std::fabs(*b - *a), w + 0.01f) << k;
+        }
+    }
+}
+
 // Writes the page dump of QW_LAYOUT_DOC to standard output, for looking at a document's layout:
 // QW_LAYOUT_DOC=file.docx layout_tests --gtest_also_run_disabled_tests --gtest_filter=*DumpOne
 TEST(PageCorpus, DISABLED_DumpOne) {

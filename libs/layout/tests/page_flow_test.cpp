@@ -1514,5 +1514,73 @@ TEST(PageFlow, ParagraphLinesTakeTheirRoom) {
     EXPECT_NEAR(shared[1] - unshared[1], 12, 0.01);
 }
 
+// A framed paragraph in the body is laid out at its frame's width and stands where the frame
+// says: aligned or offset against the margins, the page or the column, at the paragraph's place
+// or on the page. The text after it starts at the same height and runs beside it.
+TEST(PageFlow, FramedParagraphsTakeTheirWidthAndPlace) {
+    struct Case {
+        const char* name;
+        doc::props::TextFrame frame;
+        float x, y, w;  // where the frame's lines stand and how wide they are laid out
+        bool beside;    // the next paragraph's first line shares the frame's top
+    };
+    auto fr = [](std::optional<float> w, const char* h_anchor, const char* v_anchor, std::optional<std::string> x_align,
+                 float x, float y) {
+        doc::props::TextFrame f;
+        f.w = w;
+        f.hAnchor = h_anchor;
+        f.vAnchor = v_anchor;
+        f.xAlign = std::move(x_align);
+        f.x = x;
+        f.y = y;
+        f.wrap = "around";
+        return f;
+    };
+    // The paragraph before the frame is one 10 pt line high plus its leading (y 72 + line).
+    const std::vector<Case> cases = {
+        {"right of the margins", fr(144, "margin", "text", "right", 0, 0), 612 - 72 - 144, -1, 144, true},
+        {"centred on the page", fr(144, "page", "text", "center", 0, 0), (612 - 144) / 2.0f, -1, 144, true},
+        {"offset on the page", fr(100, "page", "page", std::nullopt, 300, 500), 300, 500, 100, false},
+        {"offset in the column", fr(100, "text", "text", std::nullopt, 36, 0), 72 + 36, -1, 100, true},
+    };
+    for (const auto& c : cases) {
+        std::string words;
+        for (int k = 0; k < 80; ++k) words += "word ";
+        Paragraph framed_para = line("framed words");
+        framed_para.props.mut().frame = c.frame;
+        Document d = doc_of({line("before"), std::move(framed_para), line(words)});
+        DocLayout laid = lay(d);
+        ASSERT_FALSE(laid.pages.empty()) << c.name;
+        std::map<std::uint32_t, const placed::Lines*> first;
+        for (const auto& it : laid.pages[0].items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->l0 == 0 && l->path.size() == 1)
+                first.emplace(l->path.last(), l);
+        ASSERT_EQ(first.count(0) + first.count(1) + first.count(2), 3u) << c.name;
+        const auto* before = first[0];
+        const auto* framed = first[1];
+        const auto* after = first[2];
+        const float para_y = before->y + before->para->height;
+        EXPECT_NEAR(framed->x, c.x, 0.01f) << c.name;
+        EXPECT_NEAR(framed->y, c.y < 0 ? para_y : c.y, 0.01f) << c.name;
+        // Laid out at the frame's width: no line is wider.
+        for (std::size_t k = 0; k < framed->para->lines.size(); ++k) {
+            auto a = framed->para->x_of(k, framed->para->lines[k].start);
+            auto b = framed->para->x_of(k, framed->para->lines[k].stop);
+            ASSERT_TRUE(a && b) << c.name;
+            EXPECT_LE(std::fabs(*b - *a), c.w + 0.01f) << c.name;
+        }
+        // The text after the frame does not move down by it.
+        EXPECT_NEAR(after->y, para_y, 0.01f) << c.name;
+        if (c.beside) {
+            // Its first line keeps clear of the frame.
+            const auto& pl = *after->para;
+            auto a = pl.x_of(0, pl.lines[0].start), b = pl.x_of(0, pl.lines[0].stop);
+            ASSERT_TRUE(a && b) << c.name;
+            const float l = after->x + std::min(*a, *b), r = after->x + std::max(*a, *b);
+            EXPECT_TRUE(r <= c.x + 0.5f || l >= c.x + c.w - 0.5f) << c.name << " " << l << ".." << r;
+        }
+    }
+}
+
 }  // namespace page_flow_test
 }  // namespace quirewell::layout::test

@@ -575,5 +575,69 @@ TEST(PageReuse, BodyOutlineAfterAnEditEqualsAFreshWalk) {
     }
 }
 
+// Pruning waits until the cached layouts and sizes together outnumber four times the keys a pass
+// used (at least 4,096 entries), and then keeps only those keys' entries.
+TEST(PageReuse, PruningKeepsTheUsedKeysOnlyOnceTheCacheOutgrowsThem) {
+    struct Case {
+        std::size_t layouts, sizes, used;
+        bool pruned;
+    };
+    const Case cases[] = {
+        {3000, 1000, 900, false},  // 4,000 entries are not above 4,096
+        {3096, 1000, 900, false},  // exactly 4,096
+        {3097, 1000, 900, true},   // one above
+        {5000, 1000, 900, true},   // well above
+        {8000, 0, 2000, false},    // 8,000 is not above four times 2,000
+        {8001, 0, 2000, true},
+    };
+    for (const auto& c : cases) {
+        LayoutCache cache;
+        auto key = [](std::uint64_t i) { return Key{i + 1, 7, 0, 0, 0}; };
+        for (std::size_t i = 0; i < c.layouts; ++i) cache.paragraphs[key(i)] = base::Shared<para::ParaLayout>();
+        for (std::size_t i = 0; i < c.sizes; ++i) cache.sizes[key(i)] = {1.0f, 1.0f};
+        for (std::size_t i = 0; i < c.used; ++i) cache.used.push_back(KeyUse::of(key(i)));
+        cache.settle_used();
+        cache.prune();
+        const std::size_t kept_sizes = std::min(c.sizes, c.used);
+        EXPECT_EQ(cache.paragraphs.size(), c.pruned ? c.used : c.layouts) << c.layouts << "/" << c.used;
+        EXPECT_EQ(cache.sizes.size(), c.pruned ? kept_sizes : c.sizes) << c.layouts << "/" << c.used;
+        for (std::size_t i = 0; i < c.used; ++i) EXPECT_TRUE(cache.paragraphs.count(key(i))) << i;
+    }
+}
+
+// Framed paragraphs among the text (at the margin where they stand, and on the page): typing
+// before them, and changing one, lays out as a fresh layout does.
+TEST(PageReuse, TypingAroundFramedParagraphsEqualsAFreshLayout) {
+    Document d = sample();
+    std::size_t framed = 0;
+    for (std::size_t i = 3; i < d.body.size(); i += 19) {
+        if (!d.body[i]->para()) continue;
+        doc::props::TextFrame f;
+        f.w = 120;
+        f.wrap = "around";
+        if (framed % 2 == 0) {
+            f.hAnchor = "margin";
+            f.vAnchor = "text";
+            f.xAlign = "right";
+        } else {
+            f.x = 80;
+            f.y = 400;
+        }
+        doc::unshare(d.body[i]).para()->props.mut().frame = f;
+        ++framed;
+    }
+    ASSERT_GT(framed, 10u);
+    LayoutCache cache;
+    (void)layout(d, cache, {});
+    (void)d.insert_text(doc::Pos::body(std::uint32_t(para_at_or_after(d, 40)), 0), "typed words ", {});
+    expect_same_as_fresh(d, layout(d, cache, {}), "typing before frames");
+    {
+        auto* framed_para = doc::unshare(d.body[3]).para();
+        framed_para->props.mut().frame->w = 200;
+        framed_para->touch();
+    }
+    expect_same_as_fresh(d, layout(d, cache, {}), "a wider frame");
+}
+
 }  // namespace page_reuse_test
 }  // namespace quirewell::layout::test

@@ -359,6 +359,78 @@ TEST(PackageOpen, PartsLeftForLaterFailAsWhenOpened) {
               ZipError::limit("too large to open: part bomb expands to more than 256 MiB"));
 }
 
+// A part held out of `inflate_deferred` is inflated where it is first asked for, as the opening
+// would have read it or failed; until then its bytes can be had apart, its place left as it is.
+TEST(PackageHold, AHeldPartReadsAsOpenedWhenFirstAskedFor) {
+    OpenOptions later;
+    later.defer_from = 1u << 20;
+    std::string big;
+    for (int i = 0; big.size() < (1u << 20) + 31; ++i) big += fmt::format("<w:style w:styleId=\"S{}\"/>", i);
+    const std::string other(1u << 20, 'o');
+    const std::string zip = build_zip({{"small", "tiny"}, {"word/Effects.xml", big}, {"media/big.bin", other, 0}});
+    auto opened = Package::open(zip, later);
+    ASSERT_TRUE(opened);
+    Package p = std::move(*opened);
+    EXPECT_FALSE(p.hold("small"));
+    EXPECT_FALSE(p.hold("absent"));
+    EXPECT_FALSE(p.held_bytes("small"));
+    ASSERT_TRUE(p.hold("/word/effects.xml"));
+    EXPECT_FALSE(p.hold("word/Effects.xml"));
+    ASSERT_TRUE(p.inflate_deferred());
+    EXPECT_EQ(p.parts.at("media/big.bin"), other);
+    EXPECT_EQ(p.parts.at("word/Effects.xml"), "");
+    Package copy = p;
+    for (int round = 0; round < 2; ++round) {
+        auto bytes = p.held_bytes("word/Effects.xml");
+        ASSERT_TRUE(bytes);
+        EXPECT_TRUE(std::string(bytes->begin(), bytes->end()) == big);
+    }
+    EXPECT_EQ(p.parts.at("word/Effects.xml"), "");
+    const std::string* got = p.get("WORD/effects.xml");
+    ASSERT_TRUE(got);
+    EXPECT_TRUE(*got == big);
+    EXPECT_FALSE(p.held_bytes("word/Effects.xml"));
+    EXPECT_EQ(p.parts, open_ok(zip).parts);
+    // A copy's held part fills the copy's place.
+    ASSERT_TRUE(copy.get("word/Effects.xml"));
+    EXPECT_EQ(copy.parts, open_ok(zip).parts);
+    EXPECT_FALSE(p.held_fault());
+}
+
+TEST(PackageHold, AHeldPartFailsAsWhenOpened) {
+    OpenOptions later;
+    later.defer_from = 1u << 20;
+    watch_warnings();
+    ZipItem bad{"bad.xml", std::string(2u << 20, 'b')};
+    bad.payload = std::string("\xFF\xFF\xFF\xFF", 4);
+    const std::string with_bad = build_zip({bad, {"ok", "fine"}});
+    auto p = Package::open(with_bad, later);
+    ASSERT_TRUE(p);
+    ASSERT_TRUE(p->hold("bad.xml"));
+    ASSERT_TRUE(p->inflate_deferred());
+    EXPECT_TRUE(warnings().empty());
+    EXPECT_FALSE(p->held_bytes("bad.xml"));
+    EXPECT_EQ(p->get("bad.xml"), nullptr);
+    EXPECT_EQ(p->parts, (PartMap{{"ok", "fine"}}));
+    EXPECT_EQ(warnings(), std::vector<std::string>{"quirewell_docx::package docx: zip entry bad.xml unreadable: "
+                                                   "corrupt deflate stream"});
+    EXPECT_FALSE(p->held_fault());
+
+    uint32_t crc = 0;
+    ZipItem bomb{"bomb", ""};
+    bomb.payload = deflated_zeros(300ull << 20, &crc);
+    bomb.crc = crc;
+    bomb.declared_size = 2u << 20;
+    const std::string with_bomb = build_zip({bomb});
+    auto q = Package::open(with_bomb, later);
+    ASSERT_TRUE(q);
+    ASSERT_TRUE(q->hold("bomb"));
+    EXPECT_FALSE(q->held_bytes("bomb"));
+    EXPECT_EQ(q->get("bomb"), nullptr);
+    ASSERT_TRUE(q->held_fault());
+    EXPECT_EQ(*q->held_fault(), ZipError::limit("too large to open: part bomb expands to more than 256 MiB"));
+}
+
 // A deflated entry reads the same, and fails with the same text, whether its declared size is
 // right, too small or too large: an entry is inflated at once into the room its declared size
 // gives only when it holds to that, and otherwise streamed as it is read.
@@ -412,6 +484,13 @@ TEST(ReadEntry, DeflatedEntriesReadOrFailAlikeWhateverTheyDeclare) {
             auto read = read_entry(e, c.stored, c.limit, std::min(declared, c.limit));
             const std::string got = read ? *read : "error: " + read.error().detail;
             EXPECT_TRUE(got == c.expected) << got.substr(0, 80);
+            // Read at once, an entry gives what it declares within its limit or nothing.
+            const auto whole = read_entry_whole(e, c.stored, c.limit);
+            if (whole) {
+                EXPECT_TRUE(std::string(whole->begin(), whole->end()) == c.expected);
+                EXPECT_TRUE(read && whole->size() <= c.limit);
+            }
+            EXPECT_EQ(whole.has_value(), c.expected == data && declared == n && c.limit >= n);
             if (!read) {
                 EXPECT_EQ(read.error().kind, ZipError::Kind::Zip);
             }
