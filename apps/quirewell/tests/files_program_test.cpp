@@ -530,6 +530,25 @@ TEST(SettingsProgram, TheDarkPageAndThePensComeBackInTheNextRun) {
     ASSERT_TRUE(shots.take(again, "dark-page-next-run"));
 }
 
+// Without preferences the settings file is neither read nor written: quitting after a change of
+// setting leaves it byte for byte as it was.
+TEST(SettingsProgram, WithoutPreferencesTheSettingsFileStaysAsItWas) {
+    REQUIRE_DISPLAY();
+    TempFolder seed("qw_no_prefs_");
+    const std::string before = "{\n  \"tab\": \"Insert\",\n  \"darkPage\": false\n}";
+    { std::ofstream(seed.path() / "ui.json") << before; }
+    Program p({"QUIREWELL_NO_PREFS=1"}, {}, seed.path());
+    ASSERT_TRUE(p.started());
+    EXPECT_EQ(inspect_after_frame(p)["ui"]["tab"], "Home") << "the settings file is not read";
+    ASSERT_EQ(p.call("view.darkMode", {{"value", true}})["ok"], true);
+    frames(p);
+    ASSERT_EQ(p.quit(), std::optional<int>(0));
+    std::ifstream in(p.profile() / "ui.json");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), {}), before);
+    for (const auto& e : fs::directory_iterator(p.profile()))
+        EXPECT_FALSE(e.path().filename().string().starts_with(".ui.json")) << e.path();
+}
+
 // With the document closed, typing and formatting reach nothing: each such command is refused
 // with the reason, also in the status line, and the empty session behind stays untouched; the
 // commands that need no document still run, and a new document takes typing again.

@@ -10,6 +10,7 @@
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
 #include "program_driver.hpp"
+#include "testing/log_capture.hpp"
 #include "testing/threads.hpp"
 
 namespace quirewell {
@@ -47,11 +48,24 @@ TEST(Host, SettingsAreSavedWholeOrNotAtAll) {
     EXPECT_EQ(files, 1u);
     // ui.json as a folder: the rename fails, the folder stays and no temporary file is left.
     fs::create_directories(dir / "blocked" / "ui.json");
+    testing::watch_warnings();
     host::save_prefs(dir / "blocked", s);
     EXPECT_TRUE(fs::is_directory(dir / "blocked" / "ui.json"));
     files = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir / "blocked")) ++files;
     EXPECT_EQ(files, 1u);
+    std::vector<std::string> w = testing::warnings();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_TRUE(w[0].starts_with("quirewell preferences: cannot save " + (dir / "blocked" / "ui.json").string() + ": "))
+        << w[0];
+    // A settings folder that cannot be made (a file stands in its way): nothing is written.
+    { std::ofstream(dir / "file") << "x"; }
+    host::save_prefs(dir / "file" / "settings", s);
+    w = testing::warnings();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_TRUE(w[0].starts_with("quirewell preferences: cannot create " + (dir / "file" / "settings").string() + ": "))
+        << w[0];
+    EXPECT_TRUE(fs::is_regular_file(dir / "file"));
     fs::remove_all(dir);
 }
 

@@ -123,4 +123,35 @@ TEST(OptionsGeneralPaneProgram, AccessibilityAnimationsAndSpeed) {
     shots.keep("options-accessibility-", {"accessibility"});
 }
 
+// The Language pane on a German system: the box offers the automatic entry and then the twenty
+// interface languages in their table's order, each a pick that sets the interface language.
+TEST(OptionsGeneralPaneProgram, LanguagePaneListsAndPicksTheInterfaceLanguage) {
+    REQUIRE_DISPLAY();
+    Shots shots("options-language");
+    Program p({"QUIREWELL_LANGUAGE=de"});
+    ASSERT_TRUE(p.started());
+    open_pane(p, "language");
+    expect_dialog_items(dialog_items(p), {"interface_language"});
+    ASSERT_EQ(settings(p)["language"], "auto");
+
+    click_dialog_item(p, "interface_language");
+    const Json items = dialog_items(p);
+    float last_y = -1;
+    for (const char* entry : {"auto", "en", "zh-hans", "zh-hant", "ja", "uk", "es", "pt-br", "sr", "sr-latn", "pl",
+                              "cs",   "et", "de",      "ru",      "tr", "it", "hu", "fr",    "bg", "vi"}) {
+        const std::string key = std::string("interface_language/") + entry;
+        ASSERT_TRUE(items.contains(key)) << key << " in " << items.dump();
+        EXPECT_GT(items[key]["rect"][1].get<float>(), last_y) << key;
+        last_y = items[key]["rect"][1].get<float>();
+    }
+    ASSERT_TRUE(shots.take(p, "languages"));
+    click_dialog_item(p, "interface_language/ja");
+    EXPECT_EQ(settings(p)["language"], "ja");
+    frames(p, 3);
+    ASSERT_TRUE(shots.take(p, "japanese"));
+    pick(p, "interface_language", "auto");
+    EXPECT_EQ(settings(p)["language"], "auto");
+    shots.keep("options-language-", {"languages", "japanese"});
+}
+
 }  // namespace options_general_pane_program_test

@@ -262,4 +262,40 @@ TEST(FileInfo, InspectReportsTheStructure) {
     EXPECT_EQ((*capped)["pages"], 0) << "a session without page layout has no pages";
 }
 
+// The secondary stories in id order with their kinds and texts, a list membership and a section
+// break, and the sections they end.
+TEST(FileInfo, InspectReportsPartsListsAndSections) {
+    doc::Document d = doc::Document::from_text("one\ntwo\nthree");
+    const auto note = d.add_part(doc::PartKind::footnote, doc::Document::from_text("a note").body);
+    const auto head = d.add_part(doc::PartKind::header, doc::Document::from_text("top\nline").body);
+    {
+        auto& p = *unshare(d.body[0]).para();
+        p.props.mut().numbering = doc::props::NumRef{3, 1};
+        p.section = doc::section::SectionProps{};
+    }
+    Session s{std::move(d)};
+    auto r = s.run("document.inspect", json{{"text", false}});
+    ASSERT_TRUE(r) << error_of(r);
+    const json& parts = (*r)["parts"];
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0]["id"], std::min(note, head)) << "parts come in id order";
+    EXPECT_EQ(parts[1]["id"], std::max(note, head));
+    for (const json& part : parts) {
+        const bool is_note = part["id"] == note;
+        EXPECT_EQ(part["kind"], is_note ? "footnote" : "header");
+        EXPECT_EQ(part["text"], is_note ? "a note" : "top\nline") << "part texts stay without paragraph texts";
+    }
+    const json& blocks = (*r)["blocks"];
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0]["list"], (json{{"level", 1}, {"num", 3}}));
+    EXPECT_EQ(blocks[0]["sectionBreak"], true);
+    EXPECT_FALSE(blocks[1].contains("list"));
+    EXPECT_FALSE(blocks[1].contains("sectionBreak"));
+    EXPECT_FALSE(blocks[1].contains("props"));
+    const json& sections = (*r)["sections"];
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections[0]["endBlock"], 0);
+    EXPECT_EQ(sections[1]["endBlock"], 2);
+}
+
 }  // namespace

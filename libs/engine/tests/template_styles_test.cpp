@@ -13,6 +13,7 @@
 #include "engine/io/save.hpp"
 #include "engine/services.hpp"
 #include "testing/files.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::engine {
 namespace {
@@ -160,6 +161,22 @@ TEST_F(TemplateStyles, ListsTravelWithTheirStyles) {
     EXPECT_EQ(got("L2")->para.numbering, (doc::props::NumRef{1, 1}));
     EXPECT_EQ(got("None")->para.numbering, (doc::props::NumRef{0, 1}));
     EXPECT_FALSE(got("Lost")->para.numbering);
+}
+
+// From a document another program wrote: a style comes with its base, its linked partner that
+// links back, and that partner's base, and keeps those references.
+TEST_F(TemplateStyles, CopiesFromARealDocument) {
+    const std::string path = std::string(quirewell::testing::testdata_dir()) + "/docx/Headers.docx";
+    target({});
+    EXPECT_EQ(copy(path, "title"), (json{{"added", {"Normal", "Default Paragraph Font", "Title", "Title Char"}},
+                                         {"replaced", json::array()},
+                                         {"skipped", json::array()}}));
+    EXPECT_EQ(got("Title")->basedOn, "Normal");
+    EXPECT_EQ(got("Title")->next, "Normal");
+    EXPECT_EQ(got("Title")->linked, "TitleChar");
+    EXPECT_EQ(got("TitleChar")->linked, "Title");
+    EXPECT_EQ(got("TitleChar")->basedOn, "DefaultParagraphFont");
+    EXPECT_EQ(got("TitleChar")->kind, StyleKind::character);
 }
 
 TEST_F(TemplateStyles, CopyFromArgumentsAndErrors) {

@@ -350,11 +350,11 @@ void language(ZuvaApp& app) {
         current = std::string(l ? l->name : system.name);
     }
     if (combo("Interface language:", "interface_language", current)) {
-        if (widgets::selectable(auto_label.c_str(), app.ui.language == "auto"))
+        if (combo_entry("interface_language", "auto", auto_label, app.ui.language == "auto"))
             (void)app.run("ui.language", Json{{"value", "auto"}});
         for (const auto& l : i18n::languages())
-            if (widgets::selectable((std::string(l.name) + "##" + std::string(l.code)).c_str(),
-                                    app.ui.language == l.code))
+            if (combo_entry("interface_language", l.code, std::string(l.name) + "##" + std::string(l.code),
+                            app.ui.language == l.code))
                 (void)app.run("ui.language", Json{{"value", l.code}});
         widgets::combo_end();
     }

@@ -10,7 +10,9 @@
 #include <fmt/core.h>
 #include <zlib.h>
 
+#include "testing/files.hpp"
 #include "testing/log_capture.hpp"
+#include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"
 
 namespace quirewell::zip {
@@ -46,6 +48,36 @@ TEST(PackageOpen, ReadsStoredAndDeflatedEntries) {
     EXPECT_EQ(p.parts.at("a.txt"), "alpha");
     EXPECT_EQ(p.parts.at("word/document.xml"), big);
     EXPECT_EQ(p.parts.at("empty"), "");
+}
+
+// A package another program wrote: its parts, the package's and the main part's relationships
+// resolved to part names, and the content types by override and by extension.
+TEST(PackageOpen, ReadsARealDocument) {
+    const std::string bytes = file_bytes(std::string(testdata_dir()) + "/docx/Headers.docx");
+    ASSERT_FALSE(bytes.empty());
+    Package p = open_ok(bytes);
+    EXPECT_EQ(p.parts.size(), 22u);
+    ASSERT_TRUE(p.get("/word/document.xml"));
+    EXPECT_EQ(p.get("word/media/image1.png")->size(), 71989u);
+
+    const Rels package_rels = p.rels("");
+    const Rel* main = package_rels.by_id("rId1");
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->target, "word/document.xml");
+    EXPECT_TRUE(rel_is(main->kind, "http://purl.oclc.org/ooxml/officeDocument/relationships/officeDocument"));
+    const Rels doc_rels = p.rels("word/document.xml");
+    const Rel* header = doc_rels.by_id("rId7");
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->target, "word/header1.xml");
+    EXPECT_FALSE(header->external);
+    for (const Rel& r : doc_rels.list)
+        if (!r.external) EXPECT_TRUE(p.get(r.target)) << r.id << " leads to " << r.target;
+
+    const ContentTypes types = ContentTypes::read(p);
+    EXPECT_EQ(types.of("word/document.xml"),
+              "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+    EXPECT_EQ(types.of("/word/media/image1.png"), "image/png");
+    EXPECT_EQ(types.of("word/_rels/document.xml.rels"), "application/vnd.openxmlformats-package.relationships+xml");
 }
 
 TEST(PackageOpen, RefusesWhatIsNotAnArchive) {
