@@ -149,6 +149,16 @@ TEST(FormattingResults, StylesAndTracking) {
             EXPECT_TRUE(entries[i]["basedOn"].is_null());
         }
     }
+    std::vector<doc::styles::Style> few(3);
+    few[0].id = "Normal", few[0].name = "Normal", few[0].quick = true;
+    few[1].id = "Heading1", few[1].name = "heading 1", few[1].basedOn = "Normal";
+    few[2].id = "Strong", few[2].name = "Strong", few[2].kind = doc::styles::StyleKind::character;
+    doc::styles::StyleSheet small;
+    small.styles = few;
+    EXPECT_EQ(styles::style_entries(small).dump(),
+              R"([{"basedOn":null,"id":"Normal","kind":"paragraph","name":"Normal","quick":true},)"
+              R"({"basedOn":"Normal","id":"Heading1","kind":"paragraph","name":"heading 1","quick":false},)"
+              R"({"basedOn":null,"id":"Strong","kind":"character","name":"Strong","quick":false}])");
     std::vector<doc::styles::Style> three(3);
     three[0].id = "b", three[0].name = "beta";
     three[1].id = "A", three[1].name = "Alpha";
