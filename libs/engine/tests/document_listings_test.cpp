@@ -188,11 +188,20 @@ TEST(FormattingResults, SortEntries) {
     auto entry = [](const char* text) {
         return para::sort_entry(doc::para_block(doc::para::Paragraph::with_text(text, {})), std::nullopt);
     };
-    EXPECT_EQ(entry(" 10 ").number, 10.0);
-    EXPECT_EQ(entry("9").number, 9.0);
-    EXPECT_FALSE(entry("9 apples").number);
+    EXPECT_EQ(entry(" 10 ").key.number, 10.0);
+    EXPECT_EQ(entry("9").key.number, 9.0);
+    // The number is the leading run of digits: signs, separators and letters end it.
+    EXPECT_EQ(entry("9 apples").key.number, 9.0);
+    EXPECT_EQ(entry("12.5 kg").key.number, 12.0);
+    EXPECT_FALSE(entry("-3").key.number);
+    EXPECT_FALSE(entry("apples").key.number);
+    EXPECT_EQ(entry(" 10 ").key.key, doc::collate::sort_key(" 10 ", std::nullopt));  // untrimmed
     auto table = para::sort_entry(doc::SharedBlock(doc::Block(doc::table::Table(1, 1, 10))), std::nullopt);
-    EXPECT_EQ(table.key, doc::collate::sort_key("", std::nullopt));
+    EXPECT_FALSE(table.key.number);
+    EXPECT_EQ(table.key.key, doc::collate::sort_key("", std::nullopt));
+    // The entry shares the block rather than copying it.
+    doc::SharedBlock b = doc::para_block(doc::para::Paragraph::with_text("x", {}));
+    EXPECT_EQ(&para::sort_entry(b, std::nullopt).block.get(), &b.get());
 }
 
 TEST(CanvasMembers, SizesOfMeasurableKinds) {
