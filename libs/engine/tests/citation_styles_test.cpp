@@ -251,6 +251,11 @@ TEST(CitationFormat, BibliographyOrderFollowsCitationsAndKeys) {
     d.body.push_back(doc::para_block(cited({"B", "X"})));
     EXPECT_EQ(cite_ns::bib_order(d, O::Cited, std::nullopt), (std::vector<std::size_t>{1, 0}));
     EXPECT_EQ(cite_ns::bib_order(d, O::Author, std::nullopt), (std::vector<std::size_t>{1, 0}));
+    // Equal titles keep the order of the source list, whichever of them was cited first.
+    d.sources = {src("A", "Zola, E.", "Same"), src("B", "Adams, D.", "Same"), src("C", "", "Alpha")};
+    d.body.clear();
+    d.body.push_back(doc::para_block(cited({"B", "C", "A"})));
+    EXPECT_EQ(cite_ns::bib_order(d, O::Title, std::nullopt), (std::vector<std::size_t>{2, 0, 1}));
 }
 
 }  // namespace

@@ -149,6 +149,16 @@ TEST(FormattingResults, StylesAndTracking) {
             EXPECT_TRUE(entries[i]["basedOn"].is_null());
         }
     }
+    std::vector<doc::styles::Style> few(3);
+    few[0].id = "Normal", few[0].name = "Normal", few[0].quick = true;
+    few[1].id = "Heading1", few[1].name = "heading 1", few[1].basedOn = "Normal";
+    few[2].id = "Strong", few[2].name = "Strong", few[2].kind = doc::styles::StyleKind::character;
+    doc::styles::StyleSheet small;
+    small.styles = few;
+    EXPECT_EQ(styles::style_entries(small).dump(),
+              R"([{"basedOn":null,"id":"Normal","kind":"paragraph","name":"Normal","quick":true},)"
+              R"({"basedOn":"Normal","id":"Heading1","kind":"paragraph","name":"heading 1","quick":false},)"
+              R"({"basedOn":null,"id":"Strong","kind":"character","name":"Strong","quick":false}])");
     std::vector<doc::styles::Style> three(3);
     three[0].id = "b", three[0].name = "beta";
     three[1].id = "A", three[1].name = "Alpha";
@@ -178,11 +188,20 @@ TEST(FormattingResults, SortEntries) {
     auto entry = [](const char* text) {
         return para::sort_entry(doc::para_block(doc::para::Paragraph::with_text(text, {})), std::nullopt);
     };
-    EXPECT_EQ(entry(" 10 ").number, 10.0);
-    EXPECT_EQ(entry("9").number, 9.0);
-    EXPECT_FALSE(entry("9 apples").number);
+    EXPECT_EQ(entry(" 10 ").key.number, 10.0);
+    EXPECT_EQ(entry("9").key.number, 9.0);
+    // The number is the leading run of digits: signs, separators and letters end it.
+    EXPECT_EQ(entry("9 apples").key.number, 9.0);
+    EXPECT_EQ(entry("12.5 kg").key.number, 12.0);
+    EXPECT_FALSE(entry("-3").key.number);
+    EXPECT_FALSE(entry("apples").key.number);
+    EXPECT_EQ(entry(" 10 ").key.key, doc::collate::sort_key(" 10 ", std::nullopt));  // untrimmed
     auto table = para::sort_entry(doc::SharedBlock(doc::Block(doc::table::Table(1, 1, 10))), std::nullopt);
-    EXPECT_EQ(table.key, doc::collate::sort_key("", std::nullopt));
+    EXPECT_FALSE(table.key.number);
+    EXPECT_EQ(table.key.key, doc::collate::sort_key("", std::nullopt));
+    // The entry shares the block rather than copying it.
+    doc::SharedBlock b = doc::para_block(doc::para::Paragraph::with_text("x", {}));
+    EXPECT_EQ(&para::sort_entry(b, std::nullopt).block.get(), &b.get());
 }
 
 TEST(CanvasMembers, SizesOfMeasurableKinds) {

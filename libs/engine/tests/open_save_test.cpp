@@ -48,6 +48,38 @@ TEST_F(OpenSave, OpenWithoutPathAsksForTheDialogAndChangesNothing) {
     }
 }
 
+// file.new builds the named built-in document; "blank", other names and no name give a blank one.
+TEST_F(OpenSave, NewFromTheBuiltInTemplates) {
+    struct Case {
+        json args;
+        std::size_t blocks;
+        const char* first;
+    };
+    const Case cases[] = {
+        {{{"template", "sample"}}, 22, "The Open Studio Handbook"},
+        {{{"template", "letter"}}, 15, "Your Name"},
+        {{{"template", "report"}}, 11, "Report Title"},
+        {{{"template", "resume"}}, 9, nullptr},
+        {{{"template", "blank"}}, 1, ""},
+        {{{"template", "Sample"}}, 1, ""},
+        {{{"template", 3}}, 1, ""},
+        {json::object(), 1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.dump());
+        ASSERT_TRUE(s.run("document.setText", json{{"text", "old"}}));
+        s.path = at("old.docx");
+        ASSERT_TRUE(s.run("file.new", c.args));
+        EXPECT_FALSE(s.path);
+        ASSERT_EQ(s.doc.body.size(), c.blocks);
+        const auto* p = s.doc.body[0]->para();
+        ASSERT_NE(p, nullptr);
+        if (c.first) EXPECT_EQ(p->text, c.first);
+        if (c.blocks > 1) EXPECT_EQ(p->props->style, "Title");
+        EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 0)));
+    }
+}
+
 TEST_F(OpenSave, OpensARealPackageAndSavesItBack) {
     const std::string src = (fs::path(quirewell::testing::testdata_dir()) / "docx/bug65649.docx").string();
     auto r = s.run("file.open", json{{"path", src}});

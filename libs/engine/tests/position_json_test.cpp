@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/cmd/position_json.hpp"
+#include "engine/cmd/target.hpp"
+#include "engine/session.hpp"
 
 using namespace quirewell::engine;
 using nlohmann::json;
@@ -57,6 +59,56 @@ TEST(PositionJson, ReadingErrorsNameWhatWasWanted) {
               "invalid length 2, expected struct Pos with 3 elements");
     EXPECT_EQ(cmd::read_story(json("part")).error().text(), "invalid type: unit variant, expected newtype variant");
     EXPECT_EQ(cmd::read_story(json::parse(R"({"part": 3})")).value(), StoryRef::Part(3));
+}
+
+TEST(CommandTargets, StoryArgumentFallsBackToTheFocusStory) {
+    Session s(quirewell::doc::Document::from_text("one\ntwo"), Registry{});
+    s.selection = Selection::caret(Pos{StoryRef::Part(4), Path{0}, 0});
+    const std::pair<const char*, StoryRef> cases[] = {
+        {R"({"story": {"part": 2}})", StoryRef::Part(2)},
+        {R"({"story": "body"})", StoryRef::Body()},
+        {R"({"story": 5})", StoryRef::Part(4)},
+        {R"({"story": "part"})", StoryRef::Part(4)},
+        {R"({"story": {"part": -1}})", StoryRef::Part(4)},
+        {R"({})", StoryRef::Part(4)},
+        {R"([1, 2])", StoryRef::Part(4)},
+    };
+    for (const auto& [in, want] : cases) EXPECT_EQ(cmd::story_param(s, json::parse(in)), want) << in;
+}
+
+TEST(CommandTargets, SelectionResultAndSelectedParagraphs) {
+    Session s(quirewell::doc::Document::from_text("alpha\nbeta\ngamma\ndelta"), Registry{});
+    // A backwards selection keeps its anchor after its focus.
+    s.selection = Selection{Pos::body(2, 3), Pos::body(0, 2)};
+    EXPECT_EQ(cmd::sel_result(s).dump(), R"({"anchor":{"off":3,"path":[2],"story":"body"},)"
+                                         R"("focus":{"off":2,"path":[0],"story":"body"}})");
+    EXPECT_EQ(cmd::selected_paths(s), (std::vector<Path>{Path{0}, Path{1}, Path{2}}));
+    // A range ending at offset 0 of a later paragraph leaves that paragraph out, in either direction.
+    s.selection = Selection{Pos::body(0, 2), Pos::body(2, 0)};
+    EXPECT_EQ(cmd::selected_paths(s), (std::vector<Path>{Path{0}, Path{1}}));
+    s.selection = Selection{Pos::body(2, 0), Pos::body(0, 2)};
+    EXPECT_EQ(cmd::selected_paths(s), (std::vector<Path>{Path{0}, Path{1}}));
+    s.selection = Selection::caret(Pos::body(3, 1));
+    EXPECT_EQ(cmd::selected_paths(s), (std::vector<Path>{Path{3}}));
+
+    // A cell range recorded for the selection: the start of each segment, in segment order.
+    s.selection = Selection{Pos::body(0, 1), Pos::body(3, 1)};
+    s.column_block = ColumnBlock{s.selection,
+                                 {{Pos::body(3, 0), Pos::body(3, 2)}, {Pos::body(1, 0), Pos::body(1, 2)}},
+                                 CellRange{StoryRef::Body(), Path{0}, 0, 1, 0, 0, false},
+                                 0,
+                                 10};
+    EXPECT_EQ(cmd::selected_paths(s), (std::vector<Path>{Path{3}, Path{1}}));
+    // Whole rows are acted on as the plain range.
+    s.column_block->cells->rows = true;
+    EXPECT_EQ(cmd::selected_paths(s), (std::vector<Path>{Path{0}, Path{1}, Path{2}, Path{3}}));
+    // A block that is not a cell range does not count either.
+    s.column_block->cells.reset();
+    EXPECT_EQ(cmd::selected_paths(s), (std::vector<Path>{Path{0}, Path{1}, Path{2}, Path{3}}));
+    // Once the selection moves the block lapses.
+    s.column_block->cells = CellRange{StoryRef::Body(), Path{0}, 0, 1, 0, 0, false};
+    s.selection = Selection{Pos::body(1, 1), Pos::body(2, 1)};
+    EXPECT_EQ(cmd::selected_paths(s), (std::vector<Path>{Path{1}, Path{2}}));
 }
 
 }  // namespace

@@ -295,6 +295,55 @@ TEST(Registry, OwnRecordsCarryTheirTextsAndTests) {
     EXPECT_EQ(o->shortcut, "Alt+Shift+4");
 }
 
+// The records the registry holds itself: texts, default chord, change flag and enabled test.
+TEST(Registry, OwnRecordsTable) {
+    struct Own {
+        std::size_t pos;
+        const char* id;
+        const char* title;
+        const char* place;
+        const char* shortcut;
+        bool changes;
+    };
+    const Own own[] = {
+        {46, "select.column", "Column Selection", "Editing › Selection", "Mod+Shift+F8", false},
+        {74, "edit.pasteSpecial", "Paste Special", "Home › Clipboard › Paste", "Mod+Alt+V", true},
+        {112, "font.add", "Add Font…", "Home › Font", "", false},
+        {113, "font.list", "Added Fonts", "Home › Font", "", false},
+        {114, "font.remove", "Remove Added Font", "Home › Font", "", false},
+        {115, "format.phonetic", "Phonetic Guide", "Home › Font", "", true},
+        {173, "list.define", "Define New Multilevel List", "Home › Paragraph › Multilevel List", "", true},
+        {174, "list.get", "List Definition", "Home › Paragraph › Multilevel List", "", false},
+        {175, "styles.inspector", "Style Inspector", "Home › Styles", "", false},
+        {176, "styles.inspect", "Inspect Styles at Selection", "Home › Styles › Style Inspector", "", false},
+        {177, "styles.inspectorClear", "Clear Formatting Level", "Home › Styles › Style Inspector", "", true},
+        {342, "table.newStyle", "New Table Style", "Table Design › Table Styles", "", true},
+        {343, "table.modifyStyle", "Modify Table Style", "Table Design › Table Styles", "", true},
+        {344, "table.deleteStyle", "Delete Table Style", "Table Design › Table Styles", "", true},
+        {345, "table.draw", "Draw Table", "Insert › Tables", "", true},
+        {346, "table.eraser", "Eraser", "Table Layout › Draw", "", true},
+        {347, "table.resizeDrag", "Resize Table by Dragging", "Table Layout › Cell Size", "", true},
+        {402, "file.options", "Options", "File", "", false},
+        {403, "text.overtype", "Overtype", "File › Options › Advanced", "", false},
+        {465, "references.markEntry", "Mark Entry", "References › Index", "", true},
+        {466, "references.index", "Insert Index", "References › Index", "", true},
+        {467, "references.updateIndex", "Update Index", "References › Index", "", true},
+        {551, "shape.connect", "Connect Shapes", "Shape Format › Insert Shapes", "", true},
+        {603, "review.restrict", "Restrict Editing", "Review › Protect", "", true},
+    };
+    const auto& recs = reg().records();
+    ASSERT_EQ(recs.size(), 628u);
+    for (const auto& o : own) {
+        const CommandSpec& r = recs[o.pos - 1];
+        EXPECT_EQ(r.id, o.id) << "position " << o.pos;
+        EXPECT_EQ(r.title, o.title) << o.id;
+        EXPECT_EQ(r.location, o.place) << o.id;
+        EXPECT_EQ(r.shortcut, o.shortcut) << o.id;
+        EXPECT_EQ(r.changes, o.changes) << o.id;
+        EXPECT_EQ(r.enabled == &always, std::string_view(o.id) != "shape.connect") << o.id;
+    }
+}
+
 TEST(Registry, LookupByIdRules) {
     Registry empty;
     EXPECT_EQ(empty.get("text.insert"), nullptr);

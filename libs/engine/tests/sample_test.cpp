@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "doc/model/block.hpp"
 #include "engine/sample.hpp"
 
@@ -50,6 +52,32 @@ TEST(SampleDocuments, HandbookStructure) {
     EXPECT_EQ(d.numbering.abstracts[1].levels[4].text, "%5.");
     EXPECT_EQ(d.numbering.abstracts[1].levels[4].indent, 180.0f);
     EXPECT_EQ(d.numbering.abstracts[1].levels[1].format, doc::NumFormat{doc::NumFormat::lowerLetter});
+    const char* bullets[] = {"\u2022", "\u25CB", "\u25AA"};
+    const doc::NumFormat::Value numbers[] = {doc::NumFormat::decimal, doc::NumFormat::lowerLetter,
+                                             doc::NumFormat::lowerRoman};
+    for (std::size_t a = 0; a < 2; ++a) {
+        ASSERT_EQ(d.numbering.abstracts[a].levels.size(), 9u);
+        for (std::size_t l = 0; l < 9; ++l) {
+            SCOPED_TRACE(::testing::Message() << "list " << a << " level " << l);
+            const doc::numbering::Level& lv = d.numbering.abstracts[a].levels[l];
+            EXPECT_EQ(lv.start, 1u);
+            EXPECT_EQ(lv.align, doc::props::Align::left);
+            EXPECT_EQ(lv.indent, 36.0f * static_cast<float>(l + 1));
+            EXPECT_EQ(lv.hanging, 18.0f);
+            EXPECT_EQ(lv.suffix, doc::numbering::LevelSuffix::tab);
+            EXPECT_TRUE(lv.restart);
+            EXPECT_FALSE(lv.legal);
+            EXPECT_FALSE(lv.style);
+            if (a == 0) {
+                EXPECT_EQ(lv.format, doc::NumFormat{doc::NumFormat::bullet});
+                EXPECT_EQ(lv.text, bullets[l % 3]);
+                EXPECT_EQ(lv.chr.font, "Arial");
+            } else {
+                EXPECT_EQ(lv.format, doc::NumFormat{numbers[l % 3]});
+                EXPECT_EQ(lv.text, "%" + std::to_string(l + 1) + ".");
+            }
+        }
+    }
     EXPECT_EQ(d.numbering.try_add_levels(d.numbering.abstracts[0].levels, std::nullopt), 3u);
     EXPECT_EQ(d.numbering.abstracts.back().id, 2u);
 }
@@ -79,6 +107,13 @@ TEST(SampleDocuments, HandbookTableAndParts) {
     EXPECT_EQ(header->text, "The Open Studio Handbook\t\tSpring edition");
     ASSERT_TRUE(header->props->borders && header->props->borders->bottom);
     EXPECT_EQ(header->props->borders->bottom->width, 0.5f);
+    EXPECT_EQ(header->props->borders->bottom->style, doc::props::BorderStyle::single);
+    EXPECT_EQ(header->props->borders->bottom->color, (doc::props::Rgb{191, 191, 191}));
+    EXPECT_EQ(header->props->borders->bottom->space, 4.0f);
+    EXPECT_EQ(header->props->style, "Header");
+    EXPECT_EQ(footer->props->style, "Footer");
+    EXPECT_FALSE(footer->objects[0].as<doc::para::obj::Field>()->locked);
+    EXPECT_EQ(footer->runs.size(), 1u);
 }
 
 TEST(SampleDocuments, TemplatesKeepANewDocumentsSetup) {

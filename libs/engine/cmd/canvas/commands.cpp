@@ -15,6 +15,7 @@
 #include "engine/cmd/canvas/commands.hpp"
 #include "engine/cmd/canvas/members.hpp"
 #include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/objects/item_lists.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/p.hpp"
@@ -60,8 +61,6 @@ CmdResult edit_canvas(Session& s, doc::FunctionRef<std::expected<void, CmdError>
     s.dirty = true;
     return result(*found);
 }
-
-Json number_or_null(float v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 }  // namespace
 
@@ -156,19 +155,7 @@ CmdResult member(Session& s, const Json& args) {
     const auto selected = objects::object_selection(s);
     const auto* seen = selected ? selected->second.as<cobj::Group>() : nullptr;
     if (!seen || !seen->canvas) return std::unexpected(CmdError::not_available("select a drawing canvas first"));
-    if (!index) {
-        Json list = Json::array();
-        for (std::size_t i = 0; i < seen->children.size(); ++i) {
-            const doc::para::GroupChild& m = seen->children[i];
-            const auto [w, h] = member_size(m.obj).value_or(std::pair{0.0f, 0.0f});
-            list.push_back(Json{{"index", i},
-                                {"x", number_or_null(m.x)},
-                                {"y", number_or_null(m.y)},
-                                {"width", number_or_null(w)},
-                                {"height", number_or_null(h)}});
-        }
-        return Json{{"members", std::move(list)}};
-    }
+    if (!index) return Json{{"members", members(seen->children)}};
     const std::size_t count = seen->children.size();
     if (*index >= count)
         return std::unexpected(CmdError::bad_params("no member " + std::to_string(*index) + " (the canvas has " +

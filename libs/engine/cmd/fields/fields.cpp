@@ -13,6 +13,7 @@
 #include "doc/model/fields.hpp"
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/position_json.hpp"
+#include "engine/cmd/references/citation_rules.hpp"
 #include "engine/cmd/references/update.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/p.hpp"
@@ -71,7 +72,7 @@ std::vector<FieldAt> story_fields(const doc::Document& doc, doc::StoryRef story)
     }
     for (doc::fields::FieldRange& r : doc.field_ranges(story))
         out.push_back(FieldAt{r.start, r.end, std::move(r.instr), r.locked, false});
-    std::stable_sort(out.begin(), out.end(), [](const FieldAt& a, const FieldAt& b) { return a.pos < b.pos; });
+    sort_by_start(out, [](const FieldAt& f) { return f.pos; });
     return out;
 }
 
@@ -170,34 +171,32 @@ CmdResult unlink(Session& s) {
     const std::vector<FieldAt> fields = selected(s);
     if (fields.empty()) return std::unexpected(no_field());
     for (const FieldAt& f : fields) QW_TRY(controls::check_edit(s, f.pos, field_end(f)));
-    struct Edit {
-        doc::Pos at;
-        std::string text;
-    };
-    std::vector<Edit> edits;
+    // (where a mark or simple field stands, the text that replaces it)
+    std::vector<std::pair<doc::Pos, std::string>> edits;
     for (const FieldAt& f : fields) {
         if (f.end) {
-            edits.push_back({*f.end, {}});
-            edits.push_back({f.pos, {}});
+            edits.emplace_back(*f.end, std::string());
+            edits.emplace_back(f.pos, std::string());
         } else {
-            edits.push_back({f.pos, shown_text(s, f)});
+            edits.emplace_back(f.pos, shown_text(s, f));
         }
     }
     // The last position first, so that the earlier ones stay where they are.
-    std::stable_sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return b.at < a.at; });
-    edits.erase(std::unique(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.at == b.at; }),
-                edits.end());
-    for (const Edit& e : edits) {
-        auto p = s.doc.para_mut(e.at.story, e.at.path);
+    sort_for_unlink(edits);
+    edits.erase(
+        std::unique(edits.begin(), edits.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        edits.end());
+    for (const auto& [at, text] : edits) {
+        auto p = s.doc.para_mut(at.story, at.path);
         if (!p) return std::unexpected(from_doc(p.error()));
         doc::para::Paragraph& para = **p;
-        const auto off = static_cast<std::size_t>(e.at.off);
+        const auto off = static_cast<std::size_t>(at.off);
         if (!para.object_at(off)) continue;
         const doc::props::CharProps props = off < para.text.size() ? para.props_at(off + 1) : *para.mark;
         auto del = para.delete_(off, off + kMark);
         if (!del) return std::unexpected(from_doc(del.error()));
-        if (!e.text.empty()) {
-            auto ins = para.insert_text(off, e.text, props);
+        if (!text.empty()) {
+            auto ins = para.insert_text(off, text, props);
             if (!ins) return std::unexpected(from_doc(ins.error()));
         }
     }

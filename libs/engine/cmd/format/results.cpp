@@ -1,13 +1,9 @@
 #include "engine/cmd/format/results.hpp"
 
-#include <cmath>
-
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
-#include "base/white_space.hpp"
 #include "doc/model/run_at.hpp"
-#include "doc/text/locale_number.hpp"
 
 namespace quirewell::engine::cmd {
 
@@ -47,10 +43,7 @@ para::SortEntry para::sort_entry(const doc::SharedBlock& block, const std::optio
     if (const auto* p = block->para()) text = p->plain_text();
     std::optional<std::string_view> tag;
     if (lang) tag = *lang;
-    SortEntry e{std::nullopt, doc::collate::sort_key(text, tag), block};
-    if (auto n = doc::locale_number::parse_number(base::trim_white_space(text), tag); n && std::isfinite(*n))
-        e.number = *n;
-    return e;
+    return SortEntry{natural_key(text, tag), block};
 }
 
 std::optional<std::size_t> outline::best_heading(const std::vector<uint8_t>& levels,

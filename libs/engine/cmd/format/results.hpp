@@ -14,6 +14,7 @@
 #include "doc/model/document.hpp"
 #include "doc/styles/style_sheet.hpp"
 #include "doc/text/collate.hpp"
+#include "engine/cmd/para/para.hpp"
 
 namespace quirewell::engine::cmd {
 
@@ -36,11 +37,10 @@ nlohmann::json style_entries(const doc::styles::StyleSheet& sheet);
 }  // namespace styles
 
 namespace para {
-// The sort entry of a block: the number its whole trimmed text reads as (in the language) and
-// the collation key of its text, with the block itself.
+// The sort entry of a block: the natural key of its plain text (a table's text is empty), with
+// the block itself, shared so that sorted blocks go back without being copied.
 struct SortEntry {
-    std::optional<double> number;
-    doc::collate::SortKey key;
+    NaturalKey key;
     doc::SharedBlock block;
 };
 SortEntry sort_entry(const doc::SharedBlock& block, const std::optional<std::string>& lang);

@@ -12,6 +12,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/collate.hpp"
+#include "engine/cmd/format/results.hpp"
 #include "engine/cmd/languages.hpp"
 #include "engine/cmd/outline/outline.hpp"
 #include "engine/cmd/para/para.hpp"
@@ -70,16 +71,9 @@ CmdResult sort(Session& s, const Json& a) {
     for (std::size_t i = first; i <= last; ++i)
         if (blocks[i]->is_table())
             return std::unexpected(CmdError::plain("sorting tables isn't supported here; use Table › Sort"));
-    struct Entry {
-        NaturalKey key;
-        doc::SharedBlock block;
-    };
-    std::vector<Entry> entries;
-    std::optional<std::string_view> tag;
-    if (lang) tag = *lang;
-    for (std::size_t i = first; i <= last; ++i)
-        entries.push_back({natural_key(para_of(blocks[i])->plain_text(), tag), blocks[i]});
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) {
+    std::vector<SortEntry> entries;
+    for (std::size_t i = first; i <= last; ++i) entries.push_back(sort_entry(blocks[i], lang));
+    std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry& x, const SortEntry& y) {
         return descending ? natural_cmp(y.key, x.key) < 0 : natural_cmp(x.key, y.key) < 0;
     });
     // Section breaks mark where sections end, not paragraph content: they stay at their places.

@@ -8,6 +8,7 @@
 #include "base/try.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/unicode.hpp"
+#include "engine/cmd/format/results.hpp"
 #include "engine/cmd/para/para.hpp"
 #include "engine/cmd/table/table_style.hpp"
 #include "engine/cmd/target.hpp"
@@ -123,17 +124,7 @@ CmdResult manage_styles(Session& s, const Json& a) {
     return list;
 }
 
-CmdResult list_styles(Session& s, const Json&) {
-    static constexpr std::string_view kKinds[] = {"paragraph", "character", "table", "numbering"};
-    Json out = Json::array();
-    for (const auto& st : s.doc.styles.styles)
-        out.push_back(Json{{"basedOn", st.basedOn ? Json(*st.basedOn) : Json(nullptr)},
-                           {"id", st.id},
-                           {"kind", kKinds[static_cast<std::size_t>(st.kind)]},
-                           {"name", st.name},
-                           {"quick", st.quick}});
-    return out;
-}
+CmdResult list_styles(Session& s, const Json&) { return cmd::styles::style_entries(s.doc.styles); }
 
 CmdResult styles_pane(Session& s, const Json&) {
     s.view.stylesPane = !s.view.stylesPane;
