@@ -9,6 +9,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/numbering.hpp"
 #include "engine/cmd/para/para.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 
 using namespace quirewell;
@@ -28,6 +29,90 @@ protected:
         return (*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block)))->props.mut();
     }
 };
+
+// The module's records: what scripts, the ribbon and the command search read of each, in order.
+TEST(ParaRecords, IdsTextsPlacesChordsAndHelp) {
+    struct Rec {
+        const char* id;
+        const char* title;
+        const char* place;
+        const char* shortcut;
+        const char* params;
+        bool changes;
+    };
+    const Rec want[] = {
+        {"para.alignLeft", "Align Left", "Home › Paragraph", "Mod+L", R"~({})~", true},
+        {"para.alignCenter", "Center", "Home › Paragraph", "Mod+E", R"~({})~", true},
+        {"para.alignRight", "Align Right", "Home › Paragraph", "Mod+R", R"~({})~", true},
+        {"para.justify", "Justify", "Home › Paragraph", "Mod+J", R"~({})~", true},
+        {"para.distribute", "Distributed", "Home › Paragraph", "Mod+Shift+J", R"~({})~", true},
+        {"para.align", "Alignment", "Home › Paragraph", "", R"~({"value": "left|center|right|justify|distribute (as seen on the page) | start|end (reading direction)"})~", true},
+        {"para.rtl", "Right-to-Left Text Direction", "Home › Paragraph", "", R"~({"value"?: bool (false = left to right)})~", true},
+        {"para.ltr", "Left-to-Right Text Direction", "Home › Paragraph", "", R"~({"value"?: bool (false = right to left)})~", true},
+        {"para.indent", "Increase Indent", "Home › Paragraph", "Mod+M", R"~({})~", true},
+        {"para.outdent", "Decrease Indent", "Home › Paragraph", "Mod+Shift+M", R"~({})~", true},
+        {"para.hangingIndent", "Hanging Indent", "Home › Paragraph › Paragraph", "Mod+T", R"~({})~", true},
+        {"para.removeHanging", "Reduce Hanging Indent", "Home › Paragraph › Paragraph", "Mod+Shift+T", R"~({})~", true},
+        {"para.indents", "Indents", "Layout › Paragraph", "", R"~({"left"?: pt, "right"?: pt, "firstLine"?: pt (negative = hanging)})~", true},
+        {"para.lineSpacing", "Line and Paragraph Spacing", "Home › Paragraph", "", R"~({"value": number (multiple) } | {"atLeast": pt} | {"exactly": pt})~", true},
+        {"para.single", "Single Spacing", "Home › Paragraph › Line Spacing", "Mod+1", R"~({})~", true},
+        {"para.double", "Double Spacing", "Home › Paragraph › Line Spacing", "Mod+2", R"~({})~", true},
+        {"para.oneAndHalf", "1.5 Line Spacing", "Home › Paragraph › Line Spacing", "Mod+5", R"~({})~", true},
+        {"para.spacing", "Paragraph Spacing", "Layout › Paragraph", "", R"~({"before"?: pt, "after"?: pt, "beforeAuto"?: bool, "afterAuto"?: bool (automatic, HTML-style spacing: 14 pt)})~", true},
+        {"para.addSpaceBefore", "Add Space Before Paragraph", "Home › Paragraph › Line Spacing", "Mod+0", R"~({})~", true},
+        {"para.removeSpaceAfter", "Remove Space After Paragraph", "Home › Paragraph › Line Spacing", "", R"~({})~", true},
+        {"para.reset", "Reset Paragraph Formatting", "Home › Paragraph", "Ctrl+Q", R"~({})~", true},
+        {"para.style", "Apply Style", "Home › Styles", "", R"~({"style": string (name or id)})~", true},
+        {"para.normal", "Normal Style", "Home › Styles", "Mod+Shift+N", R"~({})~", true},
+        {"para.heading1", "Heading 1", "Home › Styles", "Mod+Alt+1", R"~({})~", true},
+        {"para.heading2", "Heading 2", "Home › Styles", "Mod+Alt+2", R"~({})~", true},
+        {"para.heading3", "Heading 3", "Home › Styles", "Mod+Alt+3", R"~({})~", true},
+        {"para.bullets", "Bullets", "Home › Paragraph", "Mod+Shift+L", R"~({"kind"?: "bullet" | single char, "off"?: bool})~", true},
+        {"para.numbering", "Numbering", "Home › Paragraph", "", R"~({"kind"?: "numbered|numberedParen|upperLetter|lowerLetter|lowerRoman|outline", "off"?: bool})~", true},
+        {"para.multilevel", "Multilevel List", "Home › Paragraph", "", R"~({"kind"?: "legal|outline"})~", true},
+        {"para.listLevel", "Change List Level", "Home › Paragraph › Bullets", "", R"~({"level": 0-8})~", true},
+        {"para.restartNumbering", "Restart at 1", "Home › Paragraph › Numbering", "", R"~({})~", true},
+        {"para.moveUp", "Move Paragraph Up", "Home › Paragraph", "Ctrl+Shift+Up", R"~({})~", true},
+        {"para.moveDown", "Move Paragraph Down", "Home › Paragraph", "Ctrl+Shift+Down", R"~({})~", true},
+        {"para.promote", "Promote", "Home › Paragraph", "Ctrl+Shift+Left", R"~({})~", true},
+        {"para.demote", "Demote", "Home › Paragraph", "Ctrl+Shift+Right", R"~({})~", true},
+        {"para.shading", "Shading", "Home › Paragraph", "", R"~({"color": "RRGGBB" | null})~", true},
+        {"para.borders", "Borders", "Home › Paragraph", "", R"~({"kind": "bottom|top|left|right|none|all|outside|inside|horizontalLine", "width"?: pt, "color"?: "RRGGBB", "style"?: "single|double|dotted|dashed|thick|triple|dotDash|wave", "sides"?: Sides} where Sides = {"top"|"left"|"bottom"|"right"|"between": {"style"?, "width"?: pt, "color"?: "RRGGBB"} | null}: exactly these sides (others off), instead of `kind`)~", true},
+        {"para.sort", "Sort", "Home › Paragraph", "", R"~({"descending"?: bool})~", true},
+        {"para.keepNext", "Keep with Next", "Home › Paragraph › Line and Page Breaks", "", R"~({"value"?: bool})~", true},
+        {"para.keepLines", "Keep Lines Together", "Home › Paragraph › Line and Page Breaks", "", R"~({"value"?: bool})~", true},
+        {"para.pageBreakBefore", "Page Break Before", "Home › Paragraph › Line and Page Breaks", "", R"~({"value"?: bool})~", true},
+        {"para.widowControl", "Widow/Orphan Control", "Home › Paragraph › Line and Page Breaks", "", R"~({"value"?: bool})~", true},
+        {"para.asianTypography", "Asian Typography", "Home › Paragraph › Asian Typography", "", R"~({"kinsoku"?: bool (East Asian line-breaking rules), "zuvaWrap"?: bool (false: Latin words may break at any character), "overflowPunct"?: bool (hanging punctuation), "topLinePunct"?: bool (compress punctuation at the start of a line), "autoSpaceDE"?: bool (space between Asian and Latin text), "autoSpaceDN"?: bool (space between Asian text and numbers)} — flags left out stay as they are; returns the flags at the caret)~", true},
+        {"para.tabs", "Tabs", "Home › Paragraph › Paragraph", "", R"~({"tabs"?: [TabStop] (replace the direct stops), "set"?: [TabStop], "clear"?: [pt], "clearAll"?: bool, "default"?: pt} where TabStop = {"pos": pt, "align"?: "left|center|right|decimal|bar", "leader"?: "none|dot|hyphen|underscore|middleDot"})~", true},
+        {"para.outlineLevel", "Outline Level", "Home › Paragraph › Paragraph", "", R"~({})~", true},
+        {"para.set", "Set Paragraph Formatting", "Home › Paragraph › Paragraph", "", R"~({"props": ParaProps, "onPage"?: {"align"?: "left|center|right|justify|distribute", "left"?: pt, "right"?: pt} (alignment and indents as seen on the page: each paragraph's own direction, after `props`, says which edge is its start)})~", true},
+        {"para.dialog", "Paragraph Settings", "Home › Paragraph", "", R"~({})~", false},
+        {"styles.create", "Create a Style", "Home › Styles", "", R"~({"name": string, "basedOn"?: string, "fromSelection"?: bool})~", true},
+        {"styles.modify", "Modify Style", "Home › Styles", "", R"~({"style": string, "chr"?: CharProps, "para"?: ParaProps, "name"?: string, "next"?: string})~", true},
+        {"styles.updateToMatch", "Update Style to Match Selection", "Home › Styles", "", R"~({"style"?: string})~", true},
+        {"styles.delete", "Delete Style", "Home › Styles", "", R"~({"style": string (name or id; custom styles only)})~", true},
+        {"styles.manage", "Manage Styles", "Home › Styles", "", R"~({"sort"?: "recommended|alphabetical"} → [{id, name, type: "paragraph|character|linked|table", builtIn, inGallery, hidden, basedOn, priority, format}])~", false},
+        {"styles.setVisibility", "Show or Hide Style", "Home › Styles", "", R"~({"style": string, "gallery"?: bool (Styles gallery, w:qFormat), "hidden"?: bool (hidden from style lists, w:semiHidden)})~", true},
+        {"styles.list", "Styles", "Home › Styles", "", R"~({})~", false},
+        {"styles.pane", "Styles Pane", "Home › Styles", "Mod+Alt+Shift+S", R"~({})~", false},
+        {"styles.apply", "Apply Styles", "Home › Styles", "", R"~({"style"?: string (name or id)})~", false},
+        {"styles.addToGallery", "Add to Style Gallery", "Home › Styles", "", R"~({})~", true},
+    };
+    const auto got = cmd::para::records();
+    ASSERT_EQ(got.size(), std::size(want));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        const Rec& w = want[i];
+        const CommandSpec& r = got[i];
+        EXPECT_EQ(r.id, w.id) << i;
+        EXPECT_EQ(r.title, w.title) << w.id;
+        EXPECT_EQ(r.location, w.place) << w.id;
+        EXPECT_EQ(r.shortcut, w.shortcut) << w.id;
+        EXPECT_EQ(r.params, w.params) << w.id;
+        EXPECT_EQ(r.changes, w.changes) << w.id;
+        EXPECT_EQ(r.enabled, &always) << w.id;
+    }
+}
 
 TEST_F(ParaCommands, SelectedAndCurrentParagraphs) {
     load("one\ntwo\nthree");

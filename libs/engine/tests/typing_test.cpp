@@ -174,6 +174,16 @@ TEST_F(Typing, ListAutoFormat) {
     caret(0, 1);
     type("* ");
     EXPECT_EQ(text(), "x* ");
+    // A bullet pattern joins the bulleted list there is; each number pattern starts a list.
+    s.prefs.autocorrect.set("numbering", true);
+    for (const auto& [pattern, joins] : {std::pair{"* ", true}, std::pair{"1. ", false}}) {
+        load("\n");
+        type(pattern);
+        caret(1, 0);
+        type(pattern);
+        ASSERT_TRUE(para(0).props->numbering && para(1).props->numbering) << pattern;
+        EXPECT_EQ(para(0).props->numbering->num == para(1).props->numbering->num, joins) << pattern;
+    }
 }
 
 TEST_F(Typing, UndoTakesBackTheAutoFormatThenTheTyping) {
@@ -208,6 +218,9 @@ TEST_F(Typing, DashAutoFormat) {
          "b ",
          6},
         {"--b ", "--b ", 4},
+        {"a --b ", "a --b ", 6},  // a space before the hyphens
+        // Trailing white space of every kind is looked past: nothing follows the spaced hyphens.
+        {"a -- \xC2\xA0 ", "a -- \xC2\xA0 ", 8},
     };
     s.prefs.autocorrect.set("capSentences", false);
     for (const auto& c : cases) {

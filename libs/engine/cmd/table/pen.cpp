@@ -438,15 +438,15 @@ void hide_edge(std::vector<Row>& rows, bool vertical, std::size_t at, std::size_
 std::optional<EraseTarget> erase_cells(const std::vector<layout::Page>& pages, std::size_t page, float x, float y) {
     if (!std::isfinite(x) || !std::isfinite(y) || page >= pages.size()) return std::nullopt;
     const auto boxes = table_resize::cell_boxes(pages[page]);
-    std::optional<EraseTarget> best;
-    float best_distance = 0;
+    // Every proposal within reach is kept here; `kept` names the best of them by its index.
+    std::vector<EraseTarget> found;
+    std::optional<EraseCandidate> kept;
     const auto consider = [&](EraseTarget t, float distance) {
-        if (distance > kEraserReach) return;
-        if (!best || distance < best_distance - 0.01f ||
-            (distance <= best_distance + 0.01f && t.table.size() > best->table.size())) {
-            best = std::move(t);
-            best_distance = distance;
-        }
+        if (!(distance <= kEraserReach)) return;
+        const EraseCandidate proposal{distance, t.table.size(), t.vertical, t.vertical ? t.y0 : t.x0,
+                                      t.vertical ? t.y1 : t.x1, static_cast<uint32_t>(found.size())};
+        found.push_back(std::move(t));
+        keep_best(kept, proposal);
     };
     const auto same_table = [](const CellBox& a, const CellBox& b) { return a.story == b.story && a.table == b.table; };
     for (const CellBox& q : boxes) {
@@ -486,7 +486,8 @@ std::optional<EraseTarget> erase_cells(const std::vector<layout::Page>& pages, s
                          std::fabs(y - below));
         }
     }
-    return best;
+    if (!kept) return std::nullopt;
+    return std::move(found[kept->id]);
 }
 
 CmdResult draw(Session& s, const Json& args) {
@@ -519,7 +520,7 @@ CmdResult eraser(Session& s, const Json& args) {
     const float y = QW_TRY(p::req_f32(args, "y"));
     QW_TRY(load_page(s, pt));
     const auto target = erase_cells(pt.laid->pages, pt.page, x, y);
-    if (!target) return fail("there's no border between two cells there");
+    if (!target) return std::unexpected(no_border_error());
     auto opened = s.doc.table_mut(target->story, target->table);
     if (!opened) return std::unexpected(from_doc(opened.error()));
     Table& t = **opened;

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "base/try.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/styles/numbering.hpp"
 #include "engine/cmd/text/text.hpp"
@@ -103,10 +104,7 @@ std::expected<void, CmdError> dash_autoformat(Session& s) {
     const doc::para::Paragraph* p = s.doc.para(at.story, at.path);
     const std::size_t o = static_cast<std::size_t>(at.off);
     if (!p || o == 0 || !p->is_boundary(o) || p->text[o - 1] != ' ') return {};
-    std::string_view before(p->text.data(), o);
-    while (!before.empty() && (before.back() == ' ' || before.back() == '\t' || before.back() == '\n' ||
-                               before.back() == '\r' || before.back() == '\f' || before.back() == '\v'))
-        before.remove_suffix(1);
+    const std::string_view before = base::trim_end_if(std::string_view(p->text.data(), o), base::is_white_space);
 
     std::size_t from = 0, len = 0, moved = 0;
     std::string_view dash;
