@@ -1023,6 +1023,13 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
 
 std::optional<Appearance> ZuvaApp::wanted_appearance() const { return theme::resolve(ui.theme, desktop_dark); }
 
+void ZuvaApp::take_desktop_answers() {
+    if (!desktop_theme) return;
+    std::optional<std::optional<bool>> last;
+    while (auto answer = desktop_theme->try_recv()) last = *answer;
+    if (last && *last) desktop_dark = *last;
+}
+
 void ZuvaApp::logic() {
     follow_scripted_clicks();
     // Interface language for this frame; a change of it is the session's editing language too.
@@ -1033,10 +1040,7 @@ void ZuvaApp::logic() {
                                                               : std::nullopt);
         editing_language = std::string(language.code);
     }
-    // Desktop appearance answers.
-    if (desktop_theme)
-        while (auto answer = desktop_theme->try_recv())
-            if (*answer) desktop_dark = *answer;
+    take_desktop_answers();
     if (auto want = wanted_appearance(); want != applied_appearance) {
         theme::apply(*want);
         applied_appearance = want;

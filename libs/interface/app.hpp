@@ -421,6 +421,9 @@ public:
     // Counts this frame for each queued request and asks the host for the capture of those in
     // their third frame at least and not before their time (the frame of arrival is the first).
     void issue_screenshots(double now);
+    // Takes every answer of the desktop-appearance watcher waiting now; the last of them counts:
+    // dark or light is remembered, an answer that cannot tell leaves what was remembered.
+    void take_desktop_answers();
 
 private:
     // After a command: whether the canvas brings the caret into view in the next frame.

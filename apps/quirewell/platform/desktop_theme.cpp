@@ -110,7 +110,7 @@ bool wait_bus(sd_bus* bus, int stop) {
 }
 
 void watch(Watch w, int stop) {
-    logging::set_thread_name("desktop-theme");
+    logging::set_thread_name("quirewell-desktop-theme");
     Bus b;
     if (sd_bus_open_user(&b.bus) < 0) {
         QW_LOG_DEBUG(kTarget, "no session bus: the interface stays light");

@@ -40,14 +40,8 @@ TEST(OptionsGeneralPaneProgram, SizeMiniToolbarAndInitials) {
 
     // The size box lists the automatic entry and the twelve sizes, in order.
     click_dialog_item(p, "interface_size");
-    const Json items = dialog_items(p);
-    float last_y = -1;
-    for (const char* entry : {"auto", "75", "80", "85", "90", "95", "100", "125", "150", "175", "200", "250", "300"}) {
-        const std::string key = std::string("interface_size/") + entry;
-        ASSERT_TRUE(items.contains(key)) << key << " in " << items.dump();
-        EXPECT_GT(items[key]["rect"][1].get<float>(), last_y) << key;
-        last_y = items[key]["rect"][1].get<float>();
-    }
+    expect_entries_in_order(dialog_items(p), "interface_size",
+                            {"auto", "75", "80", "85", "90", "95", "100", "125", "150", "175", "200", "250", "300"});
     ASSERT_TRUE(shots.take(p, "sizes"));
     click_dialog_item(p, "interface_size/125");
     EXPECT_EQ(settings(p)["uiScale"], 125);
@@ -135,15 +129,9 @@ TEST(OptionsGeneralPaneProgram, LanguagePaneListsAndPicksTheInterfaceLanguage) {
     ASSERT_EQ(settings(p)["language"], "auto");
 
     click_dialog_item(p, "interface_language");
-    const Json items = dialog_items(p);
-    float last_y = -1;
-    for (const char* entry : {"auto", "en", "zh-hans", "zh-hant", "ja", "uk", "es", "pt-br", "sr", "sr-latn", "pl",
-                              "cs",   "et", "de",      "ru",      "tr", "it", "hu", "fr",    "bg", "vi"}) {
-        const std::string key = std::string("interface_language/") + entry;
-        ASSERT_TRUE(items.contains(key)) << key << " in " << items.dump();
-        EXPECT_GT(items[key]["rect"][1].get<float>(), last_y) << key;
-        last_y = items[key]["rect"][1].get<float>();
-    }
+    expect_entries_in_order(dialog_items(p), "interface_language",
+                            {"auto", "en", "zh-hans", "zh-hant", "ja", "uk", "es", "pt-br", "sr", "sr-latn", "pl",
+                             "cs",   "et", "de",      "ru",      "tr", "it", "hu", "fr",    "bg", "vi"});
     ASSERT_TRUE(shots.take(p, "languages"));
     click_dialog_item(p, "interface_language/ja");
     EXPECT_EQ(settings(p)["language"], "ja");

@@ -133,4 +133,16 @@ inline void expect_dialog_items(const Json& drawn, std::initializer_list<const c
     for (const char* n : names) EXPECT_TRUE(drawn.contains(n)) << n << " in " << drawn.dump();
 }
 
+// The entries of an open combo box, marked "combo/entry", are all drawn, each below the one before.
+inline void expect_entries_in_order(const Json& drawn, const std::string& combo,
+                                    std::initializer_list<const char*> entries) {
+    float last_y = -1;
+    for (const char* entry : entries) {
+        const std::string key = combo + "/" + entry;
+        ASSERT_TRUE(drawn.contains(key)) << key << " in " << drawn.dump();
+        EXPECT_GT(drawn[key]["rect"][1].get<float>(), last_y) << key;
+        last_y = drawn[key]["rect"][1].get<float>();
+    }
+}
+
 }  // namespace quirewell::testing

@@ -188,20 +188,28 @@ void display(ZuvaApp& app) {
     section("Formatting marks");
     note("These marks show even when Show/Hide \u00B6 is off.");
     const auto& marks = app.session->prefs.marks;
-    const std::pair<const char*, std::pair<const char*, bool>> boxes[] = {
-        {"Tab characters", {"tabs", marks.tabs}},
-        {"Spaces", {"spaces", marks.spaces}},
-        {"Paragraph marks", {"paragraphs", marks.paragraphs}},
-        {"Hidden text", {"hidden", marks.hidden}}};
-    for (const auto& [label, member] : boxes) {
-        bool v = member.second;
-        if (widgets::check(i18n::t(label).c_str(), &v))
-            run_or_report(app, "file.options", Json{{"marks", Json{{member.first, v}}}});
+    struct MarkBox {
+        const char* label;
+        const char* member;  // of the `marks` preference
+        const char* item;    // what scripts find the box by
+        bool value;
+    };
+    const MarkBox boxes[] = {{"Tab characters", "tabs", "markTabs", marks.tabs},
+                             {"Spaces", "spaces", "markSpaces", marks.spaces},
+                             {"Paragraph marks", "paragraphs", "markParagraphs", marks.paragraphs},
+                             {"Hidden text", "hidden", "markHidden", marks.hidden}};
+    for (const MarkBox& b : boxes) {
+        bool v = b.value;
+        if (widgets::check(i18n::t(b.label).c_str(), &v))
+            run_or_report(app, "file.options", Json{{"marks", Json{{b.member, v}}}});
+        dialogs::mark_item(b.item);
     }
     command_box(app, "Show all formatting marks", "view.marks", app.session->view.marks);
+    dialogs::mark_item("showAllMarks");
     gap();
     section("Page display");
     command_box(app, "Show rulers", "view.ruler", app.session->view.ruler);
+    dialogs::mark_item("showRulers");
     static constexpr std::pair<const char*, engine::NumeralMode> kNumerals[] = {
         {"Arabic", engine::NumeralMode::arabic},
         {"Hindi", engine::NumeralMode::hindi},
@@ -213,14 +221,17 @@ void display(ZuvaApp& app) {
         if (mode == current) current_label = label;
     if (combo("Numerals:", "numerals", i18n::t(current_label))) {
         for (const auto& [label, mode] : kNumerals)
-            if (widgets::selectable(i18n::t(label).c_str(), mode == current) && mode != current)
+            if (combo_entry("numerals", engine::numeral_mode_name(mode), i18n::t(label), mode == current) &&
+                mode != current)
                 (void)app.run("view.numeral", Json{{"value", std::string(engine::numeral_mode_name(mode))}});
         widgets::combo_end();
     }
     gap();
     section("Printing");
     widgets::check(i18n::t("Print the page color").c_str(), &app.ui.printBackgrounds);
+    dialogs::mark_item("printBackgrounds");
     widgets::check(i18n::t("Update fields before printing").c_str(), &app.ui.updateFieldsBeforePrint);
+    dialogs::mark_item("updateFieldsBeforePrint");
 }
 
 void proofing(ZuvaApp& app) {

@@ -443,8 +443,12 @@ std::optional<EraseTarget> erase_cells(const std::vector<layout::Page>& pages, s
     std::optional<EraseCandidate> kept;
     const auto consider = [&](EraseTarget t, float distance) {
         if (!(distance <= kEraserReach)) return;
-        const EraseCandidate proposal{distance, t.table.size(), t.vertical, t.vertical ? t.y0 : t.x0,
-                                      t.vertical ? t.y1 : t.x1, static_cast<uint32_t>(found.size())};
+        const EraseCandidate proposal{distance,
+                                      t.table.size(),
+                                      t.vertical,
+                                      t.vertical ? t.y0 : t.x0,
+                                      t.vertical ? t.y1 : t.x1,
+                                      static_cast<uint32_t>(found.size())};
         found.push_back(std::move(t));
         keep_best(kept, proposal);
     };
