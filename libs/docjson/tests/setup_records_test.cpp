@@ -2,7 +2,9 @@
 // and the note options, line numbering and document grid of a section. Every member may be
 // left out; null, wrong kinds, repeated members and unknown enumeration names fail with their
 // exact texts, from a document's text and from a block held before it is read.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -12,6 +14,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/text/num_format.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/records.hpp"
 #include "docjson/value.hpp"
 
 namespace {
@@ -377,6 +380,70 @@ TEST(ListLevelRecords, MembersDefaultsAndRefusals) {
     };
     for (const Case& c : cases) EXPECT_EQ(level(c.level), c.want) << c.what;
     EXPECT_EQ(level(R"([1, "decimal", "%1.", "left", 36, 18, "tab", {}, true, null, null, false, null])"), fresh);
+}
+
+// A number format is its name in every form the writers make, the same 62 names that files use,
+// and each name reads back as its own format.
+TEST(NumberFormats, EveryFormatIsItsNameInEveryForm) {
+    // The number-format values of word-processing files, in the order of the formats.
+    const std::string names =
+        "decimal upperRoman lowerRoman upperLetter lowerLetter ordinal cardinalText ordinalText decimalZero bullet "
+        "none hex chicago ideographDigital japaneseCounting aiueo iroha decimalFullWidth decimalHalfWidth "
+        "japaneseLegal japaneseDigitalTenThousand decimalEnclosedCircle decimalFullWidth2 aiueoFullWidth "
+        "irohaFullWidth ganada chosung decimalEnclosedFullstop decimalEnclosedParen decimalEnclosedCircleChinese "
+        "ideographEnclosedCircle ideographTraditional ideographZodiac ideographZodiacTraditional taiwaneseCounting "
+        "ideographLegalTraditional taiwaneseCountingThousand taiwaneseDigital chineseCounting chineseLegalSimplified "
+        "chineseCountingThousand koreanDigital koreanCounting koreanLegal koreanDigital2 vietnameseCounting "
+        "russianLower russianUpper numberInDash hebrew1 hebrew2 arabicAlpha arabicAbjad hindiVowels hindiConsonants "
+        "hindiNumbers hindiCounting thaiLetters thaiNumbers thaiCounting bahtText dollarText";
+    std::vector<std::string> expected;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t space = std::min(names.find(' ', at), names.size());
+        expected.push_back(names.substr(at, space - at));
+        at = space + 1;
+    }
+    ASSERT_EQ(expected.size(), 62u);
+    ASSERT_EQ(doc::NumFormat::keywords.size(), 62u);
+    auto written = [](docjson::Form form, doc::NumFormat f) {
+        docjson::Writer w(form, std::uint64_t{1} << 20, "over");
+        docjson::detail::write_value(w, f);
+        return w.buffer();
+    };
+    for (std::size_t i = 0; i < doc::NumFormat::keywords.size(); ++i) {
+        const auto f = static_cast<doc::NumFormat::Value>(i);
+        const std::string& name = expected[i];
+        EXPECT_EQ(written(docjson::Form::compact, f), '"' + name + '"') << i;
+        EXPECT_EQ(written(docjson::Form::pretty, f), '"' + name + '"') << i;
+        EXPECT_EQ(docjson::to_value(doc::NumFormat(f)), nlohmann::json(name)) << i;
+        auto value = docjson::from_value<doc::NumFormat>(nlohmann::json(name));
+        ASSERT_TRUE(value) << name;
+        EXPECT_EQ(*value, f) << name;
+        const doc::Document d = read_ok(R"({"lastSection": {"pageNumFormat": ")" + name +
+                                        R"("}, "numbering": {"abstracts": [{"id": 1, "levels": [{"format": {")" + name +
+                                        R"(": null}}]}]}})");
+        EXPECT_EQ(d.lastSection.pageNumFormat, f) << name;
+        EXPECT_EQ(d.numbering.abstracts.at(0).levels.at(0).format, f) << name;
+    }
+    // Names of their own, not spellings of another.
+    const std::pair<const char*, doc::NumFormat::Value> twins[] = {
+        {"decimalFullWidth2", doc::NumFormat::decimalFullWidth2},
+        {"koreanDigital2", doc::NumFormat::koreanDigital2},
+        {"hebrew2", doc::NumFormat::hebrew2},
+    };
+    for (const auto& [name, f] : twins) EXPECT_EQ(*docjson::from_value<doc::NumFormat>(nlohmann::json(name)), f);
+    for (const char* wrong : {"Decimal", " decimal", "decimal "}) {
+        auto v = docjson::from_value<doc::NumFormat>(nlohmann::json(wrong));
+        ASSERT_FALSE(v) << wrong;
+        EXPECT_TRUE(v.error().message.starts_with("unknown variant `" + std::string(wrong) + "`, expected one of "))
+            << v.error().message;
+    }
+    EXPECT_EQ(docjson::from_value<doc::NumFormat>(nlohmann::json(1)).error().message,
+              "invalid type: integer `1`, expected string or map");
+    EXPECT_EQ(docjson::from_value<doc::NumFormat>(nlohmann::json::object()).error().message,
+              "invalid value: map, expected map with a single key");
+    // The note options leave out a format they do not set; a list level always writes its own.
+    EXPECT_FALSE(docjson::to_value(sec::NoteProps{}).contains("numFmt"));
+    EXPECT_EQ(docjson::to_value(doc::numbering::Level{})["format"], "decimal");
 }
 
 }  // namespace
