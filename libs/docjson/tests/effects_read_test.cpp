@@ -31,8 +31,8 @@ std::string from_text(const std::string& effects) {
 
 // The same as the properties of a paragraph mark, held with their block before they are read.
 std::string from_held(const std::string& effects) {
-    auto d = docjson::document_from_json(R"({"body": [{"kind": "para", "text": "", "runs": [], "mark": {"textEffects": )" +
-                                         effects + "}}]}");
+    auto d = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "", "runs": [], "mark": {"textEffects": )" + effects + "}}]}");
     if (!d) return d.error().message;
     const auto& mark = d->body.at(0)->para()->mark;
     return form(mark->textEffects ? &*mark->textEffects : nullptr);
@@ -79,8 +79,10 @@ TEST(EffectsRead, DefaultsNullsAndRefusalsAreTheSameFromEverySource) {
         {"names of other case and spelling are skipped",
          R"({"shadow": {"Color": "zz", "rot_with_shape": 5, "rotwithshape": true}, "Glow": 1})",
          R"({"shadow":)" + kShadow + "}"},
-        {"shadow with a null colour", R"({"shadow": {"color": null}})", "invalid type: null, expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
-        {"shadow as [null]", R"({"shadow": [null]})", "invalid type: null, expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
+        {"shadow with a null colour", R"({"shadow": {"color": null}})",
+         "invalid type: null, expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
+        {"shadow as [null]", R"({"shadow": [null]})",
+         "invalid type: null, expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
         {"blur as text", R"({"shadow": {"blur": "4"}})", R"(invalid type: string "4", expected f32)"},
         {"rotWithShape as a number", R"({"shadow": {"rotWithShape": 0}})",
          "invalid type: integer `0`, expected a boolean"},

@@ -284,8 +284,9 @@ TEST(SectionSetupRecords, SectionMembersReadTheSameFromTextAndHeld) {
         {"an integer width", R"({"pageW": 595})", with({{"pageW", 595.0}})},
         {"landscape without a size keeps the size", R"({"landscape": true})", with({{"landscape", true}})},
         {"a start by its one-key object", R"({"start": {"evenPage": null}})", with({{"start", "evenPage"}})},
-        {"optional members null", R"({"pageNumStart": null, "lineNumbers": null, "pageBorders": null,)"
-                                  R"( "fmtChange": null, "docGrid": null})",
+        {"optional members null",
+         R"({"pageNumStart": null, "lineNumbers": null, "pageBorders": null,)"
+         R"( "fmtChange": null, "docGrid": null})",
          fresh},
         {"page numbers from zero", R"({"pageNumStart": 0})", with({{"pageNumStart", 0}})},
         {"an unknown member whatever it holds", R"({"pageWidth": [{"x": [1, {"y": null}]}], "PageW": 1})", fresh},
