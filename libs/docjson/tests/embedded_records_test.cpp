@@ -155,6 +155,20 @@ TEST(EmbeddedFrames, MembersDefaultsAndRefusals) {
     EXPECT_EQ(set["x"], -15.0);
     EXPECT_EQ(set["y"], 3.0);
     EXPECT_EQ(set["wrap"], "AROUND") << "kept as written";
+    // From a document's text (a style sheet's paragraph defaults) the same frames read alike, and a
+    // surplus element is the text's own failure.
+    auto text_frame = [](const std::string& frame) {
+        Read r = read(R"({"styles": {"defaultPara": {"frame": )" + frame + "}}}");
+        if (!r.doc) return r.error;
+        const auto& f = r.doc->styles.defaultPara.frame;
+        return f ? docjson::to_value(*f).dump() : std::string("unset");
+    };
+    for (const char* same : {"{}", "[]", "null", R"({"xAlign": null, "w": 0, "wrap": "AROUND"})", "[1, null, true]",
+                             R"({"hAnchor": null})", R"({"wrap": 1, "wrap": 2})"})
+        EXPECT_EQ(text_frame(same), frame_of(same)) << same;
+    EXPECT_EQ(text_frame(R"([1, 1, true, 0, 0, null, null, "", "", "", 0, 0, 0])"), "trailing characters");
+    EXPECT_EQ(text_frame("[1, ]"), "trailing comma");
+
     const json short_array = json::parse(frame_of("[1, null, true]"));
     EXPECT_EQ(short_array["w"], 1.0);
     EXPECT_TRUE(short_array["h"].is_null());

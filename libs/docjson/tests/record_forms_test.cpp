@@ -91,6 +91,41 @@ TEST(RecordForms, EmptyRecordsWriteTheirFixedMembersInOrder) {
     for (const Case& c : cases) EXPECT_EQ(c.written, c.expected) << c.what;
 }
 
+// The members of inline objects that are written only when set, each in its place.
+TEST(RecordForms, InlineObjectsWriteTheirConditionalMembersInPlace) {
+    o::Shape soft;
+    soft.look_mut().effects.softEdge = 2.5f;
+    soft.story = 4;
+    soft.fill = d::props::Rgb{1, 2, 3};
+    EXPECT_EQ(
+        compact(d::para::InlineObject(soft)),
+        R"({"type":"shape","kind":"rectangle","w":0.0,"h":0.0,"fill":[1,2,3],"stroke":null,"stroke_width":0.0,"float":)" +
+            kInlineFloat + R"(,"story":4,"effects":{"softEdge":2.5}})");
+    o::Field code;
+    code.instr = "PAGE";
+    code.code = true;
+    code.form = "<w:ffData/>";
+    EXPECT_EQ(compact(d::para::InlineObject(code)),
+              R"({"type":"field","instr":"PAGE","result":"","locked":false,"code":true,"form":"<w:ffData/>"})");
+    o::PermStart perm;
+    perm.id = 3;
+    perm.editor = "ann";
+    EXPECT_EQ(compact(d::para::InlineObject(perm)), R"({"type":"permStart","id":3,"editor":"ann"})");
+    o::Equation eq;
+    eq.linear = "x";
+    eq.math.nodes.push_back(d::math::MNode{d::math::MRun("x")});
+    const std::string with_tree = compact(d::para::InlineObject(eq));
+    EXPECT_TRUE(with_tree.starts_with(R"({"type":"equation","linear":"x","display":false,"math":{"nodes":[{"t":"run")"))
+        << with_tree;
+    o::Ruby ruby;
+    ruby.lang = "ja-JP";
+    ruby.props = d::props::CharProps{};
+    ruby.props->bold = true;
+    EXPECT_EQ(
+        compact(d::para::InlineObject(ruby)),
+        R"({"type":"ruby","base":"","ruby":"","align":"center","size":0.0,"raise":0.0,"base_size":0.0,"lang":"ja-JP","props":{"bold":true}})");
+}
+
 TEST(RecordForms, SetMembersTakeTheirPlaces) {
     // A rotated picture: `rot` between `effect` and `flipH`; decorative alternative text alone.
     d::para::Float f;
