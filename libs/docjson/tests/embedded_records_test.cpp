@@ -404,6 +404,8 @@ TEST(EmbeddedObjects, GraphicsPermissionsEquationsRubyAndMarkup) {
         {"a graphic of two members", R"(["graphic", 100, 50])",
          "invalid length 4, expected struct variant InlineObject::Graphic with 5 elements"},
         {"a permission range for nobody", R"({"type": "permStart", "id": 7})", R"({"id":7,"type":"permStart"})"},
+        {"the tag after the members", R"({"id": 7, "group": "everyone", "type": "permStart"})",
+         R"({"group":"everyone","id":7,"type":"permStart"})"},
         {"a negative range id", R"({"type": "permStart", "id": -1})", "invalid value: integer `-1`, expected u32"},
         {"a range id too large", R"({"type": "permStart", "id": 4294967296})",
          "invalid value: integer `4294967296`, expected u32"},

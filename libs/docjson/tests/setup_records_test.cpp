@@ -322,6 +322,28 @@ TEST(SectionSetupRecords, TheArrayFormEndsAfterItsTwentySixthMember) {
     EXPECT_TRUE(named.lastSection.noEndnote);
 }
 
+// A tracked change of a section holds the section before it, which may hold its own change: the
+// chain reads to any depth within the reader's nesting limit.
+TEST(SectionSetupRecords, ChangeChainsReadUntilTheNestingLimit) {
+    auto chain = [](int links) {
+        std::string json = R"({"revisions": [{"kind": "insert", "author": "", "date": ""}], "lastSection": )";
+        for (int i = 0; i < links; ++i)
+            json += R"({"pageW": )" + std::to_string(100 + i) + R"(, "fmtChange": {"rev": 0, "old": )";
+        json += "{}";
+        for (int i = 0; i < links; ++i) json += "}}";
+        return json + "}";
+    };
+    const doc::Document d = read_ok(chain(60));
+    int depth = 0;
+    const sec::SectionProps* s = &d.lastSection;
+    for (; s->fmtChange; s = &s->fmtChange->old) {
+        EXPECT_EQ(s->pageW, float(100 + depth));
+        ++depth;
+    }
+    EXPECT_EQ(depth, 60);
+    EXPECT_EQ(failure(chain(70)), "recursion limit exceeded");
+}
+
 // A list level: thirteen members, each with its default, and the refusals of each kind.
 TEST(ListLevelRecords, MembersDefaultsAndRefusals) {
     auto level = [](const std::string& l) -> std::string {
