@@ -129,7 +129,10 @@ TEST(EffectsRead, SurplusArrayElementsFailInTheWordsOfTheirSource) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(from_text(c.effects), c.in_text) << c.what;
-        if (!c.held.empty()) EXPECT_EQ(from_held(c.effects), c.held) << c.what;
+        if (c.held.empty()) continue;
+        EXPECT_EQ(from_held(c.effects), c.held) << c.what;
+        const std::string length = c.held.substr(0, c.held.find(','));
+        EXPECT_EQ(from_value(c.effects), length + ", expected fewer elements in array") << c.what;
     }
 }
 
