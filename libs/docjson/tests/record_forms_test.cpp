@@ -15,6 +15,7 @@
 #include "doc/drawing/wrap.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "docjson/docjson.hpp"
 #include "docjson/records.hpp"
 #include "docjson/value.hpp"
 
@@ -332,6 +333,35 @@ TEST(RecordForms, GraphicsTheirItemsAndShapeEffects) {
 }
 
 // Tracked changes read back: a formatting change needs both members, a numbering change none.
+// An equation writes its tree when it holds anything a default tree does not: nodes, or the
+// markup and justification kept from a word-processing file for a tree without nodes, which a
+// saved document must not lose.
+TEST(RecordForms, AnEquationKeepsTheMarkupAndJustificationOfATreeWithoutNodes) {
+    o::Equation bare;
+    bare.linear = "x";
+    EXPECT_EQ(compact(d::para::InlineObject(bare)), R"({"type":"equation","linear":"x","display":false})");
+    o::Equation kept = bare;
+    kept.display = true;
+    kept.math.omml = "<m:oMath><m:acc/></m:oMath>";
+    kept.math.jc = d::math::MathJc::left;
+    EXPECT_EQ(compact(d::para::InlineObject(kept)),
+              R"({"type":"equation","linear":"x","display":true,"math":{"omml":"<m:oMath><m:acc/></m:oMath>",)"
+              R"("jc":"left"}})");
+    // Read from a document, written and read again.
+    auto read = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [{"type": "equation", )"
+        R"("linear": "x", "display": true, "math": {"omml": "<m:oMath><m:acc/></m:oMath>", "jc": "left"}}]}]})");
+    ASSERT_TRUE(read) << read.error().message;
+    auto text = docjson::write_native(*read);
+    ASSERT_TRUE(text) << text.error().message;
+    auto back = docjson::document_from_json(*text);
+    ASSERT_TRUE(back) << back.error().message;
+    const auto* eq = std::get_if<o::Equation>(&back->body.at(0)->para()->objects.at(0).v);
+    ASSERT_NE(eq, nullptr);
+    EXPECT_EQ(eq->math, kept.math);
+    EXPECT_TRUE(eq->display);
+}
+
 TEST(RecordForms, ChangeRecordsReadBack) {
     using nlohmann::json;
     auto chr = [](const json& change) {
