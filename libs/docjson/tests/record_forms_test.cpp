@@ -332,7 +332,6 @@ TEST(RecordForms, GraphicsTheirItemsAndShapeEffects) {
     for (const Case& c : cases) EXPECT_EQ(c.written, c.expected) << c.what;
 }
 
-// Tracked changes read back: a formatting change needs both members, a numbering change none.
 // An equation writes its tree when it holds anything a default tree does not: nodes, or the
 // markup and justification kept from a word-processing file for a tree without nodes, which a
 // saved document must not lose.
@@ -362,6 +361,7 @@ TEST(RecordForms, AnEquationKeepsTheMarkupAndJustificationOfATreeWithoutNodes) {
     EXPECT_TRUE(eq->display);
 }
 
+// Tracked changes read back: a formatting change needs both members, a numbering change none.
 TEST(RecordForms, ChangeRecordsReadBack) {
     using nlohmann::json;
     auto chr = [](const json& change) {
