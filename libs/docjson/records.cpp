@@ -161,10 +161,12 @@ void Codec<geom::Point>::write(Writer& w, const geom::Point& p) {
     w.end_array();
 }
 
+// Read as two numbers of one kind: a short point wants "an array of length 2", as boxes and
+// other fixed runs of numbers do.
 void Codec<geom::Point>::read(Reader& r, geom::Point& p) {
-    std::pair<float, float> v;
-    Codec<std::pair<float, float>>::read(r, v);
-    p = {v.first, v.second};
+    std::array<float, 2> v{};
+    Codec<std::array<float, 2>>::read(r, v);
+    p = {v[0], v[1]};
 }
 
 namespace {

@@ -985,6 +985,8 @@ template <>
 struct Record<d::section::SectionProps> {
     static constexpr std::string_view name = "SectionProps";
     using S = d::section::SectionProps;
+    // The paper code and the passed-on endnotes kept from a word-processing file are read by name
+    // only: the array form holds the 26 page-setup members.
     static constexpr auto fields = table(
         field("start", &S::start), field("pageW", &S::pageW), field("pageH", &S::pageH),
         field("landscape", &S::landscape), field("marginTop", &S::marginTop), field("marginBottom", &S::marginBottom),
@@ -998,7 +1000,7 @@ struct Record<d::section::SectionProps> {
               [](d::props::TextDirection t) { return t == d::props::TextDirection::horizontal; }),
         field("fmtChange", &S::fmtChange, WhenSet{}), field("docGrid", &S::docGrid),
         field("footnotePr", &S::footnotePr, WhenNotDefault{}), field("endnotePr", &S::endnotePr, WhenNotDefault{}),
-        field("paperCode", &S::paperCode, WhenSet{}), field("noEndnote", &S::noEndnote, WhenTrue{}));
+        named("paperCode", &S::paperCode, WhenSet{}), named("noEndnote", &S::noEndnote, WhenTrue{}));
 };
 
 template <>
@@ -1151,13 +1153,15 @@ struct Record<d::numbering::Level> {
         l.hanging = 18;
         return l;
     }
+    // The picture bullet, template code and tentative flag kept from a word-processing file are
+    // read by name only: the array form holds the 13 level members.
     static constexpr auto fields =
         table(field("start", &L::start), field("format", &L::format), field("text", &L::text),
               field("align", &L::align), field("indent", &L::indent), field("hanging", &L::hanging),
               field("suffix", &L::suffix), field("chr", &L::chr), field("restart", &L::restart),
               field("restartAfter", &L::restartAfter, WhenSet{}), field("tab", &L::tab, WhenSet{}),
-              field("legal", &L::legal), field("style", &L::style), field("picBullet", &L::picBullet, WhenSet{}),
-              field("tplc", &L::tplc, WhenNotEmpty{}), field("tentative", &L::tentative, WhenTrue{}));
+              field("legal", &L::legal), field("style", &L::style), named("picBullet", &L::picBullet, WhenSet{}),
+              named("tplc", &L::tplc, WhenNotEmpty{}), named("tentative", &L::tentative, WhenTrue{}));
 };
 
 // ---- equations ----
@@ -1395,10 +1399,12 @@ template <>
 struct Record<wa::TextEffects> {
     static constexpr std::string_view name = "TextEffects";
     using T = wa::TextEffects;
+    // The markup kept from a word-processing file is read by name only: the array form holds the
+    // five effects.
     static constexpr auto fields =
         table(field("fill", &T::fill, WhenSet{}), field("outline", &T::outline, WhenSet{}),
               field("shadow", &T::shadow, WhenSet{}), field("glow", &T::glow, WhenSet{}),
-              field("reflection", &T::reflection, WhenSet{}), field("source", &T::source, WhenSet{}));
+              field("reflection", &T::reflection, WhenSet{}), named("source", &T::source, WhenSet{}));
 };
 template <>
 struct Record<wa::KeptEffects> {

@@ -155,6 +155,20 @@ TEST(EmbeddedFrames, MembersDefaultsAndRefusals) {
     EXPECT_EQ(set["x"], -15.0);
     EXPECT_EQ(set["y"], 3.0);
     EXPECT_EQ(set["wrap"], "AROUND") << "kept as written";
+    // From a document's text (a style sheet's paragraph defaults) the same frames read alike, and a
+    // surplus element is the text's own failure.
+    auto text_frame = [](const std::string& frame) {
+        Read r = read(R"({"styles": {"defaultPara": {"frame": )" + frame + "}}}");
+        if (!r.doc) return r.error;
+        const auto& f = r.doc->styles.defaultPara.frame;
+        return f ? docjson::to_value(*f).dump() : std::string("unset");
+    };
+    for (const char* same : {"{}", "[]", "null", R"({"xAlign": null, "w": 0, "wrap": "AROUND"})", "[1, null, true]",
+                             R"({"hAnchor": null})", R"({"wrap": 1, "wrap": 2})"})
+        EXPECT_EQ(text_frame(same), frame_of(same)) << same;
+    EXPECT_EQ(text_frame(R"([1, 1, true, 0, 0, null, null, "", "", "", 0, 0, 0])"), "trailing characters");
+    EXPECT_EQ(text_frame("[1, ]"), "trailing comma");
+
     const json short_array = json::parse(frame_of("[1, null, true]"));
     EXPECT_EQ(short_array["w"], 1.0);
     EXPECT_TRUE(short_array["h"].is_null());
@@ -258,6 +272,183 @@ TEST(EmbeddedControls, ControlsAndTheirWrappers) {
     EXPECT_EQ(wrap(R"([[], 1, 2])"), "invalid length 3, expected 2 elements in sequence");
     EXPECT_EQ(wrap(R"({"open": [{"title": "outer"}, {"title": "inner"}]})"), "open 2 close 0 outer inner");
     EXPECT_EQ(wrap(R"("x")"), R"(invalid type: string "x", expected struct ControlWrap)");
+}
+
+// The kind of a content control: tagged by `type` (a name, or in held content its number), with
+// the settings of its own kind; the entries of a list.
+TEST(EmbeddedControls, KindsTheirSettingsAndListEntries) {
+    auto kind = [](const std::string& k) {
+        const std::string got = first_object(R"({"type": "controlStart", "control": {"kind": )" + k + "}}");
+        const json v = json::parse(got, nullptr, false);
+        return v.is_discarded() ? got : v["control"]["kind"].dump();
+    };
+    const std::string kinds =
+        "expected one of `richText`, `text`, `checkBox`, `comboBox`, `dropDown`, `date`, `picture`, `gallery`, "
+        "`repeatingSection`, `repeatingSectionItem`";
+    const std::string box = R"("checked": true, "checkedChar": "x", "checkedFont": "F", "uncheckedChar": "o")";
+    struct Case {
+        const char* what;
+        std::string kind, want;
+    } cases[] = {
+        {"rich text", R"({"type": "richText"})", R"({"type":"richText"})"},
+        {"rich text as an array", R"(["richText"])", R"({"type":"richText"})"},
+        {"first kind by number", R"({"type": 0})", R"({"type":"richText"})"},
+        {"last kind by number", R"({"type": 9})", R"({"type":"repeatingSectionItem"})"},
+        {"a number past the kinds", R"({"type": 10})",
+         "invalid value: integer `10`, expected variant index 0 <= i < 10"},
+        {"a tag that is a flag", R"({"type": true})", "invalid type: boolean `true`, expected variant identifier"},
+        {"no tag", R"({"multiLine": true})", "missing field `type`"},
+        {"an empty array", "[]", "missing field `type`"},
+        {"a kind as text", R"("text")", R"(invalid type: string "text", expected internally tagged enum ControlKind)"},
+        {"a name of another case", R"({"type": "CheckBox"})", "unknown variant `CheckBox`, " + kinds},
+        {"a plain kind skips other members", R"({"type": "picture", "items": 5})", R"({"type":"picture"})"},
+        {"a plain kind with an element", R"(["picture", 5])", "invalid length 1, expected 0 elements in sequence"},
+        {"text on one line", R"({"type": "text"})", R"({"multiLine":false,"type":"text"})"},
+        {"text on several lines", R"(["text", true])", R"({"multiLine":true,"type":"text"})"},
+        {"a whole check box", R"({"type": "checkBox", )" + box + R"(, "uncheckedFont": "G"})",
+         R"({"checked":true,"checkedChar":"x","checkedFont":"F","type":"checkBox","uncheckedChar":"o","uncheckedFont":"G"})"},
+        {"a check box without its last font", R"({"type": "checkBox", )" + box + "}", "missing field `uncheckedFont`"},
+        {"a check box lacking two", R"({"type": "checkBox", "checkedChar": "x", "uncheckedChar": "o"})",
+         "missing field `checked`"},
+        {"a character beyond the basic plane", R"(["checkBox", false, "\ud834\udd1e", "F", "o", "G"])",
+         R"({"checked":false,"checkedChar":"𝄞","checkedFont":"F","type":"checkBox","uncheckedChar":"o","uncheckedFont":"G"})"},
+        {"two characters", R"(["checkBox", false, "xy", "F", "o", "G"])",
+         R"(invalid value: string "xy", expected a character)"},
+        {"no character", R"(["checkBox", false, "", "F", "o", "G"])",
+         R"(invalid value: string "", expected a character)"},
+        {"a check box of four settings", R"(["checkBox", true, "x", "F", "o"])",
+         "invalid length 4, expected struct variant ControlKind::CheckBox with 5 elements"},
+        {"a drop-down without entries", R"({"type": "dropDown"})", "missing field `items`"},
+        {"a drop-down with no entries", R"({"type": "dropDown", "items": []})",
+         R"({"items":[],"lastValue":"","type":"dropDown"})"},
+        {"a drop-down of no settings", R"(["dropDown"])",
+         "invalid length 0, expected struct variant ControlKind::DropDown with 2 elements"},
+        {"a combo box of one setting", R"(["comboBox", [{}, [], ["d", "v"]]])",
+         R"({"items":[{"display":"","value":""},{"display":"","value":""},{"display":"d","value":"v"}],"lastValue":"","type":"comboBox"})"},
+        {"an entry as text", R"({"type": "comboBox", "items": ["a"]})",
+         R"(invalid type: string "a", expected struct ListItem)"},
+        {"an entry of three", R"({"type": "comboBox", "items": [["a", "b", "c"]]})",
+         "invalid length 3, expected 2 elements in sequence"},
+        {"an entry's value twice", R"({"type": "comboBox", "items": [{"value": "a", "value": "b"}]})",
+         "duplicate field `value`"},
+        {"a date of nothing", R"({"type": "date"})",
+         R"({"calendar":"","format":"","fullDate":"","lid":"","storeAs":"","type":"date"})"},
+        {"a building-block list", R"({"type": "gallery", "list": true})",
+         R"({"category":"","gallery":"","list":true,"type":"gallery","unique":false})"},
+        {"an untitled repeating section", R"({"type": "repeatingSection"})",
+         R"({"noInsertDelete":false,"title":"","type":"repeatingSection"})"},
+        {"a setting twice", R"({"type": "text", "multiLine": true, "multiLine": true})", "duplicate field `multiLine`"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(kind(c.kind), c.want) << c.what;
+}
+
+// The free-form drawing of a shape and its paths: every member may be left out, values are kept
+// as written, points are pairs.
+TEST(EmbeddedDrawings, FreeformsAndTheirPaths) {
+    auto drawing = [](const std::string& f) {
+        const std::string got =
+            first_object(R"({"type": "shape", "kind": "rectangle", "w": 5, "h": 5, "freeform": )" + f + "}");
+        const json v = json::parse(got, nullptr, false);
+        return v.is_discarded() ? got : v["freeform"].dump();
+    };
+    const std::string empty = R"({"alpha":1.0,"h":0.0,"paths":[],"w":0.0})";
+    struct Case {
+        const char* what;
+        std::string freeform, want;
+    } cases[] = {
+        {"empty object", "{}", empty},
+        {"empty array", "[]", empty},
+        {"a box alone", "[10, 20]", R"({"alpha":1.0,"h":20.0,"paths":[],"w":10.0})"},
+        {"a highlighter keeps the opacity given", R"({"ink": "highlighter", "paths": []})",
+         R"({"alpha":1.0,"h":0.0,"ink":"highlighter","paths":[],"w":0.0})"},
+        {"no tool", R"({"ink": null, "order": null})", empty},
+        {"an ink stroke's order", R"({"order": 4294967295})",
+         R"({"alpha":1.0,"h":0.0,"order":4294967295,"paths":[],"w":0.0})"},
+        {"values kept as written", R"({"alpha": 2.5, "w": -10})", R"({"alpha":2.5,"h":0.0,"paths":[],"w":-10.0})"},
+        {"unknown members", R"({"color": [1, 2], "paths": [{"color": 1}]})",
+         R"({"alpha":1.0,"h":0.0,"paths":[{"closed":false,"pts":[]}],"w":0.0})"},
+        {"paths of each form", R"({"paths": [{"pts": [[0, 0], [10, 5.5]]}, [], {"closed": true}, [[[1, 2]], true]]})",
+         R"({"alpha":1.0,"h":0.0,"paths":[{"closed":false,"pts":[[0.0,0.0],[10.0,5.5]]},{"closed":false,"pts":[]},)"
+         R"({"closed":true,"pts":[]},{"closed":true,"pts":[[1.0,2.0]]}],"w":0.0})"},
+        {"a tool of another case", R"({"ink": "Pen"})",
+         "unknown variant `Pen`, expected one of `pen`, `pencil`, `highlighter`"},
+        {"a point of three", R"({"paths": [{"pts": [[1, 2, 3]]}]})",
+         "invalid length 3, expected 2 elements in sequence"},
+        {"a point of one", R"({"paths": [{"pts": [[1]]}]})", "invalid length 1, expected an array of length 2"},
+        {"a point as an object", R"({"paths": [{"pts": [{"x": 1, "y": 2}]}]})",
+         "invalid type: map, expected an array of length 2"},
+        {"a point as a number", R"({"paths": [{"pts": [1]}]})",
+         "invalid type: integer `1`, expected an array of length 2"},
+        {"a drawing of seven", "[0, 0, [], 1, null, null, 1]", "invalid length 7, expected 6 elements in sequence"},
+        {"a path of three", R"({"paths": [[[], false, 1]]})", "invalid length 3, expected 2 elements in sequence"},
+        {"a width as text", R"({"w": "10"})", R"(invalid type: string "10", expected f32)"},
+        {"closed as a number", R"({"paths": [{"closed": 1}]})", "invalid type: integer `1`, expected a boolean"},
+        {"a negative order", R"({"order": -1})", "invalid value: integer `-1`, expected u32"},
+        {"a fractional order", R"({"order": 1.5})", "invalid type: floating point `1.5`, expected u32"},
+        {"a width twice", R"({"w": 1, "w": 1})", "duplicate field `w`"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(drawing(c.freeform), c.want) << c.what;
+}
+
+// Graphics, permission ranges, equations, ruby and kept markup in a paragraph: required members,
+// defaults, the array form and the refusals.
+TEST(EmbeddedObjects, GraphicsPermissionsEquationsRubyAndMarkup) {
+    const std::string ruby = R"("type": "ruby", "base": "x", "ruby": "y")";
+    struct Case {
+        const char* what;
+        std::string obj, want;
+    } cases[] = {
+        {"a graphic without its height", R"({"type": "graphic", "w": 100, "graphic": {"kind": "ink"}})",
+         "missing field `h`"},
+        {"a graphic without width and content", R"({"type": "graphic", "h": 50})", "missing field `w`"},
+        {"a graphic of two members", R"(["graphic", 100, 50])",
+         "invalid length 4, expected struct variant InlineObject::Graphic with 5 elements"},
+        {"a permission range for nobody", R"({"type": "permStart", "id": 7})", R"({"id":7,"type":"permStart"})"},
+        {"the tag after the members", R"({"id": 7, "group": "everyone", "type": "permStart"})",
+         R"({"group":"everyone","id":7,"type":"permStart"})"},
+        {"a negative range id", R"({"type": "permStart", "id": -1})", "invalid value: integer `-1`, expected u32"},
+        {"a range id too large", R"({"type": "permStart", "id": 4294967296})",
+         "invalid value: integer `4294967296`, expected u32"},
+        {"a fractional range id", R"({"type": "permStart", "id": 2.5})",
+         "invalid type: floating point `2.5`, expected u32"},
+        {"a range end without id", R"({"type": "permEnd"})", "missing field `id`"},
+        {"a range end alone", R"(["permEnd"])",
+         "invalid length 0, expected struct variant InlineObject::PermEnd with 1 element"},
+        {"a range end of two", R"(["permEnd", 7, 8])", "invalid length 2, expected 1 element in sequence"},
+        {"an equation as linear text", R"({"type": "equation", "linear": "a^2+b^2=c^2"})",
+         R"({"display":false,"linear":"a^2+b^2=c^2","type":"equation"})"},
+        {"a display flag as text", R"({"type": "equation", "linear": "a", "display": "yes"})",
+         R"(invalid type: string "yes", expected a boolean)"},
+        {"an equation tree without linear text",
+         R"({"type": "equation", "math": {"nodes": [{"t": "run", "text": "x"}]}})", "missing field `linear`"},
+        {"the least ruby", "{" + ruby + R"(, "size": 5, "raise": 10})",
+         R"({"align":"center","base":"x","base_size":0.0,"raise":10.0,"ruby":"y","size":5.0,"type":"ruby"})"},
+        {"a ruby spread", "{" + ruby + R"(, "size": 5, "raise": 10, "align": "distributeSpace"})",
+         R"({"align":"distributeSpace","base":"x","base_size":0.0,"raise":10.0,"ruby":"y","size":5.0,"type":"ruby"})"},
+        {"sizes kept as written", "{" + ruby + R"(, "size": -4, "raise": 0, "base_size": 12, "baseSize": 30})",
+         R"({"align":"center","base":"x","base_size":12.0,"raise":0.0,"ruby":"y","size":-4.0,"type":"ruby"})"},
+        {"an alignment of another case", "{" + ruby + R"(, "size": 5, "raise": 1, "align": "Center"})",
+         "unknown variant `Center`, expected one of `center`, `distributeLetter`, `distributeSpace`, `left`, `right`, "
+         "`rightVertical`"},
+        {"an alignment null", "{" + ruby + R"(, "size": 5, "raise": 1, "align": null})",
+         "invalid type: null, expected string or map"},
+        {"a ruby of two", R"(["ruby", "x", "y"])",
+         "invalid length 3, expected struct variant InlineObject::Ruby with 8 elements"},
+        {"a ruby by place", R"(["ruby", "x", "y", "left", 5, 10])",
+         R"({"align":"left","base":"x","base_size":0.0,"raise":10.0,"ruby":"y","size":5.0,"type":"ruby"})"},
+        {"markup that is none", R"({"type": "opaque", "format": "docx", "xml": "not < markup"})",
+         R"({"format":"docx","text":"","type":"opaque","xml":"not < markup"})"},
+        {"markup without its markup", R"({"type": "opaque", "format": "docx", "text": "t"})", "missing field `xml`"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(first_object(c.obj), c.want) << c.what;
+
+    // A graphic's own alternative text and its placement's are two texts.
+    const json g = json::parse(first_object(
+        R"({"type": "graphic", "w": 100, "h": 50, "alt": "own", "float": {"alt": {"text": "placed"}}, "graphic": {"kind": "ink"}})"));
+    EXPECT_EQ(g["alt"], "own");
+    EXPECT_EQ(g["float"]["alt"]["text"], "placed");
+    EXPECT_EQ(g["w"], 100.0);
+    EXPECT_EQ(g["float"]["wrap"], "inline");
 }
 
 }  // namespace

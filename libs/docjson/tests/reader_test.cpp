@@ -405,6 +405,8 @@ TEST(ReaderForms, ShortArraysCountToTheMemberTheyLack) {
         {R"(["phant"])", "invalid length 4, expected struct variant MNode::Phant with 5 elements"},
         {R"(["func", [], [], []])", "invalid length 3, expected 2 elements in sequence"},
         {R"(["boxed", [], []])", "invalid length 2, expected 1 element in sequence"},
+        {R"(["boxed"])", "invalid length 0, expected struct variant MNode::Boxed with 1 element"},
+        {R"(["eqArr"])", "invalid length 0, expected struct variant MNode::EqArr with 1 element"},
         // A run's members are those of its record, so the record names the count.
         {R"(["run"])", "invalid length 0, expected struct MRun with 9 elements"},
         {R"(["run", "x"])", ""},

@@ -15,6 +15,7 @@
 #include "doc/drawing/wrap.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "docjson/docjson.hpp"
 #include "docjson/records.hpp"
 #include "docjson/value.hpp"
 
@@ -89,6 +90,41 @@ TEST(RecordForms, EmptyRecordsWriteTheirFixedMembersInOrder) {
         {"line spacing", compact(d::props::LineSpacing{}), R"({"rule":"multiple","value":1.0})"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.written, c.expected) << c.what;
+}
+
+// The members of inline objects that are written only when set, each in its place.
+TEST(RecordForms, InlineObjectsWriteTheirConditionalMembersInPlace) {
+    o::Shape soft;
+    soft.look_mut().effects.softEdge = 2.5f;
+    soft.story = 4;
+    soft.fill = d::props::Rgb{1, 2, 3};
+    EXPECT_EQ(
+        compact(d::para::InlineObject(soft)),
+        R"({"type":"shape","kind":"rectangle","w":0.0,"h":0.0,"fill":[1,2,3],"stroke":null,"stroke_width":0.0,"float":)" +
+            kInlineFloat + R"(,"story":4,"effects":{"softEdge":2.5}})");
+    o::Field code;
+    code.instr = "PAGE";
+    code.code = true;
+    code.form = "<w:ffData/>";
+    EXPECT_EQ(compact(d::para::InlineObject(code)),
+              R"({"type":"field","instr":"PAGE","result":"","locked":false,"code":true,"form":"<w:ffData/>"})");
+    o::PermStart perm;
+    perm.id = 3;
+    perm.editor = "ann";
+    EXPECT_EQ(compact(d::para::InlineObject(perm)), R"({"type":"permStart","id":3,"editor":"ann"})");
+    o::Equation eq;
+    eq.linear = "x";
+    eq.math.nodes.push_back(d::math::MNode{d::math::MRun("x")});
+    const std::string with_tree = compact(d::para::InlineObject(eq));
+    EXPECT_TRUE(with_tree.starts_with(R"({"type":"equation","linear":"x","display":false,"math":{"nodes":[{"t":"run")"))
+        << with_tree;
+    o::Ruby ruby;
+    ruby.lang = "ja-JP";
+    ruby.props = d::props::CharProps{};
+    ruby.props->bold = true;
+    EXPECT_EQ(
+        compact(d::para::InlineObject(ruby)),
+        R"({"type":"ruby","base":"","ruby":"","align":"center","size":0.0,"raise":0.0,"base_size":0.0,"lang":"ja-JP","props":{"bold":true}})");
 }
 
 TEST(RecordForms, SetMembersTakeTheirPlaces) {
@@ -294,6 +330,35 @@ TEST(RecordForms, GraphicsTheirItemsAndShapeEffects) {
          R"({"h":5.0,"items":[{"fill":null,"kind":"ellipse","rect":[1.0,2.0,3.0,4.0],"stroke":null,"stroke_width":0.0,"type":"shape"}],"kind":"ink","w":10.0})"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.written, c.expected) << c.what;
+}
+
+// An equation writes its tree when it holds anything a default tree does not: nodes, or the
+// markup and justification kept from a word-processing file for a tree without nodes, which a
+// saved document must not lose.
+TEST(RecordForms, AnEquationKeepsTheMarkupAndJustificationOfATreeWithoutNodes) {
+    o::Equation bare;
+    bare.linear = "x";
+    EXPECT_EQ(compact(d::para::InlineObject(bare)), R"({"type":"equation","linear":"x","display":false})");
+    o::Equation kept = bare;
+    kept.display = true;
+    kept.math.omml = "<m:oMath><m:acc/></m:oMath>";
+    kept.math.jc = d::math::MathJc::left;
+    EXPECT_EQ(compact(d::para::InlineObject(kept)),
+              R"({"type":"equation","linear":"x","display":true,"math":{"omml":"<m:oMath><m:acc/></m:oMath>",)"
+              R"("jc":"left"}})");
+    // Read from a document, written and read again.
+    auto read = docjson::document_from_json(
+        R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [{"type": "equation", )"
+        R"("linear": "x", "display": true, "math": {"omml": "<m:oMath><m:acc/></m:oMath>", "jc": "left"}}]}]})");
+    ASSERT_TRUE(read) << read.error().message;
+    auto text = docjson::write_native(*read);
+    ASSERT_TRUE(text) << text.error().message;
+    auto back = docjson::document_from_json(*text);
+    ASSERT_TRUE(back) << back.error().message;
+    const auto* eq = std::get_if<o::Equation>(&back->body.at(0)->para()->objects.at(0).v);
+    ASSERT_NE(eq, nullptr);
+    EXPECT_EQ(eq->math, kept.math);
+    EXPECT_TRUE(eq->display);
 }
 
 // Tracked changes read back: a formatting change needs both members, a numbering change none.

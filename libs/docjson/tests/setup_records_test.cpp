@@ -2,15 +2,20 @@
 // and the note options, line numbering and document grid of a section. Every member may be
 // left out; null, wrong kinds, repeated members and unknown enumeration names fail with their
 // exact texts, from a document's text and from a block held before it is read.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/text/num_format.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/records.hpp"
+#include "docjson/value.hpp"
 
 namespace {
 
@@ -246,6 +251,222 @@ TEST(SectionSetupRecords, ArrayFormFollowsTheWrittenOrder) {
     EXPECT_EQ(s.marginLeft, 30.0f);
     EXPECT_EQ(s.marginRight, 40.0f);
     EXPECT_FALSE(s.paperCode);
+}
+
+// Section properties: what each form of each member reads as, from the document's text and
+// from a paragraph's section held with its block, and the refusals with their words.
+TEST(SectionSetupRecords, SectionMembersReadTheSameFromTextAndHeld) {
+    // The value form of the section read both ways, or the failure; the held one must agree.
+    auto both = [](const std::string& section) -> std::string {
+        auto text = docjson::document_from_json(R"({"lastSection": )" + section + "}");
+        auto held = docjson::document_from_json(R"({"body": [{"kind": "para", "text": "", "runs": [], "section": )" +
+                                                section + "}]}");
+        if (!text) return held ? "held read" : text.error().message;
+        if (!held) return "held: " + held.error().message;
+        const auto* p = held->body.at(0)->para();
+        if (!p || !p->section) return "held: no section";
+        EXPECT_EQ(*p->section, text->lastSection) << section;
+        return docjson::to_value(text->lastSection).dump();
+    };
+    const std::string fresh = docjson::to_value(sec::SectionProps{}).dump();
+    auto with = [&](std::initializer_list<std::pair<const char*, nlohmann::json>> members) {
+        nlohmann::json v = nlohmann::json::parse(fresh);
+        for (const auto& [k, x] : members) v[k] = x;
+        return v.dump();
+    };
+    struct Case {
+        const char* what;
+        std::string section, want;
+    };
+    const Case cases[] = {
+        {"empty object", "{}", fresh},
+        {"empty array", "[]", fresh},
+        {"an integer width", R"({"pageW": 595})", with({{"pageW", 595.0}})},
+        {"landscape without a size keeps the size", R"({"landscape": true})", with({{"landscape", true}})},
+        {"a start by its one-key object", R"({"start": {"evenPage": null}})", with({{"start", "evenPage"}})},
+        {"optional members null",
+         R"({"pageNumStart": null, "lineNumbers": null, "pageBorders": null,)"
+         R"( "fmtChange": null, "docGrid": null})",
+         fresh},
+        {"page numbers from zero", R"({"pageNumStart": 0})", with({{"pageNumStart", 0}})},
+        {"an unknown member whatever it holds", R"({"pageWidth": [{"x": [1, {"y": null}]}], "PageW": 1})", fresh},
+        {"a repeated unknown member", R"({"zz": 1, "zz": 2})", fresh},
+        {"justified alignment", R"({"valign": "justified"})", with({{"valign", "justify"}})},
+        {"the array form", R"(["continuous", 595.3])", with({{"start", "continuous"}, {"pageW", 595.2999877929688}})},
+        {"a width as text", R"({"pageW": "595"})", R"(invalid type: string "595", expected f32)"},
+        {"a width repeated", R"({"pageW": 612, "pageW": 600})", "duplicate field `pageW`"},
+        {"a start of another case", R"({"start": "EvenPage"})",
+         "unknown variant `EvenPage`, expected one of `nextPage`, `continuous`, `evenPage`, `oddPage`, `nextColumn`"},
+        {"a negative first page number", R"({"pageNumStart": -1})", "invalid value: integer `-1`, expected u32"},
+        {"columns null", R"({"columns": null})", "invalid type: null, expected struct Columns"},
+        {"headers null", R"({"headers": null})", "invalid type: null, expected struct HeaderSet"},
+        {"a section as text", R"("x")", R"(invalid type: string "x", expected struct SectionProps)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(both(c.section), c.want) << c.what;
+}
+
+// The array form holds the 26 page-setup members and no more; what a word-processing file adds
+// is read by name.
+TEST(SectionSetupRecords, TheArrayFormEndsAfterItsTwentySixthMember) {
+    const std::string members26 =
+        R"("nextPage", 612, 792, false, 72, 72, 72, 72, 36, 36, 0, {}, {}, {}, false, null, "decimal", null, "top",)"
+        R"( null, false, "horizontal", null, null, {}, {})";
+    const doc::Document whole = read_ok(R"({"lastSection": [)" + members26 + "]}");
+    EXPECT_EQ(whole.lastSection, sec::SectionProps{});
+    EXPECT_EQ(failure(R"({"lastSection": [)" + members26 + ", 9]}"), "trailing characters");
+    EXPECT_EQ(failure(R"({"lastSection": [)" + members26 + ", true]}"), "trailing characters");
+    EXPECT_EQ(failure(R"({"body": [{"kind": "para", "text": "", "runs": [], "section": [)" + members26 + ", 9]}]}"),
+              "invalid length 27, expected 26 elements in sequence");
+    const doc::Document named = read_ok(R"({"lastSection": {"paperCode": 9, "noEndnote": true}})");
+    EXPECT_EQ(named.lastSection.paperCode, 9u);
+    EXPECT_TRUE(named.lastSection.noEndnote);
+}
+
+// A tracked change of a section holds the section before it, which may hold its own change: the
+// chain reads to any depth within the reader's nesting limit.
+TEST(SectionSetupRecords, ChangeChainsReadUntilTheNestingLimit) {
+    auto chain = [](int links) {
+        std::string json = R"({"revisions": [{"kind": "insert", "author": "", "date": ""}], "lastSection": )";
+        for (int i = 0; i < links; ++i)
+            json += R"({"pageW": )" + std::to_string(100 + i) + R"(, "fmtChange": {"rev": 0, "old": )";
+        json += "{}";
+        for (int i = 0; i < links; ++i) json += "}}";
+        return json + "}";
+    };
+    const doc::Document d = read_ok(chain(60));
+    int depth = 0;
+    const sec::SectionProps* s = &d.lastSection;
+    for (; s->fmtChange; s = &s->fmtChange->old) {
+        EXPECT_EQ(s->pageW, float(100 + depth));
+        ++depth;
+    }
+    EXPECT_EQ(depth, 60);
+    EXPECT_EQ(failure(chain(70)), "recursion limit exceeded");
+}
+
+// A list level: thirteen members, each with its default, and the refusals of each kind.
+TEST(ListLevelRecords, MembersDefaultsAndRefusals) {
+    auto level = [](const std::string& l) -> std::string {
+        auto d = docjson::document_from_json(R"({"numbering": {"abstracts": [{"id": 1, "levels": [)" + l + "]}]}}");
+        if (!d) return d.error().message;
+        return docjson::to_value(d->numbering.abstracts.at(0).levels.at(0)).dump();
+    };
+    const std::string fresh = level("{}");
+    const nlohmann::json defaults = nlohmann::json::parse(fresh);
+    EXPECT_EQ(defaults["text"], "%1.");
+    EXPECT_EQ(defaults["indent"], 36.0);
+    EXPECT_EQ(defaults["hanging"], 18.0);
+    EXPECT_EQ(defaults["suffix"], "tab");
+    EXPECT_EQ(defaults["restart"], true);
+    EXPECT_FALSE(defaults.contains("restartAfter"));
+    EXPECT_FALSE(defaults.contains("tab"));
+    EXPECT_TRUE(defaults["style"].is_null());
+    auto with = [&](std::initializer_list<std::pair<const char*, nlohmann::json>> members) {
+        nlohmann::json out = defaults;
+        for (const auto& [k, v] : members) out[k] = v;
+        return out.dump();
+    };
+    const std::string suffixes = "expected one of `tab`, `space`, `nothing`";
+    struct Case {
+        const char* what;
+        std::string level, want;
+    };
+    const Case cases[] = {
+        {"empty array", "[]", fresh},
+        {"suffix by name", R"({"suffix": "space"})", with({{"suffix", "space"}})},
+        {"suffix by its one-key object", R"({"suffix": {"nothing": null}})", with({{"suffix", "nothing"}})},
+        {"no restart level", R"({"restartAfter": null})", fresh},
+        {"largest start", R"({"start": 4294967295})", with({{"start", 4294967295u}})},
+        {"start zero", R"({"start": 0})", with({{"start", 0}})},
+        {"integer indent, negative hanging", R"({"indent": 720, "hanging": -18})",
+         with({{"indent", 720.0}, {"hanging", -18.0}})},
+        {"counter beyond its level", R"({"text": "%9"})", with({{"text", "%9"}})},
+        {"start and format by place", R"([3, "upperRoman"])", with({{"start", 3}, {"format", "upperRoman"}})},
+        {"suffix of another case", R"({"suffix": "Space"})", "unknown variant `Space`, " + suffixes},
+        {"suffix misspelt", R"({"suffix": "tabs"})", "unknown variant `tabs`, " + suffixes},
+        {"suffix with a value", R"({"suffix": {"space": 1}})", "invalid type: integer `1`, expected unit"},
+        {"suffix null", R"({"suffix": null})", "expected value"},
+        {"format null", R"({"format": null})", "expected value"},
+        {"align misspelt", R"({"align": "middle"})",
+         "unknown variant `middle`, expected one of `left`, `center`, `right`, `justify`, `distribute`"},
+        {"restart level too large", R"({"restartAfter": 256})", "invalid value: integer `256`, expected u8"},
+        {"negative start", R"({"start": -1})", "invalid value: integer `-1`, expected u32"},
+        {"fractional start", R"({"start": 1.5})", "invalid type: floating point `1.5`, expected u32"},
+        {"start null", R"({"start": null})", "invalid type: null, expected u32"},
+        {"text null", R"({"text": null})", "invalid type: null, expected a string"},
+        {"label properties as text", R"({"chr": "x"})", R"(invalid type: string "x", expected struct CharProps)"},
+        {"restart as a number", R"({"restart": 0})", "invalid type: integer `0`, expected a boolean"},
+        {"text twice", R"({"text": "a", "text": "a"})", "duplicate field `text`"},
+        {"a level as a number", "5", "invalid type: integer `5`, expected struct Level"},
+        {"fourteen elements", R"([1, "decimal", "", "left", 0, 0, "tab", {}, true, null, null, false, null, 1])",
+         "trailing characters"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(level(c.level), c.want) << c.what;
+    EXPECT_EQ(level(R"([1, "decimal", "%1.", "left", 36, 18, "tab", {}, true, null, null, false, null])"), fresh);
+}
+
+// A number format is its name in every form the writers make, the same 62 names that files use,
+// and each name reads back as its own format.
+TEST(NumberFormats, EveryFormatIsItsNameInEveryForm) {
+    // The number-format values of word-processing files, in the order of the formats.
+    const std::string names =
+        "decimal upperRoman lowerRoman upperLetter lowerLetter ordinal cardinalText ordinalText decimalZero bullet "
+        "none hex chicago ideographDigital japaneseCounting aiueo iroha decimalFullWidth decimalHalfWidth "
+        "japaneseLegal japaneseDigitalTenThousand decimalEnclosedCircle decimalFullWidth2 aiueoFullWidth "
+        "irohaFullWidth ganada chosung decimalEnclosedFullstop decimalEnclosedParen decimalEnclosedCircleChinese "
+        "ideographEnclosedCircle ideographTraditional ideographZodiac ideographZodiacTraditional taiwaneseCounting "
+        "ideographLegalTraditional taiwaneseCountingThousand taiwaneseDigital chineseCounting chineseLegalSimplified "
+        "chineseCountingThousand koreanDigital koreanCounting koreanLegal koreanDigital2 vietnameseCounting "
+        "russianLower russianUpper numberInDash hebrew1 hebrew2 arabicAlpha arabicAbjad hindiVowels hindiConsonants "
+        "hindiNumbers hindiCounting thaiLetters thaiNumbers thaiCounting bahtText dollarText";
+    std::vector<std::string> expected;
+    for (std::size_t at = 0; at < names.size();) {
+        const std::size_t space = std::min(names.find(' ', at), names.size());
+        expected.push_back(names.substr(at, space - at));
+        at = space + 1;
+    }
+    ASSERT_EQ(expected.size(), 62u);
+    ASSERT_EQ(doc::NumFormat::keywords.size(), 62u);
+    auto written = [](docjson::Form form, doc::NumFormat f) {
+        docjson::Writer w(form, std::uint64_t{1} << 20, "over");
+        docjson::detail::write_value(w, f);
+        return w.buffer();
+    };
+    for (std::size_t i = 0; i < doc::NumFormat::keywords.size(); ++i) {
+        const auto f = static_cast<doc::NumFormat::Value>(i);
+        const std::string& name = expected[i];
+        EXPECT_EQ(written(docjson::Form::compact, f), '"' + name + '"') << i;
+        EXPECT_EQ(written(docjson::Form::pretty, f), '"' + name + '"') << i;
+        EXPECT_EQ(docjson::to_value(doc::NumFormat(f)), nlohmann::json(name)) << i;
+        auto value = docjson::from_value<doc::NumFormat>(nlohmann::json(name));
+        ASSERT_TRUE(value) << name;
+        EXPECT_EQ(*value, f) << name;
+        const doc::Document d = read_ok(R"({"lastSection": {"pageNumFormat": ")" + name +
+                                        R"("}, "numbering": {"abstracts": [{"id": 1, "levels": [{"format": {")" + name +
+                                        R"(": null}}]}]}})");
+        EXPECT_EQ(d.lastSection.pageNumFormat, f) << name;
+        EXPECT_EQ(d.numbering.abstracts.at(0).levels.at(0).format, f) << name;
+    }
+    // Names of their own, not spellings of another.
+    const std::pair<const char*, doc::NumFormat::Value> twins[] = {
+        {"decimalFullWidth2", doc::NumFormat::decimalFullWidth2},
+        {"koreanDigital2", doc::NumFormat::koreanDigital2},
+        {"hebrew2", doc::NumFormat::hebrew2},
+    };
+    for (const auto& [name, f] : twins) EXPECT_EQ(*docjson::from_value<doc::NumFormat>(nlohmann::json(name)), f);
+    for (const char* wrong : {"Decimal", " decimal", "decimal "}) {
+        auto v = docjson::from_value<doc::NumFormat>(nlohmann::json(wrong));
+        ASSERT_FALSE(v) << wrong;
+        EXPECT_TRUE(v.error().message.starts_with("unknown variant `" + std::string(wrong) + "`, expected one of "))
+            << v.error().message;
+    }
+    EXPECT_EQ(docjson::from_value<doc::NumFormat>(nlohmann::json(1)).error().message,
+              "invalid type: integer `1`, expected string or map");
+    EXPECT_EQ(docjson::from_value<doc::NumFormat>(nlohmann::json::object()).error().message,
+              "invalid value: map, expected map with a single key");
+    // The note options leave out a format they do not set; a list level always writes its own.
+    EXPECT_FALSE(docjson::to_value(sec::NoteProps{}).contains("numFmt"));
+    EXPECT_EQ(docjson::to_value(doc::numbering::Level{})["format"], "decimal");
 }
 
 }  // namespace

@@ -323,6 +323,42 @@ TEST(PageImages, ThePageBackgroundDrawsEveryPageAgain) {
     }
 }
 
+// What a paragraph's layout holds of its resolved paragraph and character properties shows on
+// its page: a change of a style that reaches only those records (the text, its stamps and its
+// glyphs stay as they were) lays the paragraph out again and draws the page again, while laying
+// the unchanged document out again keeps the image.
+TEST(PageImages, AStylesResolvedPropertiesDrawThePageAgain) {
+    struct Change {
+        const char* what;
+        Json chr, para;
+        bool draws;
+    };
+    const Change changes[] = {
+        {"text colour", {{"color", "C00000"}}, nullptr, true},
+        {"underline", {{"underline", "single"}}, nullptr, true},
+        {"character shading", {{"shading", "FFFF00"}}, nullptr, true},
+        {"paragraph shading", nullptr, {{"shading", "DDEEFF"}}, true},
+        {"indent", nullptr, {{"indentLeft", 36}}, true},
+        {"no change at all", nullptr, nullptr, false},
+    };
+    for (const Change& c : changes) {
+        engine::Session s(doc::Document::from_text("Some words on the page."));
+        layout::LayoutCache cache;
+        TextureHost host;
+        PageImages images(&host);
+        images.show(s.doc, std::make_shared<const layout::DocLayout>(layout::layout(s.doc, cache, {})), 1.0,
+                    PageView{});
+        ASSERT_TRUE(drawn_current(images)) << c.what;
+        Json args = {{"style", "Normal"}};
+        if (!c.chr.is_null()) args["chr"] = c.chr;
+        if (!c.para.is_null()) args["para"] = c.para;
+        if (c.draws) ASSERT_TRUE(s.run("styles.modify", args)) << c.what;
+        images.show(s.doc, std::make_shared<const layout::DocLayout>(layout::layout(s.doc, cache, {})), 1.0,
+                    PageView{});
+        EXPECT_EQ(images.current(0), !c.draws) << c.what;
+    }
+}
+
 // A new page colour reaches every pixel of the page: the image is drawn again whole, not patched
 // in the rows whose items changed (none did).
 TEST(PageImages, ANewPageColourFillsTheWholeImageDrawnAgain) {
