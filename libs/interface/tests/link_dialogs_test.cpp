@@ -19,6 +19,7 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/link.hpp"
 #include "interface/dialogs/picker_dialogs.hpp"
+#include "dialog_frames.hpp"
 #include "testing/zip_builder.hpp"
 #include "toolkit_context.hpp"
 
@@ -311,6 +312,20 @@ TEST(BookmarkDialog, EscapeClosesAfterADeletion) {
     frames.frame(s, false, true);
     EXPECT_FALSE(s.app.dialog);
     EXPECT_TRUE(g_sent.empty());
+}
+
+// A row of the list copies its name, exactly as listed, over whatever the name box held.
+TEST(BookmarkDialog, ClickingARowPutsItsNameInTheBox) {
+    DialogFrames frames;
+    Shell s(bookmarked());
+    opened<BookmarkForm>(s, "bookmark").name = "Chap";
+    for (int i = 0; i < 3; ++i) frames(s.app);
+    for (const char* row : {"Bravo", "apple"}) {
+        frames.click(s.app, std::string("list.") + row);
+        ASSERT_TRUE(s.app.dialog);
+        EXPECT_EQ(s.app.dialog->get<BookmarkForm>()->name, row);
+    }
+    EXPECT_TRUE(g_sent.empty()) << "choosing a row sends nothing";
 }
 
 TEST(BookmarkDialog, TheNameFieldIsWiderThanTheListUnderIt) {
