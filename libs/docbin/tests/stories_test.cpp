@@ -176,6 +176,43 @@ TEST(DocbinNotes, PairsAndBookmarks) {
     EXPECT_EQ(notes::sttb_strings(std::vector<std::uint8_t>{0x3D, 0xD8, 0x41, 0x00}, 2), "\uFFFDA");
 }
 
+// Both bookmark tables are sorted by CP, so a bookmark inside another ends before it: each
+// start's FBKF names the entry of the end table that ends it. End indexes that are not distinct
+// entries of the table pair the two tables in order instead.
+TEST(DocbinNotes, BookmarksEndWhereTheirStartNamesTheirEnd) {
+    auto marks = [](std::vector<std::uint16_t> ends_of) {
+        // Outer over [0, 100), Inner over [10, 20), Later over [30, 40).
+        Le b;
+        b.u16(0xFFFF).u16(3).u16(0);
+        b.u16(5).text16(u"Outer").u16(5).text16(u"Inner").u16(5).text16(u"Later");
+        const std::uint32_t bkf = static_cast<std::uint32_t>(b.size());
+        b.u32(0).u32(10).u32(30).u32(200);
+        for (std::uint16_t e : ends_of) b.u16(e).u16(0);
+        const std::uint32_t bkl = static_cast<std::uint32_t>(b.size());
+        b.u32(20).u32(40).u32(100).u32(200);
+        const auto fib = fib_with(48, {{42, 0},
+                                       {43, bkf},
+                                       {44, bkf},
+                                       {45, bkl - bkf},
+                                       {46, bkl},
+                                       {47, static_cast<std::uint32_t>(b.size()) - bkl}});
+        std::vector<std::tuple<std::uint32_t, bool, std::string>> got;
+        for (const auto& [cp, m] : notes::parse_bookmarks(b.b, fib)) got.emplace_back(cp, m.start, m.name);
+        return got;
+    };
+    using Marks = std::vector<std::tuple<std::uint32_t, bool, std::string>>;
+    EXPECT_EQ(marks({2, 0, 1}), (Marks{{0, true, "Outer"},
+                                       {10, true, "Inner"},
+                                       {20, false, "Inner"},
+                                       {30, true, "Later"},
+                                       {40, false, "Later"},
+                                       {100, false, "Outer"}}));
+    const Marks in_order{{0, true, "Outer"},  {10, true, "Inner"},  {20, false, "Outer"},
+                         {30, true, "Later"}, {40, false, "Inner"}, {100, false, "Later"}};
+    EXPECT_EQ(marks({0, 0, 1}), in_order) << "an end named twice";
+    EXPECT_EQ(marks({2, 0, 3}), in_order) << "an end past the table";
+}
+
 TEST(DocbinDrawings, AnchorsAndShapes) {
     // A shape map with a rotated rectangle (id 1), a deleted-free group (id 2) and a shape of type 0.
     Node rect;
