@@ -176,6 +176,21 @@ TEST(DocbinNotes, PairsAndBookmarks) {
     EXPECT_EQ(notes::sttb_strings(std::vector<std::uint8_t>{0x3D, 0xD8, 0x41, 0x00}, 2), "\uFFFDA");
 }
 
+// Each reference pairs with the text range of its own index: an empty, backward or overlapping
+// range drops its note alone, and the notes after it keep their own references.
+TEST(DocbinNotes, ADroppedRangeShiftsNoLaterPair) {
+    Le t;
+    t.u32(10).u32(20).u32(30).u32(40).u32(50).u32(99).zeros(10);  // five references and the closing CP
+    const std::uint32_t text_at = static_cast<std::uint32_t>(t.size());
+    // [0, 5) kept, [5, 5) empty, [5, 2) backward, [2, 9) overlapping the first, [9, 12) kept.
+    t.u32(0).u32(5).u32(5).u32(2).u32(9).u32(12);
+    const auto fib = fib_with(8, {{4, 0}, {5, text_at}, {6, text_at}, {7, 24}});
+    EXPECT_EQ(notes::parse_notes(t.b, fib, 2, 3),
+              (std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>>{{10, 0, 5}, {50, 9, 12}}));
+    // Without a text table there are no notes, whatever the references.
+    EXPECT_TRUE(notes::parse_notes(t.b, fib_with(8, {{4, 0}, {5, text_at}}), 2, 3).empty());
+}
+
 // Both bookmark tables are sorted by CP, so a bookmark inside another ends before it: each
 // start's FBKF names the entry of the end table that ends it. End indexes that are not distinct
 // entries of the table pair the two tables in order instead.
