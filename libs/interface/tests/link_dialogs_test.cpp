@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "docx/read/read.hpp"
 #include "engine/cmd/insert/bookmarks.hpp"
 #include "engine/cmd/records.hpp"
@@ -19,7 +20,6 @@
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/link.hpp"
 #include "interface/dialogs/picker_dialogs.hpp"
-#include "dialog_frames.hpp"
 #include "testing/zip_builder.hpp"
 #include "toolkit_context.hpp"
 
