@@ -86,21 +86,35 @@ std::vector<std::pair<std::uint32_t, Mark>> parse_bookmarks(ByteView t, const Fi
         }
     }
     std::vector<std::uint32_t> starts, ends;
+    // Each start's FBKF names the entry of the end table that ends its bookmark: both tables are
+    // sorted by CP, so nested and overlapping bookmarks end in another order than they start.
+    std::vector<std::uint16_t> end_of;
     if (fib.holds(46)) {
         const auto [fc, lcb] = fib.pair(22);
         starts = plc_of(t, fc, lcb, 4).value_or(std::vector<std::uint32_t>{});
+        const std::size_t n = starts.empty() ? 0 : starts.size() - 1;
+        for (std::size_t i = 0; i < n; ++i) end_of.push_back(le16(t, fc + 4 * (n + 1) + 4 * i));
     }
     if (fib.holds(48)) {
         const auto [fc, lcb] = fib.pair(23);
-        ends = plc_of(t, fc, lcb, 2).value_or(std::vector<std::uint32_t>{});
+        // The end table holds CPs alone, no data elements.
+        ends = plc_of(t, fc, lcb, 0).value_or(std::vector<std::uint32_t>{});
     }
     std::size_t n = std::min<std::size_t>(names.size(), 10'000);
     n = std::min(n, starts.empty() ? 0 : starts.size() - 1);
     n = std::min(n, ends.empty() ? 0 : ends.size() - 1);
+    // End indexes that are not each a distinct entry of the end table pair the tables in order.
+    std::vector<bool> taken(ends.empty() ? 0 : ends.size() - 1, false);
+    bool by_index = false;
+    for (std::size_t i = 0; i < n && !by_index; ++i) {
+        by_index = end_of[i] >= taken.size() || taken[end_of[i]];
+        if (!by_index) taken[end_of[i]] = true;
+    }
     for (std::size_t i = 0; i < n; ++i) {
-        if (ends[i] < starts[i] || names[i].empty()) continue;
+        const std::uint32_t end = ends[by_index ? i : end_of[i]];
+        if (end < starts[i] || names[i].empty()) continue;
         out.emplace_back(starts[i], Mark{true, names[i]});
-        out.emplace_back(ends[i], Mark{false, names[i]});
+        out.emplace_back(end, Mark{false, names[i]});
     }
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
         if (a.first != b.first) return a.first < b.first;

@@ -271,6 +271,20 @@ TEST(DocbinCorpus, AContentsFieldKeepsItsEntries) {
     for (const auto& e : entries) EXPECT_EQ(e.find("PAGEREF"), std::string::npos) << e;
 }
 
+// The contents entries of the kitchen-sink document are bookmarked: all three of them come in,
+// each with its start before its end, as in the same document saved as DOCX.
+TEST(DocbinCorpus, EveryBookmarkOfTheEndTableIsRead) {
+    const auto d = read_doc("test_2006ml.doc");
+    std::vector<std::string> order;
+    for (const auto& path : d.para_paths(quirewell::doc::StoryRef::Body()))
+        for (const auto& o : d.para(quirewell::doc::StoryRef::Body(), path)->objects) {
+            if (const auto* s = o.as<quirewell::doc::para::obj::BookmarkStart>()) order.push_back("+" + s->name);
+            if (const auto* e = o.as<quirewell::doc::para::obj::BookmarkEnd>()) order.push_back("-" + e->name);
+        }
+    EXPECT_EQ(order, (std::vector<std::string>{"+_Toc467647797", "-_Toc467647797", "+_Toc467647605", "-_Toc467647605",
+                                               "+_Toc467647606", "-_Toc467647606"}));
+}
+
 TEST(DocbinCorpus, NotesHeadersAndFields) {
     const auto d = read_doc("test-fields.doc");
     std::map<quirewell::doc::PartKind, int> kinds;

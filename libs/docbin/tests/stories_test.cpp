@@ -176,6 +176,58 @@ TEST(DocbinNotes, PairsAndBookmarks) {
     EXPECT_EQ(notes::sttb_strings(std::vector<std::uint8_t>{0x3D, 0xD8, 0x41, 0x00}, 2), "\uFFFDA");
 }
 
+// Each reference pairs with the text range of its own index: an empty, backward or overlapping
+// range drops its note alone, and the notes after it keep their own references.
+TEST(DocbinNotes, ADroppedRangeShiftsNoLaterPair) {
+    Le t;
+    t.u32(10).u32(20).u32(30).u32(40).u32(50).u32(99).zeros(10);  // five references and the closing CP
+    const std::uint32_t text_at = static_cast<std::uint32_t>(t.size());
+    // [0, 5) kept, [5, 5) empty, [5, 2) backward, [2, 9) overlapping the first, [9, 12) kept.
+    t.u32(0).u32(5).u32(5).u32(2).u32(9).u32(12);
+    const auto fib = fib_with(8, {{4, 0}, {5, text_at}, {6, text_at}, {7, 24}});
+    EXPECT_EQ(notes::parse_notes(t.b, fib, 2, 3),
+              (std::vector<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>>{{10, 0, 5}, {50, 9, 12}}));
+    // Without a text table there are no notes, whatever the references.
+    EXPECT_TRUE(notes::parse_notes(t.b, fib_with(8, {{4, 0}, {5, text_at}}), 2, 3).empty());
+}
+
+// Both bookmark tables are sorted by CP, so a bookmark inside another ends before it: each
+// start's FBKF names the entry of the end table that ends it. End indexes that are not distinct
+// entries of the table pair the two tables in order instead.
+TEST(DocbinNotes, BookmarksEndWhereTheirStartNamesTheirEnd) {
+    auto marks = [](std::vector<std::uint16_t> ends_of) {
+        // Outer over [0, 100), Inner over [10, 20), Later over [30, 40).
+        Le b;
+        b.u16(0xFFFF).u16(3).u16(0);
+        b.u16(5).text16(u"Outer").u16(5).text16(u"Inner").u16(5).text16(u"Later");
+        const std::uint32_t bkf = static_cast<std::uint32_t>(b.size());
+        b.u32(0).u32(10).u32(30).u32(200);
+        for (std::uint16_t e : ends_of) b.u16(e).u16(0);
+        const std::uint32_t bkl = static_cast<std::uint32_t>(b.size());
+        b.u32(20).u32(40).u32(100).u32(200);
+        const auto fib = fib_with(48, {{42, 0},
+                                       {43, bkf},
+                                       {44, bkf},
+                                       {45, bkl - bkf},
+                                       {46, bkl},
+                                       {47, static_cast<std::uint32_t>(b.size()) - bkl}});
+        std::vector<std::tuple<std::uint32_t, bool, std::string>> got;
+        for (const auto& [cp, m] : notes::parse_bookmarks(b.b, fib)) got.emplace_back(cp, m.start, m.name);
+        return got;
+    };
+    using Marks = std::vector<std::tuple<std::uint32_t, bool, std::string>>;
+    EXPECT_EQ(marks({2, 0, 1}), (Marks{{0, true, "Outer"},
+                                       {10, true, "Inner"},
+                                       {20, false, "Inner"},
+                                       {30, true, "Later"},
+                                       {40, false, "Later"},
+                                       {100, false, "Outer"}}));
+    const Marks in_order{{0, true, "Outer"},  {10, true, "Inner"},  {20, false, "Outer"},
+                         {30, true, "Later"}, {40, false, "Inner"}, {100, false, "Later"}};
+    EXPECT_EQ(marks({0, 0, 1}), in_order) << "an end named twice";
+    EXPECT_EQ(marks({2, 0, 3}), in_order) << "an end past the table";
+}
+
 TEST(DocbinDrawings, AnchorsAndShapes) {
     // A shape map with a rotated rectangle (id 1), a deleted-free group (id 2) and a shape of type 0.
     Node rect;
@@ -360,6 +412,152 @@ TEST(DocbinOfficeArt, ShapePropertiesAndBlips) {
     EXPECT_EQ(kept->ext, "bmp");
     EXPECT_TRUE(kept->undrawable);
     EXPECT_EQ(kept->bytes[0], 'B');
+}
+
+// One blip record read on its own, with the remaining media budget.
+std::optional<Blip> blip_of(std::uint16_t ver_inst, std::uint16_t type, const std::vector<std::uint8_t>& body,
+                            std::uint64_t budget) {
+    const Le r = rec(ver_inst, type, body);
+    std::uint32_t one = 1;
+    const auto recs = officeart::children(r.b, one);
+    if (recs.size() != 1) return std::nullopt;
+    return officeart::blip(recs[0], budget);
+}
+
+// A bitmap header of `bi_size` bytes with the fields the pixel offset depends on; a core header
+// (12 bytes) keeps only its size, 16-bit width and height, planes and bit count.
+std::vector<std::uint8_t> dib_header(std::uint32_t bi_size, std::uint32_t width, std::uint16_t bits,
+                                     std::uint32_t compression, std::uint32_t used, std::uint32_t height = 1) {
+    Le h;
+    if (bi_size == 12) {
+        h.u32(12).u16(width).u16(height).u16(1).u16(bits);
+        return h.b;
+    }
+    h.u32(bi_size).u32(width).u32(height).u16(1).u16(bits).u32(compression).zeros(12).u32(used).u32(0);
+    h.zeros(bi_size > h.size() ? bi_size - h.size() : 0);
+    return h.b;
+}
+
+// Where the pixels of a device-independent bitmap begin once it is made a BMP file: after the
+// file header, the bitmap header, its colour table and the bit-field masks of a version 1
+// header. Bitmaps too wide for the decoder are kept as those BMP files, so the offset shows.
+TEST(DocbinOfficeArt, BitmapsGetThePixelOffsetOfTheirHeaderAndColourTable) {
+    struct Case {
+        std::uint32_t bi_size, width;
+        std::uint16_t bits;
+        std::uint32_t compression, used;
+        std::optional<std::uint32_t> offset;
+    };
+    const Case cases[] = {
+        {40, 100000, 8, 0, 0, 14 + 40 + 1024},
+        {40, 100000, 32, 3, 0, 14 + 40 + 12},
+        {40, 100000, 32, 6, 0, 14 + 40 + 16},
+        {40, 100000, 24, 0, 300, 14 + 40 + 1024},  // at most 256 entries are counted
+        {40, 100000, 4, 0, 2, 14 + 40 + 8},
+        {108, 100000, 32, 3, 0, 14 + 108},  // the masks belong to the larger header
+        {12, 60000, 8, 0, 0, 14 + 12 + 3 * 256},
+        {11, 100000, 8, 0, 0, std::nullopt},
+        {125, 100000, 8, 0, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "header " << c.bi_size << ", " << c.bits << " bits");
+        Le body;
+        body.zeros(16).u8(0xFF).bytes(dib_header(c.bi_size, c.width, c.bits, c.compression, c.used)).zeros(64);
+        const auto b = blip_of(0x7A80, 0xF01F, body.b, 1 << 20);
+        ASSERT_EQ(b.has_value(), c.offset.has_value());
+        if (!b) continue;
+        EXPECT_EQ(b->ext, "bmp");
+        EXPECT_TRUE(b->undrawable);
+        ASSERT_GE(b->bytes.size(), 14u);
+        EXPECT_EQ(b->bytes[0], 'B');
+        EXPECT_EQ(b->bytes[1], 'M');
+        EXPECT_EQ(le32(b->bytes, 2), body.size() - 17 + 14) << "the file size";
+        EXPECT_EQ(le32(b->bytes, 10), *c.offset);
+    }
+
+    // A bitmap that decodes but whose PNG would not fit the budget left stays a BMP file.
+    Le noisy;
+    noisy.zeros(16).u8(0xFF).bytes(dib_header(40, 16, 24, 0, 0, 16));
+    std::uint32_t seed = 12345;
+    for (int i = 0; i < 16 * 16 * 3; ++i) {
+        seed = seed * 1103515245 + 12345;
+        noisy.u8(seed >> 16);
+    }
+    const std::uint64_t bmp_size = noisy.size() - 17 + 14;
+    const auto roomy = blip_of(0x7A80, 0xF01F, noisy.b, 1 << 20);
+    ASSERT_TRUE(roomy);
+    ASSERT_EQ(roomy->ext, "png");
+    ASSERT_GT(roomy->bytes.size(), bmp_size) << "noise does not compress";
+    const auto tight = blip_of(0x7A80, 0xF01F, noisy.b, bmp_size);
+    ASSERT_TRUE(tight);
+    EXPECT_EQ(tight->ext, "bmp");
+    EXPECT_TRUE(tight->undrawable);
+    EXPECT_EQ(tight->bytes.size(), bmp_size);
+    EXPECT_FALSE(blip_of(0x7A80, 0xF01F, noisy.b, bmp_size - 1)) << "not even the BMP file fits";
+}
+
+// A zlib stream holding `data` in one stored block.
+std::vector<std::uint8_t> zlib_stored(const std::vector<std::uint8_t>& data) {
+    Le z;
+    z.u8(0x78)
+        .u8(0x01)
+        .u8(0x01)
+        .u16(static_cast<std::uint32_t>(data.size()))
+        .u16(static_cast<std::uint16_t>(~data.size()))
+        .bytes(data);
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t v : data) a = (a + v) % 65521, b = (b + a) % 65521;
+    const std::uint32_t adler = b << 16 | a;
+    z.u8(adler >> 24).u8(adler >> 16).u8(adler >> 8).u8(adler);
+    return z.b;
+}
+
+// Metafile blips: their 34-byte header gives the size inflated (0: not known) and stored, and
+// whether the data is compressed; what comes out must not pass the size given or the budget.
+TEST(DocbinOfficeArt, MetafilesInflateWithinTheirStatedSizeAndTheBudget) {
+    std::vector<std::uint8_t> wmf(300);
+    for (std::size_t i = 0; i < wmf.size(); ++i) wmf[i] = static_cast<std::uint8_t>(i * 7);
+    const std::vector<std::uint8_t> packed = zlib_stored(wmf);
+    auto body = [&](std::uint32_t cb_size, std::uint8_t compression, const std::vector<std::uint8_t>& data) {
+        Le b;
+        b.zeros(16).u32(cb_size).zeros(24).u32(static_cast<std::uint32_t>(data.size())).u8(compression).u8(0xFE);
+        return b.bytes(data).b;
+    };
+    struct Case {
+        const char* what;
+        std::uint16_t type;
+        std::uint32_t cb_size;
+        std::uint8_t compression;
+        std::uint64_t budget;
+        const char* ext;  // nullptr: no blip
+    };
+    const Case cases[] = {
+        {"size not known", 0xF01B, 0, 0, 1 << 20, "wmf"},
+        {"exactly the size", 0xF01B, 300, 0, 1 << 20, "wmf"},
+        {"more than the size", 0xF01B, 299, 0, 1 << 20, nullptr},
+        {"more than the budget", 0xF01A, 0, 0, 299, nullptr},
+        {"enhanced", 0xF01A, 300, 0, 1 << 20, "emf"},
+        {"Mac picture", 0xF01C, 300, 0, 1 << 20, "pict"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto b =
+            blip_of(c.type == 0xF01C ? 0x5420 : 0x2160, c.type, body(c.cb_size, c.compression, packed), c.budget);
+        ASSERT_EQ(b.has_value(), c.ext != nullptr);
+        if (!b) continue;
+        EXPECT_EQ(b->ext, c.ext);
+        EXPECT_EQ(b->bytes, wmf);
+        EXPECT_EQ(b->undrawable, c.type == 0xF01C);
+    }
+    // Not compressed: the stored bytes as they are, within the budget.
+    const auto raw = blip_of(0x2160, 0xF01B, body(300, 0xFE, wmf), 1 << 20);
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(raw->bytes, wmf);
+    EXPECT_FALSE(blip_of(0x2160, 0xF01B, body(300, 0xFE, wmf), 299));
+    EXPECT_FALSE(blip_of(0x2160, 0xF01B, body(300, 0, {0x78, 0x01, 0x05}), 1 << 20)) << "a broken stream";
+    Le cut;
+    cut.zeros(16 + 20);
+    EXPECT_FALSE(blip_of(0x2160, 0xF01B, cut.b, 1 << 20)) << "the body ends inside the header";
 }
 
 // A shape container: its FSP record (shape id and flags) and an optional property table.

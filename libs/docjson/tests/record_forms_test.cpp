@@ -169,6 +169,42 @@ TEST(RecordForms, SetMembersTakeTheirPlaces) {
         << compact(s);
 }
 
+// The document settings: the fixed members always, an absent colour, picture, watermark and
+// restriction as null, and the optional ones only once they say something.
+TEST(RecordForms, SettingsWriteTheirFixedMembersAndTheOthersOnlyWhenSet) {
+    const std::string plain = compact(d::Settings{});
+    for (const char* member : {R"("trackChanges":false,)", R"("pageColor":null,"pagePicture":null,"watermark":null,)",
+                               R"("protection":null,)", R"("compatMode":)", R"("allowSpaceOfSameStyleInTable":)",
+                               R"("gridH":)", R"("gridV":)", R"("linkStyles":)"})
+        EXPECT_NE(plain.find(member), std::string::npos) << member << " in " << plain;
+    for (const char* member :
+         {"footnotePr", "endnotePr", "protectFormatting", "protectHash", "romanFonts", "sumParagraphSpacing",
+          R"("math")", "bibStyle", "attachedTemplate", R"("zoom")", "removePersonalInfo", "removeDateTime"})
+        EXPECT_EQ(plain.find(member), std::string::npos) << member << " in " << plain;
+    EXPECT_EQ(plain.back(), '}');
+
+    d::Settings set;
+    set.footnotePr.numStart = 5;
+    set.zoom = d::Zoom{120, std::nullopt};
+    set.protectFormatting = true;
+    set.removeDateTime = true;
+    const std::string written = compact(set);
+    EXPECT_NE(written.find(R"("footnotePr":{"numStart":5},"protection":null,"protectFormatting":true,)"),
+              std::string::npos)
+        << written;
+    EXPECT_EQ(written.find("endnotePr"), std::string::npos) << written;
+    EXPECT_NE(written.find(R"("zoom":{"percent":120,"fit":null},)"), std::string::npos) << written;
+    EXPECT_EQ(written.substr(written.size() - 22), R"("removeDateTime":true})") << written;
+    EXPECT_EQ(compact(d::Zoom{80, d::ZoomFit::pageWidth}), R"({"percent":80,"fit":"pageWidth"})");
+
+    d::PagePicture picture;
+    picture.media = "image1.png";
+    picture.fill_type = "tile";
+    EXPECT_EQ(compact(picture), R"({"media":"image1.png","fill_type":"tile","title":""})");
+    d::CustomProp prop{"Client", "lpwstr", "Ann"};
+    EXPECT_EQ(compact(prop), R"({"name":"Client","kind":"lpwstr","value":"Ann"})");
+}
+
 // Text effects, the editable drawing descriptions and tracked formatting changes: optional
 // members left out or written as null as each record has it, unions with their tag first, and
 // lists written even when empty.

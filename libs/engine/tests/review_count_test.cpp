@@ -59,6 +59,30 @@ TEST_F(Count, TheSelectionCountsItsTextAndTheLinesStayTheDocuments) {
     EXPECT_EQ(r["pages"], 1);
 }
 
+// Numbered paragraphs' labels are words of the document, not of the text selected; a selected
+// picture is no selected text, so the whole document is counted.
+TEST_F(Count, ListLabelsCountForTheDocumentAndASelectedPictureCountsNothingApart) {
+    load("alpha beta\ngamma");
+    select(0, 0, 1, 5);
+    run("para.numbering");
+    const auto whole_doc = [&] {
+        caret(0, 0);
+        return run("review.zuvaCount");
+    };
+    EXPECT_EQ(whole_doc()["words"], 5) << "three words and the labels 1. and 2.";
+    select(0, 0, 1, 5);
+    auto r = run("review.zuvaCount");
+    EXPECT_EQ(r["words"], 3);
+    EXPECT_EQ(r["characters"], 14);
+
+    ASSERT_TRUE(s.doc.insert_object(doc::Pos::body(1, 5), doc::para::InlineObject(doc::para::obj::Image{}), {}));
+    select(1, 5, 1, 8);
+    r = run("review.zuvaCount");
+    EXPECT_EQ(r["words"], whole_doc()["words"]);
+    select(1, 5, 1, 8);
+    EXPECT_EQ(run("review.zuvaCount")["paragraphs"], 2);
+}
+
 // The notes count by the remembered choice, the same as the document's count everywhere else.
 TEST_F(Count, FootnotesCountWhileTheChoiceIsOn) {
     load("body words");

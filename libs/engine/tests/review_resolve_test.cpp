@@ -243,6 +243,41 @@ TEST_F(Review, DeletedParagraphMarkJoinsOrGoes) {
     EXPECT_TRUE(para(0).mark->del);
 }
 
+// A deleted mark with no paragraph after it in its own block list (the last paragraph of a cell,
+// or a paragraph before a table) is only cleared: the paragraph is never joined with text of
+// another list. An empty paragraph that ends a section is joined, not removed.
+TEST_F(Review, ADeletedMarkWithoutAParagraphAfterItIsOnlyCleared) {
+    load("one\nx");
+    doc::table::Table t(1, 1, 100);
+    s.doc.body.insert(s.doc.body.begin() + 1, doc::SharedBlock(doc::Block(std::move(t))));
+    const doc::Path cell{std::vector<uint32_t>{1, 0, 0, 0}};
+    {
+        doc::para::Paragraph& in_cell = **s.doc.para_mut(doc::StoryRef::Body(), cell);
+        ASSERT_TRUE(in_cell.insert_text(0, "a", {}));
+        in_cell.mark.mut().del = 0;
+    }
+    edit_para(0).mark.mut().del = 0;
+    s.doc.revisions.resize(1);
+    run("review.acceptAll");
+    ASSERT_EQ(s.doc.body.size(), 3u);
+    EXPECT_EQ(para(0).text, "one");
+    EXPECT_FALSE(para(0).mark->del);
+    ASSERT_TRUE(s.doc.table(doc::StoryRef::Body(), doc::Path::top(1)));
+    const doc::para::Paragraph* a = s.doc.para(doc::StoryRef::Body(), cell);
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->text, "a");
+    EXPECT_FALSE(a->mark->del);
+    EXPECT_EQ(para(2).text, "x");
+
+    load("\ntwo");
+    edit_para(0).section.emplace();
+    edit_para(0).mark.mut().del = 0;
+    s.doc.revisions.resize(1);
+    run("review.acceptAll");
+    ASSERT_EQ(s.doc.body.size(), 1u);
+    EXPECT_EQ(para(0).text, "two");
+}
+
 // Enter typed while tracking, in a paragraph whose mark is marked deleted: the mark that ends
 // the first half is new, an insertion; the deleted mark stays with the second half.
 TEST_F(Review, TrackedEnterBeforeADeletedMarkMakesAnInsertedMark) {

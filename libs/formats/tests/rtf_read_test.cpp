@@ -429,6 +429,60 @@ TEST(RtfRead, Pictures) {
     EXPECT_EQ(d.media.size(), 1u);
 }
 
+// The data of a picture however it is written: hexadecimal digits with anything between them (a
+// digit waiting for its partner across groups and control words), raw bytes after \bin, an odd
+// last digit dropped; the goal size kept to 1 .. 31,680 twips before the page's own limits; the
+// format taken from the bytes.
+TEST(RtfRead, PictureDataAndSizes) {
+    const std::string png =
+        "89504e470d0a1a0a0000000d494844520000000200000001080600000"
+        "0f478d4fa0000000d49444154789c63f8cfc0f01f0005000201e6c8d6e60000000049454e44ae426082";
+    std::string png_bytes;
+    for (std::size_t i = 0; i < png.size(); i += 2)
+        png_bytes += static_cast<char>(std::stoi(png.substr(i, 2), nullptr, 16));
+    std::string broken;
+    for (std::size_t i = 0; i < png.size(); ++i)
+        broken += png.substr(i, 1) + (i % 7 == 3 ? " \r\n" : i % 11 == 5 ? "\n" : "");
+    const std::string gif = "47494638396101000100800000000000ffffff21f90401000000002c00000000010001000002024401003b";
+    struct Case {
+        const char* what;
+        std::string pict;  // the group's words and data
+        float w, h;
+        const char* starts;  // the first bytes of the picture kept
+    };
+    const Case cases[] = {
+        {"unbroken", "\\pngblip\\picwgoal1440\\pichgoal720 " + png, 72, 36, "\x89PNG"},
+        {"broken by spaces and line ends", "\\pngblip\\picwgoal1440\\pichgoal720 " + broken + "7", 72, 36, "\x89PNG"},
+        {"split by a group and a word", "\\pngblip\\picwgoal1440\\pichgoal720 8{9}5\\picw2 " + png.substr(3), 72, 36,
+         "\x89PNG"},
+        {"raw bytes", "\\pngblip\\picwgoal1440\\pichgoal720\\bin" + std::to_string(png_bytes.size()) + " " + png_bytes,
+         72, 36, "\x89PNG"},
+        {"a goal width beyond its range (the page then narrows the picture)",
+         "\\pngblip\\picwgoal100000\\pichgoal7200 " + png, 468, 360 * 468 / 1584.0f, "\x89PNG"},
+        {"a goal width of nothing", "\\pngblip\\picwgoal0\\pichgoal720 " + png, 1, 36, "\x89PNG"},
+        {"a GIF declared as PNG", "\\pngblip\\picwgoal300\\pichgoal300 " + gif, 15, 15, "GIF89a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const doc::Document d = read("{\\rtf1 {\\pict" + c.pict + "}}");
+        const auto& p = *d.body[0]->para();
+        ASSERT_EQ(p.objects.size(), 1u);
+        const auto* image = p.objects[0].as<doc::para::obj::Image>();
+        ASSERT_TRUE(image);
+        EXPECT_FLOAT_EQ(image->w, c.w);
+        EXPECT_FLOAT_EQ(image->h, c.h);
+        ASSERT_EQ(d.media.size(), 1u);
+        const std::vector<std::uint8_t>& bytes = *d.media.begin()->second;
+        const std::string_view starts(c.starts);
+        ASSERT_GE(bytes.size(), starts.size());
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(starts.size())), starts);
+        if (starts[0] == '\x89') EXPECT_EQ(std::string(bytes.begin(), bytes.end()), png_bytes);
+    }
+    // A picture with no data, or without a declared kind, leaves nothing in the paragraph.
+    for (const std::string pict : {std::string("\\pngblip"), std::string(" ") + png})
+        EXPECT_TRUE(read("{\\rtf1 {\\pict" + pict + "}}").body[0]->para()->objects.empty()) << pict;
+}
+
 // Real files: the words we read equal those unrtf, another RTF reader, finds in them (its text
 // output is Latin-1, so the files hold no other characters; list labels and unrtf's lines of
 // document information are left out).

@@ -307,6 +307,7 @@ nlohmann::json chart_data_json(const ChartDataForm& f) {
 namespace {
 
 constexpr float kDataCell = 96;
+constexpr float kDataRow = 24;
 
 bool remove_button(const std::string& id, bool enabled, const char* tip) {
     ImGui::BeginDisabled(!enabled);
@@ -328,7 +329,8 @@ bool chart_data_ui(ZuvaApp& app, ChartDataForm& f) {
     const bool series_removable = f.names.size() >= 2, rows_removable = f.categories.size() >= 2;
     std::optional<std::size_t> drop_series, drop_row;
     const float table_width = (static_cast<float>(f.names.size()) + 1) * (kDataCell + 22 + 2 * style.ItemSpacing.x);
-    const float rows_height = std::min(280.0f, static_cast<float>(f.categories.size()) * (24 + style.ItemSpacing.y));
+    const float rows_height =
+        std::min(280.0f, static_cast<float>(f.categories.size()) * (kDataRow + style.ItemSpacing.y));
     ImGui::BeginChild("chart_data_h",
                       ImVec2(std::min(width, 760.0f),
                              rows_height + ImGui::GetFrameHeightWithSpacing() + 2 * style.ItemSpacing.y + 16),
@@ -353,11 +355,14 @@ bool chart_data_ui(ZuvaApp& app, ChartDataForm& f) {
     ImGui::Separator();
     ImGui::BeginChild("chart_data_v", ImVec2(std::max(table_width, 1.0f), std::max(rows_height, 1.0f)), false);
     ImGuiListClipper clipper;
-    clipper.Begin(static_cast<int>(f.categories.size()), 24 + style.ItemSpacing.y);
+    clipper.Begin(static_cast<int>(f.categories.size()), kDataRow + style.ItemSpacing.y);
     while (clipper.Step())
         for (int r = clipper.DisplayStart; r < clipper.DisplayEnd; ++r) {
             const auto row = static_cast<std::size_t>(r);
             ImGui::PushID(r);
+            // Every row is 24 points high, the height the clipper steps over unseen rows by.
+            ImGui::Dummy(ImVec2(0, kDataRow));
+            ImGui::SameLine(0, 0);
             ImGui::SetNextItemWidth(kDataCell);
             widgets::line_field("##category", f.categories[row]);
             mark_item("chart.category." + std::to_string(row));

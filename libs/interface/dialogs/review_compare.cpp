@@ -53,11 +53,13 @@ void compare_note(const char* english) {
     ImGui::PopTextWrapPos();
 }
 
-// A path field and its Browse… button in one row; true when Browse was clicked.
-bool compare_path_row(const char* id, std::string& path, bool can_pick, bool& typed) {
+// A path field and its Browse… button in one row; true when Browse was clicked. `hint` (English)
+// shows greyed in the empty field.
+bool compare_path_row(const char* id, std::string& path, bool can_pick, bool& typed, const char* hint = nullptr) {
     ImGui::BeginDisabled(!can_pick);
     ImGui::SetNextItemWidth(kComparePathWidth);
-    typed = widgets::line_field((std::string("##") + id).c_str(), path);
+    const std::string shown_hint = hint ? i18n::t(hint) : std::string();
+    typed = widgets::line_field((std::string("##") + id).c_str(), path, 0, hint ? shown_hint.c_str() : nullptr);
     dialogs::mark_item(std::string("compare.") + id, can_pick);
     ImGui::SameLine();
     const bool browse = widgets::button((i18n::t("Browse\xE2\x80\xA6") + "##" + id).c_str());
@@ -150,11 +152,12 @@ bool compare_ui(ZuvaApp& app, CompareForm& f, bool combine) {
             heading("Original document");
             if (dialogs::radio("This document", f.originalCurrent)) f.originalCurrent = true;
             dialogs::mark_item("compare.thisDocument");
-            if (dialogs::radio("Another file", !f.originalCurrent)) f.originalCurrent = false;
+            // The other file's radio button has no label of its own: the field beside it names it.
+            if (widgets::radio("##anotherFile", !f.originalCurrent)) f.originalCurrent = false;
             dialogs::mark_item("compare.anotherFile");
             ImGui::SameLine();
             bool typed = false;
-            if (compare_path_row("original", f.original, can_pick, typed)) browse = false;
+            if (compare_path_row("original", f.original, can_pick, typed, "Another file")) browse = false;
             if (typed) f.originalCurrent = false;  // a typed original is the one compared
 
             ImGui::TableSetColumnIndex(1);

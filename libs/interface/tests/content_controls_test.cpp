@@ -150,6 +150,28 @@ TEST(ContentControlsOnCanvas, DesignModeShowsEveryControlWithTitleOrTag) {
     EXPECT_EQ(p.zones.size(), 1u);
 }
 
+// Nested controls are painted after the controls around them: outermost first, then by depth,
+// each depth in the order the story gives them.
+TEST(ContentControlsOnCanvas, NestedControlsArePaintedOverTheOnesAroundThem) {
+    // "abcdef" with Inner over "cd", Middle around it and Outer around both; then "ghi" with a
+    // control of its own.
+    doc::Document d = doc::Document::from_text("abcdef\nghi");
+    wrap(d, 0, 2, 4, control(ControlKind::richText, "Inner"));
+    wrap(d, 0, 1, 11, control(ControlKind::richText, "Middle"));
+    wrap(d, 0, 0, 18, control(ControlKind::richText, "Outer"));
+    wrap(d, 1, 0, 3, control(ControlKind::richText, "Plain"));
+    ZuvaApp app(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    app.session->view.designMode = true;
+    layout::LayoutCache cache;
+    const layout::DocLayout laid = layout::layout(app.session->doc, cache, {});
+    std::vector<ScreenRect> pages;
+    for (const auto& page : laid.pages) pages.push_back(ScreenRect{0, 0, page.w, page.h});
+    const cc::Plan p = cc::plan(app, laid, pages, 1.0f, fixed_width);
+    std::vector<std::string> order;
+    for (const auto& c : p.controls) order.push_back(c.label);
+    EXPECT_EQ(order, (std::vector<std::string>{"Outer", "Plain", "Middle", "Inner"}));
+}
+
 TEST(ContentControlsOnCanvas, CalendarArithmetic) {
     struct Case {
         int32_t year, month;

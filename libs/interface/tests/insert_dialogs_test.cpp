@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
@@ -16,9 +17,12 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/control_properties.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/dialogs/insert_chart.hpp"
 #include "interface/dialogs/insert_family.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -593,6 +597,50 @@ TEST(ChartDataForm, RowsAndSeriesComeAndGoButNeverTheLast) {
     f.categories.assign(dialogs::kChartRowsMax, "x");
     f.add_row();
     EXPECT_EQ(f.categories.size(), dialogs::kChartRowsMax);
+}
+
+// The table of the editor: the header's remove buttons enabled from two series on, and the rows
+// area drawing only the rows it shows, 24 points each plus the item spacing, at most 280 points
+// tall however many categories there are.
+TEST(ChartDataForm, TheTableShowsOnlyItsVisibleRowsInAFixedArea) {
+    ToolkitContext toolkit;
+    ZuvaApp app = make_app();
+    ChartDataForm f;
+    for (int i = 0; i < 100; ++i) {
+        f.categories.push_back("C" + std::to_string(i));
+        f.cells.push_back({std::to_string(i)});
+    }
+    f.names = {"Only"};
+    const auto draw = [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(800, 600));
+        ImGui::Begin("table", nullptr, ImGuiWindowFlags_NoDecoration);
+        dialogs::chart_data_ui(app, f);
+        ImGui::End();
+    };
+    for (int i = 0; i < 2; ++i) frame_with(false, draw);
+    Json items = dialogs::drawn_items();
+    EXPECT_EQ(items["chart.removeSeries.0"]["enabled"], false) << "a single series stays";
+    ASSERT_TRUE(items.contains("chart.category.0") && items.contains("chart.category.1")) << items.dump();
+    const float pitch = 24 + ImGui::GetStyle().ItemSpacing.y;
+    const float top = items["chart.category.0"]["rect"][1].get<float>();
+    EXPECT_FLOAT_EQ(items["chart.category.1"]["rect"][1].get<float>() - top, pitch);
+    // Rows whose top lies below the 280 points of the area are not drawn at all.
+    int drawn = 0;
+    for (int i = 0; i < 100; ++i)
+        if (items.contains("chart.category." + std::to_string(i))) ++drawn;
+    EXPECT_LE(drawn, static_cast<int>(280 / pitch) + 2);
+    EXPECT_FALSE(items.contains("chart.category.99"));
+    const Json add = items["chart.addRow"]["rect"];
+    ASSERT_TRUE(add.is_array());
+    EXPECT_GE(add[1].get<float>(), top + 280) << "the area keeps its full height";
+    EXPECT_LT(add[1].get<float>(), top + 280 + 40) << "and no more";
+
+    f.add_series();
+    for (int i = 0; i < 2; ++i) frame_with(false, draw);
+    items = dialogs::drawn_items();
+    EXPECT_EQ(items["chart.removeSeries.0"]["enabled"], true);
+    EXPECT_EQ(items["chart.removeSeries.1"]["enabled"], true);
 }
 
 // The names the editor gives new rows and series, and its refusal of a cell, follow the

@@ -8,12 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "dialog_frames.hpp"
 #include "docx/read/read.hpp"
 #include "engine/cmd/insert/bookmarks.hpp"
 #include "engine/cmd/records.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/dialog.hpp"
@@ -311,6 +313,51 @@ TEST(BookmarkDialog, EscapeClosesAfterADeletion) {
     frames.frame(s, false, true);
     EXPECT_FALSE(s.app.dialog);
     EXPECT_TRUE(g_sent.empty());
+}
+
+// A row of the list copies its name, exactly as listed, over whatever the name box held.
+TEST(BookmarkDialog, ClickingARowPutsItsNameInTheBox) {
+    DialogFrames frames;
+    Shell s(bookmarked());
+    opened<BookmarkForm>(s, "bookmark").name = "Chap";
+    for (int i = 0; i < 3; ++i) frames(s.app);
+    for (const char* row : {"Bravo", "apple"}) {
+        frames.click(s.app, std::string("list.") + row);
+        ASSERT_TRUE(s.app.dialog);
+        EXPECT_EQ(s.app.dialog->get<BookmarkForm>()->name, row);
+    }
+    EXPECT_TRUE(g_sent.empty()) << "choosing a row sends nothing";
+}
+
+// A row is drawn chosen only while the name box holds its name byte for byte: none with the box
+// empty, none for a name that differs in case alone.
+TEST(BookmarkDialog, OnlyTheRowOfTheExactNameIsShownChosen) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    DialogFrames frames;
+    Shell s(bookmarked());
+    s.app.a11y = std::make_shared<a11y::State>();
+    s.app.a11y->outlet = std::make_shared<Listening>();
+    BookmarkForm& f = opened<BookmarkForm>(s, "bookmark");
+    const auto chosen = [&](const std::string& name) {
+        f.name = name;
+        std::vector<std::string> rows;
+        for (int i = 0; i < 2; ++i) {
+            frames(s.app);
+            rows.clear();
+            for (const auto& [id, node] : a11y::noted())
+                if (node.role == a11y::Role::list_item && node.selected) rows.push_back(node.label.value_or(""));
+            a11y::end_frame(s.app);
+        }
+        return rows;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(chosen(""), V{});
+    EXPECT_EQ(chosen("bravo"), V{}) << "case counts";
+    EXPECT_EQ(chosen("Bravo "), V{}) << "so does a trailing space";
+    EXPECT_EQ(chosen("Bravo"), V{"Bravo"});
 }
 
 TEST(BookmarkDialog, TheNameFieldIsWiderThanTheListUnderIt) {

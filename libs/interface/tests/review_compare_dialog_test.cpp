@@ -18,6 +18,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/session.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/dialogs/families.hpp"
@@ -193,6 +194,44 @@ TEST(CompareDialog, WithoutAFileDialogThePathsAreDisabledAndOkWaits) {
     EXPECT_EQ(items["confirm"]["enabled"], false) << "still no revised document";
     for (const char* key : {"compare.moves", "compare.fields", "compare.characterLevel", "compare.showIn.original"})
         EXPECT_TRUE(items.contains(key)) << key;
+}
+
+// The original document's second choice is a bare radio button: the path field beside it names
+// it with its greyed hint, as a screen reader hears it too.
+TEST(CompareDialog, TheOtherFileIsABareRadioButtonBesideItsHintedField) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ToolkitContext toolkit;
+    ZuvaApp app = compare_app("text", compare_hooks());
+    app.a11y = std::make_shared<a11y::State>();
+    app.a11y->outlet = std::make_shared<Listening>();
+    ASSERT_TRUE(dialogs::open_named(app, "compare", json::object()));
+    std::vector<std::pair<a11y::Role, std::string>> noted;
+    for (int i = 0; i < 2; ++i) {
+        frame_with(false, [&] { dialogs::show(app); });
+        noted.clear();
+        for (const auto& [id, node] : a11y::noted()) noted.emplace_back(node.role, node.label.value_or(""));
+        a11y::end_frame(app);
+    }
+    std::vector<std::string> radios, entries;
+    for (const auto& [role, label] : noted) {
+        if (role == a11y::Role::radio_button) radios.push_back(label);
+        if (role == a11y::Role::entry) entries.push_back(label);
+    }
+    ASSERT_GE(radios.size(), 2u);
+    EXPECT_EQ(radios[0], "This document");
+    EXPECT_EQ(radios[1], "") << "the second choice has no label of its own";
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0], "Another file") << "the original's path field is named by its hint";
+
+    const json items = dialogs::drawn_items();
+    const json radio = items["compare.anotherFile"]["rect"], field = items["compare.original"]["rect"];
+    ASSERT_TRUE(radio.is_array() && field.is_array()) << items.dump();
+    EXPECT_LT(radio[2].get<float>(), 30) << "only the round button";
+    EXPECT_LT(field[0].get<float>() - (radio[0].get<float>() + radio[2].get<float>()), 12)
+        << "the field stands right beside it";
 }
 
 // The bottom row: Cancel at the right edge, OK to its left. A click on the disabled OK does
