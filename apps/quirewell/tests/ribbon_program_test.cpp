@@ -732,6 +732,77 @@ TEST(RibbonProgram, ShapeFormatBreaksATextBoxLinkAndTurnsTheShape) {
     })) << run(p, "document.paragraph", {{"path", {0}}}).dump();
 }
 
+// The Shape Format tab's groups in their order, with the Drawing Canvas group only while a
+// drawing canvas alone is selected (not for an ordinary group); its Size boxes show the first
+// selected object's size and change one side only, never below 4 points.
+TEST(RibbonProgram, ShapeFormatGroupsAndTheSizeOfTheFirstObject) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    width_in_points(p, 1600);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Shapes"}})["ok"], true);
+    auto at = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    for (int i : {0, 1}) {
+        ASSERT_EQ(p.call("caret.set", {{"pos", at(3 * i)}})["ok"], true);
+        ASSERT_EQ(run(p, "insert.shape", {{"kind", "rectangle"}, {"width", 72 + 28 * i}, {"height", 36}})["ok"], true);
+        ASSERT_EQ(run(p, "arrange.wrap", {{"wrap", "square"}})["ok"], true);
+        ASSERT_EQ(run(p, "arrange.position", {{"x", 50 + 200 * i}, {"y", 100}})["ok"], true);
+    }
+    // Both selected from the end backwards: the first in document order speaks.
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(6)}, {"focus", at(0)}})["ok"], true);
+    frames(p, 3);
+    choose(p, "Shape Format");
+    Json r = ribbon(p);
+    const std::vector<std::string> plain{"Shape Styles", "Accessibility", "ZuvaArt Styles", "Text", "Arrange", "Size"};
+    EXPECT_EQ(groups_of(r), plain);
+    EXPECT_EQ(control(r, "##width")["label"], "72.0 pt") << r["controls"].dump();
+    EXPECT_EQ(control(r, "##height")["label"], "36.0 pt");
+    EXPECT_EQ(control(r, "view.altTextPane")["group"], "Accessibility");
+
+    // Grouped, the two are one ordinary group, which is no shape: no Shape Format tab.
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(3)}, {"focus", at(6)}})["ok"], true);
+    ASSERT_EQ(run(p, "select.addObject", {{"pos", at(0)}})["ok"], true);
+    ASSERT_EQ(run(p, "arrange.group")["ok"], true);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(0)}, {"focus", at(3)}})["ok"], true);
+    frames(p, 3);
+    r = ribbon(p);
+    EXPECT_EQ(std::find(r["tabs"].begin(), r["tabs"].end(), "Shape Format"), r["tabs"].end()) << r["tabs"].dump();
+
+    // A drawing canvas with a shape after it: the canvas's size, but no Drawing Canvas group.
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Canvas"}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", at(6)}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.canvas", {{"width", 300}, {"height", 100}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", at(9)}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.shape", {{"kind", "rectangle"}, {"width", 72}, {"height", 36}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(6)}, {"focus", at(12)}})["ok"], true);
+    frames(p, 3);
+    choose(p, "Shape Format");
+    r = ribbon(p);
+    EXPECT_EQ(groups_of(r), plain) << "two objects";
+    EXPECT_EQ(control(r, "##width")["label"], "300.0 pt") << "the canvas comes first";
+
+    // The drawing canvas alone: its group stands between Accessibility and ZuvaArt Styles.
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(6)}, {"focus", at(9)}})["ok"], true);
+    frames(p, 3);
+    r = ribbon(p);
+    EXPECT_EQ(groups_of(r), (std::vector<std::string>{"Shape Styles", "Accessibility", "Drawing Canvas",
+                                                      "ZuvaArt Styles", "Text", "Arrange", "Size"}));
+    const std::vector<Json> canvas = group_controls(r, "Drawing Canvas");
+    ASSERT_EQ(canvas.size(), 1u);
+    EXPECT_EQ(canvas[0]["kind"], "largeMenu");
+    EXPECT_EQ(canvas[0]["enabled"], true);
+
+    // W alone changes: the height stays (no aspect kept); below 4 points it stops at 4.
+    auto canvas_size = [&] {
+        const Json objects = run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"]["objects"];
+        return objects.size() != 2 ? Json() : Json::array({objects[0]["w"], objects[0]["h"]});
+    };
+    type_into(p, control(r, "##width"), "150");
+    EXPECT_TRUE(until([&] { return canvas_size() == Json::array({150, 100}); })) << canvas_size().dump();
+    type_into(p, control(ribbon(p), "##height"), "3");
+    EXPECT_TRUE(until([&] { return canvas_size() == Json::array({150, 4}); })) << canvas_size().dump();
+}
+
 // No two controls of a tab body overlap.
 void expect_no_overlaps(const Json& r, const std::string& what) {
     const Json& cs = r["controls"];
