@@ -936,6 +936,13 @@ TEST(RibbonMenusProgram, ShapeAndZuvaArtEffectMenusSendTheirPresets) {
                                         "90% format.textEffects {\"reflection\":{\"size\":90.0}}"}));
     ASSERT_TRUE(shots.take(p, "text-reflection"));
     close_menus(p);
+    // The text's glow colours always come with a 5-point glow, whatever glow the text has.
+    ASSERT_EQ(run(p, text_fx, {{"glow", 11}})["ok"], true);
+    open_menu(p, "Shape Format", "", "Text Effects");
+    open_submenu(p, "Glow");
+    menu = open_submenu(p, "Glow Colors");
+    EXPECT_EQ(item(menu, "FF0000")["args"], (Json{{"glow", {{"color", "FF0000"}, {"size", 5}}}}));
+    close_menus(p);
 
     auto weights = [&](const std::string& colour) {
         std::vector<std::string> out;
