@@ -838,8 +838,9 @@ Json open_submenu(Program& p, const std::string& label) {
     const Json entry = item(inspect_after_frame(p)["menu"], label);
     if (!entry.contains("rect")) return Json{{"items", Json::array()}};
     const Json& r = entry["rect"];
-    EXPECT_EQ(p.call("ui.move", {{"x", r[0].get<float>() + 20}, {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
-              true);
+    EXPECT_EQ(
+        p.call("ui.move", {{"x", r[0].get<float>() + 20}, {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
+        true);
     frames(p, 4);
     return inspect_after_frame(p)["menu"];
 }
@@ -886,10 +887,11 @@ TEST(RibbonMenusProgram, ShapeAndZuvaArtEffectMenusSendTheirPresets) {
     menu = open_submenu(p, "Shadow");
     EXPECT_EQ(entries_in(menu, "Shadow"), shadow_entries(fx));
     menu = open_submenu(p, "Glow");
-    EXPECT_EQ(entries_in(menu, "Glow"),
-              (std::vector<std::string>{"No Glow shape.effects {\"glow\":null}", "—", "5 pt shape.effects {\"glow\":5.0}",
-                                        "8 pt shape.effects {\"glow\":8.0}", "11 pt shape.effects {\"glow\":11.0}",
-                                        "18 pt shape.effects {\"glow\":18.0}", "—", "Glow Colors  null"}));
+    EXPECT_EQ(
+        entries_in(menu, "Glow"),
+        (std::vector<std::string>{"No Glow shape.effects {\"glow\":null}", "—", "5 pt shape.effects {\"glow\":5.0}",
+                                  "8 pt shape.effects {\"glow\":8.0}", "11 pt shape.effects {\"glow\":11.0}",
+                                  "18 pt shape.effects {\"glow\":18.0}", "—", "Glow Colors  null"}));
     menu = open_submenu(p, "Glow Colors");
     EXPECT_EQ(item(menu, "FF0000")["args"], (Json{{"glow", {{"color", "FF0000"}, {"size", 8}}}})) << "no glow yet";
     ASSERT_TRUE(shots.take(p, "shape-glow-colors"));

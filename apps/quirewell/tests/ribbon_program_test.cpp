@@ -703,11 +703,12 @@ TEST(RibbonProgram, PictureAndShapeFormatGroupsHoldTheirControls) {
     choose(p, "Picture Format");
     Json r = ribbon(p);
     using Rows = std::vector<std::string>;
-    EXPECT_EQ(rows_in(r, "Adjust"), (Rows{"largeMenu picture.corrections Brightness, contrast and sharpness",
-                                          "largeMenu picture.color Saturation and recolor",
-                                          "largeMenu picture.iconColor Recolor a one-color picture, such as an icon",
-                                          "largeMenu picture.transparency Picture transparency",
-                                          "small ui.changePicture Change Picture", "small picture.reset Reset Picture"}));
+    EXPECT_EQ(rows_in(r, "Adjust"),
+              (Rows{"largeMenu picture.corrections Brightness, contrast and sharpness",
+                    "largeMenu picture.color Saturation and recolor",
+                    "largeMenu picture.iconColor Recolor a one-color picture, such as an icon",
+                    "largeMenu picture.transparency Picture transparency", "small ui.changePicture Change Picture",
+                    "small picture.reset Reset Picture"}));
     EXPECT_EQ(rows_in(r, "Picture Styles"),
               (Rows{"largeMenu picture.style Frames and effects", "largeMenu picture.border Picture border"}));
     EXPECT_EQ(rows_in(r, "Accessibility"), (Rows{"large view.altTextPane Alt Text"}));
@@ -721,8 +722,8 @@ TEST(RibbonProgram, PictureAndShapeFormatGroupsHoldTheirControls) {
                     "smallMenu shape.effects Shadow, glow and soft edges"}));
     EXPECT_EQ(rows_in(r, "ZuvaArt Styles"), (Rows{"largeMenu  ZuvaArt Styles", "smallMenu  Text Fill",
                                                   "smallMenu  Text Outline", "smallMenu  Text Effects"}));
-    EXPECT_EQ(rows_in(r, "Text"), (Rows{"smallMenu  Text Direction", "smallMenu  Align Text",
-                                        "small ui.linkTextBox Create Link"}));
+    EXPECT_EQ(rows_in(r, "Text"),
+              (Rows{"smallMenu  Text Direction", "smallMenu  Align Text", "small ui.linkTextBox Create Link"}));
     EXPECT_EQ(rows_in(r, "Accessibility"), (Rows{"large view.altTextPane Alt Text"}));
     for (const Json& c : r["controls"]) EXPECT_EQ(c["checked"], false) << c.dump();
     // While a link is being picked, Create Link shows pressed.

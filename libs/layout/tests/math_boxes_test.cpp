@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "layout/math/boxes.hpp"
@@ -192,8 +192,8 @@ TEST(MathStretch, VariantsThenAssembliesOfRepeatedExtenders) {
     EXPECT_FALSE(ctx.stretch(Construction{}, true, 100, kSize, U'(')) << "neither variants nor parts";
 
     // Bottom hook, extender, top hook: 600, 500, 600 units, connectors of 200.
-    const Construction hooks{{{11, 400}}, {{21, 200, 200, 600, false}, {22, 200, 200, 500, true},
-                                           {23, 200, 200, 600, false}}};
+    const Construction hooks{{{11, 400}},
+                             {{21, 200, 200, 600, false}, {22, 200, 200, 500, true}, {23, 200, 200, 600, false}}};
     struct AssemblyCase {
         const char* what;
         float target;

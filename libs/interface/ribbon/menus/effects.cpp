@@ -300,8 +300,9 @@ void outline_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors
     mi_text(app, i18n::t("Automatic"), "format.textEffects", Json{{"outline", nullptr}});
     mi_text(app, i18n::t("No Outline"), "format.textEffects", Json{{"outline", "none"}});
     const float width = outline && std::isfinite(outline->width) ? outline->width : 0.75f;
-    command_grid(app, theme_colors, "format.textEffects",
-                 [width](const std::string& c) { return Json{{"outline", {{"color", c}, {"width", width}}}}; });
+    command_grid(app, theme_colors, "format.textEffects", [width](const std::string& c) {
+        return Json{{"outline", {{"color", c}, {"width", width}}}};
+    });
     menus::separator(app);
     const std::string colour = outline && outline->color ? outline->color->hex() : std::string("000000");
     menus::submenu(app, "Weight", [&] {
@@ -320,8 +321,9 @@ void text_effects_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_c
         for (double g : kTextGlows) mi_text(app, i18n::t(points_label(g)), id, Json{{"glow", g}});
         menus::separator(app);
         menus::submenu(app, "Glow Colors", [&] {
-            command_grid(app, theme_colors, id,
-                         [](const std::string& c) { return Json{{"glow", {{"color", c}, {"size", 5.0}}}}; });
+            command_grid(app, theme_colors, id, [](const std::string& c) {
+                return Json{{"glow", {{"color", c}, {"size", 5.0}}}};
+            });
         });
     });
     menus::submenu(app, "Reflection", [&] {
