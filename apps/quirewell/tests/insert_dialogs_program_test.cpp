@@ -434,6 +434,68 @@ TEST(InsertDialogsProgram, ChartTypeInsertsAChartChangesItsTypeAndEditDataChange
     EXPECT_TRUE(dialog(p).is_null());
 }
 
+// The chart data grid's rows: a category box, the row's remove button and one value box per
+// series, each under its series' name box; removing the third row takes out index 2 with its
+// values, the last row cannot go, and a row whose category is empty keeps its boxes.
+TEST(InsertDialogsProgram, ChartDataRowsStandUnderTheirSeriesAndGoOneByOne) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("chart-data-rows");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Sales"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.chart", {{"type", "pie"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range",
+                  {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
+                   {"focus", {{"story", "body"}, {"path", {0}}, {"off", 8}}}})["ok"],
+              true);
+    ASSERT_EQ(open_dialog(p, "chartData"), (Json{{"dialog", "chartData"}}));
+    click(p, "chart.addSeries");
+    Json d = dialog(p);
+    ASSERT_EQ(d["categories"], (Json::array({"North", "East", "South", "West"}))) << d.dump();
+    ASSERT_EQ(d["names"].size(), 2u);
+    const Json cells = d["cells"];
+    ASSERT_TRUE(shots.take(p, "two-series"));
+
+    Json all = items(p);
+    for (int s = 0; s < 2; ++s) {
+        const std::string series = std::to_string(s);
+        const Json name = all["chart.name." + series]["rect"], cell = all["chart.cell.3." + series]["rect"];
+        ASSERT_TRUE(name.is_array() && cell.is_array()) << all.dump();
+        EXPECT_FLOAT_EQ(cell[0].get<float>(), name[0].get<float>()) << "series " << s << " stands under its name";
+        EXPECT_FLOAT_EQ(cell[2].get<float>(), 96) << "series " << s;
+    }
+    EXPECT_FLOAT_EQ(all["chart.category.0"]["rect"][2].get<float>(), 96);
+    EXPECT_LT(all["chart.category.0"]["rect"][0].get<float>(), all["chart.removeRow.0"]["rect"][0].get<float>());
+    EXPECT_LT(all["chart.removeRow.0"]["rect"][0].get<float>(), all["chart.cell.0.0"]["rect"][0].get<float>());
+
+    click(p, "chart.removeRow.2");
+    d = dialog(p);
+    EXPECT_EQ(d["categories"], (Json::array({"North", "East", "West"})));
+    EXPECT_EQ(d["cells"], (Json::array({cells[0], cells[1], cells[3]}))) << "the row's values went with it";
+
+    // A row with an empty category keeps its remove button and its values.
+    click(p, "chart.category.0");
+    key(p, "A", {{"ctrl", true}});
+    key(p, "Backspace");
+    d = dialog(p);
+    EXPECT_EQ(d["categories"][0], "") << d.dump();
+    all = items(p);
+    EXPECT_TRUE(all.contains("chart.removeRow.0"));
+    EXPECT_TRUE(all.contains("chart.cell.0.1"));
+
+    click(p, "chart.removeRow.0");
+    click(p, "chart.removeRow.0");
+    EXPECT_EQ(dialog(p)["categories"], (Json::array({"West"})));
+    EXPECT_EQ(items(p)["chart.removeRow.0"]["enabled"], false) << "the last row stays";
+    click(p, "chart.removeRow.0");
+    EXPECT_EQ(dialog(p)["categories"], (Json::array({"West"})));
+    ASSERT_TRUE(shots.take(p, "one-row"));
+    shots.keep("", {"two-series", "one-row"});
+    click(p, "cancel");
+    EXPECT_TRUE(dialog(p).is_null());
+}
+
 // The layouts of the diagrams in the first paragraph, in order.
 Json smart_art_layouts(Program& p) {
     Json out = Json::array();

@@ -830,3 +830,143 @@ TEST(RibbonMenusProgram, ZuvaArtGalleriesPaintTheirPresetsAndApplyThem) {
 }
 
 }  // namespace ribbon_menus_program_test
+
+namespace ribbon_menus_program_test {
+
+// Points at the sub-menu entry `label` of the open menu; the menu with that sub-menu open.
+Json open_submenu(Program& p, const std::string& label) {
+    const Json entry = item(inspect_after_frame(p)["menu"], label);
+    if (!entry.contains("rect")) return Json{{"items", Json::array()}};
+    const Json& r = entry["rect"];
+    EXPECT_EQ(
+        p.call("ui.move", {{"x", r[0].get<float>() + 20}, {"y", r[1].get<float>() + r[3].get<float>() / 2}})["ok"],
+        true);
+    frames(p, 4);
+    return inspect_after_frame(p)["menu"];
+}
+
+// The entries of the sub-menu `in` (separators included) as "label id args".
+std::vector<std::string> entries_in(const Json& menu, const std::string& in) {
+    std::vector<std::string> out;
+    for (const Json& i : menu["items"])
+        if (i.value("in", "") == in)
+            out.push_back(i["kind"] == "separator" ? std::string("—")
+                                                   : i["label"].get<std::string>() + " " + i["id"].get<std::string>() +
+                                                         " " + i["args"].dump());
+    return out;
+}
+
+const char* const kShadowPresets[] = {"offsetBottomRight", "offsetBottom", "offsetBottomLeft",
+                                      "offsetRight",       "offsetCenter", "offsetLeft",
+                                      "offsetTopRight",    "offsetTop",    "offsetTopLeft"};
+const char* const kShadowLabels[] = {"Offset: Bottom Right", "Offset: Bottom", "Offset: Bottom Left",
+                                     "Offset: Right",        "Offset: Center", "Offset: Left",
+                                     "Offset: Top Right",    "Offset: Top",    "Offset: Top Left"};
+
+std::vector<std::string> shadow_entries(const std::string& command) {
+    std::vector<std::string> out{"No Shadow " + command + " {\"shadow\":null}", "—"};
+    for (std::size_t i = 0; i < std::size(kShadowPresets); ++i)
+        out.push_back(std::string(kShadowLabels[i]) + " " + command + " {\"shadow\":\"" + kShadowPresets[i] + "\"}");
+    return out;
+}
+
+// The Shape Effects menu and the ZuvaArt Text Effects and Text Outline menus: every preset with
+// the arguments its command receives, the glow colours sized by the shape's glow (8 points
+// without one), the outline weights keeping the outline's colour; a click applies the preset.
+TEST(RibbonMenusProgram, ShapeAndZuvaArtEffectMenusSendTheirPresets) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("effect-menus");
+    wide_window(p);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Objects"}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.shape", {{"kind", "rectangle"}, {"width", 72}, {"height", 36}})["ok"], true);
+    const std::string fx = "shape.effects";
+    Json menu = open_menu(p, "Shape Format", fx);
+    EXPECT_EQ(labels(menu, "submenu"), (std::vector<std::string>{"Shadow", "Glow", "Soft Edges"}));
+    menu = open_submenu(p, "Shadow");
+    EXPECT_EQ(entries_in(menu, "Shadow"), shadow_entries(fx));
+    menu = open_submenu(p, "Glow");
+    EXPECT_EQ(
+        entries_in(menu, "Glow"),
+        (std::vector<std::string>{"No Glow shape.effects {\"glow\":null}", "—", "5 pt shape.effects {\"glow\":5.0}",
+                                  "8 pt shape.effects {\"glow\":8.0}", "11 pt shape.effects {\"glow\":11.0}",
+                                  "18 pt shape.effects {\"glow\":18.0}", "—", "Glow Colors  null"}));
+    menu = open_submenu(p, "Glow Colors");
+    EXPECT_EQ(item(menu, "FF0000")["args"], (Json{{"glow", {{"color", "FF0000"}, {"size", 8}}}})) << "no glow yet";
+    ASSERT_TRUE(shots.take(p, "shape-glow-colors"));
+    EXPECT_TRUE(choose_item(p, menu, "FF0000").is_null()) << "the menu closes";
+    const Json glow = run(p, fx, Json::object())["result"]["effects"]["glow"];
+    EXPECT_EQ(glow["color"], Json::array({255, 0, 0})) << glow.dump();
+    EXPECT_EQ(glow["size"], 8) << glow.dump();
+    ASSERT_EQ(run(p, fx, {{"glow", 11}})["ok"], true);
+    open_menu(p, "Shape Format", fx);
+    open_submenu(p, "Glow");
+    menu = open_submenu(p, "Glow Colors");
+    EXPECT_EQ(item(menu, "FF0000")["args"], (Json{{"glow", {{"color", "FF0000"}, {"size", 11}}}}));
+    close_menus(p);
+    open_menu(p, "Shape Format", fx);
+    menu = open_submenu(p, "Soft Edges");
+    std::vector<std::string> soft{"No Soft Edges shape.effects {\"softEdge\":null}", "—"};
+    for (const char* r : {"1", "2.5", "5", "10", "25", "50"})
+        soft.push_back(std::string(r) + " pt shape.effects {\"softEdge\":" + r + (std::string(r) == "2.5" ? "" : ".0") +
+                       "}");
+    EXPECT_EQ(entries_in(menu, "Soft Edges"), soft);
+    choose_item(p, menu, "10 pt");
+    EXPECT_EQ(run(p, fx, Json::object())["result"]["effects"]["softEdge"], 10);
+    close_menus(p);
+
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Objects"}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.zuvaArt", {{"text", "Art"}, {"style", "solid"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.objects", {{"index", 0}})["ok"], true);
+    const std::string text_fx = "format.textEffects";
+    menu = open_menu(p, "Shape Format", "", "Text Effects");
+    EXPECT_EQ(labels(menu, "submenu"), (std::vector<std::string>{"Shadow", "Glow", "Reflection", "Transform"}));
+    menu = open_submenu(p, "Shadow");
+    EXPECT_EQ(entries_in(menu, "Shadow"), shadow_entries(text_fx)) << "the shape's presets for the text";
+    menu = open_submenu(p, "Glow");
+    EXPECT_EQ(entries_in(menu, "Glow"),
+              (std::vector<std::string>{
+                  "No Glow format.textEffects {\"glow\":null}", "—", "3 pt format.textEffects {\"glow\":3.0}",
+                  "5 pt format.textEffects {\"glow\":5.0}", "8 pt format.textEffects {\"glow\":8.0}",
+                  "11 pt format.textEffects {\"glow\":11.0}", "—", "Glow Colors  null"}));
+    menu = open_submenu(p, "Reflection");
+    EXPECT_EQ(entries_in(menu, "Reflection"),
+              (std::vector<std::string>{"No Reflection format.textEffects {\"reflection\":null}", "—",
+                                        "25% format.textEffects {\"reflection\":{\"size\":25.0}}",
+                                        "50% format.textEffects {\"reflection\":{\"size\":50.0}}",
+                                        "90% format.textEffects {\"reflection\":{\"size\":90.0}}"}));
+    ASSERT_TRUE(shots.take(p, "text-reflection"));
+    close_menus(p);
+    // The text's glow colours always come with a 5-point glow, whatever glow the text has.
+    ASSERT_EQ(run(p, text_fx, {{"glow", 11}})["ok"], true);
+    open_menu(p, "Shape Format", "", "Text Effects");
+    open_submenu(p, "Glow");
+    menu = open_submenu(p, "Glow Colors");
+    EXPECT_EQ(item(menu, "FF0000")["args"], (Json{{"glow", {{"color", "FF0000"}, {"size", 5}}}}));
+    close_menus(p);
+
+    auto weights = [&](const std::string& colour) {
+        std::vector<std::string> out;
+        for (const char* w : {"0.25", "0.5", "0.75", "1", "1.5", "2.25", "3"})
+            out.push_back(std::string(w) + " pt format.textEffects {\"outline\":{\"color\":\"" + colour +
+                          "\",\"width\":" + w + (std::string(w).find('.') == std::string::npos ? ".0" : "") + "}}");
+        return out;
+    };
+    open_menu(p, "Shape Format", "", "Text Outline");
+    menu = open_submenu(p, "Weight");
+    EXPECT_EQ(entries_in(menu, "Weight"), weights("000000")) << "no outline: black";
+    close_menus(p);
+    ASSERT_EQ(run(p, text_fx, {{"outline", {{"color", "FF0000"}, {"width", 1}}}})["ok"], true);
+    open_menu(p, "Shape Format", "", "Text Outline");
+    menu = open_submenu(p, "Weight");
+    EXPECT_EQ(entries_in(menu, "Weight"), weights("FF0000")) << "a weight keeps the outline's colour";
+    choose_item(p, menu, "2.25 pt");
+    const Json art = run(p, "document.paragraph", {{"path", {0}}})["result"];
+    const Json story = art["paragraph"]["objects"][0]["story"];
+    const Json text = run(p, "document.paragraph", {{"path", {0}}, {"story", {{"part", story}}}})["result"];
+    EXPECT_NE(text.dump().find("\"width\":2.25"), std::string::npos) << text.dump();
+    shots.keep("", {"shape-glow-colors", "text-reflection"});
+}
+
+}  // namespace ribbon_menus_program_test

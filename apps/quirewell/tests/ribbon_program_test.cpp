@@ -682,6 +682,105 @@ TEST(RibbonProgram, PictureFormatCropAltTextAndRotation) {
     EXPECT_TRUE(until([&] { return first_picture(p)["float"]["rot"] == 30; })) << first_picture(p).dump();
 }
 
+// The rows "kind id label" of one group; a control's label is its tooltip where it has one.
+std::vector<std::string> rows_in(const Json& r, const std::string& group) {
+    std::vector<std::string> out;
+    for (const Json& c : group_controls(r, group))
+        out.push_back(c["kind"].get<std::string>() + " " + c["id"].get<std::string>() + " " +
+                      c["label"].get<std::string>());
+    return out;
+}
+
+// The Picture Format tab's Adjust and Picture Styles groups and the Shape Format tab's Shape
+// Styles, ZuvaArt Styles and Text groups hold their controls in order, each with its command and
+// tooltip; none of them is checked.
+TEST(RibbonProgram, PictureAndShapeFormatGroupsHoldTheirControls) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    width_in_points(p, 1600);
+    picture_selected(p);
+    choose(p, "Picture Format");
+    Json r = ribbon(p);
+    using Rows = std::vector<std::string>;
+    EXPECT_EQ(rows_in(r, "Adjust"),
+              (Rows{"largeMenu picture.corrections Brightness, contrast and sharpness",
+                    "largeMenu picture.color Saturation and recolor",
+                    "largeMenu picture.iconColor Recolor a one-color picture, such as an icon",
+                    "largeMenu picture.transparency Picture transparency", "small ui.changePicture Change Picture",
+                    "small picture.reset Reset Picture"}));
+    EXPECT_EQ(rows_in(r, "Picture Styles"),
+              (Rows{"largeMenu picture.style Frames and effects", "largeMenu picture.border Picture border"}));
+    EXPECT_EQ(rows_in(r, "Accessibility"), (Rows{"large view.altTextPane Alt Text"}));
+    for (const Json& c : r["controls"]) EXPECT_EQ(c["checked"], false) << c.dump();
+
+    object_selected(p, "insert.textBox", {{"width", 120}, {"height", 60}});
+    choose(p, "Shape Format");
+    r = ribbon(p);
+    EXPECT_EQ(rows_in(r, "Shape Styles"),
+              (Rows{"smallMenu shape.fill Shape Fill", "smallMenu shape.outline Shape Outline",
+                    "smallMenu shape.effects Shadow, glow and soft edges"}));
+    EXPECT_EQ(rows_in(r, "ZuvaArt Styles"), (Rows{"largeMenu  ZuvaArt Styles", "smallMenu  Text Fill",
+                                                  "smallMenu  Text Outline", "smallMenu  Text Effects"}));
+    EXPECT_EQ(rows_in(r, "Text"),
+              (Rows{"smallMenu  Text Direction", "smallMenu  Align Text", "small ui.linkTextBox Create Link"}));
+    EXPECT_EQ(rows_in(r, "Accessibility"), (Rows{"large view.altTextPane Alt Text"}));
+    for (const Json& c : r["controls"]) EXPECT_EQ(c["checked"], false) << c.dump();
+    // While a link is being picked, Create Link shows pressed.
+    ASSERT_EQ(p.call("ui.linkTextBox")["ok"], true);
+    frames(p, 3);
+    EXPECT_EQ(control(ribbon(p), "ui.linkTextBox")["checked"], true);
+}
+
+// A draft typed in the Alt box belongs to the picture it was typed for: selecting another picture
+// before the box lets go of the keyboard sets no alternative text on either.
+TEST(RibbonProgram, AnAltTextDraftIsNotGivenToAnotherPicture) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    constexpr const char* kGreenPng =
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC";
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Two pictures"}})["ok"], true);
+    for (const char* png : {kGreenPng, kPixelPng}) {
+        ASSERT_EQ(p.call("caret.set", {{"pos", pos(0)}})["ok"], true);
+        ASSERT_EQ(run(p, "insert.picture", {{"data", png}, {"width", 100}})["ok"], true);
+    }
+    // The pictures' alternative texts in document order.
+    auto alts = [&] {
+        std::vector<std::string> out;
+        std::function<void(const Json&)> look = [&](const Json& j) {
+            if (j.is_object() && j.contains("crop") && j.contains("media")) {
+                out.push_back(j.value("alt", ""));
+            } else if (j.is_object() || j.is_array()) {
+                for (const Json& v : j) look(v);
+            }
+        };
+        look(run(p, "document.paragraph", {{"path", {0}}})["result"]);
+        return out;
+    };
+    ASSERT_EQ(alts().size(), 2u);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(3)}})["ok"], true);
+    choose(p, "Picture Format");
+    click_centre(p, control(ribbon(p), "picture.altText"));
+    frames(p, 3);
+    ASSERT_EQ(p.call("ui.text", {{"text", "First"}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", pos(3)}, {"focus", pos(6)}})["ok"], true);
+    frames(p, 3);
+    key(p, "Enter");
+    frames(p, 3);
+    EXPECT_EQ(alts(), (std::vector<std::string>{"", ""}));
+
+    // Typed and left for the picture it shows, the text is set on that picture alone.
+    click_centre(p, control(ribbon(p), "picture.altText"));
+    frames(p, 3);
+    key(p, "A", true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "Second"}})["ok"], true);
+    frames(p, 3);
+    key(p, "Enter");
+    EXPECT_TRUE(until([&] { return alts() == std::vector<std::string>{"", "Second"}; })) << alts()[1];
+}
+
 // The Shape Format tab's Text group shows Break Link instead of Create Link while the selected
 // text box continues into another, and clicking it breaks the link; the Size group holds W and
 // H in one row and Rotation under them.
@@ -730,6 +829,77 @@ TEST(RibbonProgram, ShapeFormatBreaksATextBoxLinkAndTurnsTheShape) {
         const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"];
         return para.dump().find("\"rot\":45") != std::string::npos;
     })) << run(p, "document.paragraph", {{"path", {0}}}).dump();
+}
+
+// The Shape Format tab's groups in their order, with the Drawing Canvas group only while a
+// drawing canvas alone is selected (not for an ordinary group); its Size boxes show the first
+// selected object's size and change one side only, never below 4 points.
+TEST(RibbonProgram, ShapeFormatGroupsAndTheSizeOfTheFirstObject) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    width_in_points(p, 1600);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Shapes"}})["ok"], true);
+    auto at = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    for (int i : {0, 1}) {
+        ASSERT_EQ(p.call("caret.set", {{"pos", at(3 * i)}})["ok"], true);
+        ASSERT_EQ(run(p, "insert.shape", {{"kind", "rectangle"}, {"width", 72 + 28 * i}, {"height", 36}})["ok"], true);
+        ASSERT_EQ(run(p, "arrange.wrap", {{"wrap", "square"}})["ok"], true);
+        ASSERT_EQ(run(p, "arrange.position", {{"x", 50 + 200 * i}, {"y", 100}})["ok"], true);
+    }
+    // Both selected from the end backwards: the first in document order speaks.
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(6)}, {"focus", at(0)}})["ok"], true);
+    frames(p, 3);
+    choose(p, "Shape Format");
+    Json r = ribbon(p);
+    const std::vector<std::string> plain{"Shape Styles", "Accessibility", "ZuvaArt Styles", "Text", "Arrange", "Size"};
+    EXPECT_EQ(groups_of(r), plain);
+    EXPECT_EQ(control(r, "##width")["label"], "72.0 pt") << r["controls"].dump();
+    EXPECT_EQ(control(r, "##height")["label"], "36.0 pt");
+    EXPECT_EQ(control(r, "view.altTextPane")["group"], "Accessibility");
+
+    // Grouped, the two are one ordinary group, which is no shape: no Shape Format tab.
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(3)}, {"focus", at(6)}})["ok"], true);
+    ASSERT_EQ(run(p, "select.addObject", {{"pos", at(0)}})["ok"], true);
+    ASSERT_EQ(run(p, "arrange.group")["ok"], true);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(0)}, {"focus", at(3)}})["ok"], true);
+    frames(p, 3);
+    r = ribbon(p);
+    EXPECT_EQ(std::find(r["tabs"].begin(), r["tabs"].end(), "Shape Format"), r["tabs"].end()) << r["tabs"].dump();
+
+    // A drawing canvas with a shape after it: the canvas's size, but no Drawing Canvas group.
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Canvas"}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", at(6)}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.canvas", {{"width", 300}, {"height", 100}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", at(9)}})["ok"], true);
+    ASSERT_EQ(run(p, "insert.shape", {{"kind", "rectangle"}, {"width", 72}, {"height", 36}})["ok"], true);
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(6)}, {"focus", at(12)}})["ok"], true);
+    frames(p, 3);
+    choose(p, "Shape Format");
+    r = ribbon(p);
+    EXPECT_EQ(groups_of(r), plain) << "two objects";
+    EXPECT_EQ(control(r, "##width")["label"], "300.0 pt") << "the canvas comes first";
+
+    // The drawing canvas alone: its group stands between Accessibility and ZuvaArt Styles.
+    ASSERT_EQ(run(p, "select.range", {{"anchor", at(6)}, {"focus", at(9)}})["ok"], true);
+    frames(p, 3);
+    r = ribbon(p);
+    EXPECT_EQ(groups_of(r), (std::vector<std::string>{"Shape Styles", "Accessibility", "Drawing Canvas",
+                                                      "ZuvaArt Styles", "Text", "Arrange", "Size"}));
+    const std::vector<Json> canvas = group_controls(r, "Drawing Canvas");
+    ASSERT_EQ(canvas.size(), 1u);
+    EXPECT_EQ(canvas[0]["kind"], "largeMenu");
+    EXPECT_EQ(canvas[0]["enabled"], true);
+
+    // W alone changes: the height stays (no aspect kept); below 4 points it stops at 4.
+    auto canvas_size = [&] {
+        const Json objects = run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"]["objects"];
+        return objects.size() != 2 ? Json() : Json::array({objects[0]["w"], objects[0]["h"]});
+    };
+    type_into(p, control(r, "##width"), "150");
+    EXPECT_TRUE(until([&] { return canvas_size() == Json::array({150, 100}); })) << canvas_size().dump();
+    type_into(p, control(ribbon(p), "##height"), "3");
+    EXPECT_TRUE(until([&] { return canvas_size() == Json::array({150, 4}); })) << canvas_size().dump();
 }
 
 // No two controls of a tab body overlap.

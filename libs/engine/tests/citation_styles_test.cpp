@@ -7,6 +7,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/table.hpp"
 #include "engine/cmd/citations/citation_field.hpp"
 #include "engine/cmd/citations/format.hpp"
 #include "engine/cmd/citations/styles.hpp"
@@ -256,6 +257,16 @@ TEST(CitationFormat, BibliographyOrderFollowsCitationsAndKeys) {
     d.body.clear();
     d.body.push_back(doc::para_block(cited({"B", "C", "A"})));
     EXPECT_EQ(cite_ns::bib_order(d, O::Title, std::nullopt), (std::vector<std::size_t>{2, 0, 1}));
+    // A citation in a table cell of the main text counts; one in a header or a footnote does not.
+    d.body.clear();
+    d.body.push_back(doc::para_block(cited({"C"})));
+    doc::table::Table t(1, 1, 100);
+    t.rows[0].cells[0].blocks = {doc::para_block(cited({"B"}))};
+    d.body.push_back(doc::SharedBlock::make(doc::Block(std::move(t))));
+    d.body.push_back(doc::para_block(doc::para::Paragraph::with_text("after", {})));
+    d.add_part(doc::PartKind::header, {doc::para_block(cited({"A"}))});
+    d.add_part(doc::PartKind::footnote, {doc::para_block(cited({"A"}))});
+    EXPECT_EQ(cite_ns::bib_order(d, O::Cited, std::nullopt), (std::vector<std::size_t>{2, 1}));
 }
 
 }  // namespace

@@ -790,27 +790,36 @@ TEST_F(PageSetup, TheDocumentGridDerivesItsPitches) {
 
 TEST(PageRecords, SeventeenRecordsAlwaysAvailable) {
     const auto records = cmd::page::records();
-    const char* ids[] = {"layout.margins",
-                         "layout.orientation",
-                         "layout.size",
-                         "layout.columns",
-                         "layout.break",
-                         "layout.lineNumbers",
-                         "layout.hyphenation",
-                         "layout.manualHyphenation",
-                         "layout.pageSetup",
-                         "layout.verticalAlign",
-                         "layout.sectionRtl",
-                         "layout.textDirection",
-                         "layout.differentFirstPage",
-                         "layout.differentOddEven",
-                         "layout.pageNumberFormat",
-                         "layout.documentGrid",
-                         "layout.section"};
-    ASSERT_EQ(records.size(), std::size(ids));
+    struct Row {
+        const char* id;
+        const char* title;
+        const char* location;
+    };
+    const Row rows[] = {
+        {"layout.margins", "Margins", "Layout › Page Setup"},
+        {"layout.orientation", "Orientation", "Layout › Page Setup"},
+        {"layout.size", "Size", "Layout › Page Setup"},
+        {"layout.columns", "Columns", "Layout › Page Setup"},
+        {"layout.break", "Breaks", "Layout › Page Setup"},
+        {"layout.lineNumbers", "Line Numbers", "Layout › Page Setup"},
+        {"layout.hyphenation", "Hyphenation", "Layout › Page Setup"},
+        {"layout.manualHyphenation", "Manual Hyphenation", "Layout › Page Setup › Hyphenation"},
+        {"layout.pageSetup", "Page Setup", "Layout › Page Setup"},
+        {"layout.verticalAlign", "Vertical Alignment", "Layout › Page Setup › Layout"},
+        {"layout.sectionRtl", "Right-to-Left Section", "Layout › Page Setup"},
+        {"layout.textDirection", "Text Direction", "Layout › Page Setup"},
+        {"layout.differentFirstPage", "Different First Page", "Header & Footer › Options"},
+        {"layout.differentOddEven", "Different Odd & Even Pages", "Header & Footer › Options"},
+        {"layout.pageNumberFormat", "Format Page Numbers", "Insert › Header & Footer › Page Number"},
+        {"layout.documentGrid", "Document Grid", "Layout › Page Setup › Document Grid"},
+        {"layout.section", "Section Properties", "Layout › Page Setup"},
+    };
+    ASSERT_EQ(records.size(), std::size(rows));
     Session s{doc::Document::from_text("text")};
     for (std::size_t i = 0; i < records.size(); ++i) {
-        EXPECT_EQ(records[i].id, ids[i]);
+        EXPECT_EQ(records[i].id, rows[i].id);
+        EXPECT_EQ(records[i].title, rows[i].title) << rows[i].id;
+        EXPECT_EQ(records[i].location, rows[i].location) << rows[i].id;
         EXPECT_EQ(records[i].shortcut, "");
         EXPECT_EQ(records[i].enabled(s), std::nullopt);
         const bool reads_only = records[i].id == "layout.manualHyphenation" || records[i].id == "layout.section";
@@ -821,6 +830,20 @@ TEST(PageRecords, SeventeenRecordsAlwaysAvailable) {
             EXPECT_EQ(r.error().message().find("not built"), std::string::npos) << records[i].id;
         }
     }
+    // The two that only read leave no undo step behind; a change leaves one.
+    for (const char* id : {"layout.section", "layout.manualHyphenation"}) {
+        const std::size_t steps = s.undo_stack.size();
+        ASSERT_TRUE(s.run(id, json::object())) << id;
+        EXPECT_EQ(s.undo_stack.size(), steps) << id;
+    }
+    const std::size_t steps = s.undo_stack.size();
+    ASSERT_TRUE(s.run("layout.margins", json{{"preset", "narrow"}}));
+    EXPECT_EQ(s.undo_stack.size(), steps + 1);
+    // The help texts of the two header and footer switches show no arguments.
+    for (const CommandSpec& r : records)
+        if (r.id == "layout.differentFirstPage" || r.id == "layout.differentOddEven") {
+            EXPECT_EQ(r.params, "{}") << r.id;
+        }
 }
 
 // ---- the built document elsewhere ----

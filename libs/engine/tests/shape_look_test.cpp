@@ -234,5 +234,56 @@ TEST_F(ShapeLookCommands, EffectsSkipPicturesAndNeedAShape) {
     EXPECT_EQ(fails_with("shape.effects", {{"softEdge", 4}}), "not available: shape.effects: select a shape first");
 }
 
+// A shape picked beside the selected one is changed too, once even when it is picked twice; a
+// shape inside a group is not visited. Empty arguments change no effect, yet bring what each shape
+// stores into range and recompute the room its effects take.
+TEST_F(ShapeLookCommands, EffectsReachPickedShapesButNotTheShapesOfAGroup) {
+    namespace fx = doc::effects;
+    s.set_document(doc::Document::from_text("Text\n"));
+    obj::Shape rectangle;
+    rectangle.w = 100, rectangle.h = 50;
+    obj::Group group;
+    group.w = group.h = 50;
+    group.children.push_back(doc::para::GroupChild{0, 0, doc::para::InlineObject{rectangle}});
+    auto* para = *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(para->insert_object(0, rectangle, {}));
+    ASSERT_TRUE(para->insert_object(3, group, {}));
+    ASSERT_TRUE(para->insert_object(6, rectangle, {}));
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
+    s.picks = {doc::Pos::body(0, 3), doc::Pos::body(0, 6), doc::Pos::body(0, 6), doc::Pos::body(0, 0)};
+    EXPECT_EQ(run("shape.effects", {{"glow", 8}})["shapes"], 2) << "the first shape and the picked one, once each";
+    for (std::size_t off : {0u, 6u}) {
+        ASSERT_TRUE(shape(off).look().effects.glow) << off;
+        EXPECT_EQ(shape(off).look().effects.glow->size, 8);
+    }
+    const auto& inner = at(3).as<obj::Group>()->children[0].obj;
+    EXPECT_FALSE(inner.as<obj::Shape>()->look().effects.glow) << "the group's shape is left";
+
+    // Effects stored out of range (as a file may bring them) are put right by {}.
+    {
+        auto* p = *s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        auto& stored = p->object_at_mut(0)->as<obj::Shape>()->look_mut().effects;
+        stored.shadow = fx::Shadow{};
+        stored.shadow->distance = 900;
+        stored.shadow->angle = -90;
+        stored.softEdge = 0;
+        p->object_at_mut(0)->as<obj::Shape>()->float_.effect = {};
+    }
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)};
+    s.picks.clear();
+    const json r = run("shape.effects", json::object());
+    EXPECT_EQ(r["shapes"], 1);
+    const fx::ShapeEffects& e = shape(0).look().effects;
+    ASSERT_TRUE(e.shadow);
+    EXPECT_EQ(e.shadow->distance, 200);
+    EXPECT_EQ(e.shadow->angle, 270);
+    EXPECT_FALSE(e.softEdge) << "a soft edge of 0 is dropped";
+    ASSERT_TRUE(e.glow) << "the glow is kept";
+    EXPECT_EQ(e.glow->size, 8);
+    EXPECT_EQ(shape(0).float_.effect, e.extent());
+    EXPECT_NE(shape(0).float_.effect, (std::array<float, 4>{})) << "the shadow reaches beyond the shape";
+    EXPECT_EQ(r["effects"]["shadow"]["distance"], 200) << r.dump();
+}
+
 }  // namespace shape_look_tests
 }  // namespace quirewell::engine

@@ -369,12 +369,16 @@ bool chart_data_ui(ZuvaApp& app, ChartDataForm& f) {
             ImGui::SameLine();
             if (remove_button("rr", rows_removable, "Remove row")) drop_row = row;
             mark_item("chart.removeRow." + std::to_string(row), rows_removable);
+            // Each value under its series' name box; the room beside it is the series' remove
+            // button's in the header.
             if (row < f.cells.size())
                 for (std::size_t s = 0; s < f.cells[row].size(); ++s) {
                     ImGui::SameLine();
-                    ImGui::SetNextItemWidth(kDataCell + 22 + style.ItemSpacing.x);
+                    ImGui::SetNextItemWidth(kDataCell);
                     widgets::line_field(("##cell" + std::to_string(s)).c_str(), f.cells[row][s]);
                     mark_item("chart.cell." + std::to_string(row) + "." + std::to_string(s));
+                    ImGui::SameLine();
+                    ImGui::Dummy(ImVec2(22, 20));
                 }
             ImGui::PopID();
         }

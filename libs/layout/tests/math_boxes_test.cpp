@@ -3,8 +3,10 @@
 // of a caret position).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "layout/math/boxes.hpp"
@@ -150,6 +152,114 @@ TEST(MathLayoutQueries, TheSlotUnderAPointAndTheSlotOfAPosition) {
     EXPECT_EQ(l.slot({}, 99)->off, 2u);
     EXPECT_EQ(l.slot({{0, 0}}, 7)->off, 0u);
     EXPECT_EQ(l.slot({{5, 5}}, 0), nullptr) << "a path no slot has";
+}
+
+// Stretchy glyphs from a construction of the font: the first size variant long enough (within a
+// font unit), else an assembly whose extenders repeat until the target is reached and whose
+// joints overlap more to shrink it back, but never past what their connectors allow. The
+// measuring face (no font file) gives every glyph an advance of 500 and ink from -250 to 750;
+// at a size of 1000 points and 1000 units per em a font unit is a point.
+TEST(MathStretch, VariantsThenAssembliesOfRepeatedExtenders) {
+    using fonts::math::Construction;
+    using fonts::math::GlyphPart;
+    auto table = std::make_shared<fonts::math::MathTable>();
+    table->min_connector_overlap = 100;
+    typeset::Ctx ctx;
+    ctx.table = table;
+    constexpr float kSize = 1000;
+    auto ids = [](const Box& b) {
+        std::vector<std::uint32_t> out;
+        for (const auto& g : std::get<MGlyphs>(b.items.at(0)).glyphs) out.push_back(g.id);
+        return out;
+    };
+    auto ys = [](const Box& b) {
+        std::vector<float> out;
+        for (const auto& g : std::get<MGlyphs>(b.items.at(0)).glyphs) out.push_back(g.y);
+        return out;
+    };
+
+    const Construction sizes{{{11, 1000}, {12, 1500}, {13, 2000}}, {}};
+    struct VariantCase {
+        float target;
+        std::uint32_t want;
+    };
+    for (const VariantCase& c : {VariantCase{1500.8f, 12}, {1501.5f, 13}, {2500, 13}, {10, 11}}) {
+        auto b = ctx.stretch(sizes, true, c.target, kSize, U'(');
+        ASSERT_TRUE(b) << c.target;
+        EXPECT_EQ(ids(*b), std::vector<std::uint32_t>{c.want}) << c.target;
+        ASSERT_EQ(b->items.size(), 1u);
+    }
+    EXPECT_FALSE(ctx.stretch(Construction{}, true, 100, kSize, U'(')) << "neither variants nor parts";
+
+    // Bottom hook, extender, top hook: 600, 500, 600 units, connectors of 200.
+    const Construction hooks{{{11, 400}},
+                             {{21, 200, 200, 600, false}, {22, 200, 200, 500, true}, {23, 200, 200, 600, false}}};
+    struct AssemblyCase {
+        const char* what;
+        float target;
+        std::vector<std::uint32_t> glyphs;
+        float length;
+    };
+    const std::vector<std::uint32_t> hundred = [] {
+        std::vector<std::uint32_t> v{21};
+        v.insert(v.end(), 100, 22);
+        v.push_back(23);
+        return v;
+    }();
+    const AssemblyCase cases[] = {
+        // 1200 + 500r - (r + 1) × 100 reaches 2000 at r = 3; the five parts overlap by 175 each.
+        {"three extenders", 2000, {21, 22, 22, 22, 23}, 2000},
+        // The hooks alone reach 1000: no extender; their one joint overlaps by its connectors.
+        {"no extender", 1000, {21, 23}, 1000},
+        // A joint overlaps by at most its connectors: 1200 - 200 = 1000 is as short as it gets.
+        {"connectors stop the shrinking", 900, {21, 23}, 1000},
+        // A hundred extenders at the minimum overlap fall short of the target.
+        {"a hundred repetitions at most", 1e6f, hundred, 1200 + 100 * 500 - 101 * 100},
+    };
+    for (const AssemblyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto up = ctx.stretch(hooks, true, c.target, kSize, U'(');
+        ASSERT_TRUE(up);
+        EXPECT_EQ(ids(*up), c.glyphs);
+        EXPECT_FLOAT_EQ(up->ascent, c.length) << "a vertical assembly stands on the baseline";
+        EXPECT_FLOAT_EQ(up->descent, 0);
+        EXPECT_FLOAT_EQ(up->width, 500);
+        const std::vector<float> y = ys(*up);
+        EXPECT_FLOAT_EQ(y.front(), 250) << "the bottom part's ink rests on the baseline";
+        EXPECT_TRUE(std::is_sorted(y.begin(), y.end())) << "parts go upwards in table order";
+        auto across = ctx.stretch(hooks, false, c.target, kSize, U'(');
+        ASSERT_TRUE(across);
+        EXPECT_EQ(ids(*across), c.glyphs);
+        EXPECT_FLOAT_EQ(across->width, c.length);
+        EXPECT_FLOAT_EQ(across->ascent, 750);
+        EXPECT_FLOAT_EQ(across->descent, 250);
+    }
+    auto three = ctx.stretch(hooks, false, 2000, kSize, U'(');
+    ASSERT_TRUE(three);
+    std::vector<float> xs;
+    for (const auto& g : std::get<MGlyphs>(three->items.at(0)).glyphs) xs.push_back(g.x);
+    EXPECT_EQ(xs, (std::vector<float>{0, 425, 750, 1075, 1400}));
+
+    // Connectors shorter than the minimum overlap still overlap by the minimum.
+    const Construction thin{{}, {{21, 50, 50, 600, false}, {22, 50, 50, 500, true}, {23, 50, 50, 600, false}}};
+    auto short_joints = ctx.stretch(thin, false, 1450, kSize, U'(');
+    ASSERT_TRUE(short_joints);
+    EXPECT_EQ(ids(*short_joints), (std::vector<std::uint32_t>{21, 22, 23}));
+    EXPECT_FLOAT_EQ(short_joints->width, 1500);
+
+    const Construction one{{}, {{21, 200, 200, 700, false}}};
+    auto single = ctx.stretch(one, false, 3000, kSize, U'(');
+    ASSERT_TRUE(single);
+    EXPECT_FLOAT_EQ(single->width, 700) << "one part has no joint";
+
+    const Construction extenders_only{{}, {{22, 200, 200, 500, true}}};
+    auto none = ctx.stretch(extenders_only, false, 100, kSize, U'(');
+    ASSERT_TRUE(none) << "one extender reaches 100";
+    EXPECT_EQ(ids(*none), std::vector<std::uint32_t>{22});
+    EXPECT_FALSE(ctx.stretch(extenders_only, false, 0, kSize, U'(')) << "no repetition leaves no part";
+
+    typeset::Ctx plain;
+    EXPECT_FALSE(plain.stretch_h(U'\u2192', 100, 12)) << "no MATH table, no stretching";
 }
 
 }  // namespace

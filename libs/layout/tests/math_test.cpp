@@ -426,6 +426,28 @@ TEST(MathStructures, BoxesBarsAccentsAndLimits) {
     EXPECT_NEAR(lr[2]->glyphs[0].x, 15, 1e-4) << "an ordinary base: no space before the next letter";
 }
 
+// Every overline form of an accent is a rule as wide as its base, an empty argument's
+// placeholder included, its gap above the base; the accent keeps the base's width.
+TEST(MathStructures, OverlineAccentsAreRulesOverTheirBase) {
+    for (const char32_t chr : {U'\u0304', U'\u0305', U'\u00AF', U'\u203E'}) {
+        SCOPED_TRACE(static_cast<unsigned>(chr));
+        dm::Acc over;
+        over.chr = chr;
+        auto empty = lay({dm::MNode{over}});
+        ASSERT_EQ(rules(empty).size(), 1u) << "the rule spans the placeholder";
+        EXPECT_NEAR(rules(empty)[0]->w, 6.6f, 1e-4);
+        EXPECT_NEAR(empty.width, 6.6f, 1e-4);
+        over.e = {run("abc")};
+        auto ml = lay({dm::MNode{over}});
+        ASSERT_EQ(rules(ml).size(), 1u);
+        EXPECT_NEAR(rules(ml)[0]->x, 0, 1e-4);
+        EXPECT_NEAR(rules(ml)[0]->w, 15, 1e-4);
+        EXPECT_NEAR(rules(ml)[0]->y, 7.5f + 1.5f, 1e-4);
+        EXPECT_NEAR(ml.ascent, 7.5f + 1.5f + 0.5f, 1e-4) << "the ascent reaches the rule's top";
+        EXPECT_EQ(runs(ml).size(), 1u) << "no accent glyph beside the rule";
+    }
+}
+
 // A character over or under its base: both centred in the wider of the two, the character its
 // gap beyond the base, and the whole an ordinary symbol whatever the base is.
 TEST(MathStructures, GroupCharactersStandCentredBeyondTheirBase) {
@@ -578,6 +600,36 @@ TEST(MathFace, WideAccentsStretchToTheirBase) {
         }
         EXPECT_NEAR(right - left, ml.width, 0.1f * ml.width) << "the arrow spans its base";
         EXPECT_GT(accent->glyphs[0].y, 0) << "above the baseline";
+    }
+}
+
+// A circumflex over one italic letter sits on the letter's accent attachment point by its own,
+// lowered by the face's accent base height but never below the letter's baseline.
+TEST(MathFace, AnAccentSitsOnItsBasesAttachmentPoint) {
+    RealFonts real;
+    auto [face, table] = fonts::math::resolve_math("Cambria Math");
+    ASSERT_TRUE(table);
+    const float k = 10.0f / float(face->units_per_em);
+    auto attach = [&](std::uint32_t gid) {
+        if (auto it = table->top_accents.find(gid); it != table->top_accents.end()) return it->second * k;
+        auto b = fonts::math::glyph_bounds(face, gid);
+        return b ? (b->x_min + b->x_max) / 2 * k : 0.0f;
+    };
+    for (const char* letter : {"f", "x", "A"}) {
+        SCOPED_TRACE(letter);
+        dm::Acc hat;
+        hat.chr = U'\u0302';
+        hat.e = {run(letter)};
+        auto ml = lay({dm::MNode{hat}}, false, rc10());
+        auto rs = runs(ml);
+        ASSERT_EQ(rs.size(), 2u);
+        const auto& base = rs[0]->glyphs.at(0);
+        const auto& accent = rs[1]->glyphs.at(0);
+        EXPECT_NEAR(accent.x - base.x, attach(base.id) - attach(accent.id), 1e-3);
+        auto ink = fonts::math::glyph_bounds(face, base.id);
+        ASSERT_TRUE(ink);
+        const float lowered = std::max(0.0f, ink->y_max * k - table->constants[2] * k);
+        EXPECT_NEAR(accent.y - base.y, lowered, 1e-3) << "the accent base height is the third constant";
     }
 }
 

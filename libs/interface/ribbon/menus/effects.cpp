@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 #include <imgui.h>
 #include <nlohmann/json.hpp>
@@ -230,10 +231,25 @@ std::array<std::pair<doc::props::Rgb, doc::props::Rgb>, 4> gradient_presets(cons
     return {{{at(4), at(7)}, {at(5), at(8)}, {at(1), at(4)}, {at(2), at(9)}}};
 }
 
+namespace {
+
+// The theme colour grid of a text-effect menu: a picked swatch runs `id` with the arguments
+// `args_for` makes of its colour text, and every swatch is noted as a cell of the open menu.
+void command_grid(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors, std::string_view id,
+                  const std::function<Json(const std::string&)>& args_for) {
+    const auto noted = [&](doc::props::Rgb rgb) {
+        const std::string hex = rgb.hex();
+        menus::note(app, "cell", hex, id, args_for(hex));
+    };
+    if (auto picked = widgets::color_grid(theme_colors, noted)) mi_choose(app, id, args_for(*picked));
+}
+
+}  // namespace
+
 void fill_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors) {
     mi_text(app, i18n::t("Automatic"), "format.textEffects", Json{{"fill", nullptr}});
     mi_text(app, i18n::t("No Fill"), "format.textEffects", Json{{"fill", "none"}});
-    if (auto picked = widgets::color_grid(theme_colors)) mi_choose(app, "format.textEffects", Json{{"fill", *picked}});
+    command_grid(app, theme_colors, "format.textEffects", [](const std::string& c) { return Json{{"fill", c}}; });
     ImGui::Dummy(ImVec2(0, 4));
     const theme::Tokens& t = theme::Tokens::get();
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(4, 4));
@@ -284,8 +300,9 @@ void outline_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors
     mi_text(app, i18n::t("Automatic"), "format.textEffects", Json{{"outline", nullptr}});
     mi_text(app, i18n::t("No Outline"), "format.textEffects", Json{{"outline", "none"}});
     const float width = outline && std::isfinite(outline->width) ? outline->width : 0.75f;
-    if (auto picked = widgets::color_grid(theme_colors))
-        mi_choose(app, "format.textEffects", Json{{"outline", {{"color", *picked}, {"width", width}}}});
+    command_grid(app, theme_colors, "format.textEffects", [width](const std::string& c) {
+        return Json{{"outline", {{"color", c}, {"width", width}}}};
+    });
     menus::separator(app);
     const std::string colour = outline && outline->color ? outline->color->hex() : std::string("000000");
     menus::submenu(app, "Weight", [&] {
@@ -304,8 +321,9 @@ void text_effects_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_c
         for (double g : kTextGlows) mi_text(app, i18n::t(points_label(g)), id, Json{{"glow", g}});
         menus::separator(app);
         menus::submenu(app, "Glow Colors", [&] {
-            if (auto picked = widgets::color_grid(theme_colors))
-                mi_choose(app, id, Json{{"glow", {{"color", *picked}, {"size", 5.0}}}});
+            command_grid(app, theme_colors, id, [](const std::string& c) {
+                return Json{{"glow", {{"color", c}, {"size", 5.0}}}};
+            });
         });
     });
     menus::submenu(app, "Reflection", [&] {
