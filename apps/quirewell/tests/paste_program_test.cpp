@@ -268,7 +268,7 @@ TEST(PasteProgram, ACopyPastedIntoAnotherRunningProgramKeepsItsFormatting) {
     for (int y = 0; y < picture->height; ++y)
         for (int x = 0; x < picture->width; ++x) {
             const uint32_t c = picture->at(x, y);
-            const int r = (c >> 16) & 0xff, g = (c >> 8) & 0xff, b = c & 0xff;
+            const int r = (c >> 16) & 0xff, b = c & 0xff;
             if (b > r + 40 && b > 60 && r < 120) ++coloured;
         }
     EXPECT_GT(coloured, 100) << "the heading's colour on the page";
