@@ -767,8 +767,7 @@ struct Record<d::props::CharProps> {
         named("fontLatin", &C::fontLatin, s), named("colorTheme", &C::colorTheme, s),
         named("shadingTheme", &C::shadingTheme, s), named("shadingPattern", &C::shadingPattern, s),
         named("webHidden", &C::webHidden, s), named("specVanish", &C::specVanish, s),
-        named("snapToGrid", &C::snapToGrid, s), named("linkTip", &C::linkTip, s),
-        named("linkFrame", &C::linkFrame, s));
+        named("snapToGrid", &C::snapToGrid, s), named("linkTip", &C::linkTip, s), named("linkFrame", &C::linkFrame, s));
 };
 
 template <>

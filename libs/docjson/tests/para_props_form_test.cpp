@@ -143,15 +143,14 @@ TEST(ParaPropsForm, PresentMembersAreWrittenInTheirOrder) {
     a.lineSpacing = p::LineSpacing{p::LineSpacing::Rule::multiple, 1.5f};
     a.tabs = std::vector<p::TabStop>{};
     a.frame = p::TextFrame{};
-    EXPECT_EQ(compact(a),
-              R"({"align":"distribute","lineSpacing":{"rule":"multiple","value":1.5},"tabs":[],)"
-              R"("frame":{"w":null,"h":null,"hExact":false,"x":0.0,"y":0.0,"xAlign":null,"yAlign":null,)"
-              R"("hAnchor":"page","vAnchor":"page","wrap":"auto","hSpace":0.0,"vSpace":0.0}})");
+    EXPECT_EQ(compact(a), R"({"align":"distribute","lineSpacing":{"rule":"multiple","value":1.5},"tabs":[],)"
+                          R"("frame":{"w":null,"h":null,"hExact":false,"x":0.0,"y":0.0,"xAlign":null,"yAlign":null,)"
+                          R"("hAnchor":"page","vAnchor":"page","wrap":"auto","hSpace":0.0,"vSpace":0.0}})");
     p::ParaProps b;
     b.lineSpacing = p::LineSpacing{p::LineSpacing::Rule::exactly, 12};
     b.fmtChange = p::PropChange<p::ParaProps>{5, a};
-    EXPECT_EQ(compact(b), R"({"lineSpacing":{"rule":"exactly","value":12.0},"fmtChange":{"rev":5,"old":)" +
-                              compact(a) + "}}");
+    EXPECT_EQ(compact(b),
+              R"({"lineSpacing":{"rule":"exactly","value":12.0},"fmtChange":{"rev":5,"old":)" + compact(a) + "}}");
     const json v = docjson::to_value(b);
     EXPECT_EQ(v["lineSpacing"], (json{{"rule", "exactly"}, {"value", 12.0}}));
     EXPECT_FALSE(v["fmtChange"]["old"].contains("fmtChange"));
