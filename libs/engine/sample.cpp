@@ -5,7 +5,9 @@
 #include <utility>
 
 #include "doc/model/block.hpp"
+#include "doc/styles/numbering.hpp"
 #include "engine/cmd/clock.hpp"
+#include "engine/cmd/insert/date_format.hpp"
 
 namespace quirewell::engine::sample {
 namespace {
@@ -47,34 +49,6 @@ doc::Document empty_body() {
     return d;
 }
 
-std::vector<doc::numbering::Level> list_levels(bool bullets) {
-    static const char* const kBullets[3] = {"\u2022", "\u25CB", "\u25AA"};
-    static const doc::NumFormat kFormats[3] = {doc::NumFormat{doc::NumFormat::decimal},
-                                               doc::NumFormat{doc::NumFormat::lowerLetter},
-                                               doc::NumFormat{doc::NumFormat::lowerRoman}};
-    std::vector<doc::numbering::Level> levels;
-    for (int i = 0; i < 9; ++i) {
-        doc::numbering::Level l;
-        l.start = 1;
-        l.align = doc::props::Align::left;
-        l.indent = 36.0f * static_cast<float>(i + 1);
-        l.hanging = 18;
-        l.suffix = doc::numbering::LevelSuffix::tab;
-        l.restart = true;
-        l.legal = false;
-        if (bullets) {
-            l.format = doc::NumFormat{doc::NumFormat::bullet};
-            l.text = kBullets[i % 3];
-            l.chr.font = "Arial";
-        } else {
-            l.format = kFormats[i % 3];
-            l.text = "%" + std::to_string(i + 1) + ".";
-        }
-        levels.push_back(std::move(l));
-    }
-    return levels;
-}
-
 Paragraph list_item(uint32_t num, std::initializer_list<RunText> runs) {
     Paragraph p = para("ListParagraph", runs);
     p.props.mut().numbering = doc::props::NumRef{num, 0};
@@ -101,20 +75,21 @@ doc::table::Table equipment_table() {
 }  // namespace
 
 std::string long_date(int64_t seconds) {
-    static const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                            "July",    "August",   "September", "October", "November", "December"};
-    std::string iso = cmd::iso_utc(seconds);  // yyyy-mm-ddT…
-    int month = std::stoi(iso.substr(5, 2));
-    int day = std::stoi(iso.substr(8, 2));
-    return std::string(kMonths[month - 1]) + " " + std::to_string(day) + ", " + iso.substr(0, 4);
+    const std::string iso = cmd::iso_utc(seconds);  // yyyy-mm-ddT…, in UTC
+    const int64_t days = seconds >= 0 ? seconds / 86400 : -((-seconds + 86399) / 86400);
+    return cmd::insert::format_date_parts("MMMM d, yyyy", std::stoll(iso.substr(0, 4)), std::stoi(iso.substr(5, 2)),
+                                          std::stoi(iso.substr(8, 2)), 0, 0, 0, days);
 }
 
 doc::Document sample_document() {
     doc::Document d = empty_body();
     d.core.title = "The Open Studio Handbook";
     d.core.creator = "Velmarrow Dore";
-    uint32_t bullets = d.numbering.try_add_levels(list_levels(true), std::nullopt).value_or(0);
-    uint32_t numbers = d.numbering.try_add_levels(list_levels(false), std::nullopt).value_or(0);
+    using doc::numbering::ListKind;
+    uint32_t bullets =
+        d.numbering.try_add_levels(doc::numbering::levels_for(ListKind{ListKind::bullet, 0}), std::nullopt).value_or(0);
+    uint32_t numbers =
+        d.numbering.try_add_levels(doc::numbering::levels_for(ListKind{ListKind::number, 0}), std::nullopt).value_or(0);
 
     append(d, para("Title", "The Open Studio Handbook"));
     append(d, para("Subtitle", "How a small community of makers shares space, tools and time"));

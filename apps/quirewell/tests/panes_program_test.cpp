@@ -171,6 +171,25 @@ TEST(PanesProgram, SmartArtTextPaneEditsTheOutline) {
     frames(p);
     EXPECT_EQ(p.call("ui.inspect")["result"]["view"]["smartArtPane"], false);
     EXPECT_EQ(pane(p, "smart_art_pane"), nullptr);
+
+    // Enter in a line of a 99-item diagram adds the hundredth item; then Add is off, and Enter
+    // adds nothing more.
+    ASSERT_EQ(run(p, "smartArt.textPane", {{"value", true}})["ok"], true);
+    Json many = Json::array();
+    for (int i = 0; i < 99; ++i) many.push_back("item " + std::to_string(i));
+    ASSERT_EQ(run(p, "smartArt.items", {{"items", many}})["ok"], true);
+    frames(p);
+    sa = pane(p, "smart_art_pane");
+    ASSERT_TRUE(sa.is_object());
+    EXPECT_EQ(sa["buttons"]["Add"]["enabled"], true);
+    for (std::size_t want : {100u, 100u}) {
+        click_rect(p, pane(p, "smart_art_pane")["rows"][0]);
+        frames(p);
+        ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+        frames(p, 4);
+        EXPECT_EQ(outline(p).size(), want);
+        EXPECT_EQ(pane(p, "smart_art_pane")["buttons"]["Add"]["enabled"], false);
+    }
 }
 
 }  // namespace panes_program_test

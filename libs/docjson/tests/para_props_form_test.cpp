@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
+#include "docjson/records.hpp"
 #include "docjson/value.hpp"
 
 namespace {
@@ -126,6 +127,35 @@ TEST(ParaPropsForm, RefusedForms) {
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
     EXPECT_EQ(failure<p::NumRef>(json{{"num", 1}, {"level", 256}}).substr(0, 15), "invalid value: ");
     EXPECT_EQ(failure<p::LineSpacing>(json{{"rule", "single"}, {"value", 1}}).substr(0, 17), "unknown variant `");
+}
+
+// Written, a set member is there whatever its value (an empty tab list, a false flag), a line
+// spacing is its rule and value, and a frame gives all twelve members with null for what it
+// lacks; the former formatting nests without members of its own left absent.
+TEST(ParaPropsForm, PresentMembersAreWrittenInTheirOrder) {
+    auto compact = [](const p::ParaProps& props) {
+        docjson::Writer w(docjson::Form::compact, std::uint64_t{1} << 24, "over");
+        docjson::detail::write_value(w, props);
+        return w.buffer();
+    };
+    p::ParaProps a;
+    a.align = p::Align::distribute;
+    a.lineSpacing = p::LineSpacing{p::LineSpacing::Rule::multiple, 1.5f};
+    a.tabs = std::vector<p::TabStop>{};
+    a.frame = p::TextFrame{};
+    EXPECT_EQ(compact(a), R"({"align":"distribute","lineSpacing":{"rule":"multiple","value":1.5},"tabs":[],)"
+                          R"("frame":{"w":null,"h":null,"hExact":false,"x":0.0,"y":0.0,"xAlign":null,"yAlign":null,)"
+                          R"("hAnchor":"page","vAnchor":"page","wrap":"auto","hSpace":0.0,"vSpace":0.0}})");
+    p::ParaProps b;
+    b.lineSpacing = p::LineSpacing{p::LineSpacing::Rule::exactly, 12};
+    b.fmtChange = p::PropChange<p::ParaProps>{5, a};
+    EXPECT_EQ(compact(b),
+              R"({"lineSpacing":{"rule":"exactly","value":12.0},"fmtChange":{"rev":5,"old":)" + compact(a) + "}}");
+    const json v = docjson::to_value(b);
+    EXPECT_EQ(v["lineSpacing"], (json{{"rule", "exactly"}, {"value", 12.0}}));
+    EXPECT_FALSE(v["fmtChange"]["old"].contains("fmtChange"));
+    EXPECT_EQ(failure<p::ParaProps>(json{{"align", "Justify"}}).substr(0, 27), "unknown variant `Justify`, ");
+    EXPECT_EQ(failure<p::ParaProps>(json{{"numbering", {{"num", 1}}}}), "missing field `level`");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "engine/session.hpp"
 #include "gallery_frames.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/previews/preview_cache.hpp"
 #include "interface/ribbon/flow.hpp"
 #include "interface/ribbon/tabs.hpp"
@@ -159,6 +161,74 @@ TEST_F(RibbonGroups, TheSpacingBoxesShowPointsWithThreeDecimals) {
             if (c.id == "##spaceBefore" || c.id == "##spaceAfter") shown.push_back(c.label);
         EXPECT_EQ(shown, (std::vector<std::string>{"10.500 pt", "0.000 pt"})) << units;
     }
+}
+
+// A group's dialog launcher stands in the title band, its centre 6 left of the group's right edge
+// and 75 below the group's top; hovered it gets a 15 × 15 background, clicked it runs its command
+// once. The separator after a group runs from 4 to 80 below the top.
+TEST_F(RibbonGroups, TheDialogLauncherSitsInTheCornerOfItsGroupsTitleBand) {
+    frame("Home");
+    const std::vector<ZuvaApp::RibbonControl> drawn = frame("Home");
+    std::vector<std::string> groups;
+    for (const auto& c : drawn)
+        if (groups.empty() || groups.back() != c.group) groups.push_back(c.group);
+    const float top = 4;
+    float left = 0;
+    std::optional<ScreenRect> clipboard;
+    int launchers = 0;
+    const ImU32 separator = theme::Tokens::get().border.packed();
+    for (const std::string& group : groups) {
+        const auto seen = app.ribbon_groups_seen.find(ribbon::Flow::seen_key("Home", group));
+        ASSERT_NE(seen, app.ribbon_groups_seen.end()) << group;
+        const float right = left + seen->second.width - ribbon::Flow::kRoomAfter;
+        // The separator's line lies between this group and the next, over the title band too.
+        // (a line's vertices stand half a pixel past its end points)
+        bool starts = false, ends = false;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
+                if (v.col != separator || v.pos.x <= right || v.pos.x >= right + ribbon::Flow::kRoomAfter) continue;
+                starts = starts || (v.pos.y >= top + 4 && v.pos.y < top + 4.75f);
+                ends = ends || (v.pos.y >= top + 80 && v.pos.y < top + 80.75f);
+            }
+        EXPECT_TRUE(starts && ends) << group;
+        for (const auto& c : drawn) {
+            if (c.group != group || c.kind != "launcher") continue;
+            ++launchers;
+            EXPECT_FLOAT_EQ(c.rect.w, 11) << group;
+            EXPECT_FLOAT_EQ(c.rect.h, 11) << group;
+            EXPECT_FLOAT_EQ(c.rect.x + c.rect.w / 2, right - 6) << group;
+            EXPECT_FLOAT_EQ(c.rect.y + c.rect.h / 2, top + 75) << group;
+            if (group == "Clipboard") clipboard = c.rect;
+        }
+        left += seen->second.width;
+    }
+    EXPECT_EQ(launchers, 4);
+    ASSERT_TRUE(clipboard);
+
+    const ImVec2 at(clipboard->x + 5, clipboard->y + 5);
+    frame("Home", at);
+    const ImU32 hover = theme::Tokens::get().hover.packed();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    const ImDrawData* data = ImGui::GetDrawData();
+    for (int l = 0; l < data->CmdListsCount; ++l)
+        for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+            if (v.col == hover && std::abs(v.pos.x - at.x) < 12 && std::abs(v.pos.y - at.y) < 12) {
+                x0 = std::min(x0, v.pos.x), y0 = std::min(y0, v.pos.y);
+                x1 = std::max(x1, v.pos.x), y1 = std::max(y1, v.pos.y);
+            }
+    // (the filled shape's opaque vertices lie half a pixel inside its edge)
+    EXPECT_NEAR(x0, clipboard->x - 2, 0.5f);
+    EXPECT_NEAR(y0, clipboard->y - 2, 0.5f);
+    EXPECT_NEAR(x1, clipboard->x + 13, 0.5f);
+    EXPECT_NEAR(y1, clipboard->y + 13, 0.5f);
+
+    const bool shown = app.session->view.clipboardPane;
+    frame("Home", at, true);
+    frame("Home", at);
+    EXPECT_NE(app.session->view.clipboardPane, shown) << "the click ran the launcher's command";
+    frame("Home", at);
+    EXPECT_NE(app.session->view.clipboardPane, shown) << "once";
 }
 
 }  // namespace

@@ -339,6 +339,75 @@ TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
     EXPECT_FALSE(app.canvas.focus_request) << "an interface command leaves the keyboard where it is";
 }
 
+// What the split button paints: the colour bar 16 × 3 two above the main part's bottom, only
+// when a colour is given; the arrow part's own hover and pressed fills, which leave the main part
+// as it is.
+TEST(SplitButton, TheColourBarAndTheArrowPartsOwnFills) {
+    Frames f;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    std::optional<theme::Rgba> bar = theme::Rgba{0x12, 0x34, 0x56, 255};
+    ImVec2 at;
+    auto body = [&] {
+        at = ImGui::GetCursorScreenPos();
+        widgets::split(app, "fontcolor", "Font Color", "format.color", engine::Json::object(), false, bar,
+                       [](ZuvaApp&) {});
+    };
+    // The extent of the vertices of one colour in the last frame (empty when there are none).
+    auto extent = [](ImU32 col) {
+        ImVec4 box(1e9f, 1e9f, -1e9f, -1e9f);
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+                if (v.col == col) {
+                    box.x = std::min(box.x, v.pos.x), box.y = std::min(box.y, v.pos.y);
+                    box.z = std::max(box.z, v.pos.x), box.w = std::max(box.w, v.pos.y);
+                }
+        return box;
+    };
+    f.run(body);
+    f.run(body);
+    const ImVec4 b = extent(bar->packed());
+    EXPECT_FLOAT_EQ(b.x, at.x + 4);
+    EXPECT_FLOAT_EQ(b.z, at.x + 20);
+    EXPECT_FLOAT_EQ(b.y, at.y + 17);
+    EXPECT_FLOAT_EQ(b.w, at.y + 20);
+    bar.reset();
+    f.run(body);
+    EXPECT_GT(extent(IM_COL32(0x12, 0x34, 0x56, 255)).x, 1e8f) << "no bar without a colour";
+
+    const theme::Tokens& t = theme::Tokens::get();
+    const float arrow_x = at.x + 24 + ImGui::GetStyle().ItemSpacing.x;
+    auto hover_in = [&](float x, float y) {
+        f.run(body, [&](ImGuiIO& io) { io.MousePos = ImVec2(x, y); });
+        f.run(body, [&](ImGuiIO& io) { io.MousePos = ImVec2(x, y); });
+    };
+    hover_in(arrow_x + 5, at.y + 11);
+    ImVec4 h = extent(t.hover.packed());
+    EXPECT_GE(h.x, arrow_x) << "only the arrow part lights up";
+    EXPECT_LE(h.z, arrow_x + 11);
+    EXPECT_NEAR(h.w - h.y, 21, 0.51f);
+    f.run(body, [&](ImGuiIO& io) {
+        io.MousePos = ImVec2(arrow_x + 5, at.y + 11);
+        io.MouseDown[0] = true;
+    });
+    f.run(body, [&](ImGuiIO& io) {
+        io.MousePos = ImVec2(arrow_x + 5, at.y + 11);
+        io.MouseDown[0] = true;
+    });
+    const ImVec4 held = extent(t.pressed.packed());
+    EXPECT_GE(held.x, arrow_x) << "pressed on the arrow part";
+    EXPECT_LE(held.z, arrow_x + 11);
+    EXPECT_NEAR(held.w - held.y, 21, 0.51f);
+    EXPECT_GT(extent(t.hover.packed()).x, 1e8f) << "the pressed fill in place of the hover fill";
+    f.run(body, [&](ImGuiIO& io) { io.MousePos = ImVec2(-100, -100); });  // lets go outside: no click
+    f.run(body, [&](ImGuiIO& io) { io.MousePos = ImVec2(-100, -100); });
+    hover_in(at.x + 12, at.y + 11);
+    h = extent(t.hover.packed());
+    EXPECT_LE(h.z, at.x + 24) << "the main part lights up alone";
+    EXPECT_GE(h.x, at.x);
+    EXPECT_NEAR(h.z - h.x, 23, 0.51f);
+}
+
 }  // namespace widget_kit_test
 }  // namespace quirewell::interface
 

@@ -1,0 +1,107 @@
+// Character formatting in the JSON form: the members written in each form, the forty places of
+// the array form, and the values kept as they are stored.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "doc/model/document.hpp"
+#include "docjson/docjson.hpp"
+#include "docjson/records.hpp"
+#include "docjson/value.hpp"
+
+namespace {
+
+using namespace quirewell;
+using nlohmann::json;
+namespace p = doc::props;
+
+std::string compact(const p::CharProps& props) {
+    docjson::Writer w(docjson::Form::compact, std::uint64_t{1} << 24, "over");
+    docjson::detail::write_value(w, props);
+    return w.buffer();
+}
+
+// The array form gives the forty members in their written order; link, ins, del and fmtChange
+// close it, and a forty-first element is refused. Members kept from files beyond those forty
+// are read by name only.
+TEST(CharPropsForm, TheArrayFormHoldsFortyMembersInOrder) {
+    json a = json::array();
+    for (int i = 0; i < 40; ++i) a.push_back(nullptr);
+    a[0] = "Strong";
+    a[2] = 11;
+    a[5] = "double";
+    a[9] = "Auto";
+    a[13] = "superscript";
+    a[35] = "ar-SA";
+    a[36] = "https://example.org/";
+    a[37] = 2;
+    a[38] = 3;
+    a[39] = {{"rev", 1}, {"old", {{"bold", true}}}};
+    auto c = docjson::from_value<p::CharProps>(a);
+    ASSERT_TRUE(c) << c.error().text();
+    EXPECT_EQ(c->style, std::optional<std::string>("Strong"));
+    EXPECT_EQ(c->size, std::optional<float>(11));
+    EXPECT_EQ(c->underline, p::Underline::double_);
+    EXPECT_EQ(c->color, p::TextColor::automatic());
+    EXPECT_EQ(c->vertAlign, p::VertAlign::superscript);
+    EXPECT_EQ(c->langBidi, std::optional<std::string>("ar-SA"));
+    EXPECT_EQ(c->link, std::optional<std::string>("https://example.org/"));
+    EXPECT_EQ(c->ins, std::optional<std::uint32_t>(2));
+    EXPECT_EQ(c->del, std::optional<std::uint32_t>(3));
+    ASSERT_TRUE(c->fmtChange);
+    EXPECT_EQ(c->fmtChange->rev, 1u);
+    EXPECT_FALSE(c->langEa);
+
+    // The same through the document reader.
+    auto d = docjson::document_from_json(R"({"styles": {"defaultChr": )" + a.dump() + "}}");
+    ASSERT_TRUE(d) << d.error().message;
+    EXPECT_EQ(d->styles.defaultChr, *c);
+
+    a.push_back(nullptr);
+    EXPECT_FALSE(docjson::from_value<p::CharProps>(a));
+    EXPECT_FALSE(docjson::document_from_json(R"({"styles": {"defaultChr": )" + a.dump() + "}}"));
+
+    // A member beyond the forty goes by its name, and what is written reads back.
+    auto named = docjson::from_value<p::CharProps>(json{{"langEa", "zh-CN"}, {"link", "x"}, {"linkTip", "tip"}});
+    ASSERT_TRUE(named) << named.error().text();
+    EXPECT_EQ(named->langEa, std::optional<std::string>("zh-CN"));
+    EXPECT_EQ(named->linkTip, std::optional<std::string>("tip"));
+    EXPECT_EQ(docjson::from_value<p::CharProps>(docjson::to_value(*named)).value(), *named);
+}
+
+TEST(CharPropsForm, SetMembersAreWrittenAsStoredInTheirOrder) {
+    const p::CharProps none;
+    EXPECT_TRUE(none.is_empty());
+    EXPECT_EQ(compact(none), "{}");
+    EXPECT_EQ(docjson::to_value(none), json::object());
+
+    p::CharProps c;
+    c.underline = p::Underline::none;
+    c.highlight = p::Highlight::none;
+    c.color = p::TextColor::automatic();
+    c.scale = 800;
+    c.size = 2000;
+    c.kern = -3;
+    c.link = "x";
+    c.linkTip = "tip";
+    c.del = 4;
+    EXPECT_FALSE(c.is_empty());
+    EXPECT_EQ(compact(c),
+              R"({"size":2000.0,"underline":"none","color":"Auto","highlight":"none","scale":800.0,"kern":-3.0,)"
+              R"("link":"x","del":4,"linkTip":"tip"})");
+    const json v = docjson::to_value(c);
+    EXPECT_EQ(v.size(), 9u);
+    EXPECT_EQ(v["underline"], "none");
+    EXPECT_EQ(v["color"], "Auto");
+    EXPECT_EQ(v["scale"], 800.0);
+
+    p::CharProps red;
+    red.color = p::TextColor::of(p::Rgb{255, 0, 0});
+    EXPECT_EQ(compact(red), R"({"color":{"Rgb":[255,0,0]}})");
+
+    p::CharProps only_change;
+    only_change.fmtChange = p::PropChange<p::CharProps>{};
+    EXPECT_FALSE(only_change.is_empty());
+    EXPECT_EQ(docjson::to_value(only_change).size(), 1u);
+}
+
+}  // namespace
