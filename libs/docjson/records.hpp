@@ -998,7 +998,7 @@ struct Record<d::section::SectionProps> {
               [](d::props::TextDirection t) { return t == d::props::TextDirection::horizontal; }),
         field("fmtChange", &S::fmtChange, WhenSet{}), field("docGrid", &S::docGrid),
         field("footnotePr", &S::footnotePr, WhenNotDefault{}), field("endnotePr", &S::endnotePr, WhenNotDefault{}),
-        field("paperCode", &S::paperCode, WhenSet{}), field("noEndnote", &S::noEndnote, WhenTrue{}));
+        named("paperCode", &S::paperCode, WhenSet{}), named("noEndnote", &S::noEndnote, WhenTrue{}));
 };
 
 template <>

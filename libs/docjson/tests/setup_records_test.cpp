@@ -11,6 +11,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/text/num_format.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/value.hpp"
 
 namespace {
 
@@ -249,3 +250,34 @@ TEST(SectionSetupRecords, ArrayFormFollowsTheWrittenOrder) {
 }
 
 }  // namespace
+
+// The array form of a section holds its 26 members and no more: the paper code and the passing
+// on of endnotes are read by name only.
+TEST(SectionSetupRecords, ArrayFormHoldsTwentySixMembers) {
+    // Every member given by position, the optional ones as null.
+    const std::string head = R"(["oddPage", 500, 700, true, 10, 20, 30, 40, 12, 14, 2, {}, {}, {}, true, 3,)"
+                             R"( "lowerRoman", null, "bottom", null, true, "horizontal", null, null, {}, {})";
+    const doc::Document full = read_ok(R"({"lastSection": )" + head + "]}");
+    EXPECT_EQ(full.lastSection.start, sec::SectionStart::oddPage);
+    EXPECT_EQ(full.lastSection.pageNumStart, 3u);
+    EXPECT_EQ(full.lastSection.valign, sec::PageVAlign::bottom);
+    EXPECT_TRUE(full.lastSection.rtl);
+    EXPECT_FALSE(full.lastSection.paperCode);
+    EXPECT_FALSE(full.lastSection.noEndnote);
+    EXPECT_EQ(failure(R"({"lastSection": )" + head + ", 9]}"), "trailing characters");
+    const std::string held = R"({"body": [{"kind": "para", "text": "", "runs": [], "section": )";
+    ASSERT_TRUE(read_ok(held + head + "]}]}").body.at(0)->para()->section);
+    EXPECT_EQ(failure(held + head + ", 9]}]}"), "invalid length 27, expected 26 elements in sequence");
+
+    auto value = nlohmann::json::parse(head + "]");
+    ASSERT_TRUE(docjson::from_value<sec::SectionProps>(value));
+    value.push_back(9);
+    auto surplus = docjson::from_value<sec::SectionProps>(value);
+    ASSERT_FALSE(surplus);
+    EXPECT_EQ(surplus.error().text(), "invalid length 27, expected fewer elements in array");
+
+    // By name both are still read.
+    const doc::Document named = read_ok(R"({"lastSection": {"paperCode": 9, "noEndnote": true}})");
+    EXPECT_EQ(named.lastSection.paperCode, 9u);
+    EXPECT_TRUE(named.lastSection.noEndnote);
+}
