@@ -384,9 +384,14 @@ std::size_t positional_count(const Fields& fields) {
     return fields.apply([](const auto&... f) { return (std::size_t{0} + ... + (f.by_name ? 0 : 1)); });
 }
 
+// " with 3 elements", " with 1 element".
+inline std::string with_elements(std::size_t n) {
+    return " with " + std::to_string(n) + (n == 1 ? " element" : " elements");
+}
+
 template <class Fields>
 std::string length_text(std::string_view name, const Fields& fields) {
-    return "struct " + std::string(name) + " with " + std::to_string(positional_count(fields)) + " elements";
+    return "struct " + std::string(name) + with_elements(positional_count(fields));
 }
 
 // Whether an alternative given as an array names its record in the invalid-length text
@@ -638,8 +643,8 @@ private:
                 if (wanted.empty()) {
                     std::string variant(TG::names[alt]);
                     if (!variant.empty() && variant[0] >= 'a' && variant[0] <= 'z') variant[0] = char(variant[0] - 32);
-                    wanted = "struct variant " + std::string(TG::name) + "::" + variant + " with " +
-                             std::to_string(std::remove_cvref_t<decltype(fields)>::size) + " elements";
+                    wanted = "struct variant " + std::string(TG::name) + "::" + variant +
+                             with_elements(positional_count(fields));
                 }
                 read_array_members(r, owner, fields, more, wanted, true);
             });
