@@ -834,3 +834,45 @@ TEST(ReaderHeld, MarkerObjectsByMemberAndByPosition) {
 }
 
 }  // namespace
+
+namespace {
+
+// Content kept as read: the part's XML and its relationships, every member required, in the
+// object form and in the array form; the strings are stored as written.
+TEST(ReaderHeld, KeptContentAndItsRelationships) {
+    auto source = [](const std::string& src) -> std::string {
+        auto d = docjson::document_from_json(
+            R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [)"
+            R"({"type": "graphic", "w": 1, "h": 1, "graphic": {"kind": "ink", "source": )" +
+            src + "}}]}]}");
+        if (!d) return d.error().message;
+        return docjson::to_value(d->body[0]->para()->objects.at(0))["graphic"]["source"].dump();
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"xml": "", "refs": []})", R"({"refs":[],"xml":""})"},
+        {R"({"xml": "<a><b>", "refs": [], "other": 1})", R"({"refs":[],"xml":"<a><b>"})"},
+        {R"(["<x/>", [["rId1", "t", "media/a.png", false]]])",
+         R"({"refs":[{"external":false,"id":"rId1","kind":"t","target":"media/a.png"}],"xml":"<x/>"})"},
+        {R"({"xml": "<x/>", "refs": [{"id": "r", "kind": "k", "target": "T", "external": true, "x": 0}]})",
+         R"({"refs":[{"external":true,"id":"r","kind":"k","target":"T"}],"xml":"<x/>"})"},
+        {R"({"xml": "<x/>"})", "missing field `refs`"},
+        {R"({"refs": []})", "missing field `xml`"},
+        {R"({"xml": "", "xml": "", "refs": []})", "duplicate field `xml`"},
+        {R"({"xml": 5, "refs": []})", "invalid type: integer `5`, expected a string"},
+        {R"({"xml": "", "refs": {}})", "invalid type: map, expected a sequence"},
+        {R"(["<x/>"])", "invalid length 1, expected struct Embedded with 2 elements"},
+        {R"(["<x/>", [], 1])", "invalid length 3, expected 2 elements in sequence"},
+        {R"({"xml": "", "refs": [{"id": "r", "kind": "k", "target": "t"}]})", "missing field `external`"},
+        {R"({"xml": "", "refs": [{"target": "t"}]})", "missing field `id`"},
+        {R"({"xml": "", "refs": [{"id": "r", "kind": "k", "target": "t", "external": "no"}]})",
+         "invalid type: string \"no\", expected a boolean"},
+        {R"({"xml": "", "refs": [["r", "k", "t"]]})", "invalid length 3, expected struct EmbeddedRef with 4 elements"},
+        {R"({"xml": "", "refs": [["r", "k", "t", false, 1]]})", "invalid length 5, expected 4 elements in sequence"},
+    };
+    for (const auto& [src, want] : cases) {
+        const std::string expected = want.starts_with('{') ? nlohmann::json::parse(want).dump() : want;
+        EXPECT_EQ(source(src), expected) << src;
+    }
+}
+
+}  // namespace
