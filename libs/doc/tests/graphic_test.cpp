@@ -126,7 +126,8 @@ TEST(Graphic, ItemEqualityFollowsNumberRules) {
 }  // namespace
 
 TEST(Graphic, RelationshipsCompareEveryMemberExactly) {
-    const std::vector<EmbeddedRef> a = {{"rId1", "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
+    const std::vector<EmbeddedRef> a = {{"rId1",
+                                         "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
                                          "media/Image1.png", false}};
     auto b = a;
     EXPECT_EQ(a, b);

@@ -792,15 +792,15 @@ TEST(ReaderHeld, MarkerObjectsByMemberAndByPosition) {
          R"({"code":true,"form":"<x/>","instr":"PAGE","locked":true,"result":"3","type":"field"})"},
         {R"(["field", "PAGE", "3", true, true, "<x/>", 1])", "invalid length 6, expected 5 elements in sequence"},
         {R"(["field"])", "invalid length 0, expected struct variant InlineObject::Field with 5 elements"},
-        {R"({"type": "field", "instr": "PAGE", "locked": "yes"})",
-         "invalid type: string \"yes\", expected a boolean"},
+        {R"({"type": "field", "instr": "PAGE", "locked": "yes"})", "invalid type: string \"yes\", expected a boolean"},
         {R"(["fieldStart", "REF x"])", R"({"instr":"REF x","locked":false,"type":"fieldStart"})"},
         {R"(["fieldStart"])", "invalid length 0, expected struct variant InlineObject::FieldStart with 2 elements"},
-        {R"({"type": "Field", "instr": "x"})", "unknown variant `Field`, expected one of `image`, `graphic`, "
-                                               "`shape`, `group`, `field`, `fieldStart`, `fieldEnd`, "
-                                               "`controlStart`, `controlEnd`, `noteRef`, `bookmarkStart`, "
-                                               "`bookmarkEnd`, `commentStart`, `commentEnd`, `permStart`, "
-                                               "`permEnd`, `equation`, `ruby`, `opaque`"},
+        {R"({"type": "Field", "instr": "x"})",
+         "unknown variant `Field`, expected one of `image`, `graphic`, "
+         "`shape`, `group`, `field`, `fieldStart`, `fieldEnd`, "
+         "`controlStart`, `controlEnd`, `noteRef`, `bookmarkStart`, "
+         "`bookmarkEnd`, `commentStart`, `commentEnd`, `permStart`, "
+         "`permEnd`, `equation`, `ruby`, `opaque`"},
         {R"({"type": 9, "kind": "footnote", "id": 2})", R"({"custom":"","id":2,"kind":"footnote","type":"noteRef"})"},
         {R"({"type": -1})", "invalid type: integer `-1`, expected variant identifier"},
         {R"({"type": 1.5})", "invalid type: floating point `1.5`, expected variant identifier"},
@@ -811,8 +811,7 @@ TEST(ReaderHeld, MarkerObjectsByMemberAndByPosition) {
          "unknown variant `Footnote`, expected `footnote` or `endnote`"},
         {R"({"type": "noteRef", "id": 3})", "missing field `kind`"},
         {R"(["noteRef", "endnote", 7])", R"({"custom":"","id":7,"kind":"endnote","type":"noteRef"})"},
-        {R"(["controlStart"])",
-         "invalid length 0, expected struct variant InlineObject::ControlStart with 1 element"},
+        {R"(["controlStart"])", "invalid length 0, expected struct variant InlineObject::ControlStart with 1 element"},
         {R"({"type": "commentStart", "id": 0})", R"({"id":0,"type":"commentStart"})"},
         {R"({"type": "commentStart", "id": -1})", "invalid value: integer `-1`, expected u32"},
         {R"({"type": "commentStart", "id": 4294967296})", "invalid value: integer `4294967296`, expected u32"},
