@@ -594,7 +594,7 @@ struct Record<d::para::obj::Field> {
     static constexpr auto fields =
         table(required("instr", &O::instr), field("result", &O::result), field("locked", &O::locked),
               field("code", &O::code, WhenTrue{}), field("form", &O::form, WhenNotEmpty{}),
-              field("simple", &O::simple, WhenTrue{}));
+              named("simple", &O::simple, WhenTrue{}));
 };
 
 template <>
@@ -602,7 +602,7 @@ struct Record<d::para::obj::FieldStart> {
     static constexpr std::string_view name = "FieldStart";
     using O = d::para::obj::FieldStart;
     static constexpr auto fields =
-        table(required("instr", &O::instr), field("locked", &O::locked), field("simple", &O::simple, WhenTrue{}));
+        table(required("instr", &O::instr), field("locked", &O::locked), named("simple", &O::simple, WhenTrue{}));
 };
 
 template <>

@@ -124,3 +124,16 @@ TEST(Graphic, ItemEqualityFollowsNumberRules) {
 }
 
 }  // namespace
+
+TEST(Graphic, RelationshipsCompareEveryMemberExactly) {
+    const std::vector<EmbeddedRef> a = {{"rId1",
+                                         "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image",
+                                         "media/Image1.png", false}};
+    auto b = a;
+    EXPECT_EQ(a, b);
+    b[0].target = "media/image1.png";
+    EXPECT_NE(a, b) << "letter case of a target counts";
+    b = a;
+    b[0].external = true;
+    EXPECT_NE(a, b);
+}

@@ -32,6 +32,53 @@ TEST(Math, EqualityIsStructuralAndCopiesAreDeep) {
     EXPECT_NE(MNode{Boxed{}}, MNode{Phant{}});  // different kinds with no arguments
 }
 
+// Every member counts and nothing is normalised: the presence of an optional character, the
+// length of a list, the kind of node; only the two zeros of a size are one value.
+TEST(Math, NodesDifferInAnyMember) {
+    auto run_sized = [](float size) {
+        MRun r("x");
+        r.size = size;
+        return MNode{r};
+    };
+    Delim open;
+    Delim with_beg = open;
+    with_beg.beg = U'(';
+    Matrix m;
+    m.rows = {{{MNode{MRun("a")}}}};
+    m.col_jc = {ColJc::center};
+    Matrix wider = m;
+    wider.col_jc.push_back(ColJc::center);
+    Bar bar;
+    bar.top = true;
+    GroupChr group;
+    group.top = true;
+    MRun fontless("x");
+    MRun empty_font = fontless;
+    empty_font.font = "";
+    const Row one = {MNode{MRun("a")}};
+    Row two = one;
+    two.push_back(MNode{MRun("b")});
+    const struct {
+        const char* what;
+        MNode a, b;
+        bool equal;
+    } cases[] = {
+        {"+0 and -0 sizes", run_sized(0.0f), run_sized(-0.0f), true},
+        {"absent and present opening", MNode{open}, MNode{with_beg}, false},
+        {"column alignments of another length", MNode{m}, MNode{wider}, false},
+        {"a bar and a group character alike", MNode{bar}, MNode{group}, false},
+        {"absent and empty font", MNode{fontless}, MNode{empty_font}, false},
+        {"empty argument rows", MNode{Boxed{}}, MNode{Boxed{}}, true},
+        {"one node more", MNode{Boxed{one}}, MNode{Boxed{two}}, false},
+        {"nested difference", MNode{Frac{FracKind::bar, one, one}}, MNode{Frac{FracKind::bar, one, two}}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.a == c.b, c.equal) << c.what;
+    // A NaN deep inside makes the whole equation unequal to its copy.
+    Math nan;
+    nan.nodes = {MNode{Frac{FracKind::bar, one, Row{run_sized(NAN)}}}};
+    EXPECT_NE(nan, Math(nan));
+}
+
 TEST(Math, Defaults) {
     Math m;
     EXPECT_TRUE(m.nodes.empty());

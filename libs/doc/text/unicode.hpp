@@ -7,6 +7,8 @@
 namespace quirewell::doc::unicode {
 
 bool is_alphabetic(char32_t c);
+// General category Lu (an upper-case letter).
+bool is_upper(char32_t c);
 // General category Nd, Nl or No.
 bool is_numeric(char32_t c);
 

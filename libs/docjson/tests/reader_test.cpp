@@ -772,3 +772,108 @@ TEST(ReaderTables, WhatIsReadIsKeptAsGiven) {
 }
 
 }  // namespace
+
+namespace {
+
+// The markers of positions and ranges inside a block: their members, their array forms, their
+// defaults and the refusals of tags, ids and surplus elements.
+TEST(ReaderHeld, MarkerObjectsByMemberAndByPosition) {
+    auto object = [](const std::string& obj) -> std::string {
+        auto d = docjson::document_from_json(
+            R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [)" + obj + "]}]}");
+        if (!d) return d.error().message;
+        return docjson::to_value(d->body[0]->para()->objects.at(0)).dump();
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {R"(["fieldEnd"])", R"({"type":"fieldEnd"})"},
+        {R"(["fieldEnd", 1])", "invalid length 1, expected 0 elements in sequence"},
+        {R"(["controlEnd"])", R"({"type":"controlEnd"})"},
+        {R"({"type": "controlEnd", "control": 5})", R"({"type":"controlEnd"})"},
+        {R"({"type": "field", "instr": "PAGE"})", R"({"instr":"PAGE","locked":false,"result":"","type":"field"})"},
+        {R"(["field", "PAGE", "3", true, true, "<x/>"])",
+         R"({"code":true,"form":"<x/>","instr":"PAGE","locked":true,"result":"3","type":"field"})"},
+        {R"(["field", "PAGE", "3", true, true, "<x/>", 1])", "invalid length 6, expected 5 elements in sequence"},
+        {R"(["field"])", "invalid length 0, expected struct variant InlineObject::Field with 5 elements"},
+        {R"({"type": "field", "instr": "PAGE", "locked": "yes"})", "invalid type: string \"yes\", expected a boolean"},
+        {R"(["fieldStart", "REF x"])", R"({"instr":"REF x","locked":false,"type":"fieldStart"})"},
+        {R"(["fieldStart"])", "invalid length 0, expected struct variant InlineObject::FieldStart with 2 elements"},
+        {R"({"type": "Field", "instr": "x"})",
+         "unknown variant `Field`, expected one of `image`, `graphic`, "
+         "`shape`, `group`, `field`, `fieldStart`, `fieldEnd`, "
+         "`controlStart`, `controlEnd`, `noteRef`, `bookmarkStart`, "
+         "`bookmarkEnd`, `commentStart`, `commentEnd`, `permStart`, "
+         "`permEnd`, `equation`, `ruby`, `opaque`"},
+        {R"({"type": 9, "kind": "footnote", "id": 2})", R"({"custom":"","id":2,"kind":"footnote","type":"noteRef"})"},
+        {R"({"type": -1})", "invalid type: integer `-1`, expected variant identifier"},
+        {R"({"type": 1.5})", "invalid type: floating point `1.5`, expected variant identifier"},
+        {R"({"type": null})", "invalid type: null, expected variant identifier"},
+        {R"({"type": "noteRef", "kind": {"endnote": null}, "id": 3})",
+         R"({"custom":"","id":3,"kind":"endnote","type":"noteRef"})"},
+        {R"({"type": "noteRef", "kind": "Footnote", "id": 3})",
+         "unknown variant `Footnote`, expected `footnote` or `endnote`"},
+        {R"({"type": "noteRef", "id": 3})", "missing field `kind`"},
+        {R"(["noteRef", "endnote", 7])", R"({"custom":"","id":7,"kind":"endnote","type":"noteRef"})"},
+        {R"(["controlStart"])", "invalid length 0, expected struct variant InlineObject::ControlStart with 1 element"},
+        {R"({"type": "commentStart", "id": 0})", R"({"id":0,"type":"commentStart"})"},
+        {R"({"type": "commentStart", "id": -1})", "invalid value: integer `-1`, expected u32"},
+        {R"({"type": "commentStart", "id": 4294967296})", "invalid value: integer `4294967296`, expected u32"},
+        {R"({"type": "commentStart", "id": 1.5})", "invalid type: floating point `1.5`, expected u32"},
+        {R"(["commentEnd"])", "invalid length 0, expected struct variant InlineObject::CommentEnd with 1 element"},
+        {R"(["bookmarkStart", "intro"])", R"({"name":"intro","type":"bookmarkStart"})"},
+        {R"(["bookmarkStart"])",
+         "invalid length 0, expected struct variant InlineObject::BookmarkStart with 1 element"},
+        {R"(["bookmarkEnd"])", "invalid length 0, expected struct variant InlineObject::BookmarkEnd with 1 element"},
+        {R"(["bookmarkStart", "a", "b"])", "invalid length 2, expected 1 element in sequence"},
+        {R"({"type": "bookmarkStart", "name": "a", "name": "b"})", "duplicate field `name`"},
+        {R"([])", "missing field `type`"},
+        {R"("bookmarkStart")", "invalid type: string \"bookmarkStart\", expected internally tagged enum InlineObject"},
+    };
+    for (const auto& [obj, want] : cases) {
+        const std::string expected = want.starts_with('{') ? nlohmann::json::parse(want).dump() : want;
+        EXPECT_EQ(object(obj), expected) << obj;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Content kept as read: the part's XML and its relationships, every member required, in the
+// object form and in the array form; the strings are stored as written.
+TEST(ReaderHeld, KeptContentAndItsRelationships) {
+    auto source = [](const std::string& src) -> std::string {
+        auto d = docjson::document_from_json(
+            R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [)"
+            R"({"type": "graphic", "w": 1, "h": 1, "graphic": {"kind": "ink", "source": )" +
+            src + "}}]}]}");
+        if (!d) return d.error().message;
+        return docjson::to_value(d->body[0]->para()->objects.at(0))["graphic"]["source"].dump();
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"xml": "", "refs": []})", R"({"refs":[],"xml":""})"},
+        {R"({"xml": "<a><b>", "refs": [], "other": 1})", R"({"refs":[],"xml":"<a><b>"})"},
+        {R"(["<x/>", [["rId1", "t", "media/a.png", false]]])",
+         R"({"refs":[{"external":false,"id":"rId1","kind":"t","target":"media/a.png"}],"xml":"<x/>"})"},
+        {R"({"xml": "<x/>", "refs": [{"id": "r", "kind": "k", "target": "T", "external": true, "x": 0}]})",
+         R"({"refs":[{"external":true,"id":"r","kind":"k","target":"T"}],"xml":"<x/>"})"},
+        {R"({"xml": "<x/>"})", "missing field `refs`"},
+        {R"({"refs": []})", "missing field `xml`"},
+        {R"({"xml": "", "xml": "", "refs": []})", "duplicate field `xml`"},
+        {R"({"xml": 5, "refs": []})", "invalid type: integer `5`, expected a string"},
+        {R"({"xml": "", "refs": {}})", "invalid type: map, expected a sequence"},
+        {R"(["<x/>"])", "invalid length 1, expected struct Embedded with 2 elements"},
+        {R"(["<x/>", [], 1])", "invalid length 3, expected 2 elements in sequence"},
+        {R"({"xml": "", "refs": [{"id": "r", "kind": "k", "target": "t"}]})", "missing field `external`"},
+        {R"({"xml": "", "refs": [{"target": "t"}]})", "missing field `id`"},
+        {R"({"xml": "", "refs": [{"id": "r", "kind": "k", "target": "t", "external": "no"}]})",
+         "invalid type: string \"no\", expected a boolean"},
+        {R"({"xml": "", "refs": [["r", "k", "t"]]})", "invalid length 3, expected struct EmbeddedRef with 4 elements"},
+        {R"({"xml": "", "refs": [["r", "k", "t", false, 1]]})", "invalid length 5, expected 4 elements in sequence"},
+    };
+    for (const auto& [src, want] : cases) {
+        const std::string expected = want.starts_with('{') ? nlohmann::json::parse(want).dump() : want;
+        EXPECT_EQ(source(src), expected) << src;
+    }
+}
+
+}  // namespace

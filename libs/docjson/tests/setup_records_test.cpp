@@ -470,3 +470,84 @@ TEST(NumberFormats, EveryFormatIsItsNameInEveryForm) {
 }
 
 }  // namespace
+
+// The array form of a section holds its 26 members and no more: the paper code and the passing
+// on of endnotes are read by name only.
+TEST(SectionSetupRecords, ArrayFormHoldsTwentySixMembers) {
+    // Every member given by position, the optional ones as null.
+    const std::string head = R"(["oddPage", 500, 700, true, 10, 20, 30, 40, 12, 14, 2, {}, {}, {}, true, 3,)"
+                             R"( "lowerRoman", null, "bottom", null, true, "horizontal", null, null, {}, {})";
+    const doc::Document full = read_ok(R"({"lastSection": )" + head + "]}");
+    EXPECT_EQ(full.lastSection.start, sec::SectionStart::oddPage);
+    EXPECT_EQ(full.lastSection.pageNumStart, 3u);
+    EXPECT_EQ(full.lastSection.valign, sec::PageVAlign::bottom);
+    EXPECT_TRUE(full.lastSection.rtl);
+    EXPECT_FALSE(full.lastSection.paperCode);
+    EXPECT_FALSE(full.lastSection.noEndnote);
+    EXPECT_EQ(failure(R"({"lastSection": )" + head + ", 9]}"), "trailing characters");
+    const std::string held = R"({"body": [{"kind": "para", "text": "", "runs": [], "section": )";
+    ASSERT_TRUE(read_ok(held + head + "]}]}").body.at(0)->para()->section);
+    EXPECT_EQ(failure(held + head + ", 9]}]}"), "invalid length 27, expected 26 elements in sequence");
+
+    auto value = nlohmann::json::parse(head + "]");
+    ASSERT_TRUE(docjson::from_value<sec::SectionProps>(value));
+    value.push_back(9);
+    auto surplus = docjson::from_value<sec::SectionProps>(value);
+    ASSERT_FALSE(surplus);
+    EXPECT_EQ(surplus.error().text(), "invalid length 27, expected fewer elements in array");
+
+    // By name both are still read.
+    const doc::Document named = read_ok(R"({"lastSection": {"paperCode": 9, "noEndnote": true}})");
+    EXPECT_EQ(named.lastSection.paperCode, 9u);
+    EXPECT_TRUE(named.lastSection.noEndnote);
+}
+
+// The page setup members: defaults, optional members taking null, nested records with their own
+// defaults, column widths as pairs, and the refusals of each kind of member.
+TEST(SectionSetupRecords, PageSetupMembersAndTheirRefusals) {
+    const sec::SectionProps def = read_ok(R"({"lastSection": {}})").lastSection;
+    EXPECT_EQ(def, sec::SectionProps{});
+    EXPECT_EQ(read_ok(R"({"lastSection": []})").lastSection, def);
+    EXPECT_EQ(def.pageW, 612.0f);
+    EXPECT_EQ(def.header, 36.0f);
+    EXPECT_EQ(def.columns.count, 1u);
+    EXPECT_EQ(def.columns.space, 36.0f);
+    EXPECT_EQ(def.pageNumFormat.ooxml(), "decimal");
+
+    const sec::SectionProps land =
+        read_ok(R"({"lastSection": {"pageW": 842, "pageH": 595, "landscape": true}})").lastSection;
+    EXPECT_TRUE(land.landscape);
+    EXPECT_EQ(land.marginLeft, 72.0f);
+    const sec::SectionProps nulls =
+        read_ok(R"({"lastSection": {"lineNumbers": null, "docGrid": null, "pageNumStart": null}})").lastSection;
+    EXPECT_EQ(nulls, def);
+    const sec::SectionProps cols =
+        read_ok(R"({"lastSection": {"columns": {"count": 2, "widths": [[200, 20], [248, 0]]}}})").lastSection;
+    EXPECT_EQ(cols.columns.count, 2u);
+    EXPECT_EQ(cols.columns.widths, (std::vector<std::pair<float, float>>{{200, 20}, {248, 0}}));
+    // Part ids and revisions are read as given (a document then lets go of those it lacks).
+    auto heads = docjson::from_value<sec::SectionProps>(
+        nlohmann::json::parse(R"({"headers": {"default": 3, "first": 4}, "titlePage": true})"));
+    ASSERT_TRUE(heads);
+    EXPECT_EQ(heads->headers.default_, 3u);
+    EXPECT_EQ(heads->headers.first, 4u);
+    EXPECT_FALSE(heads->headers.even);
+    EXPECT_TRUE(heads->titlePage);
+    auto change =
+        docjson::from_value<sec::SectionProps>(nlohmann::json::parse(R"({"fmtChange": {"rev": 0, "old": {}}})"));
+    ASSERT_TRUE(change && change->fmtChange);
+    EXPECT_EQ(change->fmtChange->old, def);
+
+    const std::pair<std::string, std::string> refusals[] = {
+        {R"("pageW": null)", "invalid type: null, expected f32"},
+        {R"("columns": {"widths": [[200]]})", "invalid length 1, expected a tuple of size 2"},
+        {R"("columns": {"widths": [200]})", "invalid type: integer `200`, expected a tuple of size 2"},
+        {R"("columns": {"widths": [[200, 1, 2]]})", "trailing characters"},
+        {R"("columns": {"widths": 2})", "invalid type: integer `2`, expected a sequence"},
+        {R"("headers": {"default": -1})", "invalid value: integer `-1`, expected u32"},
+        {R"("landscape": 1)", "invalid type: integer `1`, expected a boolean"},
+        {R"("columns": null)", "invalid type: null, expected struct Columns"},
+    };
+    for (const auto& [members, message] : refusals)
+        EXPECT_EQ(failure(R"({"lastSection": {)" + members + "}}"), message) << members;
+}

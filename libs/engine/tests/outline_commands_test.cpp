@@ -282,4 +282,54 @@ TEST_F(Outline, ACaretHiddenUnderACollapsedHeadingMovesToAShownParagraph) {
     }
 }
 
+TEST_F(Outline, ACollapsedHeadingThatGoesAwayPassesToTheHeadingInItsPlace) {
+    // Removes `count` blocks from `i` as one edit, then lets the outline catch up.
+    auto remove_block = [&](std::size_t i, std::size_t count = 1) {
+        auto list = s.doc.container_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        ASSERT_TRUE(list);
+        const auto at = (*list)->begin() + static_cast<std::ptrdiff_t>(i);
+        (*list)->erase(at, at + static_cast<std::ptrdiff_t>(count));
+        caret(0);
+        cmd::outline::after_command(s, s.selection);
+    };
+    // Equal texts at 5 and 7, the one at 5 collapsed: with paragraph 2 gone both are one away,
+    // and the lower one takes it.
+    load({"1 A", "- a", "- x", "- y", "- z", "1 Same", "- s", "1 Same", "- t"});
+    run("outline.collapse", json{{"block", 5}});
+    remove_block(2);
+    EXPECT_EQ(state()["collapsed"], (json{4}));
+
+    // No other heading has its text: the heading now at its index is collapsed, with its own text.
+    load({"1 A", "- a", "1 B", "- b", "1 C", "- c"});
+    run("outline.collapse", json{{"block", 2}});
+    remove_block(2, 2);
+    EXPECT_EQ(state()["collapsed"], (json{2}));
+    ASSERT_EQ(s.view.outline.collapsed.size(), 1u);
+    EXPECT_EQ(s.view.outline.collapsed[0].second, *cmd::outline::text_hash(s.doc.body, 2));
+    // Body text in its place: the collapsed heading is dropped.
+    load({"1 A", "- a", "1 B", "- b"});
+    run("outline.collapse", json{{"block", 2}});
+    remove_block(2);
+    EXPECT_EQ(state()["collapsed"], json::array());
+
+    // A new document empties the list.
+    load({"1 A", "- a"});
+    run("outline.collapse", json{{"block", 0}});
+    s.set_document(doc::Document::from_text("x"));
+    EXPECT_TRUE(s.view.outline.collapsed.empty());
+}
+
+TEST_F(Outline, OutsideTheViewMovesAndSubheadingsAreLeftToTheParagraphCommands) {
+    load({"1 A", "2 B", "- b", "1 C"});
+    run("outline.collapse", json{{"block", 0}});
+    run("outline.collapse", json{{"block", 0}});
+    caret(0);
+    EXPECT_EQ(cmd::outline::hidden_subheadings(s), (std::vector<std::pair<std::size_t, std::uint8_t>>{{1, 2}}));
+    EXPECT_TRUE(cmd::outline::move_shown(s, false).has_value());
+    s.view.mode = ViewMode::print;
+    caret(0);
+    EXPECT_TRUE(cmd::outline::hidden_subheadings(s).empty());
+    EXPECT_FALSE(cmd::outline::move_shown(s, false).has_value());
+}
+
 }  // namespace

@@ -289,11 +289,17 @@ TEST_F(ParaCommands, FlagsOutlineLevelAsianTypographyAndReset) {
     edit(0).dropCap = 1;
     edit(0).shading = doc::props::Rgb{1, 2, 3};
     edit(0).tabs = std::vector<doc::props::TabStop>{{10}};
+    edit(0).borders = doc::props::Borders{};
+    edit(0).spaceBefore = 6.0f;
+    edit(0).spaceAfterAuto = true;
+    edit(0).numChange = doc::props::NumChange{1, "<w:numPr/>"};
     run("para.reset");
     EXPECT_EQ(props().style, "Heading1");
     EXPECT_EQ(props().numbering, (doc::props::NumRef{3, 1}));
     EXPECT_EQ(props().dropCap, 1);
     EXPECT_FALSE(props().shading || props().tabs || props().keepNext || props().widowControl);
+    EXPECT_FALSE(props().borders || props().spaceBefore || props().spaceAfterAuto);
+    EXPECT_FALSE(props().numChange) << "the former numbering goes too";
 }
 
 TEST_F(ParaCommands, PropertySetWithPageValues) {

@@ -6,6 +6,7 @@
 
 #include <imgui.h>
 
+#include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "doc/text/unicode.hpp"
 #include "engine/cmd/format/revisions.hpp"
@@ -100,16 +101,14 @@ std::string readable(std::string_view text) {
     std::string out;
     std::size_t i = 0, chars = 0;
     while (i < text.size() && chars < 64) {
-        std::size_t n = 1;
-        while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-        const char c = text[i];
+        const auto d = base::utf8::decode(text, i);
         if (chars == 0)
-            out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c, out.append(text.substr(i + 1, n - 1));
-        else if (c >= 'A' && c <= 'Z')
-            out += ' ', out += static_cast<char>(c - 'A' + 'a');
+            doc::unicode::append_upper(out, d.cp);
+        else if (doc::unicode::is_upper(d.cp))
+            out += ' ', doc::unicode::append_lower(out, d.cp);
         else
-            out.append(text.substr(i, n));
-        i += n;
+            out.append(text.substr(i, d.len));
+        i += d.len;
         ++chars;
     }
     return out;

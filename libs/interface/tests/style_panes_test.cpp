@@ -75,6 +75,29 @@ TEST(StyleInspector, LongValuesKeepTheirFirst64Characters) {
     EXPECT_EQ(panes::describe("underline", "xY" + std::string(70, 'z')), "Underline: X y" + std::string(62, 'z'));
 }
 
+TEST(StyleInspector, ReadableValuesRaiseAndSplitEveryScriptsLetters) {
+    i18n::set_current(i18n::english());
+    EXPECT_EQ(panes::describe("font", "\xC3\xA9bri\xC3\x89ma"), "Font: \xC3\x89bri \xC3\xA9ma");  // ébriÉma
+    EXPECT_EQ(panes::describe("lang", "en-US"), "Language: En- u s");
+}
+
+// A direct-formatting list shows its first 64 entries; an entry without a text name is described
+// with an empty one, an entry without a value as a null value.
+TEST(StyleInspector, DirectListsKeepTheirFirst64Entries) {
+    i18n::set_current(i18n::english());
+    std::vector<json> entries(70, json{{"prop", "size"}, {"value", 12}});
+    entries[0] = json{{"prop", 5}, {"value", 3}};
+    entries[1] = json{{"prop", "bold"}};
+    entries[63] = json{{"prop", "italic"}, {"value", false}};
+    const auto lines = panes::describe_props(entries);
+    ASSERT_EQ(lines.size(), 64u);
+    EXPECT_EQ(lines[0], ": 3 pt");
+    EXPECT_EQ(lines[1], "Bold");
+    EXPECT_EQ(lines[2], "Size: 12 pt");
+    EXPECT_EQ(lines[63], "Not Italic");
+    EXPECT_EQ(panes::describe_props(std::vector<json>(3, json("x"))), (std::vector<std::string>(3, "")));
+}
+
 TEST(StyleInspector, LinesFollowTheInterfaceLanguage) {
     i18n::set_current(*i18n::from_code("de"));
     EXPECT_EQ(panes::describe("bold", false), i18n::fmt(i18n::t("Not {name}"), {{"name", i18n::t("Bold")}}));
