@@ -1686,11 +1686,13 @@ void show_other_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect pane) {
         dl->PopClipRect();
         return;
     }
-    // The wheel over this pane scrolls it at once, by lines of the pages' wheel step.
+    // The wheel over this pane scrolls it at once, by lines of the pages' wheel step; with the
+    // zoom's modifier it does nothing here (the zoom is the active pane's).
     float dx = 0, dy = 0;
     if (!app.modal_open())
         for (const InputEvent& e : app.frame_events) {
-            if (e.kind != InputEvent::Kind::wheel || !area.contains(e.x, e.y) || over_menu(e.x, e.y)) continue;
+            if (e.kind != InputEvent::Kind::wheel || e.mods.command || !area.contains(e.x, e.y) || over_menu(e.x, e.y))
+                continue;
             const float unit = e.unit == WheelUnit::lines   ? wheel_step(c.last_scale)
                                : e.unit == WheelUnit::pages ? area.h
                                                             : 1.0f;
