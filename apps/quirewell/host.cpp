@@ -416,10 +416,15 @@ namespace {
 // The environment variable that hands a new window the document it opens as a new one: the
 // path of a file in the document's JSON form, which the new window removes once read.
 constexpr const char* kHandedDocument = "QUIREWELL_NEW_DOCUMENT";
+// The environment variable that tells that window where to open: its geometry in the form the
+// settings keep (`WindowGeometry`), a step away from the window that opened it.
+constexpr const char* kHandedPlace = "QUIREWELL_NEW_WINDOW";
 
-// Opens the document in a window of its own: another run of this program, given the document
-// in a file of its JSON form (nothing of it is lost on the way) and no control port of its own.
-std::expected<nlohmann::json, engine::CmdError> open_new_window(const doc::Document& d) {
+}  // namespace
+
+std::expected<nlohmann::json, engine::CmdError> open_new_window(const doc::Document& d,
+                                                                const std::optional<interface::WindowGeometry>& opener,
+                                                                const std::string& program) {
     auto text = docjson::write_native(d);
     if (!text) return std::unexpected(engine::CmdError::plain("couldn't open a new window: " + text.error().message));
     std::string path = (std::filesystem::temp_directory_path() / "quirewell-new-XXXXXX.json").string();
@@ -444,24 +449,50 @@ std::expected<nlohmann::json, engine::CmdError> open_new_window(const doc::Docum
     for (char** e = environ; *e; ++e) {
         const std::string_view entry(*e);
         const std::string_view name = entry.substr(0, entry.find('='));
-        if (name != "QUIREWELL_CONTROL_PORT" && name != kHandedDocument) env_text.emplace_back(entry);
+        if (name != "QUIREWELL_CONTROL_PORT" && name != kHandedDocument && name != kHandedPlace)
+            env_text.emplace_back(entry);
     }
     env_text.push_back(std::string(kHandedDocument) + "=" + path);
+    if (opener)
+        env_text.push_back(std::string(kHandedPlace) + "=" +
+                           interface::window_geometry::cascaded(*opener).to_json().dump());
     std::vector<char*> env;
     for (auto& e : env_text) env.push_back(e.data());
     env.push_back(nullptr);
-    std::string exe = "/proc/self/exe";
+    std::string exe = program;
     std::vector<char*> argv{exe.data(), nullptr};
     pid_t pid = 0;
     if (const int rc = ::posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), env.data()); rc != 0)
         return failed(std::strerror(rc));
-    // The window runs on its own; its end is waited for so that it leaves nothing behind.
-    std::thread([pid] {
+    // The window runs on its own; its end is waited for so that it leaves nothing behind. The
+    // window removes the document's file once it has read it: a file still there when it ends
+    // was never taken (the program failed to start) and goes too.
+    std::thread([pid, path] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+        std::error_code ec;
+        if (std::filesystem::remove(path, ec))
+            QW_LOG_WARN(kTarget, "the new window (process {}) ended without taking its document", pid);
     }).detach();
     QW_LOG_INFO(kTarget, "opened a new window (process {}) for a new document", pid);
     return nlohmann::json{{"pid", pid}};
+}
+
+namespace {
+
+// Where another window asked this one to open, checked as saved settings are; none when this
+// window was not opened by another or the place does not read.
+std::optional<interface::WindowGeometry> handed_place() {
+    const char* given = std::getenv(kHandedPlace);
+    if (!given) return std::nullopt;
+    const std::string text = given;
+    ::unsetenv(kHandedPlace);
+    if (!std::getenv(kHandedDocument)) return std::nullopt;
+    const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) return std::nullopt;
+    auto place = interface::WindowGeometry::from_value(value);
+    if (!place) return std::nullopt;
+    return checked_geometry(*place);
 }
 
 // The document another window handed this one, read and its file removed; none when there is none.
@@ -579,6 +610,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         if (auto text = base::read_file(*settings / "ui.json")) stored = interface::UiState::from_json(*text);
     }
     std::optional<interface::WindowGeometry> geometry = checked_geometry(stored ? stored->window : std::nullopt);
+    // A window another one opened takes the place that one gave it.
+    if (auto place = handed_place()) geometry = place;
 
     // The interface fonts are rasterised on a worker thread while the window and its OpenGL
     // context are made.
@@ -720,7 +753,11 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             return std::unexpected(engine::CmdError::plain(r.error()));
         return {};
     };
-    services.windows.open_new = open_new_window;
+    // A new window opens a step away from where this one stands now.
+    interface::ZuvaApp* opener = nullptr;
+    services.windows.open_new = [&opener](const doc::Document& d) {
+        return open_new_window(d, opener ? opener->ui.window : std::nullopt);
+    };
     auto session = std::make_unique<engine::Session>(std::move(first), std::move(services));
     session->default_region = region;
     interface::PlatformHooks hooks;
@@ -736,6 +773,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     };
     auto app_owner = std::make_unique<interface::ZuvaApp>(std::move(session), std::move(hooks), &host);
     interface::ZuvaApp& app = *app_owner;
+    opener = &app;
     if (stored) app.apply_prefs(*stored);
     if (settings && !no_prefs) {
         // The stored settings' words are in; the file adds what other runs saved.
@@ -989,6 +1027,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // (a request still waiting went with the interface), the desktop watchers and the
     // pasteboard's thread; then the toolkit, OpenGL and the window system, which end the
     // threads of the OpenGL driver.
+    opener = nullptr;
     app_owner.reset();
     if (control) control->stop();
     desktop_theme.stop();

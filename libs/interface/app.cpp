@@ -988,6 +988,19 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             }
             continue;
         }
+        // Split divides the page area into two panes over the document, each with its own
+        // scroll offset, both starting where the pages stand; again, it ends the split, the pane
+        // last clicked staying.
+        if (text(request, "toggle") == std::optional<std::string>("split")) {
+            if (canvas.split) {
+                canvas.split.reset();
+            } else {
+                canvas.split.emplace();
+                canvas.split->other_x = canvas.scroll_x;
+                canvas.split->other_y = canvas.scroll_y;
+                canvas.keep_caret_visible = true;  // the caret's pane is half as high now
+            }
+        }
         // A search started without a text puts the keyboard into the Navigation pane's search box.
         if (text(request, "focus") == std::optional<std::string>("navSearch"))
             panes::memory(*this).nav_search_focus = true;
@@ -1009,6 +1022,13 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
             ui.backstage = true;
             ui.backstagePage = "print";
             options_open = false;
+        } else if (open == "newWindow") {
+            // A window of its own would be another run of the program with a copy of the
+            // document, and the two would save over each other: the request is answered, not
+            // carried out.
+            status(
+                i18n::t("New Window isn't available: a document opens in one window only, so that two windows "
+                        "never save over each other."));
         } else if (open) {
             // The other names are dialogs; a name that is not one opens nothing. The ribbon
             // customisation opens on the toolbar page when the command asked for it.
@@ -1616,6 +1636,15 @@ Json ZuvaApp::inspect() const {
     // coming frame (what is typed meanwhile waits for it).
     out["dialogField"] = modal_open() && (text_field_active() || widgets::field_taking_keyboard());
     out["scroll"] = Json::array({engine::f32_value(canvas.scroll_x), engine::f32_value(canvas.scroll_y)});
+    out["split"] = nullptr;
+    if (const auto& sp = canvas.split) {
+        const Json other = Json::array({engine::f32_value(sp->other_x), engine::f32_value(sp->other_y)});
+        out["split"] = {{"top", rect_json(sp->top)},
+                        {"divider", rect_json(sp->divider)},
+                        {"bottom", rect_json(sp->bottom)},
+                        {"active", sp->top_active ? "top" : "bottom"},
+                        {"otherScroll", other}};
+    }
     out["composition"] = canvas.composition_text;
     out["title"] = title_stem();
     out["fileDialog"] = pending_dialog ? Json(file_dialogs::debug_form(pending_dialog->request)) : Json(nullptr);

@@ -130,4 +130,32 @@ TEST(HeaderFooterProgram, ADoubleClickInAFooterFarBelowThePagesTextEditsTheFoote
     p.call("app.quit", {{"force", true}});
 }
 
+// A script's typing naming the story it is for is refused with the control channel's error, and
+// neither the body nor the header takes the text; with the selection in the header it goes there.
+TEST(HeaderFooterProgram, ScriptedTypingNamingAStoryIsRefusedNotPutInTheBody) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    call_ok(p, "document.setText", {{"text", "Body text"}});
+    call_ok(p, "insert.editHeader");
+    call_ok(p, "text.insert", {{"text", "Head"}});
+    call_ok(p, "insert.closeHeader");
+    ASSERT_EQ(headers(p).size(), 1u);
+    const Json part{{"part", headers(p)[0]["id"]}};
+    const Json r = p.call("text.insert", {{"text", "x"}, {"story", part}});
+    EXPECT_EQ(r["ok"], false) << r.dump();
+    EXPECT_EQ(r["error"],
+              "bad parameters: unknown argument `story`: text goes in at the selection; put the selection where the "
+              "text belongs first (select.range)");
+    EXPECT_EQ(call_ok(p, "engine.execute", {{"command", "document.text"}})["text"], "Body text");
+    EXPECT_EQ(headers(p)[0]["text"], "Head");
+    const Json at{{"story", part}, {"path", {0}}, {"off", 4}};
+    call_ok(p, "select.range", {{"anchor", at}, {"focus", at}});
+    call_ok(p, "text.insert", {{"text", "er"}});
+    EXPECT_EQ(headers(p)[0]["text"], "Header");
+    EXPECT_EQ(call_ok(p, "engine.execute", {{"command", "document.text"}, {"params", {{"story", "body"}}}})["text"],
+              "Body text");
+    p.call("app.quit", {{"force", true}});
+}
+
 }  // namespace header_footer_program_test

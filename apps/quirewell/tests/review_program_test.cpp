@@ -225,6 +225,20 @@ TEST(ReviewProgram, TheStatusBarShowsTheWordTotalAfterTypingAndAfterUndo) {
     ASSERT_TRUE(shots.take(p, "undone"));
 }
 
+// A text that replaces the document's whole text is counted for the frames that show it: the
+// status bar's word item never shows the old total beside the new text.
+TEST(ReviewProgram, TheStatusBarCountsAReplacedTextInTheFramesThatShowIt) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    EXPECT_EQ(p.inspect_after_frames(kSettleFrames).value("statusWords", ""), "0 words");
+    for (const auto& [text, words] :
+         {std::pair{"one two three", "3 words"}, std::pair{"a b c d e f g", "7 words"}, std::pair{"", "0 words"}}) {
+        ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+        EXPECT_EQ(p.inspect_after_frames(1).value("statusWords", ""), words) << text;
+    }
+}
+
 TEST(ReviewProgram, TrackChangesOptionsDialogAppliesTheForm) {
     REQUIRE_DISPLAY();
     Program p;

@@ -92,6 +92,28 @@ void tracked_insertion(Program& p) {
     frames(p);
 }
 
+// The View tab's New Window has no second window to show the document in: a click says so in
+// the status line, and nothing else happens.
+TEST(RibbonClicksProgram, NewWindowSaysItIsNotAvailable) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "One view"}})["ok"], true);
+    choose(p, "View");
+    const Json button = control(ribbon(p), "view.newWindow");
+    ASSERT_TRUE(button.is_object());
+    const auto& rc = button["rect"];
+    call_ok(p, "ui.click",
+            {{"x", rc[0].get<float>() + rc[2].get<float>() / 2}, {"y", rc[1].get<float>() + rc[3].get<float>() / 2}});
+    const std::string message =
+        "New Window isn't available: a document opens in one window only, so that two windows never save over each "
+        "other.";
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["status"] == message; })) << inspect_after_frame(p)["status"];
+    const Json r = inspect_after_frame(p);
+    EXPECT_TRUE(r["dialog"].is_null()) << r["dialog"].dump();
+    EXPECT_EQ(text_of(p), "One view");
+}
+
 // The Review tab's Accept is a split button: a click on its icon accepts the change at the caret
 // and gives the keyboard back to the pages; a click on its caption opens its menu and accepts
 // nothing; the menu's items are the two of the Accept menu. Reject works the same way.

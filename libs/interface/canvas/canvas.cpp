@@ -8,6 +8,7 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
+#include "base/numeric.hpp"
 #include "base/siphash.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -1211,7 +1212,39 @@ void read_bar(ZuvaApp& app, const ScreenRect& area, std::size_t pages) {
 
 void turn_read_page(ZuvaApp& app, bool forward) { read::turn(app.canvas, forward); }
 
-void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
+namespace {
+
+// Page `i` at `r`, of which the band [from, to) from its top shows: its shadow, its image or the
+// paper while it has none, and its decorations.
+void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s, const PageMarks& marks,
+               PageImages& images, const Host::OpaqueDrawing& opaque, const layout::DocLayout& laid, std::size_t i,
+               const ScreenRect& r, std::pair<float, float> band, float scale) {
+    const auto [from, to] = band;
+    // A page showing only a band is clipped to it, a little wider than the page.
+    const bool cut = from > 0 || to < r.h;
+    if (cut) dl->PushClipRect(ImVec2(r.x - 4, r.y + from), ImVec2(r.x + r.w + 4, r.y + to), true);
+    // The shadow shows only beside and below the page: only those strips are filled, as each
+    // layer drawn over the whole page costs a software rasteriser a full page of pixels.
+    dl->AddRectFilled(ImVec2(r.x + r.w, r.y + 2), ImVec2(r.x + r.w + 1, r.y + r.h + 2), col(t.shadow));
+    dl->AddRectFilled(ImVec2(r.x + 1, r.y + r.h), ImVec2(r.x + r.w, r.y + r.h + 2), col(t.shadow));
+    // A page image is opaque, paper and all: the paper is drawn only while it has none.
+    if (auto tex = images.texture(i)) {
+        const auto [u, v] = images.extent(i);
+        const bool copied = opaque.images && images.exact(i);
+        if (copied) dl->AddCallback(opaque.images, opaque.data);
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(r.x, r.y),
+                     ImVec2(r.x + r.w, r.y + r.h), ImVec2(0, 0), ImVec2(u, v));
+        if (copied) dl->AddCallback(opaque.end, opaque.data);
+    } else {
+        const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
+        dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), paper);
+    }
+    if (i < laid.pages.size()) page_decorations(dl, t, s, marks, laid.pages[i], r, scale);
+    if (cut) dl->PopClipRect();
+}
+
+// The pages in `area` with all their handling: the caret, the keys, the mouse, the tools.
+void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     CanvasState& c = app.canvas;
     engine::Session& s = *app.session;
     ImGuiIO& io = ImGui::GetIO();
@@ -1305,6 +1338,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // pointer brought it: the point under the pointer then stays where it is.
     if (g.per_row != c.page_columns && !reading && !anchor) c.keep_caret_visible = true;
     c.page_columns = g.per_row;
+    c.page_bands = g.bands;
     c.read_scroll_target.reset();
     if (reading) {
         c.read_stride = s.view.readColumnSize.first * scale + 18;
@@ -1470,7 +1504,6 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     const ImVec2 origin(area.x - c.scroll_x, area.y - c.scroll_y);
     dl->PushClipRect(amin, amax, true);
     c.page_rects.clear();
-    const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
     auto overlaps = [](const ScreenRect& r, const ScreenRect& v) {
         return r.x <= v.x + v.w && r.x + r.w >= v.x && r.y <= v.y + v.h && r.y + r.h >= v.y;
     };
@@ -1488,25 +1521,7 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         const ScreenRect part{x, top + from, p.w, to - from};
         if (!overlaps(part, area)) continue;
         shown.push_back(part);
-        // A page showing only a band is clipped to it, a little wider than the page.
-        const bool cut = from > 0 || to < p.h;
-        if (cut) dl->PushClipRect(ImVec2(x - 4, top + from), ImVec2(x + p.w + 4, top + to), true);
-        // The shadow shows only beside and below the page: only those strips are filled, as each
-        // layer drawn over the whole page costs a software rasteriser a full page of pixels.
-        dl->AddRectFilled(ImVec2(x + p.w, top + 2), ImVec2(x + p.w + 1, top + p.h + 2), col(t.shadow));
-        dl->AddRectFilled(ImVec2(x + 1, top + p.h), ImVec2(x + p.w, top + p.h + 2), col(t.shadow));
-        // A page image is opaque, paper and all: the paper is drawn only while it has none.
-        if (auto tex = images.texture(i)) {
-            const auto [u, v] = images.extent(i);
-            const bool copied = opaque.images && images.exact(i);
-            if (copied) dl->AddCallback(opaque.images, opaque.data);
-            dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(x, top),
-                         ImVec2(x + p.w, top + p.h), ImVec2(0, 0), ImVec2(u, v));
-            if (copied) dl->AddCallback(opaque.end, opaque.data);
-        } else
-            dl->AddRectFilled(ImVec2(x, top), ImVec2(x + p.w, top + p.h), paper);
-        if (i < laid->pages.size()) page_decorations(dl, t, s, marks, laid->pages[i], c.page_rects.back(), g.scale);
-        if (cut) dl->PopClipRect();
+        draw_page(dl, t, s, marks, images, opaque, *laid, i, c.page_rects.back(), {from, to}, g.scale);
     }
     a11y::expose(app, pages_id, laid, c.page_rects, laid->pages.size(), area);
     // Hidden white space: a thin line where one page's band meets the next.
@@ -1533,6 +1548,14 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         if (overlaps(r, area) || !overlaps(r, near)) continue;
         ahead.emplace_back(r.y > area.y ? r.y - (area.y + area.h) : area.y - (r.y + r.h), i);
     }
+    // The other pane of a split window shows pages of its own: they are drawn first of those
+    // ahead and kept. Its view is here where it would stand in this pane's coordinates.
+    std::optional<ScreenRect> other;
+    if (c.split)
+        other = ScreenRect{area.x - c.scroll_x + c.split->other_x, area.y - c.scroll_y + c.split->other_y,
+                           c.split->other_w, c.split->other_h};
+    for (std::size_t i = 0; other && i < c.page_rects.size(); ++i)
+        if (!overlaps(c.page_rects[i], area) && overlaps(c.page_rects[i], *other)) ahead.emplace_back(-1.0f, i);
     std::sort(ahead.begin(), ahead.end());
     for (const auto& [distance, i] : ahead) images.ask(i);
     // The workspace around the pages, without filling under them.
@@ -1544,7 +1567,8 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (filled) dl->AddCallback(opaque.end, opaque.data);
     const ScreenRect keep{area.x - area.w, area.y - 3 * area.h, 3 * area.w, 7 * area.h};
     images.keep_only([&](std::size_t i) {
-        return i < c.page_rects.size() && (overlaps(c.page_rects[i], keep) || overlaps(c.page_rects[i], near));
+        return i < c.page_rects.size() && (overlaps(c.page_rects[i], keep) || overlaps(c.page_rects[i], near) ||
+                                           (other && overlaps(c.page_rects[i], *other)));
     });
 
     // Focus: a press on the pages takes it, a press elsewhere gives it up.
@@ -1634,6 +1658,134 @@ void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     ink::replay_bar(app, area);
     mini_toolbar::track_dismissal(app, area);
     if (c.mini_anchor && app.ui.miniToolbar) mini_toolbar::show(app, *c.mini_anchor, area);
+}
+
+constexpr float kDivider = 6;     // the bar between the two panes of a split window
+constexpr float kLeastPane = 40;  // a pane dragged smaller than this goes, and the split with it
+
+// The pane of a split window that is not the active one: the pages as the active pane drew them
+// in this frame, at this pane's own scroll offset, which the wheel over it changes. It shows no
+// caret and handles no press: a press on it makes it the active pane (`show`).
+void show_other_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect pane) {
+    CanvasState& c = app.canvas;
+    Split& sp = *c.split;
+    engine::Session& s = *app.session;
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    // With rulers the pages stand where they stand in the active pane, below and right of strips.
+    ScreenRect area = pane;
+    if (rulers::shown(app))
+        area = ScreenRect{pane.x + rulers::kStrip, pane.y + rulers::kStrip, std::max(pane.w - rulers::kStrip, 0.0f),
+                          std::max(pane.h - rulers::kStrip, 0.0f)};
+    sp.other_w = area.w;
+    sp.other_h = area.h;
+    dl->PushClipRect(ImVec2(pane.x, pane.y), ImVec2(pane.x + pane.w, pane.y + pane.h), true);
+    draw_rect(dl, pane, col(t.panel));
+    draw_rect(dl, area, col(t.workspace));
+    auto laid = s.layout();
+    if (!laid || !c.viewport_rect) {
+        dl->PopClipRect();
+        return;
+    }
+    // The wheel over this pane scrolls it at once, by lines of the pages' wheel step; with the
+    // zoom's modifier it does nothing here (the zoom is the active pane's).
+    float dx = 0, dy = 0;
+    if (!app.modal_open())
+        for (const InputEvent& e : app.frame_events) {
+            if (e.kind != InputEvent::Kind::wheel || e.mods.command || !area.contains(e.x, e.y) || over_menu(e.x, e.y))
+                continue;
+            const float unit = e.unit == WheelUnit::lines   ? wheel_step(c.last_scale)
+                               : e.unit == WheelUnit::pages ? area.h
+                                                            : 1.0f;
+            dx += base::finite_or_zero(e.dx * unit);
+            dy += base::finite_or_zero(e.dy * unit);
+        }
+    const float max_x = std::max(0.0f, c.content_w - area.w), max_y = std::max(0.0f, c.content_h - area.h);
+    sp.other_x = std::clamp(base::finite_or_zero(sp.other_x - dx), 0.0f, max_x);
+    sp.other_y = std::clamp(base::finite_or_zero(sp.other_y - dy), 0.0f, max_y);
+    // The active pane's page rectangles, moved to this pane and its scroll.
+    const ScreenRect& active = *c.viewport_rect;
+    const float shift_x = (area.x - sp.other_x) - (active.x - c.scroll_x);
+    const float shift_y = (area.y - sp.other_y) - (active.y - c.scroll_y);
+    const PageMarks marks = page_marks(s);
+    const Host::OpaqueDrawing opaque = app.host ? app.host->opaque_drawing() : Host::OpaqueDrawing{};
+    dl->PushClipRect(ImVec2(area.x, area.y), ImVec2(area.x + area.w, area.y + area.h), true);
+    for (std::size_t i = 0; c.page_images && i < c.page_rects.size(); ++i) {
+        const ScreenRect& p = c.page_rects[i];
+        const ScreenRect r{p.x + shift_x, p.y + shift_y, p.w, p.h};
+        const auto band = i < c.page_bands.size() ? c.page_bands[i] : std::make_pair(0.0f, r.h);
+        if (r.y + band.second < area.y || r.y + band.first > area.y + area.h || r.x > area.x + area.w ||
+            r.x + r.w < area.x)
+            continue;
+        draw_page(dl, t, s, marks, *c.page_images, opaque, *laid, i, r, band, c.last_scale);
+    }
+    if (max_y > 0) {
+        const float track = area.h - 4;
+        const float h = std::max(24.0f, track * area.h / std::max(c.content_h, 1.0f));
+        const float y = area.y + 2 + (track - h) * (sp.other_y / max_y);
+        dl->AddRectFilled(ImVec2(area.x + area.w - 10, y), ImVec2(area.x + area.w - 4, y + h), col(t.border_strong),
+                          3.0f);
+    }
+    dl->PopClipRect();
+    dl->PopClipRect();
+}
+
+// Makes the other pane of a split window the active one: the two swap their scroll offsets.
+void swap_panes(CanvasState& c) {
+    Split& sp = *c.split;
+    std::swap(c.scroll_x, sp.other_x);
+    std::swap(c.scroll_y, sp.other_y);
+    c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
+    sp.top_active = !sp.top_active;
+}
+
+}  // namespace
+
+void show(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
+    CanvasState& c = app.canvas;
+    const float usable = area.h - kDivider;
+    // Reading shows one strip of pages; a page area too low for two panes shows one.
+    if (!c.split || app.session->view.readMode || usable < 2 * kLeastPane) {
+        show_pane(app, t, area);
+        return;
+    }
+    Split& sp = *c.split;
+    const ImGuiIO& io = ImGui::GetIO();
+    // Neither pane is ever drawn lower than half the least height, not even while the divider is
+    // dragged to an edge.
+    const float lowest = kLeastPane / 2;
+    float top_h = std::clamp(std::round(base::finite_or_zero(sp.fraction) * usable), lowest, usable - lowest);
+
+    // The divider: dragged, it moves; let go with a pane lower than the least, that pane goes
+    // and the split ends, the other pane taking the whole area at its own scroll offset.
+    ImGui::SetCursorScreenPos(ImVec2(area.x, area.y + top_h));
+    ImGui::InvisibleButton("##split", ImVec2(std::max(area.w, 1.0f), kDivider));
+    const bool on_divider = ImGui::IsItemHovered() || ImGui::IsItemActive();
+    if (ImGui::IsItemActivated() && c.had_focus) c.focus_request = true;  // typing stays with the pages
+    if (ImGui::IsItemActive() && std::isfinite(io.MouseDelta.y)) {
+        top_h = std::clamp(top_h + io.MouseDelta.y, lowest, usable - lowest);
+        sp.fraction = top_h / usable;
+    }
+    if (ImGui::IsItemDeactivated() && (top_h < kLeastPane || usable - top_h < kLeastPane)) {
+        if ((top_h >= kLeastPane) != sp.top_active) swap_panes(c);
+        c.split.reset();
+        show_pane(app, t, area);
+        return;
+    }
+    sp.top = ScreenRect{area.x, area.y, area.w, top_h};
+    sp.divider = ScreenRect{area.x, area.y + top_h, area.w, kDivider};
+    sp.bottom = ScreenRect{area.x, area.y + top_h + kDivider, area.w, usable - top_h};
+
+    // A press on the other pane makes it the active one, in time for the press to place the caret.
+    const ScreenRect& other = sp.top_active ? sp.bottom : sp.top;
+    if ((io.MouseClicked[0] || io.MouseClicked[1]) && !app.modal_open() && ImGui::IsWindowHovered() &&
+        other.contains(io.MousePos.x, io.MousePos.y))
+        swap_panes(c);
+    show_pane(app, t, sp.top_active ? sp.top : sp.bottom);
+    show_other_pane(app, t, sp.top_active ? sp.bottom : sp.top);
+
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    draw_rect(dl, sp.divider, col(on_divider ? t.accent : t.border_strong));
+    if (on_divider) ImGui::SetMouseCursor(ImGuiMouseCursor_ResizeNS);
 }
 
 }  // namespace quirewell::interface::canvas

@@ -108,6 +108,17 @@ struct ControlPopup {
     std::size_t highlight = 0;  // the list entry the keys move over and Enter chooses
 };
 
+// A window split in two panes over the same document, one above the other: the pane last
+// clicked shows the caret and takes the keys and the full handling of the pages; the other one
+// shows the pages at a scroll offset of its own and takes the wheel.
+struct Split {
+    float fraction = 0.5f;            // the top pane's share of the height the panes have
+    bool top_active = false;          // the pane last clicked is the top one
+    float other_x = 0, other_y = 0;   // the other pane's scroll offset
+    float other_w = 0, other_h = 0;   // the other pane's page area in the last frame
+    ScreenRect top, divider, bottom;  // where the last frame drew them
+};
+
 struct CanvasState {
     CanvasState();
     ~CanvasState();
@@ -134,7 +145,9 @@ struct CanvasState {
     bool took_keys = false;  // the pages took keys or text in this frame (until the frame is presented)
     double render_ms = 0;    // time the last page pass spent turning page images into textures
 
-    std::size_t page_columns = 1;  // pages in a row of the last frame (in read mode: all pages)
+    std::size_t page_columns = 1;                     // pages in a row of the last frame (in read mode: all pages)
+    std::vector<std::pair<float, float>> page_bands;  // the part of each page shown, from its top
+    std::optional<Split> split;                       // the window shows two panes
 
     // ---- read mode ----
     std::optional<std::pair<float, float>> read_view_size;  // the page area measured for the read pages

@@ -69,6 +69,15 @@ std::optional<std::string> missing_dictionary_cached(const std::optional<std::st
     return std::get<2>(*last);
 }
 
+// A document so short that counting all of it is quick: a few hundred blocks in all its stories.
+bool short_text(const doc::Document& d) {
+    constexpr std::size_t kShort = 200;
+    std::size_t blocks = d.body.size();
+    for (const auto& [id, part] : d.parts)
+        if ((blocks += part.blocks.size()) > kShort) return false;
+    return blocks <= kShort;
+}
+
 }  // namespace
 
 std::size_t shown_page(const ZuvaApp& app, engine::Session& session) {
@@ -84,11 +93,11 @@ std::size_t shown_page(const ZuvaApp& app, engine::Session& session) {
 }
 
 WordCountCache::WordCountCache(std::function<void()> counted, Counter counter, std::chrono::milliseconds pause,
-                               std::chrono::milliseconds longest)
-    : counted_(std::move(counted)), counter_(std::move(counter)), pause_(pause), longest_(longest) {
+                               std::chrono::milliseconds longest, std::chrono::milliseconds quick)
+    : counted_(std::move(counted)), counter_(std::move(counter)), pause_(pause), longest_(longest), quick_(quick) {
     if (!counter_) {
         // Counts after an edit read again only the paragraphs it made. The first count runs on
-        // the caller's thread and the rest on the worker, one at a time, never together.
+        // the caller's thread and the rest there or on the worker, one at a time, never together.
         auto memo = std::make_shared<doc::WordCountMemo>();
         counter_ = [memo](const doc::Document& doc, bool include_notes) -> uint64_t {
             return doc.zuva_count(include_notes, memo.get());
@@ -106,16 +115,37 @@ WordCountCache::~WordCountCache() {
 }
 
 uint64_t WordCountCache::total(const doc::Document& doc, uint64_t key, bool include_notes) {
+    bool here = false;
     {
         std::lock_guard lock(mutex_);
         if (key_ && *key_ == key) newest_ = key;  // a count still running for another key is dropped
         if (key_ && newest_ == key) return count_;
+        // Counted now when nothing is counted or waits (so the worker stays idle: only this
+        // thread asks) and the count will be quick: the last one was, or the document is short
+        // (a text that replaced a long one); always for the first total, when nothing shows yet.
+        here = !key_ || (quick_.count() > 0 && !busy_ && !waiting_ && (last_cost_ < quick_ || short_text(doc)));
+        if (here) {
+            busy_ = true;
+            newest_ = key;
+        }
     }
-    if (!key_) {  // nothing to show yet: count now
-        const uint64_t count = counter_(doc, include_notes);
+    if (here) {
+        const auto start = Clock::now();
+        std::optional<uint64_t> count;
+        try {
+            count = counter_(doc, include_notes);
+        } catch (...) {
+            std::lock_guard lock(mutex_);
+            busy_ = false;
+            idle_.notify_all();
+            throw;
+        }
         std::lock_guard lock(mutex_);
-        key_ = newest_ = key;
-        count_ = count;
+        busy_ = false;
+        last_cost_ = Clock::now() - start;
+        key_ = key;
+        count_ = *count;
+        idle_.notify_all();
         return count_;
     }
     // The request is made before locking and swapped in; one the worker had not taken yet (its
@@ -170,13 +200,16 @@ void WordCountCache::work() {
         busy_ = true;
         lock.unlock();
         std::optional<uint64_t> count;
+        const auto start = Clock::now();
         try {
             count = counter_(*request.doc, request.include_notes);
         } catch (const std::exception& e) {
             base::report_panic({}, std::string("word count: ") + e.what());
         }
+        const auto cost = Clock::now() - start;
         request.doc.reset();
         lock.lock();
+        if (count) last_cost_ = cost;
         const bool fresh = count && request.key == newest_;
         if (fresh) {
             key_ = request.key;

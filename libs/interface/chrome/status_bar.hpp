@@ -23,10 +23,13 @@ namespace chrome {
 inline constexpr float kStatusBarHeight = 26.0f;
 inline constexpr double kMessageShownMs = 6000;
 
-// The document's word total. The first total is counted at once; later ones are counted on a
-// worker thread from a copy of the document while the last known total keeps showing. One count
-// runs at a time, a newer request replaces one still waiting, and a finished count whose key is
-// no longer the newest asked for is dropped.
+// The document's word total. A total is counted at once, on the caller's thread, when no count
+// runs or waits and the count will be quick: the last one took less than `quick` (the memo of
+// the paragraphs makes a count after a small edit quick), or the document is short. The frame
+// that shows an edit, or a whole new text, then shows its total too. The first total is always
+// counted at once. Otherwise the count runs on a worker thread from a copy of the document while
+// the last known total keeps showing. One count runs at a time, a newer request replaces one
+// still waiting, and a finished count whose key is no longer the newest asked for is dropped.
 //
 // While edits come in quick succession (typing) the worker waits for them to pause: it counts
 // once no newer request came for `pause`, or once the oldest uncounted one waited `longest`.
@@ -39,10 +42,13 @@ public:
     using Clock = std::chrono::steady_clock;
     static constexpr std::chrono::milliseconds kPause{500};
     static constexpr std::chrono::milliseconds kLongest{2000};
+    static constexpr std::chrono::milliseconds kQuick{4};
 
-    // `counted` runs on the worker after a fresh total is stored (to ask for a frame).
+    // `counted` runs on the worker after a fresh total is stored (to ask for a frame). A `quick`
+    // of 0 leaves every count after the first to the worker.
     explicit WordCountCache(std::function<void()> counted = {}, Counter counter = {},
-                            std::chrono::milliseconds pause = kPause, std::chrono::milliseconds longest = kLongest);
+                            std::chrono::milliseconds pause = kPause, std::chrono::milliseconds longest = kLongest,
+                            std::chrono::milliseconds quick = kQuick);
     ~WordCountCache();
     WordCountCache(const WordCountCache&) = delete;
     WordCountCache& operator=(const WordCountCache&) = delete;
@@ -63,7 +69,7 @@ private:
 
     std::function<void()> counted_;
     Counter counter_;
-    std::chrono::milliseconds pause_, longest_;
+    std::chrono::milliseconds pause_, longest_, quick_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
@@ -71,8 +77,9 @@ private:
     uint64_t count_ = 0;
     uint64_t newest_ = 0;  // the newest key asked for
     std::optional<Request> waiting_;
-    Clock::time_point asked_at_;  // when `waiting_` was last replaced
-    int hurried_ = 0;             // callers of `wait_idle` waiting: no pause is waited for
+    Clock::time_point asked_at_;   // when `waiting_` was last replaced
+    Clock::duration last_cost_{};  // how long the last count took
+    int hurried_ = 0;              // callers of `wait_idle` waiting: no pause is waited for
     bool busy_ = false;
     bool stopping_ = false;
     std::thread worker_;

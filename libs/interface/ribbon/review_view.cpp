@@ -153,7 +153,7 @@ void view(Flow& f) {
     f.group("Window", "", [&] {
         f.large("newWindow", "New\nWindow", "view.newWindow");
         f.large("arrangeAll", "Arrange\nAll", "view.arrangeAll");
-        f.large("split", "Split", "view.split");
+        f.large("split", "Split", "view.split", Json::object(), app.canvas.split.has_value());
         f.large("fullScreen", "Full\nScreen", "view.fullScreen", Json::object(), v.fullScreen);
     });
     f.group("Macros", "", [&] { f.large("macros", "Macros", "tools.macros"); });

@@ -53,9 +53,19 @@ TEST(StatusBar, WordCountsOfTheDocumentAndOfTheSelection) {
     s.selection = engine::Selection::caret(at(0));
     EXPECT_EQ(chrome::words_text(s, cache), "3 words");
     ++s.edit_generation;
-    EXPECT_EQ(chrome::words_text(s, cache), "3 words");  // counted on the worker meanwhile
-    cache.wait_idle();
+    // Counts of this size are quick: the frame that shows the edit shows its total.
     EXPECT_EQ(chrome::words_text(s, cache), "5 words");
+    {
+        SCOPED_TRACE("counts too slow to make at once");
+        chrome::WordCountCache slow({}, {}, chrome::WordCountCache::kPause, chrome::WordCountCache::kLongest,
+                                    std::chrono::milliseconds(0));
+        EXPECT_EQ(chrome::words_text(s, slow), "5 words");  // the first total, counted at once
+        s.doc = doc::Document::from_text("a b");
+        ++s.edit_generation;
+        EXPECT_EQ(chrome::words_text(s, slow), "5 words");  // counted on the worker meanwhile
+        slow.wait_idle();
+        EXPECT_EQ(chrome::words_text(s, slow), "2 words");
+    }
     // Counts over 999 have no separators.
     std::string many;
     for (int i = 0; i < 1200; ++i) many += "w ";
@@ -64,6 +74,23 @@ TEST(StatusBar, WordCountsOfTheDocumentAndOfTheSelection) {
     (void)chrome::words_text(s, cache);
     cache.wait_idle();
     EXPECT_EQ(chrome::words_text(s, cache), "1200 words");
+}
+
+// A document whose whole text a command replaces (or which a file replaces) shows its new total in
+// the frame that shows the new text, not the old total for a while.
+TEST(StatusBar, ANewTextShowsItsTotalAtOnce) {
+    i18n::set_current(i18n::english());
+    engine::Session s(doc::Document::from_text(""));
+    s.prefs.countNotes = false;
+    chrome::WordCountCache cache;
+    EXPECT_EQ(chrome::words_text(s, cache), "0 words");
+    ASSERT_TRUE(s.run("document.setText", nlohmann::json{{"text", "one two three\nfour"}}));
+    EXPECT_EQ(chrome::words_text(s, cache), "4 words");
+    const std::string path = std::string(testing::testdata_dir()) + "/docx/bug65649.docx";
+    ASSERT_TRUE(s.run("file.open", nlohmann::json{{"path", path}}));
+    EXPECT_EQ(chrome::words_text(s, cache), std::to_string(s.doc.zuva_count(false)) + " words");
+    ASSERT_TRUE(s.run("document.setText", nlohmann::json{{"text", "five six"}}));
+    EXPECT_EQ(chrome::words_text(s, cache), "2 words");
 }
 
 // The status bar shows the count that opening the file, the file's information and the word
@@ -127,7 +154,8 @@ struct GatedCounter {
 TEST(StatusBar, WordTotalsCountedOffTheInterfaceThreadKeepOnlyTheNewest) {
     GatedCounter gate;
     std::atomic<int> repaints = 0;
-    chrome::WordCountCache cache([&] { ++repaints; }, gate.counter());
+    chrome::WordCountCache cache([&] { ++repaints; }, gate.counter(), chrome::WordCountCache::kPause,
+                                 chrome::WordCountCache::kLongest, std::chrono::milliseconds(0));
     auto words = [](int n) {
         std::string text;
         for (int i = 0; i < n; ++i) text += "w ";
@@ -182,7 +210,7 @@ TEST(StatusBar, EditsInQuickSuccessionAreCountedOnceWhenTheyPause) {
     {
         SCOPED_TRACE("no pause: twenty edits, one count when it is waited for");
         GatedCounter gate;
-        chrome::WordCountCache cache({}, gate.counter(), std::chrono::hours(1), std::chrono::hours(1));
+        chrome::WordCountCache cache({}, gate.counter(), std::chrono::hours(1), std::chrono::hours(1), 0ms);
         EXPECT_EQ(cache.total(words(1), 1, false), 1u);
         for (int key = 2; key <= 21; ++key) EXPECT_EQ(cache.total(words(key), key, false), 1u);
         std::this_thread::sleep_for(20ms);  // room for a count that should not start
@@ -198,7 +226,7 @@ TEST(StatusBar, EditsInQuickSuccessionAreCountedOnceWhenTheyPause) {
         SCOPED_TRACE("the edits pause: the newest is counted without being waited for");
         GatedCounter gate;
         std::atomic<int> repaints = 0;
-        chrome::WordCountCache cache([&] { ++repaints; }, gate.counter(), 10ms, std::chrono::hours(1));
+        chrome::WordCountCache cache([&] { ++repaints; }, gate.counter(), 10ms, std::chrono::hours(1), 0ms);
         EXPECT_EQ(cache.total(words(2), 1, false), 2u);
         for (int key = 2; key <= 6; ++key) (void)cache.total(words(key * 2), key, false);
         EXPECT_TRUE(eventually([&] { return cache.total(words(12), 6, false) == 12u; }));
@@ -207,7 +235,7 @@ TEST(StatusBar, EditsInQuickSuccessionAreCountedOnceWhenTheyPause) {
     {
         SCOPED_TRACE("edits that never pause are still counted after the longest wait");
         GatedCounter gate;
-        chrome::WordCountCache cache({}, gate.counter(), std::chrono::hours(1), 20ms);
+        chrome::WordCountCache cache({}, gate.counter(), std::chrono::hours(1), 20ms, 0ms);
         EXPECT_EQ(cache.total(words(1), 1, false), 1u);
         uint64_t key = 1;
         EXPECT_TRUE(eventually([&] {

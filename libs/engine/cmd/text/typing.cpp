@@ -148,6 +148,14 @@ CmdResult insert_char(Session& s, std::string_view text) {
 CmdResult insert(Session& s, const Json& args) {
     if (!args.is_object() || !args.contains("text") || !args["text"].is_string())
         return std::unexpected(CmdError::bad_params("`text` (string) is required"));
+    // Typing goes in at the selection and nowhere else: a member naming another place (a
+    // `story`, a position) is refused rather than left unread, so that a script's text never
+    // lands in the body when it was meant for a header, a note or a comment.
+    for (const auto& member : args.items())
+        if (member.key() != "text" && member.key() != "raw")
+            return std::unexpected(CmdError::bad_params(
+                "unknown argument `" + member.key() +
+                "`: text goes in at the selection; put the selection where the text belongs first (select.range)"));
     const std::string typed = args["text"].get<std::string>();
     const auto raw = args.find("raw");
     const bool autoformat = !(raw != args.end() && raw->is_boolean() && raw->get<bool>());

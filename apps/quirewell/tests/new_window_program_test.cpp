@@ -1,0 +1,80 @@
+// The real program under a display: a window it opens for a new document (Finish & Merge without
+// a file) stands a step right of and below the window that opened it, not on top of it. Where
+// the windows stand is asked of the X server itself.
+#include <signal.h>
+
+#include <array>
+#include <optional>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace new_window_program_test {
+
+using namespace quirewell::testing;
+
+// The top-left corner of the shown top-level window of process `pid`, in screen pixels; none
+// while that process shows none.
+std::optional<std::array<int, 2>> window_corner(pid_t pid) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return std::nullopt;
+    std::optional<std::array<int, 2>> corner;
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
+    Window root = DefaultRootWindow(display), root_back = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (pid_atom != None && XQueryTree(display, root, &root_back, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !corner; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool has_pid = XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                                                    &format, &items, &after, &data) == Success &&
+                                 data && format == 32 && items == 1;
+            const bool ours = has_pid && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+            if (data) XFree(data);
+            XWindowAttributes attributes{};
+            if (!ours || !XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+            int x = 0, y = 0;
+            Window child = 0;
+            if (XTranslateCoordinates(display, children[i], root, 0, 0, &x, &y, &child)) corner = {x, y};
+        }
+        if (children) XFree(children);
+    }
+    XCloseDisplay(display);
+    return corner;
+}
+
+TEST(NewWindowProgram, MergedLettersOpenAStepAwayFromTheLetter) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "text.insert", {{"text", "Dear "}})["ok"], true);
+    ASSERT_EQ(run(p, "mailings.recipients", {{"csv", "Name\nAnn\nBob"}})["ok"], true);
+    ASSERT_EQ(run(p, "mailings.insertField", {{"field", "Name"}})["ok"], true);
+    std::optional<std::array<int, 2>> letter;
+    ASSERT_TRUE(until([&] { return (letter = window_corner(p.pid())).has_value(); })) << "the letter's window";
+    const Json merged = run(p, "mailings.finish");
+    ASSERT_EQ(merged["ok"], true) << merged.dump();
+    const pid_t pid = merged["result"]["window"]["pid"].get<pid_t>();
+    ASSERT_GT(pid, 0);
+    std::optional<std::array<int, 2>> letters;
+    EXPECT_TRUE(until([&] { return (letters = window_corner(pid)).has_value(); })) << "the merged letters' window";
+    if (letters) {
+        EXPECT_EQ((*letters)[0], (*letter)[0] + 30) << "a step to the right";
+        EXPECT_EQ((*letters)[1], (*letter)[1] + 30) << "a step down";
+    }
+    ::kill(pid, SIGKILL);
+    p.call("app.quit", {{"force", true}});
+}
+
+}  // namespace new_window_program_test
