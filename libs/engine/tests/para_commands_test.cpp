@@ -299,6 +299,29 @@ TEST_F(ParaCommands, BulletsAndNumbering) {
     EXPECT_EQ(cmd::para::list_buttons(s.doc, std::nullopt), (std::array<bool, 3>{false, false, false}));
 }
 
+// A kind word the parser does not know keeps the command's own kind, and still asks for its
+// label: a "*" bullet item is moved to the plain bullet list rather than taken out.
+TEST_F(ParaCommands, AnUnknownKindWordKeepsTheDefaultKind) {
+    load("a");
+    run("para.numbering", json{{"kind", "roman numerals"}});
+    const auto first = s.doc.numbering.level(props().numbering->num, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->format, doc::NumFormat::decimal);
+    run("para.numbering", json{{"kind", "bullet"}});
+    ASSERT_TRUE(props().numbering);
+    EXPECT_EQ(s.doc.numbering.level(props().numbering->num, 0)->format, doc::NumFormat::bullet);
+
+    load("b");
+    run("para.bullets", json{{"kind", "*"}});
+    const uint32_t star = props().numbering->num;
+    run("para.bullets", json{{"kind", "unknown"}});
+    ASSERT_TRUE(props().numbering);
+    EXPECT_NE(props().numbering->num, 0u) << "still in a list";
+    EXPECT_NE(props().numbering->num, star);
+    run("para.bullets");
+    EXPECT_EQ(props().numbering, (doc::props::NumRef{0, 0})) << "without a kind word: out of the list";
+}
+
 // Restarting walks on from the caret's item: items of the old list move to the new one, items
 // of other lists and empty paragraphs are passed over, and a paragraph with text outside any
 // list ends the walk.

@@ -57,10 +57,11 @@ CmdResult leave(Session& s) {
 
 CmdResult list(Session& s, const Json& a, ListKind fallback) {
     ListKind kind = fallback;
+    // Any kind text, even one not understood, asks for the label text to match as well.
     const auto word = p::str(a, "kind");
-    bool named = false;
+    const bool named = word.has_value();
     if (word)
-        if (auto k = ListKind::parse(*word)) kind = *k, named = true;
+        if (auto k = ListKind::parse(*word)) kind = *k;
     if (p::bool_(a, "off") == true) return leave(s);
 
     const doc::StoryRef story = s.selection.focus.story;
