@@ -79,6 +79,10 @@ TEST(StyleSheetRead, Failures) {
         {R"([{}, {}, true, [], null, 1])", "trailing characters"},
     };
     for (const auto& [sheet, message] : cases) EXPECT_EQ(read_sheet(sheet), message) << sheet;
+    // A repeated member is reported just after its name, before its value is read.
+    auto twice = docjson::document_from_json(R"({"styles": {"styles": [], "styles": [}})");
+    ASSERT_FALSE(twice);
+    EXPECT_EQ(twice.error().text(), "duplicate field `styles` at line 1 column 34");
 }
 
 }  // namespace sheet_read
