@@ -127,10 +127,9 @@ TEST(EquationForm, StructuresAndSettingsWriteEveryMember) {
     ASSERT_TRUE(doc::unshare(d.body[0]).para()->insert_object(0, eq, {}));
     auto text = docjson::write_native(d);
     ASSERT_TRUE(text);
-    for (const char* member :
-         {"\"lim_loc\": null", "\"chr\": \"\xF0\x9D\x9B\xB4\"", "\"beg\": null", "\"end\": null", "\"sep\": null",
-          "\"elems\": []", "\"col_jc\": []", "\"brkBin\": \"before\"", "\"brkBinSub\": \"minusMinus\"",
-          "\"wrapIndent\": 72", "\"wrapRight\": false"})
+    for (const char* member : {"\"lim_loc\": null", "\"chr\": \"\xF0\x9D\x9B\xB4\"", "\"beg\": null", "\"end\": null",
+                               "\"sep\": null", "\"elems\": []", "\"col_jc\": []", "\"brkBin\": \"before\"",
+                               "\"brkBinSub\": \"minusMinus\"", "\"wrapIndent\": 72", "\"wrapRight\": false"})
         EXPECT_NE(text->find(member), std::string::npos) << member;
     const auto box = text->find("\"t\": \"borderBox\"");
     ASSERT_NE(box, std::string::npos);

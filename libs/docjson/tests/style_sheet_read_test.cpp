@@ -38,15 +38,17 @@ TEST(StyleSheetRead, LeftOutMembersAreTheBuiltInSheets) {
     EXPECT_FALSE(got.latentStyles);
 
     // Two styles of one id are both kept, in their order; nothing is added to them.
-    ASSERT_EQ(read_sheet(R"({"styles": [{"id": "Normal", "name": "A"}, {"id": "Normal", "name": "B"}]})", &got), "(read)");
+    ASSERT_EQ(read_sheet(R"({"styles": [{"id": "Normal", "name": "A"}, {"id": "Normal", "name": "B"}]})", &got),
+              "(read)");
     ASSERT_EQ(got.styles.size(), 2u);
     EXPECT_EQ(got.styles[0].name, "A");
     EXPECT_EQ(got.styles[1].name, "B");
 
     // Empty character defaults replace the built-in ones rather than completing them.
     ASSERT_NE(builtin.defaultChr, doc::props::CharProps{});
-    ASSERT_EQ(read_sheet(R"({"defaultChr": {}, "defaultParaPresent": false, "latentStyles": "<w:latentStyles/>"})", &got),
-              "(read)");
+    ASSERT_EQ(
+        read_sheet(R"({"defaultChr": {}, "defaultParaPresent": false, "latentStyles": "<w:latentStyles/>"})", &got),
+        "(read)");
     EXPECT_EQ(got.defaultChr, doc::props::CharProps{});
     EXPECT_FALSE(got.defaultParaPresent);
     EXPECT_EQ(got.latentStyles, "<w:latentStyles/>");

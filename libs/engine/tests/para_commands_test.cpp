@@ -330,9 +330,8 @@ TEST_F(ParaCommands, RestartingNumberingWalksOnToTheEndOfTheList) {
     select(0, 0, 7, 1);
     run("para.numbering");
     const uint32_t old = props(0).numbering->num;
-    const uint32_t other = s.doc.numbering
-                               .try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), {})
-                               .value();
+    const uint32_t other =
+        s.doc.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), {}).value();
     edit(3).numbering = doc::props::NumRef{other, 0};
     edit(4).numbering.reset();
     edit(6).numbering.reset();

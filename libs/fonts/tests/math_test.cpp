@@ -165,7 +165,7 @@ TEST(Math, ConstructionsAndValuesFollowTheirCoverage) {
         put16(b, r, uint16_t(100 + k)), put16(b, r + 2, 1), put16(b, r + 4, 2), put16(b, r + 6, 30);
         put16(b, r + 8, uint16_t(k % 2));
     }
-    put16(b, 1044, 0), put16(b, 1046, 0);                                    // nothing at all
+    put16(b, 1044, 0), put16(b, 1046, 0);                                          // nothing at all
     put16(b, 1048, 0), put16(b, 1050, 1), put16(b, 1052, 77), put16(b, 1054, 10);  // one variant
     ASSERT_EQ(b.size(), 1056u);
     auto c = math::constructions(b, 0, 2, 5, 10);
