@@ -288,6 +288,56 @@ TEST(DocbinStyleSheet, SlotsKeepTheirIndexes) {
     EXPECT_EQ(capped->size(), 4096u);
 }
 
+// The kinds and their property groups, the long base of 18 bytes, and STDs cut short.
+TEST(DocbinStyleSheet, KindsGroupsAndBaseSizes) {
+    Le istd_only;
+    istd_only.u16(0);  // a first group holding only the style index
+    Le chpx;
+    chpx.bytes({0x35, 0x08, 0x01});
+    Le table_group;
+    table_group.bytes({1, 2, 3, 4});
+    const std::u16string long_name(300, u'n');
+    auto s = stsh_of(6, {std_of(0, 3, u"Zero", {istd_only, chpx}), std_of(3, 0, u"Grid", {table_group, chpx}),
+                         std_of(4, 0, u"Outline", {table_group}), std_of(1, 0, long_name, {})});
+    // A fifth STD that claims 40 bytes where only 6 remain: an empty slot.
+    s.u16(40).bytes({1, 0, 2, 0, 0, 0});
+    auto raw = stsh::parse(s.b, 0, static_cast<std::uint32_t>(s.size()));
+    ASSERT_TRUE(raw);
+    ASSERT_EQ(raw->size(), 5u);
+    EXPECT_EQ((*raw)[0].kind, 1) << "kind 0 reads as a paragraph style";
+    EXPECT_EQ((*raw)[0].base, 3);
+    EXPECT_TRUE((*raw)[0].papx.empty()) << "a first group of only the style index";
+    EXPECT_EQ((*raw)[0].chpx, (std::vector<std::uint8_t>{0x35, 0x08, 0x01}));
+    for (std::size_t i : {1u, 2u}) {
+        EXPECT_EQ((*raw)[i].kind, i + 2);
+        EXPECT_TRUE((*raw)[i].papx.empty()) << i;
+        EXPECT_TRUE((*raw)[i].chpx.empty()) << i;
+    }
+    EXPECT_EQ((*raw)[3].name, std::string(256, 'n')) << "names are cut to 256 units";
+    EXPECT_EQ((*raw)[4].name, "");
+    EXPECT_EQ((*raw)[4].kind, 0);
+
+    // With a base of 18 bytes the name follows the eight bytes more.
+    Le d;
+    d.u16(0).u16(1 | (0x0FFF << 4)).u16(1).zeros(12);
+    d.u16(4).text16(u"Long").u16(0);
+    d.u16(3).bytes({0, 0, 0x42}).u8(0);
+    Le s18;
+    s18.u16(18).u16(1).u16(18).zeros(14).u16(static_cast<std::uint32_t>(d.size())).bytes(d.b);
+    raw = stsh::parse(s18.b, 0, static_cast<std::uint32_t>(s18.size()));
+    ASSERT_TRUE(raw);
+    ASSERT_EQ(raw->size(), 1u);
+    EXPECT_EQ((*raw)[0].name, "Long");
+    EXPECT_EQ((*raw)[0].base, 0x0FFF);
+    EXPECT_EQ((*raw)[0].papx, (std::vector<std::uint8_t>{0x42}));
+
+    // A header shorter than its own count field, or a sheet one byte past the stream's end.
+    Le short_header;
+    short_header.u16(3).u16(1);
+    EXPECT_TRUE(stsh::parse(short_header.b, 0, 4)->empty());
+    EXPECT_FALSE(stsh::parse(s18.b, 1, static_cast<std::uint32_t>(s18.size())));
+}
+
 Le ffn(const std::u16string& name) {
     Le f;
     f.zeros(39).text16(name).u16(0);
@@ -308,6 +358,23 @@ TEST(DocbinStyleSheet, FontNames) {
     c.u16(1).u16(0).u8(static_cast<std::uint32_t>(odd.size())).bytes(odd.b);
     EXPECT_EQ(stsh::fonts(c.b, 0, static_cast<std::uint32_t>(c.size())), (std::vector<std::string>{"\x01"}));
     EXPECT_TRUE(stsh::fonts(t.b, 1, static_cast<std::uint32_t>(t.size())).empty());
+}
+
+// Font tables of two-byte lengths, names cut to 64 units, and entries too short to hold a name.
+TEST(DocbinStyleSheet, ExtendedFontTablesAndShortEntries) {
+    auto entry = [](Le f) {  // lengths count two-byte units: an odd entry gets a byte more
+        if (f.size() % 2) f.u8(0);
+        Le e;
+        e.u16(static_cast<std::uint32_t>(f.size() / 2)).bytes(f.b);
+        return e;
+    };
+    Le t;
+    t.u16(0xFFFF).u16(3).u16(2);  // extended, three entries, two extra bytes after each
+    Le short_ffn;
+    short_ffn.zeros(20);
+    for (const Le& f : {ffn(std::u16string(80, u'f')), short_ffn, ffn(u"Arial")}) t.bytes(entry(f).b).u16(0);
+    EXPECT_EQ(stsh::fonts(t.b, 0, static_cast<std::uint32_t>(t.size())),
+              (std::vector<std::string>{std::string(64, 'f'), "", "Arial"}));
 }
 
 }  // namespace

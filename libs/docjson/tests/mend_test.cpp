@@ -111,6 +111,59 @@ TEST(EquationForm, NodesAreTaggedByT) {
     EXPECT_EQ(missing.error().message, "missing field `den`");
 }
 
+// Structures write every member, absent characters as null; the equation settings write all
+// four members even at their defaults and read what is left out as the defaults.
+TEST(EquationForm, StructuresAndSettingsWriteEveryMember) {
+    using namespace doc::math;
+    doc::para::obj::Equation eq;
+    Nary n;
+    n.chr = U'\U0001D6F4';  // outside the Basic Multilingual Plane
+    eq.math.nodes.push_back(MNode{n});
+    eq.math.nodes.push_back(MNode{Delim{}});
+    eq.math.nodes.push_back(MNode{BorderBox{}});
+    eq.math.nodes.push_back(MNode{Matrix{}});
+    doc::Document d;
+    d.settings.math = MathProps{};
+    ASSERT_TRUE(doc::unshare(d.body[0]).para()->insert_object(0, eq, {}));
+    auto text = docjson::write_native(d);
+    ASSERT_TRUE(text);
+    for (const char* member : {"\"lim_loc\": null", "\"chr\": \"\xF0\x9D\x9B\xB4\"", "\"beg\": null", "\"end\": null",
+                               "\"sep\": null", "\"elems\": []", "\"col_jc\": []", "\"brkBin\": \"before\"",
+                               "\"brkBinSub\": \"minusMinus\"", "\"wrapIndent\": 72", "\"wrapRight\": false"})
+        EXPECT_NE(text->find(member), std::string::npos) << member;
+    const auto box = text->find("\"t\": \"borderBox\"");
+    ASSERT_NE(box, std::string::npos);
+    const std::string after = text->substr(box, 400);
+    EXPECT_NE(after.find("\"hide\": [\n"), std::string::npos) << after;
+    auto back = docjson::document_from_json(*text);
+    ASSERT_TRUE(back) << back.error().text();
+    EXPECT_EQ(*back, d);
+
+    auto settings = docjson::document_from_json(R"({"settings": {"math": {"brkBin": {"repeat": null}}}})");
+    ASSERT_TRUE(settings) << settings.error().text();
+    EXPECT_EQ(settings->settings.math, (MathProps{BrkBin::repeat, BrkBinSub::minusMinus, 72, false}));
+    auto unknown = docjson::document_from_json(R"({"settings": {"math": {"brkBinSub": "minus"}}})");
+    ASSERT_FALSE(unknown);
+    EXPECT_EQ(unknown.error().message,
+              "unknown variant `minus`, expected one of `minusMinus`, `minusPlus`, `plusMinus`");
+}
+
+// A node is tagged by `t` with one of the sixteen names; any other tag, or none, fails.
+TEST(EquationForm, NodesWithoutAKnownTagFail) {
+    auto node = [](const std::string& n) {
+        auto d = docjson::document_from_json(
+            R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [{"type": "equation",
+            "linear": "", "math": {"nodes": [)" +
+            n + "]}}]}]}");
+        return d ? std::string("(read)") : d.error().message;
+    };
+    EXPECT_EQ(node(R"({"t": "fraction", "num": [], "den": []})"),
+              "unknown variant `fraction`, expected one of `run`, `frac`, `script`, `rad`, `nary`, `delim`, `func`, "
+              "`lim`, `acc`, `bar`, `borderBox`, `boxed`, `groupChr`, `eqArr`, `matrix`, `phant`");
+    EXPECT_EQ(node(R"({"kind": "frac", "num": [], "den": []})"), "missing field `t`");
+    EXPECT_EQ(node(R"({"t": "run", "text": "x"})"), "(read)");
+}
+
 }  // namespace
 
 namespace {

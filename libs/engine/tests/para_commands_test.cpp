@@ -422,6 +422,84 @@ TEST_F(ParaCommands, BulletsAndNumbering) {
     EXPECT_EQ(cmd::para::list_buttons(s.doc, std::nullopt), (std::array<bool, 3>{false, false, false}));
 }
 
+// A kind word the parser does not know keeps the command's own kind, and still asks for its
+// label: a "*" bullet item is moved to the plain bullet list rather than taken out.
+TEST_F(ParaCommands, AnUnknownKindWordKeepsTheDefaultKind) {
+    load("a");
+    run("para.numbering", json{{"kind", "roman numerals"}});
+    const auto first = s.doc.numbering.level(props().numbering->num, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->format, doc::NumFormat::decimal);
+    run("para.numbering", json{{"kind", "bullet"}});
+    ASSERT_TRUE(props().numbering);
+    EXPECT_EQ(s.doc.numbering.level(props().numbering->num, 0)->format, doc::NumFormat::bullet);
+
+    load("b");
+    run("para.bullets", json{{"kind", "*"}});
+    const uint32_t star = props().numbering->num;
+    run("para.bullets", json{{"kind", "unknown"}});
+    ASSERT_TRUE(props().numbering);
+    EXPECT_NE(props().numbering->num, 0u) << "still in a list";
+    EXPECT_NE(props().numbering->num, star);
+    run("para.bullets");
+    EXPECT_EQ(props().numbering, (doc::props::NumRef{0, 0})) << "without a kind word: out of the list";
+}
+
+// Restarting walks on from the caret's item: items of the old list move to the new one, items
+// of other lists and empty paragraphs are passed over, and a paragraph with text outside any
+// list ends the walk.
+TEST_F(ParaCommands, RestartingNumberingWalksOnToTheEndOfTheList) {
+    load("1\n2\n3\nother\n\n4\nplain\n5");
+    select(0, 0, 7, 1);
+    run("para.numbering");
+    const uint32_t old = props(0).numbering->num;
+    const uint32_t other =
+        s.doc.numbering.try_add_levels(doc::numbering::levels_for({doc::numbering::ListKind::number}), {}).value();
+    edit(3).numbering = doc::props::NumRef{other, 0};
+    edit(4).numbering.reset();
+    edit(6).numbering.reset();
+    caret(2);
+    run("para.restartNumbering");
+    const uint32_t fresh = props(2).numbering->num;
+    EXPECT_NE(fresh, old);
+    EXPECT_EQ(props(0).numbering->num, old);
+    EXPECT_EQ(props(1).numbering->num, old);
+    EXPECT_EQ(props(3).numbering->num, other) << "another list is passed over";
+    EXPECT_EQ(props(5).numbering->num, fresh) << "an empty paragraph is passed over";
+    EXPECT_EQ(props(7).numbering->num, old) << "text outside a list ends the walk";
+}
+
+// The level of a list item: the integer part of the number, at most 8, 0 for what is not a
+// positive number; a paragraph outside a list keeps its properties.
+TEST_F(ParaCommands, ListLevels) {
+    load("a\nb");
+    caret(0);
+    run("para.numbering");
+    const std::pair<json, int> cases[] = {{2.9, 2}, {12, 8}, {1e39, 8}, {-3, 0}, {"4", 0}, {nullptr, 0}};
+    for (const auto& [level, want] : cases) {
+        run("para.listLevel", json{{"level", level}});
+        EXPECT_EQ(props(0).numbering->level, want) << level;
+    }
+    caret(1);
+    run("para.listLevel", json{{"level", 3}});
+    EXPECT_FALSE(props(1).numbering.has_value());
+}
+
+// The list buttons follow the level shown: an instance's own level counts even where its list
+// definition has fewer levels.
+TEST_F(ParaCommands, ListButtonsFollowTheInstancesOwnLevels) {
+    using doc::numbering::ListKind;
+    auto levels = doc::numbering::levels_for({ListKind::bullet});
+    levels.resize(1);
+    const uint32_t num = s.doc.numbering.try_add_levels(levels, {}).value();
+    doc::numbering::Level numbered = doc::numbering::levels_for({ListKind::number})[4];
+    for (doc::numbering::Num& n : s.doc.numbering.nums)
+        if (n.id == num) n.levelOverrides.push_back({4, numbered});
+    EXPECT_EQ(cmd::para::list_buttons(s.doc, doc::props::NumRef{num, 0}), (std::array<bool, 3>{true, false, false}));
+    EXPECT_EQ(cmd::para::list_buttons(s.doc, doc::props::NumRef{num, 4}), (std::array<bool, 3>{false, true, false}));
+    EXPECT_EQ(cmd::para::list_buttons(s.doc, doc::props::NumRef{num, 5}), (std::array<bool, 3>{false, false, false}));
+}
+
 TEST_F(ParaCommands, FailedCommandLeavesNoTrace) {
     load("a\nb");
     select(0, 0, 1, 1);

@@ -230,6 +230,20 @@ TEST_F(RibbonEdit, GroupLimit) {
     EXPECT_EQ(l.add(big, "Help", "G", ids[200], std::nullopt).error().text(), "too many commands in this group");
 }
 
+TEST_F(RibbonEdit, QuickAccessToolbarLimit) {
+    std::vector<std::string> ids;  // the records name their ids without owning them
+    for (int i = 0; i < 198; ++i) ids.push_back("c." + std::to_string(i));
+    std::vector<CommandSpec> recs;
+    for (const auto& id : ids) recs.push_back(rec(id));
+    Registry big(recs);
+    // The three default commands and 197 more make 200; the 201st is refused and changes nothing.
+    for (int i = 0; i < 197; ++i) ASSERT_EQ(l.qat_add(big, ids[i], std::nullopt), true) << i;
+    EXPECT_EQ(l.qat->size(), 200u);
+    EXPECT_EQ(l.qat_add(big, ids[197], std::nullopt).error().text(), "the Quick Access Toolbar is full");
+    EXPECT_EQ(l.qat->size(), 200u);
+    EXPECT_EQ(l.qat_add(big, "c.0", std::nullopt), false) << "already there: no refusal";
+}
+
 TEST_F(RibbonEdit, RemovingAndRenamingTabs) {
     ASSERT_EQ(l.new_tab("Mine", "Insert"), "Mine");
     EXPECT_EQ(l.remove("Insert", std::nullopt, std::nullopt).error().text(),

@@ -146,3 +146,51 @@ TEST(Math, ResolveMathFindsAFontWithATable) {
     EXPECT_TRUE(t2);
     EXPECT_NE(f2->family, "Liberation Serif");
 }
+
+// Constructions and value records paired with their coverage: a construction offset of 0 leaves
+// the glyph out, an empty construction is kept, a glyph listed again takes its later data, an
+// assembly keeps its first 64 parts, and records paired with coverage holes are skipped.
+TEST(Math, ConstructionsAndValuesFollowTheirCoverage) {
+    std::vector<uint8_t> b;
+    put16(b, 2, 20);  // coverage at 20
+    const uint16_t offsets[] = {34, 0, 1044, 34, 1048};
+    for (size_t i = 0; i < 5; ++i) put16(b, 10 + 2 * i, offsets[i]);
+    put16(b, 20, 1), put16(b, 22, 5);
+    const uint16_t glyphs[] = {11, 7, 9, 5, 5};
+    for (size_t i = 0; i < 5; ++i) put16(b, 24 + 2 * i, glyphs[i]);
+    put16(b, 34, 4), put16(b, 36, 0);  // assembly right after, no variants
+    put16(b, 38 + 4, 100);             // 100 parts
+    for (size_t k = 0; k < 100; ++k) {
+        const size_t r = 38 + 6 + 10 * k;
+        put16(b, r, uint16_t(100 + k)), put16(b, r + 2, 1), put16(b, r + 4, 2), put16(b, r + 6, 30);
+        put16(b, r + 8, uint16_t(k % 2));
+    }
+    put16(b, 1044, 0), put16(b, 1046, 0);                                          // nothing at all
+    put16(b, 1048, 0), put16(b, 1050, 1), put16(b, 1052, 77), put16(b, 1054, 10);  // one variant
+    ASSERT_EQ(b.size(), 1056u);
+    auto c = math::constructions(b, 0, 2, 5, 10);
+    EXPECT_EQ(c.count(7), 0u) << "offset 0";
+    ASSERT_EQ(c.count(9), 1u);
+    EXPECT_TRUE(c[9].variants.empty() && c[9].parts.empty());
+    ASSERT_EQ(c.count(11), 1u);
+    ASSERT_EQ(c[11].parts.size(), 64u);
+    EXPECT_EQ(c[11].parts[1].glyph, 101u);
+    EXPECT_EQ(c[11].parts[1].start_connector, 1);
+    EXPECT_EQ(c[11].parts[1].end_connector, 2);
+    EXPECT_EQ(c[11].parts[1].full_advance, 30);
+    EXPECT_TRUE(c[11].parts[1].extender);
+    EXPECT_FALSE(c[11].parts[0].extender);
+    ASSERT_EQ(c.count(5), 1u);
+    EXPECT_EQ(c[5].variants, (std::vector<std::pair<uint32_t, float>>{{77, 10}})) << "the later entry wins";
+    EXPECT_TRUE(c[5].parts.empty());
+
+    // Values: coverage with a hole at index 1; its record is skipped.
+    std::vector<uint8_t> v;
+    put16(v, 0, 16), put16(v, 2, 3);
+    put16(v, 4, 100), put16(v, 8, 200), put16(v, 12, uint16_t(int16_t(-300)));
+    put16(v, 16, 2), put16(v, 18, 2);
+    put16(v, 20, 10), put16(v, 22, 10), put16(v, 24, 0);
+    put16(v, 26, 20), put16(v, 28, 20), put16(v, 30, 2);
+    const auto values = math::value_map(v, 0);
+    EXPECT_EQ(values, (std::unordered_map<uint32_t, float>{{10, 100}, {20, -300}}));
+}

@@ -708,7 +708,9 @@ void LineBreaker::reorder(Line& line, std::vector<float>& line_xs, float hyph_w)
     for (std::size_t i = e; i > s; --i) {
         ClKind k = cl(i - 1).kind;
         if (k == ClKind::Tab || k == ClKind::LineBreak) {
+            // White space before a tab takes the paragraph level as well as that at the end.
             levels[i - 1 - s] = para_level;
+            trailing = true;
         } else if (k == ClKind::Space || k == ClKind::PageBreak || k == ClKind::ColumnBreak || k == ClKind::Marker) {
             if (trailing) levels[i - 1 - s] = para_level;
         } else {

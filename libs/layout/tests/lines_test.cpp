@@ -434,6 +434,49 @@ TEST_F(Lines, RightToLeftLinesAreMirrored) {
     EXPECT_FLOAT_EQ(l.extras().vis[2].x, 395);
 }
 
+// A right-to-left paragraph mirrors a line that ends short of the width: 0 to 100 of 400
+// becomes 300 to 400, the last cluster in reading order leftmost.
+TEST_F(Lines, ShortRightToLeftLinesAreMirroredAcrossTheWidth) {
+    auto p = para10("\xD7\x90\xD7\x91\xD7\x92");  // three Hebrew letters
+    p.props.mut().bidi = true;
+    p.props.mut().indentRight = 300;
+    auto pl = lay(p, 400);
+    const Line& l = pl.lines.at(0);
+    EXPECT_FLOAT_EQ(l.left, 300);
+    EXPECT_FLOAT_EQ(l.right, 400);
+    ASSERT_EQ(l.extras().vis.size(), 3u);
+    EXPECT_FLOAT_EQ(l.extras().vis[2].x, 385);
+    EXPECT_FLOAT_EQ(l.extras().vis[0].x, 395);
+}
+
+// White space takes the paragraph's level where a line ends and before a tab, so that it stays
+// on its side of the text instead of joining a right-to-left word.
+TEST_F(Lines, WhiteSpaceAtTheLineEndAndBeforeATabTakesTheParagraphLevel) {
+    // "ab אב  גדהו": the line breaks after the two spaces between the Hebrew words.
+    auto wrapped = lay(para10("ab \xD7\x90\xD7\x91  \xD7\x92\xD7\x93\xD7\x94\xD7\x95"), 40);
+    ASSERT_GE(wrapped.lines.size(), 2u);
+    const auto& vis = wrapped.lines[0].extras().vis;
+    ASSERT_EQ(vis.size(), 7u);
+    EXPECT_FLOAT_EQ(vis[3].x, 17.5f) << "the Hebrew word is reversed in place";
+    EXPECT_FLOAT_EQ(vis[4].x, 12.5f);
+    EXPECT_FLOAT_EQ(vis[5].x, 22.5f) << "the trailing spaces stay after it";
+    EXPECT_EQ(vis[5].level, 0);
+    EXPECT_EQ(vis[6].level, 0);
+
+    // "אב ⇥ג" with a positional tab: the space before the tab stays before it.
+    auto p = para10("\xD7\x90\xD7\x91 \xD7\x92");
+    doc::para::PositionalTab tab;
+    tab.align = doc::props::TabAlign::left;
+    ASSERT_TRUE(p.insert_object(5, doc::para::positional_tab_object(tab), test::size10()));
+    auto pl = lay(p, 300);
+    const auto& line = pl.lines.at(0).extras().vis;
+    ASSERT_EQ(line.size(), 5u);
+    EXPECT_EQ(line[2].level, 0);
+    EXPECT_FLOAT_EQ(line[2].x, 10);
+    EXPECT_FLOAT_EQ(line[0].x, 5);
+    EXPECT_FLOAT_EQ(line[1].x, 0);
+}
+
 TEST_F(Lines, BandsAroundExclusions) {
     auto p = para10("aa bb cc dd ee ff gg hh");
     ParaEnv env = env_of(d, 100);
@@ -565,6 +608,17 @@ TEST_F(Lines, AlignmentSharesTheFreeRoom) {
     EXPECT_FLOAT_EQ(xs[2], 7.5f) << "the last line stays at the left";
     xs = first_xs("a b", Align::distribute, 100);
     EXPECT_GT(xs[2], 50) << "a distributed last line is spread";
+    // Three clusters 12.5 wide in 22.5: 10 pt of room in two gaps of 5.
+    EXPECT_EQ(first_xs("a b", Align::distribute, 22.5f), (std::vector<float>{0, 10, 17.5f, 22.5f}));
+    EXPECT_EQ(first_xs("a", Align::distribute, 15), (std::vector<float>{0, 15})) << "one cluster: the end moves";
+
+    // A right-aligned line with a tab at its start moves only the text after the tab.
+    const auto tabbed = first_xs("\tab", Align::right, 100);
+    const auto plain_tab = first_xs("\tab", Align::left, 100);
+    ASSERT_EQ(tabbed.size(), 4u);
+    EXPECT_FLOAT_EQ(tabbed[0], plain_tab[0]);
+    EXPECT_FLOAT_EQ(tabbed[1], 90);
+    EXPECT_FLOAT_EQ(tabbed[3], 100);
 
     auto p = para10("x\t123");
     p.props.mut().tabs =

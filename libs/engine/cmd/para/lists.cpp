@@ -1,6 +1,7 @@
 // Bullets, numbering and list levels: new, reused and continued lists, leaving a list, list
 // levels and restarting at 1.
 #include <algorithm>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
@@ -56,10 +57,11 @@ CmdResult leave(Session& s) {
 
 CmdResult list(Session& s, const Json& a, ListKind fallback) {
     ListKind kind = fallback;
+    // Any kind text, even one not understood, asks for the label text to match as well.
     const auto word = p::str(a, "kind");
-    bool named = false;
+    const bool named = word.has_value();
     if (word)
-        if (auto k = ListKind::parse(*word)) kind = *k, named = true;
+        if (auto k = ListKind::parse(*word)) kind = *k;
     if (p::bool_(a, "off") == true) return leave(s);
 
     const doc::StoryRef story = s.selection.focus.story;
@@ -102,8 +104,11 @@ CmdResult numbering(Session& s, const Json& a) { return list(s, a, ListKind{List
 CmdResult multilevel(Session& s, const Json& a) { return list(s, a, ListKind{ListKind::legal}); }
 
 CmdResult list_level(Session& s, const Json& a) {
+    // The integer part capped at 8; a number past the range of a float is still a large number.
     std::uint8_t level = 0;
-    if (auto v = p::f32(a, "level"); v && *v > 0) level = static_cast<std::uint8_t>(std::min(*v, 8.0f));
+    if (const Json* v = p::member(a, "level"); v && v->is_number())
+        if (const double d = v->get<double>(); std::isfinite(d) && d > 0)
+            level = static_cast<std::uint8_t>(std::min(d, 8.0));
     return fmt(s, [&](ParaProps& p) {
         if (p.numbering) p.numbering->level = level;
     });
@@ -141,7 +146,7 @@ std::array<bool, 3> list_buttons(const doc::Document& d, const std::optional<doc
     if (!ref || ref->num == 0) return {false, false, false};
     const auto* n = d.numbering.num(ref->num);
     const auto* def = n ? d.numbering.abstract_num(n->abstractId) : nullptr;
-    if (!def || ref->level >= def->levels.size()) return {false, false, false};
+    if (!def) return {false, false, false};
     auto lvl = d.numbering.level(ref->num, ref->level);
     if (!lvl) return {false, false, false};
     bool multi = false;
