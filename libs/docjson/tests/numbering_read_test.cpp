@@ -63,7 +63,7 @@ TEST(NumberingRead, DefinitionsAndInstancesAsWritten) {
     ten += "]";
     n = read_numbering(R"({"abstracts": [{"id": 1, "name": null, "nsid": "00AB12CD", "multi_level_type": "multilevel",
                                  "levels": )" +
-             ten + R"(, "extra": {"deep": [1, [2, {"x": null}]]}}],
+                       ten + R"(, "extra": {"deep": [1, [2, {"x": null}]]}}],
                  "nums": [{"id": 4, "abstractId": 9, "levelOverrides": [[12, {}]]}, {"id": 4}]})");
     ASSERT_TRUE(n) << n.error();
     EXPECT_EQ(n->abstracts[0].levels.size(), 10u);
