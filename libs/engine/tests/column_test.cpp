@@ -170,6 +170,20 @@ TEST_F(Column, CommandsOverABlock) {
     EXPECT_EQ(run("edit.copy").dump(), R"({"text":""})");
 }
 
+// A row that holds no text still copies as a line and pastes as a paragraph of its own.
+TEST_F(Column, AnEmptyRowCopiesAsAnEmptyLine) {
+    load("0123456789\n01\n0123456789\nend");
+    auto r = run("select.column", {{"anchor", pos(0, 2)}, {"focus", pos(2, 6)}});
+    ASSERT_EQ(r["rows"], json({"2345", "", "2345"}));
+    EXPECT_EQ(run("edit.copy").dump(), R"({"text":"2345\n\n2345"})");
+    s.selection = Selection::caret(body_pos(3, 3));
+    run("edit.paste");
+    ASSERT_EQ(s.doc.body.size(), 6u);
+    EXPECT_EQ(text(3), "end2345");
+    EXPECT_EQ(text(4), "");
+    EXPECT_EQ(text(5), "2345");
+}
+
 // A block over the head of a footnote's text copies and cuts the text beside the note's own
 // mark, never the mark: the copy pastes as text with no second note, the cut leaves the mark.
 TEST_F(Column, ABlockOverANotesHeadLeavesItsOwnMark) {

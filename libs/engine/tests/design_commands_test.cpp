@@ -9,6 +9,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
 #include "engine/cmd/design/design.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
 
@@ -189,6 +190,50 @@ TEST_F(DesignCommands, SetDefaultKeepsTheDesignForNewDocuments) {
     cmd::design::apply_design(d, Json{{"themeName", 7}, {"themeColors", {"zz"}}, {"styles", "x"}});
     EXPECT_EQ(d.settings.themeName, doc::Document{}.settings.themeName);
     EXPECT_EQ(d.settings.themeColors, doc::Document{}.settings.themeColors);
+}
+
+}  // namespace
+
+namespace {
+
+// The ten design records in registry order: titles, places, argument help, no default chord,
+// always available, and which of them change the document (an undo step of the title's name).
+TEST(DesignRecords, OrderTitlesPlacesAndUndoSteps) {
+    const std::string_view formatting = "Design › Document Formatting", background = "Design › Page Background";
+    const struct {
+        std::string_view id, title, place;
+        bool changes;
+    } rows[] = {
+        {"design.theme", "Themes", formatting, true},
+        {"design.themeFonts", "Fonts", formatting, true},
+        {"design.themeColors", "Colors", formatting, true},
+        {"design.styleSet", "Style Set", formatting, true},
+        {"design.paragraphSpacing", "Paragraph Spacing", formatting, true},
+        {"design.watermark", "Watermark", background, true},
+        {"design.pageColor", "Page Color", background, true},
+        {"design.pageBorders", "Page Borders", background, true},
+        {"design.setDefault", "Set as Default", formatting, false},
+        {"design.themes", "Theme List", formatting, false},
+    };
+    const std::vector<CommandSpec> records = cmd::design::records();
+    ASSERT_EQ(records.size(), std::size(rows));
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(rows[i].id);
+        EXPECT_EQ(records[i].id, rows[i].id);
+        EXPECT_EQ(records[i].title, rows[i].title);
+        EXPECT_EQ(records[i].location, rows[i].place);
+        EXPECT_EQ(records[i].shortcut, "");
+        EXPECT_EQ(records[i].changes, rows[i].changes);
+        EXPECT_EQ(records[i].enabled, &always);
+    }
+    EXPECT_EQ(records[2].params, "{}") << "the colours' help names no member, though the handler wants a name";
+    EXPECT_EQ(records[6].params, R"({"color": "RRGGBB" | null})");
+
+    Session s{doc::Document::from_text("words")};
+    ASSERT_TRUE(s.run("design.theme", json{{"name", "studio"}}));
+    ASSERT_TRUE(s.run("design.themes", json::object()));
+    ASSERT_EQ(s.undo_stack.size(), 1u);
+    EXPECT_EQ(s.undo_stack[0]->name, "Themes");
 }
 
 }  // namespace

@@ -165,42 +165,44 @@ TEST_F(FileCommands, EnabledTestsOfTheRegistry) {
 namespace {
 
 // The file module's records, in the registry's order, with the default chords the key map is
-// seeded with and whether each one takes an undo step.
+// seeded with, the titles and places the interface shows, and whether each one takes an undo step.
 TEST(FileRecords, OrderChordsAndUndoSteps) {
     struct Row {
-        std::string_view id, shortcut;
+        std::string_view id, title, place, shortcut;
         bool changes;
     };
     const Row rows[] = {
-        {"file.rename", "", false},
-        {"file.new", "Mod+N", false},
-        {"file.open", "Mod+O / Mod+F12", false},
-        {"file.save", "Mod+S / Shift+F12", false},
-        {"file.saveAs", "F12 / Mod+Shift+S", false},
-        {"file.encrypt", "", false},
-        {"file.exportPdf", "", false},
-        {"file.exportPng", "", false},
-        {"file.printMarkup", "", false},
-        {"file.printPdf", "", false},
-        {"file.print", "Mod+P / Mod+Shift+F12 / Mod+F2", false},
-        {"file.close", "Mod+W / Mod+F4", false},
-        {"file.properties", "", true},
-        {"file.info", "", false},
-        {"file.setAuthor", "", false},
-        {"file.privacyOptions", "", true},
-        {"file.privacy", "", false},
-        {"document.inspect", "", false},
-        {"document.text", "", false},
-        {"document.paragraph", "", false},
-        {"document.selection", "", false},
-        {"document.layout", "", false},
-        {"document.setText", "", true},
+        {"file.rename", "Rename Document", "File › Info", "", false},
+        {"file.new", "New", "File", "Mod+N", false},
+        {"file.open", "Open", "File", "Mod+O / Mod+F12", false},
+        {"file.save", "Save", "File", "Mod+S / Shift+F12", false},
+        {"file.saveAs", "Save As", "File", "F12 / Mod+Shift+S", false},
+        {"file.encrypt", "Encrypt with Password", "File › Info › Protect Document", "", false},
+        {"file.exportPdf", "Export PDF", "File › Export", "", false},
+        {"file.exportPng", "Export Page as PNG", "File › Export", "", false},
+        {"file.printMarkup", "Print Markup", "File › Print", "", false},
+        {"file.printPdf", "Print to PDF", "File › Print", "", false},
+        {"file.print", "Print", "File", "Mod+P / Mod+Shift+F12 / Mod+F2", false},
+        {"file.close", "Close", "File", "Mod+W / Mod+F4", false},
+        {"file.properties", "Properties", "File › Info", "", true},
+        {"file.info", "Info", "File", "", false},
+        {"file.setAuthor", "User Name", "File › Options › General", "", false},
+        {"file.privacyOptions", "Privacy Options", "File › Options › Save", "", true},
+        {"file.privacy", "Privacy Settings", "File › Options › Save", "", false},
+        {"document.inspect", "Inspect Document", "Agents", "", false},
+        {"document.text", "Document Text", "Agents", "", false},
+        {"document.paragraph", "Paragraph Details", "Agents", "", false},
+        {"document.selection", "Selection", "Agents", "", false},
+        {"document.layout", "Layout Summary", "Agents", "", false},
+        {"document.setText", "Replace Document Text", "Agents", "", true},
     };
     const std::vector<CommandSpec> records = cmd::file::records();
     ASSERT_EQ(records.size(), std::size(rows));
     for (std::size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(rows[i].id);
         EXPECT_EQ(records[i].id, rows[i].id);
+        EXPECT_EQ(records[i].title, rows[i].title);
+        EXPECT_EQ(records[i].location, rows[i].place);
         EXPECT_EQ(records[i].shortcut, rows[i].shortcut);
         EXPECT_EQ(records[i].changes, rows[i].changes);
         EXPECT_EQ(records[i].enabled, &always) << "never refused as unavailable";

@@ -38,6 +38,14 @@ TEST_F(Phonetic, NewGuideTakesItsSizeAndRaiseFromTheBaseText) {
     EXPECT_FLOAT_EQ(r->base_size, 10.5f);
     EXPECT_EQ(para().text.substr(3), " def");
     EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 3)}));
+    // A caret right before or after the guide finds it; two characters on it does not.
+    for (std::uint64_t at : {0u, 3u}) {
+        caret(0, at);
+        EXPECT_EQ(cmd::phonetic::state(s)["existing"], true) << at;
+    }
+    caret(0, 5);
+    EXPECT_EQ(cmd::phonetic::state(s)["existing"], false);
+    EXPECT_EQ(cmd::phonetic::state(s)["base"], "");
 
     load_sized("abc", 12.0f);
     select(0, 0, 0, 3);

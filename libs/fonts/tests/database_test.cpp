@@ -126,6 +126,26 @@ TEST(FontFace, CoverageGlyphsAdvancesOutlines) {
     EXPECT_EQ(*p1, path);
 }
 
+// The outline cache holds at most 50,000 outlines: the miss that finds it full empties it, and
+// only the outline asked for then stays.
+TEST(FontDb, OutlineCacheEmptiesWhenFull) {
+    auto db = empty_db();
+    const FontFace& f = *db->faces()[0];
+    const uint32_t a = f.glyph_for(U'A');
+    const auto first = db->outline(f, a);
+    // Glyph ids beyond the face draw nothing, so filling the cache is cheap.
+    const auto second = db->outline(f, 1'000'000);
+    for (uint32_t i = 1; i < 49999; ++i) db->outline(f, 1'000'000 + i);
+    EXPECT_EQ(db->outline(f, a).get(), first.get()) << "50,000 outlines fit";
+    EXPECT_EQ(db->outline(f, 1'000'000).get(), second.get());
+    const auto last = db->outline(f, 2'000'000);  // the cache is full: emptied, then this one
+    EXPECT_EQ(db->outline(f, 2'000'000).get(), last.get());
+    EXPECT_NE(db->outline(f, 1'000'000).get(), second.get()) << "the full cache was emptied";
+    const auto again = db->outline(f, a);
+    EXPECT_NE(again.get(), first.get());
+    EXPECT_EQ(*again, *first);
+}
+
 // Coverage is checked block by block as characters are asked: every BMP character, asked from
 // threads that go through the blocks in different orders at once, is covered exactly when the
 // face's character list maps it (both ends of every range, every block edge).
@@ -331,6 +351,25 @@ TEST(FontDb, CatalogueLoadsFamiliesOnDemand) {
     EXPECT_NE(p1->id, p2->id);
     EXPECT_EQ(p1->style, "Regular");
     EXPECT_EQ(db->face_count(), n);
+}
+
+// A font menu previews a family that is not loaded from a face made for the call; a loaded
+// family is previewed from its own Regular face.
+TEST(FontDb, PreviewFacesLoadNothing) {
+    TempDir dir;
+    dir.link({kLiberation / "LiberationSerif-Bold.ttf", kLiberation / "LiberationSerif-Regular.ttf"});
+    auto db = FontDb::with_font_dirs({dir.path});
+    const size_t before = db->face_count();
+    auto p1 = db->preview_face("Liberation Serif");
+    ASSERT_TRUE(p1);
+    EXPECT_EQ(label(p1), "Liberation Serif / Regular");
+    EXPECT_EQ(db->face_count(), before) << "previewing loads nothing";
+    EXPECT_FALSE(db->find("Liberation Serif", "Regular"));
+    EXPECT_NE(db->preview_face("Liberation Serif")->id, p1->id);
+    EXPECT_FALSE(db->preview_face("No Such Family"));
+    // The compiled-in faces are loaded: their own Regular face, also through a localized name.
+    EXPECT_EQ(db->preview_face("Source Serif 4").get(), db->find("Source Serif 4", "Regular").get());
+    EXPECT_EQ(db->preview_face("IPAex明朝").get(), db->find("IPAexMincho", "Regular").get());
 }
 
 TEST(FontDb, AddFontsSkipsLoadedFacesAndBrokenCollections) {

@@ -13,6 +13,7 @@
 #include "engine/cmd/position_json.hpp"
 #include "engine/cmd/table/cells.hpp"
 #include "engine/cmd/target.hpp"
+#include "engine/cmd/unit_rules.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 
@@ -20,15 +21,6 @@ namespace quirewell::engine::cmd::caret {
 namespace {
 
 constexpr std::size_t kObjectBytes = 3;  // the UTF-8 bytes of U+FFFC that stands for an object
-
-// The end of a paragraph with its mark: offset 0 of the next paragraph of the same block list,
-// else the end of the paragraph's text.
-doc::Pos end_with_mark(const Session& s, const doc::Pos& p, std::size_t len) {
-    if (auto next = s.doc.next_para(p.story, p.path))
-        if (next->size() == p.path.size() && std::equal(p.path.ix.begin(), p.path.ix.end() - 1, next->ix.begin()))
-            return doc::Pos{p.story, *next, 0};
-    return doc::Pos{p.story, p.path, len};
-}
 
 CmdResult select_unit(Session& s, Unit unit) {
     const doc::Pos focus = s.selection.focus;
@@ -73,10 +65,10 @@ std::pair<doc::Pos, doc::Pos> unit_range(Session& s, const doc::Pos& p, Unit uni
         if (!span) return {p, p};
         const std::size_t len = para->text.size();
         return {at(static_cast<std::size_t>(span->start)),
-                span->last ? end_with_mark(s, p, len) : at(static_cast<std::size_t>(span->end))};
+                span->last ? paragraph_unit_end(s, p, len) : at(static_cast<std::size_t>(span->end))};
     }
     case Unit::paragraph:
-        return {at(0), end_with_mark(s, p, para->text.size())};
+        return {at(0), paragraph_unit_end(s, p, para->text.size())};
     case Unit::document:
         return {s.doc.start_of(p.story), s.doc.end_of(p.story)};
     }

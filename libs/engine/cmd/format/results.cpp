@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
+#include "doc/keywords.hpp"
 #include "doc/model/run_at.hpp"
 
 namespace quirewell::engine::cmd {
@@ -27,12 +28,11 @@ bool format::tracked(const doc::Document& d, const doc::para::Paragraph& p, std:
 }
 
 nlohmann::json styles::style_entries(const doc::styles::StyleSheet& sheet) {
-    static constexpr std::string_view kKinds[] = {"paragraph", "character", "table", "numbering"};
     nlohmann::json out = nlohmann::json::array();
     for (const auto& st : sheet.styles)
         out.push_back({{"id", st.id},
                        {"name", st.name},
-                       {"kind", kKinds[static_cast<std::size_t>(st.kind)]},
+                       {"kind", std::string(doc::keyword(st.kind))},
                        {"quick", st.quick},
                        {"basedOn", st.basedOn ? nlohmann::json(*st.basedOn) : nlohmann::json(nullptr)}});
     return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "doc/model/document.hpp"
 #include "engine/cmd/templates/references.hpp"
 #include "engine/cmd/tools/listings.hpp"
+#include "engine/cmd/unit_rules.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 
@@ -96,10 +98,7 @@ private:
     }
 
     std::optional<std::string> remap(const std::string& ref) {
-        if (auto it = map_.find(ref); it != map_.end()) return it->second;
-        if (const Style* st = src().get(ref))
-            if (const Style* named = first_named(dst(), st->name)) return named->id;
-        return std::nullopt;
+        return map_style_ref(src().styles, dst().styles, map_, ref);
     }
 
     void rewrite() {
@@ -176,7 +175,7 @@ private:
     doc::Document& target_;
     const doc::Document& source_;
     std::unordered_set<std::string> wanted_;
-    std::unordered_map<std::string, std::string> map_;
+    std::map<std::string, std::string> map_;
     std::vector<std::pair<std::string, std::string>> pairs_;
     std::unordered_map<std::uint32_t, std::uint32_t> lists_;
     CopyResult result_;
