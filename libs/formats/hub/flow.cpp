@@ -339,7 +339,6 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     }
     std::size_t offset = 0;
     std::size_t next_object = 0;
-    std::vector<std::string> marking;  // bookmarks started in the paragraph that end in it
     const std::string& text = p.text;
     for (const auto& run : p.runs) {
         const std::size_t start = offset;
@@ -453,24 +452,17 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                 } else if (const auto* bm = o.as<obj::BookmarkStart>()) {
                     if (bm->name == "_GoBack") continue;
                     push();
-                    // A bookmark that marks text of this paragraph keeps its extent.
-                    bool ends_here = false;
-                    for (std::size_t j = index + 1; j < p.objects.size() && !ends_here; ++j)
-                        if (const auto* e = p.objects[j].as<obj::BookmarkEnd>()) ends_here = e->name == bm->name;
-                    if (ends_here) marking.push_back(bm->name);
-                    cur.inlines.emplace_back(
-                        Bookmark{bm->name, ends_here ? Bookmark::Edge::start : Bookmark::Edge::point});
+                    // A bookmark marks the text up to its end, in this paragraph or a later one;
+                    // the blocks are settled once walked (a start never ended is a place).
+                    cur.inlines.emplace_back(Bookmark{bm->name, Bookmark::Edge::start});
                 } else if (const auto* be = o.as<obj::BookmarkEnd>()) {
-                    if (const auto it = std::find(marking.begin(), marking.end(), be->name); it != marking.end()) {
-                        marking.erase(it);
-                        push();
-                        // One that marks nothing is a place.
-                        auto* last = cur.inlines.empty() ? nullptr : std::get_if<Bookmark>(&cur.inlines.back());
-                        if (last && last->name == be->name && last->edge == Bookmark::Edge::start)
-                            last->edge = Bookmark::Edge::point;
-                        else
-                            cur.inlines.emplace_back(Bookmark{be->name, Bookmark::Edge::end});
-                    }
+                    push();
+                    // One that marks nothing is a place.
+                    auto* last = cur.inlines.empty() ? nullptr : std::get_if<Bookmark>(&cur.inlines.back());
+                    if (last && last->name == be->name && last->edge == Bookmark::Edge::start)
+                        last->edge = Bookmark::Edge::point;
+                    else
+                        cur.inlines.emplace_back(Bookmark{be->name, Bookmark::Edge::end});
                 } else if (const auto* eq = o.as<obj::Equation>()) {
                     push();
                     Equation e;
@@ -584,12 +576,16 @@ std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks,
 }  // namespace
 
 std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragraph& p, bool keep, bool page_fields) {
-    return paras_in(d, p, Walk{keep, false, page_fields});
+    auto out = paras_in(d, p, Walk{keep, false, page_fields});
+    settle_bookmarks(out);
+    return out;
 }
 
 std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, bool keep,
                                 bool page_fields, bool comments) {
-    return blocks_in(d, blocks, depth, Walk{keep, false, page_fields, comments});
+    auto out = blocks_in(d, blocks, depth, Walk{keep, false, page_fields, comments});
+    settle_bookmarks(out);
+    return out;
 }
 
 namespace {

@@ -285,6 +285,12 @@ struct ListRun {
     bool breaks(const ListMark& m);
 };
 
+// Pairs the starts and ends of bookmarks that mark text, in reading order across paragraphs
+// and tables: a start whose end never follows becomes a place, an end without a start before
+// it goes. The paragraphs of each note and comment are a story of their own.
+void settle_bookmarks(std::vector<FBlock>& blocks);
+void settle_bookmarks(std::vector<Para>& paras);
+
 // A column span read as 1 when 0 and at most 63.
 inline std::uint32_t clamped_span(std::uint32_t span) { return span == 0 ? 1 : (span > 63 ? 63 : span); }
 

@@ -724,20 +724,14 @@ void Body::start(Start& s) {
     } else if (ln == "bookmark" || ln == "bookmark-start") {
         if (auto name = get(a, "text:name")) {
             if (!para) start_para(std::nullopt, false, 0);
-            para->inlines.emplace_back(model::Bookmark{*name});
+            // A start marks the text up to its end, in whichever paragraph that comes; the flow
+            // is settled once read (a start never ended is a place).
+            para->inlines.emplace_back(
+                model::Bookmark{*name, ln == "bookmark" ? model::Bookmark::Edge::point : model::Bookmark::Edge::start});
         }
     } else if (ln == "bookmark-end") {
-        // The end of a bookmark started in the paragraph: it marks the text between; an end
-        // elsewhere leaves its start a place.
-        if (auto name = get(a, "text:name"); name && para) {
-            using Edge = model::Bookmark::Edge;
-            for (auto it = para->inlines.rbegin(); it != para->inlines.rend(); ++it)
-                if (auto* b = std::get_if<model::Bookmark>(&*it); b && b->name == *name && b->edge == Edge::point) {
-                    b->edge = Edge::start;
-                    para->inlines.emplace_back(model::Bookmark{*name, Edge::end});
-                    break;
-                }
-        }
+        if (auto name = get(a, "text:name"); name && para)
+            para->inlines.emplace_back(model::Bookmark{*name, model::Bookmark::Edge::end});
     } else if (ln == "list") {
         end_para();
         if (lists.size() >= kMaxLists) {
@@ -1409,6 +1403,7 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
         }
     // An annotation whose end never comes is on the place where it stands.
     for (const auto& [name, id] : b.open_comments) end_at_start(r.flow.blocks, id);
+    model::settle_bookmarks(r.flow.blocks);
     if (r.flow.blocks.empty()) r.flow.blocks.emplace_back(Para{});
     r.track_changes = b.track_changes;
     r.left_out = b.left_out;

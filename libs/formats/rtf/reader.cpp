@@ -980,6 +980,9 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     o.flow.meta = std::move(meta_);
     o.flow.lists = std::move(flow_lists_);
     o.sections = std::move(done_sections_);
+    model::settle_bookmarks(o.flow.blocks);
+    for (auto& section : o.sections)
+        for (auto& part : section) model::settle_bookmarks(part.second);
     o.facing_pages = facing_pages_;
     o.left_out = left_out_;
     o.headings = headings_;
@@ -2532,20 +2535,11 @@ void Reader::end_bookmark() {
     bookmark_.reset();
     if (name.empty()) return;
     using Edge = model::Bookmark::Edge;
-    if (std::exchange(bookmark_end_, false)) {
-        // The end of a bookmark started in the paragraph: it marks the text between; an end
-        // elsewhere leaves its start a place.
-        auto& inlines = out_.para.inlines;
-        for (auto it = inlines.rbegin(); it != inlines.rend(); ++it)
-            if (auto* b = std::get_if<model::Bookmark>(&*it); b && b->name == name && b->edge == Edge::point) {
-                b->edge = Edge::start;
-                inlines.emplace_back(model::Bookmark{std::move(name), Edge::end});
-                break;
-            }
-        return;
-    }
-    out_.para.inlines.emplace_back(model::Bookmark{std::move(name)});
-    out_.para_has_text = true;
+    // A start marks the text up to its end, in whichever paragraph that comes; the flow is
+    // settled once read (a start never ended is a place, an end never started goes).
+    const bool end = std::exchange(bookmark_end_, false);
+    out_.para.inlines.emplace_back(model::Bookmark{std::move(name), end ? Edge::end : Edge::start});
+    if (!end) out_.para_has_text = true;
 }
 
 }  // namespace
