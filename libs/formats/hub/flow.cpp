@@ -337,6 +337,8 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
         cur.toc_level = static_cast<std::uint8_t>(st[3] - '0');
         if (!cur.indent_left) cur.indent_left = d.styles.resolve_para_in(p.props.get()).indentLeft;
     }
+    const bool heading_bold =
+        cls.kind == ParaKind::Heading && d.styles.resolve_char_in(p.props->style, nullptr, props::CharProps{}).bold;
     std::size_t offset = 0;
     std::size_t next_object = 0;
     const std::string& text = p.text;
@@ -357,6 +359,8 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                 if (st->kind == doc::styles::StyleKind::character) eff.overlay(st->chr);
         eff.overlay(own);
         Fmt fmt = fmt_of(eff, cur.kind);
+        // Text a bold heading style shows in normal weight says so.
+        fmt.not_bold = heading_bold && !fmt.bold && !d.styles.resolve_char_in(p.props->style, nullptr, own).bold;
         if (keep) {
             fmt.ins = mark_of(d, own.ins);
             fmt.del = mark_of(d, own.del);

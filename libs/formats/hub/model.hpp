@@ -84,6 +84,8 @@ struct Fmt {
     std::optional<Rgb> background;
     bool bold = false, italic = false, underline = false, strike = false, code = false, superscript = false,
          subscript = false;
+    // Of normal weight where its paragraph's style is bold (a heading's word set apart, say).
+    bool not_bold = false;
     FieldKind field = FieldKind::none;
     FieldNum field_num = FieldNum::none;
     bool field_locked = false;  // the field keeps its text (a fixed date)

@@ -519,7 +519,10 @@ props::CharProps char_props(const Fmt& f) {
     if (f.size && std::isfinite(*f.size) && *f.size >= 1 && *f.size <= 1638) c.size = f.size;
     if (f.color) c.color = props::TextColor::of(*f.color);
     if (f.background) c.shading = f.background;
-    if (f.bold) c.bold = true;
+    if (f.bold)
+        c.bold = true;
+    else if (f.not_bold)
+        c.bold = false;
     if (f.italic) c.italic = true;
     if (f.strike) c.strike = true;
     if (f.underline) c.underline = props::Underline::single;

@@ -424,7 +424,7 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
                         }
                     if (!font) fmt.font.reset();
                     if (!color) fmt.color.reset();
-                    if (!bold) fmt.bold = false;
+                    if (!bold) fmt.bold = fmt.not_bold = false;
                     if (!italic) fmt.italic = false;
                 }
                 break;
@@ -506,6 +506,8 @@ void Body::push_text(std::string_view text) {
     }
     if (!budget.text(text.size())) return;
     Fmt f = cur_fmt();
+    // Normal weight said in so many words matters only against a heading's bold style.
+    if (para->kind != ParaKind::Heading) f.not_bold = false;
     const Marks& m = marks_in_force();
     f.ins = m.empty() ? std::nullopt : std::optional<model::RevMark>(m.back().second);
     if (f.field != model::FieldKind::none && field_text_of != fields_opened) {

@@ -477,6 +477,9 @@ struct Writer {
                 if (f.bold)
                     props +=
                         R"( fo:font-weight="bold" style:font-weight-asian="bold" style:font-weight-complex="bold")";
+                else if (f.not_bold)
+                    props +=
+                        R"( fo:font-weight="normal" style:font-weight-asian="normal" style:font-weight-complex="normal")";
                 if (f.italic)
                     props +=
                         R"( fo:font-style="italic" style:font-style-asian="italic" style:font-style-complex="italic")";

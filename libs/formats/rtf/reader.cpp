@@ -2282,13 +2282,15 @@ void Reader::end_para(std::size_t depth) {
         switch (p.kind) {
         case ParaKind::Heading:
             t->fmt.size.reset();
-            t->fmt.bold = false;
             if (look && *look) {
                 const model::Fmt& f = (*look)->fmt;
+                // Text set in normal weight against a bold heading style stays so.
+                t->fmt.not_bold = f.bold && !t->fmt.bold;
                 if (t->fmt.italic == f.italic) t->fmt.italic = false;
                 if (t->fmt.font == f.font) t->fmt.font.reset();
                 if (t->fmt.color == f.color) t->fmt.color.reset();
             }
+            t->fmt.bold = false;
             break;
         case ParaKind::Title:
             t->fmt.size.reset();

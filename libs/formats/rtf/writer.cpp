@@ -621,7 +621,10 @@ private:
     void text_run(const model::Text& t, std::string& out) {
         const model::Fmt& f = t.fmt;
         std::string w = change_words(f.ins.get(), f.del.get());
-        if (f.bold) w += "\\b";
+        if (f.bold)
+            w += "\\b";
+        else if (f.not_bold)
+            w += "\\b0";
         if (f.italic) w += "\\i";
         if (f.underline || f.link) w += "\\ul";
         if (f.strike) w += "\\strike";
