@@ -298,12 +298,29 @@ props::ParaProps style_para(const doc::Document& d, const doc::para::Paragraph& 
     return out;
 }
 
+// A style of the user's that the writers keeping styles write as a style: a paragraph style
+// other than the kinds' and the contents', or a character style that is no paragraph style's
+// partner and none of those the text's links and notes are shown with.
+bool user_style(const doc::styles::Style& st) {
+    const std::string_view id = st.id;
+    if (st.kind == doc::styles::StyleKind::paragraph)
+        return !kind_style(st) && !id.starts_with("TOC") && id != "Caption" &&
+               !(id.size() > 5 && id.starts_with("toc "));
+    if (st.kind != doc::styles::StyleKind::character || st.linked) return false;
+    return id != "Hyperlink" && id != "FollowedHyperlink" && id != "DefaultParagraphFont" && !id.ends_with("Reference");
+}
+
+// The name a style of the user's is known by in the flow.
+std::string user_style_name(const doc::styles::Style& st) { return st.name.empty() ? st.id : st.name; }
+
 std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p, Walk walk) {
     const bool keep = walk.keep;
     std::vector<Para> out;
     const Classified cls = para_kind(d, p);
     const props::CharProps from_style = style_chr(d, p);
     Para cur;
+    if (p.props->style && (cls.kind == ParaKind::Normal || cls.kind == ParaKind::Rule))
+        if (const auto* st = d.styles.get(*p.props->style); st && user_style(*st)) cur.style = user_style_name(*st);
     cur.kind = cls.kind;
     cur.level = cls.level;
     cur.list = cls.list;
@@ -359,6 +376,8 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                 if (st->kind == doc::styles::StyleKind::character) eff.overlay(st->chr);
         eff.overlay(own);
         Fmt fmt = fmt_of(eff, cur.kind);
+        if (own.style)
+            if (const auto* st = d.styles.get(*own.style); st && user_style(*st)) fmt.style = user_style_name(*st);
         // Text a bold heading style shows in normal weight says so.
         fmt.not_bold = heading_bold && !fmt.bold && !d.styles.resolve_char_in(p.props->style, nullptr, own).bold;
         if (keep) {
@@ -380,6 +399,7 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                 Para next;
                 next.kind = cur.kind;
                 next.level = cur.level;
+                next.style = cur.style;
                 next.align = cur.align;
                 next.page_break_before = true;
                 if (!cur.inlines.empty()) {
@@ -614,6 +634,92 @@ void number_items(const doc::Document& d, std::vector<FBlock>& blocks, doc::numb
 
 }  // namespace
 
+namespace {
+
+// The look a style of the user's gives: its chain's from below the nearest kind's style (for a
+// paragraph style) or its character styles' (for a character style).
+FStyle style_look(const doc::Document& d, const doc::styles::Style& st) {
+    FStyle out;
+    out.name = user_style_name(st);
+    out.character = st.kind == doc::styles::StyleKind::character;
+    const auto chain = d.styles.chain(st.id);
+    std::size_t from = chain.size();
+    while (from > 0 && chain[from - 1]->kind == st.kind && (out.character || !kind_style(*chain[from - 1]))) --from;
+    props::ParaProps para;
+    props::CharProps chr;
+    for (std::size_t i = from; i < chain.size(); ++i) {
+        para.overlay(chain[i]->para);
+        chr.overlay(chain[i]->chr);
+    }
+    chr.style.reset();
+    if (!out.character) {
+        out.space_before = para.spaceBefore;
+        out.space_after = para.spaceAfter;
+        out.indent_left = para.indentLeft;
+        out.indent_right = para.indentRight;
+        out.indent_first = para.indentFirst;
+        out.line_spacing = para.lineSpacing;
+        out.align = para.align;
+    }
+    out.fmt = fmt_of(chr, ParaKind::Normal);
+    if (st.basedOn)
+        if (const auto* base = d.styles.get(*st.basedOn); base && base->kind == st.kind && user_style(*base))
+            out.base = user_style_name(*base);
+    return out;
+}
+
+void style_names_in(const std::vector<FBlock>& blocks, std::vector<std::pair<std::string, bool>>& names,
+                    unsigned depth) {
+    auto note = [&](const std::string& name, bool character) {
+        if (name.empty()) return;
+        const std::pair<std::string, bool> key{name, character};
+        if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
+    };
+    for (const FBlock& b : blocks) {
+        if (const Para* p = b.para()) {
+            note(p->style, false);
+            for (const Inline& in : p->inlines)
+                if (const auto* t = std::get_if<Text>(&in)) note(t->fmt.style, true);
+        } else if (const FTable* t = b.table(); t && depth < 64) {
+            for (const auto& row : t->rows)
+                for (const Cell& c : row) style_names_in(c.blocks, names, depth + 1);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<FStyle> user_styles(const doc::Document& d, const std::vector<FBlock>& blocks) {
+    std::vector<std::pair<std::string, bool>> names;
+    style_names_in(blocks, names, 0);
+    std::vector<FStyle> out;
+    // Each style after its bases, each once.
+    auto add = [&](const doc::styles::Style* st) {
+        std::vector<const doc::styles::Style*> line;
+        while (st && line.size() < 32 && user_style(*st) &&
+               std::none_of(out.begin(), out.end(),
+                            [&](const FStyle& f) {
+                                return f.name == user_style_name(*st) &&
+                                       f.character == (st->kind == doc::styles::StyleKind::character);
+                            }) &&
+               std::find(line.begin(), line.end(), st) == line.end()) {
+            line.push_back(st);
+            const doc::styles::Style* base = st->basedOn ? d.styles.get(*st->basedOn) : nullptr;
+            st = base && base->kind == st->kind ? base : nullptr;
+        }
+        for (auto it = line.rbegin(); it != line.rend(); ++it) out.push_back(style_look(d, **it));
+    };
+    for (const auto& [name, character] : names) {
+        const auto kind = character ? doc::styles::StyleKind::character : doc::styles::StyleKind::paragraph;
+        for (const auto& st : d.styles.styles.headers())
+            if (st.kind == kind && user_style_name(st) == name) {
+                add(&d.styles.styles.settled(st));
+                break;
+            }
+    }
+    return out;
+}
+
 Flow flow_of(const doc::Document& d, bool keep_revisions, bool page_fields, bool comments) {
     Flow f;
     f.blocks = flow_blocks(d, d.body, 0, keep_revisions, page_fields, comments);
@@ -622,6 +728,7 @@ Flow flow_of(const doc::Document& d, bool keep_revisions, bool page_fields, bool
     f.meta = Meta{d.core.title, d.core.creator, d.core.subject, d.core.keywords, d.core.description, d.core.created,
                   {},           d.core.category};
     for (const auto& p : d.customProps) f.meta.custom.push_back({p.name, p.kind, p.value});
+    f.styles = user_styles(d, f.blocks);
     return f;
 }
 

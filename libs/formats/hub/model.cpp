@@ -16,6 +16,7 @@ bool Cell::operator==(const Cell&) const = default;
 bool FTable::operator==(const FTable&) const = default;
 bool FBlock::operator==(const FBlock&) const = default;
 bool Flow::operator==(const Flow&) const = default;
+bool FStyle::operator==(const FStyle&) const = default;
 
 std::string Para::text() const {
     std::string out;

@@ -86,6 +86,8 @@ struct Fmt {
          subscript = false;
     // Of normal weight where its paragraph's style is bold (a heading's word set apart, say).
     bool not_bold = false;
+    // The character style of the user's the text is in, by its name (empty for none).
+    std::string style;
     FieldKind field = FieldKind::none;
     FieldNum field_num = FieldNum::none;
     bool field_locked = false;  // the field keeps its text (a fixed date)
@@ -195,6 +197,9 @@ struct Para {
     // instruction, "TOC \o "1-3" \h"), or an entry at its level (1 to 9; 0 for other paragraphs).
     doc::Box<std::string> toc;
     std::uint8_t toc_level = 0;
+    // The paragraph style of the user's it is in, by its name (empty for none); its look is
+    // also the paragraph's own above, for the writers that know no styles.
+    std::string style;
 
     std::string text() const;
     std::string shown_text() const;
@@ -261,8 +266,24 @@ struct FBlock {
     bool operator==(const FBlock&) const;
 };
 
+// A style of the user's that paragraphs or text of the flow are in: its name, what it is based
+// on (another of these by name, empty for the body text's style) and the look it gives, its
+// bases' included.
+struct FStyle {
+    std::string name;
+    bool character = false;
+    std::string base;
+    std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
+    std::optional<doc::props::LineSpacing> line_spacing;
+    std::optional<doc::props::Align> align;
+    Fmt fmt;  // its character formatting; the style itself and the revision marks unset
+    bool operator==(const FStyle&) const;
+};
+
 struct Flow {
     std::vector<FBlock> blocks;
+    // The styles of the user's that its paragraphs and text name, bases before the styles on them.
+    std::vector<FStyle> styles;
     Meta meta;
     // The file's own list definitions, where its reader keeps them. A list item whose `num`
     // names one of these instances belongs to it, so one list keeps counting across whatever

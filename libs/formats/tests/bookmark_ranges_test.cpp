@@ -98,7 +98,8 @@ TEST(BookmarkRanges, OursAreWrittenAndReadBackAsRanges) {
             for (const auto& in : p->inlines)
                 if (const auto* m = std::get_if<model::Bookmark>(&in)) seen.emplace_back(m->name, m->edge);
     using E = model::Bookmark::Edge;
-    EXPECT_EQ(seen, (std::vector<std::pair<std::string, E>>{{"across", E::start}, {"open", E::point}, {"across", E::end}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<std::string, E>>{{"across", E::start}, {"open", E::point}, {"across", E::end}}));
 }
 
 }  // namespace bookmark_ranges_test

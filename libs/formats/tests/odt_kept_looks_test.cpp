@@ -382,7 +382,12 @@ TEST(OdtKeptLooks, ListItemsAndTheUsersStylesKeepTheirSpacing) {
     const std::string item = style_of("One");
     EXPECT_NE(item.find(R"(style:contextual-spacing="true")"), std::string::npos) << content;
     EXPECT_EQ(item.find("fo:margin-left"), std::string::npos) << "the style's indent over the level's: " << item;
-    const std::string spaced = style_of("Spaced out");
+    // The user's style is a style of its own, with the spacing it gives.
+    EXPECT_NE(content.find(R"(<text:p text:style-name="Spaced">Spaced out<)"), std::string::npos) << content;
+    const std::string styles = entry(*bytes, "styles.xml");
+    const std::size_t def = styles.find(R"(<style:style style:name="Spaced" style:display-name="Spaced")");
+    ASSERT_NE(def, std::string::npos) << styles;
+    const std::string spaced = styles.substr(def, styles.find("</style:style>", def) - def);
     EXPECT_NE(spaced.find(R"(fo:margin-top="15pt")"), std::string::npos) << content;
     EXPECT_NE(spaced.find(R"(fo:margin-bottom="9pt")"), std::string::npos) << content;
     EXPECT_EQ(spaced.find("contextual-spacing"), std::string::npos) << spaced;
