@@ -63,7 +63,8 @@ enum class Dest : std::uint8_t {
     BookmarkName,
     RevisionTable,
     FormField,  // a field's form data (\formfield) and the name it gives (\ffname)
-    FormName
+    FormName,
+    ParaDefaults  // the default paragraph properties (\defpap)
 };
 enum class InfoKind : std::uint8_t {
     None,
@@ -225,6 +226,27 @@ struct HeadingLook {
     std::optional<std::int32_t> based_on;
 };
 
+// The line spacing of \sl and \slmult: none for single spacing (0).
+std::optional<props::LineSpacing> line_spacing_of(std::int32_t line, bool multiple) {
+    using Rule = props::LineSpacing::Rule;
+    if (line < 0)
+        return props::LineSpacing{Rule::exactly,
+                                  std::clamp(static_cast<float>(-static_cast<std::int64_t>(line)) / 20, 1.0f, 1584.0f)};
+    if (line > 0 && multiple)
+        return props::LineSpacing{Rule::multiple, std::clamp(static_cast<float>(line) / 240, 0.06f, 132.0f)};
+    if (line > 0) return props::LineSpacing{Rule::atLeast, std::min(static_cast<float>(line) / 20, 1584.0f)};
+    return std::nullopt;
+}
+
+// The default paragraph properties (\defpap), in twips, as the file gives them: what a paragraph
+// that sets none of its own shows.
+struct ParaDefaults {
+    std::optional<std::int32_t> space_before, space_after, indent_left, indent_right, indent_first;
+    std::int32_t line = 0;  // \sl: 0 for single spacing
+    bool line_multiple = false;
+    std::optional<props::Align> align;
+};
+
 struct Outcome {
     std::string over_budget;  // the limit of the reading budget the document passed, as a message
     std::array<std::optional<HeadingLook>, 6> headings;
@@ -232,6 +254,7 @@ struct Outcome {
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
     std::optional<std::string> default_font;
+    ParaDefaults para_defaults;
     bool facing_pages = false;
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
 };
@@ -743,6 +766,7 @@ private:
     std::map<std::int32_t, std::string> styles_;
     std::array<std::optional<HeadingLook>, 6> headings_;
     HeadingLook style_look_;  // the style entry's look read so far
+    ParaDefaults para_defaults_;
     // Every style entry's look, by its number (character styles' negative, as in `styles_`), and
     // the entries of the user's that paragraphs and text are in, in the order first met.
     std::map<std::int32_t, HeadingLook> style_looks_;
@@ -751,6 +775,7 @@ private:
     // of the kinds and those every document has.
     std::optional<std::string> user_style(std::int32_t number);
     std::optional<std::string> user_style_name(std::int32_t number) const;
+    void para_default_word(std::string_view name, bool has_param, std::int32_t param);
     std::vector<model::FStyle> user_style_list() const;
     std::string author_name_;
     std::vector<std::string> authors_;
@@ -997,6 +1022,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     if (out_.blocks.empty()) out_.blocks.emplace_back(Para{});
     if (auto f = fonts_.find(default_font_); f != fonts_.end() && !model::is_mono(f->second))
         o.default_font = f->second;
+    o.para_defaults = para_defaults_;
     o.flow.blocks = std::move(out_.blocks);
     o.flow.meta = std::move(meta_);
     o.flow.lists = std::move(flow_lists_);
@@ -1264,6 +1290,9 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
             style_look_.based_on = param;
         }
         break;
+    case Dest::ParaDefaults:
+        para_default_word(name, has_param, param);
+        break;
     case Dest::ListTable:
     case Dest::ListOverrideTable:
         list_word(name, param);
@@ -1408,6 +1437,7 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         return set(Dest::Skip);
     }
     if (is_skipped_destination(name)) return set(Dest::Skip);
+    if (star && group_start && name == "defpap") return set(Dest::ParaDefaults);
     // A character style's entry ("{\*\cs15 … Key Term;}") is one of the style sheet's.
     if (star && group_start && state_.dest == Dest::StyleSheet && name == "cs") return false;
     if (star && group_start) return set(Dest::Skip);
@@ -2114,6 +2144,30 @@ void Reader::commit_font() {
     }
 }
 
+void Reader::para_default_word(std::string_view name, bool has_param, std::int32_t param) {
+    ParaDefaults& d = para_defaults_;
+    const std::int32_t v = has_param ? std::clamp(param, -31680, 31680) : 0;
+    if (name == "sb")
+        d.space_before = std::max(v, 0);
+    else if (name == "sa")
+        d.space_after = std::max(v, 0);
+    else if (name == "li" || name == "lin")
+        d.indent_left = v;
+    else if (name == "ri" || name == "rin")
+        d.indent_right = v;
+    else if (name == "fi")
+        d.indent_first = v;
+    else if (name == "sl")
+        d.line = v;
+    else if (name == "slmult")
+        d.line_multiple = !has_param || param != 0;
+    else if (name == "ql" || name == "qc" || name == "qr" || name == "qj")
+        d.align = name == "qc"   ? props::Align::center
+                  : name == "qr" ? props::Align::right
+                  : name == "qj" ? props::Align::justify
+                                 : props::Align::left;
+}
+
 void Reader::commit_style() {
     std::string name = entry_name(std::exchange(style_name_, {}));
     // A heading style's entry gives the document's heading style of its level its look.
@@ -2386,15 +2440,7 @@ void Reader::end_para(std::size_t depth) {
     p.indent_left = pts(state_.left_indent, -1584, 1584);
     p.indent_right = pts(state_.right_indent, -1584, 1584);
     p.indent_first = pts(state_.first_indent, -1584, 1584);
-    using Rule = props::LineSpacing::Rule;
-    const std::int32_t line = state_.line;
-    if (line < 0)
-        p.line_spacing = props::LineSpacing{
-            Rule::exactly, std::clamp(static_cast<float>(-static_cast<std::int64_t>(line)) / 20, 1.0f, 1584.0f)};
-    else if (line > 0 && state_.line_multiple)
-        p.line_spacing = props::LineSpacing{Rule::multiple, std::clamp(static_cast<float>(line) / 240, 0.06f, 132.0f)};
-    else if (line > 0)
-        p.line_spacing = props::LineSpacing{Rule::atLeast, std::min(static_cast<float>(line) / 20, 1584.0f)};
+    p.line_spacing = line_spacing_of(state_.line, state_.line_multiple);
     if (state_.borders.any_visible()) p.borders = state_.borders;
     if (state_.list_override) {
         const std::uint8_t lv = std::min<std::uint8_t>(state_.list_level, 8);
@@ -2726,10 +2772,21 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
         d.lastSection.headers = sets[next].first;
         d.lastSection.footers = sets[next].second;
     }
+    // What a paragraph that sets nothing of its own shows: the file's default paragraph
+    // properties, else none (single spacing, no space).
     auto& defaults = d.styles.defaultPara;
-    defaults.spaceBefore = 0;
-    defaults.spaceAfter = 0;
-    defaults.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f};
+    const ParaDefaults& pd = o.para_defaults;
+    auto pts = [](std::optional<std::int32_t> v) {
+        return v ? std::optional(static_cast<float>(*v) / 20) : std::nullopt;
+    };
+    defaults.spaceBefore = pts(pd.space_before).value_or(0);
+    defaults.spaceAfter = pts(pd.space_after).value_or(0);
+    defaults.lineSpacing = line_spacing_of(pd.line, pd.line_multiple)
+                               .value_or(props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f});
+    if (pd.indent_left) defaults.indentLeft = pts(pd.indent_left);
+    if (pd.indent_right) defaults.indentRight = pts(pd.indent_right);
+    if (pd.indent_first) defaults.indentFirst = pts(pd.indent_first);
+    if (pd.align) defaults.align = pd.align;
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
     d.settings.evenOddHeaders = o.facing_pages;
     for (std::size_t level = 1; level <= o.headings.size(); ++level) {

@@ -82,7 +82,12 @@ public:
         for (const Rgb& c : colors_)
             out +=
                 "\\red" + std::to_string(c.r) + "\\green" + std::to_string(c.g) + "\\blue" + std::to_string(c.b) + ";";
-        out += "}\n{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0 Normal;}";
+        // The default paragraph properties, and the body text's style with them for the readers
+        // that take a paragraph's defaults from its style.
+        const std::string defaults = para_default_words(d.styles.defaultPara);
+        out += "}\n";
+        if (!defaults.empty()) out += "{\\*\\defpap" + defaults + "}\n";
+        out += "{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0" + defaults + " Normal;}";
         for (int n = 1; n <= 6; ++n)
             out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) +
                    (heading_looks_[n - 1] ? heading_looks_[n - 1]->spacing + heading_looks_[n - 1]->chars
@@ -186,6 +191,21 @@ private:
                : a == A::right                         ? "\\qr"
                : a == A::justify || a == A::distribute ? "\\qj"
                                                        : "\\ql";
+    }
+
+    // The control words of the document's default paragraph properties: what a paragraph that
+    // sets none of its own shows.
+    std::string para_default_words(const doc::props::ParaProps& pp) {
+        Para look;
+        look.space_before = pp.spaceBefore;
+        look.space_after = pp.spaceAfter;
+        look.indent_left = pp.indentLeft;
+        look.indent_right = pp.indentRight;
+        look.indent_first = pp.indentFirst;
+        look.line_spacing = pp.lineSpacing;
+        std::string words = pp.align ? std::string(align_word(*pp.align)) : std::string();
+        para_spacing(look, false, words);
+        return words;
     }
 
     // The style sheet's entries of the styles of the user's, each after its base; as with the
