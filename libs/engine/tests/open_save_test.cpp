@@ -15,6 +15,7 @@
 #include "crypto/crypt.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
 #include "engine/io/file_access.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
@@ -821,19 +822,31 @@ TEST_F(OpenSave, TheUsersOwnParagraphStylesKeepTheirLookInOtherFormats) {
         ASSERT_TRUE(opened) << opened.error().message();
         ASSERT_EQ(s.doc.body.size(), 4u);
         EXPECT_EQ(para(1)->text, "My words");
-        const auto& mine = para(1)->props_at(0);
-        EXPECT_TRUE(mine.bold.value_or(false));
-        EXPECT_TRUE(mine.italic.value_or(false));
-        ASSERT_TRUE(mine.color && mine.color->rgb);
-        EXPECT_EQ(mine.color->rgb->r, 255);
-        EXPECT_EQ(mine.color->rgb->g, 0);
+        // What each paragraph shows, from its style and its own formatting.
+        auto shown = [&](uint32_t block) {
+            const auto* p = para(block);
+            return s.doc.styles.resolve_char_in(p->props->style, nullptr, p->props_at(0));
+        };
+        const auto mine = shown(1);
+        EXPECT_TRUE(mine.bold);
+        EXPECT_TRUE(mine.italic);
+        ASSERT_TRUE(mine.color.rgb);
+        EXPECT_EQ(mine.color.rgb->r, 255);
+        EXPECT_EQ(mine.color.rgb->g, 0);
         // And the spacing and indent the style gives its paragraphs.
-        EXPECT_EQ(para(1)->props->spaceBefore, std::optional<float>(15));
-        EXPECT_EQ(para(1)->props->spaceAfter, std::optional<float>(9));
-        EXPECT_EQ(para(1)->props->indentLeft, std::optional<float>(36));
-        EXPECT_TRUE(para(2)->props_at(0).italic.value_or(false));
-        EXPECT_FALSE(para(0)->props_at(0).italic.value_or(false));
-        EXPECT_FALSE(para(0)->props_at(0).bold.value_or(false));
+        const auto spaced = s.doc.styles.resolve_para_in(*para(1)->props);
+        EXPECT_EQ(spaced.spaceBefore, 15);
+        EXPECT_EQ(spaced.spaceAfter, 9);
+        EXPECT_EQ(spaced.indentLeft, 36);
+        // OpenDocument and RTF keep the style itself.
+        if (std::string_view(name) != "styles.html") {
+            const auto* style = para(1)->props->style ? s.doc.styles.get(*para(1)->props->style) : nullptr;
+            ASSERT_TRUE(style);
+            EXPECT_EQ(style->name, "MyBody");
+        }
+        EXPECT_TRUE(shown(2).italic);
+        EXPECT_FALSE(shown(0).italic);
+        EXPECT_FALSE(shown(0).bold);
         EXPECT_FALSE(para(3)->props_at(0).italic.value_or(false));
     }
 }

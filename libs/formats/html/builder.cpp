@@ -168,6 +168,8 @@ std::optional<doc::props::LineSpacing> css_line_height(std::string_view text) {
     return std::nullopt;
 }
 
+void apply_declarations(El& el, std::string_view style);
+
 // The tag's own formatting, the font and align attributes, then the style attribute.
 void apply_formatting(El& el, const Attrs& attrs, ElKind kind) {
     Fmt& f = el.fmt;
@@ -210,10 +212,13 @@ void apply_formatting(El& el, const Attrs& attrs, ElKind kind) {
                 el.align = Align::justify;
         }
     if (t == "center") el.align = Align::center;
+    if (auto style = attr(attrs, "style")) apply_declarations(el, *style);
+}
 
-    auto style = attr(attrs, "style");
-    if (!style) return;
-    for (const auto& d : declarations(*style, kMaxDeclarations)) {
+// What the declarations of a style attribute or rule set on the element.
+void apply_declarations(El& el, std::string_view style) {
+    Fmt& f = el.fmt;
+    for (const auto& d : declarations(style, kMaxDeclarations)) {
         const std::string v = lower(d.value);
         const std::string_view p = d.name;
         if (p == "color") {
@@ -299,6 +304,56 @@ std::uint32_t span_of(const Attrs& attrs, std::string_view name, std::uint32_t c
 }
 
 }  // namespace
+
+HeadingSheet heading_sheet(std::string_view css) {
+    HeadingSheet out;
+    // The text without its comments.
+    std::string text;
+    for (std::size_t at = 0; at < css.size();) {
+        const std::size_t open = css.find("/*", at);
+        text += css.substr(at, open == std::string_view::npos ? std::string_view::npos : open - at);
+        if (open == std::string_view::npos) break;
+        const std::size_t close = css.find("*/", open + 2);
+        at = close == std::string_view::npos ? css.size() : close + 2;
+    }
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find('{', at);
+        if (open == std::string::npos) break;
+        // The rule's block, with the blocks nested in it (an at-rule's), up to its end.
+        std::size_t end = open + 1;
+        for (std::size_t depth = 1; end < text.size(); ++end)
+            if (text[end] == '{')
+                ++depth;
+            else if (text[end] == '}' && --depth == 0)
+                break;
+        const std::string_view selectors = trim(std::string_view(text).substr(at, open - at));
+        const std::string_view block = std::string_view(text).substr(open + 1, end - open - 1);
+        at = end + 1;
+        if (selectors.starts_with('@')) continue;
+        std::vector<std::uint8_t> levels;
+        for (std::size_t from = 0; from <= selectors.size();) {
+            const std::size_t comma = std::min(selectors.find(',', from), selectors.size());
+            const std::string one = lower(trim(selectors.substr(from, comma - from)));
+            from = comma + 1;
+            // "h1", or "h1" with classes, and nothing else.
+            if (one.size() < 2 || one[0] != 'h' || one[1] < '1' || one[1] > '6') continue;
+            if (one.size() > 2 && (one[2] != '.' || !std::all_of(one.begin() + 2, one.end(), [](char c) {
+                                       return c == '.' || c == '-' || c == '_' || base::is_ascii_alnum(c);
+                                   })))
+                continue;
+            levels.push_back(static_cast<std::uint8_t>(one[1] - '1'));
+        }
+        if (levels.empty()) continue;
+        El rule;
+        apply_declarations(rule, block);
+        for (const std::uint8_t l : levels) {
+            if (rule.space_before) out[l].before = rule.space_before;
+            if (rule.space_after) out[l].after = rule.space_after;
+        }
+    }
+    return out;
+}
 
 std::optional<float> css_len_pt(std::string_view text) {
     const std::string t = lower(trim(text));

@@ -11,7 +11,8 @@
 namespace quirewell::formats::html {
 
 std::string export_(const doc::Document& d);
-std::string export_flow(const model::Flow& flow, std::string_view lang);
+// `headings_css`: the style sheet's rules for the headings, when the document gives them.
+std::string export_flow(const model::Flow& flow, std::string_view lang, std::string_view headings_css = {});
 // The HTML form of a copied selection: no head, no metadata; its notes follow it as a whole
 // document's do.
 std::string export_fragment(const doc::Document& d);

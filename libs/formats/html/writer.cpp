@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
 #include "doc/text/link.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/mathml.hpp"
@@ -340,7 +341,7 @@ void blocks_html(const std::vector<FBlock>& blocks, std::string& out, unsigned d
     }
 }
 
-std::string export_flow(const model::Flow& flow, std::string_view lang) {
+std::string export_flow(const model::Flow& flow, std::string_view lang, std::string_view headings_css) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"" + esc(lang) + "\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"generator\" content=\"Velmarrow Dore\">\n";
     out += "<title>" + esc(flow.meta.title) + "</title>\n";
@@ -356,8 +357,8 @@ std::string export_flow(const model::Flow& flow, std::string_view lang) {
         "margin:2em auto;padding:0 1em}\n"
         "table{border-collapse:collapse;margin:0.5em 0}\n"
         "blockquote{margin:0.5em 2em;font-style:italic;color:#404040}\n"
-        "pre{background:#f5f5f5;padding:0.5em;font-family:'Courier New',monospace;font-size:10pt}\n"
-        "</style>\n</head>\n<body>\n";
+        "pre{background:#f5f5f5;padding:0.5em;font-family:'Courier New',monospace;font-size:10pt}\n" +
+        std::string(headings_css) + "</style>\n</head>\n<body>\n";
     Notes notes;
     blocks_html(flow.blocks, out, 0, &notes);
     notes_html(notes, out);
@@ -365,9 +366,30 @@ std::string export_flow(const model::Flow& flow, std::string_view lang) {
     return out;
 }
 
+namespace {
+
+// The space before and after the headings of each level that the document's heading styles give
+// them, as the style sheet's rules: a browser's own would be used otherwise.
+std::string headings_css(const doc::styles::StyleSheet& sheet) {
+    std::string out;
+    for (int level = 1; level <= 6; ++level) {
+        doc::props::ParaProps own;
+        own.style = "Heading" + std::to_string(level);
+        if (!sheet.get(*own.style)) continue;
+        const auto r = sheet.resolve_para_in(own);
+        if (!std::isfinite(r.spaceBefore) || !std::isfinite(r.spaceAfter)) continue;
+        out += fmt::format("h{}{{margin-top:{}pt;margin-bottom:{}pt}}\n", level, size_text(r.spaceBefore),
+                           size_text(r.spaceAfter));
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string export_(const doc::Document& d) {
     const auto& lang = d.styles.defaultChr.lang;
-    return export_flow(model::flow_of(d, false), lang ? std::string_view(*lang) : std::string_view("en"));
+    return export_flow(model::flow_of(d, false), lang ? std::string_view(*lang) : std::string_view("en"),
+                       headings_css(d.styles));
 }
 
 std::string export_fragment(const doc::Document& d) {

@@ -298,12 +298,29 @@ props::ParaProps style_para(const doc::Document& d, const doc::para::Paragraph& 
     return out;
 }
 
+// A style of the user's that the writers keeping styles write as a style: a paragraph style
+// other than the kinds' and the contents', or a character style that is no paragraph style's
+// partner and none of those the text's links and notes are shown with.
+bool user_style(const doc::styles::Style& st) {
+    const std::string_view id = st.id;
+    if (st.kind == doc::styles::StyleKind::paragraph)
+        return !kind_style(st) && !id.starts_with("TOC") && id != "Caption" &&
+               !(id.size() > 5 && id.starts_with("toc "));
+    if (st.kind != doc::styles::StyleKind::character || st.linked) return false;
+    return id != "Hyperlink" && id != "FollowedHyperlink" && id != "DefaultParagraphFont" && !id.ends_with("Reference");
+}
+
+// The name a style of the user's is known by in the flow.
+std::string user_style_name(const doc::styles::Style& st) { return st.name.empty() ? st.id : st.name; }
+
 std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p, Walk walk) {
     const bool keep = walk.keep;
     std::vector<Para> out;
     const Classified cls = para_kind(d, p);
     const props::CharProps from_style = style_chr(d, p);
     Para cur;
+    if (p.props->style && (cls.kind == ParaKind::Normal || cls.kind == ParaKind::Rule))
+        if (const auto* st = d.styles.get(*p.props->style); st && user_style(*st)) cur.style = user_style_name(*st);
     cur.kind = cls.kind;
     cur.level = cls.level;
     cur.list = cls.list;
@@ -337,9 +354,10 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
         cur.toc_level = static_cast<std::uint8_t>(st[3] - '0');
         if (!cur.indent_left) cur.indent_left = d.styles.resolve_para_in(p.props.get()).indentLeft;
     }
+    const bool heading_bold =
+        cls.kind == ParaKind::Heading && d.styles.resolve_char_in(p.props->style, nullptr, props::CharProps{}).bold;
     std::size_t offset = 0;
     std::size_t next_object = 0;
-    std::vector<std::string> marking;  // bookmarks started in the paragraph that end in it
     const std::string& text = p.text;
     for (const auto& run : p.runs) {
         const std::size_t start = offset;
@@ -358,6 +376,10 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                 if (st->kind == doc::styles::StyleKind::character) eff.overlay(st->chr);
         eff.overlay(own);
         Fmt fmt = fmt_of(eff, cur.kind);
+        if (own.style)
+            if (const auto* st = d.styles.get(*own.style); st && user_style(*st)) fmt.style = user_style_name(*st);
+        // Text a bold heading style shows in normal weight says so.
+        fmt.not_bold = heading_bold && !fmt.bold && !d.styles.resolve_char_in(p.props->style, nullptr, own).bold;
         if (keep) {
             fmt.ins = mark_of(d, own.ins);
             fmt.del = mark_of(d, own.del);
@@ -377,6 +399,7 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                 Para next;
                 next.kind = cur.kind;
                 next.level = cur.level;
+                next.style = cur.style;
                 next.align = cur.align;
                 next.page_break_before = true;
                 if (!cur.inlines.empty()) {
@@ -453,24 +476,17 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
                 } else if (const auto* bm = o.as<obj::BookmarkStart>()) {
                     if (bm->name == "_GoBack") continue;
                     push();
-                    // A bookmark that marks text of this paragraph keeps its extent.
-                    bool ends_here = false;
-                    for (std::size_t j = index + 1; j < p.objects.size() && !ends_here; ++j)
-                        if (const auto* e = p.objects[j].as<obj::BookmarkEnd>()) ends_here = e->name == bm->name;
-                    if (ends_here) marking.push_back(bm->name);
-                    cur.inlines.emplace_back(
-                        Bookmark{bm->name, ends_here ? Bookmark::Edge::start : Bookmark::Edge::point});
+                    // A bookmark marks the text up to its end, in this paragraph or a later one;
+                    // the blocks are settled once walked (a start never ended is a place).
+                    cur.inlines.emplace_back(Bookmark{bm->name, Bookmark::Edge::start});
                 } else if (const auto* be = o.as<obj::BookmarkEnd>()) {
-                    if (const auto it = std::find(marking.begin(), marking.end(), be->name); it != marking.end()) {
-                        marking.erase(it);
-                        push();
-                        // One that marks nothing is a place.
-                        auto* last = cur.inlines.empty() ? nullptr : std::get_if<Bookmark>(&cur.inlines.back());
-                        if (last && last->name == be->name && last->edge == Bookmark::Edge::start)
-                            last->edge = Bookmark::Edge::point;
-                        else
-                            cur.inlines.emplace_back(Bookmark{be->name, Bookmark::Edge::end});
-                    }
+                    push();
+                    // One that marks nothing is a place.
+                    auto* last = cur.inlines.empty() ? nullptr : std::get_if<Bookmark>(&cur.inlines.back());
+                    if (last && last->name == be->name && last->edge == Bookmark::Edge::start)
+                        last->edge = Bookmark::Edge::point;
+                    else
+                        cur.inlines.emplace_back(Bookmark{be->name, Bookmark::Edge::end});
                 } else if (const auto* eq = o.as<obj::Equation>()) {
                     push();
                     Equation e;
@@ -584,12 +600,16 @@ std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks,
 }  // namespace
 
 std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragraph& p, bool keep, bool page_fields) {
-    return paras_in(d, p, Walk{keep, false, page_fields});
+    auto out = paras_in(d, p, Walk{keep, false, page_fields});
+    settle_bookmarks(out);
+    return out;
 }
 
 std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, bool keep,
                                 bool page_fields, bool comments) {
-    return blocks_in(d, blocks, depth, Walk{keep, false, page_fields, comments});
+    auto out = blocks_in(d, blocks, depth, Walk{keep, false, page_fields, comments});
+    settle_bookmarks(out);
+    return out;
 }
 
 namespace {
@@ -614,6 +634,92 @@ void number_items(const doc::Document& d, std::vector<FBlock>& blocks, doc::numb
 
 }  // namespace
 
+namespace {
+
+// The look a style of the user's gives: its chain's from below the nearest kind's style (for a
+// paragraph style) or its character styles' (for a character style).
+FStyle style_look(const doc::Document& d, const doc::styles::Style& st) {
+    FStyle out;
+    out.name = user_style_name(st);
+    out.character = st.kind == doc::styles::StyleKind::character;
+    const auto chain = d.styles.chain(st.id);
+    std::size_t from = chain.size();
+    while (from > 0 && chain[from - 1]->kind == st.kind && (out.character || !kind_style(*chain[from - 1]))) --from;
+    props::ParaProps para;
+    props::CharProps chr;
+    for (std::size_t i = from; i < chain.size(); ++i) {
+        para.overlay(chain[i]->para);
+        chr.overlay(chain[i]->chr);
+    }
+    chr.style.reset();
+    if (!out.character) {
+        out.space_before = para.spaceBefore;
+        out.space_after = para.spaceAfter;
+        out.indent_left = para.indentLeft;
+        out.indent_right = para.indentRight;
+        out.indent_first = para.indentFirst;
+        out.line_spacing = para.lineSpacing;
+        out.align = para.align;
+    }
+    out.fmt = fmt_of(chr, ParaKind::Normal);
+    if (st.basedOn)
+        if (const auto* base = d.styles.get(*st.basedOn); base && base->kind == st.kind && user_style(*base))
+            out.base = user_style_name(*base);
+    return out;
+}
+
+void style_names_in(const std::vector<FBlock>& blocks, std::vector<std::pair<std::string, bool>>& names,
+                    unsigned depth) {
+    auto note = [&](const std::string& name, bool character) {
+        if (name.empty()) return;
+        const std::pair<std::string, bool> key{name, character};
+        if (std::find(names.begin(), names.end(), key) == names.end()) names.push_back(key);
+    };
+    for (const FBlock& b : blocks) {
+        if (const Para* p = b.para()) {
+            note(p->style, false);
+            for (const Inline& in : p->inlines)
+                if (const auto* t = std::get_if<Text>(&in)) note(t->fmt.style, true);
+        } else if (const FTable* t = b.table(); t && depth < 64) {
+            for (const auto& row : t->rows)
+                for (const Cell& c : row) style_names_in(c.blocks, names, depth + 1);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<FStyle> user_styles(const doc::Document& d, const std::vector<FBlock>& blocks) {
+    std::vector<std::pair<std::string, bool>> names;
+    style_names_in(blocks, names, 0);
+    std::vector<FStyle> out;
+    // Each style after its bases, each once.
+    auto add = [&](const doc::styles::Style* st) {
+        std::vector<const doc::styles::Style*> line;
+        while (st && line.size() < 32 && user_style(*st) &&
+               std::none_of(out.begin(), out.end(),
+                            [&](const FStyle& f) {
+                                return f.name == user_style_name(*st) &&
+                                       f.character == (st->kind == doc::styles::StyleKind::character);
+                            }) &&
+               std::find(line.begin(), line.end(), st) == line.end()) {
+            line.push_back(st);
+            const doc::styles::Style* base = st->basedOn ? d.styles.get(*st->basedOn) : nullptr;
+            st = base && base->kind == st->kind ? base : nullptr;
+        }
+        for (auto it = line.rbegin(); it != line.rend(); ++it) out.push_back(style_look(d, **it));
+    };
+    for (const auto& [name, character] : names) {
+        const auto kind = character ? doc::styles::StyleKind::character : doc::styles::StyleKind::paragraph;
+        for (const auto& st : d.styles.styles.headers())
+            if (st.kind == kind && user_style_name(st) == name) {
+                add(&d.styles.styles.settled(st));
+                break;
+            }
+    }
+    return out;
+}
+
 Flow flow_of(const doc::Document& d, bool keep_revisions, bool page_fields, bool comments) {
     Flow f;
     f.blocks = flow_blocks(d, d.body, 0, keep_revisions, page_fields, comments);
@@ -622,6 +728,7 @@ Flow flow_of(const doc::Document& d, bool keep_revisions, bool page_fields, bool
     f.meta = Meta{d.core.title, d.core.creator, d.core.subject, d.core.keywords, d.core.description, d.core.created,
                   {},           d.core.category};
     for (const auto& p : d.customProps) f.meta.custom.push_back({p.name, p.kind, p.value});
+    f.styles = user_styles(d, f.blocks);
     return f;
 }
 

@@ -24,6 +24,9 @@ std::vector<FBlock> flow_blocks(const doc::Document& d, const doc::Blocks& block
 std::vector<Para> flow_paras_in(const doc::Document& d, const doc::para::Paragraph& p, bool keep_revisions,
                                 bool page_fields = false);
 
+// The styles of the user's that the blocks' paragraphs and text are in, each after its bases.
+std::vector<FStyle> user_styles(const doc::Document& d, const std::vector<FBlock>& blocks);
+
 // The inlines with every equation turned into its linear text: `inlines` itself when it holds
 // no equation, otherwise `storage` filled with the new list.
 const std::vector<Inline>& equations_as_text(const std::vector<Inline>& inlines, std::vector<Inline>& storage);

@@ -16,6 +16,7 @@ bool Cell::operator==(const Cell&) const = default;
 bool FTable::operator==(const FTable&) const = default;
 bool FBlock::operator==(const FBlock&) const = default;
 bool Flow::operator==(const Flow&) const = default;
+bool FStyle::operator==(const FStyle&) const = default;
 
 std::string Para::text() const {
     std::string out;
@@ -294,6 +295,85 @@ void FTable::insert_covered() {
             pos += span;
         }
     }
+}
+
+namespace {
+
+// The bookmark inlines of one story in reading order; the stories nested in it (notes,
+// comments) are gathered to be settled on their own.
+struct BookmarkWalk {
+    struct At {
+        std::vector<Inline>* inlines;
+        std::size_t index;
+    };
+    std::vector<At> marks;
+    std::vector<std::vector<Para>*> nested;
+    unsigned depth = 0;  // of the stories this one is nested in
+
+    void para(Para& p) {
+        for (std::size_t i = 0; i < p.inlines.size(); ++i) {
+            Inline& in = p.inlines[i];
+            if (std::holds_alternative<Bookmark>(in))
+                marks.push_back({&p.inlines, i});
+            else if (auto* n = std::get_if<Note>(&in))
+                nested.push_back(&n->paras);
+            else if (auto* c = std::get_if<CommentMark>(&in))
+                nested.push_back(&c->paras);
+        }
+    }
+    void blocks(std::vector<FBlock>& list, unsigned depth) {
+        for (FBlock& b : list) {
+            if (Para* p = b.para())
+                para(*p);
+            else if (FTable* t = b.table(); t && depth < 64)
+                for (auto& row : t->rows)
+                    for (Cell& c : row) blocks(c.blocks, depth + 1);
+        }
+    }
+    void settle() {
+        std::vector<std::pair<std::string_view, std::size_t>> open;  // name, its start in `marks`
+        std::vector<std::size_t> dropped;
+        for (std::size_t k = 0; k < marks.size(); ++k) {
+            auto& b = std::get<Bookmark>((*marks[k].inlines)[marks[k].index]);
+            if (b.edge == Bookmark::Edge::start) {
+                open.emplace_back(b.name, k);
+            } else if (b.edge == Bookmark::Edge::end) {
+                auto it = std::find_if(open.rbegin(), open.rend(), [&](const auto& o) { return o.first == b.name; });
+                if (it == open.rend())
+                    dropped.push_back(k);
+                else
+                    open.erase(std::next(it).base());
+            }
+        }
+        for (const auto& o : open) {
+            const At& at = marks[o.second];
+            std::get<Bookmark>((*at.inlines)[at.index]).edge = Bookmark::Edge::point;
+        }
+        // Later inlines first, so that the places gathered stay right.
+        for (auto it = dropped.rbegin(); it != dropped.rend(); ++it)
+            marks[*it].inlines->erase(marks[*it].inlines->begin() + static_cast<std::ptrdiff_t>(marks[*it].index));
+        if (depth >= 8) return;
+        for (auto* paras : nested) {
+            BookmarkWalk inner;
+            inner.depth = depth + 1;
+            for (Para& p : *paras) inner.para(p);
+            inner.settle();
+        }
+    }
+};
+
+}  // namespace
+
+void settle_bookmarks(std::vector<FBlock>& blocks) {
+    BookmarkWalk w;
+    w.blocks(blocks, 0);
+    w.settle();
+}
+
+void settle_bookmarks(std::vector<Para>& paras) {
+    BookmarkWalk w;
+    for (Para& p : paras) w.para(p);
+    w.settle();
 }
 
 bool ListRun::breaks(const ListMark& m) {

@@ -84,6 +84,10 @@ struct Fmt {
     std::optional<Rgb> background;
     bool bold = false, italic = false, underline = false, strike = false, code = false, superscript = false,
          subscript = false;
+    // Of normal weight where its paragraph's style is bold (a heading's word set apart, say).
+    bool not_bold = false;
+    // The character style of the user's the text is in, by its name (empty for none).
+    std::string style;
     FieldKind field = FieldKind::none;
     FieldNum field_num = FieldNum::none;
     bool field_locked = false;  // the field keeps its text (a fixed date)
@@ -193,6 +197,9 @@ struct Para {
     // instruction, "TOC \o "1-3" \h"), or an entry at its level (1 to 9; 0 for other paragraphs).
     doc::Box<std::string> toc;
     std::uint8_t toc_level = 0;
+    // The paragraph style of the user's it is in, by its name (empty for none); its look is
+    // also the paragraph's own above, for the writers that know no styles.
+    std::string style;
 
     std::string text() const;
     std::string shown_text() const;
@@ -259,8 +266,24 @@ struct FBlock {
     bool operator==(const FBlock&) const;
 };
 
+// A style of the user's that paragraphs or text of the flow are in: its name, what it is based
+// on (another of these by name, empty for the body text's style) and the look it gives, its
+// bases' included.
+struct FStyle {
+    std::string name;
+    bool character = false;
+    std::string base;
+    std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
+    std::optional<doc::props::LineSpacing> line_spacing;
+    std::optional<doc::props::Align> align;
+    Fmt fmt;  // its character formatting; the style itself and the revision marks unset
+    bool operator==(const FStyle&) const;
+};
+
 struct Flow {
     std::vector<FBlock> blocks;
+    // The styles of the user's that its paragraphs and text name, bases before the styles on them.
+    std::vector<FStyle> styles;
     Meta meta;
     // The file's own list definitions, where its reader keeps them. A list item whose `num`
     // names one of these instances belongs to it, so one list keeps counting across whatever
@@ -284,6 +307,12 @@ struct ListRun {
     // jump), which a writer shows as a new list; then notes the item.
     bool breaks(const ListMark& m);
 };
+
+// Pairs the starts and ends of bookmarks that mark text, in reading order across paragraphs
+// and tables: a start whose end never follows becomes a place, an end without a start before
+// it goes. The paragraphs of each note and comment are a story of their own.
+void settle_bookmarks(std::vector<FBlock>& blocks);
+void settle_bookmarks(std::vector<Para>& paras);
 
 // A column span read as 1 when 0 and at most 63.
 inline std::uint32_t clamped_span(std::uint32_t span) { return span == 0 ? 1 : (span > 63 ? 63 : span); }

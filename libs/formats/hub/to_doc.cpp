@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/cow_pool.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -133,6 +134,10 @@ public:
         } else if (p.borders) {
             pp.borders = *p.borders;
         }
+        // A style of the user's gives what it sets; the paragraph keeps only what differs.
+        const doc::styles::Style* own_style = nullptr;
+        if (!p.style.empty() && (p.kind == ParaKind::Normal || p.kind == ParaKind::Rule) && !pp.style)
+            if ((own_style = user_style(p.style, false))) pp.style = own_style->id;
         if (in_list && p.list) {
             if (!pp.style) pp.style = "ListParagraph";
             pp.numbering = props::NumRef{num, static_cast<std::uint8_t>(std::min<int>(p.list->level, 8))};
@@ -146,11 +151,35 @@ public:
         pp.lineSpacing = p.line_spacing;
         if (p.tabs) pp.tabs = p.tabs;
         if (p.page_break_before) pp.pageBreakBefore = true;
+        props::CharProps para_style_chr;
+        if (own_style) {
+            const auto [styled, chr] = style_layers(*own_style);
+            para_style_chr = chr;
+            auto same = [](auto& own, const auto& style) {
+                if (own == style) own.reset();
+            };
+            same(pp.align, styled.align);
+            same(pp.spaceBefore, styled.spaceBefore);
+            same(pp.spaceAfter, styled.spaceAfter);
+            same(pp.indentLeft, styled.indentLeft);
+            same(pp.indentRight, styled.indentRight);
+            same(pp.indentFirst, styled.indentFirst);
+            same(pp.lineSpacing, styled.lineSpacing);
+        }
         out.props = shared(para_pool_, std::move(pp));
         if (p.section) out.section = *p.section;
         for (const Inline& in : p.inlines) {
             if (const auto* t = std::get_if<Text>(&in)) {
                 props::CharProps c = char_props(t->fmt);
+                const doc::styles::Style* char_style = t->fmt.style.empty() ? nullptr : user_style(t->fmt.style, true);
+                if (own_style || char_style) {
+                    props::CharProps styled = para_style_chr;
+                    if (char_style) {
+                        styled.overlay(style_layers(*char_style).second);
+                        c.style = char_style->id;
+                    }
+                    leave_to_style(c, styled);
+                }
                 if (t->fmt.ins) c.ins = revision(0, *t->fmt.ins);
                 if (t->fmt.del) c.del = revision(1, *t->fmt.del);
                 if (p.kind == ParaKind::Code && c.font == "Courier New") c.font.reset();
@@ -285,6 +314,46 @@ public:
         return out;
     }
 
+    // The flow's styles of the user's as styles of the document: one it already has by the
+    // name takes the flow's look, any other is added; none takes the place of the kinds' own.
+    void add_styles(const std::vector<FStyle>& styles) {
+        using doc::styles::StyleKind;
+        for (const FStyle& fs : styles) {
+            const std::string name = clean_text(fs.name);
+            if (base::is_blank(name)) continue;
+            const StyleKind kind = fs.character ? StyleKind::character : StyleKind::paragraph;
+            doc::styles::Style st;
+            if (const auto* have = user_style(name, fs.character)) {
+                st = *have;
+            } else if (const auto* same = d_.styles.find(name); same && same->kind == kind) {
+                continue;  // one the kinds' own styles (a list item's, say): the paragraphs keep its look
+            } else {
+                st.id = d_.styles.new_id(name);
+                st.name = name;
+                st.kind = kind;
+                st.quick = true;
+            }
+            st.basedOn.reset();
+            if (const auto* base = fs.base.empty() ? nullptr : user_style(fs.base, fs.character))
+                st.basedOn = base->id;
+            else if (!fs.character)
+                st.basedOn = "Normal";
+            st.para = {};
+            if (!fs.character) {
+                st.para.align = fs.align;
+                st.para.spaceBefore = fs.space_before;
+                st.para.spaceAfter = fs.space_after;
+                st.para.indentLeft = fs.indent_left;
+                st.para.indentRight = fs.indent_right;
+                st.para.indentFirst = fs.indent_first;
+                st.para.lineSpacing = fs.line_spacing;
+            }
+            st.chr = char_props(fs.fmt);
+            st.chr.link.reset();
+            d_.styles.upsert(std::move(st));
+        }
+    }
+
     std::uint32_t revision(std::uint8_t kind, const RevMark& mark) {
         auto key = std::make_pair(kind, mark);
         if (auto it = revisions_.find(key); it != revisions_.end()) return it->second;
@@ -300,6 +369,60 @@ public:
     }
 
 private:
+    // The document's style of the user's by the name the flow gives it: by display name, then
+    // by id, of the kind asked for and none of the kinds' own styles.
+    const doc::styles::Style* user_style(std::string_view name, bool character) const {
+        const auto kind = character ? doc::styles::StyleKind::character : doc::styles::StyleKind::paragraph;
+        const doc::styles::Style* st = d_.styles.find(name);
+        if (!st || st->kind != kind) return nullptr;
+        const std::string_view id = st->id;
+        if (id == "Normal" || id == "Title" || id == "Quote" || id == "Code" || id == "ListParagraph" ||
+            id.starts_with("Heading") || id.starts_with("TOC"))
+            return nullptr;
+        return st;
+    }
+
+    // What a style and its bases set, below the body text's style.
+    std::pair<props::ParaProps, props::CharProps> style_layers(const doc::styles::Style& st) const {
+        props::ParaProps para;
+        props::CharProps chr;
+        for (const auto* s : d_.styles.chain(st.id)) {
+            if (s->id == "Normal") continue;
+            para.overlay(s->para);
+            chr.overlay(s->chr);
+        }
+        return {para, chr};
+    }
+
+    // Leaves to the styles what the text's formatting has alike with them, and says so where
+    // the text lacks what they switch on.
+    static void leave_to_style(props::CharProps& c, const props::CharProps& styled) {
+        auto same = [](auto& own, const auto& style) {
+            if (own && own == style) own.reset();
+        };
+        auto flag = [](std::optional<bool>& own, const std::optional<bool>& style) {
+            if (own == style)
+                own.reset();
+            else if (!own && style.value_or(false))
+                own = false;
+        };
+        same(c.font, styled.font);
+        same(c.size, styled.size);
+        same(c.color, styled.color);
+        same(c.shading, styled.shading);
+        flag(c.bold, styled.bold);
+        flag(c.italic, styled.italic);
+        flag(c.strike, styled.strike);
+        if (c.underline == styled.underline)
+            c.underline.reset();
+        else if (!c.underline && styled.underline && *styled.underline != props::Underline::none)
+            c.underline = props::Underline::none;
+        if (c.vertAlign == styled.vertAlign)
+            c.vertAlign.reset();
+        else if (!c.vertAlign && styled.vertAlign && *styled.vertAlign != props::VertAlign::baseline)
+            c.vertAlign = props::VertAlign::baseline;
+    }
+
     // A note of its own part: its paragraphs in the note text style, the first opening with
     // the note's own mark. None inside another note or comment, or when no part id is left.
     std::optional<doc::para::obj::NoteRef> note(const Note& n) {
@@ -519,7 +642,10 @@ props::CharProps char_props(const Fmt& f) {
     if (f.size && std::isfinite(*f.size) && *f.size >= 1 && *f.size <= 1638) c.size = f.size;
     if (f.color) c.color = props::TextColor::of(*f.color);
     if (f.background) c.shading = f.background;
-    if (f.bold) c.bold = true;
+    if (f.bold)
+        c.bold = true;
+    else if (f.not_bold)
+        c.bold = false;
     if (f.italic) c.italic = true;
     if (f.strike) c.strike = true;
     if (f.underline) c.underline = props::Underline::single;
@@ -576,6 +702,7 @@ doc::Document build(doc::section::SectionProps page, const Flow& flow, std::vect
     }
     if (code) d.styles.upsert(code_style());
     FlowBuilder builder(d);
+    builder.add_styles(flow.styles);
     builder.release_built(owned);
     builder.keep_lists(&flow.lists);
     builder.report_to(losses, true);

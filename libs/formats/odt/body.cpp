@@ -4,6 +4,7 @@
 // annotations with their ranges; text boxes are left out and counted, and pictures placed on
 // their own go in line with the text.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <type_traits>
 
@@ -49,6 +50,30 @@ std::string lowered_name(std::string_view n) {
         } else {
             out += s[i++];
         }
+    }
+    return out;
+}
+
+// The name a person knows a style by: its display name, else its name with the characters
+// written as codes ("_20_") read back.
+std::string shown_style_name(std::string_view name, const StyleInfo& info) {
+    if (info.display && !info.display->empty()) return *info.display;
+    std::string out;
+    for (std::size_t i = 0; i < name.size();) {
+        if (name[i] == '_') {
+            const std::size_t close = name.find('_', i + 1);
+            unsigned code = 0;
+            const auto hexits =
+                close == std::string_view::npos ? std::string_view() : name.substr(i + 1, close - i - 1);
+            auto r = std::from_chars(hexits.data(), hexits.data() + hexits.size(), code, 16);
+            if (!hexits.empty() && hexits.size() <= 2 && r.ptr == hexits.data() + hexits.size() && code >= 0x20 &&
+                code < 0x80) {
+                out += static_cast<char>(code);
+                i = close + 1;
+                continue;
+            }
+        }
+        out += name[i++];
     }
     return out;
 }
@@ -424,12 +449,14 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
                         }
                     if (!font) fmt.font.reset();
                     if (!color) fmt.color.reset();
-                    if (!bold) fmt.bold = false;
+                    if (!bold) fmt.bold = fmt.not_bold = false;
                     if (!italic) fmt.italic = false;
                 }
                 break;
             }
     }
+    if (style && (p.kind == ParaKind::Normal || p.kind == ParaKind::Rule) && !p.toc && p.toc_level == 0)
+        if (auto own = user_style(*style, false)) p.style = std::move(*own);
     if (!lists.empty() && lists.back().item_open) {
         const std::size_t q = lists.size() - 1;
         bool numbered = false;
@@ -506,6 +533,8 @@ void Body::push_text(std::string_view text) {
     }
     if (!budget.text(text.size())) return;
     Fmt f = cur_fmt();
+    // Normal weight said in so many words matters only against a heading's bold style.
+    if (para->kind != ParaKind::Heading) f.not_bold = false;
     const Marks& m = marks_in_force();
     f.ins = m.empty() ? std::nullopt : std::optional<model::RevMark>(m.back().second);
     if (f.field != model::FieldKind::none && field_text_of != fields_opened) {
@@ -662,6 +691,8 @@ void Body::start(Start& s) {
     } else if (ln == "span") {
         auto st = get(a, "text:style-name");
         formats.push_back(st ? styles.text_fmt(*st, cur_fmt()) : cur_fmt());
+        if (st)
+            if (auto own = user_style(*st, true)) formats.back().style = std::move(*own);
     } else if (ln == "a") {
         Fmt f = cur_fmt();
         if (auto href = get(a, "xlink:href"); href && !href->empty()) f.link = *href;
@@ -724,20 +755,14 @@ void Body::start(Start& s) {
     } else if (ln == "bookmark" || ln == "bookmark-start") {
         if (auto name = get(a, "text:name")) {
             if (!para) start_para(std::nullopt, false, 0);
-            para->inlines.emplace_back(model::Bookmark{*name});
+            // A start marks the text up to its end, in whichever paragraph that comes; the flow
+            // is settled once read (a start never ended is a place).
+            para->inlines.emplace_back(
+                model::Bookmark{*name, ln == "bookmark" ? model::Bookmark::Edge::point : model::Bookmark::Edge::start});
         }
     } else if (ln == "bookmark-end") {
-        // The end of a bookmark started in the paragraph: it marks the text between; an end
-        // elsewhere leaves its start a place.
-        if (auto name = get(a, "text:name"); name && para) {
-            using Edge = model::Bookmark::Edge;
-            for (auto it = para->inlines.rbegin(); it != para->inlines.rend(); ++it)
-                if (auto* b = std::get_if<model::Bookmark>(&*it); b && b->name == *name && b->edge == Edge::point) {
-                    b->edge = Edge::start;
-                    para->inlines.emplace_back(model::Bookmark{*name, Edge::end});
-                    break;
-                }
-        }
+        if (auto name = get(a, "text:name"); name && para)
+            para->inlines.emplace_back(model::Bookmark{*name, model::Bookmark::Edge::end});
     } else if (ln == "list") {
         end_para();
         if (lists.size() >= kMaxLists) {
@@ -1366,6 +1391,67 @@ void Body::text(const std::string& t) {
     }
 }
 
+std::optional<std::string> Body::user_style(std::string_view style, bool character) {
+    if (!main_text || aside) return std::nullopt;
+    for (const auto& [name, info] : styles.chain(style)) {
+        if (info->automatic) continue;
+        if (name == "Standard" || kind_of_name(name) || (info->display && kind_of_name(*info->display)))
+            return std::nullopt;
+        if (!character && info->outline_level) return std::nullopt;
+        const std::pair<std::string, bool> key{name, character};
+        if (std::find(user_styles.begin(), user_styles.end(), key) == user_styles.end() && user_styles.size() < 4096)
+            user_styles.push_back(key);
+        return shown_style_name(name, *info);
+    }
+    return std::nullopt;
+}
+
+// Each style the text is in with its bases before it, and the look that each gives: what its
+// chain sets below the body text's style.
+std::vector<model::FStyle> Body::user_style_list() const {
+    std::vector<model::FStyle> out;
+    std::vector<std::pair<std::string, bool>> done;
+    for (const auto& used : user_styles) {
+        const auto chain = styles.chain(used.first);
+        // The styles of the user's in the chain: up to the body text's, a kind's or an automatic one.
+        std::size_t n = 0;
+        while (n < chain.size()) {
+            const auto& [name, info] = chain[n];
+            if (info->automatic || name == "Standard" || kind_of_name(name) ||
+                (info->display && kind_of_name(*info->display)) || (!used.second && info->outline_level))
+                break;
+            ++n;
+        }
+        for (std::size_t k = n; k-- > 0;) {
+            const std::pair<std::string, bool> key{chain[k].first, used.second};
+            if (std::find(done.begin(), done.end(), key) != done.end()) continue;
+            done.push_back(key);
+            model::FStyle st;
+            st.name = shown_style_name(chain[k].first, *chain[k].second);
+            st.character = used.second;
+            if (k + 1 < n) st.base = shown_style_name(chain[k + 1].first, *chain[k + 1].second);
+            auto nearest = [&](auto member) {
+                std::remove_cvref_t<decltype(chain.front().second->*member)> v;
+                for (std::size_t i = k; i < n && !v; ++i) v = chain[i].second->*member;
+                return v;
+            };
+            if (!st.character) {
+                st.space_before = nearest(&StyleInfo::space_before);
+                st.space_after = nearest(&StyleInfo::space_after);
+                st.indent_left = nearest(&StyleInfo::indent_left);
+                st.indent_right = nearest(&StyleInfo::indent_right);
+                st.indent_first = nearest(&StyleInfo::indent_first);
+                st.line_spacing = nearest(&StyleInfo::line_spacing);
+                st.align = nearest(&StyleInfo::align);
+            }
+            for (std::size_t i = n; i-- > k;) chain[i].second->fmt.apply(st.fmt);
+            st.fmt.not_bold = false;
+            out.push_back(std::move(st));
+        }
+    }
+    return out;
+}
+
 BodyResult read_body(std::string_view content, const Styles& styles, const Pages& pages,
                      const doc::section::SectionProps& page, const Package& package, bool main_text) {
     Body b(styles, pages, package);
@@ -1409,6 +1495,8 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
         }
     // An annotation whose end never comes is on the place where it stands.
     for (const auto& [name, id] : b.open_comments) end_at_start(r.flow.blocks, id);
+    model::settle_bookmarks(r.flow.blocks);
+    r.flow.styles = b.user_style_list();
     if (r.flow.blocks.empty()) r.flow.blocks.emplace_back(Para{});
     r.track_changes = b.track_changes;
     r.left_out = b.left_out;

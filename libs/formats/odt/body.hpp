@@ -175,6 +175,12 @@ struct Body {
 
     // The named style of the first heading of each level, 1 to 6.
     std::array<std::optional<std::string>, 6> heading_styles;
+    // The styles of the user's that the main text's paragraphs and text are in, by their names in
+    // the file, with whether each is a text style; and the name a person knows one by, when it is
+    // such a style (the nearest named style of its chain, none of the kinds' or the body text's).
+    std::vector<std::pair<std::string, bool>> user_styles;
+    std::optional<std::string> user_style(std::string_view style, bool character);
+    std::vector<model::FStyle> user_style_list() const;
 
     // A table of contents being read: the instruction of the field that rebuilds it, the depth of
     // its element, the block list its paragraphs go to and where they begin there, whether its

@@ -389,7 +389,10 @@ std::optional<float> length(std::string_view text) {
 }
 
 void FmtDelta::apply(model::Fmt& f) const {
-    if (bold) f.bold = *bold;
+    if (bold) {
+        f.bold = *bold;
+        f.not_bold = !*bold;
+    }
     if (italic) f.italic = *italic;
     if (underline) f.underline = *underline;
     if (strike) f.strike = *strike;

@@ -111,6 +111,56 @@ std::string_view followed_by(doc::numbering::LevelSuffix s) {
 
 std::string hex(const model::Rgb& c) { return fmt::format("{:02x}{:02x}{:02x}", c.r, c.g, c.b); }
 
+// The name a style of the user's is written under: its name with every character a name of the
+// format cannot hold as its code in hexadecimal between underscores ("Quote Block" is
+// "Quote_20_Block"). One that could be a name of the styles written here of our own (the fixed
+// ones, and the automatic ones: letters then a number) ends with an underscore, which no name so
+// coded ends with after letters or digits.
+std::string user_style_name(std::string_view display) {
+    std::string out;
+    for (std::size_t i = 0; i < display.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(display[i]);
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c >= 0x80;
+        const bool later = c == '-' || c == '.' || (c >= '0' && c <= '9');
+        if (letter || (later && !out.empty()))
+            out += static_cast<char>(c);
+        else
+            out += fmt::format("_{:x}_", c);
+    }
+    static constexpr std::string_view kOwn[] = {"Standard",   "Heading", "Title",
+                                                "Quotations", "Outline", "Preformatted_20_Text"};
+    const auto digits = std::find_if_not(out.begin(), out.end(), base::is_ascii_letter);
+    const bool numbered =
+        digits != out.begin() && digits != out.end() && std::all_of(digits, out.end(), base::is_ascii_digit);
+    if (numbered || std::find(std::begin(kOwn), std::end(kOwn), out) != std::end(kOwn) ||
+        out.starts_with("Heading_20_") || out.starts_with("Contents_20_") || out.starts_with("ListLabel_20_"))
+        out += '_';
+    return out;
+}
+
+// The text properties that give text the look `f` where its styles give it `styled`: what
+// differs, with what the styles switch on and the text does not switched off.
+std::string text_props(const model::Fmt& f, const model::Fmt& styled);
+
+// The look text has from a paragraph style of the user's and a character style over it.
+model::Fmt styled_fmt(const model::FStyle* para, const model::FStyle* chr) {
+    model::Fmt f = para ? para->fmt : model::Fmt{};
+    if (!chr) return f;
+    const model::Fmt& c = chr->fmt;
+    f.bold = f.bold || c.bold;
+    f.italic = f.italic || c.italic;
+    f.underline = f.underline || c.underline;
+    f.strike = f.strike || c.strike;
+    f.superscript = f.superscript || c.superscript;
+    f.subscript = f.subscript || c.subscript;
+    f.code = f.code || c.code;
+    if (c.font) f.font = c.font;
+    if (c.size) f.size = c.size;
+    if (c.color) f.color = c.color;
+    if (c.background) f.background = c.background;
+    return f;
+}
+
 struct Picture {
     std::string path;
     model::SharedBytes bytes;
@@ -140,7 +190,25 @@ struct Writer {
     // Begins the names of its automatic styles and pictures: the headers and footers have
     // theirs in the styles part, apart from the body's.
     std::string prefix;
-    std::vector<std::pair<std::string, std::string>> text_styles;     // (properties, name)
+    struct TextStyle {
+        std::string props, name;
+        std::string parent{};  // the character style of the user's it is over
+    };
+    std::vector<TextStyle> text_styles;
+    // The styles of the user's the flow names, and the one of the paragraph being written.
+    const std::vector<model::FStyle>* user_styles = nullptr;
+    const model::FStyle* para_user = nullptr;
+    const model::FStyle* find_user(std::string_view name, bool character) const {
+        if (name.empty() || !user_styles) return nullptr;
+        for (const auto& st : *user_styles)
+            if (st.name == name && st.character == character) return &st;
+        return nullptr;
+    }
+    const model::FStyle* user_of(const Para& p) const {
+        if (p.kind != ParaKind::Normal && p.kind != ParaKind::Rule) return nullptr;
+        if (p.toc || p.toc_level != 0) return nullptr;
+        return find_user(p.style, false);
+    }
     std::vector<std::pair<std::string, std::string>> graphic_styles;  // (clip, name) of cropped pictures
     struct ParaStyle {
         std::string parent, props, attrs, name;  // attrs: of the style element itself
@@ -288,13 +356,20 @@ struct Writer {
             base = "Contents_20_" + std::to_string(p.toc_level);
         else if (p.toc)
             base = "Contents_20_Heading";
+        // In a style of the user's, the paragraph's own is what differs from the style's.
+        const model::FStyle* user = user_of(p);
+        if (user) base = user_style_name(user->name);
+        const auto own = [&](const auto& mine, const auto& style) {
+            return user && mine == style ? std::decay_t<decltype(mine)>{} : mine;
+        };
+        const auto align = own(p.align, user ? user->align : std::nullopt);
         std::string props;
-        if (p.align) {
+        if (align) {
             using A = doc::props::Align;
-            const char* v = *p.align == A::center  ? "center"
-                            : *p.align == A::right ? "end"
-                            : *p.align == A::left  ? "start"
-                                                   : "justify";
+            const char* v = *align == A::center  ? "center"
+                            : *align == A::right ? "end"
+                            : *align == A::left  ? "start"
+                                                 : "justify";
             props += std::string(" fo:text-align=\"") + v + "\"";
         }
         if (p.page_break_before)
@@ -306,12 +381,14 @@ struct Writer {
         auto length = [&](const char* name, const std::optional<float>& v) {
             if (v && std::isfinite(*v)) props += std::string(" ") + name + "=\"" + pt(*v) + "\"";
         };
-        length("fo:margin-top", p.space_before);
-        length("fo:margin-bottom", p.space_after);
-        length("fo:margin-left", p.indent_left);
-        length("fo:margin-right", p.indent_right);
-        length("fo:text-indent", p.indent_first);
-        props += line_height(p.line_spacing);
+        const model::FStyle none;
+        const model::FStyle& us = user ? *user : none;
+        length("fo:margin-top", own(p.space_before, us.space_before));
+        length("fo:margin-bottom", own(p.space_after, us.space_after));
+        length("fo:margin-left", own(p.indent_left, us.indent_left));
+        length("fo:margin-right", own(p.indent_right, us.indent_right));
+        length("fo:text-indent", own(p.indent_first, us.indent_first));
+        props += line_height(own(p.line_spacing, us.line_spacing));
         if (p.contextual) props += " style:contextual-spacing=\"true\"";
         if (p.borders && p.kind != ParaKind::Rule) {
             const auto& b = *p.borders;
@@ -473,42 +550,20 @@ struct Writer {
                 }
                 const bool link = f.link && doc::link::is_safe_href(*f.link);
                 if (link) out += "<text:a xlink:type=\"simple\" xlink:href=\"" + x(*f.link) + "\">";
-                std::string props;
-                if (f.bold)
-                    props +=
-                        R"( fo:font-weight="bold" style:font-weight-asian="bold" style:font-weight-complex="bold")";
-                if (f.italic)
-                    props +=
-                        R"( fo:font-style="italic" style:font-style-asian="italic" style:font-style-complex="italic")";
-                if (f.underline)
-                    props +=
-                        R"( style:text-underline-style="solid" style:text-underline-width="auto" style:text-underline-color="font-color")";
-                if (f.strike) props += R"( style:text-line-through-style="solid")";
-                if (f.superscript)
-                    props += R"( style:text-position="super 58%")";
-                else if (f.subscript)
-                    props += R"( style:text-position="sub 58%")";
-                if (f.color) props += " fo:color=\"#" + hex(*f.color) + "\"";
-                if (f.background) props += " fo:background-color=\"#" + hex(*f.background) + "\"";
-                if (f.size) props += " fo:font-size=\"" + pt(*f.size) + "\"";
-                if (f.code) {
-                    props += " fo:font-family=\"'" + std::string(kMono) +
-                             R"('" style:font-family-generic="modern" style:font-pitch="fixed")";
-                } else if (f.font) {
-                    std::string name;
-                    for (char c : *f.font)
-                        if (c != '\'') name += c;
-                    props += " fo:font-family=\"'" + x(name) + "'\"";
-                }
+                const model::FStyle* chr = find_user(f.style, true);
+                const std::string props = text_props(f, styled_fmt(para_user, chr));
+                const std::string parent = chr ? user_style_name(chr->name) : std::string();
                 if (!props.empty()) {
                     std::string name;
-                    for (const auto& [p, n] : text_styles)
-                        if (p == props) name = n;
+                    for (const auto& st : text_styles)
+                        if (st.props == props && st.parent == parent) name = st.name;
                     if (name.empty()) {
                         name = prefix + "T" + std::to_string(text_styles.size() + 1);
-                        text_styles.emplace_back(props, name);
+                        text_styles.push_back({props, name, parent});
                     }
                     out += "<text:span text:style-name=\"" + name + "\">" + tmp + "</text:span>";
+                } else if (!parent.empty()) {
+                    out += "<text:span text:style-name=\"" + parent + "\">" + tmp + "</text:span>";
                 } else {
                     out += tmp;
                 }
@@ -675,6 +730,7 @@ struct Writer {
         for (const Para* q : group) group_styles.push_back(para_style(*q));
         group_index = 0;
         cur_style = group.empty() ? para_style(p) : group_styles.front();
+        para_user = user_of(p);
         const bool heading = p.kind == ParaKind::Heading;
         if (heading) {
             const int level = std::clamp<int>(p.level == 0 ? 1 : p.level, 1, 6);
@@ -1227,9 +1283,10 @@ std::string columns_xml(const doc::section::Columns& c) {
 // The automatic styles a writer's text uses, and the styles of its text sections.
 std::string automatic_styles(const Writer& w) {
     std::string out;
-    for (const auto& [props, name] : w.text_styles)
-        out += "<style:style style:name=\"" + name + "\" style:family=\"text\"><style:text-properties" + props +
-               "/></style:style>";
+    for (const auto& st : w.text_styles)
+        out += "<style:style style:name=\"" + st.name + "\" style:family=\"text\"" +
+               (st.parent.empty() ? std::string() : " style:parent-style-name=\"" + st.parent + "\"") +
+               "><style:text-properties" + st.props + "/></style:style>";
     for (const auto& [clip, name] : w.graphic_styles)
         out += "<style:style style:name=\"" + name +
                "\" style:family=\"graphic\"><style:graphic-properties fo:clip=\"" + clip + "\"/></style:style>";
@@ -1422,6 +1479,84 @@ std::string level_style(const doc::numbering::Level& l, int k, bool numbered, st
     return out + ">" + indent + "</text:list-level-style-number>";
 }
 
+std::string text_props(const model::Fmt& f, const model::Fmt& styled) {
+    std::string props;
+    if (f.bold && !styled.bold)
+        props += R"( fo:font-weight="bold" style:font-weight-asian="bold" style:font-weight-complex="bold")";
+    else if (!f.bold && (f.not_bold || styled.bold))
+        props += R"( fo:font-weight="normal" style:font-weight-asian="normal" style:font-weight-complex="normal")";
+    if (f.italic && !styled.italic)
+        props += R"( fo:font-style="italic" style:font-style-asian="italic" style:font-style-complex="italic")";
+    else if (!f.italic && styled.italic)
+        props += R"( fo:font-style="normal" style:font-style-asian="normal" style:font-style-complex="normal")";
+    if (f.underline && !styled.underline)
+        props +=
+            R"( style:text-underline-style="solid" style:text-underline-width="auto" style:text-underline-color="font-color")";
+    else if (!f.underline && styled.underline)
+        props += R"( style:text-underline-style="none")";
+    if (f.strike && !styled.strike)
+        props += R"( style:text-line-through-style="solid")";
+    else if (!f.strike && styled.strike)
+        props += R"( style:text-line-through-style="none")";
+    if (f.superscript && !styled.superscript)
+        props += R"( style:text-position="super 58%")";
+    else if (f.subscript && !f.superscript && !styled.subscript)
+        props += R"( style:text-position="sub 58%")";
+    else if (!f.superscript && !f.subscript && (styled.superscript || styled.subscript))
+        props += R"( style:text-position="0% 100%")";
+    if (f.color && f.color != styled.color) props += " fo:color=\"#" + hex(*f.color) + "\"";
+    if (f.background && f.background != styled.background)
+        props += " fo:background-color=\"#" + hex(*f.background) + "\"";
+    if (f.size && f.size != styled.size) props += " fo:font-size=\"" + Writer::pt(*f.size) + "\"";
+    if (f.code && !styled.code) {
+        props += " fo:font-family=\"'" + std::string(kMono) +
+                 R"('" style:font-family-generic="modern" style:font-pitch="fixed")";
+    } else if (!f.code && f.font && f.font != styled.font) {
+        std::string name;
+        for (char c : *f.font)
+            if (c != '\'') name += c;
+        props += " fo:font-family=\"'" + Writer::x(name) + "'\"";
+    }
+    return props;
+}
+
+// The styles of the user's as common styles, each after its base.
+std::string user_styles_xml(const std::vector<model::FStyle>& styles) {
+    std::string out;
+    for (const auto& st : styles) {
+        const std::string parent = !st.base.empty() ? user_style_name(st.base) : st.character ? "" : "Standard";
+        out += "<style:style style:name=\"" + user_style_name(st.name) + "\" style:display-name=\"" +
+               Writer::x(st.name) + "\" style:family=\"" + (st.character ? "text" : "paragraph") + "\"" +
+               (parent.empty() ? std::string() : " style:parent-style-name=\"" + parent + "\"") + ">";
+        if (!st.character) {
+            std::string props;
+            if (st.align) {
+                using A = doc::props::Align;
+                props += std::string(" fo:text-align=\"") +
+                         (*st.align == A::center  ? "center"
+                          : *st.align == A::right ? "end"
+                          : *st.align == A::left  ? "start"
+                                                  : "justify") +
+                         "\"";
+            }
+            auto length = [&](const char* name, const std::optional<float>& v) {
+                if (v && std::isfinite(*v)) props += std::string(" ") + name + "=\"" + Writer::pt(*v) + "\"";
+            };
+            length("fo:margin-top", st.space_before);
+            length("fo:margin-bottom", st.space_after);
+            length("fo:margin-left", st.indent_left);
+            length("fo:margin-right", st.indent_right);
+            length("fo:text-indent", st.indent_first);
+            props += line_height(st.line_spacing);
+            if (!props.empty()) out += "<style:paragraph-properties" + props + "/>";
+        }
+        if (const std::string text = text_props(st.fmt, model::Fmt{}); !text.empty())
+            out += "<style:text-properties" + text + "/>";
+        out += "</style:style>";
+    }
+    return out;
+}
+
 // The "fo:line-height" of a line spacing, with its leading space; nothing for none.
 std::string line_height(const std::optional<doc::props::LineSpacing>& ls) {
     if (!ls) return {};
@@ -1562,6 +1697,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         return p && p->kind == ParaKind::Heading && p->list && p->list->num;
     });
     w.sections = &sections;
+    w.user_styles = &flow.styles;
     w.numbering = &d.numbering;
     w.media = &d.media;
     w.date_styles = &date_styles;
@@ -1577,6 +1713,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
     // styles part.
     Writer margins;
     margins.prefix = "M";
+    margins.user_styles = &flow.styles;
     margins.date_styles = &date_styles;
     margins.label_styles = &label_styles;
     std::string layouts, masters;
@@ -1689,6 +1826,7 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
         R"(<style:style style:name="Preformatted_20_Text" style:display-name="Preformatted Text" style:family="paragraph" style:parent-style-name="Standard" style:class="html"><style:paragraph-properties fo:margin-top="0pt" fo:margin-bottom="0pt"/><style:text-properties fo:font-family="')" +
         std::string(kMono) +
         R"('" style:font-family-generic="modern" style:font-pitch="fixed" fo:font-size="10pt"/></style:style>)";
+    styles += user_styles_xml(flow.styles);
     if (w.contents_tables > 0 || margins.contents_tables > 0) styles += contents_styles(d.styles);
     const std::string margin_styles = automatic_styles(margins);
     styles += label_styles_xml(label_styles);

@@ -63,7 +63,8 @@ enum class Dest : std::uint8_t {
     BookmarkName,
     RevisionTable,
     FormField,  // a field's form data (\formfield) and the name it gives (\ffname)
-    FormName
+    FormName,
+    ParaDefaults  // the default paragraph properties (\defpap)
 };
 enum class InfoKind : std::uint8_t {
     None,
@@ -208,11 +209,42 @@ struct SecFmt {
     }
 };
 
+// The key of a character (or other non-paragraph) style's number among the style sheet's
+// entries: below zero, apart from the paragraph styles'.
+std::int32_t char_style_key(std::int32_t number) {
+    return -static_cast<std::int32_t>(std::min<std::int64_t>(std::abs(std::int64_t{number}), INT32_MAX - 1)) - 1;
+}
+
 // How a heading style of the file's style sheet looks: its text's formatting and its spacing,
 // which the document's heading style of that level takes.
 struct HeadingLook {
     model::Fmt fmt;
     std::optional<float> space_before, space_after;
+    // What else a style entry sets, kept for the styles of the user's.
+    std::optional<float> indent_left, indent_right, indent_first;
+    std::optional<props::Align> align;
+    std::optional<std::int32_t> based_on;
+};
+
+// The line spacing of \sl and \slmult: none for single spacing (0).
+std::optional<props::LineSpacing> line_spacing_of(std::int32_t line, bool multiple) {
+    using Rule = props::LineSpacing::Rule;
+    if (line < 0)
+        return props::LineSpacing{Rule::exactly,
+                                  std::clamp(static_cast<float>(-static_cast<std::int64_t>(line)) / 20, 1.0f, 1584.0f)};
+    if (line > 0 && multiple)
+        return props::LineSpacing{Rule::multiple, std::clamp(static_cast<float>(line) / 240, 0.06f, 132.0f)};
+    if (line > 0) return props::LineSpacing{Rule::atLeast, std::min(static_cast<float>(line) / 20, 1584.0f)};
+    return std::nullopt;
+}
+
+// The default paragraph properties (\defpap), in twips, as the file gives them: what a paragraph
+// that sets none of its own shows.
+struct ParaDefaults {
+    std::optional<std::int32_t> space_before, space_after, indent_left, indent_right, indent_first;
+    std::int32_t line = 0;  // \sl: 0 for single spacing
+    bool line_multiple = false;
+    std::optional<props::Align> align;
 };
 
 struct Outcome {
@@ -222,6 +254,7 @@ struct Outcome {
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
     std::optional<std::string> default_font;
+    ParaDefaults para_defaults;
     bool facing_pages = false;
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
 };
@@ -364,6 +397,7 @@ bool toggle(bool has_param, std::int32_t param) { return !has_param || param != 
 enum class W : std::uint8_t {
     unknown,
     plain,
+    cs,
     b,
     i,
     ul,
@@ -455,6 +489,7 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         auto* m = new std::unordered_map<std::string_view, WordInfo>;
         auto add = [&](std::string_view n, W w) { (*m)[n] = WordInfo{w}; };
         add("plain", W::plain);
+        add("cs", W::cs);
         add("b", W::b);
         add("i", W::i);
         for (auto n : {"ul", "uld", "ulw", "uldb", "ulth", "ulthd", "uldash", "ulwave", "uldashd", "ulhwave", "ulldash",
@@ -731,6 +766,17 @@ private:
     std::map<std::int32_t, std::string> styles_;
     std::array<std::optional<HeadingLook>, 6> headings_;
     HeadingLook style_look_;  // the style entry's look read so far
+    ParaDefaults para_defaults_;
+    // Every style entry's look, by its number (character styles' negative, as in `styles_`), and
+    // the entries of the user's that paragraphs and text are in, in the order first met.
+    std::map<std::int32_t, HeadingLook> style_looks_;
+    std::vector<std::int32_t> user_styles_;
+    // The name of a style of the user's by its number, noting it as used; none for the styles
+    // of the kinds and those every document has.
+    std::optional<std::string> user_style(std::int32_t number);
+    std::optional<std::string> user_style_name(std::int32_t number) const;
+    void para_default_word(std::string_view name, bool has_param, std::int32_t param);
+    std::vector<model::FStyle> user_style_list() const;
     std::string author_name_;
     std::vector<std::string> authors_;
 
@@ -976,10 +1022,15 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     if (out_.blocks.empty()) out_.blocks.emplace_back(Para{});
     if (auto f = fonts_.find(default_font_); f != fonts_.end() && !model::is_mono(f->second))
         o.default_font = f->second;
+    o.para_defaults = para_defaults_;
     o.flow.blocks = std::move(out_.blocks);
     o.flow.meta = std::move(meta_);
     o.flow.lists = std::move(flow_lists_);
     o.sections = std::move(done_sections_);
+    model::settle_bookmarks(o.flow.blocks);
+    o.flow.styles = user_style_list();
+    for (auto& section : o.sections)
+        for (auto& part : section) model::settle_bookmarks(part.second);
     o.facing_pages = facing_pages_;
     o.left_out = left_out_;
     o.headings = headings_;
@@ -1205,8 +1256,7 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
             style_name_.clear();
             style_look_ = {};
         } else if (name == "cs" || name == "ds" || name == "ts") {
-            style_number_ =
-                -static_cast<std::int32_t>(std::min<std::int64_t>(std::abs(std::int64_t{param}), INT32_MAX - 1)) - 1;
+            style_number_ = char_style_key(param);
             style_name_.clear();
             style_look_ = {};
         } else if (name == "b") {
@@ -1222,7 +1272,26 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
         } else if ((name == "sb" || name == "sa") && has_param) {
             (name == "sb" ? style_look_.space_before : style_look_.space_after) =
                 static_cast<float>(std::clamp(param, 0, 31680)) / 20;
+        } else if ((name == "li" || name == "lin" || name == "ri" || name == "rin" || name == "fi") && has_param) {
+            (name == "fi"            ? style_look_.indent_first
+             : name.starts_with("l") ? style_look_.indent_left
+                                     : style_look_.indent_right) =
+                static_cast<float>(std::clamp(param, -31680, 31680)) / 20;
+        } else if (name == "ql" || name == "qc" || name == "qr" || name == "qj") {
+            style_look_.align = name == "qc"   ? props::Align::center
+                                : name == "qr" ? props::Align::right
+                                : name == "qj" ? props::Align::justify
+                                               : props::Align::left;
+        } else if (name == "ul" || name == "ulnone") {
+            style_look_.fmt.underline = name == "ul" && toggle(has_param, param);
+        } else if (name == "strike") {
+            style_look_.fmt.strike = toggle(has_param, param);
+        } else if (name == "sbasedon" && has_param) {
+            style_look_.based_on = param;
         }
+        break;
+    case Dest::ParaDefaults:
+        para_default_word(name, has_param, param);
         break;
     case Dest::ListTable:
     case Dest::ListOverrideTable:
@@ -1368,6 +1437,9 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         return set(Dest::Skip);
     }
     if (is_skipped_destination(name)) return set(Dest::Skip);
+    if (star && group_start && name == "defpap") return set(Dest::ParaDefaults);
+    // A character style's entry ("{\*\cs15 … Key Term;}") is one of the style sheet's.
+    if (star && group_start && state_.dest == Dest::StyleSheet && name == "cs") return false;
     if (star && group_start) return set(Dest::Skip);
     return false;
 }
@@ -1581,6 +1653,12 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     }
     case W::b:
         f.bold = on;
+        return;
+    case W::cs:
+        if (auto name = user_style(char_style_key(p)))
+            f.style = std::move(*name);
+        else
+            f.style.clear();
         return;
     case W::i:
         f.italic = on;
@@ -2066,13 +2144,129 @@ void Reader::commit_font() {
     }
 }
 
+void Reader::para_default_word(std::string_view name, bool has_param, std::int32_t param) {
+    ParaDefaults& d = para_defaults_;
+    const std::int32_t v = has_param ? std::clamp(param, -31680, 31680) : 0;
+    if (name == "sb")
+        d.space_before = std::max(v, 0);
+    else if (name == "sa")
+        d.space_after = std::max(v, 0);
+    else if (name == "li" || name == "lin")
+        d.indent_left = v;
+    else if (name == "ri" || name == "rin")
+        d.indent_right = v;
+    else if (name == "fi")
+        d.indent_first = v;
+    else if (name == "sl")
+        d.line = v;
+    else if (name == "slmult")
+        d.line_multiple = !has_param || param != 0;
+    else if (name == "ql" || name == "qc" || name == "qr" || name == "qj")
+        d.align = name == "qc"   ? props::Align::center
+                  : name == "qr" ? props::Align::right
+                  : name == "qj" ? props::Align::justify
+                                 : props::Align::left;
+}
+
 void Reader::commit_style() {
     std::string name = entry_name(std::exchange(style_name_, {}));
     // A heading style's entry gives the document's heading style of its level its look.
     if (const std::string lower = base::ascii_lower(trim(name));
         style_number_ >= 0 && lower.size() == 9 && lower.starts_with("heading ") && lower[8] >= '1' && lower[8] <= '6')
         headings_[static_cast<std::size_t>(lower[8] - '1')] = style_look_;
-    if (styles_.size() < kMaxTable || styles_.contains(style_number_)) styles_[style_number_] = std::move(name);
+    if (styles_.size() < kMaxTable || styles_.contains(style_number_)) {
+        styles_[style_number_] = std::move(name);
+        style_looks_[style_number_] = style_look_;
+    }
+}
+
+std::optional<std::string> Reader::user_style_name(std::int32_t number) const {
+    const auto it = styles_.find(number);
+    if (it == styles_.end() || number == 0) return std::nullopt;
+    std::string name = trim(it->second);
+    const std::string lower = base::ascii_lower(name);
+    static constexpr std::string_view kCommon[] = {"normal",
+                                                   "default paragraph font",
+                                                   "hyperlink",
+                                                   "followedhyperlink",
+                                                   "followed hyperlink",
+                                                   "footnote reference",
+                                                   "endnote reference",
+                                                   "annotation reference",
+                                                   "page number",
+                                                   "line number",
+                                                   "title",
+                                                   "quote",
+                                                   "intense quote",
+                                                   "code",
+                                                   "plain text",
+                                                   "html preformatted"};
+    if (name.empty() || lower.starts_with("heading") || lower.starts_with("toc ") ||
+        std::find(std::begin(kCommon), std::end(kCommon), lower) != std::end(kCommon))
+        return std::nullopt;
+    return name;
+}
+
+std::optional<std::string> Reader::user_style(std::int32_t number) {
+    auto name = user_style_name(number);
+    if (name && std::find(user_styles_.begin(), user_styles_.end(), number) == user_styles_.end() &&
+        user_styles_.size() < 4096)
+        user_styles_.push_back(number);
+    return name;
+}
+
+// Each style the text is in with its bases before it: what each entry sets, its bases' under it.
+std::vector<model::FStyle> Reader::user_style_list() const {
+    std::vector<model::FStyle> out;
+    std::vector<std::int32_t> done;
+    auto is_user = [&](std::int32_t n) { return user_style_name(n).has_value(); };
+    for (const std::int32_t used : user_styles_) {
+        // The chain of entries of the user's, nearest first: the style, then its bases while
+        // they are styles of the user's too.
+        std::vector<std::int32_t> chain{used};
+        while (chain.size() < 32) {
+            const auto it = style_looks_.find(chain.back());
+            if (it == style_looks_.end() || !it->second.based_on) break;
+            const std::int32_t base = used < 0 ? char_style_key(*it->second.based_on) : *it->second.based_on;
+            if (!is_user(base) || std::find(chain.begin(), chain.end(), base) != chain.end()) break;
+            chain.push_back(base);
+        }
+        for (std::size_t k = chain.size(); k-- > 0;) {
+            if (std::find(done.begin(), done.end(), chain[k]) != done.end()) continue;
+            done.push_back(chain[k]);
+            model::FStyle st;
+            st.name = trim(styles_.at(chain[k]));
+            st.character = chain[k] < 0;
+            if (k + 1 < chain.size()) st.base = trim(styles_.at(chain[k + 1]));
+            // Nearest first for each member; the character formatting from the farthest base up.
+            for (std::size_t i = chain.size(); i-- > k;) {
+                const auto it = style_looks_.find(chain[i]);
+                if (it == style_looks_.end()) continue;
+                const HeadingLook& l = it->second;
+                auto over = [](auto& to, const auto& from) {
+                    if (from) to = from;
+                };
+                if (!st.character) {
+                    over(st.space_before, l.space_before);
+                    over(st.space_after, l.space_after);
+                    over(st.indent_left, l.indent_left);
+                    over(st.indent_right, l.indent_right);
+                    over(st.indent_first, l.indent_first);
+                    over(st.align, l.align);
+                }
+                const model::Fmt& f = l.fmt;
+                st.fmt.bold = st.fmt.bold || f.bold;
+                st.fmt.italic = st.fmt.italic || f.italic;
+                st.fmt.underline = st.fmt.underline || f.underline;
+                st.fmt.strike = st.fmt.strike || f.strike;
+                over(st.fmt.font, f.font);
+                over(st.fmt.size, f.size);
+                over(st.fmt.color, f.color);
+            }
+            out.push_back(std::move(st));
+        }
+    }
+    return out;
 }
 
 void Reader::commit_author() {
@@ -2235,6 +2429,8 @@ void Reader::end_para(std::size_t depth) {
     out_.rule_flag = false;
     p.kind = *kind;
     p.level = level;
+    if (p.kind == ParaKind::Normal || p.kind == ParaKind::Rule)
+        if (auto own = user_style(state_.style_index)) p.style = std::move(*own);
     auto pts = [](std::optional<std::int32_t> v, float lo, float hi) -> std::optional<float> {
         if (!v) return std::nullopt;
         return std::clamp(static_cast<float>(*v) / 20, lo, hi);
@@ -2244,15 +2440,7 @@ void Reader::end_para(std::size_t depth) {
     p.indent_left = pts(state_.left_indent, -1584, 1584);
     p.indent_right = pts(state_.right_indent, -1584, 1584);
     p.indent_first = pts(state_.first_indent, -1584, 1584);
-    using Rule = props::LineSpacing::Rule;
-    const std::int32_t line = state_.line;
-    if (line < 0)
-        p.line_spacing = props::LineSpacing{
-            Rule::exactly, std::clamp(static_cast<float>(-static_cast<std::int64_t>(line)) / 20, 1.0f, 1584.0f)};
-    else if (line > 0 && state_.line_multiple)
-        p.line_spacing = props::LineSpacing{Rule::multiple, std::clamp(static_cast<float>(line) / 240, 0.06f, 132.0f)};
-    else if (line > 0)
-        p.line_spacing = props::LineSpacing{Rule::atLeast, std::min(static_cast<float>(line) / 20, 1584.0f)};
+    p.line_spacing = line_spacing_of(state_.line, state_.line_multiple);
     if (state_.borders.any_visible()) p.borders = state_.borders;
     if (state_.list_override) {
         const std::uint8_t lv = std::min<std::uint8_t>(state_.list_level, 8);
@@ -2279,13 +2467,15 @@ void Reader::end_para(std::size_t depth) {
         switch (p.kind) {
         case ParaKind::Heading:
             t->fmt.size.reset();
-            t->fmt.bold = false;
             if (look && *look) {
                 const model::Fmt& f = (*look)->fmt;
+                // Text set in normal weight against a bold heading style stays so.
+                t->fmt.not_bold = f.bold && !t->fmt.bold;
                 if (t->fmt.italic == f.italic) t->fmt.italic = false;
                 if (t->fmt.font == f.font) t->fmt.font.reset();
                 if (t->fmt.color == f.color) t->fmt.color.reset();
             }
+            t->fmt.bold = false;
             break;
         case ParaKind::Title:
             t->fmt.size.reset();
@@ -2532,20 +2722,11 @@ void Reader::end_bookmark() {
     bookmark_.reset();
     if (name.empty()) return;
     using Edge = model::Bookmark::Edge;
-    if (std::exchange(bookmark_end_, false)) {
-        // The end of a bookmark started in the paragraph: it marks the text between; an end
-        // elsewhere leaves its start a place.
-        auto& inlines = out_.para.inlines;
-        for (auto it = inlines.rbegin(); it != inlines.rend(); ++it)
-            if (auto* b = std::get_if<model::Bookmark>(&*it); b && b->name == name && b->edge == Edge::point) {
-                b->edge = Edge::start;
-                inlines.emplace_back(model::Bookmark{std::move(name), Edge::end});
-                break;
-            }
-        return;
-    }
-    out_.para.inlines.emplace_back(model::Bookmark{std::move(name)});
-    out_.para_has_text = true;
+    // A start marks the text up to its end, in whichever paragraph that comes; the flow is
+    // settled once read (a start never ended is a place, an end never started goes).
+    const bool end = std::exchange(bookmark_end_, false);
+    out_.para.inlines.emplace_back(model::Bookmark{std::move(name), end ? Edge::end : Edge::start});
+    if (!end) out_.para_has_text = true;
 }
 
 }  // namespace
@@ -2591,10 +2772,21 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
         d.lastSection.headers = sets[next].first;
         d.lastSection.footers = sets[next].second;
     }
+    // What a paragraph that sets nothing of its own shows: the file's default paragraph
+    // properties, else none (single spacing, no space).
     auto& defaults = d.styles.defaultPara;
-    defaults.spaceBefore = 0;
-    defaults.spaceAfter = 0;
-    defaults.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f};
+    const ParaDefaults& pd = o.para_defaults;
+    auto pts = [](std::optional<std::int32_t> v) {
+        return v ? std::optional(static_cast<float>(*v) / 20) : std::nullopt;
+    };
+    defaults.spaceBefore = pts(pd.space_before).value_or(0);
+    defaults.spaceAfter = pts(pd.space_after).value_or(0);
+    defaults.lineSpacing = line_spacing_of(pd.line, pd.line_multiple)
+                               .value_or(props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f});
+    if (pd.indent_left) defaults.indentLeft = pts(pd.indent_left);
+    if (pd.indent_right) defaults.indentRight = pts(pd.indent_right);
+    if (pd.indent_first) defaults.indentFirst = pts(pd.indent_first);
+    if (pd.align) defaults.align = pd.align;
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
     d.settings.evenOddHeaders = o.facing_pages;
     for (std::size_t level = 1; level <= o.headings.size(); ++level) {

@@ -66,12 +66,14 @@ public:
     std::string document(const doc::Document& d) {
         const model::Flow flow = model::flow_of(d, true, true);
         doc_ = &d;
+        user_styles_ = &flow.styles;
         for (const FBlock& b : flow.blocks)
             if (const Para* p = b.para(); p && p->section) sections_.push_back(p->section.get());
         sections_.push_back(&d.lastSection);
         std::string body;
         section_head(0, body);
         blocks(flow.blocks, false, "\\par", body, 0);
+        const std::string own_styles = user_style_entries(flow.styles);
         std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\uc1\n{\\fonttbl";
         for (std::size_t i = 0; i < fonts_.size(); ++i)
             out += "{\\f" + std::to_string(i) + (model::is_mono(fonts_[i]) ? "\\fmodern" : "\\fswiss") +
@@ -80,7 +82,12 @@ public:
         for (const Rgb& c : colors_)
             out +=
                 "\\red" + std::to_string(c.r) + "\\green" + std::to_string(c.g) + "\\blue" + std::to_string(c.b) + ";";
-        out += "}\n{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0 Normal;}";
+        // The default paragraph properties, and the body text's style with them for the readers
+        // that take a paragraph's defaults from its style.
+        const std::string defaults = para_default_words(d.styles.defaultPara);
+        out += "}\n";
+        if (!defaults.empty()) out += "{\\*\\defpap" + defaults + "}\n";
+        out += "{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0" + defaults + " Normal;}";
         for (int n = 1; n <= 6; ++n)
             out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) +
                    (heading_looks_[n - 1] ? heading_looks_[n - 1]->spacing + heading_looks_[n - 1]->chars
@@ -88,7 +95,8 @@ public:
                    " heading " + std::to_string(n) + ";}";
         out +=
             "{\\s7\\sbasedon0\\snext0\\fs56 Title;}{\\s8\\sbasedon0\\snext0\\li720\\ri720\\i Quote;}"
-            "{\\s9\\sbasedon0\\snext9\\sa0\\fs20 Code;}}\n";
+            "{\\s9\\sbasedon0\\snext9\\sa0\\fs20 Code;}" +
+            own_styles + "}\n";
         if (!list_defs_.empty()) {
             out += "{\\*\\listtable";
             for (std::size_t k = 0; k < list_defs_.size(); ++k) {
@@ -138,6 +146,99 @@ public:
     }
 
 private:
+    // The style sheet's number of a style of the user's the flow names: paragraph styles after
+    // the ten written here of our own, then character styles.
+    std::optional<std::size_t> user_number(std::string_view name, bool character) const {
+        if (name.empty() || !user_styles_) return std::nullopt;
+        for (std::size_t k = 0; k < user_styles_->size(); ++k)
+            if ((*user_styles_)[k].name == name && (*user_styles_)[k].character == character) return 10 + k;
+        return std::nullopt;
+    }
+
+    // The control words of a character format, in the order runs write them.
+    std::string char_words(const model::Fmt& f) {
+        std::string w;
+        if (f.bold)
+            w += "\\b";
+        else if (f.not_bold)
+            w += "\\b0";
+        if (f.italic) w += "\\i";
+        if (f.underline || f.link) w += "\\ul";
+        if (f.strike) w += "\\strike";
+        if (f.superscript)
+            w += "\\super";
+        else if (f.subscript)
+            w += "\\sub";
+        if (f.code)
+            w += "\\f" + std::to_string(font("Courier New"));
+        else if (f.font)
+            w += "\\f" + std::to_string(font(*f.font));
+        if (f.size) {
+            const double half = std::round(static_cast<double>(*f.size) * 2);
+            w += "\\fs" + std::to_string(static_cast<int>(std::clamp(half == half ? half : 2.0, 2.0, 3276.0)));
+        }
+        if (f.color)
+            w += "\\cf" + std::to_string(color(*f.color));
+        else if (f.link)
+            w += "\\cf" + std::to_string(color(Rgb{5, 99, 193}));
+        if (f.background) w += "\\chcbpat" + std::to_string(color(*f.background));
+        return w;
+    }
+
+    static std::string_view align_word(doc::props::Align a) {
+        using A = doc::props::Align;
+        return a == A::center                          ? "\\qc"
+               : a == A::right                         ? "\\qr"
+               : a == A::justify || a == A::distribute ? "\\qj"
+                                                       : "\\ql";
+    }
+
+    // The control words of the document's default paragraph properties: what a paragraph that
+    // sets none of its own shows.
+    std::string para_default_words(const doc::props::ParaProps& pp) {
+        Para look;
+        look.space_before = pp.spaceBefore;
+        look.space_after = pp.spaceAfter;
+        look.indent_left = pp.indentLeft;
+        look.indent_right = pp.indentRight;
+        look.indent_first = pp.indentFirst;
+        look.line_spacing = pp.lineSpacing;
+        std::string words = pp.align ? std::string(align_word(*pp.align)) : std::string();
+        para_spacing(look, false, words);
+        return words;
+    }
+
+    // The style sheet's entries of the styles of the user's, each after its base; as with the
+    // headings', the paragraphs and runs in them repeat what they set.
+    std::string user_style_entries(const std::vector<model::FStyle>& styles) {
+        std::string out;
+        for (const auto& st : styles) {
+            const std::size_t n = *user_number(st.name, st.character);
+            const auto base = st.base.empty() ? std::nullopt : user_number(st.base, st.character);
+            std::string words;
+            if (!st.character) {
+                if (st.align) words += align_word(*st.align);
+                Para look;
+                look.space_before = st.space_before;
+                look.space_after = st.space_after;
+                look.indent_left = st.indent_left;
+                look.indent_right = st.indent_right;
+                look.indent_first = st.indent_first;
+                look.line_spacing = st.line_spacing;
+                para_spacing(look, false, words);
+            }
+            words += char_words(st.fmt);
+            const std::string number = std::to_string(n);
+            if (st.character)
+                out += "{\\*\\cs" + number + "\\additive" + (base ? "\\sbasedon" + std::to_string(*base) : "") + words +
+                       " " + esc(st.name) + ";}";
+            else
+                out += "{\\s" + number + "\\sbasedon" + (base ? std::to_string(*base) : std::string("0")) + "\\snext" +
+                       number + words + " " + esc(st.name) + ";}";
+        }
+        return out;
+    }
+
     // The control words of a heading level's look: its spacing, and the keep-with-next and
     // character formatting its style gives it in the document (a style changed by the user
     // included); a document without that style gets the plain heading look.
@@ -513,17 +614,10 @@ private:
             out += "\\s9";
             break;
         default:
+            if (const auto n = user_number(p.style, false)) out += "\\s" + std::to_string(*n);
             break;
         }
-        using A = doc::props::Align;
-        if (p.align == A::center)
-            out += "\\qc";
-        else if (p.align == A::right)
-            out += "\\qr";
-        else if (p.align == A::justify || p.align == A::distribute)
-            out += "\\qj";
-        else
-            out += "\\ql";
+        out += align_word(p.align.value_or(doc::props::Align::left));
         // An empty paragraph after a page break is the break itself: written as the break
         // character, it still starts a page where the paragraph stands at the top of one (a
         // section's first page), which a break before the paragraph does not.
@@ -621,27 +715,8 @@ private:
     void text_run(const model::Text& t, std::string& out) {
         const model::Fmt& f = t.fmt;
         std::string w = change_words(f.ins.get(), f.del.get());
-        if (f.bold) w += "\\b";
-        if (f.italic) w += "\\i";
-        if (f.underline || f.link) w += "\\ul";
-        if (f.strike) w += "\\strike";
-        if (f.superscript)
-            w += "\\super";
-        else if (f.subscript)
-            w += "\\sub";
-        if (f.code)
-            w += "\\f" + std::to_string(font("Courier New"));
-        else if (f.font)
-            w += "\\f" + std::to_string(font(*f.font));
-        if (f.size) {
-            const double half = std::round(static_cast<double>(*f.size) * 2);
-            w += "\\fs" + std::to_string(static_cast<int>(std::clamp(half == half ? half : 2.0, 2.0, 3276.0)));
-        }
-        if (f.color)
-            w += "\\cf" + std::to_string(color(*f.color));
-        else if (f.link)
-            w += "\\cf" + std::to_string(color(Rgb{5, 99, 193}));
-        if (f.background) w += "\\chcbpat" + std::to_string(color(*f.background));
+        if (const auto n = user_number(f.style, true)) w += "\\cs" + std::to_string(*n);
+        w += char_words(f);
         const std::string run = w.empty() ? esc(t.text) : "{" + w + " " + esc(t.text) + "}";
         // A page number or count, a date or a chapter's name: the office suite puts in the
         // page's own. Inside a link it is the link's shown text.
@@ -856,6 +931,7 @@ private:
     }
 
     const doc::Document* doc_ = nullptr;
+    const std::vector<model::FStyle>* user_styles_ = nullptr;
     // The setup of each section in order, the last one the document's last section.
     std::vector<const doc::section::SectionProps*> sections_;
     std::size_t section_ = 0;

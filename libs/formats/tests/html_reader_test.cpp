@@ -6,10 +6,12 @@
 #include <fstream>
 
 #include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/tests/flow_text.hpp"
+#include "testing/files.hpp"
 #include "testing/testdata.hpp"
 
 namespace quirewell::formats::html {
@@ -396,6 +398,54 @@ TEST(HtmlReader, ParagraphSpacingAndIndents) {
            {1, 3, 4, 2, {}, LS{LS::Rule::multiple, 1.25f}},
            {{}, {}, {}, {}, {}, {}},
            {2, {}, {}, {}, {}, {}}});
+}
+
+// The space before and after headings that a page's style sheet gives each level, from a file the
+// office suite wrote (its rules "h1 { margin-top: 0.33in; … }"), is that of the document's heading
+// styles; a heading's own style attribute goes over it; the sheet's rules are read as CSS has them.
+TEST(HtmlReader, HeadingSpacingFromTheStyleSheet) {
+    const auto d = read(
+        testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "html" / "HeadingSpacingOffice.html"));
+    ASSERT_TRUE(d) << d.error();
+    const doc::Document fresh;
+    auto spacing = [](const doc::Document& doc, const char* id) {
+        const auto* st = doc.styles.get(id);
+        return st ? std::pair(st->para.spaceBefore, st->para.spaceAfter)
+                  : std::pair(std::optional<float>(), std::optional<float>());
+    };
+    EXPECT_NEAR(spacing(*d, "Heading1").first.value_or(-1), 23.76f, 0.01);
+    EXPECT_NEAR(spacing(*d, "Heading1").second.value_or(-1), 5.76f, 0.01);
+    EXPECT_EQ(spacing(*d, "Heading2").first, spacing(fresh, "Heading2").first) << "no rule sets it";
+    EXPECT_NEAR(spacing(*d, "Heading2").second.value_or(-1), 2.88f, 0.01);
+    EXPECT_EQ(spacing(*d, "Heading3"), spacing(fresh, "Heading3"));
+    std::vector<std::pair<float, float>> shown;
+    for (const auto& b : d->body)
+        if (const auto* p = b->para(); p && p->props->style && p->props->style->starts_with("Heading")) {
+            const auto r = d->styles.resolve_para_in(*p->props);
+            shown.emplace_back(r.spaceBefore, r.spaceAfter);
+        }
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_NEAR(shown[0].first, 23.76f, 0.01);
+    EXPECT_NEAR(shown[1].second, 2.88f, 0.01);
+    EXPECT_NEAR(shown[2].first, 30.24f, 0.01) << "the heading's own";
+    EXPECT_EQ(shown[2].second, 0);
+
+    using S = HeadingSpacing;
+    struct Case {
+        const char* css;
+        HeadingSheet want;
+    };
+    const Case cases[] = {
+        {"h1{margin:1pt 2pt 3pt}", {S{1, 3}}},
+        {"h2, H3 { margin-top: 6pt }", {S{}, S{6, {}}, S{6, {}}}},
+        {"h1.western { margin-bottom: 4pt } h1 { margin-top: 2pt; margin-bottom: 5pt }", {S{2, 5}}},
+        {"/* h1 { margin-top: 9pt } */ h1 { margin-top: 1pt }", {S{1, {}}}},
+        {"div h1, h1:first-child, h1 > b, h7, .h1, hx { margin-top: 9pt }", {}},
+        {"@media print { h1 { margin-top: 9pt } } h2 { margin-bottom: 1pt }", {S{}, S{{}, 1}}},
+        {"h1 { margin-top: 10% } h6 { margin-bottom: 2pt", {S{}, S{}, S{}, S{}, S{}, S{{}, 2}}},
+        {"h1 { margin-top: 1pt }}} h2 {", {S{1, {}}}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(heading_sheet(c.css), c.want) << c.css;
 }
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include <string>
 
 #include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
 #include "formats/html/html.hpp"
+#include "formats/html/reader.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/tests/flow_text.hpp"
+#include "testing/files.hpp"
 
 namespace quirewell::formats::html {
 namespace {
@@ -189,6 +192,58 @@ TEST(HtmlWriter, FragmentAndPeers) {
         EXPECT_NE(md.find("-   item"), std::string::npos) << md;
     }
     std::filesystem::remove_all(dir);
+}
+
+// The space before and after headings that the document's heading styles give is written as the
+// style sheet's rules for the headings (a browser's own margins would show otherwise), a heading's
+// own as its style attribute; both read back so, and the office suite reads the rules.
+TEST(HtmlWriter, HeadingsKeepTheSpacingOfTheirStyles) {
+    doc::Document d;
+    auto* h1 = d.styles.get_mut("Heading1");
+    ASSERT_TRUE(h1);
+    h1->para.spaceBefore = 24;
+    h1->para.spaceAfter = 6;
+    auto first = doc::para::Paragraph::with_text("First", {});
+    first.props.mut().style = "Heading1";
+    auto second = doc::para::Paragraph::with_text("Second", {});
+    second.props.mut().style = "Heading2";
+    second.props.mut().spaceBefore = 30;
+    d.body = doc::Blocks({doc::para_block(std::move(first)), doc::para_block(std::move(second))});
+    const auto h2 = d.styles.resolve_para_in([] {
+        doc::props::ParaProps p;
+        p.style = "Heading2";
+        return p;
+    }());
+    const std::string html = export_(d);
+    EXPECT_NE(html.find("h1{margin-top:24pt;margin-bottom:6pt}"), std::string::npos) << html;
+    EXPECT_NE(html.find("h2{margin-top:" + std::to_string(static_cast<int>(h2.spaceBefore)) +
+                        "pt;margin-bottom:" + std::to_string(static_cast<int>(h2.spaceAfter)) + "pt}"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<h2 style=\"margin-top:30pt\">Second</h2>"), std::string::npos) << html;
+
+    const auto back = read(html);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->styles.get("Heading1")->para.spaceBefore, 24);
+    EXPECT_EQ(back->styles.get("Heading1")->para.spaceAfter, 6);
+    ASSERT_EQ(back->body.size(), 2u);
+    const auto r = back->styles.resolve_para_in(*back->body[1]->para()->props);
+    EXPECT_EQ(r.spaceBefore, 30);
+    EXPECT_EQ(r.spaceAfter, h2.spaceAfter);
+
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no office suite";
+    const testing::TempFolder dir("qw-html-headings-");
+    std::ofstream(dir / "ours.html") << html;
+    const std::string cmd = "cd " + dir.path().string() + " && timeout 120 soffice -env:UserInstallation=file://" +
+                            (dir / "profile").string() +
+                            " --headless --convert-to fodt:\"OpenDocument Text Flat XML\" ours.html >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string flat = testing::file_bytes(dir / "ours.fodt");
+    const std::size_t style = flat.find("style:name=\"Heading_20_1\"");
+    ASSERT_NE(style, std::string::npos) << flat;
+    const std::size_t top = flat.find("fo:margin-top=\"", style);
+    ASSERT_NE(top, std::string::npos);
+    EXPECT_NEAR(std::stof(flat.substr(top + 15)) * 72, 24, 0.3) << flat.substr(top, 40);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
 #include "formats/odt/odt.hpp"
 #include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"
@@ -169,15 +170,18 @@ TEST(OdtCells, TheSettingsSayWhetherSpaceAtACellsEdgesCounts) {
         ASSERT_EQ(ts.size(), 1u);
         const auto& blocks = ts[0]->rows.at(0).cells.at(0).blocks;
         ASSERT_EQ(blocks.size(), 2u);
-        const auto &a = *blocks[0]->para()->props, &b = *blocks[1]->para()->props;
-        EXPECT_EQ(a.spaceBefore.value_or(0), c.a_before);
-        EXPECT_EQ(a.spaceAfter.value_or(0), 7);
-        EXPECT_EQ(b.spaceBefore.value_or(0), 5);
-        EXPECT_EQ(b.spaceAfter.value_or(0), c.b_after);
+        // The paragraphs' own spacing over their style's.
+        const auto a = d->styles.resolve_para_in(*blocks[0]->para()->props);
+        const auto b = d->styles.resolve_para_in(*blocks[1]->para()->props);
+        EXPECT_EQ(a.spaceBefore, c.a_before);
+        EXPECT_EQ(a.spaceAfter, 7);
+        EXPECT_EQ(b.spaceBefore, 5);
+        EXPECT_EQ(b.spaceAfter, c.b_after);
         const auto* out = d->body.front()->para();
         ASSERT_TRUE(out);
-        EXPECT_EQ(out->props->spaceBefore.value_or(0), 5);
-        EXPECT_EQ(out->props->spaceAfter.value_or(0), 7);
+        const auto o = d->styles.resolve_para_in(*out->props);
+        EXPECT_EQ(o.spaceBefore, 5);
+        EXPECT_EQ(o.spaceAfter, 7);
     }
 }
 

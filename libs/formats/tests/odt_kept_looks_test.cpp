@@ -50,6 +50,15 @@ std::string entry(std::string_view package, std::string_view name) {
     return {};
 }
 
+// The document written in the format of the extension and read back; none when either fails.
+std::optional<doc::Document> through(std::string_view ext, const doc::Document& d) {
+    const auto bytes = formats::export_(ext, d);
+    if (!bytes || !*bytes) return std::nullopt;
+    auto back = formats::import(ext, **bytes);
+    if (!back || !*back) return std::nullopt;
+    return std::move(**back);
+}
+
 doc::para::Paragraph styled(std::string_view text, std::string style) {
     auto p = doc::para::Paragraph::with_text(text, {});
     p.props.mut().style = std::move(style);
@@ -237,11 +246,9 @@ TEST(OdtKeptLooks, RowsKeepTheirHeights) {
     };
     for (const char* ext : {"odt", "rtf"}) {
         SCOPED_TRACE(ext);
-        const auto bytes = formats::export_(ext, d);
-        ASSERT_TRUE(bytes && *bytes);
-        const auto back = formats::import(ext, **bytes);
-        ASSERT_TRUE(back && *back);
-        expect_heights(**back);
+        const auto back = through(ext, d);
+        ASSERT_TRUE(back);
+        expect_heights(*back);
     }
     // The office suite's RTF of the same table.
     const auto suite =
@@ -375,7 +382,12 @@ TEST(OdtKeptLooks, ListItemsAndTheUsersStylesKeepTheirSpacing) {
     const std::string item = style_of("One");
     EXPECT_NE(item.find(R"(style:contextual-spacing="true")"), std::string::npos) << content;
     EXPECT_EQ(item.find("fo:margin-left"), std::string::npos) << "the style's indent over the level's: " << item;
-    const std::string spaced = style_of("Spaced out");
+    // The user's style is a style of its own, with the spacing it gives.
+    EXPECT_NE(content.find(R"(<text:p text:style-name="Spaced">Spaced out<)"), std::string::npos) << content;
+    const std::string styles = entry(*bytes, "styles.xml");
+    const std::size_t def = styles.find(R"(<style:style style:name="Spaced" style:display-name="Spaced")");
+    ASSERT_NE(def, std::string::npos) << styles;
+    const std::string spaced = styles.substr(def, styles.find("</style:style>", def) - def);
     EXPECT_NE(spaced.find(R"(fo:margin-top="15pt")"), std::string::npos) << content;
     EXPECT_NE(spaced.find(R"(fo:margin-bottom="9pt")"), std::string::npos) << content;
     EXPECT_EQ(spaced.find("contextual-spacing"), std::string::npos) << spaced;
@@ -594,6 +606,73 @@ TEST(OdtKeptLooks, EquationsAreFormulaObjects) {
     EXPECT_NE(tex.find("mc^{2}"), std::string::npos) << tex;
     EXPECT_NE(tex.find("\\frac{a + b}{2}"), std::string::npos) << tex;
     fs::remove_all(dir);
+}
+
+// The body's paragraphs as their runs' text and whether each shows bold.
+using Runs = std::vector<std::pair<std::string, bool>>;
+std::vector<Runs> weights(const doc::Document& d) {
+    std::vector<Runs> out;
+    for (const auto& b : d.body) {
+        const auto* p = b->para();
+        if (!p) continue;
+        Runs runs;
+        std::size_t at = 0;
+        for (const auto& r : p->runs) {
+            const bool bold = d.styles.resolve_char_in(p->props->style, nullptr, r.props.get()).bold;
+            runs.emplace_back(p->text.substr(at, r.len), bold);
+            at += r.len;
+        }
+        out.push_back(std::move(runs));
+    }
+    return out;
+}
+
+// Text of normal weight in a heading whose style is bold: a span or a whole heading set so in the
+// office suite's OpenDocument and RTF files reads as not bold, and ours are written so and read
+// back so; a heading style that is not bold gets no normal weight written over it.
+TEST(OdtKeptLooks, NormalWeightInABoldHeadingStaysNormal) {
+    for (const char* file : {"odt/NamedStylesOffice.odt", "rtf/NamedStylesOffice.rtf"}) {
+        SCOPED_TRACE(file);
+        const std::string name = file;
+        const auto d = formats::import(name.substr(0, 3), read_file(fs::path(testing::testdata_dir()) / file));
+        ASSERT_TRUE(d && *d);
+        const auto w = weights(**d);
+        ASSERT_GE(w.size(), 2u);
+        EXPECT_EQ(w[0], (Runs{{"Bold ", true}, {"plain", false}, {" bold", true}})) << "a span of normal weight";
+        EXPECT_EQ(w[1], (Runs{{"Light heading", false}})) << "a heading of normal weight";
+        EXPECT_TRUE((*d)->styles.resolve_char_in("Heading1", nullptr, {}).bold) << "the heading style stays bold";
+    }
+}
+
+doc::Document headings(bool bold_style) {
+    doc::Document d;
+    d.styles.get_mut("Heading1")->chr.bold = bold_style;
+    auto p = doc::para::Paragraph::with_text("Bold plain", {});
+    p.props.mut().style = "Heading1";
+    EXPECT_TRUE(p.format(5, 10, [](doc::props::CharProps& c) { c.bold = false; }));
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    return d;
+}
+
+TEST(OdtKeptLooks, NormalWeightInOurBoldHeadingsIsWrittenSo) {
+    const doc::Document d = headings(true);
+    for (const char* ext : {"odt", "rtf"}) {
+        SCOPED_TRACE(ext);
+        const auto back = through(ext, d);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(weights(*back), (std::vector<Runs>{{{"Bold ", true}, {"plain", false}}}));
+    }
+}
+
+TEST(OdtKeptLooks, NoNormalWeightOverAHeadingStyleThatIsNotBold) {
+    const auto bytes = formats::export_("odt", headings(false));
+    ASSERT_TRUE(bytes && *bytes);
+    const std::string text = entry(**bytes, "content.xml");
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.find("font-weight"), std::string::npos) << text;
+    const auto rtf = formats::export_("rtf", headings(false));
+    ASSERT_TRUE(rtf && *rtf);
+    EXPECT_EQ((**rtf).find("\\b0"), std::string::npos) << **rtf;
 }
 
 }  // namespace kept_looks_test

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
 #include "testing/testdata.hpp"
@@ -159,35 +160,27 @@ TEST(OdtLook, SpacingAndBreaksOfNamedStyles) {
     ASSERT_TRUE(d) << d.error();
     using LS = doc::props::LineSpacing;
     struct Want {
-        std::optional<float> before, after, left, first;
-        std::optional<LS> line;
+        float before, after, left, first;
+        LS line;
         bool page_break;
     };
     const Want want[] = {{6, 7.2f, 72 / 2.54f, -18, LS{LS::Rule::multiple, 1.5f}, false},
                          {2, 7.2f, 72 / 2.54f, -18, LS{LS::Rule::exactly, 20}, false},
-                         {{}, {}, {}, {}, {}, true},
-                         {{}, {}, {}, {}, {}, false}};
+                         {0, 0, 0, 0, LS{}, true},
+                         {0, 0, 0, 0, LS{}, false}};
     std::size_t k = 0;
     for (const auto& b : d->body) {
         if (!b->para() || k >= std::size(want)) continue;
-        const auto& pp = *b->para()->props;
+        // What the paragraph shows, from its own properties and its style's.
+        const auto pp = d->styles.resolve_para_in(*b->para()->props);
         const Want& w = want[k++];
         SCOPED_TRACE(b->para()->text);
-        ASSERT_EQ(pp.spaceBefore.has_value(), w.before.has_value());
-        if (w.before) {
-            EXPECT_NEAR(*pp.spaceBefore, *w.before, 0.01);
-        }
-        ASSERT_EQ(pp.spaceAfter.has_value(), w.after.has_value());
-        if (w.after) {
-            EXPECT_NEAR(*pp.spaceAfter, *w.after, 0.01);
-        }
-        ASSERT_EQ(pp.indentLeft.has_value(), w.left.has_value());
-        if (w.left) {
-            EXPECT_NEAR(*pp.indentLeft, *w.left, 0.01);
-        }
-        EXPECT_EQ(pp.indentFirst, w.first);
+        EXPECT_NEAR(pp.spaceBefore, w.before, 0.01);
+        EXPECT_NEAR(pp.spaceAfter, w.after, 0.01);
+        EXPECT_NEAR(pp.indentLeft, w.left, 0.01);
+        EXPECT_NEAR(pp.indentFirst, w.first, 0.01);
         EXPECT_EQ(pp.lineSpacing, w.line);
-        EXPECT_EQ(pp.pageBreakBefore.value_or(false), w.page_break);
+        EXPECT_EQ(pp.pageBreakBefore, w.page_break);
     }
     EXPECT_EQ(k, std::size(want));
     const doc::table::Table* t = nullptr;

@@ -5,6 +5,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/form_field.hpp"
+#include "doc/styles/resolve.hpp"
 #include "formats/rtf/common.hpp"
 #include "formats/rtf/rtf.hpp"
 #include "formats/text/txt.hpp"
@@ -652,6 +653,37 @@ TEST(RtfRead, EastAsianCodePages) {
         {"{\\rtf1\\ansicpg932 \\'82}", "\uFFFD"},
     };
     for (const Case& c : cases) EXPECT_EQ(text_of(c.rtf), c.text) << c.rtf;
+}
+
+// The default paragraph properties (\defpap) are what a paragraph that sets none of its own
+// shows: the word processor's file gives 10 points after and 1.15 lines; a paragraph's own
+// spacing goes over them; a file without them has none.
+TEST(RtfRead, TheDefaultParagraphPropertiesApply) {
+    using LS = doc::props::LineSpacing;
+    const doc::Document word =
+        read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTFVarious.rtf"));
+    EXPECT_EQ(word.styles.defaultPara.spaceBefore, 0);
+    EXPECT_EQ(word.styles.defaultPara.spaceAfter, 10);
+    EXPECT_EQ(word.styles.defaultPara.lineSpacing, (LS{LS::Rule::multiple, 276 / 240.0f}));
+    const doc::Document d = read(
+        "{\\rtf1\\ansi{\\*\\defpap \\sb60\\sa240\\sl360\\slmult1\\li360\\qc}"
+        "\\pard One\\par\\pard\\sa0\\li0\\ql Two\\par}");
+    ASSERT_EQ(d.body.size(), 2u);
+    const auto one = d.styles.resolve_para_in(*d.body[0]->para()->props);
+    EXPECT_EQ(one.spaceBefore, 3);
+    EXPECT_EQ(one.spaceAfter, 12);
+    EXPECT_EQ(one.lineSpacing, (LS{LS::Rule::multiple, 1.5f}));
+    EXPECT_EQ(one.indentLeft, 18);
+    EXPECT_EQ(one.align, doc::props::Align::center);
+    const auto two = d.styles.resolve_para_in(*d.body[1]->para()->props);
+    EXPECT_EQ(two.spaceBefore, 3);
+    EXPECT_EQ(two.spaceAfter, 0);
+    EXPECT_EQ(two.indentLeft, 0);
+    EXPECT_EQ(two.align, doc::props::Align::left);
+    const doc::Document plain = read("{\\rtf1\\ansi\\pard One\\par}");
+    const auto p = plain.styles.resolve_para_in(*plain.body[0]->para()->props);
+    EXPECT_EQ(p.spaceAfter, 0);
+    EXPECT_EQ(p.lineSpacing, (LS{LS::Rule::multiple, 1.0f}));
 }
 
 }  // namespace

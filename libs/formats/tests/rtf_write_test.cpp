@@ -495,5 +495,27 @@ TEST(RtfWrite, ABookmarkKeepsTheTextItMarks) {
                          {"start top", ""}, {"end top", ""}, {"start tgt", "The "}, {"end tgt", "The target"}}));
 }
 
+// The document's default paragraph properties are written as the file's (\defpap) and with the
+// body text's style, and read back as the defaults: a paragraph without spacing of its own keeps
+// showing them.
+TEST(RtfWrite, TheDefaultParagraphPropertiesAreWrittenAndReadBack) {
+    using LS = props::LineSpacing;
+    doc::Document d = doc_of({para("Plain")});
+    d.styles.defaultPara.spaceBefore = 2;
+    d.styles.defaultPara.spaceAfter = 8;
+    d.styles.defaultPara.lineSpacing = LS{LS::Rule::multiple, 1.15f};
+    const std::string rtf = export_(d);
+    EXPECT_NE(rtf.find("{\\*\\defpap\\sb40\\sa160\\sl276\\slmult1}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\s0\\snext0\\sb40\\sa160\\sl276\\slmult1 Normal;}"), std::string::npos);
+    const auto read = import(rtf);
+    ASSERT_TRUE(read) << read.error();
+    const doc::Document& back = *read;
+    EXPECT_EQ(back.styles.defaultPara.spaceBefore, 2);
+    EXPECT_EQ(back.styles.defaultPara.spaceAfter, 8);
+    EXPECT_EQ(back.styles.defaultPara.lineSpacing, (LS{LS::Rule::multiple, 1.15f}));
+    ASSERT_EQ(back.body.size(), 1u);
+    EXPECT_FALSE(back.body[0]->para()->props->spaceAfter);
+}
+
 }  // namespace
 }  // namespace quirewell::formats::rtf
