@@ -759,14 +759,17 @@ struct Record<d::props::CharProps> {
         field("lang", &C::lang, s), field("noProof", &C::noProof, s), field("rtl", &C::rtl, s), field("cs", &C::cs, s),
         field("fontCs", &C::fontCs, s), field("fontEa", &C::fontEa, s), field("sizeCs", &C::sizeCs, s),
         field("boldCs", &C::boldCs, s), field("italicCs", &C::italicCs, s), field("langBidi", &C::langBidi, s),
+        field("link", &C::link, s), field("ins", &C::ins, s), field("del", &C::del, s),
+        field("fmtChange", &C::fmtChange, s),
+        // What word-processing files carry beyond the forty members above comes after them, so
+        // that the array form keeps the positions of those forty.
         field("langEa", &C::langEa, s), field("fontHint", &C::fontHint, s), field("fontTheme", &C::fontTheme, s),
         field("fontEaTheme", &C::fontEaTheme, s), field("fontCsTheme", &C::fontCsTheme, s),
         field("fontLatin", &C::fontLatin, s), field("colorTheme", &C::colorTheme, s),
         field("shadingTheme", &C::shadingTheme, s), field("shadingPattern", &C::shadingPattern, s),
         field("webHidden", &C::webHidden, s), field("specVanish", &C::specVanish, s),
-        field("snapToGrid", &C::snapToGrid, s), field("link", &C::link, s), field("linkTip", &C::linkTip, s),
-        field("linkFrame", &C::linkFrame, s), field("ins", &C::ins, s), field("del", &C::del, s),
-        field("fmtChange", &C::fmtChange, s));
+        field("snapToGrid", &C::snapToGrid, s), field("linkTip", &C::linkTip, s),
+        field("linkFrame", &C::linkFrame, s));
 };
 
 template <>
