@@ -768,8 +768,7 @@ struct Record<d::props::CharProps> {
         field("fontLatin", &C::fontLatin, s), field("colorTheme", &C::colorTheme, s),
         field("shadingTheme", &C::shadingTheme, s), field("shadingPattern", &C::shadingPattern, s),
         field("webHidden", &C::webHidden, s), field("specVanish", &C::specVanish, s),
-        field("snapToGrid", &C::snapToGrid, s), field("linkTip", &C::linkTip, s),
-        field("linkFrame", &C::linkFrame, s));
+        field("snapToGrid", &C::snapToGrid, s), field("linkTip", &C::linkTip, s), field("linkFrame", &C::linkFrame, s));
 };
 
 template <>

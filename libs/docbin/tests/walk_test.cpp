@@ -400,7 +400,15 @@ TEST(DocbinWalk, SpecialCharactersAndFields) {
 // instruction and leaves none of its own marks; a separator or end with no field open is passed
 // over, and so is a second separator.
 TEST(DocbinWalk, NestedFieldsJoinTheOutermostInstruction) {
-    const std::string text = std::string("\x15" "a\x14" "b\x13 IF \x13 PAGE \x14" "3\x15" " = 3 \x14" "yes\x14" "!\x15" "c\r") +
+    const std::string text = std::string(
+                                 "\x15"
+                                 "a\x14"
+                                 "b\x13 IF \x13 PAGE \x14"
+                                 "3\x15"
+                                 " = 3 \x14"
+                                 "yes\x14"
+                                 "!\x15"
+                                 "c\r") +
                              "tail";
     auto d = read_with_password(document(text), std::nullopt);
     ASSERT_TRUE(d) << d.error().message();
@@ -415,7 +423,9 @@ TEST(DocbinWalk, NestedFieldsJoinTheOutermostInstruction) {
     EXPECT_EQ(f->result, "yes!");
     EXPECT_FALSE(f->locked);
     // A field still open when the story ends leaves nothing.
-    auto open = read_with_password(document("x\ry\x13 PAGE \x14" "9"), std::nullopt);
+    auto open = read_with_password(document("x\ry\x13 PAGE \x14"
+                                            "9"),
+                                   std::nullopt);
     ASSERT_TRUE(open) << open.error().message();
     EXPECT_EQ(paragraphs(*open), (std::vector<std::string>{"x", "y"}));
 }

@@ -120,7 +120,8 @@ TEST(OptionalMembers, CharacterPropertiesByMemberAndByPosition) {
     const std::string rgb = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
     const std::pair<std::string, std::string> cases[] = {
         {"{}", "{}"},
-        {R"({"style": null, "bold": null, "color": null, "border": null, "textEffects": null, "fmtChange": null})", "{}"},
+        {R"({"style": null, "bold": null, "color": null, "border": null, "textEffects": null, "fmtChange": null})",
+         "{}"},
         {R"({"Bold": true})", "{}"},
         {R"({"color": "AUTO"})", R"({"color":"Auto"})"},
         {R"({"color": "Automatic"})", R"({"color":"Auto"})"},

@@ -352,7 +352,8 @@ TEST_F(Ink, StrokesTakeTheCurrentToolTheNextNumberAndKeepTheCaretOnItsCharacter)
     };
     auto by_order = [&] {
         auto all = strokes();
-        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.drawing->order < b.drawing->order; });
+        std::sort(all.begin(), all.end(),
+                  [](const auto& a, const auto& b) { return a.drawing->order < b.drawing->order; });
         return all;
     };
     auto all = by_order();
