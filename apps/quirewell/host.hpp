@@ -14,8 +14,9 @@ namespace quirewell::host {
 // it is unusable.
 std::optional<interface::WindowGeometry> checked_geometry(std::optional<interface::WindowGeometry> saved);
 
-// Writes the settings to `ui.json` in `folder` through a temporary file named
-// ".ui.json.<pid>.tmp"; failures are logged as warnings and leave the old file.
+// Writes the settings to `ui.json` in `folder` (made with its missing parents) through a
+// temporary file of a unique name beside it, renamed over the old file; failures are logged as
+// warnings and leave the old file.
 void save_prefs(const std::filesystem::path& folder, const interface::UiState& state);
 
 // Opens the window and runs frames until the program quits; returns the process status.
