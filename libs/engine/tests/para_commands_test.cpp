@@ -2,6 +2,8 @@
 // alignment in reading-direction terms, indents, spacing, flags, borders, tab stops, lists.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "command_fixture.hpp"
@@ -267,6 +269,14 @@ TEST_F(ParaCommands, TabStopsClearedAndRefused) {
     }
     run("para.tabs", json{{"clearAll", 1}});  // only the boolean true clears all
     EXPECT_EQ(props().tabs->size(), 2u);
+    // The stored stops are sorted in the total order of floats: −0 before +0.
+    edit(0).tabs = std::vector<doc::props::TabStop>{{300}, {0}, {-0.0f}};
+    run("para.tabs", json{{"clear", {500}}});
+    ASSERT_EQ(props().tabs->size(), 3u);
+    EXPECT_TRUE(std::signbit((*props().tabs)[0].pos));
+    EXPECT_FALSE(std::signbit((*props().tabs)[1].pos));
+    EXPECT_EQ((*props().tabs)[2].pos, 300.0f);
+    edit(0).tabs = std::vector<doc::props::TabStop>{{100}, {144.3f, TabAlign::clear}};
 
     const float interval = s.doc.settings.defaultTab;
     json many = json::array();

@@ -1,6 +1,7 @@
 // Paragraph shading, borders and tab stops.
 #include <algorithm>
 #include <cmath>
+#include <compare>
 
 #include <nlohmann/json.hpp>
 
@@ -166,7 +167,9 @@ CmdResult tabs(Session& s, const Json& a) {
                 drop_near(w, t.pos);
                 w.push_back(t);
             }
-        std::stable_sort(w.begin(), w.end(), [](const TabStop& x, const TabStop& y) { return x.pos < y.pos; });
+        // In the total order of floats, so that a stop at −0 comes before one at +0.
+        std::stable_sort(w.begin(), w.end(),
+                         [](const TabStop& x, const TabStop& y) { return std::strong_order(x.pos, y.pos) < 0; });
         if (w.size() > kMaxTabs) w.resize(kMaxTabs);
         p.tabs = std::move(w);
     });
