@@ -19,8 +19,9 @@ namespace quirewell::host {
 // it is unusable.
 std::optional<interface::WindowGeometry> checked_geometry(std::optional<interface::WindowGeometry> saved);
 
-// Writes the settings to `ui.json` in `folder` through a temporary file named
-// ".ui.json.<pid>.tmp"; failures are logged as warnings and leave the old file.
+// Writes the settings to `ui.json` in `folder` (made with its missing parents) through a
+// temporary file of a unique name beside it, renamed over the old file; failures are logged as
+// warnings and leave the old file.
 void save_prefs(const std::filesystem::path& folder, const interface::UiState& state);
 
 // Opens the document in a window of its own: another run of `program` (this program), given the

@@ -388,7 +388,7 @@ std::vector<Found> font_faces(const sfnt::Font& font, uint32_t index) {
             const std::string& lang = *r.language;
             if (lang == "en" || lang.starts_with("en-")) continue;
             std::string text = std::string(base::trim_white_space(first_chars(*r.text, 128)));
-            if (text.empty() || text == target) continue;
+            if (text.empty() || ascii_iequal(text, target)) continue;
             bool dup = false;
             for (const auto& l : locals)
                 if (l.language == lang && l.name == text) dup = true;
@@ -411,7 +411,9 @@ std::vector<Found> font_faces(const sfnt::Font& font, uint32_t index) {
         std::vector<std::string> seen;
         for (const auto& inst : fvar->instances) {
             auto style = name(recs, {inst.subfamily_id});
-            if (!style || std::find(seen.begin(), seen.end(), *style) != seen.end()) continue;
+            if (!style ||
+                std::any_of(seen.begin(), seen.end(), [&](const std::string& s) { return ascii_iequal(s, *style); }))
+                continue;
             seen.push_back(*style);
             Found f;
             f.family = names->family;
@@ -430,8 +432,9 @@ std::vector<Found> font_faces(const sfnt::Font& font, uint32_t index) {
         Found f;
         f.family = names->family;
         f.style = names->style;
-        f.legacy = (names->legacy && *names->legacy != names->family) ? *names->legacy
-                                                                      : legacy_family(names->family, names->style);
+        f.legacy = (names->legacy && !ascii_iequal(*names->legacy, names->family))
+                       ? *names->legacy
+                       : legacy_family(names->family, names->style);
         f.local_names = std::move(locals);
         f.index = index;
         f.east_asian = ea;

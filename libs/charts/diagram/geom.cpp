@@ -60,6 +60,8 @@ double raw_adj(const El* prst_geom, std::string_view name, double dflt) {
         auto fmla = gd->attr("fmla");
         if (!fmla || !fmla->starts_with("val ")) return dflt;
         std::string_view rest = base::trim_white_space(fmla->substr(4));
+        // A number may carry a plus sign, which the conversion below does not take.
+        if (rest.size() > 1 && rest[0] == '+' && rest[1] != '-' && rest[1] != '+') rest.remove_prefix(1);
         double v = 0;
         auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), v);
         if (ec != std::errc() || end != rest.data() + rest.size() || !std::isfinite(v)) return dflt;

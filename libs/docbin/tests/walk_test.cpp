@@ -396,6 +396,40 @@ TEST(DocbinWalk, SpecialCharactersAndFields) {
     EXPECT_EQ(d->body[1]->para()->objects[0].as<obj::Field>()->instr, "PAGE");
 }
 
+// A field inside another's instruction gives its instruction and its result to the outer
+// instruction and leaves none of its own marks; a separator or end with no field open is passed
+// over, and so is a second separator.
+TEST(DocbinWalk, NestedFieldsJoinTheOutermostInstruction) {
+    const std::string text = std::string(
+                                 "\x15"
+                                 "a\x14"
+                                 "b\x13 IF \x13 PAGE \x14"
+                                 "3\x15"
+                                 " = 3 \x14"
+                                 "yes\x14"
+                                 "!\x15"
+                                 "c\r") +
+                             "tail";
+    auto d = read_with_password(document(text), std::nullopt);
+    ASSERT_TRUE(d) << d.error().message();
+    const auto ps = paragraphs(*d);
+    ASSERT_EQ(ps.size(), 2u);
+    EXPECT_EQ(ps[0], "ab\uFFFCc");
+    const auto& objects = d->body[0]->para()->objects;
+    ASSERT_EQ(objects.size(), 1u);
+    const auto* f = objects[0].as<obj::Field>();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->instr, "IF  PAGE 3 = 3");
+    EXPECT_EQ(f->result, "yes!");
+    EXPECT_FALSE(f->locked);
+    // A field still open when the story ends leaves nothing.
+    auto open = read_with_password(document("x\ry\x13 PAGE \x14"
+                                            "9"),
+                                   std::nullopt);
+    ASSERT_TRUE(open) << open.error().message();
+    EXPECT_EQ(paragraphs(*open), (std::vector<std::string>{"x", "y"}));
+}
+
 // A contents field: its entries stay paragraphs between the field's start and end marks, and
 // the fields in them (a link holding a page reference) show their results, never their codes.
 TEST(DocbinWalk, AContentsFieldKeepsItsEntriesAsParagraphs) {

@@ -108,4 +108,61 @@ TEST(OptionalMembers, ACommandsValueReadsNullAsAbsentWithoutAPosition) {
     EXPECT_FALSE(underline->underline);
 }
 
+// The character properties record read from a command's value and from the document's text:
+// every member optional, null as absent, names exact, colours in their forms, and the array form
+// by position.
+TEST(OptionalMembers, CharacterPropertiesByMemberAndByPosition) {
+    using doc::props::CharProps;
+    auto value = [](const std::string& text) -> std::string {
+        auto v = docjson::from_value<CharProps>(nlohmann::json::parse(text));
+        return v ? docjson::to_value(*v).dump() : v.error().text();
+    };
+    const std::string rgb = "`[r, g, b]`, `RRGGBB` or `#RRGGBB`";
+    const std::pair<std::string, std::string> cases[] = {
+        {"{}", "{}"},
+        {R"({"style": null, "bold": null, "color": null, "border": null, "textEffects": null, "fmtChange": null})",
+         "{}"},
+        {R"({"Bold": true})", "{}"},
+        {R"({"color": "AUTO"})", R"({"color":"Auto"})"},
+        {R"({"color": "Automatic"})", R"({"color":"Auto"})"},
+        {R"({"color": {"Rgb": [1, 2, 3]}})", R"({"color":{"Rgb":[1,2,3]}})"},
+        {R"({"color": "blue"})", "invalid value: string \"blue\", expected `auto`, `RRGGBB` or `#RRGGBB`"},
+        {R"({"underlineColor": "auto"})", "invalid value: string \"auto\", expected " + rgb},
+        {R"({"shading": " #ffff00 "})", R"({"shading":[255,255,0]})"},
+        {R"({"shading": [255, 255, 0]})", R"({"shading":[255,255,0]})"},
+        {R"({"shading": [255, 255]})", "invalid length 2, expected " + rgb},
+        {R"({"shading": [255, 255, 0, 0]})", "invalid length 4, expected " + rgb},
+        {R"({"shading": [256, 0, 0]})", "invalid value: integer `256`, expected u8"},
+        {R"({"size": 11})", R"({"size":11.0})"},
+        {R"({"size": 10.5, "scale": 0, "spacing": -3})", R"({"scale":0.0,"size":10.5,"spacing":-3.0})"},
+        {R"({"size": "11"})", "invalid type: string \"11\", expected f32"},
+        {R"({"ins": 4294967295})", R"({"ins":4294967295})"},
+        {R"({"ins": -1})", "invalid value: integer `-1`, expected u32"},
+        {R"({"del": 4294967296})", "invalid value: integer `4294967296`, expected u32"},
+        {R"({"ins": 2.0})", "invalid type: floating point `2.0`, expected u32"},
+        {R"({"lang": 5})", "invalid type: integer `5`, expected a string"},
+        {R"({"fmtChange": {"rev": 1}})", "missing field `old`"},
+        {R"({"fmtChange": {"old": {}}})", "missing field `rev`"},
+        {R"([null, "Arial"])", R"({"font":"Arial"})"},
+        {R"([null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
+             null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null, null,
+             null, null, "https://example.org/", 7, 8, {"rev": 2, "old": {"bold": true}}])",
+         R"({"del":8,"fmtChange":{"old":{"bold":true},"rev":2},"ins":7,"link":"https://example.org/"})"},
+        {"null", "invalid type: null, expected struct CharProps"},
+        {R"("bold")", "invalid type: string \"bold\", expected struct CharProps"},
+    };
+    for (const auto& [in, want] : cases) {
+        const std::string expected = want.starts_with('{') ? nlohmann::json::parse(want).dump() : want;
+        EXPECT_EQ(value(in), expected) << in;
+    }
+    // An empty border object is a border with its defaults, not an absent one.
+    auto border = docjson::from_value<CharProps>(nlohmann::json::parse(R"({"border": {}})"));
+    ASSERT_TRUE(border) << border.error().text();
+    EXPECT_EQ(border->border, std::optional<doc::props::Border>(doc::props::Border{}));
+    // In the document's text a member given twice is refused even when the first was null.
+    auto twice = docjson::document_from_json(R"({"styles": {"defaultChr": {"bold": null, "bold": true}}})");
+    ASSERT_FALSE(twice);
+    EXPECT_EQ(twice.error().message, "duplicate field `bold`");
+}
+
 }  // namespace

@@ -672,6 +672,86 @@ TEST(ReaderForms, EquationRecordsAndTheirRuns) {
               math(R"({"nodes": [{"t": "nary", "chr": "∑", "sub": [], "sup": [], "e": []}]})"));
 }
 
+// One equation node, read inside a paragraph: its value form, or the failure's message. The tag
+// is read by its spelling (exact) or its index, and each structure's members by the common
+// rules: object or array form, defaults for what is left out, the first required member named.
+TEST(ReaderForms, EquationNodesByTagAndTheirMembers) {
+    auto node = [](const std::string& n) -> std::string {
+        auto d = docjson::document_from_json(
+            R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [{"type": "equation", "linear": "", "math": {"nodes": [)" +
+            n + "]}}]}]}");
+        if (!d) return d.error().message;
+        const auto& math = std::get<doc::para::obj::Equation>(d->body[0]->para()->objects[0].v).math;
+        return docjson::to_value(math)["nodes"][0].dump();
+    };
+    const std::string spellings =
+        "`run`, `frac`, `script`, `rad`, `nary`, `delim`, `func`, `lim`, `acc`, `bar`, `borderBox`, `boxed`, "
+        "`groupChr`, `eqArr`, `matrix`, `phant`";
+    const std::string frac = R"({"den":[],"kind":"bar","num":[],"t":"frac"})";
+    const std::pair<std::string, std::string> cases[] = {
+        // The tag.
+        {R"({"t": "frac", "num": [], "den": []})", frac},
+        {R"({"num": [], "den": [], "t": "frac"})", frac},
+        {R"({"t": 1, "num": [], "den": []})", frac},
+        {R"({"t": 0, "text": "x"})", R"({"t":"run","text":"x"})"},
+        {R"({"t": 16})", "invalid value: integer `16`, expected variant index 0 <= i < 16"},
+        {R"({"t": -1})", "invalid type: integer `-1`, expected variant identifier"},
+        {R"({"t": 1.0})", "invalid type: floating point `1.0`, expected variant identifier"},
+        {R"({"t": null})", "invalid type: null, expected variant identifier"},
+        {R"({"t": "Frac", "num": [], "den": []})", "unknown variant `Frac`, expected one of " + spellings},
+        {R"({"t": "frac", "t": "frac", "num": [], "den": []})", "duplicate field `t`"},
+        {R"({"kind": "bar", "num": [], "den": []})", "missing field `t`"},
+        {"[]", "missing field `t`"},
+        {R"("frac")", "invalid type: string \"frac\", expected internally tagged enum MNode"},
+        {"3", "invalid type: integer `3`, expected internally tagged enum MNode"},
+        {"true", "invalid type: boolean `true`, expected internally tagged enum MNode"},
+        {"null", "invalid type: null, expected internally tagged enum MNode"},
+        {R"({"t": "frac", "num": null, "den": []})", "invalid type: null, expected a sequence"},
+        {R"(["frac", "skewed", [], []])", R"({"den":[],"kind":"skewed","num":[],"t":"frac"})"},
+        {R"({"t": "boxed", "e": [], "color": "red"})", R"({"e":[],"t":"boxed"})"},
+        // N-ary operators: the character is required, the limit placement optional.
+        {R"({"t": "nary", "chr": "∑", "e": []})",
+         R"({"chr":"∑","e":[],"grow":false,"lim_loc":null,"sub":[],"sub_hide":false,"sup":[],"sup_hide":false,"t":"nary"})"},
+        {R"({"t": "nary", "chr": "∑", "lim_loc": "subSup", "e": []})",
+         R"({"chr":"∑","e":[],"grow":false,"lim_loc":"subSup","sub":[],"sub_hide":false,"sup":[],"sup_hide":false,"t":"nary"})"},
+        {R"({"t": "nary", "e": []})", "missing field `chr`"},
+        {R"({"t": "nary"})", "missing field `chr`"},
+        {R"({"t": "nary", "chr": "", "e": []})", "invalid value: string \"\", expected a character"},
+        {R"({"t": "nary", "chr": "ab", "e": []})", "invalid value: string \"ab\", expected a character"},
+        {R"({"t": "nary", "chr": null, "e": []})", "invalid type: null, expected a character"},
+        {R"({"t": "nary", "chr": "𝔸", "e": []})",
+         R"({"chr":"𝔸","e":[],"grow":false,"lim_loc":null,"sub":[],"sub_hide":false,"sup":[],"sup_hide":false,"t":"nary"})"},
+        {R"({"t": "nary", "chr": "∫", "grow": null, "e": []})", "invalid type: null, expected a boolean"},
+        {R"(["nary", "∑"])", "invalid length 7, expected struct variant MNode::Nary with 8 elements"},
+        {R"(["nary"])", "invalid length 0, expected struct variant MNode::Nary with 8 elements"},
+        // Delimiters: growing unless told otherwise, no characters unless given.
+        {R"({"t": "delim", "elems": [[]]})",
+         R"({"beg":null,"elems":[[]],"end":null,"grow":true,"sep":null,"shp_match":false,"t":"delim"})"},
+        {R"({"t": "delim", "beg": null, "elems": []})",
+         R"({"beg":null,"elems":[],"end":null,"grow":true,"sep":null,"shp_match":false,"t":"delim"})"},
+        {R"({"t": "delim", "elems": null})", "invalid type: null, expected a sequence"},
+        {R"({"t": "delim", "elems": [null]})", "invalid type: null, expected a sequence"},
+        {R"({"t": "delim"})", "missing field `elems`"},
+        {R"({"t": "delim", "sep": "|", "elems": [[]]})",
+         R"({"beg":null,"elems":[[]],"end":null,"grow":true,"sep":"|","shp_match":false,"t":"delim"})"},
+        // Accents, bars and grouping characters: every member required.
+        {R"({"t": "acc", "chr": "̂", "e": []})", R"({"chr":"̂","e":[],"t":"acc"})"},
+        {R"({"t": "acc", "e": []})", "missing field `chr`"},
+        {R"(["acc", "̂", [], []])", "invalid length 3, expected 2 elements in sequence"},
+        {R"(["acc", "̂"])", "invalid length 1, expected struct variant MNode::Acc with 2 elements"},
+        {R"({"t": "bar", "e": []})", "missing field `top`"},
+        {R"(["bar", false, []])", R"({"e":[],"t":"bar","top":false})"},
+        {R"(["bar"])", "invalid length 0, expected struct variant MNode::Bar with 2 elements"},
+        {R"({"t": "groupChr"})", "missing field `chr`"},
+        {R"(["groupChr", "⏟", false, []])", R"({"chr":"⏟","e":[],"t":"groupChr","top":false})"},
+        {R"(["groupChr", "⏟", true])", "invalid length 2, expected struct variant MNode::GroupChr with 3 elements"},
+    };
+    for (const auto& [n, expected] : cases) {
+        const std::string want = expected.starts_with('{') ? nlohmann::json::parse(expected).dump() : expected;
+        EXPECT_EQ(node(n), want) << n;
+    }
+}
+
 // The kind of an inline object inside a block: its name, exactly as written, or its index
 // among the nineteen kinds; members are matched by their exact names, so a shape's outline width
 // is "stroke_width" and a drawing canvas's is "strokeWidth".

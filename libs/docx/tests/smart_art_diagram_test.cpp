@@ -254,12 +254,15 @@ TEST(DiagramOutlines, KindsAndAdjustments) {
     EXPECT_TRUE(kind_of("chevron").outline);
 
     const El g = parsed_diagram(
-        R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" prst="hexagon"><a:avLst><a:gd name="adj" fmla="val 50000"/><a:gd name="adj1" fmla="*/ 1 2"/><a:gd name="adj2" fmla="val x"/><a:gd name="adj2" fmla="val 7"/><a:gd name="adj3" fmla="val  1e12 "/></a:avLst></a:prstGeom>)");
+        R"(<a:prstGeom xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" prst="hexagon"><a:avLst><a:gd name="adj" fmla="val 50000"/><a:gd name="adj1" fmla="*/ 1 2"/><a:gd name="adj2" fmla="val x"/><a:gd name="adj2" fmla="val 7"/><a:gd name="adj3" fmla="val  1e12 "/><a:gd name="adj5" fmla="val +2.5e4"/><a:gd name="adj6" fmla="val +-3"/><a:gd name="adj7" fmla="val inf"/></a:avLst></a:prstGeom>)");
     EXPECT_EQ(raw_adj(&g, "adj", 1), 50000);
     EXPECT_EQ(raw_adj(&g, "adj1", 1), 1);  // a guide formula
     EXPECT_EQ(raw_adj(&g, "adj2", 1), 1);  // the first of a name decides
     EXPECT_EQ(raw_adj(&g, "adj3", 1), 1e9);
     EXPECT_EQ(raw_adj(&g, "adj4", 3), 3);
+    EXPECT_EQ(raw_adj(&g, "adj5", 3), 25000);  // a plus sign is part of the number
+    EXPECT_EQ(raw_adj(&g, "adj6", 3), 3);
+    EXPECT_EQ(raw_adj(&g, "adj7", 3), 3);  // not finite
     EXPECT_EQ(raw_adj(nullptr, "adj", 3), 3);
 
     auto hex = outline("hexagon", 100, 40, &g);

@@ -110,6 +110,8 @@ TEST_F(Ink, StrokeArguments) {
         {{{"points", {{1, 1}}}}, "bad parameters: `page` (0-based) is required"},
         {{{"page", -1}, {"points", {{1, 1}}}}, "bad parameters: `page` (0-based) is required"},
         {{{"page", 9}, {"points", {{1, 1}}}}, "bad parameters: no page 9"},
+        {{{"page", 9.7}, {"points", {{1, 1}}}}, "bad parameters: no page 9"},
+        {{{"page", 1e30}, {"points", {{1, 1}}}}, "bad parameters: no page 18446744073709551615"},
         {{{"page", 0}, {"points", {{1, 1}}}, {"tool", "brush"}},
          "bad parameters: `tool` is pen, pencil or highlighter"},
         {{{"page", 0}, {"points", {{1, 1}}}, {"color", "red"}}, "bad parameters: `color` is RRGGBB"},
@@ -332,6 +334,80 @@ TEST_F(Ink, StrokesAtTheirLimits) {
     EXPECT_EQ(strokes(0).size(), 2000u);
     run("draw.stroke", line(100, 300, 200, 350, {{"page", 1}}));
     EXPECT_EQ(strokes(1).size(), 1u) << "the other page takes the stroke";
+}
+
+// Without a tool of its own a stroke takes the current ink tool, or the pen; its number is one
+// above the largest left in the body; and the caret behind its anchor stays on its character.
+TEST_F(Ink, StrokesTakeTheCurrentToolTheNextNumberAndKeepTheCaretOnItsCharacter) {
+    s.view.draw.inkToShape = true;
+    run("draw.highlighter");
+    const json marked = run("draw.stroke", line(100, 200, 300, 200));
+    EXPECT_TRUE(marked["shape"].is_null()) << "a highlighter stroke is never made a shape";
+    run("draw.lasso", {{"clear", false}});
+    s.view.draw.inkToShape = false;
+    run("draw.stroke", line(100, 300, 300, 300));
+    auto tool_and_wrap = [&](const cmd::draw::PlacedInk& k) {
+        const auto* sh = s.doc.para(k.pos.story, k.pos.path)->object_at(k.pos.off)->as<obj::Shape>();
+        return std::pair{*(*sh->freeform)->ink, sh->float_.wrap};
+    };
+    auto by_order = [&] {
+        auto all = strokes();
+        std::sort(all.begin(), all.end(),
+                  [](const auto& a, const auto& b) { return a.drawing->order < b.drawing->order; });
+        return all;
+    };
+    auto all = by_order();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(tool_and_wrap(all[0]), std::pair(doc::freeform::InkTool::highlighter, doc::para::Wrap::behindText));
+    EXPECT_EQ(tool_and_wrap(all[1]), std::pair(doc::freeform::InkTool::pen, doc::para::Wrap::inFrontOfText))
+        << "the lasso is no ink tool: the pen draws";
+
+    run("draw.stroke", line(100, 400, 300, 400));
+    all = by_order();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].drawing->order, 3u);
+    run("draw.erase", {{"page", 0}, {"x", 200}, {"y", 400}});
+    const json again = run("draw.stroke", line(100, 500, 300, 500));
+    all = by_order();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[2].drawing->order, 3u) << "the largest number left, plus one";
+
+    // The caret a few characters into the paragraph the next stroke anchors to.
+    const doc::Pos anchor{doc::StoryRef::Body(), cmd::read_pos(again["pos"])->path, 0};
+    s.selection = Selection{doc::Pos{anchor.story, anchor.path, 4}, doc::Pos{anchor.story, anchor.path, 4}};
+    const std::string behind = s.doc.para(anchor.story, anchor.path)->text.substr(4, 3);
+    const json next = run("draw.stroke", line(100, 500, 300, 510));
+    ASSERT_EQ(cmd::read_pos(next["pos"])->path, anchor.path);
+    EXPECT_EQ(s.selection.focus.off, 7u);
+    EXPECT_EQ(s.doc.para(anchor.story, anchor.path)->text.substr(s.selection.focus.off, 3), behind);
+}
+
+// A stroke's shown paths turn clockwise about its box's centre; a whole turn either way is none.
+TEST_F(Ink, ShownPathsTurnAboutTheBoxCentre) {
+    run("draw.stroke", line(100, 200, 300, 200));
+    const cmd::draw::PlacedInk flat = strokes().at(0);
+    const auto plain = flat.paths();
+    ASSERT_EQ(plain.size(), 1u);
+    const float cx = flat.x + flat.w / 2, cy = flat.y + flat.h / 2;
+    cmd::draw::PlacedInk turned = flat;
+    turned.spin.deg = 90;
+    const auto quarter = turned.paths();
+    ASSERT_EQ(quarter.size(), 1u);
+    ASSERT_EQ(quarter[0].size(), plain[0].size());
+    for (std::size_t i = 0; i < plain[0].size(); ++i) {
+        EXPECT_NEAR(quarter[0][i].x, cx - (plain[0][i].y - cy), 0.01);
+        EXPECT_NEAR(quarter[0][i].y, cy + (plain[0][i].x - cx), 0.01);
+    }
+    EXPECT_LT(quarter[0].front().y, quarter[0].back().y) << "the line's start turned to the top";
+    for (float whole : {360.0f, -360.0f}) {
+        turned.spin.deg = whole;
+        const auto same = turned.paths();
+        ASSERT_EQ(same.size(), 1u);
+        for (std::size_t i = 0; i < plain[0].size(); ++i) {
+            EXPECT_NEAR(same[0][i].x, plain[0][i].x, 0.01) << whole;
+            EXPECT_NEAR(same[0][i].y, plain[0][i].y, 0.01) << whole;
+        }
+    }
 }
 
 }  // namespace

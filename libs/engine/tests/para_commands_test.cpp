@@ -2,6 +2,8 @@
 // alignment in reading-direction terms, indents, spacing, flags, borders, tab stops, lists.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
 #include "command_fixture.hpp"
@@ -369,6 +371,78 @@ TEST_F(ParaCommands, TabStops) {
     EXPECT_EQ(s.doc.settings.defaultTab, 1.0f);
     run("para.tabs", json{{"default", "9"}});
     EXPECT_EQ(s.doc.settings.defaultTab, 1.0f);
+    run("para.tabs", json{{"default", 1e39}});  // beyond a 32-bit float: ignored
+    EXPECT_EQ(s.doc.settings.defaultTab, 1.0f);
+}
+
+// Clearing every stop: the paragraph's own go, and each inherited one gets a clear stop. A
+// faulty argument changes nothing, the default interval included; the messages of lists that do
+// not read are the JSON reader's.
+TEST_F(ParaCommands, TabStopsClearedAndRefused) {
+    using doc::props::TabAlign;
+    load("a");
+    s.doc.styles.get_mut("Normal")->para.tabs = std::vector<doc::props::TabStop>{{72}, {144}};
+    run("para.tabs", json{{"set", {{{"pos", 100}}, {{"pos", 144.3}, {"align", "right"}}}}});
+    ASSERT_EQ(props().tabs->size(), 2u);
+    run("para.tabs", json{{"clearAll", true}});
+    ASSERT_EQ(props().tabs->size(), 2u);
+    for (const auto& [t, pos] : {std::pair{(*props().tabs)[0], 72.0f}, std::pair{(*props().tabs)[1], 144.0f}}) {
+        EXPECT_EQ(t.pos, pos);
+        EXPECT_EQ(t.align, TabAlign::clear);
+    }
+    run("para.tabs", json{{"clearAll", 1}});  // only the boolean true clears all
+    EXPECT_EQ(props().tabs->size(), 2u);
+    // The stored stops are sorted in the total order of floats: −0 before +0.
+    edit(0).tabs = std::vector<doc::props::TabStop>{{300}, {0}, {-0.0f}};
+    run("para.tabs", json{{"clear", {500}}});
+    ASSERT_EQ(props().tabs->size(), 3u);
+    EXPECT_TRUE(std::signbit((*props().tabs)[0].pos));
+    EXPECT_FALSE(std::signbit((*props().tabs)[1].pos));
+    EXPECT_EQ((*props().tabs)[2].pos, 300.0f);
+    edit(0).tabs = std::vector<doc::props::TabStop>{{100}, {144.3f, TabAlign::clear}};
+
+    const float interval = s.doc.settings.defaultTab;
+    json many = json::array();
+    for (int i = 0; i < 65; ++i) many.push_back(i);
+    const std::pair<json, std::string> bad[] = {
+        {json{{"tabs", {{"pos", 1}}}}, "bad parameters: `tabs`: invalid type: map, expected a sequence"},
+        {json{{"set", 3}}, "bad parameters: `set`: invalid type: integer `3`, expected a sequence"},
+        {json{{"clear", "72"}}, "bad parameters: `clear`: invalid type: string \"72\", expected a sequence"},
+        {json{{"clear", {72, "a"}}}, "bad parameters: `clear`: invalid type: string \"a\", expected f32"},
+        {json{{"clear", many}}, "bad parameters: `clear` is at most 64 positions in points"},
+        {json{{"clear", {1e39}}}, "bad parameters: `clear` is at most 64 positions in points"},
+        {json{{"default", 20}, {"set", {{{"pos", -2000}}}}}, "bad parameters: tab positions are points within ±1584"},
+    };
+    const auto before = props().tabs;
+    for (const auto& [args, message] : bad) {
+        EXPECT_EQ(fails("para.tabs", args), message) << args.dump();
+        EXPECT_EQ(props().tabs, before) << args.dump();
+        EXPECT_EQ(s.doc.settings.defaultTab, interval) << args.dump();
+    }
+}
+
+// A toggled side counts as present only when it shows: one of style none is set again, and a
+// set left with no visible side, whatever the kind, is stored with all sides absent.
+TEST_F(ParaCommands, BorderTogglesLookAtWhatShows) {
+    load("a");
+    doc::props::Borders hidden;
+    hidden.bottom = doc::props::Border{doc::props::BorderStyle::none, 1, std::nullopt, 1};
+    edit(0).borders = hidden;
+    run("para.borders", json{{"kind", "bottom"}, {"color", "#00ff00"}});
+    ASSERT_TRUE(props().borders && props().borders->bottom);
+    EXPECT_EQ(props().borders->bottom->style, doc::props::BorderStyle::single);
+    EXPECT_EQ(props().borders->bottom->width, 0.5f);
+    EXPECT_EQ(props().borders->bottom->color->hex(), "00FF00");
+    edit(0).borders = hidden;
+    run("para.borders", json{{"kind", "diagonal"}});
+    EXPECT_EQ(props().borders, doc::props::Borders{});
+    run("para.borders", json{{"kind", "outside"}, {"style", "wavy-ish"}, {"color", "blue"}});
+    ASSERT_TRUE(props().borders->right);
+    EXPECT_EQ(props().borders->right->style, doc::props::BorderStyle::single);
+    EXPECT_FALSE(props().borders->right->color);
+    EXPECT_FALSE(props().borders->between);
+    run("para.borders", json{{"kind", "none"}});
+    EXPECT_EQ(props().borders, doc::props::Borders{});
 }
 
 TEST_F(ParaCommands, BulletsAndNumbering) {

@@ -101,6 +101,98 @@ TEST(Names, FacesOfHandMadeNameTables) {
     EXPECT_EQ(m[0].local_names.size(), 64u);
 }
 
+// A name table of records with their own platform, encoding and language.
+struct Rec {
+    uint16_t platform, encoding, language, id;
+    std::u16string text;
+};
+std::vector<uint8_t> mixed_name_table(const std::vector<Rec>& records) {
+    std::vector<uint8_t> b;
+    put16(b, 0, 0);
+    put16(b, 2, uint16_t(records.size()));
+    const size_t storage = 6 + 12 * records.size();
+    put16(b, 4, uint16_t(storage));
+    std::vector<uint8_t> strings;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const size_t r = 6 + 12 * i;
+        put16(b, r, records[i].platform);
+        put16(b, r + 2, records[i].encoding);
+        put16(b, r + 4, records[i].language);
+        put16(b, r + 6, records[i].id);
+        put16(b, r + 8, uint16_t(records[i].text.size() * 2));
+        put16(b, r + 10, uint16_t(strings.size()));
+        for (char16_t c : records[i].text) {
+            strings.push_back(uint8_t(c >> 8));
+            strings.push_back(uint8_t(c));
+        }
+    }
+    b.resize(storage);
+    b.insert(b.end(), strings.begin(), strings.end());
+    return b;
+}
+
+// An fvar table of one weight axis and named instances (subfamily name id, weight).
+std::vector<uint8_t> weight_fvar(const std::vector<std::pair<uint16_t, float>>& instances) {
+    std::vector<uint8_t> b;
+    put16(b, 0, 1);
+    put16(b, 2, 0);
+    put16(b, 4, 16);
+    put16(b, 6, 2);
+    put16(b, 8, 1);
+    put16(b, 10, 20);
+    put16(b, 12, uint16_t(instances.size()));
+    put16(b, 14, 8);
+    auto fixed = [](float v) { return uint32_t(int32_t(v * 65536)); };
+    put32(b, 16, make_tag("wght"));
+    put32(b, 20, fixed(100));
+    put32(b, 24, fixed(400));
+    put32(b, 28, fixed(900));
+    put16(b, 32, 0);
+    put16(b, 34, 256);
+    for (size_t i = 0; i < instances.size(); ++i) {
+        const size_t at = 36 + 8 * i;
+        put16(b, at, instances[i].first);
+        put16(b, at + 2, 0);
+        put32(b, at + 4, fixed(instances[i].second));
+    }
+    return b;
+}
+
+// Names compare without ASCII case: a localized name that is the family in other capitals is not
+// collected, an instance whose style repeats an earlier one in other capitals gives no face, and
+// a legacy name that is the family in other capitals is not kept. A record that cannot be
+// decoded (a Macintosh Japanese string) is passed over without ending the collection.
+TEST(Names, NamesCompareWithoutAsciiCase) {
+    const std::vector<Rec> names = {
+        {1, 1, 11, 16, u"\u30D5\u30FC"},  // Macintosh Japanese: not decoded
+        {3, 1, 0x0409, 1, u"Foo"},           {3, 1, 0x0409, 16, u"Foo"},      {3, 1, 0x0411, 16, u"FOO"},
+        {3, 1, 0x0411, 16, u"\u30D5\u30FC"}, {3, 1, 0x0409, 256, u"Regular"}, {3, 1, 0x0409, 257, u"Bold"},
+        {3, 1, 0x0409, 258, u"Bold"},        {3, 1, 0x0409, 259, u"BOLD"},
+    };
+    auto data =
+        FontBytes::from_vector(make_sfnt({{"head", head_table(1000)},
+                                          {"name", mixed_name_table(names)},
+                                          {"fvar", weight_fvar({{256, 400}, {257, 700}, {258, 700}, {259, 800}})}}));
+    const auto faces = enumerate_faces(data, face_count(data));
+    ASSERT_EQ(faces.size(), 2u);
+    EXPECT_EQ(faces[0].style, "Regular");
+    EXPECT_EQ(faces[1].style, "Bold");
+    EXPECT_EQ(faces[1].legacy, "Foo");
+    EXPECT_EQ(faces[1].variations, (std::vector<Variation>{{make_tag("wght"), 700}}));
+    for (const auto& f : faces) {
+        ASSERT_EQ(f.local_names.size(), 1u) << f.style;
+        EXPECT_EQ(f.local_names[0], (LocalName{"ja-jp", "\u30D5\u30FC", "Foo"}));
+    }
+
+    auto legacy = FontBytes::from_vector(make_sfnt(
+        {{"head", head_table(1000)},
+         {"name", mixed_name_table(
+                      {{3, 1, 0x0409, 1, u"FOO"}, {3, 1, 0x0409, 16, u"Foo"}, {3, 1, 0x0409, 17, u"Semibold"}})}}));
+    const auto plain = enumerate_faces(legacy, 1);
+    ASSERT_EQ(plain.size(), 1u);
+    EXPECT_EQ(plain[0].legacy, "Foo Semibold");
+}
+
 TEST(Names, FaceCountsOfDamagedData) {
     std::vector<uint8_t> short_ttc = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0};
     EXPECT_EQ(face_count(FontBytes::from_vector(short_ttc)), 0u);

@@ -304,6 +304,60 @@ TEST(RtfRead, Tables) {
     EXPECT_EQ(read(wide).body[0]->table()->rows[0].cells.size(), 63u);
 }
 
+// How rows become cells: merged cells, a last cell closed only by the row, paragraphs after a
+// row's last cell, cell borders, a table that ends with the input, and the cells of a row past
+// the 63rd.
+TEST(RtfRead, TableRowsCellsAndMerges) {
+    // A cell merged into the one before it: one cell reaching the later edge, its own text lost.
+    doc::Document alone = read("{\\rtf1 \\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\intbl a\\cell b\\cell\\row}");
+    EXPECT_EQ(texts(alone), (std::vector<std::string>{"[a]"}));
+    ASSERT_NE(alone.body[0]->table(), nullptr);
+    EXPECT_EQ(alone.body[0]->table()->grid, (std::vector<float>{100}));
+    EXPECT_EQ(alone.body[0]->table()->rows[0].cells[0].props.span, 1u);
+    doc::Document two = read(
+        "{\\rtf1 \\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\intbl a\\cell b\\cell\\row"
+        "\\trowd\\cellx1000\\cellx2000\\intbl c\\cell d\\cell\\row}");
+    const auto* t = two.body[0]->table();
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->grid, (std::vector<float>{50, 50}));
+    EXPECT_EQ(t->rows[0].cells.size(), 1u);
+    EXPECT_EQ(t->rows[0].cells[0].props.span, 2u);
+
+    // The last cell's text closed by the row alone is still a cell; a paragraph after the last
+    // cell joins the next row's first cell, or a cell of its own when the table ends.
+    EXPECT_EQ(text_of("{\\rtf1 \\trowd\\cellx1000\\cellx2000\\intbl a\\cell b\\row\\pard after\\par}"), "[a|b]/after");
+    doc::Document carried = read(
+        "{\\rtf1 \\trowd\\cellx1000\\intbl a\\cell\\intbl x\\par\\row"
+        "\\trowd\\cellx1000\\intbl b\\cell\\row\\pard after\\par}");
+    ASSERT_NE(carried.body[0]->table(), nullptr);
+    const auto& next = carried.body[0]->table()->rows.at(1).cells.at(0).blocks;
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(next[0]->para()->plain_text(), "x");
+    EXPECT_EQ(next[1]->para()->plain_text(), "b");
+    EXPECT_EQ(text_of("{\\rtf1 \\trowd\\cellx1000\\intbl a\\cell\\intbl x\\par\\row\\pard after\\par}"),
+              "[a]/[x]/after");
+
+    // A border word after a cell border word is the cell's; the paragraph keeps none.
+    doc::Document bordered = read("{\\rtf1 \\trowd\\clbrdrb\\brdrs\\brdrw10\\cellx1000\\intbl a\\cell\\row}");
+    const auto& cell = bordered.body[0]->table()->rows[0].cells[0];
+    ASSERT_TRUE(cell.props.borders && cell.props.borders->bottom);
+    EXPECT_EQ(cell.props.borders->bottom->style, doc::props::BorderStyle::single);
+    EXPECT_FALSE(cell.props.borders->top);
+    EXPECT_FALSE(cell.blocks[0]->para()->props->borders);
+
+    // A table at the very end of the input, its row never closed, is kept.
+    EXPECT_EQ(text_of("{\\rtf1 \\trowd\\cellx1000\\intbl a\\cell}"), "[a]");
+
+    // A row of 70 cells keeps the first 63, and the text of the rest is gone.
+    std::string wide = "{\\rtf1 \\trowd";
+    for (int i = 1; i <= 70; ++i) wide += "\\cellx" + std::to_string(i * 100);
+    for (int i = 1; i <= 70; ++i) wide += "\\intbl c" + std::to_string(i) + "\\cell ";
+    wide += "\\row}";
+    const std::string all = text_of(wide);
+    EXPECT_NE(all.find("|c63]"), std::string::npos) << all;
+    EXPECT_EQ(all.find("c64"), std::string::npos) << all;
+}
+
 // A table in a cell (\itap2 paragraphs, \nestcell and the row properties in \nesttableprops
 // ended by \nestrow) stays in its cell; the outer table keeps its rows, cells and borders, and
 // the text for readers without nested tables (\nonesttables) is left out.

@@ -60,6 +60,86 @@ TEST(Grid, CharacterCells) {
     }
 }
 
+// The pitches come from the Normal style's size: 10.5 pt with no spacing, a point more for 4096,
+// and at least 1 pt however negative the spacing; an unusable Normal size counts as 10.5 pt.
+TEST(Grid, PitchesFromTheNormalSize) {
+    doc::Document d;
+    ASSERT_NE(d.styles.get_mut("Normal"), nullptr);
+    using T = doc::section::DocGridType;
+    doc::section::SectionProps s;
+    struct Case {
+        float normal;
+        T type;
+        std::int32_t space;
+        float base, chr;
+    } cases[] = {{10.5f, T::linesAndChars, 0, 10.5f, 10.5f},
+                 {10.5f, T::snapToChars, 4096, 10.5f, 11.5f},
+                 {10.5f, T::linesAndChars, -100000000, 10.5f, 1},
+                 {12, T::linesAndChars, 100000000, 12, 1584},
+                 {std::numeric_limits<float>::quiet_NaN(), T::linesAndChars, 0, 10.5f, 10.5f},
+                 {3000, T::snapToChars, 0, 1584, 1584},
+                 {0.2f, T::linesAndChars, 0, 1, 1}};
+    for (const Case& c : cases) {
+        d.styles.get_mut("Normal")->chr.size = c.normal;
+        s.docGrid = doc::section::DocGrid{c.type, 18, c.space};
+        const Grid g = Grid::of(d, s);
+        EXPECT_EQ(g.base_size, c.base) << c.normal;
+        ASSERT_TRUE(g.char_pitch) << c.normal;
+        EXPECT_FLOAT_EQ(*g.char_pitch, c.chr) << c.normal << " " << c.space;
+    }
+    s.docGrid = doc::section::DocGrid{T::lines, 18, 4096};
+    EXPECT_EQ(Grid::of(d, s).base_size, 1.0f) << "Normal at 0.2 pt";
+    EXPECT_FALSE(Grid::of(d, s).char_pitch) << "a grid of lines places no characters";
+}
+
+// Snapping to characters: a cluster takes the cells its advance needs, with 0.01 of a cell to
+// spare, and is centred in them; a wide character takes cells by its size alone; clusters of
+// other kinds and, without the snap, narrow ones are left alone.
+TEST(Grid, ClustersTakeWholeCells) {
+    const std::string text = "abc\xE6\x97\xA5\xE6\x97\xA5 d\t";
+    struct Case {
+        std::uint32_t start, end;
+        ClKind kind;
+        float adv;
+        std::uint32_t style;
+        float snapped, plain;  // the advance with snap to characters, and with lines and characters
+    } cases[] = {
+        {0, 1, ClKind::Text, 6, 0, 10.5f, 6},          // one cell, centred
+        {1, 2, ClKind::Text, 10.6f, 0, 10.5f, 10.6f},  // still one: the tolerance
+        {2, 3, ClKind::Text, 11, 0, 21, 11},           // two cells
+        {3, 6, ClKind::Text, 30, 1, 21, 21},           // 21 pt over 10.5 pt: two cells
+        {6, 9, ClKind::Text, 3, 0, 10.5f, 10.5f},      // 10.5 pt: one cell
+        {9, 10, ClKind::Space, 3, 0, 3, 3},            // a narrow space stays
+        {10, 11, ClKind::Text, 0, 0, 0, 0},            // no advance: left alone
+        {11, 12, ClKind::Tab, 20, 0, 20, 20},
+    };
+    std::vector<StyleRun> styles(2);
+    styles[0].size = 10.5f;
+    styles[1].size = 21;
+    for (bool snap : {true, false}) {
+        std::vector<Cluster> clusters;
+        std::vector<Glyph> glyphs;
+        for (const Case& c : cases) {
+            Cluster k;
+            k.start = c.start;
+            k.end = c.end;
+            k.kind = c.kind;
+            k.adv = c.adv;
+            k.style = c.style;
+            k.g0 = static_cast<std::uint32_t>(glyphs.size());
+            glyphs.push_back(Glyph{1, 0.5f, 0});
+            k.g1 = static_cast<std::uint32_t>(glyphs.size());
+            clusters.push_back(k);
+        }
+        snap_to_char_grid(clusters, glyphs, styles, text, Grid{18, 10.5f, 10.5f, snap});
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const float want = snap ? cases[i].snapped : cases[i].plain;
+            EXPECT_FLOAT_EQ(clusters[i].adv, want) << i << (snap ? " snapped" : " plain");
+            EXPECT_FLOAT_EQ(glyphs[i].dx, 0.5f + (want - cases[i].adv) / 2) << i << " centred";
+        }
+    }
+}
+
 TEST(Proofing, ProofTextMasksObjectsAndDeletions) {
     auto p = test::para10("ab cd");
     doc::props::CharProps del = test::size10();

@@ -77,6 +77,14 @@ TEST(EnglishGrammar, Findings) {
         {"He said \u201Cstop.\u201D then", {{kCap, 20, 24, "Then"}}},
         {"He said 'stop.' then", {}},
         {"3 apples. then", {{kCap, 10, 14, "Then"}}},
+        {"iPhone", {{kCap, 0, 6, "IPhone"}}},
+        {"\u00DFig", {{kCap, 0, 4, "SSig"}}},  // the full upper case of the first letter
+        {"x2 is small", {}},
+        {"\u00C9t\u00E9 \u00E9t\u00E9", {}},  // only ASCII letters compare without case
+        {"Now now", {{"Repeated word: \"now\"", 0, 7, "Now"}}},
+        {"A apple", {{kAn, 0, 1, "An"}}},
+        {"Use an X here", {}},
+        {"It is a\tapple", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(grammar(c.text), c.want) << c.text;
 }

@@ -67,8 +67,11 @@ std::expected<std::pair<std::size_t, std::shared_ptr<const layout::DocLayout>>, 
         return std::unexpected(CmdError::bad_params("`page` (0-based) is required"));
     const double n = std::floor(v->get<double>());
     auto laid = s.layout();
-    if (!laid || n >= static_cast<double>(laid->pages.size()))
-        return std::unexpected(CmdError::bad_params("no page " + std::to_string(static_cast<uint64_t>(n))));
+    if (!laid || n >= static_cast<double>(laid->pages.size())) {
+        // A number beyond every index is named as the largest one.
+        const uint64_t shown = n < 0x1p64 ? static_cast<uint64_t>(n) : UINT64_MAX;
+        return std::unexpected(CmdError::bad_params("no page " + std::to_string(shown)));
+    }
     return std::pair{static_cast<std::size_t>(n), std::move(laid)};
 }
 

@@ -1,6 +1,7 @@
 // Paragraph shading, borders and tab stops.
 #include <algorithm>
 #include <cmath>
+#include <compare>
 
 #include <nlohmann/json.hpp>
 
@@ -44,17 +45,12 @@ std::expected<std::optional<std::vector<TabStop>>, CmdError> read_stops(const Js
     const Json& v = a[name];
     if (v.is_array() && v.size() > kMaxTabs)
         return std::unexpected(CmdError::bad_params("at most " + std::to_string(kMaxTabs) + " tab stops"));
-    const std::string prefix = "`" + std::string(name) + "`: ";
-    if (!v.is_array()) return std::unexpected(CmdError::bad_params(prefix + "expected a sequence"));
-    std::vector<TabStop> out;
-    for (const auto& item : v) {
-        auto t = docjson::from_value<TabStop>(item);
-        if (!t) return std::unexpected(CmdError::bad_params(prefix + t.error().text()));
-        if (!std::isfinite(t->pos) || std::fabs(t->pos) > kMaxTabPos)
+    auto stops = docjson::from_value<std::vector<TabStop>>(v);
+    if (!stops) return std::unexpected(CmdError::bad_params("`" + std::string(name) + "`: " + stops.error().text()));
+    for (const TabStop& t : *stops)
+        if (!std::isfinite(t.pos) || std::fabs(t.pos) > kMaxTabPos)
             return std::unexpected(CmdError::bad_params("tab positions are points within ±1584"));
-        out.push_back(*t);
-    }
-    return std::optional(std::move(out));
+    return std::optional(std::move(*stops));
 }
 
 void drop_near(std::vector<TabStop>& w, float pos) {
@@ -134,14 +130,14 @@ CmdResult tabs(Session& s, const Json& a) {
     if (a.is_object() && a.contains("clear") && !a["clear"].is_null()) {
         const Json& v = a["clear"];
         const std::string too_many = "`clear` is at most " + std::to_string(kMaxTabs) + " positions in points";
-        if (!v.is_array()) return std::unexpected(CmdError::bad_params("`clear`: expected a sequence"));
-        if (v.size() > kMaxTabs) return std::unexpected(CmdError::bad_params(too_many));
-        for (const auto& x : v) {
-            if (!x.is_number()) return std::unexpected(CmdError::bad_params("`clear`: expected a number"));
-            float f = x.get<float>();
-            if (!std::isfinite(f)) return std::unexpected(CmdError::bad_params(too_many));
-            clear.push_back(f);
-        }
+        if (v.is_array() && v.size() > kMaxTabs) return std::unexpected(CmdError::bad_params(too_many));
+        if (v.is_array())
+            for (const auto& x : v)
+                if (x.is_number() && !std::isfinite(static_cast<float>(x.get<double>())))
+                    return std::unexpected(CmdError::bad_params(too_many));
+        auto positions = docjson::from_value<std::vector<float>>(v);
+        if (!positions) return std::unexpected(CmdError::bad_params("`clear`: " + positions.error().text()));
+        clear = std::move(*positions);
     }
     const bool clear_all = p::bool_(a, "clearAll") == true;
     if (auto d = p::f32(a, "default")) s.doc.settings.defaultTab = std::clamp(*d, 1.0f, kMaxTabPos);
@@ -171,7 +167,9 @@ CmdResult tabs(Session& s, const Json& a) {
                 drop_near(w, t.pos);
                 w.push_back(t);
             }
-        std::stable_sort(w.begin(), w.end(), [](const TabStop& x, const TabStop& y) { return x.pos < y.pos; });
+        // In the total order of floats, so that a stop at −0 comes before one at +0.
+        std::stable_sort(w.begin(), w.end(),
+                         [](const TabStop& x, const TabStop& y) { return std::strong_order(x.pos, y.pos) < 0; });
         if (w.size() > kMaxTabs) w.resize(kMaxTabs);
         p.tabs = std::move(w);
     });
