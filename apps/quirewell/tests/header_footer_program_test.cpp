@@ -1,6 +1,7 @@
 // The real program under a display: a double click in the top margin of a page edits the header
 // that page shows (made when there is none), typing fills it, Escape closes the editing, and
-// every page shows the header; closed while still empty, the new header goes again.
+// every page shows the header; closed while still empty, the new header goes again. A double
+// click in the footer margin while a footnote is edited edits the footer, not the note.
 #include <string>
 #include <utility>
 
@@ -127,6 +128,58 @@ TEST(HeaderFooterProgram, ADoubleClickInAFooterFarBelowThePagesTextEditsTheFoote
             if (part["kind"] == "footer" && part["text"] == "Footer of the first page") return true;
         return false;
     })) << call_ok(p, "document.inspect")["parts"].dump();
+    p.call("app.quit", {{"force", true}});
+}
+
+// A footnote being edited, a double click in the footer margin below it edits the footer: what is
+// typed then lands there, and the note keeps its text (its nearest word was once selected and
+// typed over).
+TEST(HeaderFooterProgram, ADoubleClickInTheFooterFromAFootnoteEditsTheFooter) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    call_ok(p, "document.setText", {{"text", "A walk along the old towpath.\nThe second paragraph."}});
+    call_ok(p, "select.range", {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 28}}},
+                                {"focus", {{"story", "body"}, {"path", {0}}, {"off", 28}}}});
+    call_ok(p, "references.footnote", {{"text", "The path is closed east of the lock until June."}});
+    call_ok(p, "view.zoom", {{"value", 50}});  // the whole page in view
+    // The text of the part of that kind (empty when there is none).
+    const auto part_text = [&](const std::string& kind) {
+        const Json doc = call_ok(p, "document.inspect");
+        for (const Json& part : doc["parts"])
+            if (part["kind"] == kind) return part["text"].get<std::string>();
+        return std::string();
+    };
+    const std::string note = part_text("footnote");
+    ASSERT_NE(note.find("until June."), std::string::npos) << note;
+    // The caret stands at the end of the note's text, in page points.
+    const Json layout = call_ok(p, "document.layout");
+    ASSERT_EQ(layout["pages"][0]["footer"], nullptr) << "no footer yet";
+    const float note_y = layout["caret"]["y"].get<float>() + layout["caret"]["h"].get<float>() / 2;
+    ASSERT_LT(note_y, 720) << "the note stands above the footer margin";
+    inspect_after_frame(p);
+
+    // A click on the note's text, as a person goes back to it.
+    call_ok(p, "ui.clickText", {{"page", 0}, {"x", 150}, {"y", note_y}});
+    inspect_after_frame(p);
+    const Json clicked = call_ok(p, "document.selection")["focus"]["story"];
+    ASSERT_TRUE(clicked.is_object() && clicked.contains("part")) << clicked.dump();
+
+    // The double click below it, in the footer margin.
+    call_ok(p, "ui.clickText", {{"page", 0}, {"x", 150}, {"y", 760}, {"count", 2}});
+    ASSERT_TRUE(until([&] {
+        const Json selection = call_ok(p, "document.selection");
+        const Json story = selection["focus"]["story"];
+        if (!story.is_object() || !story.contains("part")) return false;
+        const Json doc = call_ok(p, "document.inspect");
+        for (const Json& part : doc["parts"])
+            if (part["id"] == story["part"]) return part["kind"] == "footer";
+        return false;
+    })) << call_ok(p, "document.selection").dump();
+    p.call("ui.text", {{"text", "Issue 14"}});
+    ASSERT_TRUE(until([&] { return part_text("footer") == "Issue 14"; }))
+        << call_ok(p, "document.inspect")["parts"].dump();
+    EXPECT_EQ(part_text("footnote"), note) << "the note is as it was";
     p.call("app.quit", {{"force", true}});
 }
 

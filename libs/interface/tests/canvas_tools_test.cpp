@@ -576,6 +576,7 @@ TEST(CanvasStories, OneClickEntersNotesAndLeavesThemAHeaderKeepsTheCaret) {
         {"within the note", in_note, on_note, false, in_note, true},
         {"within the body", body, on_body, false, body, false},
         {"from the body into a margin", body, on_body, true, body, true},
+        {"from the note into a margin", in_note, on_body, true, body, true},
         {"from a header onto the body", in_header, on_body, false, in_header, true},
         {"within a header's margin", in_header, on_body, true, in_header, false},
     };
