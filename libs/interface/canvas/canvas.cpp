@@ -658,7 +658,9 @@ PressStory press_story(const ZuvaApp& app, const layout::DocLayout& laid, const 
     // as from the body.
     const bool f_note = kind == K::footnote || kind == K::endnote;
     PressStory out;
-    out.switching = ((f.is_body() || f_note) && zone) || (!f.is_body() && kind != K::textBox && !zone);
+    // From a note only a press on the body leaves it (see below): one on the note itself selects
+    // its words with the second and third clicks, as in the body.
+    out.switching = ((f.is_body() || f_note) && zone) || (!f.is_body() && !f_note && kind != K::textBox && !zone);
     doc::StoryRef fallback{};
     bool boxes = true;
     if (f.is_body()) {
@@ -689,6 +691,7 @@ PressStory press_story(const ZuvaApp& app, const layout::DocLayout& laid, const 
         out.target = fallback;
     else
         out.target = f;
+    if (f_note && !zone && out.target.is_body()) out.switching = true;
     return out;
 }
 
