@@ -213,11 +213,26 @@ struct SecFmt {
 struct HeadingLook {
     model::Fmt fmt;
     std::optional<float> space_before, space_after;
+    std::int32_t line = 0;  // \\sl, as in a paragraph
+    bool line_multiple = false;
 };
+
+// A paragraph's line spacing from its \\sl and \\slmult; none for RTF's own single lines.
+std::optional<props::LineSpacing> line_spacing_of(std::int32_t line, bool multiple) {
+    using Rule = props::LineSpacing::Rule;
+    if (line < 0)
+        return props::LineSpacing{Rule::exactly,
+                                  std::clamp(static_cast<float>(-static_cast<std::int64_t>(line)) / 20, 1.0f, 1584.0f)};
+    if (line > 0 && multiple)
+        return props::LineSpacing{Rule::multiple, std::clamp(static_cast<float>(line) / 240, 0.06f, 132.0f)};
+    if (line > 0) return props::LineSpacing{Rule::atLeast, std::min(static_cast<float>(line) / 20, 1584.0f)};
+    return std::nullopt;
+}
 
 struct Outcome {
     std::string over_budget;  // the limit of the reading budget the document passed, as a message
     std::array<std::optional<HeadingLook>, 6> headings;
+    std::optional<HeadingLook> normal;  // the spacing of the style sheet's Normal
     model::Flow flow;
     doc::section::SectionProps last_section;
     std::vector<SectionParts> sections;
@@ -730,6 +745,7 @@ private:
     std::int32_t style_number_ = 0;
     std::map<std::int32_t, std::string> styles_;
     std::array<std::optional<HeadingLook>, 6> headings_;
+    std::optional<HeadingLook> normal_;
     HeadingLook style_look_;  // the style entry's look read so far
     std::string author_name_;
     std::vector<std::string> authors_;
@@ -983,6 +999,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     o.facing_pages = facing_pages_;
     o.left_out = left_out_;
     o.headings = headings_;
+    o.normal = normal_;
     return o;
 }
 
@@ -1222,6 +1239,10 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
         } else if ((name == "sb" || name == "sa") && has_param) {
             (name == "sb" ? style_look_.space_before : style_look_.space_after) =
                 static_cast<float>(std::clamp(param, 0, 31680)) / 20;
+        } else if (name == "sl" && has_param) {
+            style_look_.line = param;
+        } else if (name == "slmult") {
+            style_look_.line_multiple = !has_param || param != 0;
         }
         break;
     case Dest::ListTable:
@@ -2072,6 +2093,8 @@ void Reader::commit_style() {
     if (const std::string lower = base::ascii_lower(trim(name));
         style_number_ >= 0 && lower.size() == 9 && lower.starts_with("heading ") && lower[8] >= '1' && lower[8] <= '6')
         headings_[static_cast<std::size_t>(lower[8] - '1')] = style_look_;
+    // Normal's spacing is the document's own, which its paragraphs repeat.
+    if (style_number_ == 0) normal_ = style_look_;
     if (styles_.size() < kMaxTable || styles_.contains(style_number_)) styles_[style_number_] = std::move(name);
 }
 
@@ -2244,15 +2267,22 @@ void Reader::end_para(std::size_t depth) {
     p.indent_left = pts(state_.left_indent, -1584, 1584);
     p.indent_right = pts(state_.right_indent, -1584, 1584);
     p.indent_first = pts(state_.first_indent, -1584, 1584);
-    using Rule = props::LineSpacing::Rule;
-    const std::int32_t line = state_.line;
-    if (line < 0)
-        p.line_spacing = props::LineSpacing{
-            Rule::exactly, std::clamp(static_cast<float>(-static_cast<std::int64_t>(line)) / 20, 1.0f, 1584.0f)};
-    else if (line > 0 && state_.line_multiple)
-        p.line_spacing = props::LineSpacing{Rule::multiple, std::clamp(static_cast<float>(line) / 240, 0.06f, 132.0f)};
-    else if (line > 0)
-        p.line_spacing = props::LineSpacing{Rule::atLeast, std::min(static_cast<float>(line) / 20, 1584.0f)};
+    p.line_spacing = line_spacing_of(state_.line, state_.line_multiple);
+    // A paragraph of the text leaves to Normal the spacing it repeats from Normal's entry; one in a
+    // table, which has RTF's own spacing where it names none, keeps that.
+    if (normal_ && p.kind == ParaKind::Normal) {
+        const auto normal_line = line_spacing_of(normal_->line, normal_->line_multiple);
+        if (depth == 0) {
+            if (p.space_before == normal_->space_before) p.space_before.reset();
+            if (p.space_after == normal_->space_after) p.space_after.reset();
+            if (p.line_spacing == normal_line) p.line_spacing.reset();
+        } else {
+            if (!p.space_before && normal_->space_before.value_or(0) != 0) p.space_before = 0.0f;
+            if (!p.space_after && normal_->space_after.value_or(0) != 0) p.space_after = 0.0f;
+            if (!p.line_spacing && normal_line)
+                p.line_spacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f};
+        }
+    }
     if (state_.borders.any_visible()) p.borders = state_.borders;
     if (state_.list_override) {
         const std::uint8_t lv = std::min<std::uint8_t>(state_.list_level, 8);
@@ -2592,9 +2622,10 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
         d.lastSection.footers = sets[next].second;
     }
     auto& defaults = d.styles.defaultPara;
-    defaults.spaceBefore = 0;
-    defaults.spaceAfter = 0;
-    defaults.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f};
+    defaults.spaceBefore = o.normal ? o.normal->space_before.value_or(0) : 0;
+    defaults.spaceAfter = o.normal ? o.normal->space_after.value_or(0) : 0;
+    defaults.lineSpacing = (o.normal ? line_spacing_of(o.normal->line, o.normal->line_multiple) : std::nullopt)
+                               .value_or(props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f});
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
     d.settings.evenOddHeaders = o.facing_pages;
     for (std::size_t level = 1; level <= o.headings.size(); ++level) {

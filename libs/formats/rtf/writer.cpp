@@ -80,7 +80,9 @@ public:
         for (const Rgb& c : colors_)
             out +=
                 "\\red" + std::to_string(c.r) + "\\green" + std::to_string(c.g) + "\\blue" + std::to_string(c.b) + ";";
-        out += "}\n{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0 Normal;}";
+        std::string normal;
+        para_spacing(Para{}, true, normal, normal_spacing());
+        out += "}\n{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0" + normal + " Normal;}";
         for (int n = 1; n <= 6; ++n)
             out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) +
                    (heading_looks_[n - 1] ? heading_looks_[n - 1]->spacing + heading_looks_[n - 1]->chars
@@ -470,22 +472,52 @@ private:
         }
     }
 
+    // The space before and after a paragraph and its line spacing.
+    struct Spacing {
+        std::optional<float> before, after;
+        std::optional<doc::props::LineSpacing> line;
+    };
+
+    // The spacing of the document's Normal paragraphs: \pard starts every paragraph from RTF's
+    // own (no space around it, single lines), which are seldom the document's.
+    const Spacing& normal_spacing() {
+        if (!normal_spacing_) {
+            normal_spacing_.emplace();
+            if (doc_ && doc_->styles.get("Normal")) {
+                doc::props::ParaProps own;
+                own.style = "Normal";
+                const auto para = doc_->styles.resolve_para_in(own);
+                *normal_spacing_ = Spacing{para.spaceBefore, para.spaceAfter, para.lineSpacing};
+            }
+        }
+        return *normal_spacing_;
+    }
+
     // The spacing, line spacing and indents the paragraph carries (its own, or a style of the
-    // user's), after its kind's look so that they win; a list item's indents are its level's.
-    void para_spacing(const Para& p, bool listed, std::string& out) {
+    // user's), after its kind's look so that they win, and otherwise those given; a list item's
+    // indents are its level's.
+    void para_spacing(const Para& p, bool listed, std::string& out, const Spacing& otherwise = {}) {
         const auto word = [&](const char* name, const std::optional<float>& v) {
             if (v && std::isfinite(*v)) out += std::string("\\") + name + std::to_string(twips(*v));
         };
-        word("sb", p.space_before);
-        word("sa", p.space_after);
+        // What is given otherwise is written where it is not RTF's own.
+        const auto given = [](const std::optional<float>& v) { return v && *v != 0 ? v : std::nullopt; };
+        word("sb", p.space_before ? p.space_before : given(otherwise.before));
+        word("sa", p.space_after ? p.space_after : given(otherwise.after));
         if (!listed) {
             word("li", p.indent_left);
             word("ri", p.indent_right);
             word("fi", p.indent_first);
         }
-        if (p.line_spacing && std::isfinite(p.line_spacing->value) && p.line_spacing->value > 0) {
+        const bool single = otherwise.line && otherwise.line->rule == doc::props::LineSpacing::Rule::multiple &&
+                            otherwise.line->value == 1;
+        line_spacing(p.line_spacing ? p.line_spacing : single ? std::nullopt : otherwise.line, out);
+    }
+
+    void line_spacing(const std::optional<doc::props::LineSpacing>& line, std::string& out) {
+        if (line && std::isfinite(line->value) && line->value > 0) {
             using R = doc::props::LineSpacing::Rule;
-            const auto& ls = *p.line_spacing;
+            const auto& ls = *line;
             if (ls.rule == R::multiple)
                 out += "\\sl" + std::to_string(std::lround(ls.value * 240)) + "\\slmult1";
             else
@@ -549,7 +581,9 @@ private:
         case ParaKind::Normal:
             break;
         }
-        para_spacing(p, p.list && list, out);
+        // What a Normal paragraph does not set itself it has from Normal; a table's cells keep
+        // RTF's own spacing, as the usual table styles give them.
+        para_spacing(p, p.list && list, out, p.kind == ParaKind::Normal && !in_table ? normal_spacing() : Spacing{});
         if (p.list && list) {
             const int l = std::min<int>(p.list->level, 8);
             const auto& defined = list->first >= 1 && list->first <= list_defs_.size()
@@ -863,6 +897,7 @@ private:
     std::vector<std::string> fonts_;
     std::vector<Rgb> colors_;
     std::array<std::optional<HeadingLook>, 6> heading_looks_;
+    std::optional<Spacing> normal_spacing_;
     // One list per run of list paragraphs: whether each level is numbered, and where it starts.
     struct ListDef {
         std::array<bool, 9> numbered{};
