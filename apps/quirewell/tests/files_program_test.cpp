@@ -186,6 +186,35 @@ TEST(FileBrowserProgram, ANameTooLongIsRefusedWithItsReasonInSight) {
     EXPECT_TRUE(shots.take(p, "status"));
 }
 
+// The name Save As proposes is selected when the browser opens, so that the name typed straight
+// away takes its place: also when an earlier browser's name field held the keyboard (the field's
+// former caret stays behind then, in the middle of the new name).
+TEST(FileBrowserProgram, ANameTypedAtOnceReplacesTheProposedOne) {
+    REQUIRE_DISPLAY();
+    Shots shots("browser-typed-name");
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("text.insert", {{"text", "Words worth keeping"}})["ok"], true);
+    const auto typed_into_new_browser = [&](const std::string& text) {
+        EXPECT_EQ(p.call("ui.key", {{"key", "F12"}})["ok"], true);
+        const Json browser = browser_shown(p);
+        EXPECT_TRUE(browser.is_object());
+        EXPECT_EQ(browser["fileName"], "Document1.docx");
+        frames(p, 2);
+        EXPECT_EQ(p.call("ui.text", {{"text", text}})["ok"], true);
+        frames(p, 2);
+        return inspect_after_frame(p)["fileBrowser"]["fileName"];
+    };
+    EXPECT_EQ(typed_into_new_browser("abc"), "abc");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
+
+    EXPECT_EQ(typed_into_new_browser("letter"), "letter");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    EXPECT_TRUE(until([&] { return head(shots.dir / "letter.docx", 2) == "PK"; }));
+    EXPECT_EQ(inspect_after_frame(p)["title"], "letter");
+}
+
 TEST(FileBrowserProgram, OpenSaysWhatWasntFoundAndShowsTheFirst5000) {
     REQUIRE_DISPLAY();
     Shots shots("browser-open");

@@ -185,6 +185,42 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     EXPECT_EQ(state(p), before);
 }
 
+// What is typed into a font or size box takes the place of the value shown instead of running on
+// after it: in the font box the Font dialog opens in, and in the ribbon's size box clicked into.
+TEST(FontParagraphDialogsProgram, AFontBoxTakesWhatIsTypedInPlaceOfTheValueShown) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Hello world"}})["ok"], true);
+    select(p, 0, 0, 5);
+    const Json before = state(p);
+    ASSERT_EQ(before["size"], 12.0);
+
+    // A compiled-in family, typed over the name shown: Enter takes its match.
+    key(p, "D", true);
+    ASSERT_EQ(dialog(p)["dialog"], "font");
+    type(p, "JetBrains");
+    key(p, "Enter");
+    if (!dialog(p).is_null()) key(p, "Enter");  // the dialog's own OK, when the box's Enter stayed in it
+    ASSERT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(state(p)["font"], "JetBrains Mono");
+
+    // The ribbon's size box, clicked in its text: 18 replaces the 12 shown.
+    ASSERT_EQ(p.call("ui.resize", {{"width", 1600}, {"height", 900}})["ok"], true);
+    frames(p, 3);
+    Json size;
+    const Json ui = inspect(p);
+    for (const Json& c : ui["ribbon"]["controls"])
+        if (c["id"] == "size") size = c["rect"];
+    ASSERT_TRUE(size.is_array()) << "the Home tab shows the size box";
+    const float x = size[0].get<float>() + 12, y = size[1].get<float>() + size[3].get<float>() / 2;
+    click(p, static_cast<int>(x), static_cast<int>(y));
+    type(p, "18");
+    key(p, "Enter");
+    EXPECT_EQ(state(p)["size"], 18.0);
+    EXPECT_EQ(run(p, "document.text")["result"]["text"], "Hello world") << "nothing typed reached the text";
+}
+
 TEST(FontParagraphDialogsProgram, ParagraphDialogKeepsMixedValuesAndAppliesWhatWasTyped) {
     REQUIRE_DISPLAY();
     Program p;

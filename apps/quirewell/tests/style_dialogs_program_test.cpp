@@ -158,6 +158,29 @@ TEST(StyleDialogsProgram, ModifyStyleAppliesOnOkOnly) {
     EXPECT_EQ(open_dialog(p, {{"name", "modifyStyle"}, {"style", "NoSuchStyle"}}), (Json{{"dialog", nullptr}}));
 }
 
+// A colour typed that does not read keeps the dialog open and says why, instead of closing with
+// the colour left as it was; written right, it goes into the style.
+TEST(StyleDialogsProgram, ModifyStyleSaysWhenTheColourDoesNotRead) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    open_dialog(p, {{"name", "modifyStyle"}, {"style", "Heading1"}});
+    const std::string colour = dialog(p)["color"].get<std::string>();
+    click(p, "color");
+    ASSERT_EQ(p.call("ui.text", {{"text", "8B0000"}})["ok"], true);  // after the colour shown
+    frames(p);
+    EXPECT_EQ(dialog(p)["color"], colour + "8B0000");
+    click(p, "confirm");
+    Json form = dialog(p);
+    ASSERT_TRUE(form.is_object()) << "the dialog stays open";
+    EXPECT_EQ(form["message"], "Enter the color as six hexadecimal digits, such as 1F3864, or auto.");
+    click(p, "color");
+    retype(p, "8B0000");
+    click(p, "confirm");
+    EXPECT_EQ(dialog(p), nullptr);
+    EXPECT_EQ(managed(p, "Heading1")["format"]["color"], "8B0000");
+}
+
 // OK sends only what was changed: the values the dialog shows are mostly inherited, and an OK
 // that wrote them back would cut the style off from its base.
 TEST(StyleDialogsProgram, ModifyStyleOkKeepsInheritedValuesInherited) {

@@ -1060,6 +1060,38 @@ TEST_F(OpenSave, NotKeptNamesTheCaptionNumbersAndCrossReferencesAFormatDrops) {
     }
 }
 
+// A form letter's merge fields and rules keep their shown text in the lightweight formats but are
+// fields no more, so the file merges nothing: the save counts both fields and the rule, and the
+// full format keeps them.
+TEST_F(OpenSave, NotKeptNamesTheMergeFieldsAFormatDrops) {
+    s.set_document(doc::Document::from_text("Dear "));
+    s.selection.anchor = s.selection.focus = doc::Pos::body(0, 5);
+    ASSERT_TRUE(s.run("mailings.start", json{{"kind", "letters"}}));
+    ASSERT_TRUE(s.run("mailings.recipients", json{{"csv", "Name,City\nAnna,Riverside\nBen,Harrow\n"}}));
+    ASSERT_TRUE(s.run("mailings.insertField", json{{"field", "Name"}}));
+    ASSERT_TRUE(s.run("mailings.insertField", json{{"field", "City"}}));
+    ASSERT_TRUE(s.run("mailings.rules", json{{"rule", "NEXT"}}));
+    ASSERT_EQ(count_fields(s.doc.body, {"MERGEFIELD"}), 2u);
+
+    for (const char* name : {"out.txt", "out.md", "out.html", "out.tex", "out.rtf", "out.odt", "out.docx"}) {
+        SCOPED_TRACE(name);
+        Session writer{doc::Document::from_text("x")};
+        writer.set_document(s.doc);
+        auto r = writer.run("file.saveAs", json{{"path", at(name)}});
+        ASSERT_TRUE(r) << r.error().message();
+        Session reader{doc::Document::from_text("x")};
+        ASSERT_TRUE(reader.run("file.open", json{{"path", at(name)}}));
+        const std::size_t kept = count_fields(reader.doc.body, {"MERGEFIELD"});
+        if (std::string_view(name).ends_with(".docx")) {
+            EXPECT_EQ(kept, 2u) << "the full format keeps them all";
+            EXPECT_FALSE(r->contains("notKept")) << *r;
+        } else {
+            EXPECT_EQ(kept, 0u) << "the format keeps none of them";
+            EXPECT_EQ(r->value("notKept", json()), json::array({{{"count", 3}, {"kind", "mergeField"}}})) << *r;
+        }
+    }
+}
+
 // Citations in the notes and in the shown header are lost with the rest when the format writes
 // those stories: RTF and OpenDocument write notes and headers, Markdown, HTML and LaTeX the
 // notes, plain text neither (the notes and header are named as left out instead).

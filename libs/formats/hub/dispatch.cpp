@@ -152,6 +152,7 @@ struct CitingFields {
     std::size_t bibliographies = 0;
     std::size_t sequences = 0;
     std::size_t cross_references = 0;
+    std::size_t merge_fields = 0;
 };
 void citing_fields(const doc::Blocks& blocks, CitingFields& n, unsigned depth) {
     if (depth > 64) return;
@@ -174,6 +175,10 @@ void citing_fields(const doc::Blocks& blocks, CitingFields& n, unsigned depth) {
                 n.bibliographies += word == "bibliography";
                 n.sequences += word == "seq";
                 n.cross_references += word == "ref" || word == "pageref" || word == "noteref";
+                // A form letter's fields: what a merge fills in and the rules that pick the records.
+                n.merge_fields += word == "mergefield" || word == "addressblock" || word == "greetingline" ||
+                                  word == "next" || word == "nextif" || word == "skipif" || word == "mergerec" ||
+                                  word == "mergeseq";
             }
         } else if (const auto* t = b->table()) {
             for (const auto& row : t->rows)
@@ -358,6 +363,9 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     if (!d.sources.empty()) out.push_back({"source", d.sources.size()});
     if (citing.sequences) out.push_back({"sequence", citing.sequences});
     if (citing.cross_references) out.push_back({"crossReference", citing.cross_references});
+    // A form letter saved so shows its field names, or the record previewed, as plain text: it
+    // merges no more.
+    if (citing.merge_fields) out.push_back({"mergeField", citing.merge_fields});
     // None of these formats keeps an editing restriction: the file they write can be changed by
     // anyone, whatever the document allows.
     if (editing_restricted(d)) out.push_back({"protection", 1});

@@ -224,6 +224,8 @@ struct HeadingLook {
     std::optional<float> indent_left, indent_right, indent_first;
     std::optional<props::Align> align;
     std::optional<std::int32_t> based_on;
+    std::int32_t line = 0;  // \sl: 0 for single spacing
+    bool line_multiple = false;
 };
 
 // The line spacing of \sl and \slmult: none for single spacing (0).
@@ -255,6 +257,7 @@ struct Outcome {
     std::vector<SectionParts> sections;
     std::optional<std::string> default_font;
     ParaDefaults para_defaults;
+    std::optional<HeadingLook> normal;  // the look of the style sheet's Normal entry
     bool facing_pages = false;
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
 };
@@ -1023,6 +1026,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     if (auto f = fonts_.find(default_font_); f != fonts_.end() && !model::is_mono(f->second))
         o.default_font = f->second;
     o.para_defaults = para_defaults_;
+    if (const auto normal = style_looks_.find(0); normal != style_looks_.end()) o.normal = normal->second;
     o.flow.blocks = std::move(out_.blocks);
     o.flow.meta = std::move(meta_);
     o.flow.lists = std::move(flow_lists_);
@@ -1272,6 +1276,10 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
         } else if ((name == "sb" || name == "sa") && has_param) {
             (name == "sb" ? style_look_.space_before : style_look_.space_after) =
                 static_cast<float>(std::clamp(param, 0, 31680)) / 20;
+        } else if (name == "sl" && has_param) {
+            style_look_.line = param;
+        } else if (name == "slmult") {
+            style_look_.line_multiple = !has_param || param != 0;
         } else if ((name == "li" || name == "lin" || name == "ri" || name == "rin" || name == "fi") && has_param) {
             (name == "fi"            ? style_look_.indent_first
              : name.starts_with("l") ? style_look_.indent_left
@@ -2787,6 +2795,18 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     if (pd.indent_right) defaults.indentRight = pts(pd.indent_right);
     if (pd.indent_first) defaults.indentFirst = pts(pd.indent_first);
     if (pd.align) defaults.align = pd.align;
+    // What Normal's entry sets goes over them: the body text's look, which a paragraph naming no
+    // style of its own has.
+    if (o.normal) {
+        const HeadingLook& n = *o.normal;
+        if (n.space_before) defaults.spaceBefore = n.space_before;
+        if (n.space_after) defaults.spaceAfter = n.space_after;
+        if (auto line = line_spacing_of(n.line, n.line_multiple)) defaults.lineSpacing = line;
+        if (n.indent_left) defaults.indentLeft = n.indent_left;
+        if (n.indent_right) defaults.indentRight = n.indent_right;
+        if (n.indent_first) defaults.indentFirst = n.indent_first;
+        if (n.align) defaults.align = n.align;
+    }
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
     d.settings.evenOddHeaders = o.facing_pages;
     for (std::size_t level = 1; level <= o.headings.size(); ++level) {

@@ -82,12 +82,13 @@ public:
         for (const Rgb& c : colors_)
             out +=
                 "\\red" + std::to_string(c.r) + "\\green" + std::to_string(c.g) + "\\blue" + std::to_string(c.b) + ";";
-        // The default paragraph properties, and the body text's style with them for the readers
-        // that take a paragraph's defaults from its style.
+        // The default paragraph properties, and Normal's entry with them and what Normal sets
+        // over them, for the readers that take a paragraph's look from its style.
         const std::string defaults = para_default_words(d.styles.defaultPara);
         out += "}\n";
         if (!defaults.empty()) out += "{\\*\\defpap" + defaults + "}\n";
-        out += "{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0" + defaults + " Normal;}";
+        out += "{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0" + para_default_words(normal_para(d)) +
+               " Normal;}";
         for (int n = 1; n <= 6; ++n)
             out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) +
                    (heading_looks_[n - 1] ? heading_looks_[n - 1]->spacing + heading_looks_[n - 1]->chars
@@ -191,6 +192,22 @@ private:
                : a == A::right                         ? "\\qr"
                : a == A::justify || a == A::distribute ? "\\qj"
                                                        : "\\ql";
+    }
+
+    // The document's default paragraph properties with what its Normal style sets over them.
+    static doc::props::ParaProps normal_para(const doc::Document& d) {
+        doc::props::ParaProps pp = d.styles.defaultPara;
+        if (const auto* normal = d.styles.get("Normal")) {
+            const auto& own = normal->para;
+            if (own.spaceBefore) pp.spaceBefore = own.spaceBefore;
+            if (own.spaceAfter) pp.spaceAfter = own.spaceAfter;
+            if (own.lineSpacing) pp.lineSpacing = own.lineSpacing;
+            if (own.indentLeft) pp.indentLeft = own.indentLeft;
+            if (own.indentRight) pp.indentRight = own.indentRight;
+            if (own.indentFirst) pp.indentFirst = own.indentFirst;
+            if (own.align) pp.align = own.align;
+        }
+        return pp;
     }
 
     // The control words of the document's default paragraph properties: what a paragraph that

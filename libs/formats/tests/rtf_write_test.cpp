@@ -46,6 +46,8 @@ TEST(RtfWrite, HeaderTablesAndEmptyParagraph) {
     EXPECT_TRUE(
         rtf.starts_with("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\uc1\n{\\fonttbl{\\f0\\fswiss\\fcharset0 "));
     EXPECT_NE(rtf.find("{\\*\\generator Velmarrow Dore;}"), std::string::npos);
+    // Normal's 8 points after and lines of 1.15, which its paragraphs have from its entry.
+    EXPECT_NE(rtf.find("{\\s0\\snext0\\sb0\\sa160\\sl276\\slmult1 Normal;}"), std::string::npos) << rtf;
     EXPECT_EQ(body_of(rtf), "\\pard\\plain\\ql \\par\n}\n");
     EXPECT_NE(rtf.find("\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440"), std::string::npos);
     doc::Document mono;
@@ -456,6 +458,50 @@ TEST(RtfWrite, HeadingsKeepTheLookOfTheirStyles) {
     EXPECT_EQ(s1->chr.bold, true);
     EXPECT_EQ(s1->chr.font, std::optional<std::string>("Liberation Serif"));
     EXPECT_FALSE(s1->chr.color && s1->chr.color->rgb);
+}
+
+// Normal paragraphs keep the spacing of the document's Normal style, which RTF's paragraphs do
+// not have from themselves (they were written close together, on single lines); what a paragraph
+// sets itself wins, and a table's cells keep RTF's own.
+TEST(RtfWrite, NormalParagraphsKeepTheSpacingOfNormal) {
+    doc::Document d;
+    for (auto& st : d.styles.styles.mut())
+        if (st.id == "Normal") {
+            st.para.spaceBefore = 3;
+            st.para.spaceAfter = 10;
+            st.para.lineSpacing = props::LineSpacing{props::LineSpacing::Rule::multiple, 1.5f};
+        }
+    auto tight = doc::para::Paragraph::with_text("tight", {});
+    tight.props.mut().spaceAfter = 0.0f;
+    doc::table::Table t(1, 1, 100);
+    t.rows[0].cells[0].blocks = doc::Blocks({para("cell")});
+    d.body = doc::Blocks({para("first"), doc::para_block(tight), doc::Block(std::move(t)), para("last")});
+    const std::string rtf = export_(d);
+    const std::string body = body_of(rtf);
+    // Normal's entry carries what Normal sets over the defaults; a paragraph says only what it
+    // sets of its own.
+    EXPECT_NE(rtf.find("{\\s0\\snext0\\sb60\\sa200\\sl360\\slmult1 Normal;}"), std::string::npos) << rtf;
+    EXPECT_NE(body.find("\\pard\\plain\\ql first\\par"), std::string::npos) << body;
+    EXPECT_NE(body.find("\\pard\\plain\\ql\\sa0 tight\\par"), std::string::npos) << body;
+    EXPECT_NE(body.find("\\pard\\plain\\intbl\\ql cell"), std::string::npos) << body;
+
+    // Read back, the paragraphs show the same spacing.
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    const auto resolved = [&](std::size_t i) { return back->styles.resolve_para_in(*back->body[i]->para()->props); };
+    ASSERT_EQ(back->body.size(), 4u);
+    EXPECT_EQ(resolved(0).spaceAfter, 10.0f);
+    EXPECT_EQ(resolved(0).spaceBefore, 3.0f);
+    EXPECT_EQ(resolved(0).lineSpacing.value, 1.5f);
+    EXPECT_EQ(resolved(1).spaceAfter, 0.0f);
+    EXPECT_EQ(resolved(3).spaceAfter, 10.0f);
+    EXPECT_FALSE(back->body[0]->para()->props->spaceAfter) << "left to Normal, not a copy of its own";
+    const auto* cell = back->body[2]->table()->rows[0].cells[0].blocks[0]->para();
+    ASSERT_TRUE(cell);
+    const auto* cell_before = d.body[2]->table()->rows[0].cells[0].blocks[0]->para();
+    EXPECT_EQ(back->styles.resolve_para_in(*cell->props).spaceAfter,
+              d.styles.resolve_para_in(*cell_before->props).spaceAfter)
+        << "the cell shows what it showed";
 }
 
 // A bookmark keeps the text it marks through a file, and one that marks a place stays a place.

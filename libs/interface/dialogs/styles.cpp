@@ -319,6 +319,11 @@ bool draw(ZuvaApp& app, ModifyStyleForm& f) {
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
     if (!ok && !cancel) return false;
+    // A colour that does not read would be dropped from what OK sends: the dialog stays and says so.
+    if (ok && !doc::props::TextColor::parse(base::trim_white_space(f.color))) {
+        f.message = i18n::t("Enter the color as six hexadecimal digits, such as 1F3864, or auto.");
+        return false;
+    }
     // OK with nothing changed closes like Cancel: no command, so no undo step.
     if (const Json args = ok ? modify_args(f) : Json(); modify_changes(args)) {
         auto r = app.run("styles.modify", args);

@@ -79,11 +79,11 @@ bool icon_button(const char* id, std::string_view icon, const std::string& toolt
 }
 
 // An editable text field over a string; true when Enter confirmed it.
-bool text_field(const char* id, std::string& text, float width, bool* changed = nullptr) {
+bool text_field(const char* id, std::string& text, float width, bool* changed = nullptr, int flags = 0) {
     char buf[4096];
     std::snprintf(buf, sizeof buf, "%s", text.c_str());
     ImGui::SetNextItemWidth(width);
-    const bool enter = widgets::text_field(id, buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool enter = widgets::text_field(id, buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue | flags);
     if (text != buf) {
         text = buf;
         if (changed) *changed = true;
@@ -373,7 +373,11 @@ std::optional<Outcome> show(FileBrowser& b) {
     }
     a11y::label_next(name_label);
     bool renamed = false;
-    (void)text_field("##file_name", b.file_name, name_width, &renamed);
+    // The name proposed when the browser opens is selected once the field takes the keyboard, so
+    // that a name typed takes its place (and the chosen type's extension when it has none).
+    (void)text_field("##file_name", b.file_name, name_width, &renamed,
+                     b.select_name ? ImGuiInputTextFlags_AutoSelectAll : 0);
+    if (ImGui::IsItemActive()) b.select_name = false;
     b.name_box = drawn_box();
     if (renamed) {
         b.selected.reset();

@@ -55,7 +55,8 @@ struct FileBrowser {
     std::optional<std::filesystem::path> selected;  // the entry chosen last
     Message message;
     std::string location;    // the typed location
-    bool focus_name = true;  // the name field takes the keyboard on the first frame
+    bool focus_name = true;   // the name field takes the keyboard on the first frame
+    bool select_name = true;  // and selects all its text when it does
     // Where the name field, the Save or Open and Cancel buttons and the window were drawn last:
     // x, y, width and height in points, for scripts (all zero until the browser has been drawn).
     std::array<float, 4> name_box{};

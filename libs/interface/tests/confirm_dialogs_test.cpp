@@ -421,6 +421,22 @@ TEST(FileNotice, ASaveNamesTheCaptionNumbersAndCrossReferencesItLeavesOut) {
               "document itself stays unsaved: save it as .docx to keep everything.");
 }
 
+// A form letter saved as RTF keeps the text of its merge fields, not the fields: the notice says so.
+TEST(FileNotice, ASaveNamesTheMergeFieldsItLeavesOut) {
+    quirewell::testing::TempFolder folder("qw_export_merge_");
+    Shell s;
+    ASSERT_TRUE(s.app.run("document.setText", Json{{"text", "Dear "}}));
+    ASSERT_TRUE(s.app.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", 5}}}}));
+    ASSERT_TRUE(s.app.run("mailings.recipients", Json{{"csv", "Name\nAnna\n"}}));
+    ASSERT_TRUE(s.app.run("mailings.insertField", Json{{"field", "Name"}}));
+    auto saved = s.app.run("file.saveAs", Json{{"path", (folder / "letter.rtf").string()}});
+    ASSERT_TRUE(saved) << saved.error().message();
+    ASSERT_TRUE(s.app.notice);
+    EXPECT_EQ(s.app.notice->message,
+              "RTF files have no place for these, so they are not in letter.rtf:\n\u2022 1 mail merge field (its text "
+              "is kept)\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
+}
+
 // The notice on opening and the question before a save over the file name the cut tables and
 // each kind the reading left out, in the language in force.
 TEST(FileNotice, WhatAReaderLeftOutIsNamedByKindAndCount) {

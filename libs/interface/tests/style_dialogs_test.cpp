@@ -404,6 +404,27 @@ TEST(ModifyStyleApply, OneChangedFieldIsSentAloneAndTheRestStaysInherited) {
     EXPECT_EQ(dialogs::modify_args(renamed), (Json{{"style", "Heading1"}, {"name", "Chapter"}}));
 }
 
+// A colour typed that does not read keeps the dialog open with a word on why, the style and the
+// history as they were; the colour written right then goes through (it used to close as if done,
+// the colour left unchanged).
+TEST(ModifyStyleApply, AColourThatDoesNotReadKeepsTheDialogOpen) {
+    ModifyShell s;
+    const doc::styles::StyleSheet before = s.app.session->doc.styles;
+    ModifyStyleForm f = s.form("Heading1");
+    f.size = f.size + 4;
+    for (const char* wrong : {"0F47618B0000", "red", ""}) {
+        f.color = wrong;
+        EXPECT_FALSE(s.ok(f)) << wrong;
+        EXPECT_EQ(f.message, "Enter the color as six hexadecimal digits, such as 1F3864, or auto.") << wrong;
+        EXPECT_EQ(s.app.session->doc.styles, before) << wrong;
+        EXPECT_EQ(s.app.session->undo_stack.size(), 0u) << wrong;
+    }
+    f.color = " 8b0000";
+    EXPECT_TRUE(s.ok(f));
+    EXPECT_EQ(s.style("Heading1").chr.color, doc::props::TextColor::of(doc::props::Rgb{0x8B, 0, 0}));
+    EXPECT_EQ(s.style("Heading1").chr.size, f.size);
+}
+
 TEST(ModifyStyleApply, ACharacterStyleGetsNoParagraphSpacing) {
     ModifyShell s;
     const Style strong = s.style("MyStrong");

@@ -175,14 +175,9 @@ double compute(Formula::Fn fn, const std::vector<double>& values) {
     return fn == Fn::average ? sum / static_cast<double>(values.size()) : sum;
 }
 
-CmdResult formula(Session& s, const Json& args) {
-    const auto at = QW_TRY(data_caret_cell(s));
-    std::string text(p::str(args, "formula").value_or("=SUM(ABOVE)"));
-    // An empty formula is the one the dialog proposes.
-    if (base::is_blank(text)) text = "=SUM(ABOVE)";
-    const std::string upper = formula_upper(text);
-    const Formula f = QW_TRY(read_formula(upper));
-    const doc::StoryRef story = s.selection.focus.story;
+std::expected<std::string, CmdError> formula_result(const Session& s, doc::StoryRef story, const doc::PathCell& at,
+                                                    const doc::Path& para, std::string_view text) {
+    const Formula f = QW_TRY(read_formula(formula_upper(text)));
     const auto* t = s.doc.table(story, at.table);
     if (!t) return fail("no table");
 
@@ -221,14 +216,23 @@ CmdResult formula(Session& s, const Json& args) {
     }
 
     std::optional<std::string> result_lang;
-    if (const auto* here = s.doc.para(story, s.selection.focus.path); here && !base::is_blank(here->plain_text()))
+    if (const auto* here = s.doc.para(story, para); here && !base::is_blank(here->plain_text()))
         result_lang = para_lang(s.doc, *here);
     for (const Cell* cell : sources) {
         if (result_lang) break;
         result_lang = cell_lang(s, *cell);
     }
     if (!result_lang) result_lang = fallback;
-    const std::string shown = doc::locale_number::format_number(data_tag_of(result_lang), compute(f.fn, values));
+    return doc::locale_number::format_number(data_tag_of(result_lang), compute(f.fn, values));
+}
+
+CmdResult formula(Session& s, const Json& args) {
+    const auto at = QW_TRY(data_caret_cell(s));
+    std::string text(p::str(args, "formula").value_or("=SUM(ABOVE)"));
+    // An empty formula is the one the dialog proposes.
+    if (base::is_blank(text)) text = "=SUM(ABOVE)";
+    const std::string upper = formula_upper(text);
+    std::string shown = QW_TRY(formula_result(s, s.selection.focus.story, at, s.selection.focus.path, upper));
 
     doc::para::obj::Field field;
     field.instr = upper;
@@ -236,7 +240,7 @@ CmdResult formula(Session& s, const Json& args) {
     auto after = s.doc.insert_object(s.selection.focus, doc::para::InlineObject(std::move(field)), s.typing_props_at());
     if (!after) return std::unexpected(from_doc(after.error()));
     s.selection = Selection::caret(*after);
-    return Json{{"result", shown}};
+    return Json{{"result", std::move(shown)}};
 }
 
 CmdResult to_text(Session& s, const Json& args) {

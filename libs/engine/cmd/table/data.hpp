@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "doc/model/position.hpp"
 #include "engine/command.hpp"
 
 namespace quirewell::engine::cmd::table {
@@ -26,6 +27,11 @@ struct Formula {
 std::expected<Formula, CmdError> read_formula(std::string_view text);
 // The function over the numbers (0 without numbers, 1 for a product).
 double compute(Formula::Fn fn, const std::vector<double>& values);
+// What a formula in the paragraph `para` of the cell `at` of a table of `story` shows: the function
+// over the numbers of the cells it names, written for the language of the place. Fails as
+// `read_formula` does, or when there is no such table.
+std::expected<std::string, CmdError> formula_result(const Session& s, doc::StoryRef story, const doc::PathCell& at,
+                                                    const doc::Path& para, std::string_view text);
 // {"formula"?: "=SUM(ABOVE)"}: inserts the result at the caret as a field: {"result"}.
 CmdResult formula(Session& s, const Json& args);
 
