@@ -780,8 +780,11 @@ TEST(ReadProperties, CoreAndCustomPropertiesInBothFormsAndBothReaders) {
         auto native = docjson::document_from_json(doc_text);
         auto snap = docjson::snapshot_from_json(R"({"version": 1, "info": )" + info +
                                                 R"(, "generation": 1, "document": )" + doc_text + "}");
-        if (native && snap) EXPECT_EQ(*native, snap->document) << doc_text;
-        if (!native && !snap) EXPECT_EQ(native.error().message, snap.error().message) << doc_text;
+        if (native && snap) {
+            EXPECT_EQ(*native, snap->document) << doc_text;
+        } else if (!native && !snap) {
+            EXPECT_EQ(native.error().message, snap.error().message) << doc_text;
+        }
         EXPECT_EQ(bool(native), bool(snap)) << doc_text;
         return native;
     };
