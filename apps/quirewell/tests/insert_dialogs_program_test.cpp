@@ -141,6 +141,37 @@ TEST(InsertDialogsProgram, FieldPicksATypeBuildsItsCodeAndInsertsIt) {
     EXPECT_EQ(saved, (Json::array({" PAGE \\* roman ", " mergefield  First Name "}))) << saved.dump();
 }
 
+// A click only selects a cell; a double click inserts the cell under the pointer, not the
+// character that was selected before it.
+TEST(InsertDialogsProgram, SymbolDoubleClickInsertsTheCellClickedNotTheSelection) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "x"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 1}}}})["ok"], true);
+    ASSERT_EQ(open_dialog(p, "symbol"), (Json{{"dialog", "symbol"}}));
+    Json d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    ASSERT_EQ(d["selected"], "!");
+
+    click(p, "symbol.cell.0024");
+    d = dialog(p);
+    EXPECT_EQ(d["selected"], "$");
+    EXPECT_EQ(d["code"], "0024");
+    EXPECT_EQ(body_text(p), "x") << "a single click inserts nothing";
+    // Frames in which the code field is left alone keep the selection.
+    frames(p, 3);
+    EXPECT_EQ(dialog(p)["selected"], "$");
+
+    click(p, "symbol.cell.0023", 2);
+    d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["selected"], "#");
+    EXPECT_EQ(body_text(p), "x#");
+    click(p, "cancel");
+    EXPECT_TRUE(dialog(p).is_null());
+}
+
 TEST(InsertDialogsProgram, SymbolInsertsTheChosenCharacterInTheChosenFontAndStaysOpen) {
     REQUIRE_DISPLAY();
     Program p;
