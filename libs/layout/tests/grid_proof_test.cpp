@@ -114,8 +114,7 @@ TEST(Proofing, SkippedRunsHaveNoIssues) {
     ASSERT_TRUE(straddle.insert_text(6, "zx", off));
     EXPECT_TRUE(paragraph_issues(straddle, proof_runs(d, straddle, nullptr), {}, false).empty());
     auto plain = test::para10("the qwzx");
-    EXPECT_EQ(starts(paragraph_issues(plain, proof_runs(d, plain, nullptr), {}, false)),
-              (std::vector<std::size_t>{4}));
+    EXPECT_EQ(starts(paragraph_issues(plain, proof_runs(d, plain, nullptr), {}, false)), (std::vector<std::size_t>{4}));
 }
 
 // Deleted letters and objects keep the words around them apart; the longest paragraph checked
