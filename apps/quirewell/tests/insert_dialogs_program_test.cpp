@@ -3,6 +3,7 @@
 // dismissed, and checked in the document (and in a saved file) and in screenshots.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -141,6 +142,37 @@ TEST(InsertDialogsProgram, FieldPicksATypeBuildsItsCodeAndInsertsIt) {
     EXPECT_EQ(saved, (Json::array({" PAGE \\* roman ", " mergefield  First Name "}))) << saved.dump();
 }
 
+// A click only selects a cell; a double click inserts the cell under the pointer, not the
+// character that was selected before it.
+TEST(InsertDialogsProgram, SymbolDoubleClickInsertsTheCellClickedNotTheSelection) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "x"}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 1}}}})["ok"], true);
+    ASSERT_EQ(open_dialog(p, "symbol"), (Json{{"dialog", "symbol"}}));
+    Json d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    ASSERT_EQ(d["selected"], "!");
+
+    click(p, "symbol.cell.0024");
+    d = dialog(p);
+    EXPECT_EQ(d["selected"], "$");
+    EXPECT_EQ(d["code"], "0024");
+    EXPECT_EQ(body_text(p), "x") << "a single click inserts nothing";
+    // Frames in which the code field is left alone keep the selection.
+    frames(p, 3);
+    EXPECT_EQ(dialog(p)["selected"], "$");
+
+    click(p, "symbol.cell.0023", 2);
+    d = dialog(p);
+    ASSERT_TRUE(d.is_object());
+    EXPECT_EQ(d["selected"], "#");
+    EXPECT_EQ(body_text(p), "x#");
+    click(p, "cancel");
+    EXPECT_TRUE(dialog(p).is_null());
+}
+
 TEST(InsertDialogsProgram, SymbolInsertsTheChosenCharacterInTheChosenFontAndStaysOpen) {
     REQUIRE_DISPLAY();
     Program p;
@@ -261,6 +293,48 @@ TEST(InsertDialogsProgram, SymbolInsertsTheChosenCharacterInTheChosenFontAndStay
 }  // namespace insert_dialogs_program_test
 
 namespace insert_dialogs_program_test {
+
+// How far the change reaches: "This section" is offered, and first, only when the document has
+// several sections; "Equal column width" is off limits with one column.
+TEST(InsertDialogsProgram, ColumnsOffersThisSectionOnlyWithSeveralSections) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "One\nTwo"}})["ok"], true);
+    auto offered = [&] {
+        click(p, "columns.apply");
+        const Json all = items(p);
+        std::vector<std::pair<float, std::string>> rows;
+        for (const char* v : {"section", "document", "forward"})
+            if (all.contains(std::string("columns.apply.") + v))
+                rows.emplace_back(all[std::string("columns.apply.") + v]["rect"][1].get<float>(), v);
+        std::sort(rows.begin(), rows.end());
+        Json out = Json::array();
+        for (const auto& r : rows) out.push_back(r.second);
+        return out;
+    };
+
+    ASSERT_EQ(open_dialog(p, "columns")["dialog"], "columns");
+    EXPECT_EQ(items(p)["columns.equal"]["enabled"], false) << "one column";
+    EXPECT_EQ(offered(), (Json::array({"document", "forward"})));
+    key(p, "Escape");
+    click(p, "cancel");
+    EXPECT_TRUE(dialog(p).is_null());
+
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1}}, {"off", 0}}}})["ok"], true);
+    ASSERT_EQ(run(p, "layout.break", {{"kind", "continuous"}})["ok"], true);
+    ASSERT_EQ(open_dialog(p, "columns")["dialog"], "columns");
+    Json d = dialog(p);
+    EXPECT_EQ(d["sections"], true);
+    EXPECT_EQ(d["apply"], "section");
+    click(p, "columns.preset.two");
+    EXPECT_EQ(items(p)["columns.equal"]["enabled"], true);
+    EXPECT_EQ(offered(), (Json::array({"section", "document", "forward"})));
+    click(p, "columns.apply.forward");
+    EXPECT_EQ(dialog(p)["apply"], "forward");
+    click(p, "cancel");
+    EXPECT_TRUE(dialog(p).is_null());
+}
 
 TEST(InsertDialogsProgram, ColumnsSetsTheSectionFromAPresetOrByWidth) {
     REQUIRE_DISPLAY();

@@ -12,6 +12,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/snapshot.hpp"
 #include "docjson/value.hpp"
 
 namespace {
@@ -957,3 +958,68 @@ TEST(ReaderHeld, KeptContentAndItsRelationships) {
 }
 
 }  // namespace
+
+// Core and custom properties: both forms, defaults for what is left out, and the failures, read
+// the same from a native document and from the document of a recovery snapshot.
+TEST(ReadProperties, CoreAndCustomPropertiesInBothFormsAndBothReaders) {
+    const std::string info = R"({"id": "x", "name": "n", "savedAt": "t"})";
+    auto read_both = [&](const std::string& doc_text) {
+        auto native = docjson::document_from_json(doc_text);
+        auto snap = docjson::snapshot_from_json(R"({"version": 1, "info": )" + info +
+                                                R"(, "generation": 1, "document": )" + doc_text + "}");
+        if (native && snap) {
+            EXPECT_EQ(*native, snap->document) << doc_text;
+        } else if (!native && !snap) {
+            EXPECT_EQ(native.error().message, snap.error().message) << doc_text;
+        }
+        EXPECT_EQ(bool(native), bool(snap)) << doc_text;
+        return native;
+    };
+    for (const char* empty : {"{}", "[]"}) {
+        auto d = read_both(std::string(R"({"core": )") + empty + R"(, "customProps": [)" + empty + "]}");
+        ASSERT_TRUE(d) << empty << ": " << d.error().text();
+        EXPECT_EQ(d->core, doc::CoreProps{});
+        EXPECT_EQ(d->core, doc::Document().core);
+        ASSERT_EQ(d->customProps.size(), 1u);
+        EXPECT_EQ(d->customProps[0], doc::CustomProp{});
+    }
+    auto some = read_both(R"({"core": {"title": "T", "Subject": "skipped", "revision": 4294967295,
+        "created": "not a time"}, "customProps": [{"name": "A", "kind": "i4", "value": "3"},
+        ["a", "", "x"], {"name": "A", "value": "again"}]})");
+    ASSERT_TRUE(some) << some.error().text();
+    EXPECT_EQ(some->core.title, "T");
+    EXPECT_EQ(some->core.subject, "") << "a name in another letter case is skipped";
+    EXPECT_EQ(some->core.created, "not a time");
+    EXPECT_EQ(some->core.revision, 4294967295u);
+    EXPECT_EQ(some->core.creator, "");
+    EXPECT_EQ(some->customProps, (std::vector<doc::CustomProp>{{"A", "i4", "3"}, {"a", "", "x"}, {"A", "", "again"}}));
+
+    auto ten = read_both(R"({"core": ["t", "s", "c", "k", "d", "g", "l", "cr", "m", 5]})");
+    ASSERT_TRUE(ten) << ten.error().text();
+    EXPECT_EQ(ten->core.lastModifiedBy, "l");
+    EXPECT_EQ(ten->core.modified, "m");
+    EXPECT_EQ(ten->core.revision, 5u);
+    auto short_array = read_both(R"({"core": ["t", "s"]})");
+    ASSERT_TRUE(short_array);
+    EXPECT_EQ(short_array->core.subject, "s");
+    EXPECT_EQ(short_array->core.revision, 0u);
+
+    const std::pair<std::string, std::string> bad[] = {
+        {R"({"core": ["t", "s", "c", "k", "d", "g", "l", "cr", "m", 5, "x"]})", "trailing characters"},
+        {R"({"core": {"modified": "a", "modified": "a"}})", "duplicate field `modified`"},
+        {R"({"core": {"revision": 3.0}})", "invalid type: floating point `3.0`, expected u32"},
+        {R"({"core": {"revision": "3"}})", "invalid type: string \"3\", expected u32"},
+        {R"({"core": 5})", "invalid type: integer `5`, expected struct CoreProps"},
+        {R"({"customProps": [5]})", "invalid type: integer `5`, expected struct CustomProp"},
+        {R"({"customProps": [{"value": 3}]})", "invalid type: integer `3`, expected a string"},
+        {R"({"customProps": [["n", "k", "v", "w"]]})", "trailing characters"},
+        {R"({"customProps": [{"kind": null}]})", "invalid type: null, expected a string"},
+        {R"({"customProps": [{"name": "a", "name": "b"}]})", "duplicate field `name`"},
+        {R"({"customProps": {}})", "invalid type: map, expected a sequence"},
+    };
+    for (const auto& [text, message] : bad) {
+        auto d = read_both(text);
+        ASSERT_FALSE(d) << text;
+        EXPECT_EQ(d.error().message, message) << text;
+    }
+}

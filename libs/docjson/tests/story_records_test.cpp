@@ -124,3 +124,39 @@ TEST(StoryRecords, NoteSeparatorsSetOnlyWhatTheyHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// The document root: byte buffers of pictures and carried parts, alternatives named as one-member
+// objects, and members of other names skipped.
+TEST(StoryRecords, RootBuffersAndAlternativeNamesRead) {
+    auto d = quirewell::docjson::document_from_json(
+        R"({"media": {"b.png": [0, 255, 7], "a.png": []}, "passthrough": {"word/x.xml": [60]}, "Body": 5,
+            "parts": {"3": {"kind": {"textBox": null}, "blocks": [], "body": {"vert": {"vert270": null}}}}})");
+    ASSERT_TRUE(d) << d.error().text();
+    ASSERT_EQ(d->media.size(), 2u);
+    EXPECT_EQ(d->media.at("b.png")->size(), 3u);
+    EXPECT_EQ((*d->media.at("b.png"))[1], 255);
+    EXPECT_TRUE(d->media.at("a.png")->empty());
+    EXPECT_EQ(d->passthrough.at("word/x.xml")->size(), 1u);
+    EXPECT_EQ(d->parts.at(3).kind, quirewell::doc::PartKind::textBox);
+    EXPECT_EQ(d->parts.at(3).body.vert, quirewell::doc::TextVert::vert270);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"media": {"a": [256]}})", "invalid value: integer `256`, expected u8"},
+        {R"({"media": {"a": [-1]}})", "invalid value: integer `-1`, expected u8"},
+        {R"({"media": {"a": "AAEC"}})", ""},
+        {R"({"passthrough": {"a": [1.5]}})", ""},
+        {R"({"parts": {"1": {"kind": "header", "blocks": [], "body": {"vert": "Vert"}}}})",
+         "unknown variant `Vert`, expected one of `horz`, `vert`, `vert270`, `stacked`"},
+    };
+    for (const auto& [text, message] : bad) {
+        auto e = quirewell::docjson::document_from_json(text);
+        ASSERT_FALSE(e) << text;
+        if (*message) {
+            EXPECT_EQ(e.error().message, message) << text;
+        }
+    }
+}
+
+}  // namespace

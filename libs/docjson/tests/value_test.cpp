@@ -378,3 +378,70 @@ TEST(ValueText, NestedValuesAndStringsMatchTheLibraryBytes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shape effects: every member of a shadow and a glow has its default, values are taken unchanged,
+// and kinds, repeated members and array lengths are checked.
+TEST(ValueForm, ShapeEffectsReadWithDefaultsAndCheckOnlyKinds) {
+    using quirewell::doc::effects::Glow, quirewell::doc::effects::Shadow, quirewell::doc::effects::ShapeEffects;
+    auto read = [](const char* text) { return docjson::from_value<ShapeEffects>(json::parse(text)); };
+
+    auto defaults = read(R"({"shadow": {}, "glow": {}, "offset": 3})");
+    ASSERT_TRUE(defaults) << defaults.error().text();
+    EXPECT_EQ(defaults->shadow, Shadow{});
+    EXPECT_EQ(defaults->shadow->transparency, 60);
+    EXPECT_EQ(defaults->shadow->blur, 4);
+    EXPECT_EQ(defaults->shadow->distance, 3);
+    EXPECT_EQ(defaults->shadow->angle, 45);
+    EXPECT_EQ(defaults->glow, Glow{});
+    EXPECT_EQ(defaults->glow->color, (doc::props::Rgb{21, 96, 130}));
+    EXPECT_FALSE(defaults->softEdge);
+
+    auto none = read(R"({"shadow": null, "softEdge": null})");
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->is_empty());
+    auto zero = read(R"({"softEdge": 0})");
+    ASSERT_TRUE(zero);
+    EXPECT_EQ(zero->softEdge, 0.0f) << "a radius of 0 is present";
+    auto soft = read("[null, null, 2.5]");
+    ASSERT_TRUE(soft);
+    EXPECT_FALSE(soft->shadow);
+    EXPECT_EQ(soft->softEdge, 2.5f);
+
+    auto unchanged = read(R"({"shadow": {"angle": 400, "blur": -2}, "glow": {"color": "FF0000"}})");
+    ASSERT_TRUE(unchanged) << unchanged.error().text();
+    EXPECT_EQ(unchanged->shadow->angle, 400);
+    EXPECT_EQ(unchanged->shadow->blur, -2);
+    EXPECT_EQ(unchanged->glow->color, (doc::props::Rgb{255, 0, 0}));
+    EXPECT_EQ(unchanged->glow->size, 5);
+    EXPECT_EQ(unchanged->glow->transparency, 60);
+
+    auto short_shadow = read(R"({"shadow": [[255, 0, 0], 10]})");
+    ASSERT_TRUE(short_shadow) << short_shadow.error().text();
+    EXPECT_EQ(short_shadow->shadow->color, (doc::props::Rgb{255, 0, 0}));
+    EXPECT_EQ(short_shadow->shadow->transparency, 10);
+    EXPECT_EQ(short_shadow->shadow->blur, 4);
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"shadow": {"rotWithShape": 1}})", "invalid type: integer `1`, expected a boolean"},
+        {R"({"shadow": {"distance": "3"}})", "invalid type: string \"3\", expected f32"},
+        {R"({"shadow": {"color": null}})", ""},
+        {R"({"glow": {"color": null}})", ""},
+        {R"({"glow": {"size": null}})", ""},
+        {R"({"shadow": [[0, 0, 0], 60, 4, 3, 45, false, 1]})", ""},
+        {R"({"shadow": 5})", "invalid type: integer `5`, expected struct Shadow"},
+        {R"({"glow": "x"})", "invalid type: string \"x\", expected struct Glow"},
+        {"true", "invalid type: boolean `true`, expected struct ShapeEffects"},
+        {"[null, null, null, null]", ""},
+    };
+    for (const auto& [text, message] : bad) {
+        auto e = read(text);
+        ASSERT_FALSE(e) << text;
+        if (*message) {
+            EXPECT_EQ(e.error().message, message) << text;
+        }
+    }
+}
+
+}  // namespace

@@ -168,5 +168,62 @@ TEST(Proofing, RunsAndLimits) {
     EXPECT_TRUE(paragraph_issues(test::para10(std::string(100001, 'a')), {}, {}, true).empty());
 }
 
+// What must not be proofed has no issues, however the word is spelt; the plain word beside it
+// does, and an issue reaching into a skipped run is dropped.
+TEST(Proofing, SkippedRunsHaveNoIssues) {
+    doc::Document d;
+    auto starts = [](const std::vector<proof::Issue>& issues) {
+        std::vector<std::size_t> out;
+        for (const auto& is : issues) out.push_back(is.start);
+        return out;
+    };
+    auto p = test::para10("qwzx ");
+    doc::props::CharProps link = test::size10(), hidden = test::size10(), off = test::size10();
+    link.link = "https://example.org";
+    hidden.hidden = true;
+    off.noProof = true;
+    ASSERT_TRUE(p.insert_text(5, "qwzx ", link));
+    ASSERT_TRUE(p.insert_text(10, "qwzx ", hidden));
+    ASSERT_TRUE(p.insert_text(15, "qwzx", off));
+    auto runs = proof_runs(d, p, nullptr);
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(starts(paragraph_issues(p, runs, {}, false)), (std::vector<std::size_t>{0}));
+
+    // A word that starts in a plain run and ends in one not to be proofed.
+    auto straddle = test::para10("the qw");
+    ASSERT_TRUE(straddle.insert_text(6, "zx", off));
+    EXPECT_TRUE(paragraph_issues(straddle, proof_runs(d, straddle, nullptr), {}, false).empty());
+    auto plain = test::para10("the qwzx");
+    EXPECT_EQ(starts(paragraph_issues(plain, proof_runs(d, plain, nullptr), {}, false)), (std::vector<std::size_t>{4}));
+}
+
+// Deleted letters and objects keep the words around them apart; the longest paragraph checked
+// has 100,000 bytes.
+TEST(Proofing, DeletionsObjectsAndTheLengthLimit) {
+    doc::Document d;
+    auto p = test::para10("cat dog");
+    doc::props::CharProps del = test::size10();
+    del.del = 0;
+    ASSERT_TRUE(p.insert_text(3, "qwzx", del));  // "catqwzx dog" with the letters deleted
+    EXPECT_TRUE(paragraph_issues(p, proof_runs(d, p, nullptr), {}, false).empty());
+    auto joined = test::para10("catdog");
+    ASSERT_EQ(paragraph_issues(joined, proof_runs(d, joined, nullptr), {}, false).size(), 1u);
+    auto obj = test::para10("catdog");
+    ASSERT_TRUE(obj.insert_object(3, doc::para::obj::BookmarkStart{"b"}, test::size10()));
+    EXPECT_TRUE(paragraph_issues(obj, proof_runs(d, obj, nullptr), {}, false).empty())
+        << "the object keeps the two words apart";
+
+    for (std::size_t size : {std::size_t{100000}, std::size_t{100001}}) {
+        std::string text = "qwzx";
+        while (text.size() + 4 <= size) text += " cat";
+        text.append(size - text.size(), ' ');
+        auto long_para = test::para10(text);
+        ASSERT_EQ(long_para.text.size(), size);
+        EXPECT_EQ(paragraph_issues(long_para, proof_runs(d, long_para, nullptr), {}, false).size(),
+                  size == 100000 ? 1u : 0u)
+            << size;
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::layout::para

@@ -759,6 +759,22 @@ TEST(RenderBackground, BlendsCoveringFillsAndShapes) {
                              std::nullopt}};
     EXPECT_EQ(background_of(e, black, o, 5, 5), (Rgb{255, 0, 0}));
     EXPECT_EQ(background_of(e, black, o, 0.5f, 0.5f), black) << "inside the box, outside the ellipse";
+    auto* drawn = std::get_if<ld::Shape>(&e[0]);
+    ASSERT_NE(drawn, nullptr);
+    drawn->kind = doc::para::ShapeKind::line;
+    EXPECT_EQ(background_of(e, black, o, 5, 5), black) << "a line covers nothing, filled or not";
+    // Groups are entered down to sixteen levels; what lies deeper is not sampled.
+    auto nested = [](int levels) {
+        ld::DrawList list{ld::Fill{{0, 0, 10, 10}, 1, {0, 200, 0}, false}};
+        for (int i = 0; i < levels; ++i) {
+            ld::Graphic g;
+            g.items = std::move(list);
+            list = ld::DrawList{std::move(g)};
+        }
+        return list;
+    };
+    EXPECT_EQ(background_of(nested(16), black, o, 5, 5), (Rgb{0, 200, 0}));
+    EXPECT_EQ(background_of(nested(17), black, o, 5, 5), black);
     ld::DrawList t{ld::Turn{{ld::Fill{{0, 0, 10, 10}, 1, {9, 9, 9}, false}}, 0, 0, 0}};
     EXPECT_EQ(background_of(t, black, o, 5, 5), black) << "turned groups are not sampled";
     EXPECT_EQ(background_of(l, black, o, INFINITY, 5), black);
