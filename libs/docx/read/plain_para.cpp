@@ -226,9 +226,41 @@ El known_as(const xml::Tree& tree, std::string_view text, std::uint64_t state) {
 // A list reference that names a level only.
 constexpr std::uint32_t kLevelOnly = 4294967295u;
 
+// The form most paragraphs have: one run of printable ASCII text and nothing else,
+// `<w:p><w:r><w:t>` (or the text's start tag keeping spaces) and `</w:t></w:r></w:p>` around it.
+// Walked from its ends as the walk below would walk it; null when it is not of that form.
+const Walked* walk_one_text(std::string_view s, xml::BlockStreamRoom& room) {
+    static constexpr std::string_view kStart = "<w:p><w:r><w:t", kEnd = "</w:t></w:r></w:p>";
+    constexpr std::size_t kPreserving = 22;  // ` xml:space="preserve">`
+    if (s.size() < kStart.size() + 1 + kEnd.size() || !s.starts_with(kStart) || !s.ends_with(kEnd)) return nullptr;
+    std::size_t at = kStart.size();
+    if (s[at] == '>')
+        ++at;
+    else if (s.size() - at >= kPreserving + kEnd.size() && preserving(s.data() + at))
+        at += kPreserving;
+    else
+        return nullptr;
+    const std::size_t stop = s.size() - kEnd.size();
+    if (text_end(s, at) != stop || !printable_ascii(s, at, stop)) return nullptr;
+    const auto len = static_cast<std::uint32_t>(stop - at);
+    static_assert(sizeof(Walked) % alignof(Run) == 0 && alignof(Walked) >= alignof(Run));
+    void* place = room.alloc(sizeof(Walked) + sizeof(Run), alignof(Walked));
+    auto* out = new (place) Walked{};
+    out->run_count = 1;
+    // The walk leaves the text at 0 when there is none.
+    out->text_at = len ? static_cast<std::uint32_t>(at) : 0;
+    out->text_size = len;
+    Run run;
+    run.len = len;
+    run.formats = true;
+    new (out + 1) Run(run);
+    return out;
+}
+
 const Walked* walk(const xml::Elem& el, WalkRoom& kept, xml::BlockStreamRoom& room) {
     const std::string_view s = el.source;
     if (s.empty() || el.source_state == 0 || s.size() >= Walked::kAfterRuns) return nullptr;
+    if (const Walked* one = walk_one_text(s, room)) return one;
     Tag t;
     if (next(s, 0, t) != Kind::p) return nullptr;
     Walked walked;
