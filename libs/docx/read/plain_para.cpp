@@ -230,17 +230,35 @@ constexpr std::uint32_t kLevelOnly = 4294967295u;
 // `<w:p><w:r><w:t>` (or the text's start tag keeping spaces) and `</w:t></w:r></w:p>` around it.
 // Walked from its ends as the walk below would walk it; null when it is not of that form.
 const Walked* walk_one_text(std::string_view s, xml::BlockStreamRoom& room) {
-    static constexpr std::string_view kStart = "<w:p><w:r><w:t", kEnd = "</w:t></w:r></w:p>";
+    static constexpr char kStart[] = "<w:p><w:r><w:t", kEnd[] = "</w:t></w:r></w:p>";
+    constexpr std::size_t kStartSize = sizeof kStart - 1, kEndSize = sizeof kEnd - 1;
     constexpr std::size_t kPreserving = 22;  // ` xml:space="preserve">`
-    if (s.size() < kStart.size() + 1 + kEnd.size() || !s.starts_with(kStart) || !s.ends_with(kEnd)) return nullptr;
-    std::size_t at = kStart.size();
+    static_assert(kStartSize == 14 && kEndSize == 18);
+    if (s.size() < kStartSize + 1 + kEndSize) return nullptr;
+    // Compared a word at a time: the start's 14 bytes as two words that overlap, the end's 18 as
+    // three.
+    const char* p = s.data();
+    const char* last = p + s.size() - kEndSize;
+    std::uint64_t a, b, c, d, e, wa, wb, wc, wd, we;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 6, 8);
+    std::memcpy(&c, last, 8);
+    std::memcpy(&d, last + 8, 8);
+    std::memcpy(&e, last + 10, 8);
+    std::memcpy(&wa, kStart, 8);
+    std::memcpy(&wb, kStart + 6, 8);
+    std::memcpy(&wc, kEnd, 8);
+    std::memcpy(&wd, kEnd + 8, 8);
+    std::memcpy(&we, kEnd + 10, 8);
+    if (((a ^ wa) | (b ^ wb) | (c ^ wc) | (d ^ wd) | (e ^ we)) != 0) return nullptr;
+    std::size_t at = kStartSize;
     if (s[at] == '>')
         ++at;
-    else if (s.size() - at >= kPreserving + kEnd.size() && preserving(s.data() + at))
+    else if (s.size() - at >= kPreserving + kEndSize && preserving(s.data() + at))
         at += kPreserving;
     else
         return nullptr;
-    const std::size_t stop = s.size() - kEnd.size();
+    const std::size_t stop = s.size() - kEndSize;
     if (text_end(s, at) != stop || !printable_ascii(s, at, stop)) return nullptr;
     const auto len = static_cast<std::uint32_t>(stop - at);
     static_assert(sizeof(Walked) % alignof(Run) == 0 && alignof(Walked) >= alignof(Run));
