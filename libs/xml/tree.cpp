@@ -870,9 +870,14 @@ public:
         ++count_;
         const std::size_t begin = ev.begin;
         const std::string_view raw = ev.content;
-        // As deep as its element would be on the stack.
-        std::size_t open = 1, any_from = 0, any_begin = 0, end = 0;
-        if (read_text_run<false>(open_count() + 1, open, any_from, any_begin, end) != TextRun::done) return back();
+        std::size_t end = 0;
+        if (!read_same_tags(id, end)) {
+            // As deep as its element would be on the stack.
+            std::size_t open = 1, any_from = 0, any_begin = 0;
+            const std::size_t from = reader_.offset();
+            if (read_text_run<false>(open_count() + 1, open, any_from, any_begin, end) != TextRun::done) return back();
+            note_same_tags(id, from, end);
+        }
         root_seen_ = true;
         flush_text();
         last_child_tag_ = id;
@@ -1460,6 +1465,129 @@ private:
         return TextRun::other;
 #endif
     }
+    // The tags of the last child `start_as_text` read whose content is start tags, one piece of
+    // character data (maybe none) and end tags, each tag one `read_text_run` reads over (listed
+    // ones, none empty): a child after it that begins with the same start tag, at the same depth
+    // in the same scope, with the same bytes before and after its character data, is read over at
+    // once as `read_text_run` would read it. Mostly a document's paragraphs of one run of text.
+    struct SameTags {
+        std::uint64_t state = 0, id = 0;  // id 0: none noted
+        std::size_t depth = 0;
+        std::uint8_t head_size = 0, tail_size = 0, starts = 0;
+        alignas(16) std::array<char, 32> head{}, tail{};
+    };
+    static constexpr std::size_t kSameTagsBytes = 32;
+#if defined(__SSE2__)
+    // Whether the `size` bytes (up to 32) at `p`, which may load 32, are those of `want`.
+    [[gnu::always_inline]] static bool same_32(const char* p, const std::array<char, 32>& want, std::size_t size) {
+        const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+        const auto wanted = [&](std::size_t at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(want.data() + at)); };
+        const std::uint32_t same =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p), wanted(0)))) |
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p + 16), wanted(16)))) << 16;
+        const std::uint32_t own = size == 32 ? ~0u : (std::uint32_t(1) << size) - 1;
+        return (same & own) == own;
+    }
+#endif
+    // Reads over the rest of the child whose start tag (`id`) was just read, when its tags are
+    // those noted (see SameTags) and its character data ASCII without references or carriage
+    // returns: `end` where it ends, with the elements counted and the reader past it, as
+    // `read_text_run` would leave them. False otherwise, with nothing read.
+    [[gnu::always_inline]] bool read_same_tags(std::uint64_t id, std::size_t& end) {
+#if defined(__SSE2__)
+        const SameTags& m = same_tags_;
+        if (m.id != id || m.state != state_ || m.depth != open_count()) return false;
+        const char* const data = reader_.text().data();
+        const char* const stop = data + reader_.text().size();
+        const char* p = data + reader_.offset();
+        // Every load stays within the text, and the child ends where `read_text_run` reads on.
+        if (stop - p < std::ptrdiff_t(2 * kSameTagsBytes)) return false;
+        if (!same_32(p, m.head, m.head_size)) return false;
+        const char* q = p + m.head_size;
+        while (true) {
+            if (stop - q < std::ptrdiff_t(16 + 2 * kSameTagsBytes)) return false;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+            const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+            if (stops) {
+                if (high & ((stops & (0u - stops)) - 1)) return false;
+                q += __builtin_ctz(stops);
+                break;
+            }
+            if (high) return false;
+            q += 16;
+        }
+        if (*q != '<' || !same_32(q, m.tail, m.tail_size)) return false;
+        if (count_ + m.starts > kMaxElements) return false;
+        count_ += m.starts;
+        end = static_cast<std::size_t>(q + m.tail_size - data);
+        // The child's own element closed, as `read_text_run` leaves the reader at its end.
+        reader_.read_over(end, -1);
+        return true;
+#else
+        (void)id;
+        (void)end;
+        return false;
+#endif
+    }
+    // Notes the tags of the child `read_text_run` just read from `from` to `end` (after its start
+    // tag, `id`), when they are of the form SameTags keeps.
+    void note_same_tags(std::uint64_t id, std::size_t from, std::size_t end) {
+#if defined(__SSE2__)
+        if (!text_tags_) return;
+        const char* const data = reader_.text().data();
+        const char* const e = data + end;
+        const char* const head = data + from;
+        const char* h = head;
+        std::size_t starts = 0;
+        // Start tags, each one `read_text_run` knew (and so could load 32 bytes at).
+        while (e - h >= 2 && h[0] == '<' && h[1] != '/') {
+            const void* gt = std::memchr(h, '>', std::min<std::size_t>(std::size_t(e - h), kTextTagBytes));
+            if (!gt) return;
+            const std::size_t size = std::size_t(static_cast<const char*>(gt) - h) + 1;
+            const TextTag& t = (*text_tags_)[text_tag_slot(h, size)];
+            if (t.state != state_ || t.size != size || t.empty || t.text_class != kListed) return;
+            alignas(16) std::array<char, 32> kept;
+            _mm_store_si128(reinterpret_cast<__m128i*>(kept.data()), t.head);
+            _mm_store_si128(reinterpret_cast<__m128i*>(kept.data() + 16), t.tail);
+            if (!same_32(h, kept, size)) return;
+            h += size;
+            ++starts;
+        }
+        if (starts == 0 || std::size_t(h - head) > kSameTagsBytes) return;
+        const char* q = h;
+        while (q < e && *q != '<') ++q;
+        const char* const tail = q;
+        std::size_t ends = 0;
+        // End tags alone: those of the start tags, then the child's own.
+        while (q < e) {
+            if (e - q < 2 || q[0] != '<' || q[1] != '/') return;
+            const void* gt = std::memchr(q, '>', std::size_t(e - q));
+            if (!gt) return;
+            q = static_cast<const char*>(gt) + 1;
+            ++ends;
+        }
+        if (ends != starts + 1 || std::size_t(e - tail) > kSameTagsBytes) return;
+        SameTags& m = same_tags_;
+        m.state = state_;
+        m.id = id;
+        m.depth = open_count();
+        m.starts = static_cast<std::uint8_t>(starts);
+        m.head_size = static_cast<std::uint8_t>(h - head);
+        m.tail_size = static_cast<std::uint8_t>(e - tail);
+        m.head.fill(0);
+        m.tail.fill(0);
+        std::memcpy(m.head.data(), head, m.head_size);
+        std::memcpy(m.tail.data(), tail, m.tail_size);
+#else
+        (void)id;
+        (void)from;
+        (void)end;
+#endif
+    }
+
     // The text class of the last tag, a tag made before whose class is not known yet.
     [[gnu::noinline]] std::uint8_t built_text_class() {
         BuiltTag& b = (*own_built_tags_)[reader_.tag_id() & 0xFFFFu];
@@ -1629,6 +1757,7 @@ private:
     std::array<const std::string*, std::size_t(1) << kSeenRecentBits> seen_recent_{};
     std::uint64_t seen_state_ = 0;
     std::unique_ptr<std::array<TextTag, std::size_t(1) << kTextTagBits>> text_tags_;
+    SameTags same_tags_;
     std::uint64_t last_child_tag_ = 0;  // the tag (Reader::tag_id) of the child `start` gave last
     static constexpr std::size_t kTextClasses = 64;
     std::array<std::tuple<const char*, std::size_t, std::uint8_t>, kTextClasses> text_classes_{};

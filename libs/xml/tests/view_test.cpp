@@ -812,6 +812,18 @@ TEST(BlockStream, GivesPlainChildrenAsTheirText) {
         {plain + "<w:p><w:r><w:t>bad \xC3</w:t></w:r></w:p>", {}},
         {plain + "<w:p><w:r><w:t>1 & 2</w:t></w:r></w:p>" + plain, {}},
         {plain + "<w:p><w:r><w:t>x</w:t></w:r>", {}},
+        // Children whose tags are those of the child before around other character data, or
+        // begin as its tags do and go on otherwise (the first child is read as a whole).
+        {plain + plain + "<w:p><w:r><w:t>0123456789abcdef0123456789abcdef01234</w:t></w:r></w:p>" + plain,
+         {true, true, true, true}},
+        {plain + plain + "<w:p><w:r><w:t></w:t></w:r></w:p>" + plain, {true, true, true, true}},
+        {plain + plain + "<w:p><w:r><w:t>a\r\nb</w:t></w:r></w:p>" + plain, {true, true, false, true}},
+        {plain + plain + "<w:p><w:r><w:t>a &amp; b</w:t></w:r></w:p>" + plain, {true, true, false, true}},
+        {plain + plain + "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:t>y</w:t></w:r></w:p>" + plain, {true, true, true, true}},
+        {plain + plain + "<w:p><w:r><w:t>x<w:t>y</w:t></w:t></w:r></w:p>" + plain, {true, true, true, true}},
+        {plain + plain + "<w:p><w:r><w:t>x</w:r></w:t></w:p>" + plain, {true, true, true, true}},
+        {plain + plain + "<w:p><w:r><w:t>caf\xC3\xA9</w:t></w:r></w:p>" + plain, {true, true, true, true}},
+        {plain + plain + "<w:p><w:r><w:t>bad \xC3</w:t></w:r></w:p>", {}},
         // A name met below w:rPr, where any is taken, and then outside it.
         {bold + bold + "<w:p><w:r><w:b/></w:r></w:p>" + bold, {false, true, false, true}},
         {bold + bold + "<w:p><w:r><w:rPr><w:b/><w:b/></w:rPr><w:t>x</w:t></w:r></w:p>" + bold,
