@@ -259,7 +259,21 @@ const Walked* walk_one_text(std::string_view s, xml::BlockStreamRoom& room) {
     else
         return nullptr;
     const std::size_t stop = s.size() - kEndSize;
+    // The text: printable ASCII, no "<" or "&" (a carriage return is not printable). Sixteen bytes
+    // at a time, the end's bytes after it in reach.
+#if defined(__SSE2__)
+    for (std::size_t i = at; i < stop; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Bytes compare as signed: those of 0x80 and above are below 0x20 too.
+        unsigned bad = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))))));
+        if (stop - i < 16) bad &= (1u << (stop - i)) - 1;
+        if (bad) return nullptr;
+    }
+#else
     if (text_end(s, at) != stop || !printable_ascii(s, at, stop)) return nullptr;
+#endif
     const auto len = static_cast<std::uint32_t>(stop - at);
     static_assert(sizeof(Walked) % alignof(Run) == 0 && alignof(Walked) >= alignof(Run));
     void* place = room.alloc(sizeof(Walked) + sizeof(Run), alignof(Walked));
