@@ -874,9 +874,20 @@ public:
         if (!read_same_tags(id, end)) {
             // As deep as its element would be on the stack.
             std::size_t open = 1, any_from = 0, any_begin = 0;
-            const std::size_t from = reader_.offset();
+            const std::size_t from = reader_.offset(), elements_before = count_;
             if (read_text_run<false>(open_count() + 1, open, any_from, any_begin, end) != TextRun::done) return back();
-            note_same_tags(id, from, end);
+            // Children mostly of another form are not looked over for it each time: after each
+            // one in a row that was not of it, the next few are passed over (twice as many each
+            // time, up to 15).
+            SameTags& m = same_tags_;
+            if (m.skip > 0) {
+                --m.skip;
+            } else if (note_same_tags(id, from, end, count_ - elements_before)) {
+                m.misses = 0;
+            } else {
+                m.skip = static_cast<std::uint8_t>((1u << m.misses) - 1);
+                if (m.misses < 4) ++m.misses;
+            }
         }
         root_seen_ = true;
         flush_text();
@@ -1474,6 +1485,8 @@ private:
         std::uint64_t state = 0, id = 0;  // id 0: none noted
         std::size_t depth = 0;
         std::uint8_t head_size = 0, tail_size = 0, starts = 0;
+        // Children in a row not of the form (up to 4), and those still to pass over.
+        std::uint8_t misses = 0, skip = 0;
         alignas(16) std::array<char, 32> head{}, tail{};
     };
     static constexpr std::size_t kSameTagsBytes = 32;
@@ -1533,10 +1546,12 @@ private:
 #endif
     }
     // Notes the tags of the child `read_text_run` just read from `from` to `end` (after its start
-    // tag, `id`), when they are of the form SameTags keeps.
-    void note_same_tags(std::uint64_t id, std::size_t from, std::size_t end) {
+    // tag, `id`), counting `elements` in it, when they are of the form SameTags keeps; false when
+    // they are not.
+    bool note_same_tags(std::uint64_t id, std::size_t from, std::size_t end, std::size_t elements) {
 #if defined(__SSE2__)
-        if (!text_tags_) return;
+        // Each start tag kept takes three bytes at least.
+        if (!text_tags_ || elements == 0 || elements > kSameTagsBytes / 3) return false;
         const char* const data = reader_.text().data();
         const char* const e = data + end;
         const char* const head = data + from;
@@ -1545,31 +1560,31 @@ private:
         // Start tags, each one `read_text_run` knew (and so could load 32 bytes at).
         while (e - h >= 2 && h[0] == '<' && h[1] != '/') {
             const void* gt = std::memchr(h, '>', std::min<std::size_t>(std::size_t(e - h), kTextTagBytes));
-            if (!gt) return;
+            if (!gt) return false;
             const std::size_t size = std::size_t(static_cast<const char*>(gt) - h) + 1;
             const TextTag& t = (*text_tags_)[text_tag_slot(h, size)];
-            if (t.state != state_ || t.size != size || t.empty || t.text_class != kListed) return;
+            if (t.state != state_ || t.size != size || t.empty || t.text_class != kListed) return false;
             alignas(16) std::array<char, 32> kept;
             _mm_store_si128(reinterpret_cast<__m128i*>(kept.data()), t.head);
             _mm_store_si128(reinterpret_cast<__m128i*>(kept.data() + 16), t.tail);
-            if (!same_32(h, kept, size)) return;
+            if (!same_32(h, kept, size)) return false;
             h += size;
             ++starts;
         }
-        if (starts == 0 || std::size_t(h - head) > kSameTagsBytes) return;
+        if (starts != elements || std::size_t(h - head) > kSameTagsBytes) return false;
         const char* q = h;
         while (q < e && *q != '<') ++q;
         const char* const tail = q;
         std::size_t ends = 0;
         // End tags alone: those of the start tags, then the child's own.
         while (q < e) {
-            if (e - q < 2 || q[0] != '<' || q[1] != '/') return;
+            if (e - q < 2 || q[0] != '<' || q[1] != '/') return false;
             const void* gt = std::memchr(q, '>', std::size_t(e - q));
-            if (!gt) return;
+            if (!gt) return false;
             q = static_cast<const char*>(gt) + 1;
             ++ends;
         }
-        if (ends != starts + 1 || std::size_t(e - tail) > kSameTagsBytes) return;
+        if (ends != starts + 1 || std::size_t(e - tail) > kSameTagsBytes) return false;
         SameTags& m = same_tags_;
         m.state = state_;
         m.id = id;
@@ -1581,10 +1596,13 @@ private:
         m.tail.fill(0);
         std::memcpy(m.head.data(), head, m.head_size);
         std::memcpy(m.tail.data(), tail, m.tail_size);
+        return true;
 #else
         (void)id;
         (void)from;
         (void)end;
+        (void)elements;
+        return false;
 #endif
     }
 
