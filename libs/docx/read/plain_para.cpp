@@ -226,32 +226,42 @@ El known_as(const xml::Tree& tree, std::string_view text, std::uint64_t state) {
 // A list reference that names a level only.
 constexpr std::uint32_t kLevelOnly = 4294967295u;
 
-// The form most paragraphs have: one run of printable ASCII text and nothing else,
-// `<w:p><w:r><w:t>` (or the text's start tag keeping spaces) and `</w:t></w:r></w:p>` around it.
-// Walked from its ends as the walk below would walk it; null when it is not of that form.
+// The form most paragraphs have: maybe their properties, then one run of printable ASCII text and
+// nothing else: `<w:p>`, maybe `<w:pPr>...</w:pPr>`, `<w:r><w:t>` (or the text's start tag keeping
+// spaces) and `</w:t></w:r></w:p>` around the text. Walked from its ends as the walk below would
+// walk it; null when it is not of that form.
 const Walked* walk_one_text(std::string_view s, xml::BlockStreamRoom& room) {
-    static constexpr char kStart[] = "<w:p><w:r><w:t", kEnd[] = "</w:t></w:r></w:p>";
-    constexpr std::size_t kStartSize = sizeof kStart - 1, kEndSize = sizeof kEnd - 1;
+    static constexpr char kEnd[] = "</w:t></w:r></w:p>";
+    constexpr std::size_t kParaSize = 5, kRunSize = 9, kEndSize = sizeof kEnd - 1;  // `<w:p>`, `<w:r><w:t`
     constexpr std::size_t kPreserving = 22;  // ` xml:space="preserve">`
-    static_assert(kStartSize == 14 && kEndSize == 18);
-    if (s.size() < kStartSize + 1 + kEndSize) return nullptr;
-    // Compared a word at a time: the start's 14 bytes as two words that overlap, the end's 18 as
-    // three.
+    static_assert(kEndSize == 18);
+    // Compared a word at a time.
+    const auto same = [](const char* at, const char* want) {
+        std::uint64_t a, b;
+        std::memcpy(&a, at, 8);
+        std::memcpy(&b, want, 8);
+        return a == b;
+    };
     const char* p = s.data();
+    if (s.size() < kParaSize + kRunSize + 1 + kEndSize || !same(p, "<w:p><w:")) return nullptr;
+    std::uint32_t ppr_at = 0, ppr_size = 0;
+    std::size_t r = kParaSize;
+    // The properties, as the walk reads them as the first child (a child's tag begins with "<").
+    if (same(p + kParaSize, "<w:pPr><")) {
+        Tag t;
+        t.end = kParaSize + 7;
+        const std::size_t end = element_end(s, t);
+        if (!end) return nullptr;
+        ppr_at = static_cast<std::uint32_t>(kParaSize);
+        ppr_size = static_cast<std::uint32_t>(end - kParaSize);
+        r = end;
+        if (s.size() - r < kRunSize + 1 + kEndSize) return nullptr;
+    }
     const char* last = p + s.size() - kEndSize;
-    std::uint64_t a, b, c, d, e, wa, wb, wc, wd, we;
-    std::memcpy(&a, p, 8);
-    std::memcpy(&b, p + 6, 8);
-    std::memcpy(&c, last, 8);
-    std::memcpy(&d, last + 8, 8);
-    std::memcpy(&e, last + 10, 8);
-    std::memcpy(&wa, kStart, 8);
-    std::memcpy(&wb, kStart + 6, 8);
-    std::memcpy(&wc, kEnd, 8);
-    std::memcpy(&wd, kEnd + 8, 8);
-    std::memcpy(&we, kEnd + 10, 8);
-    if (((a ^ wa) | (b ^ wb) | (c ^ wc) | (d ^ wd) | (e ^ we)) != 0) return nullptr;
-    std::size_t at = kStartSize;
+    if (!same(p + r, "<w:r><w:") || p[r + 8] != 't' || !same(last, kEnd) || !same(last + 8, kEnd + 8) ||
+        !same(last + 10, kEnd + 10))
+        return nullptr;
+    std::size_t at = r + kRunSize;
     if (s[at] == '>')
         ++at;
     else if (s.size() - at >= kPreserving + kEndSize && preserving(s.data() + at))
@@ -278,6 +288,8 @@ const Walked* walk_one_text(std::string_view s, xml::BlockStreamRoom& room) {
     static_assert(sizeof(Walked) % alignof(Run) == 0 && alignof(Walked) >= alignof(Run));
     void* place = room.alloc(sizeof(Walked) + sizeof(Run), alignof(Walked));
     auto* out = new (place) Walked{};
+    out->ppr_at = ppr_at;
+    out->ppr_size = ppr_size;
     out->run_count = 1;
     // The walk leaves the text at 0 when there is none.
     out->text_at = len ? static_cast<std::uint32_t>(at) : 0;
