@@ -18,6 +18,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -1965,6 +1966,13 @@ private:
 // finished; after `together_limit` batches in a row finished on the processor it takes them up
 // on, it asks the parse to come back: the parse sends an empty batch saying so and ends, and the
 // reader, having read every batch before it, joins it and parses on itself.
+// The time of that clock, in nanoseconds.
+inline std::int64_t clock_ns(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 struct BlockStream::State {
     using Kind = Item::Kind;
     struct Batch {
@@ -1974,6 +1982,8 @@ struct BlockStream::State {
         // Text the reader gave back while it read the batch, given back by the parse.
         std::vector<std::pair<std::size_t, std::size_t>> forget;
         int processor = -1;      // where the parse finished it
+        // How long filling it took, and how much of that the parse's thread ran (0: not timed).
+        std::int64_t fill_ns = 0, ran_ns = 0;
         bool came_back = false;  // the parse's last: it goes on on the reader's thread
     };
     using BatchPtr = std::unique_ptr<Batch>;
@@ -2003,6 +2013,7 @@ struct BlockStream::State {
     std::vector<std::pair<std::size_t, std::size_t>> forget_early;  // before the first batch came
     std::size_t at = 0;
     std::size_t together = 0;  // batches in a row taken up where they were finished
+    std::size_t starved = 0;   // sizeable batches in a row filled while the parse mostly waited to run
     std::atomic<bool> come_back{false};
     std::mutex placed;  // held while the parse's thread is sent to its first processor
     std::jthread worker;
@@ -2160,6 +2171,9 @@ struct BlockStream::State {
             }
             nodes.swap(b->nodes);
             const std::size_t from = builder ? builder->read_so_far().size() : 0;
+            const bool timed = options.starved_limit != 0;
+            const std::int64_t filling = timed ? clock_ns(CLOCK_MONOTONIC) : 0;
+            const std::int64_t running = timed ? clock_ns(CLOCK_THREAD_CPUTIME_ID) : 0;
             while (true) {
                 if (stop.stop_requested()) return;
                 auto item = step();
@@ -2177,6 +2191,10 @@ struct BlockStream::State {
             }
             nodes.swap(b->nodes);
             b->processor = sched_getcpu();
+            if (timed) {
+                b->fill_ns = clock_ns(CLOCK_MONOTONIC) - filling;
+                b->ran_ns = clock_ns(CLOCK_THREAD_CPUTIME_ID) - running;
+            }
             if (!parsed.send(std::move(b), last)) return;
         }
     }
@@ -2209,6 +2227,14 @@ struct BlockStream::State {
                 if (++together >= options.together_limit) come_back.store(true, std::memory_order_relaxed);
             } else {
                 together = 0;
+            }
+            // Only batches of a tenth of a millisecond or more say how the parse's thread fares.
+            if (options.starved_limit && reading->fill_ns >= 100'000) {
+                if (reading->ran_ns * 10 < reading->fill_ns * 6) {
+                    if (++starved >= options.starved_limit) come_back.store(true, std::memory_order_relaxed);
+                } else {
+                    starved = 0;
+                }
             }
         }
     }

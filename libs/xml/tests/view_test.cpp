@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
@@ -459,8 +460,10 @@ BlockStream::Options options(Threading threading, std::size_t batch_bytes = 0, s
     o.keep_foreign_below = keep;
     o.enter = kDocxLevels;
     o.threading = threading;
-    // A threaded parse stays on its thread even where this machine puts both on one processor.
+    // A threaded parse stays on its thread even where this machine puts both on one processor,
+    // or the processor it is on is busy.
     o.together_limit = 0;
+    o.starved_limit = 0;
     if (batch_bytes) o.batch_bytes = batch_bytes;
     if (ahead) o.ahead = ahead;
     return o;
@@ -719,6 +722,42 @@ TEST(BlockStream, ComesBackToTheReadersThreadFromASharedProcessor) {
             for (std::size_t i = 0; i < read; ++i) ASSERT_TRUE(s.next()) << i;
         }
     });
+}
+
+// A parse whose thread mostly waits to run while it fills its batches (its processor busy with
+// others; here a digest that sleeps) comes back to the reader's thread after a few such batches,
+// and the stream gives what one without a thread gives; told never to, it stays on its thread.
+TEST(BlockStream, ComesBackFromAParseThatWaitsToRun) {
+    std::string body;
+    for (int i = 0; i < 3000; ++i) body += "<w:p><w:r><w:t>paragraph " + std::to_string(i) + "</w:t></w:r></w:p>";
+    const std::string xml = "<w:document xmlns:w=\"" + kWordMain + "\"><w:body>" + body + "</w:body></w:document>";
+    auto read = [&](Threading threading, std::size_t limit, bool& threaded_at_end) {
+        BlockStream::Options o = options(threading, 512, 2);
+        o.starved_limit = limit;
+        o.as_text = {"w:p"};
+        o.text_names = {"w:r", "w:t"};
+        std::size_t digested = 0;
+        o.digest = [&digested](const Elem&, BlockStreamRoom&) -> const void* {
+            if (++digested <= 100) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            return nullptr;
+        };
+        BlockStream s(xml, o);
+        std::vector<std::string> got;
+        while (true) {
+            auto item = s.next();
+            got.push_back(described(item));
+            if (!item || item->kind == Kind::done) break;
+        }
+        threaded_at_end = s.threaded();
+        return got;
+    };
+    bool threaded = false;
+    const std::vector<std::string> want = read(Threading::never, 0, threaded);
+    ASSERT_GT(want.size(), 3000u);
+    for (const std::size_t limit : {3, 1, 0}) {
+        EXPECT_EQ(read(Threading::always, limit, threaded), want) << "limit " << limit;
+        EXPECT_EQ(threaded, limit == 0) << "limit " << limit;
+    }
 }
 
 // A stream dropped anywhere (before its first item, while the parse waits for room, in the
