@@ -18,6 +18,7 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <time.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -870,9 +871,25 @@ public:
         ++count_;
         const std::size_t begin = ev.begin;
         const std::string_view raw = ev.content;
-        // As deep as its element would be on the stack.
-        std::size_t open = 1, any_from = 0, any_begin = 0, end = 0;
-        if (read_text_run<false>(open_count() + 1, open, any_from, any_begin, end) != TextRun::done) return back();
+        std::size_t end = 0;
+        if (!read_same_tags(id, end)) {
+            // As deep as its element would be on the stack.
+            std::size_t open = 1, any_from = 0, any_begin = 0;
+            const std::size_t from = reader_.offset(), elements_before = count_;
+            if (read_text_run<false>(open_count() + 1, open, any_from, any_begin, end) != TextRun::done) return back();
+            // Children mostly of another form are not looked over for it each time: after each
+            // one in a row that was not of it, the next few are passed over (twice as many each
+            // time, up to 15).
+            SameTags& m = same_tags_;
+            if (m.skip > 0) {
+                --m.skip;
+            } else if (note_same_tags(id, from, end, count_ - elements_before)) {
+                m.misses = 0;
+            } else {
+                m.skip = static_cast<std::uint8_t>((1u << m.misses) - 1);
+                if (m.misses < 4) ++m.misses;
+            }
+        }
         root_seen_ = true;
         flush_text();
         last_child_tag_ = id;
@@ -1460,6 +1477,136 @@ private:
         return TextRun::other;
 #endif
     }
+    // The tags of the last child `start_as_text` read whose content is start tags, one piece of
+    // character data (maybe none) and end tags, each tag one `read_text_run` reads over (listed
+    // ones, none empty): a child after it that begins with the same start tag, at the same depth
+    // in the same scope, with the same bytes before and after its character data, is read over at
+    // once as `read_text_run` would read it. Mostly a document's paragraphs of one run of text.
+    struct SameTags {
+        std::uint64_t state = 0, id = 0;  // id 0: none noted
+        std::size_t depth = 0;
+        std::uint8_t head_size = 0, tail_size = 0, starts = 0;
+        // Children in a row not of the form (up to 4), and those still to pass over.
+        std::uint8_t misses = 0, skip = 0;
+        alignas(16) std::array<char, 32> head{}, tail{};
+    };
+    static constexpr std::size_t kSameTagsBytes = 32;
+#if defined(__SSE2__)
+    // Whether the `size` bytes (up to 32) at `p`, which may load 32, are those of `want`.
+    [[gnu::always_inline]] static bool same_32(const char* p, const std::array<char, 32>& want, std::size_t size) {
+        const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+        const auto wanted = [&](std::size_t at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(want.data() + at)); };
+        const std::uint32_t same =
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p), wanted(0)))) |
+            static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p + 16), wanted(16)))) << 16;
+        const std::uint32_t own = size == 32 ? ~0u : (std::uint32_t(1) << size) - 1;
+        return (same & own) == own;
+    }
+#endif
+    // Reads over the rest of the child whose start tag (`id`) was just read, when its tags are
+    // those noted (see SameTags) and its character data ASCII without references or carriage
+    // returns: `end` where it ends, with the elements counted and the reader past it, as
+    // `read_text_run` would leave them. False otherwise, with nothing read.
+    [[gnu::always_inline]] bool read_same_tags(std::uint64_t id, std::size_t& end) {
+#if defined(__SSE2__)
+        const SameTags& m = same_tags_;
+        if (m.id != id || m.state != state_ || m.depth != open_count()) return false;
+        const char* const data = reader_.text().data();
+        const char* const stop = data + reader_.text().size();
+        const char* p = data + reader_.offset();
+        // Every load stays within the text, and the child ends where `read_text_run` reads on.
+        if (stop - p < std::ptrdiff_t(2 * kSameTagsBytes)) return false;
+        if (!same_32(p, m.head, m.head_size)) return false;
+        const char* q = p + m.head_size;
+        while (true) {
+            if (stop - q < std::ptrdiff_t(16 + 2 * kSameTagsBytes)) return false;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
+                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+            const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
+            if (stops) {
+                if (high & ((stops & (0u - stops)) - 1)) return false;
+                q += __builtin_ctz(stops);
+                break;
+            }
+            if (high) return false;
+            q += 16;
+        }
+        if (*q != '<' || !same_32(q, m.tail, m.tail_size)) return false;
+        if (count_ + m.starts > kMaxElements) return false;
+        count_ += m.starts;
+        end = static_cast<std::size_t>(q + m.tail_size - data);
+        // The child's own element closed, as `read_text_run` leaves the reader at its end.
+        reader_.read_over(end, -1);
+        return true;
+#else
+        (void)id;
+        (void)end;
+        return false;
+#endif
+    }
+    // Notes the tags of the child `read_text_run` just read from `from` to `end` (after its start
+    // tag, `id`), counting `elements` in it, when they are of the form SameTags keeps; false when
+    // they are not.
+    bool note_same_tags(std::uint64_t id, std::size_t from, std::size_t end, std::size_t elements) {
+#if defined(__SSE2__)
+        // Each start tag kept takes three bytes at least.
+        if (!text_tags_ || elements == 0 || elements > kSameTagsBytes / 3) return false;
+        const char* const data = reader_.text().data();
+        const char* const e = data + end;
+        const char* const head = data + from;
+        const char* h = head;
+        std::size_t starts = 0;
+        // Start tags, each one `read_text_run` knew (and so could load 32 bytes at).
+        while (e - h >= 2 && h[0] == '<' && h[1] != '/') {
+            const void* gt = std::memchr(h, '>', std::min<std::size_t>(std::size_t(e - h), kTextTagBytes));
+            if (!gt) return false;
+            const std::size_t size = std::size_t(static_cast<const char*>(gt) - h) + 1;
+            const TextTag& t = (*text_tags_)[text_tag_slot(h, size)];
+            if (t.state != state_ || t.size != size || t.empty || t.text_class != kListed) return false;
+            alignas(16) std::array<char, 32> kept;
+            _mm_store_si128(reinterpret_cast<__m128i*>(kept.data()), t.head);
+            _mm_store_si128(reinterpret_cast<__m128i*>(kept.data() + 16), t.tail);
+            if (!same_32(h, kept, size)) return false;
+            h += size;
+            ++starts;
+        }
+        if (starts != elements || std::size_t(h - head) > kSameTagsBytes) return false;
+        const char* q = h;
+        while (q < e && *q != '<') ++q;
+        const char* const tail = q;
+        std::size_t ends = 0;
+        // End tags alone: those of the start tags, then the child's own.
+        while (q < e) {
+            if (e - q < 2 || q[0] != '<' || q[1] != '/') return false;
+            const void* gt = std::memchr(q, '>', std::size_t(e - q));
+            if (!gt) return false;
+            q = static_cast<const char*>(gt) + 1;
+            ++ends;
+        }
+        if (ends != starts + 1 || std::size_t(e - tail) > kSameTagsBytes) return false;
+        SameTags& m = same_tags_;
+        m.state = state_;
+        m.id = id;
+        m.depth = open_count();
+        m.starts = static_cast<std::uint8_t>(starts);
+        m.head_size = static_cast<std::uint8_t>(h - head);
+        m.tail_size = static_cast<std::uint8_t>(e - tail);
+        m.head.fill(0);
+        m.tail.fill(0);
+        std::memcpy(m.head.data(), head, m.head_size);
+        std::memcpy(m.tail.data(), tail, m.tail_size);
+        return true;
+#else
+        (void)id;
+        (void)from;
+        (void)end;
+        (void)elements;
+        return false;
+#endif
+    }
+
     // The text class of the last tag, a tag made before whose class is not known yet.
     [[gnu::noinline]] std::uint8_t built_text_class() {
         BuiltTag& b = (*own_built_tags_)[reader_.tag_id() & 0xFFFFu];
@@ -1629,6 +1776,7 @@ private:
     std::array<const std::string*, std::size_t(1) << kSeenRecentBits> seen_recent_{};
     std::uint64_t seen_state_ = 0;
     std::unique_ptr<std::array<TextTag, std::size_t(1) << kTextTagBits>> text_tags_;
+    SameTags same_tags_;
     std::uint64_t last_child_tag_ = 0;  // the tag (Reader::tag_id) of the child `start` gave last
     static constexpr std::size_t kTextClasses = 64;
     std::array<std::tuple<const char*, std::size_t, std::uint8_t>, kTextClasses> text_classes_{};
@@ -1818,6 +1966,13 @@ private:
 // finished; after `together_limit` batches in a row finished on the processor it takes them up
 // on, it asks the parse to come back: the parse sends an empty batch saying so and ends, and the
 // reader, having read every batch before it, joins it and parses on itself.
+// The time of that clock, in nanoseconds.
+inline std::int64_t clock_ns(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 struct BlockStream::State {
     using Kind = Item::Kind;
     struct Batch {
@@ -1827,6 +1982,8 @@ struct BlockStream::State {
         // Text the reader gave back while it read the batch, given back by the parse.
         std::vector<std::pair<std::size_t, std::size_t>> forget;
         int processor = -1;      // where the parse finished it
+        // How long filling it took, and how much of that the parse's thread ran (0: not timed).
+        std::int64_t fill_ns = 0, ran_ns = 0;
         bool came_back = false;  // the parse's last: it goes on on the reader's thread
     };
     using BatchPtr = std::unique_ptr<Batch>;
@@ -1856,6 +2013,7 @@ struct BlockStream::State {
     std::vector<std::pair<std::size_t, std::size_t>> forget_early;  // before the first batch came
     std::size_t at = 0;
     std::size_t together = 0;  // batches in a row taken up where they were finished
+    std::size_t starved = 0;   // sizeable batches in a row filled while the parse mostly waited to run
     std::atomic<bool> come_back{false};
     std::mutex placed;  // held while the parse's thread is sent to its first processor
     std::jthread worker;
@@ -2013,6 +2171,9 @@ struct BlockStream::State {
             }
             nodes.swap(b->nodes);
             const std::size_t from = builder ? builder->read_so_far().size() : 0;
+            const bool timed = options.starved_limit != 0;
+            const std::int64_t filling = timed ? clock_ns(CLOCK_MONOTONIC) : 0;
+            const std::int64_t running = timed ? clock_ns(CLOCK_THREAD_CPUTIME_ID) : 0;
             while (true) {
                 if (stop.stop_requested()) return;
                 auto item = step();
@@ -2030,6 +2191,10 @@ struct BlockStream::State {
             }
             nodes.swap(b->nodes);
             b->processor = sched_getcpu();
+            if (timed) {
+                b->fill_ns = clock_ns(CLOCK_MONOTONIC) - filling;
+                b->ran_ns = clock_ns(CLOCK_THREAD_CPUTIME_ID) - running;
+            }
             if (!parsed.send(std::move(b), last)) return;
         }
     }
@@ -2062,6 +2227,14 @@ struct BlockStream::State {
                 if (++together >= options.together_limit) come_back.store(true, std::memory_order_relaxed);
             } else {
                 together = 0;
+            }
+            // Only batches of a tenth of a millisecond or more say how the parse's thread fares.
+            if (options.starved_limit && reading->fill_ns >= 100'000) {
+                if (reading->ran_ns * 10 < reading->fill_ns * 6) {
+                    if (++starved >= options.starved_limit) come_back.store(true, std::memory_order_relaxed);
+                } else {
+                    starved = 0;
+                }
             }
         }
     }

@@ -191,6 +191,10 @@ struct BlockStreamOptions {
     // finished them on, the two threads are taking turns on one processor (the others busy): the
     // parse then goes on on the reader's thread, where it costs no hand-overs. 0: never.
     std::size_t together_limit = 8;
+    // When this many sizeable batches in a row had the parse's thread running for less than 60%
+    // of the time it took to fill them, the processor it is on is busy with others: the parse
+    // goes on on the reader's thread as above. 0: never.
+    std::size_t starved_limit = 3;
     // Gives back what `BlockStream::forget` names, on the parse's thread while there is one.
     std::function<void(std::size_t from, std::size_t to)> forget;
     // Children of entered elements named in `as_text` are given as their text alone (an item of

@@ -41,16 +41,16 @@ public:
     // the limit, or a line longer than a paragraph may be, were counted.
     bool line(std::size_t bytes);
     // Counts one whole paragraph holding `text` bytes.
-    bool paragraph(std::size_t text) {
+    [[gnu::always_inline]] bool paragraph(std::size_t text) {
         // Between paragraphs and within every limit with it, as nearly always: counted at once,
-        // as the two steps below would count it.
+        // as the two steps of `paragraph_in_steps` would count it.
         if (open_text_ == 0 && paragraphs_ < kMaxParagraphs && text <= kMaxParagraphText && text_ + text <= kMaxText &&
             message_.empty()) [[likely]] {
             ++paragraphs_;
             text_ += text;
             return true;
         }
-        return this->text(text) && end_paragraph();
+        return paragraph_in_steps(text);
     }
     // Counts the paragraphs of `blocks` from index `from` on (none when it is past their end),
     // tables' cells included, for a reader that counts what it has just built.
@@ -70,6 +70,8 @@ private:
     }
     // A limit is passed: the message named, unless one was before.
     [[gnu::noinline]] bool over_limit();
+    // One whole paragraph counted as its text and then its end.
+    [[gnu::noinline]] bool paragraph_in_steps(std::size_t text) { return this->text(text) && end_paragraph(); }
     // Counts the paragraphs of one block, tables' cells included.
     bool block(const Block& block);
 

@@ -226,9 +226,85 @@ El known_as(const xml::Tree& tree, std::string_view text, std::uint64_t state) {
 // A list reference that names a level only.
 constexpr std::uint32_t kLevelOnly = 4294967295u;
 
+// The form most paragraphs have: maybe their properties, then one run of printable ASCII text and
+// nothing else: `<w:p>`, maybe `<w:pPr>...</w:pPr>`, `<w:r><w:t>` (or the text's start tag keeping
+// spaces) and `</w:t></w:r></w:p>` around the text. Walked from its ends as the walk below would
+// walk it; null when it is not of that form.
+const Walked* walk_one_text(std::string_view s, xml::BlockStreamRoom& room) {
+    static constexpr char kEnd[] = "</w:t></w:r></w:p>";
+    constexpr std::size_t kParaSize = 5, kRunSize = 9, kEndSize = sizeof kEnd - 1;  // `<w:p>`, `<w:r><w:t`
+    constexpr std::size_t kPreserving = 22;  // ` xml:space="preserve">`
+    static_assert(kEndSize == 18);
+    // Compared a word at a time.
+    const auto same = [](const char* at, const char* want) {
+        std::uint64_t a, b;
+        std::memcpy(&a, at, 8);
+        std::memcpy(&b, want, 8);
+        return a == b;
+    };
+    const char* p = s.data();
+    if (s.size() < kParaSize + kRunSize + 1 + kEndSize || !same(p, "<w:p><w:")) return nullptr;
+    std::uint32_t ppr_at = 0, ppr_size = 0;
+    std::size_t r = kParaSize;
+    // The properties, as the walk reads them as the first child (a child's tag begins with "<").
+    if (same(p + kParaSize, "<w:pPr><")) {
+        Tag t;
+        t.end = kParaSize + 7;
+        const std::size_t end = element_end(s, t);
+        if (!end) return nullptr;
+        ppr_at = static_cast<std::uint32_t>(kParaSize);
+        ppr_size = static_cast<std::uint32_t>(end - kParaSize);
+        r = end;
+        if (s.size() - r < kRunSize + 1 + kEndSize) return nullptr;
+    }
+    const char* last = p + s.size() - kEndSize;
+    if (!same(p + r, "<w:r><w:") || p[r + 8] != 't' || !same(last, kEnd) || !same(last + 8, kEnd + 8) ||
+        !same(last + 10, kEnd + 10))
+        return nullptr;
+    std::size_t at = r + kRunSize;
+    if (s[at] == '>')
+        ++at;
+    else if (s.size() - at >= kPreserving + kEndSize && preserving(s.data() + at))
+        at += kPreserving;
+    else
+        return nullptr;
+    const std::size_t stop = s.size() - kEndSize;
+    // The text: printable ASCII, no "<" or "&" (a carriage return is not printable). Sixteen bytes
+    // at a time, the end's bytes after it in reach.
+#if defined(__SSE2__)
+    for (std::size_t i = at; i < stop; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        // Bytes compare as signed: those of 0x80 and above are below 0x20 too.
+        unsigned bad = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                         _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))))));
+        if (stop - i < 16) bad &= (1u << (stop - i)) - 1;
+        if (bad) return nullptr;
+    }
+#else
+    if (text_end(s, at) != stop || !printable_ascii(s, at, stop)) return nullptr;
+#endif
+    const auto len = static_cast<std::uint32_t>(stop - at);
+    static_assert(sizeof(Walked) % alignof(Run) == 0 && alignof(Walked) >= alignof(Run));
+    void* place = room.alloc(sizeof(Walked) + sizeof(Run), alignof(Walked));
+    auto* out = new (place) Walked{};
+    out->ppr_at = ppr_at;
+    out->ppr_size = ppr_size;
+    out->run_count = 1;
+    // The walk leaves the text at 0 when there is none.
+    out->text_at = len ? static_cast<std::uint32_t>(at) : 0;
+    out->text_size = len;
+    Run run;
+    run.len = len;
+    run.formats = true;
+    new (out + 1) Run(run);
+    return out;
+}
+
 const Walked* walk(const xml::Elem& el, WalkRoom& kept, xml::BlockStreamRoom& room) {
     const std::string_view s = el.source;
     if (s.empty() || el.source_state == 0 || s.size() >= Walked::kAfterRuns) return nullptr;
+    if (const Walked* one = walk_one_text(s, room)) return one;
     Tag t;
     if (next(s, 0, t) != Kind::p) return nullptr;
     Walked walked;

@@ -114,6 +114,21 @@ TEST(ReadStory, PlainParagraphsReadAsTheirTreesRead) {
         "<w:p><w:r><w:t>0123456789abcdef0123456789abcde\x01</w:t></w:r></w:p>",
         "<w:p><w:r><w:t>0123456789abcdef0123456789abcdef\r</w:t></w:r><w:r><w:t>x\ny</w:t></w:r></w:p>",
         "<w:p><w:r><w:t>\t0123456789abcdef0123456789 \xE2\x82\xAC \xEF\xBF\xBC</w:t></w:r></w:p>",
+        // One run of one text and nothing else, near that form.
+        "<w:p><w:r><w:t></w:t></w:r></w:p>",
+        "<w:p><w:r><w:t xml:space=\"preserve\">  two  spaces </w:t></w:r></w:p>",
+        "<w:p><w:r><w:t xml:space=\"preserve\"></w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>a &amp; b &lt; c</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>0123456789abcdef0123456789\tx</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>caf\xC3\xA9 au lait</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>line\r\nend</w:t></w:r></w:p>",
+        "<w:p><w:r><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r></w:p>",
+        "<w:p><w:pPr><w:pStyle w:val=\"Heading2\"/></w:pPr><w:r><w:t xml:space=\"preserve\"> heading </w:t></w:r></w:p>",
+        "<w:p><w:pPr><w:jc w:val=\"center\"/><w:rPr><w:b/></w:rPr></w:pPr><w:r><w:t>centred</w:t></w:r></w:p>",
+        "<w:p><w:pPr><w:jc w:val=\"center\"/><w:pPrChange w:id=\"3\" w:author=\"A\"><w:pPr><w:jc w:val=\"left\"/>"
+        "</w:pPr></w:pPrChange></w:pPr><w:r><w:t>changed</w:t></w:r></w:p>",
+        "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r></w:p>",
+        "<w:p><w:pPr><w:jc w:val=\"right\"/></w:pPr><w:r><w:rPr><w:i/></w:rPr><w:t>italic</w:t></w:r></w:p>",
         // Properties that set nothing: a record of the default value apart from the default one.
         "<w:p><w:pPr><w:rPr/></w:pPr><w:r><w:rPr/><w:t>a</w:t></w:r><w:r><w:t>b</w:t></w:r></w:p>",
     };

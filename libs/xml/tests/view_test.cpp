@@ -8,6 +8,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cstddef>
 #include <cstring>
@@ -459,8 +460,10 @@ BlockStream::Options options(Threading threading, std::size_t batch_bytes = 0, s
     o.keep_foreign_below = keep;
     o.enter = kDocxLevels;
     o.threading = threading;
-    // A threaded parse stays on its thread even where this machine puts both on one processor.
+    // A threaded parse stays on its thread even where this machine puts both on one processor,
+    // or the processor it is on is busy.
     o.together_limit = 0;
+    o.starved_limit = 0;
     if (batch_bytes) o.batch_bytes = batch_bytes;
     if (ahead) o.ahead = ahead;
     return o;
@@ -721,6 +724,42 @@ TEST(BlockStream, ComesBackToTheReadersThreadFromASharedProcessor) {
     });
 }
 
+// A parse whose thread mostly waits to run while it fills its batches (its processor busy with
+// others; here a digest that sleeps) comes back to the reader's thread after a few such batches,
+// and the stream gives what one without a thread gives; told never to, it stays on its thread.
+TEST(BlockStream, ComesBackFromAParseThatWaitsToRun) {
+    std::string body;
+    for (int i = 0; i < 3000; ++i) body += "<w:p><w:r><w:t>paragraph " + std::to_string(i) + "</w:t></w:r></w:p>";
+    const std::string xml = "<w:document xmlns:w=\"" + kWordMain + "\"><w:body>" + body + "</w:body></w:document>";
+    auto read = [&](Threading threading, std::size_t limit, bool& threaded_at_end) {
+        BlockStream::Options o = options(threading, 512, 2);
+        o.starved_limit = limit;
+        o.as_text = {"w:p"};
+        o.text_names = {"w:r", "w:t"};
+        std::size_t digested = 0;
+        o.digest = [&digested](const Elem&, BlockStreamRoom&) -> const void* {
+            if (++digested <= 100) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            return nullptr;
+        };
+        BlockStream s(xml, o);
+        std::vector<std::string> got;
+        while (true) {
+            auto item = s.next();
+            got.push_back(described(item));
+            if (!item || item->kind == Kind::done) break;
+        }
+        threaded_at_end = s.threaded();
+        return got;
+    };
+    bool threaded = false;
+    const std::vector<std::string> want = read(Threading::never, 0, threaded);
+    ASSERT_GT(want.size(), 3000u);
+    for (const std::size_t limit : {3, 1, 0}) {
+        EXPECT_EQ(read(Threading::always, limit, threaded), want) << "limit " << limit;
+        EXPECT_EQ(threaded, limit == 0) << "limit " << limit;
+    }
+}
+
 // A stream dropped anywhere (before its first item, while the parse waits for room, in the
 // middle of a table, after a fault, after skipping) stops its parse and returns.
 TEST(BlockStream, StopsWhenDroppedEarly) {
@@ -812,6 +851,18 @@ TEST(BlockStream, GivesPlainChildrenAsTheirText) {
         {plain + "<w:p><w:r><w:t>bad \xC3</w:t></w:r></w:p>", {}},
         {plain + "<w:p><w:r><w:t>1 & 2</w:t></w:r></w:p>" + plain, {}},
         {plain + "<w:p><w:r><w:t>x</w:t></w:r>", {}},
+        // Children whose tags are those of the child before around other character data, or
+        // begin as its tags do and go on otherwise (the first child is read as a whole).
+        {plain + plain + "<w:p><w:r><w:t>0123456789abcdef0123456789abcdef01234</w:t></w:r></w:p>" + plain,
+         {true, true, true, true}},
+        {plain + plain + "<w:p><w:r><w:t></w:t></w:r></w:p>" + plain, {true, true, true, true}},
+        {plain + plain + "<w:p><w:r><w:t>a\r\nb</w:t></w:r></w:p>" + plain, {true, true, false, true}},
+        {plain + plain + "<w:p><w:r><w:t>a &amp; b</w:t></w:r></w:p>" + plain, {true, true, false, true}},
+        {plain + plain + "<w:p><w:r><w:t>x</w:t></w:r><w:r><w:t>y</w:t></w:r></w:p>" + plain, {true, true, true, true}},
+        {plain + plain + "<w:p><w:r><w:t>x<w:t>y</w:t></w:t></w:r></w:p>" + plain, {true, true, true, true}},
+        {plain + plain + "<w:p><w:r><w:t>x</w:r></w:t></w:p>" + plain, {true, true, true, true}},
+        {plain + plain + "<w:p><w:r><w:t>caf\xC3\xA9</w:t></w:r></w:p>" + plain, {true, true, true, true}},
+        {plain + plain + "<w:p><w:r><w:t>bad \xC3</w:t></w:r></w:p>", {}},
         // A name met below w:rPr, where any is taken, and then outside it.
         {bold + bold + "<w:p><w:r><w:b/></w:r></w:p>" + bold, {false, true, false, true}},
         {bold + bold + "<w:p><w:r><w:rPr><w:b/><w:b/></w:rPr><w:t>x</w:t></w:r></w:p>" + bold,
