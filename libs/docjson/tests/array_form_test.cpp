@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "doc/drawing/chart.hpp"
 #include "doc/drawing/effects.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/eq/math_pos.hpp"
@@ -104,6 +105,40 @@ TEST(ArrayForm, RefusedArrays) {
         {failure<doc::math_edit::MathPos>(json(true)), "invalid type: boolean `true`, expected struct MathPos"},
     };
     for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
+}
+
+TEST(ArrayForm, ChartSpecifications) {
+    namespace c = doc::chart;
+    const auto pie = read<c::ChartSpec>(json{{"type", "pie"}});
+    EXPECT_EQ(pie.type, c::ChartType::pie);
+    EXPECT_TRUE(pie.categories.empty() && pie.series.empty() && !pie.title && !pie.legend && !pie.dataLabels);
+    EXPECT_EQ(read<c::ChartSpec>(json::array({"pie"})), pie);
+    EXPECT_EQ(read<c::ChartSpec>(json{{"type", "line"}, {"legend", nullptr}}).legend, std::nullopt);
+    EXPECT_EQ(read<c::ChartSpec>(json{{"type", "line"}, {"legend", "bottom"}}).legend, c::LegendPos::bottom);
+    EXPECT_EQ(read<c::ChartSpec>(json::array({"barStacked", json::array({"a"}), json::array(), "T"})).title, "T");
+
+    // Series keep as many values as they were given, missing points included.
+    const auto spec = read<c::ChartSpec>(
+        json{{"type", "column"}, {"categories", {"a"}}, {"series", json::array({json::array({"S", json::array({1, nullptr, 2.5})})})}});
+    ASSERT_EQ(spec.series.size(), 1u);
+    EXPECT_EQ(spec.series[0].values, (std::vector<std::optional<double>>{1.0, std::nullopt, 2.5}));
+
+    const std::pair<std::string, std::string> cases[] = {
+        {failure<c::ChartSpec>(json::array()), "invalid length 0, expected struct ChartSpec with 6 elements"},
+        {failure<c::ChartSpec>(json::object()), "missing field `type`"},
+        {failure<c::ChartSpec>(json{{"type", "column"}, {"series", {json::array()}}}),
+         "invalid length 0, expected struct ChartSeries with 2 elements"},
+        {failure<c::ChartSpec>(json{{"type", "column"}, {"series", {{{"values", {1}}}}}}), "missing field `name`"},
+        {failure<c::ChartSpec>(json::array({"pie", json::array(), json::array(), nullptr, nullptr, false, 0})),
+         "invalid length 7, expected fewer elements in array"},
+        {failure<c::ChartSpec>(json{{"type", "column"}, {"dataLabels", "yes"}}),
+         "invalid type: string \"yes\", expected a boolean"},
+    };
+    for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
+    // Names are matched exactly.
+    for (const char* name : {"Pie", " pie"})
+        EXPECT_EQ(failure<c::ChartSpec>(json{{"type", name}}).substr(0, 17), "unknown variant `") << name;
+    EXPECT_EQ(failure<c::ChartSpec>(json{{"type", "line"}, {"legend", "Bottom"}}).substr(0, 17), "unknown variant `");
 }
 
 }  // namespace array_form_test
