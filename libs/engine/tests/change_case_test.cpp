@@ -87,6 +87,19 @@ TEST_F(ChangeCase, LengthChangesMoveTheSelectionAndKeepRuns) {
     for (const auto& r : para().runs) total += r.len;
     EXPECT_EQ(total, para().text.size());
 
+    // A tracked formatting change stays on letters whose bytes change in number ("ﬁ" is three
+    // bytes, "FI" two), as on those rewritten in place.
+    load("\xEF\xAC\x81x");
+    (void)(*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0)))->format(0, 4, [](doc::props::CharProps& c) {
+        c.bold = true;
+        c.fmtChange.get_or_insert().rev = 0;
+    });
+    select(0, 0, 0, 4);
+    change(json{{"mode", "upper"}});
+    EXPECT_EQ(para().text, "FIX");
+    EXPECT_TRUE(para().props_at(0).fmtChange);
+    EXPECT_TRUE(para().props_at(2).fmtChange);
+
     // A caret inside a word changes that word; the caret moves with the longer text.
     load("maße x");
     s.selection = Selection::caret(doc::Pos::body(0, 4));  // after "maß"

@@ -2,11 +2,15 @@
 // targets, the theme grid and the colour dialog's palettes.
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/colors.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -116,6 +120,52 @@ TEST(Colors, ThemeGridTintsAndShades) {
     EXPECT_EQ(cols[0][4].hex(), "BFBFBF");  // white darkened by a quarter
     EXPECT_EQ(cols[0][5].hex(), "7F7F7F");
     EXPECT_EQ(widgets::theme_grid({Rgb{0, 0, 0}}).size(), 1u);  // only dark 1 is given
+}
+
+// A swatch is outlined in the strong border colour, and in the accent colour with a tooltip of
+// its "#" code while the pointer is over it.
+TEST(Colors, SwatchOutlineAndTooltip) {
+    ToolkitContext ctx;
+    const theme::Tokens& t = theme::Tokens::get();
+    struct Seen {
+        bool border = false, accent = false;
+        std::optional<float> tip;
+    };
+    auto frame = [](ImVec2 mouse) {
+        Seen seen;
+        ImGui::GetIO().MousePos = mouse;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(200, 100));
+            ImGui::Begin("swatches", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+            ImGui::SetCursorScreenPos(ImVec2(20, 20));
+            (void)widgets::swatch("##s", Rgb{0xFF, 0, 0});
+            ImGui::End();
+            // The tooltip window is as wide as its one line of text.
+            for (ImGuiWindow* w : GImGui->Windows)
+                if (std::string_view(w->Name).starts_with("##Tooltip") && w->Active) seen.tip = w->ContentSize.x;
+        });
+        const theme::Tokens& t = theme::Tokens::get();
+        const ImDrawData* d = ImGui::GetDrawData();
+        for (int l = 0; l < d->CmdListsCount; ++l)
+            for (const ImDrawVert& v : d->CmdLists[l]->VtxBuffer) {
+                seen.border |= v.col == t.border_strong.packed();
+                seen.accent |= v.col == t.accent.packed();
+            }
+        return seen;
+    };
+    ASSERT_NE(t.border_strong.packed(), t.border.packed());
+    const Seen away = frame(ImVec2(300, 300));
+    EXPECT_TRUE(away.border);
+    EXPECT_FALSE(away.accent);
+    EXPECT_FALSE(away.tip);
+    (void)frame(ImVec2(27, 27));  // the window under the pointer is found
+    (void)frame(ImVec2(27, 27));  // the tooltip's first frame only measures it
+    const Seen over = frame(ImVec2(27, 27));
+    EXPECT_TRUE(over.accent);
+    EXPECT_FALSE(over.border);
+    ASSERT_TRUE(over.tip);
+    EXPECT_FLOAT_EQ(*over.tip, ImGui::CalcTextSize("#FF0000").x);
 }
 
 TEST(Colors, HoneycombAndGreys) {

@@ -91,5 +91,53 @@ TEST(CommentsPane, TheDateStaysOneLineBesideOrBelowTheAuthor) {
         << "below the name: " << far.dump();
 }
 
+// Drafts reach the document when their box lets go: a reply loses its trailing blanks (not its
+// leading ones) and goes to the comment an answer answers; a blank reply and a text changed back
+// to what is stored send nothing; a draft of a deleted comment is dropped.
+TEST(CommentsPane, DraftsAreCommittedAsTyped) {
+    ToolkitContext toolkit;
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("one two three")), PlatformHooks{}, nullptr};
+    ASSERT_TRUE(app.session->run("review.newComment", nlohmann::json{{"text", "first"}}));
+    const doc::Document& d = app.session->doc;
+    ASSERT_EQ(d.comments.size(), 1u);
+    const uint32_t first = d.comments.begin()->first;
+    auto replies_to = [&](uint32_t id) {
+        std::vector<std::string> out;
+        for (const auto& [cid, c] : d.comments)
+            if (c.parent == id) out.push_back(*panes::stored_comment_text(d, cid));
+        return out;
+    };
+    panes::Memory& mem = panes::memory(app);
+
+    mem.reply_drafts[first] = " \t ";
+    panes::commit_reply(app, first);
+    EXPECT_EQ(d.comments.size(), 1u) << "a blank reply sends nothing";
+    EXPECT_FALSE(mem.reply_drafts.count(first));
+
+    mem.reply_drafts[first] = "  sure  ";
+    panes::commit_reply(app, first);
+    ASSERT_EQ(replies_to(first), std::vector<std::string>{"  sure"});
+    uint32_t answer = 0;
+    for (const auto& [cid, c] : d.comments)
+        if (c.parent == first) answer = cid;
+    mem.reply_drafts[answer] = "again";
+    panes::commit_reply(app, answer);
+    EXPECT_EQ(replies_to(first), (std::vector<std::string>{"  sure", "again"})) << "one level up";
+    EXPECT_TRUE(replies_to(answer).empty());
+
+    const std::size_t undo = app.session->undo_stack.size();
+    app.canvas.comment_drafts[first] = "first";
+    panes::commit_comment(app, first);
+    EXPECT_EQ(app.session->undo_stack.size(), undo) << "unchanged text sends nothing";
+    EXPECT_FALSE(app.canvas.comment_drafts.count(first));
+    app.canvas.comment_drafts[first] = "first, edited ";
+    panes::commit_comment(app, first);
+    EXPECT_EQ(panes::stored_comment_text(d, first), "first, edited ");
+
+    app.canvas.comment_drafts[999] = "lost";
+    panes::commit_comment(app, 999);
+    EXPECT_FALSE(app.canvas.comment_drafts.count(999));
+}
+
 }  // namespace
 }  // namespace quirewell::interface

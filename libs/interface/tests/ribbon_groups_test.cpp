@@ -231,5 +231,54 @@ TEST_F(RibbonGroups, TheDialogLauncherSitsInTheCornerOfItsGroupsTitleBand) {
     EXPECT_NE(app.session->view.clipboardPane, shown) << "once";
 }
 
+// The References tab: its seven groups' controls in order (with the text of their tooltips),
+// Insert Citation enabled though it runs nothing, and the style button naming the session's
+// citation style.
+TEST_F(RibbonGroups, TheReferencesTabDrawsItsGroupsControls) {
+    auto drawn = [&] {
+        frame("References");
+        return frame("References");
+    };
+    std::vector<std::string> controls;
+    for (const auto& c : drawn())
+        if (c.kind != "launcher") controls.push_back(c.group + " | " + c.kind + " | " + c.id + " | " + c.label);
+    const std::vector<std::string> want = {
+        "Table of Contents | largeMenu | references.toc | Table of Contents",
+        "Table of Contents | smallMenu | references.addText | Add Text",
+        "Table of Contents | small | references.updateToc | Update Table",
+        "Footnotes | large | references.footnote | Insert Footnote",
+        "Footnotes | small | references.endnote | Insert Endnote",
+        "Footnotes | small | references.nextFootnote | Next Footnote",
+        "Footnotes | small | references.notes | Show Notes",
+        "Research | large | references.researcher | Researcher",
+        "Citations & Bibliography | largeMenu |  | Insert Citation",
+        "Citations & Bibliography | small | references.sources | Manage Sources",
+        "Citations & Bibliography | smallMenu | references.citationStyle | Citation Style",
+        "Citations & Bibliography | small | references.bibliography | Bibliography",
+        "Captions | large | references.caption | Insert Caption",
+        "Captions | small | references.tableOfFigures | Insert Table of Figures",
+        "Captions | small | references.updateFigures | Update Table of Figures",
+        "Captions | small | insert.crossReference | Cross-reference",
+        "Index | large | references.markEntry | Mark Entry",
+        "Index | small | references.index | Insert Index",
+        "Index | small | references.updateIndex | Update Index",
+        "Table of Authorities | large | references.markCitation | Mark Citation",
+        "Table of Authorities | small | references.tableOfAuthorities | Insert Table of Authorities",
+        "Table of Authorities | small | references.updateAuthorities | Update Table",
+    };
+    EXPECT_EQ(controls, want);
+
+    auto control = [&](std::string_view group, std::string_view label) {
+        for (const auto& c : drawn())
+            if (c.group == group && c.label == label) return c;
+        ADD_FAILURE() << label;
+        return ZuvaApp::RibbonControl{};
+    };
+    EXPECT_TRUE(control("Citations & Bibliography", "Insert Citation").enabled);
+    const float apa = control("Citations & Bibliography", "Citation Style").rect.w;
+    app.session->citation_style = "Chicago Manual of Style";
+    EXPECT_GT(control("Citations & Bibliography", "Citation Style").rect.w, apa + 40) << "the label names the style";
+}
+
 }  // namespace
 }  // namespace quirewell::interface

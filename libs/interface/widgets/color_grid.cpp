@@ -35,10 +35,14 @@ bool swatch(const char* id, Rgb rgb) {
     const bool clicked = ImGui::InvisibleButton(id, ImVec2(15, 15));
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(p, ImVec2(p.x + 15, p.y + 15), IM_COL32(rgb.r, rgb.g, rgb.b, 255));
+    // A hairline outline, thickened in the accent colour under the pointer; it lies inside the
+    // square (the toolkit strokes half a pixel in from the corners it is given).
     const theme::Tokens& t = theme::Tokens::get();
-    dl->AddRect(p, ImVec2(p.x + 15, p.y + 15), (ImGui::IsItemHovered() ? t.accent : t.border).packed(), 0, 0,
-                ImGui::IsItemHovered() ? 1.5f : 1.0f);
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", rgb.hex().c_str());
+    const bool hovered = ImGui::IsItemHovered();
+    const float width = hovered ? 1.5f : 0.5f, in = width / 2 - 0.5f;
+    dl->AddRect(ImVec2(p.x + in, p.y + in), ImVec2(p.x + 15 - in, p.y + 15 - in),
+                (hovered ? t.accent : t.border_strong).packed(), 0, 0, width);
+    if (hovered) ImGui::SetTooltip("#%s", rgb.hex().c_str());
     return clicked;
 }
 

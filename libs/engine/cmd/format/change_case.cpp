@@ -222,8 +222,9 @@ CmdResult change_case(Session& s, const Json& args) {
                 para.text.replace(g.start, g.end - g.start, g.text);
                 adj.push_back({g.start, g.end, g.text.size()});
             } else {
-                auto props = props_past(para, g.start);
-                props.fmtChange = {};
+                // The new letters carry what the old ones carried, a formatting change too, as
+                // letters rewritten in place do.
+                const auto props = props_past(para, g.start);
                 if (auto r = para.delete_(g.start, g.end); !r)
                     return std::unexpected(CmdError::plain(r.error().message()));
                 if (auto r = para.insert_text(g.start, g.text, props); !r)

@@ -95,11 +95,11 @@ std::optional<std::size_t> filler_count(std::string_view t) {
     while (!t.empty() && blank(t.front())) t.remove_prefix(1);
     while (!t.empty() && blank(t.back())) t.remove_suffix(1);
     if (!t.empty() && t.front() == '+') t.remove_prefix(1);
-    if (t.empty() || t.size() > 4) return std::nullopt;
+    if (t.empty()) return std::nullopt;
     std::size_t v = 0;
     for (char c : t) {
         if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<std::size_t>(c - '0');
+        v = std::min<std::size_t>(v * 10 + static_cast<std::size_t>(c - '0'), 1000);  // leading zeros count for nothing
     }
     if (v < 1 || v > 200) return std::nullopt;
     return v;
