@@ -2135,6 +2135,7 @@ void Reader::text(std::string_view s) {
         return;
     case Dest::Skip:
     case Dest::ListOverrideTable:
+    case Dest::ParaDefaults:
         return;
     }
 }
