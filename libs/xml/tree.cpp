@@ -1495,7 +1495,9 @@ private:
     // Whether the `size` bytes (up to 32) at `p`, which may load 32, are those of `want`.
     [[gnu::always_inline]] static bool same_32(const char* p, const std::array<char, 32>& want, std::size_t size) {
         const auto load = [](const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
-        const auto wanted = [&](std::size_t at) { return _mm_load_si128(reinterpret_cast<const __m128i*>(want.data() + at)); };
+        const auto wanted = [&](std::size_t at) {
+            return _mm_load_si128(reinterpret_cast<const __m128i*>(want.data() + at));
+        };
         const std::uint32_t same =
             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p), wanted(0)))) |
             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p + 16), wanted(16)))) << 16;
@@ -1521,9 +1523,9 @@ private:
         while (true) {
             if (stop - q < std::ptrdiff_t(16 + 2 * kSameTagsBytes)) return false;
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-            const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(
-                _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
-                _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
+            const unsigned stops = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('<')), _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')))));
             const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
             if (stops) {
                 if (high & ((stops & (0u - stops)) - 1)) return false;
@@ -1981,7 +1983,7 @@ struct BlockStream::State {
         std::optional<XmlError> fault;  // met after the items
         // Text the reader gave back while it read the batch, given back by the parse.
         std::vector<std::pair<std::size_t, std::size_t>> forget;
-        int processor = -1;      // where the parse finished it
+        int processor = -1;  // where the parse finished it
         // How long filling it took, and how much of that the parse's thread ran (0: not timed).
         std::int64_t fill_ns = 0, ran_ns = 0;
         bool came_back = false;  // the parse's last: it goes on on the reader's thread

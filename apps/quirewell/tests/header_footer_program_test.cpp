@@ -168,8 +168,9 @@ TEST(HeaderFooterProgram, ADoubleClickInTheFooterFromAFootnoteEditsTheFooter) {
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     call_ok(p, "document.setText", {{"text", "A walk along the old towpath.\nThe second paragraph."}});
-    call_ok(p, "select.range", {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 28}}},
-                                {"focus", {{"story", "body"}, {"path", {0}}, {"off", 28}}}});
+    call_ok(p, "select.range",
+            {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 28}}},
+             {"focus", {{"story", "body"}, {"path", {0}}, {"off", 28}}}});
     call_ok(p, "references.footnote", {{"text", "The path is closed east of the lock until June."}});
     call_ok(p, "view.zoom", {{"value", 50}});  // the whole page in view
     // The text of the part of that kind (empty when there is none).
@@ -220,8 +221,9 @@ TEST(HeaderFooterProgram, ADoubleClickOnAFootnotesWordSelectsItThere) {
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     call_ok(p, "document.setText", {{"text", "A walk along the old towpath.\nThe second paragraph."}});
-    call_ok(p, "select.range", {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 28}}},
-                                {"focus", {{"story", "body"}, {"path", {0}}, {"off", 28}}}});
+    call_ok(p, "select.range",
+            {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 28}}},
+             {"focus", {{"story", "body"}, {"path", {0}}, {"off", 28}}}});
     call_ok(p, "references.footnote", {{"text", "The path is closed east of the lock until June."}});
     call_ok(p, "view.zoom", {{"value", 50}});  // the whole page in view
     const auto note_text = [&] {

@@ -46,7 +46,8 @@ TEST(ArrayForm, EmptyArraysGiveTheDefaultsOfEmptyObjects) {
     EXPECT_EQ(section.columns.space, 36);
 
     // Effects nested in the array form of their record.
-    const auto fx = read<doc::wordart::TextEffects>(json::array({nullptr, json::array(), json::array(), json::array()}));
+    const auto fx =
+        read<doc::wordart::TextEffects>(json::array({nullptr, json::array(), json::array(), json::array()}));
     ASSERT_TRUE(fx.shadow && fx.glow && fx.outline);
     EXPECT_EQ(*fx.shadow, doc::effects::Shadow{});
     EXPECT_EQ(fx.shadow->transparency, 60);
@@ -92,7 +93,8 @@ TEST(ArrayForm, RefusedArrays) {
          "invalid length 4, expected fewer elements in array"},
         {failure<p::TabStop>(json::array()), "invalid length 0, expected struct TabStop with 3 elements"},
         {failure<p::NumRef>(json::array({5, 300})), "invalid value: integer `300`, expected u8"},
-        {failure<doc::section::Columns>(json::array({2, 36, false, nullptr})), "invalid type: null, expected a sequence"},
+        {failure<doc::section::Columns>(json::array({2, 36, false, nullptr})),
+         "invalid type: null, expected a sequence"},
         {failure<doc::section::Columns>(json::array({2, 36, false, json::array({json::array({200})})})),
          "invalid length 1, expected a tuple of size 2"},
         {failure<doc::Source>(json::array({nullptr})), "invalid type: null, expected a string"},
@@ -100,7 +102,8 @@ TEST(ArrayForm, RefusedArrays) {
         {failure<p::Border>(json::array({"single", "wide", nullptr, 0, 1})),
          "invalid type: string \"wide\", expected f32"},
         // Integer positions take no number written with a fraction.
-        {failure<doc::math_edit::MathPos>(json::array({json::array(), 2.0})), "invalid type: floating point `2.0`, expected usize"},
+        {failure<doc::math_edit::MathPos>(json::array({json::array(), 2.0})),
+         "invalid type: floating point `2.0`, expected usize"},
         {failure<doc::section::SectionProps>(json("x")), "invalid type: string \"x\", expected struct SectionProps"},
         {failure<doc::math_edit::MathPos>(json(true)), "invalid type: boolean `true`, expected struct MathPos"},
     };
@@ -118,8 +121,10 @@ TEST(ArrayForm, ChartSpecifications) {
     EXPECT_EQ(read<c::ChartSpec>(json::array({"barStacked", json::array({"a"}), json::array(), "T"})).title, "T");
 
     // Series keep as many values as they were given, missing points included.
-    const auto spec = read<c::ChartSpec>(
-        json{{"type", "column"}, {"categories", {"a"}}, {"series", json::array({json::array({"S", json::array({1, nullptr, 2.5})})})}});
+    const auto spec =
+        read<c::ChartSpec>(json{{"type", "column"},
+                                {"categories", {"a"}},
+                                {"series", json::array({json::array({"S", json::array({1, nullptr, 2.5})})})}});
     ASSERT_EQ(spec.series.size(), 1u);
     EXPECT_EQ(spec.series[0].values, (std::vector<std::optional<double>>{1.0, std::nullopt, 2.5}));
 

@@ -233,7 +233,7 @@ constexpr std::uint32_t kLevelOnly = 4294967295u;
 const Walked* walk_one_text(std::string_view s, xml::BlockStreamRoom& room) {
     static constexpr char kEnd[] = "</w:t></w:r></w:p>";
     constexpr std::size_t kParaSize = 5, kRunSize = 9, kEndSize = sizeof kEnd - 1;  // `<w:p>`, `<w:r><w:t`
-    constexpr std::size_t kPreserving = 22;  // ` xml:space="preserve">`
+    constexpr std::size_t kPreserving = 22;                                         // ` xml:space="preserve">`
     static_assert(kEndSize == 18);
     // Compared a word at a time.
     const auto same = [](const char* at, const char* want) {

@@ -295,9 +295,17 @@ TEST_F(Typing, FillerFormulas) {
         std::size_t paras, sentences;
     };
     const Case cases[] = {
-        {"=rand()", 5, 3},  {"=rand(2,4)", 2, 4}, {"=rand(0)", 5, 3},   {"=rand(201)", 5, 3},
-        {"=rand(x)", 5, 3}, {"=rand(2,0)", 5, 3}, {"=rand( 7 )", 7, 3}, {"=lorem()", 5, 3},
-        {"=rand(00007)", 7, 3}, {"=rand(+2, 0004)", 2, 4}, {"=rand(99999999999999999999)", 5, 3},
+        {"=rand()", 5, 3},
+        {"=rand(2,4)", 2, 4},
+        {"=rand(0)", 5, 3},
+        {"=rand(201)", 5, 3},
+        {"=rand(x)", 5, 3},
+        {"=rand(2,0)", 5, 3},
+        {"=rand( 7 )", 7, 3},
+        {"=lorem()", 5, 3},
+        {"=rand(00007)", 7, 3},
+        {"=rand(+2, 0004)", 2, 4},
+        {"=rand(99999999999999999999)", 5, 3},
     };
     for (const auto& c : cases) {
         load(c.formula);

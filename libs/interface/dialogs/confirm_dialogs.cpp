@@ -116,8 +116,7 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
          "{count} caption or equation number fields (their numbers are kept)"},
         {"crossReference", "{count} cross-reference field (its text is kept)",
          "{count} cross-reference fields (their text is kept)"},
-        {"mergeField", "{count} mail merge field (its text is kept)",
-         "{count} mail merge fields (their text is kept)"},
+        {"mergeField", "{count} mail merge field (its text is kept)", "{count} mail merge fields (their text is kept)"},
     };
     if (kind == "password") return i18n::t("The password: anyone can open this file");
     if (kind == "protection") return i18n::t("The editing restriction: anyone can change this file");

@@ -54,7 +54,7 @@ struct FileBrowser {
     std::optional<std::string> listing_error;       // why the folder could not be read
     std::optional<std::filesystem::path> selected;  // the entry chosen last
     Message message;
-    std::string location;    // the typed location
+    std::string location;     // the typed location
     bool focus_name = true;   // the name field takes the keyboard on the first frame
     bool select_name = true;  // and selects all its text when it does
     // Where the name field, the Save or Open and Cancel buttons and the window were drawn last:

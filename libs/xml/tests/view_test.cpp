@@ -8,8 +8,8 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <functional>
