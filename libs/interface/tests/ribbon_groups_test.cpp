@@ -46,6 +46,32 @@ TEST_F(RibbonGroups, TheTableStylesGroupStacksItsStylesMenuOverShading) {
     EXPECT_EQ(group[1].rect.y, group[0].rect.y + group[0].rect.h) << "Shading right under Styles";
 }
 
+// The Insert tab's Text group: two columns of small controls next to Text Box. A column's
+// controls share their left edge and touch; the second column starts 1 after the widest.
+TEST_F(RibbonGroups, StackedColumnsAlignLeftTouchAndFollowTheWidest) {
+    frame("Insert");
+    std::vector<ZuvaApp::RibbonControl> text;
+    for (const auto& c : frame("Insert"))
+        if (c.group == "Text") text.push_back(c);
+    ASSERT_EQ(text.size(), 7u);
+    EXPECT_EQ(text[0].id, "insert.textBox");
+    float widest = 0;
+    bool widths_differ = false;
+    for (std::size_t i = 1; i <= 3; ++i) {
+        EXPECT_EQ(text[i].rect.x, text[1].rect.x) << text[i].label;
+        if (i > 1) EXPECT_EQ(text[i].rect.y, text[i - 1].rect.y + text[i - 1].rect.h) << text[i].label;
+        widths_differ = widths_differ || text[i].rect.w != text[1].rect.w;
+        widest = std::max(widest, text[i].rect.x + text[i].rect.w);
+    }
+    EXPECT_TRUE(widths_differ) << "the column's controls are of different widths";
+    EXPECT_EQ(text[1].rect.x, text[0].rect.x + text[0].rect.w + 1);
+    EXPECT_EQ(text[1].rect.y, text[0].rect.y) << "the column starts at the top of the group";
+    for (std::size_t i = 4; i <= 6; ++i) {
+        EXPECT_EQ(text[i].rect.x, widest + 1) << text[i].label;
+        if (i > 4) EXPECT_EQ(text[i].rect.y, text[i - 1].rect.y + text[i - 1].rect.h) << text[i].label;
+    }
+}
+
 // Of the Home tab's colour splits only Font Color shows the colour its click applies: the
 // highlight and the paragraph shading splits carry no colour bar.
 TEST_F(RibbonGroups, OnlyTheFontColorSplitShowsAColourBar) {
