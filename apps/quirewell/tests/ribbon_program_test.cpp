@@ -958,7 +958,7 @@ TEST(RibbonProgram, SmartArtLayoutTilesChangeTheLayout) {
                            "Basic Pyramid", "Basic Radial",  "Basic Matrix", "Basic Venn"};
     for (std::size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(all[i]["label"], names[i]);
-        EXPECT_EQ(all[i]["kind"], "tile");
+        EXPECT_EQ(all[i]["kind"], "galleryTile");
         EXPECT_EQ(all[i]["checked"], i == 0) << names[i];
         EXPECT_NEAR(all[i]["rect"][2].get<float>(), 46, 0.5) << names[i];
         EXPECT_NEAR(all[i]["rect"][3].get<float>(), 31, 0.5) << names[i];

@@ -546,7 +546,7 @@ void smart_art_layout_gallery(Flow& f, const doc::smart_art::SmartArtSpec& spec)
         const bool current = l.layout == spec.layout;
         const std::string name = i18n::t(l.title);
         if (hovered) ImGui::SetTooltip("%s", name.c_str());
-        f.note("tile", "smartArt.layout", l.title, current, true);
+        f.note("galleryTile", "smartArt.layout", l.title, current, true);
         const ImVec2 e(o.x + kTileW, o.y + kTileH);
         dl->AddRectFilled(o, e, (current ? t.accent_soft : hovered ? t.hover : t.field).packed(), 3);
         dl->AddRect(ImVec2(o.x + 0.5f, o.y + 0.5f), ImVec2(e.x - 0.5f, e.y - 0.5f),
