@@ -72,6 +72,44 @@ TEST_F(RibbonGroups, StackedColumnsAlignLeftTouchAndFollowTheWidest) {
     }
 }
 
+// The Chart Design tab of a selected chart: the three element menus, Edit Data, Change Chart
+// Type, and the Size column with height over width.
+TEST_F(RibbonGroups, TheChartDesignTabOffersItsMenusButtonsAndSizeBoxes) {
+    auto pos = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", pos(0)}}));
+    ASSERT_TRUE(app.session->run("insert.chart", Json{{"type", "bar"}}));
+    ASSERT_TRUE(app.session->run("select.range", Json{{"anchor", pos(0)}, {"focus", pos(3)}}));
+    ASSERT_TRUE(app.session->run("picture.size", Json{{"width", 300}, {"height", 150}, {"lockAspect", false}}));
+    frame("Chart Design");
+    const std::vector<ZuvaApp::RibbonControl> shown = frame("Chart Design");
+    struct Want {
+        const char* group;
+        const char* kind;
+        const char* id;
+        const char* label;
+    };
+    const Want want[] = {
+        {"Chart Layouts", "largeMenu", "", "Chart Title"}, {"Chart Layouts", "largeMenu", "", "Legend"},
+        {"Chart Layouts", "largeMenu", "", "Data Labels"}, {"Data", "large", "chart.editData", "Edit Data"},
+        {"Type", "large", "chart.type", "Change Chart Type"},
+    };
+    ASSERT_GE(shown.size(), std::size(want) + 2);
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(shown[i].group, want[i].group) << i;
+        EXPECT_EQ(shown[i].kind, want[i].kind) << i;
+        EXPECT_EQ(shown[i].id, want[i].id) << i;
+        EXPECT_EQ(shown[i].label, want[i].label) << i;
+    }
+    std::vector<ZuvaApp::RibbonControl> size;
+    for (const auto& c : shown)
+        if (c.group == "Size" && c.kind == "field") size.push_back(c);
+    ASSERT_EQ(size.size(), 2u);
+    EXPECT_EQ(size[0].label, "150.0 pt") << "height first";
+    EXPECT_EQ(size[1].label, "300.0 pt");
+    EXPECT_LT(size[0].rect.y, size[1].rect.y) << "height over width";
+    EXPECT_EQ(size[0].rect.x, size[1].rect.x);
+}
+
 // Of the Home tab's colour splits only Font Color shows the colour its click applies: the
 // highlight and the paragraph shading splits carry no colour bar.
 TEST_F(RibbonGroups, OnlyTheFontColorSplitShowsAColourBar) {
