@@ -954,7 +954,7 @@ TEST(RibbonProgram, SmartArtLayoutTilesChangeTheLayout) {
     ASSERT_EQ(layout(), "basicList");
     std::vector<Json> all = tiles();
     ASSERT_EQ(all.size(), 8u);
-    const char* names[] = {"Basic List",    "Basic Process", "Basic Cycle", "Hierarchy",
+    const char* names[] = {"Basic List",    "Basic Process", "Basic Cycle",  "Hierarchy",
                            "Basic Pyramid", "Basic Radial",  "Basic Matrix", "Basic Venn"};
     for (std::size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(all[i]["label"], names[i]);

@@ -249,8 +249,8 @@ TEST(ReaderForms, ValueFormsByTheirSource) {
          "duplicate field `rule`", ""},
         // Tracked changes of formatting and numbering: surplus elements by source, repeated and
         // missing members, and a change nested in the old properties read as a record of its own.
-        {R"("fmtChange": [1, {}, 2])", false, "trailing characters", "invalid length 3, expected 2 elements in sequence",
-         "invalid length 3, expected fewer elements in array"},
+        {R"("fmtChange": [1, {}, 2])", false, "trailing characters",
+         "invalid length 3, expected 2 elements in sequence", "invalid length 3, expected fewer elements in array"},
         {R"("numChange": [1, "1.", 2])", true, "trailing characters",
          "invalid length 3, expected 2 elements in sequence", "invalid length 3, expected fewer elements in array"},
         {R"("fmtChange": {"rev": 4, "old": {}, "old": {}})", false, "duplicate field `old`", "duplicate field `old`",

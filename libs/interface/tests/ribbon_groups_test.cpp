@@ -89,8 +89,8 @@ TEST_F(RibbonGroups, TheChartDesignTabOffersItsMenusButtonsAndSizeBoxes) {
         const char* label;
     };
     const Want want[] = {
-        {"Chart Layouts", "largeMenu", "", "Chart Title"}, {"Chart Layouts", "largeMenu", "", "Legend"},
-        {"Chart Layouts", "largeMenu", "", "Data Labels"}, {"Data", "large", "chart.editData", "Edit Data"},
+        {"Chart Layouts", "largeMenu", "", "Chart Title"},    {"Chart Layouts", "largeMenu", "", "Legend"},
+        {"Chart Layouts", "largeMenu", "", "Data Labels"},    {"Data", "large", "chart.editData", "Edit Data"},
         {"Type", "large", "chart.type", "Change Chart Type"},
     };
     ASSERT_GE(shown.size(), std::size(want) + 2);
