@@ -1099,6 +1099,60 @@ TEST(RibbonProgram, SmartArtButtonsActOnTheTextPanesItem) {
         << ::testing::PrintToString(levels());
 }
 
+// The SmartArt Design tab's Layouts group: eight tiles, four a row, the graphic's layout marked;
+// a click on another tile changes the layout, one on the current tile sends nothing.
+TEST(RibbonProgram, SmartArtLayoutTilesChangeTheLayout) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    object_selected(p, "insert.smartArt", {{"layout", "basicList"}, {"items", {"One", "Two"}}});
+    choose(p, "SmartArt Design");
+    auto layout = [&] {
+        const Json para = run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"];
+        for (const Json& o : para["objects"])
+            if (o.contains("graphic") && o["graphic"].contains("smartArt"))
+                return o["graphic"]["smartArt"].value("layout", std::string());
+        return std::string();
+    };
+    auto tiles = [&] {
+        std::vector<Json> out;
+        const Json r = ribbon(p);
+        for (const Json& c : r["controls"])
+            if (c["id"] == "smartArt.layout") out.push_back(c);
+        return out;
+    };
+    ASSERT_EQ(layout(), "basicList");
+    std::vector<Json> all = tiles();
+    ASSERT_EQ(all.size(), 8u);
+    const char* names[] = {"Basic List",    "Basic Process", "Basic Cycle",  "Hierarchy",
+                           "Basic Pyramid", "Basic Radial",  "Basic Matrix", "Basic Venn"};
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(all[i]["label"], names[i]);
+        EXPECT_EQ(all[i]["kind"], "galleryTile");
+        EXPECT_EQ(all[i]["checked"], i == 0) << names[i];
+        EXPECT_NEAR(all[i]["rect"][2].get<float>(), 46, 0.5) << names[i];
+        EXPECT_NEAR(all[i]["rect"][3].get<float>(), 31, 0.5) << names[i];
+    }
+    EXPECT_NEAR(all[1]["rect"][0].get<float>() - all[0]["rect"][0].get<float>(), 48, 0.5) << "2 apart";
+    EXPECT_NEAR(all[4]["rect"][1].get<float>() - all[0]["rect"][1].get<float>(), 33, 0.5) << "second row";
+    EXPECT_EQ(all[4]["rect"][0], all[0]["rect"][0]);
+
+    // The current layout's tile does nothing: no undo step is taken.
+    auto undo_steps = [&] { return run(p, "edit.undoHistory")["result"]["undo"].size(); };
+    const std::size_t steps = undo_steps();
+    click_centre(p, all[0]);
+    frames(p, 3);
+    EXPECT_EQ(layout(), "basicList");
+    EXPECT_EQ(undo_steps(), steps);
+
+    click_centre(p, all[2]);
+    EXPECT_TRUE(until([&] { return layout() == "cycle"; })) << layout();
+    all = tiles();
+    ASSERT_EQ(all.size(), 8u);
+    EXPECT_EQ(all[2]["checked"], true);
+    EXPECT_EQ(all[0]["checked"], false);
+}
+
 // Screenshots of every tab, light and dark, English and German, at 1,280 points, and every tab
 // at 900 in both themes: kept with QW_KEEP_SHOTS for looking at.
 TEST(RibbonProgram, ScreenshotsOfEveryTab) {

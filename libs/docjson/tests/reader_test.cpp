@@ -248,6 +248,21 @@ TEST(ReaderForms, ValueFormsByTheirSource) {
          "invalid type: string \"exactly\", expected " + spacing},
         {R"("lineSpacing": {"rule": "exactly", "rule": "exactly", "value": 1})", true, "duplicate field `rule`",
          "duplicate field `rule`", ""},
+        // Tracked changes of formatting and numbering: surplus elements by source, repeated and
+        // missing members, and a change nested in the old properties read as a record of its own.
+        {R"("fmtChange": [1, {}, 2])", false, "trailing characters",
+         "invalid length 3, expected 2 elements in sequence", "invalid length 3, expected fewer elements in array"},
+        {R"("numChange": [1, "1.", 2])", true, "trailing characters",
+         "invalid length 3, expected 2 elements in sequence", "invalid length 3, expected fewer elements in array"},
+        {R"("fmtChange": {"rev": 4, "old": {}, "old": {}})", false, "duplicate field `old`", "duplicate field `old`",
+         ""},
+        {R"("fmtChange": {"old": {"fmtChange": {"rev": 2}}, "rev": 1})", true, "missing field `old`",
+         "missing field `old`", "missing field `old`"},
+        {R"("fmtChange": {"rev": "4", "old": {}})", false, "invalid type: string \"4\", expected u32",
+         "invalid type: string \"4\", expected u32", "invalid type: string \"4\", expected u32"},
+        {R"("numChange": {"rev": 2, "original": null})", true, "invalid type: null, expected a string",
+         "invalid type: null, expected a string", "invalid type: null, expected a string"},
+        {R"("numChange": [])", true, "", "", ""},
     };
     for (const auto& c : cases) {
         const std::string props = c.para ? "defaultPara" : "defaultChr";

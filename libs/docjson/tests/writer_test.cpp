@@ -99,6 +99,60 @@ TEST(WriterLayout, BytesArePrettyOnePerLine) {
         << text->substr(text->size() - 80);
 }
 
+// Map keys in byte order, an empty byte string, pairs of numbers, an absent group of four and an
+// empty list, in both forms.
+TEST(WriterLayout, MembersOfListsPairsAndMaps) {
+    doc::Document d = small_document();
+    d.media["b.png"] = doc::Bytes(std::vector<std::uint8_t>{1});
+    d.media["B.png"] = doc::Bytes(std::vector<std::uint8_t>{});
+    d.numbering.nums.push_back(doc::numbering::Num{1, 0, {{0, 5}, {3, 2}}, {}});
+    d.body.push_back(doc::SharedBlock(doc::Block(doc::table::Table(1, 1, 100))));
+    auto pretty = docjson::write_native(d);
+    auto compact = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
+    ASSERT_TRUE(pretty && compact);
+    EXPECT_NE(compact->find(R"("media":{"B.png":[],"b.png":[1]})"), std::string::npos) << *compact;
+    EXPECT_NE(compact->find(R"("startOverrides":[[0,5],[3,2]])"), std::string::npos) << *compact;
+    EXPECT_NE(compact->find(R"("cellMargins":null)"), std::string::npos) << *compact;
+    EXPECT_NE(pretty->find("\"media\": {\n    \"B.png\": [],\n    \"b.png\": [\n      1\n    ]\n  }"),
+              std::string::npos)
+        << *pretty;
+    EXPECT_NE(pretty->find("\"cellMargins\": null"), std::string::npos);
+    // Each pair is an array of its own, one level deeper than the list.
+    const std::size_t key = pretty->find("\"startOverrides\": [\n");
+    ASSERT_NE(key, std::string::npos) << *pretty;
+    const std::size_t line = pretty->rfind('\n', key) + 1;
+    const std::string in(key - line, ' '), in1 = in + "  ", in2 = in1 + "  ";
+    const std::string pairs = "\"startOverrides\": [\n" + in1 + "[\n" + in2 + "0,\n" + in2 + "5\n" + in1 + "],\n" +
+                              in1 + "[\n" + in2 + "3,\n" + in2 + "2\n" + in1 + "]\n" + in + "]";
+    EXPECT_EQ(pretty->substr(key, pairs.size()), pairs);
+    auto back = docjson::document_from_json(*pretty);
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_TRUE(back->media.at("B.png")->empty());
+    EXPECT_EQ(back->numbering.nums.at(0).startOverrides, d.numbering.nums[0].startOverrides);
+}
+
+// A snapshot whose budget runs out inside the media map stops at the refused piece: what reached
+// the sink is the start of the whole text, with no closing bracket after it.
+TEST(WriterBudget, ARefusedPieceEndsTheMapWithNothingAfterIt) {
+    doc::Document d = small_document();
+    d.media["a.png"] = doc::Bytes(std::vector<std::uint8_t>{10, 20, 30, 40});
+    auto full = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, d);
+    ASSERT_TRUE(full);
+    const std::size_t in_map = full->find(R"("a.png":[10,20)");
+    ASSERT_NE(in_map, std::string::npos);
+    std::string got;
+    auto cut = docjson::write_snapshot(
+        [&](std::string_view piece) -> std::expected<void, docjson::Error> {
+            got += piece;
+            return {};
+        },
+        in_map + 12, 1, {}, 1, d);
+    ASSERT_FALSE(cut);
+    EXPECT_EQ(cut.error().message, "recovery snapshot or folder size limit exceeded");
+    EXPECT_LE(got.size(), in_map + 12);
+    EXPECT_EQ(got, full->substr(0, got.size()));
+}
+
 TEST(WriterBudget, APieceThatFitsExactlyIsTakenAndOneByteMoreFails) {
     auto full = docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {}, 1, small_document());
     ASSERT_TRUE(full);

@@ -245,6 +245,13 @@ TEST_F(FormatCommands, FontNames) {
     EXPECT_EQ(fails("format.font", json{{"eastAsia", std::string(129, 'x')}}),
               "bad parameters: bad font name `eastAsia`");
     EXPECT_EQ(fails("format.font", json::object()), "bad parameters: `name` or `eastAsia` (string) is required");
+    // A family that covers East Asian text serves it too; a Latin one leaves it alone.
+    run("format.font", json{{"name", "BIZ UDPGothic"}});
+    EXPECT_EQ(at(0, 1).font, "BIZ UDPGothic");
+    EXPECT_EQ(at(0, 1).fontEa, "BIZ UDPGothic");
+    run("format.font", json{{"name", "Source Sans 3"}});
+    EXPECT_EQ(at(0, 1).font, "Source Sans 3");
+    EXPECT_EQ(at(0, 1).fontEa, "BIZ UDPGothic");
 }
 
 TEST_F(FormatCommands, PropertySetCompletesComplexScriptMembers) {

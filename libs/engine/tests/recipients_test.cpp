@@ -85,7 +85,7 @@ TEST_F(Recipients, LoadsTextAndRows) {
     EXPECT_EQ(s.merge.fields, (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(s.merge.all, (Rows{{"true", "1", ""}, {"", "", ""}}));
 
-    run("mailings.recipients", {{"fields", {" First ", "Last"}}, {"rows", {{"Jo", "Li", "extra"}, {"Al"}}}});
+    run("mailings.recipients", {{"fields", {" First ", "Last"}}, {"rows", {{" Jo ", "Li\t", "extra"}, {"Al"}}}});
     EXPECT_EQ(s.merge.fields, (std::vector<std::string>{"First", "Last"}));
     EXPECT_EQ(s.merge.all, (Rows{{"Jo", "Li"}, {"Al", ""}}));
     EXPECT_EQ(run("mailings.recipients", {{"rows", json::array()}, {"fields", {"X"}}})["records"], 0);

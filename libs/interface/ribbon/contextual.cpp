@@ -28,6 +28,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/dialogs/insert_smart_art.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/panes/smart_art_pane.hpp"
 #include "interface/previews/galleries.hpp"
@@ -523,6 +524,42 @@ void chart_design(Flow& f) {
     f.group("Size", "", [&] { size_boxes(f, 36, true); });
 }
 
+// The Layouts group of the SmartArt Design tab: the eight layouts as tiles, four a row, each a
+// sketch in the graphic's colours; a click on another layout than the graphic's changes it.
+void smart_art_layout_gallery(Flow& f, const doc::smart_art::SmartArtSpec& spec) {
+    constexpr float kTileW = 46, kTileH = 31, kSpacing = 2;
+    constexpr std::size_t kPerRow = 4;
+    const theme::Tokens& t = theme::Tokens::get();
+    const std::vector<doc::props::Rgb>& palette = f.app.session->doc.settings.themeColors;
+    const ImVec2 origin = f.place();
+    ImGui::PushID("smart_art_layout_gallery");
+    ImGui::BeginGroup();
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    const auto& layouts = dialogs_smart_art::kLayouts;
+    for (std::size_t i = 0; i < layouts.size(); ++i) {
+        const auto& l = layouts[i];
+        const ImVec2 o(origin.x + static_cast<float>(i % kPerRow) * (kTileW + kSpacing),
+                       origin.y + static_cast<float>(i / kPerRow) * (kTileH + kSpacing));
+        ImGui::SetCursorScreenPos(o);
+        const bool clicked = ImGui::InvisibleButton(std::string(l.id).c_str(), ImVec2(kTileW, kTileH));
+        const bool hovered = ImGui::IsItemHovered();
+        const bool current = l.layout == spec.layout;
+        const std::string name = i18n::t(l.title);
+        if (hovered) ImGui::SetTooltip("%s", name.c_str());
+        f.note("galleryTile", "smartArt.layout", l.title, current, true);
+        const ImVec2 e(o.x + kTileW, o.y + kTileH);
+        dl->AddRectFilled(o, e, (current ? t.accent_soft : hovered ? t.hover : t.field).packed(), 3);
+        dl->AddRect(ImVec2(o.x + 0.5f, o.y + 0.5f), ImVec2(e.x - 0.5f, e.y - 0.5f),
+                    (current ? t.accent : t.border).packed(), 3, 0, 1);
+        dialogs_smart_art::preview(dl, o.x + 2, o.y + 2, e.x - 2, e.y - 2, l.layout, spec.colors, palette,
+                                   t.text_muted.packed());
+        if (clicked && !current) (void)f.app.run("smartArt.layout", Json{{"layout", std::string(l.id)}});
+    }
+    ImGui::EndGroup();
+    ImGui::PopID();
+    f.took();
+}
+
 void smart_art_design(Flow& f) {
     ZuvaApp& app = f.app;
     const auto smart_art = engine::cmd::smart_art::selected_smart_art(*app.session);
@@ -541,7 +578,7 @@ void smart_art_design(Flow& f) {
                     app.session->view.smartArtPane);
         });
     });
-    f.group("Layouts", "", [&] { f.large_menu("smartArt", "Layouts", "Change Layout", "smartArt.layout"); });
+    f.group("Layouts", "", [&] { smart_art_layout_gallery(f, **smart_art); });
     f.group("SmartArt Styles", "", [&] {
         f.large_menu("smartArtColors", "Change\nColors", "Change Colors", "",
                      [current = (*smart_art)->colors, theme = app.session->doc.settings.themeColors](ZuvaApp& a) {

@@ -48,6 +48,70 @@ TEST_F(RibbonGroups, TheTableStylesGroupStacksItsStylesMenuOverShading) {
     EXPECT_EQ(group[1].rect.y, group[0].rect.y + group[0].rect.h) << "Shading right under Styles";
 }
 
+// The Insert tab's Text group: two columns of small controls next to Text Box. A column's
+// controls share their left edge and touch; the second column starts 1 after the widest.
+TEST_F(RibbonGroups, StackedColumnsAlignLeftTouchAndFollowTheWidest) {
+    frame("Insert");
+    std::vector<ZuvaApp::RibbonControl> text;
+    for (const auto& c : frame("Insert"))
+        if (c.group == "Text") text.push_back(c);
+    ASSERT_EQ(text.size(), 7u);
+    EXPECT_EQ(text[0].id, "insert.textBox");
+    float widest = 0;
+    bool widths_differ = false;
+    for (std::size_t i = 1; i <= 3; ++i) {
+        EXPECT_EQ(text[i].rect.x, text[1].rect.x) << text[i].label;
+        if (i > 1) EXPECT_EQ(text[i].rect.y, text[i - 1].rect.y + text[i - 1].rect.h) << text[i].label;
+        widths_differ = widths_differ || text[i].rect.w != text[1].rect.w;
+        widest = std::max(widest, text[i].rect.x + text[i].rect.w);
+    }
+    EXPECT_TRUE(widths_differ) << "the column's controls are of different widths";
+    EXPECT_EQ(text[1].rect.x, text[0].rect.x + text[0].rect.w + 1);
+    EXPECT_EQ(text[1].rect.y, text[0].rect.y) << "the column starts at the top of the group";
+    for (std::size_t i = 4; i <= 6; ++i) {
+        EXPECT_EQ(text[i].rect.x, widest + 1) << text[i].label;
+        if (i > 4) EXPECT_EQ(text[i].rect.y, text[i - 1].rect.y + text[i - 1].rect.h) << text[i].label;
+    }
+}
+
+// The Chart Design tab of a selected chart: the three element menus, Edit Data, Change Chart
+// Type, and the Size column with height over width.
+TEST_F(RibbonGroups, TheChartDesignTabOffersItsMenusButtonsAndSizeBoxes) {
+    auto pos = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    ASSERT_TRUE(app.session->run("caret.set", Json{{"pos", pos(0)}}));
+    ASSERT_TRUE(app.session->run("insert.chart", Json{{"type", "bar"}}));
+    ASSERT_TRUE(app.session->run("select.range", Json{{"anchor", pos(0)}, {"focus", pos(3)}}));
+    ASSERT_TRUE(app.session->run("picture.size", Json{{"width", 300}, {"height", 150}, {"lockAspect", false}}));
+    frame("Chart Design");
+    const std::vector<ZuvaApp::RibbonControl> shown = frame("Chart Design");
+    struct Want {
+        const char* group;
+        const char* kind;
+        const char* id;
+        const char* label;
+    };
+    const Want want[] = {
+        {"Chart Layouts", "largeMenu", "", "Chart Title"},    {"Chart Layouts", "largeMenu", "", "Legend"},
+        {"Chart Layouts", "largeMenu", "", "Data Labels"},    {"Data", "large", "chart.editData", "Edit Data"},
+        {"Type", "large", "chart.type", "Change Chart Type"},
+    };
+    ASSERT_GE(shown.size(), std::size(want) + 2);
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(shown[i].group, want[i].group) << i;
+        EXPECT_EQ(shown[i].kind, want[i].kind) << i;
+        EXPECT_EQ(shown[i].id, want[i].id) << i;
+        EXPECT_EQ(shown[i].label, want[i].label) << i;
+    }
+    std::vector<ZuvaApp::RibbonControl> size;
+    for (const auto& c : shown)
+        if (c.group == "Size" && c.kind == "field") size.push_back(c);
+    ASSERT_EQ(size.size(), 2u);
+    EXPECT_EQ(size[0].label, "150.0 pt") << "height first";
+    EXPECT_EQ(size[1].label, "300.0 pt");
+    EXPECT_LT(size[0].rect.y, size[1].rect.y) << "height over width";
+    EXPECT_EQ(size[0].rect.x, size[1].rect.x);
+}
+
 // Of the Home tab's colour splits only Font Color shows the colour its click applies: the
 // highlight and the paragraph shading splits carry no colour bar.
 TEST_F(RibbonGroups, OnlyTheFontColorSplitShowsAColourBar) {

@@ -344,8 +344,9 @@ CmdResult recipients(Session& s, const Json& args) {
             if (r.is_object()) {
                 for (const std::string& f : fields) record.push_back(r.contains(f) ? cell(r[f]) : std::string());
             } else if (r.is_array()) {
-                for (std::size_t i = 0; i < fields.size(); ++i)
-                    record.push_back(i < r.size() ? cell(r[i]) : std::string());
+                // Trimmed texts of the first values; a short row's missing cells are empty.
+                record = row_texts(r, fields.size());
+                fit(record, fields.size());
             } else {
                 continue;
             }
