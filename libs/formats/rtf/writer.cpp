@@ -210,8 +210,8 @@ private:
         return pp;
     }
 
-    // The control words of the document's default paragraph properties: what a paragraph that
-    // sets none of its own shows.
+    // The control words of a paragraph look given by properties (the document's defaults, a
+    // style's own): alignment, spacing, indents and line spacing.
     std::string para_default_words(const doc::props::ParaProps& pp) {
         Para look;
         look.space_before = pp.spaceBefore;
@@ -234,15 +234,15 @@ private:
             const auto base = st.base.empty() ? std::nullopt : user_number(st.base, st.character);
             std::string words;
             if (!st.character) {
-                if (st.align) words += align_word(*st.align);
-                Para look;
-                look.space_before = st.space_before;
-                look.space_after = st.space_after;
-                look.indent_left = st.indent_left;
-                look.indent_right = st.indent_right;
-                look.indent_first = st.indent_first;
-                look.line_spacing = st.line_spacing;
-                para_spacing(look, false, words);
+                doc::props::ParaProps own;
+                own.spaceBefore = st.space_before;
+                own.spaceAfter = st.space_after;
+                own.indentLeft = st.indent_left;
+                own.indentRight = st.indent_right;
+                own.indentFirst = st.indent_first;
+                own.lineSpacing = st.line_spacing;
+                own.align = st.align;
+                words += para_default_words(own);
             }
             words += char_words(st.fmt);
             const std::string number = std::to_string(n);
