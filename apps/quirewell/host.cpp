@@ -203,7 +203,8 @@ public:
     PixelOrder preferred_order() const override { return PixelOrder::bgra; }
     static GLenum gl_format(PixelOrder order) { return order == PixelOrder::bgra ? GL_BGRA : GL_RGBA; }
     OpaqueDrawing opaque_drawing() override {
-        return {&Presenter::copy_texels, &Presenter::fill_flat, &Presenter::end_opaque, &presenter};
+        return {&Presenter::copy_texels, &Presenter::copy_scaled, &Presenter::fill_flat, &Presenter::end_opaque,
+                &presenter};
     }
     std::pair<int, int> window_position() const override {
         int x = 0, y = 0;

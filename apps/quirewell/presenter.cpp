@@ -246,6 +246,11 @@ bool Presenter::ensure_opaque_shaders() {
     gl.sampler_value(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl.sampler_value(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.sampler_value(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl.gen_samplers(1, &linear_);
+    gl.sampler_value(linear_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.sampler_value(linear_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.sampler_value(linear_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.sampler_value(linear_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     return true;
 }
 
@@ -254,7 +259,8 @@ void Presenter::release_opaque_shaders() {
     if (copy_program_) gl.delete_program(copy_program_);
     if (fill_program_) gl.delete_program(fill_program_);
     if (nearest_) gl.delete_samplers(1, &nearest_);
-    copy_program_ = fill_program_ = nearest_ = toolkit_ = 0;
+    if (linear_) gl.delete_samplers(1, &linear_);
+    copy_program_ = fill_program_ = nearest_ = linear_ = toolkit_ = 0;
 }
 
 // Switches to the copying or the filling program with the toolkit's projection, blending off,
@@ -272,13 +278,17 @@ bool Presenter::begin_opaque(bool copy) {
     return true;
 }
 
-void Presenter::copy_texels(const ImDrawList*, const ImDrawCmd* cmd) {
+void Presenter::copy_with(const ImDrawCmd* cmd, bool filtered) {
     auto* self = static_cast<Presenter*>(cmd->UserCallbackData);
     if (!self || !self->begin_opaque(true)) return;
     const GlApi& gl = api();
     gl.set_int(gl.uniform(self->copy_program_, "Texture"), 0);
-    gl.bind_sampler(0, self->nearest_);
+    gl.bind_sampler(0, filtered ? self->linear_ : self->nearest_);
 }
+
+void Presenter::copy_texels(const ImDrawList*, const ImDrawCmd* cmd) { copy_with(cmd, false); }
+
+void Presenter::copy_scaled(const ImDrawList*, const ImDrawCmd* cmd) { copy_with(cmd, true); }
 
 void Presenter::fill_flat(const ImDrawList* list, const ImDrawCmd* cmd) {
     auto* self = static_cast<Presenter*>(cmd->UserCallbackData);

@@ -47,6 +47,8 @@ public:
     // of the vertex that follows. A software rasteriser then copies and fills tile by tile
     // instead of shading each pixel. Without shaders of its own they draw as any other.
     static void copy_texels(const ImDrawList*, const ImDrawCmd* cmd);
+    // As `copy_texels`, for opaque images drawn at another size than their own: filtered.
+    static void copy_scaled(const ImDrawList*, const ImDrawCmd* cmd);
     static void fill_flat(const ImDrawList* list, const ImDrawCmd* cmd);
     static void end_opaque(const ImDrawList*, const ImDrawCmd* cmd);
 
@@ -60,6 +62,7 @@ private:
     bool ensure_opaque_shaders();
     void release_opaque_shaders();
     bool begin_opaque(bool copy);
+    static void copy_with(const ImDrawCmd* cmd, bool filtered);
 
     FrameDamage damage_;
     uint32_t framebuffer_ = 0, texture_ = 0;
@@ -67,7 +70,7 @@ private:
     bool unavailable_ = false;  // the driver has no offscreen buffers
     // The programs that copy texels and fill, built for the toolkit's program (its attribute
     // places and projection); the sampler of the copies; whether one of them is in use.
-    uint32_t toolkit_ = 0, copy_program_ = 0, fill_program_ = 0, nearest_ = 0;
+    uint32_t toolkit_ = 0, copy_program_ = 0, fill_program_ = 0, nearest_ = 0, linear_ = 0;
     int toolkit_matrix_ = -1;
     bool opaque_ = false;
     bool covered_ = false;  // the frame to draw fills its background

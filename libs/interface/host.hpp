@@ -43,11 +43,12 @@ public:
     virtual PixelOrder preferred_order() const { return PixelOrder::rgba; }
     // Draw-list callbacks, each given `data`, after which the commands up to `end` are opaque and
     // may be drawn without blending: `images` before images that fall one texel on each pixel
-    // (page images at the scale they were drawn for), copied without filtering; `fills` before
+    // (page images at the scale they were drawn for), copied without filtering; `scaled` before
+    // opaque images drawn larger or smaller (page images during a zoom), filtered; `fills` before
     // rectangles of one colour, the colour of the vertex that follows. None: drawn as any other.
     struct OpaqueDrawing {
         using Callback = void (*)(const ImDrawList*, const ImDrawCmd*);
-        Callback images = nullptr, fills = nullptr, end = nullptr;
+        Callback images = nullptr, scaled = nullptr, fills = nullptr, end = nullptr;
         void* data = nullptr;
     };
     virtual OpaqueDrawing opaque_drawing() { return {}; }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -98,6 +99,44 @@ TEST(PageViewProgram, PagesShowAsTheRendererDrawsThem) {
         const double n = double(x1 - x0) * double(y1 - y0);
         for (int k = 0; k < 3; ++k) EXPECT_LE(sum[k] / n, 2.0) << "channel " << k << " of the page at " << top;
     }
+}
+
+// Zoomed while its new image is still being drawn, a page shows its former image drawn at the
+// new scale: paper and text, not a blank of the window's background colour.
+TEST(PageViewProgram, APageAwaitingItsImageAfterAZoomShowsTheFormerOne) {
+    REQUIRE_DISPLAY();
+    Shots shots("page-zoom-wait");
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0", "QUIREWELL_PAGE_IMAGE_PAUSE_MS=2500"}, {"--sample"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+    // The first page's image, then the pause of the next one: a page drawn at the new scale takes
+    // longer than the screenshot below.
+    const auto drawn = [&] { return p.call("ui.inspect")["result"]["perf"]["pagesDrawn"].get<uint64_t>(); };
+    for (int i = 0; i < 400 && drawn() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_GT(drawn(), 0u);
+    settle(p);
+    ASSERT_EQ(run(p, "view.zoomIn")["ok"], true);
+    const auto window = shots.take(p, "zooming");
+    ASSERT_TRUE(window);
+    const Json ui = p.call("ui.inspect")["result"];
+    const Box page = box(ui["pages"][0]), area = box(ui["canvasRect"]);
+    const int x0 = static_cast<int>(std::ceil(std::max(page.x, area.x)));
+    const int x1 = std::min(static_cast<int>(std::min(page.x + page.w, area.x + area.w)), window->width);
+    const int y0 = static_cast<int>(std::ceil(std::max(page.y, area.y)));
+    const int y1 = std::min(static_cast<int>(std::min(page.y + page.h, area.y + area.h)), window->height);
+    ASSERT_GT(x1 - x0, 400);
+    ASSERT_GT(y1 - y0, 300);
+    int paper = 0, ink = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            paper += window->at(x, y) == 0xFFFFFF;
+            ink += window->ink(x, y);
+        }
+    const double n = double(x1 - x0) * double(y1 - y0);
+    shots.keep("zoom-wait-", {"zooming"});
+    EXPECT_GT(paper / n, 0.5) << "the page shows its paper";
+    EXPECT_GT(ink, 500) << "the page shows its text";
 }
 
 // A page colour set on a page already shown reaches the window's picture of the

@@ -781,6 +781,65 @@ TEST(RibbonProgram, AnAltTextDraftIsNotGivenToAnotherPicture) {
     EXPECT_TRUE(until([&] { return alts() == std::vector<std::string>{"", "Second"}; })) << alts()[1];
 }
 
+// The Alt box keeps the keyboard while another picture is selected and shows that picture's text:
+// what is typed there is all the second picture gets, and the first one's unsent draft is gone
+// when it is selected again.
+TEST(RibbonProgram, AnAltTextBoxSwitchedToAnotherPictureStartsFromItsText) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    constexpr const char* kGreenPng =
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC";
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Two pictures"}})["ok"], true);
+    for (const char* png : {kGreenPng, kPixelPng}) {
+        ASSERT_EQ(p.call("caret.set", {{"pos", pos(0)}})["ok"], true);
+        ASSERT_EQ(run(p, "insert.picture", {{"data", png}, {"width", 100}})["ok"], true);
+    }
+    // The pictures' alternative texts in document order.
+    auto alts = [&] {
+        std::vector<std::string> out;
+        std::function<void(const Json&)> look = [&](const Json& j) {
+            if (j.is_object() && j.contains("crop") && j.contains("media")) {
+                out.push_back(j.value("alt", ""));
+            } else if (j.is_object() || j.is_array()) {
+                for (const Json& v : j) look(v);
+            }
+        };
+        look(run(p, "document.paragraph", {{"path", {0}}})["result"]);
+        return out;
+    };
+    auto first = [&] { ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(3)}})["ok"], true); };
+    auto second = [&] { ASSERT_EQ(run(p, "select.range", {{"anchor", pos(3)}, {"focus", pos(6)}})["ok"], true); };
+    auto box = [&] { return control(ribbon(p), "picture.altText"); };
+    second();
+    ASSERT_EQ(run(p, "picture.altText", {{"text", "Second"}})["ok"], true);
+    ASSERT_EQ(alts(), (std::vector<std::string>{"", "Second"}));
+
+    first();
+    choose(p, "Picture Format");
+    click_centre(p, box());
+    frames(p, 3);
+    ASSERT_EQ(p.call("ui.text", {{"text", "One"}})["ok"], true);
+    frames(p, 3);
+    ASSERT_EQ(box()["label"], "One");
+    second();
+    frames(p, 3);
+    EXPECT_EQ(box()["label"], "Second");
+    ASSERT_EQ(p.call("ui.text", {{"text", " two"}})["ok"], true);
+    frames(p, 3);
+    key(p, "Enter");
+    EXPECT_TRUE(until([&] { return alts() == std::vector<std::string>{"", "Second two"}; })) << alts()[1];
+
+    first();
+    frames(p, 3);
+    EXPECT_EQ(box()["label"], "");
+    click_centre(p, box());
+    frames(p, 3);
+    key(p, "Enter");
+    frames(p, 3);
+    EXPECT_EQ(alts(), (std::vector<std::string>{"", "Second two"}));
+}
+
 // The Shape Format tab's Text group shows Break Link instead of Create Link while the selected
 // text box continues into another, and clicking it breaks the link; the Size group holds W and
 // H in one row and Rotation under them.

@@ -148,4 +148,15 @@ std::string esc(std::string_view text) {
     return out;
 }
 
+std::string esc_entry(std::string_view name) {
+    std::string out;
+    for (char c : esc(name)) {
+        if (c == ';')
+            out += "\\'3b";
+        else
+            out += c;
+    }
+    return out;
+}
+
 }  // namespace quirewell::formats::rtf

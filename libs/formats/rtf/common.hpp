@@ -21,5 +21,8 @@ std::optional<std::string> hyperlink(std::string_view instruction);
 std::string trim(std::string_view s);
 // Text as 7-bit RTF: specials escaped, everything from U+0080 as \uN? per UTF-16 unit.
 std::string esc(std::string_view text);
+// The name of a font, style or author table entry: as esc, and a ";" in it as the escape \'3b, since
+// a literal ";" ends the entry.
+std::string esc_entry(std::string_view name);
 
 }  // namespace quirewell::formats::rtf

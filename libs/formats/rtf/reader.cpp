@@ -387,12 +387,9 @@ std::optional<std::uint16_t> charset_code_page(std::int32_t charset) {
     }
 }
 
-// A table entry's name: trimmed, trailing ";" removed one by one, trimmed again.
-std::string entry_name(std::string_view s) {
-    std::string t = trim(s);
-    while (!t.empty() && t.back() == ';') t.pop_back();
-    return trim(t);
-}
+// A table entry's name, trimmed. A literal ";" ends an entry and never gets into its name; one
+// written as an escape (\'3b, \u59) is part of the name, trailing or not.
+std::string entry_name(std::string_view s) { return trim(s); }
 
 bool toggle(bool has_param, std::int32_t param) { return !has_param || param != 0; }
 
@@ -715,6 +712,7 @@ private:
     std::size_t skip_ = 0;
     std::optional<std::uint16_t> high_surrogate_;
     std::optional<std::pair<std::uint16_t, std::uint8_t>> lead_;  // a pending double-byte lead
+    bool escaped_ = false;  // the text being given comes from an escape, not from the source as is
     Converter converter_;
 
     Output out_;
@@ -950,7 +948,9 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
                     const char pair[2] = {hex[byte >> 4], hex[byte & 15]};
                     text(std::string_view(pair, 2));
                 } else {
+                    escaped_ = true;
                     feed_byte(byte);
+                    escaped_ = false;
                 }
                 break;
             }
@@ -1179,7 +1179,9 @@ void Reader::ch(char32_t c) {
     }
     std::string s;
     base::utf8::append(s, c);
+    escaped_ = true;
     text(s);
+    escaped_ = false;
 }
 
 // ---------------------------------------------------------------- destinations
@@ -2062,7 +2064,7 @@ void Reader::text(std::string_view s) {
     }
     case Dest::FontTable:
         for (char c : s) {
-            if (c == ';')
+            if (c == ';' && !escaped_)
                 commit_font();
             else
                 font_name_ += c;
@@ -2079,7 +2081,7 @@ void Reader::text(std::string_view s) {
         return;
     case Dest::StyleSheet:
         for (char c : s) {
-            if (c == ';')
+            if (c == ';' && !escaped_)
                 commit_style();
             else
                 style_name_ += c;
@@ -2087,7 +2089,7 @@ void Reader::text(std::string_view s) {
         return;
     case Dest::RevisionTable:
         for (char c : s) {
-            if (c == ';')
+            if (c == ';' && !escaped_)
                 commit_author();
             else if (author_name_.size() < 256)
                 author_name_ += c;

@@ -77,7 +77,7 @@ public:
         std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\uc1\n{\\fonttbl";
         for (std::size_t i = 0; i < fonts_.size(); ++i)
             out += "{\\f" + std::to_string(i) + (model::is_mono(fonts_[i]) ? "\\fmodern" : "\\fswiss") +
-                   "\\fcharset0 " + esc(fonts_[i]) + ";}";
+                   "\\fcharset0 " + esc_entry(fonts_[i]) + ";}";
         out += "}\n{\\colortbl;";
         for (const Rgb& c : colors_)
             out +=

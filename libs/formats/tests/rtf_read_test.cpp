@@ -148,6 +148,25 @@ TEST(RtfRead, FontColourAndStyleTables) {
     EXPECT_EQ(d.styles.defaultPara.spaceAfter, 0.0f);
 }
 
+// A literal ";" ends a table entry; one written as an escape is part of the entry's name, and
+// the entries after it stay whole.
+TEST(RtfRead, AnEscapedSemicolonIsPartOfATableEntrysName) {
+    doc::Document d = read(
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Foo\\'3bBar;}{\\f2 Baz\\u59?;}{\\f3 Courier New;}}"
+        "{\\stylesheet{\\s0 Normal;}{\\s1 draft\\'3bTitle;}{\\s2 heading 2;}}"
+        "{\\*\\revtbl {Unknown;}{Smith\\'3b Jones;}}"
+        "\\pard\\s1 {\\f1 a}{\\f2 b}{\\f3 c}{\\revised\\revauth1 d}\\par\\pard\\s2 e\\par}");
+    ASSERT_EQ(d.body.size(), 2u);
+    const auto& p = *d.body[0]->para();
+    EXPECT_EQ(run_at(p, 0).font, "Foo;Bar");
+    EXPECT_EQ(run_at(p, 1).font, "Baz;");
+    EXPECT_EQ(run_at(p, 2).font, "Courier New");
+    EXPECT_FALSE(p.props->style);  // "draft;Title" is no title
+    ASSERT_EQ(d.revisions.size(), 1u);
+    EXPECT_EQ(d.revisions[0].author, "Smith; Jones");
+    EXPECT_EQ(d.body[1]->para()->props->style, "Heading2");
+}
+
 TEST(RtfRead, InfoAndCreationDate) {
     doc::Document d = read(
         "{\\rtf1{\\info{\\title Hello {\\i World}}{\\author  Ann }{\\operator O}"

@@ -404,6 +404,22 @@ TEST(RtfWrite, RoundTripsThroughTheReader) {
     }
 }
 
+// A ";" in a font's name is written as an escape, so that it does not end the font's entry, and
+// the name comes back whole through the reader.
+TEST(RtfWrite, AFontNameWithASemicolonRoundTrips) {
+    EXPECT_EQ(esc_entry("a;b{;}"), "a\\'3bb\\{\\'3b\\}");
+    props::CharProps semi, plain;
+    semi.font = "Foo;Bar";
+    plain.font = "Liberation Serif";
+    const std::string rtf = export_(doc_of({para("a", semi), para("b", plain)}));
+    EXPECT_NE(rtf.find("\\fcharset0 Foo\\'3bBar;}"), std::string::npos) << rtf;
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->body.size(), 2u);
+    EXPECT_EQ(back->body[0]->para()->runs.at(0).props->font, "Foo;Bar");
+    EXPECT_EQ(back->body[1]->para()->runs.at(0).props->font, "Liberation Serif");
+}
+
 // The heading styles of the document, a heading changed by its user included, give the headings
 // their look in the file, and the heading styles of a file read take the look of its headings.
 TEST(RtfWrite, HeadingsKeepTheLookOfTheirStyles) {

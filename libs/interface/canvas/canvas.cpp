@@ -1237,8 +1237,11 @@ void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s,
     // A page image is opaque, paper and all: the paper is drawn only while it has none.
     if (auto tex = images.texture(i)) {
         const auto [u, v] = images.extent(i);
-        const bool copied = opaque.images && images.exact(i);
-        if (copied) dl->AddCallback(opaque.images, opaque.data);
+        // Drawn at another scale than its own (during a zoom), the image is filtered, still
+        // without blending: it is opaque.
+        const Host::OpaqueDrawing::Callback step = images.exact(i) ? opaque.images : opaque.scaled;
+        const bool copied = step != nullptr;
+        if (copied) dl->AddCallback(step, opaque.data);
         dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(r.x, r.y),
                      ImVec2(r.x + r.w, r.y + r.h), ImVec2(0, 0), ImVec2(u, v));
         if (copied) dl->AddCallback(opaque.end, opaque.data);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include <sched.h>
@@ -15,6 +17,15 @@
 namespace quirewell::interface {
 
 namespace {
+
+// A wait before each page is drawn, for tests of what the pages show while their images are
+// awaited: QUIREWELL_PAGE_IMAGE_PAUSE_MS (whole milliseconds up to 10 s), else none.
+std::chrono::milliseconds page_image_pause() {
+    const char* text = std::getenv("QUIREWELL_PAGE_IMAGE_PAUSE_MS");
+    if (!text || !*text || std::strlen(text) > 5 || std::strspn(text, "0123456789") != std::strlen(text))
+        return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(std::min(std::atoi(text), 10000));
+}
 
 // The processors this process may run on, or the machine's when that is not known.
 unsigned usable_processors() {
@@ -420,6 +431,7 @@ PageImages::Done PageImages::draw(const doc::Document& doc, const layout::Page& 
 }
 
 void PageImages::work() {
+    const std::chrono::milliseconds pause = page_image_pause();
     for (;;) {
         Job job;
         std::shared_ptr<const doc::Document> doc;
@@ -442,6 +454,7 @@ void PageImages::work() {
             view = job_view;
         }
         if (!doc || !layout || job.index >= layout->pages.size()) continue;
+        if (pause.count() > 0) std::this_thread::sleep_for(pause);
         std::optional<Done> drawn;
         try {
             drawn = draw(*doc, layout->pages[job.index], scale, view, bgra, job);

@@ -174,14 +174,17 @@ void reset_crop_button(Flow& f, bool enabled) {
     if (clicked) (void)f.app.run("picture.crop", Json{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}});
 }
 
-// The drafts of the Alt box, one per picture, until the box lets go of the keyboard.
+// The draft of the Alt box, kept by its picture's key until the box lets go of the keyboard or
+// shows another picture.
 std::unordered_map<ImGuiID, std::string>& alt_drafts() {
     static std::unordered_map<ImGuiID, std::string> drafts;
     return drafts;
 }
 
 // The Alt box: shows the draft or the picture's alternative text; when it lets go of the
-// keyboard with a changed text and the same picture still selected, runs picture.altText.
+// keyboard with a changed text and the same picture still selected, runs picture.altText. Another
+// picture selected meanwhile ends the first one's edit: its draft is dropped, unset, and the box,
+// keeping the keyboard, takes the new picture's text in place of what was typed.
 void alt_field(Flow& f, const doc::para::obj::Image* picture) {
     ZuvaApp& app = f.app;
     const std::string media = picture ? picture->media : std::string();
@@ -189,6 +192,7 @@ void alt_field(Flow& f, const doc::para::obj::Image* picture) {
     f.label("Alt:", 24);
     const ImGuiID key = ImGui::GetID(("picture_alt" + media).c_str());
     auto& drafts = alt_drafts();
+    std::erase_if(drafts, [key](const auto& d) { return d.first != key; });
     const auto found = drafts.find(key);
     std::string text = found != drafts.end() ? found->second : current;
     const ImVec2 at = f.place();
