@@ -300,4 +300,4 @@ TEST(EmbeddedShapeExtras, ConnectorEndsAndShapeExtras) {
     for (const Case& c : cases) EXPECT_EQ(extra(c.extra), c.want) << c.what;
 }
 
-}  // namespace
+}  // namespace quirewell

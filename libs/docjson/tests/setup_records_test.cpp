@@ -276,8 +276,8 @@ TEST(SectionSetupRecords, ColumnsAndHeaderSetsKeepWhatTheyRead) {
         for (const bool held : {false, true}) {
             const std::string members = R"("columns": )" + c.json;
             const doc::Document d = read_ok(held ? held_section(members) : "{\"lastSection\": {" + members + "}}");
-            const sec::Columns& got = held && d.body.at(0)->para()->section ? d.body.at(0)->para()->section->columns
-                                                                            : d.lastSection.columns;
+            const sec::Columns& got =
+                held && d.body.at(0)->para()->section ? d.body.at(0)->para()->section->columns : d.lastSection.columns;
             EXPECT_EQ(got.count, c.count) << c.json << (held ? " held" : "");
             EXPECT_EQ(got.space, c.space) << c.json;
             EXPECT_EQ(got.separator, c.separator) << c.json;
