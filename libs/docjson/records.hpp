@@ -1491,13 +1491,14 @@ struct Record<d::freeform::FreePath> {
 };
 template <>
 struct Record<d::para::ShapeExtra> {
+    // Seven members by place; the rule width came later and is read by name only.
     static constexpr std::string_view name = "ShapeExtra";
     using S = d::para::ShapeExtra;
     static constexpr auto fields =
         table(field("id", &S::id, [](std::uint32_t v) { return v == 0; }), field("warp", &S::warp, WhenSet{}),
               field("start", &S::start, WhenSet{}), field("end", &S::end, WhenSet{}),
               field("arrowStart", &S::arrowStart, WhenTrue{}), field("arrowEnd", &S::arrowEnd, WhenTrue{}),
-              field("corner", &S::corner, WhenSet{}), field("rulePct", &S::rulePct, WhenSet{}));
+              field("corner", &S::corner, WhenSet{}), named("rulePct", &S::rulePct, WhenSet{}));
 };
 template <>
 struct Record<d::connector::ConnEnd> {

@@ -14,8 +14,6 @@ inline constexpr std::size_t kPasteTableDepth = 64;
 inline constexpr std::size_t kFitPictureDepth = 64;
 // Tables nested in table cells that comparing formatting for tracked changes walks.
 inline constexpr std::size_t kFormatChangeDepth = 16;
-// Tables nested in table cells that the style test of table sorting walks.
-inline constexpr unsigned kSortStyleDepth = 32;
 // Tables nested in table cells that deleting a table style walks to give them another style.
 inline constexpr std::size_t kTableStyleDepth = 32;
 // Groups nested in one another in RTF text pasted as plain text.

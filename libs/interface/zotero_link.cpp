@@ -202,6 +202,11 @@ Json status_of(const ZoteroLink* link) {
 
 }  // namespace
 
+bool busy(const ZuvaApp& app) {
+    const ZoteroLink* link = app.zotero_link.get();
+    return link && link->running;
+}
+
 std::optional<std::expected<Json, UiError>> command(ZuvaApp& app, std::string_view id, const Json& args) {
     if (id.size() < kPrefix.size() || !id.starts_with(kPrefix)) return std::nullopt;
     const std::string_view request = id.substr(kPrefix.size());

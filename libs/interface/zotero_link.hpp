@@ -29,6 +29,8 @@ using LinkHandle = std::unique_ptr<ZoteroLink, LinkDeleter>;
 // Nothing for ids that do not begin with "ui.zotero.".
 std::optional<std::expected<nlohmann::json, UiError>> command(ZuvaApp& app, std::string_view id,
                                                               const nlohmann::json& args);
+// Whether a citation command is under way (its worker has not handed back its outcome yet).
+bool busy(const ZuvaApp& app);
 // Each frame, after the control requests: serves the calls that arrived and takes the outcome.
 void poll(ZuvaApp& app);
 // Each frame, among the overlays: the manager's question, and the busy indicator.

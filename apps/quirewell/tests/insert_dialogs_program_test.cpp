@@ -352,6 +352,27 @@ TEST(InsertDialogsProgram, ColumnsSetsTheSectionFromAPresetOrByWidth) {
     EXPECT_EQ(d["sections"], false);
     EXPECT_NEAR(d["textWidth"].get<double>(), 6.5, 1e-4) << d.dump();
     ASSERT_TRUE(shots.take(p, "opened"));
+    // One column: "Equal column width" is greyed, showing what the form holds.
+    EXPECT_EQ(items(p)["columns.equal"]["enabled"], false);
+    click(p, "columns.equal");
+    EXPECT_EQ(dialog(p)["equal"], true) << "a greyed box takes no click";
+
+    // "Equal column width" with two columns: off leaves the widths, on evens them out at once.
+    click(p, "columns.preset.left");
+    EXPECT_EQ(items(p)["columns.equal"]["enabled"], true);
+    d = dialog(p);
+    ASSERT_EQ(d["cols"].size(), 2u) << d.dump();
+    EXPECT_EQ(d["equal"], false) << d.dump();
+    const Json left = d["cols"];
+    EXPECT_LT(left[0][0].get<double>(), left[1][0].get<double>()) << "the left column is the narrower";
+    click(p, "columns.equal");
+    d = dialog(p);
+    EXPECT_EQ(d["equal"], true);
+    EXPECT_NEAR(d["cols"][0][0].get<double>(), d["cols"][1][0].get<double>(), 1e-4) << d.dump();
+    click(p, "columns.equal");
+    d = dialog(p);
+    EXPECT_EQ(d["equal"], false);
+    EXPECT_NEAR(d["cols"][0][0].get<double>(), d["cols"][1][0].get<double>(), 1e-4) << "switching off keeps them";
 
     // "Two" with a line between; Enter is OK.
     click(p, "columns.preset.two");

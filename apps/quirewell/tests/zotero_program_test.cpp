@@ -71,11 +71,29 @@ TEST(ZoteroProgram, CancelEndsACommandThatWaitsForTheManager) {
     FakePeer peer({FakePeer::call(1, Json::array({"Application_getActiveDocument"})), FakePeer::hold()});
     Program p({"QUIREWELL_ZOTERO_PORT=" + std::to_string(peer.port())});
     ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Zotero"}})["ok"], true);
+    // The tab's citation buttons, by command: whether each is drawn enabled.
+    auto citation_buttons = [&] {
+        Json out = Json::object();
+        const Json ui = inspect_after_frame(p);
+        for (const Json& c : ui["ribbon"]["controls"])
+            if (c["id"].get<std::string>().starts_with("ui.zotero.")) out[c["id"].get<std::string>()] = c["enabled"];
+        return out;
+    };
+    // The tab draws its buttons once it has come in.
+    Json idle;
+    ASSERT_TRUE(until([&] { return (idle = citation_buttons()).size() == 6; })) << idle.dump();
+    for (const auto& [id, enabled] : idle.items()) EXPECT_EQ(enabled, true) << id;
     ASSERT_EQ(p.call("ui.zotero.refresh")["ok"], true);
     ASSERT_TRUE(until([&] { return status(p)["busy"] == "refresh"; }));
     frames(p);
+    // One citation command at a time: while it runs, every citation button is greyed.
+    const Json busy = citation_buttons();
+    EXPECT_EQ(busy.size(), 6u) << busy.dump();
+    for (const auto& [id, enabled] : busy.items()) EXPECT_EQ(enabled, false) << id;
     EXPECT_EQ(p.call("ui.zotero.cancel")["ok"], true);
     ASSERT_TRUE(until([&] { return status(p)["busy"].is_null(); })) << status(p).dump();
+    EXPECT_EQ(citation_buttons(), idle) << "the buttons come back once the command has ended";
     peer.finish();
     EXPECT_EQ(status(p)["last"]["command"], "refresh");
     EXPECT_EQ(p.call("ui.zotero.cancel")["error"], "Zotero isn't working on anything");

@@ -452,4 +452,43 @@ TEST(EmbeddedObjects, GraphicsPermissionsEquationsRubyAndMarkup) {
 }
 
 }  // namespace
+// The extra settings of a shape: drawing id, glued connector ends, arrowheads and corner, by
+// name and by place, with the refusals of both records.
+TEST(EmbeddedShapeExtras, ConnectorEndsAndShapeExtras) {
+    auto extra = [](const std::string& e) {
+        const std::string got = first_object(
+            R"({"type": "shape", "kind": "rectangle", "w": 10, "h": 10, "fill": null, "stroke": null, "extra": )" + e +
+            "}");
+        const json v = json::parse(got, nullptr, false);
+        if (v.is_discarded()) return got;
+        return v.contains("extra") ? v["extra"].dump() : std::string("{}");
+    };
+    struct Case {
+        const char* what;
+        std::string extra, want;
+    } cases[] = {
+        {"empty object", "{}", "{}"},
+        {"empty array", "[]", "{}"},
+        {"start glued by name", R"({"start": {"id": 12, "site": 3}})", R"({"start":{"id":12,"site":3}})"},
+        {"start null", R"({"start": null})", "{}"},
+        {"end glued by place", R"({"end": [12, 3]})", R"({"end":{"id":12,"site":3}})"},
+        {"end of one element", R"({"end": [12]})", "invalid length 1, expected struct ConnEnd with 2 elements"},
+        {"end of no element", R"({"end": []})", "invalid length 0, expected struct ConnEnd with 2 elements"},
+        {"end of three elements", R"({"end": [12, 3, 4]})", "invalid length 3, expected 2 elements in sequence"},
+        {"end without id", R"({"end": {"site": 3}})", "missing field `id`"},
+        {"end without site", R"({"end": {"id": 3}})", "missing field `site`"},
+        {"corner kept as read", R"({"corner": 80000})", R"({"corner":80000})"},
+        {"negative corner", R"({"corner": -1})", "invalid value: integer `-1`, expected u32"},
+        {"arrowhead at the end", R"({"arrowEnd": true})", R"({"arrowEnd":true})"},
+        {"array form", "[5, null, null, null, true]", R"({"arrowStart":true,"id":5})"},
+        {"unknown members", R"({"zz": 1, "end": {"id": 1, "site": 0, "zz": [2]}})", R"({"end":{"id":1,"site":0}})"},
+        {"id twice", R"({"id": 1, "id": 2})", "duplicate field `id`"},
+        {"arrowhead as a number", R"({"arrowStart": 1})", "invalid type: integer `1`, expected a boolean"},
+        {"rule width, by name only", R"({"rulePct": 50})", R"({"rulePct":50.0})"},
+        {"eight elements", "[0, null, null, null, false, false, null, 50]",
+         "invalid length 8, expected 7 elements in sequence"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(extra(c.extra), c.want) << c.what;
+}
+
 }  // namespace quirewell

@@ -3,6 +3,7 @@
 // left out; null, wrong kinds, repeated members and unknown enumeration names fail with their
 // exact texts, from a document's text and from a block held before it is read.
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -467,6 +468,92 @@ TEST(NumberFormats, EveryFormatIsItsNameInEveryForm) {
     // The note options leave out a format they do not set; a list level always writes its own.
     EXPECT_FALSE(docjson::to_value(sec::NoteProps{}).contains("numFmt"));
     EXPECT_EQ(docjson::to_value(doc::numbering::Level{})["format"], "decimal");
+}
+
+// A section's text columns and its header and footer sets, read from a document's text and from
+// a section break held with its block: defaults for what is left out, values kept as read, and
+// the exact refusals of both sources.
+TEST(SectionSetupRecords, ColumnsAndHeaderSetsKeepWhatTheyRead) {
+    struct ColumnsCase {
+        std::string json;
+        std::uint32_t count;
+        float space;
+        bool separator;
+        std::vector<std::pair<float, float>> widths;
+    };
+    const ColumnsCase columns[] = {
+        {"{}", 1, 36, false, {}},
+        {"[]", 1, 36, false, {}},
+        {"[2]", 2, 36, false, {}},
+        {"[3, 18]", 3, 18, false, {}},
+        {R"({"count": 0})", 0, 36, false, {}},
+        {R"({"count": 2, "widths": [[200, 18]]})", 2, 36, false, {{200, 18}}},
+        {R"({"Count": 4})", 1, 36, false, {}},
+        {R"({"widths": [[200, 18], [250, 0]], "separator": true})", 1, 36, true, {{200, 18}, {250, 0}}},
+        {R"({"space": 12})", 1, 12, false, {}},
+    };
+    for (const ColumnsCase& c : columns) {
+        for (const bool held : {false, true}) {
+            const std::string members = R"("columns": )" + c.json;
+            const doc::Document d = read_ok(held ? held_section(members) : "{\"lastSection\": {" + members + "}}");
+            const sec::Columns& got =
+                held && d.body.at(0)->para()->section ? d.body.at(0)->para()->section->columns : d.lastSection.columns;
+            EXPECT_EQ(got.count, c.count) << c.json << (held ? " held" : "");
+            EXPECT_EQ(got.space, c.space) << c.json;
+            EXPECT_EQ(got.separator, c.separator) << c.json;
+            EXPECT_EQ(got.widths, c.widths) << c.json;
+        }
+    }
+
+    struct SetCase {
+        std::string json;
+        std::optional<std::uint32_t> first, second, third;
+    };
+    const SetCase sets[] = {
+        {"{}", {}, {}, {}},
+        {"[]", {}, {}, {}},
+        {R"({"default": null, "first": 3})", {}, 3, {}},
+        {"[1, null, 4]", 1, {}, 4},
+    };
+    for (const SetCase& c : sets) {
+        // The parts named exist: references to missing parts are dropped after reading.
+        const doc::Document d = read_ok(
+            R"({"parts": {"1": {"kind": "header", "blocks": []}, "3": {"kind": "header", "blocks": []}, "4": {"kind": "header", "blocks": []}}, "lastSection": {"headers": )" +
+            c.json + R"(, "footers": )" + c.json + "}}");
+        for (const sec::HeaderSet* h : {&d.lastSection.headers, &d.lastSection.footers}) {
+            EXPECT_EQ(h->default_, c.first) << c.json;
+            EXPECT_EQ(h->first, c.second) << c.json;
+            EXPECT_EQ(h->even, c.third) << c.json;
+        }
+    }
+
+    // Refusals: the text of a document gives the place, a held block none of its own.
+    struct Refusal {
+        std::string members, from_text, from_held;
+    };
+    const Refusal refusals[] = {
+        {R"("columns": null)", "invalid type: null, expected struct Columns", ""},
+        {R"("columns": "two")", "invalid type: string \"two\", expected struct Columns", ""},
+        {R"("headers": 5)", "invalid type: integer `5`, expected struct HeaderSet", ""},
+        {R"("columns": {"count": 2, "count": 3})", "duplicate field `count`", ""},
+        {R"("columns": {"space": null})", "invalid type: null, expected f32", ""},
+        {R"("columns": {"count": -1})", "invalid value: integer `-1`, expected u32", ""},
+        {R"("columns": {"widths": [[200]]})", "invalid length 1, expected a tuple of size 2", ""},
+        {R"("columns": {"widths": null})", "invalid type: null, expected a sequence", ""},
+        {R"("headers": {"default": -1})", "invalid value: integer `-1`, expected u32", ""},
+        {R"("headers": {"default": 1.5})", "invalid type: floating point `1.5`, expected u32", ""},
+        {R"("headers": [1, 2, 3, 4])", "trailing characters", "invalid length 4, expected 3 elements in sequence"},
+        {R"("columns": [1, 36, false, [], 5])", "trailing characters",
+         "invalid length 5, expected 4 elements in sequence"},
+    };
+    for (const Refusal& r : refusals) {
+        const std::string text = failure(R"({"lastSection": {)" + r.members + "}}");
+        EXPECT_EQ(text, r.from_text) << r.members;
+        EXPECT_EQ(failure(held_section(r.members)), r.from_held.empty() ? r.from_text : r.from_held) << r.members;
+    }
+    // A pair of three numbers is refused too.
+    EXPECT_NE(failure(R"({"lastSection": {"columns": {"widths": [[1, 2, 3]]}}})"), "(read)");
+    EXPECT_NE(failure(held_section(R"("columns": {"widths": [[1, 2, 3]]})")), "(read)");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "doc/model/block.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -268,6 +269,9 @@ TEST(FileInfo, InspectReportsPartsListsAndSections) {
     doc::Document d = doc::Document::from_text("one\ntwo\nthree");
     const auto note = d.add_part(doc::PartKind::footnote, doc::Document::from_text("a note").body);
     const auto head = d.add_part(doc::PartKind::header, doc::Document::from_text("top\nline").body);
+    // The note is referenced from the body, so that a count with notes would take its words.
+    ASSERT_TRUE(d.insert_object(doc::Pos::body(2, 5), doc::para::InlineObject(doc::para::obj::NoteRef{.id = note}),
+                                doc::props::CharProps{}));
     {
         auto& p = *unshare(d.body[0]).para();
         p.props.mut().numbering = doc::props::NumRef{3, 1};
@@ -276,6 +280,9 @@ TEST(FileInfo, InspectReportsPartsListsAndSections) {
     Session s{std::move(d)};
     auto r = s.run("document.inspect", json{{"text", false}});
     ASSERT_TRUE(r) << error_of(r);
+    EXPECT_EQ((*r)["words"], 3) << "the body's words, not the note's";
+    s.prefs.countNotes = true;
+    EXPECT_EQ((*s.run("document.inspect", json::object()))["words"], 3) << "notes stay out when counted elsewhere";
     const json& parts = (*r)["parts"];
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_EQ(parts[0]["id"], std::min(note, head)) << "parts come in id order";

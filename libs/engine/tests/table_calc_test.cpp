@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/cmd/table/sort_keys.hpp"
+#include "engine/cmd/table/table_style.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine::cmd;
@@ -77,10 +78,10 @@ TEST(TableCalc, StyleUseThroughNesting) {
         }
         return inner;
     };
-    EXPECT_TRUE(table::uses_style(nest(3), "Fancy"));
-    EXPECT_TRUE(table::uses_style(nest(32), "Fancy"));
-    EXPECT_FALSE(table::uses_style(nest(33), "Fancy"));
-    EXPECT_FALSE(table::uses_style(nest(1), "fancy"));
+    EXPECT_TRUE(table_style::uses_style(nest(3), "Fancy", 0));
+    EXPECT_TRUE(table_style::uses_style(nest(32), "Fancy", 0));
+    EXPECT_FALSE(table_style::uses_style(nest(33), "Fancy", 0));
+    EXPECT_FALSE(table_style::uses_style(nest(1), "fancy", 0));
 }
 
 TEST(TableCalc, RowBoundaries) {

@@ -335,3 +335,41 @@ TEST(CommandTooltips, TitleWithChordPlaceAndWhetherItCanRunNow) {
 
 }  // namespace
 }  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace {
+
+// The one enablement rule every command control asks, case by case.
+TEST(CommandEnablement, TheRulesInTheirOrder) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr};
+    auto enabled = [&](std::string_view id) { return !widgets::disabled_reason(app, id); };
+    const struct {
+        const char* id;
+        bool enabled;
+        const char* why;
+    } open[] = {
+        {"format.bold", true, "a registered command whose test lets it run"},
+        {"table.deleteTable", false, "a registered command whose test gives a reason"},
+        {"ui.theme", true, "any other interface id"},
+        {"ui.zotero", true, "not a citation command: no dot after it"},
+        {"ui.zotero.refresh", true, "no citation command under way"},
+        {"ui.crop", false, "no picture selected"},
+        {"ui.linkTextBox", false, "follows the link command, which wants a text box selected"},
+        {"table.draw", true, "the interface's own table pen"},
+        {"ui", false, "too short to be anything"},
+        {"", false, "no id"},
+        {"format.noSuchCommand", false, "an engine id the registry does not hold"},
+    };
+    for (const auto& c : open) EXPECT_EQ(enabled(c.id), c.enabled) << c.id << ": " << c.why;
+    EXPECT_EQ(enabled("ui.linkTextBox"), enabled("shape.link"));
+
+    ASSERT_TRUE(app.run("file.close", Json{{"force", true}}));
+    ASSERT_FALSE(app.document_open());
+    EXPECT_TRUE(enabled("file.open")) << "opening a file works without a document";
+    EXPECT_TRUE(enabled("ui.theme")) << "switching the theme works without a document";
+    for (const char* id : {"format.bold", "ui.crop", "ui.zoom", "ui.zotero.refresh"})
+        EXPECT_FALSE(enabled(id)) << id << " needs a document";
+}
+
+}  // namespace
+}  // namespace quirewell::interface

@@ -22,6 +22,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/widgets/command_buttons.hpp"
+#include "interface/zotero_link.hpp"
 
 namespace quirewell::interface::widgets {
 
@@ -345,15 +346,28 @@ std::string fit_text(const std::string& text, float width) {
 }
 
 std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id) {
-    const auto* record = app.session->registry->get(id);
     if (!app.document_open() && !works_without_document(id)) return i18n::t("No document is open.");
-    if (record && record->enabled)
-        if (auto reason = record->enabled(*app.session)) return std::string(*reason);
-    // Formatting the protection would refuse (outside a form's fields, say) is not offered.
-    if (record)
+    // A registered command answers for itself: its enabled test, and what protection refuses.
+    if (const auto* record = app.session->registry->get(id)) {
+        if (record->enabled)
+            if (auto reason = record->enabled(*app.session)) return std::string(*reason);
+        // Formatting the protection would refuse (outside a form's fields, say) is not offered.
         if (auto reason = engine::cmd::protect::formatting_refused(*app.session, *record)) return reason;
-    if (id == "ui.crop" && !crop::can_toggle(app)) return i18n::t("select a picture first");
-    return std::nullopt;
+        return std::nullopt;
+    }
+    // One citation command at a time.
+    if (id.starts_with("ui.zotero.") && zotero::busy(app)) return i18n::t("Waiting for Zotero…");
+    if (id == "ui.crop") {
+        if (!crop::can_toggle(app)) return i18n::t("select a picture first");
+        return std::nullopt;
+    }
+    // Linking text boxes is the engine's link command, chosen on the page.
+    if (id == "ui.linkTextBox") return disabled_reason(app, "shape.link");
+    if (id.starts_with("ui.")) return std::nullopt;
+    // The table pens are the interface's own, though their ids look like the engine's.
+    if (id == "table.draw" || id == "table.eraser") return std::nullopt;
+    // An id nobody runs (an engine command this build does not carry, or no id at all).
+    return i18n::t("Not available right now");
 }
 
 std::string shortcut_text(std::string_view chords) {

@@ -77,7 +77,8 @@ bool text_area(const char* id, std::string& text, float width, float height, int
 // A text cut with a trailing ellipsis to `width` in the current font.
 std::string fit_text(const std::string& text, float width);
 
-// Why a command cannot run now (no document open, or its enabled test's reason); none when it can.
+// Why a command cannot run now (no document open, its enabled test's reason, a citation command
+// under way, or an id that nothing runs); none when it can. The one enablement rule of the controls.
 std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id);
 // A command's shortcut as shown: "Mod" becomes "Ctrl", the platform's "Ctrl" becomes "Super".
 std::string shortcut_text(std::string_view chords);

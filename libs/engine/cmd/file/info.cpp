@@ -194,7 +194,8 @@ CmdResult inspect(Session& s, const Json& args) {
           {"focus", pos_json(s.selection.focus)},
           {"text", s.selected_text()}}},
         {"pages", page_count(laid.get())},
-        {"words", s.doc.zuva_count(s.prefs.countNotes)},
+        // The body's words alone, whatever the status bar is set to count.
+        {"words", s.doc.story_zuva_count(doc::StoryRef::Body())},
         {"sections", section_entries(s.doc, [](const doc::section::SectionProps& p) { return docjson::to_value(p); })},
         {"comments", s.doc.comments.size()},
         {"trackChanges", s.doc.settings.trackChanges},

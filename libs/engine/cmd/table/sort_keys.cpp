@@ -6,7 +6,6 @@
 
 #include "base/white_space.hpp"
 #include "doc/text/locale_number.hpp"
-#include "engine/limits.hpp"
 
 namespace quirewell::engine::cmd::table {
 
@@ -75,16 +74,6 @@ std::vector<doc::Path> row_paths(const doc::Path& table, const std::set<uint32_t
         out.push_back(std::move(p));
     }
     return out;
-}
-
-bool uses_style(const doc::table::Table& table, std::string_view style, unsigned depth) {
-    if (table.props.style && *table.props.style == style) return true;
-    if (depth >= limits::kSortStyleDepth) return false;
-    for (const auto& row : table.rows)
-        for (const auto& cell : row.cells)
-            for (const auto& b : cell.blocks)
-                if (const auto* t = b->table(); t && uses_style(*t, style, depth + 1)) return true;
-    return false;
 }
 
 std::vector<std::vector<float>> row_boundaries(const std::vector<doc::table::Row>& rows,

@@ -1,6 +1,7 @@
 #pragma once
 // Calculations of the table commands over text and rows: sort keys of rows, the column count
-// of text, the paths of rows, table-style use and the cell boundaries of rows.
+// of text, the paths of rows and the cell boundaries of rows (table-style use is
+// `table_style::uses_style`).
 #include <functional>
 #include <optional>
 #include <set>
@@ -37,9 +38,6 @@ std::size_t column_count(const std::vector<std::string>& lines, char separator);
 
 // Each row index once, ascending, as the table's path followed by the index.
 std::vector<doc::Path> row_paths(const doc::Path& table, const std::set<uint32_t>& rows);
-
-// Whether the table or a table nested in it (down to depth 32) has the style.
-bool uses_style(const doc::table::Table& table, std::string_view style, unsigned depth = 0);
 
 // For each row, 0 and then the right edge of each of its cells, from the first grid line;
 // `override` gives the cell widths of one row being dragged.
