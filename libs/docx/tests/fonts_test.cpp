@@ -101,9 +101,11 @@ TEST(EmbeddedFonts, TheKeyCoversTheFirstThirtyTwoBytes) {
                    {{"rId1", kFontRel, "word/fonts/font1.odttf", false}}, {{"word/fonts/font1.odttf", zeros}});
     auto got = fonts::embedded_fonts(d);
     ASSERT_EQ(got.size(), 1u);
+    const auto key = fonts::font_key(kKey);
+    ASSERT_TRUE(key);
     std::string want;
     for (int half = 0; half < 2; ++half)
-        for (uint8_t b : *fonts::font_key(kKey)) want.push_back(static_cast<char>(b));
+        for (uint8_t b : *key) want.push_back(static_cast<char>(b));
     want += std::string(8, '\0');
     EXPECT_EQ(got[0], want);
 }
