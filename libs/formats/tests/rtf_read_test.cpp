@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "doc/model/block.hpp"
@@ -161,7 +162,14 @@ TEST(RtfRead, AnEscapedSemicolonIsPartOfATableEntrysName) {
     EXPECT_EQ(run_at(p, 0).font, "Foo;Bar");
     EXPECT_EQ(run_at(p, 1).font, "Baz;");
     EXPECT_EQ(run_at(p, 2).font, "Courier New");
-    EXPECT_FALSE(p.props->style);  // "draft;Title" is no title
+    // "draft;Title" is a style of the user's under its whole name, not the built-in Title.
+    ASSERT_TRUE(p.props->style);
+    EXPECT_NE(*p.props->style, "Title");
+    const auto& styles = d.styles.styles.get();
+    const auto own =
+        std::find_if(styles.begin(), styles.end(), [&](const auto& st) { return st.id == *p.props->style; });
+    ASSERT_NE(own, styles.end());
+    EXPECT_EQ(own->name, "draft;Title");
     ASSERT_EQ(d.revisions.size(), 1u);
     EXPECT_EQ(d.revisions[0].author, "Smith; Jones");
     EXPECT_EQ(d.body[1]->para()->props->style, "Heading2");
@@ -550,10 +558,12 @@ TEST(RtfRead, PictureDataAndSizes) {
         const std::string_view starts(c.starts);
         ASSERT_GE(bytes.size(), starts.size());
         EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(starts.size())), starts);
-        if (starts[0] == '\x89') EXPECT_EQ(std::string(bytes.begin(), bytes.end()), png_bytes);
+        if (starts[0] == '\x89') {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), png_bytes);
+        }
     }
     // A picture with no data, or without a declared kind, leaves nothing in the paragraph.
-    for (const std::string pict : {std::string("\\pngblip"), std::string(" ") + png})
+    for (const std::string& pict : {std::string("\\pngblip"), std::string(" ") + png})
         EXPECT_TRUE(read("{\\rtf1 {\\pict" + pict + "}}").body[0]->para()->objects.empty()) << pict;
 }
 
