@@ -160,6 +160,25 @@ TEST(HeaderFooterProgram, ScriptedTypingNamingAStoryIsRefusedNotPutInTheBody) {
     p.call("app.quit", {{"force", true}});
 }
 
+// Two paragraphs and a footnote at the first one's end, the note being edited, the whole page in
+// view.
+void footnote_at_the_first_paragraphs_end(Program& p) {
+    call_ok(p, "document.setText", {{"text", "A walk along the old towpath.\nThe second paragraph."}});
+    call_ok(p, "select.range",
+            {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 28}}},
+             {"focus", {{"story", "body"}, {"path", {0}}, {"off", 28}}}});
+    call_ok(p, "references.footnote", {{"text", "The path is closed east of the lock until June."}});
+    call_ok(p, "view.zoom", {{"value", 50}});  // the whole page in view
+}
+
+// The text of the document's part of that kind (empty when there is none).
+std::string text_of_part(Program& p, const std::string& kind) {
+    const Json doc = call_ok(p, "document.inspect");
+    for (const Json& part : doc["parts"])
+        if (part["kind"] == kind) return part["text"].get<std::string>();
+    return std::string();
+}
+
 // A footnote being edited, a double click in the footer margin below it edits the footer: what is
 // typed then lands there, and the note keeps its text (its nearest word was once selected and
 // typed over).
@@ -167,19 +186,8 @@ TEST(HeaderFooterProgram, ADoubleClickInTheFooterFromAFootnoteEditsTheFooter) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    call_ok(p, "document.setText", {{"text", "A walk along the old towpath.\nThe second paragraph."}});
-    call_ok(p, "select.range",
-            {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 28}}},
-             {"focus", {{"story", "body"}, {"path", {0}}, {"off", 28}}}});
-    call_ok(p, "references.footnote", {{"text", "The path is closed east of the lock until June."}});
-    call_ok(p, "view.zoom", {{"value", 50}});  // the whole page in view
-    // The text of the part of that kind (empty when there is none).
-    const auto part_text = [&](const std::string& kind) {
-        const Json doc = call_ok(p, "document.inspect");
-        for (const Json& part : doc["parts"])
-            if (part["kind"] == kind) return part["text"].get<std::string>();
-        return std::string();
-    };
+    footnote_at_the_first_paragraphs_end(p);
+    const auto part_text = [&](const std::string& kind) { return text_of_part(p, kind); };
     const std::string note = part_text("footnote");
     ASSERT_NE(note.find("until June."), std::string::npos) << note;
     // The caret stands at the end of the note's text, in page points.
@@ -220,18 +228,8 @@ TEST(HeaderFooterProgram, ADoubleClickOnAFootnotesWordSelectsItThere) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    call_ok(p, "document.setText", {{"text", "A walk along the old towpath.\nThe second paragraph."}});
-    call_ok(p, "select.range",
-            {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 28}}},
-             {"focus", {{"story", "body"}, {"path", {0}}, {"off", 28}}}});
-    call_ok(p, "references.footnote", {{"text", "The path is closed east of the lock until June."}});
-    call_ok(p, "view.zoom", {{"value", 50}});  // the whole page in view
-    const auto note_text = [&] {
-        const Json doc = call_ok(p, "document.inspect");
-        for (const Json& part : doc["parts"])
-            if (part["kind"] == "footnote") return part["text"].get<std::string>();
-        return std::string();
-    };
+    footnote_at_the_first_paragraphs_end(p);
+    const auto note_text = [&] { return text_of_part(p, "footnote"); };
     const std::string note = note_text();
     ASSERT_NE(note.find("closed"), std::string::npos) << note;
     const Json story = call_ok(p, "document.selection")["focus"]["story"];

@@ -732,12 +732,9 @@ TEST(RibbonProgram, PictureAndShapeFormatGroupsHoldTheirControls) {
     EXPECT_EQ(control(ribbon(p), "ui.linkTextBox")["checked"], true);
 }
 
-// A draft typed in the Alt box belongs to the picture it was typed for: selecting another picture
-// before the box lets go of the keyboard sets no alternative text on either.
-TEST(RibbonProgram, AnAltTextDraftIsNotGivenToAnotherPicture) {
-    REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
+// A paragraph of two pictures, a green one before a single-pixel one, at offsets 0 and 3 of the
+// text "Two pictures".
+void two_pictures(Program& p) {
     constexpr const char* kGreenPng =
         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC";
     ASSERT_EQ(run(p, "document.setText", {{"text", "Two pictures"}})["ok"], true);
@@ -745,19 +742,30 @@ TEST(RibbonProgram, AnAltTextDraftIsNotGivenToAnotherPicture) {
         ASSERT_EQ(p.call("caret.set", {{"pos", pos(0)}})["ok"], true);
         ASSERT_EQ(run(p, "insert.picture", {{"data", png}, {"width", 100}})["ok"], true);
     }
-    // The pictures' alternative texts in document order.
-    auto alts = [&] {
-        std::vector<std::string> out;
-        std::function<void(const Json&)> look = [&](const Json& j) {
-            if (j.is_object() && j.contains("crop") && j.contains("media")) {
-                out.push_back(j.value("alt", ""));
-            } else if (j.is_object() || j.is_array()) {
-                for (const Json& v : j) look(v);
-            }
-        };
-        look(run(p, "document.paragraph", {{"path", {0}}})["result"]);
-        return out;
+}
+
+// The alternative texts of the first paragraph's pictures in document order.
+std::vector<std::string> picture_alts(Program& p) {
+    std::vector<std::string> out;
+    std::function<void(const Json&)> look = [&](const Json& j) {
+        if (j.is_object() && j.contains("crop") && j.contains("media")) {
+            out.push_back(j.value("alt", ""));
+        } else if (j.is_object() || j.is_array()) {
+            for (const Json& v : j) look(v);
+        }
     };
+    look(run(p, "document.paragraph", {{"path", {0}}})["result"]);
+    return out;
+}
+
+// A draft typed in the Alt box belongs to the picture it was typed for: selecting another picture
+// before the box lets go of the keyboard sets no alternative text on either.
+TEST(RibbonProgram, AnAltTextDraftIsNotGivenToAnotherPicture) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_NO_FATAL_FAILURE(two_pictures(p));
+    auto alts = [&] { return picture_alts(p); };
     ASSERT_EQ(alts().size(), 2u);
     ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(3)}})["ok"], true);
     choose(p, "Picture Format");
@@ -788,26 +796,8 @@ TEST(RibbonProgram, AnAltTextBoxSwitchedToAnotherPictureStartsFromItsText) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
-    constexpr const char* kGreenPng =
-        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC";
-    ASSERT_EQ(run(p, "document.setText", {{"text", "Two pictures"}})["ok"], true);
-    for (const char* png : {kGreenPng, kPixelPng}) {
-        ASSERT_EQ(p.call("caret.set", {{"pos", pos(0)}})["ok"], true);
-        ASSERT_EQ(run(p, "insert.picture", {{"data", png}, {"width", 100}})["ok"], true);
-    }
-    // The pictures' alternative texts in document order.
-    auto alts = [&] {
-        std::vector<std::string> out;
-        std::function<void(const Json&)> look = [&](const Json& j) {
-            if (j.is_object() && j.contains("crop") && j.contains("media")) {
-                out.push_back(j.value("alt", ""));
-            } else if (j.is_object() || j.is_array()) {
-                for (const Json& v : j) look(v);
-            }
-        };
-        look(run(p, "document.paragraph", {{"path", {0}}})["result"]);
-        return out;
-    };
+    ASSERT_NO_FATAL_FAILURE(two_pictures(p));
+    auto alts = [&] { return picture_alts(p); };
     auto first = [&] { ASSERT_EQ(run(p, "select.range", {{"anchor", pos(0)}, {"focus", pos(3)}})["ok"], true); };
     auto second = [&] { ASSERT_EQ(run(p, "select.range", {{"anchor", pos(3)}, {"focus", pos(6)}})["ok"], true); };
     auto box = [&] { return control(ribbon(p), "picture.altText"); };

@@ -10,6 +10,7 @@
 #include "doc/model/document.hpp"
 #include "doc/props/section_props.hpp"
 #include "docjson/value.hpp"
+#include "value_failure.hpp"
 
 namespace array_form_test {
 
@@ -17,11 +18,7 @@ using namespace quirewell;
 using nlohmann::json;
 namespace p = doc::props;
 
-template <class T>
-std::string failure(const json& v) {
-    auto r = docjson::from_value<T>(v);
-    return r ? std::string("(read)") : r.error().text();
-}
+using docjson::testing::failure;
 
 template <class T>
 T read(const json& v) {
@@ -121,12 +118,12 @@ TEST(ArrayForm, ChartSpecifications) {
     EXPECT_EQ(read<c::ChartSpec>(json::array({"barStacked", json::array({"a"}), json::array(), "T"})).title, "T");
 
     // Series keep as many values as they were given, missing points included.
-    const auto spec =
+    const auto chart =
         read<c::ChartSpec>(json{{"type", "column"},
                                 {"categories", {"a"}},
                                 {"series", json::array({json::array({"S", json::array({1, nullptr, 2.5})})})}});
-    ASSERT_EQ(spec.series.size(), 1u);
-    EXPECT_EQ(spec.series[0].values, (std::vector<std::optional<double>>{1.0, std::nullopt, 2.5}));
+    ASSERT_EQ(chart.series.size(), 1u);
+    EXPECT_EQ(chart.series[0].values, (std::vector<std::optional<double>>{1.0, std::nullopt, 2.5}));
 
     const std::pair<std::string, std::string> cases[] = {
         {failure<c::ChartSpec>(json::array()), "invalid length 0, expected struct ChartSpec with 6 elements"},

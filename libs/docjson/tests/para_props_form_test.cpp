@@ -6,6 +6,7 @@
 #include "doc/model/document.hpp"
 #include "docjson/records.hpp"
 #include "docjson/value.hpp"
+#include "value_failure.hpp"
 
 namespace {
 
@@ -13,11 +14,7 @@ using namespace quirewell;
 using nlohmann::json;
 namespace p = doc::props;
 
-template <class T>
-std::string failure(const json& v) {
-    auto r = docjson::from_value<T>(v);
-    return r ? std::string("(read)") : r.error().text();
-}
+using docjson::testing::failure;
 
 TEST(ParaPropsForm, AbsentNullAndEmptyMembers) {
     auto empty = docjson::from_value<p::ParaProps>(json::object());

@@ -530,7 +530,7 @@ void chart_design(Flow& f) {
 
 // The Layouts group of the SmartArt Design tab: the eight layouts as tiles, four a row, each a
 // sketch in the graphic's colours; a click on another layout than the graphic's changes it.
-void smart_art_layout_gallery(Flow& f, const doc::smart_art::SmartArtSpec& spec) {
+void smart_art_layout_gallery(Flow& f, const doc::smart_art::SmartArtSpec& art) {
     constexpr float kTileW = 46, kTileH = 31, kSpacing = 2;
     constexpr std::size_t kPerRow = 4;
     const theme::Tokens& t = theme::Tokens::get();
@@ -547,7 +547,7 @@ void smart_art_layout_gallery(Flow& f, const doc::smart_art::SmartArtSpec& spec)
         ImGui::SetCursorScreenPos(o);
         const bool clicked = ImGui::InvisibleButton(std::string(l.id).c_str(), ImVec2(kTileW, kTileH));
         const bool hovered = ImGui::IsItemHovered();
-        const bool current = l.layout == spec.layout;
+        const bool current = l.layout == art.layout;
         const std::string name = i18n::t(l.title);
         if (hovered) ImGui::SetTooltip("%s", name.c_str());
         f.note("galleryTile", "smartArt.layout", l.title, current, true);
@@ -555,7 +555,7 @@ void smart_art_layout_gallery(Flow& f, const doc::smart_art::SmartArtSpec& spec)
         dl->AddRectFilled(o, e, (current ? t.accent_soft : hovered ? t.hover : t.field).packed(), 3);
         dl->AddRect(ImVec2(o.x + 0.5f, o.y + 0.5f), ImVec2(e.x - 0.5f, e.y - 0.5f),
                     (current ? t.accent : t.border).packed(), 3, 0, 1);
-        dialogs_smart_art::preview(dl, o.x + 2, o.y + 2, e.x - 2, e.y - 2, l.layout, spec.colors, palette,
+        dialogs_smart_art::preview(dl, o.x + 2, o.y + 2, e.x - 2, e.y - 2, l.layout, art.colors, palette,
                                    t.text_muted.packed());
         if (clicked && !current) (void)f.app.run("smartArt.layout", Json{{"layout", std::string(l.id)}});
     }
