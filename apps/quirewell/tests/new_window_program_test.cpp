@@ -20,11 +20,16 @@ namespace new_window_program_test {
 
 using namespace quirewell::testing;
 
+// A window may go between listing the windows and asking after one of them: the request then
+// fails and that window is passed over, instead of Xlib's default handler ending the test.
+int pass_over_x_errors(Display*, XErrorEvent*) { return 0; }
+
 // The top-left corner of the shown top-level window of process `pid`, in screen pixels; none
 // while that process shows none.
 std::optional<std::array<int, 2>> window_corner(pid_t pid) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return std::nullopt;
+    const auto previous_handler = XSetErrorHandler(pass_over_x_errors);
     std::optional<std::array<int, 2>> corner;
     const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
     Window root = DefaultRootWindow(display), root_back = 0, parent = 0;
@@ -50,7 +55,9 @@ std::optional<std::array<int, 2>> window_corner(pid_t pid) {
         }
         if (children) XFree(children);
     }
+    XSync(display, False);
     XCloseDisplay(display);
+    XSetErrorHandler(previous_handler);
     return corner;
 }
 
