@@ -778,6 +778,7 @@ private:
     std::optional<std::string> user_style_name(std::int32_t number) const;
     void para_default_word(std::string_view name, bool has_param, std::int32_t param);
     std::vector<model::FStyle> user_style_list() const;
+    void leave_to_normal(Para& p) const;
     std::string author_name_;
     std::vector<std::string> authors_;
 
@@ -2191,6 +2192,39 @@ void Reader::commit_style() {
     }
 }
 
+// A paragraph of Normal leaves to it the spacing, line spacing and indents it repeats of Normal's
+// look (the defaults with what Normal's entry sets over them), as writers that spell the look out
+// on every paragraph give them; what it sets otherwise stays its own.
+void Reader::leave_to_normal(Para& p) const {
+    const ParaDefaults& pd = para_defaults_;
+    const auto pts = [](std::optional<std::int32_t> v) {
+        return v ? std::optional(static_cast<float>(*v) / 20) : std::nullopt;
+    };
+    std::optional<float> before = pts(pd.space_before).value_or(0), after = pts(pd.space_after).value_or(0);
+    std::optional<float> left = pts(pd.indent_left).value_or(0), right = pts(pd.indent_right).value_or(0),
+                         first = pts(pd.indent_first).value_or(0);
+    auto line = line_spacing_of(pd.line, pd.line_multiple);
+    if (const auto it = style_looks_.find(0); it != style_looks_.end()) {
+        const HeadingLook& n = it->second;
+        if (n.space_before) before = n.space_before;
+        if (n.space_after) after = n.space_after;
+        if (n.indent_left) left = n.indent_left;
+        if (n.indent_right) right = n.indent_right;
+        if (n.indent_first) first = n.indent_first;
+        if (auto own = line_spacing_of(n.line, n.line_multiple)) line = own;
+    }
+    const auto leave = [](std::optional<float>& own, const std::optional<float>& normal) {
+        if (own && normal && *own == *normal) own.reset();
+    };
+    leave(p.space_before, before);
+    leave(p.space_after, after);
+    leave(p.indent_left, left);
+    leave(p.indent_right, right);
+    leave(p.indent_first, first);
+    if (p.line_spacing && line && p.line_spacing->rule == line->rule && p.line_spacing->value == line->value)
+        p.line_spacing.reset();
+}
+
 std::optional<std::string> Reader::user_style_name(std::int32_t number) const {
     const auto it = styles_.find(number);
     if (it == styles_.end() || number == 0) return std::nullopt;
@@ -2469,6 +2503,7 @@ void Reader::end_para(std::size_t depth) {
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;
+    if (p.kind == ParaKind::Normal && p.style.empty()) leave_to_normal(p);
     // A heading's text leaves to its level's heading style what it shows alike.
     const std::optional<HeadingLook>* look =
         p.kind == ParaKind::Heading && p.level >= 1 && p.level <= 6 ? &headings_[p.level - 1] : nullptr;

@@ -72,6 +72,7 @@ public:
         sections_.push_back(&d.lastSection);
         std::string body;
         section_head(0, body);
+        normal_look_ = normal_look(normal_para(d));
         blocks(flow.blocks, false, "\\par", body, 0);
         const std::string own_styles = user_style_entries(flow.styles);
         std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\uc1\n{\\fonttbl";
@@ -210,6 +211,25 @@ private:
         return pp;
     }
 
+    // What a paragraph of Normal shows where it sets nothing itself, as far as it is not the
+    // format's own default (no space, no indents, single spacing): readers that take a
+    // paragraph's look from its own words alone, not its style, are given it on every paragraph.
+    static Para normal_look(const doc::props::ParaProps& pp) {
+        Para look;
+        const auto unless_zero = [](const std::optional<float>& v) {
+            return v && *v != 0 ? v : std::optional<float>();
+        };
+        look.space_before = unless_zero(pp.spaceBefore);
+        look.space_after = unless_zero(pp.spaceAfter);
+        look.indent_left = unless_zero(pp.indentLeft);
+        look.indent_right = unless_zero(pp.indentRight);
+        look.indent_first = unless_zero(pp.indentFirst);
+        using R = doc::props::LineSpacing::Rule;
+        if (pp.lineSpacing && !(pp.lineSpacing->rule == R::multiple && pp.lineSpacing->value == 1.0f))
+            look.line_spacing = pp.lineSpacing;
+        return look;
+    }
+
     // The control words of a paragraph look given by properties (the document's defaults, a
     // style's own): alignment, spacing, indents and line spacing.
     std::string para_default_words(const doc::props::ParaProps& pp) {
@@ -221,7 +241,7 @@ private:
         look.indent_first = pp.indentFirst;
         look.line_spacing = pp.lineSpacing;
         std::string words = pp.align ? std::string(align_word(*pp.align)) : std::string();
-        para_spacing(look, false, words);
+        para_spacing(look, nullptr, false, words);
         return words;
     }
 
@@ -590,20 +610,23 @@ private:
 
     // The spacing, line spacing and indents the paragraph carries (its own, or a style of the
     // user's), after its kind's look so that they win; a list item's indents are its level's.
-    void para_spacing(const Para& p, bool listed, std::string& out) {
-        const auto word = [&](const char* name, const std::optional<float>& v) {
+    // `under`: the look it has where it sets nothing (Normal's), or none.
+    void para_spacing(const Para& p, const Para* under, bool listed, std::string& out) {
+        const auto word = [&](const char* name, const std::optional<float>& own, const std::optional<float>& below) {
+            const std::optional<float>& v = own || !under ? own : below;
             if (v && std::isfinite(*v)) out += std::string("\\") + name + std::to_string(twips(*v));
         };
-        word("sb", p.space_before);
-        word("sa", p.space_after);
+        word("sb", p.space_before, under ? under->space_before : std::nullopt);
+        word("sa", p.space_after, under ? under->space_after : std::nullopt);
         if (!listed) {
-            word("li", p.indent_left);
-            word("ri", p.indent_right);
-            word("fi", p.indent_first);
+            word("li", p.indent_left, under ? under->indent_left : std::nullopt);
+            word("ri", p.indent_right, under ? under->indent_right : std::nullopt);
+            word("fi", p.indent_first, under ? under->indent_first : std::nullopt);
         }
-        if (p.line_spacing && std::isfinite(p.line_spacing->value) && p.line_spacing->value > 0) {
+        const auto& line = p.line_spacing || !under ? p.line_spacing : under->line_spacing;
+        if (line && std::isfinite(line->value) && line->value > 0) {
             using R = doc::props::LineSpacing::Rule;
-            const auto& ls = *p.line_spacing;
+            const auto& ls = *line;
             if (ls.rule == R::multiple)
                 out += "\\sl" + std::to_string(std::lround(ls.value * 240)) + "\\slmult1";
             else
@@ -660,7 +683,7 @@ private:
         case ParaKind::Normal:
             break;
         }
-        para_spacing(p, p.list && list, out);
+        para_spacing(p, p.kind == ParaKind::Normal ? &normal_look_ : nullptr, p.list && list, out);
         if (p.list && list) {
             const int l = std::min<int>(p.list->level, 8);
             const auto& defined = list->first >= 1 && list->first <= list_defs_.size()
@@ -956,6 +979,7 @@ private:
     std::vector<std::string> fonts_;
     std::vector<Rgb> colors_;
     std::array<std::optional<HeadingLook>, 6> heading_looks_;
+    Para normal_look_;  // what a paragraph of Normal shows where it sets nothing itself
     // One list per run of list paragraphs: whether each level is numbered, and where it starts.
     struct ListDef {
         std::array<bool, 9> numbered{};

@@ -443,7 +443,7 @@ TEST(RtfRead, ParagraphKindsSpacingAndLists) {
     EXPECT_EQ(para(1)->props->style, "Quote");
     EXPECT_FALSE(para(1)->runs[0].props->italic);
     EXPECT_EQ(para(2)->props->style, "Heading6");
-    EXPECT_EQ(para(3)->props->spaceBefore, 0.0f);
+    EXPECT_EQ(d.styles.resolve_para_in(*para(3)->props).spaceBefore, 0.0f);
     EXPECT_EQ(para(3)->props->spaceAfter, 1584.0f);
     EXPECT_EQ(para(3)->props->indentLeft, -20.0f);
     EXPECT_EQ(para(3)->props->lineSpacing, (doc::props::LineSpacing{doc::props::LineSpacing::Rule::exactly, 1.0f}));

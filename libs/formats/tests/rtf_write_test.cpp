@@ -46,9 +46,10 @@ TEST(RtfWrite, HeaderTablesAndEmptyParagraph) {
     EXPECT_TRUE(
         rtf.starts_with("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\uc1\n{\\fonttbl{\\f0\\fswiss\\fcharset0 "));
     EXPECT_NE(rtf.find("{\\*\\generator Velmarrow Dore;}"), std::string::npos);
-    // Normal's 8 points after and lines of 1.15, which its paragraphs have from its entry.
+    // Normal's 8 points after and lines of 1.15, in its entry and again on each of its paragraphs,
+    // for the readers that take a paragraph's look from its own words alone.
     EXPECT_NE(rtf.find("{\\s0\\snext0\\sb0\\sa160\\sl276\\slmult1 Normal;}"), std::string::npos) << rtf;
-    EXPECT_EQ(body_of(rtf), "\\pard\\plain\\ql \\par\n}\n");
+    EXPECT_EQ(body_of(rtf), "\\pard\\plain\\ql\\sa160\\sl276\\slmult1 \\par\n}\n");
     EXPECT_NE(rtf.find("\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440"), std::string::npos);
     doc::Document mono;
     mono.styles.defaultChr.font = "Courier New";
@@ -254,7 +255,9 @@ TEST(RtfWrite, NestedTablesAreWrittenAsTheirCellsParagraphs) {
     top.rows[0].cells[1].blocks = doc::Blocks({para("next")});
     doc::Document d = doc_of({doc::SharedBlock::make(std::move(top)), para("after")});
     const std::string body = body_of(export_(d));
-    EXPECT_NE(body.find("\\pard\\plain\\intbl\\ql L8\\par\n\\pard\\plain\\intbl\\ql L9\\cell\n"), std::string::npos)
+    EXPECT_NE(body.find("\\pard\\plain\\intbl\\ql\\sa160\\sl276\\slmult1 L8\\par\n"
+                        "\\pard\\plain\\intbl\\ql\\sa160\\sl276\\slmult1 L9\\cell\n"),
+              std::string::npos)
         << body;
     auto back = import(export_(d));
     ASSERT_TRUE(back);
@@ -494,12 +497,13 @@ TEST(RtfWrite, NormalParagraphsKeepTheSpacingOfNormal) {
     d.body = doc::Blocks({para("first"), doc::para_block(tight), doc::Block(std::move(t)), para("last")});
     const std::string rtf = export_(d);
     const std::string body = body_of(rtf);
-    // Normal's entry carries what Normal sets over the defaults; a paragraph says only what it
-    // sets of its own.
+    // Normal's entry carries what Normal sets over the defaults, and each paragraph of Normal
+    // repeats it where it sets nothing of its own, as readers that go by the paragraph's own words
+    // alone need it.
     EXPECT_NE(rtf.find("{\\s0\\snext0\\sb60\\sa200\\sl360\\slmult1 Normal;}"), std::string::npos) << rtf;
-    EXPECT_NE(body.find("\\pard\\plain\\ql first\\par"), std::string::npos) << body;
-    EXPECT_NE(body.find("\\pard\\plain\\ql\\sa0 tight\\par"), std::string::npos) << body;
-    EXPECT_NE(body.find("\\pard\\plain\\intbl\\ql cell"), std::string::npos) << body;
+    EXPECT_NE(body.find("\\pard\\plain\\ql\\sb60\\sa200\\sl360\\slmult1 first\\par"), std::string::npos) << body;
+    EXPECT_NE(body.find("\\pard\\plain\\ql\\sb60\\sa0\\sl360\\slmult1 tight\\par"), std::string::npos) << body;
+    EXPECT_NE(body.find("\\pard\\plain\\intbl\\ql\\sb60\\sa200\\sl360\\slmult1 cell"), std::string::npos) << body;
 
     // Read back, the paragraphs show the same spacing.
     auto back = import(rtf);
