@@ -151,6 +151,7 @@ public:
         pp.lineSpacing = p.line_spacing;
         if (p.tabs) pp.tabs = p.tabs;
         if (p.page_break_before) pp.pageBreakBefore = true;
+        if (p.contextual) pp.contextualSpacing = true;
         props::CharProps para_style_chr;
         if (own_style) {
             const auto [styled, chr] = style_layers(*own_style);

@@ -101,6 +101,7 @@ struct St {
     std::int32_t line = 0;
     bool line_multiple = false;
     bool page_break_before = false;
+    bool contextual = false;  // no space between it and a paragraph of its style (\contextualspace)
     std::optional<props::Align> align;
     std::uint8_t list_level = 0;
 
@@ -117,7 +118,7 @@ struct St {
         border_side = 0;
         style_index = 0;
         line = 0;
-        line_multiple = in_table = page_break_before = false;
+        line_multiple = in_table = page_break_before = contextual = false;
         list_level = 0;
         itap = 0;
     }
@@ -426,6 +427,7 @@ enum class W : std::uint8_t {
     sl,
     slmult,
     pagebb,
+    contextualspace,
     intbl,
     itap,
     outlinelevel,
@@ -532,6 +534,7 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("sl", W::sl);
         add("slmult", W::slmult);
         add("pagebb", W::pagebb);
+        add("contextualspace", W::contextualspace);
         add("intbl", W::intbl);
         add("itap", W::itap);
         add("outlinelevel", W::outlinelevel);
@@ -1771,6 +1774,9 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::pagebb:
         state_.page_break_before = on;
         return;
+    case W::contextualspace:
+        state_.contextual = on;
+        return;
     case W::intbl:
         state_.in_table = true;
         return;
@@ -2503,6 +2509,7 @@ void Reader::end_para(std::size_t depth) {
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;
+    p.contextual = state_.contextual;
     if (p.kind == ParaKind::Normal && p.style.empty()) leave_to_normal(p);
     // A heading's text leaves to its level's heading style what it shows alike.
     const std::optional<HeadingLook>* look =

@@ -684,6 +684,7 @@ private:
             break;
         }
         para_spacing(p, p.kind == ParaKind::Normal ? &normal_look_ : nullptr, p.list && list, out);
+        if (p.contextual) out += "\\contextualspace";
         if (p.list && list) {
             const int l = std::min<int>(p.list->level, 8);
             const auto& defined = list->first >= 1 && list->first <= list_defs_.size()

@@ -482,6 +482,24 @@ TEST(RtfWrite, HeadingsKeepTheLookOfTheirStyles) {
 // Normal paragraphs keep the spacing of the document's Normal style, which RTF's paragraphs do
 // not have from themselves (they were written close together, on single lines); what a paragraph
 // sets itself wins, and a table's cells keep RTF's own.
+// A paragraph that leaves out the space between it and its neighbours of the same style says so
+// on the paragraph, as readers that go by its own words need, and keeps it read back.
+TEST(RtfWrite, ContextualSpacingIsWrittenOnTheParagraph) {
+    doc::Document d;
+    auto close = doc::para::Paragraph::with_text("close", {});
+    close.props.mut().contextualSpacing = true;
+    d.body = doc::Blocks({doc::para_block(close), para("apart")});
+    const std::string rtf = export_(d);
+    const std::string body = body_of(rtf);
+    EXPECT_NE(body.find("\\contextualspace close\\par"), std::string::npos) << body;
+    EXPECT_EQ(body.find("\\contextualspace apart"), std::string::npos) << body;
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->body.size(), 2u);
+    EXPECT_TRUE(back->styles.resolve_para_in(*back->body[0]->para()->props).contextualSpacing);
+    EXPECT_FALSE(back->styles.resolve_para_in(*back->body[1]->para()->props).contextualSpacing);
+}
+
 TEST(RtfWrite, NormalParagraphsKeepTheSpacingOfNormal) {
     doc::Document d;
     for (auto& st : d.styles.styles.mut())
