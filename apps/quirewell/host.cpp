@@ -754,10 +754,14 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
             return std::unexpected(engine::CmdError::plain(r.error()));
         return {};
     };
-    // A new window opens a step away from where this one stands now.
+    // A new window opens a step away from where this one stands now: the window's place is asked
+    // of the window itself, since a request can come before any frame has recorded it.
     interface::ZuvaApp* opener = nullptr;
-    services.windows.open_new = [&opener](const doc::Document& d) {
-        return open_new_window(d, opener ? opener->ui.window : std::nullopt);
+    services.windows.open_new = [&opener, &host](const doc::Document& d) {
+        std::optional<interface::WindowGeometry> here = opener ? opener->ui.window : std::nullopt;
+        if (opener && host.window)
+            here = interface::window_geometry::track(here, viewport_report(host.window), {1440, 920});
+        return open_new_window(d, here);
     };
     auto session = std::make_unique<engine::Session>(std::move(first), std::move(services));
     session->default_region = region;
