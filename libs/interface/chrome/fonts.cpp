@@ -1,8 +1,11 @@
 #include "interface/chrome/fonts.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -36,6 +39,45 @@ ImFont* g_fonts[3] = {nullptr, nullptr, nullptr};
 std::vector<std::pair<ImFont*, float>> g_stack;
 std::vector<ImWchar> g_ranges;
 std::string g_wanted;  // characters asked for since the last `ensure`
+
+// Font bytes lent to the toolkit's atlases. An atlas copies every face it is given unless it may
+// take the bytes as its own, and frees what it owns when it is cleared; the faces merged into the
+// atlas (the East Asian ones run to tens of megabytes, twice a build) live for the run, so they
+// are handed over as owned and the toolkit's free passes over them. Entries are only added.
+constexpr size_t kMostLent = 64;
+std::array<std::atomic<const void*>, kMostLent> g_lent{};
+std::atomic<size_t> g_lent_count{0};
+std::mutex g_lent_lock;
+
+bool is_lent(const void* p) {
+    const size_t n = g_lent_count.load(std::memory_order_acquire);
+    for (size_t i = 0; i < n; ++i)
+        if (g_lent[i].load(std::memory_order_relaxed) == p) return true;
+    return false;
+}
+
+void* toolkit_alloc(size_t size, void*) { return std::malloc(size); }
+void toolkit_free(void* p, void*) {
+    if (p && !is_lent(p)) std::free(p);
+}
+
+// The toolkit's allocation functions are set before `main`, before any of its memory is taken.
+const bool g_allocators_set = [] {
+    ImGui::SetAllocatorFunctions(toolkit_alloc, toolkit_free);
+    return true;
+}();
+
+// Whether the atlas may take `bytes` without copying them: true once they are lent.
+bool lend(const void* bytes) {
+    if (!bytes || !g_allocators_set) return false;
+    std::lock_guard lock(g_lent_lock);
+    if (is_lent(bytes)) return true;
+    const size_t n = g_lent_count.load(std::memory_order_relaxed);
+    if (n == kMostLent) return false;
+    g_lent[n].store(bytes, std::memory_order_relaxed);
+    g_lent_count.store(n + 1, std::memory_order_release);
+    return true;
+}
 
 void add_text(std::set<ImWchar>& chars, std::string_view text, bool& added) {
     for (size_t i = 0; i < text.size();) {
@@ -262,7 +304,8 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
             merge.MergeMode = true;
             merge.OversampleH = 1;
             merge.FontNo = static_cast<int>(face.index);
-            merge.FontDataOwnedByAtlas = false;  // the compiled-in and system bytes live for the run
+            // The compiled-in and system bytes live for the run.
+            merge.FontDataOwnedByAtlas = lend(face.bytes.data());
             std::snprintf(merge.Name, sizeof merge.Name, "%s", face.name.c_str());
             float size = atlas_size;
             if (const auto share = em_share(face.bytes, face.index); latin && share)
@@ -275,7 +318,8 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
             ImFontConfig merge = cfg;
             merge.MergeMode = true;
             merge.FontNo = static_cast<int>(face->index);
-            merge.FontDataOwnedByAtlas = false;  // the faces stay in the fallback list for the run
+            // The faces stay in the fallback list for the run.
+            merge.FontDataOwnedByAtlas = lend(face->data.data());
             std::snprintf(merge.Name, sizeof merge.Name, "%s %s", face->family.c_str(), face->style.c_str());
             float size = atlas_size;
             if (const auto share = em_share(face->data.bytes(), face->index); latin && share)

@@ -117,5 +117,36 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
     }
 }
 
+// The atlas draws the East Asian faces from their own bytes instead of copying them (tens of
+// megabytes a build), and clearing or dropping it leaves those bytes to the faces, which a
+// rebuild then uses again.
+TEST(InterfaceCjkFonts, TheAtlasUsesTheFacesOwnBytesAndLeavesThemWhenItGoes) {
+    if (!compiled_faces_installed()) GTEST_SKIP() << "the compiled-in East Asian font files are not installed";
+    const i18n::LangInfo* lang = i18n::from_code("ja");
+    ASSERT_TRUE(lang);
+    const std::vector<fonts::CjkFace> faces = fonts::cjk_faces(lang->chinese, true);
+    ASSERT_FALSE(faces.empty());
+    for (int build = 0; build < 2; ++build) {
+        fonts::Prebuilt built = fonts::prebuild(*lang, 1.0f + build, "");
+        size_t shared = 0;
+        for (const ImFontConfig& cfg : built.atlas->ConfigData)
+            for (const fonts::CjkFace& face : faces)
+                if (cfg.MergeMode && cfg.FontData == face.bytes.data()) {
+                    EXPECT_EQ(cfg.FontDataSize, static_cast<int>(face.bytes.size()));
+                    ++shared;
+                }
+        EXPECT_EQ(shared, 2 * faces.size()) << "each face behind both families, build " << build;
+        built.atlas->Clear();
+        EXPECT_TRUE(built.atlas->ConfigData.empty());
+        // The bytes are still the faces' to read (an atlas that freed them would leave these dangling).
+        for (const fonts::CjkFace& face : faces) {
+            ASSERT_GE(face.bytes.size(), 4u);
+            const uint32_t tag = (uint32_t(face.bytes[0]) << 24) | (uint32_t(face.bytes[1]) << 16) |
+                                 (uint32_t(face.bytes[2]) << 8) | face.bytes[3];
+            EXPECT_TRUE(tag == 0x00010000u || tag == 0x4F54544Fu || tag == 0x74746366u) << face.name;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::interface
