@@ -22,6 +22,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
+cmake --build "$build" --target bench_docx_read >&2  # benchmarks are not in the default build
 shift || true
 [ $# -gt 0 ] || set -- "$root/testdata/docx/bug65649.docx" short
 cache="${QW_BENCH_CACHE:-/tmp/qw-docx-read-compare}"

@@ -10,6 +10,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
+cmake --build "$build" --target bench_docx_read >&2  # benchmarks are not in the default build
 file="${2:-$root/testdata/docx/bug65649.docx}"
 out="${3:-$(mktemp /tmp/docx_read.callgrind.XXXXXX)}"
 QW_DOCX_BENCH_FILE="$file" valgrind --tool=callgrind --callgrind-out-file="$out" \

@@ -12,6 +12,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
+cmake --build "$build" --target bench_pdf >&2  # benchmarks are not in the default build
 file="${2:-$root/testdata/docx/bug65649.docx}"
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT

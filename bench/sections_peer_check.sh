@@ -20,6 +20,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
+cmake --build "$build" --target bench_formats_convert >&2  # benchmarks are not in the default build
 if [ $# -ge 2 ]; then
   files=("${@:2}")
 else

@@ -225,10 +225,13 @@ function(qw_tests name)
     PROPERTIES TIMEOUT 300 ${env})
 endfunction()
 
-# qw_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program under bench/.
+# qw_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program under bench/. Benchmarks
+# are not part of the default build (the program and its tests): the target `benchmarks` builds
+# them all, and `bench_<name>` one.
 function(qw_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
-  add_executable(bench_${name} ${A_SOURCES})
+  add_executable(bench_${name} EXCLUDE_FROM_ALL ${A_SOURCES})
+  add_dependencies(benchmarks bench_${name})
   qw_use_pch(bench_${name} lib)
   target_link_libraries(bench_${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
