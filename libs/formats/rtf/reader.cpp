@@ -64,7 +64,8 @@ enum class Dest : std::uint8_t {
     RevisionTable,
     FormField,  // a field's form data (\formfield) and the name it gives (\ffname)
     FormName,
-    ParaDefaults  // the default paragraph properties (\defpap)
+    ParaDefaults,  // the default paragraph properties (\defpap)
+    CharDefaults   // the default character properties (\defchp)
 };
 enum class InfoKind : std::uint8_t {
     None,
@@ -258,6 +259,7 @@ struct Outcome {
     std::vector<SectionParts> sections;
     std::optional<std::string> default_font;
     ParaDefaults para_defaults;
+    std::optional<float> default_size;  // of the text of Normal: its entry's, else \defchp's
     std::optional<HeadingLook> normal;  // the look of the style sheet's Normal entry
     bool facing_pages = false;
     doc::Losses left_out;  // notes, comments, text boxes and placed pictures passed over
@@ -771,6 +773,7 @@ private:
     std::array<std::optional<HeadingLook>, 6> headings_;
     HeadingLook style_look_;  // the style entry's look read so far
     ParaDefaults para_defaults_;
+    std::optional<float> default_size_;  // \defchp's \fs, in points
     // Every style entry's look, by its number (character styles' negative, as in `styles_`), and
     // the entries of the user's that paragraphs and text are in, in the order first met.
     std::map<std::int32_t, HeadingLook> style_looks_;
@@ -782,6 +785,7 @@ private:
     void para_default_word(std::string_view name, bool has_param, std::int32_t param);
     std::vector<model::FStyle> user_style_list() const;
     void leave_to_normal(Para& p) const;
+    std::optional<float> normal_size() const;
     std::string author_name_;
     std::vector<std::string> authors_;
 
@@ -1030,6 +1034,7 @@ Outcome Reader::parse(std::string_view in, std::size_t pos) {
     if (auto f = fonts_.find(default_font_); f != fonts_.end() && !model::is_mono(f->second))
         o.default_font = f->second;
     o.para_defaults = para_defaults_;
+    o.default_size = normal_size();
     if (const auto normal = style_looks_.find(0); normal != style_looks_.end()) o.normal = normal->second;
     o.flow.blocks = std::move(out_.blocks);
     o.flow.meta = std::move(meta_);
@@ -1307,6 +1312,9 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
     case Dest::ParaDefaults:
         para_default_word(name, has_param, param);
         break;
+    case Dest::CharDefaults:
+        if (name == "fs" && has_param && param > 0) default_size_ = static_cast<float>(std::min(param, 3276)) / 2;
+        break;
     case Dest::ListTable:
     case Dest::ListOverrideTable:
         list_word(name, param);
@@ -1452,6 +1460,7 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
     }
     if (is_skipped_destination(name)) return set(Dest::Skip);
     if (star && group_start && name == "defpap") return set(Dest::ParaDefaults);
+    if (star && group_start && name == "defchp") return set(Dest::CharDefaults);
     // A character style's entry ("{\*\cs15 … Key Term;}") is one of the style sheet's.
     if (star && group_start && state_.dest == Dest::StyleSheet && name == "cs") return false;
     if (star && group_start) return set(Dest::Skip);
@@ -2145,6 +2154,7 @@ void Reader::text(std::string_view s) {
     case Dest::Skip:
     case Dest::ListOverrideTable:
     case Dest::ParaDefaults:
+    case Dest::CharDefaults:
         return;
     }
 }
@@ -2229,6 +2239,18 @@ void Reader::leave_to_normal(Para& p) const {
     leave(p.indent_first, first);
     if (p.line_spacing && line && p.line_spacing->rule == line->rule && p.line_spacing->value == line->value)
         p.line_spacing.reset();
+    // Runs at Normal's size leave it to Normal.
+    if (const auto size = normal_size())
+        for (model::Inline& in : p.inlines)
+            if (auto* t = std::get_if<model::Text>(&in); t && t->fmt.size == size) t->fmt.size.reset();
+}
+
+// The size of Normal's text where the file gives one: Normal's entry's, else the default
+// character properties'.
+std::optional<float> Reader::normal_size() const {
+    if (const auto it = style_looks_.find(0); it != style_looks_.end() && it->second.fmt.size)
+        return it->second.fmt.size;
+    return default_size_;
 }
 
 std::optional<std::string> Reader::user_style_name(std::int32_t number) const {
@@ -2853,6 +2875,7 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
         if (n.align) defaults.align = n.align;
     }
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
+    if (o.default_size) d.styles.defaultChr.size = o.default_size;
     d.settings.evenOddHeaders = o.facing_pages;
     for (std::size_t level = 1; level <= o.headings.size(); ++level) {
         const auto& look = o.headings[level - 1];

@@ -73,6 +73,7 @@ public:
         std::string body;
         section_head(0, body);
         normal_look_ = normal_look(normal_para(d));
+        normal_size_ = normal_size_words(d);
         blocks(flow.blocks, false, "\\par", body, 0);
         const std::string own_styles = user_style_entries(flow.styles);
         std::string out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\uc1\n{\\fonttbl";
@@ -88,8 +89,9 @@ public:
         const std::string defaults = para_default_words(d.styles.defaultPara);
         out += "}\n";
         if (!defaults.empty()) out += "{\\*\\defpap" + defaults + "}\n";
+        if (!normal_size_.empty()) out += "{\\*\\defchp" + normal_size_ + "}\n";
         out += "{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0" + para_default_words(normal_para(d)) +
-               " Normal;}";
+               normal_size_ + " Normal;}";
         for (int n = 1; n <= 6; ++n)
             out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) +
                    (heading_looks_[n - 1] ? heading_looks_[n - 1]->spacing + heading_looks_[n - 1]->chars
@@ -209,6 +211,26 @@ private:
             if (own.align) pp.align = own.align;
         }
         return pp;
+    }
+
+    // The size of Normal's text (the document's default with what Normal sets over it) as a
+    // control word, where it is not the format's own default of 12 points.
+    static std::string normal_size_words(const doc::Document& d) {
+        const double half = std::round(static_cast<double>(d.styles.resolve_char_in("Normal", nullptr, {}).size) * 2);
+        if (!(half >= 2 && half <= 3276) || half == 24) return {};
+        return "\\fs" + std::to_string(static_cast<int>(half));
+    }
+
+    // Whether a user's paragraph style or one it is based on sets a size of its own.
+    bool style_sets_size(std::string_view name) const {
+        for (int depth = 0; !name.empty() && user_styles_ && depth < 16; ++depth) {
+            const auto it = std::find_if(user_styles_->begin(), user_styles_->end(),
+                                         [&](const model::FStyle& st) { return !st.character && st.name == name; });
+            if (it == user_styles_->end()) return false;
+            if (it->fmt.size) return true;
+            name = it->base;
+        }
+        return false;
     }
 
     // What a paragraph of Normal shows where it sets nothing itself, as far as it is not the
@@ -672,7 +694,7 @@ private:
             out += "\\sa80\\fs56";
             break;
         case ParaKind::Quote:
-            out += "\\li720\\ri720\\i";
+            out += "\\li720\\ri720\\i" + normal_size_;
             break;
         case ParaKind::Code:
             out += "\\sa0\\f" + std::to_string(font("Courier New")) + "\\fs20";
@@ -681,6 +703,9 @@ private:
             out += "\\brdrb\\brdrs\\brdrw15\\brsp20";
             break;
         case ParaKind::Normal:
+            // The text's size where Normal's is not the format's default: a reader that takes
+            // the look from the paragraph's own words would show it at 12 points.
+            if (!style_sets_size(p.style)) out += normal_size_;
             break;
         }
         para_spacing(p, p.kind == ParaKind::Normal ? &normal_look_ : nullptr, p.list && list, out);
@@ -980,7 +1005,8 @@ private:
     std::vector<std::string> fonts_;
     std::vector<Rgb> colors_;
     std::array<std::optional<HeadingLook>, 6> heading_looks_;
-    Para normal_look_;  // what a paragraph of Normal shows where it sets nothing itself
+    Para normal_look_;         // what a paragraph of Normal shows where it sets nothing itself
+    std::string normal_size_;  // "\\fs22" for text of Normal at 11 points; empty at 12
     // One list per run of list paragraphs: whether each level is numbered, and where it starts.
     struct ListDef {
         std::array<bool, 9> numbered{};

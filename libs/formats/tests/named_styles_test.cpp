@@ -290,5 +290,34 @@ TEST(NamedStyles, TheOfficeSuiteReadsOursAsStyles) {
     }
 }
 
+// The suite reads the size of Normal's text from our RTF: a document whose default is 11 points
+// shows its body text at 11 points there, not at the format's own 12.
+TEST(NamedStyles, TheOfficeSuiteShowsNormalsTextAtItsSizeFromRtf) {
+    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no office suite";
+    doc::Document d;
+    d.styles.defaultChr.size = 11;
+    d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Body text", {}))});
+    const testing::TempFolder dir("qw-normal-size-");
+    const auto bytes = export_("rtf", d);
+    ASSERT_TRUE(bytes && *bytes);
+    std::ofstream(dir / "size.rtf", std::ios::binary) << **bytes;
+    ASSERT_EQ(std::system(("cd " + dir.path().string() + " && timeout 120 soffice -env:UserInstallation=file://" +
+                           (dir / "profile").string() + " --headless --convert-to fodt size.rtf >/dev/null 2>&1")
+                              .c_str()),
+              0);
+    const std::string flat = testing::file_bytes(dir / "size.fodt");
+    // The body text's style gives 11 points, and neither the paragraph nor its text sets another
+    // size over it.
+    const auto entry = [&](std::string_view name) {
+        const std::size_t at = flat.find("style:name=\"" + std::string(name) + "\"");
+        return at == std::string::npos ? std::string() : flat.substr(at, flat.find("</style:style>", at) - at);
+    };
+    EXPECT_NE(entry("Standard").find(R"(fo:font-size="11pt")"), std::string::npos) << entry("Standard");
+    const std::size_t body = flat.find("Body text</text:");
+    ASSERT_NE(body, std::string::npos) << flat;
+    for (const char* automatic : {"P1", "T1"})
+        EXPECT_EQ(entry(automatic).find("fo:font-size=\"12pt\""), std::string::npos) << entry(automatic);
+}
+
 }  // namespace named_styles_test
 }  // namespace quirewell::formats

@@ -769,5 +769,27 @@ TEST(RtfRead, TheDefaultParagraphPropertiesApply) {
     EXPECT_EQ(p.lineSpacing, (LS{LS::Rule::multiple, 1.0f}));
 }
 
+// As word processors write it: the default character properties and Normal's entry give the
+// body text's size, and each paragraph repeats it; the runs leave it to Normal, and a run of
+// another size keeps it.
+TEST(RtfRead, TheDefaultCharacterSizeIsTheDocumentsAndRunsRepeatingItLeaveItToNormal) {
+    const std::string file =
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Calibri;}}{\\*\\defchp \\fs22}"
+        "{\\stylesheet{\\ql \\fs22 \\snext0 Normal;}}"
+        "\\pard\\plain \\fs22 Body {\\fs32 large}\\par}";
+    const auto read = import(file);
+    ASSERT_TRUE(read) << read.error();
+    const doc::Document& d = *read;
+    EXPECT_EQ(d.styles.defaultChr.size, 11.0f);
+    ASSERT_EQ(d.body.size(), 1u);
+    const auto& p = *d.body[0]->para();
+    EXPECT_FALSE(run_at(p, 0).size);
+    EXPECT_EQ(run_at(p, p.text.find("large")).size, 16.0f);
+    // Only the default character properties give it: still the document's.
+    const auto bare = import("{\\rtf1\\ansi{\\*\\defchp\\fs20}\\pard\\plain Text\\par}");
+    ASSERT_TRUE(bare) << bare.error();
+    EXPECT_EQ(bare->styles.defaultChr.size, 10.0f);
+}
+
 }  // namespace
 }  // namespace quirewell::formats::rtf

@@ -601,5 +601,48 @@ TEST(RtfWrite, TheDefaultParagraphPropertiesAreWrittenAndReadBack) {
     EXPECT_FALSE(back.body[0]->para()->props->spaceAfter);
 }
 
+// Text of Normal at a size other than the format's own 12 points: the default character
+// properties, Normal's entry and each paragraph of Normal say so (readers that go by the
+// paragraph's own words would show 12 points); a heading keeps its own size. Read back, the
+// document's default has it and the runs leave it to Normal.
+TEST(RtfWrite, TheSizeOfNormalsTextIsWrittenAndReadBack) {
+    props::CharProps big;
+    big.size = 14;
+    auto mixed = doc::para::Paragraph::with_text("Plain ", {});
+    ASSERT_TRUE(mixed.insert_text(mixed.text.size(), "Big", big));
+    auto heading = doc::para::Paragraph::with_text("Head", {});
+    heading.props.mut().style = "Heading1";
+    doc::Document d = doc_of({doc::para_block(mixed), doc::para_block(heading)});
+    d.styles.defaultChr.size = 11;
+    const std::string rtf = export_(d);
+    EXPECT_NE(rtf.find("{\\*\\defchp\\fs22}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\fs22 Normal;}"), std::string::npos) << rtf;
+    const std::string body = body_of(rtf);
+    EXPECT_NE(body.find("\\pard\\plain\\ql\\fs22\\sa160\\sl276\\slmult1 Plain {\\fs28 Big}\\par"), std::string::npos)
+        << body;
+    const std::size_t head = body.find("\\s1\\outlinelevel0");
+    ASSERT_NE(head, std::string::npos) << body;
+    EXPECT_EQ(body.find("\\fs22", head), std::string::npos) << "the heading has its own size: " << body;
+
+    const auto read = import(rtf);
+    ASSERT_TRUE(read) << read.error();
+    const doc::Document& back = *read;
+    EXPECT_EQ(back.styles.defaultChr.size, 11.0f);
+    ASSERT_GE(back.body.size(), 1u);
+    const auto* p = back.body[0]->para();
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->runs.size(), 2u) << p->text;
+    EXPECT_FALSE(p->runs[0].props->size) << "left to Normal";
+    EXPECT_EQ(p->runs[1].props->size, 14.0f);
+    EXPECT_EQ(back.styles.resolve_char_in("Normal", nullptr, *p->runs[0].props).size, 11.0f);
+
+    // At Normal's usual 12 points nothing is added.
+    doc::Document twelve = doc_of({para("Plain")});
+    twelve.styles.defaultChr.size = 12;
+    const std::string plain = export_(twelve);
+    EXPECT_EQ(plain.find("\\defchp"), std::string::npos) << plain;
+    EXPECT_EQ(body_of(plain).find("\\fs"), std::string::npos) << plain;
+}
+
 }  // namespace
 }  // namespace quirewell::formats::rtf
