@@ -223,6 +223,8 @@ function(qw_tests name)
     TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES TIMEOUT 300 ${env})
+  # After the tests found above, so that the longest of them start first.
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${PROJECT_SOURCE_DIR}/cmake/test_costs.cmake)
 endfunction()
 
 # qw_bench(<name> SOURCES ... [DEPS ...]): a Google Benchmark program under bench/. Benchmarks
