@@ -184,6 +184,9 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
     std::uint32_t repeated = 0;
     while (repeated < t.rows.size() && t.rows[repeated].props.header) ++repeated;
     out.repeated_rows = repeated;
+    if (t.props.style && t.props.look.headerRow)
+        if (const auto st = d.styles.table_style(*t.props.style))
+            out.first_row_bold = st->parts.headerChr->bold.value_or(false);
     out.borderless = !t.props.style && !any_border;
     out.cell_lines = !t.props.style;
     return out;

@@ -243,6 +243,9 @@ struct FTable {
     // The leading rows that repeat at the top of each page the table runs onto, where the
     // document says (its cells' `header` also covers a heading row that only looks like one).
     std::optional<std::uint32_t> repeated_rows;
+    // The first row's text is bold by the table's style (its heading row's look, where the table
+    // shows its style's heading row).
+    bool first_row_bold = false;
     std::vector<float> widths;  // pt
     bool borderless = false;
     // The lines drawn are the cells' own alone (no table style's): a cell without any has none.

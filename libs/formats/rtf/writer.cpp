@@ -48,10 +48,10 @@ std::vector<FBlock> cell_blocks_flat(const FTable& t) {
     return out;
 }
 
-// A cell's blocks with the text of a header cell's paragraphs in bold.
-std::vector<FBlock> header_cell_blocks(const Cell& c) {
+// A cell's blocks, with the text of its paragraphs in bold where the table's style makes it so.
+std::vector<FBlock> cell_blocks_of(const Cell& c, bool bold) {
     std::vector<FBlock> out = c.blocks;
-    if (c.header)
+    if (bold)
         for (FBlock& b : out)
             if (Para* p = b.para())
                 for (auto& in : p->inlines)
@@ -624,7 +624,7 @@ private:
                 if (c.covered)
                     out += "\\pard\\plain\\intbl \\cell\n";
                 else
-                    blocks(header_cell_blocks(c), true, "\\cell", out, 0);
+                    blocks(cell_blocks_of(c, r == 0 && t.first_row_bold), true, "\\cell", out, 0);
             }
             out += "\\row\n";
         }

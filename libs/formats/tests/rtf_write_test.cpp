@@ -274,14 +274,46 @@ TEST(RtfWrite, NestedTablesAreWrittenAsTheirCellsParagraphs) {
     EXPECT_EQ(t->rows[0][1].text(), "next");
 }
 
-// A header cell's own paragraphs are bold; a table nested in it, header row or not, is not.
-TEST(RtfWrite, HeaderCellsAreBoldButNotTheirNestedTables) {
-    doc::table::Table top(1, 1, 100);
-    top.rows[0].props.header = true;
-    top.rows[0].cells[0].blocks = doc::Blocks({para("x"), table_of({para("n")}, true)});
-    const std::string body = body_of(export_(doc_of({doc::SharedBlock::make(std::move(top)), para("")})));
-    EXPECT_NE(body.find("{\\b x}"), std::string::npos) << body;
-    EXPECT_NE(body.find(" n\\cell"), std::string::npos) << body;
+// The first row's text is bold where the table's style makes its heading row bold, as the
+// document shows it; a row that only repeats at the top of each page is not, nor is a table
+// nested in a bold cell.
+TEST(RtfWrite, TheHeadingRowIsBoldWhereTheTableStyleMakesItSo) {
+    const auto table = [](bool repeated) {
+        doc::table::Table t(2, 1, 100);
+        t.rows[0].props.header = repeated;
+        t.rows[0].cells[0].blocks = doc::Blocks({para("x"), table_of({para("n")}, true)});
+        t.rows[1].cells[0].blocks = doc::Blocks({para("y")});
+        return t;
+    };
+    // A repeated heading row without a style's look: as plain as the rest.
+    const std::string plain = body_of(export_(doc_of({doc::SharedBlock::make(table(true)), para("")})));
+    EXPECT_EQ(plain.find("\\b "), std::string::npos) << plain;
+    EXPECT_NE(plain.find("\\trhdr"), std::string::npos) << plain;
+
+    doc::Document d = doc_of({});
+    doc::styles::Style bold_head;
+    bold_head.id = bold_head.name = "Bold Head";
+    bold_head.kind = doc::styles::StyleKind::table;
+    doc::styles::TableStyleParts parts;
+    props::CharProps head;
+    head.bold = true;
+    parts.headerChr = head;
+    bold_head.table = parts;
+    d.styles.upsert(std::move(bold_head));
+    doc::Document grid = d;
+    for (auto* doc : {&d, &grid}) {
+        doc::table::Table t = table(false);
+        t.props.style = doc == &d ? "Bold Head" : "TableGrid";
+        t.props.look.headerRow = true;
+        doc->body = doc::Blocks({doc::SharedBlock::make(std::move(t)), para("")});
+    }
+    const std::string styled = body_of(export_(d));
+    EXPECT_NE(styled.find("{\\b x}"), std::string::npos) << styled;
+    EXPECT_NE(styled.find(" n\\cell"), std::string::npos) << "the nested table is not bold: " << styled;
+    EXPECT_EQ(styled.find("{\\b y}"), std::string::npos) << styled;
+    // Table Grid has no look of its own for the heading row.
+    const std::string lined = body_of(export_(grid));
+    EXPECT_EQ(lined.find("{\\b x}"), std::string::npos) << lined;
 }
 
 // Text runs as "text|bold|link" (the writer colours links, which the reader keeps as a colour).
