@@ -46,7 +46,7 @@ constexpr std::pair<Setting, const char*> kSettings[] = {{Setting::none, "None"}
                                                          {Setting::threeD, "3-D"},
                                                          {Setting::custom, "Custom"}};
 // The styles the "Style:" box offers, in its order; there is none for no line.
-constexpr std::pair<BorderStyle, const char*> kStyles[] = {
+constexpr std::pair<BorderStyle, const char*> kBorderStyles[] = {
     {BorderStyle::single, "Single"},    {BorderStyle::dotted, "Dotted"},  {BorderStyle::dashed, "Dashed"},
     {BorderStyle::dotDash, "Dot dash"}, {BorderStyle::double_, "Double"}, {BorderStyle::triple, "Triple"},
     {BorderStyle::thick, "Thick"},      {BorderStyle::wave, "Wave"}};
@@ -57,7 +57,7 @@ bool visible(const std::optional<Border>& b) { return b && b->style != BorderSty
 std::string_view setting_name(Setting s) { return kSettingNames[static_cast<std::size_t>(s)]; }
 
 const char* style_label(BorderStyle style) {
-    for (const auto& [s, label] : kStyles)
+    for (const auto& [s, label] : kBorderStyles)
         if (s == style) return label;
     return "Single";
 }
@@ -72,7 +72,7 @@ std::string shortest(float v) {
 std::string points_label(float v) { return i18n::fmt(i18n::t("{n} pt"), {{"n", shortest(v)}}); }
 
 // A heading over a column: 12.5 points in the semibold face.
-void heading(const char* english) {
+void column_heading(const char* english) {
     fonts::push(fonts::Family::semibold, 12.5f);
     ImGui::TextUnformatted(i18n::t(english).c_str());
     fonts::pop();
@@ -141,7 +141,7 @@ void lines(ZuvaApp& app, LineForm& line, const char* key, PreviewTarget target, 
            const std::vector<Rgb>& palette) {
     ImGui::PushID(key);
     ImGui::BeginGroup();
-    heading("Setting:");
+    column_heading("Setting:");
     for (const auto& [setting, label] : kSettings) {
         if (widgets::radio(i18n::t(label).c_str(), line.setting == setting)) line.choose(setting);
         mark_item("setting." + std::string(setting_name(setting)));
@@ -153,7 +153,7 @@ void lines(ZuvaApp& app, LineForm& line, const char* key, PreviewTarget target, 
     ImGui::TextUnformatted(i18n::t("Style:").c_str());
     ImGui::SetNextItemWidth(120);
     if (widgets::combo_begin("##style", i18n::t(style_label(line.style)).c_str())) {
-        for (const auto& [style, label] : kStyles) {
+        for (const auto& [style, label] : kBorderStyles) {
             if (widgets::selectable(i18n::t(label).c_str(), line.style == style)) line.style = style;
             mark_item("style." + std::string(doc::keyword(style)));
         }
@@ -177,7 +177,7 @@ void lines(ZuvaApp& app, LineForm& line, const char* key, PreviewTarget target, 
     ImGui::SameLine(0, 8);
 
     ImGui::BeginGroup();
-    heading("Preview");
+    column_heading("Preview");
     if (const auto side = preview(line, shading, target); side && *side < kSides) line.toggle(*side);
     const std::size_t offered = target == PreviewTarget::paragraph ? kSides : kBetween;
     const float row_left = ImGui::GetCursorPosX();
@@ -380,7 +380,7 @@ bool draw(ZuvaApp& app, BordersForm& f) {
         break;
     }
     default: {
-        heading("Fill");
+        column_heading("Fill");
         ImGui::PushID("fill");
         dialog_fields::color_field(app, f.fill, std::nullopt, "No Color", palette, false);
         ImGui::PopID();

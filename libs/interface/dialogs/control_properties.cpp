@@ -15,7 +15,7 @@ namespace quirewell::interface::dialogs {
 
 namespace {
 
-std::string text_of(const nlohmann::json& o, const char* name) {
+std::string property_text(const nlohmann::json& o, const char* name) {
     if (!o.is_object()) return {};
     const auto it = o.find(name);
     return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -35,19 +35,19 @@ bool is_position(const nlohmann::json& v) {
 ControlForm ControlForm::of(const nlohmann::json& d) {
     ControlForm f;
     if (d.is_object() && d.contains("start") && is_position(d["start"])) f.at = d["start"];
-    f.kind = text_of(d, "type");
-    f.title = text_of(d, "title");
-    f.tag = text_of(d, "tag");
+    f.kind = property_text(d, "type");
+    f.title = property_text(d, "title");
+    f.tag = property_text(d, "tag");
     f.lock_delete = flag_of(d, "lockDelete");
     f.lock_edit = flag_of(d, "lockEdit");
     f.temporary = flag_of(d, "temporary");
     f.multi_line = flag_of(d, "multiLine");
-    f.placeholder = text_of(d, "placeholder");
-    f.format = text_of(d, "format");
-    f.checked_symbol = text_of(d, "checkedSymbol");
-    f.unchecked_symbol = text_of(d, "uncheckedSymbol");
+    f.placeholder = property_text(d, "placeholder");
+    f.format = property_text(d, "format");
+    f.checked_symbol = property_text(d, "checkedSymbol");
+    f.unchecked_symbol = property_text(d, "uncheckedSymbol");
     if (d.is_object() && d.contains("items") && d["items"].is_array())
-        for (const auto& e : d["items"]) f.items.push_back({text_of(e, "display"), text_of(e, "value")});
+        for (const auto& e : d["items"]) f.items.push_back({property_text(e, "display"), property_text(e, "value")});
     return f;
 }
 

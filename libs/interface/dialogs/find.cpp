@@ -159,7 +159,7 @@ void dimmed(const std::string& text) {
 }
 
 // A check box, marked for scripts under `key`.
-void check(const char* english, const char* key, bool& value, bool disabled) {
+void keyed_check(const char* english, const char* key, bool& value, bool disabled) {
     if (disabled) ImGui::BeginDisabled();
     widgets::check(i18n::t(english).c_str(), &value);
     mark_item(key, !disabled);
@@ -292,22 +292,22 @@ bool find_body(ZuvaApp& app, FindForm& f) {
     } else {
         f.extra.toReplace = false;
     }
-    check("Match case", "match_case", f.match_case, f.extra.wildcards);
+    keyed_check("Match case", "match_case", f.match_case, f.extra.wildcards);
     ImGui::SameLine();
-    check("Whole words", "whole_zuva", f.whole_zuva, f.extra.wildcards);
+    keyed_check("Whole words", "whole_zuva", f.whole_zuva, f.extra.wildcards);
     ImGui::SameLine();
-    check("Use wildcards", "wildcards", f.extra.wildcards, false);
+    keyed_check("Use wildcards", "wildcards", f.extra.wildcards, false);
     const std::string toggle = std::string(f.extra.more ? "\u25BE" : "\u25B8") + " " + i18n::t("Search Options");
     if (strip_button(toggle, "search_options", f.extra.more)) f.extra.more = !f.extra.more;
     mark_item("more");
     if (f.extra.more) {
-        check("Match prefix", "prefix", f.extra.prefix, f.extra.wildcards);
+        keyed_check("Match prefix", "prefix", f.extra.prefix, f.extra.wildcards);
         ImGui::SameLine();
-        check("Match suffix", "suffix", f.extra.suffix, f.extra.wildcards);
-        check("Ignore punctuation characters", "ignorePunct", f.extra.ignorePunct, f.extra.wildcards);
+        keyed_check("Match suffix", "suffix", f.extra.suffix, f.extra.wildcards);
+        keyed_check("Ignore punctuation characters", "ignorePunct", f.extra.ignorePunct, f.extra.wildcards);
         ImGui::SameLine();
-        check("Ignore white-space characters", "ignoreSpace", f.extra.ignoreSpace, f.extra.wildcards);
-        check("Regular expressions", "regex", f.regex, false);
+        keyed_check("Ignore white-space characters", "ignoreSpace", f.extra.ignoreSpace, f.extra.wildcards);
+        keyed_check("Regular expressions", "regex", f.regex, false);
         ImGui::SameLine();
         special_menu(f);
     }

@@ -29,20 +29,23 @@ namespace section = doc::section;
 
 constexpr const char* kGridTypes[] = {"none", "lines", "linesAndChars", "snapToChars"};
 constexpr const char* kGridLabels[] = {"No grid", "Lines only", "Lines and characters", "Text snaps to characters"};
-constexpr std::pair<section::PageVAlign, const char*> kVAligns[] = {{section::PageVAlign::top, "Top"},
-                                                                    {section::PageVAlign::center, "Center"},
-                                                                    {section::PageVAlign::justify, "Justified"},
-                                                                    {section::PageVAlign::bottom, "Bottom"}};
+constexpr std::pair<section::PageVAlign, const char*> kPageVAligns[] = {{section::PageVAlign::top, "Top"},
+                                                                        {section::PageVAlign::center, "Center"},
+                                                                        {section::PageVAlign::justify, "Justified"},
+                                                                        {section::PageVAlign::bottom, "Bottom"}};
 constexpr const char* kCustomSize = "Custom size";
 
-Json number(float v) { return std::isfinite(v) ? Json(static_cast<double>(v)) : Json(nullptr); }
+Json json_number(float v) { return std::isfinite(v) ? Json(static_cast<double>(v)) : Json(nullptr); }
 
 const char* grid_type_name(uint32_t type) { return type < std::size(kGridTypes) ? kGridTypes[type] : "none"; }
 
 std::string_view valign_name(section::PageVAlign v) { return doc::keyword(v); }
 
 Json margins_args(float top, float bottom, float left, float right) {
-    return Json{{"top", number(top)}, {"bottom", number(bottom)}, {"left", number(left)}, {"right", number(right)}};
+    return Json{{"top", json_number(top)},
+                {"bottom", json_number(bottom)},
+                {"left", json_number(left)},
+                {"right", json_number(right)}};
 }
 
 // The sides of a paper ordered by an orientation: (width, height).
@@ -84,17 +87,17 @@ std::optional<Dialog> open_page_setup(ZuvaApp& app, const OpenContext&) {
 }
 
 Json json(const PageSetupForm& f) {
-    return Json{{"top", number(f.top)},
-                {"bottom", number(f.bottom)},
-                {"left", number(f.left)},
-                {"right", number(f.right)},
+    return Json{{"top", json_number(f.top)},
+                {"bottom", json_number(f.bottom)},
+                {"left", json_number(f.left)},
+                {"right", json_number(f.right)},
                 {"landscape", f.landscape},
                 {"mirror", f.mirror},
                 {"grid", f.grid},
                 {"grid_was", f.grid_was},
                 {"rtl", f.rtl},
-                {"paper", Json::array({number(f.paper[0]), number(f.paper[1])})},
-                {"paper_was", Json::array({number(f.paper_was[0]), number(f.paper_was[1])})},
+                {"paper", Json::array({json_number(f.paper[0]), json_number(f.paper[1])})},
+                {"paper_was", Json::array({json_number(f.paper_was[0]), json_number(f.paper_was[1])})},
                 {"paper_custom", f.paper_custom},
                 {"message", f.message},
                 {"valign", valign_name(f.valign)}};
@@ -113,7 +116,7 @@ std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaA
 
     const bool size_changed =
         std::fabs(std::min(W, H) - std::min(W0, H0)) >= 0.01f || std::fabs(std::max(W, H) - std::max(W0, H0)) >= 0.01f;
-    const std::pair<std::string, Json> size{"layout.size", Json{{"width", number(W)}, {"height", number(H)}}};
+    const std::pair<std::string, Json> size{"layout.size", Json{{"width", json_number(W)}, {"height", json_number(H)}}};
     const std::pair<std::string, Json> orientation{"layout.orientation",
                                                    Json{{"value", landscape ? "landscape" : "portrait"}}};
     const std::pair<std::string, Json> margin_step{"layout.margins", margins_args(T, B, L, R)};
@@ -128,7 +131,7 @@ std::expected<LayoutCommands, std::string_view> page_layout_commands(const ZuvaA
                                                                                {"left", {L, s.marginLeft}},
                                                                                {"right", {R, s.marginRight}}};
         for (const auto& [side, values] : margins_now)
-            if (!(std::fabs(values.first - values.second) < 0.01f)) sides[side] = number(values.first);
+            if (!(std::fabs(values.first - values.second) < 0.01f)) sides[side] = json_number(values.first);
         LayoutCommands steps;
         if (landscape != s.landscape) steps.push_back(orientation);
         if (!sides.empty() || mirror != app.session->doc.settings.mirrorMargins)
@@ -316,13 +319,13 @@ bool draw(ZuvaApp& app, PageSetupForm& f) {
         grid.label("Vertical alignment:");
         grid.cell();
         const char* current = "Top";
-        for (const auto& [v, label] : kVAligns)
+        for (const auto& [v, label] : kPageVAligns)
             if (v == f.valign) current = label;
         ImGui::SetNextItemWidth(180);
         const bool aligns = widgets::combo_begin("##ps_valign", i18n::t(current).c_str());
         mark_item("valign");
         if (aligns) {
-            for (const auto& [v, label] : kVAligns) {
+            for (const auto& [v, label] : kPageVAligns) {
                 if (widgets::selectable(i18n::t(label).c_str(), v == f.valign)) f.valign = v;
                 mark_item("valign." + std::string(valign_name(v)));
             }

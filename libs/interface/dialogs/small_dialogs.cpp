@@ -41,7 +41,7 @@ std::optional<std::string>& build_slot() {
     return id;
 }
 
-bool radio(const std::string& label, bool chosen) { return widgets::radio(label.c_str(), chosen); }
+bool label_radio(const std::string& label, bool chosen) { return widgets::radio(label.c_str(), chosen); }
 
 void about_page(ZuvaApp& app) {
     fonts::push(fonts::Family::semibold, 22);
@@ -159,7 +159,7 @@ bool draw(ZuvaApp& app, CountForm& f) {
 bool draw(ZuvaApp& app, ZoomForm& f) {
     for (const int preset : {200, 100, 75}) {
         if (preset != 200) ImGui::SameLine();
-        if (radio(std::to_string(preset) + "%", f.percent == static_cast<float>(preset)))
+        if (label_radio(std::to_string(preset) + "%", f.percent == static_cast<float>(preset)))
             f.percent = static_cast<float>(preset);
         mark_item("preset." + std::to_string(preset));
     }
@@ -189,10 +189,10 @@ bool draw(ZuvaApp& app, WatermarkForm& f) {
     ImGui::SameLine(0, 10);
     widgets::line_field("##watermark_text", f.text);
     mark_item("text");
-    if (radio(i18n::t("Diagonal"), f.diagonal)) f.diagonal = true;
+    if (label_radio(i18n::t("Diagonal"), f.diagonal)) f.diagonal = true;
     mark_item("diagonal");
     ImGui::SameLine();
-    if (radio(i18n::t("Horizontal"), !f.diagonal)) f.diagonal = false;
+    if (label_radio(i18n::t("Horizontal"), !f.diagonal)) f.diagonal = false;
     mark_item("horizontal");
     message_line(f.message);
     const auto [ok, cancel] = buttons(app, i18n::t("OK"));
