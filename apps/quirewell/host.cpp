@@ -467,13 +467,14 @@ std::expected<nlohmann::json, engine::CmdError> open_new_window(const doc::Docum
         return failed(std::strerror(rc));
     // The window runs on its own; its end is waited for so that it leaves nothing behind. The
     // window removes the document's file once it has read it: a file still there when it ends
-    // was never taken (the program failed to start) and goes too.
+    // was never taken (the program failed to start) and goes too. The new window may outlive this
+    // program, so the waiter touches nothing of the program's (its log is gone after `main`): a
+    // start that failed is in the new window's own log.
     std::thread([pid, path] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
         std::error_code ec;
-        if (std::filesystem::remove(path, ec))
-            QW_LOG_WARN(kTarget, "the new window (process {}) ended without taking its document", pid);
+        std::filesystem::remove(path, ec);
     }).detach();
     QW_LOG_INFO(kTarget, "opened a new window (process {}) for a new document", pid);
     return nlohmann::json{{"pid", pid}};
