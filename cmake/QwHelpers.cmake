@@ -13,8 +13,9 @@
 # fifth of the engine's processor time against sixteen a unit, at about 1.4 GB a compile).
 set(QW_UNITY_BATCH 32 CACHE STRING "Source files per unity unit")
 # Test files share their headers (GoogleTest, the JSON library, the libraries under test) and are
-# compiled for debugging (-Og), so parsing is most of a test unit's time: they go 32 to a unit.
-set(QW_TEST_UNITY_BATCH 32 CACHE STRING "Test source files per unity unit")
+# compiled for debugging (-Og), so parsing is most of a test unit's time: they go 64 to a unit (a
+# quarter less processor time than 32, at up to 2.1 GB a compile).
+set(QW_TEST_UNITY_BATCH 64 CACHE STRING "Test source files per unity unit")
 
 # qw_unity_sources(<target> <out-var> <sources...> [ALONE <files...>])
 # Gives in <out-var> the sources to compile for <target>: the units, the ALONE files and the

@@ -16,6 +16,7 @@ using quirewell::geom::Point;
 using quirewell::geom::Rect;
 using quirewell::geom::Spin;
 
+namespace connector_test {
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -350,3 +351,4 @@ TEST(ShapeExtras, EmptinessDecidesWhetherAnExtraIsKept) {
 }
 
 }  // namespace
+}  // namespace connector_test

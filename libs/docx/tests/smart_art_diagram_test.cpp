@@ -12,6 +12,7 @@
 #include "helpers.hpp"
 
 namespace quirewell::docx::testing {
+namespace smart_art_diagram_test {
 namespace {
 
 using namespace charts::diagram;
@@ -471,4 +472,5 @@ TEST(DiagramRender, RealDrawingPart) {
 }
 
 }  // namespace
+}  // namespace smart_art_diagram_test
 }  // namespace quirewell::docx::testing

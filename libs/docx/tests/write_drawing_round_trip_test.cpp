@@ -21,6 +21,7 @@
 #include "read_helpers.hpp"
 
 namespace quirewell::docx::testing {
+namespace write_drawing_round_trip_test {
 namespace {
 
 namespace para = doc::para;
@@ -597,4 +598,5 @@ TEST(WriteDrawingRoundTrip, ChartsComeBackFromTheirDescriptions) {
 }
 
 }  // namespace
+}  // namespace write_drawing_round_trip_test
 }  // namespace quirewell::docx::testing

@@ -223,11 +223,11 @@ TEST(ToolListings, CaseFixes) {
 TEST(ToolListings, ParityRecords) {
     auto rec = [](std::string_view id) { return CommandSpec{id, id, "", "", "{}", always, nullptr, false}; };
     Registry reg({rec("format.bold"), rec("edit.undo")});
-    std::vector<catalog::CatalogEntry> entries{{"Home", "Font", "Bold", "format.bold"},
-                                               {"Insert", "Pages", "Cover", "insert.coverPage"},
-                                               {"Home", "Clipboard", "Undo", "edit.undo"},
-                                               {"Home", "Font", "Glow", "format.glow"}};
-    EXPECT_EQ(catalog::tab_records(entries, reg).dump(),
+    std::vector<cmd::catalog::CatalogEntry> entries{{"Home", "Font", "Bold", "format.bold"},
+                                                    {"Insert", "Pages", "Cover", "insert.coverPage"},
+                                                    {"Home", "Clipboard", "Undo", "edit.undo"},
+                                                    {"Home", "Font", "Glow", "format.glow"}};
+    EXPECT_EQ(cmd::catalog::tab_records(entries, reg).dump(),
               R"~([{"live":2,"missing":["Font › Glow (`format.glow`)"],"tab":"Home","total":3},)~"
               R"~({"live":0,"missing":["Pages › Cover (`insert.coverPage`)"],"tab":"Insert","total":1}])~");
 }

@@ -8,6 +8,7 @@
 #include "interface/widgets/scroll.hpp"
 
 namespace quirewell::interface {
+namespace canvas_wheel_test {
 namespace {
 
 using scroll::CanvasScroll;
@@ -188,4 +189,5 @@ TEST(CanvasWheel, PinchesAndSmoothZoomFollowAsTheyGo) {
 }
 
 }  // namespace
+}  // namespace canvas_wheel_test
 }  // namespace quirewell::interface

@@ -17,6 +17,7 @@
 #include "interface/dialogs/small_dialogs.hpp"
 
 namespace quirewell::interface {
+namespace find_dialogs_test {
 namespace {
 
 using Json = nlohmann::json;
@@ -280,4 +281,5 @@ TEST(AboutDialog, OpensOnThePageAskedFor) {
 }
 
 }  // namespace
+}  // namespace find_dialogs_test
 }  // namespace quirewell::interface

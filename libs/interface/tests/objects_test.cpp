@@ -20,6 +20,7 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
+namespace objects_test {
 namespace {
 
 // USB HID usage numbers, as SDL's scancodes give them.
@@ -323,4 +324,5 @@ TEST(CanvasObjects, LinkModeStartsOnlyForATextBoxThatCanStillBeLinked) {
 }
 
 }  // namespace
+}  // namespace objects_test
 }  // namespace quirewell::interface

@@ -8,6 +8,7 @@
 #include "interface/panes/style_panes.hpp"
 
 namespace quirewell::interface {
+namespace style_panes_test {
 namespace {
 
 using nlohmann::json;
@@ -172,4 +173,5 @@ TEST(StylesPane, ListsVisibleStylesByLowerCasedName) {
 }
 
 }  // namespace
+}  // namespace style_panes_test
 }  // namespace quirewell::interface

@@ -19,6 +19,7 @@
 #include "interface/dialogs/tabs_dialog.hpp"
 
 namespace quirewell::interface {
+namespace tabs_dialog_test {
 namespace {
 
 using dialogs::TabsForm;
@@ -224,4 +225,5 @@ TEST(TabsForm, ARefusedCommandKeepsTheDialogOpenWithTheReason) {
 }
 
 }  // namespace
+}  // namespace tabs_dialog_test
 }  // namespace quirewell::interface

@@ -12,6 +12,7 @@
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
+namespace typing_undo_test {
 namespace {
 
 // One step of a person at the keyboard: text typed in one frame, or a key pressed in one frame
@@ -159,4 +160,5 @@ TEST(TypingUndo, AnotherFieldStartsItsOwnRun) {
 }
 
 }  // namespace
+}  // namespace typing_undo_test
 }  // namespace quirewell::interface

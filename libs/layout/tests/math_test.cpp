@@ -20,6 +20,7 @@
 #include "support.hpp"
 
 namespace quirewell::layout::test {
+namespace math_test {
 namespace {
 
 namespace dm = doc::math;
@@ -1119,4 +1120,5 @@ TEST(MathLayout, CaretSlotsTakeTheArgumentsHeight) {
 }
 
 }  // namespace
+}  // namespace math_test
 }  // namespace quirewell::layout::test

@@ -18,6 +18,7 @@
 #include "testing/testdata.hpp"
 
 namespace quirewell::layout::para {
+namespace word_cache_test {
 namespace {
 
 using fontsvc::Feature;
@@ -252,4 +253,5 @@ TEST(WordCache, StaysWithinItsBudget) {
 }
 
 }  // namespace
+}  // namespace word_cache_test
 }  // namespace quirewell::layout::para
