@@ -10,6 +10,8 @@
 #include "proof/suggest.hpp"
 #include "proof/tr/turkish.hpp"
 
+namespace fuzz_affix {
+
 using namespace quirewell::proof;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -42,3 +44,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)suggest::suggest_in(ru::suggest::data(), *d, "abcx", 6);
     return 0;
 }
+
+}  // namespace fuzz_affix

@@ -8,6 +8,8 @@
 
 #include "cfb/cfb.hpp"
 
+namespace fuzz_cfb {
+
 namespace cfb = quirewell::cfb;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -36,3 +38,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_cfb

@@ -14,6 +14,8 @@
 #include "charts/chart/format.hpp"
 #include "xml/tree.hpp"
 
+namespace fuzz_chart {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (auto root = quirewell::xml::parse_ns(bytes)) {
@@ -39,3 +41,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     return 0;
 }
+
+}  // namespace fuzz_chart

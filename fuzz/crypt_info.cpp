@@ -6,6 +6,8 @@
 
 #include "crypto/info.hpp"
 
+namespace fuzz_crypt_info {
+
 namespace qc = quirewell::crypto;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,3 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (info->spin_count > qc::kMaxSpinCount) std::abort();
     return 0;
 }
+
+}  // namespace fuzz_crypt_info

@@ -7,6 +7,8 @@
 
 #include "metafile/dib.hpp"
 
+namespace fuzz_dib {
+
 using namespace quirewell::metafile;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -26,3 +28,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     dib::prepare(img, pick & 128 ? dib::kAlphaBlend | dib::kSourceAlpha | 200u << 8 : dib::rop_flags(0x008800C6));
     return 0;
 }
+
+}  // namespace fuzz_dib

@@ -7,6 +7,8 @@
 
 #include "docbin/docbin.hpp"
 
+namespace fuzz_docbin {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::span<const uint8_t> bytes(data, size);
     if (quirewell::docbin::is_encrypted(bytes)) {
@@ -15,3 +17,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto d = quirewell::docbin::read_with_password(bytes, std::nullopt)) (void)d->paragraph_count();
     return 0;
 }
+
+}  // namespace fuzz_docbin

@@ -10,6 +10,8 @@
 #include "docjson/docjson.hpp"
 #include "docjson/snapshot.hpp"
 
+namespace fuzz_docjson {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quirewell;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -32,3 +34,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_docjson

@@ -15,6 +15,8 @@
 #include "doc/model/document.hpp"
 #include "drawing_package.hpp"
 
+namespace fuzz_docx_drawing {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const quirewell::docx::Package base = drawing_fuzz::base_package();
     quirewell::docx::Package p = base;
@@ -23,3 +25,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (doc) (void)doc->paragraph_count();
     return 0;
 }
+
+}  // namespace fuzz_docx_drawing

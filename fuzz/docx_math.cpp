@@ -16,6 +16,8 @@
 #include "docx/write/math.hpp"
 #include "xml/reader.hpp"
 
+namespace fuzz_docx_math {
+
 namespace {
 
 using namespace quirewell;
@@ -53,3 +55,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto numbered = wm::resolve_numbers(arr, true, counter)) check(*numbered, true, std::nullopt);
     return 0;
 }
+
+}  // namespace fuzz_docx_math

@@ -10,9 +10,13 @@
 #include "docx/forms/xml_entry.hpp"
 #include "docx/read/read.hpp"
 
+namespace fuzz_docx_read {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     if (auto doc = quirewell::docx::read::read(bytes)) (void)doc->paragraph_count();
     if (auto doc = quirewell::docx::read_xml(bytes)) (void)doc->paragraph_count();
     return 0;
 }
+
+}  // namespace fuzz_docx_read

@@ -26,6 +26,8 @@
 #include "doc/model/document.hpp"
 #include "doc/text/chars.hpp"
 
+namespace fuzz_edit_ops {
+
 namespace doc = quirewell::doc;
 namespace para = quirewell::doc::para;
 using doc::Block;
@@ -813,3 +815,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_edit_ops

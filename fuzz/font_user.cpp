@@ -11,6 +11,8 @@
 #include "fonts/user.hpp"
 #include "fonts/zuva.hpp"
 
+namespace fuzz_font_user {
+
 using namespace quirewell::fonts;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -49,3 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_font_user

@@ -8,6 +8,8 @@
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
 
+namespace fuzz_html {
+
 using namespace quirewell::formats;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,3 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)html::import(html::export_(d));
     return 0;
 }
+
+}  // namespace fuzz_html

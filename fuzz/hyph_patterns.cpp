@@ -7,6 +7,8 @@
 #include "proof/chars.hpp"
 #include "proof/patterns.hpp"
 
+namespace fuzz_hyph_patterns {
+
 using namespace quirewell::proof;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -25,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)p.values(head);
     return 0;
 }
+
+}  // namespace fuzz_hyph_patterns

@@ -7,6 +7,8 @@
 #include "doc/model/document.hpp"
 #include "formats/latex/latex.hpp"
 
+namespace fuzz_latex {
+
 using namespace quirewell::formats;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,3 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)latex::import(latex::export_(d));
     return 0;
 }
+
+}  // namespace fuzz_latex

@@ -8,6 +8,8 @@
 #include "formats/markdown/markdown.hpp"
 #include "formats/text/txt.hpp"
 
+namespace fuzz_markdown {
+
 using namespace quirewell::formats;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,3 +19,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)markdown::import(markdown::export_(d));
     return 0;
 }
+
+}  // namespace fuzz_markdown

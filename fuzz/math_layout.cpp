@@ -11,6 +11,8 @@
 #include "doc/eq/math_linear.hpp"
 #include "layout/math/math_layout.hpp"
 
+namespace fuzz_math_layout {
+
 namespace {
 
 using namespace quirewell;
@@ -51,3 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!ml.slots.empty() && !ml.hit(ml.width / 2, 0)) std::abort();
     return 0;
 }
+
+}  // namespace fuzz_math_layout

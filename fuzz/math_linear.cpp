@@ -10,6 +10,8 @@
 #include "doc/eq/math_linear.hpp"
 #include "math_depth.hpp"
 
+namespace fuzz_math_linear {
+
 namespace {
 using namespace quirewell::doc;
 using quirewell::fuzz::math_depth;
@@ -25,3 +27,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (math_depth(again) > 4 * 64) std::abort();
     return 0;
 }
+
+}  // namespace fuzz_math_linear

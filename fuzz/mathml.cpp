@@ -15,6 +15,8 @@
 #include "formats/html/mathml.hpp"
 #include "formats/html/reader.hpp"
 
+namespace fuzz_mathml {
+
 namespace {
 using namespace quirewell;
 using namespace quirewell::formats;
@@ -47,3 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_mathml

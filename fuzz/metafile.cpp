@@ -9,6 +9,8 @@
 
 #include "metafile/metafile.hpp"
 
+namespace fuzz_metafile {
+
 using namespace quirewell::metafile;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -47,3 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& cp : area) finite_path(cp.path);
     return 0;
 }
+
+}  // namespace fuzz_metafile

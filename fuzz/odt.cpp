@@ -7,6 +7,8 @@
 #include "doc/model/document.hpp"
 #include "formats/odt/odt.hpp"
 
+namespace fuzz_odt {
+
 using namespace quirewell::formats;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -16,3 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto again = odt::export_(*d)) (void)odt::import(*again);
     return 0;
 }
+
+}  // namespace fuzz_odt

@@ -13,6 +13,8 @@
 #include "layout/page/entry.hpp"
 #include "layout/para/face.hpp"
 
+namespace fuzz_page_layout {
+
 using namespace quirewell;
 
 namespace {
@@ -49,3 +51,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (auto d = docx::read_xml(bytes)) lay_out(*d);
     return 0;
 }
+
+}  // namespace fuzz_page_layout

@@ -15,6 +15,8 @@
 #endif
 #endif
 
+namespace fuzz_para_layout {
+
 using namespace quirewell;
 
 // Characters no document face covers send shaping to the system's font configuration, which
@@ -65,3 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     return 0;
 }
+
+}  // namespace fuzz_para_layout

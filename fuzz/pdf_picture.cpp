@@ -11,6 +11,8 @@
 #include "pdf/writer/writer.hpp"
 #include "picture_input.hpp"
 
+namespace fuzz_pdf_picture {
+
 using namespace quirewell;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,3 +29,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bytes && !bytes->starts_with("%PDF-")) __builtin_trap();
     return 0;
 }
+
+}  // namespace fuzz_pdf_picture

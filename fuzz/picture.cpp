@@ -10,6 +10,8 @@
 #include "picture/picture.hpp"
 #include "picture/raster.hpp"
 
+namespace fuzz_picture {
+
 using namespace quirewell;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -29,3 +31,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)layout::contour::picture_outline(bytes, {crop, 0, crop, 0});
     return 0;
 }
+
+}  // namespace fuzz_picture

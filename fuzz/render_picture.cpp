@@ -17,6 +17,8 @@
 #endif
 #endif
 
+namespace fuzz_render_picture {
+
 using namespace quirewell;
 
 // Metafile text looks for fallback faces through the system's font configuration, which builds
@@ -40,3 +42,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (r.data.size() != std::size_t(r.width) * r.height * 4) __builtin_trap();
     return 0;
 }
+
+}  // namespace fuzz_render_picture

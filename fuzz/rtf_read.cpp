@@ -14,6 +14,8 @@
 #include "formats/rtf/rtf.hpp"
 #include "formats/text/txt.hpp"
 
+namespace fuzz_rtf_read {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quirewell;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -31,3 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!again || formats::txt::export_(*again) != formats::txt::export_(*back)) std::abort();
     return 0;
 }
+
+}  // namespace fuzz_rtf_read

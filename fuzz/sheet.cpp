@@ -10,6 +10,8 @@
 #include "formats/sheet/readers.hpp"
 #include "formats/sheet/sheet.hpp"
 
+namespace fuzz_sheet {
+
 using namespace quirewell::formats;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,3 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (const auto g = sheet::xls::globals(bytes); g && g->sheets.size() > 4'096) std::abort();
     return 0;
 }
+
+}  // namespace fuzz_sheet

@@ -15,6 +15,8 @@
 #include "charts/smart_art/smart_art.hpp"
 #include "xml/tree.hpp"
 
+namespace fuzz_smart_art {
+
 namespace {
 
 namespace sa = quirewell::charts::smart_art;
@@ -79,3 +81,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)sa::smart_art_items(art, theme, 120, 80);
     return 0;
 }
+
+}  // namespace fuzz_smart_art

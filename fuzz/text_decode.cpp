@@ -12,6 +12,8 @@
 #include "doc/model/document.hpp"
 #include "formats/text/txt.hpp"
 
+namespace fuzz_text_decode {
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace quirewell;
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -44,3 +46,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (back.story_text(doc::StoryRef::Body(), false) != before) std::abort();
     return 0;
 }
+
+}  // namespace fuzz_text_decode

@@ -9,6 +9,8 @@
 #include "xml/tree.hpp"
 #include "xml/write.hpp"
 
+namespace fuzz_xml {
+
 using namespace quirewell::xml;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -31,3 +33,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)again;
     return 0;
 }
+
+}  // namespace fuzz_xml

@@ -6,6 +6,8 @@
 
 #include "zip/package.hpp"
 
+namespace fuzz_zip {
+
 using namespace quirewell::zip;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -22,3 +24,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (again) (void)Package::open(*again);
     return 0;
 }
+
+}  // namespace fuzz_zip
