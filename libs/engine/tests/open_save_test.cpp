@@ -944,8 +944,6 @@ void count_citing(const doc::Blocks& blocks, std::size_t& citations, std::size_t
     }
 }
 
-}  // namespace
-
 // The lightweight formats keep the shown text of citations and of a bibliography but neither the
 // fields nor the sources behind them: the save names each of those losses, and exactly those the
 // file written has lost when it is opened again.
@@ -993,8 +991,6 @@ TEST_F(OpenSave, NotKeptNamesTheCitationsBibliographyAndSourcesAFormatDrops) {
     }
 }
 
-namespace {
-
 // The fields of a block list, tables included, whose instruction starts with one of `words`.
 std::size_t count_fields(const doc::Blocks& blocks, std::initializer_list<std::string_view> words) {
     std::size_t n = 0;
@@ -1015,8 +1011,6 @@ std::size_t count_fields(const doc::Blocks& blocks, std::initializer_list<std::s
     }
     return n;
 }
-
-}  // namespace
 
 // A caption's number and the cross-references to it and to a bookmark keep their shown text in
 // the lightweight formats but not their fields: the save names both losses, and the file written
@@ -1154,3 +1148,5 @@ TEST_F(OpenSave, NotKeptCountsTheCitationsOfNotesAndHeadersAFormatWrites) {
             EXPECT_TRUE(citation.is_null()) << *r;
     }
 }
+
+}  // namespace
