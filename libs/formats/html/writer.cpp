@@ -96,7 +96,8 @@ void list_run(const std::vector<FBlock>& blocks, std::size_t& i, std::string& ou
 
 void table_html(const model::FTable& t, std::string& out, unsigned depth, Notes* notes) {
     out += "<table style=\"border-collapse:collapse\">\n";
-    for (const auto& row : t.rows) {
+    for (std::size_t r = 0; r < t.rows.size(); ++r) {
+        const auto& row = t.rows[r];
         out += "<tr>";
         for (const auto& cell : row) {
             if (cell.covered) continue;
@@ -115,6 +116,12 @@ void table_html(const model::FTable& t, std::string& out, unsigned depth, Notes*
             parts.emplace_back("vertical-align:top");
             if (cell.shading) parts.push_back("background-color:#" + hex(*cell.shading));
             if (simple) parts.push_back(align_part(simple->align));
+            // The first row's text is bold where the table's style makes it so; a heading cell is
+            // otherwise shown at the weight of its text (browsers make th bold).
+            if (r == 0 && t.first_row_bold)
+                parts.emplace_back("font-weight:bold");
+            else if (cell.header)
+                parts.emplace_back("font-weight:normal");
             out += "<" + tag + attrs + " style=\"" + joined(parts) + "\">";
             if (simple) {
                 out += inlines_html(simple->inlines, notes);

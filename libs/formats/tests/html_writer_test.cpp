@@ -134,8 +134,24 @@ TEST(HtmlWriter, InlinesAndTables) {
         body_of(f2),
         "<table style=\"border-collapse:collapse\">\n<tr>"
         "<td style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;text-align:center\">x</td>"
-        "<th colspan=\"2\" style=\"border:1px solid #999;padding:4px 6px;vertical-align:top\">\n<p>a</p>\n<p>b</p>\n</th>"
+        "<th colspan=\"2\" style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;font-weight:normal\">\n"
+        "<p>a</p>\n<p>b</p>\n</th>"
         "</tr>\n</table>\n");
+    // Where the table's style makes the first row bold, its cells say so, heading cells or not.
+    t.first_row_bold = true;
+    t.rows.push_back({c, c});
+    Flow bold_first;
+    bold_first.blocks.emplace_back(t);
+    const std::string bold_html = body_of(bold_first);
+    EXPECT_NE(bold_html.find("text-align:center;font-weight:bold\">x</td><th colspan=\"2\" style=\"border:1px solid "
+                             "#999;padding:4px 6px;vertical-align:top;font-weight:bold\">"),
+              std::string::npos)
+        << bold_html;
+    EXPECT_NE(
+        bold_html.find(
+            "<tr><td style=\"border:1px solid #999;padding:4px 6px;vertical-align:top;text-align:center\">x</td>"),
+        std::string::npos)
+        << bold_html;
     // A table inside eight enclosing tables is left out.
     FBlock inner = FBlock(FTable{});
     for (int i = 0; i < 9; ++i) {
@@ -151,6 +167,36 @@ TEST(HtmlWriter, InlinesAndTables) {
     std::size_t tables = 0;
     for (std::size_t at = 0; (at = nested.find("<table", at)) != std::string::npos; ++at) ++tables;
     EXPECT_EQ(tables, 8u);
+}
+
+// A table's first row read back from our HTML has the weight the table's style gives it: plain
+// under Table Grid (though its cells are heading cells, which browsers make bold), bold under a
+// style whose heading row is bold.
+TEST(HtmlWriter, TheHeadingRowReadsBackAtTheWeightOfItsStyle) {
+    doc::Document d = doc::Document::from_text("");
+    doc::styles::Style bold_head;
+    bold_head.id = bold_head.name = "Bold Head";
+    bold_head.kind = doc::styles::StyleKind::table;
+    doc::styles::TableStyleParts parts;
+    doc::props::CharProps head;
+    head.bold = true;
+    parts.headerChr = head;
+    bold_head.table = parts;
+    d.styles.upsert(std::move(bold_head));
+    for (const char* style : {"TableGrid", "Bold Head"}) {
+        doc::table::Table t(2, 1, 100);
+        t.props.style = style;
+        t.props.look.headerRow = true;
+        t.rows[0].cells[0].blocks = doc::Blocks({doc::SharedBlock::make(doc::para::Paragraph::with_text("x", {}))});
+        t.rows[1].cells[0].blocks = doc::Blocks({doc::SharedBlock::make(doc::para::Paragraph::with_text("y", {}))});
+        d.body = doc::Blocks({doc::SharedBlock::make(std::move(t))});
+        const std::string html = export_(d);
+        const bool bold = std::string_view(style) == "Bold Head";
+        EXPECT_NE(html.find("<th"), std::string::npos) << html;
+        EXPECT_EQ(flow_text::blocks_of(parse(html).blocks), std::vector<std::string>{bold ? "T[B(x)/y]" : "T[x/y]"})
+            << style << "\n"
+            << html;
+    }
 }
 
 TEST(HtmlWriter, FragmentAndPeers) {
