@@ -1,15 +1,30 @@
 #pragma once
 // What the format tests share: a paragraph of one text, and inlines written compactly —
 // B(…) bold, I(…) italic, U(…) underlined, S(…) struck, C(…) code, Z<n>(…) size in tenths of a
-// point, #<red>(…) coloured, F<font>(…), L<target>(…) linked, IMG(alt), BM(name), EQ(linear).
+// point, #<red>(…) coloured, F<font>(…), L<target>(…) linked, IMG(alt), BM(name), EQ(linear);
+// and a table style whose heading row is bold.
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "doc/styles/style_sheet.hpp"
 #include "formats/hub/model.hpp"
 
 namespace quirewell::formats::flow_text {
+
+// A table style named `name` whose heading row's text is bold.
+inline doc::styles::Style bold_heading_style(std::string name) {
+    doc::styles::Style style;
+    style.id = style.name = std::move(name);
+    style.kind = doc::styles::StyleKind::table;
+    doc::styles::TableStyleParts parts;
+    doc::props::CharProps head;
+    head.bold = true;
+    parts.headerChr = head;
+    style.table = parts;
+    return style;
+}
 
 inline model::Para para(std::string_view text, model::Fmt fmt = {}) {
     model::Para p;

@@ -174,15 +174,7 @@ TEST(HtmlWriter, InlinesAndTables) {
 // style whose heading row is bold.
 TEST(HtmlWriter, TheHeadingRowReadsBackAtTheWeightOfItsStyle) {
     doc::Document d = doc::Document::from_text("");
-    doc::styles::Style bold_head;
-    bold_head.id = bold_head.name = "Bold Head";
-    bold_head.kind = doc::styles::StyleKind::table;
-    doc::styles::TableStyleParts parts;
-    doc::props::CharProps head;
-    head.bold = true;
-    parts.headerChr = head;
-    bold_head.table = parts;
-    d.styles.upsert(std::move(bold_head));
+    d.styles.upsert(flow_text::bold_heading_style("Bold Head"));
     for (const char* style : {"TableGrid", "Bold Head"}) {
         doc::table::Table t(2, 1, 100);
         t.props.style = style;

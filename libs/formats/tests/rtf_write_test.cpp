@@ -9,6 +9,7 @@
 #include "formats/hub/flow.hpp"
 #include "formats/rtf/common.hpp"
 #include "formats/rtf/rtf.hpp"
+#include "formats/tests/flow_text.hpp"
 #include "picture/picture.hpp"
 #include "testing/testdata.hpp"
 
@@ -291,15 +292,7 @@ TEST(RtfWrite, TheHeadingRowIsBoldWhereTheTableStyleMakesItSo) {
     EXPECT_NE(plain.find("\\trhdr"), std::string::npos) << plain;
 
     doc::Document d = doc_of({});
-    doc::styles::Style bold_head;
-    bold_head.id = bold_head.name = "Bold Head";
-    bold_head.kind = doc::styles::StyleKind::table;
-    doc::styles::TableStyleParts parts;
-    props::CharProps head;
-    head.bold = true;
-    parts.headerChr = head;
-    bold_head.table = parts;
-    d.styles.upsert(std::move(bold_head));
+    d.styles.upsert(flow_text::bold_heading_style("Bold Head"));
     doc::Document grid = d;
     for (auto* doc : {&d, &grid}) {
         doc::table::Table t = table(false);
