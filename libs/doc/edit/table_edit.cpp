@@ -45,6 +45,12 @@ Cell Cell::empty() {
     return c;
 }
 
+Table::Table(const Table&) = default;
+Table::Table(Table&&) noexcept = default;
+Table& Table::operator=(const Table&) = default;
+Table& Table::operator=(Table&&) noexcept = default;
+Table::~Table() = default;
+
 Table::Table(std::size_t nrows, std::size_t ncols, float width) {
     nrows = std::clamp<std::size_t>(nrows, 1, kMaxRows);
     ncols = std::clamp<std::size_t>(ncols, 1, kMaxCols);

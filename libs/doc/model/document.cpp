@@ -31,6 +31,11 @@ bool NoteSeparators::operator==(const NoteSeparators&) const = default;
 bool Document::operator==(const Document&) const = default;
 
 Document::Document() : styles(doc::styles::StyleSheet::builtin()) { body.push_back(para_block(para::Paragraph())); }
+Document::Document(const Document&) = default;
+Document::Document(Document&&) noexcept = default;
+Document& Document::operator=(const Document&) = default;
+Document& Document::operator=(Document&&) noexcept = default;
+Document::~Document() = default;
 
 Document Document::from_text(std::string_view text) {
     Document d;

@@ -223,6 +223,13 @@ public:
 
     // A blank document: one empty paragraph, a Letter page, the built-in style sheet.
     Document();
+    // Copying, moving and destroying a document are compiled once, in the model, instead of in
+    // every file that holds one.
+    Document(const Document&);
+    Document(Document&&) noexcept;
+    Document& operator=(const Document&);
+    Document& operator=(Document&&) noexcept;
+    ~Document();
     // One paragraph per line of the text.
     static Document from_text(std::string_view text);
 

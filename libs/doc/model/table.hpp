@@ -35,6 +35,12 @@ struct Table {
     control::ControlWrap controls;
 
     Table() = default;
+    // Copied, moved and destroyed by code compiled once, in the model.
+    Table(const Table&);
+    Table(Table&&) noexcept;
+    Table& operator=(const Table&);
+    Table& operator=(Table&&) noexcept;
+    ~Table();
     // A table of rows × cols empty cells (1 to 32,767 rows, 1 to 63 columns of at least 6 pt)
     // over `width` pt, in the table style "TableGrid".
     Table(std::size_t rows, std::size_t cols, float width);
