@@ -103,6 +103,10 @@ inline bool closed_by_peer(int fd) {
     return ::recv(fd, &c, 1, 0) == 0;
 }
 
+// The calls that read and compare replies, every inspection a test waits for among them, are
+// compiled once and optimised (program_driver.cpp), not in each test file for debugging: read
+// there, the program's replies took a tenth of the processor time of the program's tests.
+
 // The frames a test gives the program, once its scripted input is taken, to draw what the input
 // and the requests did: what a click opens is laid out and drawn in the next frames, and a
 // window that sizes itself to its contents takes one or two more.
@@ -167,26 +171,8 @@ public:
     const fs::path& key_path() const { return key_path_; }
 
     // A connection that has authenticated.
-    int open() {
-        int fd = connect_to(port_);
-        if (fd < 0) return -1;
-        send_all(fd, Json{{"id", 0}, {"method", "auth"}, {"params", {{"key", key_}}}}.dump() + "\n");
-        auto line = read_line(fd);
-        if (!line || Json::parse(*line)["ok"] != true) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    }
-    Json call(const std::string& method, Json params = Json::object()) {
-        if (fd_ < 0) fd_ = open();
-        const uint64_t events = scripted_events(method, params);
-        send_all(fd_, Json{{"id", ++seq_}, {"method", method}, {"params", std::move(params)}}.dump() + "\n");
-        auto line = read_line(fd_);
-        Json reply = line ? Json::parse(*line) : Json(nullptr);
-        if (events > 0 && reply.is_object() && reply.value("ok", false)) queued_events_ += events;
-        return reply;
-    }
+    int open();
+    Json call(const std::string& method, Json params = Json::object());
     // The interface's inspection (the reply's "result") once the program has taken the scripted
     // input queued before, run `n` frames more, and come to rest: the program takes at most one
     // queued event a frame, so the wait gives it a frame for each event queued since the last
@@ -194,30 +180,7 @@ public:
     // (its frame times aside) stayed the same for two frames, so that a smooth scroll or an
     // animation has ended. Each inspection wakes a frame, so the wait lasts as long as the
     // frames take; it ends after ten seconds of change. Null when the program stops answering.
-    Json inspect_after_frames(uint64_t n) {
-        Json r = call("ui.inspect");
-        if (r["ok"] != true) return nullptr;
-        const auto frame_of = [](const Json& reply) { return reply["result"]["perf"]["frames"].get<uint64_t>(); };
-        const uint64_t until = frame_of(r) + queued_events_ + n;
-        queued_events_ = 0;
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        Json last;
-        uint64_t last_frame = frame_of(r);
-        int same = 0;
-        while (std::chrono::steady_clock::now() < deadline) {
-            r = call("ui.inspect");
-            if (r["ok"] != true) return nullptr;
-            const uint64_t frame = frame_of(r);
-            if (frame == last_frame) continue;  // answered in the frame of the one before
-            Json shown = r["result"];
-            shown.erase("perf");
-            same = shown == last ? same + 1 : 0;
-            last = std::move(shown);
-            last_frame = frame;
-            if (frame >= until && same >= 2) break;
-        }
-        return std::move(r["result"]);
-    }
+    Json inspect_after_frames(uint64_t n);
     // The exit status once the program ends by itself.
     std::optional<int> wait_exit(std::chrono::milliseconds limit) {
         auto until = std::chrono::steady_clock::now() + limit;
