@@ -8,10 +8,11 @@
 # namespace named after the file; otherwise the file goes in its target's ALONE list and is
 # compiled by itself.
 # QW_UNITY=OFF compiles every file by itself (the same code; for finding a clash).
-# Thirty-two files a unit: an inline function or template the files of a unit share is also
-# optimised and emitted once per unit, so larger units save code generation as well as parsing (a
-# fifth of the engine's processor time against sixteen a unit, at about 1.4 GB a compile).
-set(QW_UNITY_BATCH 32 CACHE STRING "Source files per unity unit")
+# Forty-eight files a unit: an inline function or template the files of a unit share is also
+# optimised and emitted once per unit, so larger units save code generation as well as parsing
+# (thirty-two took a fifth of the engine's processor time less than sixteen; forty-eight took 5 %
+# of the libraries' time less than thirty-two, at up to 1.8 GB a compile).
+set(QW_UNITY_BATCH 48 CACHE STRING "Source files per unity unit")
 # Test files share their headers (GoogleTest, the JSON library, the libraries under test) and are
 # compiled for debugging (-Og), so parsing is most of a test unit's time: they go 64 to a unit (a
 # quarter less processor time than 32, at up to 2.1 GB a compile).
