@@ -103,10 +103,6 @@ inline bool closed_by_peer(int fd) {
     return ::recv(fd, &c, 1, 0) == 0;
 }
 
-// The calls that read and compare replies, every inspection a test waits for among them, are
-// compiled once and optimised (program_driver.cpp), not in each test file for debugging: read
-// there, the program's replies took a tenth of the processor time of the program's tests.
-
 // The frames a test gives the program, once its scripted input is taken, to draw what the input
 // and the requests did: what a click opens is laid out and drawn in the next frames, and a
 // window that sizes itself to its contents takes one or two more.
@@ -169,6 +165,10 @@ public:
     const std::string& key() const { return key_; }
     const fs::path& profile() const { return profile_; }
     const fs::path& key_path() const { return key_path_; }
+
+    // The three calls that read the program's replies are compiled once, optimised, in
+    // program_driver.cpp: read by each test file's own copy, compiled for debugging like the
+    // rest of the tests, the replies took a tenth of the program tests' processor time.
 
     // A connection that has authenticated.
     int open();
