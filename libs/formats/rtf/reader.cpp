@@ -383,6 +383,10 @@ std::optional<std::uint16_t> charset_code_page(std::int32_t charset) {
         return 874;
     case 238:
         return 1250;
+    case 0:
+        // The Western set: Word writes its Latin fonts so in Japanese, Chinese and Cyrillic
+        // documents too, and their bytes are Windows-1252 whatever \ansicpg says.
+        return 1252;
     case 255:
         return supported_code_page(437);
     default:
@@ -1104,7 +1108,13 @@ void Reader::close_group() {
 
 std::optional<std::uint16_t> Reader::active_code_page() const {
     if (state_.code_page) return state_.code_page;
-    if (auto it = font_code_pages_.find(default_font_); it != font_code_pages_.end()) return it->second;
+    // A font entry's name is in that font's own set; text outside the body (the document's
+    // information, style and author names) in the file's page: Word writes the Japanese title of
+    // a document whose default font is Western in \ansicpg932. The default font decides only for
+    // body text and field instructions.
+    if (state_.dest == Dest::FontTable && font_code_page_) return font_code_page_;
+    if (state_.dest == Dest::Text || state_.dest == Dest::FieldInst)
+        if (auto it = font_code_pages_.find(default_font_); it != font_code_pages_.end()) return it->second;
     if (doc_code_page_ != 0) return doc_code_page_;
     return std::nullopt;
 }

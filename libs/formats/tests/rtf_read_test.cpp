@@ -738,6 +738,37 @@ TEST(RtfRead, EastAsianCodePages) {
     for (const Case& c : cases) EXPECT_EQ(text_of(c.rtf), c.text) << c.rtf;
 }
 
+// A Western font (\fcharset0) reads its bytes as Windows-1252 in a document of any page, as Word
+// writes its Latin fonts in Japanese, Chinese and Cyrillic documents; the East Asian font and text
+// without a font of its own keep the document's page; names outside the body are in the file's page.
+TEST(RtfRead, AWesternFontReadsWindows1252WhateverThePage) {
+    struct Case {
+        std::string_view rtf, text;
+    } cases[] = {
+        {"{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0\\fcharset0 Century;}{\\f1\\fcharset128 Mincho;}}"
+         "\\f0 \\'93quoted\\'94 caf\\'e9\\f1 \\'82\\'a0}",
+         "\u201Cquoted\u201D caf\u00E9\u3042"},
+        {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset204 Arial Cyr;}}"
+         "\\f0 na\\'efve\\f1  \\'e4\\'e0}",
+         "na\u00EFve \u0434\u0430"},
+        {"{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fcharset0 Times;}{\\f1\\fcharset134 SimSun;}}"
+         "\\'93a\\'94{\\f1 \\'c4\\'e3}}",
+         "\u201Ca\u201D\u4F60"},
+        // No font table: the document's page.
+        {"{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", "\u3042"},
+        // \fcharset1 (the default set) and an unknown font keep the document's page.
+        {"{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset1 Arial;}}\\f0\\'e4\\f7\\'e4}", "\u0434\u0434"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text_of(c.rtf), c.text) << c.rtf;
+    // The title and the East Asian font's own name stay in the file's page under a Western default font.
+    const doc::Document d = read(
+        "{\\rtf1\\ansi\\ansicpg932\\deff0{\\fonttbl{\\f0\\fcharset0 Century;}"
+        "{\\f1\\fcharset128 \\'82\\'6c\\'82\\'72;}}{\\info{\\title \\'83\\'5e}}{\\f1 \\'82\\'a0}}");
+    EXPECT_EQ(d.core.title, "\u30BF");
+    ASSERT_FALSE(d.body.empty());
+    EXPECT_EQ(run_at(*d.body[0]->para(), 0).font, "\uFF2D\uFF33");
+}
+
 // The default paragraph properties (\defpap) are what a paragraph that sets none of its own
 // shows: the word processor's file gives 10 points after and 1.15 lines; a paragraph's own
 // spacing goes over them; a file without them has none.
