@@ -23,6 +23,8 @@
 #include "fonts/user.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/dispatch.hpp"
+#include "formats/text/txt.hpp"
+#include "zip/archive.hpp"
 
 namespace quirewell::engine::io {
 namespace fs = std::filesystem;
@@ -177,14 +179,14 @@ Result by_extension(std::string_view name, std::string_view ext, std::string_vie
                     std::optional<std::string_view> password, const geom::Region& region) {
     if (ext == "json") return open_json(name, bytes);
     if (ext == "xml" && signature(bytes) != Signature::none)
-        return open_by_content(name, ext, bytes, password);  // a package, binary or RTF under an XML name
+        return open_by_content(name, ext, bytes, password, region);  // a package, binary or RTF under an XML name
     if ((ext == "txt" || ext == "text") && signature(bytes) != Signature::none)
-        return open_by_content(name, ext, bytes, password);  // a package or RTF under a text name
+        return open_by_content(name, ext, bytes, password, region);  // a package or RTF under a text name
     if (is_lightweight(ext)) return lightweight(name, ext, bytes, region);
     if (is_package_ext(ext)) return plain_package(bytes, std::nullopt);
     if (ext == "doc" || ext == "dot") return binary(bytes, password);
     if (ext == "xml") return open_xml(bytes);
-    return open_by_content(name, ext, bytes, password);
+    return open_by_content(name, ext, bytes, password, region);
 }
 
 struct Fd {
@@ -240,13 +242,77 @@ std::string extension(std::string_view name) {
     return ext;
 }
 
+namespace {
+
+// Which package a ZIP archive is, by what it says of itself: an OpenDocument package names its
+// kind in its `mimetype` entry, an Open XML package lists its parts' types in
+// `[Content_Types].xml`.
+enum class PackageKind { other, open_xml, open_document_text };
+
+PackageKind package_kind(std::string_view bytes) {
+    auto archive = zip::Archive::open(bytes, 65536);
+    if (!archive) return PackageKind::other;
+    bool open_xml = false;
+    for (std::size_t i = 0; i < archive->entries().size(); ++i) {
+        const std::string& name = archive->entries()[i].name;
+        if (name == "[Content_Types].xml") open_xml = true;
+        if (name != "mimetype") continue;
+        auto data = archive->open_entry(i);
+        if (!data) continue;
+        auto type = archive->read(*data, 256, 256);
+        if (type && std::string_view(*type).starts_with("application/vnd.oasis.opendocument.text"))
+            return PackageKind::open_document_text;
+    }
+    return open_xml ? PackageKind::open_xml : PackageKind::other;
+}
+
+// An HTML page, told by its first markup: web applications save reports as HTML under a .doc name.
+bool is_html_page(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    std::string head;
+    for (char c : bytes.substr(0, 1024)) head += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    const std::size_t lead = head.find_first_not_of(" \t\r\n");
+    if (lead == std::string::npos || head[lead] != '<') return false;
+    for (std::string_view mark : {"<!doctype html", "<html", "<head", "<body"})
+        if (head.find(mark) != std::string::npos) return true;
+    return false;
+}
+
+// What a file that is not a document holds, for the refusal.
+std::string what_it_holds(std::string_view bytes) {
+    const struct {
+        std::string_view magic, what;
+    } kinds[] = {
+        {"%PDF-", "the file is a PDF document"},
+        {"\x89PNG\r\n\x1A\n", "the file is a PNG picture"},
+        {"\xFF\xD8\xFF", "the file is a JPEG picture"},
+        {"GIF8", "the file is a GIF picture"},
+        {"PK\x03\x04", "the file is a ZIP archive that holds no document"},
+    };
+    for (const auto& k : kinds)
+        if (bytes.starts_with(k.magic)) return std::string(k.what);
+    return "the file holds neither a document nor text";
+}
+
+// Bytes under a binary or package name that carry neither signature are read for what they are:
+// a Dore XML document, an HTML page or plain text; anything else is refused saying what it is.
+Result unsigned_content(std::string_view name, std::string_view bytes, const geom::Region& region) {
+    if (is_dore_xml(bytes)) return open_xml(bytes);
+    if (is_html_page(bytes)) return lightweight(name, "html", bytes, region);
+    if (formats::txt::is_text(bytes)) return lightweight(name, "txt", bytes, region);
+    return fail(can_not_open(name, what_it_holds(bytes)));
+}
+
+}  // namespace
+
 Result open_by_content(std::string_view name, std::string_view ext, std::string_view bytes,
-                       std::optional<std::string_view> password) {
+                       std::optional<std::string_view> password, const geom::Region& region) {
     switch (signature(bytes)) {
     case Signature::compound:
         if (crypto::is_encrypted(bytes)) return package(bytes, password);
         return binary(bytes, password);
     case Signature::zip:
+        if (package_kind(bytes) == PackageKind::open_document_text) return lightweight(name, "odt", bytes, region);
         return plain_package(bytes, name);
     case Signature::rtf:
         return lightweight(name, "rtf", bytes, geom::Region{});
@@ -262,16 +328,23 @@ Result open_bytes_in(std::string_view name, std::string_view bytes, std::optiona
     // An empty file is a blank document, whatever its name says it holds.
     if (bytes.empty()) return finish(blank(region));
     const std::string ext = extension(name);
-    if (ext.empty()) return finish(open_by_content(name, ext, bytes, password));
+    if (ext.empty()) return finish(open_by_content(name, ext, bytes, password, region));
     if ((ext == "doc" || ext == "dot" || is_package_ext(ext)) && crypto::is_encrypted(bytes))
         return finish(package(bytes, password));
     Signature found = signature(bytes);
     Signature expected = expected_signature(ext);
     if (found != Signature::none && expected != Signature::none && found != expected)
-        return finish(open_by_content(name, ext, bytes, password));
-    // A Dore XML document under a binary or package name.
-    if (found == Signature::none && expected != Signature::none && expected != Signature::rtf && is_dore_xml(bytes))
-        return finish(open_xml(bytes));
+        return finish(open_by_content(name, ext, bytes, password, region));
+    // Between the package formats the package's own kind decides: an OpenDocument text under a
+    // Dore package name, and a Dore package under an .odt name.
+    if (found == Signature::zip && (expected == Signature::zip || ext == "odt")) {
+        const PackageKind kind = package_kind(bytes);
+        if (kind == PackageKind::open_document_text && ext != "odt")
+            return finish(lightweight(name, "odt", bytes, region));
+        if (kind == PackageKind::open_xml && ext == "odt") return finish(plain_package(bytes, name));
+    }
+    if (found == Signature::none && (expected == Signature::compound || expected == Signature::zip))
+        return finish(unsigned_content(name, bytes, region));
     return finish(by_extension(name, ext, bytes, password, region));
 }
 

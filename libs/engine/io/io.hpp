@@ -40,7 +40,7 @@ std::expected<doc::Document, CmdError> open_path(const std::filesystem::path& pa
 std::expected<doc::Document, CmdError> open_bytes(std::string_view name, std::string_view bytes);
 // The reader chosen by the content alone; `ext` only words the failure.
 Result open_by_content(std::string_view name, std::string_view ext, std::string_view bytes,
-                       std::optional<std::string_view> password);
+                       std::optional<std::string_view> password, const geom::Region& region);
 
 // ---- file readers ----
 

@@ -1,0 +1,79 @@
+// Opening files whose names say one format and whose content is another: what the content is
+// decides, and a file that is no document is refused saying what it holds.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/io/io.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
+
+using namespace quirewell;
+using namespace quirewell::engine;
+namespace fs = std::filesystem;
+
+namespace io_content_test {
+namespace {
+
+std::string fixture(const char* rel) {
+    return quirewell::testing::file_bytes(fs::path(quirewell::testing::testdata_dir()) / rel);
+}
+
+std::string body_text(const doc::Document& d) {
+    std::string out;
+    for (const auto& b : d.body)
+        if (const auto* p = b->para()) out += p->text + "\n";
+    return out;
+}
+
+TEST(IoOpenByContent, AFileUnderTheWrongNameOpensAsWhatItIs) {
+    const std::string odt = fixture("odt/mergedCells.odt");
+    const std::string docx = fixture("docx/bug65649.docx");
+    const std::string html = "<!DOCTYPE html>\n<html><head><title>T</title></head><body><p>Quarterly report</p></body></html>";
+    const std::string word_html = "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\">\r\n<body><p>From the web</p></body></html>";
+    const std::string text = "Meeting notes\nsecond line\n";
+    const std::string json = "{\"rows\": [1, 2, 3]}\n";
+    struct Case {
+        const char* name;
+        const std::string* bytes;
+        const char* reader_name;  // the name whose extension reads the same content rightly
+    } cases[] = {
+        {"report.docx", &odt, "report.odt"},  {"report.doc", &odt, "report.odt"},
+        {"letter.odt", &docx, "letter.docx"}, {"export.doc", &html, "export.html"},
+        {"word.doc", &word_html, "word.html"}, {"old.docx", &html, "old.html"},
+        {"notes.doc", &text, "notes.txt"},    {"data.doc", &json, "data.txt"},
+    };
+    for (const auto& c : cases) {
+        auto r = io::open_bytes_in(c.name, *c.bytes, std::nullopt, geom::Region{});
+        ASSERT_TRUE(r) << c.name << ": " << r.error().message();
+        auto expected = io::open_bytes_in(c.reader_name, *c.bytes, std::nullopt, geom::Region{});
+        ASSERT_TRUE(expected) << c.reader_name;
+        EXPECT_EQ(body_text(r->document), body_text(expected->document)) << c.name;
+        EXPECT_EQ(r->document.body.size(), expected->document.body.size()) << c.name;
+    }
+    auto page = io::open_bytes_in("export.doc", html, std::nullopt, geom::Region{});
+    ASSERT_TRUE(page);
+    EXPECT_EQ(body_text(page->document), "Quarterly report\n") << "the page's text, not its markup";
+}
+
+TEST(IoOpenByContent, ARefusalSaysWhatTheFileHolds) {
+    const std::string binary("\x01\x02\x00\x03\xfe\xff\x00\x10", 8);
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* why;
+    } cases[] = {
+        {"scan.doc", "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n", "the file is a PDF document"},
+        {"photo.docx", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "the file is a PNG picture"},
+        {"photo.doc", std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10), "the file is a JPEG picture"},
+        {"blob.doc", binary, "the file holds neither a document nor text"},
+    };
+    for (const auto& c : cases) {
+        auto r = io::open_bytes_in(c.name, c.bytes, std::nullopt, geom::Region{});
+        ASSERT_FALSE(r) << c.name;
+        EXPECT_EQ(r.error().message(), std::string(c.name) + ": not a document Velmarrow Dore can open (" + c.why + ")");
+    }
+}
+
+}  // namespace
+}  // namespace io_content_test
