@@ -921,9 +921,11 @@ Pages read_pages(std::string_view xml) {
                     it->second.columns->separator = column_sep(s->attrs);
             } else if (ln == "master-page" && masters.size() < kMaxLayouts) {
                 auto name = get(s->attrs, "style:name");
+                // A master page whose page layout is missing or names none keeps its headers and
+                // footers on the default page.
                 auto pl = get(s->attrs, "style:page-layout-name");
-                if (name && pl) {
-                    masters.emplace_back(*name, *pl, MarginSlots{});
+                if (name) {
+                    masters.emplace_back(*name, pl.value_or(std::string()), MarginSlots{});
                     if (auto next = get(s->attrs, "style:next-style-name"); next && *next != *name)
                         next_of.emplace(*name, *next);
                     in_master = true;
@@ -937,10 +939,12 @@ Pages read_pages(std::string_view xml) {
         }
     });
     Pages pages;
+    const Layout default_layout;
     for (auto& [name, pl, slots] : masters) {
-        auto it = layouts.find(pl);
-        if (it == layouts.end() || pages.masters.contains(name)) continue;
-        const AttrList& a = it->second.page;
+        if (pages.masters.contains(name)) continue;
+        const auto found = layouts.find(pl);
+        const Layout& page_layout = found != layouts.end() ? found->second : default_layout;
+        const AttrList& a = page_layout.page;
         doc::section::SectionProps p = new_page();
         auto w = get(a, "fo:page-width"), h = get(a, "fo:page-height");
         auto wl = w ? length(*w) : std::nullopt, hl = h ? length(*h) : std::nullopt;
@@ -959,7 +963,7 @@ Pages read_pages(std::string_view xml) {
         for (const auto& [attr, field] : margins)
             if (auto v = get(a, attr))
                 if (auto l = length(*v); l && *l >= 0) *field = std::min(*l, cap);
-        if (const auto& cols = it->second.columns; cols && cols->count >= 2) p.columns = *cols;
+        if (const auto& cols = page_layout.columns; cols && cols->count >= 2) p.columns = *cols;
         if (auto f = get(a, "style:num-format")) {
             using NF = doc::NumFormat;
             if (*f == "i")
@@ -988,11 +992,11 @@ Pages read_pages(std::string_view xml) {
         const bool header = slots[0] || slots[1] || slots[2], footer = slots[3] || slots[4] || slots[5];
         if (header) {
             p.header = p.marginTop;
-            p.marginTop = std::min(cap, p.marginTop + area_height(it->second.header, "fo:margin-bottom"));
+            p.marginTop = std::min(cap, p.marginTop + area_height(page_layout.header, "fo:margin-bottom"));
         }
         if (footer) {
             p.footer = p.marginBottom;
-            p.marginBottom = std::min(cap, p.marginBottom + area_height(it->second.footer, "fo:margin-top"));
+            p.marginBottom = std::min(cap, p.marginBottom + area_height(page_layout.footer, "fo:margin-top"));
         }
         for (std::size_t k = 0; k < slots.size(); ++k) {
             if (!slots[k]) continue;
@@ -1004,8 +1008,8 @@ Pages read_pages(std::string_view xml) {
         // A first page of its own; where it has no header (or footer) of its own, it shows the
         // page's.
         // A master page for right or left pages only begins its section on such a page.
-        if (it->second.usage == std::optional<std::string>("right")) p.start = doc::section::SectionStart::oddPage;
-        if (it->second.usage == std::optional<std::string>("left")) p.start = doc::section::SectionStart::evenPage;
+        if (page_layout.usage == std::optional<std::string>("right")) p.start = doc::section::SectionStart::oddPage;
+        if (page_layout.usage == std::optional<std::string>("left")) p.start = doc::section::SectionStart::evenPage;
         p.titlePage = slots[2] || slots[5];
         if (p.titlePage) {
             if (!p.headers.first) p.headers.first = p.headers.default_;

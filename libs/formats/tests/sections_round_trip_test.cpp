@@ -23,6 +23,8 @@
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
+#include "testing/zip_builder.hpp"
+#include "zip/archive.hpp"
 #include "zip/package.hpp"
 
 namespace quirewell::formats {
@@ -689,6 +691,41 @@ TEST(SectionsThroughRtfAndOdt, TheMasterPageOfARealFileGivesItsHeaderAndFooter) 
     EXPECT_EQ(losses.count(doc::LeftOut::header), 0u);
     EXPECT_EQ(losses.count(doc::LeftOut::footer), 0u);
     EXPECT_EQ(losses.count(doc::LeftOut::comment), 1u) << "the header's comment alone: those of the text are read";
+}
+
+// A master page whose page layout is missing, or names one the file does not hold, still gives
+// its header and footer, on the default page (as toolkits that write no page layout leave it).
+TEST(SectionsThroughRtfAndOdt, AMasterPageWithoutItsPageLayoutKeepsItsHeaderAndFooter) {
+    const std::string original =
+        testing::file_bytes((fs::path(testing::testdata_dir()) / "odt" / "HeaderFooter.odt").string());
+    auto archive = zip::Archive::open(original, 64);
+    ASSERT_TRUE(archive);
+    for (std::string_view replacement : {"", " style:page-layout-name=\"NoSuchLayout\""}) {
+        std::vector<testing::ZipItem> items;
+        for (std::size_t i = 0; i < archive->entries().size(); ++i) {
+            auto data = archive->open_entry(i);
+            ASSERT_TRUE(data);
+            auto bytes = archive->read(*data, 1 << 24, 0);
+            ASSERT_TRUE(bytes);
+            std::string content = *bytes;
+            const std::string& name = archive->entries()[i].name;
+            if (name == "styles.xml") {
+                const std::string attr = " style:page-layout-name=\"Mpm1\">";
+                const std::size_t at = content.find(attr);
+                ASSERT_NE(at, std::string::npos);
+                content.replace(at, attr.size(), std::string(replacement) + ">");
+            }
+            items.emplace_back(name, std::move(content), name == "mimetype" ? 0 : 8);
+        }
+        doc::Losses losses;
+        auto d = import("odt", testing::build_zip(items), &losses);
+        ASSERT_TRUE(d && *d) << replacement;
+        const auto& s = (*d)->lastSection;
+        EXPECT_EQ(part_text(**d, s.headers.default_), "HELLO HEADER!") << replacement;
+        EXPECT_EQ(part_text(**d, s.footers.default_), "HELLLO FOOTER!") << replacement;
+        EXPECT_EQ(losses.count(doc::LeftOut::header), 0u);
+        EXPECT_EQ(losses.count(doc::LeftOut::footer), 0u);
+    }
 }
 
 // A title page's master page that the next page follows with another: the section's first page
