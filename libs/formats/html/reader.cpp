@@ -16,7 +16,8 @@ namespace quirewell::formats::html {
 namespace {
 
 constexpr std::uint64_t kMaxTokens = 50'000'000;
-constexpr std::size_t kSniff = 2048;
+// The bytes looked at for a charset before parsing, as a browser's prescan does.
+constexpr std::size_t kSniff = 1024;
 
 bool collapsible(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
 
@@ -101,25 +102,57 @@ void text_token(Builder& b, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The label after "charset=" at `at` in lower-cased text: quoted or bare.
+std::string charset_label(const std::string& head, std::size_t at) {
+    std::size_t end = at;
+    if (end < head.size() && (head[end] == '"' || head[end] == '\'')) ++at, ++end;
+    while (end < head.size() && (base::is_ascii_alnum(head[end]) || head[end] == '-' || head[end] == '_' ||
+                                 head[end] == ':' || head[end] == '.'))
+        ++end;
+    return head.substr(at, end - at);
+}
+
+// The first "charset=" in `head` (lower-cased) that names an encoding.
+std::optional<std::string> declared_charset(const std::string& head) {
+    std::size_t at = 0;
+    while ((at = head.find("charset=", at)) != std::string::npos) {
+        at += 8;
+        std::string label = charset_label(head, at);
+        if (txt::encoding_of(label)) return label;
+    }
+    return std::nullopt;
+}
+
+// The encoding the first <meta> tag declares (`charset="…"`, or a content type's "charset=…"):
+// what a browser's parser changes to when it meets the tag past the first bytes.
+std::optional<std::string> meta_charset(std::string_view bytes) {
+    constexpr std::size_t kLongestTag = 4096;
+    for (std::size_t at = bytes.find('<'); at != std::string_view::npos; at = bytes.find('<', at + 1)) {
+        if (bytes.size() - at < 6 || base::ascii_lower(bytes.substr(at + 1, 4)) != "meta") continue;
+        const char after = bytes[at + 5];
+        if (after != ' ' && after != '\t' && after != '\n' && after != '\r' && after != '\f' && after != '/') continue;
+        const std::size_t end = bytes.find('>', at);
+        const std::size_t length = end == std::string_view::npos ? kLongestTag : std::min(end - at, kLongestTag);
+        if (auto label = declared_charset(base::ascii_lower(txt::utf8_lossy(bytes.substr(at, length))))) return label;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::string decode(std::string_view bytes) {
     if ((bytes.size() >= 2 && (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF"))) ||
         (bytes.size() >= 3 && bytes.starts_with("\xEF\xBB\xBF")))
         return txt::decode(bytes);
-    const std::string head = base::ascii_lower(txt::utf8_lossy(bytes.substr(0, kSniff)));
-    // A declared charset decides when it names an encoding; the detector only when none is given.
-    std::size_t at = 0;
-    while ((at = head.find("charset=", at)) != std::string::npos) {
-        at += 8;
-        std::size_t end = at;
-        if (end < head.size() && (head[end] == '"' || head[end] == '\'')) ++at, ++end;
-        while (end < head.size() && (base::is_ascii_alnum(head[end]) || head[end] == '-' || head[end] == '_' ||
-                                     head[end] == ':' || head[end] == '.'))
-            ++end;
-        const std::string label = head.substr(at, end - at);
-        if (txt::encoding_of(label)) {
-            if (auto d = txt::decode_as(bytes, label)) return *d;
-        }
-    }
+    // A declared charset decides when it names an encoding: one in the first bytes, where a
+    // browser looks before parsing, else the first <meta> that declares one further on, which a
+    // browser's parser changes to when it meets it. The detector decides only when none is given.
+    std::optional<std::string> label = declared_charset(base::ascii_lower(txt::utf8_lossy(bytes.substr(0, kSniff))));
+    if (!label) label = meta_charset(bytes);
+    if (label)
+        if (auto d = txt::decode_as(bytes, *label)) return *d;
     if (base::utf8::valid(bytes)) return std::string(bytes);
     return txt::decode(bytes);
 }

@@ -127,6 +127,31 @@ TEST(HtmlReader, DecodingAndTitle) {
     EXPECT_EQ(parse("<head><title> open ").meta.title, " open ");
 }
 
+// A charset declared in a <meta> tag further in than the first bytes (after a long style sheet or
+// script, as generated pages have) still decides, as a browser's parser changes to it; text that
+// merely mentions a charset further on does not.
+TEST(HtmlReader, AMetaCharsetPastTheFirstBytesDecides) {
+    const std::string style = "<style>" + std::string(3000, ' ') + "</style>";
+    const std::string koi8_word = "\xF0\xD2\xC9\xD7\xC5\xD4";  // "Привет" in KOI8-R
+    const std::string word = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";
+    const struct {
+        std::string head, expected_word;
+    } cases[] = {
+        {"<html><head>" + style + "<meta charset=\"koi8-r\">", word},
+        {"<html><head>" + style + "<META http-equiv=\"Content-Type\" content=\"text/html; charset=KOI8-R\">", word},
+        {"<html><head>" + std::string(1500, ' ') + "<meta charset=koi8-r>", word},
+        // The first declaration that names an encoding wins; an unknown label is passed over.
+        {"<html><head>" + style + "<meta charset=\"x-none\"><meta charset=\"koi8-r\"><meta charset=\"utf-8\">", word},
+    };
+    for (const auto& c : cases) {
+        const std::string text = decode(c.head + "</head><body>" + koi8_word + "</body></html>");
+        EXPECT_NE(text.find(c.expected_word), std::string::npos) << c.head.substr(c.head.size() - 60);
+    }
+    // Body text naming a charset is no declaration: the bytes are taken by the detector as before.
+    const std::string mention = "<p>" + std::string(2000, 'x') + " use charset=koi8-r here</p>caf\xC3\xA9";
+    EXPECT_EQ(decode(mention), mention);
+}
+
 TEST(HtmlReader, ParagraphsAndWhiteSpace) {
     EXPECT_EQ(blocks("a<p>b<p>c"), (V{"P:a", "P:b", "P:c"}));
     EXPECT_EQ(blocks("<p>a<div>b</div>c"), (V{"P:a", "P:b", "P:c"}));
