@@ -1381,6 +1381,12 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
     if (name == "colortbl") return set(Dest::ColorTable);
     if (name == "stylesheet") return set(Dest::StyleSheet);
     if (name == "listtable") return set(Dest::ListTable);
+    // A list definition outside its table (some writers leave the table's group out) is read as
+    // one of the table's, not as text of the body; the word itself goes on to the table's reading.
+    if (name == "list" && group_start && state_.dest == Dest::Text) {
+        state_.dest = Dest::ListTable;
+        return false;
+    }
     if (name == "listoverridetable") return set(Dest::ListOverrideTable);
     if (name == "revtbl") return set(Dest::RevisionTable);
     if (name == "info") return set(Dest::Skip);

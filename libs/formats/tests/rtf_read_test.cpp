@@ -462,6 +462,22 @@ TEST(RtfRead, ParagraphKindsSpacingAndLists) {
     EXPECT_TRUE(para(8)->props->borders->bottom);
 }
 
+// A list definition written outside its table is read as a definition, not as body text: its
+// level text and name never show, and the paragraphs that use it are numbered by it.
+TEST(RtfRead, AListOutsideItsTableIsNoText) {
+    doc::Document d = read(
+        "{\\rtf1{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}}"
+        "{\\listname List1382206859_1;}\\listid7}"
+        "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}"
+        "\\pard\\ls1 item\\par\\pard after\\par}");
+    ASSERT_EQ(d.body.size(), 2u);
+    EXPECT_EQ(d.body[0]->para()->text, "item");
+    EXPECT_EQ(d.body[1]->para()->text, "after");
+    ASSERT_TRUE(d.body[0]->para()->props->numbering);
+    const auto& n = *d.body[0]->para()->props->numbering;
+    EXPECT_EQ(d.numbering.level(n.num, n.level)->format, doc::NumFormat::bullet);
+}
+
 TEST(RtfRead, PageSetup) {
     struct Case {
         std::string_view words;
