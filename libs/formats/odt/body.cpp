@@ -481,6 +481,14 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
     para = std::move(p);
 }
 
+void Body::drop_empty_para() {
+    if (para && resumed && para->inlines.empty()) {
+        para.reset();
+        if (!formats.empty()) formats.pop_back();
+    }
+    resumed = false;
+}
+
 void Body::end_para() {
     if (!para) return;
     Para p = std::move(*para);
@@ -686,7 +694,14 @@ void Body::start(Start& s) {
             if (auto n = trimmed_number(*l); n && *n <= 255) level = *n;
         // A heading marked as a list header has no number.
         unnumbered = ln == "h" && get(a, "text:is-list-header") == std::optional<std::string>("true");
-        start_para(get(a, "text:style-name"), ln == "h", level);
+        // Inside another paragraph: the outer one ends here, and is no paragraph when it has
+        // nothing yet.
+        if (!open_paras.empty()) {
+            resumed = true;
+            drop_empty_para();
+        }
+        open_paras.push_back({get(a, "text:style-name"), ln == "h", level});
+        start_para(open_paras.back().style, ln == "h", level);
         unnumbered = false;
     } else if (ln == "span") {
         auto st = get(a, "text:style-name");
@@ -1023,6 +1038,8 @@ void Body::start_aside(bool annotation, const AttrList& attrs) {
     list_started.clear();
     x.after_spacing_element = std::exchange(after_spacing_element, false);
     x.continuation = std::exchange(continuation, false);
+    x.resumed = std::exchange(resumed, false);
+    x.open_paras = std::exchange(open_paras, {});
     x.depth = depth;
     aside = std::move(x);
     containers.emplace_back();
@@ -1078,6 +1095,8 @@ void Body::end_aside() {
     list_started = std::move(x.list_started);
     after_spacing_element = x.after_spacing_element;
     continuation = x.continuation;
+    resumed = x.resumed;
+    open_paras = std::move(x.open_paras);
     if (!para) {
         start_para(std::nullopt, false, 0);
         continuation = x.continuation;
@@ -1202,7 +1221,17 @@ void Body::end(End& e) {
         }
     }
     if (ln == "p" || ln == "h") {
-        if (in_caption == Caption::None) end_para();
+        if (in_caption == Caption::None) {
+            drop_empty_para();
+            end_para();
+            if (!open_paras.empty()) open_paras.pop_back();
+            // The text of an outer paragraph after a nested one is a paragraph of its own.
+            if (!open_paras.empty()) {
+                const OpenPara outer = open_paras.back();
+                start_para(outer.style, outer.heading, outer.level);
+                resumed = true;
+            }
+        }
     } else if (ln == "span" || ln == "a" ||
                ((ln == "page-number" || ln == "page-count" || ln == "date" || ln == "chapter") &&
                 e.name.starts_with("text:"))) {

@@ -111,6 +111,18 @@ struct Body {
     std::size_t picture_budget = kMaxEntry;
     std::optional<std::string> load_picture(std::string_view path);
     bool continuation = false;
+    // The paragraph and heading elements open around the text, outermost first: a paragraph
+    // nested in another (some writers make them) ends the outer one's text, which goes on in a
+    // paragraph of its own once the inner one closes; `resumed` marks that paragraph, dropped
+    // when nothing more comes.
+    struct OpenPara {
+        std::optional<std::string> style;
+        bool heading = false;
+        std::uint64_t level = 1;
+    };
+    std::vector<OpenPara> open_paras;
+    bool resumed = false;
+    void drop_empty_para();
 
     // A note or an annotation being read: the paragraph it stands in and that paragraph's state,
     // set aside while its own paragraphs go to a block list of their own.
@@ -123,7 +135,8 @@ struct Body {
         std::vector<model::Fmt> formats;
         std::vector<List> lists;
         std::vector<bool> list_started;
-        bool after_spacing_element = false, continuation = false;
+        bool after_spacing_element = false, continuation = false, resumed = false;
+        std::vector<OpenPara> open_paras;
         std::size_t depth = 0;
         InfoField field = InfoField::None;  // inside the annotation's dc:creator or dc:date
     };

@@ -341,6 +341,27 @@ TEST(OdtReader, UserDefinedMetadataGivesTheCustomProperties) {
 // White space in the text collapses, and the text's own white space that begins or ends a
 // paragraph goes; the spaces, tabs and line breaks that elements give stay, and a space in the
 // text just after one of them is kept, as the office suite reads them.
+// A paragraph nested in another (which some writers produce) ends the outer one's text there;
+// the outer paragraph's text after the inner one closes is kept, as a paragraph of its own.
+TEST(OdtReader, TextAfterANestedParagraphIsKept) {
+    const struct {
+        std::string_view body;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"<text:p>before<text:p>inner</text:p>after</text:p>", {"P:before", "P:inner", "P:after"}},
+        {"<text:p>a<text:h text:outline-level=\"2\">b</text:h><text:span>c</text:span></text:p><text:p>d</text:p>",
+         {"P:a", "H2:b", "P:c", "P:d"}},
+        {"<text:p>x<text:p>y</text:p></text:p>", {"P:x", "P:y"}},
+        {"<text:p><text:p><text:p>deep</text:p>one</text:p>two</text:p>", {"P:deep", "P:one", "P:two"}},
+    };
+    for (const auto& c : cases) {
+        auto d = import(package(std::string(kHead) + "<office:body><office:text>" + std::string(c.body) +
+                                "</office:text></office:body></office:document-content>"));
+        ASSERT_TRUE(d) << d.error();
+        EXPECT_EQ(paras(*d), c.expected) << c.body;
+    }
+}
+
 TEST(OdtReader, SpacesAfterSpacingElementsAndAtTheEndsOfParagraphs) {
     const struct {
         const char* xml;
