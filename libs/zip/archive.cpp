@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <libdeflate.h>
 #include <sys/mman.h>
@@ -170,6 +171,8 @@ ZipResult<Archive> Archive::open(std::string_view bytes, std::size_t keep, Repea
     if (total_entries > cd_size / 46 + 1) return fail(kInvalid + "Oversized central directory");
 
     std::unordered_map<std::string, std::size_t> index;  // name to position in entries_
+    // The names a Unicode Path field gave: readers that do not read the field see other names.
+    std::unordered_set<std::string> unicode_names;
     std::size_t extra_count = 0;                         // distinct names beyond `keep`
     Cursor d{bytes, static_cast<std::size_t>(a.directory_start_)};
     const std::size_t dir_end = static_cast<std::size_t>(footer_start);
@@ -208,8 +211,13 @@ ZipResult<Archive> Archive::open(std::string_view bytes, std::size_t keep, Repea
                 if (e.local_offset == 0xFFFFFFFF && z.has(8)) e.local_offset = z.u64();
                 if (start_disk == 0xFFFF && z.has(4)) start_disk = static_cast<uint16_t>(z.u32());
             } else if (id == 0x7075 && data.size() >= 5 && data[0] == 1) {
-                unicode_name = xml::utf8_lossy(data.substr(5));
-                has_unicode_name = true;
+                // The field names the entry only while it matches the header's own name (its
+                // CRC-32): a tool that renamed the entry and left the field has made it stale.
+                Cursor z{data, 1};
+                if (z.u32() == crc32(0, raw_name)) {
+                    unicode_name = xml::utf8_lossy(data.substr(5));
+                    has_unicode_name = true;
+                }
             } else if (id == 0x9901) {
                 aes_extra = true;
             }
@@ -225,6 +233,11 @@ ZipResult<Archive> Archive::open(std::string_view bytes, std::size_t keep, Repea
             return fail(kInvalid + "A local file entry can't start after the central directory");
 
         auto it = index.find(e.name);
+        // Two entries that share a name only through a Unicode Path field are read as different
+        // parts by readers that do not read the field: which one the package holds is ambiguous.
+        if (it != index.end() && (has_unicode_name || unicode_names.contains(e.name)))
+            return fail(kInvalid + "Two entries are named `" + e.name + "`, one through a Unicode path field");
+        if (has_unicode_name) unicode_names.insert(e.name);
         if (it != index.end()) {
             if (repeated == Repeated::later && it->second < a.entries_.size()) a.entries_[it->second] = std::move(e);
             continue;

@@ -148,16 +148,23 @@ TEST(PackageOpen, DataPastTheEndOrABadLocalHeaderIsUnreadable) {
         "quirewell_docx::package docx: skipping unreadable zip entry 0: invalid Zip archive: Invalid local file header");
 }
 
+// An Info-ZIP Unicode Path extra field naming an entry whose header holds `raw_name`; `crc_of`
+// is the name its CRC-32 is of (the header's own name in a field that is up to date).
+std::string unicode_path_field(std::string_view name, std::string_view crc_of) {
+    std::string field;
+    put16(field, 0x7075);
+    put16(field, static_cast<uint16_t>(5 + name.size()));
+    field += '\x01';
+    put32(field, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(crc_of.data()),
+                                             static_cast<uInt>(crc_of.size()))));
+    field += name;
+    return field;
+}
+
 TEST(PackageOpen, EntryNamesAreDecoded) {
-    std::string unicode_extra;
     std::string utf8_name = "\xC3\xA9t\xC3\xA9.xml";
-    put16(unicode_extra, 0x7075);
-    put16(unicode_extra, static_cast<uint16_t>(5 + utf8_name.size()));
-    unicode_extra += '\x01';
-    put32(unicode_extra, 0);
-    unicode_extra += utf8_name;
     ZipItem with_extra{"ete.xml", "3"};
-    with_extra.extra = unicode_extra;
+    with_extra.extra = unicode_path_field(utf8_name, "ete.xml");
     Package p = open_ok(build_zip({{"\x82t\x82.txt", "1"},             // code page 437
                                    {"\xC3\xA9-utf8", "2", 8, 0x0800},  // UTF-8 flag
                                    {"bad\xFF", "4", 8, 0x0800},
@@ -166,6 +173,26 @@ TEST(PackageOpen, EntryNamesAreDecoded) {
     EXPECT_EQ(p.parts.count("\xC3\xA9-utf8"), 1u);
     EXPECT_EQ(p.parts.count("bad\xEF\xBF\xBD"), 1u);
     EXPECT_EQ(p.parts.count(utf8_name), 1u);
+}
+
+// A Unicode Path field that no longer matches its header's name is stale and names nothing; two
+// entries that share a name only through the field are refused, as other readers would read
+// either one as that part.
+TEST(PackageOpen, UnicodePathFieldsThatAreStaleOrAmbiguous) {
+    ZipItem stale{"renamed.xml", "new"};
+    stale.extra = unicode_path_field("old.xml", "something else");
+    Package p = open_ok(build_zip({stale}));
+    EXPECT_EQ(p.parts, (PartMap{{"renamed.xml", "new"}}));
+
+    ZipItem shadow{"evil.bin", "replaced"};
+    shadow.extra = unicode_path_field("word/document.xml", "evil.bin");
+    for (const auto& items : {std::vector<ZipItem>{{"word/document.xml", "real"}, shadow},
+                              std::vector<ZipItem>{shadow, {"word/document.xml", "real"}}}) {
+        auto r = Archive::open(build_zip(items), 100);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error(), ZipError::zip("invalid Zip archive: Two entries are named `word/document.xml`, one "
+                                           "through a Unicode path field"));
+    }
 }
 
 TEST(PackageOpen, EntryCountLimit) {
