@@ -26,6 +26,33 @@ bool alphanumeric_at(std::string_view s) {
 
 }  // namespace
 
+namespace {
+
+// The bookmark a reference field (PAGEREF, REF, NOTEREF) names: its second word, without quotes
+// and without a switch written against it; empty when it names none.
+std::string_view bookmark_of(std::string_view instr) {
+    auto words = words_of(instr);
+    if (words.size() < 2) return {};
+    std::string_view mark = words[1];
+    mark = mark.substr(0, mark.find('\\'));
+    while (!mark.empty() && mark.front() == '"') mark.remove_prefix(1);
+    while (!mark.empty() && mark.back() == '"') mark.remove_suffix(1);
+    return mark;
+}
+
+}  // namespace
+
+std::optional<std::string> field_link(std::string_view instr) {
+    const std::string name = field_name(instr);
+    if (name != "PAGEREF" && name != "REF" && name != "NOTEREF") return std::nullopt;
+    const std::string_view mark = bookmark_of(instr);
+    if (mark.empty()) return std::nullopt;
+    const auto words = words_of(instr);
+    for (std::size_t i = 2; i < words.size(); ++i)
+        if (words[i] == "\\h" || words[i] == "\\H") return "#" + std::string(mark);
+    return std::nullopt;
+}
+
 std::string field_name(std::string_view instr) {
     const auto words = words_of(instr);
     if (words.empty()) return {};
@@ -71,12 +98,7 @@ std::pair<std::string, bool> field_text_on(std::string_view instr, std::string_v
     if (name == "NUMPAGES") return {f.value_or(dec).format(ctx.total_pages), true};
     if (name == "SECTIONPAGES") return {f.value_or(dec).format(ctx.section_pages), true};
     if (name == "PAGEREF") {
-        auto words = words_of(instr);
-        if (words.size() < 2) return {std::string(result), false};
-        std::string_view mark = words[1];
-        mark = mark.substr(0, mark.find('\\'));
-        while (!mark.empty() && mark.front() == '"') mark.remove_prefix(1);
-        while (!mark.empty() && mark.back() == '"') mark.remove_suffix(1);
+        const std::string_view mark = bookmark_of(instr);
         if (mark.empty()) return {std::string(result), false};
         for (std::size_t at = instr.find('\\'); at != std::string_view::npos; at = instr.find('\\', at + 1)) {
             std::string_view piece = instr.substr(at + 1);

@@ -52,6 +52,9 @@ struct FieldCtx {
 
 // The first word of a field code without leading "=", in ASCII upper case.
 std::string field_name(std::string_view instr);
+// Where a reference field with the `\h` switch (PAGEREF, REF, NOTEREF) leads: "#" and its
+// bookmark; none for other fields.
+std::optional<std::string> field_link(std::string_view instr);
 using doc::NumFormat;
 
 // The number format a `\*` switch names, or none.

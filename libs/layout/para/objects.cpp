@@ -246,6 +246,12 @@ void object_clusters(Builder& b, ParaLayout& out, const doc::para::Paragraph& pa
             if (at <= start) page = p;
         auto [shown, depends] = field_text_on(f->instr, f->result, fields, page);
         if (depends) out.has_page_fields = true;
+        // A reference with `\h` is a link to its bookmark, as an entry of a contents table is.
+        if (auto link = field_link(f->instr); link && !rc->link) {
+            ResolvedChar r = *rc;
+            r.link = std::move(link);
+            return b.shape_atomic(shown, start, start + 3, RcRef(std::move(r)));
+        }
         b.shape_atomic(shown, start, start + 3, rc);
         return;
     }

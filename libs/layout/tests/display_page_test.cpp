@@ -9,6 +9,7 @@
 #include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
 #include "layout/display/page.hpp"
+#include "layout/fields.hpp"
 #include "layout/page/entry.hpp"
 #include "support.hpp"
 
@@ -51,6 +52,41 @@ TEST_F(PageDisplay, HeaderFirstAndTheUneditedPartDimmed) {
         EXPECT_LT(hi, bi) << "the body paints over the header";
         EXPECT_FLOAT_EQ(ho, c.header) << c.dim_hf << c.dim_body;
         EXPECT_FLOAT_EQ(bo, c.body) << c.dim_hf << c.dim_body;
+    }
+}
+
+// A page reference with `\h` (as a contents table's entries carry) is a link to its bookmark
+// on the page, for the PDF's links and a click; without the switch, or another field, no link.
+TEST_F(PageDisplay, AReferenceFieldWithTheLinkSwitchLinksToItsBookmark) {
+    const struct {
+        const char* instr;
+        std::optional<std::string> link;
+    } cases[] = {
+        {"PAGEREF _Toc123 \\h", "#_Toc123"},
+        {" pageref \"_Toc9\" \\h \\* arabic", "#_Toc9"},
+        {"REF figure1 \\h", "#figure1"},
+        {"PAGEREF _Toc123", std::nullopt},
+        {"PAGE \\h", std::nullopt},
+        {"PAGEREF \\h", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(field_link(c.instr), c.link) << c.instr;
+        auto p = test::para10("Introduction\t");
+        doc::para::obj::Field f;
+        f.instr = c.instr;
+        f.result = "7";
+        ASSERT_TRUE(p.insert_object(p.text.size(), f, test::size10()));
+        d.body = {doc::para_block(std::move(p))};
+        lay();
+        ASSERT_FALSE(laid.pages.empty());
+        std::optional<std::string> field_link_drawn, text_link;
+        for (const auto& cmd : page_display(d, laid.pages[0], {}))
+            if (const auto* g = std::get_if<Glyphs>(&cmd)) {
+                if (g->text == "7") field_link_drawn = g->link;
+                if (g->text.starts_with("Introduction")) text_link = g->link;
+            }
+        EXPECT_EQ(field_link_drawn, c.link) << c.instr;
+        EXPECT_FALSE(text_link) << "the text before the field is no link";
     }
 }
 
