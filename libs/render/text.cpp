@@ -98,8 +98,9 @@ void draw_watermark(Painter& painter, const doc::Watermark& wm, float page_width
     }
     const double w = N * size;
     const Rgb colour = options.ink(wm.color);
-    // Half transparent or opaque, as the watermark is printed and as the file's text path says.
-    const double alpha = wm.semitransparent ? 0.5 : 1.0;
+    // On screen a watermark is light behind the text: about 35 % when semi-transparent, 80 %
+    // otherwise.
+    const double alpha = wm.semitransparent ? 89.0 / 255 : 204.0 / 255;
     const double cs = std::cos(theta), sn = std::sin(theta);
     const double lx = -w / 2, ly = 0.35 * size;
     const double ox = P / 2 + lx * cs - ly * sn, oy = H / 2 + lx * sn + ly * cs;

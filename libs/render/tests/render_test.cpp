@@ -872,7 +872,9 @@ TEST(RenderText, WatermarkDiagonalBesideMarkupAndDark) {
     d.settings.watermark = doc::Watermark{"\xE2\x96\x88", "DejaVu Sans", {192, 192, 192}, false, false};
     auto inked = render_list(d, {}, 612, 792, Affine{}, dark, 0, 612, 792, 0);
     const std::size_t at = (std::size_t(420) * inked.width + 306) * 4;
-    EXPECT_EQ((Rgb{inked.data[at], inked.data[at + 1], inked.data[at + 2]}), (Rgb{101, 101, 101}));
+    // The colour is inked to (101, 101, 101) and laid at 204/255 over the dark paper (51).
+    const int shown = static_cast<int>(std::lround((101 * 204 + 51 * 51) / 255.0));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(inked.data[at + k], shown, 1);
 }
 
 TEST(RenderText, WatermarkGlyphsStandInVisualOrder) {
@@ -899,18 +901,18 @@ TEST(RenderText, WatermarkGlyphsStandInVisualOrder) {
     EXPECT_EQ(bracketed.front().glyph, face->glyph_for(U'(')) << "the closing bracket drawn opening at the left";
 }
 
-TEST(RenderText, WatermarkIsHalfTransparentOrOpaque) {
+TEST(RenderText, WatermarkIsLightOrStrongBehindTheText) {
     // A full block (U+2588) 200 pt high covers the middle of the page, so its pixels show the
-    // watermark's opacity over white paper: half grey, or black.
+    // watermark's opacity over white paper: 89/255 of black when semi-transparent, 204/255 else.
     doc::Document d;
     d.settings.watermark = doc::Watermark{"\xE2\x96\x88", "DejaVu Sans", {0, 0, 0}, false, true};
     auto middle = [&] {
         auto r = render_list(d, {}, 612, 792, Affine{}, RenderOptions{}, 0, 612, 792, 0);
         return r.data[(std::size_t(420) * r.width + 306) * 4];
     };
-    EXPECT_NEAR(middle(), 128, 1) << "half transparent";
+    EXPECT_NEAR(middle(), 255 - 89, 1) << "semi-transparent";
     d.settings.watermark->semitransparent = false;
-    EXPECT_EQ(middle(), 0) << "opaque";
+    EXPECT_NEAR(middle(), 255 - 204, 1) << "not semi-transparent";
 }
 
 }  // namespace
