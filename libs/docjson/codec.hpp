@@ -724,7 +724,9 @@ struct Unboxed<doc::Box<T>> {
 
 template <class V, std::size_t... I, class F>
 void emplace_variant(V& v, std::size_t i, F&& f, std::index_sequence<I...>) {
-    ((i == I ? (f(Unboxed<std::variant_alternative_t<I, V>>::emplace(v.template emplace<I>()),
+    // Each variant starts from its record's defaults, as a record read on its own does.
+    ((i == I ? (f(Unboxed<std::variant_alternative_t<I, V>>::emplace(v.template emplace<I>()) =
+                      make_default<typename Unboxed<std::variant_alternative_t<I, V>>::type>(),
                   Record<typename Unboxed<std::variant_alternative_t<I, V>>::type>::fields),
                 0)
              : 0),

@@ -1346,6 +1346,12 @@ struct Record<g::PathItem> {
 template <>
 struct Record<g::TextItem> {
     static constexpr std::string_view name = "TextItem";
+    // A text item that names no alignment is centred in its box.
+    static g::TextItem make() {
+        g::TextItem t;
+        t.align = g::TextAlign::center;
+        return t;
+    }
     static constexpr auto fields = table(required("rect", &g::TextItem::rect), required("text", &g::TextItem::text),
                                          required("size", &g::TextItem::size), required("color", &g::TextItem::color),
                                          field("bold", &g::TextItem::bold), field("align", &g::TextItem::align),

@@ -368,6 +368,27 @@ TEST(RecordForms, GraphicsTheirItemsAndShapeEffects) {
     for (const Case& c : cases) EXPECT_EQ(c.written, c.expected) << c.what;
 }
 
+// A text item that names no alignment, in either form, is centred in its box; one that names
+// its alignment keeps it.
+TEST(RecordForms, ATextItemWithoutAnAlignmentIsCentred) {
+    using nlohmann::json;
+    namespace g = d::graphic;
+    auto align = [](const std::string& item) {
+        auto r = docjson::from_value<g::Graphic>(
+            json::parse(R"({"kind": "chart", "w": 10, "h": 5, "items": [)" + item + "]}"));
+        if (!r) return r.error().text();
+        const auto* t = r->items.empty() ? nullptr : std::get_if<g::TextItem>(&r->items[0]);
+        if (!t) return std::string("not a text item");
+        return std::string(t->align == g::TextAlign::center ? "center"
+                           : t->align == g::TextAlign::left ? "left"
+                                                            : "right");
+    };
+    EXPECT_EQ(align(R"({"type":"text","rect":[0,0,20,10],"text":"Q1","size":9,"color":[0,0,0]})"), "center");
+    EXPECT_EQ(align(R"(["text",[0,0,20,10],"Q1",9,[0,0,0]])"), "center");
+    EXPECT_EQ(align(R"({"type":"text","rect":[0,0,20,10],"text":"Q1","size":9,"color":[0,0,0],"align":"left"})"),
+              "left");
+}
+
 // An equation writes its tree when it holds anything a default tree does not: nodes, or the
 // markup and justification kept from a word-processing file for a tree without nodes, which a
 // saved document must not lose.
