@@ -1,5 +1,6 @@
 // The settings commands of the tools: Options, and the keyboard and ribbon customisation, at the
 // edges where a refused call must change nothing and an empty one opens the dialog.
+#include "engine/cmd/records.hpp"
 #include "engine/settings/prefs.hpp"
 #include "engine/tests/command_fixture.hpp"
 
@@ -21,15 +22,28 @@ TEST_F(ToolsSettings, OptionsCheckEverythingBeforeApplyingAnything) {
               "accessibility, advanced, agents");
     EXPECT_EQ(fails("file.options", {{"units", "Inches"}}),
               "bad parameters: `units` is one of inches, centimeters, millimeters, points, picas, auto");
-    // "unit" is the member's name; a unit also comes as an object whose one member names it.
-    EXPECT_EQ(fails("file.options", {{"unit", {{"points", 1}}}}),
-              "bad parameters: `unit` is one of inches, centimeters, millimeters, points, picas, auto");
-    EXPECT_EQ(fails("file.options", {{"unit", {{"points", nullptr}, {"picas", nullptr}}}}),
-              "bad parameters: `unit` is one of inches, centimeters, millimeters, points, picas, auto");
-    run("file.options", {{"unit", {{"picas", nullptr}}}});
+    // The unit is the member "units", by its exact name or "auto": no other member, letter case
+    // or form names one.
+    for (const Json& bad : {Json("Points"), Json({{"points", nullptr}}), Json(1)})
+        EXPECT_EQ(fails("file.options", {{"units", bad}}),
+                  "bad parameters: `units` is one of inches, centimeters, millimeters, points, picas, auto")
+            << bad.dump();
+    run("file.options", {{"units", "picas"}});
     EXPECT_EQ(s.prefs.measurementUnits, geom::Unit(geom::Unit::picas));
-    run("file.options", {{"unit", "auto"}, {"units", "points"}});
-    EXPECT_EQ(s.prefs.measurementUnits, std::nullopt) << "the member's own name wins over the older one";
+    json reply = run("file.options", {{"unit", "points"}});
+    EXPECT_EQ(s.prefs.measurementUnits, geom::Unit(geom::Unit::picas)) << "\"unit\" names no setting";
+    EXPECT_EQ(reply["opened"], true);
+    reply = run("file.options", {{"units", "auto"}});
+    EXPECT_EQ(s.prefs.measurementUnits, std::nullopt);
+    EXPECT_EQ(reply["unitsFromRegion"], true);
+    // The help the command list gives names the member as the command reads it.
+    static const Registry registry = cmd::registry();
+    const CommandSpec* spec = registry.get("file.options");
+    ASSERT_TRUE(spec);
+    EXPECT_NE(std::string(spec->params).find("\"units\"?: \"inches|centimeters|millimeters|points|picas|auto\" "
+                                             "(auto: the region's)"),
+              std::string::npos);
+    EXPECT_EQ(std::string(spec->params).find("\"unit\""), std::string::npos);
     const std::string author = s.author;
     EXPECT_EQ(fails("file.options", {{"author", "New Name"}, {"overtype", "yes"}}),
               "bad parameters: `overtype` must be true or false");

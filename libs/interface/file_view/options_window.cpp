@@ -464,10 +464,10 @@ void advanced(ZuvaApp& app) {
         ImGui::SetNextItemWidth(200);
         if (widgets::combo_begin("##options_units", unit_text.c_str())) {
             if (widgets::selectable(i18n::t("Automatic").c_str(), !units))
-                run_or_report(app, "file.options", Json{{"unit", "auto"}});
+                run_or_report(app, "file.options", Json{{"units", "auto"}});
             for (size_t i = 0; i < geom::Unit::keywords.size(); ++i)
                 if (widgets::selectable(i18n::t(kUnitLabels[i]).c_str(), units && units->value == i))
-                    run_or_report(app, "file.options", Json{{"unit", std::string(geom::Unit::keywords[i])}});
+                    run_or_report(app, "file.options", Json{{"units", std::string(geom::Unit::keywords[i])}});
             widgets::combo_end();
         }
         ImGui::TableNextRow();

@@ -217,23 +217,17 @@ CmdResult options(Session& s, const Json& args) {
         if (!v->is_string()) return std::unexpected(CmdError::bad_params("`initials` must be a string"));
         initials = clean_initials(v->get_ref<const std::string&>());
     }
-    // The unit comes as "unit"; "units" is the older name scripts still send.
     std::optional<std::optional<geom::Unit>> units;
-    const char* unit_key = member(args, "unit") ? "unit" : "units";
-    if (const Json* v = member(args, unit_key)) {
-        std::optional<std::string> name;
-        if (v->is_string())
-            name = v->get<std::string>();
-        else if (v->is_object() && v->size() == 1 && v->begin()->is_null())
-            name = v->begin().key();
+    if (const Json* v = member(args, "units")) {
+        const std::optional<std::string> name = v->is_string() ? std::optional(v->get<std::string>()) : std::nullopt;
         std::optional<geom::Unit> unit = name ? geom::Unit::from_name(*name) : std::nullopt;
         if (name == "auto")
             units = std::optional<geom::Unit>();
         else if (unit)
             units = unit;
         else
-            return std::unexpected(CmdError::bad_params(
-                "`" + std::string(unit_key) + "` is one of inches, centimeters, millimeters, points, picas, auto"));
+            return std::unexpected(
+                CmdError::bad_params("`units` is one of inches, centimeters, millimeters, points, picas, auto"));
     }
     std::optional<std::optional<std::string>> region;
     if (const Json* v = member(args, "region")) {
