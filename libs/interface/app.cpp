@@ -42,7 +42,6 @@
 #include "engine/settings/keymap.hpp"
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
-#include "interface/chrome/status_bar.hpp"
 #include "engine/speech/read_aloud.hpp"
 #include "geom/region.hpp"
 #include "interface/arrivals.hpp"
@@ -56,6 +55,7 @@
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
@@ -363,8 +363,9 @@ namespace {
 // command's own text names the command and is meant for scripts.
 std::optional<std::string> protection_words(std::string_view error) {
     if (error.ends_with(": the document is protected (read only)"))
-        return i18n::t("This document is protected, so it can't be changed. Review › Restrict Editing shows "
-                       "what may be changed.");
+        return i18n::t(
+            "This document is protected, so it can't be changed. Review › Restrict Editing shows "
+            "what may be changed.");
     if (error.ends_with(": only the editable regions of this protected document can change"))
         return i18n::t("This part of the document is protected. Only the regions marked as editable can be changed.");
     if (error.ends_with(": only comments are allowed in this document"))

@@ -46,9 +46,9 @@ void open_address(const std::string& address, std::function<void(std::string rea
     pid_t pid = 0;
     if (const int rc = ::posix_spawnp(&pid, kOpener, nullptr, nullptr, argv.data(), environ); rc != 0) {
         if (failed)
-            failed(rc == ENOENT ? "the desktop's opener (" + std::string(kOpener) + ") isn't installed"
-                                : "the desktop's opener (" + std::string(kOpener) + ") couldn't start: " +
-                                      std::strerror(rc));
+            failed(rc == ENOENT
+                       ? "the desktop's opener (" + std::string(kOpener) + ") isn't installed"
+                       : "the desktop's opener (" + std::string(kOpener) + ") couldn't start: " + std::strerror(rc));
         return;
     }
     std::thread([pid, failed = std::move(failed), watch] {

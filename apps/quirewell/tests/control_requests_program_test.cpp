@@ -18,17 +18,17 @@ using namespace quirewell::testing;
 
 // What a line must be answered with.
 enum class Want {
-    bad_json,   // "bad JSON: …; closing the connection", no id, and the connection closes
-    not_utf8,   // "not UTF-8", no id, and the connection closes
-    answered,   // the reply in `reply`, and the connection stays open
+    bad_json,  // "bad JSON: …; closing the connection", no id, and the connection closes
+    not_utf8,  // "not UTF-8", no id, and the connection closes
+    answered,  // the reply in `reply`, and the connection stays open
 };
 
 struct Case {
     const char* what;
     std::string line;
     Want want;
-    Json reply = nullptr;       // for `answered`
-    const char* says = nullptr; // for `bad_json`: a piece of the reader's description
+    Json reply = nullptr;        // for `answered`
+    const char* says = nullptr;  // for `bad_json`: a piece of the reader's description
 };
 
 std::string nested(int levels) { return std::string(levels, '[') + std::string(levels, ']'); }
@@ -40,13 +40,13 @@ TEST(ControlRequestsProgram, EveryMalformedLineGetsItsReplyAndTheProgramGoesOn) 
     const std::vector<Case> cases = {
         // Numbers past the range of a 64-bit float.
         {"huge id", R"({"id":1e999999})", Want::bad_json, nullptr, "number overflow"},
-        {"huge negative param", R"({"id":1,"method":"ui.inspect","params":{"n":-1e999999}})", Want::bad_json,
-         nullptr, "number overflow"},
+        {"huge negative param", R"({"id":1,"method":"ui.inspect","params":{"n":-1e999999}})", Want::bad_json, nullptr,
+         "number overflow"},
         {"huge number in an array", "[1e400]", Want::bad_json, nullptr, "column 6: number overflow"},
         // Deeper than the protocol reads.
         {"nested 200 deep", nested(200), Want::bad_json, nullptr, "nested deeper than 128"},
-        {"nested too deep in params", R"({"id":1,"method":"x","params":)" + nested(150) + "}", Want::bad_json,
-         nullptr, "nested deeper"},
+        {"nested too deep in params", R"({"id":1,"method":"x","params":)" + nested(150) + "}", Want::bad_json, nullptr,
+         "nested deeper"},
         // Escapes of UTF-16 halves that stand alone.
         {"lone high surrogate", R"({"id":1,"method":"text.insert","params":{"text":"\ud800"}})", Want::bad_json,
          nullptr, "surrogate"},
@@ -66,13 +66,21 @@ TEST(ControlRequestsProgram, EveryMalformedLineGetsItsReplyAndTheProgramGoesOn) 
         {"text", R"("ui.inspect")", Want::answered, {{"error", "unknown command ``"}, {"id", nullptr}, {"ok", false}}},
         {"null", "null", Want::answered, {{"error", "unknown command ``"}, {"id", nullptr}, {"ok", false}}},
         // Members of other types than the protocol's.
-        {"object id", R"({"id":{"a":[1,2]},"method":"x.y"})", Want::answered,
+        {"object id",
+         R"({"id":{"a":[1,2]},"method":"x.y"})",
+         Want::answered,
          {{"error", "unknown command `x.y`"}, {"id", {{"a", {1, 2}}}}, {"ok", false}}},
-        {"id and method of other types", R"({"id":[true],"method":5})", Want::answered,
+        {"id and method of other types",
+         R"({"id":[true],"method":5})",
+         Want::answered,
          {{"error", "unknown command ``"}, {"id", {true}}, {"ok", false}}},
-        {"id too large for an integer", R"({"id":123456789012345678901234567890,"method":"x.y"})", Want::answered,
+        {"id too large for an integer",
+         R"({"id":123456789012345678901234567890,"method":"x.y"})",
+         Want::answered,
          {{"error", "unknown command `x.y`"}, {"id", 1.2345678901234568e+29}, {"ok", false}}},
-        {"params not an object", R"({"id":3,"method":"text.insert","params":"hello"})", Want::answered,
+        {"params not an object",
+         R"({"id":3,"method":"text.insert","params":"hello"})",
+         Want::answered,
          {{"error", "bad parameters: `text` (string) is required"}, {"id", 3}, {"ok", false}}},
     };
     for (const Case& c : cases) {
@@ -103,7 +111,8 @@ TEST(ControlRequestsProgram, EveryMalformedLineGetsItsReplyAndTheProgramGoesOn) 
         case Want::answered: {
             EXPECT_EQ(reply, c.reply);
             // The same connection serves the next request.
-            ASSERT_TRUE(send_all(fd, R"({"id":"next","method":"ui.inspect"})" "\n"));
+            ASSERT_TRUE(send_all(fd, R"({"id":"next","method":"ui.inspect"})"
+                                     "\n"));
             const auto next = read_line(fd);
             ASSERT_TRUE(next);
             const Json after = Json::parse(*next);

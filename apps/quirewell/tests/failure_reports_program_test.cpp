@@ -54,12 +54,18 @@ TEST(FailureReportsProgram, TypingIntoAProtectedDocumentSaysWhyAndChangesNothing
         const char* says;
     };
     const Case cases[] = {
-        {"read only", {{"mode", "readOnly"}}, false,
+        {"read only",
+         {{"mode", "readOnly"}},
+         false,
          "This document is protected, so it can't be changed. Review \u203a Restrict Editing shows what may be "
          "changed."},
-        {"comments only", {{"mode", "comments"}}, false,
+        {"comments only",
+         {{"mode", "comments"}},
+         false,
          "This document is protected, so only comments can be added to it."},
-        {"outside the editable region", {{"mode", "readOnly"}}, true,
+        {"outside the editable region",
+         {{"mode", "readOnly"}},
+         true,
          "This part of the document is protected. Only the regions marked as editable can be changed."},
     };
     const fs::path dir = fs::temp_directory_path() / ("qw-protected-typing-" + std::to_string(::getpid()));

@@ -50,8 +50,8 @@ std::optional<Titles> titles_of(pid_t pid) {
             if (!ours) continue;
             Titles t;
             data = nullptr;
-            if (XGetWindowProperty(display, children[i], net_name, 0, 4096, False, utf8, &type, &format, &items,
-                                   &after, &data) == Success &&
+            if (XGetWindowProperty(display, children[i], net_name, 0, 4096, False, utf8, &type, &format, &items, &after,
+                                   &data) == Success &&
                 data && type == utf8)
                 t.net_wm_name.assign(reinterpret_cast<const char*>(data), items);
             if (data) XFree(data);

@@ -23,8 +23,8 @@ struct Shell {
     ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
     Shell() {
         std::vector<engine::CommandSpec> records = app.session->registry->records();
-        records.push_back(engine::CommandSpec{"view.outline", "Outline", "View", "", "{}", engine::always,
-                                              failing_outline, false});
+        records.push_back(
+            engine::CommandSpec{"view.outline", "Outline", "View", "", "{}", engine::always, failing_outline, false});
         app.session->registry = base::Shared<engine::Registry>(engine::Registry(std::move(records)));
     }
 };
@@ -34,8 +34,8 @@ TEST(CommandFollowUp, AFailedOutlineStillShowsHeadingsOpensItsDialogAndSaysWhy) 
         SCOPED_TRACE(from_window ? "from the window" : "from a script");
         Shell s;
         s.app.ui.navTab = "pages";
-        auto r = from_window ? s.app.run("view.outline", Json::object())
-                             : s.app.execute("view.outline", Json::object());
+        auto r =
+            from_window ? s.app.run("view.outline", Json::object()) : s.app.execute("view.outline", Json::object());
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error(), "the outline couldn't be shown");
         EXPECT_EQ(s.app.ui.navTab, "headings");
