@@ -181,6 +181,43 @@ std::optional<size_t> too_deep(std::string_view text) {
     return std::nullopt;
 }
 
+// Finds where the reader gave up on a line: a reader that keeps nothing goes over it again and
+// notes the place of the first error.
+class ErrorPlace final : public nlohmann::json_sax<Json> {
+public:
+    std::optional<size_t> at;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(size_t position, const std::string&, const Json::exception&) override {
+        at = position;
+        return false;
+    }
+};
+
+// The reader's description of why a line is no JSON value, with its line and column. Its syntax
+// errors carry their place; a number beyond the range of a 64-bit float is reported without
+// one, which is then looked for. The line holds no line feed, so the column counts its bytes.
+std::string reader_error(const std::string& text, const Json::exception& e) {
+    std::string what = e.what();
+    if (auto at = what.find("] "); what.starts_with("[json.exception") && at != std::string::npos)
+        what = what.substr(at + 2);
+    if (what.starts_with("parse error")) return what;
+    ErrorPlace place;
+    (void)Json::sax_parse(text, &place);
+    if (!place.at) return what;
+    return "parse error at line 1, column " + std::to_string(*place.at) + ": " + what;
+}
+
 struct Shared {
     std::shared_ptr<interface::RequestChannel> requests;
     std::function<void()> wake;
@@ -275,11 +312,8 @@ void serve(int fd, const std::shared_ptr<Shared>& shared, Threads& threads, Thre
         Json request;
         try {
             request = Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            std::string what = e.what();
-            if (auto at = what.find("] "); what.starts_with("[json.exception") && at != std::string::npos)
-                what = what.substr(at + 2);
-            bad_json(what);
+        } catch (const Json::exception& e) {
+            bad_json(reader_error(text, e));
             return;
         }
         // The key is checked before anything of the request is copied.

@@ -71,6 +71,7 @@
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
 #include "platform/file_dialogs.hpp"
+#include "platform/link_opener.hpp"
 #include "platform/print_jobs.hpp"
 #include "platform/x11_pasteboard.hpp"
 #include "platform/x11_window.hpp"
@@ -131,7 +132,15 @@ public:
         if (!wake_at || at < *wake_at) wake_at = at;
     }
     void request_screenshot(uint64_t id) override { screenshots.push_back(id); }
-    void set_title(const std::string& title) override { SDL_SetWindowTitle(window, title.c_str()); }
+    void set_title(const std::string& title) override {
+        SDL_SetWindowTitle(window, title.c_str());
+        // SDL converts the title through the process's locale, which is "C" here: a title
+        // beyond ASCII (the unsaved-changes mark) would not reach the window manager.
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
+            platform::set_window_title(info.info.x11.display, info.info.x11.window, title);
+    }
     void set_inner_size(float width, float height) override {
         // In pixels the X server and the graphics driver can hold.
         auto pixels = [this](float points) {
@@ -152,9 +161,33 @@ public:
         return {w, h};
     }
     float ppp = 1.0f;  // window pixels per interface point in the last frame
+    // Addresses the desktop's opener could not open, with the reason, as its watching threads
+    // report them; the frame loop tells the interface. `host` is cleared when the window goes,
+    // so that a late report wakes nothing.
+    struct LinkFailures {
+        std::mutex mutex;
+        std::vector<std::pair<std::string, std::string>> reported;
+        SdlHost* host = nullptr;
+    };
+    std::shared_ptr<LinkFailures> link_failures = std::make_shared<LinkFailures>();
+    SdlHost() { link_failures->host = this; }
+    ~SdlHost() override {
+        std::lock_guard lock(link_failures->mutex);
+        link_failures->host = nullptr;
+    }
+    SdlHost(const SdlHost&) = delete;
+    SdlHost& operator=(const SdlHost&) = delete;
     void open_url(const std::string& url) override {
-        if (url.starts_with("http://") || url.starts_with("https://") || url.starts_with("mailto:"))
-            SDL_OpenURL(url.c_str());
+        if (!url.starts_with("http://") && !url.starts_with("https://") && !url.starts_with("mailto:")) return;
+        platform::open_address(url, [sink = link_failures, url](std::string reason) {
+            std::lock_guard lock(sink->mutex);
+            sink->reported.emplace_back(url, std::move(reason));
+            if (sink->host) sink->host->request_repaint(0);
+        });
+    }
+    std::vector<std::pair<std::string, std::string>> take_link_failures() {
+        std::lock_guard lock(link_failures->mutex);
+        return std::exchange(link_failures->reported, {});
     }
     uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* pixels, PixelOrder order) override {
         GLuint tex = 0;
@@ -941,6 +974,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         ImGui_ImplOpenGL3_NewFrame();
         app.raw_input_hook();
         ImGui::NewFrame();
+        for (const auto& [address, reason] : host.take_link_failures()) app.link_not_opened(address, reason);
         app.logic();
         app.charge_frame_part(interface::FramePart::logic, part_clock.lap());
         const interface::FrameTimes before_ui = app.frame_times;

@@ -55,6 +55,7 @@
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
@@ -352,7 +353,44 @@ std::string ZuvaApp::title() const {
 void ZuvaApp::status(std::string message) {
     status_message = std::move(message);
     status_time_ms = now_ms();
+    status_tells_failure = false;
     if (host) host->request_repaint(6100);
+}
+
+namespace {
+
+// A refusal of a protected document in a person's words; none for any other failure. The
+// command's own text names the command and is meant for scripts.
+std::optional<std::string> protection_words(std::string_view error) {
+    if (error.ends_with(": the document is protected (read only)"))
+        return i18n::t(
+            "This document is protected, so it can't be changed. Review › Restrict Editing shows "
+            "what may be changed.");
+    if (error.ends_with(": only the editable regions of this protected document can change"))
+        return i18n::t("This part of the document is protected. Only the regions marked as editable can be changed.");
+    if (error.ends_with(": only comments are allowed in this document"))
+        return i18n::t("This document is protected, so only comments can be added to it.");
+    if (error.ends_with(": formatting is limited to the document's styles"))
+        return i18n::t("This document is protected, so only its allowed styles can be applied.");
+    return std::nullopt;
+}
+
+}  // namespace
+
+void ZuvaApp::tell_failure(std::string_view error) {
+    std::string text = protection_words(error).value_or(std::string(error));
+    if (status_tells_failure && status_message == text && chrome::message_shows(now_ms(), status_time_ms)) {
+        status_time_ms = now_ms();  // it stays while the attempts go on
+        return;
+    }
+    status(std::move(text));
+    status_tells_failure = true;
+}
+
+void ZuvaApp::link_not_opened(const std::string& address, const std::string& reason) {
+    QW_LOG_WARN(kTarget, "couldn't open the link {}: {}", address, reason);
+    tell_failure(i18n::fmt(i18n::t("Couldn't open the link {address}: {reason}."),
+                           {{"address", address}, {"reason", i18n::t(reason)}}));
 }
 
 float ZuvaApp::pixels_per_point() const {
@@ -483,7 +521,10 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     if (!id.starts_with("ui.") && id != "file.new" && id != "file.open" && id != "file.close") {
         if (const auto* record = session->registry->get(id)) {
             if (record->enabled) {
-                if (auto reason = record->enabled(*session)) return std::unexpected(std::string(*reason));
+                if (auto reason = record->enabled(*session)) {
+                    tell_failure(*reason);
+                    return std::unexpected(std::string(*reason));
+                }
             }
         }
     }
@@ -535,7 +576,6 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         const auto value = params.is_object() ? params.find("value") : params.end();
         open = value != params.end() && value->is_boolean() ? value->get<bool>() : !open;
     }
-    if (result && id == "view.outline") ui.navTab = "headings";
     return result;
 }
 
@@ -626,10 +666,17 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     // With the document closed, the empty session behind it takes no command that needs one.
     if (!document_open() && !works_without_document(id)) {
         std::string message = i18n::t(kNoDocumentOpen);
-        status(message);
+        tell_failure(message);
         return std::unexpected(std::move(message));
     }
-    if (id.starts_with("ui.")) return ui_command(id, params);
+    if (id.starts_with("ui.")) {
+        auto answer = ui_command(id, params);
+        if (answer && status_tells_failure) {
+            status_message.reset();
+            status_tells_failure = false;
+        }
+        return answer;
+    }
     if (auto pen = table_pen::toggle(*this, id, params.is_null() ? Json::object() : params)) return std::move(*pen);
     const uint64_t generation = session->document_generation;
     // A paste takes what its caller left out from the system pasteboard.
@@ -672,8 +719,11 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     if (id == "view.readTextSize" || id == "view.readColumnWidth" || id == "view.readLineSpacing")
         canvas.read_relayout_pending = true;
     if (id == "view.readMode") canvas.read_anchor.reset();
+    // The outline shows the headings in the navigation pane, whether or not the command worked.
+    if (id == "view.outline") ui.navTab = "headings";
     if (!session->message.empty()) {
-        status(session->message);
+        // A failure's own text is told below, once.
+        if (r || session->message != r.error().message()) status(session->message);
         session->message.clear();
     }
     if (session->document_generation != generation) {
@@ -699,13 +749,25 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
             user_saved_path = session->path;
     }
     if (!r) {
+        // A failed command still has its dialogs and panes opened, and says why it failed.
+        take_ui_requests(args);
         follow_caret(id);
         std::string message = r.error().message();
         if (system_clipboard::is_paste(id) && message == "the clipboard is empty") {
             message = system_clipboard::nothing_to_paste(platform_hooks.pasteboard);
             status(message);
+        } else {
+            tell_failure(message);
         }
+        if (host) host->request_repaint();
         return std::unexpected(std::move(message));
+    }
+    // What the status line said of a failure before is no longer so once something else is
+    // done; a query of the document's state does nothing.
+    const bool query = (id.starts_with("document.") && id != "document.setText") || id == "format.state";
+    if (status_tells_failure && !query) {
+        status_message.reset();
+        status_tells_failure = false;
     }
     if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(platform_hooks.pasteboard, *r);
     if (id == "file.close") closed_document = session->document_generation;

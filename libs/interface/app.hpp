@@ -105,6 +105,9 @@ public:
     bool quit_requested = false;
     std::optional<std::string> status_message;
     double status_time_ms = 0;
+    // The status message tells of a command that failed: the next command that succeeds takes
+    // it away.
+    bool status_tells_failure = false;
     chrome::WordCountCache word_count;  // the status bar's document word total
     std::string status_words;           // the word item the status bar last drew
     std::string status_page;            // and its page item
@@ -370,6 +373,11 @@ public:
     UiState prefs() const;
     void apply_prefs(UiState state);
     void status(std::string text);
+    // Shows why a command failed in the status line; the same failure again while it shows is
+    // not told anew (a key held down in a protected part of a document).
+    void tell_failure(std::string_view error);
+    // The desktop could not open a web or mail address that the user followed.
+    void link_not_opened(const std::string& address, const std::string& reason);
     bool ui_is_dark() const;
     // The display pixels of one interface point: the interface size's percentage, or the
     // display's own scale when the size is automatic.

@@ -47,6 +47,37 @@ bool window_manager_moves(Display* display) {
 
 void log_x_errors() { XSetErrorHandler(log_error); }
 
+void set_window_title(_XDisplay* display, unsigned long window, const std::string& title) {
+    if (!display || !window) return;
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(title.data());
+    XChangeProperty(display, window, net_name, utf8, 8, PropModeReplace, bytes, static_cast<int>(title.size()));
+    // WM_NAME: Latin-1 as STRING where the title fits it, else UTF-8 as UTF8_STRING (a conversion
+    // to compound text goes through the locale and loses what the locale lacks).
+    std::string latin1;
+    bool fits = true;
+    for (std::size_t i = 0; i < title.size() && fits;) {
+        const auto c = static_cast<unsigned char>(title[i]);
+        if (c < 0x80) {
+            latin1 += static_cast<char>(c);
+            ++i;
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < title.size() &&
+                   (static_cast<unsigned char>(title[i + 1]) & 0xC0) == 0x80) {
+            latin1 += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(title[i + 1]) & 0x3F));
+            i += 2;
+        } else {
+            fits = false;
+        }
+    }
+    if (fits)
+        XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(latin1.data()), static_cast<int>(latin1.size()));
+    else
+        XChangeProperty(display, window, XA_WM_NAME, utf8, 8, PropModeReplace, bytes, static_cast<int>(title.size()));
+    XFlush(display);
+}
+
 bool move_with_pointer(_XDisplay* display, unsigned long window) {
     if (!display || !window || !window_manager_moves(display)) return false;
     Window root = None, child = None;

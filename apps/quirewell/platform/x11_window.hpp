@@ -2,6 +2,7 @@
 // The X11 side of the window that SDL does not offer: protocol errors that end no program, the
 // window manager's move of a window with the pointer, and the size the X server gives a window.
 #include <optional>
+#include <string>
 #include <utility>
 
 struct _XDisplay;
@@ -17,6 +18,10 @@ void log_x_errors();
 // is held: the release then goes to the window manager, so a release is put into the window's
 // own event queue in its place. False when no window manager that moves windows runs.
 bool move_with_pointer(_XDisplay* display, unsigned long window);
+
+// Gives the window manager the window's title, UTF-8: as _NET_WM_NAME, and as WM_NAME (Latin-1
+// where the title fits it, UTF-8 otherwise), whatever the process's locale.
+void set_window_title(_XDisplay* display, unsigned long window, const std::string& title);
 
 // The window's size as the X server has it, in pixels; none when it cannot say.
 std::optional<std::pair<int, int>> window_size(_XDisplay* display, unsigned long window);

@@ -1,0 +1,117 @@
+// The real program under a display: the title the window manager shows follows the document,
+// its name and the mark of unsaved changes, as the X server holds it in the window's properties.
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "program_driver.hpp"
+
+// Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace window_title_program_test {
+
+using namespace quirewell::testing;
+
+int pass_over_x_errors(Display*, XErrorEvent*) { return 0; }
+
+// The titles of the top-level window of process `pid`: its _NET_WM_NAME and its WM_NAME, both as
+// UTF-8; none while that process shows no window.
+struct Titles {
+    std::string net_wm_name;
+    std::string wm_name;
+};
+std::optional<Titles> titles_of(pid_t pid) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return std::nullopt;
+    const auto previous_handler = XSetErrorHandler(pass_over_x_errors);
+    std::optional<Titles> found;
+    const Atom pid_atom = XInternAtom(display, "_NET_WM_PID", True);
+    const Atom net_name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Window root = DefaultRootWindow(display), root_back = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (pid_atom != None && XQueryTree(display, root, &root_back, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i) {
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            const bool has_pid = XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type,
+                                                    &format, &items, &after, &data) == Success &&
+                                 data && format == 32 && items == 1;
+            const bool ours = has_pid && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+            if (data) XFree(data);
+            if (!ours) continue;
+            Titles t;
+            data = nullptr;
+            if (XGetWindowProperty(display, children[i], net_name, 0, 4096, False, utf8, &type, &format, &items, &after,
+                                   &data) == Success &&
+                data && type == utf8)
+                t.net_wm_name.assign(reinterpret_cast<const char*>(data), items);
+            if (data) XFree(data);
+            // WM_NAME: STRING is Latin-1, UTF8_STRING is UTF-8.
+            data = nullptr;
+            if (XGetWindowProperty(display, children[i], XA_WM_NAME, 0, 4096, False, AnyPropertyType, &type, &format,
+                                   &items, &after, &data) == Success &&
+                data && format == 8) {
+                if (type == utf8)
+                    t.wm_name.assign(reinterpret_cast<const char*>(data), items);
+                else if (type == XA_STRING)
+                    for (unsigned long k = 0; k < items; ++k) {
+                        const unsigned char c = data[k];
+                        if (c < 0x80) {
+                            t.wm_name += static_cast<char>(c);
+                        } else {
+                            t.wm_name += static_cast<char>(0xC0 | (c >> 6));
+                            t.wm_name += static_cast<char>(0x80 | (c & 0x3F));
+                        }
+                    }
+            }
+            if (data) XFree(data);
+            found = t;
+        }
+        if (children) XFree(children);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    XSetErrorHandler(previous_handler);
+    return found;
+}
+
+// Typing marks the title with " •" in the window manager's title too; saving takes the mark
+// away and names the file.
+TEST(WindowTitleProgram, TheWindowManagersTitleCarriesTheUnsavedChangesMark) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    const auto is = [&](const std::string& want) {
+        std::optional<Titles> t;
+        Json shown;
+        const bool same = until([&] {
+            shown = inspect_after_frame(p)["windowTitle"];
+            t = titles_of(p.pid());
+            return t && t->net_wm_name == want && t->wm_name == want;
+        });
+        EXPECT_TRUE(same) << "wanted \"" << want << "\", the window has \"" << (t ? t->net_wm_name : "(none)")
+                          << "\" and \"" << (t ? t->wm_name : "(none)") << "\", the program shows " << shown;
+    };
+    is("Document1 - Velmarrow Dore");
+    ASSERT_EQ(p.call("text.insert", {{"text", "Hello"}})["ok"], true);
+    EXPECT_EQ(inspect_after_frame(p)["windowTitle"], "Document1 \u2022 - Velmarrow Dore");
+    is("Document1 \u2022 - Velmarrow Dore");
+    const fs::path dir = fs::temp_directory_path() / ("qw-window-title-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    ASSERT_EQ(p.call("file.saveAs", {{"path", (dir / "Réunion.docx").string()}})["ok"], true);
+    is("R\u00e9union - Velmarrow Dore");
+    ASSERT_EQ(p.call("text.insert", {{"text", "!"}})["ok"], true);
+    is("R\u00e9union \u2022 - Velmarrow Dore");
+    fs::remove_all(dir);
+}
+
+}  // namespace window_title_program_test
