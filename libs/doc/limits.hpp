@@ -11,6 +11,10 @@ namespace quirewell::doc::limits {
 // block list is depth 0); searches for the first paragraph of a block and property walks
 // that count the top-level table as the first level stop at it.
 inline constexpr std::size_t kTableDepth = 16;
+// Tables nested in table cells that a file reader keeps as tables (the top-level table counted
+// as the first); a deeper one is read as its text. What a reader builds this deep the document's
+// JSON form writes and reads back (its nesting limit is made from this).
+inline constexpr std::size_t kReadTableDepth = 24;
 
 // Text boxes followed into text boxes: how many may be open at once, and how many a walk
 // enters below one outer box.

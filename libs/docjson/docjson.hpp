@@ -25,7 +25,7 @@ inline constexpr std::string_view kOverBudget = "recovery snapshot or folder siz
 // ---- native documents ----
 
 // The pretty-form text of the document, ending with its closing brace and no line break; or the
-// message of the first failure (a float that is not finite, nesting beyond 128 levels, more
+// message of the first failure (a float that is not finite, nesting beyond `limits::kMaxNesting`, more
 // than `kMaxNativeBytes`).
 std::expected<std::string, Error> write_native(const doc::Document& doc);
 // The document of a native JSON text; absent members come from a new blank document. What

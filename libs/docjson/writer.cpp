@@ -1,6 +1,7 @@
 #include "docjson/writer.hpp"
 
 #include <charconv>
+#include <string>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -69,7 +70,8 @@ void Writer::newline_indent(int depth) {
 
 void Writer::open(char c) {
     if (depth_ >= limits::kMaxNesting)
-        throw detail::Failure{"the document nests more than 128 levels deep and cannot be written"};
+        throw detail::Failure{"the document nests more than " + std::to_string(limits::kMaxNesting) +
+                              " levels deep and cannot be written"};
     put(c);
     ++depth_;
     first_[depth_] = true;

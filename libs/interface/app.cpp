@@ -669,8 +669,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         tell_failure(message);
         return std::unexpected(std::move(message));
     }
-    if (id.starts_with("ui.")) {
-        auto answer = ui_command(id, params);
+    if (id.starts_with("ui.") || id == "file.autosave") {
+        auto answer = id == "file.autosave" ? autosave_switch(params) : ui_command(id, params);
         if (answer && status_tells_failure) {
             status_message.reset();
             status_tells_failure = false;
@@ -708,6 +708,9 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     engine::CmdResult r = session->run(id, args);
     // A changed region shows its decimal separator in the boxes drawn after it in this frame.
     widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
+    // A document closed or replaced takes its crash-recovery copy with it: its changes were saved,
+    // or given up by the user's Don't Save or a script's force or discard, and are no lost work.
+    if (r && (id == "file.close" || session->document_generation != generation)) forget_recovery_copy(generation);
     if (r && id == "file.close") close_document();
     // A renamed file leaves the recent list; the document's file goes to its front.
     if (r && id == "file.rename" && path_before && session->path != path_before) {
@@ -1194,6 +1197,8 @@ void ZuvaApp::take_dropped_files() {
 
 void ZuvaApp::autosave_tick() {
     if (!session->autosave || autosave_blocked() || !session->dirty || !document_open()) return;
+    // What the answer would discard is not written meanwhile.
+    if (changes_in_question()) return;
     const std::pair<uint64_t, uint64_t> edit{session->document_generation, session->edit_generation};
     if (autosaved_edit == edit) return;  // written as it is; still marked unsaved by its format
     const double now = now_ms();
@@ -1221,6 +1226,23 @@ std::optional<std::string> ZuvaApp::autosave_blocked() const {
     if (!block) return std::nullopt;
     return block->reason();
 }
+
+std::expected<Json, UiError> ZuvaApp::autosave_switch(const Json& args) {
+    const std::optional<std::string> block = autosave_blocked();
+    const auto value = args.is_object() ? args.find("value") : args.end();
+    const bool on = value != args.end() && value->is_boolean() ? value->get<bool>() : !(session->autosave && !block);
+    if (on && block) return std::unexpected(*block);
+    session->autosave = on;
+    if (host) host->request_repaint();
+    return Json{{"value", on}};
+}
+
+void ZuvaApp::forget_recovery_copy(uint64_t generation) {
+    if (auto gone = session->forget_recovery_copy(generation); !gone)
+        QW_LOG_WARN(kTarget, "the recovery copy of a closed document stays: {}", gone.error().message());
+}
+
+bool ZuvaApp::changes_in_question() const { return dialogs::save_changes_prompt(*this) || loss_form; }
 
 bool ZuvaApp::close_requested() {
     // A print whose pages are still being written is cancelled by quitting; one the spooler's

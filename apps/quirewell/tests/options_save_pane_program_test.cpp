@@ -89,9 +89,12 @@ TEST(OptionsSavePaneProgram, PrivacyBoxesReachTheSavedFileAndAutoSaveIsOnAtEvery
         ASSERT_TRUE(fs::exists(p.profile() / "ui.json"));
         fs::copy_file(p.profile() / "ui.json", settings / "ui.json");
     }
-    // The next start, with the same settings: AutoSave is on (toggling turns it off).
+    // The next start, with the same settings: AutoSave is on (once the new document is saved,
+    // toggling turns it off); a document never saved is not switched at all.
     Program again({}, {}, settings);
     ASSERT_TRUE(again.started());
+    EXPECT_EQ(run(again, "file.autosave")["error"], "Save the document to turn on AutoSave");
+    ASSERT_EQ(run(again, "file.saveAs", {{"path", (dir / "again.docx").string()}})["ok"], true);
     EXPECT_EQ(run(again, "file.autosave")["result"]["value"], false);
     fs::remove_all(dir);
 }

@@ -15,6 +15,7 @@
 #include "program_driver.hpp"
 #include "recovery_copies.hpp"
 #include "testing/files.hpp"
+#include "testing/tools.hpp"
 #include "window_shots.hpp"
 
 namespace prompt_dialogs_program_test {
@@ -151,6 +152,104 @@ TEST(PromptDialogsProgram, AMacroThatClosesAnUnsavedDocumentAsksFirst) {
     EXPECT_EQ(p.call("ui.saveChanges", {{"answer", "dontSave"}})["result"]["done"], true);
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(p.call("document.text")["ok"], false) << "no document is open";
+}
+
+// The paragraphs of a DOCX file as python-docx reads them, a line each.
+std::string docx_text(const fs::path& file) {
+    const auto [status, out] = quirewell::testing::run(
+        "/usr/bin/python3 -c \"import sys, docx; "
+        "print('\\n'.join(p.text for p in docx.Document(sys.argv[1]).paragraphs))\" '" +
+        file.string() + "' 2>&1");
+    EXPECT_EQ(status, 0) << out;
+    return out;
+}
+
+// AutoSave writes nothing while the Save Changes prompt asks about the changes, however long the
+// answer takes: Don't Save then leaves the file as it was last saved, without the words it
+// discarded. Before its first save the document's AutoSave switch is not turned on at all.
+TEST(PromptDialogsProgram, AutoSaveWaitsWhileThePromptAsksAndDontSaveLeavesTheFileAsSaved) {
+    REQUIRE_DISPLAY();
+    Shots shots("autosave-prompt");
+    TempFolder folder("qw_prompt_program_");
+    const fs::path file = folder.path() / "Minutes.docx";
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Saved words"}})["ok"], true);
+    const Json never_saved = p.call("file.autosave");
+    EXPECT_EQ(never_saved["ok"], false) << never_saved.dump();
+    EXPECT_EQ(never_saved["error"], "Save the document to turn on AutoSave");
+    ASSERT_EQ(p.call("file.saveAs", {{"path", file.string()}})["ok"], true);
+    EXPECT_EQ(p.call("file.autosave", {{"value", true}})["result"], (Json{{"value", true}}));
+    const std::string saved = file_bytes(file);
+
+    ASSERT_EQ(p.call("text.insert", {{"text", "Typed later. "}})["ok"], true);
+    ASSERT_EQ(::kill(p.pid(), SIGTERM), 0);  // the desktop asks the window to close
+    ASSERT_TRUE(until([&] {
+        const Json d = dialog(p);
+        return d.is_object() && d["dialog"] == "saveChanges";
+    })) << dialog(p);
+    // AutoSave writes a second and a half after the last edit: four seconds of frames would see it.
+    const auto end = std::chrono::steady_clock::now() + 4s;
+    while (std::chrono::steady_clock::now() < end) {
+        frames(p);
+        ASSERT_TRUE(file_bytes(file) == saved) << "AutoSave wrote while the prompt asked";
+    }
+    EXPECT_TRUE(shots.take(p, "asked"));
+    EXPECT_EQ(dialog(p)["dialog"], "saveChanges");
+    EXPECT_EQ(p.call("ui.saveChanges", {{"answer", "dontSave"}})["result"]["done"], true);
+    EXPECT_EQ(p.wait_exit(10s), std::optional<int>(0));
+    EXPECT_EQ(docx_text(file), "Saved words\n");
+}
+
+// A document closed without saving leaves no crash-recovery copy behind: neither one a script
+// closes with {"force": true} nor one whose window closes with Don't Save, so the next start
+// offers nothing.
+TEST(PromptDialogsProgram, ADocumentClosedWithoutSavingLeavesNoRecoveryCopy) {
+    REQUIRE_DISPLAY();
+    TempFolder settings("qw_closed_copies_");
+    {
+        Program p;
+        ASSERT_TRUE(p.started());
+        const fs::path root = p.profile() / "recovery";
+        auto records = [&] {
+            std::size_t n = 0;
+            std::error_code ec;
+            for (const auto& e : fs::directory_iterator(root, ec))
+                n += quirewell::engine::recovery::desktop::valid_id(e.path().filename().native());
+            return n;
+        };
+        auto idle = [&] {
+            const Json st = p.call("file.recover")["result"];
+            return st["enabled"] == true && st["busy"] == false;
+        };
+        ASSERT_TRUE(until(idle));
+        // A copy is written ten seconds after the start, or after the copy before, once changed.
+        ASSERT_EQ(p.call("text.insert", {{"text", "Words a script gives up. "}})["ok"], true);
+        ASSERT_TRUE(until([&] { return records() == 1 && idle(); })) << "no copy was written";
+        ASSERT_EQ(p.call("file.close", {{"force", true}})["ok"], true);
+        EXPECT_EQ(records(), 0u) << "the copy of the closed document stays";
+
+        ASSERT_EQ(p.call("file.new")["ok"], true);
+        ASSERT_EQ(p.call("text.insert", {{"text", "Words the user gives up. "}})["ok"], true);
+        ASSERT_TRUE(until([&] { return records() == 1 && idle(); })) << "no copy was written";
+        ASSERT_EQ(::kill(p.pid(), SIGTERM), 0);
+        ASSERT_TRUE(until([&] {
+            const Json d = dialog(p);
+            return d.is_object() && d["dialog"] == "saveChanges";
+        })) << dialog(p);
+        EXPECT_EQ(p.call("ui.saveChanges", {{"answer", "dontSave"}})["result"]["done"], true);
+        EXPECT_EQ(p.wait_exit(10s), std::optional<int>(0));
+        EXPECT_EQ(records(), 0u) << "the copy of the document closed with Don't Save stays";
+        if (fs::exists(root)) fs::copy(root, settings.path() / "recovery", fs::copy_options::recursive);
+    }
+    Program again({}, {}, settings.path());
+    ASSERT_TRUE(again.started());
+    ASSERT_TRUE(until([&] {
+        const Json st = again.call("file.recover")["result"];
+        return st["enabled"] == true && st["busy"] == false;
+    }));
+    EXPECT_EQ(again.call("file.recover")["result"]["documents"], Json::array());
+    EXPECT_EQ(inspect_after_frame(again)["ui"]["backstage"], false) << "the next start offers a copy";
 }
 
 TEST(PromptDialogsProgram, EncryptWithPasswordTakesMatchingEntriesOnly) {

@@ -12,6 +12,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/limits.hpp"
 #include "docjson/snapshot.hpp"
 #include "docjson/value.hpp"
 
@@ -124,7 +125,9 @@ TEST(ReaderErrors, RecordsWordTheirTypeValueMemberAndVariantFailures) {
 TEST(ReaderHeld, FailuresInsideABlockAreReportedAfterIt) {
     const std::string para = R"({"kind": "para", "text": "", "runs": []})";
     const std::string cell_of = R"({"kind": "table", "grid": [1], "rows": [{"cells": [{"blocks": [)";
-    const std::string deep = std::string(127, '[') + std::string(127, ']');
+    // The member stands three levels down: a value this deep passes the limit before its innermost levels.
+    const std::size_t deep_levels = docjson::limits::kMaxNesting - 1;
+    const std::string deep = std::string(deep_levels, '[') + std::string(deep_levels, ']');
     const Bad cases[] = {
         // Member failures: after the block and the comma and space that follow it...
         {R"({"body": [{"kind": "para", "text": 5, "runs": []}, )" + para + "]}",
@@ -153,7 +156,7 @@ TEST(ReaderHeld, FailuresInsideABlockAreReportedAfterIt) {
         {R"({"body": [{"kind": "para", "text": "", "kind": "para", "runs": []}]})", "duplicate field `kind`", 1, 45},
         {R"({"body": [{"text": "", "runs": []}]})", "missing field `kind`", 1, 34},
         {R"({"body": [{"kind": "para", "text": "", "runs": [], "later": )" + deep + "}]}", "recursion limit exceeded",
-         1, 186},
+         1, static_cast<std::uint32_t>(60 + docjson::limits::kMaxNesting - 2)},
     };
     expect_failures(cases);
 }
@@ -513,10 +516,10 @@ std::string nested_table_json(int levels) {
 }
 
 TEST(ReaderHostile, NestingBeyondTheBudgetFailsButSkippedValuesMayNestDeeply) {
-    auto deep = docjson::document_from_json(nested_table_json(30));
+    auto deep = docjson::document_from_json(nested_table_json(docjson::limits::kMaxNesting / 6 + 1));
     ASSERT_FALSE(deep);
     EXPECT_EQ(deep.error().message, "recursion limit exceeded");
-    EXPECT_TRUE(docjson::document_from_json(nested_table_json(15)));
+    EXPECT_TRUE(docjson::document_from_json(nested_table_json(24)));
 
     std::string skipped = R"({"x": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
     EXPECT_TRUE(docjson::document_from_json(skipped));

@@ -15,6 +15,7 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/text/num_format.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/limits.hpp"
 #include "docjson/records.hpp"
 #include "docjson/value.hpp"
 
@@ -342,7 +343,7 @@ TEST(SectionSetupRecords, ChangeChainsReadUntilTheNestingLimit) {
         ++depth;
     }
     EXPECT_EQ(depth, 60);
-    EXPECT_EQ(failure(chain(70)), "recursion limit exceeded");
+    EXPECT_EQ(failure(chain(docjson::limits::kMaxNesting / 2)), "recursion limit exceeded");
 }
 
 // A list level: thirteen members, each with its default, and the refusals of each kind.

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "doc/limits.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "docjson/docjson.hpp"
+#include "docjson/limits.hpp"
 #include "docjson/writer.hpp"
 
 namespace {
@@ -200,13 +202,17 @@ doc::Document nested_tables(int levels) {
     return d;
 }
 
+// As many nested tables as a file reader keeps are written and read back, deeper ones too up to
+// the limit, and past it writing is refused with the limit named.
 TEST(WriterNesting, WhatIsWrittenWithinTheLimitReadsBackAndDeeperIsRefused) {
     int fits = 0;
-    for (int levels = 15; levels < 40; ++levels) {
+    for (int levels = 15; levels < 100; ++levels) {
         auto d = nested_tables(levels);
         auto text = docjson::write_native(d);
         if (!text) {
-            EXPECT_EQ(text.error().message, "the document nests more than 128 levels deep and cannot be written");
+            EXPECT_EQ(text.error().message, "the document nests more than " +
+                                                std::to_string(docjson::limits::kMaxNesting) +
+                                                " levels deep and cannot be written");
             break;
         }
         fits = levels;
@@ -214,8 +220,8 @@ TEST(WriterNesting, WhatIsWrittenWithinTheLimitReadsBackAndDeeperIsRefused) {
         ASSERT_TRUE(back) << levels << ": " << back.error().text();
         EXPECT_EQ(*back, d);
     }
-    EXPECT_GT(fits, 15);
-    EXPECT_LT(fits, 39);
+    EXPECT_GE(fits, static_cast<int>(doc::limits::kReadTableDepth));
+    EXPECT_LT(fits, 99);
 }
 
 }  // namespace

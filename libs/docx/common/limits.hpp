@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "doc/limits.hpp"
 #include "xml/limits.hpp"
 
 namespace quirewell::docx::limits {
@@ -14,8 +15,9 @@ inline constexpr int kMaxTreeDepth = xml::limits::kMaxTreeDepth;
 inline constexpr std::size_t kMaxFlatDepth = 260;
 // Nesting of equation elements, read and written.
 inline constexpr int kMaxMathDepth = 64;
-// Tables nested in tables.
-inline constexpr int kMaxTableDepth = 96;
+// Tables nested in tables, counted in the reading depth, which a table's cells take four steps
+// below the table: the model's tables a reader keeps.
+inline constexpr int kMaxTableDepth = 4 * static_cast<int>(doc::limits::kReadTableDepth);
 // Content controls nested around one collected element.
 inline constexpr int kMaxControlDepth = 9;
 // Blocks nested in blocks when a story is written.

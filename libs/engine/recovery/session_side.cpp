@@ -33,6 +33,11 @@ void Session::recovery_tick() {
     if (!service) return;
     if (auto restored = service->poll()) {
         if (!password && document_generation == restored->doc_number && edit_generation == restored->edit_count) {
+            // The document the copy takes the place of was given up for it: its own copy goes.
+            if (service->record && service->tracked_doc == document_generation &&
+                *service->record != restored->snapshot->info.id)
+                if (auto q = service->queue(recovery::job::Discard{*service->record}); !q)
+                    service->error = q.error().message();
             set_document(std::move(restored->snapshot->document));
             path.reset();
             dirty = true;
@@ -60,6 +65,11 @@ std::optional<std::chrono::milliseconds> Session::recovery_wait() const {
 std::expected<void, CmdError> Session::clear_recovery_before_password() {
     if (!recovery || recovery->tracked_doc != document_generation) return {};
     return recovery->purge();
+}
+
+std::expected<void, CmdError> Session::forget_recovery_copy(uint64_t generation) {
+    if (!recovery) return {};
+    return recovery->forsake(generation);
 }
 
 CmdResult Session::recover(const Json& args) {

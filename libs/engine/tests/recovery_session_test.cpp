@@ -135,6 +135,31 @@ TEST(RecoverySession, RestoredCopyReplacesTheUnchangedDocument) {
     EXPECT_EQ(s.recovery_wait(), std::chrono::milliseconds(100));
 }
 
+// A restored copy takes the place of a document whose changes were given up for it: that
+// document's own copy goes, and the restored one's record stays to be continued.
+TEST(RecoverySession, ARestoredCopyTakesTheReplacedDocumentsCopyAway) {
+    quirewell::testing::TempFolder folder("qw_recover_");
+    const fs::path root = folder / "recovery";
+    leave_copy(root, "what the crash left");
+    Session s{doc::Document::from_text("current")};
+    s.recovery = started(root);
+    frames_until_idle(s);
+    ASSERT_TRUE(s.run("text.insert", json{{"text", "given up "}}));
+    s.recovery->due = recovery::Clock::now();
+    s.recovery_tick();
+    frames_until_idle(s);
+    ASSERT_TRUE(s.recovery->record);
+    const std::string own = *s.recovery->record;
+    ASSERT_TRUE(fs::exists(root / own));
+    ASSERT_TRUE(s.run("file.recover", json{{"restore", kId}}));
+    frames_until_idle(s);
+    ASSERT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "what the crash left");
+    frames_until_idle(s);
+    EXPECT_FALSE(fs::exists(root / own)) << "the replaced document's copy stays";
+    EXPECT_TRUE(fs::exists(root / kId));
+    EXPECT_EQ(s.recovery->record, std::optional<std::string>(kId));
+}
+
 TEST(RecoverySession, AChangeWhileLoadingCancelsTheRestore) {
     quirewell::testing::TempFolder folder("qw_recover_");
     leave_copy(folder / "recovery", "what the crash left");

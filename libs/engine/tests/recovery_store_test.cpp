@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -16,9 +17,12 @@
 #include <sstream>
 #include <thread>
 
+#include "doc/limits.hpp"
 #include "docjson/snapshot.hpp"
+#include "docx/read/read.hpp"
 #include "engine/recovery/store.hpp"
 #include "testing/files.hpp"
+#include "testing/zip_builder.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine::recovery::desktop;
@@ -433,4 +437,71 @@ TEST_F(RecoveryStore, TheScanRemovesWhatAnEndedProgramLeftHalfRemoved) {
     EXPECT_TRUE(fs::exists(making / snapshot_name(3)));
 }
 
+// A DOCX package whose body holds `levels` tables nested in one another's cell, a paragraph with
+// an equation of fractions nested `fractions` deep and formatted text at the bottom.
+std::string nested_docx(int levels, int fractions) {
+    std::string math = "<m:r><m:t>x</m:t></m:r>";
+    for (int i = 0; i < fractions; ++i)
+        math = "<m:f><m:num>" + math + "</m:num><m:den><m:r><m:t>2</m:t></m:r></m:den></m:f>";
+    std::string inner = R"(<w:p><w:r><w:rPr><w:b/><w:color w:val="C00000"/></w:rPr><w:t>innermost</w:t></w:r>)"
+                        "<m:oMath>" + math + "</m:oMath></w:p>";
+    for (int i = 0; i < levels; ++i)
+        inner = R"(<w:tbl><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid><w:tr><w:tc>)" + inner +
+                "</w:tc></w:tr></w:tbl><w:p/>";
+    const std::string document =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" )"
+        R"(xmlns:m="http://schemas.openxmlformats.org/officeDocument/2006/math"><w:body>)" +
+        inner + "</w:body></w:document>";
+    return quirewell::testing::build_zip(
+        {{"[Content_Types].xml",
+          R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+          R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+          R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+          R"(<Default Extension="xml" ContentType="application/xml"/>)"
+          R"(<Override PartName="/word/document.xml" )"
+          R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
+          "</Types>"},
+         {"_rels/.rels",
+          R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+          R"(<Relationship Id="rId1" )"
+          R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+          R"(Target="word/document.xml"/></Relationships>)"},
+         {"word/document.xml", document}});
+}
+
+// How many tables nest in one another from the body down.
+int table_depth(const doc::Blocks& blocks) {
+    int deepest = 0;
+    for (const auto& b : blocks)
+        if (const auto* t = b->table())
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) deepest = std::max(deepest, 1 + table_depth(cell.blocks));
+    return deepest;
+}
+
+// A document opens with as many nested tables as the DOCX reader keeps as tables, and an
+// equation in the innermost cell as deep as it builds one: its crash-recovery copy is written,
+// checked and read back whole, as that of any document that opens.
+TEST_F(RecoveryStore, CopiesTheDeepestNestingADocumentOpensWith) {
+    for (const auto& [levels, fractions] : {std::pair{24, 0}, std::pair{30, 0}, std::pair{24, 40}, std::pair{30, 64}}) {
+        auto opened = docx::read::read(nested_docx(levels, fractions));
+        ASSERT_TRUE(opened) << levels << ": " << opened.error().message();
+        EXPECT_EQ(table_depth(opened->body), std::min(levels, static_cast<int>(doc::limits::kReadTableDepth)));
+        docjson::Snapshot s;
+        s.version = 1;
+        s.info = {id, "Nested.docx", "2026-01-01T00:00:00Z"};
+        s.document = *opened;
+        Store store(root);
+        auto written = store.write_snapshot(s);
+        ASSERT_TRUE(written) << levels << " tables, " << fractions << " fractions: " << written.error().message();
+        auto back = read_snapshot(store.listing().at(id).path);
+        ASSERT_TRUE(back) << back.error().message();
+        EXPECT_EQ(back->document, *opened);
+        ASSERT_TRUE(store.discard(id));
+    }
+}
+
 }  // namespace
+

@@ -356,6 +356,74 @@ TEST(Arrivals, AutoSaveLeavesAnOpenDocumentCopyToTheUser) {
     EXPECT_FALSE(fs::exists(path)) << "AutoSave wrote the copy";
 }
 
+// The AutoSave switch of a document AutoSave cannot write (never saved) is not turned on: the
+// request answers why and changes nothing, and a switch that is on but blocked counts as off, so
+// turning it over tries to switch it on. Switching off always works; a saved document's switch
+// turns over both ways, a `value` that is no Boolean turning it over too.
+TEST(Arrivals, TheAutoSaveSwitchOfANeverSavedDocumentAnswersWhyItStaysOff) {
+    const std::string never_saved = "Save the document to turn on AutoSave";
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("draft")), PlatformHooks{}, nullptr);
+    ASSERT_EQ(app.autosave_blocked(), never_saved);
+    ASSERT_TRUE(app.session->autosave) << "on when the program starts";
+    struct Step {
+        Json args;
+        std::optional<bool> value;  // the reply's value; none: the block's reason
+        bool after;                 // the switch afterwards
+    };
+    auto check = [&](const std::vector<Step>& steps) {
+        for (const Step& s : steps) {
+            auto r = app.execute("file.autosave", s.args);
+            if (s.value) {
+                ASSERT_TRUE(r) << s.args.dump() << ": " << r.error().message();
+                EXPECT_EQ(*r, (Json{{"value", *s.value}})) << s.args.dump();
+            } else {
+                ASSERT_FALSE(r) << s.args.dump() << ": " << r->dump();
+                EXPECT_EQ(r.error().message(), never_saved) << s.args.dump();
+            }
+            EXPECT_EQ(app.session->autosave, s.after) << s.args.dump();
+        }
+    };
+    check({{Json::object(), std::nullopt, true},
+           {Json{{"value", true}}, std::nullopt, true},
+           {Json{{"value", "on"}}, std::nullopt, true},
+           {Json{{"value", false}}, false, false},
+           {Json::object(), std::nullopt, false},
+           {Json{{"value", true}}, std::nullopt, false}});
+
+    quirewell::testing::TempFolder folder("qw_autosave_");
+    ASSERT_TRUE(app.run("file.saveAs", Json{{"path", (folder / "draft.docx").string()}}));
+    ASSERT_FALSE(app.autosave_blocked());
+    check({{Json::object(), true, true},
+           {Json::object(), false, false},
+           {Json{{"value", "on"}}, true, true},
+           {Json{{"value", true}}, true, true},
+           {Json{{"value", false}}, false, false}});
+}
+
+// While the Save Changes prompt asks about the unsaved changes, AutoSave leaves the file as it
+// was: Don't Save then leaves the file without what it discarded.
+TEST(Arrivals, AutoSaveWaitsWhileThePromptAsksAboutTheChanges) {
+    quirewell::testing::TempFolder folder("qw_autosave_");
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    const std::string path = (folder / "report.docx").string();
+    ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
+    ASSERT_FALSE(app.autosave_blocked());
+    const std::string saved = quirewell::testing::file_bytes(path);
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "discarded "}}));
+    auto asked = app.run("file.close", Json::object());
+    ASSERT_TRUE(asked);
+    ASSERT_EQ(*asked, (Json{{"pending", "saveChanges"}}));
+    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.last_autosave_ms = 0;
+    app.autosave_tick();
+    EXPECT_TRUE(app.session->dirty) << "AutoSave saved the changes the prompt asks about";
+    EXPECT_EQ(quirewell::testing::file_bytes(path), saved);
+    auto answered = app.run("ui.saveChanges", Json{{"answer", "dontSave"}});
+    ASSERT_TRUE(answered) << answered.error().message();
+    EXPECT_EQ((*answered)["done"], true);
+    EXPECT_EQ(quirewell::testing::file_bytes(path), saved) << "the file holds what Don't Save discarded";
+}
+
 TEST(Arrivals, PrintCommandOpensThePrintPage) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
     auto r = app.run("file.print", Json::object());
