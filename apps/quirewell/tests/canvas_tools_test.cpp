@@ -356,7 +356,9 @@ TEST(CanvasTools, TheOpenCommentCardResolvesRepliesEditsAndDeletes) {
     ASSERT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
     ASSERT_EQ(run(p, "review.newComment", {{"text", "First words."}})["ok"], true);
     Json now = inspect_after_frame(p);
-    if (now["view"]["commentsPane"] == true) ASSERT_EQ(run(p, "view.commentsPane")["ok"], true);
+    if (now["view"]["commentsPane"] == true) {
+        ASSERT_EQ(run(p, "view.commentsPane")["ok"], true);
+    }
     ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["balloons"].empty(); })) << now.dump(0);
     const Json page = now["pages"][0];
     auto comments = [&] { return run(p, "review.comments")["result"]; };

@@ -117,9 +117,13 @@ void font_and_bookmark_by_keys(bool wait, int slow_ms) {
                    {"focus", {{"story", "body"}, {"path", {0}}, {"off", 5}}}})["ok"],
               true);
     frames(p, 3);
-    if (!wait) ASSERT_EQ(p.call("ui.slowFrames", {{"ms", slow_ms}})["ok"], true);
+    if (!wait) {
+        ASSERT_EQ(p.call("ui.slowFrames", {{"ms", slow_ms}})["ok"], true);
+    }
     ASSERT_EQ(p.call("ui.key", {{"key", "D"}, {"ctrl", true}})["ok"], true);
-    if (wait) ASSERT_TRUE(dialog_opens(p));
+    if (wait) {
+        ASSERT_TRUE(dialog_opens(p));
+    }
     ASSERT_EQ(p.call("ui.text", {{"text", "Courier New"}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
     EXPECT_TRUE(dialog_closes(p));
@@ -130,11 +134,15 @@ void font_and_bookmark_by_keys(bool wait, int slow_ms) {
     EXPECT_EQ(props.is_object() ? props.value("font", "") : "", "Courier New") << runs.dump();
 
     ASSERT_EQ(p.call("ui.key", {{"key", "F5"}, {"ctrl", true}, {"shift", true}})["ok"], true);
-    if (wait) ASSERT_TRUE(dialog_opens(p));
+    if (wait) {
+        ASSERT_TRUE(dialog_opens(p));
+    }
     ASSERT_EQ(p.call("ui.text", {{"text", "Marker"}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
     EXPECT_TRUE(dialog_closes(p)) << inspect_after_frame(p)["dialog"].dump();
-    if (!wait) ASSERT_EQ(p.call("ui.slowFrames", {{"ms", 0}})["ok"], true);
+    if (!wait) {
+        ASSERT_EQ(p.call("ui.slowFrames", {{"ms", 0}})["ok"], true);
+    }
     ASSERT_EQ(p.call("ui.dialog", {{"name", "bookmark"}})["ok"], true);
     frames(p, 3);
     const Json items = inspect_after_frame(p)["dialogItems"];
@@ -277,7 +285,9 @@ TEST(DialogTypingProgram, TypingInTheFrameADialogOpensLandsInItsFirstField) {
             ASSERT_EQ(p.call("ui.text", {{"text", "7"}})["ok"], true);
             const Json ui = inspect_after_frame(p);
             EXPECT_EQ(c.field(ui), kTyped);
-            if (c.dialog) EXPECT_EQ(ui["dialogField"], true) << "the field holds the keys";
+            if (c.dialog) {
+                EXPECT_EQ(ui["dialogField"], true) << "the field holds the keys";
+            }
             EXPECT_EQ(document_text(p), "abAlpha beta");
         }
     }
@@ -384,7 +394,9 @@ TEST(DialogTypingProgram, AScriptsNewCommentTakesTheKeyboard) {
         EXPECT_TRUE(until([&] { return inspect_after_frame(p)["keyboard"] == "field"; }));
         ASSERT_EQ(p.call("ui.text", {{"text", "Check this"}})["ok"], true);
         frames(p, 2);
-        if (!given.empty()) EXPECT_TRUE(shots.take(p, "typed_after_given"));
+        if (!given.empty()) {
+            EXPECT_TRUE(shots.take(p, "typed_after_given"));
+        }
         ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
         frames(p, 3);
         want.push_back(made);

@@ -50,7 +50,9 @@ struct Program3 {
 void press_drag_release(Program& p, float x, float y, float to_x, float to_y, int count, Json mods = Json::object()) {
     // The presses before the last one come as one scripted click of that count; the last press
     // counts on from them.
-    if (count > 1) ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"count", count - 1}})["ok"], true);
+    if (count > 1) {
+        ASSERT_EQ(p.call("ui.click", {{"x", x}, {"y", y}, {"count", count - 1}})["ok"], true);
+    }
     Json press{{"x", x}, {"y", y}};
     press.update(mods);
     ASSERT_EQ(p.call("ui.press", press)["ok"], true);
@@ -94,7 +96,9 @@ TEST(UnitSelectionProgram, PressesSelectUnitsAndDragsExtendByThem) {
         const auto [x, y] = screen_at(p, 0, c.from);
         const auto [to_x, to_y] = screen_at(p, 0, c.to);
         // The press alone.
-        if (c.count > 1) ASSERT_EQ(p.call("ui.click", {{"x", x + 2}, {"y", y}, {"count", c.count - 1}})["ok"], true);
+        if (c.count > 1) {
+            ASSERT_EQ(p.call("ui.click", {{"x", x + 2}, {"y", y}, {"count", c.count - 1}})["ok"], true);
+        }
         Json press{{"x", x + 2}, {"y", y}};
         press.update(c.mods);
         ASSERT_EQ(p.call("ui.press", press)["ok"], true);

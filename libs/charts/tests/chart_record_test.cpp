@@ -605,7 +605,9 @@ TEST(ChartRewrite, AnEditChangesWhatItIsAboutAndKeepsTheRest) {
             ASSERT_TRUE(chart.child("c:title"));
             EXPECT_TRUE(chart.child("c:title")->els().empty()) << "the empty title stays";
         }
-        if (after.legend) EXPECT_TRUE(chart_spec::same(*original.find("c:legend"), *chart.child("c:legend")));
+        if (after.legend) {
+            EXPECT_TRUE(chart_spec::same(*original.find("c:legend"), *chart.child("c:legend")));
+        }
         EXPECT_EQ(chart.child("c:legend") != nullptr, after.legend.has_value());
         const El& area = *chart.child("c:plotArea");
         EXPECT_EQ(names_in(area), c.area);
@@ -620,8 +622,12 @@ TEST(ChartRewrite, AnEditChangesWhatItIsAboutAndKeepsTheRest) {
         const El* ser = plot->child("c:ser");
         ASSERT_TRUE(ser);
         EXPECT_EQ(ser->find("a:srgbClr") != nullptr, c.fill_kept) << ser->to_xml();
-        if (!c.data_changed) EXPECT_EQ(ser->find("c:f")->text(), "Data!$B$1") << "the series keeps its cells";
-        if (after.type == ChartType::column) EXPECT_EQ(val(plot->child("c:gapWidth")), "55");
+        if (!c.data_changed) {
+            EXPECT_EQ(ser->find("c:f")->text(), "Data!$B$1") << "the series keeps its cells";
+        }
+        if (after.type == ChartType::column) {
+            EXPECT_EQ(val(plot->child("c:gapWidth")), "55");
+        }
     }
 }
 

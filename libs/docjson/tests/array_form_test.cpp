@@ -73,7 +73,9 @@ TEST(ArrayForm, PositionsFillMembersInOrder) {
 
     const auto source = read<doc::Source>(json::array({"Smith2020"}));
     EXPECT_EQ(source.tag, "Smith2020");
-    EXPECT_EQ(source, (doc::Source{.tag = "Smith2020"}));
+    doc::Source only_tag;
+    only_tag.tag = "Smith2020";
+    EXPECT_EQ(source, only_tag);
 
     const auto chr = read<p::CharProps>(json::array({nullptr, "Aptos"}));
     EXPECT_EQ(chr.font, "Aptos");

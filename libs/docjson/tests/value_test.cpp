@@ -210,7 +210,9 @@ TEST(ValueForm, ChangeRecordsAndTextFillsReadFromObjectsAndArrays) {
             EXPECT_EQ(read->color, (doc::props::Rgb{255, 128, 0})) << f.what;
             EXPECT_EQ(read->transparency, f.transparency_or_angle) << f.what;
         }
-        if (f.kind == TextFill::Kind::gradient) EXPECT_EQ(read->angle, f.transparency_or_angle) << f.what;
+        if (f.kind == TextFill::Kind::gradient) {
+            EXPECT_EQ(read->angle, f.transparency_or_angle) << f.what;
+        }
     }
     const Refusal bad_fills[] = {
         {"a bare name", json("none"), "invalid type: string \"none\", expected internally tagged enum TextFill"},

@@ -810,7 +810,9 @@ TEST(FidelityComments, PicturesAndExtensionEntriesPointIntoTheCommentsPart) {
             EXPECT_TRUE(r->kind.ends_with("/image")) << file;
             EXPECT_NE(p->get(r->target), nullptr) << file << " " << r->target;
         }
-        if (std::string(file) == "docx/testComment.docx") EXPECT_EQ(attr_values(comments, "r:embed").size(), 1u);
+        if (std::string(file) == "docx/testComment.docx") {
+            EXPECT_EQ(attr_values(comments, "r:embed").size(), 1u);
+        }
         std::vector<std::string> paras = attr_values(comments, "w14:paraId");
         std::set<std::string> known(paras.begin(), paras.end());
         EXPECT_EQ(known.size(), paras.size()) << file << ": paragraph ids repeat";
@@ -818,7 +820,9 @@ TEST(FidelityComments, PicturesAndExtensionEntriesPointIntoTheCommentsPart) {
                                   {"word/commentsExtended.xml", "w15:paraIdParent"},
                                   {"word/commentsIds.xml", "w16cid:paraId"}}) {
             std::vector<std::string> named = attr_values(part_of(*saved, part), attr);
-            if (std::string(attr) != "w15:paraIdParent") EXPECT_EQ(named.size(), d->comments.size()) << file << part;
+            if (std::string(attr) != "w15:paraIdParent") {
+                EXPECT_EQ(named.size(), d->comments.size()) << file << part;
+            }
             for (const std::string& id : named) EXPECT_TRUE(known.contains(id)) << file << " " << part << " " << id;
         }
     }
@@ -983,9 +987,13 @@ TEST(FidelityStrict, CarriedPartsAreWrittenInTheTransitionalVocabulary) {
         EXPECT_FALSE(after[i]->items.empty()) << i;
         EXPECT_TRUE(after[i]->items == before[i]->items) << i;
         EXPECT_EQ(after[i]->chart.has_value(), before[i]->chart.has_value()) << i;
-        if (after[i]->chart && before[i]->chart) EXPECT_TRUE(**after[i]->chart == **before[i]->chart) << i;
+        if (after[i]->chart && before[i]->chart) {
+            EXPECT_TRUE(**after[i]->chart == **before[i]->chart) << i;
+        }
         EXPECT_EQ(after[i]->smartArt.has_value(), before[i]->smartArt.has_value()) << i;
-        if (after[i]->smartArt && before[i]->smartArt) EXPECT_TRUE(**after[i]->smartArt == **before[i]->smartArt) << i;
+        if (after[i]->smartArt && before[i]->smartArt) {
+            EXPECT_TRUE(**after[i]->smartArt == **before[i]->smartArt) << i;
+        }
     }
     EXPECT_TRUE(kinds.contains(doc::graphic::GraphicKind::chart));
     EXPECT_TRUE(kinds.contains(doc::graphic::GraphicKind::diagram));

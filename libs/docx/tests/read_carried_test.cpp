@@ -141,8 +141,12 @@ TEST(ReadCarried, UnmodelledRootsOfALargePackageReadAsTheyOpen) {
               rels,
               {{"word/a.xml", "<x/>"}, {"word/b.xml", "<y/>"}, {"word/styles.xml", styles}}};
         const Package built = p.build();
-        if (c.large_body) ASSERT_GE(built.get("word/document.xml")->size(), std::size_t(5) << 20);
-        if (c.large_rels) ASSERT_GE(built.get("word/_rels/document.xml.rels")->size(), std::size_t(128) << 10);
+        if (c.large_body) {
+            ASSERT_GE(built.get("word/document.xml")->size(), std::size_t(5) << 20);
+        }
+        if (c.large_rels) {
+            ASSERT_GE(built.get("word/_rels/document.xml.rels")->size(), std::size_t(128) << 10);
+        }
         auto zipped = zip::zip_entries(zip::PartList(built.parts.begin(), built.parts.end()));
         ASSERT_TRUE(zipped);
         auto d = read::read(*zipped);

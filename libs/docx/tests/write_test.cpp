@@ -2042,7 +2042,8 @@ TEST(WritePeers, OtherProgramsReadWhatWeWrite) {
 // from the drawing part we generate) show their texts, and a watermark and page colour leave
 // the text readable.
 TEST(WritePeers, TheOfficeSuitePrintsHeadersFootersControlsAndDiagrams) {
-    if (!have_program("soffice") || !have_program("pdftotext")) GTEST_SKIP() << "no office suite or pdftotext";
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    QW_NEED_TOOL(quirewell::testing::have_program("pdftotext"), "pdftotext");
     Document d;
     auto blocks_of = [](std::string_view text) { return doc::Blocks{doc::para_block(text_para(text))}; };
     d.lastSection.headers.default_ = d.add_part(doc::PartKind::header, blocks_of("Running head"));
@@ -2119,7 +2120,8 @@ TEST(WritePeers, TheOfficeSuitePrintsHeadersFootersControlsAndDiagrams) {
 // The office suite shows every comment we write, replies made here among them, with its
 // resolved state.
 TEST(WritePeers, TheOfficeSuiteShowsRepliesAndResolvedComments) {
-    if (!have_program("soffice") || !have_program("unzip")) GTEST_SKIP() << "no office suite or unzip";
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    QW_NEED_TOOL(quirewell::testing::have_program("unzip"), "unzip");
     Document d;
     auto add = [&](std::uint32_t id, const char* text, std::optional<std::uint32_t> parent, bool resolved) {
         std::uint32_t part = d.add_part(doc::PartKind::comment, {doc::para_block(text_para(text))});

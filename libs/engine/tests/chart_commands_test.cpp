@@ -611,8 +611,9 @@ TEST_F(ChartCommands, AnEditedImportedChartKeepsWhatTheEditDidNotTouch) {
             EXPECT_EQ(legend->child("c:legendPos")->attr("val").value_or(""), "b");
         }
         const json checked = saved_charts(saved_bytes);
-        if (!checked.is_null())
+        if (!checked.is_null()) {
             for (const json& chart : checked) EXPECT_EQ(chart["agree"], true) << chart.dump();
+        }
     }
 }
 

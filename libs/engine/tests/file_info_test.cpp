@@ -270,7 +270,8 @@ TEST(FileInfo, InspectReportsPartsListsAndSections) {
     const auto note = d.add_part(doc::PartKind::footnote, doc::Document::from_text("a note").body);
     const auto head = d.add_part(doc::PartKind::header, doc::Document::from_text("top\nline").body);
     // The note is referenced from the body, so that a count with notes would take its words.
-    ASSERT_TRUE(d.insert_object(doc::Pos::body(2, 5), doc::para::InlineObject(doc::para::obj::NoteRef{.id = note}),
+    ASSERT_TRUE(d.insert_object(doc::Pos::body(2, 5),
+                                doc::para::InlineObject(doc::para::obj::NoteRef{.id = note, .custom = {}}),
                                 doc::props::CharProps{}));
     {
         auto& p = *unshare(d.body[0]).para();

@@ -71,7 +71,9 @@ TEST_F(HiddenFinder, BetweenTwoTablesOnlyTextThatShowsCounts) {
         d.body.clear();
         d.body.push_back(doc::SharedBlock::make(table_of({doc::para_block(paragraph("cell", false, false))})));
         auto p = paragraph(bookmark ? "" : "x", true, true);
-        if (bookmark) ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(obj::BookmarkStart{"m"}), hidden_props()));
+        if (bookmark) {
+            ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(obj::BookmarkStart{"m"}), hidden_props()));
+        }
         d.body.push_back(doc::para_block(std::move(p)));
         d.body.push_back(doc::SharedBlock::make(table_of({doc::para_block(paragraph("cell", false, false))})));
         d.body.push_back(doc::para_block(paragraph("end", false, false)));

@@ -75,8 +75,12 @@ TEST_F(OpenSave, NewFromTheBuiltInTemplates) {
         ASSERT_EQ(s.doc.body.size(), c.blocks);
         const auto* p = s.doc.body[0]->para();
         ASSERT_NE(p, nullptr);
-        if (c.first) EXPECT_EQ(p->text, c.first);
-        if (c.blocks > 1) EXPECT_EQ(p->props->style, "Title");
+        if (c.first) {
+            EXPECT_EQ(p->text, c.first);
+        }
+        if (c.blocks > 1) {
+            EXPECT_EQ(p->props->style, "Title");
+        }
         EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 0)));
     }
 }

@@ -745,7 +745,7 @@ void Body::start(Start& s) {
         formats.push_back(f);
         ++fields_opened;
     } else if ((ln == "fieldmark" || ln == "fieldmark-start") && s.name.starts_with("field:")) {
-        form.emplace();
+        form = FormField{};
         form->type = get(a, "field:type").value_or("");
     } else if (ln == "param" && s.name.starts_with("field:") && form) {
         const auto name = get(a, "field:name").value_or("");

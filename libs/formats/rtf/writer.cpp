@@ -273,7 +273,7 @@ private:
         std::string out;
         for (const auto& st : styles) {
             const std::size_t n = *user_number(st.name, st.character);
-            const auto base = st.base.empty() ? std::nullopt : user_number(st.base, st.character);
+            const auto base = user_number(st.base, st.character);  // none for an empty name
             std::string words;
             if (!st.character) {
                 doc::props::ParaProps own;

@@ -16,6 +16,7 @@
 #include "formats/hub/to_doc.hpp"
 #include "formats/tests/flow_text.hpp"
 #include "testing/files.hpp"
+#include "testing/tools.hpp"
 
 namespace quirewell::formats::html {
 namespace {
@@ -269,7 +270,7 @@ TEST(HtmlWriter, HeadingsKeepTheSpacingOfTheirStyles) {
     EXPECT_EQ(r.spaceBefore, 30);
     EXPECT_EQ(r.spaceAfter, h2.spaceAfter);
 
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no office suite";
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
     const testing::TempFolder dir("qw-html-headings-");
     std::ofstream(dir / "ours.html") << html;
     const std::string cmd = "cd " + dir.path().string() + " && timeout 120 soffice -env:UserInstallation=file://" +

@@ -18,6 +18,7 @@
 #include "formats/hub/dispatch.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
+#include "testing/tools.hpp"
 #include "zip/archive.hpp"
 
 namespace quirewell::formats {
@@ -263,7 +264,7 @@ TEST(NamedStyles, NamesLikeTheWritersOwnStayApart) {
 
 // The office suite reads our files' styles as styles, the base kept, and the text in them.
 TEST(NamedStyles, TheOfficeSuiteReadsOursAsStyles) {
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no office suite";
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
     const doc::Document d = ours();
     const testing::TempFolder dir("qw-named-styles-");
     for (const char* ext : {"odt", "rtf"}) {
@@ -293,7 +294,7 @@ TEST(NamedStyles, TheOfficeSuiteReadsOursAsStyles) {
 // The suite reads the size of Normal's text from our RTF: a document whose default is 11 points
 // shows its body text at 11 points there, not at the format's own 12.
 TEST(NamedStyles, TheOfficeSuiteShowsNormalsTextAtItsSizeFromRtf) {
-    if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "no office suite";
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
     doc::Document d;
     d.styles.defaultChr.size = 11;
     d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Body text", {}))});

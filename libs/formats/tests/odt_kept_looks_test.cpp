@@ -26,6 +26,7 @@
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
 #include "testing/testdata.hpp"
+#include "testing/tools.hpp"
 #include "zip/archive.hpp"
 
 namespace quirewell::formats::odt {
@@ -70,7 +71,8 @@ doc::para::Paragraph styled(std::string_view text, std::string style) {
 doc::Document with_contents() {
     doc::Document d;
     auto title = styled("Contents", "TOCHeading");
-    EXPECT_TRUE(title.insert_object(title.text.size(), obj::Field{R"(TOC \o "1-3" \h \z \u)"}, {}));
+    EXPECT_TRUE(title.insert_object(title.text.size(),
+                                    obj::Field{.instr = R"(TOC \o "1-3" \h \z \u)", .result = {}, .form = {}}, {}));
     std::vector<doc::SharedBlock> body{doc::para_block(std::move(title))};
     for (auto [text, level] : {std::pair{"Chapter\t1", 1}, std::pair{"Section\t1", 2}}) {
         doc::props::CharProps link;
@@ -240,8 +242,9 @@ TEST(OdtKeptLooks, RowsKeepTheirHeights) {
             SCOPED_TRACE(r);
             EXPECT_EQ(table->rows[r].props.heightRule, want[r].rule);
             EXPECT_EQ(table->rows[r].props.height.has_value(), want[r].height.has_value());
-            if (want[r].height && table->rows[r].props.height)
+            if (want[r].height && table->rows[r].props.height) {
                 EXPECT_NEAR(*table->rows[r].props.height, *want[r].height, 0.03f);
+            }
         }
     };
     for (const char* ext : {"odt", "rtf"}) {
@@ -501,8 +504,8 @@ TEST(OdtKeptLooks, EndnotesFollowTheText) {
 // The office suite, converting our file: it keeps the contents table as an index, the rows' heights
 // and the bullet's colour in the file it writes, and prints the endnote on the first page.
 TEST(OdtKeptLooks, TheOfficeSuiteKeepsThem) {
-    if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no office suite or pdftotext";
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    QW_NEED_TOOL(quirewell::testing::have_program("pdftotext"), "pdftotext");
     doc::Document d = with_contents();
     doc::table::Table t(2, 1, 468);
     t.rows[0].props.height = 56.7f;

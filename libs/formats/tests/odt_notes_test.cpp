@@ -16,6 +16,7 @@
 #include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "formats/odt/odt.hpp"
+#include "testing/tools.hpp"
 
 namespace quirewell::formats::odt_notes {
 namespace {
@@ -289,8 +290,8 @@ TEST(OdtNotes, ACommentInsideATrackedInsertionKeepsBoth) {
 
 // The office suite prints the notes of the file we write, with their marks, custom and numbered.
 TEST(OdtNotes, TheOfficeSuiteShowsTheNotesWeWrite) {
-    if (std::system("command -v soffice >/dev/null 2>&1 && command -v pdftotext >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no office suite or pdftotext";
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    QW_NEED_TOOL(quirewell::testing::have_program("pdftotext"), "pdftotext");
     const fs::path dir = fs::temp_directory_path() / ("qw-odtnotes-" + std::to_string(::getpid()));
     fs::create_directories(dir);
     auto bytes = export_(open("NoteMarksOffice.odt"));

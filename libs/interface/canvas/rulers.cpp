@@ -117,7 +117,7 @@ void drag_handle(ZuvaApp& app, const char* id, ImVec2 a, ImVec2 b, ImGuiMouseCur
                  Step&& step, bool under = false) {
     ImGui::SetCursorScreenPos(a);
     ImGui::InvisibleButton(id, ImVec2(std::max(b.x - a.x, 1.0f), std::max(b.y - a.y, 1.0f)),
-                           under ? ImGuiButtonFlags_AllowItemOverlap : ImGuiButtonFlags_None);
+                           under ? ImGuiButtonFlags(ImGuiButtonFlags_AllowItemOverlap) : ImGuiButtonFlags_None);
     if (under) ImGui::SetItemAllowOverlap();
     const bool active = ImGui::IsItemActive();
     if (ImGui::IsItemHovered() || active) ImGui::SetMouseCursor(cursor);

@@ -112,8 +112,9 @@ bool listed(const std::string& word) {
 TEST(OptionsProofingPane, TheAddRowRemoveButtonsAndTheDictionariesFolder) {
     ProofingFrames f;
     // The list holds only this test's words.
-    if (const auto words = proof::user_dictionary(); !words.empty())
+    if (const auto words = proof::user_dictionary(); !words.empty()) {
         ASSERT_TRUE(f.app->session->run("file.options", nlohmann::json{{"removeWords", words}}));
+    }
     f.rest();
     // The new word field and the folder field; the rows of the word list above them push them
     // down as words come.

@@ -352,7 +352,9 @@ TEST(PageImages, AStylesResolvedPropertiesDrawThePageAgain) {
         Json args = {{"style", "Normal"}};
         if (!c.chr.is_null()) args["chr"] = c.chr;
         if (!c.para.is_null()) args["para"] = c.para;
-        if (c.draws) ASSERT_TRUE(s.run("styles.modify", args)) << c.what;
+        if (c.draws) {
+            ASSERT_TRUE(s.run("styles.modify", args)) << c.what;
+        }
         images.show(s.doc, std::make_shared<const layout::DocLayout>(layout::layout(s.doc, cache, {})), 1.0,
                     PageView{});
         EXPECT_EQ(images.current(0), !c.draws) << c.what;

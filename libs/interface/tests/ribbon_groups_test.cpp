@@ -61,7 +61,9 @@ TEST_F(RibbonGroups, StackedColumnsAlignLeftTouchAndFollowTheWidest) {
     bool widths_differ = false;
     for (std::size_t i = 1; i <= 3; ++i) {
         EXPECT_EQ(text[i].rect.x, text[1].rect.x) << text[i].label;
-        if (i > 1) EXPECT_EQ(text[i].rect.y, text[i - 1].rect.y + text[i - 1].rect.h) << text[i].label;
+        if (i > 1) {
+            EXPECT_EQ(text[i].rect.y, text[i - 1].rect.y + text[i - 1].rect.h) << text[i].label;
+        }
         widths_differ = widths_differ || text[i].rect.w != text[1].rect.w;
         widest = std::max(widest, text[i].rect.x + text[i].rect.w);
     }
@@ -70,7 +72,9 @@ TEST_F(RibbonGroups, StackedColumnsAlignLeftTouchAndFollowTheWidest) {
     EXPECT_EQ(text[1].rect.y, text[0].rect.y) << "the column starts at the top of the group";
     for (std::size_t i = 4; i <= 6; ++i) {
         EXPECT_EQ(text[i].rect.x, widest + 1) << text[i].label;
-        if (i > 4) EXPECT_EQ(text[i].rect.y, text[i - 1].rect.y + text[i - 1].rect.h) << text[i].label;
+        if (i > 4) {
+            EXPECT_EQ(text[i].rect.y, text[i - 1].rect.y + text[i - 1].rect.h) << text[i].label;
+        }
     }
 }
 

@@ -78,7 +78,11 @@ TEST(StyleInspector, LongValuesKeepTheirFirst64Characters) {
 
 TEST(StyleInspector, ReadableValuesRaiseAndSplitEveryScriptsLetters) {
     i18n::set_current(i18n::english());
-    EXPECT_EQ(panes::describe("font", "\xC3\xA9bri\xC3\x89ma"), "Font: \xC3\x89bri \xC3\xA9ma");  // ébriÉma
+    EXPECT_EQ(panes::describe("font",
+                              "\xC3\xA9"
+                              "bri\xC3\x89ma"),
+              "Font: \xC3\x89"
+              "bri \xC3\xA9ma");  // ébriÉma
     EXPECT_EQ(panes::describe("lang", "en-US"), "Language: En- u s");
 }
 

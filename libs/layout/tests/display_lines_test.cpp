@@ -921,7 +921,9 @@ TEST_F(DisplayLines, CommentRangesShadeTheirText) {
     EXPECT_EQ(fills(thread), (Spans{{15, 25}, {15, 25}})) << "the reply from its start, not the paragraph's";
     const DrawList drawn = draw(nested);
     for (const auto* f : all<Fill>(drawn))
-        if (f->color == shade) EXPECT_FALSE(f->bg);
+        if (f->color == shade) {
+            EXPECT_FALSE(f->bg);
+        }
     opt.markup_options.comments = false;
     EXPECT_TRUE(fills(nested).empty()) << "comments hidden";
     opt.markup_options.comments = true;

@@ -242,7 +242,7 @@ TEST(Floats, LegacyFramesBecomeFloats) {
         void (*set)(doc::props::TextFrame&);
         Wrap wrap;
         Anchor h, v;
-        std::optional<FloatAlign> ha, va;
+        std::optional<FloatAlign> ha{}, va{};
     };
     const Case cases[] = {
         {"around", [](doc::props::TextFrame& f) { f.wrap = "around"; }, Wrap::square, Anchor::page, Anchor::page},

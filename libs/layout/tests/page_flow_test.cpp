@@ -342,11 +342,12 @@ TEST(PageFlow, AContinuousSectionStartsBelowTheOneBeforeOrOnTheNextPage) {
         for (const auto& pg : laid.pages)
             for (const auto& it : pg.items)
                 if (const auto* t = it.get<placed::Lines>();
-                    t && t->story.body && !(c.empty_break && t->path == doc::Path::top(std::uint32_t(end))))
+                    t && t->story.body && !(c.empty_break && t->path == doc::Path::top(std::uint32_t(end)))) {
                     EXPECT_LE(t->y + t->para->lines[t->l1 - 1].top + t->para->lines[t->l1 - 1].height -
                                   t->para->lines[t->l0].top,
                               720.01f)
                         << "no text runs past the body's foot " << c.lines << c.empty_break;
+                }
     }
 }
 
@@ -432,7 +433,9 @@ TEST(PageFlow, ATableAtTheStartOfAContinuousSectionMovesOnWhenItsRowDoesNotFit) 
                 if (const auto* cl = it.get<placed::Cell>()) cells.emplace_back(pg, cl->rect);
         ASSERT_EQ(cells.size(), c.pieces);
         EXPECT_EQ(cells[0].first, c.page);
-        if (c.page == 1) EXPECT_FLOAT_EQ(cells[0].second.y, 72) << "at the top of the next page's body";
+        if (c.page == 1) {
+            EXPECT_FLOAT_EQ(cells[0].second.y, 72) << "at the top of the next page's body";
+        }
         for (const auto& [pg, r] : cells) EXPECT_LE(r.y + r.h, 720.01f) << "the row runs past the body's foot";
     }
 }
@@ -1339,7 +1342,9 @@ TEST(PageFlow, ALongEndnoteGoesOnOnTheNextPage) {
             low = std::max(low, l->y + ls[l->l1 - 1].top - ls[l->l0].top + ls[l->l1 - 1].height);
         }
         EXPECT_LE(low, bottom + 0.01f) << "page " << k;
-        if (k == 1) EXPECT_NEAR(top, d.lastSection.marginTop, 0.01f) << "the rest starts at the top";
+        if (k == 1) {
+            EXPECT_NEAR(top, d.lastSection.marginTop, 0.01f) << "the rest starts at the top";
+        }
     }
     EXPECT_EQ(lines, 100u);
 }

@@ -71,7 +71,9 @@ TEST(PackageOpen, ReadsARealDocument) {
     EXPECT_EQ(header->target, "word/header1.xml");
     EXPECT_FALSE(header->external);
     for (const Rel& r : doc_rels.list)
-        if (!r.external) EXPECT_TRUE(p.get(r.target)) << r.id << " leads to " << r.target;
+        if (!r.external) {
+            EXPECT_TRUE(p.get(r.target)) << r.id << " leads to " << r.target;
+        }
 
     const ContentTypes types = ContentTypes::read(p);
     EXPECT_EQ(types.of("word/document.xml"),
