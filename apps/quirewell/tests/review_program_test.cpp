@@ -1066,7 +1066,24 @@ TEST(ReviewProgram, ASentenceTypedWithTrackChangesIsOneChange) {
     ASSERT_EQ(changes.size(), 1u) << changes.dump();
     EXPECT_EQ(changes[0]["kind"], "insert");
     EXPECT_EQ(changes[0]["text"], " Hiring is planned.");
+    // The Reviewing Pane, opened from the ribbon, shows it as one card.
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Review"}})["ok"], true);
+    frames(p, 3);
+    const Json ribbon = inspect_after_frame(p)["ribbon"];
+    Json button;
+    for (const Json& c : ribbon["controls"])
+        if (c["id"] == "review.changes") button = c["rect"];
+    ASSERT_TRUE(button.is_array());
+    p.call("ui.click", {{"x", button[0].get<float>() + button[2].get<float>() / 2},
+                        {"y", button[1].get<float>() + button[3].get<float>() / 2}});
+    frames(p, 3);
+    Json cards;
+    const Json panes = inspect_after_frame(p)["panes"];
+    for (const Json& e : panes)
+        if (e["id"] == "changes_pane") cards = e["entries"];
+    EXPECT_EQ(cards.size(), 1u) << panes.dump();
     shots.take(p, "typed");
+    shots.keep("typed-insertion-", {"typed"});
 
     ASSERT_EQ(run(p, "caret.set", {{"pos", at(11)}})["ok"], true);
     ASSERT_EQ(run(p, "review.accept")["ok"], true);
