@@ -124,20 +124,6 @@ std::expected<void, CmdError> resolve_rows(Session& s, StoryRef story, std::vect
     return {};
 }
 
-// Keeps the change whose run begins where the last format change ends and that has the same
-// revision and difference list as one change.
-void push_format(std::vector<review::Change>& out, const Pos& start, const Pos& end, uint32_t rev,
-                 std::vector<Json> props) {
-    if (!out.empty()) {
-        auto& last = out.back();
-        if (last.kind == "format" && last.revision == rev && last.end == start && last.props == props) {
-            last.end = end;
-            return;
-        }
-    }
-    out.push_back({start, end, std::move(props), rev, "format"});
-}
-
 }  // namespace
 
 CmdResult review::track_changes(Session& s, const Json& args) {
@@ -250,6 +236,8 @@ std::vector<review::Change> review::story_changes(const Session& s, StoryRef sto
         const std::size_t first_record = out.size();
         std::size_t off = 0, group_start = 0;
         std::optional<uint32_t> group_ins, group_del;
+        constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+        std::size_t last_format = kNone;  // the index of the format change of the run before
         for (const auto& run : p->runs) {
             if (run.props->ins != group_ins || run.props->del != group_del) {
                 if (off > group_start) push_marks({story, path, group_start}, {story, path, off}, group_ins, group_del);
@@ -258,8 +246,22 @@ std::vector<review::Change> review::story_changes(const Session& s, StoryRef sto
                 group_del = run.props->del;
             }
             const Pos a{story, path, off}, b{story, path, off + run.len};
-            if (run.props->fmtChange)
-                push_format(out, a, b, run.props->fmtChange->rev, fmt_revisions::char_diff(run.props));
+            if (run.props->fmtChange) {
+                // An unmarked run goes on the format change of the run before it when they
+                // agree; a marked one's starts anew, after the insertion or deletion it is in.
+                std::vector<Json> diff = fmt_revisions::char_diff(run.props);
+                const uint32_t rev = run.props->fmtChange->rev;
+                review::Change* last = last_format != kNone ? &out[last_format] : nullptr;
+                if (!run.props->ins && !run.props->del && last && last->revision == rev && last->end == a &&
+                    last->props == diff) {
+                    last->end = b;
+                } else {
+                    out.push_back({a, b, std::move(diff), rev, "format"});
+                    last_format = out.size() - 1;
+                }
+            } else {
+                last_format = kNone;
+            }
             off += run.len;
         }
         if (off > group_start) push_marks({story, path, group_start}, {story, path, off}, group_ins, group_del);
