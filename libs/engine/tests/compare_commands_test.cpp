@@ -529,11 +529,9 @@ TEST_F(Compare, AChangedParagraphKeepsItsFormattingAndObjects) {
     EXPECT_TRUE(bold.color);
     EXPECT_FALSE(bold.ins || bold.del || bold.fmtChange);
     // Only the changed word is marked.
-    std::size_t marked_bytes = 0, off = 0;
-    for (const auto& run : m.runs) {
+    std::size_t marked_bytes = 0;
+    for (const auto& run : m.runs)
         if (run.props->ins || run.props->del) marked_bytes += run.len;
-        off += run.len;
-    }
     EXPECT_EQ(marked_bytes, 8u);
 
     for (const char* settle : {"review.acceptAll", "review.rejectAll"}) {
