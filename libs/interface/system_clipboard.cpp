@@ -31,6 +31,15 @@ std::string first_chars(std::string_view s, size_t n) {
     return std::string(s.substr(0, std::min(i, s.size())));
 }
 
+// The text with CR LF line ends as LF, as pastes compare them.
+std::string without_crs(std::string_view t) {
+    std::string out;
+    out.reserve(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (!(t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')) out += t[i];
+    return out;
+}
+
 }  // namespace
 
 bool is_paste(std::string_view id) {
@@ -51,7 +60,14 @@ void put_result(const Pasteboard& board, const Json& result) {
 std::optional<Json> fill(const Pasteboard& board, std::string_view id, Json& params,
                          const std::function<std::optional<Json>(const std::string&)>& picture_paste) {
     if (!is_paste(id) || !params.is_object()) return std::nullopt;
-    if (!params.contains("text") && board.text) {
+    // A text the caller gives is what it pastes: the pasteboard's other forms go with it only
+    // when they are of that same text, never in its place.
+    if (const auto given = params.find("text"); given != params.end()) {
+        const auto on_board = board.text ? board.text() : std::nullopt;
+        if (!given->is_string() || !on_board ||
+            without_crs(given->get_ref<const std::string&>()) != without_crs(*on_board))
+            return std::nullopt;
+    } else if (board.text) {
         if (auto text = board.text(); text && !text->empty()) {
             if (id == "edit.paste" && picture_paste)
                 if (auto pasted = picture_paste(*text)) return pasted;

@@ -88,7 +88,7 @@ TEST(LegacyDocumentsProgram, TrackedChangesAreListedSavedAndAccepted) {
     const auto before = listed();
     ASSERT_GT(before.size(), 10u);
     for (const char* want :
-         {"delete BSanders: inserted from the Project Workflow Overview document.", "insert Ryan Lauck:  my insert",
+         {"delete BSanders:  inserted from the Project Workflow Overview document.", "insert Ryan Lauck:  my insert",
           "delete BSanders: The two top level models making up the framework are:"})
         EXPECT_NE(std::find(before.begin(), before.end(), want), before.end()) << want;
     EXPECT_TRUE(shots.take(p, "tracked"));

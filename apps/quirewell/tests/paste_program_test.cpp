@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "clipboard_turn.hpp"
+#include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "saved_docx.hpp"
 #include "screenshot.hpp"
@@ -273,6 +274,39 @@ TEST(PasteProgram, ACopyPastedIntoAnotherRunningProgramKeepsItsFormatting) {
         }
     EXPECT_GT(coloured, 100) << "the heading's colour on the page";
     if (!::testing::Test::HasFailure()) fs::remove(shot);
+}
+
+// A paste given its text puts in that text, though the clipboard holds the HTML of an earlier
+// formatted copy; given the text of that copy it brings the copy's formatting. Pasted text that
+// begins like a list pattern stays as it is through Enter.
+TEST(PasteProgram, APasteGivenItsTextPutsInThatText) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ClipboardTurn turn;
+    call_ok(p, "document.setText", {{"text", "ab cd"}});
+    call_ok(p, "select.range", {{"anchor", pos({0}, 0)}, {"focus", pos({0}, 2)}});
+    call_ok(p, "format.bold", {{"value", true}});
+    ASSERT_TRUE(call_ok(p, "edit.copy").contains("html")) << "the copy goes out as HTML";
+    call_ok(p, "caret.set", {{"pos", pos({0}, 5)}});
+    call_ok(p, "edit.paste", {{"text", " hello world"}});
+    Json blocks = call_ok(p, "document.inspect")["blocks"];
+    ASSERT_EQ(blocks.size(), 1u) << blocks.dump();
+    EXPECT_EQ(blocks[0]["text"], "ab cd hello world");
+    call_ok(p, "edit.paste", {{"text", "ab"}});
+    blocks = call_ok(p, "document.inspect")["blocks"];
+    EXPECT_EQ(blocks[0]["text"], "ab cd hello worldab");
+    EXPECT_EQ(blocks[0]["runs"].back()["props"]["bold"], true) << blocks[0].dump();
+
+    for (const char* text : {"- 5 degrees at night", "I. M. Pei designed it."}) {
+        call_ok(p, "document.setText", {{"text", ""}});
+        call_ok(p, "edit.paste", {{"text", text}});
+        ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+        ASSERT_TRUE(until([&] { return call_ok(p, "document.inspect")["blocks"].size() == 2; })) << text;
+        blocks = call_ok(p, "document.inspect")["blocks"];
+        EXPECT_EQ(blocks[0]["text"], text);
+        EXPECT_FALSE(blocks[0].contains("list")) << blocks[0].dump();
+    }
 }
 
 }  // namespace paste_program_test

@@ -1041,4 +1041,54 @@ TEST(ReviewProgram, TheUserDictionaryFileIsReadAtStartAndWrittenOnEveryAddition)
     fs::remove_all(seed);
 }
 
+// Typed key by key with Track Changes on, over more than one clock second, a sentence is one
+// insertion in the change list, and Accept This Change with the caret inside a word accepts all
+// of it.
+TEST(ReviewProgram, ASentenceTypedWithTrackChangesIsOneChange) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("review-typed-insertion");
+    const auto at = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Plans."}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.set", {{"pos", at(6)}})["ok"], true);
+    ASSERT_EQ(run(p, "review.trackChanges", {{"value", true}})["ok"], true);
+    const auto began = std::chrono::steady_clock::now();
+    for (char c : std::string(" Hiring is planned.")) {
+        ASSERT_EQ(p.call("ui.text", {{"text", std::string(1, c)}})["ok"], true);
+        frames(p);
+        std::this_thread::sleep_for(std::chrono::milliseconds(70));
+    }
+    ASSERT_GT(std::chrono::steady_clock::now() - began, std::chrono::milliseconds(1100)) << "typing spans a second";
+    const Json typed = run(p, "document.inspect")["result"]["blocks"][0]["text"];
+    ASSERT_EQ(typed, "Plans. Hiring is planned.");
+    const Json changes = run(p, "review.changes")["result"];
+    ASSERT_EQ(changes.size(), 1u) << changes.dump();
+    EXPECT_EQ(changes[0]["kind"], "insert");
+    EXPECT_EQ(changes[0]["text"], " Hiring is planned.");
+    // The Reviewing Pane, opened from the ribbon, shows it as one card.
+    ASSERT_EQ(p.call("ui.tab", {{"tab", "Review"}})["ok"], true);
+    frames(p, 3);
+    const Json ribbon = inspect_after_frame(p)["ribbon"];
+    Json button;
+    for (const Json& c : ribbon["controls"])
+        if (c["id"] == "review.changes") button = c["rect"];
+    ASSERT_TRUE(button.is_array());
+    p.call("ui.click", {{"x", button[0].get<float>() + button[2].get<float>() / 2},
+                        {"y", button[1].get<float>() + button[3].get<float>() / 2}});
+    frames(p, 3);
+    Json cards;
+    const Json panes = inspect_after_frame(p)["panes"];
+    for (const Json& e : panes)
+        if (e["id"] == "changes_pane") cards = e["entries"];
+    EXPECT_EQ(cards.size(), 1u) << panes.dump();
+    shots.take(p, "typed");
+    shots.keep("typed-insertion-", {"typed"});
+
+    ASSERT_EQ(run(p, "caret.set", {{"pos", at(11)}})["ok"], true);
+    ASSERT_EQ(run(p, "review.accept")["ok"], true);
+    EXPECT_EQ(run(p, "review.changes")["result"], Json::array());
+    EXPECT_EQ(run(p, "document.inspect")["result"]["blocks"][0]["text"], "Plans. Hiring is planned.");
+}
+
 }  // namespace review_program_test

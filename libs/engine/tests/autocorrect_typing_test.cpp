@@ -162,35 +162,52 @@ TEST_F(AutoCorrectTyping, OptionsEditEntriesAndExceptions) {
     EXPECT_EQ(typed("so QWerty "), "So QWerty ");
 }
 
-// "1. " and Enter start a numbered list also when the keys arrive together, as a script or a
-// quick typist's frame sends them; an item typed after the pattern goes into the list, one key at
-// a time or together. (Typed one key at a time, the space already makes the list, and Enter in
-// its empty first item ends it again.)
-TEST_F(AutoCorrectTyping, NumberPatternAndEnterStartANumberedList) {
-    load("");
-    run("text.insert", {{"text", "1. "}});
-    run("text.newParagraph");
-    ASSERT_TRUE(para(0).props->numbering);
-    EXPECT_EQ(para(0).text, "");
-    EXPECT_EQ(s.doc.body.size(), 1u);
-    for (bool together : {false, true}) {
-        SCOPED_TRACE(together);
+// A list pattern becomes a list only at the space typed after it on its own. Text that arrives
+// otherwise, pasted or inserted in one piece, keeps its pattern through Enter.
+TEST_F(AutoCorrectTyping, ListPatternsOnlyAtTheirTypedSpace) {
+    struct Case {
+        const char* text;
+        bool paste;
+    };
+    const Case cases[] = {
+        {"- 5 degrees at night", true},
+        {"I. M. Pei designed it.", true},
+        {"1. First", true},
+        {"1. First", false},
+        {"1. ", false},
+        {"* ", true},
+    };
+    for (const auto& [text, paste] : cases) {
+        SCOPED_TRACE(std::string(text) + (paste ? " pasted" : " inserted"));
         load("");
-        if (together)
-            run("text.insert", {{"text", "1. First"}});
+        if (paste)
+            run("edit.paste", {{"text", text}});
         else
-            type("1. First");
+            run("text.insert", {{"text", text}});
         run("text.newParagraph");
-        ASSERT_TRUE(para(0).props->numbering);
-        EXPECT_EQ(para(0).text, "First");
-        ASSERT_TRUE(para(1).props->numbering);
-        EXPECT_EQ(para(1).props->numbering, para(0).props->numbering);
+        ASSERT_EQ(s.doc.body.size(), 2u);
+        EXPECT_EQ(para(0).text, text);
+        EXPECT_FALSE(para(0).props->numbering);
+        EXPECT_FALSE(para(1).props->numbering);
+        EXPECT_EQ(s.selection.focus, doc::Pos::body(1, 0));
     }
+
+    // Typed key by key, the space makes the list, the item's text goes into it, and Enter gives
+    // the next item of the same list.
+    load("");
+    type("1. First");
+    ASSERT_TRUE(para(0).props->numbering);
+    EXPECT_EQ(para(0).text, "First");
+    run("text.newParagraph");
+    ASSERT_EQ(s.doc.body.size(), 2u);
+    EXPECT_EQ(para(1).props->numbering, para(0).props->numbering);
+
     s.prefs.autocorrect.set("numbering", false);
     load("");
     type("1. ");
     run("text.newParagraph");
     EXPECT_FALSE(para(0).props->numbering);
+    EXPECT_EQ(para(0).text, "1. ");
 }
 
 }  // namespace

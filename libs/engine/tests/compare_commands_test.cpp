@@ -474,5 +474,98 @@ TEST_F(Compare, TheResultSavesAsDocxWithItsInsertionsAndDeletions) {
               "w:del Reviewer 'removed paragraph'\n");
 }
 
+// Two saved versions of one document that differ in one sentence of a paragraph, which also holds
+// formatted words, an equation and a footnote reference: the merged paragraph keeps all that the
+// versions share, with its formatting and objects, and marks only the changed words.
+TEST_F(Compare, AChangedParagraphKeepsItsFormattingAndObjects) {
+    load("Intro stays.\nBold red caps then the old words here.\nTail.");
+    select(1, 0, 1, 13);
+    run("format.bold", {{"value", true}});
+    run("format.color", {{"color", "C00000"}});
+    run("format.smallCaps");
+    caret(1, 13);
+    run("insert.equation", {{"linear", "x^2"}, {"edit", false}});
+    const std::size_t end = para(1).text.size();
+    caret(1, end);
+    run("references.footnote", {{"text", "A note."}});
+    quirewell::testing::TempFolder folder{"qw_compare_"};
+    const fs::path first = folder.path() / "first.docx", second = folder.path() / "second.docx";
+    ASSERT_TRUE(io::save_path_with(first, s.doc, std::nullopt, SaveOptions{}));
+    const std::size_t old = para(1).text.find(" old ") + 1;
+    ASSERT_NE(old, std::string::npos + 1);
+    select(1, old, 1, old + 3);
+    run("text.insert", {{"text", "new"}});
+    ASSERT_TRUE(io::save_path_with(second, s.doc, std::nullopt, SaveOptions{}));
+
+    auto original = io::open_path(first);
+    auto revised = io::open_path(second);
+    ASSERT_TRUE(original && revised);
+    const auto objects_of = [](const doc::para::Paragraph& p) {
+        std::vector<std::size_t> kinds;
+        for (const auto& o : p.objects) kinds.push_back(o.v.index());
+        return kinds;
+    };
+    const doc::para::Paragraph& o1 = *original->para(doc::StoryRef::Body(), doc::Path::top(1));
+    const doc::para::Paragraph& r1 = *revised->para(doc::StoryRef::Body(), doc::Path::top(1));
+    ASSERT_EQ(objects_of(o1), objects_of(r1));
+    ASSERT_GE(o1.objects.size(), 2u);
+
+    s.set_document(*original);
+    EXPECT_EQ(compare({{"path", second.string()}})["changes"], 1);
+    const doc::para::Paragraph& m = para(1);
+    const std::string shown = marked(m);
+    EXPECT_NE(shown.find("[-old ][+new ]words here."), std::string::npos) << shown;
+    EXPECT_EQ(shown.find("x^2"), std::string::npos) << "the equation is no text: " << shown;
+    EXPECT_EQ(objects_of(m), objects_of(r1)) << "the equation and the note reference stay";
+    for (const auto& o : m.objects)
+        if (const auto* note = std::get_if<doc::para::obj::NoteRef>(&o.v)) {
+            const auto part = s.doc.parts.find(note->id);
+            ASSERT_NE(part, s.doc.parts.end()) << "the reference leads to its note";
+        }
+    const auto& bold = *m.runs.front().props;
+    EXPECT_EQ(m.runs.front().len, 13u);
+    EXPECT_EQ(bold.bold, true);
+    EXPECT_EQ(bold.smallCaps, true);
+    EXPECT_TRUE(bold.color);
+    EXPECT_FALSE(bold.ins || bold.del || bold.fmtChange);
+    // Only the changed word is marked.
+    std::size_t marked_bytes = 0;
+    for (const auto& run : m.runs)
+        if (run.props->ins || run.props->del) marked_bytes += run.len;
+    EXPECT_EQ(marked_bytes, 8u);
+
+    for (const char* settle : {"review.acceptAll", "review.rejectAll"}) {
+        s.set_document(*original);
+        compare({{"path", second.string()}});
+        ASSERT_TRUE(s.run(settle, json::object()));
+        const doc::para::Paragraph& want = std::string_view(settle) == "review.acceptAll" ? r1 : o1;
+        EXPECT_EQ(para(1).text, want.text) << settle;
+        EXPECT_EQ(para(1).objects, want.objects) << settle;
+        EXPECT_EQ(para(1).runs.front().props->bold, true) << settle;
+    }
+}
+
+// Common words of a changed paragraph that the revised version formats differently show the
+// revised formatting as a tracked formatting change.
+TEST_F(Compare, CommonWordsOfAChangedParagraphTrackTheirNewFormatting) {
+    load("alpha beta gamma");
+    doc::Document revised = doc::Document::from_text("alpha beta delta");
+    auto& p = **revised.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(p.format(0, 5, [](doc::props::CharProps& c) { c.bold = true; }));
+    quirewell::testing::TempFolder folder{"qw_compare_"};
+    const fs::path path = folder.path() / "revised.json";
+    ASSERT_TRUE(io::save_path_with(path, revised, std::nullopt, SaveOptions{}));
+    EXPECT_EQ(compare({{"path", path.string()}})["changes"], 1);
+    EXPECT_EQ(body()[0], "alpha beta [-gamma][+delta]");
+    ASSERT_GE(para(0).runs.size(), 3u);
+    EXPECT_EQ(para(0).runs[0].len, 5u);
+    EXPECT_EQ(para(0).runs[0].props->bold, true);
+    EXPECT_TRUE(para(0).runs[0].props->fmtChange);
+    EXPECT_FALSE(para(0).runs[1].props->fmtChange);
+    ASSERT_TRUE(s.run("review.rejectAll", json::object()));
+    EXPECT_EQ(para(0).text, "alpha beta gamma");
+    EXPECT_NE(para(0).runs[0].props->bold, true);
+}
+
 }  // namespace
 }  // namespace quirewell::engine

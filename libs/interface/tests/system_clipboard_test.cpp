@@ -58,7 +58,15 @@ TEST(SystemClipboard, PastesTakeWhatTheCallerLeftOut) {
     };
     const Case cases[] = {
         {"edit.paste", Json::object(), {{"text", "board text"}, {"html", "<p>board</p>"}, {"rtf", "{\\rtf1 board}"}}},
-        {"edit.paste", {{"text", "x"}}, {{"text", "x"}, {"html", "<p>board</p>"}, {"rtf", "{\\rtf1 board}"}}},
+        // A text of the caller's own pastes as it is; the pasteboard's forms of another text stay out.
+        {"edit.paste", {{"text", "x"}}, {{"text", "x"}}},
+        {"edit.pasteMerge", {{"text", "hello world"}}, {{"text", "hello world"}}},
+        {"edit.pasteSpecial", {{"text", "x"}, {"as", "html"}}, {{"text", "x"}, {"as", "html"}}},
+        {"edit.paste", {{"text", 5}}, {{"text", 5}}},
+        // The same text as the pasteboard's (line ends aside) keeps its formatted forms.
+        {"edit.paste",
+         {{"text", "board text"}},
+         {{"text", "board text"}, {"html", "<p>board</p>"}, {"rtf", "{\\rtf1 board}"}}},
         {"edit.paste", {{"html", "<i>mine</i>"}}, {{"text", "board text"}, {"html", "<i>mine</i>"}}},
         {"edit.pasteText", Json::object(), {{"text", "board text"}}},
         {"edit.pasteSpecial", {{"rtf", "r"}}, {{"text", "board text"}, {"rtf", "r"}}},
@@ -73,6 +81,10 @@ TEST(SystemClipboard, PastesTakeWhatTheCallerLeftOut) {
         EXPECT_EQ(fill(fake.board(), c.id, params, nullptr), std::nullopt);
         EXPECT_EQ(params, c.want) << c.id << " " << c.params.dump();
     }
+    fake.text = "two\nlines";
+    Json lines{{"text", "two\r\nlines"}};
+    fill(fake.board(), "edit.paste", lines, nullptr);
+    EXPECT_EQ(lines, (Json{{"text", "two\r\nlines"}, {"html", "<p>board</p>"}, {"rtf", "{\\rtf1 board}"}}));
     // Blank HTML and an empty text are not taken.
     fake.text = "";
     fake.html = " \n\t ";

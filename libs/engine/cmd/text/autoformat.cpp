@@ -69,13 +69,13 @@ std::expected<void, CmdError> replace_bytes(doc::para::Paragraph& p, std::size_t
 
 }  // namespace
 
-std::expected<bool, CmdError> list_autoformat(Session& s, bool at_enter) {
+std::expected<bool, CmdError> list_autoformat(Session& s) {
     const doc::Pos at = s.selection.focus;
     const doc::para::Paragraph* p = s.doc.para(at.story, at.path);
     if (!p || in_list(*p) || at.off != p->text.size()) return false;
     const ListPattern* found = nullptr;
     for (const auto& pat : kListPatterns)
-        if (at_enter ? p->text.starts_with(pat.text) : p->text == pat.text) found = &pat;
+        if (p->text == pat.text) found = &pat;
     if (!found) return false;
     if (!s.prefs.autocorrect.get(found->bullet ? "bullets" : "numbering")) return false;
     std::optional<uint32_t> num;
@@ -88,14 +88,13 @@ std::expected<bool, CmdError> list_autoformat(Session& s, bool at_enter) {
     auto para = s.doc.para_mut(at.story, at.path);
     if (!para) return std::unexpected(from_doc(para.error()));
     doc::para::Paragraph& q = **para;
-    const std::size_t pattern = found->text.size();
-    if (auto r = q.delete_(0, pattern); !r) return std::unexpected(from_doc(r.error()));
+    if (auto r = q.delete_(0, q.text.size()); !r) return std::unexpected(from_doc(r.error()));
     q.props.mut().numbering = doc::props::NumRef{*num, 0};
     q.props.mut().style = "ListParagraph";
     q.touch();
-    doc::Pos end = at;
-    end.off = at.off - pattern;
-    s.selection = Selection::caret(end);
+    doc::Pos start = at;
+    start.off = 0;
+    s.selection = Selection::caret(start);
     return true;
 }
 

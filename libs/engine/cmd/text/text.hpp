@@ -41,9 +41,9 @@ CmdResult insert_code(Session& s, const Json& args);
 
 // Turns a list pattern ("1. ", "* ", …) that makes up the paragraph at the focus into a list
 // item; true when it did.
-// With `at_enter`, Enter at the end of a paragraph that begins with a list pattern (the pattern
-// typed at once, or followed by the item's text) makes it a list item without the pattern.
-std::expected<bool, CmdError> list_autoformat(Session& s, bool at_enter = false);
+// Called only after a space typed on its own, so text that arrives otherwise (pasted, inserted
+// by a command, or the pattern followed by more text) never becomes a list.
+std::expected<bool, CmdError> list_autoformat(Session& s);
 // Turns " -- ", " - " and "--" before the focus into dashes.
 std::expected<void, CmdError> dash_autoformat(Session& s);
 // The border a paragraph of one repeated symbol asks for on Enter, with the caret at `at`.

@@ -265,16 +265,6 @@ CmdResult new_paragraph(Session& s, const Json&) {
         }
     }
 
-    if (s.selection.is_caret() && at.off != 0 && s.prefs.autocorrect.get("enabled")) {
-        // A list pattern at the paragraph's start becomes the list; Enter right after the
-        // pattern alone leaves the caret in the new list's first item.
-        const bool listed = QW_TRY(list_autoformat(s, true));
-        at = s.selection.focus;
-        if (listed && at.off == 0) {
-            s.goal_x.reset();
-            return sel_result(s);
-        }
-    }
     if (s.selection.is_caret() && at.off != 0) {
         QW_TRY(tools::autocorrect_zuva(s, true));
         at = s.selection.focus;

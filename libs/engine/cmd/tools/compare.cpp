@@ -13,6 +13,7 @@
 #include "base/white_space.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "doc/text/chars.hpp"
 #include "engine/cmd/clock.hpp"
 #include "engine/cmd/format/revisions.hpp"
 #include "engine/cmd/tools/compare_align.hpp"
@@ -43,41 +44,114 @@ struct Marking {
     std::uint32_t del = 0;
 };
 
-// The revised paragraph's wording with the original's removed tokens in place before the ones
-// that replace them, all in the formatting of the original's first run.
+// The words (or characters) of a paragraph as byte ranges of its text, in the way `tokens`
+// cuts plain text, with every inline object a token of its own.
+struct Span {
+    std::size_t start = 0, end = 0;
+};
+std::vector<Span> token_spans(const doc::para::Paragraph& p, bool characters) {
+    std::vector<Span> out;
+    const std::string& t = p.text;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < t.size();) {
+        if (doc::chars::object_at(t, i)) {
+            if (i > start) out.push_back({start, i});
+            out.push_back({i, i + doc::chars::kObjectLen});
+            i += doc::chars::kObjectLen;
+            start = i;
+            continue;
+        }
+        const auto d = base::utf8::decode(t, i);
+        i += std::max<std::size_t>(d.len, 1);
+        if (characters || d.cp == U' ') {
+            out.push_back({start, i});
+            start = i;
+        }
+    }
+    if (start < t.size()) out.push_back({start, t.size()});
+    return out;
+}
+
+// A token's comparison key: its text as the options compare it, or for an object its kind and
+// the text it carries, so that an equation that changed is a change and a note reference is
+// the same reference in both versions.
+std::string span_key(const doc::para::Paragraph& p, Span span, const CompareOptions& options) {
+    const std::string_view text = std::string_view(p.text).substr(span.start, span.end - span.start);
+    if (span.end - span.start != doc::chars::kObjectLen || !doc::chars::object_at(p.text, span.start))
+        return options.key(text);
+    std::string key("\0object ", 8);
+    const std::size_t k = p.objects_before(span.start);
+    if (k < p.objects.size()) {
+        key += std::to_string(p.objects[k].v.index());
+        key += '\0';
+        key += options.key(p.objects[k].plain_text());
+    }
+    return key;
+}
+
+// The bytes [start, end) of the paragraph with their runs and objects, without a section break.
+doc::para::Paragraph slice(const doc::para::Paragraph& p, std::size_t start, std::size_t end) {
+    doc::para::Paragraph head = p;
+    if (end < head.text.size()) (void)head.split_off(end);
+    auto tail = head.split_off(start);
+    doc::para::Paragraph out = tail ? std::move(*tail) : doc::para::Paragraph();
+    out.section.reset();
+    return out;
+}
+
+// The revised paragraph's wording with the original's removed words in place before the ones
+// that replace them: removed words keep the original's formatting, added and common words the
+// revised one's, with the objects of each (equations, note references, pictures) where they
+// stand. Where common words are formatted differently, the difference is a tracked formatting
+// change.
 doc::para::Paragraph merged_paragraph(const doc::para::Paragraph& original, const doc::para::Paragraph& revised,
-                                      const CompareOptions& options, Marking marks) {
-    const std::string old_text = original.plain_text(), new_text = revised.plain_text();
-    const bool characters = options.character_level && base::utf8::count_chars(old_text) <= kCharacterLimit &&
-                            base::utf8::count_chars(new_text) <= kCharacterLimit;
-    const std::vector<std::string> old_tokens = tokens(old_text, characters), new_tokens = tokens(new_text, characters);
+                                      const CompareOptions& options, Marking marks, doc::Document& d,
+                                      std::string_view author, std::string_view date) {
+    const bool characters = options.character_level &&
+                            base::utf8::count_chars(original.plain_text()) <= kCharacterLimit &&
+                            base::utf8::count_chars(revised.plain_text()) <= kCharacterLimit;
+    const std::vector<Span> old_spans = token_spans(original, characters), new_spans = token_spans(revised, characters);
     std::vector<std::string> old_keys, new_keys;
-    old_keys.reserve(old_tokens.size());
-    new_keys.reserve(new_tokens.size());
-    for (const auto& t : old_tokens) old_keys.push_back(options.key(t));
-    for (const auto& t : new_tokens) new_keys.push_back(options.key(t));
+    old_keys.reserve(old_spans.size());
+    new_keys.reserve(new_spans.size());
+    for (const Span& t : old_spans) old_keys.push_back(span_key(original, t, options));
+    for (const Span& t : new_spans) new_keys.push_back(span_key(revised, t, options));
 
     doc::para::Paragraph out;
     out.props = revised.props;
-    const doc::props::CharProps base = original.runs.empty() ? doc::props::CharProps{} : *original.runs.front().props;
-    doc::props::CharProps deleted = base, inserted = base;
-    deleted.del = marks.del;
-    inserted.ins = marks.ins;
+    out.mark = revised.mark;
+    out.mark.mut().ins.reset();
+    out.mark.mut().del.reset();
+    out.mark.mut().fmtChange = {};
+    const std::vector<Op> ops = lcs_ops(old_keys, new_keys);
     std::size_t i = 0, j = 0;
-    for (Op op : lcs_ops(old_keys, new_keys)) {
-        switch (op) {
-        case Op::Same:
-            (void)out.insert_text(out.text.size(), new_tokens[j++], base);
-            ++i;
-            break;
-        case Op::Delete:
-            (void)out.insert_text(out.text.size(), old_tokens[i++], deleted);
-            break;
-        case Op::Insert:
-            (void)out.insert_text(out.text.size(), new_tokens[j++], inserted);
-            break;
+    for (std::size_t k = 0; k < ops.size();) {
+        const Op op = ops[k];
+        std::size_t n = 0;
+        while (k < ops.size() && ops[k] == op) ++k, ++n;
+        if (op == Op::Delete) {
+            doc::para::Paragraph gone = slice(original, old_spans[i].start, old_spans[i + n - 1].end);
+            (void)gone.format(0, gone.text.size(), [&](doc::props::CharProps& c) { c.del = marks.del; });
+            out.append(std::move(gone));
+            i += n;
+            continue;
         }
+        doc::para::Paragraph taken = slice(revised, new_spans[j].start, new_spans[j + n - 1].end);
+        if (op == Op::Insert) {
+            (void)taken.format(0, taken.text.size(), [&](doc::props::CharProps& c) { c.ins = marks.ins; });
+        } else if (options.formatting) {
+            doc::para::Paragraph before = slice(original, old_spans[i].start, old_spans[i + n - 1].end);
+            if (before.text == taken.text) {
+                before.props = taken.props;
+                before.mark = taken.mark;
+                fmt_revisions::compare_formatting(before, taken, d.revisions, author, date);
+            }
+        }
+        out.append(std::move(taken));
+        j += n;
+        if (op == Op::Same) i += n;
     }
+    out.touch();
     return out;
 }
 
@@ -203,7 +277,8 @@ CmdResult compare(Session& s, const Json& args) {
             const doc::Block* o = n < dels ? &*old_blocks[i + n] : nullptr;
             const doc::Block* r = n < inss ? &*new_blocks[j + n] : nullptr;
             if (o && r && o->is_para() && r->is_para()) {
-                body.push_back(doc::para_block(merged_paragraph(*o->para(), *r->para(), options, marks)));
+                body.push_back(
+                    doc::para_block(merged_paragraph(*o->para(), *r->para(), options, marks, d, author, date)));
                 continue;
             }
             if (o) {
