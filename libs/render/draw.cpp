@@ -73,13 +73,27 @@ Area band_area(const Affine& view, double width, double height) {
     return Area{-2, -2, width + 2, height + 2}.mapped(*inv);
 }
 
-// The prepared picture under a media name: a metafile's vectors, else a raster pixmap.
-std::pair<VectorPtr, PixmapPtr> fetch_picture(const doc::Document& document, const std::string& media) {
+// The device pixels a picture command covers under a transform whose sides scale by sx and sy,
+// for the whole picture (its cropped part is drawn over the command's rectangle).
+std::pair<std::uint32_t, std::uint32_t> drawn_pixels(const ld::Image& im, double sx, double sy) {
+    const auto crop = sanitize_crop(im.crop);
+    const double vx = std::max(1 - crop[0] - crop[2], 0.05), vy = std::max(1 - crop[1] - crop[3], 0.05);
+    const auto side = [](double v) {
+        v = std::ceil(v);
+        return !(v > 0) ? 1u : v >= 4294967295.0 ? kFullSize : std::uint32_t(v);
+    };
+    return {side(std::abs(double(im.rect.w)) * sx / vx), side(std::abs(double(im.rect.h)) * sy / vy)};
+}
+
+// The prepared picture under a media name: a metafile's vectors, else a raster pixmap decoded
+// for drawing over `drawn` device pixels.
+std::pair<VectorPtr, PixmapPtr> fetch_picture(const doc::Document& document, const std::string& media,
+                                              std::pair<std::uint32_t, std::uint32_t> drawn) {
     VectorPtr vec;
     PixmapPtr pix;
     if (auto it = document.media.find(media); it != document.media.end()) {
         if (is_metafile(*it->second)) vec = vector_for(media, it->second);
-        if (!vec) pix = pixmap_for(document.media, media);
+        if (!vec) pix = pixmap_for(document.media, media, drawn.first, drawn.second);
     }
     return {vec, pix};
 }
@@ -745,8 +759,15 @@ void Painter::Impl::pixmap_brush(const Pixmap& p, const Affine& brush, cairo_ext
 void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vis) {
     const double x = im.rect.x, y = im.rect.y, w = im.rect.w, h = im.rect.h;
     if (!vis.meets(x, y, x + w, y + h)) return;
+    const auto drawn = drawn_pixels(im, std::hypot(t.a, t.b), std::hypot(t.c, t.d));
     const auto* known = outlines ? outlines->picture(im.media) : nullptr;
-    auto [vec, pix] = known ? *known : fetch_picture(*document, im.media);
+    if (known && !known->first && known->second) {
+        // Fetched for the page's scale; a picture drawn larger within it is fetched again.
+        auto it = document->media.find(im.media);
+        if (it != document->media.end() && !serves(known->second, *it->second, drawn.first, drawn.second))
+            known = nullptr;
+    }
+    auto [vec, pix] = known ? *known : fetch_picture(*document, im.media, drawn);
     set(t);
     const bool layer = push_opacity_layer(cr, im.opacity);
     set(t);
@@ -1054,11 +1075,13 @@ void OutlineTable::fetch(const fonts::FontFace& face, std::uint32_t glyph) {
     map_.emplace(key, std::move(o));
 }
 
-void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws) {
+void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws, double scale) {
     for (const auto& d : draws) {
         if (const auto* im = std::get_if<ld::Image>(&d)) {
             if (pictures_.contains(im->media)) continue;
-            const auto& fetched = pictures_.emplace(im->media, fetch_picture(document, im->media)).first->second;
+            const auto& fetched =
+                pictures_.emplace(im->media, fetch_picture(document, im->media, drawn_pixels(*im, scale, scale)))
+                    .first->second;
             if (fetched.first)
                 for (const auto& text : fetched.first->texts)
                     if (text)
@@ -1070,13 +1093,13 @@ void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws)
             if (!g->face || !(g->opacity > 0)) continue;
             for (const auto& gl : g->glyphs) fetch(*g->face, gl.id);
         } else if (const auto* gr = std::get_if<ld::Graphic>(&d)) {
-            add(document, gr->items);
+            add(document, gr->items, scale);
         } else if (const auto* t = std::get_if<ld::Turn>(&d)) {
-            add(document, t->items);
+            add(document, t->items, scale);
         } else if (const auto* sp = std::get_if<ld::Spun>(&d)) {
-            add(document, sp->items);
+            add(document, sp->items, scale);
         } else if (const auto* c = std::get_if<ld::Clip>(&d)) {
-            add(document, c->items);
+            add(document, c->items, scale);
         }
     }
 }

@@ -45,7 +45,8 @@ void to_bgra_bytes(std::uint32_t* px, std::size_t count);
 // band workers neither take the caches' locks nor decode a picture twice.
 class OutlineTable {
 public:
-    void add(const doc::Document& document, const layout::display::DrawList& draws);
+    // `scale`: device pixels a page point, which sizes the pictures decoded for the list.
+    void add(const doc::Document& document, const layout::display::DrawList& draws, double scale);
     const fonts::GlyphPath* find(std::uint32_t face, std::uint32_t glyph) const;
     // The ink box of a glyph's outline (font units, y down); none for an empty outline or a
     // glyph not fetched.
