@@ -4,8 +4,13 @@
 // large_page_heap_probe with an environment of its own and reads what it reports.
 #include "base/large_page_heap.hpp"
 
+#include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -200,3 +205,42 @@ TEST(LargePageHeap, RunsOnAsItStartedWhereItMustNotOrCannotStartAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a process of its own (the heap's settings are the process's): with the program's heap
+// settings or glibc's own, a large block given back first (as a document's large buffer is),
+// then buffers of a MiB each made and dropped while a small record made after them is kept.
+// The result is the MiB the heap then keeps free in its arenas, or -1 when the child failed.
+long kept_free_mib(bool bounded) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (bounded) quirewell::base::bound_heap_retention(4);
+        std::free(std::memset(std::malloc(std::size_t(8) << 20), 1, std::size_t(8) << 20));
+        std::vector<void*> buffers;
+        for (int i = 0; i < 48; ++i) buffers.push_back(std::memset(std::malloc(std::size_t(1) << 20), 1, 1u << 20));
+        void* kept = std::malloc(64);
+        for (void* b : buffers) std::free(b);
+        const struct mallinfo2 m = ::mallinfo2();
+        std::free(kept);
+        ::_exit(int(std::min<std::size_t>(m.fordblks >> 20, 250)));
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// Buffers made and dropped one after another are given back to the system when they go, however
+// large a block was given back before them; glibc's own settings keep them in the heap.
+TEST(HeapRetention, DroppedBuffersAreGivenBack) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the heap is the sanitizer's";
+#endif
+    EXPECT_GE(kept_free_mib(false), 12) << "glibc's own settings, for comparison";
+    const long kept = kept_free_mib(true);
+    ASSERT_GE(kept, 0);
+    EXPECT_LE(kept, 2);
+}
