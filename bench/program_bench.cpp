@@ -5,7 +5,8 @@
 // view (its Export page, its Print page and Save As) and through the control channel, to set
 // beside bench_pdf's LayOutExport (bench/pdf_export_compare.sh runs them together), and the Print
 // page's Print button to a stand-in spooler and its preview laid out again, and the resident
-// memory a large document leaves once it is closed. Run under xvfb-run.
+// memory a large document leaves once it is closed, or that 4,000 scattered edits leave, and the
+// first page of a document of four very large pictures. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -324,6 +325,68 @@ void BM_ScatteredEditsMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScatteredEditsMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// ---- large pictures ----
+
+// VmHWM of a process in MiB: the most it has held resident since its count was restarted.
+double peak_mib(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// A document of four 11,500 × 11,500 pixel pictures (bench/gen_docx_big_pictures.py) opened in
+// the program: the time from the request to open it until the first page's image is drawn, and
+// the most the program held resident meanwhile (its count restarted before the open), beside
+// what it held before.
+void BM_FirstPageOfLargePictures(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const fs::path dir = fs::temp_directory_path() / ("qw-big-pictures-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "four.docx";
+    const std::string command =
+        "/usr/bin/python3 '" QW_BENCH_SOURCE "/gen_docx_big_pictures.py' '" + file.string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        state.SkipWithError("the document could not be generated (python3-docx, python3-pil)");
+        fs::remove_all(dir);
+        return;
+    }
+    for (auto _ : state) {
+        Program p;
+        if (!answering(state, p)) break;
+        p.inspect_after_frames(kSettleFrames);
+        const double before = resident_mib(p.pid());
+        {
+            std::ofstream reset("/proc/" + std::to_string(p.pid()) + "/clear_refs");
+            reset << "5";
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (p.call("file.open", {{"path", file.string()}})["ok"] != true) {
+            state.SkipWithError("the program did not open the file");
+            break;
+        }
+        bool drawn = false;
+        while (!drawn && std::chrono::steady_clock::now() - start < 120s) {
+            const Json r = p.inspect_after_frames(1);
+            drawn = r.is_object() && r.contains("perf") && r["perf"].value("pagesDrawn", 0) > 0;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!drawn) {
+            state.SkipWithError("the first page was not drawn within two minutes");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        // QW_BENCH_SCREENSHOT names a PNG file to show the window as it is then.
+        if (const char* shot = std::getenv("QW_BENCH_SCREENSHOT")) p.call("ui.screenshot", {{"path", shot}});
+        state.counters["before_mib"] = before;
+        state.counters["peak_mib"] = peak_mib(p.pid());
+        state.counters["after_mib"] = resident_mib(p.pid());
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_FirstPageOfLargePictures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // ---- PDF export ----
 

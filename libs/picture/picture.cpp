@@ -109,13 +109,22 @@ void Reducer::row(const std::uint8_t* p) {
         std::memcpy(out_.px.data() + std::size_t(fed_++) * width_ * 4, p, std::size_t(width_) * 4);
         return;
     }
-    std::uint64_t* s = sums_.data();
-    for (std::uint32_t x = 0; x < width_; ++x, p += 4) {
-        std::uint64_t* o = s + std::size_t(x >> shift_) * 4;
-        const std::uint32_t a = p[3];
-        o[0] += std::uint32_t(p[0]) * a;
-        o[1] += std::uint32_t(p[1]) * a;
-        o[2] += std::uint32_t(p[2]) * a;
+    // A block's pixels of one row in a run (at most 256 of them, whose sums fit 32 bits).
+    const std::uint32_t d = 1u << shift_;
+    std::uint64_t* o = sums_.data();
+    for (std::uint32_t x0 = 0; x0 < width_; x0 += d, o += 4) {
+        const std::uint32_t n = std::min(d, width_ - x0);
+        std::uint32_t r = 0, g = 0, b = 0, a = 0;
+        for (std::uint32_t i = 0; i < n; ++i, p += 4) {
+            const std::uint32_t pa = p[3];
+            r += p[0] * pa;
+            g += p[1] * pa;
+            b += p[2] * pa;
+            a += pa;
+        }
+        o[0] += r;
+        o[1] += g;
+        o[2] += b;
         o[3] += a;
     }
     ++fed_;

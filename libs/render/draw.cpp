@@ -1,12 +1,15 @@
 #include "render/draw.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include <cairo.h>
 
+#include "base/thread_entry.hpp"
 #include "base/utf8.hpp"
 #include "doc/drawing/effects.hpp"
 #include "doc/model/paragraph.hpp"
@@ -1075,31 +1078,71 @@ void OutlineTable::fetch(const fonts::FontFace& face, std::uint32_t glyph) {
     map_.emplace(key, std::move(o));
 }
 
-void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws, double scale) {
+void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws, double scale, unsigned workers) {
+    std::vector<Wanted> wanted;
+    collect(document, draws, scale, wanted);
+    // Raster pictures are decoded side by side, a metafile on this thread (its texts are shaped).
+    std::vector<std::pair<VectorPtr, PixmapPtr>> got(wanted.size());
+    std::vector<std::size_t> rasters;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        auto it = document.media.find(wanted[i].media);
+        if (it != document.media.end() && !is_metafile(*it->second))
+            rasters.push_back(i);
+        else
+            got[i] = fetch_picture(document, wanted[i].media, wanted[i].drawn);
+    }
+    std::atomic<std::size_t> next{0};
+    auto take = [&] {
+        for (std::size_t k = next++; k < rasters.size(); k = next++) {
+            const Wanted& w = wanted[rasters[k]];
+            got[rasters[k]] = fetch_picture(document, w.media, w.drawn);
+        }
+    };
+    const unsigned helpers = rasters.size() > 1 ? std::min<unsigned>(workers, unsigned(rasters.size() - 1)) : 0;
+    base::HelperFailure failure;
+    {
+        std::vector<std::jthread> pool;
+        for (unsigned h = 0; h < helpers; ++h) pool.emplace_back([&] { failure.run(take); });
+        take();
+    }
+    failure.rethrow();
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const auto& fetched = pictures_.emplace(wanted[i].media, std::move(got[i])).first->second;
+        if (fetched.first)
+            for (const auto& text : fetched.first->texts)
+                if (text)
+                    for (const auto& run : text->runs)
+                        for (const auto& g : run.glyphs) fetch(*run.face, g.id);
+    }
+}
+
+void OutlineTable::collect(const doc::Document& document, const ld::DrawList& draws, double scale,
+                           std::vector<Wanted>& wanted) {
     for (const auto& d : draws) {
         if (const auto* im = std::get_if<ld::Image>(&d)) {
             if (pictures_.contains(im->media)) continue;
-            const auto& fetched =
-                pictures_.emplace(im->media, fetch_picture(document, im->media, drawn_pixels(*im, scale, scale)))
-                    .first->second;
-            if (fetched.first)
-                for (const auto& text : fetched.first->texts)
-                    if (text)
-                        for (const auto& run : text->runs)
-                            for (const auto& g : run.glyphs) fetch(*run.face, g.id);
+            // A picture drawn more than once is fetched for its largest drawing.
+            const auto drawn = drawn_pixels(*im, scale, scale);
+            auto same = std::find_if(wanted.begin(), wanted.end(), [&](const Wanted& w) { return w.media == im->media; });
+            if (same == wanted.end()) {
+                wanted.push_back({im->media, drawn});
+            } else {
+                same->drawn.first = std::max(same->drawn.first, drawn.first);
+                same->drawn.second = std::max(same->drawn.second, drawn.second);
+            }
             continue;
         }
         if (const auto* g = std::get_if<ld::Glyphs>(&d)) {
             if (!g->face || !(g->opacity > 0)) continue;
             for (const auto& gl : g->glyphs) fetch(*g->face, gl.id);
         } else if (const auto* gr = std::get_if<ld::Graphic>(&d)) {
-            add(document, gr->items, scale);
+            collect(document, gr->items, scale, wanted);
         } else if (const auto* t = std::get_if<ld::Turn>(&d)) {
-            add(document, t->items, scale);
+            collect(document, t->items, scale, wanted);
         } else if (const auto* sp = std::get_if<ld::Spun>(&d)) {
-            add(document, sp->items, scale);
+            collect(document, sp->items, scale, wanted);
         } else if (const auto* c = std::get_if<ld::Clip>(&d)) {
-            add(document, c->items, scale);
+            collect(document, c->items, scale, wanted);
         }
     }
 }

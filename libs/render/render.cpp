@@ -65,7 +65,8 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
     Rgb page = options.ink(document.settings.pageColor.value_or(options.paper));
     // Outlines and pictures are fetched here, before bands start, so workers only read them.
     OutlineTable outlines;
-    if (workers > 1) outlines.add(document, draws, (std::hypot(view.a, view.b) + std::hypot(view.c, view.d)) / 2);
+    if (workers > 1)
+        outlines.add(document, draws, (std::hypot(view.a, view.b) + std::hypot(view.c, view.d)) / 2, workers);
     const Area whole = visible_area(view, width, height);
     auto paint_band = [&](std::uint32_t y0, std::uint32_t y1) {
         Painter painter(px + std::size_t(y0) * width, int(width), int(y1 - y0), int(width * 4));
