@@ -318,6 +318,9 @@ void BM_ScatteredEditsMemory(benchmark::State& state) {
         state.counters["heap_edited_mib"] = heap_edited;
         state.counters["heap_idle_mib"] = heap_idle;
         state.counters["rss_per_heap"] = heap_idle > 0 ? idle / heap_idle : 0;
+        // The heap's own share: what its arenas and mapped blocks hold resident against what it has
+        // handed out (mapped files, the graphics driver's among them, stay apart).
+        state.counters["anon_per_heap"] = heap_idle > 0 ? (parts.heap + parts.anon) / heap_idle : 0;
         state.counters["failed_moves"] = failed;
         state.counters["main_heap_mib"] = parts.heap;
         state.counters["other_anon_mib"] = parts.anon;

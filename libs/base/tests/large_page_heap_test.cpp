@@ -4,13 +4,11 @@
 // large_page_heap_probe with an environment of its own and reads what it reports.
 #include "base/large_page_heap.hpp"
 
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -208,26 +206,22 @@ TEST(LargePageHeap, RunsOnAsItStartedWhereItMustNotOrCannotStartAgain) {
 
 namespace {
 
-// In a process of its own (the heap's settings are the process's): with the program's heap
-// settings or glibc's own, a large block given back first (as a document's large buffer is),
-// then buffers of a MiB each made and dropped while a small record made after them is kept.
-// The result is the MiB the heap then keeps free in its arenas, or -1 when the child failed.
+// The MiB the heap keeps free after the probe's run of dropped buffers (a process of its own,
+// whose heap nothing else has used), with the program's settings or glibc's own; -1 when the
+// probe failed.
 long kept_free_mib(bool bounded) {
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
-        if (bounded) quirewell::base::bound_heap_retention(4);
-        std::free(std::memset(std::malloc(std::size_t(8) << 20), 1, std::size_t(8) << 20));
-        std::vector<void*> buffers;
-        for (int i = 0; i < 48; ++i) buffers.push_back(std::memset(std::malloc(std::size_t(1) << 20), 1, 1u << 20));
-        void* kept = std::malloc(64);
-        for (void* b : buffers) std::free(b);
-        const struct mallinfo2 m = ::mallinfo2();
-        std::free(kept);
-        ::_exit(int(std::min<std::size_t>(m.fordblks >> 20, 250)));
+        const char* probe = QW_HEAP_PROBE;
+        if (bounded)
+            ::execl(probe, probe, "--kept-free", "bounded", static_cast<char*>(nullptr));
+        else
+            ::execl(probe, probe, "--kept-free", static_cast<char*>(nullptr));
+        ::_exit(255);
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
     return WEXITSTATUS(status);
 }
 
