@@ -28,11 +28,16 @@ void page_picture(Painter& painter, const doc::Document& document, const Affine&
     if (it == document.media.end()) return;
     auto info = picture::info(*it->second);
     if (!info || info->width == 0 || info->height == 0 || std::uint64_t(info->width) * info->height > 67108864) return;
-    auto pix = pixmap_for(document.media, pp->media);
-    if (!pix) return;
     double W = page_w, H = std::min(double(page_h), 1e6);
     if (!(W > 0 && H > 0 && std::isfinite(W) && std::isfinite(H))) return;
     bool tile = base::ascii_iequal(pp->fill_type, "tile");
+    // Stretched over the page, the picture is decoded for the page's size in pixels; a tile keeps
+    // its own.
+    const auto side = [](double v) { return std::isfinite(v) && v >= 1 ? std::uint32_t(std::min(std::ceil(v), 4e9)) : 1u; };
+    const auto pix = tile ? pixmap_for(document.media, pp->media)
+                          : pixmap_for(document.media, pp->media, side(W * std::hypot(view.a, view.b)),
+                                       side(H * std::hypot(view.c, view.d)));
+    if (!pix) return;
     painter.image(*pix, view, 0, 0, W, H, tile, 0.75);
 }
 
