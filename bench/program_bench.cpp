@@ -273,6 +273,8 @@ void BM_ScatteredEditsMemory(benchmark::State& state) {
             state.SkipWithError("the program did not open the file");
             return;
         }
+        // The window as large as the screen, so that page images are a full page's size.
+        p.call("ui.resize", {{"width", 1400}, {"height", 880}});
         // The generator writes 11 or 12 body blocks a page; a move into a table fails and is counted.
         const int blocks = 1100;
         const double opened = resident_mib(p.pid()), heap_opened = heap_mib(p);
