@@ -7,7 +7,9 @@
 // whether its heap was marked for large pages (and all of it past its first large-page boundary),
 // whether the allocator asks for large pages itself, how many small pages of the heap below its
 // first large-page boundary were free to take when it started and how many of those its work
-// took, and the environment a program it starts gets.
+// took, and the environment a program it starts gets. Given `--kept-free` instead, it drops a run
+// of buffers and exits with the MiB its heap then keeps free (with the program's heap settings
+// when a second argument follows).
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>

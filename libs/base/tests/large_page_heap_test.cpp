@@ -1,7 +1,8 @@
 // The program's start with its heap in large pages: it runs itself again once with glibc's
 // setting added, gives the environment back as it started, leaves the user's own setting and the
 // off switch alone, and runs on as it is when its program file cannot be run. Each case starts
-// large_page_heap_probe with an environment of its own and reads what it reports.
+// large_page_heap_probe with an environment of its own and reads what it reports. Then the heap's
+// fixed thresholds: buffers made and dropped go back to the system, which glibc's own settings keep.
 #include "base/large_page_heap.hpp"
 
 #include <sys/wait.h>
