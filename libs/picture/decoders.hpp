@@ -31,6 +31,7 @@ std::optional<Info> tiff_info(Bytes b);
 std::optional<Image> tiff_decode(Bytes b, const Limits& lim);
 std::optional<Info> webp_info(Bytes b);
 std::optional<Image> webp_decode(Bytes b, const Limits& lim);
+std::optional<Image> webp_decode_reduced(Bytes b, std::uint32_t divisor, const Limits& lim);
 std::optional<Info> bmp_info(Bytes b);
 std::optional<Image> bmp_decode(Bytes b, const Limits& lim);
 

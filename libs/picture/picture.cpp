@@ -156,6 +156,9 @@ std::optional<Image> decode_reduced(std::span<const std::uint8_t> b, std::uint32
     case Format::jpeg:
         img = detail::jpeg_decode_reduced(b, divisor, lim);
         break;
+    case Format::webp:
+        img = detail::webp_decode_reduced(b, divisor, lim);
+        break;
     default:
         if (auto whole = decode(b, lim)) {
             Reducer r(whole->w, whole->h, divisor);

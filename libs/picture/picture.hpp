@@ -64,8 +64,9 @@ std::uint32_t reduction(std::uint32_t width, std::uint32_t height, std::uint32_t
 
 // The first image reduced by `divisor` (a power of two, 1 to 256): ⌈w ÷ divisor⌉ × ⌈h ÷ divisor⌉
 // pixels, each the average of the block of source pixels it stands for, colours weighted by their
-// alpha. PNG and JPEG pictures are reduced as their rows are decoded, so the full-size image is
-// never held; the other formats are decoded whole first. A picture `decode` refuses under the
+// alpha. PNG, JPEG and WebP pictures are reduced as their rows are decoded, so the full-size
+// image is never held (JPEG and WebP by their decoders' own scaling, which averages nearly the
+// same); the other formats, and animated WebP, are decoded whole first. A picture `decode` refuses under the
 // limits is refused here too. Divisor 1 is `decode`.
 std::optional<Image> decode_reduced(std::span<const std::uint8_t> bytes, std::uint32_t divisor,
                                     const Limits& limits = {});

@@ -169,15 +169,16 @@ TEST(Reduction, BlocksAveragedByAlpha) {
 }
 
 // Reduced decoding gives the full decoding averaged over the same blocks, in every format; PNG
-// does it row by row (its full-size image is never made) and JPEG through the decoder's own
-// scaling, which averages nearly the same.
+// does it row by row (its full-size image is never made), JPEG and WebP through their decoders'
+// own scaling, which averages nearly the same.
 TEST(Reduction, DecodedPicturesAverageTheFullOnes) {
     for (const char* name : {"testPNG.png", "grey8-24x16.png", "greyalpha16-12x8.png", "rgb16-24x16.png", "testGIF.gif",
-                             "testBMP.bmp", "testTIFF.tif", "testWEBP.webp", "jfif-iguana.jpg", "testJPEG_EXIF.jpg"}) {
+                             "testBMP.bmp", "testTIFF.tif", "testWEBP.webp", "testWebp_Alpha_Lossless.webp",
+                             "testWebp_Alpha_Lossy.webp", "jfif-iguana.jpg", "testJPEG_EXIF.jpg"}) {
         const auto bytes = read(name);
         const auto full = decode(bytes);
         ASSERT_TRUE(full) << name;
-        const bool jpeg = format(bytes) == Format::jpeg;
+        const bool scaled = format(bytes) == Format::jpeg || format(bytes) == Format::webp;
         for (std::uint32_t d : {1u, 2u, 4u, 16u}) {
             const auto reduced = decode_reduced(bytes, d);
             ASSERT_TRUE(reduced) << name << " / " << d;
@@ -186,13 +187,20 @@ TEST(Reduction, DecodedPicturesAverageTheFullOnes) {
             const Image want = r.take();
             ASSERT_EQ(reduced->w, (full->w + d - 1) / d) << name << " / " << d;
             ASSERT_EQ(reduced->h, (full->h + d - 1) / d) << name << " / " << d;
-            if (!jpeg) {
+            if (!scaled || d == 1) {
                 EXPECT_EQ(reduced->px, want.px) << name << " / " << d;
                 continue;
             }
+            // Compared as premultiplied colours: what a nearly clear pixel's colour is hardly shows.
+            const auto premultiplied = [](const std::vector<std::uint8_t>& px, std::size_t i) {
+                return i % 4 == 3 ? int(px[i]) : int(px[i]) * px[i / 4 * 4 + 3] / 255;
+            };
             std::uint64_t diff = 0;
-            for (std::size_t i = 0; i < want.px.size(); ++i) diff += std::uint64_t(std::abs(int(want.px[i]) - reduced->px[i]));
-            EXPECT_LT(double(diff) / double(want.px.size()), 6.0) << name << " / " << d;
+            for (std::size_t i = 0; i < want.px.size(); ++i)
+                diff += std::uint64_t(std::abs(premultiplied(want.px, i) - premultiplied(reduced->px, i)));
+            // The decoders spread the picture evenly over the reduced size, where the blocks leave
+            // the last one part-filled: a few pixels' worth apart on the smallest reductions.
+            EXPECT_LT(double(diff) / double(want.px.size()), 12.0) << name << " / " << d;
         }
     }
 }
@@ -200,7 +208,7 @@ TEST(Reduction, DecodedPicturesAverageTheFullOnes) {
 // A picture that decoding whole refuses under the limits is refused reduced as well, though
 // the reduced decoding needs less memory.
 TEST(Reduction, LimitsOfTheFullPictureApply) {
-    for (const char* name : {"testPNG.png", "jfif-iguana.jpg", "testGIF.gif"}) {
+    for (const char* name : {"testPNG.png", "jfif-iguana.jpg", "testGIF.gif", "testWEBP.webp"}) {
         const auto bytes = read(name);
         const auto head = info(bytes);
         ASSERT_TRUE(head) << name;
