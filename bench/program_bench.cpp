@@ -5,10 +5,12 @@
 // view (its Export page, its Print page and Save As) and through the control channel, to set
 // beside bench_pdf's LayOutExport (bench/pdf_export_compare.sh runs them together), and the Print
 // page's Print button to a stand-in spooler and its preview laid out again, and the resident
-// memory a large document leaves once it is closed. Run under xvfb-run.
+// memory a large document leaves once it is closed, or that 4,000 scattered edits leave, and the
+// first page of a document of four very large pictures. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -195,6 +197,201 @@ void BM_TypingResidentMemory(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TypingResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The generated document of 100 pages (bench/gen_docx_pages.py), written once a run; or the
+// file QW_BENCH_EDIT_DOCX names.
+fs::path hundred_pages() {
+    static const fs::path file = []() -> fs::path {
+        if (const char* given = std::getenv("QW_BENCH_EDIT_DOCX"); given && *given) return given;
+        const fs::path to =
+            fs::temp_directory_path() / ("qw-program-bench-" + std::to_string(::getpid())) / "pages100.docx";
+        fs::create_directories(to.parent_path());
+        const std::string command =
+            "/usr/bin/python3 '" QW_BENCH_SOURCE "/gen_docx_pages.py' 100 '" + to.string() + "'";
+        return std::system(command.c_str()) == 0 ? to : fs::path();
+    }();
+    return file;
+}
+
+// Where a process's resident memory lies, in MiB: the main heap, other anonymous memory (the
+// heap's other arenas, its large blocks and thread stacks among it), files mapped in, and how much
+// of the anonymous memory is in large pages.
+struct ResidentParts {
+    double heap = 0, anon = 0, files = 0, large_pages = 0;
+    int anon_areas = 0;
+};
+ResidentParts resident_parts(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/smaps");
+    ResidentParts parts;
+    std::string line;
+    enum { heap, anon, file } kind = anon;
+    while (std::getline(f, line)) {
+        const auto colon = line.find(':');
+        const bool field = colon != std::string::npos && line.find(' ') > colon && std::isupper(line[0]);
+        if (!field) {
+            // An area's first line: "start-end perms offset dev inode [name]".
+            std::istringstream in(line);
+            std::string range, perms, offset, dev, inode, name;
+            in >> range >> perms >> offset >> dev >> inode;
+            std::getline(in, name);
+            name.erase(0, name.find_first_not_of(' '));
+            kind = name == "[heap]" ? heap : inode != "0" ? file : anon;
+            if (kind == anon) ++parts.anon_areas;
+            continue;
+        }
+        const double mib = std::atof(line.c_str() + colon + 1) / 1024.0;
+        if (line.rfind("Rss:", 0) == 0) (kind == heap ? parts.heap : kind == anon ? parts.anon : parts.files) += mib;
+        if (line.rfind("AnonHugePages:", 0) == 0) parts.large_pages += mib;
+    }
+    return parts;
+}
+
+// The heap's bytes handed out and not given back, in MiB, as the program reports them.
+double heap_mib(Program& p) {
+    const Json r = p.inspect_after_frames(kSettleFrames);
+    if (!r.is_object() || !r.contains("perf")) return 0.0;
+    return r["perf"].value("heapInUseBytes", 0.0) / (1024.0 * 1024.0);
+}
+
+// Resident memory and the heap in use while 4,000 edits made by script are scattered over the
+// 100-page document: the caret put at the start of a paragraph far from the last one
+// (caret.set), then a word typed there (text.insert), with every 4th edit a deletion
+// (text.backspace) instead. Sampled every 500 edits, then after 15 seconds without input (the
+// copies for crash recovery and their giving back are done by then), with where the resident
+// memory lies. The counters give resident memory against the heap in use at the end: what the
+// heap keeps that nothing uses. QW_BENCH_EDITS sets another number of edits.
+void BM_ScatteredEditsMemory(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const fs::path file = hundred_pages();
+    if (file.empty()) {
+        state.SkipWithError("the document could not be generated (python3-docx)");
+        return;
+    }
+    for (auto _ : state) {
+        ProgramWithFile p(file, "scattered-edits");
+        if (!p.ready() || !answering(state, p)) {
+            state.SkipWithError("the program did not open the file");
+            return;
+        }
+        // The window as large as the screen, so that page images are a full page's size.
+        p.call("ui.resize", {{"width", 1400}, {"height", 880}});
+        // The generator writes 11 or 12 body blocks a page; a move into a table fails and is counted.
+        const int blocks = 1100;
+        const double opened = resident_mib(p.pid()), heap_opened = heap_mib(p);
+        double most = opened;
+        const auto start = std::chrono::steady_clock::now();
+        auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+        std::printf("\n100 pages, scattered edits: opened %.1f MiB resident, %.1f MiB heap in use\n%8s %10s %10s %9s\n",
+                    opened, heap_opened, "edits", "RSS MiB", "heap MiB", "seconds");
+        int failed = 0;
+        const char* count = std::getenv("QW_BENCH_EDITS");
+        const int edits = count && std::atoi(count) > 0 ? std::atoi(count) : 4000;
+        for (int i = 0; i < edits; ++i) {
+            const int block = int((std::uint64_t(i) * 7919u) % std::uint64_t(blocks));
+            const Json placed = p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {block}}, {"off", 0}}}});
+            if (placed["ok"] != true) {
+                ++failed;
+                continue;
+            }
+            if (i % 4 == 3)
+                p.call("engine.execute", {{"command", "text.backspace"}, {"params", Json::object()}});
+            else
+                p.call("engine.execute", {{"command", "text.insert"}, {"params", {{"text", "edited "}}}});
+            if ((i + 1) % 500 == 0) {
+                const double rss = resident_mib(p.pid());
+                most = std::max(most, rss);
+                std::printf("%8d %10.1f %10.1f %9.1f\n", i + 1, rss, heap_mib(p), seconds());
+                std::fflush(stdout);
+            }
+        }
+        const double edited = resident_mib(p.pid()), heap_edited = heap_mib(p);
+        std::this_thread::sleep_for(15s);
+        const double idle = resident_mib(p.pid()), heap_idle = heap_mib(p);
+        std::printf("%8s %10.1f %10.1f %9.1f  (15 s without input)\n", "", idle, heap_idle, seconds());
+        const ResidentParts parts = resident_parts(p.pid());
+        std::printf("resident: main heap %.1f MiB, other anonymous %.1f MiB in %d areas, files %.1f MiB; "
+                    "large pages %.1f MiB\n",
+                    parts.heap, parts.anon, parts.anon_areas, parts.files, parts.large_pages);
+        std::fflush(stdout);
+        state.counters["opened_mib"] = opened;
+        state.counters["edited_mib"] = edited;
+        state.counters["most_mib"] = most;
+        state.counters["idle_mib"] = idle;
+        state.counters["heap_edited_mib"] = heap_edited;
+        state.counters["heap_idle_mib"] = heap_idle;
+        state.counters["rss_per_heap"] = heap_idle > 0 ? idle / heap_idle : 0;
+        // The heap's own share: what its arenas and mapped blocks hold resident against what it has
+        // handed out (mapped files, the graphics driver's among them, stay apart).
+        state.counters["anon_per_heap"] = heap_idle > 0 ? (parts.heap + parts.anon) / heap_idle : 0;
+        state.counters["failed_moves"] = failed;
+        state.counters["main_heap_mib"] = parts.heap;
+        state.counters["other_anon_mib"] = parts.anon;
+        state.counters["large_pages_mib"] = parts.large_pages;
+    }
+}
+BENCHMARK(BM_ScatteredEditsMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// ---- large pictures ----
+
+// VmHWM of a process in MiB: the most it has held resident since its count was restarted.
+double peak_mib(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+// A document of four 11,500 × 11,500 pixel pictures (bench/gen_docx_big_pictures.py) opened in
+// the program: the time from the request to open it until the first page's image is drawn, and
+// the most the program held resident meanwhile (its count restarted before the open), beside
+// what it held before.
+void BM_FirstPageOfLargePictures(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const fs::path dir = fs::temp_directory_path() / ("qw-big-pictures-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "four.docx";
+    const std::string command =
+        "/usr/bin/python3 '" QW_BENCH_SOURCE "/gen_docx_big_pictures.py' '" + file.string() + "'";
+    if (std::system(command.c_str()) != 0) {
+        state.SkipWithError("the document could not be generated (python3-docx, python3-pil)");
+        fs::remove_all(dir);
+        return;
+    }
+    for (auto _ : state) {
+        Program p;
+        if (!answering(state, p)) break;
+        p.inspect_after_frames(kSettleFrames);
+        const double before = resident_mib(p.pid());
+        {
+            std::ofstream reset("/proc/" + std::to_string(p.pid()) + "/clear_refs");
+            reset << "5";
+        }
+        const auto start = std::chrono::steady_clock::now();
+        if (p.call("file.open", {{"path", file.string()}})["ok"] != true) {
+            state.SkipWithError("the program did not open the file");
+            break;
+        }
+        bool drawn = false;
+        while (!drawn && std::chrono::steady_clock::now() - start < 120s) {
+            const Json r = p.inspect_after_frames(1);
+            drawn = r.is_object() && r.contains("perf") && r["perf"].value("pagesDrawn", 0) > 0;
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!drawn) {
+            state.SkipWithError("the first page was not drawn within two minutes");
+            break;
+        }
+        state.SetIterationTime(seconds);
+        // QW_BENCH_SCREENSHOT names a PNG file to show the window as it is then.
+        if (const char* shot = std::getenv("QW_BENCH_SCREENSHOT")) p.call("ui.screenshot", {{"path", shot}});
+        state.counters["before_mib"] = before;
+        state.counters["peak_mib"] = peak_mib(p.pid());
+        state.counters["after_mib"] = resident_mib(p.pid());
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_FirstPageOfLargePictures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // ---- PDF export ----
 

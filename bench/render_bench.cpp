@@ -2,10 +2,13 @@
 // band-parallel (the renderer's worker pool) and on one thread in the same run, beside the same
 // pages rasterised from the reference PDF by pdftoppm (the program a user would reach for),
 // and playback of the largest EMF and WMF fixtures. Counters: pages per second and the peak
-// resident memory of the process.
+// resident memory of the process. Then the first page of a document of four very large pictures.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -16,6 +19,7 @@
 #include "docx/read/read.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/entry.hpp"
+#include "render/media.hpp"
 #include "render/render.hpp"
 
 namespace {
@@ -160,5 +164,81 @@ BENCHMARK_CAPTURE(metafile_playback, emf, "star_picture_save_as.emf")->Unit(benc
 BENCHMARK_CAPTURE(metafile_playback, wmf, "star_picture_save_as.wmf")->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A document of four 11,500 × 11,500 pixel pictures (bench/gen_docx_big_pictures.py, written
+// once a run): from its bytes to its first page at 96 dpi, read, laid out and drawn with the
+// pictures decoded afresh, on one thread and over the pool of a machine of 3 cores and of this
+// one. The peak resident memory is the process's most while doing it (its count restarted
+// first), beside what it held before.
+std::string big_pictures() {
+    static const std::string bytes = [] {
+        const std::string path = "/tmp/qw-render-bench-" + std::to_string(::getpid()) + "-four.docx";
+        const std::string command = "/usr/bin/python3 '" QW_BENCH_SOURCE "/gen_docx_big_pictures.py' '" + path + "'";
+        if (std::system(command.c_str()) != 0) return std::string();
+        std::ifstream in(path, std::ios::binary);
+        std::string out((std::istreambuf_iterator<char>(in)), {});
+        std::remove(path.c_str());
+        return out;
+    }();
+    return bytes;
+}
+
+// VmRSS or VmHWM of this process in MiB.
+double status_mib(const char* field) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::string(field).size())) / 1024.0;
+    return 0;
+}
+
+void first_page_of_big_pictures(benchmark::State& state) {
+    const std::string bytes = big_pictures();
+    if (bytes.empty()) {
+        state.SkipWithError("the document could not be generated (python3-docx, python3-pil)");
+        return;
+    }
+    const auto cores = unsigned(state.range(0));
+    const unsigned workers = cores == 1 ? 0 : render::worker_count(cores ? cores : std::thread::hardware_concurrency());
+    double peak = 0, before = 0;
+    for (auto _ : state) {
+        render::clear_media_caches();
+        before = status_mib("VmRSS:");
+        {
+            std::ofstream reset("/proc/self/clear_refs");
+            reset << "5";
+        }
+        auto d = docx::read::read(bytes);
+        if (!d) {
+            state.SkipWithError("the document did not open");
+            return;
+        }
+        layout::LayoutCache cache;
+        const auto laid = layout::layout(*d, cache, layout::LayoutOptions{});
+        if (laid.pages.empty()) {
+            state.SkipWithError("the document did not lay out");
+            return;
+        }
+        const auto& page = laid.pages.front();
+        const double s = 96.0 / 72.0;
+        auto draws = layout::display::page_display(*d, page, {});
+        auto r = render::render_list(*d, draws, render::clamp_side(page.w * s), render::clamp_side(page.h * s),
+                                     render::Affine::scale(s, s), render::RenderOptions{}, workers, page.w, page.h,
+                                     page.markup_w);
+        benchmark::DoNotOptimize(r.data.data());
+        peak = std::max(peak, status_mib("VmHWM:"));
+    }
+    state.counters["peak_MiB"] = peak;
+    state.counters["before_MiB"] = before;
+    state.counters["cache_MiB"] = double(render::image_cache_stats().bytes) / (1024.0 * 1024.0);
+}
+BENCHMARK(first_page_of_big_pictures)
+    ->ArgName("cores")
+    ->Arg(1)
+    ->Arg(3)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 BENCHMARK_MAIN();

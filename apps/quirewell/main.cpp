@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/large_page_heap.hpp"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     // First of all, before any thread or file: the heap that holds the documents grows in large
     // pages (the program runs itself again once for that).
     const base::HeapStart heap = base::large_page_heap(argv);
+    // Then, still before any thread: what the heap holds follows what the program uses.
+    base::bound_heap_retention(std::thread::hardware_concurrency());
     host::catch_stop_signals();
     logging::set_thread_name("main");
     logging::AppLogger* logger = logging::install();

@@ -1,6 +1,7 @@
 #include "base/large_page_heap.hpp"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <gnu/libc-version.h>
 #include <sys/auxv.h>
 #include <sys/mman.h>
@@ -29,14 +30,14 @@ constexpr const char* kSwitch = "QUIREWELL_NO_LARGE_PAGES";
 // Set once, before any thread: whether glibc.malloc.hugetlb=1 is in effect.
 bool asks_large_pages = false;
 
-// The value a GLIBC_TUNABLES value ("name=value:name=value...") gives the heap's page setting (the
-// last one given, as glibc reads them), or nothing.
-std::optional<std::string_view> setting_value(std::string_view tunables) {
+// The value a GLIBC_TUNABLES value ("name=value:name=value...") gives a setting, by default the
+// heap's page setting (the last one given, as glibc reads them), or nothing.
+std::optional<std::string_view> setting_value(std::string_view tunables, std::string_view setting = kSetting) {
     std::optional<std::string_view> value;
     while (!tunables.empty()) {
         const size_t colon = tunables.find(':');
         std::string_view item = tunables.substr(0, colon);
-        if (const size_t eq = item.find('='); item.substr(0, eq) == kSetting)
+        if (const size_t eq = item.find('='); item.substr(0, eq) == setting)
             value = eq == std::string_view::npos ? std::string_view() : item.substr(eq + 1);
         if (colon == std::string_view::npos) break;
         tunables.remove_prefix(colon + 1);
@@ -185,6 +186,21 @@ HeapStart large_page_heap(char** argv, const char* self) {
 }
 
 bool allocator_asks_large_pages() { return asks_large_pages; }
+
+void bound_heap_retention(unsigned processors) {
+    const char* tunables = std::getenv(kTunables);
+    const auto chosen = [tunables](std::string_view name) { return tunables && setting_value(tunables, name); };
+    // glibc raises both thresholds each time it gives back a mapped block, to that block's size (up
+    // to 32 MiB, and twice that for trimming): after that, buffers of a few MiB made and dropped
+    // for every edit (a layout's pages, a recovery copy's text) are carved from the heap and left
+    // there free, and up to 64 MiB free at its top is not given back; each large page of it stays
+    // resident while anything at all in it is used.
+    if (!chosen("glibc.malloc.mmap_threshold")) ::mallopt(M_MMAP_THRESHOLD, int(kMappedApart));
+    if (!chosen("glibc.malloc.trim_threshold")) ::mallopt(M_TRIM_THRESHOLD, int(kTrimAbove));
+    // Every thread that allocates while the arenas it would share are busy gets a heap of its own,
+    // up to eight for each processor, and memory freed in one is not reused by another.
+    if (!chosen("glibc.malloc.arena_max")) ::mallopt(M_ARENA_MAX, int(std::max(2u, processors)));
+}
 
 const char* describe(HeapStart start) {
     switch (start) {

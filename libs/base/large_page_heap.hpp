@@ -32,6 +32,14 @@ HeapStart large_page_heap(char** argv, const char* self = "/proc/self/exe");
 // maps or grows its heap by before anything there is written, so that room needs no asking again.
 bool allocator_asks_large_pages();
 
+// Keeps what the heap holds close to what it has handed out: blocks of kMappedApart bytes or
+// more are mapped apart and given back when freed, free room above kTrimAbove at the heap's top
+// is given back, and the heap has at most max(2, processors) arenas. A setting that
+// GLIBC_TUNABLES names stays as the user set it. Call it before any thread starts.
+inline constexpr unsigned kMappedApart = 1u << 20;
+inline constexpr unsigned kTrimAbove = 4u << 20;
+void bound_heap_retention(unsigned processors);
+
 // The outcome in a few words, for the log.
 const char* describe(HeapStart start);
 

@@ -1807,6 +1807,7 @@ Json ZuvaApp::inspect() const {
                    {"pagesPatched", canvas.page_images ? canvas.page_images->patched() : 0},
                    {"pageImageBytes", canvas.page_images ? canvas.page_images->bytes() : 0},
                    {"heapInUseBytes", heap_in_use()},
+                   {"pictureCacheBytes", render::image_cache_stats().bytes},
                    {"frames", frames_presented},
                    {"recentFrameMs", std::move(frames)},
                    {"recentFrameWorkMs", std::move(work)},

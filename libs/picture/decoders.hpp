@@ -19,7 +19,10 @@ inline bool fits(std::uint64_t w, std::uint64_t h, const Limits& lim, std::uint6
 std::optional<Info> png_info(Bytes b);
 std::optional<Image> png_decode(Bytes b, const Limits& lim);
 std::optional<Raster> png_decode_raster(Bytes b, const Limits& lim);
+// `divisor` 2 to 256: the picture reduced row by row as `decode_reduced` describes.
+std::optional<Image> png_decode_reduced(Bytes b, std::uint32_t divisor, const Limits& lim);
 std::optional<Info> jpeg_info(Bytes b);
+std::optional<Image> jpeg_decode_reduced(Bytes b, std::uint32_t divisor, const Limits& lim);
 std::optional<Image> jpeg_decode(Bytes b, const Limits& lim);
 std::optional<JpegCheck> jpeg_check(Bytes b, const Limits& lim);
 std::optional<Info> gif_info(Bytes b);
@@ -28,6 +31,7 @@ std::optional<Info> tiff_info(Bytes b);
 std::optional<Image> tiff_decode(Bytes b, const Limits& lim);
 std::optional<Info> webp_info(Bytes b);
 std::optional<Image> webp_decode(Bytes b, const Limits& lim);
+std::optional<Image> webp_decode_reduced(Bytes b, std::uint32_t divisor, const Limits& lim);
 std::optional<Info> bmp_info(Bytes b);
 std::optional<Image> bmp_decode(Bytes b, const Limits& lim);
 

@@ -1,6 +1,7 @@
 // JPEG through libjpeg-turbo: the frame header, decoding to RGBA (CMYK and YCCK through their
 // inverted Adobe form) within the limits, at a reduced scale when asked, and a strict check
 // that the whole file decodes.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -69,7 +70,11 @@ std::optional<Info> jpeg_info(Bytes b) {
     return std::nullopt;
 }
 
-std::optional<Image> jpeg_decode(Bytes data, const Limits& lim) {
+namespace {
+
+// The picture at 1/denom of its size (denom 1, 2, 4 or 8), or at the scale `lim.fit_pixels`
+// asks for when denom is 0.
+std::optional<Image> decode_scaled(Bytes data, const Limits& lim, unsigned asked) {
     jpeg_decompress_struct cinfo{};
     Err err{};
     use_errors(cinfo, err, on_message);
@@ -84,10 +89,13 @@ std::optional<Image> jpeg_decode(Bytes data, const Limits& lim) {
             fits(cinfo.image_width, cinfo.image_height, lim, std::uint64_t(cinfo.num_components) * 2)) {
             const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
             cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
-            if (lim.fit_pixels) {
+            unsigned denom = asked;
+            if (denom == 0 && lim.fit_pixels) {
                 const std::uint64_t px = std::uint64_t(cinfo.image_width) * cinfo.image_height;
-                unsigned denom = 1;
+                denom = 1;
                 while (denom < 8 && px / (std::uint64_t(denom) * denom) > lim.fit_pixels) denom *= 2;
+            }
+            if (denom > 1) {
                 cinfo.scale_num = 1;
                 cinfo.scale_denom = denom;
             }
@@ -119,6 +127,20 @@ std::optional<Image> jpeg_decode(Bytes data, const Limits& lim) {
     jpeg_destroy_decompress(&cinfo);
     if (!ok) return std::nullopt;
     return out;
+}
+
+}  // namespace
+
+std::optional<Image> jpeg_decode(Bytes data, const Limits& lim) { return decode_scaled(data, lim, 0); }
+
+std::optional<Image> jpeg_decode_reduced(Bytes data, std::uint32_t divisor, const Limits& lim) {
+    // The decoder scales by up to 8 itself; the rest is averaged from its rows.
+    const unsigned denom = std::min<std::uint32_t>(divisor, 8);
+    auto img = decode_scaled(data, lim, denom);
+    if (!img || divisor <= denom) return img;
+    Reducer r(img->w, img->h, divisor / denom);
+    for (std::uint32_t y = 0; y < img->h; ++y) r.row(img->px.data() + std::size_t(y) * img->w * 4);
+    return r.take();
 }
 
 std::optional<JpegCheck> jpeg_check(Bytes data, const Limits& lim) {

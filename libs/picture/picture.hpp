@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quirewell::picture {
@@ -52,6 +53,42 @@ struct Limits {
 // The first image of a raster picture; nothing for other bytes, a decoder error or a limit
 // exceeded.
 std::optional<Image> decode(std::span<const std::uint8_t> bytes, const Limits& limits = {});
+
+// The divisor, a power of two from 1 to 256, by which a picture of `width` × `height` pixels can
+// be reduced (each side divided, rounded up) and still give at least `need_width` ×
+// `need_height` pixels, or the picture's own size where it is smaller; then doubled, while below
+// 256, until the result has at most `max_side` pixels a side and `max_pixels` in all (either
+// limit not applied when 0).
+std::uint32_t reduction(std::uint32_t width, std::uint32_t height, std::uint32_t need_width,
+                        std::uint32_t need_height, std::uint32_t max_side = 0, std::uint64_t max_pixels = 0);
+
+// The first image reduced by `divisor` (a power of two, 1 to 256): ⌈w ÷ divisor⌉ × ⌈h ÷ divisor⌉
+// pixels, each the average of the block of source pixels it stands for, colours weighted by their
+// alpha. PNG, JPEG and WebP pictures are reduced as their rows are decoded, so the full-size
+// image is never held (JPEG and WebP by their decoders' own scaling, which averages nearly the
+// same); the other formats, and animated WebP, are decoded whole first. A picture `decode` refuses under the
+// limits is refused here too. Divisor 1 is `decode`.
+std::optional<Image> decode_reduced(std::span<const std::uint8_t> bytes, std::uint32_t divisor,
+                                    const Limits& limits = {});
+
+// Rows of straight RGBA fed top to bottom, averaged over blocks of divisor × divisor pixels as
+// they come (as `decode_reduced` does); holds one row of sums, not the source.
+class Reducer {
+public:
+    Reducer(std::uint32_t width, std::uint32_t height, std::uint32_t divisor);
+    // The next source row: 4 × width bytes.
+    void row(const std::uint8_t* rgba);
+    // Whether every source row has been fed.
+    bool done() const { return fed_ == height_; }
+    // The reduced image (once done).
+    Image take() { return std::move(out_); }
+
+private:
+    void flush();
+    std::uint32_t width_, height_, shift_, fed_ = 0;
+    std::vector<std::uint64_t> sums_;  // per reduced pixel: Σ r·a, Σ g·a, Σ b·a, Σ a
+    Image out_;
+};
 
 // A JPEG file decoded through to its last scanline without keeping pixels: what is needed to
 // pass the stored file on (to a PDF, say) knowing that it decodes. Nothing when the header is

@@ -144,6 +144,57 @@ std::optional<Image> png_decode(Bytes data, const Limits& lim) {
 
 std::optional<Raster> png_decode_raster(Bytes data, const Limits& lim) { return read_png(data, lim, true); }
 
+std::optional<Image> png_decode_reduced(Bytes data, std::uint32_t divisor, const Limits& lim) {
+    if (!chunks_fit(data)) return std::nullopt;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, fail, quiet);
+    if (!png) return std::nullopt;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return std::nullopt;
+    }
+    PngRead src{data};
+    // Everything the jump may skip lives outside the setjmp frame's locals.
+    std::optional<Reducer> reducer;
+    std::vector<std::uint8_t> row;
+    volatile bool ok = false, interlaced = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_set_user_limits(png, lim.max_side, lim.max_side);
+        png_set_chunk_malloc_max(png, 64u << 20);
+        png_set_chunk_cache_max(png, 1000);
+        png_set_read_fn(png, &src, read_mem);
+        png_read_info(png, info);
+        const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+        interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_gray_to_rgb(png);
+        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+        png_read_update_info(png, info);
+        // The full-size picture must be one the whole decoding would take, though it is never held.
+        if (!interlaced && png_get_channels(png, info) == 4 && png_get_bit_depth(png, info) == 8 && w > 0 && h > 0 &&
+            w <= lim.max_side && h <= lim.max_side && std::uint64_t(w) * h * 4 <= lim.max_bytes &&
+            png_get_rowbytes(png, info) == std::size_t(w) * 4) {
+            reducer.emplace(w, h, divisor);
+            row.resize(std::size_t(w) * 4);
+            for (png_uint_32 y = 0; y < h; ++y) {
+                png_read_row(png, row.data(), nullptr);
+                reducer->row(row.data());
+            }
+            ok = true;
+        }
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (ok) return reducer->take();
+    if (!interlaced) return std::nullopt;
+    // The rows of an interlaced picture come in seven passes over the whole image.
+    auto whole = png_decode(data, lim);
+    if (!whole) return std::nullopt;
+    Reducer r(whole->w, whole->h, divisor);
+    for (std::uint32_t y = 0; y < whole->h; ++y) r.row(whole->px.data() + std::size_t(y) * whole->w * 4);
+    return r.take();
+}
+
 }  // namespace quirewell::picture::detail
 
 namespace quirewell::picture {

@@ -55,4 +55,37 @@ std::optional<Image> webp_decode(Bytes data, const Limits& lim) {
     return result;
 }
 
+std::optional<Image> webp_decode_reduced(Bytes data, std::uint32_t divisor, const Limits& lim) {
+    WebPDecoderConfig config;
+    if (!WebPInitDecoderConfig(&config) || WebPGetFeatures(data.data(), data.size(), &config.input) != VP8_STATUS_OK)
+        return std::nullopt;
+    const WebPBitstreamFeatures& f = config.input;
+    if (f.has_animation) {
+        // The first frame is placed on the canvas whole first.
+        auto whole = webp_decode(data, lim);
+        if (!whole) return std::nullopt;
+        Reducer r(whole->w, whole->h, divisor);
+        for (std::uint32_t y = 0; y < whole->h; ++y) r.row(whole->px.data() + std::size_t(y) * whole->w * 4);
+        return r.take();
+    }
+    // The full-size picture must be one the whole decoding would take, though it is never held:
+    // the decoder scales its rows as it makes them.
+    if (!fits(std::uint64_t(std::max(f.width, 0)), std::uint64_t(std::max(f.height, 0)), lim)) return std::nullopt;
+    Image img{std::uint32_t((std::uint64_t(f.width) + divisor - 1) / divisor),
+              std::uint32_t((std::uint64_t(f.height) + divisor - 1) / divisor), {}};
+    img.px.resize(std::size_t(img.w) * img.h * 4);
+    config.options.use_scaling = 1;
+    config.options.scaled_width = int(img.w);
+    config.options.scaled_height = int(img.h);
+    config.output.colorspace = MODE_RGBA;
+    config.output.is_external_memory = 1;
+    config.output.u.RGBA.rgba = img.px.data();
+    config.output.u.RGBA.stride = int(img.w * 4);
+    config.output.u.RGBA.size = img.px.size();
+    const bool ok = WebPDecode(data.data(), data.size(), &config) == VP8_STATUS_OK;
+    WebPFreeDecBuffer(&config.output);
+    if (!ok) return std::nullopt;
+    return img;
+}
+
 }  // namespace quirewell::picture::detail

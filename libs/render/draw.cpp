@@ -1,12 +1,15 @@
 #include "render/draw.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include <cairo.h>
 
+#include "base/thread_entry.hpp"
 #include "base/utf8.hpp"
 #include "doc/drawing/effects.hpp"
 #include "doc/model/paragraph.hpp"
@@ -73,13 +76,27 @@ Area band_area(const Affine& view, double width, double height) {
     return Area{-2, -2, width + 2, height + 2}.mapped(*inv);
 }
 
-// The prepared picture under a media name: a metafile's vectors, else a raster pixmap.
-std::pair<VectorPtr, PixmapPtr> fetch_picture(const doc::Document& document, const std::string& media) {
+// The device pixels a picture command covers under a transform whose sides scale by sx and sy,
+// for the whole picture (its cropped part is drawn over the command's rectangle).
+std::pair<std::uint32_t, std::uint32_t> drawn_pixels(const ld::Image& im, double sx, double sy) {
+    const auto crop = sanitize_crop(im.crop);
+    const double vx = std::max(1 - crop[0] - crop[2], 0.05), vy = std::max(1 - crop[1] - crop[3], 0.05);
+    const auto side = [](double v) {
+        v = std::ceil(v);
+        return !(v > 0) ? 1u : v >= 4294967295.0 ? kFullSize : std::uint32_t(v);
+    };
+    return {side(std::abs(double(im.rect.w)) * sx / vx), side(std::abs(double(im.rect.h)) * sy / vy)};
+}
+
+// The prepared picture under a media name: a metafile's vectors, else a raster pixmap decoded
+// for drawing over `drawn` device pixels.
+std::pair<VectorPtr, PixmapPtr> fetch_picture(const doc::Document& document, const std::string& media,
+                                              std::pair<std::uint32_t, std::uint32_t> drawn) {
     VectorPtr vec;
     PixmapPtr pix;
     if (auto it = document.media.find(media); it != document.media.end()) {
         if (is_metafile(*it->second)) vec = vector_for(media, it->second);
-        if (!vec) pix = pixmap_for(document.media, media);
+        if (!vec) pix = pixmap_for(document.media, media, drawn.first, drawn.second);
     }
     return {vec, pix};
 }
@@ -745,8 +762,15 @@ void Painter::Impl::pixmap_brush(const Pixmap& p, const Affine& brush, cairo_ext
 void Painter::Impl::picture(const ld::Image& im, const Affine& t, const Area& vis) {
     const double x = im.rect.x, y = im.rect.y, w = im.rect.w, h = im.rect.h;
     if (!vis.meets(x, y, x + w, y + h)) return;
+    const auto drawn = drawn_pixels(im, std::hypot(t.a, t.b), std::hypot(t.c, t.d));
     const auto* known = outlines ? outlines->picture(im.media) : nullptr;
-    auto [vec, pix] = known ? *known : fetch_picture(*document, im.media);
+    if (known && !known->first && known->second) {
+        // Fetched for the page's scale; a picture drawn larger within it is fetched again.
+        auto it = document->media.find(im.media);
+        if (it != document->media.end() && !serves(known->second, *it->second, drawn.first, drawn.second))
+            known = nullptr;
+    }
+    auto [vec, pix] = known ? *known : fetch_picture(*document, im.media, drawn);
     set(t);
     const bool layer = push_opacity_layer(cr, im.opacity);
     set(t);
@@ -1054,29 +1078,71 @@ void OutlineTable::fetch(const fonts::FontFace& face, std::uint32_t glyph) {
     map_.emplace(key, std::move(o));
 }
 
-void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws) {
+void OutlineTable::add(const doc::Document& document, const ld::DrawList& draws, double scale, unsigned workers) {
+    std::vector<Wanted> wanted;
+    collect(document, draws, scale, wanted);
+    // Raster pictures are decoded side by side, a metafile on this thread (its texts are shaped).
+    std::vector<std::pair<VectorPtr, PixmapPtr>> got(wanted.size());
+    std::vector<std::size_t> rasters;
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        auto it = document.media.find(wanted[i].media);
+        if (it != document.media.end() && !is_metafile(*it->second))
+            rasters.push_back(i);
+        else
+            got[i] = fetch_picture(document, wanted[i].media, wanted[i].drawn);
+    }
+    std::atomic<std::size_t> next{0};
+    auto take = [&] {
+        for (std::size_t k = next++; k < rasters.size(); k = next++) {
+            const Wanted& w = wanted[rasters[k]];
+            got[rasters[k]] = fetch_picture(document, w.media, w.drawn);
+        }
+    };
+    const unsigned helpers = rasters.size() > 1 ? std::min<unsigned>(workers, unsigned(rasters.size() - 1)) : 0;
+    base::HelperFailure failure;
+    {
+        std::vector<std::jthread> pool;
+        for (unsigned h = 0; h < helpers; ++h) pool.emplace_back([&] { failure.run(take); });
+        take();
+    }
+    failure.rethrow();
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        const auto& fetched = pictures_.emplace(wanted[i].media, std::move(got[i])).first->second;
+        if (fetched.first)
+            for (const auto& text : fetched.first->texts)
+                if (text)
+                    for (const auto& run : text->runs)
+                        for (const auto& g : run.glyphs) fetch(*run.face, g.id);
+    }
+}
+
+void OutlineTable::collect(const doc::Document& document, const ld::DrawList& draws, double scale,
+                           std::vector<Wanted>& wanted) {
     for (const auto& d : draws) {
         if (const auto* im = std::get_if<ld::Image>(&d)) {
             if (pictures_.contains(im->media)) continue;
-            const auto& fetched = pictures_.emplace(im->media, fetch_picture(document, im->media)).first->second;
-            if (fetched.first)
-                for (const auto& text : fetched.first->texts)
-                    if (text)
-                        for (const auto& run : text->runs)
-                            for (const auto& g : run.glyphs) fetch(*run.face, g.id);
+            // A picture drawn more than once is fetched for its largest drawing.
+            const auto drawn = drawn_pixels(*im, scale, scale);
+            auto same = std::find_if(wanted.begin(), wanted.end(), [&](const Wanted& w) { return w.media == im->media; });
+            if (same == wanted.end()) {
+                wanted.push_back({im->media, drawn});
+            } else {
+                same->drawn.first = std::max(same->drawn.first, drawn.first);
+                same->drawn.second = std::max(same->drawn.second, drawn.second);
+            }
             continue;
         }
         if (const auto* g = std::get_if<ld::Glyphs>(&d)) {
             if (!g->face || !(g->opacity > 0)) continue;
             for (const auto& gl : g->glyphs) fetch(*g->face, gl.id);
         } else if (const auto* gr = std::get_if<ld::Graphic>(&d)) {
-            add(document, gr->items);
+            collect(document, gr->items, scale, wanted);
         } else if (const auto* t = std::get_if<ld::Turn>(&d)) {
-            add(document, t->items);
+            collect(document, t->items, scale, wanted);
         } else if (const auto* sp = std::get_if<ld::Spun>(&d)) {
-            add(document, sp->items);
+            collect(document, sp->items, scale, wanted);
         } else if (const auto* c = std::get_if<ld::Clip>(&d)) {
-            add(document, c->items);
+            collect(document, c->items, scale, wanted);
         }
     }
 }

@@ -45,7 +45,10 @@ void to_bgra_bytes(std::uint32_t* px, std::size_t count);
 // band workers neither take the caches' locks nor decode a picture twice.
 class OutlineTable {
 public:
-    void add(const doc::Document& document, const layout::display::DrawList& draws);
+    // `scale`: device pixels a page point, which sizes the pictures decoded for the list; raster
+    // pictures are decoded on up to `workers` threads besides the calling one.
+    void add(const doc::Document& document, const layout::display::DrawList& draws, double scale,
+             unsigned workers = 0);
     const fonts::GlyphPath* find(std::uint32_t face, std::uint32_t glyph) const;
     // The ink box of a glyph's outline (font units, y down); none for an empty outline or a
     // glyph not fetched.
@@ -60,7 +63,13 @@ private:
         std::shared_ptr<const fonts::GlyphPath> path;
         std::optional<fonts::PathBounds> box;
     };
+    struct Wanted {
+        std::string media;
+        std::pair<std::uint32_t, std::uint32_t> drawn;
+    };
     void fetch(const fonts::FontFace& face, std::uint32_t glyph);
+    void collect(const doc::Document& document, const layout::display::DrawList& draws, double scale,
+                 std::vector<Wanted>& wanted);
     std::unordered_map<std::uint64_t, Outline> map_;
     std::unordered_map<std::string, std::pair<std::shared_ptr<const Vector>, std::shared_ptr<const Pixmap>>> pictures_;
 };

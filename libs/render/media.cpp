@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <mutex>
 #include <unordered_map>
 
@@ -42,8 +43,12 @@ struct MediaCache {
     }
 
     void admit(std::string_view name, Entry<T> e) {
-        if (e.cost > kBudget) return;
         std::lock_guard lock(mu);
+        admit_locked(name, std::move(e));
+    }
+
+    void admit_locked(std::string_view name, Entry<T> e) {
+        if (e.cost > kBudget) return;
         auto key = std::string(name);
         if (auto it = map.find(key); it != map.end()) {
             bytes = sat_sub(bytes, it->second.cost);
@@ -68,8 +73,23 @@ struct MediaCache {
     }
 };
 
-MediaCache<PixmapPtr>& images() {
-    static auto* c = new MediaCache<PixmapPtr>();
+// Decoded pictures: an entry serves a request for the same buffer drawn at a size its
+// reduction still covers. A picture being decoded is decoded once: a request for it meanwhile
+// that the decoding will serve waits for it instead of decoding the same picture beside it.
+struct ImageCache : MediaCache<PixmapPtr> {
+    struct Decoding {
+        base::Shared<std::vector<std::uint8_t>> source;
+        std::uint32_t divisor = 1;
+        std::shared_future<PixmapPtr> done;
+        std::uint64_t id = 0;
+    };
+    std::unordered_map<std::string, Decoding> decoding;
+    std::uint64_t next_id = 0;
+    std::uint64_t decodes = 0;
+};
+
+ImageCache& images() {
+    static auto* c = new ImageCache();
     return *c;
 }
 MediaCache<VectorPtr>& vectors() {
@@ -103,14 +123,24 @@ std::optional<Pixmap> premul_pixmap(std::uint32_t width, std::uint32_t height, s
     return p;
 }
 
-std::optional<Pixmap> decode_pixmap(std::span<const std::uint8_t> bytes) {
+std::uint32_t drawn_divisor(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width,
+                            std::uint32_t drawn_height) {
+    const auto info = picture::info(bytes);
+    if (!info) return 1;
+    return picture::reduction(info->width, info->height, drawn_width, drawn_height, kMaxDrawnSide, kMaxCachedPixels);
+}
+
+std::optional<Pixmap> decode_pixmap(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width,
+                                    std::uint32_t drawn_height) {
     picture::Limits limits;
     limits.max_side = 65535;
     limits.max_bytes = 536870912;
-    limits.fit_pixels = kMaxCachedPixels;  // JPEG decodes straight at a reduced scale
-    auto img = picture::decode(bytes, limits);
+    const std::uint32_t divisor = drawn_divisor(bytes, drawn_width, drawn_height);
+    auto img = picture::decode_reduced(bytes, divisor, limits);
     if (!img) return std::nullopt;
-    return premul_pixmap(img->w, img->h, img->px);
+    auto p = premul_pixmap(img->w, img->h, img->px);
+    if (p) p->reduced_by = divisor;
+    return p;
 }
 
 Pixmap fit_pixmap(Pixmap p) {
@@ -184,15 +214,67 @@ Vector build_vector(metafile::Picture picture) {
     return v;
 }
 
-PixmapPtr pixmap_for(const MediaMap& media, std::string_view name) {
+bool serves(const PixmapPtr& pixmap, std::span<const std::uint8_t> bytes, std::uint32_t drawn_width,
+            std::uint32_t drawn_height) {
+    return !pixmap || pixmap->reduced_by <= 1 || pixmap->reduced_by <= drawn_divisor(bytes, drawn_width, drawn_height);
+}
+
+PixmapPtr pixmap_for(const MediaMap& media, std::string_view name, std::uint32_t drawn_width,
+                     std::uint32_t drawn_height) {
     auto it = media.find(std::string(name));
     if (it == media.end()) return nullptr;
     const auto& source = it->second;
-    if (auto hit = images().lookup(name, source)) return *hit;
+    using Buffer = base::Shared<std::vector<std::uint8_t>>;
+    const std::uint32_t divisor = drawn_divisor(*source, drawn_width, drawn_height);
+    ImageCache& cache = images();
+    std::promise<PixmapPtr> promise;
+    std::uint64_t id = 0;
+    {
+        std::unique_lock lock(cache.mu);
+        const std::string key(name);
+        if (auto hit = cache.map.find(key); hit != cache.map.end() && Buffer::ptr_eq(hit->second.source, source) &&
+                                            (!hit->second.value || hit->second.value->reduced_by <= divisor))
+            return hit->second.value;
+        if (auto d = cache.decoding.find(key); d != cache.decoding.end() && Buffer::ptr_eq(d->second.source, source) &&
+                                                d->second.divisor <= divisor) {
+            std::shared_future<PixmapPtr> done = d->second.done;
+            lock.unlock();
+            return done.get();
+        }
+        id = ++cache.next_id;
+        ++cache.decodes;
+        cache.decoding[key] = {source, divisor, promise.get_future().share(), id};
+    }
+    // Decoded without the lock; whoever waits for this decoding is answered however it ends.
+    const auto finish = [&](const PixmapPtr* value) {
+        std::lock_guard lock(cache.mu);
+        if (auto d = cache.decoding.find(std::string(name)); d != cache.decoding.end() && d->second.id == id)
+            cache.decoding.erase(d);
+        if (!value) return;
+        const std::uint64_t cost = (*value ? 4ull * (*value)->width * (*value)->height : 0) + source->size();
+        // A finer decoding of the same buffer already admitted stays.
+        if (auto hit = cache.map.find(std::string(name)); hit != cache.map.end() &&
+                                                          Buffer::ptr_eq(hit->second.source, source) &&
+                                                          hit->second.value && *value &&
+                                                          hit->second.value->reduced_by < (*value)->reduced_by)
+            return;
+        cache.admit_locked(name, Entry<PixmapPtr>{source, *value, cost});
+    };
     PixmapPtr value;
-    if (auto p = decode_pixmap(*source)) value = std::make_shared<const Pixmap>(fit_pixmap(std::move(*p)));
-    std::uint64_t cost = (value ? 4ull * value->width * value->height : 0) + source->size();
-    images().admit(name, Entry<PixmapPtr>{source, value, cost});
+    try {
+        if (auto p = decode_pixmap(*source, drawn_width, drawn_height)) {
+            const std::uint32_t by = p->reduced_by;
+            Pixmap fitted = fit_pixmap(std::move(*p));
+            fitted.reduced_by = by;
+            value = std::make_shared<const Pixmap>(std::move(fitted));
+        }
+    } catch (...) {
+        finish(nullptr);
+        promise.set_exception(std::current_exception());
+        throw;
+    }
+    finish(&value);
+    promise.set_value(value);
     return value;
 }
 
@@ -225,7 +307,11 @@ std::array<double, 4> sanitize_crop(const std::array<float, 4>& crop) {
     return out;
 }
 
-CacheStats image_cache_stats() { return images().stats(); }
+CacheStats image_cache_stats() {
+    ImageCache& cache = images();
+    std::lock_guard lock(cache.mu);
+    return {cache.map.size(), cache.bytes, cache.decodes};
+}
 CacheStats vector_cache_stats() { return vectors().stats(); }
 void clear_media_caches() {
     images().clear();

@@ -2,9 +2,10 @@
 // Pictures prepared for drawing, and the two process-wide caches that keep them: decoded raster
 // pictures (`pixmap_for`) and parsed metafiles (`vector_for`), keyed by media name and valid
 // while the media buffer stays the same object. Each cache holds at most 256 entries and
-// 128 MiB and is emptied whole when an admission would pass a limit. A raster picture too
-// large for the budget, or wider or taller than the rasteriser can draw, is kept as a copy
-// scaled down to fit, so that it is not decoded again on every repaint.
+// 128 MiB and is emptied whole when an admission would pass a limit. A raster picture is kept
+// at the resolution it is drawn at (a power-of-two reduction of its own, decoded so), and one
+// too large for the budget, or wider or taller than the rasteriser can draw, is kept reduced to
+// fit, so that it is not decoded again on every repaint.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -26,6 +27,9 @@ struct Pixmap {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::vector<std::uint32_t> px;
+    // The picture's sides were divided by this while it was decoded (a power of two): 1 for a
+    // picture at its own resolution.
+    std::uint32_t reduced_by = 1;
 
     // Premultiplied (r, g, b, a) of one pixel.
     std::array<std::uint8_t, 4> rgba(std::uint32_t x, std::uint32_t y) const;
@@ -51,8 +55,17 @@ inline constexpr std::uint64_t kMaxCachedPixels = 16u << 20;
 
 // Straight RGBA (4 × width × height bytes) premultiplied into a pixmap; none for a bad size.
 std::optional<Pixmap> premul_pixmap(std::uint32_t width, std::uint32_t height, std::span<const std::uint8_t> rgba);
-// A raster picture recognised by its content, decoded within the limits and premultiplied.
-std::optional<Pixmap> decode_pixmap(std::span<const std::uint8_t> bytes);
+// Sides that ask for a picture's own resolution.
+inline constexpr std::uint32_t kFullSize = 0xFFFFFFFF;
+// The power of two a raster picture drawn over drawn_width × drawn_height device pixels (the
+// whole picture, before any cropping) is reduced by when decoded: as far as it still gives at
+// least those pixels, and far enough to keep within kMaxDrawnSide and kMaxCachedPixels.
+std::uint32_t drawn_divisor(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width,
+                            std::uint32_t drawn_height);
+// A raster picture recognised by its content, decoded within the limits (reduced while decoded
+// to the size it is drawn at) and premultiplied.
+std::optional<Pixmap> decode_pixmap(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width = kFullSize,
+                                    std::uint32_t drawn_height = kFullSize);
 // The pixmap scaled down (box filter) to within kMaxDrawnSide and kMaxCachedPixels; the same
 // size when it fits.
 Pixmap fit_pixmap(Pixmap p);
@@ -67,8 +80,17 @@ struct MetafileSize {
 std::optional<MetafileSize> metafile_size(std::span<const std::uint8_t> bytes);
 Vector build_vector(metafile::Picture picture);
 
-// The decoded picture under `name`, from the cache when its buffer is unchanged.
-PixmapPtr pixmap_for(const MediaMap& media, std::string_view name);
+// The decoded picture under `name`, to be drawn over drawn_width × drawn_height device pixels:
+// from the cache when its buffer is unchanged and the cached pixmap has at least the resolution
+// that size needs, else decoded at that size. Requests for a picture while it is being decoded
+// wait for that decoding when it serves them, so that a picture is decoded once however many
+// threads draw it.
+PixmapPtr pixmap_for(const MediaMap& media, std::string_view name, std::uint32_t drawn_width = kFullSize,
+                     std::uint32_t drawn_height = kFullSize);
+// Whether a pixmap fetched for the bytes serves drawing them over drawn_width × drawn_height
+// device pixels (an empty one, a failed decoding, serves any size).
+bool serves(const PixmapPtr& pixmap, std::span<const std::uint8_t> bytes, std::uint32_t drawn_width,
+            std::uint32_t drawn_height);
 // The prepared metafile of a buffer found under `name`; none (logged once) when unreadable.
 VectorPtr vector_for(std::string_view name, const base::Shared<std::vector<std::uint8_t>>& source);
 
@@ -78,6 +100,7 @@ std::array<double, 4> sanitize_crop(const std::array<float, 4>& crop);
 struct CacheStats {
     std::size_t entries = 0;
     std::uint64_t bytes = 0;
+    std::uint64_t decodes = 0;  // pictures decoded since the process began (image cache)
 };
 CacheStats image_cache_stats();
 CacheStats vector_cache_stats();

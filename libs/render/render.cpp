@@ -28,11 +28,16 @@ void page_picture(Painter& painter, const doc::Document& document, const Affine&
     if (it == document.media.end()) return;
     auto info = picture::info(*it->second);
     if (!info || info->width == 0 || info->height == 0 || std::uint64_t(info->width) * info->height > 67108864) return;
-    auto pix = pixmap_for(document.media, pp->media);
-    if (!pix) return;
     double W = page_w, H = std::min(double(page_h), 1e6);
     if (!(W > 0 && H > 0 && std::isfinite(W) && std::isfinite(H))) return;
     bool tile = base::ascii_iequal(pp->fill_type, "tile");
+    // Stretched over the page, the picture is decoded for the page's size in pixels; a tile keeps
+    // its own.
+    const auto side = [](double v) { return std::isfinite(v) && v >= 1 ? std::uint32_t(std::min(std::ceil(v), 4e9)) : 1u; };
+    const auto pix = tile ? pixmap_for(document.media, pp->media)
+                          : pixmap_for(document.media, pp->media, side(W * std::hypot(view.a, view.b)),
+                                       side(H * std::hypot(view.c, view.d)));
+    if (!pix) return;
     painter.image(*pix, view, 0, 0, W, H, tile, 0.75);
 }
 
@@ -65,7 +70,8 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
     Rgb page = options.ink(document.settings.pageColor.value_or(options.paper));
     // Outlines and pictures are fetched here, before bands start, so workers only read them.
     OutlineTable outlines;
-    if (workers > 1) outlines.add(document, draws);
+    if (workers > 1)
+        outlines.add(document, draws, (std::hypot(view.a, view.b) + std::hypot(view.c, view.d)) / 2, workers);
     const Area whole = visible_area(view, width, height);
     auto paint_band = [&](std::uint32_t y0, std::uint32_t y1) {
         Painter painter(px + std::size_t(y0) * width, int(width), int(y1 - y0), int(width * 4));

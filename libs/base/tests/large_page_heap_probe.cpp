@@ -7,8 +7,11 @@
 // whether its heap was marked for large pages (and all of it past its first large-page boundary),
 // whether the allocator asks for large pages itself, how many small pages of the heap below its
 // first large-page boundary were free to take when it started and how many of those its work
-// took, and the environment a program it starts gets.
+// took, and the environment a program it starts gets. Given `--kept-free` instead, it drops a run
+// of buffers and exits with the MiB its heap then keeps free (with the program's heap settings
+// when a second argument follows).
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,6 +23,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/large_page_heap.hpp"
@@ -117,7 +121,23 @@ bool resident(unsigned long from, unsigned long to, unsigned char* in, std::size
 
 }  // namespace
 
+// With the program's heap settings or glibc's own: a large block given back first (as a
+// document's large buffer is), then buffers of a MiB each made and dropped while a small record
+// made after them is kept. The exit status is the MiB the heap then keeps free in its arenas.
+int kept_free_mib(bool bounded) {
+    if (bounded) quirewell::base::bound_heap_retention(4);
+    std::free(std::memset(std::malloc(std::size_t(8) << 20), 1, std::size_t(8) << 20));
+    std::vector<void*> buffers;
+    for (int i = 0; i < 48; ++i) buffers.push_back(std::memset(std::malloc(std::size_t(1) << 20), 1, 1u << 20));
+    void* kept = std::malloc(64);
+    for (void* b : buffers) std::free(b);
+    const struct mallinfo2 m = ::mallinfo2();
+    std::free(kept);
+    return int(std::min<std::size_t>(m.fordblks >> 20, 250));
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "--kept-free") return kept_free_mib(argc > 2);
     if (argc < 2) return 2;
     { std::ofstream(argv[1], std::ios::app) << "start\n"; }
     const auto start = quirewell::base::large_page_heap(argv, argc > 2 ? argv[2] : "/proc/self/exe");

@@ -1,11 +1,15 @@
 // The program's start with its heap in large pages: it runs itself again once with glibc's
 // setting added, gives the environment back as it started, leaves the user's own setting and the
 // off switch alone, and runs on as it is when its program file cannot be run. Each case starts
-// large_page_heap_probe with an environment of its own and reads what it reports.
+// large_page_heap_probe with an environment of its own and reads what it reports. Then the heap's
+// fixed thresholds: buffers made and dropped go back to the system, which glibc's own settings keep.
 #include "base/large_page_heap.hpp"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -200,3 +204,38 @@ TEST(LargePageHeap, RunsOnAsItStartedWhereItMustNotOrCannotStartAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// The MiB the heap keeps free after the probe's run of dropped buffers (a process of its own,
+// whose heap nothing else has used), with the program's settings or glibc's own; -1 when the
+// probe failed.
+long kept_free_mib(bool bounded) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const char* probe = QW_HEAP_PROBE;
+        if (bounded)
+            ::execl(probe, probe, "--kept-free", "bounded", static_cast<char*>(nullptr));
+        else
+            ::execl(probe, probe, "--kept-free", static_cast<char*>(nullptr));
+        ::_exit(255);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// Buffers made and dropped one after another are given back to the system when they go, however
+// large a block was given back before them; glibc's own settings keep them in the heap.
+TEST(HeapRetention, DroppedBuffersAreGivenBack) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the heap is the sanitizer's";
+#endif
+    EXPECT_GE(kept_free_mib(false), 12) << "glibc's own settings, for comparison";
+    const long kept = kept_free_mib(true);
+    ASSERT_GE(kept, 0);
+    EXPECT_LE(kept, 2);
+}

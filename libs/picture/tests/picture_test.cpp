@@ -129,6 +129,98 @@ TEST(Decode, LargeJpegFitsAtAReducedScale) {
     EXPECT_EQ(half->h, (full->h + 1) / 2);
 }
 
+TEST(Reduction, DivisorForADrawnSize) {
+    const struct {
+        std::uint32_t w, h, need_w, need_h, max_side;
+        std::uint64_t max_pixels;
+        std::uint32_t divisor;
+    } cases[] = {
+        {11500, 11500, 800, 800, 0, 0, 8},     // 1,438 pixels a side; 1/16 would give 719
+        {11500, 11500, 1438, 1438, 0, 0, 8},   // exactly covered
+        {11500, 11500, 1439, 1439, 0, 0, 4},   //
+        {2000, 1600, 150, 120, 0, 0, 8},       // the side that needs more decides
+        {2000, 1600, 150, 400, 0, 0, 4},       //
+        {100, 75, 200, 200, 0, 0, 1},          // smaller than drawn: its own size
+        {1000, 10, 100, 100, 0, 0, 1},         //
+        {65535, 1, 1, 1, 0, 0, 256},           // at most 256
+        {11500, 11500, 0xFFFFFFFF, 0xFFFFFFFF, 32767, 16u << 20, 4},  // 2,875 × 2,875 fits the pixels
+        {40000, 2, 0xFFFFFFFF, 0xFFFFFFFF, 32767, 0, 2},              // and the sides
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(reduction(c.w, c.h, c.need_w, c.need_h, c.max_side, c.max_pixels), c.divisor)
+            << c.w << "x" << c.h << " for " << c.need_w << "x" << c.need_h;
+}
+
+// Blocks are averaged with their colours weighted by alpha; a block at the right or bottom edge
+// that the picture fills only in part averages the pixels it has.
+TEST(Reduction, BlocksAveragedByAlpha) {
+    const std::vector<std::uint8_t> px{255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 255,  // row 0
+                                       255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 255};  // row 1
+    Reducer r(3, 2, 2);
+    r.row(px.data());
+    EXPECT_FALSE(r.done());
+    r.row(px.data() + 12);
+    ASSERT_TRUE(r.done());
+    const Image out = r.take();
+    EXPECT_EQ(out.w, 2u);
+    EXPECT_EQ(out.h, 1u);
+    // The clear blue pixels add no colour, half the alpha; the edge block is the green column.
+    EXPECT_EQ(out.px, (std::vector<std::uint8_t>{255, 0, 0, 128, 0, 255, 0, 255}));
+}
+
+// Reduced decoding gives the full decoding averaged over the same blocks, in every format; PNG
+// does it row by row (its full-size image is never made), JPEG and WebP through their decoders'
+// own scaling, which averages nearly the same.
+TEST(Reduction, DecodedPicturesAverageTheFullOnes) {
+    for (const char* name : {"testPNG.png", "grey8-24x16.png", "greyalpha16-12x8.png", "rgb16-24x16.png", "testGIF.gif",
+                             "testBMP.bmp", "testTIFF.tif", "testWEBP.webp", "testWebp_Alpha_Lossless.webp",
+                             "testWebp_Alpha_Lossy.webp", "jfif-iguana.jpg", "testJPEG_EXIF.jpg"}) {
+        const auto bytes = read(name);
+        const auto full = decode(bytes);
+        ASSERT_TRUE(full) << name;
+        const bool scaled = format(bytes) == Format::jpeg || format(bytes) == Format::webp;
+        for (std::uint32_t d : {1u, 2u, 4u, 16u}) {
+            const auto reduced = decode_reduced(bytes, d);
+            ASSERT_TRUE(reduced) << name << " / " << d;
+            Reducer r(full->w, full->h, d);
+            for (std::uint32_t y = 0; y < full->h; ++y) r.row(full->px.data() + std::size_t(y) * full->w * 4);
+            const Image want = r.take();
+            ASSERT_EQ(reduced->w, (full->w + d - 1) / d) << name << " / " << d;
+            ASSERT_EQ(reduced->h, (full->h + d - 1) / d) << name << " / " << d;
+            if (!scaled || d == 1) {
+                EXPECT_EQ(reduced->px, want.px) << name << " / " << d;
+                continue;
+            }
+            // Compared as premultiplied colours: what a nearly clear pixel's colour is hardly shows.
+            const auto premultiplied = [](const std::vector<std::uint8_t>& px, std::size_t i) {
+                return i % 4 == 3 ? int(px[i]) : int(px[i]) * px[i / 4 * 4 + 3] / 255;
+            };
+            std::uint64_t diff = 0;
+            for (std::size_t i = 0; i < want.px.size(); ++i)
+                diff += std::uint64_t(std::abs(premultiplied(want.px, i) - premultiplied(reduced->px, i)));
+            // The decoders spread the picture evenly over the reduced size, where the blocks leave
+            // the last one part-filled: a few pixels' worth apart on the smallest reductions.
+            EXPECT_LT(double(diff) / double(want.px.size()), 12.0) << name << " / " << d;
+        }
+    }
+}
+
+// A picture that decoding whole refuses under the limits is refused reduced as well, though
+// the reduced decoding needs less memory.
+TEST(Reduction, LimitsOfTheFullPictureApply) {
+    for (const char* name : {"testPNG.png", "jfif-iguana.jpg", "testGIF.gif", "testWEBP.webp"}) {
+        const auto bytes = read(name);
+        const auto head = info(bytes);
+        ASSERT_TRUE(head) << name;
+        const std::uint64_t need = std::uint64_t(head->width) * head->height * 4;
+        for (const Limits lim : {Limits{65535, need - 1}, Limits{65535, need}, Limits{65535, need * 3},
+                                 Limits{head->width - 1, 1ull << 30}, Limits{head->width, 1ull << 30}})
+            EXPECT_EQ(bool(decode_reduced(bytes, 4, lim)), bool(decode(bytes, lim)))
+                << name << " " << lim.max_side << " " << lim.max_bytes;
+        EXPECT_FALSE(decode_reduced(bytes, 4, Limits{65535, need - 1})) << name;
+    }
+}
+
 // The strict check reads a JPEG to its end: files other programs wrote pass with their frame
 // header's numbers; damage that `decode` repairs quietly (a cut-off file, scrambled entropy
 // data, a lost end marker) fails it, as do the size limits and other formats.

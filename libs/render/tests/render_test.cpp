@@ -1,7 +1,9 @@
 // The renderer: colour mappings of the dark page mode, PNG output, premultiplied pictures and
 // their caches, shape outlines, and display commands painted into pixels.
 #include <cmath>
+#include <latch>
 #include <limits>
+#include <thread>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,80 @@ TEST(RenderMedia, ImageCacheEmptiedAtItsEntryLimit) {
     ASSERT_TRUE(pixmap_for(media, "new"));
     EXPECT_EQ(image_cache_stats().entries, 1u);
     EXPECT_EQ(image_cache_stats().bytes, 4u + one.size());
+}
+
+// A picture drawn small is decoded and kept at about the size it is drawn at, a power-of-two
+// reduction of its own that still gives every drawn pixel a picture pixel; drawn larger later it
+// is decoded again finer, and that finer copy then serves the small drawing too.
+TEST(RenderMedia, PictureIsKeptAtTheSizeItIsDrawn) {
+    clear_media_caches();
+    doc::Document d;
+    d.media["big.png"] = png_of(2000, 1600, {30, 90, 200, 255});
+    const std::uint64_t source = d.media["big.png"]->size();
+    RenderOptions o;
+    // 100 × 80 pt at 1.5 pixels a point: 150 × 120 pixels, which 1/8 of 2,000 × 1,600 covers.
+    const ld::DrawList list{ld::Image{"big.png", "", {10, 10, 100, 80}, {0, 0, 0, 0}, 1}};
+    const auto shown = render_list(d, list, 200, 160, Affine::scale(1.5, 1.5), o, 0, 130, 100);
+    EXPECT_EQ(px(shown, 80, 80), (std::array<std::uint8_t, 4>{30, 90, 200, 255}));
+    EXPECT_EQ(image_cache_stats().bytes, 4u * 250 * 200 + source);
+    // With band workers the picture is fetched once for the page's scale, the same way.
+    clear_media_caches();
+    (void)render_list(d, list, 200, 160, Affine::scale(1.5, 1.5), o, 3, 130, 100);
+    EXPECT_EQ(image_cache_stats().bytes, 4u * 250 * 200 + source);
+    // A fifth of the picture left after cropping, drawn over the same rectangle, needs five times
+    // the pixels across: 750 of them, which a half (1,000) covers.
+    const ld::DrawList cropped{ld::Image{"big.png", "", {10, 10, 100, 80}, {0.4f, 0, 0.4f, 0}, 1}};
+    (void)render_list(d, cropped, 200, 160, Affine::scale(1.5, 1.5), o, 0, 130, 100);
+    auto p = pixmap_for(d.media, "big.png", 1, 1);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->width, 1000u);
+    EXPECT_EQ(p->reduced_by, 2u);
+    const std::uint64_t decodes = image_cache_stats().decodes;
+    (void)render_list(d, list, 200, 160, Affine::scale(1.5, 1.5), o, 0, 130, 100);
+    EXPECT_EQ(image_cache_stats().decodes, decodes) << "the finer copy serves the smaller drawing";
+    EXPECT_EQ(pixmap_for(d.media, "big.png")->width, 2000u) << "at full size when asked for it";
+}
+
+// However many pictures are drawn, the image cache holds at most its 128 MiB.
+TEST(RenderMedia, ImageCacheStaysWithinItsBudget) {
+    clear_media_caches();
+    doc::Document d;
+    ld::DrawList list;
+    for (int i = 0; i < 24; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".png";
+        d.media[name] = png_of(2400, 2400, {std::uint8_t(i * 10), 80, 80, 255});
+        list.push_back(ld::Image{name, "", {float(i % 6) * 100, float(i / 6) * 100, 100, 100}, {0, 0, 0, 0}, 1});
+    }
+    RenderOptions o;
+    for (double scale : {1.0, 8.0, 24.0}) {
+        (void)render_list(d, list, 600, 400, Affine::scale(scale, scale), o, 0, 600, 400);
+        EXPECT_LE(image_cache_stats().bytes, 134217728u) << scale;
+        EXPECT_GE(image_cache_stats().entries, 1u) << scale;
+    }
+}
+
+// Threads asking for the same picture at once decode it once: the others wait for that decoding
+// and all get the same pixmap.
+TEST(RenderMedia, ConcurrentRequestsDecodeOnce) {
+    clear_media_caches();
+    MediaMap media;
+    media["big.png"] = png_of(3000, 3000, {10, 200, 10, 255});
+    constexpr int kThreads = 6;
+    const std::uint64_t before = image_cache_stats().decodes;
+    std::vector<PixmapPtr> got(kThreads);
+    std::latch start(kThreads);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < kThreads; ++i)
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                got[std::size_t(i)] = pixmap_for(media, "big.png");
+            });
+    }
+    ASSERT_TRUE(got[0]);
+    for (int i = 1; i < kThreads; ++i) EXPECT_EQ(got[std::size_t(i)], got[0]) << i;
+    EXPECT_EQ(image_cache_stats().decodes, before + 1);
+    EXPECT_EQ(image_cache_stats().entries, 1u);
 }
 
 TEST(RenderMedia, OversizePictureIsCachedScaledDown) {

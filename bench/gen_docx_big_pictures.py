@@ -1,0 +1,43 @@
+#!/usr/bin/env python3
+"""Writes a .docx of one page holding four PNG pictures of SIDE x SIDE pixels each (11,500 by
+default), for the picture decoding benchmarks.
+
+    /usr/bin/python3 bench/gen_docx_big_pictures.py OUT.docx [SIDE]
+
+Each picture is one colour of a two-colour palette at one bit a pixel, which deflates to almost
+nothing however large it is, and is shown 3 inches wide, two to a line. The file is under 40 KB, mostly the
+template python-docx starts from.
+"""
+import io
+import sys
+
+import docx
+from docx.shared import Inches
+from PIL import Image
+
+COLOURS = ((200, 60, 60), (60, 160, 80), (60, 90, 200), (220, 170, 40))
+
+
+def picture(side, colour):
+    img = Image.new("P", (side, side), 0)
+    img.putpalette(list(colour) + [255, 255, 255])
+    out = io.BytesIO()
+    img.save(out, "PNG", bits=1, optimize=True)
+    out.seek(0)
+    return out
+
+
+def main():
+    out = sys.argv[1]
+    side = int(sys.argv[2]) if len(sys.argv) > 2 else 11500
+    d = docx.Document()
+    d.add_paragraph("Four large pictures.")
+    for pair in (COLOURS[:2], COLOURS[2:]):
+        run = d.add_paragraph().add_run()
+        for colour in pair:
+            run.add_picture(picture(side, colour), width=Inches(3))
+    d.save(out)
+
+
+if __name__ == "__main__":
+    main()
