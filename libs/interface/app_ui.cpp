@@ -398,7 +398,8 @@ void refocus_after_chrome_click(ZuvaApp& app) {
     if (app.canvas.had_focus || app.modal_open() || app.ui.backstage) return;
     // The title bar's empty area, held for a window move, is no control that keeps the keyboard.
     const bool control_active = ImGui::IsAnyItemActive() && ImGui::GetActiveID() != g_title_drag;
-    if (control_active || app.keyboard() != ZuvaApp::Keyboard::none ||
+    // A field asked for the keyboard (a search box after Enter, Tab) takes it in the next frame.
+    if (control_active || app.keyboard() != ZuvaApp::Keyboard::none || widgets::field_taking_keyboard() ||
         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         return;
     // A field that had the keys let go of them and nothing took them over: typing goes on at the

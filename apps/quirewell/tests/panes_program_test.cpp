@@ -744,4 +744,58 @@ TEST(PanesProgram, TypingGoesBackToTheCaretWhenAPaneFieldLetsGo) {
     EXPECT_EQ(text().substr(0, 12), "alphaXY beta");
 }
 
+// Enter in the search box goes to the next result and Shift+Enter to the one before, the box
+// keeping the keyboard: Enter never reaches the document, where it would put a paragraph break
+// in place of the found text. An edit while results are listed finds them again, so that a row
+// selects the text it shows.
+TEST(PanesProgram, NavigationSearchEnterStepsThroughResultsThatFollowEdits) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    Shots shots("panes-nav-enter");
+    const std::string text = "North region\nSouth region\nEast region";
+    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(caret_at(p, {0})["ok"], true);
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    frames(p);
+    click_rect(p, pane(p, "nav_pane")["search"]);
+    frames(p);
+    ASSERT_EQ(p.call("ui.text", {{"text", "region"}})["ok"], true);
+    frames(p, 3);
+    auto selected = [&] {
+        const Json sel = run(p, "document.selection")["result"];
+        return Json{sel["anchor"]["path"][0], sel["anchor"]["off"], sel["focus"]["off"]};
+    };
+    EXPECT_EQ(selected(), (Json{0, 6, 12})) << "typing found the first result";
+    struct Step {
+        bool shift;
+        Json then;
+    };
+    for (const Step& step : {Step{false, {1, 6, 12}}, Step{false, {2, 5, 11}}, Step{true, {1, 6, 12}},
+                             Step{false, {2, 5, 11}}, Step{false, {0, 6, 12}}}) {
+        Json key = {{"key", "Return"}};
+        if (step.shift) key["shift"] = true;
+        ASSERT_EQ(p.call("ui.key", key)["ok"], true);
+        frames(p, 3);
+        EXPECT_EQ(selected(), step.then) << key;
+        EXPECT_EQ(inspect_now(p)["keyboard"], "field") << "the box keeps the keyboard";
+    }
+    EXPECT_EQ(run(p, "document.text")["result"]["text"], text) << "no Enter reached the document";
+    EXPECT_EQ(pane(p, "nav_pane")["query"], "region");
+    ASSERT_TRUE(shots.take(p, "stepped"));
+
+    // An edit before a result moves it; its row still selects the found text.
+    click_rect(p, pane(p, "nav_pane")["tabs"]["results"]);
+    frames(p);
+    ASSERT_EQ(caret_at(p, {1})["ok"], true);
+    ASSERT_EQ(run(p, "text.insert", {{"text", "Deep "}})["ok"], true);
+    frames(p, 3);
+    const Json nav = pane(p, "nav_pane");
+    ASSERT_EQ(nav["results"].size(), 3u) << nav.dump();
+    click_rect(p, nav["results"][1]);
+    frames(p, 3);
+    EXPECT_EQ(selected(), (Json{1, 11, 17})) << "the result after the inserted word";
+    ASSERT_TRUE(shots.take(p, "after-edit"));
+}
+
 }  // namespace panes_program_test
