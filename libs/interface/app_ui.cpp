@@ -677,6 +677,7 @@ void ZuvaApp::ui_frame() {
     field_held_keyboard = keyboard() == Keyboard::field;
     popup_held_keyboard = !canvas.had_focus && !canvas.focus_request &&
                           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    widgets::drop_overfull_drawings();
     a11y::end_frame(*this);
     frame_ms = now_ms() - start;
 }

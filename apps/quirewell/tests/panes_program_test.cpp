@@ -798,4 +798,41 @@ TEST(PanesProgram, NavigationSearchEnterStepsThroughResultsThatFollowEdits) {
     ASSERT_TRUE(shots.take(p, "after-edit"));
 }
 
+// A style name of twenty thousand characters, made by a command or read from a DOCX file, shows
+// its first 255 characters and an ellipsis in the Styles pane's rows and label and in the Style
+// Inspector, and the program draws on (it ended on a draw list of too many vertices).
+TEST(PanesProgram, AVeryLongStyleNameIsShownCutAndDrawsOn) {
+    REQUIRE_DISPLAY();
+    Shots shots("panes-long-style");
+    const std::string name = "Long" + std::string(20000, 'x');
+    const std::string shown = name.substr(0, 255) + "\u2026";
+    const fs::path file = shots.dir / "long-style.docx";
+    auto looks = [&](Program& p, const std::string& picture) {
+        ASSERT_EQ(run(p, "view.stylesPane", {{"value", true}})["ok"], true);
+        ASSERT_EQ(run(p, "styles.inspector", {{"value", true}})["ok"], true);
+        frames(p, 3);
+        ASSERT_TRUE(p.running()) << "the program ended drawing the panes";
+        const Json sp = pane(p, "styles_pane");
+        ASSERT_TRUE(sp.is_object());
+        EXPECT_EQ(sp["currentName"], shown);
+        bool listed = false;
+        for (const Json& row : sp["rows"]) listed = listed || row["name"] == shown;
+        EXPECT_TRUE(listed) << "a row shows the cut name";
+        EXPECT_TRUE(shots.take(p, picture));
+        ASSERT_TRUE(p.running());
+    };
+    {
+        Program p;
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(run(p, "document.setText", {{"text", "Styled words"}})["ok"], true);
+        ASSERT_EQ(run(p, "styles.create", {{"name", name}})["ok"], true);
+        ASSERT_NO_FATAL_FAILURE(looks(p, "created"));
+        ASSERT_EQ(p.call("file.saveAs", {{"path", file.string()}})["ok"], true);
+    }
+    Program opened({}, {file.string()});
+    ASSERT_TRUE(opened.started());
+    ASSERT_TRUE(until([&] { return run(opened, "document.text")["result"]["text"] == "Styled words"; }));
+    ASSERT_NO_FATAL_FAILURE(looks(opened, "opened"));
+}
+
 }  // namespace panes_program_test
