@@ -95,7 +95,7 @@ void escape_closes_popup(ZuvaApp& app) {
 // it opened, the file browser, the colour dialog, the message boxes); everything begun before
 // them is the window behind (the root with its ribbon, panes and pages, and their pop-ups).
 struct FrontWindows {
-    int from = 0, to = 0;          // the dialogs, the file browser and the colour dialog
+    int from = 0, to = 0;              // the dialogs, the file browser and the colour dialog
     int boxes_from = 0, boxes_to = 0;  // the message boxes and questions of the shell
     bool holds(const ImGuiWindow* w) const {
         const int order = w->BeginOrderWithinContext;

@@ -1277,7 +1277,7 @@ std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>> scroll_bars(Canvas
                                                                           float content_w, float content_h) {
     ImGuiIO& io = ImGui::GetIO();
     ImGuiStorage* memory = ImGui::GetStateStorage();
-    // One bar along an axis: `cross` is where its strip lies across the axis, `thickness` wide.
+    // One bar along an axis of the view [from, from + len), taking presses on its strip.
     auto one = [&](const char* id, bool vertical, float from, float len, float content, float& offset, float most,
                    ImVec2 strip_at, ImVec2 strip_size) -> std::optional<ScrollBar> {
         if (most <= 0) return std::nullopt;
@@ -1550,8 +1550,9 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     }
 
     // The scroll bars take their presses first (never in read mode).
-    const auto [v_bar, h_bar] = reading || app.modal_open() ? std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>>{}
-                                                           : scroll_bars(c, area, g.content_w, g.content_h);
+    const auto [v_bar, h_bar] = reading || app.modal_open()
+                                    ? std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>>{}
+                                    : scroll_bars(c, area, g.content_w, g.content_h);
 
     // The page area: hit by presses and drags.
     ImGui::SetCursorScreenPos(amin);
