@@ -1,6 +1,7 @@
 // The real program under a display: the pages' scroll bar is a control. Its thumb dragged by the
 // pointer scrolls the pages with it and back, a press on its track scrolls a view towards the
 // pointer, and neither moves the caret or selects text. QW_KEEP_SHOTS keeps the pictures.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -64,6 +65,34 @@ TEST(ScrollBarProgram, TheThumbDragsThePagesAndTheTrackScrollsAView) {
     frames(p, 3);
     EXPECT_NEAR(scroll_y(inspect_now(p)), height, 1);
     unchanged("a press on the track");
+
+    // Zoomed in, the pages are wider than the view: the bar along the bottom scrolls them
+    // sideways. Presses on its track's right end scroll a view at a time up to the end, which
+    // gives the widest offset; then the thumb, found from it, is dragged back.
+    ASSERT_EQ(p.call("view.zoom", {{"value", 400}})["ok"], true);
+    frames(p, 3);
+    const float left = area[0].get<float>(), width = area[2].get<float>();
+    const float bar_y = top + height - 7;
+    auto scroll_x = [&] { return inspect_now(p)["scroll"][0].get<float>(); };
+    float most = scroll_x();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(p.call("ui.click", {{"x", left + width - 14 - 3}, {"y", bar_y}})["ok"], true);
+        frames(p, 2);
+        const float now = scroll_x();
+        if (now == most) break;
+        EXPECT_LE(now - most, width + 1) << "a view at a time";
+        most = now;
+    }
+    ASSERT_GT(most, 0) << "the pages are wider than the view";
+    unchanged("presses on the bottom bar");
+    const float track = width - 14 - 4, content = most + width;
+    const float thumb = std::max(24.0f, track * width / content);
+    const float thumb_mid = left + 2 + (track - thumb) + thumb / 2;
+    ASSERT_EQ(p.call("ui.drag", {{"x", thumb_mid}, {"y", bar_y}, {"toX", thumb_mid - 50}, {"toY", bar_y}})["ok"], true);
+    frames(p, 3);
+    EXPECT_NEAR(scroll_x(), most - 50 * most / (track - thumb), 2);
+    unchanged("dragging the bottom thumb");
+    EXPECT_TRUE(shots.take(p, "sideways"));
 }
 
 }  // namespace scroll_bar_program_test
