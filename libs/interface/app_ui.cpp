@@ -90,6 +90,51 @@ void escape_closes_popup(ZuvaApp& app) {
     ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
 }
 
+// The windows of the questions, dialogs and message boxes in the last frame drawn, by the order
+// in which they were begun: those begun in [from, to) are the dialog layer (the open dialog, what
+// it opened, the file browser, the colour dialog, the message boxes); everything begun before
+// them is the window behind (the root with its ribbon, panes and pages, and their pop-ups).
+struct FrontWindows {
+    int from = 0, to = 0;              // the dialogs, the file browser and the colour dialog
+    int boxes_from = 0, boxes_to = 0;  // the message boxes and questions of the shell
+    bool holds(const ImGuiWindow* w) const {
+        const int order = w->BeginOrderWithinContext;
+        return (order >= from && order < to) || (order >= boxes_from && order < boxes_to);
+    }
+};
+FrontWindows g_front;
+
+// While a question, dialog or message box is open, the pointer reaches it and what it opened (a
+// drop-down list, the file browser or colour dialog over it) and nothing behind it: the window
+// under the pointer is forgotten for the frame when it is not one of those, so the ribbon, the
+// panes and the pages neither light up under the pointer nor take a press or a wheel turn, and a
+// press there is no click at all (a text field of the dialog keeps the keyboard, nothing is
+// focused). This runs before anything is drawn, so no part of the window has to ask.
+void keep_pointer_in_front(ZuvaApp& app) {
+    if (!app.modal_open()) return;
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    const ImGuiWindow* hovered = g.HoveredWindow;
+    // A window that was not drawn in the last frame (a dialog opened after the dialogs were
+    // drawn) is not there yet: until it is, nothing takes the pointer.
+    const bool in_front = hovered && hovered->RootWindow && hovered->WasActive && g_front.holds(hovered->RootWindow);
+    if (in_front) return;
+    g.HoveredWindow = nullptr;
+    g.HoveredWindowUnderMovingWindow = nullptr;
+    ImGuiIO& io = ImGui::GetIO();
+    for (int b = 0; b < IM_ARRAYSIZE(io.MouseClicked); ++b) {
+        io.MouseClicked[b] = false;
+        io.MouseDoubleClicked[b] = false;
+        io.MouseClickedCount[b] = 0;
+    }
+}
+
+// Whether the pointer was over the dialog layer when the toolkit last looked (the window under
+// it behind a dialog is forgotten by `keep_pointer_in_front`).
+bool pointer_over_front() {
+    const ImGuiWindow* hovered = ImGui::GetCurrentContext()->HoveredWindow;
+    return hovered && hovered->RootWindow && g_front.holds(hovered->RootWindow);
+}
+
 }  // namespace
 
 // ---- input ----
@@ -163,6 +208,9 @@ void ZuvaApp::raw_input_hook() {
             // The toolkit of this build does not smooth the wheel: each frame gets the exact
             // amount of its events, in the toolkit's wheel steps of 40 points (a page is ten
             // steps). Shift and the zoom key are the toolkit's and the canvas's to interpret.
+            // Behind a dialog nothing scrolls: the toolkit would turn the window under the
+            // pointer before the frame's drawing could refuse it.
+            if (modal_open() && !pointer_over_front()) break;
             const scroll::Options exact{Mods{}, Mods{}, Mods{}};
             auto [x, y] =
                 scroll::unsmoothed_scroll({{e.dx, e.dy, e.unit, scroll::Phase::moving, e.mods}}, 40.0f, 400.0f, exact);
@@ -350,7 +398,8 @@ void refocus_after_chrome_click(ZuvaApp& app) {
     if (app.canvas.had_focus || app.modal_open() || app.ui.backstage) return;
     // The title bar's empty area, held for a window move, is no control that keeps the keyboard.
     const bool control_active = ImGui::IsAnyItemActive() && ImGui::GetActiveID() != g_title_drag;
-    if (control_active || app.keyboard() != ZuvaApp::Keyboard::none ||
+    // A field asked for the keyboard (a search box after Enter, Tab) takes it in the next frame.
+    if (control_active || app.keyboard() != ZuvaApp::Keyboard::none || widgets::field_taking_keyboard() ||
         ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
         return;
     // A field that had the keys let go of them and nothing took them over: typing goes on at the
@@ -545,6 +594,7 @@ void ZuvaApp::ui_frame() {
     // Key tips take their keys before anything is drawn, then an open pop-up its Escape.
     keytips::logic(*this);
     escape_closes_popup(*this);
+    keep_pointer_in_front(*this);
     const theme::Tokens& t = theme::Tokens::get();
     ImGuiIO& io = ImGui::GetIO();
     const float width = io.DisplaySize.x, height = io.DisplaySize.y;
@@ -594,12 +644,17 @@ void ZuvaApp::ui_frame() {
         }
     }
     ImGui::End();
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    g_front.from = g.WindowsActiveCount;
     dialogs::show(*this);
     file_browser_frame();
     colors::show(*this);
+    g_front.to = g.WindowsActiveCount;
     zotero::show(*this);
     read_aloud::show(*this);
+    g_front.boxes_from = g.WindowsActiveCount;
     confirm::show(*this);
+    g_front.boxes_to = g.WindowsActiveCount;
     // A web page a command asked for (the Support button) opens once, in the system browser.
     if (auto url = std::exchange(canvas.open_url, std::nullopt); url && host) host->open_url(*url);
     keytips::show(*this);
@@ -622,6 +677,7 @@ void ZuvaApp::ui_frame() {
     field_held_keyboard = keyboard() == Keyboard::field;
     popup_held_keyboard = !canvas.had_focus && !canvas.focus_request &&
                           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
+    widgets::drop_overfull_drawings();
     a11y::end_frame(*this);
     frame_ms = now_ms() - start;
 }

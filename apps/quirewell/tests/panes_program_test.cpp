@@ -744,4 +744,95 @@ TEST(PanesProgram, TypingGoesBackToTheCaretWhenAPaneFieldLetsGo) {
     EXPECT_EQ(text().substr(0, 12), "alphaXY beta");
 }
 
+// Enter in the search box goes to the next result and Shift+Enter to the one before, the box
+// keeping the keyboard: Enter never reaches the document, where it would put a paragraph break
+// in place of the found text. An edit while results are listed finds them again, so that a row
+// selects the text it shows.
+TEST(PanesProgram, NavigationSearchEnterStepsThroughResultsThatFollowEdits) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    Shots shots("panes-nav-enter");
+    const std::string text = "North region\nSouth region\nEast region";
+    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(caret_at(p, {0})["ok"], true);
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    frames(p);
+    click_rect(p, pane(p, "nav_pane")["search"]);
+    frames(p);
+    ASSERT_EQ(p.call("ui.text", {{"text", "region"}})["ok"], true);
+    frames(p, 3);
+    auto selected = [&] {
+        const Json sel = run(p, "document.selection")["result"];
+        return Json{sel["anchor"]["path"][0], sel["anchor"]["off"], sel["focus"]["off"]};
+    };
+    EXPECT_EQ(selected(), (Json{0, 6, 12})) << "typing found the first result";
+    struct Step {
+        bool shift;
+        Json then;
+    };
+    for (const Step& step : {Step{false, {1, 6, 12}}, Step{false, {2, 5, 11}}, Step{true, {1, 6, 12}},
+                             Step{false, {2, 5, 11}}, Step{false, {0, 6, 12}}}) {
+        Json key = {{"key", "Return"}};
+        if (step.shift) key["shift"] = true;
+        ASSERT_EQ(p.call("ui.key", key)["ok"], true);
+        frames(p, 3);
+        EXPECT_EQ(selected(), step.then) << key;
+        EXPECT_EQ(inspect_now(p)["keyboard"], "field") << "the box keeps the keyboard";
+    }
+    EXPECT_EQ(run(p, "document.text")["result"]["text"], text) << "no Enter reached the document";
+    EXPECT_EQ(pane(p, "nav_pane")["query"], "region");
+    ASSERT_TRUE(shots.take(p, "stepped"));
+
+    // An edit before a result moves it; its row still selects the found text.
+    click_rect(p, pane(p, "nav_pane")["tabs"]["results"]);
+    frames(p);
+    ASSERT_EQ(caret_at(p, {1})["ok"], true);
+    ASSERT_EQ(run(p, "text.insert", {{"text", "Deep "}})["ok"], true);
+    frames(p, 3);
+    const Json nav = pane(p, "nav_pane");
+    ASSERT_EQ(nav["results"].size(), 3u) << nav.dump();
+    click_rect(p, nav["results"][1]);
+    frames(p, 3);
+    EXPECT_EQ(selected(), (Json{1, 11, 17})) << "the result after the inserted word";
+    ASSERT_TRUE(shots.take(p, "after-edit"));
+}
+
+// A style name of twenty thousand characters, made by a command or read from a DOCX file, shows
+// its first 255 characters and an ellipsis in the Styles pane's rows and label and in the Style
+// Inspector, and the program draws on (it ended on a draw list of too many vertices).
+TEST(PanesProgram, AVeryLongStyleNameIsShownCutAndDrawsOn) {
+    REQUIRE_DISPLAY();
+    Shots shots("panes-long-style");
+    const std::string name = "Long" + std::string(20000, 'x');
+    const std::string shown = name.substr(0, 255) + "\u2026";
+    const fs::path file = shots.dir / "long-style.docx";
+    auto looks = [&](Program& p, const std::string& picture) {
+        ASSERT_EQ(run(p, "view.stylesPane", {{"value", true}})["ok"], true);
+        ASSERT_EQ(run(p, "styles.inspector", {{"value", true}})["ok"], true);
+        frames(p, 3);
+        ASSERT_TRUE(p.running()) << "the program ended drawing the panes";
+        const Json sp = pane(p, "styles_pane");
+        ASSERT_TRUE(sp.is_object());
+        EXPECT_EQ(sp["currentName"], shown);
+        bool listed = false;
+        for (const Json& row : sp["rows"]) listed = listed || row["name"] == shown;
+        EXPECT_TRUE(listed) << "a row shows the cut name";
+        EXPECT_TRUE(shots.take(p, picture));
+        ASSERT_TRUE(p.running());
+    };
+    {
+        Program p;
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(run(p, "document.setText", {{"text", "Styled words"}})["ok"], true);
+        ASSERT_EQ(run(p, "styles.create", {{"name", name}})["ok"], true);
+        ASSERT_NO_FATAL_FAILURE(looks(p, "created"));
+        ASSERT_EQ(p.call("file.saveAs", {{"path", file.string()}})["ok"], true);
+    }
+    Program opened({}, {file.string()});
+    ASSERT_TRUE(opened.started());
+    ASSERT_TRUE(until([&] { return run(opened, "document.text")["result"]["text"] == "Styled words"; }));
+    ASSERT_NO_FATAL_FAILURE(looks(opened, "opened"));
+}
+
 }  // namespace panes_program_test

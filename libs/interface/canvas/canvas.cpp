@@ -1253,6 +1253,67 @@ void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s,
     if (cut) dl->PopClipRect();
 }
 
+// One scroll bar of the pages: where its track and thumb lie on the screen, along its axis.
+struct ScrollBar {
+    float track_from = 0, track_len = 0;  // the track along the axis
+    float thumb_from = 0, thumb_len = 0;  // the thumb within it
+    bool hot = false;                     // under the pointer or being dragged
+};
+
+ScrollBar bar_along(float from, float len, float content, float offset, float most) {
+    ScrollBar b;
+    b.track_from = from + 2;
+    b.track_len = len - 4;
+    b.thumb_len = std::max(24.0f, b.track_len * len / std::max(content, 1.0f));
+    b.thumb_from = b.track_from + (b.track_len - b.thumb_len) * (most > 0 ? offset / most : 0.0f);
+    return b;
+}
+
+// The pages' scroll bars as controls, submitted before the pages so that a press on one is the
+// bar's and never the pages' (no caret moved, no selection started). Dragging the thumb scrolls
+// with it, the point grabbed staying under the pointer; a press on the track beside the thumb
+// scrolls a view towards the pointer. Returns the two bars (vertical, horizontal) for drawing.
+std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>> scroll_bars(CanvasState& c, const ScreenRect& area,
+                                                                          float content_w, float content_h) {
+    ImGuiIO& io = ImGui::GetIO();
+    ImGuiStorage* memory = ImGui::GetStateStorage();
+    // One bar along an axis of the view [from, from + len), taking presses on its strip.
+    auto one = [&](const char* id, bool vertical, float from, float len, float content, float& offset, float most,
+                   ImVec2 strip_at, ImVec2 strip_size) -> std::optional<ScrollBar> {
+        if (most <= 0) return std::nullopt;
+        ScrollBar b = bar_along(from, len, content, offset, most);
+        ImGui::SetCursorScreenPos(strip_at);
+        ImGui::InvisibleButton(id, ImVec2(std::max(strip_size.x, 1.0f), std::max(strip_size.y, 1.0f)));
+        const ImGuiID key = ImGui::GetItemID();
+        const float pointer = vertical ? io.MousePos.y : io.MousePos.x;
+        const float per_point = most / std::max(b.track_len - b.thumb_len, 1.0f);  // scroll per point of thumb
+        if (ImGui::IsItemActivated()) {
+            if (pointer >= b.thumb_from && pointer < b.thumb_from + b.thumb_len) {
+                memory->SetFloat(key, pointer - b.thumb_from);  // the grab, along the thumb
+            } else {
+                memory->SetFloat(key, -1.0f);  // a press on the track: a view at a time
+                offset += pointer < b.thumb_from ? -len : len;
+            }
+        }
+        if (ImGui::IsItemActive()) {
+            const float grab = memory->GetFloat(key, -1.0f);
+            if (grab >= 0) offset = (pointer - grab - b.track_from) * per_point;
+            offset = std::clamp(base::finite_or_zero(offset), 0.0f, most);
+            c.wheel_scroll.pending_x = c.wheel_scroll.pending_y = 0;
+            b = bar_along(from, len, content, offset, most);
+        }
+        b.hot = ImGui::IsItemActive() || ImGui::IsItemHovered();
+        return b;
+    };
+    const float right = area.x + area.w, bottom = area.y + area.h;
+    const auto v = one("##vscroll", true, area.y, area.h, content_h, c.scroll_y, c.max_scroll_y,
+                       ImVec2(right - kScrollBar, area.y), ImVec2(kScrollBar, area.h));
+    const float h_len = v ? area.w - kScrollBar : area.w;
+    const auto h = one("##hscroll", false, area.x, area.w, content_w, c.scroll_x, c.max_scroll_x,
+                       ImVec2(area.x, bottom - kScrollBar), ImVec2(h_len, kScrollBar));
+    return {v, h};
+}
+
 // The pages in `area` with all their handling: the caret, the keys, the mouse, the tools.
 void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     CanvasState& c = app.canvas;
@@ -1488,6 +1549,11 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         c.wheel_scroll.heading.x = c.wheel_scroll.heading.y = 0;
     }
 
+    // The scroll bars take their presses first (never in read mode).
+    const auto [v_bar, h_bar] = reading || app.modal_open()
+                                    ? std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>>{}
+                                    : scroll_bars(c, area, g.content_w, g.content_h);
+
     // The page area: hit by presses and drags.
     ImGui::SetCursorScreenPos(amin);
     ImGui::InvisibleButton("##pages", ImVec2(std::max(area.w, 1.0f), std::max(area.h, 1.0f)));
@@ -1601,18 +1667,19 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     table_pen::paint(app, dl, t, *laid, g.scale);
     balloons(app, dl, *laid, g.scale, area);
 
-    // Scroll bars, shown when the content is larger than the view (never in read mode).
+    // Scroll bars, shown when the content is larger than the view (never in read mode); a thumb
+    // under the pointer or being dragged is drawn wider and darker.
     if (c.max_scroll_y > 0 && !reading) {
-        const float track = area.h - 4;
-        const float h = std::max(24.0f, track * area.h / g.content_h);
-        const float y = area.y + 2 + (track - h) * (c.scroll_y / c.max_scroll_y);
-        dl->AddRectFilled(ImVec2(amax.x - 10, y), ImVec2(amax.x - 4, y + h), col(t.border_strong), 3.0f);
+        const ScrollBar b = v_bar.value_or(bar_along(area.y, area.h, g.content_h, c.scroll_y, c.max_scroll_y));
+        const float x0 = b.hot ? amax.x - 12 : amax.x - 10;
+        dl->AddRectFilled(ImVec2(x0, b.thumb_from), ImVec2(amax.x - 4, b.thumb_from + b.thumb_len),
+                          col(b.hot ? t.text_muted : t.border_strong), 3.0f);
     }
     if (c.max_scroll_x > 0 && !reading) {
-        const float track = area.w - 4;
-        const float w = std::max(24.0f, track * area.w / g.content_w);
-        const float x = area.x + 2 + (track - w) * (c.scroll_x / c.max_scroll_x);
-        dl->AddRectFilled(ImVec2(x, amax.y - 10), ImVec2(x + w, amax.y - 4), col(t.border_strong), 3.0f);
+        const ScrollBar b = h_bar.value_or(bar_along(area.x, area.w, g.content_w, c.scroll_x, c.max_scroll_x));
+        const float y0 = b.hot ? amax.y - 12 : amax.y - 10;
+        dl->AddRectFilled(ImVec2(b.thumb_from, y0), ImVec2(b.thumb_from + b.thumb_len, amax.y - 4),
+                          col(b.hot ? t.text_muted : t.border_strong), 3.0f);
     }
     dl->PopClipRect();
 

@@ -76,6 +76,37 @@ float button_width(const std::string& label) {
     return ImGui::CalcTextSize(label.c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2;
 }
 
+// While a window sits over the dialog (the file browser or the colour dialog it opened, a message
+// box), the frame's key presses are that window's: the dialog beneath sees none of them, so one
+// Escape closes one window and one Enter confirms one. Their holding down is still seen.
+class KeysHidden {
+public:
+    KeysHidden(ZuvaApp& app, bool hide) : app_(app), hide_(hide) {
+        if (!hide_) return;
+        ImGuiIO& io = ImGui::GetIO();
+        for (int k = 0; k < IM_ARRAYSIZE(io.KeysDownDuration); ++k) {
+            durations_[k] = io.KeysDownDuration[k];
+            if (io.KeysDownDuration[k] == 0.0f) io.KeysDownDuration[k] = -1.0f;
+        }
+        events_ = std::exchange(app_.frame_events, {});
+    }
+    ~KeysHidden() {
+        if (!hide_) return;
+        ImGuiIO& io = ImGui::GetIO();
+        for (int k = 0; k < IM_ARRAYSIZE(io.KeysDownDuration); ++k)
+            if (io.KeysDownDuration[k] == -1.0f) io.KeysDownDuration[k] = durations_[k];
+        app_.frame_events = std::move(events_);
+    }
+    KeysHidden(const KeysHidden&) = delete;
+    KeysHidden& operator=(const KeysHidden&) = delete;
+
+private:
+    ZuvaApp& app_;
+    bool hide_;
+    float durations_[IM_ARRAYSIZE(ImGuiIO{}.KeysDownDuration)] = {};
+    InputQueue events_;
+};
+
 }  // namespace
 
 double unit_factor(const ZuvaApp& app) { return app.session->units().points_per_unit(); }
@@ -229,6 +260,7 @@ void show(ZuvaApp& app) {
     bool close = false;
     ImGuiWindowFlags flags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize |
                              ImGuiWindowFlags_NoSavedSettings | (anchor ? ImGuiWindowFlags_NoMove : 0);
+    const KeysHidden covered(app, app.file_browser || app.colors_dialog || app.notice || app.loss_form);
     if (ImGui::Begin(title.c_str(), &open, flags)) {
         // Screen readers find the dialog's controls beneath the dialog.
         const bool noting = a11y::noting();

@@ -17,6 +17,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/comments_pane.hpp"
 #include "interface/panes/panes.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::changes_pane {
 
@@ -58,7 +59,7 @@ void lay_out_cards(panes::Memory& mem, const doc::Document& d, const Json& list,
         Card c;
         c.label = kind_label(e);
         if (const std::string where = story_label(d, e); !where.empty()) c.label += " (" + where + ")";
-        c.who = member_text(e, "author");
+        c.who = widgets::bounded(member_text(e, "author"));
         c.when = panes::date_stamp(member_text(e, "date"));
         c.text = shown_text(member_text(e, "text"), 200);
         c.kind = member_text(e, "kind");

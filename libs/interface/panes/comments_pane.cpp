@@ -213,7 +213,7 @@ void card(ZuvaApp& app, const theme::Tokens& t, const Json& e, Json& drawn) {
     Json card_drawn{{"id", id}};
     const Json rect = panes::framed_box(t, 6.0f, [&] {
         fonts::push(fonts::Family::semibold, 12.0f);
-        ImGui::TextUnformatted(entry_text(e, "author").c_str());
+        ImGui::TextUnformatted(widgets::bounded(entry_text(e, "author")).c_str());
         fonts::pop();
         card_drawn["author"] = panes::item_rect();
         // The date and the mark follow on the author's line while they fit in what is left of

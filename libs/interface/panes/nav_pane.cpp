@@ -10,6 +10,7 @@
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/resolve.hpp"
+#include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -227,13 +228,34 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
     const int select_all = focus || mem.nav_select_all ? ImGuiInputTextFlags_AutoSelectAll : 0;
     mem.nav_select_all = focus;
     changed |= widgets::line_field("##nav_query", query, select_all, hint.c_str());
+    // Enter in the box goes to the next result (Shift+Enter to the one before) and the box keeps
+    // the keyboard: the found text stays selected in the document, and a key meant for the box
+    // must not replace it.
+    const bool entered = ImGui::IsItemDeactivated() && (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
+                                                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter)));
     drawn["search"] = panes::item_rect();
     drawn["query"] = query;
+    const engine::Session& s = *app.session;
+    const std::pair<uint64_t, uint64_t> now{s.document_generation, s.edit_generation};
     if (changed) {
         if (!query.empty())
             (void)app.session->run("edit.find", Json{{"text", query}});
         else
             app.session->find.matches.clear();
+        mem.nav_found_for = now;
+    } else if (!query.empty() && mem.nav_found_for && *mem.nav_found_for != now) {
+        // The document changed under the results: they are found again where the text is now,
+        // and the selection is left where it is.
+        if (auto found = engine::cmd::edit::search_full(s, s.find.query.get())) app.session->find.matches = *found;
+        mem.nav_found_for = now;
+    }
+    if (entered) {
+        if (!query.empty()) {
+            const bool back = ImGui::GetIO().KeyShift;
+            (void)app.session->run(back ? "edit.findPrevious" : "edit.findNext", Json::object());
+            mem.nav_found_for = std::pair{app.session->document_generation, app.session->edit_generation};
+        }
+        ImGui::SetKeyboardFocusHere(-1);
     }
 
     ImGui::Dummy(ImVec2(0, 4));

@@ -57,6 +57,9 @@ struct Memory {
     // The search box takes the focus asked for in the frame after the request: its whole text is
     // selected then, and only then.
     bool nav_select_all = false;
+    // The (document, edit) counters the session's matches were last found for by the pane: an
+    // edit since then finds them again, so that a result row selects what it shows.
+    std::optional<std::pair<uint64_t, uint64_t>> nav_found_for;
     // The Comments pane: reply drafts by comment id, the comments whose reply box is open, and
     // the one-shot requests to put the keyboard into a reply box or a comment's own box.
     std::map<uint32_t, std::string> reply_drafts;

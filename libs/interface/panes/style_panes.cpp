@@ -257,7 +257,7 @@ bool level_row(const theme::Tokens& t, const char* caption, const std::string& v
     ImGui::PushStyleColor(ImGuiCol_Text, col(dim ? t.text_disabled : t.text));
     ImGui::PushTextWrapPos(local_x(at.x + box_w));
     ImGui::BeginGroup();
-    ImGui::TextUnformatted(value.c_str());
+    ImGui::TextUnformatted(widgets::bounded(value).c_str());
     ImGui::Dummy(ImVec2(box_w, 0));
     ImGui::EndGroup();
     const float box_h = std::max(18.0f, ImGui::GetItemRectSize().y);
@@ -294,8 +294,12 @@ const doc::styles::Style* find_style(const doc::Document& doc, std::string_view 
     return nullptr;
 }
 
+// However long a name a document gives a style, a row, a label or a menu shows its first 255
+// characters (no word processor names a style longer).
+constexpr std::size_t kNameChars = 255;
+
 std::string shown_name(const doc::styles::Style& style) {
-    return style.builtin ? i18n::builtin_style_name(style.name) : style.name;
+    return widgets::bounded(style.builtin ? i18n::builtin_style_name(style.name) : style.name, kNameChars);
 }
 
 // The lines of one level's directly set properties (the first 64).
@@ -353,7 +357,8 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
         state = *r;
         if (has_text(state, "style")) current = text_member(state, "style");
     }
-    const std::string current_name = display_name(doc, current).value_or(text_member(state, "styleName"));
+    const std::string current_name =
+        display_name(doc, current).value_or(widgets::bounded(text_member(state, "styleName"), kNameChars));
     Json drawn{{"current", current}, {"currentName", current_name}, {"rows", Json::array()}};
 
     ImGui::PushTextWrapPos(0.0f);

@@ -438,3 +438,52 @@ TEST(FitText, KeepsTheLongestStartThatFitsWithItsEllipsis) {
 
 }  // namespace widget_kit_test
 }  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace widget_kit_test {
+
+TEST(Bounded, KeepsTheFirstCharactersOfALongTextWithAnEllipsis) {
+    const std::string accented = "\u00E9t\u00E9";  // three characters in five bytes
+    struct Case {
+        std::string text;
+        std::size_t most;
+        std::string shown;
+    };
+    for (const Case& c : {Case{"", 3, ""}, Case{"abc", 3, "abc"}, Case{"abcd", 3, "abc\u2026"},
+                          Case{accented, 3, accented}, Case{accented + "s", 2, "\u00E9t\u2026"},
+                          Case{"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 1, "\xF0\x9F\x98\x80\u2026"}})
+        EXPECT_EQ(widgets::bounded(c.text, c.most), c.shown) << c.text << " " << c.most;
+    const std::string name(20000, 'x');
+    EXPECT_EQ(widgets::bounded(name), std::string(widgets::kLabelChars, 'x') + "\u2026");
+}
+
+// A window whose drawing passes what 16-bit indices reach is drawn empty for the frame, and the
+// frame is handed over; the windows beside it keep their drawing.
+TEST(Bounded, AnOverfullWindowIsDrawnEmptyInsteadOfEndingTheFrame) {
+    ToolkitContext context;
+    ImGui::GetIO().DisplaySize = ImVec2(800, 600);
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(300, 300));
+    ImGui::Begin("overfull");
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(std::string(20000, 'x').c_str());  // wrapped, so every glyph is drawn
+    ImGui::PopTextWrapPos();
+    ImDrawList* overfull = ImGui::GetWindowDrawList();
+    ImGui::End();
+    ImGui::SetNextWindowPos(ImVec2(400, 0));
+    ImGui::SetNextWindowSize(ImVec2(300, 300));
+    ImGui::Begin("beside");
+    ImGui::TextUnformatted("Kept");
+    ImDrawList* beside = ImGui::GetWindowDrawList();
+    ImGui::End();
+    ASSERT_GE(overfull->_VtxCurrentIdx, 1u << 16) << "the text did overfill its window";
+    widgets::drop_overfull_drawings();
+    EXPECT_LT(overfull->_VtxCurrentIdx, 1u << 16);
+    EXPECT_GT(beside->VtxBuffer.Size, 0);
+    ImGui::Render();  // asserts on an overfull list
+    EXPECT_NE(ImGui::GetDrawData(), nullptr);
+}
+
+}  // namespace widget_kit_test
+}  // namespace quirewell::interface

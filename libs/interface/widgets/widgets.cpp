@@ -8,6 +8,8 @@
 #include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
+#include "base/log.hpp"
+#include "base/utf8.hpp"
 #include "engine/cmd/protect/restrict.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
@@ -323,6 +325,30 @@ bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::strin
         a11y::note(ImGui::GetItemID(), a11y::Role::button, tooltip, ScreenRect{pos.x, pos.y, size.x, size.y}, true,
                    false);
     return clicked;
+}
+
+std::string bounded(std::string_view text, std::size_t most) {
+    std::size_t at = 0, chars = 0;
+    while (at < text.size() && chars < most) {
+        at += std::max<std::size_t>(base::utf8::decode(text, at).len, 1);
+        ++chars;
+    }
+    if (at >= text.size()) return std::string(text);
+    return std::string(text.substr(0, at)) + "\u2026";
+}
+
+void drop_overfull_drawings() {
+    ImGuiContext& g = *ImGui::GetCurrentContext();
+    auto check = [](ImDrawList* dl, const char* name) {
+        if (!dl || (sizeof(ImDrawIdx) > 2) || dl->_VtxCurrentIdx < (1u << 16)) return;
+        QW_LOG_WARN("quirewell_ui::widgets", "window {} drew {} vertices in one piece; drawn empty in this frame",
+                    name ? name : "?", dl->_VtxCurrentIdx);
+        dl->_ResetForNewFrame();
+    };
+    for (ImGuiWindow* w : g.Windows)
+        if (w->Active) check(w->DrawList, w->Name);
+    for (ImGuiViewportP* vp : g.Viewports)
+        for (ImDrawList* dl : vp->DrawLists) check(dl, "viewport");
 }
 
 std::string fit_text(const std::string& text, float width) {

@@ -76,6 +76,16 @@ bool line_field(const char* id, std::string& text, int flags = 0, const char* hi
 bool text_area(const char* id, std::string& text, float width, float height, int flags = 0);
 // A text cut with a trailing ellipsis to `width` in the current font.
 std::string fit_text(const std::string& text, float width);
+// The most characters a label, a list row or a tooltip shows of a text from a document (a style
+// name, an author, a heading): about four thousand vertices drawn, wrapped or not.
+inline constexpr std::size_t kLabelChars = 1000;
+// The first `most` characters of `text`, cut between characters, with "…" after a text that was
+// cut; the text itself when it is no longer.
+std::string bounded(std::string_view text, std::size_t most = kLabelChars);
+// The last safeguard before the frame is handed to the renderer: a window whose drawing took more
+// vertices than 16-bit indices reach (a very long text that something drew wrapped, whatever
+// drew it) is drawn empty in this frame, with a warning, instead of ending the program.
+void drop_overfull_drawings();
 
 // Why a command cannot run now (no document open, its enabled test's reason, a citation command
 // under way, or an id that nothing runs); none when it can. The one enablement rule of the controls.
