@@ -309,9 +309,10 @@ void BM_ScatteredEditsMemory(benchmark::State& state) {
         const double idle = resident_mib(p.pid()), heap_idle = heap_mib(p);
         std::printf("%8s %10.1f %10.1f %9.1f  (15 s without input)\n", "", idle, heap_idle, seconds());
         const ResidentParts parts = resident_parts(p.pid());
-        std::printf("resident: main heap %.1f MiB, other anonymous %.1f MiB in %d areas, files %.1f MiB; "
-                    "large pages %.1f MiB\n",
-                    parts.heap, parts.anon, parts.anon_areas, parts.files, parts.large_pages);
+        std::printf(
+            "resident: main heap %.1f MiB, other anonymous %.1f MiB in %d areas, files %.1f MiB; "
+            "large pages %.1f MiB\n",
+            parts.heap, parts.anon, parts.anon_areas, parts.files, parts.large_pages);
         std::fflush(stdout);
         state.counters["opened_mib"] = opened;
         state.counters["edited_mib"] = edited;

@@ -1,8 +1,8 @@
 #include "base/large_page_heap.hpp"
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <gnu/libc-version.h>
+#include <malloc.h>
 #include <sys/auxv.h>
 #include <sys/mman.h>
 #include <unistd.h>

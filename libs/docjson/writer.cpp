@@ -1,9 +1,9 @@
 #include "docjson/writer.hpp"
 
 #include <charconv>
-#include <string>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "docjson/number.hpp"

@@ -82,11 +82,14 @@ std::optional<Image> decode(std::span<const std::uint8_t> b, const Limits& lim) 
     return img;
 }
 
-std::uint32_t reduction(std::uint32_t width, std::uint32_t height, std::uint32_t need_width,
-                        std::uint32_t need_height, std::uint32_t max_side, std::uint64_t max_pixels) {
-    const auto reduced = [](std::uint32_t side, std::uint32_t d) { return std::uint32_t((std::uint64_t(side) + d - 1) / d); };
+std::uint32_t reduction(std::uint32_t width, std::uint32_t height, std::uint32_t need_width, std::uint32_t need_height,
+                        std::uint32_t max_side, std::uint64_t max_pixels) {
+    const auto reduced = [](std::uint32_t side, std::uint32_t d) {
+        return std::uint32_t((std::uint64_t(side) + d - 1) / d);
+    };
     std::uint32_t d = 1;
-    while (d < 256 && reduced(width, d * 2) >= std::max(need_width, 1u) && reduced(height, d * 2) >= std::max(need_height, 1u))
+    while (d < 256 && reduced(width, d * 2) >= std::max(need_width, 1u) &&
+           reduced(height, d * 2) >= std::max(need_height, 1u))
         d *= 2;
     while (d < 256 && ((max_side && (reduced(width, d) > max_side || reduced(height, d) > max_side)) ||
                        (max_pixels && std::uint64_t(reduced(width, d)) * reduced(height, d) > max_pixels)))

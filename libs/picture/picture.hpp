@@ -59,8 +59,8 @@ std::optional<Image> decode(std::span<const std::uint8_t> bytes, const Limits& l
 // `need_height` pixels, or the picture's own size where it is smaller; then doubled, while below
 // 256, until the result has at most `max_side` pixels a side and `max_pixels` in all (either
 // limit not applied when 0).
-std::uint32_t reduction(std::uint32_t width, std::uint32_t height, std::uint32_t need_width,
-                        std::uint32_t need_height, std::uint32_t max_side = 0, std::uint64_t max_pixels = 0);
+std::uint32_t reduction(std::uint32_t width, std::uint32_t height, std::uint32_t need_width, std::uint32_t need_height,
+                        std::uint32_t max_side = 0, std::uint64_t max_pixels = 0);
 
 // The first image reduced by `divisor` (a power of two, 1 to 256): ⌈w ÷ divisor⌉ × ⌈h ÷ divisor⌉
 // pixels, each the average of the block of source pixels it stands for, colours weighted by their

@@ -72,7 +72,8 @@ std::optional<Image> webp_decode_reduced(Bytes data, std::uint32_t divisor, cons
     // the decoder scales its rows as it makes them.
     if (!fits(std::uint64_t(std::max(f.width, 0)), std::uint64_t(std::max(f.height, 0)), lim)) return std::nullopt;
     Image img{std::uint32_t((std::uint64_t(f.width) + divisor - 1) / divisor),
-              std::uint32_t((std::uint64_t(f.height) + divisor - 1) / divisor), {}};
+              std::uint32_t((std::uint64_t(f.height) + divisor - 1) / divisor),
+              {}};
     img.px.resize(std::size_t(img.w) * img.h * 4);
     config.options.use_scaling = 1;
     config.options.scaled_width = int(img.w);

@@ -1123,7 +1123,8 @@ void OutlineTable::collect(const doc::Document& document, const ld::DrawList& dr
             if (pictures_.contains(im->media)) continue;
             // A picture drawn more than once is fetched for its largest drawing.
             const auto drawn = drawn_pixels(*im, scale, scale);
-            auto same = std::find_if(wanted.begin(), wanted.end(), [&](const Wanted& w) { return w.media == im->media; });
+            auto same =
+                std::find_if(wanted.begin(), wanted.end(), [&](const Wanted& w) { return w.media == im->media; });
             if (same == wanted.end()) {
                 wanted.push_back({im->media, drawn});
             } else {

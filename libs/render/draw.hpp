@@ -47,8 +47,7 @@ class OutlineTable {
 public:
     // `scale`: device pixels a page point, which sizes the pictures decoded for the list; raster
     // pictures are decoded on up to `workers` threads besides the calling one.
-    void add(const doc::Document& document, const layout::display::DrawList& draws, double scale,
-             unsigned workers = 0);
+    void add(const doc::Document& document, const layout::display::DrawList& draws, double scale, unsigned workers = 0);
     const fonts::GlyphPath* find(std::uint32_t face, std::uint32_t glyph) const;
     // The ink box of a glyph's outline (font units, y down); none for an empty outline or a
     // glyph not fetched.

@@ -235,8 +235,8 @@ PixmapPtr pixmap_for(const MediaMap& media, std::string_view name, std::uint32_t
         if (auto hit = cache.map.find(key); hit != cache.map.end() && Buffer::ptr_eq(hit->second.source, source) &&
                                             (!hit->second.value || hit->second.value->reduced_by <= divisor))
             return hit->second.value;
-        if (auto d = cache.decoding.find(key); d != cache.decoding.end() && Buffer::ptr_eq(d->second.source, source) &&
-                                                d->second.divisor <= divisor) {
+        if (auto d = cache.decoding.find(key);
+            d != cache.decoding.end() && Buffer::ptr_eq(d->second.source, source) && d->second.divisor <= divisor) {
             std::shared_future<PixmapPtr> done = d->second.done;
             lock.unlock();
             return done.get();
@@ -253,10 +253,9 @@ PixmapPtr pixmap_for(const MediaMap& media, std::string_view name, std::uint32_t
         if (!value) return;
         const std::uint64_t cost = (*value ? 4ull * (*value)->width * (*value)->height : 0) + source->size();
         // A finer decoding of the same buffer already admitted stays.
-        if (auto hit = cache.map.find(std::string(name)); hit != cache.map.end() &&
-                                                          Buffer::ptr_eq(hit->second.source, source) &&
-                                                          hit->second.value && *value &&
-                                                          hit->second.value->reduced_by < (*value)->reduced_by)
+        if (auto hit = cache.map.find(std::string(name));
+            hit != cache.map.end() && Buffer::ptr_eq(hit->second.source, source) && hit->second.value && *value &&
+            hit->second.value->reduced_by < (*value)->reduced_by)
             return;
         cache.admit_locked(name, Entry<PixmapPtr>{source, *value, cost});
     };

@@ -60,8 +60,7 @@ inline constexpr std::uint32_t kFullSize = 0xFFFFFFFF;
 // The power of two a raster picture drawn over drawn_width × drawn_height device pixels (the
 // whole picture, before any cropping) is reduced by when decoded: as far as it still gives at
 // least those pixels, and far enough to keep within kMaxDrawnSide and kMaxCachedPixels.
-std::uint32_t drawn_divisor(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width,
-                            std::uint32_t drawn_height);
+std::uint32_t drawn_divisor(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width, std::uint32_t drawn_height);
 // A raster picture recognised by its content, decoded within the limits (reduced while decoded
 // to the size it is drawn at) and premultiplied.
 std::optional<Pixmap> decode_pixmap(std::span<const std::uint8_t> bytes, std::uint32_t drawn_width = kFullSize,

@@ -33,7 +33,9 @@ void page_picture(Painter& painter, const doc::Document& document, const Affine&
     bool tile = base::ascii_iequal(pp->fill_type, "tile");
     // Stretched over the page, the picture is decoded for the page's size in pixels; a tile keeps
     // its own.
-    const auto side = [](double v) { return std::isfinite(v) && v >= 1 ? std::uint32_t(std::min(std::ceil(v), 4e9)) : 1u; };
+    const auto side = [](double v) {
+        return std::isfinite(v) && v >= 1 ? std::uint32_t(std::min(std::ceil(v), 4e9)) : 1u;
+    };
     const auto pix = tile ? pixmap_for(document.media, pp->media)
                           : pixmap_for(document.media, pp->media, side(W * std::hypot(view.a, view.b)),
                                        side(H * std::hypot(view.c, view.d)));

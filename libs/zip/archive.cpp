@@ -173,7 +173,7 @@ ZipResult<Archive> Archive::open(std::string_view bytes, std::size_t keep, Repea
     std::unordered_map<std::string, std::size_t> index;  // name to position in entries_
     // The names a Unicode Path field gave: readers that do not read the field see other names.
     std::unordered_set<std::string> unicode_names;
-    std::size_t extra_count = 0;                         // distinct names beyond `keep`
+    std::size_t extra_count = 0;  // distinct names beyond `keep`
     Cursor d{bytes, static_cast<std::size_t>(a.directory_start_)};
     const std::size_t dir_end = static_cast<std::size_t>(footer_start);
     for (uint64_t n = 0; n < total_entries; ++n) {

@@ -287,15 +287,15 @@ std::string what_it_holds(std::string_view bytes) {
         {"\x89PNG\r\n\x1A\n", "the file is a PNG picture"},
         {"\xFF\xD8\xFF", "the file is a JPEG picture"},
         {"GIF8", "the file is a GIF picture"},
-        {"PK\x03\x04", "the file is a ZIP archive that holds no document"},
     };
     for (const auto& k : kinds)
         if (bytes.starts_with(k.magic)) return std::string(k.what);
     return "the file holds neither a document nor text";
 }
 
-// Bytes under a binary or package name that carry neither signature are read for what they are:
-// a Dore XML document, an HTML page or plain text; anything else is refused saying what it is.
+// Bytes under a binary document's name that carry no signature are read for what they are (web
+// applications and older programs save HTML and text as .doc): a Dore XML document, an HTML page
+// or plain text; anything else is refused saying what it is.
 Result unsigned_content(std::string_view name, std::string_view bytes, const geom::Region& region) {
     if (is_dore_xml(bytes)) return open_xml(bytes);
     if (is_html_page(bytes)) return lightweight(name, "html", bytes, region);
@@ -343,7 +343,9 @@ Result open_bytes_in(std::string_view name, std::string_view bytes, std::optiona
             return finish(lightweight(name, "odt", bytes, region));
         if (kind == PackageKind::open_xml && ext == "odt") return finish(plain_package(bytes, name));
     }
-    if (found == Signature::none && (expected == Signature::compound || expected == Signature::zip))
+    // A Dore XML document under a package name; under a binary name, whatever the bytes hold.
+    if (found == Signature::none && expected == Signature::zip && is_dore_xml(bytes)) return finish(open_xml(bytes));
+    if (found == Signature::none && expected == Signature::compound)
         return finish(unsigned_content(name, bytes, region));
     return finish(by_extension(name, ext, bytes, password, region));
 }

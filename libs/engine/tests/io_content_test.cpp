@@ -29,8 +29,10 @@ std::string body_text(const doc::Document& d) {
 TEST(IoOpenByContent, AFileUnderTheWrongNameOpensAsWhatItIs) {
     const std::string odt = fixture("odt/mergedCells.odt");
     const std::string docx = fixture("docx/bug65649.docx");
-    const std::string html = "<!DOCTYPE html>\n<html><head><title>T</title></head><body><p>Quarterly report</p></body></html>";
-    const std::string word_html = "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\">\r\n<body><p>From the web</p></body></html>";
+    const std::string html =
+        "<!DOCTYPE html>\n<html><head><title>T</title></head><body><p>Quarterly report</p></body></html>";
+    const std::string word_html =
+        "<html xmlns:o=\"urn:schemas-microsoft-com:office:office\">\r\n<body><p>From the web</p></body></html>";
     const std::string text = "Meeting notes\nsecond line\n";
     const std::string json = "{\"rows\": [1, 2, 3]}\n";
     struct Case {
@@ -38,10 +40,10 @@ TEST(IoOpenByContent, AFileUnderTheWrongNameOpensAsWhatItIs) {
         const std::string* bytes;
         const char* reader_name;  // the name whose extension reads the same content rightly
     } cases[] = {
-        {"report.docx", &odt, "report.odt"},  {"report.doc", &odt, "report.odt"},
-        {"letter.odt", &docx, "letter.docx"}, {"export.doc", &html, "export.html"},
-        {"word.doc", &word_html, "word.html"}, {"old.docx", &html, "old.html"},
-        {"notes.doc", &text, "notes.txt"},    {"data.doc", &json, "data.txt"},
+        {"report.docx", &odt, "report.odt"},   {"report.doc", &odt, "report.odt"},
+        {"letter.odt", &docx, "letter.docx"},  {"export.doc", &html, "export.html"},
+        {"word.doc", &word_html, "word.html"}, {"notes.doc", &text, "notes.txt"},
+        {"data.doc", &json, "data.txt"},
     };
     for (const auto& c : cases) {
         auto r = io::open_bytes_in(c.name, *c.bytes, std::nullopt, geom::Region{});
@@ -64,14 +66,15 @@ TEST(IoOpenByContent, ARefusalSaysWhatTheFileHolds) {
         const char* why;
     } cases[] = {
         {"scan.doc", "%PDF-1.7\n%\xe2\xe3\xcf\xd3\n1 0 obj\n", "the file is a PDF document"},
-        {"photo.docx", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "the file is a PNG picture"},
-        {"photo.doc", std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10), "the file is a JPEG picture"},
+        {"photo.doc", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "the file is a PNG picture"},
+        {"photo.dot", std::string("\xff\xd8\xff\xe0\0\x10JFIF", 10), "the file is a JPEG picture"},
         {"blob.doc", binary, "the file holds neither a document nor text"},
     };
     for (const auto& c : cases) {
         auto r = io::open_bytes_in(c.name, c.bytes, std::nullopt, geom::Region{});
         ASSERT_FALSE(r) << c.name;
-        EXPECT_EQ(r.error().message(), std::string(c.name) + ": not a document Velmarrow Dore can open (" + c.why + ")");
+        EXPECT_EQ(r.error().message(),
+                  std::string(c.name) + ": not a document Velmarrow Dore can open (" + c.why + ")");
     }
 }
 

@@ -444,7 +444,8 @@ std::string nested_docx(int levels, int fractions) {
     for (int i = 0; i < fractions; ++i)
         math = "<m:f><m:num>" + math + "</m:num><m:den><m:r><m:t>2</m:t></m:r></m:den></m:f>";
     std::string inner = R"(<w:p><w:r><w:rPr><w:b/><w:color w:val="C00000"/></w:rPr><w:t>innermost</w:t></w:r>)"
-                        "<m:oMath>" + math + "</m:oMath></w:p>";
+                        "<m:oMath>" +
+                        math + "</m:oMath></w:p>";
     for (int i = 0; i < levels; ++i)
         inner = R"(<w:tbl><w:tblGrid><w:gridCol w:w="2000"/></w:tblGrid><w:tr><w:tc>)" + inner +
                 "</w:tc></w:tr></w:tbl><w:p/>";
@@ -462,12 +463,11 @@ std::string nested_docx(int levels, int fractions) {
           R"(<Override PartName="/word/document.xml" )"
           R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/>)"
           "</Types>"},
-         {"_rels/.rels",
-          R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-          R"(<Relationship Id="rId1" )"
-          R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
-          R"(Target="word/document.xml"/></Relationships>)"},
+         {"_rels/.rels", R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+                         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                         R"(<Relationship Id="rId1" )"
+                         R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+                         R"(Target="word/document.xml"/></Relationships>)"},
          {"word/document.xml", document}});
 }
 
@@ -504,4 +504,3 @@ TEST_F(RecoveryStore, CopiesTheDeepestNestingADocumentOpensWith) {
 }
 
 }  // namespace
-

@@ -40,8 +40,9 @@ TEST_F(ToolsSettings, OptionsCheckEverythingBeforeApplyingAnything) {
     static const Registry registry = cmd::registry();
     const CommandSpec* spec = registry.get("file.options");
     ASSERT_TRUE(spec);
-    EXPECT_NE(std::string(spec->params).find("\"units\"?: \"inches|centimeters|millimeters|points|picas|auto\" "
-                                             "(auto: the region's)"),
+    EXPECT_NE(std::string(spec->params)
+                  .find("\"units\"?: \"inches|centimeters|millimeters|points|picas|auto\" "
+                        "(auto: the region's)"),
               std::string::npos);
     EXPECT_EQ(std::string(spec->params).find("\"unit\""), std::string::npos);
     const std::string author = s.author;

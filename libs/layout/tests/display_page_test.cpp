@@ -62,12 +62,9 @@ TEST_F(PageDisplay, AReferenceFieldWithTheLinkSwitchLinksToItsBookmark) {
         const char* instr;
         std::optional<std::string> link;
     } cases[] = {
-        {"PAGEREF _Toc123 \\h", "#_Toc123"},
-        {" pageref \"_Toc9\" \\h \\* arabic", "#_Toc9"},
-        {"REF figure1 \\h", "#figure1"},
-        {"PAGEREF _Toc123", std::nullopt},
-        {"PAGE \\h", std::nullopt},
-        {"PAGEREF \\h", std::nullopt},
+        {"PAGEREF _Toc123 \\h", "#_Toc123"}, {" pageref \"_Toc9\" \\h \\* arabic", "#_Toc9"},
+        {"REF figure1 \\h", "#figure1"},     {"PAGEREF _Toc123", std::nullopt},
+        {"PAGE \\h", std::nullopt},          {"PAGEREF \\h", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(field_link(c.instr), c.link) << c.instr;

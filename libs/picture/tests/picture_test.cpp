@@ -135,14 +135,14 @@ TEST(Reduction, DivisorForADrawnSize) {
         std::uint64_t max_pixels;
         std::uint32_t divisor;
     } cases[] = {
-        {11500, 11500, 800, 800, 0, 0, 8},     // 1,438 pixels a side; 1/16 would give 719
-        {11500, 11500, 1438, 1438, 0, 0, 8},   // exactly covered
-        {11500, 11500, 1439, 1439, 0, 0, 4},   //
-        {2000, 1600, 150, 120, 0, 0, 8},       // the side that needs more decides
-        {2000, 1600, 150, 400, 0, 0, 4},       //
-        {100, 75, 200, 200, 0, 0, 1},          // smaller than drawn: its own size
-        {1000, 10, 100, 100, 0, 0, 1},         //
-        {65535, 1, 1, 1, 0, 0, 256},           // at most 256
+        {11500, 11500, 800, 800, 0, 0, 8},                            // 1,438 pixels a side; 1/16 would give 719
+        {11500, 11500, 1438, 1438, 0, 0, 8},                          // exactly covered
+        {11500, 11500, 1439, 1439, 0, 0, 4},                          //
+        {2000, 1600, 150, 120, 0, 0, 8},                              // the side that needs more decides
+        {2000, 1600, 150, 400, 0, 0, 4},                              //
+        {100, 75, 200, 200, 0, 0, 1},                                 // smaller than drawn: its own size
+        {1000, 10, 100, 100, 0, 0, 1},                                //
+        {65535, 1, 1, 1, 0, 0, 256},                                  // at most 256
         {11500, 11500, 0xFFFFFFFF, 0xFFFFFFFF, 32767, 16u << 20, 4},  // 2,875 × 2,875 fits the pixels
         {40000, 2, 0xFFFFFFFF, 0xFFFFFFFF, 32767, 0, 2},              // and the sides
     };
@@ -154,7 +154,7 @@ TEST(Reduction, DivisorForADrawnSize) {
 // Blocks are averaged with their colours weighted by alpha; a block at the right or bottom edge
 // that the picture fills only in part averages the pixels it has.
 TEST(Reduction, BlocksAveragedByAlpha) {
-    const std::vector<std::uint8_t> px{255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 255,  // row 0
+    const std::vector<std::uint8_t> px{255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 255,   // row 0
                                        255, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 255};  // row 1
     Reducer r(3, 2, 2);
     r.row(px.data());

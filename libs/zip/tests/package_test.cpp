@@ -157,8 +157,8 @@ std::string unicode_path_field(std::string_view name, std::string_view crc_of) {
     put16(field, 0x7075);
     put16(field, static_cast<uint16_t>(5 + name.size()));
     field += '\x01';
-    put32(field, static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(crc_of.data()),
-                                             static_cast<uInt>(crc_of.size()))));
+    put32(field, static_cast<uint32_t>(
+                     crc32(0, reinterpret_cast<const Bytef*>(crc_of.data()), static_cast<uInt>(crc_of.size()))));
     field += name;
     return field;
 }
