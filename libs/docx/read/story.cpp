@@ -356,7 +356,8 @@ const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
             const Run* first = nullptr;
             std::size_t at = 0;
             for (const auto& run : p.runs) {
-                if (std::string_view(p.text).substr(at, run.len).find_first_not_of("\xEF\xBF\xBC") != std::string::npos) {
+                if (std::string_view(p.text).substr(at, run.len).find_first_not_of("\xEF\xBF\xBC") !=
+                    std::string::npos) {
                     first = &run;
                     break;
                 }
