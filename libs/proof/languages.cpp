@@ -17,6 +17,8 @@
 
 namespace quirewell::proof::langs {
 
+std::string_view english_name(ProofLang lang);
+
 namespace {
 
 struct Slot {
@@ -25,13 +27,15 @@ struct Slot {
 };
 
 // One slot per language byte, and one for the Portuguese of Portugal.
-constexpr std::size_t kPortugalSlot = 9;
-std::array<Slot, 10>& slots() {
-    static std::array<Slot, 10> s;
+constexpr std::size_t kPortugalSlot = static_cast<std::size_t>(ProofLang::none) + 1;
+std::array<Slot, kPortugalSlot + 1>& slots() {
+    static std::array<Slot, kPortugalSlot + 1> s;
     return s;
 }
 
-std::string_view lang_name(ProofLang lang) {
+}  // namespace
+
+std::string_view english_name(ProofLang lang) {
     switch (lang) {
     case ProofLang::polish:
         return "Polish";
@@ -45,22 +49,26 @@ std::string_view lang_name(ProofLang lang) {
         return "Turkish";
     case ProofLang::russian:
         return "Russian";
+    case ProofLang::german:
+        return "German";
     default:
         return "";
     }
 }
 
+namespace {
+
 std::shared_ptr<const AffixDict> load_for(ProofLang lang, std::span<const std::string_view> tags) {
     const std::string target = "quirewell::proof::" + std::string(lang_code(lang));
     auto pair = hunspell::find(tags);
     if (!pair) {
-        QW_LOG_INFO(target, "{} spelling: no Hunspell {} dictionary installed", lang_name(lang),
+        QW_LOG_INFO(target, "{} spelling: no Hunspell {} dictionary installed", english_name(lang),
                     tags.empty() ? "" : tags[0]);
         return std::make_shared<const AffixDict>();
     }
     auto d = hunspell::load(pair->aff, pair->dic);
     if (!d) {
-        QW_LOG_WARN(target, "{} spelling: {}", lang_name(lang), d.error());
+        QW_LOG_WARN(target, "{} spelling: {}", english_name(lang), d.error());
         return std::make_shared<const AffixDict>();
     }
     return std::make_shared<const AffixDict>(std::move(*d));
@@ -115,7 +123,7 @@ std::string_view trim_word(std::string_view w) {
 std::shared_ptr<const AffixDict> dictionary(ProofLang lang, bool portugal) {
     const std::size_t index =
         portugal && lang == ProofLang::portuguese ? kPortugalSlot : static_cast<std::size_t>(lang);
-    if (index >= slots().size()) return std::make_shared<const AffixDict>();
+    if (index >= slots().size() || lang == ProofLang::none) return std::make_shared<const AffixDict>();
     Slot& slot = slots()[index];
     {
         std::shared_lock lock(slot.lock);
@@ -157,6 +165,33 @@ bool has_words(ProofLang lang) {
     if (lang == ProofLang::turkish) return !tr::dictionary()->empty();
     return !dictionary(lang)->empty();
 }
+
+}  // namespace quirewell::proof::langs
+
+namespace quirewell::proof {
+
+std::string_view lang_name(ProofLang lang) { return langs::english_name(lang); }
+
+bool can_check(ProofLang lang) {
+    switch (lang) {
+    case ProofLang::english:
+        return true;
+    case ProofLang::polish:
+    case ProofLang::portuguese:
+    case ProofLang::italian:
+    case ProofLang::croatian:
+    case ProofLang::turkish:
+    case ProofLang::russian:
+    case ProofLang::german:
+        return langs::has_words(lang);
+    default:
+        return false;
+    }
+}
+
+}  // namespace quirewell::proof
+
+namespace quirewell::proof::langs {
 
 bool known(ProofLang lang, const AffixDict& dict, std::string_view word) {
     if (dict.check(word) || in_user_dictionary(chars::lower(word))) return true;

@@ -27,6 +27,8 @@ enum class ProofLang : std::uint8_t {
     croatian,
     turkish,
     russian,
+    // Checked only by an installed Hunspell dictionary: the affix engine's word check alone.
+    german,
     none
 };
 
@@ -37,6 +39,11 @@ ProofLang lang_from_tag(std::optional<std::string_view> tag);
 bool is_portugal_tag(std::optional<std::string_view> tag);
 // The two-letter code of a proofing language ("en", "pl", …); empty for none.
 std::string_view lang_code(ProofLang lang);
+// Whether text of the language is checked at all: English always, the languages of a Hunspell
+// dictionary when theirs is installed and can be read, a language without proofing never.
+bool can_check(ProofLang lang);
+// The English name of a proofing language ("German"); empty for English and none.
+std::string_view lang_name(ProofLang lang);
 
 enum class IssueKind : std::uint8_t { spelling, grammar };
 

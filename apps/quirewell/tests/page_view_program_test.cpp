@@ -382,4 +382,60 @@ TEST(PageViewProgram, ASelectionDraggedPastTheEdgeKeepsScrolling) {
     EXPECT_GT(sel["focus"]["path"][0].get<int>(), sel["anchor"]["path"][0].get<int>() + 20) << sel.dump();
 }
 
+// The Draft, Web and Outline views show the document as one long page, hundreds of times taller
+// than the window. At its end, after Ctrl+End, the window shows the text the caret stands in,
+// drawn at the scale of the view: the last paragraph, shaded red, on the caret's line, and the
+// text above it in black.
+TEST(PageViewProgram, TheEndOfALongPageInTheDraftWebAndOutlineViewsShowsItsOwnText) {
+    REQUIRE_DISPLAY();
+    Shots shots("long-page");
+    std::string text;
+    for (int i = 1; i <= 1500; ++i)
+        text += "Paragraph " + std::to_string(i) + " of the long document, with words enough for one line.\n";
+    text += "THE LAST PARAGRAPH";
+    for (const char* view : {"view.draft", "view.webLayout", "view.outline"}) {
+        SCOPED_TRACE(view);
+        Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+        ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+        ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {1500}}, {"off", 0}}}})["ok"], true);
+        ASSERT_EQ(run(p, "para.shading", {{"color", "C00000"}})["ok"], true);
+        ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 0}}}})["ok"], true);
+        ASSERT_EQ(run(p, view)["ok"], true);
+        ASSERT_EQ(p.call("ui.key", {{"key", "End"}, {"cmd", true}})["ok"], true);
+        settle(p);
+        const Json ui = p.call("ui.inspect")["result"];
+        ASSERT_EQ(ui["pages"].size(), 1u);
+        const Box page = box(ui["pages"][0]), area = box(ui["canvasRect"]);
+        ASSERT_GT(page.h, 50 * area.h) << "one long page";
+        EXPECT_EQ(ui["pagesCurrent"], Json::array({true}));
+        const Json caret = ui["caret"];
+        ASSERT_TRUE(caret.is_object()) << ui.dump();
+        const float line = caret["h"].get<float>(), y = caret["y"].get<float>() + line / 2;
+        ASSERT_GT(y, area.y);
+        ASSERT_LT(y, area.y + area.h);
+        const auto shot = shots.take(p, std::string(view) + "-end");
+        ASSERT_TRUE(shot);
+        // Red pixels across the page in a row of the caret's line, and in a row three lines up.
+        auto red_in_row = [&](float at) {
+            int red = 0;
+            const int row = static_cast<int>(at);
+            for (int x = static_cast<int>(std::max(page.x, area.x));
+                 x < static_cast<int>(page.x + page.w) && x < shot->width; ++x) {
+                const uint32_t c = shot->at(x, row);
+                red += ((c >> 16) & 0xFF) > 150 && ((c >> 8) & 0xFF) < 60 && (c & 0xFF) < 60;
+            }
+            return red;
+        };
+        EXPECT_GT(red_in_row(y), static_cast<int>(page.w / 2)) << "the caret's line shows the last paragraph";
+        EXPECT_EQ(red_in_row(y - 3 * line), 0);
+        int ink = 0;
+        for (float row = y - 3.5f * line; row < y - 2.5f * line; row += 1)
+            for (int x = static_cast<int>(page.x); x < static_cast<int>(page.x + page.w / 2); ++x)
+                ink += shot->ink(x, static_cast<int>(row));
+        EXPECT_GT(ink, 100) << "a line of text above it";
+    }
+}
+
 }  // namespace page_view_program_test

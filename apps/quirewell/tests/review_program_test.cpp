@@ -799,6 +799,44 @@ TEST(ReviewProgram, MisspeltWordsAreMarkedOnTheCanvas) {
     EXPECT_LE(red_marks(*off), before);
 }
 
+// F7 finds "resluts" (results mistyped, though "re" and "sluts" are words) and marks it on the
+// page; German text, which the spelling check cannot check without a German dictionary it can
+// read (Debian's asks for what the affix engine does not do), is named at the end of the check
+// instead of being passed over in silence.
+TEST(ReviewProgram, F7FindsTransposedLettersAndNamesTextItCannotCheck) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("review-f7");
+    auto caret_at = [&](int block) {
+        return run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {block}}, {"off", 0}}}})["ok"] == true;
+    };
+    ASSERT_EQ(run(p, "document.setText", {{"text", "The results here.\nEin Satz auf Deutsch."}})["ok"], true);
+    ASSERT_TRUE(caret_at(1));
+    ASSERT_EQ(run(p, "select.paragraph")["ok"], true);
+    ASSERT_EQ(run(p, "review.language", {{"lang", "de-DE"}})["ok"], true);
+    ASSERT_TRUE(caret_at(0));
+    frames(p);
+    auto clean = shots.take(p, "clean");
+    ASSERT_TRUE(clean);
+    ASSERT_EQ(run(p, "edit.replaceAll", {{"text", "results"}, {"with", "resluts"}})["ok"], true);
+    ASSERT_TRUE(caret_at(0));
+    frames(p);
+    auto marked = shots.take(p, "marked");
+    ASSERT_TRUE(marked);
+    EXPECT_GT(red_marks(*marked), red_marks(*clean) + 20) << "the word is marked on the page";
+    ASSERT_EQ(p.call("ui.key", {{"key", "F7"}})["ok"], true);
+    frames(p);
+    const Json sel = p.call("document.selection")["result"];
+    EXPECT_EQ(sel["text"], "resluts") << sel.dump();
+    ASSERT_EQ(p.call("ui.key", {{"key", "F7"}})["ok"], true);
+    frames(p);
+    EXPECT_EQ(inspect(p)["status"],
+              "The spelling and grammar check is complete. Text in these languages couldn't be checked: German (no "
+              "Hunspell dictionary for it that can be read).");
+    ASSERT_TRUE(shots.take(p, "done"));
+}
+
 // Strongly coloured pixels on the first page: the colour of tracked changes, not black text.
 int coloured_on_page(const quirewell::testing::Picture& pic, const Json& page) {
     const int x0 = std::max(0, static_cast<int>(page[0].get<float>()));

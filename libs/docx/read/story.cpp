@@ -349,6 +349,33 @@ const Paragraph* Reader::push_para(Blocks& out, doc::SharedBlock&& made) {
             auto drop = joined.props->dropCap;
             joined.props = p.props;
             joined.props.mut().dropCap = drop;
+            // Other programs store the letter at the size they drew it, already several lines
+            // tall, and lowered to the last line it spans. Layout sizes and places the letter
+            // from the size of the text it starts, so the letter takes the text's size and shift.
+            // (The first run of text, past any marker that opens the paragraph.)
+            const Run* first = nullptr;
+            std::size_t at = 0;
+            for (const auto& run : p.runs) {
+                if (std::string_view(p.text).substr(at, run.len).find_first_not_of("\xEF\xBF\xBC") !=
+                    std::string::npos) {
+                    first = &run;
+                    break;
+                }
+                at += run.len;
+            }
+            if (!first && !p.runs.empty()) first = &p.runs.front();
+            if (first) {
+                const doc::props::CharProps& text = *first->props;
+                for (auto& run : joined.runs) {
+                    const doc::props::CharProps& letter = *run.props;
+                    if (letter.size == text.size && letter.sizeCs == text.sizeCs && letter.position == text.position)
+                        continue;
+                    auto& m = run.props.mut();
+                    m.size = text.size;
+                    m.sizeCs = text.sizeCs;
+                    m.position = text.position;
+                }
+            }
             joined.append(std::move(p));
             out.push_back(doc::para_block(std::move(joined)));
             drop_cap_joined = {&out, out.size(), &*std::as_const(out.back())};

@@ -577,6 +577,35 @@ TEST(ReadStory, DropCapJoinsNextParagraph) {
     EXPECT_EQ(body_para(three, 2).text, "a time");
 }
 
+// The letter is stored at the size it was drawn, lowered to its last line: joined, it takes the
+// size and shift of the text it starts (past a bookmark that opens that text), keeping its font.
+TEST(ReadStory, DropCapLetterTakesTheSizeOfItsText) {
+    const std::string letter =
+        R"(<w:p><w:pPr><w:framePr w:dropCap="drop" w:lines="3"/></w:pPr><w:r><w:rPr><w:rFonts w:ascii="Serif"/>)"
+        R"(<w:position w:val="-8"/><w:sz w:val="115"/><w:szCs w:val="115"/></w:rPr><w:t>O</w:t></w:r></w:p>)";
+    struct Case {
+        std::string text_rpr;
+        std::optional<float> size, size_cs;
+    };
+    const std::vector<Case> cases = {
+        {R"(<w:sz w:val="24"/><w:szCs w:val="22"/>)", 12.0f, 11.0f},
+        {"", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto d = read_body(letter + R"(<w:p><w:bookmarkStart w:id="1" w:name="b"/><w:r><w:rPr>)" + c.text_rpr +
+                           R"(</w:rPr><w:t>nce</w:t></w:r></w:p>)");
+        ASSERT_EQ(d.body.size(), 1u);
+        const auto& p = body_para(d, 0);
+        ASSERT_EQ(p.text, "O\uFFFCnce");
+        ASSERT_FALSE(p.runs.empty());
+        const auto& first = *p.runs.front().props;
+        EXPECT_EQ(first.size, c.size) << c.text_rpr;
+        EXPECT_EQ(first.sizeCs, c.size_cs) << c.text_rpr;
+        EXPECT_FALSE(first.position) << c.text_rpr;
+        EXPECT_EQ(first.font, "Serif") << c.text_rpr;
+    }
+}
+
 TEST(ReadStory, BlockLevelDeletionsAreNotRead) {
     auto d = read_body(
         R"(<w:moveFrom><w:p><w:r><w:t>gone</w:t></w:r></w:p></w:moveFrom><w:ins><w:p><w:r><w:t>kept</w:t></w:r></w:p></w:ins>)");

@@ -62,6 +62,36 @@ TEST_F(ReviewProofing, DoneWhenNothingIsLeft) {
     EXPECT_EQ(s.selection.focus.off, 3u);
 }
 
+// Text in a language the check cannot check is not passed over in silence: the end of the check
+// names it, German when no dictionary the affix engine reads is installed (the folders searched
+// hold none here, or the Debian one, which it cannot read), French as a language without
+// proofing. Text marked English or not to be proofed does not count.
+TEST_F(ReviewProofing, TheEndOfTheCheckNamesTextItCouldNotCheck) {
+    const auto none = std::filesystem::temp_directory_path() / "qw-review-no-german";
+    std::filesystem::create_directories(none);
+    {
+        std::ofstream(none / "de_DE.aff") << "SET UTF-8\nCHECKSHARPS\n";
+        std::ofstream(none / "de_DE.dic") << "1\nHaus\n";
+    }
+    proof::hunspell::set_dictionary_dir(none);
+    proof::reload_dictionary(proof::ProofLang::german);
+    load("Ein Hasu am See.\nUn mot.\nPlain words.\nNicht geprüft.");
+    select(0, 0, 0, 16);
+    run("review.language", {{"lang", "de-DE"}});
+    select(1, 0, 1, 7);
+    run("review.language", {{"lang", "fr-FR"}});
+    select(3, 0, 3, 14);
+    run("review.language", {{"lang", "de-AT"}, {"noProof", true}});
+    caret(2, 0);
+    EXPECT_EQ(run("review.spelling"), (Json{{"done", true}}));
+    EXPECT_EQ(s.message,
+              "The spelling and grammar check is complete. Text in these languages couldn't be checked: German (no "
+              "Hunspell dictionary for it that can be read), fr-FR (no spelling checker for this language).");
+    proof::hunspell::set_dictionary_dir(std::nullopt);
+    proof::reload_dictionary(proof::ProofLang::german);
+    std::filesystem::remove_all(none);
+}
+
 TEST_F(ReviewProofing, SuggestionsUnderAPosition) {
     load("The qwzx cat.");
     caret(0, 8);  // at the finding's end

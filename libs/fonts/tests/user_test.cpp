@@ -215,6 +215,24 @@ TEST(UserFonts, InstallLoadAndRemove) {
               "\"Liberation Serif\" isn't a font you added");
 }
 
+// A copy of a font that the system's font folders hold is available already, though none of its
+// faces is loaded yet; the folder's other fonts do not stand in the way of a new one.
+TEST(UserFonts, ACopyOfAnInstalledFontIsAvailableAlready) {
+    TempDir system;
+    system.write("LiberationSerif-Regular.ttf", liberation("LiberationSerif-Regular.ttf"));
+    auto db = FontDb::with_font_dirs({system.path});
+    const size_t faces = db->face_count();
+    auto copy = db->install_font("copy.ttf", liberation("LiberationSerif-Regular.ttf"));
+    ASSERT_FALSE(copy);
+    EXPECT_EQ(copy.error().message(), "already available: Liberation Serif");
+    EXPECT_EQ(db->face_count(), faces);
+    EXPECT_TRUE(db->user_fonts().empty());
+    EXPECT_EQ(db->generation(), 0u);
+    auto other = db->install_font("LiberationMono-Regular.ttf", liberation("LiberationMono-Regular.ttf"));
+    ASSERT_TRUE(other) << other.error().message();
+    EXPECT_EQ(other->first.faces, (std::vector<std::pair<std::string, std::string>>{{"Liberation Mono", "Regular"}}));
+}
+
 TEST(UserFonts, RefusedFontsRegisterNothing) {
     auto db = FontDb::with_font_dirs({});
     size_t n = db->face_count();

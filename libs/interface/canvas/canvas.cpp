@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include <SDL_scancode.h>
 #include <imgui.h>
@@ -1221,11 +1223,30 @@ void turn_read_page(ZuvaApp& app, bool forward) { read::turn(app.canvas, forward
 
 namespace {
 
+// The screen rectangle of the page points [top, bottom) of page `i` standing at `r`.
+ScreenRect page_part(const layout::DocLayout& laid, std::size_t i, const ScreenRect& r, double top, double bottom) {
+    const double h = i < laid.pages.size() ? std::min(double(laid.pages[i].h), 1e6) : 0;
+    if (top <= 0 && bottom >= h) return r;
+    const double k = h > 0 ? r.h / h : 0;
+    const float y0 = r.y + static_cast<float>(top * k), y1 = r.y + static_cast<float>(bottom * k);
+    return ScreenRect{r.x, y0, r.w, std::max(0.0f, y1 - y0)};
+}
+
+// The bands of page `i` standing at `r` whose rows reach into the screen stretch [y0, y1).
+std::pair<std::size_t, std::size_t> bands_on_screen(const PageImages& images, const layout::DocLayout& laid,
+                                                    std::size_t i, const ScreenRect& r, float y0, float y1) {
+    const double h = i < laid.pages.size() ? std::min(double(laid.pages[i].h), 1e6) : 0;
+    if (!(h > 0) || !(r.h > 0)) return {0, images.bands(i)};
+    const double k = h / r.h;
+    return images.bands_between(i, (y0 - r.y) * k, (y1 - r.y) * k);
+}
+
 // Page `i` at `r`, of which the band [from, to) from its top shows: its shadow, its image or the
-// paper while it has none, and its decorations.
+// paper while it has none, and its decorations. `view` is the screen's stretch the pages show in:
+// a page drawn in bands of rows draws those in it.
 void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s, const PageMarks& marks,
                PageImages& images, const Host::OpaqueDrawing& opaque, const layout::DocLayout& laid, std::size_t i,
-               const ScreenRect& r, std::pair<float, float> band, float scale) {
+               const ScreenRect& r, std::pair<float, float> band, float scale, const ScreenRect& view) {
     const auto [from, to] = band;
     // A page showing only a band is clipped to it, a little wider than the page.
     const bool cut = from > 0 || to < r.h;
@@ -1234,20 +1255,34 @@ void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s,
     // layer drawn over the whole page costs a software rasteriser a full page of pixels.
     dl->AddRectFilled(ImVec2(r.x + r.w, r.y + 2), ImVec2(r.x + r.w + 1, r.y + r.h + 2), col(t.shadow));
     dl->AddRectFilled(ImVec2(r.x + 1, r.y + r.h), ImVec2(r.x + r.w, r.y + r.h + 2), col(t.shadow));
-    // A page image is opaque, paper and all: the paper is drawn only while it has none.
-    if (auto tex = images.texture(i)) {
-        const auto [u, v] = images.extent(i);
+    // A page image is opaque, paper and all: the paper is drawn only where there is none. A page
+    // of one image shows it over the whole page; a page in bands shows the bands in view.
+    const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
+    const auto [b0, b1] = images.bands(i) <= 1 ? std::pair<std::size_t, std::size_t>{0, 1}
+                                               : bands_on_screen(images, laid, i, r, std::max(r.y + from, view.y),
+                                                                 std::min(r.y + to, view.y + view.h));
+    std::vector<std::pair<std::size_t, std::uint64_t>> shown;
+    for (std::size_t b = b0; b < b1; ++b) {
+        if (auto tex = images.texture(i, b)) {
+            shown.emplace_back(b, tex);
+        } else {
+            const auto [top, bottom] = images.band_span(i, b);
+            const ScreenRect part = page_part(laid, i, r, top, bottom);
+            dl->AddRectFilled(ImVec2(part.x, part.y), ImVec2(part.x + part.w, part.y + part.h), paper);
+        }
+    }
+    for (const auto& [b, tex] : shown) {
+        const auto [u, v] = images.extent(i, b);
+        const auto [top, bottom] = images.span(i, b);
+        const ScreenRect part = page_part(laid, i, r, top, bottom);
         // Drawn at another scale than its own (during a zoom), the image is filtered, still
         // without blending: it is opaque.
-        const Host::OpaqueDrawing::Callback step = images.exact(i) ? opaque.images : opaque.scaled;
+        const Host::OpaqueDrawing::Callback step = images.exact(i, b) ? opaque.images : opaque.scaled;
         const bool copied = step != nullptr;
         if (copied) dl->AddCallback(step, opaque.data);
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(r.x, r.y),
-                     ImVec2(r.x + r.w, r.y + r.h), ImVec2(0, 0), ImVec2(u, v));
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(part.x, part.y),
+                     ImVec2(part.x + part.w, part.y + part.h), ImVec2(0, 0), ImVec2(u, v));
         if (copied) dl->AddCallback(opaque.end, opaque.data);
-    } else {
-        const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
-        dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), paper);
     }
     if (i < laid.pages.size()) page_decorations(dl, t, s, marks, laid.pages[i], r, scale);
     if (cut) dl->PopClipRect();
@@ -1597,7 +1632,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         const ScreenRect part{x, top + from, p.w, to - from};
         if (!overlaps(part, area)) continue;
         shown.push_back(part);
-        draw_page(dl, t, s, marks, images, opaque, *laid, i, c.page_rects.back(), {from, to}, g.scale);
+        draw_page(dl, t, s, marks, images, opaque, *laid, i, c.page_rects.back(), {from, to}, g.scale, area);
     }
     a11y::expose(app, pages_id, laid, c.page_rects, laid->pages.size(), area);
     // Hidden white space: a thin line where one page's band meets the next.
@@ -1618,11 +1653,25 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     const auto [left, right] = reach(c.wheel_scroll.heading.x, area.w);
     const auto [up, down] = reach(c.wheel_scroll.heading.y, area.h);
     const ScreenRect near{area.x - left, area.y - up, area.w + left + right, area.h + up + down};
-    std::vector<std::pair<float, std::size_t>> ahead;
+    // A page drawn in bands of rows (the one long page of the Draft, Web and Outline views)
+    // counts band by band: each band is a page's image of its own.
+    auto band_rect = [&](std::size_t i, std::size_t b) {
+        if (images.bands(i) <= 1) return c.page_rects[i];
+        const auto [top, bottom] = images.band_span(i, b);
+        return page_part(*laid, i, c.page_rects[i], top, bottom);
+    };
+    auto bands_in = [&](std::size_t i, const ScreenRect& v) {
+        return images.bands(i) <= 1 ? std::pair<std::size_t, std::size_t>{0, 1}
+                                    : bands_on_screen(images, *laid, i, c.page_rects[i], v.y, v.y + v.h);
+    };
+    std::vector<std::tuple<float, std::size_t, std::size_t>> ahead;
     for (std::size_t i = 0; i < c.page_rects.size(); ++i) {
-        const ScreenRect& r = c.page_rects[i];
-        if (overlaps(r, area) || !overlaps(r, near)) continue;
-        ahead.emplace_back(r.y > area.y ? r.y - (area.y + area.h) : area.y - (r.y + r.h), i);
+        if (!overlaps(c.page_rects[i], near)) continue;
+        for (auto [b, end] = bands_in(i, near); b < end; ++b) {
+            const ScreenRect r = band_rect(i, b);
+            if (overlaps(r, area) || !overlaps(r, near)) continue;
+            ahead.emplace_back(r.y > area.y ? r.y - (area.y + area.h) : area.y - (r.y + r.h), i, b);
+        }
     }
     // The other pane of a split window shows pages of its own: they are drawn first of those
     // ahead and kept. Its view is here where it would stand in this pane's coordinates.
@@ -1630,10 +1679,13 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (c.split)
         other = ScreenRect{area.x - c.scroll_x + c.split->other_x, area.y - c.scroll_y + c.split->other_y,
                            c.split->other_w, c.split->other_h};
-    for (std::size_t i = 0; other && i < c.page_rects.size(); ++i)
-        if (!overlaps(c.page_rects[i], area) && overlaps(c.page_rects[i], *other)) ahead.emplace_back(-1.0f, i);
+    for (std::size_t i = 0; other && i < c.page_rects.size(); ++i) {
+        if (!overlaps(c.page_rects[i], *other)) continue;
+        for (auto [b, end] = bands_in(i, *other); b < end; ++b)
+            if (!overlaps(band_rect(i, b), area) && overlaps(band_rect(i, b), *other)) ahead.emplace_back(-1.0f, i, b);
+    }
     std::sort(ahead.begin(), ahead.end());
-    for (const auto& [distance, i] : ahead) images.ask(i);
+    for (const auto& [distance, i, b] : ahead) images.ask(i, b);
     // The workspace around the pages, without filling under them.
     const std::vector<ScreenRect> workspace = uncovered(area, shown);
     const ImU32 workspace_color = col(t.workspace);
@@ -1642,9 +1694,10 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     for (const ScreenRect& r : workspace) draw_rect(dl, r, workspace_color);
     if (filled) dl->AddCallback(opaque.end, opaque.data);
     const ScreenRect keep{area.x - area.w, area.y - 3 * area.h, 3 * area.w, 7 * area.h};
-    images.keep_only([&](std::size_t i) {
-        return i < c.page_rects.size() && (overlaps(c.page_rects[i], keep) || overlaps(c.page_rects[i], near) ||
-                                           (other && overlaps(c.page_rects[i], *other)));
+    images.keep_only([&](std::size_t i, std::size_t b) {
+        if (i >= c.page_rects.size()) return false;
+        const ScreenRect r = band_rect(i, b);
+        return overlaps(r, keep) || overlaps(r, near) || (other && overlaps(r, *other));
     });
 
     // Focus: a press on the pages takes it, a press elsewhere gives it up.
@@ -1793,7 +1846,7 @@ void show_other_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect pane) {
         if (r.y + band.second < area.y || r.y + band.first > area.y + area.h || r.x > area.x + area.w ||
             r.x + r.w < area.x)
             continue;
-        draw_page(dl, t, s, marks, *c.page_images, opaque, *laid, i, r, band, c.last_scale);
+        draw_page(dl, t, s, marks, *c.page_images, opaque, *laid, i, r, band, c.last_scale, area);
     }
     if (max_y > 0) {
         const float track = area.h - 4;

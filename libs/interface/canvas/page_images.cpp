@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include <sched.h>
@@ -246,14 +247,15 @@ void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::Do
     const std::size_t pages = layout_ ? layout_->pages.size() : 0;
     for (auto it = images.begin(); it != images.end();) {
         Image& image = it->second;
-        if (it->first >= pages) {
+        const std::size_t index = index_of(it->first);
+        if (index >= pages) {
             forget(image);
             it = images.erase(it);
             continue;
         }
         image.current = image.current && background && image.scale == scale && image.view == view &&
-                        same_look(image.page, layout_->pages[it->first]);
-        if (image.current) image.page = layout_->pages[it->first];  // share the new layout's items
+                        same_look(image.page, layout_->pages[index]);
+        if (image.current) image.page = layout_->pages[index];  // share the new layout's items
         ++it;
     }
     // The worker's side is made here and swapped in under the lock; what it replaces (the former
@@ -277,30 +279,77 @@ void PageImages::show(const doc::Document& doc, std::shared_ptr<const layout::Do
     }
 }
 
-std::uint64_t PageImages::texture(std::size_t index) {
-    auto it = images.find(index);
+std::uint32_t PageImages::rows_of(double points, double scale) {
+    const double v = std::ceil(std::min(points, 1e6) * scale);
+    return !(v > 0) ? 1 : v >= 4294967295.0 ? std::numeric_limits<std::uint32_t>::max() : std::uint32_t(v);
+}
+
+std::size_t PageImages::band_count(std::uint32_t rows) {
+    if (rows <= kWholeRows) return 1;
+    return std::min<std::size_t>((std::size_t(rows) + kBandRows - 1) / kBandRows, (std::size_t(1) << kBandBits) - 1);
+}
+
+std::size_t PageImages::bands(std::size_t index) const {
+    if (!layout_ || index >= layout_->pages.size()) return 1;
+    return band_count(rows_of(layout_->pages[index].h, scale_));
+}
+
+std::pair<double, double> PageImages::band_span(std::size_t index, std::size_t band) const {
+    if (!layout_ || index >= layout_->pages.size()) return {0.0, 0.0};
+    const double h = std::min(double(layout_->pages[index].h), 1e6);
+    if (bands(index) <= 1 || !(scale_ > 0)) return {0.0, h};
+    return {std::min(h, double(band) * kBandRows / scale_), std::min(h, double(band + 1) * kBandRows / scale_)};
+}
+
+std::pair<std::size_t, std::size_t> PageImages::bands_between(std::size_t index, double top, double bottom) const {
+    const std::size_t n = bands(index);
+    if (n <= 1 || !(scale_ > 0)) return {0, n};
+    auto at = [&](double points) {
+        const double b = std::floor(points * scale_ / kBandRows);
+        return !(b > 0) ? std::size_t(0) : b >= double(n) ? n : std::size_t(b);
+    };
+    const std::size_t first = at(top);
+    return {first, std::max(first, std::min(n, at(bottom) + 1))};
+}
+
+std::uint64_t PageImages::texture(std::size_t index, std::size_t band) {
+    const std::uint64_t k = key(index, band);
+    auto it = images.find(k);
     const bool current = it != images.end() && it->second.current;
-    if (!current) shown_at.try_emplace(index, clock_ms());
-    ask(index);
+    if (!current) shown_at.try_emplace(k, clock_ms());
+    if (bands(index) > 1) shown_bands[index].push_back(band);
+    ask(index, band);
     return it == images.end() ? 0 : it->second.texture;
 }
 
-std::pair<float, float> PageImages::extent(std::size_t index) const {
-    auto it = images.find(index);
+std::pair<float, float> PageImages::extent(std::size_t index, std::size_t band) const {
+    auto it = images.find(key(index, band));
     if (it == images.end() || !it->second.width || !it->second.height) return {1.0f, 1.0f};
     const Image& image = it->second;
     auto part = [&](double points, std::uint32_t pixels) {
         const double f = points * image.scale / double(pixels);
         return std::isfinite(f) && f > 0 ? static_cast<float>(std::min(f, 1.0)) : 1.0f;
     };
-    return {part(image.page.w, image.width), part(std::min(double(image.page.h), 1e6), image.height)};
+    const auto [top, bottom] = span(index, band);
+    return {part(image.page.w, image.width), part(bottom - top, image.height)};
 }
 
-void PageImages::ask(std::size_t index) {
-    auto it = images.find(index);
+std::pair<double, double> PageImages::span(std::size_t index, std::size_t band) const {
+    auto it = images.find(key(index, band));
+    if (it == images.end()) return band_span(index, band);
+    const Image& image = it->second;
+    const double h = std::min(double(image.page.h), 1e6);
+    if (image.row0 == 0 && band_count(rows_of(h, image.scale)) <= 1) return {0.0, h};
+    if (!(image.scale > 0)) return {0.0, 0.0};
+    return {std::min(h, image.row0 / image.scale), std::min(h, (double(image.row0) + image.height) / image.scale)};
+}
+
+void PageImages::ask(std::size_t index, std::size_t band) {
+    const std::uint64_t k = key(index, band);
+    auto it = images.find(k);
     const bool current = it != images.end() && it->second.current;
-    if (!current && layout_ && index < layout_->pages.size() && asked.insert(index).second) {
-        Job job{0, 0, index, nullptr};
+    if (!current && layout_ && index < layout_->pages.size() && band < bands(index) && asked.insert(k).second) {
+        Job job{0, 0, index, band, nullptr};
         // Only the content changed: the worker may draw again just the rows that differ. A new
         // background (page colour, page picture, watermark) shows on every row.
         if (it != images.end() && it->second.texture && it->second.scale == scale_ && it->second.view == view_ &&
@@ -325,14 +374,20 @@ void PageImages::start() {
     wake.notify_one();
 }
 
-bool PageImages::exact(std::size_t index) const {
-    auto it = images.find(index);
+bool PageImages::exact(std::size_t index, std::size_t band) const {
+    auto it = images.find(key(index, band));
     return it != images.end() && it->second.texture && it->second.scale == scale_;
 }
 
 bool PageImages::current(std::size_t index) const {
-    auto it = images.find(index);
-    return it != images.end() && it->second.current;
+    auto one = [&](std::size_t band) {
+        auto it = images.find(key(index, band));
+        return it != images.end() && it->second.current;
+    };
+    if (bands(index) <= 1) return one(0);
+    auto shown = shown_bands.find(index);
+    if (shown == shown_bands.end() || shown->second.empty()) return false;
+    return std::all_of(shown->second.begin(), shown->second.end(), one);
 }
 
 std::uint64_t PageImages::drawn() const { return drawn_.load(std::memory_order_relaxed); }
@@ -352,19 +407,21 @@ void PageImages::upload_ready() {
     }
     // Requests the worker has not begun are asked again by this frame's pages, if still shown;
     // those the last frame made and did not hand over go now.
-    for (const Job& job : unbegun) asked.erase(job.index);
+    for (const Job& job : unbegun) asked.erase(key(job.index, job.band));
     unbegun.clear();
     start();
+    shown_bands.clear();
     const Host::PixelOrder order = bgra ? Host::PixelOrder::bgra : Host::PixelOrder::rgba;
     for (auto& d : ready) {
         if (!host || !layout_ || d.index >= layout_->pages.size()) continue;
         // Drawn from an earlier layout: the page's image still when it looks the same in this one.
         if (d.generation != now && (d.look != now_look || !d.page || !same_look(*d.page, layout_->pages[d.index])))
             continue;
+        const std::uint64_t k = key(d.index, d.band);
         if (d.top) {
             // Rows drawn again: written into the image the worker compared them with. An image
             // that has changed since (or a write that fails) is asked for again in full.
-            auto it = images.find(d.index);
+            auto it = images.find(k);
             Image* image = it == images.end() ? nullptr : &it->second;
             release_retired();
             const bool fits = image && image->texture && image->draws == d.before && image->width == d.width &&
@@ -372,7 +429,7 @@ void PageImages::upload_ready() {
             if (!fits || (d.height > 0 &&
                           !host->update_texture(image->texture, 0, *d.top, d.width, d.height, d.rgba.data(), order))) {
                 if (image) image->draws.reset();
-                asked.erase(d.index);
+                asked.erase(k);
                 continue;
             }
             image->page = layout_->pages[d.index];
@@ -382,13 +439,21 @@ void PageImages::upload_ready() {
             release_retired();
             const std::uint64_t tex = host->create_texture(d.width, d.height, d.rgba.data(), order);
             if (!tex) continue;
-            Image& image = images[d.index];
+            Image& image = images[k];
             forget(image);
-            image = Image{tex,      d.rgba.size(), layout_->pages[d.index], scale_,
-                          view_,    true,          std::move(d.draws),      d.width,
-                          d.height, d.look};
+            image = Image{tex,
+                          d.rgba.size(),
+                          layout_->pages[d.index],
+                          scale_,
+                          view_,
+                          true,
+                          std::move(d.draws),
+                          d.width,
+                          d.height,
+                          d.look,
+                          d.row0};
         }
-        if (auto at = shown_at.find(d.index); at != shown_at.end()) {
+        if (auto at = shown_at.find(k); at != shown_at.end()) {
             waits.push_back(static_cast<float>(clock_ms() - at->second));
             ++waited_;
             if (waits.size() > 64) waits.pop_front();
@@ -397,41 +462,54 @@ void PageImages::upload_ready() {
     }
 }
 
-PageImages::Done PageImages::draw(const doc::Document& doc, const layout::Page& page, double scale,
+PageImages::Done PageImages::draw(const doc::Document& doc, const layout::Page& page, const Draws& draws, double scale,
                                   const PageView& view, bool bgra, const Job& job) {
     render::RenderOptions options = render_options(view);
     options.bgra = bgra;
-    auto draws = std::make_shared<const display::DrawList>(display::page_display(doc, page, options.display));
     const std::uint32_t width = render::clamp_side(page.w * scale);
-    const std::uint32_t height = render::clamp_side(std::min(double(page.h), 1e6) * scale);
+    // A page in bands draws the rows of its band, [row0, row0 + height) of the page's.
+    const std::uint32_t rows = rows_of(page.h, scale);
+    const bool banded = band_count(rows) > 1;
+    const std::uint32_t row0 =
+        banded ? static_cast<std::uint32_t>(std::min<std::size_t>(job.band * std::size_t(kBandRows), rows - 1)) : 0;
+    const std::uint32_t height = banded ? std::min(kBandRows, rows - row0) : render::clamp_side(rows);
     // One processor the process may run on is left to the interface thread and the graphics
     // driver's, which draw the frames: with as many drawing threads as processors, a frame
     // that showed a typed key waited for the processor behind them.
     const unsigned usable = usable_processors();
     const unsigned workers = usable <= 2 ? 0 : render::worker_count(usable - 1);
+    auto render_rows = [&](std::uint32_t from, std::uint32_t count) {
+        return render::render_list(doc, *draws, width, count,
+                                   render::Affine::translate(0, -double(from)) * render::Affine::scale(scale, scale),
+                                   options, workers, page.w, page.h, page.markup_w);
+    };
     if (job.before && job.width == width && job.height == height)
-        if (auto rows = changed_rows(*job.before, *draws, scale, height);
-            rows && rows->second - rows->first <= height / 2) {
-            const std::uint32_t band = rows->second - rows->first;
-            render::PixelBytes rgba;
-            if (band > 0) {
-                auto r = render::render_list(
-                    doc, *draws, width, band,
-                    render::Affine::translate(0, -double(rows->first)) * render::Affine::scale(scale, scale), options,
-                    workers, page.w, page.h, page.markup_w);
-                rgba = std::move(r.data);
+        if (auto changed = changed_rows(*job.before, *draws, scale, banded ? rows : height)) {
+            // The changed rows within the band, counted from its top.
+            const std::uint32_t first = std::clamp(changed->first, row0, row0 + height) - row0;
+            const std::uint32_t last = std::clamp(changed->second, row0, row0 + height) - row0;
+            if (last - first <= height / 2) {
+                render::PixelBytes rgba;
+                if (last > first) rgba = std::move(render_rows(row0 + first, last - first).data);
+                return Done{job.generation, job.look,     std::nullopt,    job.index, job.band, row0,
+                            width,          last - first, std::move(rgba), draws,     first,    job.before};
             }
-            return Done{job.generation, job.look,        std::nullopt,     job.index,   width,
-                        band,           std::move(rgba), std::move(draws), rows->first, job.before};
         }
-    auto r = render::render_list(doc, *draws, width, height, render::Affine::scale(scale, scale), options, workers,
-                                 page.w, page.h, page.markup_w);
-    return Done{job.generation, job.look,          std::nullopt,     job.index,    r.width,
-                r.height,       std::move(r.data), std::move(draws), std::nullopt, nullptr};
+    auto r = render_rows(row0, height);
+    return Done{job.generation, job.look, std::nullopt,      job.index, job.band,     row0,
+                r.width,        r.height, std::move(r.data), draws,     std::nullopt, nullptr};
 }
 
 void PageImages::work() {
     const std::chrono::milliseconds pause = page_image_pause();
+    // The display list of the page drawn last, for its next band: what it was made from.
+    struct Made {
+        std::shared_ptr<const doc::Document> doc;
+        std::shared_ptr<const layout::DocLayout> layout;
+        std::size_t index = 0;
+        layout::display::DisplayOptions display;
+        Draws draws;
+    } made;
     for (;;) {
         Job job;
         std::shared_ptr<const doc::Document> doc;
@@ -457,7 +535,19 @@ void PageImages::work() {
         if (pause.count() > 0) std::this_thread::sleep_for(pause);
         std::optional<Done> drawn;
         try {
-            drawn = draw(*doc, layout->pages[job.index], scale, view, bgra, job);
+            const layout::Page& page = layout->pages[job.index];
+            // The bands of one long page share its display list; other pages are drawn once.
+            const bool banded = band_count(rows_of(page.h, scale)) > 1;
+            if (!(banded && made.draws && made.doc == doc && made.layout == layout && made.index == job.index &&
+                  made.display == view.display)) {
+                made = Made{};
+                Draws draws =
+                    std::make_shared<const display::DrawList>(display::page_display(*doc, page, view.display));
+                if (banded) made = Made{doc, layout, job.index, view.display, draws};
+                drawn = draw(*doc, page, draws, scale, view, bgra, job);
+            } else {
+                drawn = draw(*doc, page, made.draws, scale, view, bgra, job);
+            }
         } catch (const std::exception& e) {
             // The page keeps the image it has; the next change of the document asks again.
             base::report_panic({}, std::string("page images: ") + e.what());

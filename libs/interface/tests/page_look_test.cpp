@@ -3,7 +3,9 @@
 // what draws nothing keeps the image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include <chrono>
 #include <functional>
@@ -26,6 +28,7 @@
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
+#include "render/render.hpp"
 #include "texture_host.hpp"
 
 namespace quirewell::interface {
@@ -462,6 +465,77 @@ TEST(PageImages, APageDrawnFromAnEarlierLayoutKeepsItsImageWhileItLooksTheSame) 
         EXPECT_EQ(images.current(0), c.kept) << c.what;
         EXPECT_EQ(images.texture(0) != 0, c.kept) << c.what;
     }
+}
+
+}  // namespace
+}  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace {
+
+// The one long page of the Draft view, far taller than one image may be, is drawn in bands of
+// rows: each band's image holds exactly the rows of the page a drawing of the whole page would
+// give there, the last band only the rows left, and only the bands asked for are drawn and kept.
+TEST(PageImages, ALongPageIsDrawnInBandsOfItsOwnRows) {
+    std::string text;
+    for (int i = 0; i < 700; ++i) text += "Paragraph " + std::to_string(i) + " of a long document in the Draft view.\n";
+    engine::Session s(doc::Document::from_text(text));
+    layout::LayoutCache cache;
+    layout::LayoutOptions options;
+    options.mode = layout::ViewMode::draft;
+    auto laid = std::make_shared<const layout::DocLayout>(layout::layout(s.doc, cache, options));
+    ASSERT_EQ(laid->pages.size(), 1u);
+    const layout::Page& page = laid->pages[0];
+    const double scale = 1.0;
+    const auto rows = static_cast<std::uint32_t>(std::ceil(page.h * scale));
+    ASSERT_GT(rows, 2 * PageImages::kWholeRows);
+    TextureHost host;
+    PageImages images(&host);
+    images.show(s.doc, laid, scale, PageView{});
+    const std::size_t bands = images.bands(0);
+    ASSERT_EQ(bands, (rows + PageImages::kBandRows - 1) / PageImages::kBandRows);
+
+    const auto draws = layout::display::page_display(s.doc, page, PageView{}.display);
+    const auto width = static_cast<std::uint32_t>(std::ceil(page.w * scale));
+    for (std::size_t band : {std::size_t(3), bands - 1}) {
+        SCOPED_TRACE(band);
+        std::uint64_t tex = 0;
+        for (int i = 0; i < 2000 && !(tex && images.current(0)); ++i) {
+            images.upload_ready();
+            tex = images.texture(0, band);
+            images.start();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(tex && images.current(0));
+        EXPECT_TRUE(images.exact(0, band));
+        const auto row0 = static_cast<std::uint32_t>(band * PageImages::kBandRows);
+        const std::uint32_t height = std::min(PageImages::kBandRows, rows - row0);
+        const auto& t = host.textures.at(tex);
+        ASSERT_EQ(t.w, width);
+        ASSERT_EQ(t.h, height);
+        const auto [top, bottom] = images.span(0, band);
+        EXPECT_DOUBLE_EQ(top, row0 / scale);
+        EXPECT_DOUBLE_EQ(bottom, std::min(double(page.h), (row0 + height) / scale));
+        const auto whole =
+            render::render_list(s.doc, draws, width, height,
+                                render::Affine::translate(0, -double(row0)) * render::Affine::scale(scale, scale),
+                                render_options(PageView{}), 0, page.w, page.h, page.markup_w);
+        ASSERT_EQ(whole.data.size(), t.rgba.size());
+        std::size_t differ = 0, ink = 0;
+        for (std::size_t k = 0; k < t.rgba.size(); ++k) {
+            differ += t.rgba[k] != whole.data[k];
+            ink += k % 4 == 0 && t.rgba[k] < 128;
+        }
+        EXPECT_EQ(differ, 0u);
+        EXPECT_GT(ink, band == 3 ? 1000u : 0u) << "the band holds text";
+    }
+    // Two band images, no whole-page one; letting a band go frees its image only.
+    EXPECT_EQ(host.textures.size(), 2u);
+    images.keep_only([&](std::size_t, std::size_t band) { return band == 3; });
+    images.upload_ready();
+    images.upload_ready();
+    EXPECT_TRUE(images.texture(0, 3));
+    EXPECT_FALSE(images.texture(0, bands - 1));
 }
 
 }  // namespace

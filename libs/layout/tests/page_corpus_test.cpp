@@ -231,6 +231,45 @@ TEST(PageCorpus, FramedParagraphsStandWhereTheOfficeSuitePutsThem) {
     }
 }
 
+// A drop cap as Word writes it: the letter alone in a paragraph with the drop-cap frame, stored
+// at the size Word drew it (57.5 pt, lowered 4 pt), before 12 pt text. The letter spans the
+// first three lines at the size those lines give it, and stays within the paragraph's top.
+TEST(PageCorpus, DropCapStoredAtItsDrawnSizeSpansThreeLines) {
+    RealFonts fonts;
+    auto doc =
+        docx::read::read(slurp(std::string(quirewell::testing::testdata_dir()) + "/layout/drop-cap-letter-frame.docx"));
+    ASSERT_TRUE(doc);
+    LayoutCache cache;
+    DocLayout laid = layout(*doc, cache, LayoutOptions{});
+    ASSERT_EQ(laid.pages.size(), 1u);
+    const placed::Lines* first = nullptr;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->l0 == 0 && l->path.size() == 1 && l->path.last() == 0)
+            first = l;
+    ASSERT_TRUE(first);
+    const para::ParaLayout& pl = *first->para;
+    ASSERT_TRUE(pl.extras().drop_cap);
+    EXPECT_EQ(pl.extras().drop_cap->lines, 3);
+    ASSERT_GE(pl.lines.size(), 5u);
+    const auto letter = pl.clusters[0];
+    const para::StyleRun& big = pl.styles[letter.style];
+    // (1.2 × 12 × 2 + 0.7 × 12) / 0.7
+    EXPECT_NEAR(big.size, 53.14f, 0.01f);
+    EXPECT_EQ(big.shift, 0);
+    // Every line has the text's height; the letter's baseline is the third line's and its top (the
+    // face's ascent) no more than a few points above the first line's.
+    for (const auto& line : pl.lines) EXPECT_NEAR(line.height, pl.lines[0].height, 0.01f);
+    ASSERT_LT(letter.g0, letter.g1);
+    const float baseline = first->y + pl.lines[0].baseline - pl.glyphs[letter.g0].dy;
+    EXPECT_NEAR(baseline, first->y + pl.lines[2].baseline, 0.01f);
+    EXPECT_GT(baseline - big.ascent, first->y - 10);
+    // The first three lines start beside the letter, the rest at the margin.
+    for (std::size_t n = 0; n < 3; ++n) EXPECT_NEAR(pl.lines[n].left, pl.extras().drop_cap->room, 0.01f) << n;
+    EXPECT_GT(pl.extras().drop_cap->room, 36);
+    EXPECT_LT(pl.extras().drop_cap->room, 60);
+    for (std::size_t n = 3; n < pl.lines.size(); ++n) EXPECT_EQ(pl.lines[n].left, 0) << n;
+}
+
 // Writes the page dump of QW_LAYOUT_DOC to standard output, for looking at a document's layout:
 // QW_LAYOUT_DOC=file.docx layout_tests --gtest_also_run_disabled_tests --gtest_filter=*DumpOne
 TEST(PageCorpus, DISABLED_DumpOne) {

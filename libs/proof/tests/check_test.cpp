@@ -28,8 +28,8 @@ protected:
         hunspell::set_dictionary_dir(std::nullopt);
         for (ProofLang l : kLangs) reload_dictionary(l);
     }
-    static constexpr ProofLang kLangs[] = {ProofLang::italian, ProofLang::croatian, ProofLang::polish,
-                                           ProofLang::portuguese, ProofLang::turkish};
+    static constexpr ProofLang kLangs[] = {ProofLang::italian,    ProofLang::croatian, ProofLang::polish,
+                                           ProofLang::portuguese, ProofLang::turkish,  ProofLang::german};
 };
 
 std::vector<std::string> flagged(std::string_view text, std::span<const LangRun> runs, ProofOptions o = kNone,
@@ -52,6 +52,11 @@ TEST(EnglishAcceptance, Sources) {
     // Rules do not combine: a prefix is not taken off a word whose suffix is also taken off.
     for (std::string_view w : {"rehashtagged", "well-qwzx", "qwzx", "ly"})
         EXPECT_FALSE(en::is_correct_with(w, kNone)) << w;
+    // A prefix and a listed word that are two letters of a listed word swapped are that word
+    // mistyped: "re" and "sluts" make "resluts", "results" mistyped.
+    for (std::string_view w : {"resluts", "Resluts", "reslut", "resaturant"})
+        EXPECT_FALSE(en::is_correct_with(w, kNone)) << w;
+    for (std::string_view w : {"results", "retie", "untie", "unite"}) EXPECT_TRUE(en::is_correct_with(w, kNone)) << w;
 }
 
 TEST(EnglishAcceptance, UserWordsAreAcceptedInAnyCaseButNotInflected) {
@@ -164,6 +169,43 @@ TEST_F(FixtureDictionaries, PortugalHasItsOwnDictionary) {
     EXPECT_FALSE(is_portugal_tag("pt-BR"));
     EXPECT_FALSE(is_portugal_tag("pt"));
     EXPECT_FALSE(is_portugal_tag("en-PT"));
+}
+
+// German has no proofing of its own: its text is checked by the words of a Hunspell dictionary
+// the affix engine can read. Without one it can't be checked, and a language without any
+// proofing never can.
+TEST_F(FixtureDictionaries, GermanIsCheckedByAnInstalledDictionaryTheEngineReads) {
+    EXPECT_EQ(lang_from_tag("de-DE"), ProofLang::german);
+    EXPECT_EQ(lang_from_tag("deu"), ProofLang::german);
+    const std::string text = "Haus Kinder schöne und Hasu Kindre";
+    const LangRun de[] = {{0, text.size(), ProofLang::german}};
+    EXPECT_EQ(flagged(text, de), (V{"Hasu", "Kindre"}));
+    EXPECT_EQ(check_text_with(text, de, kNone, false)[0].message, "Möglicher Rechtschreibfehler");
+    EXPECT_EQ(lang_code(ProofLang::german), "de");
+    EXPECT_TRUE(can_check(ProofLang::german));
+    EXPECT_TRUE(can_check(ProofLang::english));
+    EXPECT_FALSE(can_check(ProofLang::none));
+    EXPECT_FALSE(can_check(lang_from_tag("fr-FR")));
+    EXPECT_EQ(lang_name(ProofLang::german), "German");
+}
+
+// The Debian German dictionary asks for what the affix engine does not do (CHECKSHARPS, compound
+// words): it is not used, German text is not marked, and the check knows it can't check it.
+TEST(CheckText, AGermanDictionaryTheEngineCannotReadLeavesGermanUnchecked) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "qw-proof-de-unreadable";
+    std::filesystem::create_directories(dir);
+    {
+        std::ofstream(dir / "de_DE.aff") << "SET UTF-8\nCHECKSHARPS\n";
+        std::ofstream(dir / "de_DE.dic") << "1\nHaus\n";
+    }
+    hunspell::set_dictionary_dir(dir);
+    reload_dictionary(ProofLang::german);
+    const LangRun de[] = {{0, 9, ProofLang::german}};
+    EXPECT_TRUE(flagged("Hasu Haus", de).empty());
+    EXPECT_FALSE(can_check(ProofLang::german));
+    hunspell::set_dictionary_dir(std::nullopt);
+    reload_dictionary(ProofLang::german);
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(FixtureDictionaries, TurkishCaseKnowsTheDotlessI) {

@@ -1,5 +1,9 @@
 #include "engine/cmd/review/proofing_findings.hpp"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "base/utf8.hpp"
@@ -41,6 +45,45 @@ std::string word_param(const Session& s, const Json& args) {
 
 // What the spelling checks accept changed: every paragraph is proof-read again.
 void proof_again(Session& s) { s.relayout(); }
+
+// The languages of the story's text that the check could not check, each once, as the end of the
+// check names them: a language of a Hunspell dictionary that is missing or that the affix engine
+// cannot read by its name, a language without any proofing by its tag.
+std::vector<std::string> unchecked_languages(const Session& s, const doc::StoryRef& story) {
+    constexpr std::size_t kMaxNamed = 5;
+    std::vector<std::string> out;
+    std::vector<std::string> seen;  // lower-case primary subtags
+    for (const doc::Path& path : s.doc.para_paths(story)) {
+        const doc::para::Paragraph* p = s.doc.para(story, path);
+        if (!p) continue;
+        const auto style = p->props->style ? std::optional<std::string_view>(*p->props->style) : std::nullopt;
+        std::size_t off = 0;
+        for (const auto& run : p->runs) {
+            const std::size_t start = off;
+            off += run.len;
+            const auto rc = s.doc.styles.resolve_char_in(style, nullptr, run.props);
+            if (!rc.lang || rc.hidden || rc.noProof || rc.link) continue;
+            const std::string_view tag = base::trim_white_space(*rc.lang);
+            const proof::ProofLang lang = proof::lang_from_tag(tag);
+            if (lang == proof::ProofLang::english) continue;
+            std::string primary(tag.substr(0, tag.find_first_of("-_")));
+            for (char& c : primary) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+            if (std::find(seen.begin(), seen.end(), primary) != seen.end()) continue;
+            // Only text with a letter in it counts: a space marked German checks nothing.
+            const std::string_view text = std::string_view(p->text).substr(std::min(start, p->text.size()), run.len);
+            if (std::none_of(text.begin(), text.end(), [](char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }) &&
+                std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xC0; }))
+                continue;
+            seen.push_back(primary);
+            if (proof::can_check(lang)) continue;
+            out.push_back(lang == proof::ProofLang::none ? std::string(tag) + " (no spelling checker for this language)"
+                                                         : std::string(proof::lang_name(lang)) +
+                                                               " (no Hunspell dictionary for it that can be read)");
+            if (out.size() >= kMaxNamed) return out;
+        }
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -116,6 +159,13 @@ CmdResult next_issue(Session& s, const Json&) {
         }
     }
     s.message = "The spelling and grammar check is complete.";
+    // Text the check passed over unread is named, so that a clean result is not taken for it.
+    const std::vector<std::string> unchecked = unchecked_languages(s, e.story);
+    if (!unchecked.empty()) {
+        s.message += " Text in these languages couldn't be checked: ";
+        for (std::size_t k = 0; k < unchecked.size(); ++k) s.message += (k ? ", " : "") + unchecked[k];
+        s.message += ".";
+    }
     return Json{{"done", true}};
 }
 
