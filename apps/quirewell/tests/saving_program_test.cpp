@@ -173,8 +173,9 @@ private:
     bool mounted_ = false;
 };
 
-// Ctrl+S that cannot write the file says why in a notice, in words, once: on a full disk and in a
-// folder that can only be read. The file stays as it was.
+// Ctrl+S that cannot write the file says why in a notice, in words, once: on a full disk, and
+// (through Save Anyway over a file another program changed) in a folder that can only be read.
+// The file stays as it was.
 TEST(SavingProgram, ASaveThatFailsSaysWhyInANotice) {
     REQUIRE_DISPLAY();
     TempFolder dir("qw_disk_");
@@ -187,7 +188,7 @@ TEST(SavingProgram, ASaveThatFailsSaysWhyInANotice) {
     ASSERT_EQ(p.call("file.autosave", {{"value", false}})["ok"], true);
     ASSERT_EQ(p.call("text.insert", {{"text", "Saved once. "}})["ok"], true);
     ASSERT_EQ(p.call("file.saveAs", {{"path", file.string()}})["ok"], true);
-    const std::string bytes = file_bytes(file);
+    std::string bytes = file_bytes(file);
     {
         // Fill what is left of the disk.
         std::ofstream filler(dir / "filler", std::ios::binary);
@@ -206,12 +207,20 @@ TEST(SavingProgram, ASaveThatFailsSaysWhyInANotice) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (std::string_view(c.what) == "read-only") {
+        const bool read_only = std::string_view(c.what) == "read-only";
+        if (read_only) {
+            // Another program writes the file first: Ctrl+S asks, and Save Anyway meets the disk.
             fs::remove(dir / "filler");
+            std::ofstream(file, std::ios::binary) << "another program's";
+            bytes = file_bytes(file);
             ASSERT_TRUE(disk.make_read_only());
         }
         ASSERT_EQ(p.call("text.insert", {{"text", "More. "}})["ok"], true);
         ASSERT_EQ(p.call("ui.key", {{"key", "S"}, {"ctrl", true}})["ok"], true);
+        if (read_only) {
+            EXPECT_TRUE(until([&] { return inspect_after_frame(p)["dialog"]["name"] == "saveLoss"; }));
+            ASSERT_EQ(p.call("ui.saveLoss", {{"answer", "save"}})["ok"], false);
+        }
         Json ui;
         EXPECT_TRUE(until([&] {
             ui = inspect_after_frame(p);

@@ -467,7 +467,16 @@ std::expected<Json, UiError> loss_answer(ZuvaApp& app, const Json& args) {
     }
     Json save_args = form->args.get().is_object() ? form->args.get() : Json::object();
     save_args["force"] = true;
+    const std::optional<std::string> document_path = app.session->path;
     auto saved = app.execute("file.save", save_args);
+    // Save Anyway that fails says why as any save from the window does.
+    if (!saved && form->then.empty()) {
+        const auto given = save_args.find("path");
+        if (given != save_args.end() && given->is_string())
+            after_save(app, given->get<std::string>(), saved.error());
+        else if (document_path)
+            after_save(app, *document_path, saved.error());
+    }
     if (!saved || form->then.empty()) return saved;
     if (app.session->dirty || app.session->document_generation != form->generation) {
         app.quit_after_prompt = false;
