@@ -552,8 +552,17 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     }
     if ((id == "file.save" || id == "file.saveAs") && confirm::ask_before_losing(*this, params))
         return Json{{"pending", "saveLoss"}};
+    const std::optional<std::string> document_path = session->path;
     auto result = execute(id, params);
     if (result) focus_new_comment(*this, id, *result);
+    // A save that failed says why where the person looks, not only in the status line.
+    if (!result && (id == "file.save" || id == "file.saveAs")) {
+        const auto given = params.is_object() ? params.find("path") : params.end();
+        if (given != params.end() && given->is_string())
+            confirm::after_save(*this, given->get<std::string>(), result.error());
+        else if (document_path)
+            confirm::after_save(*this, *document_path, result.error());
+    }
     // A merge check's answer is shown in its report dialog.
     if (result)
         if (auto report = dialogs::Dialog::report(id, *result)) {

@@ -1,5 +1,7 @@
 #include "xml/reader.hpp"
 
+#include <atomic>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -211,6 +213,13 @@ std::optional<char32_t> char_ref(std::string_view name) {
     if (v == 0 || (v >= 0xD800 && v <= 0xDFFF)) return std::nullopt;
     return static_cast<char32_t>(v);
 }
+
+namespace {
+std::atomic<std::uint64_t> entity_refs_left_out{0};
+}  // namespace
+
+void note_entity_left_out() { entity_refs_left_out.fetch_add(1, std::memory_order_relaxed); }
+std::uint64_t entities_left_out() { return entity_refs_left_out.load(std::memory_order_relaxed); }
 
 std::optional<char> predefined_entity(std::string_view name) {
     if (name == "lt") return '<';

@@ -295,6 +295,14 @@ std::optional<char32_t> char_ref(std::string_view name);
 // The character of one of the five predefined entities ("lt", "gt", "amp", "apos", "quot").
 std::optional<char> predefined_entity(std::string_view name);
 
+// References to entities other than the five predefined ones ("&lol9;", "&nbsp;") name text that
+// a document type declaration gives, or nothing at all; the parsers of this library expand no
+// declarations (so a document cannot grow a billion times over), and leave such text out. They
+// count each reference left out in a counter of the whole process, which only grows: a reader
+// takes its difference over its reading to tell the user that text is missing.
+void note_entity_left_out();
+std::uint64_t entities_left_out();
+
 // Nothing when the bytes are valid UTF-8; otherwise a description of the first fault and its
 // byte index ("invalid utf-8 sequence of 1 bytes from index 3", "incomplete utf-8 byte sequence
 // from index 7").

@@ -740,6 +740,8 @@ public:
                 } else if (auto cp = char_ref(ev.content)) {
                     // A line feed (mostly a line end as written) needs no copy.
                     push_text(*cp == '\n' ? kLineFeed : arena_.copy(base::utf8::encode(*cp)));
+                } else {
+                    note_entity_left_out();
                 }
                 break;
             }

@@ -272,3 +272,48 @@ TEST(FileNoticesProgram, AFileNamedInRawBytesOpens) {
 }
 
 }  // namespace file_notices_program_test
+
+namespace file_notices_program_test {
+
+// A file whose text uses entities (a billion laughs declared in it, or a name it never declares)
+// opens with the rest of its text and a notice that the entities' text was left out.
+TEST(FileNoticesProgram, TheTextOfEntitiesLeftOutIsNamed) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_entities_");
+    const fs::path file = folder / "laughs.docx";
+    const std::string body = R"(<w:p><w:r><w:t>Before &lol3; after</w:t></w:r></w:p>)";
+    // A package whose main part declares the laughs before its root.
+    const std::string document =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE w:document [\n<!ENTITY lol \"lol\">\n"
+        "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+        "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n]>\n"
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)" +
+        body + "</w:body></w:document>";
+    std::ofstream(file, std::ios::binary) << build_zip({
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+         R"(<Override PartName="/word/document.xml" )"
+         R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+        {"_rels/.rels",
+         R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" )"
+         R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+         R"(Target="word/document.xml"/></Relationships>)"},
+        {"word/document.xml", document},
+    });
+    Program p({}, {file.string()});
+    ASSERT_TRUE(p.started());
+    frames(p);
+    const Json dialog = notice_state(p)["dialog"];
+    ASSERT_EQ(dialog["name"], "notice") << dialog.dump();
+    EXPECT_EQ(dialog["form"]["title"], "Part of laughs.docx couldn't be read");
+    EXPECT_EQ(dialog["form"]["message"],
+              "Not brought in from laughs.docx:\n"
+              "\u2022 The text of 1 entity reference (the file's own declarations are not read)\n\n"
+              "Saving over laughs.docx would lose these for good. To keep them, save your changes under another "
+              "name (Save As).");
+    EXPECT_EQ(p.call("document.text")["result"]["text"], "Before  after");
+}
+
+}  // namespace file_notices_program_test

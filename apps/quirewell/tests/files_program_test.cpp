@@ -161,8 +161,8 @@ TEST(FileBrowserProgram, SaveAsAsksBeforeReplacingAndAddsTheExtension) {
     EXPECT_EQ(inspect_after_frame(p)["title"], "draft");
 }
 
-// A name longer than the file system takes: the status line says why, and the document stays
-// unsaved (the line, cut in its middle, shows the reason at its end: see the shot).
+// A name longer than the file system takes: a notice says why in words, and the document stays
+// unsaved.
 TEST(FileBrowserProgram, ANameTooLongIsRefusedWithItsReasonInSight) {
     REQUIRE_DISPLAY();
     Shots shots("browser-long-name");
@@ -174,16 +174,19 @@ TEST(FileBrowserProgram, ANameTooLongIsRefusedWithItsReasonInSight) {
     ASSERT_TRUE(browser.is_object());
     type_name(p, browser, std::string(300, 'y') + ".docx");
     p.call("ui.click", centre(browser["accept"]));
+    // The notice of the failed save gives the reason in words, and the status line stays clear.
     Json ui;
     EXPECT_TRUE(until([&] {
         ui = inspect_after_frame(p);
-        return ui["status"].is_string();
-    })) << ui.dump();
-    const std::string status = ui["status"].is_string() ? ui["status"].get<std::string>() : "";
-    EXPECT_TRUE(status.starts_with("Couldn't save Document1, so it is still open and nothing was lost: ")) << status;
-    EXPECT_TRUE(status.ends_with(".docx: File name too long (os error 36)")) << status;
+        return ui["dialog"].is_object() && ui["dialog"]["name"] == "notice";
+    })) << ui["dialog"].dump();
+    EXPECT_EQ(ui["dialog"]["form"]["title"], "Couldn't save " + std::string(300, 'y') + ".docx");
+    EXPECT_EQ(ui["dialog"]["form"]["message"],
+              "The file name is too long. Save the document under a shorter name with Save As. The document is still "
+              "open and nothing was lost.");
+    EXPECT_EQ(ui["status"], nullptr);
     EXPECT_EQ(ui["dirty"], true);
-    EXPECT_TRUE(shots.take(p, "status"));
+    EXPECT_TRUE(shots.take(p, "notice"));
 }
 
 // The name Save As proposes is selected when the browser opens, so that the name typed straight

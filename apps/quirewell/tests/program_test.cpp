@@ -970,9 +970,13 @@ TEST(Program, ScriptedSaveAsInTheOwnBrowserKeepsToTheScriptsFolders) {
     };
     Json after = pick_in_browser("save", refused);
     EXPECT_FALSE(fs::exists(refused));
-    ASSERT_TRUE(after["status"].is_string()) << after["status"];
-    EXPECT_NE(after["status"].get<std::string>().find(error), std::string::npos) << after["status"];
+    // The save's notice says why in words; the status line stays clear.
+    EXPECT_EQ(after["dialog"]["name"], "notice") << after["dialog"];
+    EXPECT_EQ(after["dialog"]["form"]["message"],
+              "Scripts may not save files in this folder. The document is still open and nothing was lost.");
+    EXPECT_EQ(after["status"], nullptr);
     EXPECT_EQ(after["dirty"], true);
+    ASSERT_EQ(p.call("ui.notice", {{"answer", "ok"}})["ok"], true);
 
     const fs::path kept = allowed / "scripted.docx";
     after = pick_in_browser("save", kept);

@@ -29,12 +29,24 @@ struct CutTable {
 // them), comments, the text of text boxes, pictures that stood at a position of their own with
 // the text wrapping around them and are in line with the text now, and pictures themselves (a
 // picture whose data could not be read, or any picture for a writer that keeps no picture data).
-enum class LeftOut : std::uint8_t { header, footer, footnote, endnote, comment, textBox, floatingPicture, picture };
+// `entity`: a reference to an entity whose text the file's document type declares (or none
+// does), which no reader expands.
+enum class LeftOut : std::uint8_t {
+    header,
+    footer,
+    footnote,
+    endnote,
+    comment,
+    textBox,
+    floatingPicture,
+    picture,
+    entity
+};
 
 template <>
 struct Keywords<LeftOut> {
-    static constexpr std::array<std::string_view, 8> names{"header",  "footer",  "footnote",        "endnote",
-                                                           "comment", "textBox", "floatingPicture", "picture"};
+    static constexpr std::array<std::string_view, 9> names{
+        "header", "footer", "footnote", "endnote", "comment", "textBox", "floatingPicture", "picture", "entity"};
 };
 
 struct Losses {

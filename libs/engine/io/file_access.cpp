@@ -78,15 +78,21 @@ std::expected<void, CmdError> AutomationRoots::check(std::string_view path, bool
 }
 
 std::expected<fs::path, CmdError> AutomationRoots::resolve(std::string_view path, bool for_writing) const {
+    return resolve_path(fs::path(std::string(path)), for_writing);
+}
+
+// The path's own bytes are resolved and given back; only the messages show it as text.
+std::expected<fs::path, CmdError> AutomationRoots::resolve_path(const fs::path& given, bool for_writing) const {
+    const std::string path = path_text(given);
     const std::optional<Root>& root = for_writing ? write : read;
     if (!root)
         return fail(std::string("automation filesystem access is not granted: ") + (for_writing ? "write" : "read") +
                     " authority is absent: " + std::string(path));
-    if (path.empty()) return fail("automation path rejected: path is empty");
+    if (given.empty()) return fail("automation path rejected: path is empty");
     auto cannot = [&](const std::string& why) {
         return fail("automation path rejected: cannot resolve " + std::string(path) + ": " + why);
     };
-    auto absolute = absolute_kept(fs::path(std::string(path)));
+    auto absolute = absolute_kept(given);
     if (!absolute) return cannot(error_text(absolute.error()));
 
     // Resolve the longest prefix that exists, then put the missing names back after it.
@@ -138,7 +144,7 @@ std::expected<void, CmdError> check_read(std::string_view path) { return check(p
 std::expected<Checked, CmdError> checked(const fs::path& path, bool for_writing) {
     if (!slot.installed || !slot.roots) return Checked{path, 0};
     std::shared_ptr<const AutomationRoots> roots = slot.roots;
-    auto resolved = QW_TRY(roots->resolve(path_text(path), for_writing));
+    auto resolved = QW_TRY(roots->resolve_path(path, for_writing));
     return Checked{std::move(resolved), O_NOFOLLOW};
 }
 std::expected<void, CmdError> check_write(std::string_view path) { return check(path, true); }

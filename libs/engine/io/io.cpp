@@ -24,6 +24,7 @@
 #include "formats/html/reader.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "formats/text/txt.hpp"
+#include "xml/reader.hpp"
 #include "zip/archive.hpp"
 
 namespace quirewell::engine::io {
@@ -323,8 +324,10 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
     return fail(std::string(name) + ": unsupported format `." + std::string(ext) + "` (not a document or text file)");
 }
 
-Result open_bytes_in(std::string_view name, std::string_view bytes, std::optional<std::string_view> password,
-                     const geom::Region& region) {
+namespace {
+
+Result open_bytes_read(std::string_view name, std::string_view bytes, std::optional<std::string_view> password,
+                       const geom::Region& region) {
     // An empty file is a blank document, whatever its name says it holds.
     if (bytes.empty()) return finish(blank(region));
     const std::string ext = extension(name);
@@ -348,6 +351,19 @@ Result open_bytes_in(std::string_view name, std::string_view bytes, std::optiona
     if (found == Signature::none && expected == Signature::compound)
         return finish(unsigned_content(name, bytes, region));
     return finish(by_extension(name, ext, bytes, password, region));
+}
+
+}  // namespace
+
+Result open_bytes_in(std::string_view name, std::string_view bytes, std::optional<std::string_view> password,
+                     const geom::Region& region) {
+    // Text that references to declared or unknown entities stand for is left out by the XML
+    // readers; the opening says so, as it does for the other things a reader leaves out.
+    const std::uint64_t entities_before = xml::entities_left_out();
+    Result opened = open_bytes_read(name, bytes, password, region);
+    if (const std::uint64_t entities = xml::entities_left_out() - entities_before; opened && entities)
+        opened->losses.leave_out(doc::LeftOut::entity, static_cast<std::size_t>(entities));
+    return opened;
 }
 
 Result open_path_in(const fs::path& path, std::optional<std::string_view> password, const geom::Region& region) {

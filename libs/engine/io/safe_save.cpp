@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <optional>
 
 #include "engine/io/io.hpp"
@@ -149,12 +150,17 @@ void remove_dead_temporaries(const fs::path& folder) {
         return;
     }
     const pid_t self = ::getpid();
+    const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(listing)) {
         auto owner = temporary_owner(entry->d_name);
-        if (!owner || *owner == self || running(*owner)) continue;
+        if (!owner || *owner == self) continue;
         struct stat st {};
         // Only a file of its own: never a link or a folder that happens to carry the name.
         if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        // A save writes its file in well under this; one untouched for longer was left behind by a
+        // process whose number another one took since.
+        const bool abandoned = now - st.st_mtim.tv_sec > kAbandonedAfterSeconds;
+        if (!abandoned && running(*owner)) continue;
         (void)::unlinkat(dir, entry->d_name, 0);
     }
     ::closedir(listing);

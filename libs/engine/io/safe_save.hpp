@@ -26,8 +26,11 @@ std::expected<void, CmdError> write(const std::filesystem::path& destination, st
                                     const Fault& fault = {});
 
 // Removes the temporary files that saves of processes no longer running left in `folder`: regular
-// files named exactly as above. Those of this process and of every other running one stay, and
-// so does everything else. Failures are ignored; the next save tries again.
+// files named exactly as above. Those of this process stay, those of other running ones while
+// they were written to in the last hour, and so does everything else. Failures are ignored; the
+// next save tries again. The program also runs it at its start over the folders of the recent
+// documents.
 void remove_dead_temporaries(const std::filesystem::path& folder);
+inline constexpr long kAbandonedAfterSeconds = 3600;
 
 }  // namespace quirewell::engine::io::safe_save

@@ -1,8 +1,10 @@
 #include "engine/io/save.hpp"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <cerrno>
+#include <thread>
 
 #include <unicode/unistr.h>
 
@@ -152,6 +154,38 @@ std::expected<std::string, CmdError> save_bytes_with(std::string_view name, cons
     auto sealed = crypto::encrypt_with_spin_count(*bytes, *password, kSaveSpinCount);
     if (!sealed) return fail(docx::DocxError(sealed.error()).message());
     return std::string(sealed->begin(), sealed->end());
+}
+
+SaveLock& SaveLock::operator=(SaveLock&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+SaveLock::~SaveLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing the folder lets go of its lock
+}
+
+std::expected<SaveLock, CmdError> lock_for_save(const fs::path& path, std::chrono::milliseconds wait) {
+    auto checked = QW_TRY(file_access::checked(path, true));
+    auto target = QW_TRY(destination(path, checked));
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return SaveLock();
+    SaveLock lock(fd);
+    const auto until = std::chrono::steady_clock::now() + wait;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        // A file system without locks: nothing to take turns on.
+        if (errno != EWOULDBLOCK) return SaveLock();
+        if (std::chrono::steady_clock::now() >= until)
+            return fail(file_access::path_text(path) +
+                        ": another window or program is still saving into its folder; try again in a moment");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return lock;
 }
 
 std::expected<void, CmdError> write_file(const fs::path& path, std::string_view bytes) {

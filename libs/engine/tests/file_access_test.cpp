@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "engine/io/file_access.hpp"
 #include "engine/io/io.hpp"
@@ -123,6 +124,29 @@ TEST_F(FileAccess, TheFileLayerAsksTheGate) {
     EXPECT_TRUE(io::read_file(p("root/sub/ok.json")));
     EXPECT_FALSE(io::rename_file(p("root/sub/ok.json"), p("outside/ok.json")));
     EXPECT_TRUE(fs::exists(top / "root" / "sub" / "ok.json"));
+}
+
+// A file name that is not UTF-8 is reached by its own bytes inside a scope too: a save to it
+// replaces that file, and no file named with U+FFFD appears beside it.
+TEST_F(FileAccess, ANameThatIsNotUtf8KeepsItsBytes) {
+    const fs::path latin1 = top / "root" / std::string("r\xe9sum\xe9.txt");
+    std::ofstream(latin1) << "old";
+    file_access::Scope scope(roots);
+    auto checked = file_access::checked(latin1, true);
+    ASSERT_TRUE(checked) << checked.error().message();
+    EXPECT_EQ(checked->path, latin1);
+    ASSERT_TRUE(io::write_file(latin1, "new"));
+    std::ifstream in(latin1);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "new");
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(top / "root")) files += e.is_regular_file();
+    EXPECT_EQ(files, 2u);  // in.json and the file written
+    // Refusals show the name as text.
+    auto refused = file_access::checked(top / "outside" / std::string("\xff.txt"), true);
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(refused.error().message().ends_with((top / "outside").string() + "/\xef\xbf\xbd.txt"))
+        << refused.error().message();
 }
 
 }  // namespace

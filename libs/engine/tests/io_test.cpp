@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "engine/io/save.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
+#include "testing/zip_builder.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -173,6 +175,68 @@ TEST(IoOpen, EncryptedPackages) {
         auto right = io::open_bytes_in(name, bytes, "Password1234_", geom::Region{});
         ASSERT_TRUE(right) << right.error().message();
         EXPECT_TRUE(right->encrypted);
+    }
+}
+
+// A package whose main part begins with `prolog` and holds `body`.
+std::string docx_with(std::string_view prolog, std::string_view body) {
+    using quirewell::testing::build_zip;
+    return build_zip({
+        {"[Content_Types].xml",
+         R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+         R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+         R"(<Override PartName="/word/document.xml" )"
+         R"(ContentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"/></Types>)"},
+        {"_rels/.rels",
+         R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" )"
+         R"(Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" )"
+         R"(Target="word/document.xml"/></Relationships>)"},
+        {"word/document.xml",
+         std::string(prolog) +
+             R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)" +
+             std::string(body) + "</w:body></w:document>"},
+    });
+}
+
+// The text that entity references stand for is never expanded (a file of a few hundred bytes
+// would otherwise grow to gigabytes); the opening says that text was left out, whether the file
+// declares the entities or not.
+TEST(IoOpen, TheTextOfEntitiesIsLeftOutAndSaid) {
+    const std::string laughs =
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE w:document [\n<!ENTITY lol \"lol\">\n"
+        "<!ENTITY lol2 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">\n"
+        "<!ENTITY lol3 \"&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;\">\n]>\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string text;
+        std::size_t left_out;
+        const char* name = "laughs.docx";
+    };
+    const std::string content =
+        R"(<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:text>)"
+        "<text:p>one&nbsp;two</text:p></office:text></office:body></office:document-content>";
+    const Case cases[] = {
+        {"OpenDocument",
+         quirewell::testing::build_zip(
+             {{"mimetype", "application/vnd.oasis.opendocument.text", 0}, {"content.xml", content}}),
+         "onetwo", 1, "laughs.odt"},
+        {"declared", docx_with(laughs, "<w:p><w:r><w:t>Before &lol3; after</w:t></w:r></w:p>"), "Before  after", 1},
+        {"undeclared",
+         docx_with("", "<w:p><w:r><w:t>a&nbsp;b&amp;c</w:t></w:r></w:p><w:p><w:r><w:t>&x;</w:t></w:r></w:p>"), "ab&c\n",
+         2},
+        {"none", docx_with("", "<w:p><w:r><w:t>a&#233;&lt;</w:t></w:r></w:p>"), "a\u00e9<", 0},
+    };
+    for (const Case& c : cases) {
+        auto opened = io::open_bytes_in(c.name, c.file, std::nullopt, geom::Region{});
+        ASSERT_TRUE(opened) << c.what << ": " << opened.error().message();
+        EXPECT_EQ(opened->document.story_text(doc::StoryRef::Body(), false), c.text) << c.what;
+        std::size_t entities = 0;
+        for (std::size_t k = 0; k < opened->losses.left_out.size(); ++k)
+            if (doc::keyword(static_cast<doc::LeftOut>(k)) == "entity") entities += opened->losses.left_out[k];
+        EXPECT_EQ(entities, c.left_out) << c.what;
     }
 }
 
@@ -439,8 +503,14 @@ TEST(SafeSave, OnlyTheTemporariesOfEndedProcessesAreRemoved) {
     fs::create_directory(dir / "sub");
     put(dir / "sub" / dead_file, "partial");
 
+    // One untouched for two hours was left by an ended process whose number a running one took.
+    const std::string stale_file = name(live, "7");
+    put(dir / stale_file, "stale");
+    fs::last_write_time(dir / stale_file, fs::file_time_type::clock::now() - std::chrono::hours(2));
+
     ASSERT_TRUE(io::safe_save::write(dir / "doc.docx", "new"));
     EXPECT_FALSE(fs::exists(dir / dead_file));
+    EXPECT_FALSE(fs::exists(dir / stale_file));
     for (const auto& n : kept_names) EXPECT_TRUE(fs::exists(dir / n)) << n;
     EXPECT_TRUE(fs::is_symlink(dir / name(dead, "4")));
     EXPECT_EQ(quirewell::testing::file_bytes(dir / "elsewhere"), "not ours");

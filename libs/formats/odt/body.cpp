@@ -1488,15 +1488,18 @@ BodyResult read_body(std::string_view content, const Styles& styles, const Pages
     b.page = page;
     b.master = pages.first_name;
     b.section = page;
-    pump(content, [&](Ev& ev) {
-        if (b.budget.over()) return;
-        if (auto* s = std::get_if<Start>(&ev))
-            b.start(*s);
-        else if (auto* e = std::get_if<End>(&ev))
-            b.end(*e);
-        else
-            b.text(std::get<Text>(ev).text);
-    });
+    pump(
+        content,
+        [&](Ev& ev) {
+            if (b.budget.over()) return;
+            if (auto* s = std::get_if<Start>(&ev))
+                b.start(*s);
+            else if (auto* e = std::get_if<End>(&ev))
+                b.end(*e);
+            else
+                b.text(std::get<Text>(ev).text);
+        },
+        true);
     b.end_para();
     while (b.containers.size() > 1) {
         auto top = std::move(b.containers.back());

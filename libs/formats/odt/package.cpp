@@ -14,6 +14,7 @@
 #include "formats/odt/common.hpp"
 #include "formats/odt/odt.hpp"
 #include "xml/reader.hpp"
+#include "xml/tree.hpp"
 
 namespace quirewell::formats::odt {
 namespace {
@@ -31,14 +32,59 @@ constexpr std::string_view kPasswordProtected =
     "ODT: the document is encrypted with a password, and password-protected OpenDocument files can't be "
     "opened";
 
+constexpr std::string_view kUnreadablePart =
+    " is not XML, so the file is damaged or encrypted with a password; nothing of it was opened";
+
+// A part's text as UTF-8: one written in UTF-16 (after its byte-order mark) transcoded.
+std::string part_text(std::string bytes) {
+    if (auto utf8 = xml::utf16_to_utf8(bytes)) return std::move(*utf8);
+    return bytes;
+}
+
+// Whether a part reads as XML at all: UTF-8 text whose markup the reader takes to its end, with
+// an element in it and nothing but white space before the first. Encrypted or random bytes never
+// do; the faults the reader forgives (an element left open, a prefix never declared) it may hold.
+bool reads_as_xml(std::string_view text) {
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    if (xml::utf8_fault(text)) return false;
+    xml::Reader r(text);
+    bool element = false;
+    while (r.step()) {
+        const auto& e = r.event();
+        switch (e.kind) {
+        case xml::EventKind::Eof:
+            return element;
+        case xml::EventKind::Start:
+        case xml::EventKind::Empty:
+            element = true;
+            break;
+        case xml::EventKind::Text:
+            if (!element && !trim(e.content).empty()) return false;
+            break;
+        case xml::EventKind::Ref:
+            // A line end written CR LF or CR comes as a reference: white space.
+            if (!element && r.text()[e.begin] != '\r') return false;
+            break;
+        case xml::EventKind::CData:
+            if (!element) return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 // Whether the manifest lists an entry as encrypted: the office suites store a password-protected
-// document's parts so, each with its `manifest:encryption-data`.
+// document's parts so, each with its `manifest:encryption-data`. Other writers spell the element
+// in another case or write the manifest in UTF-16; those count too.
 bool password_protected(const Package& pkg) {
     auto manifest = pkg.read_entry("META-INF/manifest.xml");
     if (!manifest) return false;
     bool found = false;
-    pump(*manifest, [&](Ev& ev) {
-        if (const auto* s = std::get_if<Start>(&ev); s && local(s->name) == "encryption-data") found = true;
+    pump(part_text(std::move(*manifest)), [&](Ev& ev) {
+        if (const auto* s = std::get_if<Start>(&ev); s && base::ascii_lower(local(s->name)) == "encryption-data")
+            found = true;
     });
     return found;
 }
@@ -284,7 +330,7 @@ std::string_view local(std::string_view qname) {
     return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
 }
 
-void pump(std::string_view xml, const std::function<void(Ev&)>& handler) {
+void pump(std::string_view xml, const std::function<void(Ev&)>& handler, bool notes_entities) {
     xml::Reader r(xml);
     while (r.step()) {
         const auto& e = r.event();
@@ -328,6 +374,8 @@ void pump(std::string_view xml, const std::function<void(Ev&)>& handler) {
                 t = std::string(1, *c);
             else if (auto cp = xml::char_ref(e.content))
                 base::utf8::append(t, *cp);
+            else if (notes_entities)
+                xml::note_entity_left_out();
             Ev ev(Text{std::move(t)});
             handler(ev);
             break;
@@ -1231,10 +1279,19 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     }
     Styles styles;
     Pages pages;
+    // The parts that hold text must read as XML: encrypted bytes do not, and a part read as
+    // nothing would open as an empty document that a save then writes over the file.
+    *content = part_text(std::move(*content));
+    if (!reads_as_xml(*content)) return std::unexpected("ODT: content.xml" + std::string(kUnreadablePart));
+    std::optional<std::string> style_part = pkg->read_entry("styles.xml");
+    if (style_part) {
+        *style_part = part_text(std::move(*style_part));
+        if (!reads_as_xml(*style_part)) return std::unexpected("ODT: styles.xml" + std::string(kUnreadablePart));
+    }
     if (auto s = pkg->read_entry("settings.xml")) styles.read_settings(*s);
-    if (auto s = pkg->read_entry("styles.xml")) {
-        styles.read(*s, false);
-        pages = read_pages(*s);
+    if (style_part) {
+        styles.read(*style_part, false);
+        pages = read_pages(*style_part);
     }
     const doc::section::SectionProps page = pages.first.value_or(new_page());
     styles.read(*content, true);

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "base/utf8.hpp"
 #include "doc/model/document.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
@@ -150,6 +152,90 @@ TEST(OdtReader, PasswordProtectedDocumentsAreRefused) {
     auto d = import(*zip::zip_entries(plain));
     ASSERT_TRUE(d) << d.error();
     EXPECT_EQ(paras(*d), std::vector<std::string>{"P:open"});
+}
+
+// The parts of a package, with `change` made to them, as an archive again.
+std::string repacked(const std::string& bytes, const std::function<void(zip::PartMap&)>& change) {
+    auto pkg = zip::Package::open(bytes);
+    EXPECT_TRUE(pkg);
+    zip::PartMap parts = pkg->parts;
+    change(parts);
+    zip::PartList list;
+    if (auto m = parts.find("mimetype"); m != parts.end()) list.emplace_back(m->first, m->second);
+    for (const auto& [name, data] : parts)
+        if (name != "mimetype") list.emplace_back(name, data);
+    return *zip::zip_entries(list);
+}
+
+std::string utf16le(std::string_view ascii) {
+    std::string out("\xFF\xFE", 2);
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
+// A password-protected file whose manifest is not in the form the office suites write, and a
+// file whose text part is not XML, are refused, never opened as an empty document; a part
+// written in UTF-16 is read.
+TEST(OdtReader, PartsThatAreNotXmlAreRefused) {
+    const std::string suite = read_file(fs::path(testing::testdata_dir()) / "odt" / "testODTEncrypted.odt");
+    const std::string manifest = *zip::Package::open(suite)->get("META-INF/manifest.xml");
+    auto upper = manifest;
+    for (std::size_t at = 0; (at = upper.find("encryption-data", at)) != std::string::npos;)
+        upper.replace(at, 15, "Encryption-Data");
+    const std::string damaged =
+        " is not XML, so the file is damaged or encrypted with a password; nothing of it was opened";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string error;
+    };
+    std::string noise;
+    for (unsigned i = 0; i < 4000; ++i) noise += static_cast<char>((i * 2654435761u) >> 24);
+    const std::string plain = read_file(fs::path(testing::testdata_dir()) / "odt" / "footnote.odt");
+    const Case cases[] = {
+        {"element in another case", repacked(suite, [&](zip::PartMap& p) { p["META-INF/manifest.xml"] = upper; }),
+         std::string(kPasswordProtected)},
+        {"manifest in UTF-16",
+         repacked(suite, [&](zip::PartMap& p) { p["META-INF/manifest.xml"] = utf16le(manifest); }),
+         std::string(kPasswordProtected)},
+        {"no manifest", repacked(suite, [](zip::PartMap& p) { p.erase("META-INF/manifest.xml"); }),
+         "ODT: content.xml" + damaged},
+        {"content of random bytes", repacked(plain, [&](zip::PartMap& p) { p["content.xml"] = noise; }),
+         "ODT: content.xml" + damaged},
+        {"styles of random bytes", repacked(plain, [&](zip::PartMap& p) { p["styles.xml"] = noise; }),
+         "ODT: styles.xml" + damaged},
+        {"content of text", repacked(plain, [&](zip::PartMap& p) { p["content.xml"] = "no markup at all"; }),
+         "ODT: content.xml" + damaged},
+    };
+    for (const auto& c : cases) {
+        auto d = import(c.file);
+        ASSERT_FALSE(d) << c.what << ": opened with " << paras(*d).size() << " paragraphs";
+        EXPECT_EQ(d.error(), c.error) << c.what;
+    }
+    auto unchanged = import(plain);
+    ASSERT_TRUE(unchanged) << unchanged.error();
+    // UTF-16 text parts read as their UTF-8 would.
+    auto wide = import(repacked(plain, [](zip::PartMap& p) {
+        std::string& content = p["content.xml"];
+        std::string out("\xFF\xFE", 2);
+        for (std::size_t i = 0; i < content.size();) {
+            auto d = base::utf8::decode(content, i);
+            i += d.len;
+            char32_t c = d.cp;
+            if (c >= 0x10000) {
+                c -= 0x10000;
+                const char16_t hi = static_cast<char16_t>(0xD800 + (c >> 10)),
+                               lo = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+                out += {static_cast<char>(hi & 0xFF), static_cast<char>(hi >> 8), static_cast<char>(lo & 0xFF),
+                        static_cast<char>(lo >> 8)};
+            } else {
+                out += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+            }
+        }
+        content = out;
+    }));
+    ASSERT_TRUE(wide) << wide.error();
+    EXPECT_EQ(paras(*wide), paras(*unchanged));
 }
 
 // A message quotes at most a short, printable excerpt of what the file holds.

@@ -103,6 +103,8 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
         {"floatingPicture", "The position and wrapping of {count} picture",
          "The position and wrapping of {count} pictures"},
         {"picture", "{count} picture", "{count} pictures"},
+        {"entity", "The text of {count} entity reference (the file's own declarations are not read)",
+         "The text of {count} entity references (the file's own declarations are not read)"},
         {"trackedChange", "{count} tracked change (the text is saved as if accepted)",
          "{count} tracked changes (the text is saved as if accepted)"},
         {"unmarkedChange", "{count} tracked change of formatting or table rows (saved as if accepted)",
@@ -260,6 +262,10 @@ std::string open_failure_reason(std::string_view error) {
     if (has("(os error 21)")) return i18n::t("This is a folder, not a file.");
     if (has("automation path rejected") || has("automation filesystem access"))
         return i18n::t("Scripts may not open files in this folder.");
+    if (has(" is not XML, so the file is damaged or encrypted with a password"))
+        return i18n::t(
+            "This file is damaged, or it is protected with a password in a way Velmarrow Dore can't open. Nothing "
+            "of it was opened.");
     if (has("(os error ")) return i18n::t("The file couldn't be read from the disk.");
     // Bytes of no kind the readers know, under a name no reader takes: a format of its own (a
     // flat OpenDocument file, a spreadsheet, a picture), not a damaged document.
@@ -272,6 +278,64 @@ std::string open_failure_reason(std::string_view error) {
     if (has(": not a document or text file Velmarrow Dore can open"))
         return i18n::t("This file is not in a format Velmarrow Dore can read.");
     return i18n::t("This file is damaged, or it is not a document Velmarrow Dore can open.");
+}
+
+std::string save_failure_reason(std::string_view error) {
+    auto has = [&](std::string_view piece) { return error.find(piece) != std::string_view::npos; };
+    struct Reason {
+        int err;
+        const char* words;
+    };
+    static constexpr Reason kReasons[] = {
+        {28,
+         "There is no space left on the disk. Make room on it, or save the document somewhere else with "
+         "Save As."},
+        {122,
+         "Your share of the disk is used up. Make room on it, or save the document somewhere else with "
+         "Save As."},
+        {30,
+         "The disk or folder can only be read, not written to. Save the document somewhere else with "
+         "Save As."},
+        {13, "You don't have permission to save in this folder. Save the document somewhere else with Save As."},
+        {1, "You don't have permission to save in this folder. Save the document somewhere else with Save As."},
+        {2,
+         "The folder isn't there any more. It may have been moved, renamed or deleted. Save the document "
+         "somewhere else with Save As."},
+        {20,
+         "The folder isn't there any more. It may have been moved, renamed or deleted. Save the document "
+         "somewhere else with Save As."},
+        {21, "There is a folder of that name. Save the document under another name with Save As."},
+        {27, "The file would be larger than the disk allows. Save the document somewhere else with Save As."},
+        {36, "The file name is too long. Save the document under a shorter name with Save As."},
+        {5,
+         "The disk reported an error while the file was written. Save the document somewhere else with "
+         "Save As."},
+    };
+    for (const Reason& r : kReasons)
+        if (has("(os error " + std::to_string(r.err) + ")")) return i18n::t(r.words);
+    if (has("has changed on disk since"))
+        return i18n::t(
+            "Another window or program saved the file just now. Saving over it would lose its changes; save "
+            "yours under another name with Save As.");
+    if (has("is still saving into its folder"))
+        return i18n::t("Another window or program is still saving into this folder. Try again in a moment.");
+    if (has("automation path rejected") || has("automation filesystem access"))
+        return i18n::t("Scripts may not save files in this folder.");
+    // Any other failure of the system: its own words, without the error's number.
+    std::string text(error);
+    if (const std::size_t at = text.rfind(" (os error "); at != std::string::npos && text.ends_with(")"))
+        text.erase(at);
+    return text;
+}
+
+void after_save(ZuvaApp& app, const std::string& path, const UiError& error) {
+    QW_LOG_WARN(kTarget, "couldn't save {}: {}", path, error.message());
+    app.notice = std::make_unique<NoticeForm>(NoticeForm{
+        i18n::fmt(i18n::t("Couldn't save {name}"), {{"name", file_name(path)}}),
+        save_failure_reason(error.message()) + " " + i18n::t("The document is still open and nothing was lost."),
+        path});
+    // The notice says it; the status line keeps nothing of the failure.
+    app.status_message.reset();
 }
 
 void after_open(ZuvaApp& app, const std::string& path, const std::expected<Json, UiError>& result) {
@@ -403,7 +467,16 @@ std::expected<Json, UiError> loss_answer(ZuvaApp& app, const Json& args) {
     }
     Json save_args = form->args.get().is_object() ? form->args.get() : Json::object();
     save_args["force"] = true;
+    const std::optional<std::string> document_path = app.session->path;
     auto saved = app.execute("file.save", save_args);
+    // Save Anyway that fails says why as any save from the window does.
+    if (!saved && form->then.empty()) {
+        const auto given = save_args.find("path");
+        if (given != save_args.end() && given->is_string())
+            after_save(app, given->get<std::string>(), saved.error());
+        else if (document_path)
+            after_save(app, *document_path, saved.error());
+    }
     if (!saved || form->then.empty()) return saved;
     if (app.session->dirty || app.session->document_generation != form->generation) {
         app.quit_after_prompt = false;

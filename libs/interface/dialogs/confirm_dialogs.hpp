@@ -45,6 +45,12 @@ std::string open_failure_reason(std::string_view error);
 // After a person's file.open: a failure shows the notice (its text from the file layer goes to
 // the log), an opening that cut tables shows the notice naming them. Nothing when neither.
 void after_open(ZuvaApp& app, const std::string& path, const std::expected<nlohmann::json, UiError>& result);
+// The user's words for why a save failed, from the file layer's failure text: the system's
+// reason said as a person would, and what to do next.
+std::string save_failure_reason(std::string_view error);
+// After a person's file.save or file.saveAs that failed: the notice names the file and says why;
+// the failure text goes to the log.
+void after_save(ZuvaApp& app, const std::string& path, const UiError& error);
 // After a save as a format that keeps only the main text (plain text, RTF, OpenDocument,
 // Markdown, HTML, LaTeX) or a PDF of a document with a password: once per document, a notice of
 // what the file leaves out.

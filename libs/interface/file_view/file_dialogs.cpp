@@ -158,8 +158,10 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
         if (path && !r && !std::holds_alternative<after_save::ThenRun>(save->then)) {
             // The document stays as it was; say why it was not saved where asked.
             QW_LOG_WARN(kTarget, "save as {} failed: {}", *path, r.error().message());
-            status(i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
-                             {{"name", prompt_name()}, {"error", r.error().message()}}));
+            // The notice of the failed save says it already.
+            if (!notice)
+                status(i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
+                                 {{"name", prompt_name()}, {"error", r.error().message()}}));
         }
         if (std::holds_alternative<after_save::Nothing>(save->then)) return Json{{"saved", done}};
         if (std::holds_alternative<after_save::EnableAutoSave>(save->then)) {
@@ -167,8 +169,11 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
             return Json{{"saved", done}};
         }
         auto& then = std::get<after_save::ThenRun>(save->then);
-        if (path && !r)
+        if (path && !r) {
+            // The Save Changes prompt asks again with the reason: no notice besides it.
+            notice.reset();
             return std::unexpected(save_failed(r.error().message(), then.command, then.args.get(), then.generation));
+        }
         if (done && !safely_saved(done)) return Json{{"done", false}};
         if (done && session->document_generation == then.generation)
             return run_after_prompt(then.command, then.args.get());

@@ -68,6 +68,21 @@ bool valid_document_name(std::string_view name) {
     return count <= 200;
 }
 
+// Marks and embeddings that turn the direction of the text after them: in a file name they
+// show "report\u202Ecod.exe" as "reportexe.doc", disguising what kind of file it is.
+bool turns_direction(char32_t c) {
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool holds_direction_controls(std::string_view name) {
+    for (std::size_t i = 0; i < name.size();) {
+        auto d = base::utf8::decode(name, i);
+        i += d.len;
+        if (turns_direction(d.cp)) return true;
+    }
+    return false;
+}
+
 void with_editing_language(const Session& s, doc::Document& d) {
     if (s.editing_language) d.styles.defaultChr.lang = *s.editing_language;
 }
@@ -197,6 +212,9 @@ std::string left_out_text(doc::LeftOut kind, std::size_t count) {
                " in line with it: " + (one ? "its" : "their") + " position and wrapping were not read";
     case doc::LeftOut::picture:
         return n + (one ? " picture" : " pictures") + " could not be read";
+    case doc::LeftOut::entity:
+        return "the text of " + n + (one ? " entity reference was" : " entity references were") +
+               " left out (the file's own declarations are not read)";
     default:
         return n + " " + std::string(doc::keyword(kind)) + (one ? " was" : "s were") + " not read";
     }
@@ -363,7 +381,15 @@ CmdResult save(Session& s, const Json& args) {
                 without->comments.erase(it);
             }
     }
-    QW_TRY(io::save_path_with(T, without ? *without : saved, password, options));
+    QW_TRY(file_access::checked(T, true));
+    const std::string bytes =
+        QW_TRY(io::save_bytes_with(file_access::path_text(T), without ? *without : saved, password, options));
+    // Another window or program saving this file at the same moment waits here until this save
+    // has renamed its file and looked at it again (below), or this one waits for it and then sees
+    // that the file changed.
+    const io::SaveLock lock = QW_TRY(io::lock_for_save(T));
+    if (!force_given(args) && save_over_changed_file(s, args)) return fail(changed_refusal(T));
+    QW_TRY(io::write_file(T, bytes));
     if (fresh_password) s.password = std::move(*fresh_password);
     // The file now holds what the document holds: nothing more is there to lose.
     if (over_losses) s.open_losses.reset();
@@ -401,6 +427,10 @@ CmdResult rename(Session& s, const Json& args) {
     if (!valid_document_name(name))
         return std::unexpected(
             CmdError::bad_params("Enter a valid document name (up to 200 characters, without path separators)."));
+    if (holds_direction_controls(name))
+        return std::unexpected(CmdError::bad_params(
+            "A document name can't hold marks that turn the direction of the text: they can make the name show "
+            "another file type than it has."));
     if (!s.path) {
         s.display_name = name;
         return Json{{"name", name}, {"path", nullptr}};
