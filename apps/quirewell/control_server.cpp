@@ -24,7 +24,6 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "control_key/control_key.hpp"
-#include "docjson/limits.hpp"
 #include "docjson/value_text.hpp"
 #include "engine/session/password.hpp"
 
@@ -157,9 +156,13 @@ Json error_reply(std::string text, const Json* id) {
     return o;
 }
 
-// Where a line nests arrays and objects deeper than the JSON form allows: the 1-based column of
-// the bracket that opens one level too many, counting outside strings only. The reader builds
-// and the request is taken apart by recursion, so a line is measured before either sees it.
+// The most arrays and objects a request line may nest, the request object itself the first: what
+// the control protocol promises its clients, whatever depth documents read from files reach.
+constexpr int kMaxRequestNesting = 128;
+
+// Where a line nests arrays and objects deeper than a request may: the 1-based column of the
+// bracket that opens one level too many, counting outside strings only. The reader builds and
+// the request is taken apart by recursion, so a line is measured before either sees it.
 std::optional<size_t> too_deep(std::string_view text) {
     int depth = 0;
     bool in_string = false;
@@ -173,7 +176,7 @@ std::optional<size_t> too_deep(std::string_view text) {
         } else if (c == '"') {
             in_string = true;
         } else if (c == '[' || c == '{') {
-            if (++depth > docjson::limits::kMaxNesting) return i + 1;
+            if (++depth > kMaxRequestNesting) return i + 1;
         } else if (c == ']' || c == '}') {
             --depth;
         }
@@ -306,7 +309,7 @@ void serve(int fd, const std::shared_ptr<Shared>& shared, Threads& threads, Thre
         };
         if (auto column = too_deep(text)) {
             bad_json("parse error at line 1, column " + std::to_string(*column) + ": nested deeper than " +
-                     std::to_string(docjson::limits::kMaxNesting) + " levels");
+                     std::to_string(kMaxRequestNesting) + " levels");
             return;
         }
         Json request;
