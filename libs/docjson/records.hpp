@@ -835,10 +835,10 @@ struct Record<d::props::ParaProps> {
         field("overflowPunct", &P::overflowPunct, s), field("topLinePunct", &P::topLinePunct, s),
         field("autoSpaceDE", &P::autoSpaceDE, s), field("autoSpaceDN", &P::autoSpaceDN, s),
         field("numChange", &P::numChange, s), field("fmtChange", &P::fmtChange, s),
-        field("snapToGrid", &P::snapToGrid, s), field("spaceBeforeLines", &P::spaceBeforeLines, s),
-        field("spaceAfterLines", &P::spaceAfterLines, s), field("shadingTheme", &P::shadingTheme, s),
-        field("shadingPattern", &P::shadingPattern, s), field("adjustRightInd", &P::adjustRightInd, s),
-        field("textAlignment", &P::textAlignment, s), field("divId", &P::divId, s));
+        field("snapToGrid", &P::snapToGrid, s), named("spaceBeforeLines", &P::spaceBeforeLines, s),
+        named("spaceAfterLines", &P::spaceAfterLines, s), named("shadingTheme", &P::shadingTheme, s),
+        named("shadingPattern", &P::shadingPattern, s), named("adjustRightInd", &P::adjustRightInd, s),
+        named("textAlignment", &P::textAlignment, s), named("divId", &P::divId, s));
 };
 
 template <>
@@ -893,8 +893,8 @@ struct Record<d::props::Border> {
     using B = d::props::Border;
     static constexpr auto fields = table(
         field("style", &B::style), field("width", &B::width), field("color", &B::color), field("space", &B::space),
-        field("line", &B::line, WhenNotEmpty{}), field("colorTheme", &B::colorTheme, WhenSet{}),
-        field("shadow", &B::shadow, WhenTrue{}), field("frame", &B::frame, WhenTrue{}));
+        named("line", &B::line, WhenNotEmpty{}), named("colorTheme", &B::colorTheme, WhenSet{}),
+        named("shadow", &B::shadow, WhenTrue{}), named("frame", &B::frame, WhenTrue{}));
 };
 
 template <>
@@ -1075,9 +1075,9 @@ struct Record<d::styles::Style> {
         field("priority", &S::priority), field("quick", &S::quick), field("hidden", &S::hidden),
         field("builtin", &S::builtin), field("locked", &S::locked, WhenTrue{}),
         field("default", &S::default_, WhenTrue{}), field("table", &S::table),
-        field("aliases", &S::aliases, WhenNotEmpty{}), field("autoRedefine", &S::autoRedefine, WhenTrue{}),
-        field("unhideWhenUsed", &S::unhideWhenUsed, WhenTrue{}), field("hiddenAlways", &S::hiddenAlways, WhenTrue{}),
-        field("source", &S::source, WhenSet{}), field("listLevelOnly", &S::listLevelOnly, WhenSet{}));
+        named("aliases", &S::aliases, WhenNotEmpty{}), named("autoRedefine", &S::autoRedefine, WhenTrue{}),
+        named("unhideWhenUsed", &S::unhideWhenUsed, WhenTrue{}), named("hiddenAlways", &S::hiddenAlways, WhenTrue{}),
+        named("source", &S::source, WhenSet{}), named("listLevelOnly", &S::listLevelOnly, WhenSet{}));
 };
 
 template <>
@@ -1319,7 +1319,7 @@ struct Record<g::Graphic> {
         required("kind", &g::Graphic::kind), field("items", &g::Graphic::items), field("w", &g::Graphic::w),
         field("h", &g::Graphic::h), field("source", &g::Graphic::source, WhenSet{}),
         field("smartArt", &g::Graphic::smartArt, WhenSet{}), field("chart", &g::Graphic::chart, WhenSet{}),
-        field("frame", &g::Graphic::frame, WhenSet{}), field("gradients", &g::Graphic::gradients, WhenNotEmpty{}));
+        named("frame", &g::Graphic::frame, WhenSet{}), named("gradients", &g::Graphic::gradients, WhenNotEmpty{}));
 };
 template <>
 struct Record<g::FrameExtras> {
@@ -1334,7 +1334,7 @@ struct Record<g::ShapeItem> {
     static constexpr auto fields = table(required("rect", &g::ShapeItem::rect), required("kind", &g::ShapeItem::kind),
                                          present("fill", &g::ShapeItem::fill), present("stroke", &g::ShapeItem::stroke),
                                          field("stroke_width", &g::ShapeItem::stroke_width),
-                                         field("gradient", &g::ShapeItem::gradient, WhenNotDefault{}));
+                                         named("gradient", &g::ShapeItem::gradient, WhenNotDefault{}));
 };
 template <>
 struct Record<g::PathItem> {

@@ -145,4 +145,41 @@ TEST(ArrayForm, ChartSpecifications) {
     EXPECT_EQ(failure<c::ChartSpec>(json{{"type", "line"}, {"legend", "Bottom"}}).substr(0, 17), "unknown variant `");
 }
 
+// The array forms hold the positional members alone: members added to a record since its array
+// form was fixed are given by name only, so an array with one element too many is refused, never
+// read into a later member.
+TEST(ArrayForm, AddedMembersTakeNoPosition) {
+    namespace g = doc::graphic;
+    const json para_full =
+        json::array({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, true});
+    EXPECT_EQ(read<p::ParaProps>(para_full).snapToGrid, true) << "thirty-eight positions";
+    json para_over = para_full;
+    para_over.push_back(12);
+    const json style_full = json::array({"S1", "Style", "paragraph", nullptr, nullptr, nullptr, json::object(),
+                                         json::object(), nullptr, false, false, false, false, false, nullptr});
+    EXPECT_EQ(read<doc::styles::Style>(style_full).id, "S1") << "fifteen positions";
+    json style_over = style_full;
+    style_over.push_back(json::array({"alias"}));
+    const json graphic_over = json::array({"ink", json::array(), 1, 1, nullptr, nullptr, nullptr, nullptr});
+    const json shape_over = json{
+        {"kind", "ink"},
+        {"items",
+         json::array({json::array({"shape", json::array({0, 0, 1, 1}), "rectangle", nullptr, nullptr, 0, nullptr})})}};
+    const std::pair<std::string, std::string> cases[] = {
+        {failure<p::ParaProps>(para_over), "invalid length 39, expected fewer elements in array"},
+        {failure<p::Border>(json::array({"single", 1, nullptr, 0, "dotted"})),
+         "invalid length 5, expected fewer elements in array"},
+        {failure<doc::styles::Style>(style_over), "invalid length 16, expected fewer elements in array"},
+        {failure<g::Graphic>(graphic_over), "invalid length 8, expected fewer elements in array"},
+        {failure<g::Graphic>(shape_over), "invalid length 6, expected 5 elements in sequence"},
+    };
+    for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
+    // By name the added members are read as before.
+    EXPECT_EQ(read<p::ParaProps>(json{{"divId", 7}}).divId, 7u);
+    EXPECT_TRUE(read<p::Border>(json{{"shadow", true}}).shadow);
+}
+
 }  // namespace array_form_test

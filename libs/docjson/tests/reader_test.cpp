@@ -363,7 +363,7 @@ TEST(ReaderForms, RecordsNameTheMembersTheyNeed) {
         {R"({"kind": "ink", "items": [{"type": "shape", "rect": [0, 0, 1, 1]}]})", "missing field `kind`"},
         {R"({"kind": "ink", "items": [{"type": "shape", "rect": [0, 0, 1, 1], "kind": "ellipse"}]})", ""},
         {R"({"kind": "ink", "items": [["shape", [0, 0, 1, 1], "ellipse", null]]})",
-         "invalid length 3, expected struct variant GraphicItem::Shape with 6 elements"},
+         "invalid length 3, expected struct variant GraphicItem::Shape with 5 elements"},
         {R"({"kind": "ink", "items": [["shape", [0, 0, 1, 1], "ellipse", null, null]]})", ""},
         {R"({"kind": "ink", "items": [{"type": "path"}]})", "missing field `segs`"},
         {R"({"kind": "ink", "items": [{"type": "text", "rect": [0, 0, 1, 1], "text": "a", "size": 9}]})",
