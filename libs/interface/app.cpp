@@ -28,6 +28,7 @@
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/position_json.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/cmd_error.hpp"
 #include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
@@ -748,6 +749,13 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         if (dialogs::save_changes_prompt(*this)) dialog.reset();  // it asked about the document that is gone
         user_saved_path.reset();
         if (id != "file.close") forget_document_views();  // a close let go of them already
+    }
+    // The table pen stops with its table: after Delete Table, and for the eraser once the caret
+    // is in no table, whether or not the command worked.
+    if (id == "table.deleteTable" ||
+        (canvas.table_pen_mode == canvas::TablePen::eraser && engine::cmd::table::in_table(*session))) {
+        canvas.table_pen_mode = canvas::TablePen::none;
+        canvas.table_pen_stroke.reset();
     }
     // A save makes AutoSave possible only when the document is now the file it wrote: a copy in a
     // format that leaves something out (the document keeps its own file) is no save of that file.

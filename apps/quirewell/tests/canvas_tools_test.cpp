@@ -1756,16 +1756,23 @@ TEST(CanvasTools, ADoubleClickOnAFieldShowingItsCodeEditsTheCode) {
                    ? std::make_pair(caret["x"].get<float>(), caret["y"].get<float>() + caret["h"].get<float>() / 2)
                    : std::make_pair(0.0f, 0.0f);
     };
+    // A field shows its code when exactly one of its own toggle and the field-codes view
+    // (Alt+F9) is on.
     struct Case {
-        bool code;
+        bool own, view;
         const char* dialog;  // the dialog the double click opens, or null
     };
-    for (const Case c : {Case{true, "fieldCode"}, Case{false, nullptr}}) {
-        SCOPED_TRACE(c.code ? "code shown" : "result shown");
-        if (!c.code) {
+    bool own = true;
+    for (const Case c : {Case{true, false, "fieldCode"}, Case{false, false, nullptr}, Case{false, true, "fieldCode"},
+                         Case{true, true, nullptr}}) {
+        SCOPED_TRACE(std::string("own toggle ") + (c.own ? "on" : "off") + ", field-codes view " +
+                     (c.view ? "on" : "off"));
+        if (c.own != own) {
             ASSERT_EQ(p.call("select.range", {{"anchor", at(5)}, {"focus", at(8)}})["ok"], true);
             ASSERT_EQ(p.call("fields.toggleCode")["ok"], true);
+            own = c.own;
         }
+        ASSERT_EQ(p.call("view.fieldCodes", {{"value", c.view}})["ok"], true);
         const auto [x0, y] = caret_x(5);
         const auto [x1, y1] = caret_x(8);
         ASSERT_GT(x1, x0 + 8) << "the field takes room on the line";

@@ -1,5 +1,5 @@
-// The real program under a display, driven by clicks and keys: the Review tab's Accept split
-// button (its icon accepts the change at the caret, its caption opens the menu), the edge cues
+// The real program under a display, driven by clicks and keys: the Review tab's Accept and
+// Reject menu buttons (a click on the icon or the caption opens the menu), the edge cues
 // of a clipped ribbon body taking clicks on the whole of their face, Escape closing the innermost
 // menu and nothing else, and the Home tab at the default window width of 1,440 points showing
 // its Styles gallery, the key tips of a folded group on its button; screenshots of Home at 1,440
@@ -114,56 +114,66 @@ TEST(RibbonClicksProgram, NewWindowSaysItIsNotAvailable) {
     EXPECT_EQ(text_of(p), "One view");
 }
 
-// The Review tab's Accept is a split button: a click on its icon accepts the change at the caret
-// and gives the keyboard back to the pages; a click on its caption opens its menu and accepts
-// nothing; the menu's items are the two of the Accept menu. Reject works the same way.
-TEST(RibbonClicksProgram, AcceptsIconAcceptsTheChangeAndItsCaptionOpensTheMenu) {
+// The Review tab's Accept and Reject are menu buttons: a click on the icon, as on the caption,
+// opens the menu and accepts nothing, a second click closes it; the menu's items are the two of
+// the Accept menu, and choosing Accept This Change accepts the change at the caret. Reject
+// works the same way.
+TEST(RibbonClicksProgram, AcceptAndRejectOpenTheirMenusOnAClick) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
     tracked_insertion(p);
     choose(p, "Review");
-    const Json accept = control(ribbon(p), "review.accept");
-    ASSERT_TRUE(accept.is_object());
-    EXPECT_EQ(accept["kind"], "largeSplit") << accept.dump();
-    const auto& rc = accept["rect"];
-    const float x = rc[0].get<float>() + rc[2].get<float>() / 2;
-    const float icon_y = rc[1].get<float>() + 14, caption_y = rc[1].get<float>() + rc[3].get<float>() - 12;
-
-    call_ok(p, "ui.click", {{"x", x}, {"y", icon_y}});
-    EXPECT_TRUE(until([&] { return !has_insertion(p); })) << "the icon accepted the change";
-    Json r = inspect_after_frame(p);
-    EXPECT_EQ(r["menu"], nullptr) << "and opened no menu";
-    EXPECT_EQ(text_of(p), "Some new words");
-    // The keyboard is the pages' again: typing goes on at the caret, tracked.
-    const std::size_t at = run(p, "document.selection")["result"]["focus"]["off"].get<std::size_t>();
-    std::string typed = "Some new words";
-    typed.insert(at, "XY");
-    type_and_expect(p, "XY", typed);
-    ASSERT_TRUE(has_insertion(p));
-
-    call_ok(p, "ui.click", {{"x", x}, {"y", caption_y}});
-    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_object(); })) << "the caption opened the menu";
-    r = inspect_after_frame(p)["menu"];
-    EXPECT_EQ(r["button"], "Accept");
-    std::vector<std::string> labels;
-    for (const Json& item : r["items"]) labels.push_back(item["label"]);
-    EXPECT_EQ(labels, (std::vector<std::string>{"Accept This Change", "Accept All Changes"}));
-    EXPECT_TRUE(has_insertion(p)) << "opening the menu accepted nothing";
-    // A second click on the caption closes the menu again.
-    call_ok(p, "ui.click", {{"x", x}, {"y", caption_y}});
-    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_null(); }));
-    EXPECT_TRUE(has_insertion(p));
-
-    // Reject: its icon takes the insertion at the caret out.
-    ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(static_cast<int>(at) + 1)}})["ok"], true);
-    const Json reject = control(ribbon(p), "review.reject");
-    ASSERT_TRUE(reject.is_object());
-    EXPECT_EQ(reject["kind"], "largeSplit");
-    call_ok(p, "ui.click",
-            {{"x", reject["rect"][0].get<float>() + reject["rect"][2].get<float>() / 2},
-             {"y", reject["rect"][1].get<float>() + 14}});
-    EXPECT_TRUE(until([&] { return text_of(p) == "Some new words" && !has_insertion(p); })) << text_of(p);
+    struct Case {
+        const char* id;
+        const char* button;
+        std::vector<std::string> items;
+        std::string before, after;  // the text with the insertion, and once the first item ran
+    };
+    for (const Case& c : {Case{"review.accept", "Accept", {"Accept This Change", "Accept All Changes"},
+                               "Some new words", "Some new words"},
+                          Case{"review.reject", "Reject", {"Reject Change", "Reject All Changes"},
+                               "Some more new words", "Some new words"}}) {
+        SCOPED_TRACE(c.button);
+        if (!has_insertion(p)) {
+            // Another tracked insertion, " more" after "Some", the caret inside it.
+            ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(4)}})["ok"], true);
+            wait_for_keyboard(p);
+            type_and_expect(p, " more", c.before);
+            ASSERT_TRUE(has_insertion(p));
+            ASSERT_EQ(run(p, "caret.set", {{"pos", body_pos(6)}})["ok"], true);
+            frames(p);
+        }
+        const Json button = control(ribbon(p), c.id);
+        ASSERT_TRUE(button.is_object());
+        EXPECT_EQ(button["kind"], "largeMenu") << button.dump();
+        const auto& rc = button["rect"];
+        const float x = rc[0].get<float>() + rc[2].get<float>() / 2;
+        const float icon_y = rc[1].get<float>() + 14, caption_y = rc[1].get<float>() + rc[3].get<float>() - 12;
+        for (const float y : {icon_y, caption_y}) {
+            SCOPED_TRACE(y == icon_y ? "icon" : "caption");
+            call_ok(p, "ui.click", {{"x", x}, {"y", y}});
+            ASSERT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_object(); })) << "the click opened the menu";
+            const Json menu = inspect_after_frame(p)["menu"];
+            EXPECT_EQ(menu["button"], c.button);
+            std::vector<std::string> labels;
+            for (const Json& item : menu["items"]) labels.push_back(item["label"]);
+            EXPECT_EQ(labels, c.items);
+            EXPECT_TRUE(has_insertion(p)) << "opening the menu changed nothing";
+            EXPECT_EQ(text_of(p), c.before);
+            // A second click closes the menu again.
+            call_ok(p, "ui.click", {{"x", x}, {"y", y}});
+            EXPECT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_null(); }));
+            EXPECT_TRUE(has_insertion(p));
+        }
+        // The menu's first item acts on the change at the caret.
+        call_ok(p, "ui.click", {{"x", x}, {"y", icon_y}});
+        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_object(); }));
+        const Json item = inspect_after_frame(p)["menu"]["items"][0]["rect"];
+        call_ok(p, "ui.click",
+                {{"x", item[0].get<float>() + item[2].get<float>() / 2}, {"y", item[1].get<float>() + item[3].get<float>() / 2}});
+        EXPECT_TRUE(until([&] { return !has_insertion(p) && text_of(p) == c.after; })) << text_of(p);
+    }
 }
 
 // A tab too wide for the window is clipped with edge cues; a click anywhere on a cue's face

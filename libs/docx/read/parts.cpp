@@ -1,4 +1,5 @@
 // The page background of the main part.
+#include "docx/common/names.hpp"
 #include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
@@ -15,6 +16,9 @@ void Reader::read_background(const El& root) {
     if (!id) id = fill->attr("r:embed");
     if (!id) id = fill->attr("o:relid");
     if (!id) return;
+    // Only a picture part can be the page's picture.
+    const zip::Rel* rel = main_rels.by_id(*id);
+    if (!rel || !rel_is(rel->kind, names::rel_image)) return;
     auto media = media_for(main_rels, *id);
     if (!media) return;
     doc.settings.pagePicture = doc::PagePicture{*media, story::cut_chars(fill->attr("type").value_or(""), 32),

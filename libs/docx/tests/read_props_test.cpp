@@ -335,6 +335,40 @@ TEST(ReadProps, PageBackground) {
     EXPECT_EQ(read::read_opened(p.build())->settings.pageColor, std::nullopt);
 }
 
+// The page picture comes only from a picture relationship; one that names another kind of part
+// (the styles here) gives no picture and stores nothing, while the page colour is still taken.
+TEST(ReadProps, PageBackgroundPictureOnlyFromAPicturePart) {
+    struct Case {
+        const char* fill;
+        const char* rel_type;
+        bool picture;
+    };
+    for (const Case c : {Case{R"(r:id="rIdP")", "image", true}, Case{R"(o:relid="rIdP")", "image", true},
+                         Case{R"(r:id="rIdP")", "styles", false}, Case{R"(o:relid="rIdP")", "styles", false},
+                         Case{R"(r:id="rIdMissing")", "image", false}}) {
+        SCOPED_TRACE(std::string(c.fill) + " " + c.rel_type);
+        Pkg p{"<w:p/>"};
+        p.root_extra = std::string(R"(<w:background w:color="FFFF00"><v:background><v:fill )") + c.fill +
+                       R"( type="frame" o:title="Paper"/></v:background></w:background>)";
+        const std::string target = std::string(c.rel_type) == "image" ? "media/paper.png" : "styles.xml";
+        p.rels = {{"rIdP", c.rel_type, target}};
+        p.parts = {{"word/media/paper.png", "\x89PNG"},
+                   {"word/styles.xml", part_xml("w:styles", "")}};
+        auto d = read::read_opened(p.build());
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->settings.pageColor, (Rgb{255, 255, 0}));
+        if (c.picture) {
+            ASSERT_TRUE(d->settings.pagePicture);
+            EXPECT_EQ(d->settings.pagePicture->media, "paper.png");
+            EXPECT_EQ(d->settings.pagePicture->fill_type, "frame");
+            EXPECT_EQ(d->settings.pagePicture->title, "Paper");
+        } else {
+            EXPECT_FALSE(d->settings.pagePicture);
+            EXPECT_TRUE(d->media.empty()) << "nothing is stored as a picture";
+        }
+    }
+}
+
 // Remembered results are given again only for elements equal to the one they were read from:
 // elements that differ in a value, in where a value ends, in order, in text or in nesting each
 // get their own, and a cleared memo reads with the new context.

@@ -1,5 +1,5 @@
-// Design commands through Session::run: themes, theme fonts and colours, style sets that keep
-// what they do not define, paragraph spacing presets, watermark, page colour and page borders.
+// Design commands through Session::run: themes, theme fonts and colours, style sets that rebuild
+// the built-in styles, paragraph spacing presets, watermark, page colour and page borders.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -55,33 +55,51 @@ TEST_F(DesignCommands, Themes) {
     EXPECT_EQ(set.minorFont, "Georgia");
 }
 
-TEST_F(DesignCommands, StyleSetsKeepWhatTheyDoNotDefine) {
+TEST_F(DesignCommands, StyleSetsRebuildTheBuiltInStylesAndKeepTheCustomOnes) {
+    const auto builtin = doc::styles::StyleSheet::builtin();
     auto& sheet = s.doc.styles;
     sheet.defaultPara.spaceAfter = 3.0f;
     sheet.defaultChr.size = 10.0f;
     sheet.latentStyles = "<w:latentStyles/>";
-    sheet.get_mut("Heading2")->para.keepLines = false;  // a change the sets do not touch
+    sheet.get_mut("Normal")->chr.size = 20.0f;
+    sheet.get_mut("Heading2")->para.keepLines = false;
     sheet.get_mut("Heading2")->para.align = doc::props::Align::right;
     sheet.upsert({.id = "Mine", .name = "Mine", .basedOn = "Normal"});
+    sheet.upsert({.id = "MyQuote", .name = "My Quote", .basedOn = "Quote"});
+
+    run("design.styleSet", json{{"name", "basic"}});
+    EXPECT_EQ(style("Normal").chr.size, builtin.find("Normal")->chr.size) << "the user's change is given up";
+    EXPECT_NE(s.doc.styles.resolve_char_in("Normal", nullptr, {}).size, 20.0f);
+    EXPECT_EQ(style("Heading2").para.keepLines, builtin.find("Heading2")->para.keepLines);
+    EXPECT_EQ(style("Heading2").para.align, builtin.find("Heading2")->para.align);
+    EXPECT_EQ(style("Heading6").chr.color->rgb->hex(), "262626");
+    EXPECT_EQ(style("Title").chr.bold, true);
+    EXPECT_EQ(sheet.defaultPara.spaceAfter, builtin.defaultPara.spaceAfter);
+    EXPECT_EQ(sheet.defaultChr.size, builtin.defaultChr.size);
+    EXPECT_EQ(sheet.latentStyles, "<w:latentStyles/>") << "the latent styles stay";
+    // The built-in styles of the set, in their order, then the custom ones in theirs.
+    ASSERT_EQ(sheet.styles.size(), builtin.styles.size() + 2);
+    for (std::size_t i = 0; i < builtin.styles.size(); ++i) EXPECT_EQ(sheet.styles[i].id, builtin.styles[i].id);
+    EXPECT_EQ(sheet.styles[builtin.styles.size()].id, "Mine");
+    EXPECT_EQ(sheet.styles[builtin.styles.size() + 1].id, "MyQuote");
+    EXPECT_EQ(sheet.styles[builtin.styles.size() + 1].basedOn, "Quote");
 
     run("design.styleSet", json{{"name", "lines"}});
     EXPECT_EQ(style("Heading1").para.borders->bottom->width, 0.75f);
     EXPECT_EQ(style("Title").para.borders->bottom->color->hex(), s.doc.settings.themeColors[4].hex());
-    EXPECT_EQ(sheet.defaultPara.spaceAfter, 3.0f);
-    EXPECT_EQ(sheet.defaultChr.size, 10.0f);
-    EXPECT_EQ(sheet.latentStyles, "<w:latentStyles/>");
-    EXPECT_EQ(style("Heading2").para.keepLines, false);
-    EXPECT_TRUE(sheet.get_mut("Mine"));
+    EXPECT_EQ(style("Heading6").chr.color, builtin.find("Heading6")->chr.color) << "the previous set is gone";
 
     run("design.styleSet", json{{"name", "Lines"}});  // letter case counts: the default set
-    EXPECT_EQ(style("Heading1").para.borders, doc::styles::StyleSheet::builtin().find("Heading1")->para.borders);
+    EXPECT_EQ(style("Heading1").para.borders, builtin.find("Heading1")->para.borders);
 
     run("design.styleSet", json{{"name", "shaded"}});
     EXPECT_EQ(style("Heading1").chr.color->rgb->hex(), "FFFFFF");
     EXPECT_EQ(style("Heading1").para.shading->hex(), s.doc.settings.themeColors[4].hex());
     run("design.styleSet", json{{"name", "centered"}});
     EXPECT_EQ(style("Heading3").para.align, doc::props::Align::center);
-    EXPECT_FALSE(style("Heading1").para.shading.has_value());  // the previous set is gone
+    EXPECT_FALSE(style("Heading1").para.shading.has_value());
+    run("design.styleSet", json{{"name", "title"}});
+    EXPECT_EQ(style("Title").chr.size, 36.0f);
 }
 
 // The default style set, and the built-in theme chosen again, give the headings of a new

@@ -768,14 +768,15 @@ void follow_link(ZuvaApp& app, const std::string& target) {
 
 namespace {
 
-// The start of a field shown as its code at `h`, or on the object character just before it.
-std::optional<doc::Pos> field_showing_code(const doc::Document& d, const doc::Pos& h) {
-    const doc::para::Paragraph* p = d.para(h.story, h.path);
+// The start of a field shown as its code at `h`, or on the object character just before it. A
+// field shows its code when exactly one of its own toggle and the field-codes view is on.
+std::optional<doc::Pos> field_showing_code(const engine::Session& s, const doc::Pos& h) {
+    const doc::para::Paragraph* p = s.doc.para(h.story, h.path);
     if (!p) return std::nullopt;
     auto shows_code = [&](std::uint64_t off) {
         const doc::para::InlineObject* o = p->object_at(static_cast<std::size_t>(off));
         const auto* field = o ? o->as<doc::para::obj::Field>() : nullptr;
-        return field && field->code;
+        return field && field->code != s.view.fieldCodes;
     };
     constexpr std::uint64_t kPlaceholder = 3;  // U+FFFC in UTF-8
     if (shows_code(h.off)) return h;
@@ -814,7 +815,7 @@ bool double_click_rules(ZuvaApp& app, const layout::DocLayout& laid, const PageP
     // A double click on a field that shows its code edits that code.
     if (service.hit)
         if (auto h = service.hit(laid, at.page, f, at.x, at.y))
-            if (auto start = field_showing_code(s.doc, *h)) {
+            if (auto start = field_showing_code(s, *h)) {
                 s.selection = engine::Selection::caret(*start);
                 (void)app.run("fields.setCode", Json::object());
                 return true;
@@ -949,7 +950,7 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         if (mods.shift || (story.switching && count >= 2)) return;
         // The second press on a field shown as its code selects nothing: its completed double
         // click opens the code instead.
-        if (count == 2 && field_showing_code(s.doc, *h)) return;
+        if (count == 2 && field_showing_code(s, *h)) return;
         const char* unit = count == 1 && mods.command ? "sentence"
                            : count == 2               ? "zuva"
                            : count == 3               ? "paragraph"

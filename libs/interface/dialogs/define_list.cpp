@@ -124,7 +124,7 @@ void preview(const ListForm& form, double factor) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 end(o.x + w, o.y + h);
     dl->AddRectFilled(o, end, IM_COL32_WHITE, 2);
-    dl->AddRect(o, end, theme::Tokens::get().border.packed(), 2, 0, 1);
+    dl->AddRect(o, end, theme::Tokens::get().border_strong.packed(), 2, 0, 1);
     if (form.levels.empty()) return;
     dl->PushClipRect(o, end, true);
     fonts::push(fonts::Family::proportional, 10.5f);

@@ -420,10 +420,10 @@ std::optional<Json> page_target(std::string_view typed) {
         return n ? std::optional<Json>(Json{{"pageBy", *n}}) : std::nullopt;
     }
     if (t.front() == '+') {
-        std::string_view rest = std::string_view(t).substr(1);
-        if (!rest.empty() && rest.front() == '+') rest.remove_prefix(1);
+        const std::string_view rest = std::string_view(t).substr(1);
+        if (!all_digits(rest)) return std::nullopt;
         const auto n = signed_number(rest);
-        return n && *n >= 0 ? std::optional<Json>(Json{{"pageBy", *n}}) : std::nullopt;
+        return n ? std::optional<Json>(Json{{"pageBy", *n}}) : std::nullopt;
     }
     if (!all_digits(t)) return std::nullopt;
     uint64_t n = 0;

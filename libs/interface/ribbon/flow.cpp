@@ -350,15 +350,6 @@ void Flow::large_menu(std::string_view icon, std::string_view label, std::string
     advance();
 }
 
-void Flow::large_split(std::string_view icon, std::string_view label, std::string_view id, MenuFn menu) {
-    at();
-    note_icon(icon);
-    const std::string name = flat(label);
-    const widgets::Response r = widgets::large_split(app, icon, label, name, id, inspected(name, id, std::move(menu)));
-    note_rect("largeSplit", id, name, r.rect, false, !widgets::disabled_reason(app, id));
-    advance_rect(r.rect.x, r.rect.y, r.rect.x + r.rect.w, r.rect.y + r.rect.h);
-}
-
 void Flow::small_menu(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                       std::string_view id, MenuFn menu) {
     at();

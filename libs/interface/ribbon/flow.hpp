@@ -57,8 +57,6 @@ public:
                     MenuFn menu = {});
     void small_menu(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                     std::string_view id, MenuFn menu = {});
-    // The large split button: its icon runs `id`, its caption opens `menu`.
-    void large_split(std::string_view icon, std::string_view label, std::string_view id, MenuFn menu);
     // The small button: icon only without `label`; `tip` is its name, and its tooltip unless
     // `hover` says more. True when a click ran its command in this frame.
     bool small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip, std::string_view id,

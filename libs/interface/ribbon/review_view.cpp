@@ -85,8 +85,8 @@ void review(Flow& f) {
         });
     });
     f.group("Changes", "", [&] {
-        f.large_split("accept", "Accept", "review.accept", accept_items);
-        f.large_split("reject", "Reject", "review.reject", reject_items);
+        f.large_menu("accept", "Accept", "", "review.accept", accept_items);
+        f.large_menu("reject", "Reject", "", "review.reject", reject_items);
         f.stack([&] {
             f.small("prevChange", "Previous", "Previous Change", "review.previousChange");
             f.small("nextChange", "Next", "Next Change", "review.nextChange");

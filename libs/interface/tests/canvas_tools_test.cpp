@@ -15,6 +15,8 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/position_json.hpp"
+#include "engine/cmd/records.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -85,11 +87,55 @@ TEST(TablePenTool, TheButtonsSwitchTheToolsAndPenStrokesGoToTheTableCommands) {
         EXPECT_EQ(app->canvas.focus_request, *step.status != 0) << "switching on gives the pages the keyboard";
     }
     // A stroke (with its page) is the table command's, not a switch.
+    ASSERT_TRUE(app->run("table.draw", Json{{"on", true}}));
     auto stroke = app->run("table.draw", Json{{"page", 0}, {"x0", 10}, {"y0", 10}, {"x1", 100}, {"y1", 80}});
-    EXPECT_EQ(app->canvas.table_pen_mode, TablePen::eraser);
+    EXPECT_EQ(app->canvas.table_pen_mode, TablePen::draw);
     if (stroke) {
         EXPECT_FALSE(stroke->contains("tool")) << stroke->dump();
     }
+}
+
+// The pen stops with its table: Delete Table switches either tool off and drops its stroke; the
+// eraser goes off once a command leaves the caret in no table, the drawing pen stays on.
+TEST(TablePenTool, DeletingTheTableOrLeavingItWithTheEraserSwitchesThePenOff) {
+    auto app = app_with(doc::Document::from_text("ab"));
+    engine::Session& s = *app->session;
+    auto caret_at = [&](const doc::Pos& at) {
+        return app->run("caret.set", Json{{"pos", engine::cmd::pos_json(at)}});
+    };
+    auto new_table = [&] {
+        EXPECT_TRUE(app->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
+        EXPECT_FALSE(engine::cmd::table::in_table(s)) << "the caret is in the new table";
+        return s.selection.focus;
+    };
+    for (const char* tool : {"table.draw", "table.eraser"}) {
+        SCOPED_TRACE(tool);
+        new_table();
+        ASSERT_TRUE(app->run(tool, Json{{"on", true}}));
+        ASSERT_NE(app->canvas.table_pen_mode, TablePen::none);
+        app->canvas.table_pen_stroke = canvas::PenStroke{0, 1, 2, 3, 4};
+        ASSERT_TRUE(app->run("table.deleteTable", Json::object()));
+        EXPECT_EQ(app->canvas.table_pen_mode, TablePen::none);
+        EXPECT_FALSE(app->canvas.table_pen_stroke);
+    }
+
+    const doc::Pos cell = new_table();
+    std::optional<doc::Pos> outside;
+    for (std::uint32_t i = 0; i < s.doc.body.size() && !outside; ++i)
+        if (s.doc.body[i]->para()) outside = doc::Pos::body(i, 0);
+    ASSERT_TRUE(outside);
+    ASSERT_TRUE(app->run("table.draw", Json{{"on", true}}));
+    ASSERT_TRUE(caret_at(*outside));
+    EXPECT_EQ(app->canvas.table_pen_mode, TablePen::draw) << "the drawing pen draws anywhere";
+    ASSERT_TRUE(caret_at(cell));
+    ASSERT_TRUE(app->run("table.eraser", Json{{"on", true}}));
+    ASSERT_TRUE(app->run("text.insert", Json{{"text", "x"}}));
+    EXPECT_EQ(app->canvas.table_pen_mode, TablePen::eraser) << "still in the table";
+    app->canvas.table_pen_stroke = canvas::PenStroke{0, 1, 2, 3, 4};
+    ASSERT_TRUE(caret_at(*outside));
+    ASSERT_TRUE(engine::cmd::table::in_table(s)) << "the caret left the table";
+    EXPECT_EQ(app->canvas.table_pen_mode, TablePen::none);
+    EXPECT_FALSE(app->canvas.table_pen_stroke);
 }
 
 TEST(TablePenTool, RubberBandDashesRunAroundTheRectangleTurningCorners) {

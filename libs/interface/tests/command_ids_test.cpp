@@ -88,8 +88,8 @@ TEST_F(CommandIds, EveryRibbonControlAndMenuItemNamesAKnownCommand) {
                           "SmartArt Design",
                           "Equation"};
     // Kinds of control that run a command; fields, checks and folded groups name none.
-    const std::set<std::string> running = {"large", "small",  "largeMenu", "smallMenu", "largeSplit",
-                                           "split", "button", "text",      "pen",       "launcher"};
+    const std::set<std::string> running = {"large",  "small", "largeMenu", "smallMenu", "split",
+                                           "button", "text",  "pen",       "launcher"};
     std::size_t controls = 0, menus = 0, items = 0;
     for (const char* tab : tabs) {
         frame(tab);
@@ -100,12 +100,9 @@ TEST_F(CommandIds, EveryRibbonControlAndMenuItemNamesAKnownCommand) {
             EXPECT_TRUE(known(c.id)) << tab << " › " << c.group << ": " << c.label << " names " << c.id;
         }
         for (const auto& c : drawn) {
-            // A menu button opens on its whole face, a large split button on its caption, a small
-            // one on its arrow.
+            // A menu button opens on its whole face, a split button on its arrow.
             ImVec2 at(c.rect.x + c.rect.w / 2, c.rect.y + c.rect.h / 2);
-            if (c.kind == "largeSplit")
-                at.y = c.rect.y + c.rect.h - 8;
-            else if (c.kind == "split")
+            if (c.kind == "split")
                 at.x = c.rect.x + c.rect.w - 4;
             else if (c.kind != "largeMenu" && c.kind != "smallMenu")
                 continue;

@@ -19,8 +19,6 @@ namespace quirewell::interface::widgets {
 namespace {
 
 constexpr float kMenuLabelSize = 11.5f;
-// The height of a large split button's upper part, the icon's.
-constexpr float kSplitTop = 35;
 
 // The drop-down menu under a button at `corner`: a click opens it, a second click closes it
 // again. Screen readers find the open menu beneath the button `owner`.
@@ -128,68 +126,6 @@ Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::str
         tooltip(app, r.hovered, tip_shown, command);
     }
     drop_down(app, r.clicked, enabled, ImVec2(p.x, max.y), r.id, button, menu);
-    ImGui::PopID();
-    ImGui::PopID();
-    return r;
-}
-
-Response large_split(ZuvaApp& app, std::string_view icon, std::string_view caption, std::string_view tip,
-                     std::string_view command, const std::function<void(ZuvaApp&)>& menu) {
-    const std::string shown = large_label(caption);
-    const std::string tip_shown = i18n::t(tip);
-    const theme::Tokens& t = theme::Tokens::get();
-    const bool enabled = !disabled_reason(app, command);
-    const theme::Rgba ink = enabled ? t.text : t.text_disabled;
-    const theme::Rgba icon_ink = enabled ? t.icon : t.text_disabled;
-    const theme::Rgba accent = enabled ? t.accent : t.text_disabled;
-    const ImVec2 size = menu_button_size(shown, true);
-    ImGui::PushID(std::string(tip).c_str());
-    ImGui::PushID(std::string(icon).c_str());
-    const ImVec2 p = ImGui::GetCursorScreenPos();
-    const ImVec2 max(p.x + size.x, p.y + size.y);
-    const float cut = p.y + kSplitTop;
-    // The upper part runs the command; the lower part (the caption and its arrow) opens the menu.
-    const bool run = ImGui::InvisibleButton("##split_run", ImVec2(size.x, kSplitTop));
-    const ImGuiID run_id = ImGui::GetItemID();
-    const bool run_hovered = ImGui::IsItemHovered(), run_held = ImGui::IsItemActive();
-    const bool secondary = ImGui::IsItemClicked(ImGuiMouseButton_Right);
-    ImGui::SetCursorScreenPos(ImVec2(p.x, cut));
-    const bool open_clicked = ImGui::InvisibleButton("##split_menu", ImVec2(size.x, size.y - kSplitTop));
-    const bool menu_hovered = ImGui::IsItemHovered(), menu_held = ImGui::IsItemActive();
-    Response r;
-    r.id = run_id;
-    r.rect = ScreenRect{p.x, p.y, size.x, size.y};
-    r.hovered = run_hovered || menu_hovered;
-    r.pressed = run_held || menu_held;
-    r.clicked = run;
-    r.secondary = secondary;
-    const bool noting = a11y::noting();
-    const a11y::Control button{.role = a11y::Role::button, .name = tip_shown, .rect = r.rect, .enabled = enabled};
-    if (noting) a11y::note(run_id, button);
-    keytip_badge(r.rect, command, tip);
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    // Each part lights up on its own, inside a faint outline of the whole button.
-    const auto part = [&](const ImVec2& a, const ImVec2& b, bool hovered, bool held, ImDrawFlags corners) {
-        if (held)
-            dl->AddRectFilled(a, b, t.pressed.packed(), 4, corners);
-        else if (hovered)
-            dl->AddRectFilled(a, b, t.hover.packed(), 4, corners);
-    };
-    part(p, ImVec2(max.x, cut), run_hovered && enabled, run_held && enabled, ImDrawFlags_RoundCornersTop);
-    part(ImVec2(p.x, cut), max, menu_hovered && enabled, menu_held && enabled, ImDrawFlags_RoundCornersBottom);
-    if (r.hovered && enabled)
-        dl->AddRect(ImVec2(p.x + 0.5f, p.y + 0.5f), ImVec2(max.x - 0.5f, max.y - 0.5f), t.hover.packed(), 4, 0, 1);
-    const float cx = p.x + size.x * 0.5f;
-    icons::paint(dl, icon, cx - 16, p.y + 2, 32, icon_ink, accent);
-    const std::vector<std::string> lines = caption_lines(shown);
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        label_line(dl, lines[i], fonts::Family::proportional, kMenuLabelSize, ink, i + 1 == lines.size(), cx,
-                   p.y + 36 + 13 * static_cast<float>(i));
-    tooltip(app, r.hovered, tip_shown, command);
-    if (secondary) ImGui::OpenPopup("##command_menu");
-    command_menu(app, "##command_menu", command);
-    if (run && enabled) run_reporting(app, command);
-    drop_down(app, open_clicked, enabled, ImVec2(p.x, max.y), run_id, button, menu);
     ImGui::PopID();
     ImGui::PopID();
     return r;

@@ -26,11 +26,5 @@ ImVec2 menu_button_size(const std::optional<std::string>& caption, bool large);
 // Screen readers see a button named by `tip` (translated), its open menu beneath it.
 Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::string_view> caption, std::string_view tip,
                      bool large, std::string_view command, const std::function<void(ZuvaApp&)>& menu);
-// The large split button, as large as the large menu button: its upper part (the icon) runs
-// `command` as a large button does, its lower part (the caption and the arrow) opens the menu
-// `menu` fills as `menu_button` does. Both stay greyed and inert while `command` cannot run. The
-// response's rectangle is the whole button; `clicked` is the upper part's.
-Response large_split(ZuvaApp& app, std::string_view icon, std::string_view caption, std::string_view tip,
-                     std::string_view command, const std::function<void(ZuvaApp&)>& menu);
 
 }  // namespace quirewell::interface::widgets

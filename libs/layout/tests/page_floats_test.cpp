@@ -2,6 +2,7 @@
 // the rules a section's page borders draw.
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,27 @@ TEST(Floats, GroupMembersTurnWithTheirGroup) {
     ASSERT_TRUE(s);
     EXPECT_NEAR(s->rect.w, 20, 1e-3);
     EXPECT_NEAR(s->rect.h, 40, 1e-3);
+}
+
+// A group drawn into a rectangle other than its own size (an inline group shrunk to its line)
+// scales its members to that rectangle: offsets and sizes alike, text boxes too.
+TEST(Floats, GroupMembersScaleToThePlacedRectangle) {
+    struct Case {
+        Rect box;
+        Rect member;  // where the member at (10, 20) of size 40 × 30 in a 100 × 100 child space lands
+    };
+    for (const Case c : {Case{{0, 0, 100, 100}, {10, 20, 40, 30}}, Case{{0, 0, 50, 25}, {5, 5, 20, 7.5f}},
+                         Case{{100, 200, 200, 100}, {120, 220, 80, 30}}}) {
+        SCOPED_TRACE(std::to_string(c.box.w) + " x " + std::to_string(c.box.h));
+        const auto items = float_items(group_of({child(10, 20, 40, 30, 0)}, 0, false), c.box, {}, {0, 0},
+                                       doc::StoryRef::Body(), doc::Path::top(0), 0);
+        const auto* s = first_shape(items);
+        ASSERT_TRUE(s);
+        EXPECT_NEAR(s->rect.x, c.member.x, 1e-3);
+        EXPECT_NEAR(s->rect.y, c.member.y, 1e-3);
+        EXPECT_NEAR(s->rect.w, c.member.w, 1e-3);
+        EXPECT_NEAR(s->rect.h, c.member.h, 1e-3);
+    }
 }
 
 }  // namespace

@@ -50,17 +50,6 @@ Rgb accent_of(const doc::Document& d) {
     return d.settings.themeColors.size() > 4 ? d.settings.themeColors[4] : Rgb::from_u32(0x0F4761);
 }
 
-// The style members a style set writes; switching sets puts them back to the built-in values
-// before the new set applies, so that sets do not pile up.
-void reset_set_members(Style& st, const Style* builtin) {
-    const Style fallback;
-    const Style& b = builtin ? *builtin : fallback;
-    st.chr.color = b.chr.color, st.chr.bold = b.chr.bold, st.chr.boldCs = b.chr.boldCs;
-    st.chr.italic = b.chr.italic, st.chr.italicCs = b.chr.italicCs, st.chr.caps = b.chr.caps;
-    st.chr.spacing = b.chr.spacing, st.chr.size = b.chr.size, st.chr.sizeCs = b.chr.sizeCs;
-    st.para.borders = b.para.borders, st.para.shading = b.para.shading, st.para.align = b.para.align;
-}
-
 }  // namespace
 
 void set_fonts(Session& s, std::string_view heading, std::string_view body) {
@@ -129,63 +118,58 @@ CmdResult theme_colors(Session& s, const Json& a) {
     return sel_result(s);
 }
 
-// A style set changes only what it defines: the look of the headings and the title. The
-// document's defaults, latent styles, custom styles and every other change to built-in styles
-// stay as they are.
+// A style set rebuilds the style sheet: the built-in styles afresh, changed by the set, then
+// the document's own (not built-in) styles in their order. Changes made to built-in styles and
+// to the document defaults are given up; the latent styles stay.
 CmdResult style_set(Session& s, const Json& a) {
     const std::string_view name = QW_TRY(p::req_str(a, "name"));
     const Rgb accent = accent_of(s.doc);
-    const auto builtin = doc::styles::StyleSheet::builtin();
-    auto& sheet = s.doc.styles;
-    auto ensure = [&](std::string_view id) -> Style* {
-        if (Style* st = sheet.get_mut(id)) return st;
-        for (const auto& b : builtin.styles)
-            if (b.id == id) {
-                sheet.upsert(b);
-                return sheet.get_mut(id);
-            }
-        return nullptr;
+    doc::styles::StyleSheet fresh = doc::styles::StyleSheet::builtin();
+    auto each = [&](auto&& pick, auto&& change) {
+        for (auto& st : fresh.styles.mut())
+            if (pick(st)) change(st);
     };
-    for (auto& st : sheet.styles.mut()) {
-        if (!heading_like(st.id)) continue;
-        const Style* b = nullptr;
-        for (const auto& bs : builtin.styles)
-            if (bs.id == st.id) b = &bs;
-        if (b || st.builtin) reset_set_members(st, b);
-    }
-    auto headings = [&](auto change) {
-        for (auto& st : sheet.styles.mut())
-            if (heading_like(st.id)) change(st);
+    auto headings = [](const Style& st) { return heading_like(st.id); };
+    auto only = [](std::initializer_list<std::string_view> ids) {
+        return [ids](const Style& st) { return std::find(ids.begin(), ids.end(), st.id) != ids.end(); };
     };
+    using doc::props::TextColor;
     if (name == "basic") {
-        headings(
-            [](Style& st) { st.chr.color = doc::props::TextColor::of(Rgb::from_u32(0x262626)), st.chr.bold = true; });
+        each(headings, [](Style& st) { st.chr.color = TextColor::of(Rgb::from_u32(0x262626)), st.chr.bold = true; });
     } else if (name == "lines") {
-        for (std::string_view id : {"Title", "Heading1"})
-            if (Style* st = ensure(id)) {
-                Borders set;
-                set.bottom = Border{doc::props::BorderStyle::single, 0.75f, accent, 1};
-                st->para.borders = set;
-            }
+        each(only({"Title", "Heading1"}), [&](Style& st) {
+            Borders set;
+            set.bottom = Border{doc::props::BorderStyle::single, 0.75f, accent, 1};
+            st.para.borders = set;
+        });
     } else if (name == "title") {
-        if (Style* st = ensure("Title")) st->chr.size = 36.0f;
+        each(only({"Title"}), [](Style& st) { st.chr.size = 36.0f; });
     } else if (name == "shaded") {
-        if (Style* st = ensure("Heading1"))
-            st->chr.color = doc::props::TextColor::of(Rgb::from_u32(0xFFFFFF)), st->para.shading = accent;
+        each(only({"Heading1"}),
+             [&](Style& st) { st.chr.color = TextColor::of(Rgb::from_u32(0xFFFFFF)), st.para.shading = accent; });
     } else if (name == "casual") {
-        headings([](Style& st) { st.chr.italic = true; });
+        each(headings, [](Style& st) { st.chr.italic = true; });
     } else if (name == "centered") {
-        headings([](Style& st) { st.para.align = doc::props::Align::center; });
+        each(headings, [](Style& st) { st.para.align = doc::props::Align::center; });
     } else if (name == "minimalist") {
-        headings([](Style& st) {
+        each(headings, [](Style& st) {
             st.chr.caps = true, st.chr.spacing = 1.0f;
-            st.chr.color = doc::props::TextColor::of(Rgb::from_u32(0x404040));
+            st.chr.color = TextColor::of(Rgb::from_u32(0x404040));
         });
     }
+    auto& sheet = s.doc.styles;
+    {
+        auto& list = fresh.styles.mut();
+        for (const auto& st : sheet.styles)
+            if (!st.builtin) list.push_back(st);
+    }
+    fresh.defaultChr.font = sheet.defaultChr.font;
+    fresh.latentStyles = sheet.latentStyles;
+    sheet = std::move(fresh);
     set_fonts(s, std::string(s.doc.settings.majorFont), std::string(s.doc.settings.minorFont));
     set_accent(s, accent);
     if (name == "shaded")
-        if (Style* st = sheet.get_mut("Heading1")) st->chr.color = doc::props::TextColor::of(Rgb::from_u32(0xFFFFFF));
+        if (Style* st = sheet.get_mut("Heading1")) st->chr.color = TextColor::of(Rgb::from_u32(0xFFFFFF));
     return sel_result(s);
 }
 
