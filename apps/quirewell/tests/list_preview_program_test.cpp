@@ -48,8 +48,8 @@ TEST(ListPreviewProgram, ThePreviewBoxIsOutlinedInsideItsEdgeInTheStrongBorderGr
         // The outermost pixels of the box, halfway along each side, are the border line.
         for (const auto& [px, py] : {std::pair{x, y + h / 2}, std::pair{x + w - 1, y + h / 2}, std::pair{x + w / 2, y},
                                      std::pair{x + w / 2, y + h - 1}})
-            EXPECT_TRUE(near(shot->at(px, py), c.border, 8)) << std::hex << shot->at(px, py) << " at " << std::dec << px
-                                                             << "," << py;
+            EXPECT_TRUE(near(shot->at(px, py), c.border, 8))
+                << std::hex << shot->at(px, py) << " at " << std::dec << px << "," << py;
         // Just inside the line the box is white.
         EXPECT_EQ(shot->at(x + 2, y + h / 2), 0xFFFFFFu);
         EXPECT_EQ(shot->at(x + w - 3, y + h / 2), 0xFFFFFFu);

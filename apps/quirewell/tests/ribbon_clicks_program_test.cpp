@@ -130,10 +130,16 @@ TEST(RibbonClicksProgram, AcceptAndRejectOpenTheirMenusOnAClick) {
         std::vector<std::string> items;
         std::string before, after;  // the text with the insertion, and once the first item ran
     };
-    for (const Case& c : {Case{"review.accept", "Accept", {"Accept This Change", "Accept All Changes"},
-                               "Some new words", "Some new words"},
-                          Case{"review.reject", "Reject", {"Reject Change", "Reject All Changes"},
-                               "Some more new words", "Some new words"}}) {
+    for (const Case& c : {Case{"review.accept",
+                               "Accept",
+                               {"Accept This Change", "Accept All Changes"},
+                               "Some new words",
+                               "Some new words"},
+                          Case{"review.reject",
+                               "Reject",
+                               {"Reject Change", "Reject All Changes"},
+                               "Some more new words",
+                               "Some new words"}}) {
         SCOPED_TRACE(c.button);
         if (!has_insertion(p)) {
             // Another tracked insertion, " more" after "Some", the caret inside it.
@@ -153,7 +159,8 @@ TEST(RibbonClicksProgram, AcceptAndRejectOpenTheirMenusOnAClick) {
         for (const float y : {icon_y, caption_y}) {
             SCOPED_TRACE(y == icon_y ? "icon" : "caption");
             call_ok(p, "ui.click", {{"x", x}, {"y", y}});
-            ASSERT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_object(); })) << "the click opened the menu";
+            ASSERT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_object(); }))
+                << "the click opened the menu";
             const Json menu = inspect_after_frame(p)["menu"];
             EXPECT_EQ(menu["button"], c.button);
             std::vector<std::string> labels;
@@ -171,7 +178,8 @@ TEST(RibbonClicksProgram, AcceptAndRejectOpenTheirMenusOnAClick) {
         ASSERT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_object(); }));
         const Json item = inspect_after_frame(p)["menu"]["items"][0]["rect"];
         call_ok(p, "ui.click",
-                {{"x", item[0].get<float>() + item[2].get<float>() / 2}, {"y", item[1].get<float>() + item[3].get<float>() / 2}});
+                {{"x", item[0].get<float>() + item[2].get<float>() / 2},
+                 {"y", item[1].get<float>() + item[3].get<float>() / 2}});
         EXPECT_TRUE(until([&] { return !has_insertion(p) && text_of(p) == c.after; })) << text_of(p);
     }
 }

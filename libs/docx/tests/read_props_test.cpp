@@ -352,8 +352,7 @@ TEST(ReadProps, PageBackgroundPictureOnlyFromAPicturePart) {
                        R"( type="frame" o:title="Paper"/></v:background></w:background>)";
         const std::string target = std::string(c.rel_type) == "image" ? "media/paper.png" : "styles.xml";
         p.rels = {{"rIdP", c.rel_type, target}};
-        p.parts = {{"word/media/paper.png", "\x89PNG"},
-                   {"word/styles.xml", part_xml("w:styles", "")}};
+        p.parts = {{"word/media/paper.png", "\x89PNG"}, {"word/styles.xml", part_xml("w:styles", "")}};
         auto d = read::read_opened(p.build());
         ASSERT_TRUE(d);
         EXPECT_EQ(d->settings.pageColor, (Rgb{255, 255, 0}));

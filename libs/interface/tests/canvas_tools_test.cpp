@@ -100,9 +100,7 @@ TEST(TablePenTool, TheButtonsSwitchTheToolsAndPenStrokesGoToTheTableCommands) {
 TEST(TablePenTool, DeletingTheTableOrLeavingItWithTheEraserSwitchesThePenOff) {
     auto app = app_with(doc::Document::from_text("ab"));
     engine::Session& s = *app->session;
-    auto caret_at = [&](const doc::Pos& at) {
-        return app->run("caret.set", Json{{"pos", engine::cmd::pos_json(at)}});
-    };
+    auto caret_at = [&](const doc::Pos& at) { return app->run("caret.set", Json{{"pos", engine::cmd::pos_json(at)}}); };
     auto new_table = [&] {
         EXPECT_TRUE(app->run("insert.table", Json{{"rows", 2}, {"cols", 2}}));
         EXPECT_FALSE(engine::cmd::table::in_table(s)) << "the caret is in the new table";

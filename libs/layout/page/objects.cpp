@@ -75,9 +75,9 @@ std::vector<std::pair<Rect, const InlineObject*>> member_rects(const InlineObjec
         const GroupChild& c = g->children[i];
         if (!c.obj.is<obj::Image>() && !c.obj.is<obj::Graphic>() && !c.obj.is<obj::Shape>()) continue;
         const auto [w, h] = object_size(c.obj);
-        out.emplace_back(Rect{rect.x + scaled(c.x, sx), rect.y + scaled(c.y, sy), limit(scaled(w, sx)),
-                              limit(scaled(h, sy))},
-                         &c.obj);
+        out.emplace_back(
+            Rect{rect.x + scaled(c.x, sx), rect.y + scaled(c.y, sy), limit(scaled(w, sx)), limit(scaled(h, sy))},
+            &c.obj);
     }
     return out;
 }
