@@ -96,13 +96,20 @@ std::string InlineObject::plain_text() const {
 }
 
 std::vector<std::pair<geom::Rect, const InlineObject*>> InlineObject::group_rects(geom::Point origin) const {
+    const auto* g = as<obj::Group>();
+    if (!g) return {};
+    return group_rects_in(geom::Rect{origin.x, origin.y, g->w, g->h});
+}
+
+std::vector<std::pair<geom::Rect, const InlineObject*>> InlineObject::group_rects_in(const geom::Rect& placed) const {
     std::vector<std::pair<geom::Rect, const InlineObject*>> out;
     const auto* g = as<obj::Group>();
     if (!g) return out;
+    const geom::Point origin{placed.x, placed.y};
     auto scale = [](float size, float child) {
         return std::isfinite(child) && child > 0 ? base::finite_or_zero(size) / child : 1.0f;
     };
-    const float sx = scale(g->w, g->ch_w), sy = scale(g->h, g->ch_h);
+    const float sx = scale(placed.w, g->ch_w), sy = scale(placed.h, g->ch_h);
     const std::size_t n = std::min<std::size_t>(g->children.size(), 1000);
     for (std::size_t i = 0; i < n; ++i) {
         const GroupChild& c = g->children[i];

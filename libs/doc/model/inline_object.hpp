@@ -320,9 +320,11 @@ struct InlineObject {
     // The text that stands for the object in plain text (field result, equation linear text,
     // ruby base, opaque text); empty for other kinds.
     std::string plain_text() const;
-    // For a group placed at `origin`: the page rectangles of its drawable children (pictures,
-    // graphics, shapes) in child order, at most 1,000 children looked at.
+    // For a group placed at `origin` at its own size: the page rectangles of its drawable
+    // children (pictures, graphics, shapes) in child order, at most 1,000 children looked at.
     std::vector<std::pair<geom::Rect, const InlineObject*>> group_rects(geom::Point origin) const;
+    // The same for a group placed in `placed`, its children scaled to that rectangle's size.
+    std::vector<std::pair<geom::Rect, const InlineObject*>> group_rects_in(const geom::Rect& placed) const;
     // The text-box part ids the object shows: a shape's story, or those of a group's direct
     // shape children.
     std::vector<std::uint32_t> text_boxes() const;

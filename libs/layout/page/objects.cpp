@@ -56,32 +56,6 @@ Rect turned_about(const Rect& r, const Spin& parent, Point centre) {
             std::max(finite_or_zero(r.h), 0.0f)};
 }
 
-// The members of a group that fills `rect`, with their rectangles: the group's child space is
-// scaled to that rectangle, which is smaller than the group's own size when an inline group is
-// shrunk to fit its line. Only the first 1000 members that are pictures, graphics or shapes.
-std::vector<std::pair<Rect, const InlineObject*>> member_rects(const InlineObject& o, const Rect& rect) {
-    std::vector<std::pair<Rect, const InlineObject*>> out;
-    const auto* g = o.as<obj::Group>();
-    if (!g) return out;
-    auto scale = [](float size, float child) {
-        return std::isfinite(child) && child > 0 ? finite_or_zero(size) / child : 1.0f;
-    };
-    const float sx = scale(rect.w, g->ch_w), sy = scale(rect.h, g->ch_h);
-    // Zero stays zero even where the scale overflowed, so that no side or offset becomes NaN.
-    auto scaled = [](float v, float by) { return v == 0 ? 0.0f : finite_or_zero(v) * by; };
-    auto limit = [](float v) { return std::min(std::max(v, 0.0f), 4000.0f); };
-    const std::size_t n = std::min<std::size_t>(g->children.size(), 1000);
-    for (std::size_t i = 0; i < n; ++i) {
-        const GroupChild& c = g->children[i];
-        if (!c.obj.is<obj::Image>() && !c.obj.is<obj::Graphic>() && !c.obj.is<obj::Shape>()) continue;
-        const auto [w, h] = object_size(c.obj);
-        out.emplace_back(
-            Rect{rect.x + scaled(c.x, sx), rect.y + scaled(c.y, sy), limit(scaled(w, sx)), limit(scaled(h, sy))},
-            &c.obj);
-    }
-    return out;
-}
-
 }  // namespace
 
 std::vector<Placed> float_items(const InlineObject& o, const Rect& rect, const Spin& parent, Point centre,
@@ -105,7 +79,7 @@ std::vector<Placed> float_items(const InlineObject& o, const Rect& rect, const S
     } else if (const auto* g = o.as<obj::Group>()) {
         Point c{r.x + r.w / 2, r.y + r.h / 2};
         std::vector<Placed> members;
-        for (const auto& [mr, member] : member_rects(o, r)) {
+        for (const auto& [mr, member] : o.group_rects_in(r)) {
             const Float* mf = member->float_();
             if (mf && mf->hidden) continue;
             Rect m{finite_or_zero(mr.x), finite_or_zero(mr.y), std::max(finite_or_zero(mr.w), 0.0f),
@@ -175,7 +149,7 @@ std::pair<std::vector<Placed>, std::vector<Placed>> place_objects(Ctx& ctx, doc:
             if (o.is<obj::Group>()) {
                 Spin gs = own_spin(*fl);
                 Point centre{r.x + r.w / 2, r.y + r.h / 2};
-                for (const auto& [mr, member] : member_rects(o, r)) {
+                for (const auto& [mr, member] : o.group_rects_in(r)) {
                     const auto* ms = member->as<obj::Shape>();
                     if (!ms || !ms->story) continue;
                     Rect m = turned_about(mr, gs, centre);
