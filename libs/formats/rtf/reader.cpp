@@ -410,6 +410,7 @@ enum class W : std::uint8_t {
     ul,
     ulnone,
     strike,
+    scaps,
     super_,
     sub,
     nosupersub,
@@ -506,6 +507,7 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("ulnone", W::ulnone);
         add("strike", W::strike);
         add("striked", W::strike);
+        add("scaps", W::scaps);
         add("super", W::super_);
         add("up", W::super_);
         add("sub", W::sub);
@@ -1315,6 +1317,8 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
             style_look_.fmt.underline = name == "ul" && toggle(has_param, param);
         } else if (name == "strike") {
             style_look_.fmt.strike = toggle(has_param, param);
+        } else if (name == "scaps") {
+            style_look_.fmt.small_caps = toggle(has_param, param);
         } else if (name == "sbasedon" && has_param) {
             style_look_.based_on = param;
         }
@@ -1710,6 +1714,9 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     case W::strike:
         f.strike = on;
+        return;
+    case W::scaps:
+        f.small_caps = on;
         return;
     case W::super_:
         f.superscript = on;
@@ -2348,6 +2355,7 @@ std::vector<model::FStyle> Reader::user_style_list() const {
                 st.fmt.italic = st.fmt.italic || f.italic;
                 st.fmt.underline = st.fmt.underline || f.underline;
                 st.fmt.strike = st.fmt.strike || f.strike;
+                st.fmt.small_caps = st.fmt.small_caps || f.small_caps;
                 over(st.fmt.font, f.font);
                 over(st.fmt.size, f.size);
                 over(st.fmt.color, f.color);

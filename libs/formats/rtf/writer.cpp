@@ -169,6 +169,7 @@ private:
         if (f.italic) w += "\\i";
         if (f.underline || f.link) w += "\\ul";
         if (f.strike) w += "\\strike";
+        if (f.small_caps) w += "\\scaps";
         if (f.superscript)
             w += "\\super";
         else if (f.subscript)
