@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,7 +31,9 @@ namespace lossy_copy_test {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-std::string testdata(std::string_view name) { return (fs::path(quirewell::testing::testdata_dir()) / "docx" / name).string(); }
+std::string testdata(std::string_view name) {
+    return (fs::path(quirewell::testing::testdata_dir()) / "docx" / name).string();
+}
 
 // The kinds of notKept this test is about, in the reply's order.
 json looks_named(const json& reply) {
@@ -121,9 +125,9 @@ TEST(LossyCopy, TheOfficeSuiteReadsTheSmallCapitalsOfTheCopies) {
         SCOPED_TRACE(ext);
         const std::string name = std::string("copy_") + ext;
         ASSERT_TRUE(s.run("file.saveAs", json{{"path", (folder / (name + "." + ext)).string()}}));
-        const std::string cmd = "cd '" + folder.path().string() + "' && timeout 120 soffice -env:UserInstallation=file://" +
-                                (folder / "profile").string() + " --headless --convert-to docx " + name + "." + ext +
-                                " >/dev/null 2>&1";
+        const std::string cmd =
+            "cd '" + folder.path().string() + "' && timeout 120 soffice -env:UserInstallation=file://" +
+            (folder / "profile").string() + " --headless --convert-to docx " + name + "." + ext + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0);
         auto back = docx::read::read(quirewell::testing::file_bytes(folder / (name + ".docx")));
         ASSERT_TRUE(back) << back.error().message();
@@ -131,6 +135,34 @@ TEST(LossyCopy, TheOfficeSuiteReadsTheSmallCapitalsOfTheCopies) {
         EXPECT_EQ(small_caps_at(*back, "Signed by the Author"), 1);
         EXPECT_EQ(small_caps_at(*back, "Plain words"), 0);
     }
+}
+
+// The office suite, reading the RTF copy of a table of contents, sets its page numbers at the
+// right margin behind dot leaders, as the document had them.
+TEST(LossyCopy, TheOfficeSuiteReadsTheContentsLeadersOfTheRtfCopy) {
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    quirewell::testing::TempFolder folder("qw_lossy_toc_");
+    Session s{doc::Document::from_text("x")};
+    ASSERT_TRUE(s.run("file.open", json{{"path", testdata("toc.docx")}}));
+    ASSERT_TRUE(s.run("file.saveAs", json{{"path", (folder / "contents.rtf").string()}}));
+    const std::string cmd = "cd '" + folder.path().string() + "' && timeout 120 soffice -env:UserInstallation=file://" +
+                            (folder / "profile").string() +
+                            " --headless --convert-to docx contents.rtf >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto back = docx::read::read(quirewell::testing::file_bytes(folder / "contents.docx"));
+    ASSERT_TRUE(back) << back.error().message();
+    // The eleven entries, each with its stop; no other paragraph has one.
+    std::size_t entries = 0;
+    for (const auto& b : back->body) {
+        const auto* p = b->para();
+        if (!p) continue;
+        const auto tabs = back->styles.resolve_para_in(p->props.get()).tabs;
+        entries += std::any_of(tabs.begin(), tabs.end(), [](const doc::props::TabStop& t) {
+            return t.align == doc::props::TabAlign::right && t.leader == doc::props::TabLeader::dot &&
+                   std::abs(t.pos - 481.45f) < 0.5f;
+        });
+    }
+    EXPECT_EQ(entries, 11u);
 }
 
 }  // namespace lossy_copy_test

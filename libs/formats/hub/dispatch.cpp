@@ -423,8 +423,8 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     if (citing.merge_fields) out.push_back({"mergeField", citing.merge_fields});
     // What the writers draw differently or write as text: RTF, Markdown and plain text write an
     // equation as its linear text; only the OpenDocument writer keeps a table of contents as one
-    // (the others write its entries as paragraphs, without the field, its leaders and its
-    // styles); small capitals are kept by OpenDocument, RTF and HTML; none of the formats that
+    // (the others write its entries as paragraphs, without the field that updates them and the
+    // contents styles); small capitals are kept by OpenDocument, RTF and HTML; none of the formats that
     // draw tables keeps a table style's look beyond the heading row's weight and the grid.
     Looks looks;
     looks_in(d, d.body, looks, 0);

@@ -105,8 +105,15 @@ struct St {
     bool contextual = false;  // no space between it and a paragraph of its style (\contextualspace)
     std::optional<props::Align> align;
     std::uint8_t list_level = 0;
+    // The tab stops set so far, and the alignment and leader of the next one (\tqr, \tldot…).
+    std::vector<props::TabStop> tabs;
+    props::TabAlign tab_align = props::TabAlign::left;
+    props::TabLeader tab_leader = props::TabLeader::none;
 
     void pard() {
+        tabs.clear();
+        tab_align = props::TabAlign::left;
+        tab_leader = props::TabLeader::none;
         list_override.reset();
         space_before.reset();
         space_after.reset();
@@ -435,6 +442,10 @@ enum class W : std::uint8_t {
     slmult,
     pagebb,
     contextualspace,
+    tx,
+    tb,
+    tq,
+    tl,
     intbl,
     itap,
     outlinelevel,
@@ -543,6 +554,10 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("slmult", W::slmult);
         add("pagebb", W::pagebb);
         add("contextualspace", W::contextualspace);
+        add("tx", W::tx);
+        add("tb", W::tb);
+        for (auto n : {"tqc", "tqr", "tqdec"}) add(n, W::tq);
+        for (auto n : {"tldot", "tlhyph", "tlul", "tlth", "tlmdot", "tleq"}) add(n, W::tl);
         add("intbl", W::intbl);
         add("itap", W::itap);
         add("outlinelevel", W::outlinelevel);
@@ -1809,6 +1824,27 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::contextualspace:
         state_.contextual = on;
         return;
+    case W::tq:
+        state_.tab_align = name == "tqc"   ? props::TabAlign::center
+                           : name == "tqr" ? props::TabAlign::right
+                                           : props::TabAlign::decimal;
+        return;
+    case W::tl:
+        state_.tab_leader = name == "tldot"    ? props::TabLeader::dot
+                            : name == "tlhyph" ? props::TabLeader::hyphen
+                            : name == "tlmdot" ? props::TabLeader::middleDot
+                            : name == "tleq"   ? props::TabLeader::none
+                                               : props::TabLeader::underscore;
+        return;
+    case W::tx:
+    case W::tb:
+        // At most as many stops as a paragraph can hold, each within the widest page.
+        if (state_.tabs.size() < 64 && p >= 0 && p <= 31680)
+            state_.tabs.push_back({static_cast<float>(p) / 20,
+                                   info.w == W::tb ? props::TabAlign::bar : state_.tab_align, state_.tab_leader});
+        state_.tab_align = props::TabAlign::left;
+        state_.tab_leader = props::TabLeader::none;
+        return;
     case W::intbl:
         state_.in_table = true;
         return;
@@ -2556,6 +2592,7 @@ void Reader::end_para(std::size_t depth) {
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;
     p.contextual = state_.contextual;
+    if (!state_.tabs.empty()) p.tabs = state_.tabs;
     if (p.kind == ParaKind::Normal && p.style.empty()) leave_to_normal(p);
     // A heading's text leaves to its level's heading style what it shows alike.
     const std::optional<HeadingLook>* look =

@@ -42,9 +42,7 @@ int small_caps_at(const doc::Document& d, std::string_view words) {
     return -1;
 }
 
-std::string testdata(const char* name) {
-    return testing::file_bytes(fs::path(testing::testdata_dir()) / name);
-}
+std::string testdata(const char* name) { return testing::file_bytes(fs::path(testing::testdata_dir()) / name); }
 
 TEST(SmallCaps, TheReadersTakeThemFromTheOfficeSuitesFiles) {
     for (const char* name : {"odt/SmallCapsOffice.odt", "rtf/SmallCapsOffice.rtf"}) {

@@ -118,11 +118,8 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
          "{count} cross-reference fields (their text is kept)"},
         {"mergeField", "{count} mail merge field (its text is kept)", "{count} mail merge fields (their text is kept)"},
         {"equation", "{count} equation (written as plain text)", "{count} equations (written as plain text)"},
-        {"tableOfContents",
-         "{count} table of contents (its entries are kept as plain paragraphs, without their dot leaders and "
-         "contents styles)",
-         "{count} tables of contents (their entries are kept as plain paragraphs, without their dot leaders and "
-         "contents styles)"},
+        {"tableOfContents", "{count} table of contents (its entries are kept as text, which no longer updates)",
+         "{count} tables of contents (their entries are kept as text, which no longer updates)"},
         {"smallCaps", "Small capitals in {count} place", "Small capitals in {count} places"},
         {"tableStyle", "The table style of {count} table (its shading and banding)",
          "The table styles of {count} tables (their shading and banding)"},
