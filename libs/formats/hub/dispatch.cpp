@@ -246,6 +246,57 @@ void notes_referred(const doc::Blocks& blocks, std::set<std::uint32_t>& out, uns
     }
 }
 
+// What a block list holds, tables and all, that only some of the writers keep: its equations,
+// the stretches of text shown in small capitals (neighbouring runs counting once), the tables
+// drawn in a style of their own beyond the plain grid, and the tables of contents, by the fields
+// that build them.
+struct Looks {
+    std::size_t equations = 0;
+    std::size_t small_caps = 0;
+    std::size_t table_styles = 0;
+    std::size_t contents = 0;
+};
+
+bool is_contents_instr(std::string_view instr) {
+    const std::string_view t = base::trim_white_space(instr);
+    if (t.size() < 3 || !base::ascii_iequal(t.substr(0, 3), "TOC")) return false;
+    if (t.size() > 3 && t[3] != ' ' && t[3] != '\\') return false;
+    // A table of figures (a caption label) is no table of contents.
+    return t.find("\\c") == std::string_view::npos && t.find("\\C") == std::string_view::npos;
+}
+
+void looks_in(const doc::Document& d, const doc::Blocks& blocks, Looks& n, unsigned depth) {
+    if (depth > 64) return;
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            for (const auto& o : p->objects) {
+                if (o.as<doc::para::obj::Equation>()) {
+                    ++n.equations;
+                } else if (const auto* f = o.as<doc::para::obj::Field>()) {
+                    n.contents += is_contents_instr(f->instr);
+                } else if (const auto* s = o.as<doc::para::obj::FieldStart>()) {
+                    n.contents += is_contents_instr(s->instr);
+                }
+            }
+            bool in_caps = false;
+            for (const auto& run : p->runs) {
+                const auto& own = run.props.get();
+                if (run.len == 0 || own.hidden.value_or(false)) continue;
+                const auto look = d.styles.resolve_char_in(p->props->style, nullptr, own);
+                const bool caps = look.smallCaps && !look.caps;
+                n.small_caps += caps && !in_caps;
+                in_caps = caps;
+            }
+        } else if (const auto* t = b->table()) {
+            const std::string_view style = t->props.style.value_or("");
+            n.table_styles += !style.empty() && style != "TableNormal" && style != "TableGrid" &&
+                              d.styles.table_style(style).has_value();
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) looks_in(d, cell.blocks, n, depth + 1);
+        }
+    }
+}
+
 // The comments whose ranges start in the blocks, tables and all (not in notes).
 void comments_started(const doc::Blocks& blocks, std::set<std::uint32_t>& out, unsigned depth) {
     if (depth > 64) return;
@@ -370,6 +421,18 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     // A form letter saved so shows its field names, or the record previewed, as plain text: it
     // merges no more.
     if (citing.merge_fields) out.push_back({"mergeField", citing.merge_fields});
+    // What the writers draw differently or write as text: RTF, Markdown and plain text write an
+    // equation as its linear text; only the OpenDocument writer keeps a table of contents as one
+    // (the others write its entries as paragraphs, without the field that updates them and the
+    // contents styles); small capitals are kept by OpenDocument, RTF and HTML; none of the formats that
+    // draw tables keeps a table style's look beyond the heading row's weight and the grid.
+    Looks looks;
+    looks_in(d, d.body, looks, 0);
+    if ((e == "rtf" || md || text) && looks.equations) out.push_back({"equation", looks.equations});
+    if (e != "odt" && looks.contents) out.push_back({"tableOfContents", looks.contents});
+    if ((md || tex) && looks.small_caps) out.push_back({"smallCaps", looks.small_caps});
+    if ((e == "odt" || e == "rtf" || html || tex) && looks.table_styles)
+        out.push_back({"tableStyle", looks.table_styles});
     // None of these formats keeps an editing restriction: the file they write can be changed by
     // anyone, whatever the document allows.
     if (editing_restricted(d)) out.push_back({"protection", 1});

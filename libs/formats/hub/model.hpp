@@ -84,6 +84,8 @@ struct Fmt {
     std::optional<Rgb> background;
     bool bold = false, italic = false, underline = false, strike = false, code = false, superscript = false,
          subscript = false;
+    // Lower-case letters shown as small capitals.
+    bool small_caps = false;
     // Of normal weight where its paragraph's style is bold (a heading's word set apart, say).
     bool not_bold = false;
     // The character style of the user's the text is in, by its name (empty for none).

@@ -650,6 +650,7 @@ props::CharProps char_props(const Fmt& f) {
     if (f.italic) c.italic = true;
     if (f.strike) c.strike = true;
     if (f.underline) c.underline = props::Underline::single;
+    if (f.small_caps) c.smallCaps = true;
     if (f.superscript)
         c.vertAlign = props::VertAlign::superscript;
     else if (f.subscript)

@@ -116,6 +116,7 @@ void text_properties(FmtDelta& d, const AttrList& a, const std::map<std::string,
         d.superscript = w == "super" || f > 0;
         d.subscript = w == "sub" || f < 0;
     }
+    if (auto v = get(a, "fo:font-variant")) d.small_caps = *v == "small-caps";
     if (auto v = get(a, "fo:color"))
         if (auto c = model::parse_color(*v)) d.color = c;
     if (auto v = get(a, "fo:background-color"))
@@ -446,6 +447,7 @@ void FmtDelta::apply(model::Fmt& f) const {
     if (strike) f.strike = *strike;
     if (superscript) f.superscript = *superscript;
     if (subscript) f.subscript = *subscript;
+    if (small_caps) f.small_caps = *small_caps;
     if (code) f.code = *code;
     if (color) f.color = color;
     if (highlight) f.background = highlight;
@@ -786,6 +788,7 @@ FmtDelta Styles::base_fmt() const {
         over(d.strike, s.strike);
         over(d.superscript, s.superscript);
         over(d.subscript, s.subscript);
+        over(d.small_caps, s.small_caps);
         over(d.code, s.code);
     }
     return d;

@@ -153,6 +153,7 @@ model::Fmt styled_fmt(const model::FStyle* para, const model::FStyle* chr) {
     f.strike = f.strike || c.strike;
     f.superscript = f.superscript || c.superscript;
     f.subscript = f.subscript || c.subscript;
+    f.small_caps = f.small_caps || c.small_caps;
     f.code = f.code || c.code;
     if (c.font) f.font = c.font;
     if (c.size) f.size = c.size;
@@ -1504,6 +1505,10 @@ std::string text_props(const model::Fmt& f, const model::Fmt& styled) {
         props += R"( style:text-position="sub 58%")";
     else if (!f.superscript && !f.subscript && (styled.superscript || styled.subscript))
         props += R"( style:text-position="0% 100%")";
+    if (f.small_caps && !styled.small_caps)
+        props += R"( fo:font-variant="small-caps")";
+    else if (!f.small_caps && styled.small_caps)
+        props += R"( fo:font-variant="normal")";
     if (f.color && f.color != styled.color) props += " fo:color=\"#" + hex(*f.color) + "\"";
     if (f.background && f.background != styled.background)
         props += " fo:background-color=\"#" + hex(*f.background) + "\"";

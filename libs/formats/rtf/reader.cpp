@@ -105,8 +105,15 @@ struct St {
     bool contextual = false;  // no space between it and a paragraph of its style (\contextualspace)
     std::optional<props::Align> align;
     std::uint8_t list_level = 0;
+    // The tab stops set so far, and the alignment and leader of the next one (\tqr, \tldot…).
+    std::vector<props::TabStop> tabs;
+    props::TabAlign tab_align = props::TabAlign::left;
+    props::TabLeader tab_leader = props::TabLeader::none;
 
     void pard() {
+        tabs.clear();
+        tab_align = props::TabAlign::left;
+        tab_leader = props::TabLeader::none;
         list_override.reset();
         space_before.reset();
         space_after.reset();
@@ -410,6 +417,7 @@ enum class W : std::uint8_t {
     ul,
     ulnone,
     strike,
+    scaps,
     super_,
     sub,
     nosupersub,
@@ -434,6 +442,10 @@ enum class W : std::uint8_t {
     slmult,
     pagebb,
     contextualspace,
+    tx,
+    tb,
+    tq,
+    tl,
     intbl,
     itap,
     outlinelevel,
@@ -506,6 +518,7 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("ulnone", W::ulnone);
         add("strike", W::strike);
         add("striked", W::strike);
+        add("scaps", W::scaps);
         add("super", W::super_);
         add("up", W::super_);
         add("sub", W::sub);
@@ -541,6 +554,10 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("slmult", W::slmult);
         add("pagebb", W::pagebb);
         add("contextualspace", W::contextualspace);
+        add("tx", W::tx);
+        add("tb", W::tb);
+        for (auto n : {"tqc", "tqr", "tqdec"}) add(n, W::tq);
+        for (auto n : {"tldot", "tlhyph", "tlul", "tlth", "tlmdot", "tleq"}) add(n, W::tl);
         add("intbl", W::intbl);
         add("itap", W::itap);
         add("outlinelevel", W::outlinelevel);
@@ -1315,6 +1332,8 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
             style_look_.fmt.underline = name == "ul" && toggle(has_param, param);
         } else if (name == "strike") {
             style_look_.fmt.strike = toggle(has_param, param);
+        } else if (name == "scaps") {
+            style_look_.fmt.small_caps = toggle(has_param, param);
         } else if (name == "sbasedon" && has_param) {
             style_look_.based_on = param;
         }
@@ -1711,6 +1730,9 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     case W::strike:
         f.strike = on;
         return;
+    case W::scaps:
+        f.small_caps = on;
+        return;
     case W::super_:
         f.superscript = on;
         f.subscript = false;
@@ -1801,6 +1823,27 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     case W::contextualspace:
         state_.contextual = on;
+        return;
+    case W::tq:
+        state_.tab_align = name == "tqc"   ? props::TabAlign::center
+                           : name == "tqr" ? props::TabAlign::right
+                                           : props::TabAlign::decimal;
+        return;
+    case W::tl:
+        state_.tab_leader = name == "tldot"    ? props::TabLeader::dot
+                            : name == "tlhyph" ? props::TabLeader::hyphen
+                            : name == "tlmdot" ? props::TabLeader::middleDot
+                            : name == "tleq"   ? props::TabLeader::none
+                                               : props::TabLeader::underscore;
+        return;
+    case W::tx:
+    case W::tb:
+        // At most as many stops as a paragraph can hold, each within the widest page.
+        if (state_.tabs.size() < 64 && p >= 0 && p <= 31680)
+            state_.tabs.push_back({static_cast<float>(p) / 20,
+                                   info.w == W::tb ? props::TabAlign::bar : state_.tab_align, state_.tab_leader});
+        state_.tab_align = props::TabAlign::left;
+        state_.tab_leader = props::TabLeader::none;
         return;
     case W::intbl:
         state_.in_table = true;
@@ -2348,6 +2391,7 @@ std::vector<model::FStyle> Reader::user_style_list() const {
                 st.fmt.italic = st.fmt.italic || f.italic;
                 st.fmt.underline = st.fmt.underline || f.underline;
                 st.fmt.strike = st.fmt.strike || f.strike;
+                st.fmt.small_caps = st.fmt.small_caps || f.small_caps;
                 over(st.fmt.font, f.font);
                 over(st.fmt.size, f.size);
                 over(st.fmt.color, f.color);
@@ -2548,6 +2592,7 @@ void Reader::end_para(std::size_t depth) {
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;
     p.contextual = state_.contextual;
+    if (!state_.tabs.empty()) p.tabs = state_.tabs;
     if (p.kind == ParaKind::Normal && p.style.empty()) leave_to_normal(p);
     // A heading's text leaves to its level's heading style what it shows alike.
     const std::optional<HeadingLook>* look =

@@ -169,6 +169,7 @@ private:
         if (f.italic) w += "\\i";
         if (f.underline || f.link) w += "\\ul";
         if (f.strike) w += "\\strike";
+        if (f.small_caps) w += "\\scaps";
         if (f.superscript)
             w += "\\super";
         else if (f.subscript)
@@ -630,6 +631,28 @@ private:
         }
     }
 
+    // A paragraph's own tab stops: each one's alignment and leader before its position.
+    static std::string tab_words(const std::vector<doc::props::TabStop>& tabs) {
+        using A = doc::props::TabAlign;
+        using L = doc::props::TabLeader;
+        std::string out;
+        for (const auto& t : tabs) {
+            if (!std::isfinite(t.pos) || t.align == A::clear || t.align == A::num) continue;
+            out += t.leader == L::dot          ? "\\tldot"
+                   : t.leader == L::hyphen     ? "\\tlhyph"
+                   : t.leader == L::underscore ? "\\tlul"
+                   : t.leader == L::middleDot  ? "\\tlmdot"
+                                               : "";
+            out += t.align == A::center    ? "\\tqc"
+                   : t.align == A::right   ? "\\tqr"
+                   : t.align == A::decimal ? "\\tqdec"
+                                           : "";
+            out += (t.align == A::bar ? "\\tb" : "\\tx") +
+                   std::to_string(std::clamp<std::int64_t>(twips(t.pos), 0, 31680));
+        }
+        return out;
+    }
+
     // The spacing, line spacing and indents the paragraph carries (its own, or a style of the
     // user's), after its kind's look so that they win; a list item's indents are its level's.
     // `under`: the look it has where it sets nothing (Normal's), or none.
@@ -710,6 +733,7 @@ private:
         }
         para_spacing(p, p.kind == ParaKind::Normal ? &normal_look_ : nullptr, p.list && list, out);
         if (p.contextual) out += "\\contextualspace";
+        if (p.tabs) out += tab_words(*p.tabs);
         if (p.list && list) {
             const int l = std::min<int>(p.list->level, 8);
             const auto& defined = list->first >= 1 && list->first <= list_defs_.size()

@@ -119,6 +119,12 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
         {"crossReference", "{count} cross-reference field (its text is kept)",
          "{count} cross-reference fields (their text is kept)"},
         {"mergeField", "{count} mail merge field (its text is kept)", "{count} mail merge fields (their text is kept)"},
+        {"equation", "{count} equation (written as plain text)", "{count} equations (written as plain text)"},
+        {"tableOfContents", "{count} table of contents (its entries are kept as text, which no longer updates)",
+         "{count} tables of contents (their entries are kept as text, which no longer updates)"},
+        {"smallCaps", "Small capitals in {count} place", "Small capitals in {count} places"},
+        {"tableStyle", "The table style of {count} table (its shading and banding)",
+         "The table styles of {count} tables (their shading and banding)"},
     };
     if (kind == "password") return i18n::t("The password: anyone can open this file");
     if (kind == "protection") return i18n::t("The editing restriction: anyone can change this file");
@@ -393,16 +399,29 @@ void after_export(ZuvaApp& app, const Json& args, const std::expected<Json, UiEr
     if (app.export_told == app.session->document_generation) return;
     app.export_told = app.session->document_generation;
     const std::string name = path.filename().string();
-    // An XML or JSON save makes the file the document's own, so nothing stays unsaved.
+    // An XML or JSON save makes the file the document's own, so nothing stays unsaved. A copy in
+    // another format leaves the document as it was: its changes still unsaved when it has any,
+    // else still whole in its own file (the title says "Saved"), or not yet in any file.
     const bool adopted = ext == ".xml" || ext == ".json";
+    const engine::Session& s = *app.session;
+    const std::optional<std::string>& own = s.path;
+    std::error_code ec;
+    const bool over_own = own && (*own == path.string() || std::filesystem::equivalent(*own, path, ec));
+    std::string closing;
+    if (adopted || (over_own && !s.dirty))
+        closing = i18n::t("Save the document as .docx to keep everything.");
+    else if (s.dirty)
+        closing = i18n::t("The document itself stays unsaved: save it as .docx to keep everything.");
+    else if (own)
+        closing = i18n::fmt(i18n::t("The document itself is still saved whole in {own}."), {{"own", file_name(*own)}});
+    else
+        closing = i18n::t("The document itself is not saved yet: save it as .docx to keep everything.");
     app.close_dialogs();
     app.notice = std::make_unique<NoticeForm>(
         NoticeForm{i18n::fmt(i18n::t("{name} doesn't keep everything"), {{"name", name}}),
                    i18n::fmt(i18n::t("{format} files have no place for these, so they are not in {name}:"),
                              {{"format", i18n::t(std::string(format->second))}, {"name", name}}) +
-                       "\n" + kind_lines(kinds) + "\n\n" +
-                       i18n::t(adopted ? "Save the document as .docx to keep everything."
-                                       : "The document itself stays unsaved: save it as .docx to keep everything."),
+                       "\n" + kind_lines(kinds) + "\n\n" + closing,
                    path.string()});
 }
 

@@ -362,9 +362,12 @@ TEST(FileNotice, ASaveThatLeavesSomethingOutNamesItOnce) {
     auto other = s.app.run("file.saveAs", Json{{"path", (folder / "other.txt").string()}});
     ASSERT_TRUE(other) << other.error().message();
     ASSERT_TRUE(s.app.notice) << "another document is told again";
-    EXPECT_EQ(s.app.notice->message,
-              "Plain text files have no place for these, so they are not in other.txt:\n\u2022 1 header\n\u2022 1 "
-              "footnote\n\u2022 1 comment\n\nThe document itself stays unsaved: save it as .docx to keep everything.");
+    EXPECT_EQ(
+        s.app.notice->message,
+        "Plain text files have no place for these, so they are not in other.txt:\n\u2022 1 header\n\u2022 1 "
+        "footnote\n\u2022 1 comment\n\nThe document itself is not saved yet: save it as .docx to keep everything.");
+    EXPECT_FALSE(s.app.session->dirty);
+    EXPECT_FALSE(s.app.session->path) << "the title says \"Not saved\"";
 }
 
 // The document properties a format has no place for are named in the notice too.

@@ -384,6 +384,7 @@ TEST(FileDialogs, SaveAsACopyNamesItsTrackedChangesAndAnUnencryptedPassword) {
         const char* copy;
         bool changes_named;  // the format keeps the insertions and deletions otherwise
     };
+    std::string kept_in;  // the copy that became the document's own file
     for (const Case& c : {Case{"a.md", true}, Case{"a.txt", true}, Case{"a.html", true}, Case{"a.odt", false},
                           Case{"a.rtf", false}, Case{"a.xml", false}, Case{"a.tex", true}, Case{"a.json", false}}) {
         SCOPED_TRACE(c.copy);
@@ -398,9 +399,16 @@ TEST(FileDialogs, SaveAsACopyNamesItsTrackedChangesAndAnUnencryptedPassword) {
         const std::string& m = s.app.notice->message;
         EXPECT_NE(m.find("\u2022 The password: anyone can open this file"), std::string::npos) << m;
         EXPECT_EQ(m.find(changes) != std::string::npos, c.changes_named) << m;
-        // An XML or JSON copy is the document's file from then on; the others leave it unsaved.
+        // An XML or JSON copy is the document's file from then on; the others leave the document
+        // as it was: unsaved at first (the password was set), then whole in the XML file.
         const bool adopted = std::string_view(c.copy).ends_with(".xml") || std::string_view(c.copy).ends_with(".json");
-        EXPECT_EQ(m.find("The document itself stays unsaved") == std::string::npos, adopted) << m;
+        const std::string closing = adopted ? "Save the document as .docx to keep everything."
+                                    : kept_in.empty()
+                                        ? "The document itself stays unsaved: save it as .docx to keep everything."
+                                        : "The document itself is still saved whole in " + kept_in + ".";
+        EXPECT_TRUE(m.ends_with(closing)) << m;
+        EXPECT_EQ(s.app.session->dirty, kept_in.empty() && !adopted);
+        if (adopted) kept_in = c.copy;
     }
     // Saved with its password kept, there is nothing to tell.
     s.app.export_told.reset();

@@ -1,0 +1,169 @@
+// A copy saved through a lightweight writer: the save reply's notKept names each kind of what
+// the document holds that the format leaves out (equations written as text, tables of contents
+// without their field, small capitals, table styles), and what the writers keep reaches the
+// office suite.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "doc/model/block.hpp"
+#include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
+#include "docx/read/read.hpp"
+#include "engine/session.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
+#include "testing/tools.hpp"
+
+namespace quirewell::engine {
+// Its own namespace: these helpers would clash with the other tests' in one unit.
+namespace lossy_copy_test {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+std::string testdata(std::string_view name) {
+    return (fs::path(quirewell::testing::testdata_dir()) / "docx" / name).string();
+}
+
+// The kinds of notKept this test is about, in the reply's order.
+json looks_named(const json& reply) {
+    json out = json::array();
+    for (const json& k : reply.value("notKept", json::array())) {
+        const std::string kind = k.value("kind", "");
+        if (kind == "equation" || kind == "tableOfContents" || kind == "smallCaps" || kind == "tableStyle")
+            out.push_back(k);
+    }
+    return out;
+}
+
+TEST(LossyCopy, NotKeptNamesEachKindTheWriterLeavesOut) {
+    const json none = json::array();
+    auto one = [](const char* kind, int count) { return json::array({{{"count", count}, {"kind", kind}}}); };
+    struct Case {
+        const char* file;
+        const char* ext;
+        json named;
+    };
+    const Case cases[] = {
+        // Written as their linear text by RTF, Markdown and plain text; formula objects in
+        // OpenDocument, MathML in HTML, math in LaTeX.
+        {"equation.docx", "rtf", one("equation", 8)},
+        {"equation.docx", "md", one("equation", 8)},
+        {"equation.docx", "txt", one("equation", 8)},
+        {"equation.docx", "odt", none},
+        {"equation.docx", "html", none},
+        {"equation.docx", "tex", none},
+        {"equation.docx", "docx", none},
+        // A contents index in OpenDocument; the others write its entries as paragraphs.
+        {"toc.docx", "odt", none},
+        {"toc.docx", "rtf", one("tableOfContents", 1)},
+        {"toc.docx", "html", one("tableOfContents", 1)},
+        {"toc.docx", "md", one("tableOfContents", 1)},
+        {"toc.docx", "txt", one("tableOfContents", 1)},
+        {"toc.docx", "docx", none},
+        // Small capitals on a run and from a paragraph style.
+        {"SmallCapsOffice.docx", "odt", none},
+        {"SmallCapsOffice.docx", "rtf", none},
+        {"SmallCapsOffice.docx", "html", none},
+        {"SmallCapsOffice.docx", "md", one("smallCaps", 2)},
+        {"SmallCapsOffice.docx", "tex", one("smallCaps", 2)},
+        // A table drawn in a style of its own beyond the plain grid.
+        {"bug65649.docx", "odt", one("tableStyle", 1)},
+        {"bug65649.docx", "rtf", one("tableStyle", 1)},
+        {"bug65649.docx", "html", one("tableStyle", 1)},
+        {"bug65649.docx", "docx", none},
+    };
+    quirewell::testing::TempFolder folder("qw_lossy_copy_");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " as " + c.ext);
+        Session s{doc::Document::from_text("x")};
+        ASSERT_TRUE(s.run("file.open", json{{"path", testdata(c.file)}}));
+        auto r = s.run("file.saveAs", json{{"path", (folder / (std::string("copy.") + c.ext)).string()}});
+        ASSERT_TRUE(r) << r.error().message();
+        EXPECT_EQ(looks_named(*r), c.named) << *r;
+    }
+}
+
+// Whether the words, where they first stand in the body, show in small capitals (0/1), or -1
+// when the body does not hold them.
+int small_caps_at(const doc::Document& d, std::string_view words) {
+    for (const auto& b : d.body) {
+        const auto* p = b->para();
+        if (!p) continue;
+        const std::size_t at = p->text.find(words);
+        if (at == std::string::npos) continue;
+        std::size_t offset = 0;
+        for (const auto& run : p->runs) {
+            if (at < offset + run.len) {
+                const auto look = d.styles.resolve_char_in(p->props->style, nullptr, run.props.get());
+                return look.smallCaps && !look.caps ? 1 : 0;
+            }
+            offset += run.len;
+        }
+    }
+    return -1;
+}
+
+// The office suite, reading the OpenDocument and RTF copies and writing them as .docx, shows
+// the small capitals where the document had them.
+TEST(LossyCopy, TheOfficeSuiteReadsTheSmallCapitalsOfTheCopies) {
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    quirewell::testing::TempFolder folder("qw_lossy_caps_");
+    Session s{doc::Document::from_text("x")};
+    ASSERT_TRUE(s.run("file.open", json{{"path", testdata("SmallCapsOffice.docx")}}));
+    for (const char* ext : {"odt", "rtf"}) {
+        SCOPED_TRACE(ext);
+        const std::string name = std::string("copy_") + ext;
+        ASSERT_TRUE(s.run("file.saveAs", json{{"path", (folder / (name + "." + ext)).string()}}));
+        const std::string cmd =
+            "cd '" + folder.path().string() + "' && timeout 120 soffice -env:UserInstallation=file://" +
+            (folder / "profile").string() + " --headless --convert-to docx " + name + "." + ext + " >/dev/null 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0);
+        auto back = docx::read::read(quirewell::testing::file_bytes(folder / (name + ".docx")));
+        ASSERT_TRUE(back) << back.error().message();
+        EXPECT_EQ(small_caps_at(*back, "Small Capital Words"), 1);
+        EXPECT_EQ(small_caps_at(*back, "Signed by the Author"), 1);
+        EXPECT_EQ(small_caps_at(*back, "Plain words"), 0);
+    }
+}
+
+// The office suite, reading the RTF copy of a table of contents, sets its page numbers at the
+// right margin behind dot leaders, as the document had them.
+TEST(LossyCopy, TheOfficeSuiteReadsTheContentsLeadersOfTheRtfCopy) {
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    quirewell::testing::TempFolder folder("qw_lossy_toc_");
+    Session s{doc::Document::from_text("x")};
+    ASSERT_TRUE(s.run("file.open", json{{"path", testdata("toc.docx")}}));
+    ASSERT_TRUE(s.run("file.saveAs", json{{"path", (folder / "contents.rtf").string()}}));
+    const std::string cmd = "cd '" + folder.path().string() + "' && timeout 120 soffice -env:UserInstallation=file://" +
+                            (folder / "profile").string() +
+                            " --headless --convert-to docx contents.rtf >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    auto back = docx::read::read(quirewell::testing::file_bytes(folder / "contents.docx"));
+    ASSERT_TRUE(back) << back.error().message();
+    // The eleven entries, each with its stop; no other paragraph has one.
+    std::size_t entries = 0;
+    for (const auto& b : back->body) {
+        const auto* p = b->para();
+        if (!p) continue;
+        const auto tabs = back->styles.resolve_para_in(p->props.get()).tabs;
+        entries += std::any_of(tabs.begin(), tabs.end(), [](const doc::props::TabStop& t) {
+            return t.align == doc::props::TabAlign::right && t.leader == doc::props::TabLeader::dot &&
+                   std::abs(t.pos - 481.45f) < 0.5f;
+        });
+    }
+    EXPECT_EQ(entries, 11u);
+}
+
+}  // namespace lossy_copy_test
+}  // namespace quirewell::engine

@@ -1,0 +1,70 @@
+// The notice after a copy saved in a format that leaves something out: it names each kind with
+// its count, and says of the document itself what its title says (its changes still unsaved,
+// or still whole in its own file).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/dialogs/confirm_dialogs.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
+
+namespace quirewell::interface {
+namespace copy_notice_test {
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+TEST(CopyNotice, NamesEachKindAndTheDocumentsOwnState) {
+    struct Case {
+        const char* file;
+        bool edited;
+        const char* copy;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"toc.docx", false, "copy.rtf",
+         "RTF files have no place for these, so they are not in copy.rtf:\n\u2022 11 cross-reference fields (their "
+         "text is kept)\n\u2022 1 table of contents (its entries are kept as text, which no longer updates)\n\nThe document itself is "
+         "still saved whole in toc.docx."},
+        {"toc.docx", true, "copy.rtf",
+         "RTF files have no place for these, so they are not in copy.rtf:\n\u2022 11 cross-reference fields (their "
+         "text is kept)\n\u2022 1 table of contents (its entries are kept as text, which no longer updates)\n\nThe document itself stays "
+         "unsaved: save it as .docx to keep everything."},
+        {"equation.docx", false, "copy.md",
+         "Markdown files have no place for these, so they are not in copy.md:\n\u2022 8 equations (written as plain "
+         "text)\n\nThe document itself is still saved whole in equation.docx."},
+        {"SmallCapsOffice.docx", false, "copy.tex",
+         "LaTeX files have no place for these, so they are not in copy.tex:\n\u2022 Small capitals in 2 places\n\nThe "
+         "document itself is still saved whole in SmallCapsOffice.docx."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.edited ? " edited" : "") + " as " + c.copy);
+        quirewell::testing::TempFolder folder("qw_copy_notice_");
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+        const std::string own = (fs::path(quirewell::testing::testdata_dir()) / "docx" / c.file).string();
+        ASSERT_TRUE(app.run("file.open", Json{{"path", own}}));
+        if (c.edited) {
+            ASSERT_TRUE(app.run("text.insert", Json{{"text", "Edited "}}));
+        }
+        ASSERT_EQ(app.session->dirty, c.edited);
+        auto saved = app.run("file.saveAs", Json{{"path", (folder / c.copy).string()}});
+        ASSERT_TRUE(saved) << saved.error().message();
+        ASSERT_TRUE(app.notice);
+        EXPECT_EQ(app.notice->title, std::string(c.copy) + " doesn't keep everything");
+        EXPECT_EQ(app.notice->message, c.message);
+        // The copy leaves the document as it was: its title's state says the same.
+        EXPECT_EQ(app.session->dirty, c.edited);
+        EXPECT_EQ(app.session->path, std::optional<std::string>(own));
+    }
+}
+
+}  // namespace copy_notice_test
+}  // namespace quirewell::interface
