@@ -23,6 +23,34 @@ std::string grouped(std::uint64_t n) {
     return out;
 }
 
+// Paragraphs and bytes of text of a range of blocks, tables' cells included.
+struct Tally {
+    std::uint64_t paragraphs = 0;
+    std::uint64_t text = 0;
+};
+
+void tally_blocks(const Blocks& blocks, std::size_t from, std::size_t to, Tally& t, Budget* each);
+
+void tally_block(const Block& block, Tally& t, Budget* each) {
+    if (const auto* p = block.para()) {
+        ++t.paragraphs;
+        t.text += p->text.size();
+        // The paragraph's own limit; the totals are counted apart.
+        if (each && p->text.size() > kMaxParagraphText) {
+            Budget one;
+            one.paragraph(p->text.size());
+            *each = std::move(one);
+        }
+    } else if (const auto* table = block.table()) {
+        for (const auto& row : table->rows)
+            for (const auto& cell : row.cells) tally_blocks(cell.blocks, 0, cell.blocks.size(), t, each);
+    }
+}
+
+void tally_blocks(const Blocks& blocks, std::size_t from, std::size_t to, Tally& t, Budget* each) {
+    for (std::size_t i = from; i < to && !(each && each->over()); ++i) tally_block(*blocks[i], t, each);
+}
+
 }  // namespace
 
 bool Budget::block(const Block& block) {
@@ -121,6 +149,29 @@ std::string over_budget_or_complete(Document& d, Budget b, std::span<const std::
     if (b.over()) return b.message();
     d.ensure_nonempty(tables_to_fill);
     return {};
+}
+
+std::string over_budget_after_edit(const Document& now, const Document& before) {
+    Budget paragraph;  // passed by a paragraph of the changed blocks
+    Tally added, removed;
+    const auto compare = [&](const Blocks& a, const Blocks* b) {
+        if (!b) return tally_blocks(a, 0, a.size(), added, &paragraph);
+        if (Blocks::same_chunks(a, *b)) return;
+        const auto [first, end] = Blocks::changed(a, *b);
+        tally_blocks(a, first, end, added, &paragraph);
+        tally_blocks(*b, first, b->size() - (a.size() - end), removed, nullptr);
+    };
+    compare(now.body, &before.body);
+    for (const auto& [id, part] : now.parts) {
+        const auto old = before.parts.find(id);
+        compare(part.blocks, old == before.parts.end() ? nullptr : &old->second.blocks);
+    }
+    for (const auto& [id, part] : before.parts)
+        if (!now.parts.contains(id)) tally_blocks(part.blocks, 0, part.blocks.size(), removed, nullptr);
+    // Nothing added: the document is no larger than it was.
+    if (added.paragraphs <= removed.paragraphs && added.text <= removed.text) return {};
+    if (paragraph.over()) return paragraph.message();
+    return over_budget(now);
 }
 
 }  // namespace quirewell::doc::budget

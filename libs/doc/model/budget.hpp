@@ -94,4 +94,11 @@ std::string over_budget_or_complete(Document& d);
 // again; the parts are counted after it as above.
 std::string over_budget_or_complete(Document& d, Budget body, std::span<const std::size_t> tables_to_fill);
 
+// The budget's message for the document an edit of `before` made, when the edit passes a limit
+// (a paragraph it changed or made holds more text than a paragraph may, or the whole document
+// more paragraphs or text than a document may); empty otherwise, so that what an edit makes
+// opens again. Only the blocks the edit changed are read, and the whole document only when the
+// edit added paragraphs or text; an edit that adds neither passes, whatever the document holds.
+std::string over_budget_after_edit(const Document& now, const Document& before);
+
 }  // namespace quirewell::doc::budget
