@@ -448,12 +448,24 @@ TEST(Budget, AnEditIsHeldToTheBudgetInWhatItChanged) {
         SCOPED_TRACE(c.name);
         Document now = before;
         c.edit(now);
-        EXPECT_EQ(budget::over_budget_after_edit(now, before), c.message);
+        budget::EditCounts counts;
+        EXPECT_EQ(counts.check(now, before), c.message);
+        // Refused, the counts stay those of the document before, which passes again; made, the
+        // edit is counted, and the next edit of the same document passes.
+        EXPECT_EQ(counts.check(c.message.empty() ? now : before, before), "");
     }
-    // Taking text from a document already past a limit passes.
+    // Taking text from a document already past a limit passes; the text added after it is held
+    // to the limit, in a story the edits before did not touch.
     Document over = before;
     over.body.push_back(pb(longer.c_str()));
     Document less = over;
     less.body[0] = pb("");
-    EXPECT_EQ(budget::over_budget_after_edit(less, over), "");
+    budget::EditCounts counts;
+    EXPECT_EQ(counts.check(less, over), "");
+    Document more = less;
+    for (int i = 0; i < 7; ++i) more.parts[10 + i] = Part{PartKind::header, {pb(share.c_str())}, {}};
+    EXPECT_EQ(counts.check(more, less), "too large to open: more than 32 MiB of text");
+    more.parts.erase(16);
+    more.parts.erase(15);
+    EXPECT_EQ(counts.check(more, less), "");
 }

@@ -192,7 +192,7 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         // What the program lets a person make it opens again: an edit past a limit of the
         // reading budget is refused, naming the limit as opening the file would.
         if (result)
-            if (std::string over = doc::budget::over_budget_after_edit(doc, *before_doc); !over.empty())
+            if (std::string over = edit_counts.check(doc, *before_doc); !over.empty())
                 result = std::unexpected(CmdError::plain("the document would be " + over));
     }
 
