@@ -87,6 +87,18 @@ void BM_ReadMarkdown100Pages(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadMarkdown100Pages)->Unit(benchmark::kMillisecond);
 
+// One paragraph of `*a ` repeated to the given number of MiB: a million emphasis openers a
+// megabyte that nothing closes. The reading's time should grow with the size, not its square.
+void BM_ReadMarkdownUnclosedEmphasis(benchmark::State& state) {
+    std::string md;
+    const std::size_t bytes = static_cast<std::size_t>(state.range(0)) << 20;
+    md.reserve(bytes + 3);
+    while (md.size() < bytes) md += "*a ";
+    for (auto _ : state) benchmark::DoNotOptimize(formats::markdown::import(md));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(md.size()));
+}
+BENCHMARK(BM_ReadMarkdownUnclosedEmphasis)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 void BM_OdtRoundTrip100Pages(benchmark::State& state) {
     const doc::Document d = formats::markdown::import(markdown_pages(100));
     const std::string odt = *formats::odt::export_(d);

@@ -402,6 +402,38 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// How long the window stands still after a document opens: a fresh program opens the file
+// (QW_OPEN_BENCH_FILE, bug65649 by default; bench/gen_docx_pages.py makes long ones) and the time
+// is taken from the open's reply to the answer of the next request, which waits for the frame
+// after it: a request that only reads (0) or a screenshot (1). `open_ms` is the open itself. The first document after the start is the one timed,
+// as a person opening a file meets it.
+void BM_FirstAnswerAfterOpen(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const char* file = std::getenv("QW_OPEN_BENCH_FILE");
+    const fs::path source = file ? fs::path(file) : fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx";
+    std::vector<double> opens;
+    for (auto _ : state) {
+        Program p;
+        if (!answering(state, p)) return;
+        const auto start = std::chrono::steady_clock::now();
+        if (p.call("file.open", {{"path", source.string()}})["ok"] != true) {
+            state.SkipWithError("the document did not open");
+            return;
+        }
+        const auto opened = std::chrono::steady_clock::now();
+        // A request that only reads (0), or a screenshot of the window (1).
+        if (state.range(0) == 0)
+            benchmark::DoNotOptimize(p.call("ui.keytips"));
+        else
+            benchmark::DoNotOptimize(p.call("ui.screenshot", {{"path", (p.profile() / "shot.png").string()}}));
+        const auto answered = std::chrono::steady_clock::now();
+        opens.push_back(std::chrono::duration<double, std::milli>(opened - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(answered - opened).count());
+    }
+    state.counters["open_ms"] = median(opens);
+}
+BENCHMARK(BM_FirstAnswerAfterOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 fs::path export_source() {
     const char* f = std::getenv("QW_PDF_BENCH_FILE");
     return f ? fs::path(f) : fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx";

@@ -17,6 +17,7 @@
 
 #include "base/shared.hpp"
 #include "doc/edit/fragment.hpp"
+#include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
 #include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
@@ -250,6 +251,8 @@ public:
     uint64_t dropped_steps = 0;
     uint64_t edit_generation = 1;
     uint64_t document_generation = 1;
+    // The document's paragraphs and text as the last edit left them, which every edit is held to.
+    doc::budget::EditCounts edit_counts;
     std::map<std::string, Steps> macros;
     std::map<std::string, doc::edit::Fragment> quick_parts;
     std::vector<SavedVersion> versions;

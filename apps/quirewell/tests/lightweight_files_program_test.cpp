@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "frame_waits.hpp"
 #include "program_driver.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
@@ -38,6 +39,41 @@ TEST(LightweightFilesProgram, RtfAndTextFilesOpenAndSaveAsExports) {
     EXPECT_NE(file_bytes(copy).find("\u30C6\u30B9\u30C8"), std::string::npos);
     const Json info = run(p, "file.info");
     EXPECT_EQ(info["result"]["path"], rtf.string()) << info.dump();
+}
+
+// A paragraph can grow by pasting only as far as the program opens it again: a paste that would
+// take it past 4 MiB of text is refused, the status line naming the limit, and the document keeps
+// what it had; a paste that stays within is made, and the document saved as DOCX opens again.
+TEST(LightweightFilesProgram, APasteIsRefusedWhereTheDocumentWouldNotOpenAgain) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_paste_budget_program_");
+    Shots shots("paste-budget");
+    const std::size_t most = std::size_t{4} << 20, kept = most - 1000;
+    std::string line;
+    line.reserve(kept);
+    while (line.size() + 5 <= kept) line += "word ";
+    line.resize(kept, 'x');
+    const fs::path txt = folder / "long.txt";
+    std::ofstream(txt, std::ios::binary) << line;
+    Program p({}, {txt.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
+    const Json refused = run(p, "edit.paste", {{"text", std::string(1001, 'a')}});
+    const std::string message = "the document would be too large to open: a paragraph of more than 4 MiB of text";
+    EXPECT_EQ(refused["ok"], false);
+    EXPECT_EQ(refused["error"], message) << refused.dump();
+    Json ui = inspect_after_frame(p);
+    EXPECT_EQ(ui["status"], message);
+    EXPECT_EQ(ui["dirty"], false);
+    EXPECT_TRUE(shots.take(p, "refused"));
+    EXPECT_EQ(p.call("document.text")["result"]["text"].get<std::string>().size(), kept);
+
+    ASSERT_EQ(run(p, "edit.paste", {{"text", std::string(1000, 'a')}})["ok"], true);
+    const fs::path docx = folder / "long.docx";
+    ASSERT_EQ(run(p, "file.saveAs", {{"path", docx.string()}})["ok"], true);
+    const Json opened = run(p, "file.open", {{"path", docx.string()}});
+    EXPECT_EQ(opened["ok"], true) << opened.dump();
+    EXPECT_EQ(p.call("document.text")["result"]["text"].get<std::string>().size(), most);
 }
 
 }  // namespace lightweight_files_program_test

@@ -23,6 +23,39 @@ std::string grouped(std::uint64_t n) {
     return out;
 }
 
+using Tally = EditCounts::Tally;
+
+std::string paragraphs_message() { return "too large to open: more than " + grouped(kMaxParagraphs) + " paragraphs"; }
+std::string paragraph_text_message() {
+    return "too large to open: a paragraph of more than " + grouped(kMaxParagraphText >> 20) + " MiB of text";
+}
+std::string text_message() { return "too large to open: more than " + grouped(kMaxText >> 20) + " MiB of text"; }
+
+// Counts the paragraphs and text of blocks [from, to), tables' cells included; `too_long` is set
+// when one of the paragraphs holds more text than a paragraph may.
+void tally_blocks(const Blocks& blocks, std::size_t from, std::size_t to, Tally& t, bool& too_long);
+
+void tally_block(const Block& block, Tally& t, bool& too_long) {
+    if (const auto* p = block.para()) {
+        ++t.paragraphs;
+        t.text += p->text.size();
+        if (p->text.size() > kMaxParagraphText) too_long = true;
+    } else if (const auto* table = block.table()) {
+        for (const auto& row : table->rows)
+            for (const auto& cell : row.cells) tally_blocks(cell.blocks, 0, cell.blocks.size(), t, too_long);
+    }
+}
+
+void tally_blocks(const Blocks& blocks, std::size_t from, std::size_t to, Tally& t, bool& too_long) {
+    if (from == 0 && to == blocks.size()) {
+        blocks.for_each_chunk([&](std::span<const SharedBlock> chunk) {
+            for (const SharedBlock& b : chunk) tally_block(*b, t, too_long);
+        });
+        return;
+    }
+    for (std::size_t i = from; i < to; ++i) tally_block(*blocks[i], t, too_long);
+}
+
 }  // namespace
 
 bool Budget::block(const Block& block) {
@@ -59,11 +92,11 @@ bool Budget::blocks(const Blocks& blocks, std::size_t from) {
 bool Budget::over_limit() {
     if (!message_.empty()) return false;
     if (paragraphs_ > kMaxParagraphs)
-        message_ = "too large to open: more than " + grouped(kMaxParagraphs) + " paragraphs";
+        message_ = paragraphs_message();
     else if (open_text_ > kMaxParagraphText)
-        message_ = "too large to open: a paragraph of more than " + grouped(kMaxParagraphText >> 20) + " MiB of text";
+        message_ = paragraph_text_message();
     else if (text_ + open_text_ > kMaxText)
-        message_ = "too large to open: more than " + grouped(kMaxText >> 20) + " MiB of text";
+        message_ = text_message();
     return message_.empty();
 }
 
@@ -72,7 +105,7 @@ bool Budget::line(std::size_t bytes) {
     if (++lines_ > kMaxLines)
         message_ = "too large to open: more than " + grouped(kMaxLines) + " lines";
     else if (bytes > kMaxParagraphText)
-        message_ = "too large to open: a paragraph of more than " + grouped(kMaxParagraphText >> 20) + " MiB of text";
+        message_ = paragraph_text_message();
     return message_.empty();
 }
 
@@ -120,6 +153,50 @@ std::string over_budget_or_complete(Document& d, Budget b, std::span<const std::
             if (!b.blocks(part.blocks)) break;
     if (b.over()) return b.message();
     d.ensure_nonempty(tables_to_fill);
+    return {};
+}
+
+std::string EditCounts::check(const Document& now, const Document& before) {
+    bool unused = false;
+    if (!counted_) {
+        tally_ = {};
+        tally_blocks(before.body, 0, before.body.size(), tally_, unused);
+        for (const auto& [id, part] : before.parts) tally_blocks(part.blocks, 0, part.blocks.size(), tally_, unused);
+        body_ = before.body;
+        parts_.clear();
+        for (const auto& [id, part] : before.parts) parts_.emplace(id, part.blocks);
+        counted_ = true;
+    }
+    bool too_long = false;  // a paragraph of the changed blocks
+    Tally added, removed;
+    const auto compare = [&](const Blocks& a, const Blocks* b) {
+        if (!b) return tally_blocks(a, 0, a.size(), added, too_long);
+        if (Blocks::same_chunks(a, *b)) return;
+        const auto [first, end] = Blocks::changed(a, *b);
+        tally_blocks(a, first, end, added, too_long);
+        tally_blocks(*b, first, b->size() - (a.size() - end), removed, unused);
+    };
+    compare(now.body, &body_);
+    for (const auto& [id, part] : now.parts) {
+        const auto old = parts_.find(id);
+        compare(part.blocks, old == parts_.end() ? nullptr : &old->second);
+    }
+    for (const auto& [id, blocks] : parts_)
+        if (!now.parts.contains(id)) tally_blocks(blocks, 0, blocks.size(), removed, unused);
+    const Tally total{tally_.paragraphs + added.paragraphs - removed.paragraphs, tally_.text + added.text - removed.text};
+    // Something added: the document is held to the limits, in the order opening names them.
+    if (added.paragraphs > removed.paragraphs || added.text > removed.text) {
+        if (total.paragraphs > kMaxParagraphs) return paragraphs_message();
+        if (too_long) return paragraph_text_message();
+        if (total.text > kMaxText) return text_message();
+    }
+    tally_ = total;
+    if (!Blocks::same_chunks(now.body, body_)) body_ = now.body;
+    for (auto it = parts_.begin(); it != parts_.end();)
+        it = now.parts.contains(it->first) ? std::next(it) : parts_.erase(it);
+    for (const auto& [id, part] : now.parts)
+        if (const auto old = parts_.find(id); old == parts_.end() || !Blocks::same_chunks(old->second, part.blocks))
+            parts_.insert_or_assign(id, part.blocks);
     return {};
 }
 

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <map>
 #include <string>
 
 #include "doc/forward.hpp"
+#include "doc/model/block_list.hpp"
 
 namespace quirewell::doc::budget {
 
@@ -93,5 +95,30 @@ std::string over_budget_or_complete(Document& d);
 // and `tables_to_fill` the positions of its tables with a cell to fill. The body is not read
 // again; the parts are counted after it as above.
 std::string over_budget_or_complete(Document& d, Budget body, std::span<const std::size_t> tables_to_fill);
+
+// The counts an edit is held to, kept from one edit to the next: a limit that applies on
+// opening applies to the edit that would pass it, so that what an edit makes opens again. The
+// counts are taken of the document last passed (its stories, held as they were) and brought up
+// to date from the blocks an edit changed, so an edit costs what it changed, not the length.
+class EditCounts {
+public:
+    // The budget's message when `now`, the document an edit of `before` made, passes a limit (a
+    // paragraph the edit changed or made holds more text than a paragraph may, or the whole
+    // document more paragraphs or text than a document may); empty otherwise, and `now` is then
+    // the document counted. An edit that adds neither paragraphs nor text passes, whatever the
+    // document holds. With no document counted yet, `before` is counted whole and passes as it is.
+    std::string check(const Document& now, const Document& before);
+
+    struct Tally {
+        std::uint64_t paragraphs = 0;
+        std::uint64_t text = 0;
+    };
+
+private:
+    bool counted_ = false;
+    Blocks body_;
+    std::map<std::uint32_t, Blocks> parts_;
+    Tally tally_;
+};
 
 }  // namespace quirewell::doc::budget

@@ -408,3 +408,64 @@ TEST(Budget, CountsTheBlocksFromAnIndex) {
     }
     EXPECT_EQ(passed_at, 255u);  // the 257th paragraph, the table holding two
 }
+
+// An edit is held to the budget in what it changed and added: a paragraph it made too long,
+// in the body, a table's cell or a part; the whole document's text, also when another story
+// grew. An edit that takes text away passes, and so does one of blocks it left untouched.
+TEST(Budget, AnEditIsHeldToTheBudgetInWhatItChanged) {
+    const std::string longest(budget::kMaxParagraphText, 'a'), longer = longest + "a";
+    const std::string share(budget::kMaxText / 8, 'a');
+    const std::string paragraph = "too large to open: a paragraph of more than 4 MiB of text";
+    Document before;
+    before.body = {pb("a"), table_of({{pb("b")}}), pb(longest.c_str())};
+    before.parts[3] = Part{PartKind::footer, {pb("c")}, {}};
+    struct Case {
+        const char* name;
+        std::function<void(Document&)> edit;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](Document&) {}, ""},
+        {"a body paragraph made too long", [&](Document& d) { d.body[0] = pb(longer.c_str()); }, paragraph},
+        {"a cell's paragraph made too long",
+         [&](Document& d) { d.body[1] = table_of({{pb(longer.c_str())}}); },
+         paragraph},
+        {"a footer paragraph made too long",
+         [&](Document& d) { d.parts[3] = Part{PartKind::footer, {pb(longer.c_str())}, {}}; },
+         paragraph},
+        {"a new part with a paragraph too long",
+         [&](Document& d) { d.parts[4] = Part{PartKind::header, {pb(longer.c_str())}, {}}; },
+         paragraph},
+        {"the longest paragraph shortened", [&](Document& d) { d.body[2] = pb("x"); }, ""},
+        {"the text of eight long paragraphs and a little more",
+         [&](Document& d) {
+             for (int i = 0; i < 7; ++i) d.body.push_back(pb(share.c_str()));
+             d.parts[3] = Part{PartKind::footer, {pb(share.c_str())}, {}};
+         },
+         "too large to open: more than 32 MiB of text"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Document now = before;
+        c.edit(now);
+        budget::EditCounts counts;
+        EXPECT_EQ(counts.check(now, before), c.message);
+        // Refused, the counts stay those of the document before, which passes again; made, the
+        // edit is counted, and the next edit of the same document passes.
+        EXPECT_EQ(counts.check(c.message.empty() ? now : before, before), "");
+    }
+    // Taking text from a document already past a limit passes; the text added after it is held
+    // to the limit, in a story the edits before did not touch.
+    Document over = before;
+    over.body.push_back(pb(longer.c_str()));
+    Document less = over;
+    less.body[0] = pb("");
+    budget::EditCounts counts;
+    EXPECT_EQ(counts.check(less, over), "");
+    Document more = less;
+    for (int i = 0; i < 7; ++i) more.parts[10 + i] = Part{PartKind::header, {pb(share.c_str())}, {}};
+    EXPECT_EQ(counts.check(more, less), "too large to open: more than 32 MiB of text");
+    more.parts.erase(16);
+    more.parts.erase(15);
+    EXPECT_EQ(counts.check(more, less), "");
+}

@@ -94,6 +94,7 @@ void Session::set_document(doc::Document document) {
     if (clip_fragment && clip_document == document_generation)
         clip_source = ClipSource{document_generation, cmd::paste::clip_source_of(std::move(doc), *clip_fragment)};
     ++document_generation;
+    edit_counts = {};
     citation_style = citation_style_of(document);
     doc = std::move(document);
     docjson::keep_floats_finite(doc);

@@ -3,6 +3,7 @@
 
 #include "base/try.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/budget.hpp"
 #include "engine/cmd/column/dispatch.hpp"
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/format/revisions.hpp"
@@ -188,6 +189,11 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         if (has(CmdFlag::reroutes) && cmd::connectors::reroute(*this)) ++edit_generation;
         if (auto tracked = cmd::protect::check_tracked(*command, *before_doc, doc); !tracked)
             result = std::unexpected(std::move(tracked.error()));
+        // What the program lets a person make it opens again: an edit past a limit of the
+        // reading budget is refused, naming the limit as opening the file would.
+        if (result)
+            if (std::string over = edit_counts.check(doc, *before_doc); !over.empty())
+                result = std::unexpected(CmdError::plain("the document would be " + over));
     }
 
     if (!result) {

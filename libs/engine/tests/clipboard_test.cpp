@@ -120,6 +120,55 @@ TEST_F(Clipboard, PastesPastTheReadingBudgetAreRefused) {
     }
 }
 
+// An edit that would take the document past a limit of the reading budget is refused with the
+// limit's message, as opening the saved file would be; the document and its history stay as they
+// were. An edit that reaches a limit exactly is made.
+TEST_F(Clipboard, AnEditPastTheReadingBudgetIsRefusedAndTakesNothing) {
+    const std::size_t most = doc::budget::kMaxParagraphText;
+    const std::string paragraph = "too large to open: a paragraph of more than 4 MiB of text";
+    struct Case {
+        const char* name;
+        std::string before;  // the document's text, one paragraph a line; an "x" is typed at its end
+        const char* id;
+        json args;
+        std::string refused;  // the limit named; empty when the edit is made
+    };
+    const Case cases[] = {
+        {"a paste that makes the paragraph too long", std::string(2'000'000, 'b'), "edit.paste",
+         {{"text", std::string(3'000'000, 'a')}}, paragraph},
+        {"a paste that fills the paragraph exactly", std::string(most - 3'000'001, 'b'), "edit.paste",
+         {{"text", std::string(3'000'000, 'a')}}, ""},
+        {"a letter typed at the end of the longest paragraph", std::string(most - 1, 'b'), "text.insert",
+         {{"text", "a"}}, paragraph},
+        {"a paragraph past the most paragraphs", std::string(doc::budget::kMaxParagraphs - 1, '\n'),
+         "text.newParagraph", json::object(), "too large to open: more than 1,000,000 paragraphs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(c.before);
+        const auto last = static_cast<uint32_t>(s.doc.body.size() - 1);
+        s.selection = Selection::caret(doc::Pos::body(last, text(last).size()));
+        run("text.insert", {{"text", "x"}});  // a step of history to keep
+        run("caret.left");
+        const doc::Document before = s.doc;
+        const std::size_t steps = s.undo_stack.size();
+        const auto newest = s.undo_stack.back();
+        auto r = s.run(c.id, c.args);
+        if (c.refused.empty()) {
+            EXPECT_TRUE(r) << r.error().message();
+            EXPECT_EQ(text(last).size(), most);
+            continue;
+        }
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().message(), "the document would be " + c.refused);
+        EXPECT_EQ(s.message, r.error().message());
+        EXPECT_TRUE(s.doc == before);
+        EXPECT_EQ(s.undo_stack.size(), steps);
+        EXPECT_EQ(s.undo_stack.back(), newest);
+        EXPECT_TRUE(s.redo_stack.empty());
+    }
+}
+
 // What another window or program receives: a formatted copy also goes out as HTML, which a
 // document that does not hold the copy pastes with its headings, list levels, tables and
 // character formatting; a copy of unformatted text goes out as text alone and comes back with

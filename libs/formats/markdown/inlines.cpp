@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 #include <variant>
@@ -29,9 +30,12 @@ constexpr std::size_t kAngleWindow = 4096;
 
 enum class Emph : std::uint8_t { Italic, Bold, Strike };
 
+// A paragraph of many short pieces makes millions of nodes: a piece of text names its formatting
+// by its place in the parser's list of formattings, and an inline object is held apart, so that
+// a node stays a few dozen bytes.
 struct TextNode {
     std::string text;
-    Fmt fmt;
+    std::uint32_t fmt = 0;
 };
 struct Delim {
     bool can_open = false, can_close = false;
@@ -39,7 +43,7 @@ struct Delim {
     std::size_t run_len = 0, remaining = 0;
     std::vector<Emph> opens, closes;
 };
-using Node = std::variant<TextNode, Inline, Delim>;
+using Node = std::variant<TextNode, std::unique_ptr<Inline>, Delim>;
 
 bool ascii_punct(char c) {
     return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
@@ -67,16 +71,6 @@ std::string_view window(std::string_view t, std::size_t from, std::size_t n) {
     std::size_t end = std::min(t.size(), from + n);
     while (end > from && end < t.size() && (static_cast<unsigned char>(t[end]) & 0xC0) == 0x80) --end;
     return t.substr(from, end - from);
-}
-
-void push_text(std::vector<Node>& nodes, std::string_view text, const Fmt& fmt) {
-    if (text.empty()) return;
-    if (!nodes.empty())
-        if (auto* t = std::get_if<TextNode>(&nodes.back()); t && t->fmt == fmt) {
-            t->text += text;
-            return;
-        }
-    nodes.emplace_back(TextNode{std::string(text), fmt});
 }
 
 struct Backticks {
@@ -156,7 +150,7 @@ void emit_text(std::vector<Inline>& out, std::string_view text, const Fmt& fmt, 
 class Parser {
 public:
     Parser(std::string_view text, const Fmt& base, unsigned depth)
-        : t_(text), base_(base), depth_(depth), ticks_(text) {
+        : t_(text), base_(base), depth_(depth), ticks_(text), fmts_{base} {
         const std::size_t n = text.size();
         budget_ = n > (std::numeric_limits<std::size_t>::max() - 8192) / 8 ? std::numeric_limits<std::size_t>::max()
                                                                            : 8 * n + 8192;
@@ -169,8 +163,27 @@ public:
     }
 
 private:
+    void push_text(std::string_view text, const Fmt& fmt) {
+        if (text.empty()) return;
+        if (!nodes_.empty())
+            if (auto* t = std::get_if<TextNode>(&nodes_.back()); t && fmts_[t->fmt] == fmt) {
+                t->text += text;
+                return;
+            }
+        nodes_.emplace_back(TextNode{std::string(text), fmt_index(fmt)});
+    }
+    // The place of a formatting in `fmts_`: the paragraph's own and the last one met are most of them.
+    std::uint32_t fmt_index(const Fmt& fmt) {
+        if (fmts_.empty() || !(fmts_.back() == fmt)) {
+            if (!fmts_.empty() && fmts_.front() == fmt) return 0;
+            fmts_.push_back(fmt);
+        }
+        return static_cast<std::uint32_t>(fmts_.size() - 1);
+    }
+    void push_inline(Inline in) { nodes_.emplace_back(std::make_unique<Inline>(std::move(in))); }
+
     void flush(std::size_t to) {
-        if (to > pending_) push_text(nodes_, t_.substr(pending_, to - pending_), base_);
+        if (to > pending_) push_text(t_.substr(pending_, to - pending_), base_);
         pending_ = to;
     }
     void spend(std::size_t n) { budget_ = n >= budget_ ? 0 : budget_ - n; }
@@ -285,13 +298,13 @@ private:
             if (auto bytes = model::data_uri(dest->first))
                 img = model::make_img(std::move(*bytes), std::nullopt, std::nullopt, alt);
             if (img)
-                nodes_.emplace_back(Inline(std::move(*img)));
+                push_inline(Inline(std::move(*img)));
             else
-                push_text(nodes_, alt, base_);
+                push_text(alt, base_);
         } else {
             Fmt f = base_;
             f.link = dest->first;
-            for (auto& in : Parser(inner, f, depth_ + 1).run()) nodes_.emplace_back(std::move(in));
+            for (auto& in : Parser(inner, f, depth_ + 1).run()) push_inline(std::move(in));
         }
         pending_ = dest->second;
         return dest->second;
@@ -324,7 +337,7 @@ private:
                 if (d.can_open || d.can_close)
                     nodes_.emplace_back(std::move(d));
                 else
-                    push_text(nodes_, t_.substr(p, n), base_);
+                    push_text(t_.substr(p, n), base_);
                 p += n;
                 pending_ = p;
                 continue;
@@ -332,10 +345,10 @@ private:
             if (c == '\\') {
                 flush(p);
                 if (p + 1 < t_.size() && ascii_punct(t_[p + 1])) {
-                    push_text(nodes_, t_.substr(p + 1, 1), base_);
+                    push_text(t_.substr(p + 1, 1), base_);
                     p += 2;
                 } else {
-                    push_text(nodes_, "\\", base_);
+                    push_text("\\", base_);
                     p += 1;
                 }
                 pending_ = p;
@@ -347,7 +360,7 @@ private:
                 if (k != std::string_view::npos)
                     if (auto decoded = html::decode_entity(w.substr(1, k - 1))) {
                         flush(p);
-                        push_text(nodes_, *decoded, base_);
+                        push_text(*decoded, base_);
                         p += k + 1;
                         pending_ = p;
                         continue;
@@ -367,10 +380,10 @@ private:
                         content = content.substr(1, content.size() - 2);
                     Fmt f = base_;
                     f.code = true;
-                    push_text(nodes_, content, f);
+                    push_text(content, f);
                     p = *close + n;
                 } else {
-                    push_text(nodes_, t_.substr(p, n), base_);
+                    push_text(t_.substr(p, n), base_);
                     p += n;
                 }
                 pending_ = p;
@@ -416,7 +429,7 @@ private:
                 Fmt f = base_;
                 f.link = (at && inner.find(':') == std::string_view::npos) ? "mailto:" + std::string(inner)
                                                                            : std::string(inner);
-                push_text(nodes_, inner, f);
+                push_text(inner, f);
                 return after;
             }
         }
@@ -424,14 +437,14 @@ private:
         while (!bare.empty() && bare.back() == '/') bare.remove_suffix(1);
         if (base::trim_white_space(bare) == "br") {
             flush(p);
-            push_text(nodes_, "\n", base_);
+            push_text("\n", base_);
             return after;
         }
         if (lower.starts_with("a ") && base::ascii_lower(t_.substr(after, 4)) == "</a>") {
             flush(p);
             auto name = tag_attr(inner, "id");
             if (!name) name = tag_attr(inner, "name");
-            if (name) nodes_.emplace_back(Inline(model::Bookmark{*name}));
+            if (name) push_inline(Inline(model::Bookmark{*name}));
             return after + 4;
         }
         return std::nullopt;
@@ -497,13 +510,14 @@ private:
         static const Fmt kEmpty;
         for (auto& node : nodes_) {
             if (auto* t = std::get_if<TextNode>(&node)) {
-                emit_text(out, t->text, t->fmt, counters[0], counters[1], counters[2]);
-                last_fmt = &t->fmt;
-            } else if (auto* in = std::get_if<Inline>(&node)) {
-                if (auto* tx = std::get_if<model::Text>(in))
+                emit_text(out, t->text, fmts_[t->fmt], counters[0], counters[1], counters[2]);
+                last_fmt = &fmts_[t->fmt];
+            } else if (auto* held = std::get_if<std::unique_ptr<Inline>>(&node)) {
+                Inline& in = **held;
+                if (auto* tx = std::get_if<model::Text>(&in))
                     emit_text(out, tx->text, tx->fmt, counters[0], counters[1], counters[2]);
                 else
-                    out.push_back(std::move(*in));
+                    out.push_back(std::move(in));
             } else {
                 auto& d = std::get<Delim>(node);
                 for (Emph e : d.closes) counters[static_cast<int>(e)] = std::max(0, counters[static_cast<int>(e)] - 1);
@@ -522,6 +536,7 @@ private:
     std::size_t budget_ = 0;
     std::size_t pending_ = 0;
     std::vector<Node> nodes_;
+    std::vector<Fmt> fmts_;
     std::unordered_map<std::size_t, std::optional<std::size_t>> cache_;
 };
 
