@@ -28,13 +28,25 @@ struct CutTable {
 // What a reader passes over whole, by kind: headers, footers, notes (their reference marks with
 // them), comments, the text of text boxes, pictures that stood at a position of their own with
 // the text wrapping around them and are in line with the text now, and pictures themselves (a
-// picture whose data could not be read, or any picture for a writer that keeps no picture data).
-enum class LeftOut : std::uint8_t { header, footer, footnote, endnote, comment, textBox, floatingPicture, picture };
+// picture whose data could not be read, or any picture for a writer that keeps no picture data),
+// and drawings of a kind the model does not draw (older vector drawings the reader passes over).
+enum class LeftOut : std::uint8_t {
+    header,
+    footer,
+    footnote,
+    endnote,
+    comment,
+    textBox,
+    floatingPicture,
+    picture,
+    drawing
+};
 
 template <>
 struct Keywords<LeftOut> {
-    static constexpr std::array<std::string_view, 8> names{"header",  "footer",  "footnote",        "endnote",
-                                                           "comment", "textBox", "floatingPicture", "picture"};
+    static constexpr std::array<std::string_view, 9> names{"header",  "footer",          "footnote",
+                                                           "endnote", "comment",         "textBox",
+                                                           "floatingPicture", "picture", "drawing"};
 };
 
 struct Losses {

@@ -103,6 +103,7 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
         {"floatingPicture", "The position and wrapping of {count} picture",
          "The position and wrapping of {count} pictures"},
         {"picture", "{count} picture", "{count} pictures"},
+        {"drawing", "{count} drawing", "{count} drawings"},
         {"trackedChange", "{count} tracked change (the text is saved as if accepted)",
          "{count} tracked changes (the text is saved as if accepted)"},
         {"unmarkedChange", "{count} tracked change of formatting or table rows (saved as if accepted)",
