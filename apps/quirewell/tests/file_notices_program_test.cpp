@@ -286,6 +286,23 @@ TEST(FileNoticesProgram, OlderVectorDrawingsAreDrawnAndWhatIsNotIsNamed) {
     EXPECT_GT(pixels_of(*shot, 0x9BBB59), 1000u);
 }
 
+TEST(FileNoticesProgram, AFileWhoseTextIsKeptInAnotherFormatSaysWhyItOpensEmpty) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_chunk_");
+    const fs::path file = folder / "HtmlChunk.docx";
+    fs::copy_file(notice_fixture("docx/HtmlChunk.docx"), file);
+    Program p({}, {file.string()});
+    ASSERT_TRUE(p.started());
+    frames(p);
+    Json dialog = notice_state(p)["dialog"];
+    ASSERT_EQ(dialog["name"], "notice") << dialog.dump();
+    EXPECT_EQ(dialog["form"]["title"], "Part of HtmlChunk.docx couldn't be read");
+    EXPECT_EQ(dialog["form"]["message"],
+              "Not brought in from HtmlChunk.docx:\n\u2022 1 part of the text kept in another format (such as HTML)"
+              "\n\nSaving over HtmlChunk.docx would lose these for good. To keep them, save your changes under "
+              "another name (Save As).");
+}
+
 }  // namespace file_notices_program_test
 
 namespace file_notices_program_test {

@@ -29,7 +29,8 @@ struct CutTable {
 // them), comments, the text of text boxes, pictures that stood at a position of their own with
 // the text wrapping around them and are in line with the text now, and pictures themselves (a
 // picture whose data could not be read, or any picture for a writer that keeps no picture data),
-// and drawings of a kind the model does not draw (older vector drawings the reader passes over).
+// drawings of a kind the model does not draw (older vector drawings the reader passes over), and
+// content a document holds in another format for its text (an HTML, MHT, RTF or text part).
 enum class LeftOut : std::uint8_t {
     header,
     footer,
@@ -39,14 +40,15 @@ enum class LeftOut : std::uint8_t {
     textBox,
     floatingPicture,
     picture,
-    drawing
+    drawing,
+    otherFormat
 };
 
 template <>
 struct Keywords<LeftOut> {
-    static constexpr std::array<std::string_view, 9> names{"header",  "footer",          "footnote",
-                                                           "endnote", "comment",         "textBox",
-                                                           "floatingPicture", "picture", "drawing"};
+    static constexpr std::array<std::string_view, 10> names{
+        "header", "footer", "footnote", "endnote", "comment", "textBox", "floatingPicture", "picture", "drawing",
+        "otherFormat"};
 };
 
 struct Losses {

@@ -104,6 +104,8 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
          "The position and wrapping of {count} pictures"},
         {"picture", "{count} picture", "{count} pictures"},
         {"drawing", "{count} drawing", "{count} drawings"},
+        {"otherFormat", "{count} part of the text kept in another format (such as HTML)",
+         "{count} parts of the text kept in another format (such as HTML)"},
         {"trackedChange", "{count} tracked change (the text is saved as if accepted)",
          "{count} tracked changes (the text is saved as if accepted)"},
         {"unmarkedChange", "{count} tracked change of formatting or table rows (saved as if accepted)",
