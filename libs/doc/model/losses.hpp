@@ -46,9 +46,9 @@ enum class LeftOut : std::uint8_t {
 
 template <>
 struct Keywords<LeftOut> {
-    static constexpr std::array<std::string_view, 10> names{
-        "header", "footer", "footnote", "endnote", "comment", "textBox", "floatingPicture", "picture", "drawing",
-        "otherFormat"};
+    static constexpr std::array<std::string_view, 10> names{"header",  "footer",     "footnote",        "endnote",
+                                                            "comment", "textBox",    "floatingPicture", "picture",
+                                                            "drawing", "otherFormat"};
 };
 
 struct Losses {

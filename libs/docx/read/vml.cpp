@@ -10,12 +10,12 @@
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "charts/drawingml/shape_style.hpp"
+#include "doc/drawing/freeform.hpp"
 #include "docx/common/kept_watermark.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
-#include "doc/drawing/freeform.hpp"
 #include "xml/view.hpp"
 
 namespace quirewell::docx::read {
@@ -564,7 +564,6 @@ std::optional<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const
     if (shapes > 1) losses.leave_out(doc::LeftOut::drawing, shapes - 1);
     return out;
 }
-
 
 std::optional<InlineObject> Reader::read_vml_group(std::uint32_t depth, const El& group, const El& pict,
                                                    const Rels& rels, float w, float h, Float f) {

@@ -610,7 +610,7 @@ TEST(ReadVml, PathsOfTheirOwnAreDrawnAsFreeforms) {
     EXPECT_EQ(ff.paths[0].pts, corners);
 
     for (const char* ellipse : {"wa0,0,1000,1000,1000,500,1000,500xe",  // clockwise whole turn
-                                "al500,500,500,500,0,23592960xe",        // 360 degrees from angle 0
+                                "al500,500,500,500,0,23592960xe",       // 360 degrees from angle 0
                                 "m500,0qx1000,500qy500,1000qx0,500qy500,0xe",
                                 "m500,0c776,0,1000,224,1000,500,1000,776,776,1000,500,1000,224,1000,0,776,0,500,"
                                 "0,224,224,0,500,0xe"}) {

@@ -198,8 +198,9 @@ std::string left_out_text(doc::LeftOut kind, std::size_t count) {
     case doc::LeftOut::picture:
         return n + (one ? " picture" : " pictures") + " could not be read";
     case doc::LeftOut::otherFormat:
-        return n + (one ? " part of the text kept in another format (such as HTML) was"
-                        : " parts of the text kept in another format (such as HTML) were") +
+        return n +
+               (one ? " part of the text kept in another format (such as HTML) was"
+                    : " parts of the text kept in another format (such as HTML) were") +
                " not read";
     default:
         return n + " " + std::string(doc::keyword(kind)) + (one ? " was" : "s were") + " not read";
