@@ -250,6 +250,59 @@ TEST(FileNoticesProgram, WhatAnOpenedFileLacksIsNamedAndSavingOverItAsksFirst) {
     EXPECT_EQ(p.call("file.save")["ok"], true) << "nothing more to lose";
 }
 
+// Pixels of exactly one colour in a picture.
+std::size_t pixels_of(const Picture& pic, std::uint32_t colour) {
+    std::size_t n = 0;
+    for (int y = 0; y < pic.height; ++y)
+        for (int x = 0; x < pic.width; ++x) n += pic.at(x, y) == colour;
+    return n;
+}
+
+TEST(FileNoticesProgram, OlderVectorDrawingsAreDrawnAndWhatIsNotIsNamed) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_vml_");
+    Shots shots("vml");
+    const fs::path file = folder / "VmlDrawings.docx";
+    fs::copy_file(notice_fixture("docx/VmlDrawings.docx"), file);
+    Program p({}, {file.string()});
+    ASSERT_TRUE(p.started());
+    frames(p);
+    // Of the organisation chart, the two shapes drawn by paths and the polyline, the polyline
+    // alone is not drawn, and the notice says so.
+    Json dialog = notice_state(p)["dialog"];
+    ASSERT_EQ(dialog["name"], "notice") << dialog.dump();
+    EXPECT_EQ(dialog["form"]["message"],
+              "Not brought in from VmlDrawings.docx:\n\u2022 1 drawing\n\nSaving over VmlDrawings.docx would lose "
+              "these for good. To keep them, save your changes under another name (Save As).");
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    frames(p);
+    ASSERT_EQ(notice_state(p)["dialog"], nullptr);
+    auto shot = shots.take(p, "opened");
+    ASSERT_TRUE(shot);
+    shots.keep("vml-", {"opened"});
+    // The chart's four boxes are filled in their colour, the freeform rectangle and ellipse in theirs.
+    EXPECT_GT(pixels_of(*shot, 0xDBE5F1), 2000u);
+    EXPECT_GT(pixels_of(*shot, 0xC0504D), 1000u);
+    EXPECT_GT(pixels_of(*shot, 0x9BBB59), 1000u);
+}
+
+TEST(FileNoticesProgram, AFileWhoseTextIsKeptInAnotherFormatSaysWhyItOpensEmpty) {
+    REQUIRE_DISPLAY();
+    TempFolder folder("qw_chunk_");
+    const fs::path file = folder / "HtmlChunk.docx";
+    fs::copy_file(notice_fixture("docx/HtmlChunk.docx"), file);
+    Program p({}, {file.string()});
+    ASSERT_TRUE(p.started());
+    frames(p);
+    Json dialog = notice_state(p)["dialog"];
+    ASSERT_EQ(dialog["name"], "notice") << dialog.dump();
+    EXPECT_EQ(dialog["form"]["title"], "Part of HtmlChunk.docx couldn't be read");
+    EXPECT_EQ(dialog["form"]["message"],
+              "Not brought in from HtmlChunk.docx:\n\u2022 1 part of the text kept in another format (such as HTML)"
+              "\n\nSaving over HtmlChunk.docx would lose these for good. To keep them, save your changes under "
+              "another name (Save As).");
+}
+
 }  // namespace file_notices_program_test
 
 namespace file_notices_program_test {

@@ -28,7 +28,9 @@ struct CutTable {
 // What a reader passes over whole, by kind: headers, footers, notes (their reference marks with
 // them), comments, the text of text boxes, pictures that stood at a position of their own with
 // the text wrapping around them and are in line with the text now, and pictures themselves (a
-// picture whose data could not be read, or any picture for a writer that keeps no picture data).
+// picture whose data could not be read, or any picture for a writer that keeps no picture data),
+// drawings of a kind the model does not draw (older vector drawings the reader passes over), and
+// content a document holds in another format for its text (an HTML, MHT, RTF or text part).
 // `entity`: a reference to an entity whose text the file's document type declares (or none
 // does), which no reader expands.
 enum class LeftOut : std::uint8_t {
@@ -40,13 +42,16 @@ enum class LeftOut : std::uint8_t {
     textBox,
     floatingPicture,
     picture,
-    entity
+    entity,
+    drawing,
+    otherFormat
 };
 
 template <>
 struct Keywords<LeftOut> {
-    static constexpr std::array<std::string_view, 9> names{
-        "header", "footer", "footnote", "endnote", "comment", "textBox", "floatingPicture", "picture", "entity"};
+    static constexpr std::array<std::string_view, 11> names{"header",  "footer",  "footnote",        "endnote",
+                                                            "comment", "textBox", "floatingPicture", "picture",
+                                                            "entity",  "drawing", "otherFormat"};
 };
 
 struct Losses {

@@ -388,8 +388,10 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
                                             : doc::budget::over_budget_or_complete(out);
         !limit.empty())
         return std::unexpected(DocxError::limit(std::move(limit)));
-    if (losses)
+    if (losses) {
         for (auto& cut : r.losses.tables) losses->tables.push_back(std::move(cut));
+        for (std::size_t k = 0; k < r.losses.left_out.size(); ++k) losses->left_out[k] += r.losses.left_out[k];
+    }
     return out;
 }
 

@@ -330,6 +330,10 @@ void Reader::read_block(StoryCtx& ctx, const El& block, const Rels& rels, Blocks
     } else if (is(n, "w:moveFromRangeStart") || is(n, "w:moveFromRangeEnd") || is(n, "w:moveToRangeStart") ||
                is(n, "w:moveToRangeEnd")) {
         move_range(*c);
+    } else if (is(n, "w:altChunk")) {
+        // Text another program is to convert from the part it names (HTML, MHT, RTF, plain text
+        // or another document) is not brought in.
+        losses.leave_out(doc::LeftOut::otherFormat);
     }
 }
 

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <numbers>
+#include <span>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "charts/drawingml/shape_style.hpp"
+#include "doc/drawing/freeform.hpp"
 #include "docx/common/kept_watermark.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/text_util.hpp"
@@ -301,6 +304,220 @@ xml::El text_path_content(std::string_view text, std::string_view font, float wi
     return content;
 }
 
+// The shape type a shape refers to by its "type" attribute, among the "v:shapetype" children of
+// the elements given, nearest first.
+const El* shape_type(std::string_view ref, std::span<const El* const> scopes) {
+    if (ref.empty()) return nullptr;
+    for (const El* scope : scopes)
+        for (const El* t : scope->children("v:shapetype"))
+            if (t->attr("id") == std::optional<std::string_view>(ref)) return t;
+    return nullptr;
+}
+
+// Two numbers of an attribute written "x,y" (either may be left out), or the defaults.
+std::array<double, 2> number_pair(std::optional<std::string_view> v, std::array<double, 2> defaults) {
+    if (!v) return defaults;
+    std::string_view t = *v;
+    std::size_t comma = t.find(',');
+    auto x = units::decimal_number(base::trim_ascii_space(t.substr(0, comma)));
+    auto y = comma == std::string_view::npos ? std::nullopt
+                                             : units::decimal_number(base::trim_ascii_space(t.substr(comma + 1)));
+    return {x && std::isfinite(*x) ? *x : defaults[0], y && std::isfinite(*y) ? *y : defaults[1]};
+}
+
+// The numbers written after one path command: separated by commas or spaces, a left-out number
+// between two commas counting 0, a sign beginning a new number. Nothing for a formula
+// reference ("@3") or another character that is no number.
+std::optional<std::vector<double>> path_numbers(std::string_view text) {
+    std::vector<double> out;
+    std::string current;
+    bool after_comma = false;
+    auto flush = [&]() -> bool {
+        if (current.empty()) return true;
+        auto n = units::decimal_number(current);
+        if (!n || !std::isfinite(*n)) return false;
+        out.push_back(*n);
+        current.clear();
+        return true;
+    };
+    for (char c : text) {
+        if (c == ',') {
+            if (current.empty() && (after_comma || out.empty())) out.push_back(0);
+            if (!flush()) return std::nullopt;
+            after_comma = true;
+        } else if (is_ascii_space(c)) {
+            if (!flush()) return std::nullopt;
+        } else if (c == '-' || c == '+') {
+            if (!flush()) return std::nullopt;
+            current += c;
+            after_comma = false;
+        } else if ((c >= '0' && c <= '9') || c == '.') {
+            current += c;
+            after_comma = false;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!flush()) return std::nullopt;
+    if (after_comma) out.push_back(0);
+    return out;
+}
+
+// The outline a VML path draws ("m0,0l100,0,100,100xe"), its coordinates spanning `size` from
+// `origin` mapped onto a w × h box; curves and arcs are followed by short straight pieces.
+// Nothing for a path that uses a command not drawn here (formula references, quadratic
+// splines) or that draws no line.
+std::optional<doc::freeform::Freeform> vml_path(std::string_view path, std::array<double, 2> origin,
+                                                std::array<double, 2> size, float w, float h) {
+    if (!(size[0] > 0) || !(size[1] > 0) || path.size() > 100000) return std::nullopt;
+    using doc::freeform::FreePath;
+    const double sx = w / size[0], sy = h / size[1];
+    std::vector<FreePath> paths;
+    double cx = 0, cy = 0;  // the current point, in path coordinates
+    double start_x = 0, start_y = 0;
+    bool open = false;
+    auto emit = [&](double x, double y) {
+        if (!open) {
+            paths.emplace_back();
+            paths.back().pts.push_back(
+                geom::Point{static_cast<float>((cx - origin[0]) * sx), static_cast<float>((cy - origin[1]) * sy)});
+            start_x = cx, start_y = cy;
+            open = true;
+        }
+        paths.back().pts.push_back(
+            geom::Point{static_cast<float>((x - origin[0]) * sx), static_cast<float>((y - origin[1]) * sy)});
+        cx = x, cy = y;
+    };
+    auto move = [&](double x, double y) {
+        open = false;
+        cx = x, cy = y;
+    };
+    auto cubic = [&](double x1, double y1, double x2, double y2, double x3, double y3) {
+        const double x0 = cx, y0 = cy;
+        constexpr int kSteps = 12;
+        for (int i = 1; i <= kSteps; ++i) {
+            double t = double(i) / kSteps, u = 1 - t;
+            emit(u * u * u * x0 + 3 * u * u * t * x1 + 3 * u * t * t * x2 + t * t * t * x3,
+                 u * u * u * y0 + 3 * u * u * t * y1 + 3 * u * t * t * y2 + t * t * t * y3);
+        }
+    };
+    // An arc of the ellipse about (ex, ey) with radii (rx, ry) from angle a0 through a sweep (radians,
+    // increasing clockwise on the page); `join` draws a line to its start from an outline being
+    // drawn, otherwise the arc begins one.
+    auto arc = [&](double ex, double ey, double rx, double ry, double a0, double sweep, bool join) {
+        double x0 = ex + rx * std::cos(a0), y0 = ey + ry * std::sin(a0);
+        if (join && open)
+            emit(x0, y0);
+        else
+            move(x0, y0);
+        int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / (std::numbers::pi / 16))), 1, 64);
+        for (int i = 1; i <= steps; ++i) {
+            double a = a0 + sweep * i / steps;
+            emit(ex + rx * std::cos(a), ey + ry * std::sin(a));
+        }
+    };
+    std::size_t i = 0;
+    while (i < path.size()) {
+        char c = ascii_lower(path[i]);
+        if (is_ascii_space(path[i])) {
+            ++i;
+            continue;
+        }
+        if (c < 'a' || c > 'z') return std::nullopt;
+        static constexpr std::string_view kPairs[] = {"nf", "ns", "ae", "al", "at", "ar", "wa", "wr", "qx", "qy"};
+        std::string_view cmd = path.substr(i, 1);
+        if (i + 1 < path.size())
+            for (std::string_view two : kPairs)
+                if (ascii_iequals(path.substr(i, 2), two)) cmd = two;
+        i += cmd.size();
+        std::size_t end = i;
+        while (end < path.size() && !((path[end] >= 'a' && path[end] <= 'z') || (path[end] >= 'A' && path[end] <= 'Z')))
+            ++end;
+        auto args = path_numbers(path.substr(i, end - i));
+        i = end;
+        if (!args) return std::nullopt;
+        const std::vector<double>& a = *args;
+        std::string key = ascii_lower(cmd);
+        if (key == "m" || key == "t") {
+            for (std::size_t k = 0; k + 1 < a.size(); k += 2) {
+                double x = a[k] + (key == "t" ? cx : 0), y = a[k + 1] + (key == "t" ? cy : 0);
+                if (k == 0)
+                    move(x, y);
+                else
+                    emit(x, y);
+            }
+        } else if (key == "l" || key == "r") {
+            for (std::size_t k = 0; k + 1 < a.size(); k += 2)
+                emit(a[k] + (key == "r" ? cx : 0), a[k + 1] + (key == "r" ? cy : 0));
+        } else if (key == "c" || key == "v") {
+            for (std::size_t k = 0; k + 5 < a.size(); k += 6) {
+                double ox = key == "v" ? cx : 0, oy = key == "v" ? cy : 0;
+                cubic(a[k] + ox, a[k + 1] + oy, a[k + 2] + ox, a[k + 3] + oy, a[k + 4] + ox, a[k + 5] + oy);
+            }
+        } else if (key == "x") {
+            if (open) {
+                paths.back().closed = true;
+                open = false;
+                cx = start_x, cy = start_y;
+            }
+        } else if (key == "e") {
+            open = false;
+        } else if (key == "nf" || key == "ns") {
+            // Fill and outline are the shape's own for every part of its path.
+        } else if (key == "ae" || key == "al") {
+            // Centre, radii, start angle and sweep in 1/65,536 degree, angles counter-clockwise.
+            for (std::size_t k = 0; k + 5 < a.size(); k += 6) {
+                constexpr double kDeg = std::numbers::pi / 180 / 65536;
+                arc(a[k], a[k + 1], a[k + 2], a[k + 3], -a[k + 4] * kDeg, -a[k + 5] * kDeg, key == "ae");
+            }
+        } else if (key == "at" || key == "ar" || key == "wa" || key == "wr") {
+            // The ellipse of a bounding box, from the angle of one point to that of another about its
+            // centre: against the clock ("at", "ar") or with it ("wa", "wr").
+            for (std::size_t k = 0; k + 7 < a.size(); k += 8) {
+                double ex = (a[k] + a[k + 2]) / 2, ey = (a[k + 1] + a[k + 3]) / 2;
+                double rx = std::abs(a[k + 2] - a[k]) / 2, ry = std::abs(a[k + 3] - a[k + 1]) / 2;
+                if (!(rx > 0) || !(ry > 0)) continue;
+                double a0 = std::atan2((a[k + 5] - ey) / ry, (a[k + 4] - ex) / rx);
+                double a1 = std::atan2((a[k + 7] - ey) / ry, (a[k + 6] - ex) / rx);
+                bool clockwise = key[0] == 'w';
+                double sweep = a1 - a0;
+                if (clockwise && sweep <= 0) sweep += 2 * std::numbers::pi;
+                if (!clockwise && sweep >= 0) sweep -= 2 * std::numbers::pi;
+                arc(ex, ey, rx, ry, a0, sweep, key == "at" || key == "wa");
+            }
+        } else if (key == "qx" || key == "qy") {
+            // Quarters of ellipses, leaving the current point level ("qx") or upright ("qy"), the
+            // two alternating for further end points.
+            bool level = key == "qx";
+            for (std::size_t k = 0; k + 1 < a.size(); k += 2) {
+                double x = a[k], y = a[k + 1];
+                double ex = level ? cx : x, ey = level ? y : cy;
+                double x0 = cx, y0 = cy;
+                constexpr int kSteps = 8;
+                for (int s = 1; s <= kSteps; ++s) {
+                    double t = std::numbers::pi / 2 * s / kSteps;
+                    if (level)
+                        emit(ex + (x - ex) * std::sin(t), ey + (y0 - ey) * std::cos(t));
+                    else
+                        emit(ex + (x0 - ex) * std::cos(t), ey + (y - ey) * std::sin(t));
+                }
+                level = !level;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    std::erase_if(paths, [](const FreePath& p) { return p.pts.size() < 2; });
+    if (paths.empty()) return std::nullopt;
+    doc::freeform::Freeform ff;
+    ff.w = w;
+    ff.h = h;
+    ff.paths = std::move(paths);
+    ff.sanitize();
+    if (ff.paths.empty()) return std::nullopt;
+    return ff;
+}
+
 }  // namespace
 
 void Reader::keep_watermark_run(const doc::Watermark& watermark, const El& pict) {
@@ -320,11 +537,124 @@ void Reader::keep_watermark_run(const doc::Watermark& watermark, const El& pict)
         doc::Bytes(std::vector<std::uint8_t>(record.begin(), record.end()));
 }
 
+namespace {
+
+// Where a VML group's coordinates land in the outermost group's: x' = x · sx + tx.
+struct VmlMap {
+    double tx = 0, ty = 0, sx = 1, sy = 1;
+};
+
+constexpr std::size_t kMaxVmlMembers = 1000;
+
+bool vml_member(std::string_view name) {
+    static constexpr std::string_view kinds[] = {"v:shape", "v:rect",  "v:roundrect", "v:oval",  "v:line",
+                                                 "v:image", "v:group", "v:polyline",  "v:curve", "v:arc"};
+    return std::find(std::begin(kinds), std::end(kinds), name) != std::end(kinds);
+}
+
+}  // namespace
+
 std::optional<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const Rels& rels) {
-    return read_vml(ctx.box_depth, ctx.header, el, rels);
+    auto out = read_vml(ctx.box_depth, ctx.header, el, rels);
+    if (!out && vml_lost) losses.leave_out(*vml_lost);
+    // One drawing is read from the element: further shapes beside it are not.
+    std::size_t shapes = 0;
+    for (const El* c : el.els())
+        if (vml_member(c->name)) ++shapes;
+    if (shapes > 1) losses.leave_out(doc::LeftOut::drawing, shapes - 1);
+    return out;
+}
+
+std::optional<InlineObject> Reader::read_vml_group(std::uint32_t depth, const El& group, const El& pict,
+                                                   const Rels& rels, float w, float h, Float f) {
+    std::vector<doc::para::GroupChild> members;
+    std::size_t lost = 0;
+    auto length = [](const El& el, std::string_view name) {
+        auto v = story::vml_style(el.attr("style").value_or(""), name);
+        float n = v ? units::measure(*v, units::points).value_or(0) : 0.0f;
+        return std::isfinite(n) ? n : 0.0f;
+    };
+    auto limit = [](double v, double lo, double hi) {
+        return static_cast<float>(std::isfinite(v) ? std::clamp(v, lo, hi) : 0.0);
+    };
+    // Members in document order; nested groups are flattened into the outer one's coordinates.
+    auto walk = [&](auto& self, const El& g, std::vector<const El*>& scopes, const VmlMap& map, int level) -> void {
+        scopes.insert(scopes.begin(), &g);
+        for (const El* c : g.els()) {
+            if (!vml_member(c->name)) continue;
+            if (members.size() >= kMaxVmlMembers) {
+                ++lost;
+                continue;
+            }
+            float left = length(*c, "left"), top = length(*c, "top");
+            float cw = length(*c, "width"), chh = length(*c, "height");
+            if (c->local() == "group") {
+                if (level >= limits::kMaxGroupNesting) {
+                    ++lost;
+                    continue;
+                }
+                auto size = number_pair(c->attr("coordsize"), {1000, 1000});
+                auto origin = number_pair(c->attr("coordorigin"), {0, 0});
+                double rx = size[0] > 0 ? cw / size[0] : 1, ry = size[1] > 0 ? chh / size[1] : 1;
+                VmlMap inner{(left - origin[0] * rx) * map.sx + map.tx, (top - origin[1] * ry) * map.sy + map.ty,
+                             rx * map.sx, ry * map.sy};
+                self(self, *c, scopes, inner, level + 1);
+                continue;
+            }
+            // A member's size and offsets are in the group's coordinates: it is read at them
+            // and mapped afterwards (a line's own end points move it likewise).
+            Float mf;
+            std::string style(c->attr("style").value_or(""));
+            mf.hidden = ascii_iequals(story::vml_style(style, "visibility").value_or(""), "hidden");
+            auto spin = story::vml_spin(style);
+            mf.rot = normal_angle(spin.rot);
+            mf.flipH = spin.flipH;
+            mf.flipV = spin.flipV;
+            mf.x = left;
+            mf.y = top;
+            vml_lost.reset();
+            auto o = read_vml_shape(depth, *c, scopes, rels, cw, chh, std::move(mf));
+            if (!o) {
+                if (vml_lost) ++lost;
+                continue;
+            }
+            Float* of = nullptr;
+            float *ow = nullptr, *oh = nullptr;
+            if (auto* s = o->as<obj::Shape>())
+                of = &s->float_, ow = &s->w, oh = &s->h;
+            else if (auto* img = o->as<obj::Image>())
+                of = &img->float_, ow = &img->w, oh = &img->h;
+            if (!of) continue;
+            doc::para::GroupChild gc;
+            gc.x = limit(of->x * map.sx + map.tx, -14400, 14400);
+            gc.y = limit(of->y * map.sy + map.ty, -14400, 14400);
+            *ow = limit(*ow * map.sx, 0, 14400);
+            *oh = limit(*oh * map.sy, 0, 14400);
+            of->x = of->y = 0;
+            gc.obj = std::move(*o);
+            members.push_back(std::move(gc));
+        }
+        scopes.erase(scopes.begin());
+    };
+    auto size = number_pair(group.attr("coordsize"), {1000, 1000});
+    auto origin = number_pair(group.attr("coordorigin"), {0, 0});
+    std::vector<const El*> scopes{&pict};
+    walk(walk, group, scopes, VmlMap{-origin[0], -origin[1], 1, 1}, 0);
+    vml_lost.reset();
+    if (lost) losses.leave_out(doc::LeftOut::drawing, lost);
+    if (members.empty()) return std::nullopt;
+    obj::Group g;
+    g.w = w;
+    g.h = h;
+    g.float_ = std::move(f);
+    g.ch_w = limit(size[0] > 0 ? size[0] : std::max(w, 1.0f), 1, 1e6);
+    g.ch_h = limit(size[1] > 0 ? size[1] : std::max(h, 1.0f), 1, 1e6);
+    g.children = std::move(members);
+    return InlineObject(std::move(g));
 }
 
 std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, const El& el, const Rels& rels) {
+    vml_lost.reset();
     const El* shape = nullptr;
     for (const El* c : el.els())
         if (c->name.starts_with("v:") && c->local() != "shapetype") {
@@ -346,13 +676,24 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
     };
     float w = size("width"), h = size("height");
     Float f = story::vml_float(*shape, style);
+    if (shape->local() == "group") return read_vml_group(depth, *shape, el, rels, w, h, std::move(f));
+    const El* scopes[] = {&el};
+    return read_vml_shape(depth, *shape, scopes, rels, w, h, std::move(f));
+}
 
+std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El& shape_el,
+                                                   std::span<const El* const> scopes, const Rels& rels, float w,
+                                                   float h, Float f) {
+    const El* shape = &shape_el;
+    std::string style(shape->attr("style").value_or(""));
     if (const El* data = shape->find("v:imagedata")) {
         auto id = data->attr("r:id");
         if (!id) id = data->attr("r:pict");
-        if (!id) return std::nullopt;
-        auto media = media_for(rels, *id);
-        if (!media) return std::nullopt;
+        auto media = id ? media_for(rels, *id) : std::nullopt;
+        if (!media) {
+            vml_lost = doc::LeftOut::picture;
+            return std::nullopt;
+        }
         obj::Image img;
         img.media = *media;
         img.w = w;
@@ -368,13 +709,7 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
     // The shape type the shape refers to, among the element's children.
     std::string_view type_ref = base::trim_ascii_space(shape->attr("type").value_or(""));
     while (!type_ref.empty() && type_ref.front() == '#') type_ref.remove_prefix(1);
-    const El* type = nullptr;
-    if (!type_ref.empty())
-        for (const El* t : el.children("v:shapetype"))
-            if (t->attr("id") == std::optional<std::string_view>(type_ref)) {
-                type = t;
-                break;
-            }
+    const El* type = shape_type(type_ref, scopes);
 
     // Text along a path (the shape types of the older text effects, 136 to 175): the text in a
     // box of the shape's size, set about as large as the box allows; the path's own curve is
@@ -427,6 +762,7 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
 
     std::string_view local = shape->local();
     std::optional<ShapeKind> kind;
+    std::optional<doc::freeform::Freeform> outline;
     if (local == "rect")
         kind = ShapeKind::rectangle;
     else if (local == "roundrect")
@@ -440,9 +776,27 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
         bool own_path = shape->attr("path") || (path && path->attr("v"));
         if (!own_path)
             if (auto spt = story::vml_spt(*shape, type, type_ref)) kind = charts::shape_style::vml_preset_kind(*spt);
+        // A path of its own (or its type's, where the type names no shape drawn here) is drawn as
+        // the free-form outline it is.
+        if (!kind) {
+            std::optional<std::string_view> d = shape->attr("path");
+            if (!d && path) d = path->attr("v");
+            if (!d && !own_path && type) d = type->attr("path");
+            if (d) {
+                auto size_of = [&](std::string_view name, std::array<double, 2> defaults) {
+                    auto v = shape->attr(name);
+                    if (!v && type) v = type->attr(name);
+                    return number_pair(v, defaults);
+                };
+                outline = vml_path(*d, size_of("coordorigin", {0, 0}), size_of("coordsize", {1000, 1000}), w, h);
+                if (outline) kind = ShapeKind::freeform;
+            }
+        }
     }
 
-    if (const El* tb = story::vml_textbox(*shape, 0); tb && depth < limits::kMaxBoxDepth) {
+    const El* tb = story::vml_textbox(*shape, 0);
+    if (tb && depth >= limits::kMaxBoxDepth) losses.leave_out(doc::LeftOut::textBox);
+    if (tb && depth < limits::kMaxBoxDepth) {
         std::uint32_t id = read_textbox(depth, *tb->child("w:txbxContent"), rels);
         if (auto it = doc.parts.find(id); id != 0 && it != doc.parts.end()) {
             doc::TextBody& body = it->second.body;
@@ -483,11 +837,16 @@ std::optional<InlineObject> Reader::read_vml(std::uint32_t depth, bool header, c
         bool plain =
             !kind || *kind == ShapeKind::rectangle || *kind == ShapeKind::line || doc::connector::is_connector(*kind);
         s.kind = plain ? ShapeKind::textBox : *kind;
+        if (s.kind == ShapeKind::freeform) s.freeform = base::Shared<doc::freeform::Freeform>(std::move(*outline));
         s.float_ = std::move(f);
         return InlineObject(std::move(s));
     }
-    if (!kind) return std::nullopt;
+    if (!kind) {
+        vml_lost = doc::LeftOut::drawing;
+        return std::nullopt;
+    }
     s.kind = *kind;
+    if (outline) s.freeform = base::Shared<doc::freeform::Freeform>(std::move(*outline));
     if (local == "rect") s.look_mut().extra.rulePct = rule_percent(*shape);
     if (s.kind == ShapeKind::line) {
         if (const El* stroke = shape->child("v:stroke")) {

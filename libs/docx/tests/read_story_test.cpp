@@ -936,6 +936,27 @@ TEST(ReadStory, TablesPastTheColumnLimitAreNamedInTheirLosses) {
     EXPECT_EQ(*quiet, *d);
 }
 
+TEST(ReadStory, TextKeptInAnotherFormatIsNamedInTheLosses) {
+    // Word's "insert text from file" keeps an HTML page as a part of its own for the next program
+    // to convert; here it is not brought in, and the open says so.
+    const std::string html = "<html><body><p>Imported paragraph</p></body></html>";
+    const std::string body = R"(<w:p><w:r><w:t>Before</w:t></w:r></w:p><w:altChunk r:id="rId5"/>)"
+                             R"(<w:tbl><w:tr><w:tc><w:altChunk r:id="rId5"/><w:p/></w:tc></w:tr></w:tbl>)";
+    Pkg pkg{body, {{"rId5", "aFChunk", "afchunk.htm"}}, {{"word/afchunk.htm", html}}};
+    read::Losses losses;
+    auto d = read::read_opened(pkg.build(), &losses);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(losses.count(doc::LeftOut::otherFormat), 2u);
+    EXPECT_EQ(d->body.at(0)->para()->text, "Before");
+
+    // A document of nothing else opens empty, and not silently.
+    read::Losses alone;
+    auto empty = read::read_opened(Pkg{R"(<w:altChunk r:id="rId5"/>)", pkg.rels, pkg.parts}.build(), &alone);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(alone.count(doc::LeftOut::otherFormat), 1u);
+    EXPECT_FALSE(alone.empty());
+}
+
 TEST(ReadStory, ARealTableOfSixtyThreeColumnsLosesNothing) {
     read::Losses losses;
     auto d = read::read_with_password(read_fixture("docx/bug65649.docx"), std::nullopt, &losses);

@@ -1,12 +1,16 @@
 // VML drawings: pictures, simple shapes, text boxes, watermarks and embedded objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "doc/drawing/graphic.hpp"
 #include "doc/model/block.hpp"
 #include "docx/forms/xml_entry.hpp"
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+#include "write_helpers.hpp"
 
 namespace quirewell::docx::testing {
 namespace {
@@ -102,8 +106,10 @@ TEST(ReadVml, LinesAndShapeTypes) {
     EXPECT_EQ(s->kind, ShapeKind::diamond);
     EXPECT_EQ(s->fill, (Rgb{0, 0, 0x80}));
     EXPECT_FALSE(s->stroke);
-    // Shapes drawn by a path of their own are not modelled; text along a path is a text box.
-    EXPECT_EQ(read_pict(R"(<v:shape path="m0,0l10,10e" o:spt="1"/>)").obj, nullptr);
+    // A path of its own outdoes the shape type; text along a path is a text box.
+    r = read_pict(R"(<v:shape path="m0,0l10,10e" o:spt="1"/>)");
+    ASSERT_TRUE(r.obj);
+    EXPECT_EQ(r.obj->as<obj::Shape>()->kind, ShapeKind::freeform);
     EXPECT_TRUE(read_pict(R"(<v:shape path="m0,0l10,10e">)" + kBox + "</v:shape>").obj);
     auto art = read_pict(R"(<v:shape o:spt="136"><v:textpath on="t" string="x"/></v:shape>)");
     ASSERT_TRUE(art.obj && art.obj->as<obj::Shape>());
@@ -291,7 +297,7 @@ TEST(ReadVml, TextPathsBecomeTextBoxesOfTheirText) {
          nullptr,
          "",
          {}},
-        {R"(<v:shape o:spt="202" path="m,l,21600r21600,l21600,xe" style="width:100pt;height:20pt"><v:textpath string="Box"/></v:shape>)",
+        {R"(<v:shape o:spt="202" path="m,l,21600r21600,l21600,xe" filled="f" stroked="f" style="width:100pt;height:20pt"><v:textpath string="Box"/></v:shape>)",
          nullptr,
          "",
          {}},
@@ -488,6 +494,180 @@ TEST(ReadVml, FallbacksStackAsTheirDrawings) {
     for (std::size_t i = 0; i < want.size(); ++i) {
         EXPECT_EQ(got[i].first, want[i].first) << i;
         EXPECT_EQ(got[i].second == doc::para::Wrap::behindText, want[i].second == doc::para::Wrap::behindText) << i;
+    }
+}
+
+// An organisation chart as Word keeps it: a group of text boxes and connecting lines in a
+// coordinate space of its own, with a nested group.
+const std::string kOrgChart =
+    R"(<v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" path="m,l,21600r21600,l21600,xe"/>)"
+    R"(<v:group id="_x0000_s1026" editas="orgchart" style="position:absolute;margin-left:10pt;margin-top:20pt;)"
+    R"(width:200pt;height:100pt;z-index:1" coordorigin="100,50" coordsize="1000,500">)"
+    R"(<o:lock v:ext="edit" aspectratio="t"/>)"
+    R"(<v:shape id="_x0000_s1027" type="#_x0000_t202" style="position:absolute;left:100;top:50;width:400;height:200">)"
+    R"(<v:textbox><w:txbxContent><w:p><w:r><w:t>Chief</w:t></w:r></w:p></w:txbxContent></v:textbox></v:shape>)"
+    R"(<v:rect id="_x0000_s1028" style="position:absolute;left:600;top:300;width:300;height:150" fillcolor="#ff0">)"
+    R"(<v:textbox><w:txbxContent><w:p><w:r><w:t>Deputy</w:t></w:r></w:p></w:txbxContent></v:textbox></v:rect>)"
+    R"(<v:line id="_x0000_s1029" from="750,300" to="300,250" strokecolor="blue"/>)"
+    R"(<v:group id="_x0000_s1030" style="position:absolute;left:100;top:300;width:200;height:100" coordsize="20,10">)"
+    R"(<v:oval id="_x0000_s1031" style="position:absolute;left:10;top:5;width:10;height:5"/></v:group>)"
+    R"(</v:group>)";
+
+TEST(ReadVml, GroupsKeepTheirMembersAndTheirText) {
+    auto r = read_pict(kOrgChart);
+    ASSERT_TRUE(r.obj);
+    const auto* g = r.obj->as<obj::Group>();
+    ASSERT_TRUE(g);
+    EXPECT_FLOAT_EQ(g->w, 200);
+    EXPECT_FLOAT_EQ(g->h, 100);
+    EXPECT_FLOAT_EQ(g->ch_w, 1000);
+    EXPECT_FLOAT_EQ(g->ch_h, 500);
+    EXPECT_EQ(g->float_.wrap, doc::para::Wrap::inFrontOfText);
+    EXPECT_FLOAT_EQ(g->float_.x, 10);
+    EXPECT_FLOAT_EQ(g->float_.y, 20);
+    ASSERT_EQ(g->children.size(), 4u);
+
+    struct Want {
+        ShapeKind kind;
+        float x, y, w, h;
+        const char* text;
+    };
+    const Want want[] = {
+        {ShapeKind::textBox, 0, 0, 400, 200, "Chief"},
+        {ShapeKind::textBox, 500, 250, 300, 150, "Deputy"},
+        {ShapeKind::line, 200, 200, 450, 50, nullptr},
+        // The nested group's space (20 × 10 over 200 × 100 at 100, 300) scales its oval ten times.
+        {ShapeKind::ellipse, 100, 300, 100, 50, nullptr},
+    };
+    for (std::size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(i);
+        const auto& c = g->children[i];
+        const auto* s = c.obj.as<obj::Shape>();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->kind, want[i].kind);
+        EXPECT_FLOAT_EQ(c.x, want[i].x);
+        EXPECT_FLOAT_EQ(c.y, want[i].y);
+        EXPECT_FLOAT_EQ(s->w, want[i].w);
+        EXPECT_FLOAT_EQ(s->h, want[i].h);
+        EXPECT_EQ(s->float_.wrap, doc::para::Wrap::inline_) << "members are placed by their group";
+        EXPECT_FLOAT_EQ(s->float_.x, 0);
+        if (want[i].text) {
+            ASSERT_TRUE(s->story);
+            EXPECT_EQ(r.doc.parts.at(*s->story).blocks.at(0)->para()->text, want[i].text);
+        } else {
+            EXPECT_FALSE(s->story);
+        }
+    }
+    EXPECT_EQ(g->children[1].obj.as<obj::Shape>()->fill, (Rgb{255, 255, 0}));
+    const auto* line = g->children[2].obj.as<obj::Shape>();
+    EXPECT_EQ(line->stroke, (Rgb{0, 0, 255}));
+    EXPECT_TRUE(line->float_.flipH) << "drawn from the lower right to the upper left";
+    EXPECT_TRUE(line->float_.flipV);
+}
+
+TEST(ReadVml, GroupsAndTheirTextSurviveASave) {
+    for (bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "moved: saved as the model holds it" : "unchanged: saved from its markup");
+        auto r = read_pict(kOrgChart);
+        ASSERT_TRUE(r.obj && r.obj->as<obj::Group>());
+        if (moved)
+            for (std::size_t i = 0; i < r.doc.body.size(); ++i)
+                if (const auto* p = r.doc.body.at(i)->para(); p && !p->objects.empty())
+                    r.doc.body.at(i).make_mut().para()->objects[0].as<obj::Group>()->float_.x += 5;
+        const doc::Document back = saved_and_reopened(r.doc);
+        std::vector<const doc::para::InlineObject*> objects;
+        objects_of(back.body, objects);
+        ASSERT_EQ(objects.size(), 1u);
+        const auto* g = objects[0]->as<obj::Group>();
+        ASSERT_TRUE(g);
+        EXPECT_FLOAT_EQ(g->float_.x, moved ? 15 : 10);
+        ASSERT_EQ(g->children.size(), 4u);
+        std::vector<std::string> texts;
+        for (const auto& c : g->children)
+            if (const auto* s = c.obj.as<obj::Shape>(); s && s->story)
+                texts.push_back(back.parts.at(*s->story).blocks.at(0)->para()->text);
+        EXPECT_EQ(texts, (std::vector<std::string>{"Chief", "Deputy"}));
+        EXPECT_EQ(g->children[3].obj.as<obj::Shape>()->kind, ShapeKind::ellipse);
+    }
+}
+
+TEST(ReadVml, PathsOfTheirOwnAreDrawnAsFreeforms) {
+    // A rectangle and an ellipse drawn by paths of their own, as other programs write them.
+    auto r = read_pict(R"(<v:shape style="width:100pt;height:50pt" coordsize="21600,21600" fillcolor="red" )"
+                       R"(path="m,l21600,r,21600l,21600xe"/>)");
+    ASSERT_TRUE(r.obj);
+    const auto* s = r.obj->as<obj::Shape>();
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->kind, ShapeKind::freeform);
+    EXPECT_EQ(s->fill, (Rgb{255, 0, 0}));
+    ASSERT_TRUE(s->freeform);
+    const auto& ff = **s->freeform;
+    EXPECT_FLOAT_EQ(ff.w, 100);
+    EXPECT_FLOAT_EQ(ff.h, 50);
+    ASSERT_EQ(ff.paths.size(), 1u);
+    EXPECT_TRUE(ff.paths[0].closed);
+    const std::vector<geom::Point> corners{{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+    EXPECT_EQ(ff.paths[0].pts, corners);
+
+    for (const char* ellipse : {"wa0,0,1000,1000,1000,500,1000,500xe",  // clockwise whole turn
+                                "al500,500,500,500,0,23592960xe",       // 360 degrees from angle 0
+                                "m500,0qx1000,500qy500,1000qx0,500qy500,0xe",
+                                "m500,0c776,0,1000,224,1000,500,1000,776,776,1000,500,1000,224,1000,0,776,0,500,"
+                                "0,224,224,0,500,0xe"}) {
+        SCOPED_TRACE(ellipse);
+        r = read_pict(std::string(R"(<v:shape style="width:100pt;height:100pt" coordsize="1000,1000" path=")") +
+                      ellipse + R"("><v:path v="" /></v:shape>)");
+        ASSERT_TRUE(r.obj);
+        s = r.obj->as<obj::Shape>();
+        ASSERT_TRUE(s && s->freeform);
+        ASSERT_EQ((*s->freeform)->paths.size(), 1u);
+        const auto& pts = (*s->freeform)->paths[0].pts;
+        EXPECT_GE(pts.size(), 16u);
+        float left = 100, right = 0;
+        for (const auto& p : pts) {
+            EXPECT_NEAR(std::hypot(p.x - 50, p.y - 50), 50, 0.5) << p.x << "," << p.y;
+            left = std::min(left, p.x), right = std::max(right, p.x);
+        }
+        EXPECT_NEAR(left, 0, 0.5);
+        EXPECT_NEAR(right, 100, 0.5);
+    }
+
+    // A path of formulas is not drawn here; a shape of a known type keeps its type.
+    EXPECT_EQ(read_pict(R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"/>)").obj, nullptr);
+    r = read_pict(R"(<v:shape type="#_x0000_t4" style="width:10pt;height:10pt"/>)");
+    ASSERT_TRUE(r.obj);
+    EXPECT_EQ(r.obj->as<obj::Shape>()->kind, ShapeKind::diamond);
+}
+
+TEST(ReadVml, WhatIsNotReadIsCountedInTheLosses) {
+    struct Case {
+        std::string pict;
+        std::size_t drawings, pictures, boxes;
+    };
+    const Case cases[] = {
+        {kOrgChart, 0, 0, 0},
+        {R"(<v:rect style="width:10pt;height:10pt"/>)", 0, 0, 0},
+        {R"(<v:polyline points="0,0,10pt,10pt"/>)", 1, 0, 0},
+        {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"/>)", 1, 0, 0},
+        {R"(<v:shape style="width:10pt;height:10pt"><v:imagedata r:id="rId99"/></v:shape>)", 0, 1, 0},
+        // One drawing of the element is read, the shape beside it is not.
+        {R"(<v:rect style="width:10pt;height:10pt"/><v:oval style="width:10pt;height:10pt"/>)", 1, 0, 0},
+        // Members of a group that are not drawn here are counted one by one.
+        {R"(<v:group style="width:10pt;height:10pt" coordsize="10,10"><v:rect style="width:5;height:5"/>)"
+         R"(<v:arc style="width:5;height:5"/><v:curve style="width:5;height:5"/></v:group>)",
+         2, 0, 0},
+        // Nothing visible is not a loss.
+        {R"(<v:rect filled="f" stroked="f" style="width:10pt;height:10pt"/>)", 0, 0, 0},
+        {R"(<v:shapetype id="_x0000_t202" o:spt="202"/>)", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pict);
+        read::Losses losses;
+        auto d = read::read_opened(Pkg{pict(c.pict)}.build(), &losses);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(losses.count(doc::LeftOut::drawing), c.drawings);
+        EXPECT_EQ(losses.count(doc::LeftOut::picture), c.pictures);
+        EXPECT_EQ(losses.count(doc::LeftOut::textBox), c.boxes);
     }
 }
 
