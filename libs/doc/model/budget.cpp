@@ -183,7 +183,8 @@ std::string EditCounts::check(const Document& now, const Document& before) {
     }
     for (const auto& [id, blocks] : parts_)
         if (!now.parts.contains(id)) tally_blocks(blocks, 0, blocks.size(), removed, unused);
-    const Tally total{tally_.paragraphs + added.paragraphs - removed.paragraphs, tally_.text + added.text - removed.text};
+    const Tally total{tally_.paragraphs + added.paragraphs - removed.paragraphs,
+                      tally_.text + added.text - removed.text};
     // Something added: the document is held to the limits, in the order opening names them.
     if (added.paragraphs > removed.paragraphs || added.text > removed.text) {
         if (total.paragraphs > kMaxParagraphs) return paragraphs_message();

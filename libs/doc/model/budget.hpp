@@ -5,8 +5,8 @@
 // and stop at the first limit passed; the file is then refused with a message naming that limit.
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <map>
+#include <span>
 #include <string>
 
 #include "doc/forward.hpp"

@@ -427,14 +427,17 @@ TEST(Budget, AnEditIsHeldToTheBudgetInWhatItChanged) {
     const Case cases[] = {
         {"nothing changed", [](Document&) {}, ""},
         {"a body paragraph made too long", [&](Document& d) { d.body[0] = pb(longer.c_str()); }, paragraph},
-        {"a cell's paragraph made too long",
-         [&](Document& d) { d.body[1] = table_of({{pb(longer.c_str())}}); },
+        {"a cell's paragraph made too long", [&](Document& d) { d.body[1] = table_of({{pb(longer.c_str())}}); },
          paragraph},
         {"a footer paragraph made too long",
-         [&](Document& d) { d.parts[3] = Part{PartKind::footer, {pb(longer.c_str())}, {}}; },
+         [&](Document& d) {
+             d.parts[3] = Part{PartKind::footer, {pb(longer.c_str())}, {}};
+         },
          paragraph},
         {"a new part with a paragraph too long",
-         [&](Document& d) { d.parts[4] = Part{PartKind::header, {pb(longer.c_str())}, {}}; },
+         [&](Document& d) {
+             d.parts[4] = Part{PartKind::header, {pb(longer.c_str())}, {}};
+         },
          paragraph},
         {"the longest paragraph shortened", [&](Document& d) { d.body[2] = pb("x"); }, ""},
         {"the text of eight long paragraphs and a little more",

@@ -134,12 +134,21 @@ TEST_F(Clipboard, AnEditPastTheReadingBudgetIsRefusedAndTakesNothing) {
         std::string refused;  // the limit named; empty when the edit is made
     };
     const Case cases[] = {
-        {"a paste that makes the paragraph too long", std::string(2'000'000, 'b'), "edit.paste",
-         {{"text", std::string(3'000'000, 'a')}}, paragraph},
-        {"a paste that fills the paragraph exactly", std::string(most - 3'000'001, 'b'), "edit.paste",
-         {{"text", std::string(3'000'000, 'a')}}, ""},
-        {"a letter typed at the end of the longest paragraph", std::string(most - 1, 'b'), "text.insert",
-         {{"text", "a"}}, paragraph},
+        {"a paste that makes the paragraph too long",
+         std::string(2'000'000, 'b'),
+         "edit.paste",
+         {{"text", std::string(3'000'000, 'a')}},
+         paragraph},
+        {"a paste that fills the paragraph exactly",
+         std::string(most - 3'000'001, 'b'),
+         "edit.paste",
+         {{"text", std::string(3'000'000, 'a')}},
+         ""},
+        {"a letter typed at the end of the longest paragraph",
+         std::string(most - 1, 'b'),
+         "text.insert",
+         {{"text", "a"}},
+         paragraph},
         {"a paragraph past the most paragraphs", std::string(doc::budget::kMaxParagraphs - 1, '\n'),
          "text.newParagraph", json::object(), "too large to open: more than 1,000,000 paragraphs"},
     };
