@@ -38,13 +38,13 @@ TEST_F(ToolsSettings, OptionsCheckEverythingBeforeApplyingAnything) {
     EXPECT_EQ(reply["unitsFromRegion"], true);
     // The help the command list gives names the member as the command reads it.
     static const Registry registry = cmd::registry();
-    const CommandSpec* spec = registry.get("file.options");
-    ASSERT_TRUE(spec);
-    EXPECT_NE(std::string(spec->params)
+    const CommandSpec* record = registry.get("file.options");
+    ASSERT_TRUE(record);
+    EXPECT_NE(std::string(record->params)
                   .find("\"units\"?: \"inches|centimeters|millimeters|points|picas|auto\" "
                         "(auto: the region's)"),
               std::string::npos);
-    EXPECT_EQ(std::string(spec->params).find("\"unit\""), std::string::npos);
+    EXPECT_EQ(std::string(record->params).find("\"unit\""), std::string::npos);
     const std::string author = s.author;
     EXPECT_EQ(fails("file.options", {{"author", "New Name"}, {"overtype", "yes"}}),
               "bad parameters: `overtype` must be true or false");
