@@ -115,5 +115,65 @@ TEST_F(Box, FramedParagraphsStandAsideAndTextFlowsAroundThem) {
     EXPECT_FLOAT_EQ(lay({tall}).float_bottom, 20);
 }
 
+// A floating table in a box with no page (a text box, a table cell) stands at its offset from
+// where the box's flow reached it, takes no height, and the text after it flows beside it.
+TEST_F(Box, FloatingTablesStandAtTheirOffsetAndTextFlowsAroundThem) {
+    d.settings.compatMode = 15;
+    doc::table::Table t(1, 1, 100);
+    t.rows[0].cells[0].blocks = {doc::para_block(flat10("cell"))};
+    doc::props::TableFloat fl;
+    fl.hRel = doc::para::Anchor::column;
+    fl.vRel = doc::para::Anchor::paragraph;
+    fl.x = 50;
+    fl.y = 20;
+    t.props.float_ = fl;
+    std::string many;
+    for (int n = 0; n < 60; ++n) many += "word ";
+    auto blocks_with = [&](doc::table::Table table) {
+        return doc::Blocks{doc::para_block(flat10("before")), doc::SharedBlock(doc::Block(std::move(table))),
+                           doc::para_block(flat10(many))};
+    };
+    // The cells of the box's own tables (nested: false) or of the tables inside their cells.
+    auto cell_rects = [](const Boxed& b, bool nested) {
+        std::vector<Rect> out;
+        for (const auto& it : b.items)
+            if (const auto* c = it.get<placed::Cell>(); c && (c->table.ix.size() > 1) == nested) out.push_back(c->rect);
+        return out;
+    };
+
+    Boxed b = lay_blocks(blocks_with(t));
+    auto cells = cell_rects(b, false);
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_FLOAT_EQ(cells[0].y, 10 + 20) << "the box's y below the first paragraph, plus the offset";
+    EXPECT_NEAR(cells[0].x, 50, 0.5);
+    std::vector<const placed::Lines*> lines;
+    for (const auto& it : b.items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->path.ix.size() == 1) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_FLOAT_EQ(lines[1]->y, 10) << "the table takes no room in the flow";
+    const float bottom = cells[0].y + cells[0].h;
+    int beside = 0;
+    for (const auto& ln : lines[1]->para->lines) {
+        float top = lines[1]->y + ln.top;
+        if (ln.xs.empty() || top + ln.height <= cells[0].y || top >= bottom) continue;
+        const bool left = ln.xs.back() <= cells[0].x + 0.5f, right = ln.xs.front() >= cells[0].x + cells[0].w - 0.5f;
+        EXPECT_TRUE(left || right) << "text beside the table keeps off it: " << ln.xs.front() << ".." << ln.xs.back();
+        if (right) ++beside;
+    }
+    EXPECT_GT(beside, 0) << "text flows on the table's right";
+    EXPECT_NEAR(b.float_bottom, bottom, 0.5);
+
+    // The same table in a cell of an outer table: placed at the cell's own y plus its offset.
+    doc::table::Table outer(1, 1, 300);
+    outer.rows[0].cells[0].blocks = blocks_with(t);
+    Boxed nested = lay_blocks({doc::SharedBlock(doc::Block(std::move(outer)))});
+    auto outer_cells = cell_rects(nested, false), inner_cells = cell_rects(nested, true);
+    ASSERT_EQ(outer_cells.size(), 1u);
+    ASSERT_EQ(inner_cells.size(), 1u);
+    EXPECT_NEAR(inner_cells[0].y - outer_cells[0].y, 10 + 20, 1) << "the offset counts from the cell's flow";
+    EXPECT_GE(outer_cells[0].h, inner_cells[0].y + inner_cells[0].h - outer_cells[0].y - 0.5)
+        << "the cell grows to hold the table";
+}
+
 }  // namespace
 }  // namespace quirewell::layout::test
