@@ -544,6 +544,8 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
     } else {
         c.mini_anchor.reset();
     }
+    // Content-control chrome lies over the selection, so a selected control keeps its outline.
+    content_controls::paint(app, dl, t, laid, g.scale);
     // The sentence being read aloud: a faint wash of the accent colour, underlined in it.
     if (const auto reading = read_aloud::highlight(app)) {
         const ImU32 wash = col(t.accent.dimmed(0.16f)), line = col(t.accent);
@@ -555,6 +557,17 @@ void overlays(ZuvaApp& app, const theme::Tokens& t, const layout::DocLayout& lai
                 dl->AddLine(ImVec2(sr->x, y), ImVec2(sr->x + sr->w, y), line, 1.5f);
             }
     }
+    // The equation being edited: a faint grey frame around it.
+    if (s.math)
+        if (auto geom = layout::hit::equation_geom(laid, s.math->at, s.caret_page);
+            geom && geom->page < c.page_rects.size()) {
+            const ScreenRect& pr = c.page_rects[geom->page];
+            const float sc = g.scale;
+            const layout::math::MathLayout& ml = *geom->math;
+            const float x0 = pr.x + sc * geom->origin.x, y0 = pr.y + sc * (geom->origin.y - ml.ascent);
+            const float x1 = pr.x + sc * (geom->origin.x + ml.width), y1 = pr.y + sc * (geom->origin.y + ml.descent);
+            dl->AddRectFilled(ImVec2(x0 - 2, y0 - 2), ImVec2(x1 + 2, y1 + 2), IM_COL32(0, 0, 0, 0x10), 2.0f);
+        }
     // The caret.
     const std::optional<engine::CaretBox> caret = caret_box(s, laid);
     if (!caret || caret->page >= c.page_rects.size()) {
@@ -1712,7 +1725,6 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // The caret shows while the pages hold the keyboard, a dialog over them aside.
     const bool focused = c.had_focus && app.keyboard() != ZuvaApp::Keyboard::field;
 
-    content_controls::paint(app, dl, t, *laid, g.scale);
     overlays(app, t, *laid, g, origin, focused);
     objects::paint(app, dl, t, *laid, c.page_rects, g.scale);
     ink::paint(app, dl, t, *laid, g.scale);

@@ -1,0 +1,120 @@
+// The real program under a display: what the canvas draws over the pages for the editing session,
+// the faint frame around an equation being edited and the chrome of a content control over the
+// selection.
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "program_driver.hpp"
+#include "screenshot.hpp"
+#include "window_shots.hpp"
+
+namespace canvas_overlays_program_test {
+
+using namespace quirewell::testing;
+
+bool grey_wash(uint32_t c) {
+    const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    return r == g && g == b && r >= 0xEC && r <= 0xF2;
+}
+
+// While an equation is being edited a light grey frame lies around it; closing the equation takes
+// it away. The pixels that are white page after closing and grey while editing are the frame's.
+TEST(CanvasOverlaysProgram, AnEquationBeingEditedHasAGreyFrame) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    Shots shots("equation-frame");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Area "}})["ok"], true);
+    ASSERT_EQ(run(p, "caret.docEnd")["ok"], true);
+    ASSERT_EQ(run(p, "insert.equation", {{"linear", "x+y=z"}})["ok"], true);
+    frames(p, 3);
+    const Json caret = inspect_now(p)["caret"];
+    ASSERT_TRUE(caret.is_object());
+    const auto editing = shots.take(p, "editing");
+    ASSERT_TRUE(editing);
+    ASSERT_EQ(run(p, "equation.exit")["ok"], true);
+    EXPECT_TRUE(until([&] { return run(p, "equation.get")["result"]["editing"] == false; }));
+    frames(p, 3);
+    const auto closed = shots.take(p, "closed");
+    ASSERT_TRUE(closed);
+    shots.keep("equation-frame-", {"editing", "closed"});
+
+    // The caret stands at the end of the equation: the frame reaches 2 px beyond it and spans
+    // the equation to its left.
+    const int cx = static_cast<int>(caret["x"].get<float>()), cy = static_cast<int>(caret["y"].get<float>());
+    const int ch = static_cast<int>(caret["h"].get<float>());
+    int framed = 0, beyond = 0;
+    for (int y = cy - 8; y < cy + ch + 8; ++y)
+        for (int x = cx - 60; x < cx + 12; ++x) {
+            if (x < 0 || y < 0 || x >= editing->width || y >= editing->height) continue;
+            if (closed->at(x, y) != 0xFFFFFF || !grey_wash(editing->at(x, y))) continue;
+            if (x <= cx + 3)
+                ++framed;
+            else
+                ++beyond;
+        }
+    EXPECT_GT(framed, 100) << "grey frame pixels around the equation";
+    EXPECT_EQ(beyond, 0) << "the frame ends 2 px beyond the equation";
+}
+
+// The chrome of the control holding the caret is drawn over the selection: with the selection
+// running from the control through the text after it, the control's drop-down button keeps the
+// colour it has with a bare caret.
+TEST(CanvasOverlaysProgram, ContentControlChromeLiesOverTheSelection) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    Shots shots("control-over-selection");
+    const fs::path file = shots.dir / "list.xml";
+    std::ofstream(file) << R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<pkg:package xmlns:pkg="http://schemas.microsoft.com/office/2006/xmlPackage">
+<pkg:part pkg:name="/_rels/.rels" pkg:contentType="application/vnd.openxmlformats-package.relationships+xml"><pkg:xmlData>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>
+</pkg:xmlData></pkg:part>
+<pkg:part pkg:name="/word/document.xml" pkg:contentType="application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"><pkg:xmlData>
+<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>
+<w:p><w:r><w:t xml:space="preserve">Pick: </w:t></w:r><w:sdt><w:sdtPr><w:dropDownList><w:listItem w:displayText="One" w:value="1"/><w:listItem w:displayText="Other" w:value="o"/></w:dropDownList></w:sdtPr><w:sdtContent><w:r><w:t>Other</w:t></w:r></w:sdtContent></w:sdt><w:r><w:t xml:space="preserve"> and a good deal of text after the list</w:t></w:r></w:p>
+</w:body></w:document>
+</pkg:xmlData></pkg:part>
+</pkg:package>
+)";
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    auto at = [](int off) { return Json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    ASSERT_EQ(p.call("caret.set", {{"pos", at(10)}})["ok"], true);
+    Json now;
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["contentControls"]["dropdown"].is_null(); }));
+    const Json button = now["contentControls"]["dropdown"];
+    frames(p, 3);
+    const auto bare = shots.take(p, "caret");
+    ASSERT_TRUE(bare);
+
+    // Select from the end of the paragraph back into the control: the caret stays in it.
+    ASSERT_EQ(p.call("select.range", {{"anchor", at(40)}, {"focus", at(10)}})["ok"], true);
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["contentControls"]["dropdown"].is_null(); }));
+    ASSERT_EQ(now["contentControls"]["dropdown"], button) << "the button stands where it stood";
+    frames(p, 3);
+    const auto selected = shots.take(p, "selected");
+    ASSERT_TRUE(selected);
+    shots.keep("control-over-selection-", {"caret", "selected"});
+
+    // The button's fill, left of its arrow, and the text after the button, which the selection covers.
+    const int bx = static_cast<int>(button[0].get<float>()), by = static_cast<int>(button[1].get<float>());
+    const int bh = static_cast<int>(button[3].get<float>()), bw = static_cast<int>(button[2].get<float>());
+    int fill = 0, changed = 0;
+    for (int y = by + 3; y < by + bh - 3; ++y)
+        for (int x = bx + 2; x < bx + 4; ++x, ++fill) changed += selected->at(x, y) != bare->at(x, y);
+    EXPECT_GT(fill, 0);
+    EXPECT_EQ(changed, 0) << "of " << fill << " pixels of the button's fill, e.g. " << std::hex
+                          << selected->at(bx + 2, by + bh / 2) << " instead of " << bare->at(bx + 2, by + bh / 2);
+    int washed = 0;
+    for (int y = by + 2; y < by + bh - 2; ++y)
+        for (int x = bx + bw + 20; x < bx + bw + 60; ++x) washed += selected->at(x, y) != bare->at(x, y);
+    EXPECT_GT(washed, 0) << "the selection covers the text after the button";
+}
+
+}  // namespace canvas_overlays_program_test
