@@ -321,6 +321,8 @@ TEST(FileNoticesProgram, TextKeptInAnotherFormatOpensOrIsNamed) {
             EXPECT_EQ(dialog, nullptr) << dialog.dump();
         }
         EXPECT_EQ(p.call("document.text")["result"]["text"], c.text);
+        const fs::path shot = fs::temp_directory_path() / (std::string("qw-chunk-") + c.name + ".png");
+        EXPECT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
     }
 }
 
