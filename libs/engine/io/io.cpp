@@ -247,7 +247,7 @@ Result open_xml(std::string_view bytes) {
     docx::read::Losses losses;
     auto d = docx::read_xml(bytes, &losses);
     if (!d) return fail(d.error().message());
-    return Opened{std::move(*d), false, std::move(losses)};
+    return with_chunks(Opened{std::move(*d), false, std::move(losses)});
 }
 
 Result by_extension(std::string_view name, std::string_view ext, std::string_view bytes,
