@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "doc/model/block.hpp"
+#include "doc/model/foreign_chunk.hpp"
 #include "doc/model/paragraph.hpp"
 #include "docx/read/read.hpp"
 #include "docx/read/reader.hpp"
@@ -955,6 +956,46 @@ TEST(ReadStory, TextKeptInAnotherFormatIsNamedInTheLosses) {
     ASSERT_TRUE(empty);
     EXPECT_EQ(alone.count(doc::LeftOut::otherFormat), 1u);
     EXPECT_FALSE(alone.empty());
+}
+
+TEST(ReadStory, TextKeptInAnotherFormatStandsWhereItWasAndIsSavedBack) {
+    const std::string html = "<html><body><p>Imported paragraph</p></body></html>";
+    const std::string body = R"(<w:p><w:r><w:t>Before</w:t></w:r></w:p><w:altChunk r:id="rId5"/>)"
+                             R"(<w:tbl><w:tr><w:tc><w:altChunk r:id="rId5"/><w:p/></w:tc></w:tr></w:tbl>)"
+                             R"(<w:altChunk r:id="rIdMissing"/>)";
+    Pkg pkg{body, {{"rId5", "aFChunk", "afchunk.htm"}}, {{"word/afchunk.htm", html}}};
+    auto d = read::read_opened(pkg.build());
+    ASSERT_TRUE(d);
+    // The part stands in a paragraph of its own in the body and in the cell; one that names no
+    // part leaves nothing.
+    auto chunk_at = [](const doc::Blocks& blocks, std::size_t i) {
+        const auto* p = i < blocks.size() ? blocks[i]->para() : nullptr;
+        return p ? doc::para::foreign_chunk_of(*p) : std::nullopt;
+    };
+    auto check = [&](const doc::Document& doc) {
+        ASSERT_GE(doc.body.size(), 3u);
+        auto in_body = chunk_at(doc.body, 1);
+        ASSERT_TRUE(in_body);
+        EXPECT_EQ(in_body->bytes, html);
+        ASSERT_TRUE(doc.body[2]->table());
+        auto in_cell = chunk_at(doc.body[2]->table()->rows.at(0).cells.at(0).blocks, 0);
+        ASSERT_TRUE(in_cell);
+        EXPECT_EQ(in_cell->bytes, html);
+        EXPECT_EQ(in_cell->content_type, in_body->content_type);
+    };
+    check(*d);
+    // Saved back as parts of their own, one for each place, and read again the same.
+    auto parts = write::write_parts(*d, Flavor::Document);
+    ASSERT_TRUE(parts);
+    std::size_t chunks = 0;
+    for (const auto& [name, bytes] : *parts)
+        if (bytes == html) ++chunks;
+    EXPECT_EQ(chunks, 2u);
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved);
+    auto again = read::read(*saved);
+    ASSERT_TRUE(again);
+    check(*again);
 }
 
 TEST(ReadStory, ARealTableOfSixtyThreeColumnsLosesNothing) {
