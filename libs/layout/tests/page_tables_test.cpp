@@ -1028,12 +1028,10 @@ TEST(PageTables, BothPiecesOfASplitRowCarryItsEdgesAndShading) {
         const SplitPiece* piece;
         const Rect* row;
     };
-    const Check checks[] = {{"one cell, first part", &first, &first.cell},
-                            {"one cell, remainder", &rest, &rest.cell},
-                            {"long cell, first part", &pieces[0], &pieces[0].cell},
-                            {"short cell, first part", &pieces[1], &pieces[0].cell},
-                            {"long cell, remainder", &pieces[2], &pieces[2].cell},
-                            {"short cell, remainder", &pieces[3], &pieces[2].cell}};
+    const Check checks[] = {
+        {"one cell, first part", &first, &first.cell},          {"one cell, remainder", &rest, &rest.cell},
+        {"long cell, first part", &pieces[0], &pieces[0].cell}, {"short cell, first part", &pieces[1], &pieces[0].cell},
+        {"long cell, remainder", &pieces[2], &pieces[2].cell},  {"short cell, remainder", &pieces[3], &pieces[2].cell}};
     for (const Check& check : checks) {
         const char* which = check.which;
         const SplitPiece* piece = check.piece;
