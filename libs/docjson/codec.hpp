@@ -525,11 +525,11 @@ void read_variant_object(Reader& r, const Names& names, Payload&& payload) {
     r.leave();
 }
 
-// The value of an alternative without content written as an object: null, or inside a held
-// record also an empty object.
+// The value of an alternative without content written as an object: null, or inside a tagged
+// record (from the text or from a parsed value alike) also an empty object.
 inline void read_unit_payload(Reader& r) {
     int b = r.peek();
-    if (b == '{' && r.held() && !r.value_form()) {
+    if (b == '{' && r.buffered()) {
         const char* at = r.pos();
         r.bump();
         if (r.peek() == '}') {
@@ -600,7 +600,10 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
     }
     static void read(Reader& r, T& v) {
         // Held content takes tag indices; a command's parsed value, like the text, only names.
-        if (r.held()) return read_record(r, v, r.value_form());
+        if (r.held()) {
+            Reader::Buffered buffered(r);
+            return read_record(r, v, r.value_form());
+        }
         int b = r.peek();
         if (b != '{' && b != '[') r.invalid_type("internally tagged enum " + std::string(TG::name));
         const char* start = r.pos();
@@ -608,6 +611,7 @@ struct Codec<T, std::enable_if_t<IsTagged<T>>> {
         const int depth = r.depth();
         try {
             Reader::Hold hold(r);
+            Reader::Buffered buffered(r);
             read_record(r, v, true);
         } catch (Failure& f) {
             r.reset_depth(depth);

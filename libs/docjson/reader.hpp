@@ -45,6 +45,17 @@ public:
         Hold& operator=(const Hold&) = delete;
         Reader& r_;
     };
+    // While a guard lives, values are the members of a tagged record (or nested in one), read
+    // from their buffered copy whichever source the record came from: a contentless variant
+    // may then carry an empty object.
+    bool buffered() const { return buffered_ > 0; }
+    struct Buffered {
+        explicit Buffered(Reader& r) : r_(r) { ++r_.buffered_; }
+        ~Buffered() { --r_.buffered_; }
+        Buffered(const Buffered&) = delete;
+        Buffered& operator=(const Buffered&) = delete;
+        Reader& r_;
+    };
     // Reading a parsed value (a command's arguments) by its text: no positions, and the value
     // form's texts for surplus elements and contentless variants.
     void set_value_form() { value_form_ = true; }
@@ -118,6 +129,7 @@ private:
     const char* end_;
     int depth_ = 0;
     int held_ = 0;
+    int buffered_ = 0;
     bool value_form_ = false;
     bool sizes_ = false;
     char open_[limits::kMaxNesting + 1]{};

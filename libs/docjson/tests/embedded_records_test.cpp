@@ -12,6 +12,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
+#include "doc/props/char_props.hpp"
 #include "doc/props/para_props.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/value.hpp"
@@ -96,6 +97,60 @@ TEST(EmbeddedEnumerations, SpellingsObjectFormsAndRefusals) {
         ASSERT_FALSE(v.is_discarded()) << c.what << ": " << got;
         EXPECT_EQ(v.value(json::json_pointer(c.member), json()), c.want) << c.what << ": " << got;
     }
+}
+
+// An inline object given as a parsed value (a command's argument) reads its enumerations as the
+// same object read from a document does, the object form with an empty object included.
+TEST(EmbeddedEnumerations, ParsedValueReadsAsTheDocumentText) {
+    auto from_value = [](const std::string& obj) {
+        auto v = docjson::from_value<doc::para::InlineObject>(json::parse(obj));
+        return v ? docjson::to_value(*v).dump() : v.error().message;
+    };
+    const std::string shape = R"({"type": "shape", "w": 5, "h": 5, "kind": )";
+    const std::string wrap = R"({"type": "shape", "kind": "ellipse", "w": 5, "h": 5, "float": {"wrap": )";
+    const std::string note = R"({"type": "noteRef", "id": 0, "kind": )";
+    const std::string ruby = R"({"type": "ruby", "base": "x", "ruby": "y", "size": 5, "raise": 1, "align": )";
+    struct Case {
+        std::string obj;
+        std::string member;  // JSON pointer to the value read, empty for a refusal
+        std::string want;    // that value, or the refusal's message
+    };
+    const Case cases[] = {
+        {shape + R"("ellipse"})", "/kind", "ellipse"},
+        {shape + R"({"ellipse": null}})", "/kind", "ellipse"},
+        {shape + R"({"ellipse": {}}})", "/kind", "ellipse"},
+        {wrap + R"({"square": {}}}})", "/float/wrap", "square"},
+        {note + R"({"endnote": {}}})", "/kind", "endnote"},
+        {ruby + R"({"rightVertical": {}}})", "/align", "rightVertical"},
+        {shape + R"({"ellipse": {"a": 1}}})", "", "invalid type: map, expected unit"},
+        {shape + R"({"ellipse": 1}})", "", "invalid type: integer `1`, expected unit"},
+        {shape + R"({}})", "", "invalid value: map, expected map with a single key"},
+        {shape + R"({"ellipse": {}, "line": {}}})", "", "invalid value: map, expected map with a single key"},
+        {shape + R"({"Ellipse": {}}})", "",
+         "unknown variant `Ellipse`, expected one of `rectangle`, `roundedRectangle`, `ellipse`, `triangle`, "
+         "`rightTriangle`, `diamond`, `line`, `arrow`, `star`, `heart`, `textBox`, `freeform`, "
+         "`straightConnector`, `elbowConnector`, `curvedConnector`"},
+    };
+    for (const Case& c : cases) {
+        const std::string by_value = from_value(c.obj);
+        const std::string by_text = first_object(c.obj);
+        EXPECT_EQ(by_value, by_text) << c.obj;
+        if (c.member.empty()) {
+            EXPECT_EQ(by_value, c.want) << c.obj;
+            continue;
+        }
+        const json v = json::parse(by_value, nullptr, false);
+        ASSERT_FALSE(v.is_discarded()) << c.obj << ": " << by_value;
+        EXPECT_EQ(v.value(json::json_pointer(c.member), json()), c.want) << c.obj << ": " << by_value;
+    }
+    // Outside a tagged record a parsed value keeps to null: a shape kind or an underline given alone.
+    auto kind = docjson::from_value<doc::para::ShapeKind>(json::parse(R"({"ellipse": {}})"));
+    ASSERT_FALSE(kind);
+    EXPECT_EQ(kind.error().message, "invalid type: map, expected unit");
+    EXPECT_TRUE(docjson::from_value<doc::para::ShapeKind>(json::parse(R"({"ellipse": null})")));
+    auto props = docjson::from_value<doc::props::CharProps>(json::parse(R"({"underline": {"single": {}}})"));
+    ASSERT_FALSE(props);
+    EXPECT_EQ(props.error().message, "invalid type: map, expected unit");
 }
 
 TEST(EmbeddedEnumerations, ChartTypeAndLegend) {

@@ -877,3 +877,189 @@ TEST(PageTables, VerticallyMergedCellsShowNoRuleInsideTheMerge) {
 
 }  // namespace page_tables_test
 }  // namespace quirewell::layout::test
+
+namespace quirewell::layout::test {
+namespace page_tables_test {
+
+// One table row that splits across pages 0 and 1, and what a page shows of it.
+struct SplitPiece {
+    Rect cell;
+    std::vector<Rect> fills;
+    std::vector<placed::Rule> rules;
+    std::vector<std::pair<std::size_t, std::uint32_t>> lines;  // (paragraph in the cell, lines shown)
+    float first_line_y = std::numeric_limits<float>::quiet_NaN();
+};
+
+// The piece of cell `col` of the row.
+SplitPiece split_piece(const Page& pg, std::uint32_t block, std::size_t col = 0) {
+    SplitPiece out;
+    auto cells = cells_of(pg, block);
+    if (cells.size() <= col) return out;
+    out.cell = cells[col];
+    const Rect& c = out.cell;
+    auto inside = [&](float x) { return x >= c.x - 0.01f && x <= c.x + c.w + 0.01f; };
+    for (const auto& it : pg.items) {
+        if (const auto* f = it.get<placed::Fill>(); f && inside(f->rect.x + f->rect.w / 2))
+            out.fills.push_back(f->rect);
+        if (const auto* r = it.get<placed::Rule>();
+            r && (std::fabs(r->x0 - r->x1) < 0.01f ? inside(r->x0) : inside((r->x0 + r->x1) / 2)))
+            out.rules.push_back(*r);
+        if (const auto* l = it.get<placed::Lines>();
+            l && l->path.ix.size() > 1 && l->path.ix[0] == block && inside(l->x + 0.5f)) {
+            out.lines.emplace_back(l->path.ix.back(), l->l1 - l->l0);
+            if (std::isnan(out.first_line_y)) out.first_line_y = l->y;
+        }
+    }
+    return out;
+}
+
+// A shaded, boxed row of paragraphs of `lines` lines each, after `before` filler lines; with
+// `second`, a second such cell holding a paragraph of that many lines.
+Document split_doc(int before, const std::vector<int>& lines, bool widows, int second = 0) {
+    doc::table::Table t(1, second ? 2 : 1, 200);
+    t.props.style.reset();
+    if (second) {
+        auto& other = t.rows[0].cells[1];
+        doc::props::Borders box;
+        box.top = box.left = box.bottom = box.right = line_of_width(1);
+        other.props.borders = box;
+        other.props.shading = doc::props::Rgb{240, 220, 200};
+        std::string text = "l";
+        for (int i = 1; i < second; ++i) text += "\nl";
+        auto p = flat10(text);
+        p.props.mut().widowControl = true;
+        other.blocks = {doc::para_block(std::move(p))};
+    }
+    auto& cell = t.rows[0].cells[0];
+    doc::props::Borders box;
+    box.top = box.left = box.bottom = box.right = line_of_width(1);
+    cell.props.borders = box;
+    cell.props.shading = doc::props::Rgb{200, 220, 240};
+    cell.blocks.clear();
+    for (int n : lines) {
+        std::string text = "l";
+        for (int i = 1; i < n; ++i) text += "\nl";
+        auto p = flat10(text);
+        p.props.mut().widowControl = widows;
+        cell.blocks.push_back(doc::para_block(std::move(p)));
+    }
+    Document d;
+    d.body = filler(before);
+    d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
+    d.body.push_back(doc::para_block(flat10("after")));
+    return d;
+}
+
+// The widow rule inside a split cell: a paragraph that would leave its last line alone on the
+// next page sends one more line along; one that would keep only its first line back moves whole.
+TEST(PageTables, ASplitRowKeepsTheWidowRuleInItsCells) {
+    const int before = 49;
+    // How many lines of a long paragraph stay on the first page without the rule.
+    DocLayout plain = lay(split_doc(before, {40}, false));
+    ASSERT_GE(plain.pages.size(), 2u);
+    const auto probe = split_piece(plain.pages[0], before);
+    ASSERT_EQ(probe.lines.size(), 1u);
+    const std::uint32_t fit = probe.lines[0].second;
+    ASSERT_GE(fit, 4u);
+
+    using Shown = std::vector<std::pair<std::size_t, std::uint32_t>>;
+    struct Case {
+        const char* what;
+        std::vector<int> paras;
+        bool widows;
+        Shown first, rest;
+    };
+    const int f = int(fit);
+    const Case cases[] = {
+        {"one line over, no rule", {f + 1}, false, {{0, fit}}, {{0, 1}}},
+        {"one line over, a widow", {f + 1}, true, {{0, fit - 1}}, {{0, 2}}},
+        {"two lines over", {f + 2}, true, {{0, fit}}, {{0, 2}}},
+        {"only the first line fits, no rule", {f - 1, 3}, false, {{0, fit - 1}, {1, 1}}, {{1, 2}}},
+        {"only the first line fits, an orphan", {f - 1, 3}, true, {{0, fit - 1}}, {{1, 3}}},
+        {"a two-line paragraph moves whole", {f - 1, 2}, true, {{0, fit - 1}}, {{1, 2}}},
+    };
+    for (const Case& c : cases) {
+        DocLayout laid = lay(split_doc(before, c.paras, c.widows));
+        ASSERT_GE(laid.pages.size(), 2u) << c.what;
+        EXPECT_EQ(split_piece(laid.pages[0], before).lines, c.first) << c.what;
+        EXPECT_EQ(split_piece(laid.pages[1], before).lines, c.rest) << c.what;
+    }
+}
+
+// Both pieces of a split row carry the cell's shading and its four edges, the first ending at
+// the foot of its page's piece, the remainder starting at its top; the remainder is as high as
+// the lines it takes, 2 pt above them and the cell's space below them.
+TEST(PageTables, BothPiecesOfASplitRowCarryItsEdgesAndShading) {
+    const int before = 49;
+    const int total = 30;
+    // The same row whole, at the top of a page: the space below its lines.
+    DocLayout whole = lay(split_doc(0, {total}, false));
+    const auto w = split_piece(whole.pages[0], 0);
+    const float below = w.cell.y + w.cell.h - (w.first_line_y + 10.0f * total);
+    ASSERT_GE(below, 0.0f);
+
+    DocLayout laid = lay(split_doc(before, {total}, false));
+    ASSERT_GE(laid.pages.size(), 2u);
+    const auto first = split_piece(laid.pages[0], before);
+    const auto rest = split_piece(laid.pages[1], before);
+    ASSERT_EQ(first.lines.size(), 1u);
+    ASSERT_EQ(rest.lines.size(), 1u);
+    ASSERT_EQ(first.lines[0].second + rest.lines[0].second, std::uint32_t(total));
+    const std::uint32_t moved = rest.lines[0].second;
+    const std::uint32_t fit = first.lines[0].second;
+
+    EXPECT_NEAR(rest.first_line_y, rest.cell.y + 2, 0.01) << "moved lines start 2 pt below the top";
+    EXPECT_NEAR(rest.cell.h, 2 + 10.0f * float(moved) + below, 0.01) << "the remainder's height";
+
+    // A second cell whose paragraph of fit + 1 lines sends two lines along is cut a line higher;
+    // its shading and edges still reach the foot of the row in both pieces.
+    laid = lay(split_doc(before, {total}, false, int(fit) + 1));
+    ASSERT_GE(laid.pages.size(), 2u);
+    const SplitPiece pieces[] = {split_piece(laid.pages[0], before, 0), split_piece(laid.pages[0], before, 1),
+                                 split_piece(laid.pages[1], before, 0), split_piece(laid.pages[1], before, 1)};
+    ASSERT_EQ(pieces[3].lines.size(), 1u);
+    EXPECT_EQ(pieces[3].lines[0].second, 2u);
+    EXPECT_NEAR(pieces[3].first_line_y, pieces[3].cell.y + 2, 0.01);
+    EXPECT_NEAR(pieces[2].cell.h, rest.cell.h, 0.01) << "the longer cell decides the remainder's height";
+
+    // Each piece against the piece of the first cell on its page, which spans the row's piece.
+    struct Check {
+        const char* which;
+        const SplitPiece* piece;
+        const Rect* row;
+    };
+    const Check checks[] = {
+        {"one cell, first part", &first, &first.cell},          {"one cell, remainder", &rest, &rest.cell},
+        {"long cell, first part", &pieces[0], &pieces[0].cell}, {"short cell, first part", &pieces[1], &pieces[0].cell},
+        {"long cell, remainder", &pieces[2], &pieces[2].cell},  {"short cell, remainder", &pieces[3], &pieces[2].cell}};
+    for (const Check& check : checks) {
+        const char* which = check.which;
+        const SplitPiece* piece = check.piece;
+        const Rect& c = piece->cell;
+        const float top = check.row->y, foot = check.row->y + check.row->h;
+        EXPECT_NEAR(c.y, top, 0.01) << which;
+        EXPECT_NEAR(c.y + c.h, foot, 0.01) << which;
+        ASSERT_EQ(piece->fills.size(), 1u) << which;
+        EXPECT_NEAR(piece->fills[0].y, top, 0.01) << which;
+        EXPECT_NEAR(piece->fills[0].y + piece->fills[0].h, foot, 0.01) << which;
+        bool top_edge = false, foot_edge = false, left = false, right = false;
+        for (const auto& r : piece->rules) {
+            if (std::fabs(r.y0 - r.y1) < 0.01f) {
+                top_edge |= std::fabs(r.y0 - top) < 0.01f;
+                foot_edge |= std::fabs(r.y0 - foot) < 0.01f;
+                continue;
+            }
+            const float y0 = std::min(r.y0, r.y1), y1 = std::max(r.y0, r.y1);
+            const bool spans = std::fabs(y0 - top) < 0.01f && std::fabs(y1 - foot) < 0.01f;
+            left |= spans && std::fabs(r.x0 - c.x) < 0.01f;
+            right |= spans && std::fabs(r.x0 - (c.x + c.w)) < 0.01f;
+        }
+        EXPECT_TRUE(top_edge) << which;
+        EXPECT_TRUE(foot_edge) << which;
+        EXPECT_TRUE(left) << which;
+        EXPECT_TRUE(right) << which;
+    }
+}
+
+}  // namespace page_tables_test
+}  // namespace quirewell::layout::test
