@@ -221,6 +221,10 @@ std::expected<void, CmdError> Recovery::purge() {
         if (event->result && std::holds_alternative<outcome::Restored>(*event->result))
             return fail(messages::kProtectAfterRecovery);
     }
+    return discard_record();
+}
+
+std::expected<void, CmdError> Recovery::discard_record() {
     if (auto q = queue(job::Discard{*record}); !q) return q;
     auto event = wait_event();
     if (!event) return fail("receiving on a closed channel");
@@ -250,15 +254,7 @@ std::expected<void, CmdError> Recovery::forsake(uint64_t doc_number) {
             return {};
         }
     }
-    QW_TRY(queue(job::Discard{*record}));
-    auto event = wait_event();
-    if (!event) return fail("receiving on a closed channel");
-    busy = false;
-    documents = std::move(event->documents);
-    if (!event->result) return std::unexpected(event->result.error());
-    record.reset();
-    snapshot_edit.reset();
-    return {};
+    return discard_record();
 }
 
 std::vector<RecoveryInfo> Recovery::offered() const {

@@ -99,6 +99,8 @@ private:
     Recovery() = default;
     // Waits for the next event; false when the worker is gone.
     std::optional<Event> wait_event();
+    // Deletes the record of the tracked document and waits for the worker to have done it.
+    std::expected<void, CmdError> discard_record();
 
     std::shared_ptr<base::Channel<Job>> jobs_;
     std::shared_ptr<base::Channel<Event>> events_;
