@@ -296,8 +296,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         const float w = widgets::spaced_text_width(text, kItemTracking);
         bool clicked = widgets::hit(id, ImVec2(x, cy - kItemHeight * 0.5f), ImVec2(w + 1, kItemHeight), tip);
         a11y::note_item({.role = a11y::Role::button, .name = text});  // screen readers read what it shows
-        widgets::spaced_text(dl, ImVec2(x, cy - ImGui::GetTextLineHeight() * 0.5f), col(t.text_muted), text,
-                             kItemTracking);
+        widgets::spaced_text(dl, ImVec2(x, cy - kItemHeight * 0.5f), col(t.text_muted), text, kItemTracking);
         x += w + 1 + 14;
         return clicked;
     };
@@ -353,8 +352,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         widgets::hit("##zoompct", ImVec2(rx, cy - kItemHeight * 0.5f), ImVec2(pw + 1, kItemHeight), {});
     a11y::note_item({.role = a11y::Role::button, .name = ptext});
     if (zoom_clicked && !read) (void)app.run("ui.dialog", Json{{"name", "zoom"}});
-    widgets::spaced_text(dl, ImVec2(rx, cy - ImGui::GetTextLineHeight() * 0.5f), col(t.text_muted), ptext,
-                         kItemTracking);
+    widgets::spaced_text(dl, ImVec2(rx, cy - kItemHeight * 0.5f), col(t.text_muted), ptext, kItemTracking);
     // A view choice (`chosen` given) is one of three, the chosen one selected.
     auto small_icon = [&](const char* icon, const char* id, const char* tip, std::optional<bool> chosen, float w,
                           float h) {

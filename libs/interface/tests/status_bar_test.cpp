@@ -2,6 +2,7 @@
 // message's lifetime.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -484,12 +485,20 @@ TEST(StatusBar, ItemsAreTheirSpacedTextsWide) {
     app.a11y = std::make_shared<a11y::State>();
     app.a11y->outlet = std::make_shared<Listening>();
     std::vector<std::pair<std::string, a11y::Bounds>> items;
+    std::vector<ImDrawVert> glyphs;  // the text quads the status bar drew in the last frame
     for (int i = 0; i < 2; ++i) {
         frame_with(false, [&] {
             ImGui::SetNextWindowPos(ImVec2(0, 0));
             ImGui::SetNextWindowSize(ImVec2(800, 600));
             ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const int from = dl->VtxBuffer.Size;
             chrome::status_bar(app, theme::Tokens::get(), 800, 600);
+            const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+            glyphs.clear();
+            for (int v = from; v < dl->VtxBuffer.Size; ++v)
+                if (dl->VtxBuffer[v].uv.x != white.x || dl->VtxBuffer[v].uv.y != white.y)
+                    glyphs.push_back(dl->VtxBuffer[v]);
             ImGui::End();
         });
         items.clear();
@@ -506,6 +515,18 @@ TEST(StatusBar, ItemsAreTheirSpacedTextsWide) {
             ++checked;
             EXPECT_NEAR(b.x1 - b.x0, widgets::spaced_text_width(text, 0.198f) + 1, 0.01) << text;
             EXPECT_NEAR(b.y1 - b.y0, 16.5, 0.01) << text;
+            // The text stands at the item's top-left corner: its highest glyph top is the item's
+            // top plus that glyph's own offset in the font.
+            const float scale = ImGui::GetFontSize() / ImGui::GetFont()->FontSize;
+            float glyph_top = 1e9f;
+            for (char c : text)
+                if (const ImFontGlyph* g = ImGui::GetFont()->FindGlyph(static_cast<ImWchar>(c)); g && g->Visible)
+                    glyph_top = std::min(glyph_top, g->Y0 * scale);
+            float drawn_top = 1e9f;
+            for (const ImDrawVert& v : glyphs)
+                if (v.pos.x >= b.x0 - 0.5f && v.pos.x <= b.x1 + 0.5f && v.pos.y >= b.y0 - 8 && v.pos.y <= b.y1 + 8)
+                    drawn_top = std::min(drawn_top, v.pos.y);
+            EXPECT_NEAR(drawn_top, std::floor(b.y0) + glyph_top, 0.01) << text;
         }
         fonts::pop();
     });
