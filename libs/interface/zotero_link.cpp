@@ -37,11 +37,10 @@ constexpr std::string_view kPrefix = "ui.zotero.";
 class AppHost final : public bridge::Host {
 public:
     explicit AppHost(ZuvaApp& app) : app_(app) {}
-    // Questions reach the alert window before the bridge; one that gets here anyway is answered
-    // with the choice that changes nothing (Cancel or No) and told of in the status line.
+    // Questions reach the alert window before the bridge; one that gets here anyway is only
+    // logged and answered with the choice that changes nothing (Cancel or No).
     std::int64_t alert(const std::string& text, std::int64_t, std::int64_t) override {
         QW_LOG_WARN(kLog, "Zotero alert not shown: {}", text);
-        app_.status(i18n::t("Zotero asked: ") + text);
         return 0;
     }
     void activate() override {

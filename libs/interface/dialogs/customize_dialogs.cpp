@@ -116,10 +116,11 @@ void location_line(ZuvaApp& app, std::string_view command) {
     }
 }
 
-// The first tab of the layout (or of the built-in tabs), no group, no command.
+// The first tab of the layout, no group, no command; on an uncustomised ribbon the first of the
+// built-in tabs, "File", which the tree does not list, so its first frame selects its first row.
 dialogs_ribbon::TreeItem first_tab(const ZuvaApp& app) {
-    const auto tabs = app.session->ribbon.effective_tabs();
-    return {tabs.empty() ? std::string() : tabs.front().name, std::nullopt, std::nullopt};
+    const auto& tabs = app.session->ribbon.tabs;
+    return {tabs.empty() ? std::string("File") : tabs.front().name, std::nullopt, std::nullopt};
 }
 
 // One drawn row of the ribbon tree.

@@ -81,9 +81,8 @@ TEST(MovedDialogs, LanguageFormSitsBesideTheFamilyTag) {
 TEST(MovedDialogs, RibbonFormOnEitherPage) {
     Shell s;
     const json ribbon = s.opened("customizeRibbon")["form"];
-    const std::string first_tab = s.app.session->ribbon.effective_tabs().front().name;
     EXPECT_EQ(ribbon["page"], "ribbon");
-    EXPECT_EQ(ribbon["selected"], (json{{"tab", first_tab}, {"group", nullptr}, {"command", nullptr}}));
+    EXPECT_EQ(ribbon["selected"], (json{{"tab", "File"}, {"group", nullptr}, {"command", nullptr}}));
     EXPECT_EQ(ribbon["qatSelected"], "");
     EXPECT_EQ(ribbon["renaming"], nullptr);
     EXPECT_EQ(ribbon["confirmReset"], false);
@@ -233,6 +232,21 @@ TEST(MovedDialogs, TheCustomisationDialogsStayUntilClosed) {
     frame(s.app);
     frame(s.app, ImGuiKey_Escape);
     EXPECT_FALSE(s.app.dialog);
+}
+
+// An uncustomised ribbon's form starts on "File", the first of the built-in tabs; the tree has no
+// File row, so the first frame moves the selection to its first row, Home.
+TEST(MovedDialogs, AnUncustomisedRibbonsFormStartsOnFile) {
+    Frames frame;
+    Shell s;
+    const dialogs_ribbon::RibbonForm form = dialogs_ribbon::read(s.app, 0);
+    EXPECT_EQ(form.selected.tab, "File");
+    EXPECT_FALSE(form.selected.group);
+    EXPECT_FALSE(form.selected.command);
+    EXPECT_EQ(s.opened("customizeRibbon")["form"]["selected"]["tab"], "File");
+    frame(s.app);
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.dialog->to_json()["form"]["selected"]["tab"], "Home");
 }
 
 TEST(MovedDialogs, RibbonChangesKeepTheirRefusalAsTheMessage) {
