@@ -204,6 +204,25 @@ TEST(DialogBodiesProgram, FontDialogLeavesMixedValuesOfTheSelectionAlone) {
     }
 }
 
+// The indent fields take any length; the spacing fields are held to 0–1584 points.
+TEST(DialogBodiesProgram, ParagraphIndentsHaveNoRangeAndSpacingHasOne) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "file.options", {{"units", "points"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "one"}})["ok"], true);
+    ASSERT_EQ(open(p, "paragraph"), (Json{{"dialog", "paragraph"}}));
+    type_number(p, "right", "2000");
+    type_number(p, "indentFirst", "-1700");
+    type_number(p, "spaceBefore", "2000");
+    const Json d = dialog(p);
+    EXPECT_NEAR(d["right"].get<double>(), 2000, 1e-3) << d.dump();
+    EXPECT_NEAR(d["first"].get<double>(), -1700, 1e-3) << d.dump();
+    EXPECT_NEAR(d["before"].get<double>(), 1584, 1e-3) << d.dump();
+    key(p, "Escape");
+    EXPECT_EQ(dialog(p), nullptr);
+}
+
 TEST(DialogBodiesProgram, ParagraphDialogSetsIndentsSpacingAndKeepRulesAndLeavesMixedOnes) {
     REQUIRE_DISPLAY();
     Program p;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -30,8 +31,8 @@ namespace quirewell::interface::dialogs {
 
 namespace {
 
-// The longest indent and spacing the paragraph commands take, in points.
-constexpr float kMaxLength = 1584;
+// The most spacing before or after a paragraph the fields take, in points; indents have no range.
+constexpr float kMaxSpacing = 1584;
 
 // A length in the unit as points, worked in double precision so that a length typed in the unit
 // comes back as the points it names (2.54 cm is 72 points).
@@ -125,14 +126,14 @@ void para_number(const ZuvaApp& app, const char* id, float& value, NumberKind ki
     switch (kind) {
     case NumberKind::length: {
         const double factor = unit_factor(app);
-        const auto limit = static_cast<float>(kMaxLength / factor);
-        changed =
-            length_field(id, value, app.session->units(), static_cast<float>(3.6 / factor), -limit, limit, is_mixed);
+        constexpr float kUnbounded = std::numeric_limits<float>::infinity();
+        changed = length_field(id, value, app.session->units(), static_cast<float>(3.6 / factor), -kUnbounded,
+                               kUnbounded, is_mixed);
         break;
     }
     case NumberKind::spacing: {
         const std::string format = is_mixed ? std::string() : "%.1f " + i18n::t("pt");
-        changed = fields::number(id, value, 1, 0, kMaxLength, format.c_str(), 110);
+        changed = fields::number(id, value, 1, 0, kMaxSpacing, format.c_str(), 110);
         break;
     }
     case NumberKind::multiple:
