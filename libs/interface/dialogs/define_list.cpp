@@ -209,7 +209,7 @@ void number_grid(ListForm& form, LevelForm& l, std::size_t k, float labels) {
         ImGui::BeginDisabled(!l.restart);
         {
             const std::size_t shown = std::clamp<std::size_t>(l.restartAfter, 1, k);
-            Choice after("mll_restart", level_name(shown), 220);
+            Choice after("mll_restart", level_name(shown));
             if (after.open())
                 for (std::size_t n = 1; n <= k; ++n)
                     if (after.item(level_name(n), n == shown, std::to_string(n)))

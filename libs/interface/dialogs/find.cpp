@@ -454,11 +454,12 @@ std::string find_next_message(const Json& result) {
 }
 
 std::string replace_all_message(const Json& result) {
-    // A count takes the plural form its number needs in the language in force.
+    // A translation takes the plural form its number needs in its language; the English text is
+    // the same for every count.
+    constexpr std::string_view kMessage = "All done. We made {count} replacements.";
     if (const auto it = result.find("replaced");
         it != result.end() && it->is_number_integer() && (it->is_number_unsigned() || it->get<std::int64_t>() >= 0))
-        return i18n::plural("All done. We made {count} replacement.", "All done. We made {count} replacements.",
-                            it->get<std::uint64_t>());
+        return i18n::plural(kMessage, kMessage, it->get<std::uint64_t>());
     return "All done. We made " + member_text(result, "replaced") + " replacements.";
 }
 

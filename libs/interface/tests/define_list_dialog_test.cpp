@@ -250,6 +250,9 @@ TEST(DefineListDialog, OpensFromTheCommandAndNumbersTheSelectionWithTheEditedLev
     EXPECT_EQ(app.dialog->to_json()["level"], 3);
     EXPECT_TRUE(frames.item("mll_include").is_object());
     EXPECT_TRUE(frames.item("mll_restartOn").is_object());
+    // The level boxes are 220 points wide; the restart level's box has the toolkit's own width.
+    EXPECT_FLOAT_EQ(frames.item("mll_include")["rect"][2].get<float>(), 220);
+    EXPECT_NE(frames.item("mll_restart")["rect"][2].get<float>(), 220) << frames.item("mll_restart").dump();
     frames.click(app, "mll_include");
     frames.click(app, "mll_include.2");
     EXPECT_EQ(app.dialog->to_json()["levels"][3]["text"], "%4.%2");

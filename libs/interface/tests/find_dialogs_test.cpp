@@ -99,8 +99,8 @@ TEST(FindDialog, CommandMessages) {
     EXPECT_EQ(highlight_message(Json{{"count", 4}}), "4 items highlighted");
 }
 
-// The replacement count takes the plural form its number needs, in English and in each
-// language with its own rules.
+// In English the replacement count is written into one text whatever it is; each translation
+// takes the plural form its language's rules give the count.
 TEST(FindDialog, ReplacementCountsTakeTheirPluralForms) {
     struct Case {
         const char* lang;
@@ -108,7 +108,7 @@ TEST(FindDialog, ReplacementCountsTakeTheirPluralForms) {
         const char* message;
     };
     const Case cases[] = {
-        {"en", 1, "All done. We made 1 replacement."},
+        {"en", 1, "All done. We made 1 replacements."},
         {"en", 0, "All done. We made 0 replacements."},
         {"en", 21, "All done. We made 21 replacements."},
         {"de", 1, "Fertig. Es wurde 1 Ersetzung vorgenommen."},
