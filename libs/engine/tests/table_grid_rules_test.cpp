@@ -81,12 +81,16 @@ TEST(TableGridRules, ATableOfMoreThanSixtyThreeColumnsHasGeometry) {
     EXPECT_TRUE(g->ends_here);
 }
 
-TEST(TableGridRules, TheResizeHandleCountsMissingAndBrokenEdgesAsZero) {
+// The resize handle stands 1 pt past a missing edge and at 0 for an edge that is not finite.
+TEST(TableGridRules, TheResizeHandlePlacesMissingAndBrokenEdges) {
     tr::ResizeTarget g;
     EXPECT_EQ(g.handle(), (std::array<float, 4>{1, 1, 6, 6}));
     g.borders = {0, std::numeric_limits<float>::infinity()};
     g.rows = {{0, 0, std::nanf(""), {0, 1}}};
-    EXPECT_EQ(g.handle(), (std::array<float, 4>{1, 1, 6, 6}));
+    EXPECT_EQ(g.handle(), (std::array<float, 4>{0, 0, 6, 6}));
+    g.borders = {0, 40};
+    g.rows = {{0, 0, 20, {0, 1}}};
+    EXPECT_EQ(g.handle(), (std::array<float, 4>{41, 21, 6, 6}));
 }
 
 TEST(TableGridRules, WidthsBetweenBordersAreNeverNegative) {

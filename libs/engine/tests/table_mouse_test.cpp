@@ -91,10 +91,11 @@ TEST_F(TableMouse, SpotsAroundAndInsideTheTable) {
     const auto handle = mouse::handle_table(*s.layout(), s.doc, doc::StoryRef::Body(), 0, mid_col1, mid_row1, 4);
     ASSERT_TRUE(handle) << "over the table, its move handle shows";
     EXPECT_FALSE(mouse::handle_table(*s.layout(), s.doc, doc::StoryRef::Body(), 0, g.borders[3] + 5, mid_row1, 4));
-    // The handle's area reaches 10 pt and the whole tolerance past the table's first edge.
-    EXPECT_TRUE(mouse::handle_table(*s.layout(), s.doc, doc::StoryRef::Body(), 0, left - 11.5f, mid_row1, 2));
-    EXPECT_FALSE(mouse::handle_table(*s.layout(), s.doc, doc::StoryRef::Body(), 0, left - 12.5f, mid_row1, 2));
-    EXPECT_TRUE(mouse::handle_table(*s.layout(), s.doc, doc::StoryRef::Body(), 0, mid_col1, top - 11.5f, 2));
+    // The handle's area reaches 10 pt and half the tolerance past the table's first edge.
+    EXPECT_TRUE(mouse::handle_table(*s.layout(), s.doc, doc::StoryRef::Body(), 0, left - 10.5f, mid_row1, 2));
+    EXPECT_FALSE(mouse::handle_table(*s.layout(), s.doc, doc::StoryRef::Body(), 0, left - 11.5f, mid_row1, 2));
+    EXPECT_TRUE(mouse::handle_table(*s.layout(), s.doc, doc::StoryRef::Body(), 0, mid_col1, top - 10.5f, 2));
+    EXPECT_FALSE(mouse::handle_table(*s.layout(), s.doc, doc::StoryRef::Body(), 0, mid_col1, top - 11.5f, 2));
     const auto h = mouse::move_handle(g);
     EXPECT_FLOAT_EQ(h[0] + h[2], left - 2);
     EXPECT_FLOAT_EQ(h[1] + h[3], top - 2);

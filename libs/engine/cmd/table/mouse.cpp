@@ -272,8 +272,8 @@ std::optional<Target> target_at(const layout::DocLayout& laid, const doc::Docume
 
 std::optional<ResizeTarget> handle_table(const layout::DocLayout& laid, const doc::Document& d, doc::StoryRef story,
                                          std::size_t page, float x, float y, float reach) {
-    // The area reaches the whole tolerance past the 10 pt from the corner to the handle.
-    const float r = clamp_reach(reach);
+    // The area reaches half the tolerance past the 10 pt from the corner to the handle.
+    const float r = clamp_reach(reach) / 2;
     if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
     std::optional<ResizeTarget> best;
     for (ResizeTarget& g : table_resize::tables_on(laid, d, page)) {

@@ -150,8 +150,11 @@ std::vector<float> ResizeTarget::widths() const {
 }
 
 std::array<float, 4> ResizeTarget::handle() const {
-    // A missing or non-finite edge counts as 0.
-    auto value = [](std::optional<float> v) { return v && std::isfinite(*v) ? *v + 1 : 1.0f; };
+    // 1 past a missing edge; a non-finite edge puts the handle at 0.
+    auto value = [](std::optional<float> v) {
+        if (!v) return 1.0f;
+        return std::isfinite(*v + 1) ? *v + 1 : 0.0f;
+    };
     const float x = value(borders.empty() ? std::nullopt : std::optional<float>(borders.back()));
     const float y = value(rows.empty() ? std::nullopt : std::optional<float>(rows.back().bottom));
     return {x, y, kHandleSize, kHandleSize};
