@@ -81,9 +81,9 @@ TEST(DatePictures, TokensByLengthAndCase) {
         {"HH:mm:ss", 14, 7, 9, "14:07:09"},
         {"h:mm am/pm", 9, 5, 0, "9:05 AM"},
         {"HH:mm", 9, 5, 0, "09:05"},
-        {"hh:mm AM/PM", 9, 5, 0, "09:05 AM"},  // two h letters: two digits, as field pictures have it
+        {"hh:mm AM/PM", 9, 5, 0, "9:05 AM"},  // the 12-hour clock's hour ignores how many h letters
         {"hh", 0, 0, 0, "12"},
-        {"hhh h", 21, 0, 0, "09 9"},
+        {"hhh h", 21, 0, 0, "9 9"},
         {"Q mmm s", 9, 5, 3, "Q 05 3"},
         {"ddd yyyyy", 9, 5, 3, "Thu 2026"},
     };

@@ -68,8 +68,8 @@ std::string format_date_parts(std::string_view picture, int64_t year, int32_t mo
         case 'H':
             out += padded(hour, n >= 2 ? 2 : 1);
             break;
-        case 'h':
-            out += padded(h12, n >= 2 ? 2 : 1);
+        case 'h':  // the 12-hour clock's hour has no leading zero, however many letters ask for it
+            out += padded(h12, 1);
             break;
         case 'm':
             out += padded(minute, n >= 2 ? 2 : 1);
