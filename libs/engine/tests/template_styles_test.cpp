@@ -191,7 +191,7 @@ TEST_F(TemplateStyles, CopyFromArgumentsAndErrors) {
     EXPECT_EQ(fails("styles.copyFrom", {{"path", path}, {"styles", json::array({"A", "nope"})}}),
               "bad parameters: `" + path + "` has no style `nope`");
     EXPECT_EQ(fails("styles.copyFrom", {{"path", "C:/Templates/A.dotx"}, {"styles", "A"}}),
-              "`C:/Templates/A.dotx` is not a local file");
+              "C:/Templates/A.dotx: No such file or directory (os error 2)");
     EXPECT_TRUE(s.doc.styles.styles.empty());
     // Only the first 10000 names are taken: the unknown one after them is never looked up.
     json many = json::array();
@@ -207,7 +207,7 @@ TEST_F(TemplateStyles, UpdateFromTheAttachedTemplate) {
     target({style("B", "beta"), style("C", "Gamma")});
     EXPECT_EQ(fails("tools.updateStyles"), "bad parameters: no template is attached; give `path`");
     s.doc.settings.attachedTemplate = "C:/Templates/report.dotx";
-    EXPECT_EQ(fails("tools.updateStyles"), "`C:/Templates/report.dotx` is not a local file");
+    EXPECT_EQ(fails("tools.updateStyles"), "C:/Templates/report.dotx: No such file or directory (os error 2)");
 
     s.doc.settings.attachedTemplate = "file://" + path;
     EXPECT_EQ(run("tools.updateStyles"),

@@ -71,10 +71,10 @@ TEST(TemplateReferences, LocalPaths) {
         {"T.dotx", "/docs/a.docx", "/docs/T.dotx"},
         {"T.dotx", std::nullopt, "T.dotx"},
         {"/abs/T.dotx", "/docs/a.docx", "/abs/T.dotx"},
-        // A drive-letter path names another system's file: none here, written either way.
-        {"C:\\T.dotx", std::nullopt, std::nullopt},
-        {"C:/T.dotx", "/docs/a.docx", std::nullopt},
-        {"file:///C:/T.dotx", std::nullopt, std::nullopt},
+        // A drive-letter path is absolute: returned as it is, never joined to the base.
+        {"C:\\T.dotx", std::nullopt, "C:\\T.dotx"},
+        {"C:/T.dotx", "/docs/a.docx", "C:/T.dotx"},
+        {"file:///C:/T.dotx", std::nullopt, "C:/T.dotx"},
     };
     for (const auto& c : cases) {
         const auto got = local_path(c.reference, c.base);

@@ -84,9 +84,8 @@ std::optional<std::filesystem::path> local_path(std::string_view reference, std:
     }
     const auto sep = [](char c) { return c == '/' || c == '\\'; };
     if (path.size() >= 2 && sep(path[0]) && sep(path[1])) return std::nullopt;
-    // A drive-letter path names a file of another system: there is no such local file here.
-    if (drive_letter(path)) return std::nullopt;
-    if (path.starts_with('/')) return std::filesystem::path(path);
+    // A drive-letter path counts as absolute, as a rooted one does: it is never joined to the base.
+    if (path.starts_with('/') || drive_letter(path)) return std::filesystem::path(path);
     if (base) {
         const std::filesystem::path folder = std::filesystem::path(*base).parent_path();
         if (!folder.empty()) return folder / path;
