@@ -79,13 +79,9 @@ bool template_tile(ZuvaApp& app, const theme::Tokens& t, const TemplateEntry& en
     dl->AddRectFilled(at, box_max, IM_COL32(255, 255, 255, 255), kTileRounding);
     const Preview& p = preview(app, entry.second, ImGui::GetIO().DisplayFramebufferScale.x);
     if (p.texture) {
-        // The page fills the tile within its outline, 1 point in from every side; a page taller
-        // than the tile shows its top.
-        const float inner_w = kTileWidth - 2, inner_h = kTileHeight - 2;
-        const float page_h = p.h * inner_w / p.w;
-        const float h = std::min(page_h, inner_h);
+        // The whole page fills the tile within its outline, 1 point in from every side.
         dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(p.texture)), ImVec2(at.x + 1, at.y + 1),
-                     ImVec2(at.x + 1 + inner_w, at.y + 1 + h), ImVec2(0, 0), ImVec2(1, h / page_h));
+                     ImVec2(box_max.x - 1, box_max.y - 1), ImVec2(0, 0), ImVec2(1, 1));
     }
     if (hovered)
         dl->AddRect(at, box_max, t.accent.packed(), kTileRounding, 0, 2.0f);
