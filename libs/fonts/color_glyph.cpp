@@ -237,8 +237,15 @@ public:
             if (!need(16) || !vary(16)) return false;
             auto stops = colorline(child(1), format == 5);
             if (!stops) return false;
-            rec_.fill(Linear{
-                std::move(stops->first), {fword(4, 0), fword(6, 1)}, {fword(8, 2), fword(10, 3)}, stops->second});
+            // The colour line runs from p0 to p1 projected onto the normal of p0→p2 through p0
+            // (the isolines are parallel to p0→p2); a p2 on p0 leaves p1 as it is.
+            PathPoint p0{fword(4, 0), fword(6, 1)}, p1{fword(8, 2), fword(10, 3)}, p2{fword(12, 4), fword(14, 5)};
+            const double nx = p2.y - p0.y, ny = -(p2.x - p0.x), nn = nx * nx + ny * ny;
+            if (nn > 0) {
+                const double k = ((p1.x - p0.x) * nx + (p1.y - p0.y) * ny) / nn;
+                p1 = {p0.x + k * nx, p0.y + k * ny};
+            }
+            rec_.fill(Linear{std::move(stops->first), p0, p1, stops->second});
             return true;
         }
         case 6:
@@ -261,8 +268,9 @@ public:
             if (!stops) return false;
             rec_.fill(Sweep{std::move(stops->first),
                             {fword(4, 0), fword(6, 1)},
-                            float(f214(8, 2) * 180.0),
-                            float(f214(10, 3) * 180.0),
+                            // Sweep angles are stored less 1.0, so that 360° fits in F2DOT14.
+                            float((f214(8, 2) + 1.0) * 180.0),
+                            float((f214(10, 3) + 1.0) * 180.0),
                             stops->second});
             return true;
         }

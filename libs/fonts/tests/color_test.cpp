@@ -354,12 +354,13 @@ constexpr uint32_t kNone = 0xFFFFFFFF;
 
 // A font with a weight axis (100…400…900) and a COLR table whose paints vary along it. One
 // region peaks at the heaviest weight; its two delta rows are 4096 (inner 0) and 200 (inner 1).
-// The delta-set index map sends variation indices 0, 3 and 5 to the 200 row, index 2 to the
+// The delta-set index map sends variation indices 0, 3, 5 and 7 to the 200 row, index 2 to the
 // 4096 row and the others nowhere, so reading the indices unmapped gives other answers.
 //   glyph 1: PaintVarTranslate (dx 100, indices 0, 1) of PaintVarSolid (foreground, alpha 0.5,
 //            index 2)
-//   glyph 2: PaintVarLinearGradient ((0, 0), (500, 0), (0, 500); indices 3…8) over a variable
-//            colour line: offset 0 alpha 1 unvaried, offset 1 alpha 0.5 (indices 1, 2)
+//   glyph 2: PaintVarLinearGradient ((0, 0), (500, 0), (0, 500); indices 3…8, x0, x1 and x2
+//            moving together) over a variable colour line: offset 0 alpha 1 unvaried, offset 1
+//            alpha 0.5 (indices 1, 2)
 //   glyph 3: PaintSolid inside a variable clip box (0, 0, 500, 500; indices 0…3)
 FacePtr variable_colr_face(float weight) {
     Writer c;
@@ -384,7 +385,7 @@ FacePtr variable_colr_face(float weight) {
     c.u8(2).u16(0).u16(0).u16(500).u16(500).u32(0);
     const size_t map = c.at();
     c.u8(0).u8(0x03).u16(9);
-    for (uint8_t e : {0x01, 0xFF, 0x00, 0x01, 0xFF, 0x01, 0xFF, 0xFF, 0xFF}) c.u8(e);
+    for (uint8_t e : {0x01, 0xFF, 0x00, 0x01, 0xFF, 0x01, 0xFF, 0x01, 0xFF}) c.u8(e);
     const size_t store = c.at();
     c.u16(1).u32(12).u16(1).u32(22);
     c.u16(1).u16(1).u16(0).u16(16384).u16(16384);
@@ -451,4 +452,38 @@ TEST(Color, VariableColrPaintsAtTheFaceLocation) {
         EXPECT_EQ(box[0].p[0], (PathPoint{k.box_x0, 0}));
         EXPECT_EQ(box[2].p[0], (PathPoint{k.box_x1, k.box_y1}));
     }
+}
+
+// Gradient geometry as the colour reader resolves it: a linear gradient's end point is projected
+// onto the normal of its rotation line, and sweep angles are stored less 1.0 (180°).
+TEST(Color, LinearGradientRotationPointAndSweepAngles) {
+    Writer c;
+    c.u16(1).u16(0).u32(0).u32(0).u16(0);
+    c.u32(34).u32(0).u32(0).u32(0).u32(0);
+    c.u32(2).u16(1).u32(16).u16(2).u32(41);
+    // glyph 1 at 50: PaintLinearGradient (0, 0), (500, 0), rotation point (500, 500); line at 66
+    c.u8(4).u24(16).u16(0).u16(0).u16(500).u16(0).u16(500).u16(500);
+    c.u8(0).u16(1).u16(0).u16(0xFFFF).u16(16384);
+    // glyph 2 at 75: PaintSweepGradient around (10, 20), stored angles −1.0 and 1.0; line at 87
+    c.u8(8).u24(12).u16(10).u16(20).u16(uint16_t(-16384)).u16(16384);
+    c.u8(0).u16(1).u16(0).u16(0xFFFF).u16(16384);
+    std::vector<uint8_t> maxp(6, 0);
+    put32(maxp, 0, 0x00005000);
+    put16(maxp, 4, 3);
+    auto face = face_from({{"head", head_table(1000)}, {"maxp", maxp}, {"COLR", c.b}});
+    ASSERT_TRUE(face);
+
+    auto lin = color_glyph(*face, 1, 32);
+    ASSERT_TRUE(lin);
+    const auto& l = std::get<Linear>(std::get<Fill>(std::get<std::vector<ColorOp>>(lin->form).at(0)).brush);
+    EXPECT_EQ(l.p0, (PathPoint{0, 0}));
+    EXPECT_NEAR(l.p1.x, 250, 1e-9);
+    EXPECT_NEAR(l.p1.y, -250, 1e-9);
+
+    auto sweep = color_glyph(*face, 2, 32);
+    ASSERT_TRUE(sweep);
+    const auto& s = std::get<Sweep>(std::get<Fill>(std::get<std::vector<ColorOp>>(sweep->form).at(0)).brush);
+    EXPECT_EQ(s.center, (PathPoint{10, 20}));
+    EXPECT_EQ(s.start_angle, 0.0f);
+    EXPECT_EQ(s.end_angle, 360.0f);
 }
