@@ -1,5 +1,6 @@
 // The real program under a display: a variable colour font added by the user draws each of its
-// named instances in that instance's colours.
+// named instances in that instance's colours, and its gradients as the font sets them.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -45,10 +46,11 @@ std::vector<uint8_t> sfnt(const std::map<std::string, std::vector<uint8_t>>& tab
     return f.b;
 }
 
-// "Varcolr Test": one glyph, a square for A, with a weight axis (100…400…900) and the named
-// instances Regular (400) and Black (900). Its colour glyph paints the square blue and, over it,
-// red whose alpha goes from 0 at the default location to 1 at the heaviest weight: Regular text
-// is blue, Black text red.
+// "Varcolr Test": squares for A and B, with a weight axis (100…400…900) and the named instances
+// Regular (400) and Black (900). A paints its square blue and, over it, red whose alpha goes from
+// 0 at the default location to 1 at the heaviest weight: Regular text is blue, Black text red.
+// B paints its square with a sweep gradient around its centre, red at 0° turning to blue at 360°
+// (counter-clockwise): just above the centre line on the right it is red, just below it blue.
 std::vector<uint8_t> variable_colour_font() {
     Table head;
     head.u32(0x00010000).u32(0x00010000).u32(0).u32(0x5F0F3CF5).u16(0).u16(1000);
@@ -57,9 +59,9 @@ std::vector<uint8_t> variable_colour_font() {
     Table hhea;
     hhea.u32(0x00010000).u16(800).u16(uint16_t(-200)).u16(0).u16(1000);
     for (int i = 0; i < 11; ++i) hhea.u16(0);
-    hhea.u16(2);
+    hhea.u16(3);
     Table maxp;
-    maxp.u32(0x00010000).u16(2);
+    maxp.u32(0x00010000).u16(3);
     for (int i = 0; i < 13; ++i) maxp.u16(0);
     Table os2;
     os2.u16(4).u16(500).u16(400).u16(5).u16(0);
@@ -67,16 +69,18 @@ std::vector<uint8_t> variable_colour_font() {
     os2.u16(0x40).u16(0x41).u16(0x41).u16(800).u16(uint16_t(-200)).u16(0).u16(800).u16(200).u32(1).u32(0);
     while (os2.b.size() < 96) os2.u8(0);
     Table hmtx;
-    hmtx.u16(500).u16(0).u16(1000).u16(0);
+    hmtx.u16(500).u16(0).u16(1000).u16(0).u16(1000).u16(0);
     Table cmap;
     cmap.u16(0).u16(1).u16(3).u16(1).u32(12);
     cmap.u16(4).u16(32).u16(0).u16(4).u16(4).u16(1).u16(0);
-    cmap.u16(0x41).u16(0xFFFF).u16(0).u16(0x41).u16(0xFFFF).u16(uint16_t(1 - 0x41)).u16(1).u16(0).u16(0);
-    Table glyf;  // glyph 1: the square (0, 0)–(1000, 800)
-    glyf.u16(1).u16(0).u16(0).u16(1000).u16(800).u16(3).u16(0).u8(1).u8(1).u8(1).u8(1);
-    glyf.u16(0).u16(1000).u16(0).u16(uint16_t(-1000)).u16(0).u16(0).u16(800).u16(0);
+    cmap.u16(0x42).u16(0xFFFF).u16(0).u16(0x41).u16(0xFFFF).u16(uint16_t(1 - 0x41)).u16(1).u16(0).u16(0);
+    Table glyf;  // glyphs 1 (A) and 2 (B): the square (0, 0)–(1000, 800)
+    for (int g = 0; g < 2; ++g) {
+        glyf.u16(1).u16(0).u16(0).u16(1000).u16(800).u16(3).u16(0).u8(1).u8(1).u8(1).u8(1);
+        glyf.u16(0).u16(1000).u16(0).u16(uint16_t(-1000)).u16(0).u16(0).u16(800).u16(0);
+    }
     Table loca;
-    loca.u16(0).u16(0).u16(uint16_t(glyf.b.size() / 2));
+    loca.u16(0).u16(0).u16(uint16_t(glyf.b.size() / 4)).u16(uint16_t(glyf.b.size() / 2));
     Table name;
     const std::vector<std::pair<uint16_t, std::u16string>> names = {
         {1, u"Varcolr Test"}, {2, u"Regular"}, {256, u"Regular"}, {257, u"Black"}};
@@ -94,15 +98,18 @@ std::vector<uint8_t> variable_colour_font() {
     Table cpal;  // red, blue
     cpal.u16(0).u16(2).u16(1).u16(2).u32(14).u16(0).u8(0).u8(0).u8(255).u8(255).u8(255).u8(0).u8(0).u8(255);
     Table colr;
-    colr.u16(1).u16(0).u32(0).u32(0).u16(0).u32(34).u32(50).u32(0).u32(0).u32(88);
-    colr.u32(1).u16(1).u32(10);                            // base glyph list at 34: glyph 1's paint at 44
-    colr.u8(1).u8(2).u32(0);                               // 44: PaintColrLayers, layers 0 and 1
-    colr.u32(2).u32(12).u32(23);                           // 50: layer list
-    colr.u8(10).u24(6).u16(1).u8(2).u16(1).u16(16384);     // 62: the square in opaque blue
-    colr.u8(10).u24(6).u16(1).u8(3).u16(0).u16(0).u32(0);  // 73: the square in red, alpha 0 + delta 0
-    colr.u16(1).u32(12).u16(1).u32(22);                    // 88: item variation store
-    colr.u16(1).u16(1).u16(0).u16(16384).u16(16384);       // one region, peaking at the heaviest weight
-    colr.u16(1).u16(1).u16(1).u16(0).u16(16384);           // delta 1.0
+    colr.u16(1).u16(0).u32(0).u32(0).u16(0).u32(34).u32(56).u32(0).u32(0).u32(127);
+    colr.u32(2).u16(1).u32(16).u16(2).u32(60);             // base glyph list at 34: paints at 50 and 94
+    colr.u8(1).u8(2).u32(0);                               // 50: PaintColrLayers, layers 0 and 1
+    colr.u32(2).u32(12).u32(23);                           // 56: layer list
+    colr.u8(10).u24(6).u16(1).u8(2).u16(1).u16(16384);     // 68: the square in opaque blue
+    colr.u8(10).u24(6).u16(1).u8(3).u16(0).u16(0).u32(0);  // 79: the square in red, alpha 0 + delta 0
+    // 94: B, a sweep around the square's centre from red at 0° to blue at 360° (stored −1.0, 1.0)
+    colr.u8(10).u24(6).u16(2).u8(8).u24(12).u16(500).u16(400).u16(uint16_t(-16384)).u16(16384);
+    colr.u8(0).u16(2).u16(0).u16(0).u16(16384).u16(16384).u16(1).u16(16384);
+    colr.u16(1).u32(12).u16(1).u32(22);               // 127: item variation store
+    colr.u16(1).u16(1).u16(0).u16(16384).u16(16384);  // one region, peaking at the heaviest weight
+    colr.u16(1).u16(1).u16(1).u16(0).u16(16384);      // delta 1.0
     return sfnt({{"COLR", colr.b},
                  {"CPAL", cpal.b},
                  {"OS/2", os2.b},
@@ -130,7 +137,7 @@ std::pair<int, int> red_and_blue(const Picture& pic) {
     return {red, blue};
 }
 
-TEST(ColourFontsProgram, NamedInstancesOfAVariableColourFontDrawInTheirOwnColours) {
+TEST(ColourFontsProgram, InstancesAndGradientsOfAColourFontDrawAsTheFontSetsThem) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -165,7 +172,30 @@ TEST(ColourFontsProgram, NamedInstancesOfAVariableColourFontDrawInTheirOwnColour
         }
         p.call("ui.key", {{"key", "Return"}});
     }
-    shots.keep("colour-fonts-", {"regular", "black"});
+
+    // The sweep: what typing B added to the window is its square.
+    ASSERT_EQ(run(p, "format.bold", {{"value", false}})["ok"], true);
+    auto before = shots.take(p, "before-sweep");
+    type_text(p, "B");
+    auto sweep = shots.take(p, "sweep");
+    ASSERT_TRUE(before && sweep);
+    ASSERT_EQ(before->width, sweep->width);
+    int x0 = sweep->width, y0 = sweep->height, x1 = -1, y1 = -1;
+    for (int y = 0; y < sweep->height; ++y)
+        for (int x = 0; x < sweep->width; ++x) {
+            const uint32_t c = sweep->at(x, y);
+            const int r = int(c >> 16), g = int((c >> 8) & 0xFF), b = int(c & 0xFF);
+            if (c == before->at(x, y) || g > 80 || std::max(r, b) < 120) continue;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+    ASSERT_GT(x1 - x0, 40) << "the B square is drawn";
+    ASSERT_GT(y1 - y0, 30);
+    const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, dx = (x1 - x0) / 3, dy = std::max(2, (y1 - y0) / 12);
+    const uint32_t above = sweep->at(cx + dx, cy - dy), below = sweep->at(cx + dx, cy + dy);
+    auto red = [](uint32_t c) { return int(c >> 16) - int(c & 0xFF); };
+    EXPECT_GT(red(above), 100) << std::hex << above << ": the sweep starts red at 0°";
+    EXPECT_LT(red(below), -100) << std::hex << below << ": and ends blue at 360°";
+    shots.keep("colour-fonts-", {"regular", "black", "sweep"});
 }
 
 }  // namespace colour_fonts_program_test
