@@ -4,9 +4,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <span>
 
 #include "fonts/color.hpp"
 #include "fonts/limits.hpp"
@@ -48,15 +50,103 @@ uint32_t u24(sfnt::Bytes b, size_t off) {
     return fits(b, off, 3) ? (uint32_t(b[off]) << 16) | (uint32_t(b[off + 1]) << 8) | b[off + 2] : 0;
 }
 float f2dot14(sfnt::Bytes b, size_t off) { return float(i16(b, off)) / 16384.0f; }
-double fixed(sfnt::Bytes b, size_t off) { return double(int32_t(u32(b, off))) / 65536.0; }
+
+// The deltas of a COLR table's item variation store at one location of the design space
+// (normalized coordinates, one per fvar axis; missing axes count as 0). A variation index is
+// mapped through the table's delta-set index map when it has one, else split into outer and
+// inner halves. Indices that lead nowhere, or a store that does not parse, give no delta.
+class Deltas {
+public:
+    Deltas(sfnt::Bytes colr, std::span<const float> location) : t_(colr), location_(location) {
+        if (u16(t_, 0) < 1 || !fits(t_, 0, 34)) return;
+        map_ = u32(t_, 26);
+        store_ = u32(t_, 30);
+        if (store_ == 0 || !fits(t_, store_, 8) || u16(t_, store_) != 1) store_ = 0;
+        if (map_ != 0 && !fits(t_, map_, 4)) map_ = 0;
+        bool any = false;
+        for (float c : location_) any = any || c != 0;
+        if (!any) store_ = 0;  // the default location: every scalar is 0
+    }
+
+    // The delta of one variation index, in the units of the field it varies.
+    double at(uint32_t index) const {
+        if (store_ == 0 || index == 0xFFFFFFFF) return 0;
+        uint32_t outer = index >> 16, inner = index & 0xFFFF;
+        if (map_ != 0) {
+            uint8_t format = u8(t_, map_), entry_format = u8(t_, map_ + 1);
+            uint32_t count = format == 0 ? u16(t_, map_ + 2) : u32(t_, map_ + 2);
+            size_t data = map_ + (format == 0 ? 4 : 6);
+            if (format > 1 || count == 0) return 0;
+            size_t size = ((entry_format >> 4) & 3) + 1;
+            unsigned inner_bits = (entry_format & 0x0F) + 1;
+            uint32_t i = std::min(index, count - 1);
+            size_t at = data + size_t(i) * size;
+            if (!fits(t_, at, size)) return 0;
+            uint32_t entry = 0;
+            for (size_t k = 0; k < size; ++k) entry = (entry << 8) | t_[at + k];
+            outer = entry >> inner_bits;
+            inner = entry & ((1u << inner_bits) - 1);
+        }
+        if (outer >= u16(t_, store_ + 6)) return 0;
+        size_t data = size_t(u32(t_, store_ + 8 + size_t(outer) * 4));
+        if (data == 0 || !fits(t_, store_ + data, 6)) return 0;
+        data += store_;
+        uint16_t items = u16(t_, data), word_field = u16(t_, data + 2), regions = u16(t_, data + 4);
+        if (inner >= items) return 0;
+        bool long_words = word_field & 0x8000;
+        size_t words = std::min<size_t>(word_field & 0x7FFF, regions);
+        size_t row_size = words * (long_words ? 4 : 2) + (regions - words) * (long_words ? 2 : 1);
+        size_t row = data + 6 + size_t(regions) * 2 + size_t(inner) * row_size;
+        if (!fits(t_, row, row_size)) return 0;
+        double sum = 0;
+        size_t at = row;
+        for (size_t r = 0; r < regions; ++r) {
+            double delta;
+            if (r < words) {
+                delta = long_words ? double(int32_t(u32(t_, at))) : double(i16(t_, at));
+                at += long_words ? 4 : 2;
+            } else {
+                delta = long_words ? double(i16(t_, at)) : double(int8_t(u8(t_, at)));
+                at += long_words ? 2 : 1;
+            }
+            if (delta != 0) sum += delta * scalar(u16(t_, data + 6 + r * 2));
+        }
+        return sum;
+    }
+
+private:
+    // The scalar of one region of the region list at the location.
+    double scalar(uint16_t region) const {
+        size_t list = store_ + size_t(u32(t_, store_ + 2));
+        if (u32(t_, store_ + 2) == 0 || !fits(t_, list, 4)) return 0;
+        uint16_t axes = u16(t_, list), count = u16(t_, list + 2);
+        if (region >= count) return 0;
+        size_t r = list + 4 + size_t(region) * axes * 6;
+        if (!fits(t_, r, size_t(axes) * 6)) return 0;
+        double s = 1;
+        for (uint16_t a = 0; a < axes; ++a) {
+            double start = f2dot14(t_, r + a * 6), peak = f2dot14(t_, r + a * 6 + 2), end = f2dot14(t_, r + a * 6 + 4);
+            double c = a < location_.size() ? location_[a] : 0.0;
+            if (peak == 0 || start > peak || peak > end || (start < 0 && end > 0) || c == peak) continue;
+            if (c <= start || c >= end) return 0;
+            s *= c < peak ? (c - start) / (peak - start) : (end - c) / (end - peak);
+        }
+        return s;
+    }
+
+    sfnt::Bytes t_;
+    std::span<const float> location_;
+    size_t map_ = 0, store_ = 0;
+};
 
 // Our own reader of the COLR paint graph (OpenType 1.9): every offset is checked against the
-// table; variation deltas are not applied (the default instance is painted). A paint graph
-// deeper than 64 levels, a cycle of colour glyphs, more than 100,000 visited paints or a record
-// outside the table end the painting with an error.
+// table; the variable records are painted at the face's location. A paint graph deeper than 64
+// levels, a cycle of colour glyphs, more than 100,000 visited paints or a record outside the
+// table end the painting with an error.
 class Painter {
 public:
-    Painter(sfnt::Bytes colr, Recorder& rec) : t_(colr), rec_(rec) {
+    Painter(sfnt::Bytes colr, Recorder& rec, std::span<const float> location)
+        : t_(colr), rec_(rec), deltas_(colr, location) {
         base_list_ = u32(t_, 14);
         layer_list_ = u32(t_, 18);
         clip_list_ = u32(t_, 22);
@@ -83,6 +173,7 @@ public:
         return 0;
     }
 
+    // The clip box of a glyph; a variable box (format 2) moves its four edges by their deltas.
     std::optional<std::array<float, 4>> clip_box(uint32_t glyph) const {
         if (clip_list_ == 0 || !fits(t_, clip_list_, 5)) return std::nullopt;
         uint32_t n = u32(t_, clip_list_ + 1);
@@ -92,8 +183,12 @@ public:
             if (glyph < u16(t_, r) || glyph > u16(t_, r + 2)) continue;
             size_t box = clip_list_ + u24(t_, r + 4);
             if (!fits(t_, box, 9)) return std::nullopt;
-            return std::array<float, 4>{float(i16(t_, box + 1)), float(i16(t_, box + 3)), float(i16(t_, box + 5)),
-                                        float(i16(t_, box + 7))};
+            uint8_t format = u8(t_, box);
+            if (format == 2 && !fits(t_, box, 13)) return std::nullopt;
+            uint32_t base = format == 2 ? u32(t_, box + 9) : 0xFFFFFFFF;
+            std::array<float, 4> out{};
+            for (int k = 0; k < 4; ++k) out[k] = float(i16(t_, box + 1 + 2 * k) + delta(base, k));
+            return out;
         }
         return std::nullopt;
     }
@@ -107,6 +202,18 @@ public:
             return off && fits(t_, p + field, 3) ? p + off : 0;
         };
         auto need = [&](size_t n) { return fits(t_, p, n); };
+        // The variable formats are the odd ones from 3 on; their first variation index follows
+        // the fields of the static form, and each varied field takes the next index in turn.
+        const bool var = format >= 3 && format % 2 == 1 && format <= 31;
+        uint32_t base = 0xFFFFFFFF;
+        auto vary = [&](size_t at) {
+            if (var) base = need(at + 4) ? u32(t_, p + at) : 0xFFFFFFFF;
+            return !var || need(at + 4);
+        };
+        // A field plus its delta: font units for coordinates, 1/16384 for F2DOT14 values.
+        auto fword = [&](size_t at, uint32_t k) { return double(i16(t_, p + at)) + delta(base, k); };
+        auto ufword = [&](size_t at, uint32_t k) { return double(u16(t_, p + at)) + delta(base, k); };
+        auto f214 = [&](size_t at, uint32_t k) { return (double(i16(t_, p + at)) + delta(base, k)) / 16384.0; };
         switch (format) {
         case 1: {  // PaintColrLayers
             if (!need(6) || layer_list_ == 0 || !fits(t_, layer_list_, 4)) return false;
@@ -122,42 +229,48 @@ public:
         }
         case 2:
         case 3:  // PaintSolid, PaintVarSolid
-            if (!need(format == 2 ? 5 : 9)) return false;
-            rec_.fill(Solid{rec_.color(u16(t_, p + 1), f2dot14(t_, p + 3))});
+            if (!need(5) || !vary(5)) return false;
+            rec_.fill(Solid{rec_.color(u16(t_, p + 1), float(f214(3, 0)))});
             return true;
         case 4:
         case 5: {  // linear gradient
-            if (!need(16)) return false;
+            if (!need(16) || !vary(16)) return false;
             auto stops = colorline(child(1), format == 5);
             if (!stops) return false;
-            rec_.fill(Linear{std::move(stops->first),
-                             {double(i16(t_, p + 4)), double(i16(t_, p + 6))},
-                             {double(i16(t_, p + 8)), double(i16(t_, p + 10))},
-                             stops->second});
+            // The colour line runs from p0 to p1 projected onto the normal of p0→p2 through p0
+            // (the isolines are parallel to p0→p2); a p2 on p0 leaves p1 as it is.
+            PathPoint p0{fword(4, 0), fword(6, 1)}, p1{fword(8, 2), fword(10, 3)}, p2{fword(12, 4), fword(14, 5)};
+            const double nx = p2.y - p0.y, ny = -(p2.x - p0.x), nn = nx * nx + ny * ny;
+            if (nn > 0) {
+                const double k = ((p1.x - p0.x) * nx + (p1.y - p0.y) * ny) / nn;
+                p1 = {p0.x + k * nx, p0.y + k * ny};
+            }
+            rec_.fill(Linear{std::move(stops->first), p0, p1, stops->second});
             return true;
         }
         case 6:
         case 7: {  // radial gradient
-            if (!need(16)) return false;
+            if (!need(16) || !vary(16)) return false;
             auto stops = colorline(child(1), format == 7);
             if (!stops) return false;
             rec_.fill(Radial{std::move(stops->first),
-                             {double(i16(t_, p + 4)), double(i16(t_, p + 6))},
-                             {double(i16(t_, p + 10)), double(i16(t_, p + 12))},
-                             float(u16(t_, p + 8)),
-                             float(u16(t_, p + 14)),
+                             {fword(4, 0), fword(6, 1)},
+                             {fword(10, 3), fword(12, 4)},
+                             float(ufword(8, 2)),
+                             float(ufword(14, 5)),
                              stops->second});
             return true;
         }
         case 8:
         case 9: {  // sweep gradient
-            if (!need(12)) return false;
+            if (!need(12) || !vary(12)) return false;
             auto stops = colorline(child(1), format == 9);
             if (!stops) return false;
             rec_.fill(Sweep{std::move(stops->first),
-                            {double(i16(t_, p + 4)), double(i16(t_, p + 6))},
-                            f2dot14(t_, p + 8) * 180.0f,
-                            f2dot14(t_, p + 10) * 180.0f,
+                            {fword(4, 0), fword(6, 1)},
+                            // Sweep angles are stored less 1.0, so that 360° fits in F2DOT14.
+                            float((f214(8, 2) + 1.0) * 180.0),
+                            float((f214(10, 3) + 1.0) * 180.0),
                             stops->second});
             return true;
         }
@@ -180,17 +293,18 @@ public:
             return ok;
         }
         case 12:
-        case 13: {  // PaintTransform
+        case 13: {  // PaintTransform, PaintVarTransform (an Affine2x3 of 16.16 values)
             if (!need(7)) return false;
             size_t a = child(4);
-            if (!a || !fits(t_, a, 24)) return false;
-            return transformed(fixed(t_, a), fixed(t_, a + 4), fixed(t_, a + 8), fixed(t_, a + 12), fixed(t_, a + 16),
-                               fixed(t_, a + 20), child(1), depth);
+            if (!a || !fits(t_, a, format == 13 ? 28 : 24)) return false;
+            uint32_t b = format == 13 ? u32(t_, a + 24) : 0xFFFFFFFF;
+            auto m = [&](uint32_t k) { return (double(int32_t(u32(t_, a + 4 * k))) + delta(b, k)) / 65536.0; };
+            return transformed(m(0), m(1), m(2), m(3), m(4), m(5), child(1), depth);
         }
         case 14:
         case 15:  // PaintTranslate
-            if (!need(8)) return false;
-            return transformed(1, 0, 0, 1, i16(t_, p + 4), i16(t_, p + 6), child(1), depth);
+            if (!need(8) || !vary(8)) return false;
+            return transformed(1, 0, 0, 1, fword(4, 0), fword(6, 1), child(1), depth);
         case 16:
         case 17:
         case 18:
@@ -200,11 +314,12 @@ public:
         case 22:
         case 23: {  // scales
             bool uniform = format >= 20, centred = format == 18 || format == 19 || format >= 22;
-            size_t at = 4;
-            if (!need(at + (uniform ? 2 : 4) + (centred ? 4 : 0))) return false;
-            double sx = f2dot14(t_, p + at), sy = uniform ? sx : f2dot14(t_, p + at + 2);
-            at += uniform ? 2 : 4;
-            double cx = centred ? i16(t_, p + at) : 0, cy = centred ? i16(t_, p + at + 2) : 0;
+            size_t end = 4 + (uniform ? 2 : 4) + (centred ? 4 : 0);
+            if (!need(end) || !vary(end)) return false;
+            double sx = f214(4, 0), sy = uniform ? sx : f214(6, 1);
+            size_t at = uniform ? 6 : 8;
+            uint32_t k = uniform ? 1 : 2;
+            double cx = centred ? fword(at, k) : 0, cy = centred ? fword(at + 2, k + 1) : 0;
             return transformed(sx, 0, 0, sy, cx - sx * cx, cy - sy * cy, child(1), depth);
         }
         case 24:
@@ -212,9 +327,10 @@ public:
         case 26:
         case 27: {  // rotations
             bool centred = format >= 26;
-            if (!need(centred ? 10 : 6)) return false;
-            double a = f2dot14(t_, p + 4) * std::numbers::pi, c = std::cos(a), s = std::sin(a);
-            double cx = centred ? i16(t_, p + 6) : 0, cy = centred ? i16(t_, p + 8) : 0;
+            size_t end = centred ? 10 : 6;
+            if (!need(end) || !vary(end)) return false;
+            double a = f214(4, 0) * std::numbers::pi, c = std::cos(a), s = std::sin(a);
+            double cx = centred ? fword(6, 1) : 0, cy = centred ? fword(8, 2) : 0;
             return transformed(c, s, -s, c, cx - c * cx + s * cy, cy - s * cx - c * cy, child(1), depth);
         }
         case 28:
@@ -222,10 +338,11 @@ public:
         case 30:
         case 31: {  // skews
             bool centred = format >= 30;
-            if (!need(centred ? 12 : 8)) return false;
-            double xy = -std::tan(f2dot14(t_, p + 4) * std::numbers::pi);
-            double yx = std::tan(f2dot14(t_, p + 6) * std::numbers::pi);
-            double cx = centred ? i16(t_, p + 8) : 0, cy = centred ? i16(t_, p + 10) : 0;
+            size_t end = centred ? 12 : 8;
+            if (!need(end) || !vary(end)) return false;
+            double xy = -std::tan(f214(4, 0) * std::numbers::pi);
+            double yx = std::tan(f214(6, 1) * std::numbers::pi);
+            double cx = centred ? fword(8, 2) : 0, cy = centred ? fword(10, 3) : 0;
             return transformed(1, yx, xy, 1, -xy * cy, -yx * cx, child(1), depth);
         }
         case 32: {  // PaintComposite
@@ -246,6 +363,12 @@ public:
     }
 
 private:
+    // The delta of the k-th varied field of a record whose first variation index is `base`.
+    double delta(uint32_t base, uint32_t k) const {
+        if (base == 0xFFFFFFFF || uint64_t(base) + k >= 0xFFFFFFFF) return 0;
+        return deltas_.at(base + k);
+    }
+
     bool transformed(double xx, double yx, double xy, double yy, double dx, double dy, size_t child, int depth) {
         if (!child) return false;
         for (double v : {xx, yx, xy, yy, dx, dy})
@@ -256,6 +379,7 @@ private:
         return true;
     }
 
+    // A colour line's stops; a variable line's stops vary their offset and alpha.
     std::optional<std::pair<std::vector<Stop>, uint8_t>> colorline(size_t c, bool var) {
         if (!c || !fits(t_, c, 3)) return std::nullopt;
         uint8_t extend = u8(t_, c);
@@ -266,13 +390,16 @@ private:
             size_t r = c + 3 + size_t(i) * size;
             if (!fits(t_, r, size)) return std::nullopt;
             if (++visited_ > limits::kMaxColorPaints) return std::nullopt;
-            in.push_back({f2dot14(t_, r), u16(t_, r + 2), f2dot14(t_, r + 4)});
+            uint32_t b = var ? u32(t_, r + 6) : 0xFFFFFFFF;
+            in.push_back({float((i16(t_, r) + delta(b, 0)) / 16384.0), u16(t_, r + 2),
+                          float((i16(t_, r + 4) + delta(b, 1)) / 16384.0)});
         }
         return std::pair(rec_.stops(in), extend > 2 ? uint8_t(0) : extend);
     }
 
     sfnt::Bytes t_;
     Recorder& rec_;
+    Deltas deltas_;
     size_t base_list_ = 0, layer_list_ = 0, clip_list_ = 0;
     size_t visited_ = 0;
     std::set<uint16_t> active_;
@@ -283,7 +410,7 @@ std::optional<std::vector<ColorOp>> colr(const FontFace& face, uint32_t glyph) {
     if (t.size() < 14 || glyph > 0xFFFF) return std::nullopt;
     auto outline = [&face](uint32_t g) { return face.glyph_outline(g); };
     Recorder rec(palette(face), outline);
-    Painter painter(t, rec);
+    Painter painter(t, rec, face.location);
     if (size_t root = painter.base_paint(glyph)) {
         auto box = painter.clip_box(glyph);
         if (box) rec.push_clip_box((*box)[0], (*box)[1], (*box)[2], (*box)[3]);

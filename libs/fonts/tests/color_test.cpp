@@ -337,3 +337,153 @@ TEST(Color, SbixStrikesComeBeforeCbdtOnes) {
     // Without the sbix table the CBDT strikes answer.
     ASSERT_TRUE(color_glyph(*noto, only_cbdt, 64));
 }
+
+namespace {
+
+// Appends big-endian fields to a table under construction.
+struct Writer {
+    std::vector<uint8_t> b;
+    Writer& u8(uint8_t v) { return b.push_back(v), *this; }
+    Writer& u16(uint16_t v) { return u8(uint8_t(v >> 8)).u8(uint8_t(v)); }
+    Writer& u24(uint32_t v) { return u8(uint8_t(v >> 16)).u16(uint16_t(v)); }
+    Writer& u32(uint32_t v) { return u16(uint16_t(v >> 16)).u16(uint16_t(v)); }
+    size_t at() const { return b.size(); }
+};
+
+constexpr uint32_t kNone = 0xFFFFFFFF;
+
+// A font with a weight axis (100…400…900) and a COLR table whose paints vary along it. One
+// region peaks at the heaviest weight; its two delta rows are 4096 (inner 0) and 200 (inner 1).
+// The delta-set index map sends variation indices 0, 3, 5 and 7 to the 200 row, index 2 to the
+// 4096 row and the others nowhere, so reading the indices unmapped gives other answers.
+//   glyph 1: PaintVarTranslate (dx 100, indices 0, 1) of PaintVarSolid (foreground, alpha 0.5,
+//            index 2)
+//   glyph 2: PaintVarLinearGradient ((0, 0), (500, 0), (0, 500); indices 3…8, x0, x1 and x2
+//            moving together) over a variable colour line: offset 0 alpha 1 unvaried, offset 1
+//            alpha 0.5 (indices 1, 2)
+//   glyph 3: PaintSolid inside a variable clip box (0, 0, 500, 500; indices 0…3)
+FacePtr variable_colr_face(float weight) {
+    Writer c;
+    const size_t base_list = 34;
+    c.u16(1).u16(0).u32(0).u32(0).u16(0);
+    c.u32(base_list).u32(0);
+    const size_t at_clip = c.at();
+    c.u32(0).u32(0).u32(0);  // clip list, index map and store: filled in below
+    c.u32(3).u16(1).u32(22).u16(2).u32(43).u16(3).u32(86);
+    // glyph 1 at 56
+    c.u8(15).u24(12).u16(100).u16(0).u32(0);
+    c.u8(3).u16(0xFFFF).u16(8192).u32(2);
+    // glyph 2 at 77, its colour line at 97
+    c.u8(5).u24(20).u16(0).u16(0).u16(500).u16(0).u16(0).u16(500).u32(3);
+    c.u8(0).u16(2);
+    c.u16(0).u16(0xFFFF).u16(16384).u32(kNone);
+    c.u16(16384).u16(0xFFFF).u16(8192).u32(1);
+    // glyph 3 at 120
+    c.u8(2).u16(0xFFFF).u16(16384);
+    const size_t clip = c.at();
+    c.u8(1).u32(1).u16(3).u16(3).u24(12);
+    c.u8(2).u16(0).u16(0).u16(500).u16(500).u32(0);
+    const size_t map = c.at();
+    c.u8(0).u8(0x03).u16(9);
+    for (uint8_t e : {0x01, 0xFF, 0x00, 0x01, 0xFF, 0x01, 0xFF, 0x01, 0xFF}) c.u8(e);
+    const size_t store = c.at();
+    c.u16(1).u32(12).u16(1).u32(22);
+    c.u16(1).u16(1).u16(0).u16(16384).u16(16384);
+    c.u16(2).u16(1).u16(1).u16(0).u16(4096).u16(200);
+    put32(c.b, at_clip, uint32_t(clip));
+    put32(c.b, at_clip + 4, uint32_t(map));
+    put32(c.b, at_clip + 8, uint32_t(store));
+
+    Writer fvar;
+    fvar.u16(1).u16(0).u16(16).u16(2).u16(1).u16(20).u16(0).u16(8);
+    fvar.u32(0x77676874).u32(100 << 16).u32(400 << 16).u32(900 << 16).u16(0).u16(256);
+    std::vector<uint8_t> maxp(6, 0);
+    put32(maxp, 0, 0x00005000);
+    put16(maxp, 4, 4);
+    auto bytes = make_sfnt({{"head", head_table(1000)}, {"maxp", maxp}, {"fvar", fvar.b}, {"COLR", c.b}});
+    std::vector<Variation> vars;
+    if (weight != 400) vars.push_back({0x77676874, weight});
+    return make_face(FontBytes::from_vector(std::move(bytes)), 0, "T", "Regular", "T", vars);
+}
+
+}  // namespace
+
+// Variable COLR paints are painted at the face's location: translations, alphas, gradient
+// points, colour stops and clip boxes move by the deltas the index map leads to.
+TEST(Color, VariableColrPaintsAtTheFaceLocation) {
+    struct Case {
+        float weight;
+        double dx, alpha, x0, x1, stop_alpha, box_x0, box_x1, box_y1;
+    } cases[] = {
+        {400, 100, 0.5, 0, 500, 0.5, 0, 500, 500},
+        {900, 300, 0.75, 200, 700, 0.75, 200, 4596, 700},
+        {650, 200, 0.625, 100, 600, 0.625, 100, 2548, 600},
+        {100, 100, 0.5, 0, 500, 0.5, 0, 500, 500},  // the region lies on the heavy side only
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.weight);
+        auto face = variable_colr_face(k.weight);
+        ASSERT_TRUE(face);
+        auto one = color_glyph(*face, 1, 32);
+        ASSERT_TRUE(one);
+        const auto& ops1 = std::get<std::vector<ColorOp>>(one->form);
+        ASSERT_EQ(ops1.size(), 3u);
+        EXPECT_EQ(std::get<PushTransform>(ops1[0]), (PushTransform{1, 0, 0, 1, k.dx, 0}));
+        EXPECT_EQ(std::get<Fill>(ops1[1]).brush, Brush(Solid{Foreground{float(k.alpha)}}));
+
+        auto two = color_glyph(*face, 2, 32);
+        ASSERT_TRUE(two);
+        const auto& ops2 = std::get<std::vector<ColorOp>>(two->form);
+        ASSERT_EQ(ops2.size(), 1u);
+        const auto& lin = std::get<Linear>(std::get<Fill>(ops2[0]).brush);
+        EXPECT_EQ(lin.p0, (PathPoint{k.x0, 0}));
+        EXPECT_EQ(lin.p1, (PathPoint{k.x1, 0}));
+        ASSERT_EQ(lin.stops.size(), 2u);
+        EXPECT_EQ(lin.stops[0].color, GlyphColor(Foreground{1}));
+        EXPECT_EQ(lin.stops[1].offset, 1.0f);
+        EXPECT_EQ(lin.stops[1].color, GlyphColor(Foreground{float(k.stop_alpha)}));
+
+        auto three = color_glyph(*face, 3, 32);
+        ASSERT_TRUE(three);
+        const auto& ops3 = std::get<std::vector<ColorOp>>(three->form);
+        ASSERT_EQ(ops3.size(), 3u);
+        const auto& box = std::get<PushClip>(ops3[0]).path;
+        ASSERT_EQ(box.size(), 5u);
+        EXPECT_EQ(box[0].p[0], (PathPoint{k.box_x0, 0}));
+        EXPECT_EQ(box[2].p[0], (PathPoint{k.box_x1, k.box_y1}));
+    }
+}
+
+// Gradient geometry as the colour reader resolves it: a linear gradient's end point is projected
+// onto the normal of its rotation line, and sweep angles are stored less 1.0 (180°).
+TEST(Color, LinearGradientRotationPointAndSweepAngles) {
+    Writer c;
+    c.u16(1).u16(0).u32(0).u32(0).u16(0);
+    c.u32(34).u32(0).u32(0).u32(0).u32(0);
+    c.u32(2).u16(1).u32(16).u16(2).u32(41);
+    // glyph 1 at 50: PaintLinearGradient (0, 0), (500, 0), rotation point (500, 500); line at 66
+    c.u8(4).u24(16).u16(0).u16(0).u16(500).u16(0).u16(500).u16(500);
+    c.u8(0).u16(1).u16(0).u16(0xFFFF).u16(16384);
+    // glyph 2 at 75: PaintSweepGradient around (10, 20), stored angles −1.0 and 1.0; line at 87
+    c.u8(8).u24(12).u16(10).u16(20).u16(uint16_t(-16384)).u16(16384);
+    c.u8(0).u16(1).u16(0).u16(0xFFFF).u16(16384);
+    std::vector<uint8_t> maxp(6, 0);
+    put32(maxp, 0, 0x00005000);
+    put16(maxp, 4, 3);
+    auto face = face_from({{"head", head_table(1000)}, {"maxp", maxp}, {"COLR", c.b}});
+    ASSERT_TRUE(face);
+
+    auto lin = color_glyph(*face, 1, 32);
+    ASSERT_TRUE(lin);
+    const auto& l = std::get<Linear>(std::get<Fill>(std::get<std::vector<ColorOp>>(lin->form).at(0)).brush);
+    EXPECT_EQ(l.p0, (PathPoint{0, 0}));
+    EXPECT_NEAR(l.p1.x, 250, 1e-9);
+    EXPECT_NEAR(l.p1.y, -250, 1e-9);
+
+    auto sweep = color_glyph(*face, 2, 32);
+    ASSERT_TRUE(sweep);
+    const auto& s = std::get<Sweep>(std::get<Fill>(std::get<std::vector<ColorOp>>(sweep->form).at(0)).brush);
+    EXPECT_EQ(s.center, (PathPoint{10, 20}));
+    EXPECT_EQ(s.start_angle, 0.0f);
+    EXPECT_EQ(s.end_angle, 360.0f);
+}

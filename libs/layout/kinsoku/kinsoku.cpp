@@ -25,10 +25,13 @@ constexpr doc::CodeRange kEastAsian[] = {{0x2E80, 0x2FFF}, {0x3001, 0x303F}, {0x
 
 char32_t char_at(std::string_view text, std::size_t i) { return base::utf8::decode(text, i).cp; }
 
-// Letters and digits of words: the Alphabetic property, or the numeric line-break class NU.
+// Letters and numbers of words: the Alphabetic property, or a number (general category Nd, Nl
+// or No: digits, letter numbers, superscripts and fractions).
 bool is_word_char(char32_t c) {
     auto u = static_cast<UChar32>(c);
-    return u_hasBinaryProperty(u, UCHAR_ALPHABETIC) || u_getIntPropertyValue(u, UCHAR_LINE_BREAK) == U_LB_NUMERIC;
+    if (u_hasBinaryProperty(u, UCHAR_ALPHABETIC)) return true;
+    const auto gc = u_charType(u);
+    return gc == U_DECIMAL_DIGIT_NUMBER || gc == U_LETTER_NUMBER || gc == U_OTHER_NUMBER;
 }
 
 }  // namespace

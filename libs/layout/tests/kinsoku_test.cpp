@@ -25,7 +25,7 @@ const Case kCases[] = {
     {"off: breaks between ideographs", "\xE6\x97\xA5\xE6\x97\xA5\xE3\x80\x82", {}, false, true, {3, 6}},
     {"off: none next to hangul or U+3000", "\xE6\x97\xA5\xED\x95\x9C\xE3\x80\x80\xE6\x97\xA5", {}, false, true, {}},
     {"latin letters and digits break apart", "ab1-c d", {}, true, false, {1, 2}},
-    {"superscript two is not of the numeric break class", "a\xC2\xB2", {}, true, false, {}},
+    {"superscripts and fractions are numbers", "a\xC2\xB2\xC2\xBD", {}, true, false, {1, 3}},
     {"combining accent stays with its letter", "e\xCC\x81x", {}, true, false, {3}},
     {"no break next to an ideograph", "a\xE6\x97\xA5", {}, true, false, {}},
     {"sorted without repeats", "abc", {2, 1, 2}, true, true, {1, 2}},
