@@ -291,6 +291,22 @@ TEST(RecordForms, EffectsDrawingsAndChangesWriteTheirMembersInOrder) {
 // Drawing frames: the four fixed members, the kept package and descriptions only when present;
 // items with their tag first and every member written (null for an absent colour or font);
 // path segments in their external form; shape effects only as set.
+// A control's identifier keeps its sign; the kept markup is written when there is any, an
+// element list holding one empty piece included; a list kind writes its entries and last value.
+TEST(RecordForms, AContentControlWritesItsIdentifierAndKeptMarkupWhenItHasThem) {
+    d::control::ContentControl c(d::control::ControlKind::comboBox);
+    c.id = -42;
+    c.extra = {""};
+    EXPECT_EQ(
+        compact(c),
+        R"({"id":-42,"tag":"","title":"","lock":"unlocked","placeholder":"","showingPlaceholder":false,"temporary":false,"kind":{"type":"comboBox","items":[],"lastValue":""},"placeholderText":"Pick an option.","block":false,"extra":[""]})");
+    c.extra.clear();
+    c.rprXml = "<w:rPr/>";
+    c.endPrXml = "<w:sdtEndPr/>";
+    const std::string kept = compact(c);
+    EXPECT_TRUE(kept.ends_with(R"("block":false,"rprXml":"<w:rPr/>","endPrXml":"<w:sdtEndPr/>"})")) << kept;
+}
+
 TEST(RecordForms, GraphicsTheirItemsAndShapeEffects) {
     namespace g = d::graphic;
     g::Graphic bare;

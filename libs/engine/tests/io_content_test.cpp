@@ -78,5 +78,23 @@ TEST(IoOpenByContent, ARefusalSaysWhatTheFileHolds) {
     }
 }
 
+// A native document is read as stored and then its runs are put in order: empty runs go,
+// neighbours with equal formatting merge, and no run ends inside a character.
+TEST(IoOpenNative, RunsAreNormalizedWhenADocumentIsRead) {
+    const std::string stored =
+        R"({"body": [{"kind": "para", "text": "abc", "runs": [{"len": 1}, {"len": 0}, {"len": 2}]},)"
+        R"( {"kind": "para", "text": "\u00e9x", "runs": [{"len": 1, "props": {"bold": true}}, {"len": 2}]}]})";
+    auto d = io::open_bytes("stored.json", stored);
+    ASSERT_TRUE(d) << d.error().message();
+    const auto& plain = *d->body[0]->para();
+    ASSERT_EQ(plain.runs.size(), 1u);
+    EXPECT_EQ(plain.runs[0].len, 3u);
+    const auto& cut = *d->body[1]->para();
+    ASSERT_EQ(cut.runs.size(), 2u);
+    EXPECT_EQ(cut.runs[0].len, 2u) << "the bold run reaches the end of the character it began";
+    EXPECT_EQ(cut.runs[0].props->bold, true);
+    EXPECT_EQ(cut.runs[1].len, 1u);
+}
+
 }  // namespace
 }  // namespace io_content_test
