@@ -114,18 +114,18 @@ void Exporter::watermark(writer::Surface& s, const doc::Watermark& wm, float w, 
     for (const auto& g : glyphs) em += g.glyph.x_advance;
     em /= upem;
     if (!std::isfinite(em) || !(em > 0)) return;
-    // Sized and placed as the page shows it: half the paper's width or diagonal (the comment
-    // column beside the paper left out), at most 200 points, centred on the paper.
+    // Seven tenths of the paper's width or diagonal, at most 300 points, centred on the paper (the
+    // comment column beside the paper left out).
     const double W = std::max(double(w) - std::max(double(markup_w), 0.0), 1.0), H = std::min(double(h), 2000.0);
     double size, a;
     if (wm.diagonal) {
-        size = 0.5 * std::sqrt(W * W + H * H) / em;
+        size = 0.7 * std::sqrt(W * W + H * H) / em;
         a = -std::atan(H / W);
     } else {
-        size = 0.5 * W / em;
+        size = 0.7 * W / em;
         a = 0;
     }
-    size = std::min(size, 200.0);
+    size = std::min(size, 300.0);
     auto pdf_font = font(face);
     if (!pdf_font && !outline_faces.contains(face->id)) return;
     const double G = -em * size * 0.5, c = std::cos(a), sn = std::sin(a);

@@ -427,9 +427,9 @@ TEST(PdfShapes, ShadowAndGlowBandsAreDrawnBeforeTheShape) {
     EXPECT_EQ(count(pdf, "\nf\n"), 1u);
 }
 
-// The watermark is as large as the page shows it: half the paper's width (horizontal) or
-// diagonal, at most 200 points, centred on the paper also when comment balloons widen the page.
-TEST(PdfWatermark, SizedAndCentredAsOnThePage) {
+// The watermark takes seven tenths of the paper's width (horizontal) or diagonal, at most 300
+// points, centred on the paper also when comment balloons widen the page.
+TEST(PdfWatermark, SizedAndCentredOnThePaper) {
     fonts::FaceRef face = fonts::zuva::resolve("DejaVu Sans", false, false).face;
     ASSERT_TRUE(face);
     auto em_of = [&](std::string_view text) {
@@ -447,7 +447,7 @@ TEST(PdfWatermark, SizedAndCentredAsOnThePage) {
         {"DRAFT", false, 828, 792, 216},  // the same paper with a comment column beside it
         {"CONFIDENTIAL", true, 612, 792, 0},
         {"CONFIDENTIAL", true, 612, 3000, 0},  // the height counts up to 2,000 points
-        {"X", true, 612, 792, 0},              // one letter: 200 points, no larger
+        {"X", true, 612, 792, 0},              // one letter: 300 points, no larger
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text) + " " + std::to_string(c.w) + " × " + std::to_string(c.h));
@@ -456,7 +456,7 @@ TEST(PdfWatermark, SizedAndCentredAsOnThePage) {
         std::string pdf =
             page_with([&](Exporter& ex, writer::Surface& s) { ex.watermark(s, wm, c.w, c.h, c.markup); }, p.ex);
         const double P = c.w - c.markup, H = std::min(c.h, 2000.0f), em = em_of(c.text);
-        const double size = std::min((c.diagonal ? 0.5 * std::hypot(P, H) : 0.5 * P) / em, 200.0);
+        const double size = std::min((c.diagonal ? 0.7 * std::hypot(P, H) : 0.7 * P) / em, 300.0);
         std::smatch m;
         ASSERT_TRUE(std::regex_search(pdf, m, std::regex("/F\\d+ ([0-9.]+) Tf"))) << pdf;
         EXPECT_NEAR(std::stod(m[1].str()), size, 0.01);
