@@ -5,9 +5,11 @@
 # figure to compare). Then, in the same run, the export of the open document inside the program
 # (bench_program under xvfb-run: File › Export › PDF through the File view, and a script's
 # file.exportPdf) beside the library's layout and export of a document read once (LayOutExport),
-# each the median of five. QW_BENCH_PROGRAM names another build's program to measure instead
-# (for before/after pairs). The office suite is yours to install
-# (libreoffice-writer-nogui); it is never part of setup or CI.
+# each the median of five. Last, the office suite on a private profile, warmed by one uncounted
+# run, three times, each run paired with one of ours, and the pair whose suite run is the median
+# given with both wall and processor times. QW_BENCH_PROGRAM names another build's program to
+# measure instead (for before/after pairs). The office suite is installed by setup for the peer
+# tests; a machine without it skips that part.
 #   bench/pdf_export_compare.sh [BUILD_DIR] [FILE]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -40,8 +42,23 @@ else
   echo "program: xvfb-run is not installed"
 fi
 if command -v soffice > /dev/null; then
-  measure office soffice --headless --convert-to pdf --outdir "$out" "$file"
+  # The suite on a profile of its own (never the user's), made and warmed by one run that is not
+  # counted; then three runs, each followed by one of ours, so that both meet the same machine.
+  office=(soffice "-env:UserInstallation=file://$out/office-profile" --headless --convert-to pdf --outdir "$out" "$file")
+  "${office[@]}" > /dev/null 2>&1 || true
+  for run in 1 2 3; do
+    measure "office-$run" "${office[@]}"
+    QW_PDF_BENCH_FILE="$file" measure "ours-$run" "$build/bench/bench_pdf" --benchmark_filter=ReadLayOutExport \
+      --benchmark_min_time=0 --benchmark_repetitions=1
+  done
   ls -l "$out"/*.pdf | awk '{print "office pdf bytes: " $5}'
+  # The medians of the three pairs: wall and processor time (user + system, all threads), and the
+  # suite's figure over ours.
+  for who in office ours; do
+    cat "$out/$who"-[123].time | grep -o '[0-9.]* s wall, [0-9.]* s user + [0-9.]* s system' |
+      awk '{print $1, $4 + $8}' | sort -n | sed -n 2p > "$out/$who.median"
+  done
+  paste "$out/office.median" "$out/ours.median" | awk '{printf "median of 3 warm pairs: office %.2f s wall, %.2f s cpu; ours %.2f s wall, %.2f s cpu; office/ours %.1f× wall, %.1f× cpu\n", $1, $2, $3, $4, $1 / $3, $2 / $4}'
 else
   echo "office: soffice is not installed"
 fi
