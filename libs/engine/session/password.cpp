@@ -63,6 +63,12 @@ nlohmann::json without_passwords(const nlohmann::json& args) {
     return args;
 }
 
+nlohmann::json without_password_member(const nlohmann::json& args) {
+    nlohmann::json out = args;
+    if (out.is_object()) out.erase("password");
+    return out;
+}
+
 bool wipe_passwords(nlohmann::json& args) noexcept {
     bool any = false;
     if (args.is_object()) {

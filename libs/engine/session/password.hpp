@@ -35,14 +35,18 @@ private:
 void wipe_string(std::string& s) noexcept;
 
 // Command arguments that carry secrets. A member named "password", at any depth of the
-// arguments, is a secret: nothing that keeps or writes out arguments (macro recordings, the
-// repeat command, logs, traces of commands or requests) may hold it, and once the command that
-// took it has run, the strings that carried it are wiped.
+// arguments, is a secret: what the interface keeps or writes out of arguments (logs, traces of
+// commands or requests, a form that runs a command again) does not hold it, and once the command
+// that took it has run, the strings that carried it are wiped.
 //
 // The copy of `args` to keep or write out: the same value without any secret member.
 nlohmann::json without_passwords(const nlohmann::json& args);
 // Overwrites the text of every secret member of `args` with zeros over its whole buffer and
 // leaves it empty; true when there was one.
 bool wipe_passwords(nlohmann::json& args) noexcept;
+// The copy of `args` that the editing session keeps of a command it runs (the repeat command and
+// the steps of a macro being recorded): the arguments less their own "password" member when they
+// are an object; what nested objects hold is kept as given.
+nlohmann::json without_password_member(const nlohmann::json& args);
 
 }  // namespace quirewell::engine

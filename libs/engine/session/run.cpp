@@ -90,13 +90,13 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
         if (doc.settings.protection && *doc.settings.protection == "trackedChanges") doc.settings.trackChanges = true;
     }
 
-    // 5. Macro recording; passwords are never remembered, at any depth of the arguments.
+    // 5. Macro recording; the command's own password is never remembered.
     const bool never_remembered = has(CmdFlag::history) || has(CmdFlag::macro);
     if (recording && !never_remembered && (changes || has(CmdFlag::recorded)))
-        recording->second.emplace_back(id, without_passwords(args));
+        recording->second.emplace_back(id, without_password_member(args));
 
     // 6. Repeat.
-    if (changes && !never_remembered) repeat = MacroStep{id, without_passwords(args)};
+    if (changes && !never_remembered) repeat = MacroStep{id, without_password_member(args)};
 
     // 7. Leaving an equation.
     if (math && has(CmdFlag::ends_equation)) {

@@ -517,7 +517,7 @@ TEST_F(Find, ReplaceAll) {
     r = s.run("edit.replaceAll", {{"text", "zz"}, {"wildcards", false}});
     EXPECT_EQ(r->dump(), R"({"replaced":0})");
     EXPECT_EQ(s.status_note, "All done. We made 0 replacements.");
-    // One: the same words.
+    // One: the note is built from the same pieces for every count.
     load("ab x");
     ASSERT_TRUE(s.run("edit.replaceAll", {{"text", "x"}, {"with", "y"}}));
     EXPECT_EQ(s.status_note, "All done. We made 1 replacements.");

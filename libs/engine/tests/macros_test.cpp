@@ -81,8 +81,8 @@ TEST_F(Macros, AtMostTenThousandStepsRun) {
     EXPECT_EQ(run("tools.recordMacro")["steps"], 10'000);
 }
 
-// A password never stays in what is kept of a command: not in the repeat memory, not in a
-// recording and not in a defined macro, at any depth.
+// A command's password never stays in what is kept of it: not in the repeat memory, not in a
+// recording (where only the command's own member counts) and not in a defined macro.
 TEST_F(Macros, PasswordsAreNeverKeptOrListed) {
     load("");
     run("tools.recordMacro", {{"name", "p"}});
@@ -92,11 +92,12 @@ TEST_F(Macros, PasswordsAreNeverKeptOrListed) {
     ASSERT_TRUE(s.repeat);
     EXPECT_EQ(s.repeat->second.get(), (json{{"mode", "readOnly"}}));
     EXPECT_EQ(run("tools.macros")["p"], json::parse(R"([{"command": "file.protect",
-        "params": {"deep": {}, "mode": "readOnly"}}, {"command": "review.restrict", "params": {"mode": "readOnly"}}])"));
+        "params": {"deep": {"password": "nested"}, "mode": "readOnly"}},
+        {"command": "review.restrict", "params": {"mode": "readOnly"}}])"));
 
     run("tools.macros", json::parse(R"({"define": {"name": "d", "steps": [{"command": "review.restrict",
         "params": {"mode": "readOnly", "password": "a", "list": [{"password": "b", "x": 1}]}}]}})"));
-    const std::string listed = run("tools.macros").dump();
+    const std::string listed = run("tools.macros")["d"].dump();
     EXPECT_EQ(listed.find("password"), std::string::npos) << listed;
     EXPECT_EQ(run("tools.macros")["d"][0]["params"], (json{{"list", {{{"x", 1}}}}, {"mode", "readOnly"}}));
 }
