@@ -269,8 +269,13 @@ void undo_list(ZuvaApp& app, const theme::Tokens& t) {
     static std::optional<size_t> marked;
     std::vector<std::string> names;
     for (size_t i = 0; i < rows; ++i) names.push_back(stack[stack.size() - 1 - i]->name);
-    const float width = std::max(220.0f, ImGui::GetContentRegionAvail().x);
-    const auto drawn = chrome::undo_rows(chrome::undo_list_rows(names), marked, width, t.text, t.accent_soft);
+    // 210 points wide; beyond 18 rows the list scrolls.
+    constexpr float width = 210, most = 360;
+    ImGui::BeginChild("##undoRows", ImVec2(width, std::min(most, 20.0f * static_cast<float>(rows))), false,
+                      ImGuiWindowFlags_NoBackground);
+    const auto drawn =
+        chrome::undo_rows(chrome::undo_list_rows(names), marked, ImGui::GetContentRegionAvail().x, t.text, t.selection);
+    ImGui::EndChild();
     const std::optional<size_t> hovered = drawn.hovered, clicked = drawn.clicked;
     marked = hovered;
     ImGui::Separator();
