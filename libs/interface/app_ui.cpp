@@ -23,6 +23,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/quick_access.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/chrome/undo_rows.hpp"
@@ -329,24 +330,16 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
             std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
             if (code.starts_with(app.keytip_typed)) app.keytip_badges.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
         }
-        const auto* record = app.session->registry->get(id);
-        std::string label;
+        const std::string label = chrome::quick_access_hover_text(app, id);
         bool enabled;
-        if (id == "edit.undo") {
-            label = app.session->undo_stack.empty() ? i18n::t("Undo")
-                                                    : i18n::prefixed("Undo", app.session->undo_stack.back()->name);
+        if (id == "edit.undo")
             enabled = !app.session->undo_stack.empty();
-        } else if (id == "edit.redo") {
-            label = i18n::t("Redo");
+        else if (id == "edit.redo")
             enabled = !app.session->redo_stack.empty();
-        } else if (id == "file.save") {
-            label = i18n::t("Save");
+        else if (id == "file.save")
             enabled = app.document_open();
-        } else {
-            label = record ? i18n::t(record->title) : std::string();
+        else
             enabled = !widgets::disabled_reason(app, id);
-        }
-        if (record && !record->shortcut.empty()) label += " (" + widgets::shortcut_text(record->shortcut) + ")";
         ImVec2 p(x, cy - 12);
         ImGui::PushID(id.c_str());
         bool clicked = hover_button("##qat", p, ImVec2(26, 24), label.c_str());
