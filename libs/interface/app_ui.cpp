@@ -23,6 +23,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/quick_access.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/chrome/undo_rows.hpp"
@@ -269,8 +270,13 @@ void undo_list(ZuvaApp& app, const theme::Tokens& t) {
     static std::optional<size_t> marked;
     std::vector<std::string> names;
     for (size_t i = 0; i < rows; ++i) names.push_back(stack[stack.size() - 1 - i]->name);
-    const float width = std::max(220.0f, ImGui::GetContentRegionAvail().x);
-    const auto drawn = chrome::undo_rows(chrome::undo_list_rows(names), marked, width, t.text, t.accent_soft);
+    // 210 points wide; beyond 18 rows the list scrolls.
+    constexpr float width = 210, most = 360;
+    ImGui::BeginChild("##undoRows", ImVec2(width, std::min(most, 20.0f * static_cast<float>(rows))), false,
+                      ImGuiWindowFlags_NoBackground);
+    const auto drawn =
+        chrome::undo_rows(chrome::undo_list_rows(names), marked, ImGui::GetContentRegionAvail().x, t.text, t.selection);
+    ImGui::EndChild();
     const std::optional<size_t> hovered = drawn.hovered, clicked = drawn.clicked;
     marked = hovered;
     ImGui::Separator();
@@ -324,24 +330,16 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
             std::string code = keytips::qat_label(static_cast<unsigned>(index), static_cast<unsigned>(ids.size()));
             if (code.starts_with(app.keytip_typed)) app.keytip_badges.push_back({ScreenRect{x, cy - 12, 26, 24}, code});
         }
-        const auto* record = app.session->registry->get(id);
-        std::string label;
+        const std::string label = chrome::quick_access_hover_text(app, id);
         bool enabled;
-        if (id == "edit.undo") {
-            label = app.session->undo_stack.empty() ? i18n::t("Undo")
-                                                    : i18n::prefixed("Undo", app.session->undo_stack.back()->name);
+        if (id == "edit.undo")
             enabled = !app.session->undo_stack.empty();
-        } else if (id == "edit.redo") {
-            label = i18n::t("Redo");
+        else if (id == "edit.redo")
             enabled = !app.session->redo_stack.empty();
-        } else if (id == "file.save") {
-            label = i18n::t("Save");
+        else if (id == "file.save")
             enabled = app.document_open();
-        } else {
-            label = record ? i18n::t(record->title) : std::string();
+        else
             enabled = !widgets::disabled_reason(app, id);
-        }
-        if (record && !record->shortcut.empty()) label += " (" + widgets::shortcut_text(record->shortcut) + ")";
         ImVec2 p(x, cy - 12);
         ImGui::PushID(id.c_str());
         bool clicked = hover_button("##qat", p, ImVec2(26, 24), label.c_str());

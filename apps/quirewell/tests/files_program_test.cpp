@@ -161,6 +161,46 @@ TEST(FileBrowserProgram, SaveAsAsksBeforeReplacingAndAddsTheExtension) {
     EXPECT_EQ(inspect_after_frame(p)["title"], "draft");
 }
 
+// In the dark appearance too the browser's Save and Open buttons are white text on the light
+// blue, not the dark set's pale accent with dark text; Cancel keeps the theme's plain button.
+TEST(FileBrowserProgram, TheConfirmButtonIsWhiteOnBlueInTheDarkAppearance) {
+    REQUIRE_DISPLAY();
+    Shots shots("browser-dark");
+    Program p({"QUIREWELL_FILE_DIALOG=builtin", "TMPDIR=" + shots.dir.string(), "HOME=" + shots.dir.string()});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
+    for (const bool saving : {true, false}) {
+        SCOPED_TRACE(saving ? "save" : "open");
+        if (saving)
+            ASSERT_EQ(p.call("file.saveAs")["ok"], true);
+        else
+            ASSERT_EQ(p.call("ui.fileBrowser", {{"purpose", "document"}})["result"]["open"], true);
+        const Json browser = browser_shown(p);
+        ASSERT_TRUE(browser.is_object());
+        EXPECT_EQ(browser["saving"], saving);
+        EXPECT_EQ(inspect_after_frame(p)["theme"]["dark"], true);
+        const auto pic = shots.take(p, saving ? "save" : "open");
+        ASSERT_TRUE(pic);
+        expect_buttons_inside(browser, *pic);
+        // The caption's ink inside the button's rounded edge: near-white pixels, none of the dark
+        // set's dark text.
+        const Json& b = browser["accept"];
+        const int x0 = static_cast<int>(b[0].get<double>()) + 3, y0 = static_cast<int>(b[1].get<double>()) + 3;
+        const int x1 = static_cast<int>(b[0].get<double>() + b[2].get<double>()) - 3;
+        const int y1 = static_cast<int>(b[1].get<double>() + b[3].get<double>()) - 3;
+        int white = 0, dark = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                if (!pic->ink(x, y, 700)) ++white;
+                if (pic->ink(x, y, 200)) ++dark;
+            }
+        EXPECT_GT(white, 10) << "white caption";
+        EXPECT_EQ(dark, 0) << "no dark caption";
+        p.call("ui.click", centre(browser["cancel"]));
+        ASSERT_TRUE(until([&] { return inspect_after_frame(p)["fileBrowser"].is_null(); }));
+    }
+}
+
 // A name longer than the file system takes: a notice says why in words, and the document stays
 // unsaved.
 TEST(FileBrowserProgram, ANameTooLongIsRefusedWithItsReasonInSight) {

@@ -194,4 +194,54 @@ TEST(QuickAccessProgram, ButtonsHistoryArrowAndTheCustomizeMenu) {
     EXPECT_TRUE(same_below(*closed, *after, more_now)) << "the menu closed with the dialog's opening";
 }
 
+// The Undo history: 210 points wide, the hovered row and the newer ones above it in the
+// selection's fill, and at most 360 points of rows (18), the older ones behind a scroll bar.
+TEST(QuickAccessProgram, TheUndoHistoryIsANarrowScrollingList) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("undo-history");
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    // 25 steps: each paragraph typed and each new paragraph is one.
+    for (int i = 0; i < 13; ++i) {
+        ASSERT_EQ(run(p, "text.insert", {{"text", "Line " + std::to_string(i)}})["ok"], true);
+        ASSERT_EQ(run(p, "text.newParagraph")["ok"], true);
+    }
+    frames(p);
+    const std::vector<Box> buttons = toolbar_buttons(p);
+    ASSERT_EQ(buttons.size(), 3u);
+    const Box undo = buttons[1];
+    ASSERT_EQ(p.call("ui.click", {{"x", undo.x + 26 + 6}, {"y", undo.cy()}})["ok"], true);
+    frames(p);
+    // The list opens under the Undo button, its rows inside the pop-up's 6-point margin.
+    const float left = undo.x + 6, top = undo.y + 24 + 6;
+    ASSERT_EQ(p.call("ui.move", {{"x", left + 40}, {"y", top + 10}})["ok"], true);
+    frames(p);
+    const auto hovered = shots.take(p, "first-row");
+    ASSERT_TRUE(hovered);
+    const float scale = float(hovered->width) / inspect_now(p)["window"][0].get<float>();
+    const int row_y = int((top + 2) * scale);  // above the row's text
+    // The selection (accent at alpha 72) over the white pop-up.
+    auto marked = [](uint32_t c) {
+        auto near = [](uint32_t a, uint32_t b) { return a + 3 >= b && a <= b + 3; };
+        return near((c >> 16) & 0xFF, 0xC8) && near((c >> 8) & 0xFF, 0xD1) && near(c & 0xFF, 0xF5);
+    };
+    EXPECT_TRUE(marked(hovered->at(int((left + 3) * scale), row_y)))
+        << std::hex << hovered->at(int((left + 3) * scale), row_y);
+    int run_end = int((left + 3) * scale);
+    while (run_end < hovered->width && marked(hovered->at(run_end, row_y))) ++run_end;
+    // As wide as the list, less its scroll bar.
+    const float run = float(run_end) / scale - left;
+    EXPECT_LE(run, 211) << "the list is 210 points wide";
+    EXPECT_GE(run, 180);
+
+    // Where a 19th row would lie there is none: hovering there marks no row.
+    ASSERT_EQ(p.call("ui.move", {{"x", left + 40}, {"y", top + 18 * 20 + 10}})["ok"], true);
+    frames(p);
+    const auto below = shots.take(p, "below-the-rows");
+    ASSERT_TRUE(below);
+    EXPECT_FALSE(marked(below->at(int((left + 3) * scale), row_y))) << "18 rows show, the rest scroll";
+    ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
+}
+
 }  // namespace quick_access_program_test

@@ -370,7 +370,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         icons::paint(dl, icon, p.x + (w - side) * 0.5f, p.y + 3, side, t.icon, t.accent);
         return clicked;
     };
-    if (small_icon("plus", "##zoomin", "Zoom In", std::nullopt, 22, 22)) {
+    if (small_icon("plus", "##zoomin", "Zoom In", std::nullopt, 18, 18)) {
         if (read)
             (void)app.run("view.readTextSize", Json{{"value", read_zoom_in(pct)}});
         else
@@ -400,7 +400,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
             if (v != pct) (void)app.run(read ? "view.readTextSize" : "view.zoom", Json{{"value", v}});
         }
     }
-    if (small_icon("minus", "##zoomout", "Zoom Out", std::nullopt, 22, 22)) {
+    if (small_icon("minus", "##zoomout", "Zoom Out", std::nullopt, 18, 18)) {
         if (read)
             (void)app.run("view.readTextSize", Json{{"value", read_zoom_out(pct)}});
         else

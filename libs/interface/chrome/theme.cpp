@@ -5,6 +5,7 @@
 
 #include <imgui.h>
 #include "base/ascii.hpp"
+#include "base/white_space.hpp"
 
 namespace quirewell::interface::theme {
 
@@ -81,7 +82,7 @@ Rgba token(const Tokens& t, std::size_t index) {
 }
 
 std::optional<Appearance> appearance_from_code(std::string_view text) {
-    std::string t = base::ascii_lower(base::trim_c_space(text));
+    std::string t = base::ascii_lower(base::trim_white_space(text));
     if (t == "light") return Appearance::light;
     if (t == "dark") return Appearance::dark;
     if (t == "system") return Appearance::system;
@@ -89,7 +90,7 @@ std::optional<Appearance> appearance_from_code(std::string_view text) {
 }
 
 std::optional<Animations> animations_from_code(std::string_view text) {
-    std::string t = base::ascii_lower(base::trim_c_space(text));
+    std::string t = base::ascii_lower(base::trim_white_space(text));
     if (t == "system") return Animations::system;
     if (t == "on") return Animations::on;
     if (t == "off") return Animations::off;

@@ -18,12 +18,6 @@ bool finite_rect(const Rect& r) {
 std::optional<WindowGeometry> track(const std::optional<WindowGeometry>& previous, const ViewportReport& report,
                                     std::array<float, 2> fallback_size) {
     if (report.minimized.value_or(false) || report.fullscreen.value_or(false)) return previous;
-    if (report.maximized.value_or(false)) {
-        if (!previous) return previous;
-        WindowGeometry g = *previous;
-        g.maximized = true;
-        return g;
-    }
     float w = report.content ? report.content->w : fallback_size[0];
     float h = report.content ? report.content->h : fallback_size[1];
     if (!(std::isfinite(w) && w > 0 && std::isfinite(h) && h > 0)) return previous;

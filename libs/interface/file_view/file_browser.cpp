@@ -283,6 +283,24 @@ void entry_rows(const fs::path& folder, const std::vector<Entry>& entries, std::
     }
 }
 
+namespace {
+
+// The browser's Save or Open button: white on the light set's blue in either appearance (the dark
+// set's accent is a pale blue that takes dark text).
+bool confirm_button(dialogs::RightToLeft& row, const std::string& label) {
+    const theme::Tokens& light = theme::Tokens::light();
+    row.place(ImGui::CalcTextSize(label.c_str(), nullptr, true).x + ImGui::GetStyle().FramePadding.x * 2);
+    ImGui::PushStyleColor(ImGuiCol_Button, light.accent.packed());
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, light.accent_strong.packed());
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, light.accent_strong.packed());
+    ImGui::PushStyleColor(ImGuiCol_Text, light.on_accent.packed());
+    const bool clicked = widgets::button(label.c_str());
+    ImGui::PopStyleColor(4);
+    return clicked;
+}
+
+}  // namespace
+
 std::optional<Outcome> show(FileBrowser& b) {
     const theme::Tokens& t = theme::Tokens::get();
     const ImGuiStyle& style = ImGui::GetStyle();
@@ -411,7 +429,7 @@ std::optional<Outcome> show(FileBrowser& b) {
         dialogs::RightToLeft row;
         if (row.button(i18n::t("Cancel"))) cancel = true;
         b.cancel_box = drawn_box();
-        if (row.primary(b.saving() ? i18n::t("Save") : i18n::t("Open"))) activate = true;
+        if (confirm_button(row, b.saving() ? i18n::t("Save") : i18n::t("Open"))) activate = true;
         b.accept_box = drawn_box();
     }
     if (cancel) return Outcome{std::nullopt};

@@ -265,6 +265,10 @@ TEST(Theme, TokenSets) {
     EXPECT_EQ(theme::appearance_from_code(" DARK "), Appearance::dark);
     EXPECT_EQ(theme::appearance_from_code("lightx"), std::nullopt);
     EXPECT_EQ(theme::animations_from_code("Off"), Animations::off);
+    // Any white space around the code, not only ASCII's.
+    EXPECT_EQ(theme::appearance_from_code("\u00A0Dark\u3000"), Appearance::dark);
+    EXPECT_EQ(theme::animations_from_code("\u2003on\u0085"), Animations::on);
+    EXPECT_EQ(theme::appearance_from_code("\u00A0"), std::nullopt);
     EXPECT_EQ(theme::resolve(Appearance::system, std::nullopt), Appearance::system);
     EXPECT_EQ(theme::resolve(Appearance::system, true), Appearance::dark);
     // Straight colours for the toolkit: a half-transparent grey stays grey.

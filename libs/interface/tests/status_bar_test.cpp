@@ -533,6 +533,40 @@ TEST(StatusBar, ItemsAreTheirSpacedTextsWide) {
     EXPECT_EQ(checked, 3u);
 }
 
+// Zoom In and Zoom Out are the small icon buttons, 18 points square.
+TEST(StatusBar, TheZoomButtonsAreSmallIconButtons) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+    app.a11y = std::make_shared<a11y::State>();
+    app.a11y->outlet = std::make_shared<Listening>();
+    std::vector<std::pair<std::string, a11y::Bounds>> buttons;
+    for (int i = 0; i < 2; ++i) {
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(800, 600));
+            ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
+            chrome::status_bar(app, theme::Tokens::get(), 800, 600);
+            ImGui::End();
+        });
+        buttons.clear();
+        for (const auto& [id, node] : a11y::noted())
+            if (node.role == a11y::Role::button && node.label && node.bounds &&
+                (*node.label == "Zoom In" || *node.label == "Zoom Out"))
+                buttons.emplace_back(*node.label, *node.bounds);
+        a11y::end_frame(app);
+    }
+    ASSERT_EQ(buttons.size(), 2u);
+    for (const auto& [name, b] : buttons) {
+        EXPECT_NEAR(b.x1 - b.x0, 18, 0.01) << name;
+        EXPECT_NEAR(b.y1 - b.y0, 18, 0.01) << name;
+    }
+}
+
 // A message too long for the status line is cut in its middle: its start and its end, where a
 // failed save gives its reason, both show, and the whole stays within the room.
 TEST(StatusBar, ALongMessageKeepsItsStartAndItsEnd) {

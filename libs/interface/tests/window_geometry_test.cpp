@@ -116,17 +116,15 @@ TEST(WindowGeometry, RecordsWhatTheWindowReports) {
         r.*flag = true;
         EXPECT_EQ(track(prev, r, {0, 0}), prev);
     }
-    // Maximised: the flag is kept and the size to restore to stays.
+    // Maximised: what the window shows is recorded like any other size, never as maximised.
     ViewportReport m = report({0, 0, 1920, 1080}, {1920, 1080});
     m.maximized = true;
     auto max = track(prev, m, {0, 0});
     ASSERT_TRUE(max);
-    EXPECT_TRUE(max->maximized);
-    EXPECT_EQ(max->width, 1000);
-    EXPECT_EQ(max->position, prev.position);
-    // Restored again: the flag goes.
-    auto restored = track(max, report({5, 6, 1000, 700}, {1920, 1080}), {0, 0});
-    EXPECT_FALSE(restored->maximized);
+    EXPECT_FALSE(max->maximized);
+    EXPECT_EQ(max->width, 1920);
+    EXPECT_EQ(max->height, 1080);
+    EXPECT_EQ(max->position, (std::array<float, 2>{0, 0}));
     // No content rectangle: the fallback size, no position.
     ViewportReport none;
     auto fb = track(std::nullopt, none, {900, 600});
