@@ -169,6 +169,12 @@ constexpr auto via(std::string_view name, const T& (*get)(const Owner&), T& (*mu
     return ViaField<Owner, T, Skip>{name, get, mut, skip};
 }
 
+// The same for a member added after the owner's array form was fixed (see `named`).
+template <class Owner, class T, class Skip = Always>
+constexpr auto named_via(std::string_view name, const T& (*get)(const Owner&), T& (*mut)(Owner&), Skip skip = {}) {
+    return ViaField<Owner, T, Skip>{name, get, mut, skip, false, false, false, true};
+}
+
 // The member a field names, for reading and for writing.
 template <class Owner, class F>
 const auto& member_of(const Owner& v, const F& f) {

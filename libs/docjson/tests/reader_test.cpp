@@ -329,7 +329,7 @@ TEST(ReaderForms, RecordsNameTheMembersTheyNeed) {
         {R"({"type": "image", "media": "m", "w": 120, "h": 80})", ""},
         {R"({"type": "image", "media": "m", "w": 120})", "missing field `h`"},
         {R"({"type": "image", "h": 80})", "missing field `media`"},
-        {R"(["image", "m", 120])", "invalid length 2, expected struct variant InlineObject::Image with 8 elements"},
+        {R"(["image", "m", 120])", "invalid length 2, expected struct variant InlineObject::Image with 7 elements"},
         {R"(["image", "m", 120, 80])", ""},
         {R"({"type": "shape", "w": 50, "h": 50})", "missing field `kind`"},
         {R"({"type": "shape", "kind": "ellipse", "w": 50, "h": 50, "strokeWidth": 3})", ""},
