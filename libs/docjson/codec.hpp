@@ -294,10 +294,14 @@ std::size_t find_name(const std::array<std::string_view, N>& names, std::string_
 }
 
 // An array form holding more elements than its record after `read` of them: "trailing
-// characters" in text; in a held record, the invalid length of the whole array. A tagged
-// record's members after its tag are counted as a held sequence, from a command's value too.
+// characters" in text, where the first surplus element begins; in a held record, the invalid
+// length of the whole array. A tagged record's members after its tag are counted as a held
+// sequence, from a command's value too.
 [[noreturn]] inline void surplus(Reader& r, std::size_t read, bool as_sequence = false) {
-    if (!r.held()) r.fail("trailing characters");
+    if (!r.held()) {
+        r.peek();
+        r.fail_at("trailing characters", r.pos() + 1);
+    }
     std::size_t length = read;
     do {
         r.skip_value(!r.value_form());

@@ -554,6 +554,20 @@ TEST(ReaderErrors, TheTextOfAnErrorCarriesItsPosition) {
     EXPECT_EQ(d.error().text(), "invalid type: integer `1`, expected struct CoreProps at line 2 column 11");
 }
 
+// An array form holding an element past its record's members is refused where that element
+// begins, past the comma and the white space before it.
+TEST(ReaderErrors, ASurplusElementIsReportedWhereItBegins) {
+    const Bad cases[] = {
+        {R"({"settings": {"zoom": [100,null,3]}})", "trailing characters", 1, 33},
+        {R"({"settings": {"zoom": [100, null,   3]}})", "trailing characters", 1, 37},
+        {"{\"settings\": {\"zoom\": [100, null,\n  3]}}", "trailing characters", 2, 3},
+        {R"({"numbering": [[], [], []]})", "trailing characters", 1, 24},
+        {R"({"styles": {"defaultPara": {"lineSpacing": ["atLeast", 14, 3]}}})", "trailing characters", 1, 60},
+        {R"({"settings": {"zoom": [100, null, ]}})", "trailing comma", 1, 35},
+    };
+    expect_failures(cases);
+}
+
 }  // namespace
 
 namespace {
