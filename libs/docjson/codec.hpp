@@ -169,6 +169,12 @@ constexpr auto via(std::string_view name, const T& (*get)(const Owner&), T& (*mu
     return ViaField<Owner, T, Skip>{name, get, mut, skip};
 }
 
+// The same for a member added after the owner's array form was fixed (see `named`).
+template <class Owner, class T, class Skip = Always>
+constexpr auto named_via(std::string_view name, const T& (*get)(const Owner&), T& (*mut)(Owner&), Skip skip = {}) {
+    return ViaField<Owner, T, Skip>{name, get, mut, skip, false, false, false, true};
+}
+
 // The member a field names, for reading and for writing.
 template <class Owner, class F>
 const auto& member_of(const Owner& v, const F& f) {
@@ -288,10 +294,14 @@ std::size_t find_name(const std::array<std::string_view, N>& names, std::string_
 }
 
 // An array form holding more elements than its record after `read` of them: "trailing
-// characters" in text; in a held record, the invalid length of the whole array. A tagged
-// record's members after its tag are counted as a held sequence, from a command's value too.
+// characters" in text, where the first surplus element begins; in a held record, the invalid
+// length of the whole array. A tagged record's members after its tag are counted as a held
+// sequence, from a command's value too.
 [[noreturn]] inline void surplus(Reader& r, std::size_t read, bool as_sequence = false) {
-    if (!r.held()) r.fail("trailing characters");
+    if (!r.held()) {
+        r.peek();
+        r.fail_at("trailing characters", r.pos() + 1);
+    }
     std::size_t length = read;
     do {
         r.skip_value(!r.value_form());

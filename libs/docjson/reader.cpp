@@ -326,6 +326,12 @@ float Reader::to_f32(const Number& n) const {
     case Number::floating:
         break;
     }
+    if (value_form_) {
+        // A parsed value holds its number as a 64-bit float, which is rounded once more.
+        const float g = static_cast<float>(n.f);
+        if (!std::isfinite(g)) fail_at("number out of range", n.end);
+        return g;
+    }
     float f = 0;
     auto r = std::from_chars(n.start, n.end, f);
     if (r.ec == std::errc::result_out_of_range) {

@@ -399,7 +399,7 @@ struct Record<d::Watermark> {
     }
     static constexpr auto fields = table(field("text", &W::text), field("font", &W::font), field("color", &W::color),
                                          field("diagonal", &W::diagonal), field("semitransparent", &W::semitransparent),
-                                         field("width", &W::width, WhenSet{}), field("height", &W::height, WhenSet{}));
+                                         named("width", &W::width, WhenSet{}), named("height", &W::height, WhenSet{}));
 };
 
 template <>
@@ -506,7 +506,7 @@ struct Record<d::para::obj::Image> {
     using O = d::para::obj::Image;
     static constexpr auto fields = table(required("media", &O::media), required("w", &O::w), required("h", &O::h),
                                          field("alt", &O::alt), field("float", &O::float_), field("crop", &O::crop),
-                                         field("ole", &O::ole, WhenSet{}), field("source", &O::source, WhenSet{}));
+                                         field("ole", &O::ole, WhenSet{}), named("source", &O::source, WhenSet{}));
 };
 
 template <>
@@ -540,8 +540,8 @@ struct Record<d::para::obj::Shape> {
             "extra", +[](const O& o) -> const d::para::ShapeExtra& { return o.look().extra; },
             +[](O& o) -> d::para::ShapeExtra& { return o.look_mut().extra; },
             [](const d::para::ShapeExtra& e) { return e.is_empty(); }),
-        field("source", &O::source, WhenSet{}),
-        via(
+        named("source", &O::source, WhenSet{}),
+        named_via(
             "gradient",
             +[](const O& o) -> const std::optional<base::Shared<d::fill::Gradient>>& { return o.look().gradient; },
             +[](O& o) -> std::optional<base::Shared<d::fill::Gradient>>& { return o.look_mut().gradient; }, WhenSet{}));
@@ -577,7 +577,7 @@ struct Record<d::para::obj::Group> {
     static constexpr auto fields =
         table(required("w", &O::w), required("h", &O::h), field("float", &O::float_), required("ch_w", &O::ch_w),
               required("ch_h", &O::ch_h), required("children", &O::children), field("canvas", &O::canvas, WhenSet{}),
-              field("source", &O::source, WhenSet{}));
+              named("source", &O::source, WhenSet{}));
 };
 
 template <>
@@ -1111,7 +1111,7 @@ struct Record<d::numbering::Numbering> {
     static constexpr std::string_view name = "Numbering";
     using N = d::numbering::Numbering;
     static constexpr auto fields = table(field("abstracts", &N::abstracts), field("nums", &N::nums),
-                                         field("picBullets", &N::picBullets, WhenNotEmpty{}));
+                                         named("picBullets", &N::picBullets, WhenNotEmpty{}));
 };
 
 template <>
@@ -1129,8 +1129,8 @@ struct Record<d::numbering::AbstractNum> {
     static constexpr auto fields =
         table(field("id", &A::id), field("name", &A::name), field("levels", &A::levels),
               field("nsid", &A::nsid, WhenSet{}), field("tmpl", &A::tmpl, WhenSet{}),
-              field("multi_level_type", &A::multi_level_type, WhenSet{}), field("styleLink", &A::styleLink, WhenSet{}),
-              field("restartNumberingAfterBreak", &A::restartNumberingAfterBreak, WhenSet{}));
+              field("multi_level_type", &A::multi_level_type, WhenSet{}), named("styleLink", &A::styleLink, WhenSet{}),
+              named("restartNumberingAfterBreak", &A::restartNumberingAfterBreak, WhenSet{}));
 };
 
 template <>

@@ -95,7 +95,7 @@ TEST(PicturesAndShapes, FailuresNameWhatIsWrong) {
         {R"({"type": "image", "media": "m", "w": "1", "h": 1})", "invalid type: string \"1\", expected f32"},
         {R"({"type": "image", "media": "m", "media": "n", "w": 1, "h": 1})", "duplicate field `media`"},
         {R"({"type": "shape", "w": 1, "h": 1})", "missing field `kind`"},
-        {R"(["shape", "ellipse"])", "invalid length 1, expected struct variant InlineObject::Shape with "},
+        {R"(["shape", "ellipse"])", "invalid length 1, expected struct variant InlineObject::Shape with 11 elements"},
         {R"({"type": "shape", "kind": "ellipse", "w": 1, "h": 1, "stroke_width": null})",
          "invalid type: null, expected f32"},
         {R"({"type": "shape", "kind": "ellipse", "w": 1, "h": 1, "story": -1})",

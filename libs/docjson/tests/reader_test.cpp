@@ -329,7 +329,7 @@ TEST(ReaderForms, RecordsNameTheMembersTheyNeed) {
         {R"({"type": "image", "media": "m", "w": 120, "h": 80})", ""},
         {R"({"type": "image", "media": "m", "w": 120})", "missing field `h`"},
         {R"({"type": "image", "h": 80})", "missing field `media`"},
-        {R"(["image", "m", 120])", "invalid length 2, expected struct variant InlineObject::Image with 8 elements"},
+        {R"(["image", "m", 120])", "invalid length 2, expected struct variant InlineObject::Image with 7 elements"},
         {R"(["image", "m", 120, 80])", ""},
         {R"({"type": "shape", "w": 50, "h": 50})", "missing field `kind`"},
         {R"({"type": "shape", "kind": "ellipse", "w": 50, "h": 50, "strokeWidth": 3})", ""},
@@ -552,6 +552,20 @@ TEST(ReaderErrors, TheTextOfAnErrorCarriesItsPosition) {
     auto d = docjson::document_from_json("{\n  \"core\": 1\n}");
     ASSERT_FALSE(d);
     EXPECT_EQ(d.error().text(), "invalid type: integer `1`, expected struct CoreProps at line 2 column 11");
+}
+
+// An array form holding an element past its record's members is refused where that element
+// begins, past the comma and the white space before it.
+TEST(ReaderErrors, ASurplusElementIsReportedWhereItBegins) {
+    const Bad cases[] = {
+        {R"({"settings": {"zoom": [100,null,3]}})", "trailing characters", 1, 33},
+        {R"({"settings": {"zoom": [100, null,   3]}})", "trailing characters", 1, 37},
+        {"{\"settings\": {\"zoom\": [100, null,\n  3]}}", "trailing characters", 2, 3},
+        {R"({"numbering": [[], [], []]})", "trailing characters", 1, 24},
+        {R"({"styles": {"defaultPara": {"lineSpacing": ["atLeast", 14, 3]}}})", "trailing characters", 1, 60},
+        {R"({"settings": {"zoom": [100, null, ]}})", "trailing comma", 1, 35},
+    };
+    expect_failures(cases);
 }
 
 }  // namespace

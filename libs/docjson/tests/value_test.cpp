@@ -133,6 +133,22 @@ TEST(ValueForm, ReadingFailuresCarryNoPosition) {
     EXPECT_EQ(pair->align, doc::props::TabAlign::center);
 }
 
+// A 32-bit float of a parsed value is rounded once from the 64-bit number the value holds; the
+// text of a document is rounded once from its decimal. 1 + 2^-24 lies halfway between two floats:
+// as a 64-bit number it rounds to the even one, 1, while its shortest decimal lies just above it.
+TEST(ValueForm, FloatsRoundFromTheValuesNumber) {
+    const double halfway = 1.0 + std::ldexp(1.0, -24);
+    auto value = docjson::from_value<doc::props::CharProps>(json{{"size", halfway}});
+    ASSERT_TRUE(value) << value.error().text();
+    EXPECT_EQ(*value->size, 1.0f);
+    auto list = docjson::from_value<doc::props::TabStop>(json{halfway});
+    ASSERT_TRUE(list) << list.error().text();
+    EXPECT_EQ(list->pos, 1.0f);
+    auto text = docjson::from_value<doc::props::CharProps>(json{{"size", 2.5}});
+    ASSERT_TRUE(text);
+    EXPECT_EQ(*text->size, 2.5f);
+}
+
 // A tracked change of section properties and a text fill, as objects and as arrays: the members
 // each needs, the defaults of the others, and the refusals in the order they are judged.
 TEST(ValueForm, ChangeRecordsAndTextFillsReadFromObjectsAndArrays) {
