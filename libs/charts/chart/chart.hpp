@@ -68,7 +68,6 @@ struct Chart {
     Grouping grouping = Grouping::standard;
     bool horizontal = false;  // bars drawn across
     std::optional<std::string> title;
-    bool title_bold = true;                       // unless the title's text says otherwise
     std::optional<doc::chart::LegendPos> legend;  // none without a legend
     std::optional<doc::props::Rgb> plot_fill;     // colour of the plot area
     float hole = 0.5f;                            // doughnut hole, a fraction of the outer diameter

@@ -158,27 +158,22 @@ TEST(ChartFrame, TitleAndPlotRectangle) {
     EXPECT_FALSE(paths[0].stroke) << "slices have no outline";
 }
 
-TEST(ChartFrame, TitleWeightFromItsText) {
-    struct Case {
-        std::string title;
-        bool bold;
-    };
+TEST(ChartFrame, TheTitleIsBoldWhateverItsTextSays) {
     const std::string run = "<a:r><a:t>Q</a:t></a:r>";
-    const Case cases[] = {
-        {"<c:tx><c:rich><a:p>" + run + "</a:p></c:rich></c:tx>", true},  // nothing said: bold
-        {R"(<c:tx><c:rich><a:p><a:pPr><a:defRPr sz="1400" b="0"/></a:pPr>)" + run + "</a:p></c:rich></c:tx>", false},
-        {R"(<c:tx><c:rich><a:p><a:pPr><a:defRPr b="0"/></a:pPr><a:r><a:rPr b="1"/><a:t>Q</a:t></a:r></a:p></c:rich></c:tx>)",
-         true},  // the run's own setting wins
-        {"<c:tx><c:rich><a:p>" + run +
-             R"(</a:p></c:rich></c:tx><c:txPr><a:p><a:pPr><a:defRPr b="0"/></a:pPr></a:p></c:txPr>)",
-         false},
+    const std::string titles[] = {
+        "<c:tx><c:rich><a:p>" + run + "</a:p></c:rich></c:tx>",
+        R"(<c:tx><c:rich><a:p><a:pPr><a:defRPr sz="1400" b="0"/></a:pPr>)" + run + "</a:p></c:rich></c:tx>",
+        R"(<c:tx><c:rich><a:p><a:r><a:rPr b="0"/><a:t>Q</a:t></a:r></a:p></c:rich></c:tx>)",
+        "<c:tx><c:rich><a:p>" + run +
+            R"(</a:p></c:rich></c:tx><c:txPr><a:p><a:pPr><a:defRPr b="0"/></a:pPr></a:p></c:txPr>)",
     };
-    for (const auto& c : cases) {
+    for (const auto& title : titles) {
         auto texts = all_of<TextItem>(drawn(
-            frame_part("<c:pieChart>" + frame_series({"1"}) + "</c:pieChart>", "<c:title>" + c.title + "</c:title>"),
-            100, 100));
-        ASSERT_EQ(texts.size(), 1u) << c.title;
-        EXPECT_EQ(texts[0].bold, c.bold) << c.title;
+            frame_part("<c:pieChart>" + frame_series({"1"}) + "</c:pieChart>", "<c:title>" + title + "</c:title>"), 100,
+            100));
+        ASSERT_EQ(texts.size(), 1u) << title;
+        EXPECT_TRUE(texts[0].bold) << title;
+        EXPECT_FLOAT_EQ(texts[0].size, 14) << title;
     }
 }
 
@@ -363,13 +358,13 @@ TEST(ChartFrame, TitlesAndSettingsRead) {
          R"(<c:title><c:tx><c:rich><a:p><a:r><a:t>Sales</a:t></a:r></a:p><a:p><a:r><a:t>2024</a:t></a:r></a:p></c:rich></c:tx></c:title>)",
          2, "Sales2024"},
         {"automatic from the only series", "<c:title/>", 1, "North"},
-        {"placeholder for two series", "<c:title/>", 2, "Chart Title"},
-        {"placeholder for an unnamed series", "<c:title/>", 0, "Chart Title"},
-        {"placeholder kept explicitly", R"(<c:title/><c:autoTitleDeleted val="0"/>)", 2, "Chart Title"},
-        {"placeholder deleted", R"(<c:title/><c:autoTitleDeleted val="1"/>)", 2, std::nullopt},
+        {"none automatic for two series", "<c:title/>", 2, std::nullopt},
+        {"none automatic for an unnamed series", "<c:title/>", 0, std::nullopt},
+        {"automatic title kept, two series", R"(<c:title/><c:autoTitleDeleted val="0"/>)", 2, std::nullopt},
+        {"automatic title deleted, two series", R"(<c:title/><c:autoTitleDeleted val="1"/>)", 2, std::nullopt},
         {"no title element for two series", "", 2, std::nullopt},
         {"empty text of two series",
-         R"(<c:title><c:tx><c:rich><a:p><a:r><a:t> </a:t></a:r></a:p></c:rich></c:tx></c:title>)", 2, "Chart Title"},
+         R"(<c:title><c:tx><c:rich><a:p><a:r><a:t> </a:t></a:r></a:p></c:rich></c:tx></c:title>)", 2, std::nullopt},
         {"no title element", "", 1, std::nullopt},
         {"automatic title deleted", R"(<c:title/><c:autoTitleDeleted val="1"/>)", 1, std::nullopt},
         {"empty text falls back", R"(<c:title><c:tx><c:rich><a:p/></c:rich></c:tx></c:title>)", 1, "North"},
