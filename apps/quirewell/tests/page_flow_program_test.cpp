@@ -57,4 +57,20 @@ TEST(PageFlowProgram, KeepWithNextHoldsAtTheEndOfASection) {
     p.call("app.quit", {{"force", true}});
 }
 
+// A line grid of 25 pt (25 whole lines in the 648 pt between the margins of a Letter page, 23 pt
+// left over) leaves the body at the top margin: the caret on the first line stands at 72 pt.
+TEST(PageFlowProgram, TheFirstLineOnALineGridStartsAtTheTopMargin) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    call_ok(p, "document.setText", {{"text", "First line\nSecond line"}});
+    call_ok(p, "layout.documentGrid", {{"type", "lines"}, {"linePitch", 25}});
+    call_ok(p, "select.range", caret_at(0, 0));
+    const Json caret = call_ok(p, "document.layout")["caret"];
+    ASSERT_TRUE(caret.is_object()) << caret.dump();
+    EXPECT_EQ(caret["page"], 0);
+    EXPECT_NEAR(caret["y"].get<double>(), 72, 0.01) << caret.dump();
+    p.call("app.quit", {{"force", true}});
+}
+
 }  // namespace page_flow_program_test

@@ -305,9 +305,4 @@ void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& pa
 // The body top below a header and the top of a footer (kMaxF without one).
 float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> header);
 float foot_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> footer);
-// The body top of a page of a section with a line grid: the body holds a whole number of grid
-// lines between `top` and the lower of the bottom margin and `foot_top`, centred there, so the
-// top moves down by half of what is left over. Other sections keep `top`.
-float grid_body_top(const SectionProps& s, float top, float foot_top);
-
 }  // namespace quirewell::layout

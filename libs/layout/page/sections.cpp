@@ -177,18 +177,6 @@ float foot_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t>
     return s.pageH - s.footer - box.height;
 }
 
-float grid_body_top(const SectionProps& s, float top, float foot_top) {
-    if (!s.docGrid || s.docGrid->type == doc::section::DocGridType::default_ ||
-        s.textDirection != TextDirection::horizontal)
-        return top;
-    const float pitch = std::isfinite(s.docGrid->linePitch) ? std::clamp(s.docGrid->linePitch, 1.0f, 1584.0f) : 18.0f;
-    const float bottom = std::min(s.pageH - s.marginBottom, foot_top);
-    const float room = bottom - top;
-    if (!std::isfinite(room) || !(room > pitch)) return top;
-    const float lines = std::floor(room / pitch + 0.001f);
-    return top + std::max(room - lines * pitch, 0.0f) / 2;
-}
-
 SectionWalk::~SectionWalk() = default;
 
 std::vector<Checkpoint>& SectionWalk::checkpoints() { return *checkpoints_; }
@@ -652,10 +640,6 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
             foot_later = foot_top(i, s, fs.default_);
             top_first = own.titlePage ? body_top(i, s, hs.first) : top_later;
             foot_first = own.titlePage ? foot_top(i, s, fs.first) : foot_later;
-            if (!ctx_.opt.screen()) {
-                top_later = grid_body_top(s, top_later, foot_later);
-                top_first = grid_body_top(s, top_first, foot_first);
-            }
         }
         ctx_.grid = para::Grid::of(d, s);
         SectionStart kind = i == 0 ? SectionStart::nextPage : own.start;
@@ -704,7 +688,6 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                     b_.section = i - 1;
                     float t = unturned_[i - 1] ? ps.marginTop : body_top(i - 1, ps, effective(i - 1, false).default_);
                     b_.foot_top = unturned_[i - 1] ? kMaxF : foot_top(i - 1, ps, effective(i - 1, true).default_);
-                    if (!unturned_[i - 1] && !ctx_.opt.screen()) t = grid_body_top(ps, t, b_.foot_top);
                     b_.new_page(t, first_block);
                     b_.sect = &s;
                     b_.section = i;
