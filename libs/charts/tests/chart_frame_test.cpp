@@ -286,26 +286,23 @@ TEST(ChartFrame, LegendBesideThePlot) {
 }
 
 TEST(ChartFrame, LegendNamesClipByTheirWidth) {
-    // Names are cut to 40 % of the plot's width (188 × 0.4 at 9 pt): twelve W are cut, twelve i
-    // are not, and the legend is as wide as the widest name drawn.
-    std::string bars =
-        "<c:barChart>" + frame_series({"1"}, "WWWWWWWWWWWW") + frame_series({"2"}, "iiiiiiiiiiii") + "</c:barChart>";
+    // Names are cut to 40 % of the plot's width (188 × 0.4 = 75.2 at 9 pt, room for 15 characters
+    // of 4.95): a name of 20 characters keeps 14 and the ellipsis, one of 15 stays whole, and the
+    // legend is as wide as the widest name drawn.
+    std::string bars = "<c:barChart>" + frame_series({"1"}, "ABCDEFGHIJKLMNOPQRST") +
+                       frame_series({"2"}, "abcdefghijklmno") + "</c:barChart>";
     auto items = drawn(
         R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><c:chart><c:plotArea>)" +
             bars + R"(</c:plotArea><c:legend><c:legendPos val="r"/></c:legend></c:chart></c:chartSpace>)",
         200, 200);
     auto names = texts_of(items);
-    EXPECT_NE(std::find(names.begin(), names.end(), "iiiiiiiiiiii"), names.end());
-    auto cut = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("W"); });
-    ASSERT_NE(cut, names.end());
-    EXPECT_TRUE(cut->ends_with("\u2026"));
-    EXPECT_LE(text_width(*cut, 9), 188 * 0.4f);
-    EXPECT_GT(text_width(*cut, 9), 188 * 0.4f - text_width("W", 9) - 1e-3) << "no more is cut than needed";
+    EXPECT_NE(std::find(names.begin(), names.end(), "abcdefghijklmno"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "ABCDEFGHIJKLMN\u2026"), names.end());
     std::vector<ShapeItem> swatches;
-    for (const auto& s : all_of<ShapeItem>(items))
-        if (s.rect[2] == 7 && s.rect[3] == 7) swatches.push_back(s);
+    for (const auto& sh : all_of<ShapeItem>(items))
+        if (sh.rect[2] == 7 && sh.rect[3] == 7) swatches.push_back(sh);
     ASSERT_EQ(swatches.size(), 2u);
-    EXPECT_NEAR(swatches[0].rect[0], 6 + 188 - (text_width(*cut, 9) + 11), 1e-3);
+    EXPECT_NEAR(swatches[0].rect[0], 6 + 188 - (15 * 9 * 0.55f + 11), 1e-3);
 }
 
 TEST(ChartFrame, LegendRowsAboveOrBelowThePlot) {
