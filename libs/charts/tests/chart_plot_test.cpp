@@ -676,7 +676,7 @@ TEST(ChartLabels, TextWidthsAreEstimatedPerCharacter) {
     EXPECT_EQ(fitting_prefix("abc", 1000, 10), 3u);
 }
 
-TEST(ChartLabels, MeasuredOnSeveralThreadsAlike) {
+TEST(ChartLabels, EstimatedOnSeveralThreadsAlike) {
     const float one = text_width("Quarterly revenue \u6f22", 11, true);
     std::vector<std::thread> threads;
     std::vector<float> got(4);
