@@ -60,7 +60,7 @@ BENCHMARK(BM_ColumnChart)->Args({3, 12})->Args({10, 1000})->Args({10, 10000});
 void BM_ScatterChart(benchmark::State& state) { draw(state, true); }
 BENCHMARK(BM_ScatterChart)->Args({2, 50})->Args({10, 10000});
 
-// One label of `range(0)` characters measured, and clipped to half its width.
+// One label of `range(0)` characters estimated, and clipped to half its width.
 void BM_LabelWidth(benchmark::State& state) {
     std::string text;
     for (int i = 0; text.size() < static_cast<std::size_t>(state.range(0)); ++i)

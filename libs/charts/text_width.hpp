@@ -1,8 +1,8 @@
 #pragma once
-// How wide text is where charts and SmartArt lay out labels: measured with the compiled-in sans
-// face (Source Sans 3 Regular or Bold), so a chart lays out the same on every machine and reading a
-// document never looks at installed fonts. A character the face lacks takes one em when it is an
-// East Asian wide character and 0.55 em otherwise.
+// How wide text is where charts and SmartArt lay out labels: estimated, never measured, so a
+// chart lays out the same on every machine and reading a document needs no font: 0.55 em a
+// character (Unicode scalar value), and one em for an East Asian wide character. Bold text is
+// estimated as wide as regular text.
 //
 //   float w = text_width("Sales 2024", 10, false);           // points
 //   std::size_t n = fitting_prefix("Sales 2024", 30, 10, false);  // bytes of the longest prefix that fits
@@ -16,8 +16,8 @@ namespace quirewell::charts {
 // The width in points of a line of text at a font size (points).
 float text_width(std::string_view text, float size, bool bold = false);
 
-// The byte length of the longest prefix of the text, cut between characters (never inside a
-// cluster), whose width is at most `width`; 0 when not even the first character fits.
+// The byte length of the longest prefix of the text, cut between characters, whose width is at
+// most `width`; 0 when not even the first character fits.
 std::size_t fitting_prefix(std::string_view text, float width, float size, bool bold = false);
 
 }  // namespace quirewell::charts

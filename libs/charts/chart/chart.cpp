@@ -30,7 +30,6 @@ constexpr std::size_t kMaxListPoints = 10000;
 constexpr std::size_t kMaxChartPoints = 100000;
 constexpr std::size_t kMaxText = 200;
 // The automatic title of a chart that has no single named series to take its title from.
-constexpr std::string_view kAutomaticTitle = "Chart Title";
 
 bool truthy(std::string_view v) {
     v = base::trim_ascii_space(v);
@@ -95,16 +94,6 @@ std::optional<bool> show_values(const El* dlbls) {
     return std::nullopt;
 }
 
-// The outline a shape-properties element draws: its line's own colour and width; nothing when
-// the line is switched off or has no colour of its own.
-std::optional<Outline> outline_of(const El* sp_pr, const std::vector<Rgb>& theme) {
-    const El* ln = sp_pr ? sp_pr->child("a:ln") : nullptr;
-    if (!ln || ln->child("a:noFill")) return std::nullopt;
-    auto paint = shape_style::shape_paint(sp_pr, nullptr, theme);
-    if (!paint.stroke) return std::nullopt;
-    return Outline{*paint.stroke, std::clamp(paint.stroke_width, 0.0f, 20.0f)};
-}
-
 Series read_one(const El& ser, bool scatter, const std::vector<Rgb>& theme, std::size_t limit,
                 std::optional<bool>& shows) {
     Series s;
@@ -131,18 +120,13 @@ Series read_one(const El& ser, bool scatter, const std::vector<Rgb>& theme, std:
         if (s.xs.empty())
             for (std::size_t i = 0; i < s.values.size(); ++i) s.xs.push_back(static_cast<double>(i + 1));
     }
-    s.outline = outline_of(sp, theme);
     s.point_colors.resize(s.values.size());
-    s.point_outlines.assign(s.values.size(), s.outline);
     for (const El* dpt : ser.children("c:dPt")) {
         const El* idx_el = dpt->child("c:idx");
         auto idx = units::int_(idx_el ? idx_el->attr("val").value_or("") : "");
         if (idx && *idx >= 0 && static_cast<std::size_t>(*idx) < s.point_colors.size()) {
             const El* point_sp = dpt->child("c:spPr");
             s.point_colors[static_cast<std::size_t>(*idx)] = shape_style::shape_paint(point_sp, nullptr, theme).fill;
-            const El* point_ln = point_sp ? point_sp->child("a:ln") : nullptr;
-            // A point's own line (switched off included) replaces the series' outline.
-            s.point_outlines[static_cast<std::size_t>(*idx)] = point_ln ? outline_of(point_sp, theme) : s.outline;
         }
     }
     shows = show_values(ser.child("c:dLbls"));
@@ -204,15 +188,14 @@ void rich_into(const El& el, std::string& out) {
 }
 
 // The chart's title: its own text, else the automatic title unless that was deleted; none
-// without a title element. The automatic title is the name of a chart's only series, and the
-// placeholder text the authoring programs show when there are several series or the one is
-// unnamed.
+// without a title element. The automatic title is the name of a chart's only series; a chart of
+// several series, or of one without a name, has none.
 std::optional<std::string> title_of(const El& chart, const std::vector<Series>& series) {
     std::optional<std::string> automatic;
     const El* deleted = chart.child("c:autoTitleDeleted");
     auto dv = deleted ? deleted->attr("val") : std::nullopt;
     if (!(dv && truthy(*dv)))
-        automatic = series.size() == 1 && !series[0].name.empty() ? series[0].name : std::string(kAutomaticTitle);
+        if (series.size() == 1 && !series[0].name.empty()) automatic = series[0].name;
     const El* title = chart.child("c:title");
     if (!title) return std::nullopt;
     const El* tx = title->child("c:tx");
@@ -225,31 +208,6 @@ std::optional<std::string> title_of(const El& chart, const std::vector<Series>& 
     text = cut(std::string(base::trim_ascii_space(text)), kMaxText);
     if (text.empty()) return automatic;
     return text;
-}
-
-// Whether the title is set bold: its first run's own setting, else its paragraph's default, else
-// the default of the title's text properties; bold when none of them says.
-bool title_bold(const El& chart) {
-    const El* title = chart.child("c:title");
-    if (!title) return true;
-    auto bold = [](const El* props) -> std::optional<bool> {
-        auto b = props ? props->attr("b") : std::nullopt;
-        if (!b) return std::nullopt;
-        return truthy(*b);
-    };
-    auto paragraph = [&](const El* p) -> std::optional<bool> {
-        if (!p) return std::nullopt;
-        if (const El* r = p->child("a:r"))
-            if (auto b = bold(r->child("a:rPr"))) return b;
-        const El* ppr = p->child("a:pPr");
-        return bold(ppr ? ppr->child("a:defRPr") : nullptr);
-    };
-    if (const El* tx = title->child("c:tx"))
-        if (const El* rich = tx->child("c:rich"))
-            if (auto b = paragraph(rich->child("a:p"))) return *b;
-    if (const El* txpr = title->child("c:txPr"))
-        if (auto b = paragraph(txpr->child("a:p"))) return *b;
-    return true;
 }
 
 }  // namespace
@@ -431,7 +389,6 @@ std::optional<Chart> parse(const El& root, const std::vector<Rgb>& theme) {
 
     if (const El* chart = root.child("c:chart")) {
         c.title = title_of(*chart, c.series);
-        c.title_bold = title_bold(*chart);
         if (const El* legend = chart->child("c:legend")) {
             const El* pos = legend->child("c:legendPos");
             auto v = pos ? pos->attr("val").value_or("r") : std::string_view("r");
@@ -575,22 +532,13 @@ void arc(std::vector<doc::graphic::PathSeg>& segs, Centre c, double r, double a0
     }
 }
 
-void fill(std::vector<GraphicItem>& out, std::vector<doc::graphic::PathSeg> segs, Rgb color,
-          const std::optional<Outline>& outline = std::nullopt) {
+// A filled path without an outline.
+void fill(std::vector<GraphicItem>& out, std::vector<doc::graphic::PathSeg> segs, Rgb color) {
     if (segs.empty()) return;
     PathItem p;
     p.segs = std::move(segs);
     p.fill = color;
-    if (outline && outline->width > 0) {
-        p.stroke = outline->color;
-        p.stroke_width = outline->width;
-    }
     out.push_back(std::move(p));
-}
-
-// The outline of one point: its own, else the series'.
-std::optional<Outline> point_outline(const Series& s, std::size_t pi) {
-    return pi < s.point_outlines.size() ? s.point_outlines[pi] : s.outline;
 }
 
 void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
@@ -627,7 +575,7 @@ void pie(const Chart& c, Box b, std::vector<GraphicItem>& out) {
             arc(segs, centre, r, start, end);
         }
         segs.push_back(PathClose{});
-        fill(out, std::move(segs), point_color(c, 0, i), point_outline(s, i));
+        fill(out, std::move(segs), point_color(c, 0, i));
         if (auto label = label_of(s, i)) {
             double lr = c.plot == Plot::doughnut ? (inner + r) / 2 : kPieLabelRadius * r;
             auto [lx, ly] = on_circle(centre, lr, (start + end) / 2);
@@ -716,12 +664,11 @@ std::string_view kind_name(std::string_view element) {
 }
 
 // The inner rectangle, and below the title the plot rectangle; the title drawn when there is one.
-Box title_and_plot(std::vector<GraphicItem>& out, const std::optional<std::string>& title, bool bold, float w,
-                   float h) {
+Box title_and_plot(std::vector<GraphicItem>& out, const std::optional<std::string>& title, float w, float h) {
     Box inner{kMargin, kMargin, std::max(w - 2 * kMargin, 1.0f), std::max(h - 2 * kMargin, 1.0f)};
     if (!title) return inner;
     float line = kLineHeight * kTitleSize;
-    text(out, {inner.x, inner.y, inner.w, line}, *title, TextAlign::center, bold, kTitleSize);
+    text(out, {inner.x, inner.y, inner.w, line}, *title, TextAlign::center, true, kTitleSize);
     return {inner.x, inner.y + line + kMargin, inner.w, std::max(inner.h - line - kMargin, 1.0f)};
 }
 
@@ -741,7 +688,7 @@ std::vector<GraphicItem> placeholder(const El& root, const El& plot, const std::
         series.push_back(read_one(*ser, false, theme, kMaxListPoints, show));
     }
     const El& chart = *root.child("c:chart");
-    Box b = title_and_plot(out, title_of(chart, series), title_bold(chart), w, h);
+    Box b = title_and_plot(out, title_of(chart, series), w, h);
     float s = label_size(root);
     float line = kLineHeight * s;
     std::string note = clip_text(std::string(kind_name(plot.name)) + " (not supported yet)", b.w, s);
@@ -766,7 +713,7 @@ std::vector<GraphicItem> chart_items(const El& root, const std::vector<Rgb>& the
         return out;
     }
     backdrop(out, root, theme, w, h);
-    Box plot = title_and_plot(out, c->title, c->title_bold, w, h);
+    Box plot = title_and_plot(out, c->title, w, h);
     if (c->legend) {
         auto entries = c->legend_entries();
         for (auto& e : entries) e.name = clip_text(e.name, kLegendNameShare * plot.w, c->font_size);

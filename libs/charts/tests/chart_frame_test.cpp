@@ -158,27 +158,22 @@ TEST(ChartFrame, TitleAndPlotRectangle) {
     EXPECT_FALSE(paths[0].stroke) << "slices have no outline";
 }
 
-TEST(ChartFrame, TitleWeightFromItsText) {
-    struct Case {
-        std::string title;
-        bool bold;
-    };
+TEST(ChartFrame, TheTitleIsBoldWhateverItsTextSays) {
     const std::string run = "<a:r><a:t>Q</a:t></a:r>";
-    const Case cases[] = {
-        {"<c:tx><c:rich><a:p>" + run + "</a:p></c:rich></c:tx>", true},  // nothing said: bold
-        {R"(<c:tx><c:rich><a:p><a:pPr><a:defRPr sz="1400" b="0"/></a:pPr>)" + run + "</a:p></c:rich></c:tx>", false},
-        {R"(<c:tx><c:rich><a:p><a:pPr><a:defRPr b="0"/></a:pPr><a:r><a:rPr b="1"/><a:t>Q</a:t></a:r></a:p></c:rich></c:tx>)",
-         true},  // the run's own setting wins
-        {"<c:tx><c:rich><a:p>" + run +
-             R"(</a:p></c:rich></c:tx><c:txPr><a:p><a:pPr><a:defRPr b="0"/></a:pPr></a:p></c:txPr>)",
-         false},
+    const std::string titles[] = {
+        "<c:tx><c:rich><a:p>" + run + "</a:p></c:rich></c:tx>",
+        R"(<c:tx><c:rich><a:p><a:pPr><a:defRPr sz="1400" b="0"/></a:pPr>)" + run + "</a:p></c:rich></c:tx>",
+        R"(<c:tx><c:rich><a:p><a:r><a:rPr b="0"/><a:t>Q</a:t></a:r></a:p></c:rich></c:tx>)",
+        "<c:tx><c:rich><a:p>" + run +
+            R"(</a:p></c:rich></c:tx><c:txPr><a:p><a:pPr><a:defRPr b="0"/></a:pPr></a:p></c:txPr>)",
     };
-    for (const auto& c : cases) {
+    for (const auto& title : titles) {
         auto texts = all_of<TextItem>(drawn(
-            frame_part("<c:pieChart>" + frame_series({"1"}) + "</c:pieChart>", "<c:title>" + c.title + "</c:title>"),
-            100, 100));
-        ASSERT_EQ(texts.size(), 1u) << c.title;
-        EXPECT_EQ(texts[0].bold, c.bold) << c.title;
+            frame_part("<c:pieChart>" + frame_series({"1"}) + "</c:pieChart>", "<c:title>" + title + "</c:title>"), 100,
+            100));
+        ASSERT_EQ(texts.size(), 1u) << title;
+        EXPECT_TRUE(texts[0].bold) << title;
+        EXPECT_FLOAT_EQ(texts[0].size, 14) << title;
     }
 }
 
@@ -212,34 +207,25 @@ TEST(ChartFrame, PieSlicesRunClockwiseFromTheFirstSliceAngle) {
             .empty());
 }
 
-TEST(ChartFrame, PieSlicesKeepTheirOutlines) {
-    // The series draws 1.5 pt white borders; point 1 asks for a 3 pt red one, point 2 switches
-    // its line off, point 3 sets only a fill and keeps the series' border.
+TEST(ChartFrame, PieSlicesAreFilledWithoutOutlines) {
+    // The series asks for 1.5 pt white borders and point 1 for a 3 pt red one: slices are filled
+    // only, in their own colours.
     const std::string white = R"(<a:ln w="19050"><a:solidFill><a:srgbClr val="FFFFFF"/></a:solidFill></a:ln>)";
     const std::string extra =
         "<c:spPr>" + white + "</c:spPr>" +
-        R"(<c:dPt><c:idx val="1"/><c:spPr><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill><a:ln w="38100"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:ln></c:spPr></c:dPt>)"
-        R"(<c:dPt><c:idx val="2"/><c:spPr><a:ln><a:noFill/></a:ln></c:spPr></c:dPt>)"
-        R"(<c:dPt><c:idx val="3"/><c:spPr><a:solidFill><a:srgbClr val="0000FF"/></a:solidFill></c:spPr></c:dPt>)";
-    auto paths = all_of<PathItem>(drawn(frame_part("<c:pieChart><c:varyColors val=\"1\"/>" +
-                                                   frame_series({"1", "1", "1", "1"}, "", extra) + "</c:pieChart>"),
-                                        212, 212));
-    ASSERT_EQ(paths.size(), 4u);
-    EXPECT_EQ(paths[0].stroke, (Rgb{255, 255, 255}));
-    EXPECT_FLOAT_EQ(paths[0].stroke_width, 1.5f);
-    EXPECT_EQ(paths[1].fill, (Rgb{0, 255, 0}));
-    EXPECT_EQ(paths[1].stroke, (Rgb{255, 0, 0}));
-    EXPECT_FLOAT_EQ(paths[1].stroke_width, 3.0f);
-    EXPECT_FALSE(paths[2].stroke);
-    EXPECT_EQ(paths[3].fill, (Rgb{0, 0, 255}));
-    EXPECT_EQ(paths[3].stroke, (Rgb{255, 255, 255}));
-
-    // A series whose line has no colour of its own draws no border.
-    auto plain = all_of<PathItem>(drawn(
-        frame_part("<c:pieChart>" + frame_series({"1"}, "", R"(<c:spPr><a:ln w="9525"/></c:spPr>)") + "</c:pieChart>"),
-        212, 212));
-    ASSERT_EQ(plain.size(), 1u);
-    EXPECT_FALSE(plain[0].stroke);
+        R"(<c:dPt><c:idx val="1"/><c:spPr><a:solidFill><a:srgbClr val="00FF00"/></a:solidFill><a:ln w="38100"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill></a:ln></c:spPr></c:dPt>)";
+    for (const char* plot : {"pieChart", "doughnutChart"}) {
+        const std::string kind = plot;
+        auto paths = all_of<PathItem>(drawn(frame_part("<c:" + kind + "><c:varyColors val=\"1\"/>" +
+                                                       frame_series({"1", "1", "1"}, "", extra) + "</c:" + kind + ">"),
+                                            212, 212));
+        ASSERT_EQ(paths.size(), 3u) << kind;
+        EXPECT_EQ(paths[1].fill, (Rgb{0, 255, 0})) << kind;
+        for (const auto& p : paths) {
+            EXPECT_FALSE(p.stroke) << kind;
+            EXPECT_EQ(p.stroke_width, 0) << kind;
+        }
+    }
 }
 
 TEST(ChartFrame, LabelsInsidePiesAndDoughnuts) {
@@ -300,26 +286,23 @@ TEST(ChartFrame, LegendBesideThePlot) {
 }
 
 TEST(ChartFrame, LegendNamesClipByTheirWidth) {
-    // Names are cut to 40 % of the plot's width (188 × 0.4 at 9 pt): twelve W are cut, twelve i
-    // are not, and the legend is as wide as the widest name drawn.
-    std::string bars =
-        "<c:barChart>" + frame_series({"1"}, "WWWWWWWWWWWW") + frame_series({"2"}, "iiiiiiiiiiii") + "</c:barChart>";
+    // Names are cut to 40 % of the plot's width (188 × 0.4 = 75.2 at 9 pt, room for 15 characters
+    // of 4.95): a name of 20 characters keeps 14 and the ellipsis, one of 15 stays whole, and the
+    // legend is as wide as the widest name drawn.
+    std::string bars = "<c:barChart>" + frame_series({"1"}, "ABCDEFGHIJKLMNOPQRST") +
+                       frame_series({"2"}, "abcdefghijklmno") + "</c:barChart>";
     auto items = drawn(
         R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart" xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><c:chart><c:plotArea>)" +
             bars + R"(</c:plotArea><c:legend><c:legendPos val="r"/></c:legend></c:chart></c:chartSpace>)",
         200, 200);
     auto names = texts_of(items);
-    EXPECT_NE(std::find(names.begin(), names.end(), "iiiiiiiiiiii"), names.end());
-    auto cut = std::find_if(names.begin(), names.end(), [](const std::string& n) { return n.starts_with("W"); });
-    ASSERT_NE(cut, names.end());
-    EXPECT_TRUE(cut->ends_with("\u2026"));
-    EXPECT_LE(text_width(*cut, 9), 188 * 0.4f);
-    EXPECT_GT(text_width(*cut, 9), 188 * 0.4f - text_width("W", 9) - 1e-3) << "no more is cut than needed";
+    EXPECT_NE(std::find(names.begin(), names.end(), "abcdefghijklmno"), names.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), "ABCDEFGHIJKLMN\u2026"), names.end());
     std::vector<ShapeItem> swatches;
-    for (const auto& s : all_of<ShapeItem>(items))
-        if (s.rect[2] == 7 && s.rect[3] == 7) swatches.push_back(s);
+    for (const auto& sh : all_of<ShapeItem>(items))
+        if (sh.rect[2] == 7 && sh.rect[3] == 7) swatches.push_back(sh);
     ASSERT_EQ(swatches.size(), 2u);
-    EXPECT_NEAR(swatches[0].rect[0], 6 + 188 - (text_width(*cut, 9) + 11), 1e-3);
+    EXPECT_NEAR(swatches[0].rect[0], 6 + 188 - (15 * 9 * 0.55f + 11), 1e-3);
 }
 
 TEST(ChartFrame, LegendRowsAboveOrBelowThePlot) {
@@ -363,13 +346,13 @@ TEST(ChartFrame, TitlesAndSettingsRead) {
          R"(<c:title><c:tx><c:rich><a:p><a:r><a:t>Sales</a:t></a:r></a:p><a:p><a:r><a:t>2024</a:t></a:r></a:p></c:rich></c:tx></c:title>)",
          2, "Sales2024"},
         {"automatic from the only series", "<c:title/>", 1, "North"},
-        {"placeholder for two series", "<c:title/>", 2, "Chart Title"},
-        {"placeholder for an unnamed series", "<c:title/>", 0, "Chart Title"},
-        {"placeholder kept explicitly", R"(<c:title/><c:autoTitleDeleted val="0"/>)", 2, "Chart Title"},
-        {"placeholder deleted", R"(<c:title/><c:autoTitleDeleted val="1"/>)", 2, std::nullopt},
+        {"none automatic for two series", "<c:title/>", 2, std::nullopt},
+        {"none automatic for an unnamed series", "<c:title/>", 0, std::nullopt},
+        {"automatic title kept, two series", R"(<c:title/><c:autoTitleDeleted val="0"/>)", 2, std::nullopt},
+        {"automatic title deleted, two series", R"(<c:title/><c:autoTitleDeleted val="1"/>)", 2, std::nullopt},
         {"no title element for two series", "", 2, std::nullopt},
         {"empty text of two series",
-         R"(<c:title><c:tx><c:rich><a:p><a:r><a:t> </a:t></a:r></a:p></c:rich></c:tx></c:title>)", 2, "Chart Title"},
+         R"(<c:title><c:tx><c:rich><a:p><a:r><a:t> </a:t></a:r></a:p></c:rich></c:tx></c:title>)", 2, std::nullopt},
         {"no title element", "", 1, std::nullopt},
         {"automatic title deleted", R"(<c:title/><c:autoTitleDeleted val="1"/>)", 1, std::nullopt},
         {"empty text falls back", R"(<c:title><c:tx><c:rich><a:p/></c:rich></c:tx></c:title>)", 1, "North"},

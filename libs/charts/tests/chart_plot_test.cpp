@@ -654,29 +654,29 @@ TEST(ChartLabels, PlacedInsideAboveOrBeside) {
     EXPECT_EQ(ts[2].align, TextAlign::left);
 }
 
-TEST(ChartLabels, TextIsMeasuredWithTheBuiltInSans) {
-    // Narrow and wide letters differ; a fixed advance per character would make these equal.
-    EXPECT_GT(text_width("WWWW", 10), 2 * text_width("iiii", 10));
-    EXPECT_GT(text_width("Sales", 10, true), text_width("Sales", 10, false));
-    EXPECT_FLOAT_EQ(text_width("Sales", 20), 2 * text_width("Sales", 10));
-    EXPECT_FLOAT_EQ(text_width("ab cd", 10), text_width("ab", 10) + text_width(" ", 10) + text_width("cd", 10));
+TEST(ChartLabels, TextWidthsAreEstimatedPerCharacter) {
+    // 0.55 em a character whatever the letter or weight; a whole em for an East Asian wide one.
+    EXPECT_FLOAT_EQ(text_width("WWWW", 10), 22);
+    EXPECT_FLOAT_EQ(text_width("iiii", 10), 22);
+    EXPECT_FLOAT_EQ(text_width("Sales", 10, true), text_width("Sales", 10, false));
+    EXPECT_FLOAT_EQ(text_width("\u00c4\u00f6", 10), 11);
+    EXPECT_FLOAT_EQ(text_width("ab cd", 10), 27.5f);
     EXPECT_EQ(text_width("", 10), 0);
     EXPECT_EQ(text_width("abc", 0), 0);
     EXPECT_EQ(text_width("abc", std::nanf("")), 0);
-    // Characters the face lacks: one em when East Asian wide, 0.55 em otherwise (Tibetan KA).
     EXPECT_FLOAT_EQ(text_width("\u6f22\u5b57", 10), 20);
     EXPECT_FLOAT_EQ(text_width("\uff21", 10), 10);  // fullwidth A
     EXPECT_FLOAT_EQ(text_width("\u0f40", 10), 5.5f);
-    EXPECT_FLOAT_EQ(text_width("a\u6f22", 10), text_width("a", 10) + 10);
+    EXPECT_FLOAT_EQ(text_width("a\u6f22", 10), 15.5f);
     // Prefixes end between characters, at the last one that still fits.
-    EXPECT_EQ(fitting_prefix("iiWW", text_width("iiW", 10), 10), 3u);
-    EXPECT_EQ(fitting_prefix("iiWW", text_width("iiW", 10) - 0.1f, 10), 2u);
-    EXPECT_EQ(fitting_prefix("\u00c4\u00f6\u00fc", text_width("\u00c4\u00f6", 10), 10), 4u);
+    EXPECT_EQ(fitting_prefix("abcd", 16.5f, 10), 3u);
+    EXPECT_EQ(fitting_prefix("abcd", 16.4f, 10), 2u);
+    EXPECT_EQ(fitting_prefix("\u00c4\u00f6\u00fc", 11, 10), 4u);
     EXPECT_EQ(fitting_prefix("abc", -1, 10), 0u);
     EXPECT_EQ(fitting_prefix("abc", 1000, 10), 3u);
 }
 
-TEST(ChartLabels, MeasuredOnSeveralThreadsAlike) {
+TEST(ChartLabels, EstimatedOnSeveralThreadsAlike) {
     const float one = text_width("Quarterly revenue \u6f22", 11, true);
     std::vector<std::thread> threads;
     std::vector<float> got(4);
@@ -689,35 +689,23 @@ TEST(ChartLabels, MeasuredOnSeveralThreadsAlike) {
 }
 
 TEST(ChartLabels, ClipAndWrap) {
-    // A clipped text keeps the longest prefix that fits with its ellipsis, cut between characters.
-    for (std::string_view s : {"Abcdefg", "Abcde", "\u00c4\u00f6\u00fc\u00df\u00e9\u00e0\u00e7", "WWWWWWWW", "iiiiiiii",
-                               "\u6f22\u5b57\u6f22\u5b57"}) {
-        SCOPED_TRACE(s);
-        std::string out = clip_text(s, 30, 10);
-        if (out == s) {
-            EXPECT_LE(text_width(s, 10), 30);
-            continue;
-        }
-        EXPECT_GT(text_width(s, 10), 30);
-        ASSERT_TRUE(out.ends_with("\u2026"));
-        std::string_view kept = std::string_view(out).substr(0, out.size() - 3);
-        EXPECT_TRUE(s.starts_with(kept));
-        EXPECT_LE(text_width(out, 10), 30 + 1e-3);
-        EXPECT_EQ(kept.size(), fitting_prefix(s, 30 - text_width("\u2026", 10), 10));
-    }
-    EXPECT_EQ(clip_text("Abcdefg", 30, 10), "Abc\u2026");
-    EXPECT_EQ(clip_text("\u00c4\u00f6\u00fc\u00df\u00e9\u00e0\u00e7", 30, 10), "\u00c4\u00f6\u00fc\u2026");
-    // Narrow letters fit where as many wide ones are cut.
-    EXPECT_EQ(clip_text("iiiiiiii", 30, 10), "iiiiiiii");
-    EXPECT_EQ(clip_text("WWWWWWWW", 30, 10), "WW\u2026");
+    // Room for 5 characters at size 10 in width 30: a seven-character name keeps four and the
+    // ellipsis, a five-character one stays whole, whatever its letters.
+    EXPECT_EQ(clip_text("Abcdefg", 30, 10), "Abcd\u2026");
+    EXPECT_EQ(clip_text("Abcde", 30, 10), "Abcde");
+    EXPECT_EQ(clip_text("WWWWWWWW", 30, 10), "WWWW\u2026");
+    EXPECT_EQ(clip_text("iiiiiiii", 30, 10), "iiii\u2026");
+    EXPECT_EQ(clip_text("\u00c4\u00f6\u00fc\u00df\u00e9\u00e0\u00e7", 30, 10), "\u00c4\u00f6\u00fc\u00df\u2026");
+    // East Asian wide characters take a whole em: two fit with the ellipsis.
+    EXPECT_EQ(clip_text("\u6f22\u5b57\u6f22\u5b57", 30, 10), "\u6f22\u5b57\u2026");
     EXPECT_EQ(clip_text("Abc", -5, 10), "\u2026");
     EXPECT_EQ(clip_text("Abc", 0, 10), "\u2026");
     // Nothing to cut gives nothing, however little room there is.
     for (float w : {30.0f, 0.0f, -5.0f}) EXPECT_EQ(clip_text("", w, 10), "") << w;
     using V = std::vector<std::string>;
-    EXPECT_EQ(wrap("ab cd ef gh ij kl mn", 39, 10), (V{"ab cd ef", "gh ij kl", "mn"}));
-    EXPECT_EQ(wrap("iii iii iii", 30, 10), V{"iii iii iii"});
-    EXPECT_EQ(wrap("WWW WWW WWW", 30, 10), (V{"WWW", "WWW", "WWW"}));
+    // Seven short words in a width that holds two: three lines of two, the seventh left out.
+    EXPECT_EQ(wrap("ab cd ef gh ij kl mn", 27.5f, 10), (V{"ab cd", "ef gh", "ij kl"}));
+    EXPECT_EQ(wrap("iii iii iii", 30, 10), (V{"iii", "iii", "iii"}));
     EXPECT_EQ(wrap("  wide\u00a0\u00a0word  ", 5, 10), (V{"wide", "word"}));
     EXPECT_EQ(wrap("enormous", 5, 10), V{"enormous"});
     EXPECT_EQ(wrap(" \t", 50, 10), V{""});

@@ -195,7 +195,7 @@ TEST(ReadCharts, TickMarksOfOldProducersAreSpelledOut) {
 TEST(ReadCharts, StrictChartsAreDrawn) {
     // The chart part of an ISO 29500 Strict package names its elements in the Strict chart
     // namespace; it is drawn with its axes and labels like a Transitional one. Its title element
-    // holds no text and the automatic title is kept: with three series that is "Chart Title".
+    // holds no text, and a chart of three series has no automatic title: none is drawn.
     auto d = read::read(read_fixture("docx/Strict01.docx"));
     ASSERT_TRUE(d);
     const obj::Graphic* chart = nullptr;
@@ -205,8 +205,14 @@ TEST(ReadCharts, StrictChartsAreDrawn) {
     std::vector<std::string> texts;
     for (const auto& item : chart->graphic->items)
         if (const auto* t = std::get_if<doc::graphic::TextItem>(&item)) texts.push_back(t->text);
-    for (const char* want : {"Chart Title", "Series 1", "Category 1", "Category 4", "0", "6"})
+    for (const char* want : {"Series 1", "Category 1", "Category 4", "0", "6"})
         EXPECT_NE(std::find(texts.begin(), texts.end(), want), texts.end()) << want;
+    EXPECT_EQ(std::find(texts.begin(), texts.end(), "Chart Title"), texts.end());
+    for (const auto& item : chart->graphic->items) {
+        if (const auto* t = std::get_if<doc::graphic::TextItem>(&item)) {
+            EXPECT_NE(t->size, 14) << t->text;
+        }
+    }
 }
 
 TEST(ReadCharts, ChartDescriptionsFromParts) {

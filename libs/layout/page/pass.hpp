@@ -133,9 +133,6 @@ public:
     std::uint64_t labels = 0;  // list labels given out
     std::uint64_t notes_key = 0;
     std::vector<std::size_t> break_paras;
-    // The last blocks of the sections followed by one that starts in a new column or on a new
-    // page, ascending: what follows them never shares their column, so they keep with nothing.
-    std::vector<std::size_t> breaking_ends;
     bool page_counts_used = false;
     std::uint64_t count_fields = 0;               // body paragraphs laid out with NUMPAGES or SECTIONPAGES
     std::vector<KeyUse>* segment_keys = nullptr;  // where the keys of the flow's current stretch go
@@ -308,9 +305,4 @@ void place_outline_para(Ctx& ctx, PageBuilder& b, const doc::para::Paragraph& pa
 // The body top below a header and the top of a footer (kMaxF without one).
 float body_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> header);
 float foot_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t> footer);
-// The body top of a page of a section with a line grid: the body holds a whole number of grid
-// lines between `top` and the lower of the bottom margin and `foot_top`, centred there, so the
-// top moves down by half of what is left over. Other sections keep `top`.
-float grid_body_top(const SectionProps& s, float top, float foot_top);
-
 }  // namespace quirewell::layout

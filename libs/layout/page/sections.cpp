@@ -177,18 +177,6 @@ float foot_top_for(Ctx& ctx, const SectionProps& s, std::optional<std::uint32_t>
     return s.pageH - s.footer - box.height;
 }
 
-float grid_body_top(const SectionProps& s, float top, float foot_top) {
-    if (!s.docGrid || s.docGrid->type == doc::section::DocGridType::default_ ||
-        s.textDirection != TextDirection::horizontal)
-        return top;
-    const float pitch = std::isfinite(s.docGrid->linePitch) ? std::clamp(s.docGrid->linePitch, 1.0f, 1584.0f) : 18.0f;
-    const float bottom = std::min(s.pageH - s.marginBottom, foot_top);
-    const float room = bottom - top;
-    if (!std::isfinite(room) || !(room > pitch)) return top;
-    const float lines = std::floor(room / pitch + 0.001f);
-    return top + std::max(room - lines * pitch, 0.0f) / 2;
-}
-
 SectionWalk::~SectionWalk() = default;
 
 std::vector<Checkpoint>& SectionWalk::checkpoints() { return *checkpoints_; }
@@ -652,10 +640,6 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
             foot_later = foot_top(i, s, fs.default_);
             top_first = own.titlePage ? body_top(i, s, hs.first) : top_later;
             foot_first = own.titlePage ? foot_top(i, s, fs.first) : foot_later;
-            if (!ctx_.opt.screen()) {
-                top_later = grid_body_top(s, top_later, foot_later);
-                top_first = grid_body_top(s, top_first, foot_first);
-            }
         }
         ctx_.grid = para::Grid::of(d, s);
         SectionStart kind = i == 0 ? SectionStart::nextPage : own.start;
@@ -704,7 +688,6 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                     b_.section = i - 1;
                     float t = unturned_[i - 1] ? ps.marginTop : body_top(i - 1, ps, effective(i - 1, false).default_);
                     b_.foot_top = unturned_[i - 1] ? kMaxF : foot_top(i - 1, ps, effective(i - 1, true).default_);
-                    if (!unturned_[i - 1] && !ctx_.opt.screen()) t = grid_body_top(ps, t, b_.foot_top);
                     b_.new_page(t, first_block);
                     b_.sect = &s;
                     b_.section = i;
@@ -910,37 +893,24 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
         ctx_.cache.headers.reset();
     }
     std::optional<std::uint64_t> counters;  // the hash of the list counters, the same for every story
-    // A section's first page is the page it begins on. A continuous section that begins part way
-    // down a page shares that page, whose header and footer are the ones of the section the page
-    // began in; the section's next page is not its first, so its title-page header never shows.
-    auto begins_on = [&](std::size_t j) {
-        const std::size_t s = pages[j].section;
-        const std::size_t block = s == 0 ? 0 : sections_[s - 1].first + 1;
-        if (pages[j].first_block > block) return false;
-        if (j == 0) return true;
-        for (const auto& it : pages[j - 1].items.get())
-            if (const auto* l = it.get<placed::Lines>();
-                l && l->story.body && !l->path.empty() && l->path.ix[0] >= block)
-                return false;
-        return true;
-    };
     std::vector<bool> seen(sections_.size(), false);
     for (auto& pg : pages) {
         if (pg.section >= sections_.size()) continue;
         const SectionProps& s = *sections_[pg.section].second;
-        bool first = !seen[pg.section] && begins_on(std::size_t(&pg - pages.data()));
+        // The first page that carries a section's index is its first page.
+        const bool first = !seen[pg.section];
         seen[pg.section] = true;
-        // With even and odd headers on, an even page without an even header shows none: the
-        // file format leaves it blank rather than taking the default one.
         pg.hf_slot = s.titlePage && first                              ? HfSlot::first
                      : d.settings.evenOddHeaders && pg.number % 2 == 0 ? HfSlot::even
                                                                        : HfSlot::default_;
+        // A first page shows its first-page header or none; an even page without an even header
+        // shows the default one.
         auto pick = [&](const HeaderSet& set) -> std::optional<std::uint32_t> {
             switch (pg.hf_slot) {
             case HfSlot::first:
                 return set.first;
             case HfSlot::even:
-                return set.even;
+                return set.even ? set.even : set.default_;
             case HfSlot::default_:
                 break;
             }

@@ -171,9 +171,7 @@ TEST(PageBounds, AFootnoteLongerThanAPageContinuesOverPages) {
 
 // A header taller than the room above the top margin pushes the body down to the header's bottom as
 // drawn, also when the section's line grid makes its lines taller (10 pt lines on a 30 pt grid),
-// in the first section and in a later one with a grid of its own. The body then holds whole grid
-// lines centred in the room left: 670 pt down to the bottom margin hold 22 lines of 30 pt, and
-// half of the 10 pt left over goes above them.
+// in the first section and in a later one with a grid of its own; the body starts right there.
 TEST(PageBounds, TheBodyStartsBelowTheHeaderAsDrawnOnTheLineGrid) {
     for (bool second : {false, true}) {
         SCOPED_TRACE(second);
@@ -198,22 +196,21 @@ TEST(PageBounds, TheBodyStartsBelowTheHeaderAsDrawnOnTheLineGrid) {
         float header_bottom = 0;
         for (const auto& it : pg.header_items) header_bottom = std::max(header_bottom, v_span(it).second);
         EXPECT_FLOAT_EQ(header_bottom, 50);
-        EXPECT_FLOAT_EQ(pg.body.y, 55);
+        EXPECT_FLOAT_EQ(pg.body.y, 50);
     }
 }
 
-// A section with a line grid centres a whole number of grid lines between its top and bottom
-// margins (an A4 page with 72 pt margins and a 15.6 pt pitch holds 44 lines, 5.75 pt above
-// them); the first line starts there. Without a grid, or in the continuous views, the body starts
-// at the margin.
-TEST(PageBounds, ALineGridCentresWholeLinesInTheBody) {
+// The body of a page starts at its top margin whatever the section's document grid (an A4 page
+// with 72 pt margins and a 15.6 pt line pitch, which holds 44 whole lines with 11.5 pt left
+// over); in the continuous views at 18 pt.
+TEST(PageBounds, TheBodyStartsAtTheTopMarginWhateverTheLineGrid) {
     struct Case {
         std::optional<doc::section::DocGridType> grid;
         ViewMode mode;
         float top;
     } cases[] = {
-        {doc::section::DocGridType::lines, ViewMode::print, 72 + (697.9f - 44 * 15.6f) / 2},
-        {doc::section::DocGridType::linesAndChars, ViewMode::print, 72 + (697.9f - 44 * 15.6f) / 2},
+        {doc::section::DocGridType::lines, ViewMode::print, 72},
+        {doc::section::DocGridType::linesAndChars, ViewMode::print, 72},
         {doc::section::DocGridType::default_, ViewMode::print, 72},
         {std::nullopt, ViewMode::print, 72},
         {doc::section::DocGridType::lines, ViewMode::web, 18},
