@@ -50,10 +50,7 @@ std::map<std::string, int> reference_pages() {
 // Documents whose page count differs from the reference by more than one page, with the
 // largest difference accepted and why.
 const std::map<std::string, std::pair<int, const char*>> kDiffer = {
-    {"bug65649.docx",
-     {3,
-      "most paragraphs keep with the next, also the last ones of its sections before new pages: long keep chains "
-      "move paragraphs to the next page"}},
+    {"bug65649.docx", {2, "most paragraphs keep with the next: long keep chains move paragraphs to the next page"}},
     {"test_2006ml.docx",
      {3,
       "the reference's page count is that of its DOCX conversion (9), but the one PDF of this name is that of the "
@@ -173,21 +170,21 @@ std::string header_text(const doc::Document& d, const Page& page) {
     return "";
 }
 
-// Which header each page shows. test_2006ml numbers its pages from 0 with even and odd headers
-// on: the page numbered 1 (the second) is odd. Its last section, which has a title page, starts
-// continuously on the sixth page, so the seventh, the first that carries it, shows its first-page
-// header. Headers mixes title pages, a continuous section, and even and odd headers; its even
-// pages without an even header show the default one.
+// Which header each page shows, with the reference's headers where the two agree. test_2006ml
+// numbers its pages from 0 with even and odd headers on: the page numbered 1 (the second) is odd.
+// Its last section starts continuously on the sixth page, so the seventh is not its title page.
+// Headers mixes title pages, a continuous section, and even and odd headers; its even pages
+// without an even header show none.
 TEST(PageCorpus, EveryPageShowsTheHeaderOfItsKind) {
     RealFonts fonts;
     const std::string dir = std::string(quirewell::testing::testdata_dir()) + "/docx/";
     const std::pair<const char*, std::vector<std::string>> cases[] = {
         {"test_2006ml.docx",
          {"First page header", "Odd page header", "Even page header", "Odd page header", "Even page header",
-          "Odd page header", "First page header"}},
+          "Odd page header", "Even page header"}},
         {"Headers.docx",
-         {"First page header.", "Normal header.", "First page header.", "Normal header.", "Just a plain header.",
-          "Just a plain header.", "ODD/even \u2026 BLACK.", "Odd/EVEN.. white"}},
+         {"First page header.", "", "First page header.", "", "Just a plain header.", "", "ODD/even \u2026 BLACK.",
+          "Odd/EVEN.. white"}},
     };
     for (const auto& [file, expected] : cases) {
         auto doc = docx::read::read(slurp(dir + file));
