@@ -25,9 +25,9 @@ Json caret_at(std::size_t block, std::size_t off) {
 }
 
 // The last paragraph of the first page is made the end of a section followed by one that starts
-// on a new page, and set to keep with the next paragraph: as the next one cannot join it at the
-// foot of the page, it moves to the second page, and the new section starts on the third.
-TEST(PageFlowProgram, KeepWithNextHoldsAtTheEndOfASection) {
+// on a new page, and set to keep with the next paragraph: the next one cannot join it on any page,
+// so moving it would leave it alone on a page of its own; it stays where it is.
+TEST(PageFlowProgram, KeepWithNextDoesNotStrandTheEndOfASection) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -45,11 +45,9 @@ TEST(PageFlowProgram, KeepWithNextHoldsAtTheEndOfASection) {
     call_ok(p, "select.range", caret_at(k - 1, 0));
     call_ok(p, "para.keepNext", {{"value", true}});
     const Json pages = call_ok(p, "document.layout")["pages"];
-    ASSERT_GE(pages.size(), 3u) << pages.dump();
-    EXPECT_EQ(pages[1]["firstBlock"], k - 1) << "the kept paragraph starts the second page: " << pages.dump();
-    EXPECT_EQ(pages[1]["section"], 0);
-    EXPECT_EQ(pages[2]["firstBlock"], k) << pages.dump();
-    EXPECT_EQ(pages[2]["section"], 1);
+    ASSERT_GE(pages.size(), 2u) << pages.dump();
+    EXPECT_EQ(pages[1]["firstBlock"], k) << "the new section starts the second page: " << pages.dump();
+    EXPECT_EQ(pages[1]["section"], 1);
     Shots shots("page-flow");
     call_ok(p, "view.zoom", {{"value", 40}});
     inspect_after_frame(p);

@@ -252,6 +252,12 @@ void push_para(std::vector<Placed>& items, doc::StoryRef story, const doc::Path&
 
 namespace {
 
+// Keep-with-next of a body paragraph: off for a paragraph that ends a section whose successor
+// starts in a new column or on a new page.
+bool keeps_with_next(const Ctx& ctx, const doc::resolve::ResolvedPara& rp, std::size_t index) {
+    return rp.keepNext && !std::binary_search(ctx.breaking_ends.begin(), ctx.breaking_ends.end(), index);
+}
+
 float next_first_line(Ctx& ctx, std::size_t index, int depth, float width) {
     const auto& body = ctx.doc.body;
     if (index + 1 >= body.size()) return 0;
@@ -263,7 +269,7 @@ float next_first_line(Ctx& ctx, std::size_t index, int depth, float width) {
     ctx.eq = saved.second;
     const auto& rp = *pl->rp;
     float r = rp.spaceBefore;
-    if (depth < limits::kKeepChain && rp.keepNext) {
+    if (depth < limits::kKeepChain && keeps_with_next(ctx, rp, index + 1)) {
         r += pl->height + rp.spaceAfter + next_first_line(ctx, index + 1, depth + 1, width);
     } else if (rp.keepLines) {
         r += pl->height;
@@ -380,7 +386,7 @@ bool place_moved(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
         return false;
     const float w0 = b.column_width();
     if (std::bit_cast<std::uint32_t>(w0) != m.width_bits || !same_grid(ctx.grid, m.grid)) return false;
-    const bool keep_next = rp.keepNext;
+    const bool keep_next = keeps_with_next(ctx, rp, index);
     if (keep_next && !m.has_next) return false;
     label = ctx.label_of(p);
     taken = true;
@@ -514,7 +520,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     bool flag = std::exchange(b.page_break_flag, false);
     float applied = space_before(ctx, b, *pl->rp, lab, index, broke, prev, flag);
     // 6. Keep rules.
-    const bool keep_next = pl->rp->keepNext;
+    const bool keep_next = keeps_with_next(ctx, *pl->rp, index);
     if (pl->rp->keepLines || keep_next) {
         std::optional<float> need;
         auto after = [&] {

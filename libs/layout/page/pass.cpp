@@ -96,12 +96,16 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     ctx.fields.section_pages = counts.sections.empty() ? 1 : counts.sections.front();
     // 6. Empty section-break paragraphs before continuous sections.
     for (std::size_t i = 0; i + 1 < sections.size(); ++i) {
-        if (sections[i + 1].second->start != SectionStart::continuous) continue;
+        if (sections[i + 1].second->start != SectionStart::continuous) {
+            ctx.breaking_ends.push_back(sections[i].first);
+            continue;
+        }
         std::size_t last = sections[i].first;
         if (last < d.body.size())
             if (const auto* p = d.body[last]->para(); p && p->text.empty()) ctx.break_paras.push_back(last);
     }
     std::sort(ctx.break_paras.begin(), ctx.break_paras.end());
+    std::sort(ctx.breaking_ends.begin(), ctx.breaking_ends.end());
     // 8-12. The section walk, from the previous pass's pages where they still hold.
     std::unique_ptr<FlowRecord> before = std::move(cache.flow);
     bool chains = std::any_of(d.parts.begin(), d.parts.end(), [](const auto& e) { return e.second.body.next; });

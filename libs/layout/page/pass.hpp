@@ -133,6 +133,9 @@ public:
     std::uint64_t labels = 0;  // list labels given out
     std::uint64_t notes_key = 0;
     std::vector<std::size_t> break_paras;
+    // The last blocks of the sections followed by one that starts in a new column or on a new
+    // page, ascending: what follows them never shares their column, so they keep with nothing.
+    std::vector<std::size_t> breaking_ends;
     bool page_counts_used = false;
     std::uint64_t count_fields = 0;               // body paragraphs laid out with NUMPAGES or SECTIONPAGES
     std::vector<KeyUse>* segment_keys = nullptr;  // where the keys of the flow's current stretch go

@@ -278,9 +278,7 @@ TEST(PageFlow, KeepWithNextMovesTheParagraphToTheNextPage) {
     EXPECT_EQ(where[0].first, 1u);
 }
 
-// Keep with next holds across a section break of any kind: the last paragraph of a section that
-// does not fit with the first lines of the next one moves to the next page.
-TEST(PageFlow, KeepWithNextHoldsAcrossSectionStarts) {
+TEST(PageFlow, KeepWithNextEndsWhereTheNextSectionStartsAFreshColumnOrPage) {
     using doc::section::SectionStart;
     for (auto start : {SectionStart::nextPage, SectionStart::nextColumn, SectionStart::oddPage, SectionStart::evenPage,
                        SectionStart::continuous}) {
@@ -300,7 +298,10 @@ TEST(PageFlow, KeepWithNextHoldsAcrossSectionStarts) {
         DocLayout laid = lay(d);
         auto end_at = laid.pieces(doc::Path::top(62));
         ASSERT_EQ(end_at.size(), 1u);
-        EXPECT_EQ(end_at[0].first, 1u) << "section start " << int(start);
+        if (start == SectionStart::continuous)
+            EXPECT_EQ(end_at[0].first, 1u) << "a continuous section keeps the chain";
+        else
+            EXPECT_EQ(end_at[0].first, 0u) << "no page is left empty before section start " << int(start);
     }
 }
 
