@@ -119,9 +119,9 @@ TEST(KeptShapeMarkup, UnchangedShapeComesBackWithWhatTheModelDoesNotHold) {
     EXPECT_EQ(saved_main(*again), main);
 }
 
-// A shape filled with a percentage pattern shows the pattern's foreground colour, and keeps the
+// A shape filled with a percentage pattern shows the pattern's colours mixed, and keeps the
 // pattern on saving while unchanged.
-TEST(KeptShapeMarkup, PatternFillShowsItsForegroundAndComesBack) {
+TEST(KeptShapeMarkup, PatternFillShowsItsMixAndComesBack) {
     std::string xml = boxed_shape("Boxed");
     const std::string gradient =
         xml.substr(xml.find("<a:gradFill>"), xml.find("</a:gradFill>") + 13 - xml.find("<a:gradFill>"));
@@ -131,7 +131,7 @@ TEST(KeptShapeMarkup, PatternFillShowsItsForegroundAndComesBack) {
     doc::Document d = read_body(xml);
     obj::Shape* s = first_shape(d);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->fill, (doc::props::Rgb{0, 0, 0x80}));
+    EXPECT_EQ(s->fill, (doc::props::Rgb{0x7F, 0x7F, 0xBF}));
     EXPECT_EQ(count(saved_main(d), pattern), 1u);
 }
 
