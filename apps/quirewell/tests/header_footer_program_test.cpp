@@ -132,30 +132,6 @@ TEST(HeaderFooterProgram, ADoubleClickInAFooterFarBelowThePagesTextEditsTheFoote
     p.call("app.quit", {{"force", true}});
 }
 
-// Different odd and even pages switched on with only a running header: the even pages show the
-// running header as the odd ones do, until an even header is made.
-TEST(HeaderFooterProgram, EvenPagesWithoutAnEvenHeaderShowTheRunningHeader) {
-    REQUIRE_DISPLAY();
-    Program p;
-    ASSERT_TRUE(p.started());
-    Shots shots("header-footer");
-    std::string text;
-    for (int i = 0; i < 120; ++i) text += "Paragraph " + std::to_string(i) + " of a document with a line of words.\n";
-    call_ok(p, "document.setText", {{"text", text}});
-    call_ok(p, "insert.header", {{"text", "Running head"}});
-    call_ok(p, "insert.closeHeader");
-    ASSERT_EQ(headers(p).size(), 1u);
-    const Json running = headers(p)[0]["id"];
-    call_ok(p, "layout.differentOddEven", {{"value", true}});
-    const Json pages = call_ok(p, "document.layout")["pages"];
-    ASSERT_GE(pages.size(), 3u);
-    for (std::size_t i = 0; i < pages.size(); ++i) EXPECT_EQ(pages[i]["header"], running) << "page " << i + 1;
-    call_ok(p, "view.zoom", {{"value", 40}});  // the pages side by side
-    inspect_after_frame(p);
-    EXPECT_TRUE(shots.take(p, "even-pages"));
-    p.call("app.quit", {{"force", true}});
-}
-
 // A script's typing naming the story it is for is refused with the control channel's error, and
 // neither the body nor the header takes the text; with the selection in the header it goes there.
 TEST(HeaderFooterProgram, ScriptedTypingNamingAStoryIsRefusedNotPutInTheBody) {

@@ -893,24 +893,37 @@ void SectionWalk::headers_and_footers(std::vector<Page>& pages, const std::vecto
         ctx_.cache.headers.reset();
     }
     std::optional<std::uint64_t> counters;  // the hash of the list counters, the same for every story
+    // A section's first page is the page it begins on. A continuous section that begins part way
+    // down a page shares that page, whose header and footer are the ones of the section the page
+    // began in; the section's next page is not its first, so its title-page header never shows.
+    auto begins_on = [&](std::size_t j) {
+        const std::size_t s = pages[j].section;
+        const std::size_t block = s == 0 ? 0 : sections_[s - 1].first + 1;
+        if (pages[j].first_block > block) return false;
+        if (j == 0) return true;
+        for (const auto& it : pages[j - 1].items.get())
+            if (const auto* l = it.get<placed::Lines>();
+                l && l->story.body && !l->path.empty() && l->path.ix[0] >= block)
+                return false;
+        return true;
+    };
     std::vector<bool> seen(sections_.size(), false);
     for (auto& pg : pages) {
         if (pg.section >= sections_.size()) continue;
         const SectionProps& s = *sections_[pg.section].second;
-        // The first page that carries a section's index is its first page.
-        const bool first = !seen[pg.section];
+        bool first = !seen[pg.section] && begins_on(std::size_t(&pg - pages.data()));
         seen[pg.section] = true;
+        // With even and odd headers on, an even page without an even header shows none: the
+        // file format leaves it blank rather than taking the default one.
         pg.hf_slot = s.titlePage && first                              ? HfSlot::first
                      : d.settings.evenOddHeaders && pg.number % 2 == 0 ? HfSlot::even
                                                                        : HfSlot::default_;
-        // A first page shows its first-page header or none; an even page without an even header
-        // shows the default one.
         auto pick = [&](const HeaderSet& set) -> std::optional<std::uint32_t> {
             switch (pg.hf_slot) {
             case HfSlot::first:
                 return set.first;
             case HfSlot::even:
-                return set.even ? set.even : set.default_;
+                return set.even;
             case HfSlot::default_:
                 break;
             }

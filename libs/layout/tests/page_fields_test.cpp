@@ -239,8 +239,8 @@ TEST(PageFields, PicturesInHeadersAndFootersAnchoredToThePageStandOnThePage) {
 }
 
 // Which header a page shows: a title page without a first-page header shows none; with even and
-// odd headers on, even pages show the even header and the default one when there is none, with
-// them off the default one; a header's PAGEREF shows the page of the piece holding
+// odd headers on, even pages show the even header and none when there is none (not the default
+// one), with them off the default one; a header's PAGEREF shows the page of the piece holding
 // the bookmark, the first bookmark of a name in body order, in that page's number format.
 TEST(PageFields, HeadersByPageKindAndTheirPageReferences) {
     doc::Document d;
@@ -278,9 +278,8 @@ TEST(PageFields, HeadersByPageKindAndTheirPageReferences) {
     ASSERT_GE(laid.pages.size(), 3u);
     EXPECT_FALSE(laid.pages[0].header) << "a title page without a first-page header";
     EXPECT_TRUE(lines_in(laid.pages[0].header_items) == nullptr);
-    EXPECT_EQ(laid.pages[1].header, std::optional<std::uint32_t>(head))
-        << "an even page without an even header shows the default one";
-    EXPECT_TRUE(lines_in(laid.pages[1].header_items) != nullptr);
+    EXPECT_FALSE(laid.pages[1].header) << "an even page without an even header";
+    EXPECT_TRUE(lines_in(laid.pages[1].header_items) == nullptr);
     EXPECT_EQ(laid.pages[2].header, std::optional<std::uint32_t>(head));
     const auto* l = lines_in(laid.pages[2].header_items);
     ASSERT_TRUE(l);
@@ -303,11 +302,11 @@ TEST(PageFields, HeadersByPageKindAndTheirPageReferences) {
     }
 }
 
-// A section's first page is the first page that carries its index: a continuous section that
-// begins part way down a page shares that page (which shows the earlier section's header), and
-// its next page is its first, with the first-page header. With numbering from 0 and even and odd
-// headers on, the page numbered 2 shows the even header.
-TEST(PageFields, TheFirstPageOfASectionIsTheFirstPageThatCarriesIt) {
+// A title page is the page a section begins on. A continuous section that begins part way down
+// a page shares that page (which shows the earlier section's header) and its next page shows
+// the default header, not the first-page one; after a page break the section's first page is a
+// title page. With numbering from 0, even and odd headers follow the page numbers.
+TEST(PageFields, TheTitlePageIsThePageTheSectionBeginsOn) {
     doc::Document d;
     auto header = [&](const char* text) { return d.add_part(doc::PartKind::header, {doc::para_block(flat10(text))}); };
     const std::uint32_t earlier = header("earlier"), first = header("first"), later = header("later"),
@@ -329,9 +328,10 @@ TEST(PageFields, TheFirstPageOfASectionIsTheFirstPageThatCarriesIt) {
         ASSERT_EQ(laid.pages.size(), continuous ? 3u : 4u);
         EXPECT_EQ(laid.pages[0].header, std::optional<std::uint32_t>(earlier)) << continuous;
         EXPECT_EQ(laid.pages[1].section, 1u);
-        EXPECT_EQ(laid.pages[1].header, std::optional<std::uint32_t>(first)) << continuous;
+        EXPECT_EQ(laid.pages[1].header, std::optional<std::uint32_t>(continuous ? later : first)) << continuous;
         EXPECT_EQ(laid.pages[2].header, std::optional<std::uint32_t>(later)) << continuous;
     }
+    // Numbered from 0 with even and odd headers: the page numbered 1 is odd, 2 even.
     d.lastSection.start = doc::section::SectionStart::continuous;
     d.lastSection.headers.even = even;
     d.body[0] = doc::para_block([&] {
@@ -345,10 +345,8 @@ TEST(PageFields, TheFirstPageOfASectionIsTheFirstPageThatCarriesIt) {
     LayoutCache cache;
     DocLayout laid = layout(d, cache, {});
     ASSERT_EQ(laid.pages.size(), 3u);
-    EXPECT_FALSE(laid.pages[0].header) << "the title page of the first section has no first-page header";
     EXPECT_EQ(laid.pages[1].number, 1u);
-    EXPECT_EQ(laid.pages[1].header, std::optional<std::uint32_t>(first));
-    EXPECT_EQ(laid.pages[2].number, 2u);
+    EXPECT_EQ(laid.pages[1].header, std::optional<std::uint32_t>(later));
     EXPECT_EQ(laid.pages[2].header, std::optional<std::uint32_t>(even));
 }
 
