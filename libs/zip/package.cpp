@@ -39,15 +39,12 @@ std::vector<std::string_view> segments(std::string_view s) {
     return out;
 }
 
-// A part read with room for one byte past what it is allowed: refused as too large to open when
-// it took that byte, naming the limit it passed (its own, or what the parts before it left of the
-// package's), else kept without much more room than it fills.
+// A part read with room for one byte past what it is allowed: refused when it took that byte, else
+// kept without much more room than it fills.
 ZipResult<void> settle(std::string& read, uint64_t allowed, std::string_view name) {
+    // One message for a part past its own limit and for the package past its total.
     if (read.size() > allowed)
-        return std::unexpected(ZipError::limit(
-            allowed < kMaxPart
-                ? fmt::format("too large to open: the parts expand to more than {} MiB", kMaxTotal >> 20)
-                : fmt::format("too large to open: part {} expands to more than {} MiB", name, kMaxPart >> 20)));
+        return std::unexpected(ZipError::limit(fmt::format("part {} decompresses past the size limit", name)));
     // Room far beyond the text (a declared size much too large) is given back; a large part's
     // room of whole large pages is not (see read_entry).
     const std::size_t pages = read.size() >= kLargePagesFrom ? kLargePage : 0;
@@ -84,8 +81,7 @@ ZipResult<Package> Package::open(std::string_view bytes, const OpenOptions& opti
         if (e.name.ends_with('/') || e.name.ends_with('\\')) continue;
         std::string name(strip_leading_slashes(e.name));
         if (e.size > kMaxPart)
-            return std::unexpected(ZipError::limit(fmt::format(
-                "too large to open: part {} declares {} bytes, more than {} MiB", name, e.size, kMaxPart >> 20)));
+            return std::unexpected(ZipError::limit(fmt::format("part {} declares {} bytes", name, e.size)));
         uint64_t allowed = total >= kMaxTotal ? 0 : std::min(kMaxPart, kMaxTotal - total);
         // Reserve no more than the entry can produce: its declared size within the limits, and
         // at most what its compressed data can inflate to.

@@ -203,7 +203,7 @@ TEST(ReadCarried, LargeCarriedPartsOfAnOwnedPackage) {
     auto refused = read::read(quirewell::testing::build_zip(items));
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message(),
-              "limit exceeded: too large to open: part word/stylesWithEffects.xml expands to more than 256 MiB");
+              "limit exceeded: part word/stylesWithEffects.xml decompresses past the size limit");
 }
 
 TEST(ReadCarried, NothingCarriedWritesNoKeys) {

@@ -259,10 +259,14 @@ std::string open_failure_reason(std::string_view error) {
     if (has("this document is protected with a password"))
         return i18n::t("This document is protected with a password. Open it again and enter the password.");
     if (has("the password is incorrect")) return i18n::t("The password is incorrect.");
-    // A limit of the reading budget: the reader names it after the words.
+    // A limit of the reading budget: the reader names it after the words. A package past its
+    // limits is too large as well, not damaged.
     if (const std::size_t at = error.find("too large to open: "); at != std::string_view::npos)
         return i18n::fmt(i18n::t("This document is too large to open ({limit})."),
                          {{"limit", std::string(error.substr(at + 19))}});
+    if (const std::size_t at = error.find("limit exceeded: part "); at != std::string_view::npos)
+        return i18n::fmt(i18n::t("This document is too large to open ({limit})."),
+                         {{"limit", std::string(error.substr(at + 16))}});
     if (has("file is larger than 2 GB"))
         return i18n::t("The file is larger than 2 GB, more than Velmarrow Dore can open.");
     if (has("(os error 2)") || has("(os error 20)"))

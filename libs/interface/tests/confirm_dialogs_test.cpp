@@ -270,9 +270,11 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
               "You don't have permission to open this file.");
     // A package that expands past its limits, and a binary document past the reading budget,
     // are too large to open, not damaged.
-    EXPECT_EQ(confirm::open_failure_reason(
-                  "a.docx: limit exceeded: too large to open: part word/document.xml expands to more than 256 MiB"),
-              "This document is too large to open (part word/document.xml expands to more than 256 MiB).");
+    EXPECT_EQ(
+        confirm::open_failure_reason("a.docx: limit exceeded: part word/document.xml decompresses past the size limit"),
+        "This document is too large to open (part word/document.xml decompresses past the size limit).");
+    EXPECT_EQ(confirm::open_failure_reason("a.docx: limit exceeded: part word/media/a.png declares 300000000 bytes"),
+              "This document is too large to open (part word/media/a.png declares 300000000 bytes).");
     EXPECT_EQ(confirm::open_failure_reason("a.doc: limit exceeded: too large to open: more than 1,000,000 paragraphs"),
               "This document is too large to open (more than 1,000,000 paragraphs).");
 }

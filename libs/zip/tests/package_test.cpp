@@ -214,8 +214,7 @@ TEST(PackageOpen, DeclaredSizeLimit) {
     EXPECT_EQ(open_ok(build_zip({at_limit})).parts.at("at"), "tiny");
     ZipItem over{"/word/over.bin", "tiny"};
     over.declared_size = 268'435'457;
-    EXPECT_EQ(open_error(build_zip({over})),
-              ZipError::limit("too large to open: part word/over.bin declares 268435457 bytes, more than 256 MiB"));
+    EXPECT_EQ(open_error(build_zip({over})), ZipError::limit("part word/over.bin declares 268435457 bytes"));
 }
 
 TEST(PackageOpen, AnEntryThatInflatesPastItsAllowanceIsRefused) {
@@ -224,8 +223,7 @@ TEST(PackageOpen, AnEntryThatInflatesPastItsAllowanceIsRefused) {
     bomb.payload = deflated_zeros(300ull << 20, &crc);
     bomb.crc = crc;
     bomb.declared_size = 10;
-    EXPECT_EQ(open_error(build_zip({bomb})),
-              ZipError::limit("too large to open: part bomb expands to more than 256 MiB"));
+    EXPECT_EQ(open_error(build_zip({bomb})), ZipError::limit("part bomb decompresses past the size limit"));
 }
 
 TEST(PackageOpen, TheWholePackageHasAnAllowance) {
@@ -242,8 +240,7 @@ TEST(PackageOpen, TheWholePackageHasAnAllowance) {
     items.push_back({"c-empty", ""});
     EXPECT_EQ(open_ok(build_zip(items)).parts.size(), 3u);  // 512 MiB in all, then an empty entry
     items.push_back({"d", "x"});
-    EXPECT_EQ(open_error(build_zip(items)),
-              ZipError::limit("too large to open: the parts expand to more than 512 MiB"));
+    EXPECT_EQ(open_error(build_zip(items)), ZipError::limit("part d decompresses past the size limit"));
 }
 
 TEST(PackageOpen, ManyEntriesDeclaringLargeSizesReserveOnlyWhatTheirDataCanHold) {
@@ -416,8 +413,7 @@ TEST(PackageOpen, PartsLeftForLaterFailAsWhenOpened) {
     ASSERT_TRUE(q);
     auto part = q->take_deferred("bomb");
     ASSERT_TRUE(part);
-    EXPECT_EQ(std::move(*part).inflate().error(),
-              ZipError::limit("too large to open: part bomb expands to more than 256 MiB"));
+    EXPECT_EQ(std::move(*part).inflate().error(), ZipError::limit("part bomb decompresses past the size limit"));
 }
 
 // A part held out of `inflate_deferred` is inflated where it is first asked for, as the opening
@@ -489,7 +485,7 @@ TEST(PackageHold, AHeldPartFailsAsWhenOpened) {
     EXPECT_FALSE(q->held_bytes("bomb"));
     EXPECT_EQ(q->get("bomb"), nullptr);
     ASSERT_TRUE(q->held_fault());
-    EXPECT_EQ(*q->held_fault(), ZipError::limit("too large to open: part bomb expands to more than 256 MiB"));
+    EXPECT_EQ(*q->held_fault(), ZipError::limit("part bomb decompresses past the size limit"));
 }
 
 // A deflated entry reads the same, and fails with the same text, whether its declared size is
