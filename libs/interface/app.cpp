@@ -24,6 +24,7 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/catalog.hpp"
 #include "engine/cmd/draw/ink.hpp"
+#include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/file/options.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/objects/selected.hpp"
@@ -533,7 +534,11 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         (void)dialogs::open_named(*this, *dialog, Json::object());
         return Json{{"pending", *dialog}};
     }
-    if (session->dirty && document_open() && asks_about_unsaved(id, params, session->services)) {
+    // A save the platform has not finished yet counts as unsaved changes: it may still fail.
+    const bool unfinished_save = std::any_of(
+        saves_in_flight.begin(), saves_in_flight.end(),
+        [&](const SaveInFlight& f) { return f.generation == session->document_generation && f.keeps_everything; });
+    if ((session->dirty || unfinished_save) && document_open() && asks_about_unsaved(id, params, session->services)) {
         options_open = false;
         dialogs::ask_save_changes(*this, id, params);
         return Json{{"pending", "saveChanges"}};
@@ -612,7 +617,7 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         if (args.is_object() && !prompt->then.starts_with("file.")) args["discard"] = true;
         return run_after_prompt(prompt->then, args);
     }
-    if (!session->path || !engine::io::can_save(*session->path)) {
+    if (!platform_hooks.download && (!session->path || !engine::io::can_save(*session->path))) {
         // A document never saved, or from a file of a format not written here, asks where to go
         // first; the command waits for that save.
         file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
@@ -634,6 +639,13 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         quit_after_prompt = false;
         return Json{{"done", false}};
     }
+    // The platform finishes the save later: the command waits for its outcome.
+    if (const auto pending = saved->find("pendingSave"); pending != saved->end() && pending->is_number_unsigned()) {
+        awaiting_save = AwaitingSave{prompt->then, prompt->args, pending->get<uint64_t>(), prompt->generation,
+                                     session->edit_generation};
+        status(i18n::t("Waiting for the save to finish…"));
+        return Json{{"pending", "save"}};
+    }
     return run_after_prompt(prompt->then, prompt->args);
 }
 
@@ -650,6 +662,11 @@ std::string ZuvaApp::save_failed(const std::string& error, const std::string& co
     std::string message = i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
                                     {{"name", prompt_name()}, {"error", error}});
     QW_LOG_ERROR(kTarget, "save from the Save Changes prompt failed: {}", error);
+    return prompt_again(message, command, args, generation);
+}
+
+std::string ZuvaApp::prompt_again(const std::string& message, const std::string& command, const Json& args,
+                                  uint64_t generation) {
     status(message);
     if (generation == session->document_generation) dialogs::ask_save_changes(*this, command, args, message);
     return message;
@@ -688,6 +705,10 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         return answer;
     }
     if (auto pen = table_pen::toggle(*this, id, params.is_null() ? Json::object() : params)) return std::move(*pen);
+    // A platform that saves only through its own picker takes the document's bytes instead.
+    if (platform_hooks.download &&
+        (id == "file.save" || id == "file.saveAs" || id == "file.exportPdf" || id == "file.exportPng"))
+        return download_save(id, params.is_null() ? Json::object() : params);
     const uint64_t generation = session->document_generation;
     // A paste takes what its caller left out from the system pasteboard.
     Json args = params.is_null() ? Json::object() : params;
@@ -796,6 +817,100 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     follow_caret(id);
     if (host) host->request_repaint();
     return std::move(*r);
+}
+
+std::expected<Json, UiError> ZuvaApp::download_save(std::string_view id, const Json& args) {
+    const bool save = id == "file.save" || id == "file.saveAs";
+    const auto given = args.is_object() ? args.find("path") : args.end();
+    std::string name = given != args.end() && given->is_string() ? given->get<std::string>() : default_save_name();
+    if (id == "file.exportPdf" && !name.ends_with(".pdf")) name += ".pdf";
+    if (save && args.is_object() && args.contains("password") && !args["password"].is_null()) {
+        const Json& password = args["password"];
+        if (!engine::io::can_encrypt(name) || !password.is_string() || password.get_ref<const std::string&>().empty())
+            return std::unexpected(std::string(
+                "only Dore documents (.docx, .docm, .dotx, .dotm) can be saved with a password, and it can't be empty"));
+        if (auto encrypted = session->run("file.encrypt", Json{{"password", password}}); !encrypted)
+            return std::unexpected(encrypted.error().message());
+    }
+    std::optional<std::string_view> password;
+    if (save) {
+        session->stamp_save();
+        if (session->password) password = session->password->view();
+    }
+    const engine::cmd::file::ExportOptions exported = engine::cmd::file::export_options(*session, args);
+    engine::SaveOptions options;
+    options.markup = exported.markup;
+    options.comments = exported.markup && exported.markup_options.comments;
+    options.wordml2003 = exported.wordml2003;
+    auto bytes = engine::io::save_bytes_with(name, session->doc, password, options);
+    if (!bytes) return std::unexpected(bytes.error().message());
+    const std::size_t count = bytes->size();
+    if (platform_hooks.async_saves) platform_hooks.async_saves->save_id.reset();
+    if (auto handed = platform_hooks.download(name, std::move(*bytes)); !handed) {
+        std::string message =
+            i18n::fmt(i18n::t("Couldn't download {name}: {error}"), {{"name", name}, {"error", handed.error()}});
+        QW_LOG_ERROR(kTarget, "download of {} failed: {}", name, handed.error());
+        status(message);
+        return std::unexpected(std::move(message));
+    }
+    const bool keeps = arrivals::keeps_everything(name);
+    if (save && keeps) session->dirty = false;
+    const std::optional<uint64_t> pending =
+        platform_hooks.async_saves ? platform_hooks.async_saves->save_id : std::optional<uint64_t>();
+    if (pending) {
+        saves_in_flight.push_back(SaveInFlight{name, *pending, session->document_generation, keeps});
+        return Json{{"downloaded", name}, {"bytes", count}, {"pendingSave", *pending}};
+    }
+    return Json{{"downloaded", name}, {"bytes", count}};
+}
+
+void ZuvaApp::take_save_outcomes() {
+    if (!platform_hooks.async_saves) return;
+    auto outcomes = std::exchange(platform_hooks.async_saves->outcomes, {});
+    for (auto& [save_id, outcome] : outcomes) {
+        const auto entry = std::find_if(saves_in_flight.begin(), saves_in_flight.end(),
+                                        [id = save_id](const SaveInFlight& f) { return f.save_id == id; });
+        if (entry != saves_in_flight.end()) {
+            const SaveInFlight gone = *entry;
+            saves_in_flight.erase(entry);
+            if (std::holds_alternative<async_saves::Saved>(outcome)) {
+                QW_LOG_INFO(kTarget, "saved {} through the save picker", gone.name);
+            } else {
+                if (gone.keeps_everything && gone.generation == session->document_generation) session->dirty = true;
+                if (const auto* failed = std::get_if<async_saves::Failed>(&outcome)) {
+                    QW_LOG_ERROR(kTarget, "the save picker couldn't save {}: {}", gone.name, failed->error);
+                    status(i18n::fmt(i18n::t("Couldn't download {name}: {error}"),
+                                     {{"name", gone.name}, {"error", failed->error}}));
+                }
+            }
+        }
+        if (!awaiting_save || awaiting_save->save_id != save_id) continue;
+        const AwaitingSave waiting = std::move(*awaiting_save);
+        awaiting_save.reset();
+        if (waiting.generation != session->document_generation) {
+            QW_LOG_INFO(kTarget, "the document a held-back {} was for has been replaced; dropped", waiting.command);
+            continue;
+        }
+        if (const auto* failed = std::get_if<async_saves::Failed>(&outcome)) {
+            (void)save_failed(failed->error, waiting.command, waiting.args, waiting.generation);
+        } else if (std::holds_alternative<async_saves::Cancelled>(outcome)) {
+            (void)prompt_again(
+                i18n::fmt(i18n::t("Saving {name} was cancelled, so it is still open and nothing was lost."),
+                          {{"name", prompt_name()}}),
+                waiting.command, waiting.args, waiting.generation);
+        } else {
+            const bool another =
+                std::any_of(saves_in_flight.begin(), saves_in_flight.end(), [&](const SaveInFlight& f) {
+                    return f.generation == session->document_generation && f.keeps_everything;
+                });
+            if (session->dirty || session->edit_generation != waiting.edit_generation || another) {
+                dialogs::ask_save_changes(*this, waiting.command, waiting.args);
+            } else if (auto ran = run_after_prompt(waiting.command, waiting.args); !ran) {
+                status(ran.error().message());
+            }
+        }
+        if (host) host->request_repaint();
+    }
 }
 
 void ZuvaApp::remember_recent(const std::string& path) {
@@ -1142,6 +1257,7 @@ void ZuvaApp::logic() {
                                                               : std::nullopt);
         editing_language = std::string(language.code);
     }
+    take_save_outcomes();
     take_desktop_answers();
     if (auto want = wanted_appearance(); want != applied_appearance) {
         theme::apply(*want);
@@ -1239,7 +1355,7 @@ void ZuvaApp::autosave_tick() {
 }
 
 std::optional<std::string> ZuvaApp::autosave_blocked() const {
-    auto block = arrivals::autosave_block(session->path, user_saved_path);
+    auto block = arrivals::autosave_block(session->path, user_saved_path, static_cast<bool>(platform_hooks.download));
     if (!block) return std::nullopt;
     return block->reason();
 }

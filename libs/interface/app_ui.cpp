@@ -478,6 +478,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (hover_button("##autosave", p, ImVec2(30, 16), tip.c_str())) {
             if (!blocked)
                 (void)app.run("file.autosave", Json::object());
+            else if (app.platform_hooks.download)
+                app.status(*block);  // the platform writes no file: saving somewhere first would not help
             else
                 // A document AutoSave cannot write back to (never saved, a format that would lose
                 // something, a file only opened) is saved somewhere first; a save that works
