@@ -690,6 +690,8 @@ std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& comman
 }
 
 std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& params) {
+    // A Change Picture waiting for its file is given up by any command but the picture ones.
+    if (id != "picture.change" && id != "insert.picture" && id != "ui.changePicture") change_picture.reset();
     // With the document closed, the empty session behind it takes no command that needs one.
     if (!document_open() && !works_without_document(id)) {
         std::string message = i18n::t(kNoDocumentOpen);
@@ -1290,9 +1292,11 @@ void ZuvaApp::logic() {
             engine::file_access::Scope scope(script_paths::automation_roots());
             handle_request(std::move(*request));
         }
-    (void)poll_file_dialog();
     zotero::poll(*this);
     read_aloud::poll(*this);
+    // Change Picture replaces the picture that was selected, only while it still is.
+    if (change_picture && selected_picture_media() != change_picture) change_picture.reset();
+    (void)poll_file_dialog();
     recovery_tick();
     if (!scripted_input.empty() && host) host->request_repaint();
     take_dropped_files();
