@@ -261,6 +261,25 @@ TEST(Arrivals, AFailedOpenWithNoDocumentCanBeDismissed) {
 
 // A document file dropped on the window with unsaved work in it asks about that work first, as
 // File › Open does; the work stays until it is answered.
+// A document dropped while the File view shows opens behind it: the File view stays as it was.
+TEST(Arrivals, ADroppedDocumentLeavesTheFileViewAsItWas) {
+    quirewell::testing::TempFolder folder("qw_drop_view_");
+    const fs::path other = folder / "other.docx";
+    {
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), PlatformHooks{},
+                       nullptr);
+        ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
+    }
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    app.ui.backstage = true;
+    app.ui.backstagePage = "open";
+    app.dropped_files.push_back(other.string());
+    app.take_dropped_files();
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
+    EXPECT_TRUE(app.ui.backstage);
+    EXPECT_EQ(app.ui.backstagePage, "open");
+}
+
 TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {
     quirewell::testing::TempFolder folder("qw_drop_");
     const fs::path other = folder / "other.docx";
