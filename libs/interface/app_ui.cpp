@@ -349,9 +349,8 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
         if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##cmdMenu");
         widgets::command_menu(app, "##cmdMenu", id);
         ImGui::PopID();
-        std::string_view icon = icons::command_icon(id);
-        icons::paint(dl, icon.empty() ? std::string_view(id) : icon, p.x + 5, p.y + 4, 16.0f,
-                     enabled ? t.icon : t.text_disabled, enabled ? t.accent : t.text_disabled);
+        icons::paint(dl, widgets::command_icon(id), p.x + 5, p.y + 4, 16.0f, enabled ? t.icon : t.text_disabled,
+                     enabled ? t.accent : t.text_disabled);
         if (clicked && enabled) widgets::run_reporting(app, id);
         x += 26;
         if (id == "edit.undo") {
