@@ -520,16 +520,6 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         ui.backstagePage = "recover";
         options_open = false;
     }
-    if (!id.starts_with("ui.") && id != "file.new" && id != "file.open" && id != "file.close") {
-        if (const auto* record = session->registry->get(id)) {
-            if (record->enabled) {
-                if (auto reason = record->enabled(*session)) {
-                    tell_failure(*reason);
-                    return std::unexpected(std::string(*reason));
-                }
-            }
-        }
-    }
     if (const auto dialog = dialogs::dialog_for(id, params); dialog && !widgets::disabled_reason(*this, id)) {
         (void)dialogs::open_named(*this, *dialog, Json::object());
         return Json{{"pending", *dialog}};

@@ -65,5 +65,20 @@ TEST(CommandFollowUp, OnlyAFailuresMessageGoesWithTheNextCommand) {
     EXPECT_EQ(s.app.status_message, std::nullopt);
 }
 
+// The command entry refuses nothing itself: a command whose enabled test fails goes on to the
+// session, which refuses it with its own words, also when a dialog would otherwise have opened.
+TEST(CommandFollowUp, TheEntryLeavesARefusalToTheSession) {
+    for (const char* id : {"table.deleteRow", "table.properties"}) {
+        SCOPED_TRACE(id);
+        Shell s;
+        auto r = s.app.run(id, Json::object());
+        ASSERT_FALSE(r);
+        const std::string expected = std::string("not available: ") + id + ": the cursor isn't in a table";
+        EXPECT_EQ(r.error(), expected);
+        EXPECT_EQ(s.app.status_message, std::optional<std::string>(expected));
+        EXPECT_FALSE(s.app.dialog) << "no dialog for a command that cannot run";
+    }
+}
+
 }  // namespace command_follow_up_test
 }  // namespace quirewell::interface
