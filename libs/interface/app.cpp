@@ -45,6 +45,8 @@
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "fonts/user.hpp"
+#include "formats/text/txt.hpp"
 #include "geom/region.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/availability.hpp"
@@ -61,6 +63,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
+#include "interface/dialogs/recipient_list.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/host.hpp"
 #include "interface/panes/panes.hpp"
@@ -682,6 +685,8 @@ std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& comman
 std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& params) {
     // A Change Picture waiting for its file is given up by any command but the picture ones.
     if (id != "picture.change" && id != "insert.picture" && id != "ui.changePicture") change_picture.reset();
+    // So is a recipient list the platform was asked for, by any command but the recipient ones.
+    if (id != "mailings.recipients" && id != "ui.openRecipientList") recipients_pending = false;
     // With the document closed, the empty session behind it takes no command that needs one.
     if (!document_open() && !works_without_document(id)) {
         std::string message = i18n::t(kNoDocumentOpen);
@@ -1103,8 +1108,13 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         return Json{{"dialog", open ? Json(*open) : Json(nullptr)}};
     }
     if (id == "ui.openRecipientList") {
-        (void)ask_file(file_dialogs::Open{"recipients"}, file_dialogs::after::LoadRecipients{});
-        return Json{{"pending", false}};
+        if (platform_hooks.pick_file) {
+            platform_hooks.pick_file("recipients");
+            recipients_pending = true;
+        } else {
+            (void)ask_file(file_dialogs::Open{"recipients"}, file_dialogs::after::LoadRecipients{});
+        }
+        return Json{{"pending", recipients_pending}};
     }
     if (id == "ui.fileBrowser") {
         const Json* purpose = args.is_object() && args.contains("purpose") ? &args["purpose"] : nullptr;
@@ -1201,7 +1211,10 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
         } else if (open == "insertPicture") {
             pick_picture();
         } else if (open == "addFont") {
-            (void)ask_file(file_dialogs::Open{"font"}, file_dialogs::after::AddFont{});
+            if (platform_hooks.pick_file)
+                platform_hooks.pick_file("font");
+            else
+                (void)ask_file(file_dialogs::Open{"font"}, file_dialogs::after::AddFont{});
         } else if (open == "options") {
             ui.backstage = true;
             ui.backstagePage = "options";
@@ -1287,6 +1300,7 @@ void ZuvaApp::logic() {
     // Change Picture replaces the picture that was selected, only while it still is.
     if (change_picture && selected_picture_media() != change_picture) change_picture.reset();
     (void)poll_file_dialog();
+    take_delivered();
     recovery_tick();
     if (!scripted_input.empty() && host) host->request_repaint();
     take_dropped_files();
@@ -1319,6 +1333,47 @@ void ZuvaApp::take_dropped_files() {
         auto r = run(c.id, c.args);
         // A document that could not be opened is told of in a notice (ZuvaApp::run).
         if (!r) QW_LOG_WARN("quirewell::apple_events", "{}: {}", path, r.error().message());
+    }
+}
+
+void ZuvaApp::take_delivered() {
+    auto take = [](const std::shared_ptr<PlatformHooks::Delivered>& list) {
+        std::vector<std::pair<std::string, std::string>> items;
+        if (!list) return items;
+        const std::lock_guard lock(list->mutex);
+        items = std::exchange(list->items, {});
+        return items;
+    };
+    for (auto& [name, bytes] : take(platform_hooks.delivered_files)) {
+        const std::string lower = base::ascii_lower(name);
+        const bool asked = std::exchange(recipients_pending, false);
+        const bool workbook = arrivals::is_spreadsheet_name(lower);
+        const bool recipient_text = (lower.size() >= 4 && (lower.ends_with(".csv") || lower.ends_with(".tsv"))) ||
+                                    (asked && lower.ends_with(".txt"));
+        if (!workbook && !recipient_text) recipients_pending = asked;
+        const std::string data = xml::base64::encode(bytes);
+        std::expected<Json, UiError> r;
+        if (workbook)
+            r = dialogs::load_recipients(*this, Json{{"path", name}, {"data", data}});
+        else if (fonts::user::is_font_file_name(lower))
+            r = run("font.add", Json{{"name", name}, {"data", data}});
+        else if (recipient_text)
+            r = dialogs::load_recipients(*this, Json{{"path", name}, {"csv", formats::txt::decode(bytes)}});
+        else if (!arrivals::is_picture_name(lower))
+            r = run("file.open", Json{{"path", name}, {"data", data}});
+        else
+            r = insert_or_change_picture(Json{{"data", data}});
+        if (r) ui.backstage = false;
+    }
+    std::vector<std::pair<std::string, std::string>> pictures = take(platform_hooks.delivered_pictures);
+    if (pictures.empty()) return;
+    const bool target = !dialog && !pending_dialog && !file_browser && !ui.backstage && canvas.had_focus;
+    for (const auto& picture : pictures) {
+        if (!target) {
+            QW_LOG_DEBUG(kTarget, "pasted picture ignored: the document is not the edit target");
+            continue;
+        }
+        (void)insert_or_change_picture(Json{{"data", xml::base64::encode(picture.second)}});
     }
 }
 

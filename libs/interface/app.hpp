@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -77,6 +78,20 @@ struct PlatformHooks {
     // presence also means that AutoSave cannot work. The desktop has neither.
     std::function<std::expected<void, std::string>(const std::string& name, std::string bytes)> download;
     std::shared_ptr<async_saves::State> async_saves;
+    // A platform without file dialogs that answer later: pickers that answer at once with a path
+    // or none (to open a file of a purpose; to save under a proposed name).
+    std::function<std::optional<std::string>(const std::string& purpose)> pick_open;
+    std::function<std::optional<std::string>(const std::string& name)> pick_save;
+    // A platform without file paths: asks for a file of a purpose ("document", "picture", "font",
+    // "recipients"), which arrives later among `delivered_files`; the files it hands over, and
+    // the pictures pasted through it, as (name, bytes), filled under their mutex on any thread.
+    std::function<void(const std::string& purpose)> pick_file;
+    struct Delivered {
+        std::mutex mutex;
+        std::vector<std::pair<std::string, std::string>> items;
+    };
+    std::shared_ptr<Delivered> delivered_files;
+    std::shared_ptr<Delivered> delivered_pictures;
 };
 
 // A save handed to the platform's `download` hook that has not reported back; `keeps_everything`:
@@ -282,6 +297,7 @@ public:
     // (Escape in it) gives it back to the pages.
     bool popup_held_keyboard = false;
     std::optional<std::string> change_picture;        // the media a pending Change Picture replaces
+    bool recipients_pending = false;                  // the platform was asked for a recipient list
     std::unique_ptr<panes::Memory> pane_memory;       // the side panes between frames
     std::unique_ptr<confirm::NoticeForm> notice;      // a message about a file until it is dismissed
     std::optional<uint64_t> export_told;              // the document told what a text-only save leaves out
@@ -391,6 +407,8 @@ public:
     // Each frame: takes the printer panel's results and shows a job's outcome once.
     void poll_printing();
     void take_dropped_files();
+    // Each frame: the files and the pasted pictures a platform without file paths handed over.
+    void take_delivered();
     void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.
     std::optional<std::string> autosave_blocked() const;

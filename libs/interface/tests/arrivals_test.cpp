@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -15,6 +18,7 @@
 #include "layout/page/records.hpp"
 #include "layout/para/face.hpp"
 #include "testing/files.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -278,6 +282,88 @@ TEST(Arrivals, ADroppedDocumentLeavesTheFileViewAsItWas) {
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
     EXPECT_TRUE(app.ui.backstage);
     EXPECT_EQ(app.ui.backstagePage, "open");
+}
+
+// A platform without file paths hands files over by name and bytes: each goes where its name
+// says (a text file is a recipient list only while one was asked for), and a pasted picture is
+// inserted only while the document is what the user edits.
+TEST(Arrivals, DeliveredFilesAndPicturesGoWhereTheirNamesSay) {
+    auto files = std::make_shared<PlatformHooks::Delivered>();
+    auto pictures = std::make_shared<PlatformHooks::Delivered>();
+    std::vector<std::string> asked;
+    PlatformHooks hooks;
+    hooks.delivered_files = files;
+    hooks.delivered_pictures = pictures;
+    hooks.pick_file = [&](const std::string& purpose) { asked.push_back(purpose); };
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), std::move(hooks), nullptr);
+    auto deliver = [&](const std::shared_ptr<PlatformHooks::Delivered>& list, std::string name, std::string bytes) {
+        {
+            const std::lock_guard lock(list->mutex);
+            list->items.emplace_back(std::move(name), std::move(bytes));
+        }
+        app.take_delivered();
+        EXPECT_TRUE(list->items.empty());
+    };
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto body = [&] { return app.session->doc.story_text(doc::StoryRef::Body(), false); };
+    auto pictures_in_body = [&] {
+        std::size_t n = 0;
+        const doc::para::Paragraph* para = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
+        if (!para) return n;
+        for (const auto& [off, o] : doc::para::placed_objects(*para)) n += o->as<doc::para::obj::Image>() != nullptr;
+        return n;
+    };
+
+    // A document opens from its bytes and the File view closes.
+    quirewell::testing::TempFolder folder("qw_delivered_");
+    {
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("delivered letter")), PlatformHooks{},
+                       nullptr);
+        ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", (folder / "letter.docx").string()}}));
+    }
+    app.ui.backstage = true;
+    deliver(files, "letter.docx", read(folder / "letter.docx"));
+    EXPECT_EQ(body(), "delivered letter");
+    EXPECT_FALSE(app.ui.backstage);
+
+    // A .csv file is a recipient list; a .txt one only while a list was asked for.
+    deliver(files, "people.csv", "Name,City\nAda,London\nBob,Paris\n");
+    EXPECT_EQ(app.status_message, std::optional<std::string>("Recipients: 2"));
+    deliver(files, "notes.txt", "Name\nCy\n");
+    if (dialogs::save_changes_prompt(app)) {
+        // The recipients are unsaved changes of the document: replacing it asks first.
+        ASSERT_TRUE(app.run("ui.saveChanges", Json{{"answer", "dontSave"}}));
+    }
+    EXPECT_EQ(body(), "Name\nCy\n") << "opened as a document";
+    ASSERT_EQ(*app.run("ui.openRecipientList", Json::object()), (Json{{"pending", true}}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"recipients"}));
+    EXPECT_TRUE(app.recipients_pending);
+    deliver(files, "names.TXT", "Name\nDee\nEd\nFlo\n");
+    EXPECT_EQ(app.status_message, std::optional<std::string>("Recipients: 3"));
+    EXPECT_FALSE(app.recipients_pending) << "the list asked for has come";
+    EXPECT_EQ(body(), "Name\nCy\n");
+
+    // A picture file is inserted; the pickers ask the platform.
+    const std::string png = read(fs::path(quirewell::testing::testdata_dir()) / "pictures" / "grey-10x10.png");
+    deliver(files, "photo.PNG", png);
+    EXPECT_EQ(pictures_in_body(), 1u);
+    app.open_dialog();
+    app.pick_picture();
+    EXPECT_EQ(asked, (std::vector<std::string>{"recipients", "document", "picture"}));
+    EXPECT_FALSE(app.pending_dialog) << "no dialog of the interface's own";
+
+    // A pasted picture goes in only while the pages hold the keyboard (beside the first one, which
+    // the insertion left selected).
+    app.session->selection = engine::Selection::caret(app.session->selection.focus);
+    app.canvas.had_focus = false;
+    deliver(pictures, "pasted.png", png);
+    EXPECT_EQ(pictures_in_body(), 1u);
+    app.canvas.had_focus = true;
+    deliver(pictures, "pasted.png", png);
+    EXPECT_EQ(pictures_in_body(), 2u);
 }
 
 TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {

@@ -293,6 +293,38 @@ TEST(FileDialogs, ChangePictureForgetsItsPictureOnAnotherCommandOrSelection) {
     EXPECT_EQ(pictures_in(), 3u) << "inserted, not replaced";
 }
 
+// A platform whose pickers answer at once: the pick is settled in the same call, with the path
+// they gave or as cancelled.
+TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
+    quirewell::testing::TempFolder folder("qw_pickers_");
+    std::vector<std::string> opened, saved;
+    std::optional<std::string> answer;
+    PlatformHooks hooks;
+    hooks.pick_open = [&](const std::string& purpose) {
+        opened.push_back(purpose);
+        return answer;
+    };
+    hooks.pick_save = [&](const std::string& name) {
+        saved.push_back(name);
+        return answer;
+    };
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), std::move(hooks), nullptr};
+    answer = (folder / "kept.docx").string();
+    auto r = app.ask_file(Save{"Document1.docx"}, after::SaveDocument{after_save::Nothing{}});
+    EXPECT_EQ(r.first, Asked::Done);
+    ASSERT_TRUE(r.second);
+    EXPECT_EQ(*r.second, (Json{{"saved", true}}));
+    EXPECT_EQ(saved, (std::vector<std::string>{"Document1.docx"}));
+    EXPECT_TRUE(fs::exists(folder / "kept.docx"));
+    EXPECT_FALSE(app.pending_dialog);
+
+    answer = std::nullopt;
+    r = app.ask_file(Open{"document"}, after::OpenDocument{});
+    EXPECT_EQ(opened, (std::vector<std::string>{"document"}));
+    ASSERT_TRUE(r.second);
+    EXPECT_EQ(*r.second, (Json{{"cancelled", true}}));
+}
+
 TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
     quirewell::testing::TempFolder folder("qw_dialogs_");
     Shell s;
