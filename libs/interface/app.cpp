@@ -26,6 +26,7 @@
 #include "engine/cmd/draw/ink.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/file/options.hpp"
+#include "engine/cmd/insert/base64.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/position_json.hpp"
@@ -504,6 +505,22 @@ bool asks_about_unsaved(std::string_view id, const Json& args, const engine::Ser
     return false;
 }
 
+// A platform that keeps the user's fonts itself is told of each font added from data and each
+// font removed; what it makes of it is not reported.
+void keep_user_fonts(const PlatformHooks& hooks, std::string_view id, const Json& args, const Json& result) {
+    if (id == "font.remove" && hooks.remove_font && result.is_object()) {
+        const auto removed = result.find("removed");
+        if (removed != result.end() && removed->is_array())
+            for (const Json& font : *removed)
+                if (font.is_object() && font.contains("file") && font["file"].is_string())
+                    hooks.remove_font(font["file"].get<std::string>());
+    }
+    if (id == "font.add" && hooks.add_font && result.is_object() && result.contains("file") &&
+        result["file"].is_string() && args.is_object() && args.contains("data") && args["data"].is_string())
+        if (auto bytes = engine::cmd::insert::base64_decode(args["data"].get<std::string>()))
+            hooks.add_font(result["file"].get<std::string>(), std::move(*bytes));
+}
+
 // A new comment, from the window or a script, opens its card in the Comments pane with the
 // keyboard in its box: what is typed next is the comment's text.
 void focus_new_comment(ZuvaApp& app, std::string_view id, const Json& result) {
@@ -808,6 +825,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         status_tells_failure = false;
     }
     if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(platform_hooks.pasteboard, *r);
+    keep_user_fonts(platform_hooks, id, args, *r);
     if (id == "file.close") closed_document = session->document_generation;
     if (id == "insert.picture" || id == "insert.icon") select_inserted_picture(*r);
     take_ui_requests(args);

@@ -92,6 +92,10 @@ struct PlatformHooks {
     };
     std::shared_ptr<Delivered> delivered_files;
     std::shared_ptr<Delivered> delivered_pictures;
+    // A platform that keeps the user's fonts itself: the file of a font added from data with its
+    // bytes, and the file of a font removed.
+    std::function<void(const std::string& file, std::vector<std::uint8_t> bytes)> add_font;
+    std::function<void(const std::string& file)> remove_font;
 };
 
 // A save handed to the platform's `download` hook that has not reported back; `keeps_everything`:
