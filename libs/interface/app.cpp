@@ -1324,6 +1324,7 @@ void ZuvaApp::logic() {
     take_dropped_files();
     autosave_tick();
     poll_screenshots();
+    if (platform_hooks.edited) platform_hooks.edited(session->dirty);
 }
 
 void ZuvaApp::recovery_tick() {

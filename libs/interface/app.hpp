@@ -96,6 +96,8 @@ struct PlatformHooks {
     // bytes, and the file of a font removed.
     std::function<void(const std::string& file, std::vector<std::uint8_t> bytes)> add_font;
     std::function<void(const std::string& file)> remove_font;
+    // Told whether the document has unsaved changes, after each frame's logic and drawing.
+    std::function<void(bool modified)> edited;
 };
 
 // A save handed to the platform's `download` hook that has not reported back; `keeps_everything`:

@@ -681,6 +681,7 @@ void ZuvaApp::ui_frame() {
     widgets::drop_overfull_drawings();
     a11y::end_frame(*this);
     frame_ms = now_ms() - start;
+    if (platform_hooks.edited) platform_hooks.edited(session->dirty);
 }
 
 bool ZuvaApp::prepare_fonts() {

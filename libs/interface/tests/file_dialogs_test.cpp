@@ -325,6 +325,20 @@ TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
     EXPECT_EQ(*r.second, (Json{{"cancelled", true}}));
 }
 
+// A platform that shows the document's unsaved-changes state itself is told it after each
+// frame's logic.
+TEST(FileDialogs, ThePlatformIsToldWhetherTheDocumentHasUnsavedChanges) {
+    ToolkitContext toolkit;
+    std::vector<bool> told;
+    PlatformHooks hooks;
+    hooks.edited = [&](bool modified) { told.push_back(modified); };
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), std::move(hooks), nullptr};
+    frame_with(false, [&] { app.logic(); });
+    ASSERT_TRUE(app.execute("text.insert", Json{{"text", "more "}}));
+    frame_with(false, [&] { app.logic(); });
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
+}
+
 TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {
     quirewell::testing::TempFolder folder("qw_dialogs_");
     Shell s;
