@@ -1321,9 +1321,11 @@ void ZuvaApp::logic() {
     take_delivered();
     recovery_tick();
     if (!scripted_input.empty() && host) host->request_repaint();
-    take_dropped_files();
     autosave_tick();
     poll_screenshots();
+    // Files dropped on the window come after AutoSave: a document it writes now is replaced as a
+    // saved one.
+    take_dropped_files();
     if (platform_hooks.edited) platform_hooks.edited(session->dirty);
 }
 

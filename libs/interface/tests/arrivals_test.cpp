@@ -19,6 +19,7 @@
 #include "layout/para/face.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -364,6 +365,34 @@ TEST(Arrivals, DeliveredFilesAndPicturesGoWhereTheirNamesSay) {
     app.canvas.had_focus = true;
     deliver(pictures, "pasted.png", png);
     EXPECT_EQ(pictures_in_body(), 2u);
+}
+
+// In a frame in which AutoSave is due and a document is dropped, AutoSave writes the open one
+// first: the dropped document then replaces a saved one without asking.
+TEST(Arrivals, AutoSaveDueInTheFrameOfADropWritesFirst) {
+    ToolkitContext toolkit;
+    quirewell::testing::TempFolder folder("qw_autosave_drop_");
+    const fs::path other = folder / "other.docx";
+    {
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), PlatformHooks{},
+                       nullptr);
+        ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
+    }
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    const std::string path = (folder / "report.docx").string();
+    ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
+    ASSERT_FALSE(app.autosave_blocked());
+    ASSERT_TRUE(app.session->dirty);
+    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.last_autosave_ms = 0;
+    app.dropped_files.push_back(other.string());
+    frame_with(false, [&] { app.logic(); });
+    EXPECT_FALSE(dialogs::save_changes_prompt(app)) << "the work was saved, nothing to ask";
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
+    ZuvaApp reader(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(reader.run("file.open", Json{{"path", path}}));
+    EXPECT_EQ(reader.session->doc.story_text(doc::StoryRef::Body(), false), "typed kept");
 }
 
 TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {
