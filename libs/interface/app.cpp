@@ -24,7 +24,9 @@
 #include "doc/model/paragraph.hpp"
 #include "engine/catalog.hpp"
 #include "engine/cmd/draw/ink.hpp"
+#include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/file/options.hpp"
+#include "engine/cmd/insert/base64.hpp"
 #include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/objects/selected.hpp"
 #include "engine/cmd/position_json.hpp"
@@ -44,6 +46,8 @@
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "fonts/user.hpp"
+#include "formats/text/txt.hpp"
 #include "geom/region.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/availability.hpp"
@@ -60,6 +64,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
+#include "interface/dialogs/recipient_list.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/host.hpp"
 #include "interface/panes/panes.hpp"
@@ -500,6 +505,22 @@ bool asks_about_unsaved(std::string_view id, const Json& args, const engine::Ser
     return false;
 }
 
+// A platform that keeps the user's fonts itself is told of each font added from data and each
+// font removed; what it makes of it is not reported.
+void keep_user_fonts(const PlatformHooks& hooks, std::string_view id, const Json& args, const Json& result) {
+    if (id == "font.remove" && hooks.remove_font && result.is_object()) {
+        const auto removed = result.find("removed");
+        if (removed != result.end() && removed->is_array())
+            for (const Json& font : *removed)
+                if (font.is_object() && font.contains("file") && font["file"].is_string())
+                    hooks.remove_font(font["file"].get<std::string>());
+    }
+    if (id == "font.add" && hooks.add_font && result.is_object() && result.contains("file") &&
+        result["file"].is_string() && args.is_object() && args.contains("data") && args["data"].is_string())
+        if (auto bytes = engine::cmd::insert::base64_decode(args["data"].get<std::string>()))
+            hooks.add_font(result["file"].get<std::string>(), std::move(*bytes));
+}
+
 // A new comment, from the window or a script, opens its card in the Comments pane with the
 // keyboard in its box: what is typed next is the comment's text.
 void focus_new_comment(ZuvaApp& app, std::string_view id, const Json& result) {
@@ -519,21 +540,15 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         ui.backstagePage = "recover";
         options_open = false;
     }
-    if (!id.starts_with("ui.") && id != "file.new" && id != "file.open" && id != "file.close") {
-        if (const auto* record = session->registry->get(id)) {
-            if (record->enabled) {
-                if (auto reason = record->enabled(*session)) {
-                    tell_failure(*reason);
-                    return std::unexpected(std::string(*reason));
-                }
-            }
-        }
-    }
     if (const auto dialog = dialogs::dialog_for(id, params); dialog && !widgets::disabled_reason(*this, id)) {
         (void)dialogs::open_named(*this, *dialog, Json::object());
         return Json{{"pending", *dialog}};
     }
-    if (session->dirty && document_open() && asks_about_unsaved(id, params, session->services)) {
+    // A save the platform has not finished yet counts as unsaved changes: it may still fail.
+    const bool unfinished_save = std::any_of(
+        saves_in_flight.begin(), saves_in_flight.end(),
+        [&](const SaveInFlight& f) { return f.generation == session->document_generation && f.keeps_everything; });
+    if ((session->dirty || unfinished_save) && document_open() && asks_about_unsaved(id, params, session->services)) {
         options_open = false;
         dialogs::ask_save_changes(*this, id, params);
         return Json{{"pending", "saveChanges"}};
@@ -612,7 +627,7 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         if (args.is_object() && !prompt->then.starts_with("file.")) args["discard"] = true;
         return run_after_prompt(prompt->then, args);
     }
-    if (!session->path || !engine::io::can_save(*session->path)) {
+    if (!platform_hooks.download && (!session->path || !engine::io::can_save(*session->path))) {
         // A document never saved, or from a file of a format not written here, asks where to go
         // first; the command waits for that save.
         file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
@@ -634,6 +649,13 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         quit_after_prompt = false;
         return Json{{"done", false}};
     }
+    // The platform finishes the save later: the command waits for its outcome.
+    if (const auto pending = saved->find("pendingSave"); pending != saved->end() && pending->is_number_unsigned()) {
+        awaiting_save = AwaitingSave{prompt->then, prompt->args, pending->get<uint64_t>(), prompt->generation,
+                                     session->edit_generation};
+        status(i18n::t("Waiting for the save to finish…"));
+        return Json{{"pending", "save"}};
+    }
     return run_after_prompt(prompt->then, prompt->args);
 }
 
@@ -650,6 +672,11 @@ std::string ZuvaApp::save_failed(const std::string& error, const std::string& co
     std::string message = i18n::fmt(i18n::t("Couldn't save {name}, so it is still open and nothing was lost: {error}"),
                                     {{"name", prompt_name()}, {"error", error}});
     QW_LOG_ERROR(kTarget, "save from the Save Changes prompt failed: {}", error);
+    return prompt_again(message, command, args, generation);
+}
+
+std::string ZuvaApp::prompt_again(const std::string& message, const std::string& command, const Json& args,
+                                  uint64_t generation) {
     status(message);
     if (generation == session->document_generation) dialogs::ask_save_changes(*this, command, args, message);
     return message;
@@ -673,6 +700,10 @@ std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& comman
 }
 
 std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& params) {
+    // A Change Picture waiting for its file is given up by any command but the picture ones.
+    if (id != "picture.change" && id != "insert.picture" && id != "ui.changePicture") change_picture.reset();
+    // So is a recipient list the platform was asked for, by any command but the recipient ones.
+    if (id != "mailings.recipients" && id != "ui.openRecipientList") recipients_pending = false;
     // With the document closed, the empty session behind it takes no command that needs one.
     if (!document_open() && !works_without_document(id)) {
         std::string message = i18n::t(kNoDocumentOpen);
@@ -688,6 +719,10 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         return answer;
     }
     if (auto pen = table_pen::toggle(*this, id, params.is_null() ? Json::object() : params)) return std::move(*pen);
+    // A platform that saves only through its own picker takes the document's bytes instead.
+    if (platform_hooks.download &&
+        (id == "file.save" || id == "file.saveAs" || id == "file.exportPdf" || id == "file.exportPng"))
+        return download_save(id, params.is_null() ? Json::object() : params);
     const uint64_t generation = session->document_generation;
     // A paste takes what its caller left out from the system pasteboard.
     Json args = params.is_null() ? Json::object() : params;
@@ -790,12 +825,107 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         status_tells_failure = false;
     }
     if (id == "edit.copy" || id == "edit.cut") system_clipboard::put_result(platform_hooks.pasteboard, *r);
+    keep_user_fonts(platform_hooks, id, args, *r);
     if (id == "file.close") closed_document = session->document_generation;
     if (id == "insert.picture" || id == "insert.icon") select_inserted_picture(*r);
     take_ui_requests(args);
     follow_caret(id);
     if (host) host->request_repaint();
     return std::move(*r);
+}
+
+std::expected<Json, UiError> ZuvaApp::download_save(std::string_view id, const Json& args) {
+    const bool save = id == "file.save" || id == "file.saveAs";
+    const auto given = args.is_object() ? args.find("path") : args.end();
+    std::string name = given != args.end() && given->is_string() ? given->get<std::string>() : default_save_name();
+    if (id == "file.exportPdf" && !name.ends_with(".pdf")) name += ".pdf";
+    if (save && args.is_object() && args.contains("password") && !args["password"].is_null()) {
+        const Json& password = args["password"];
+        if (!engine::io::can_encrypt(name) || !password.is_string() || password.get_ref<const std::string&>().empty())
+            return std::unexpected(std::string(
+                "only Dore documents (.docx, .docm, .dotx, .dotm) can be saved with a password, and it can't be empty"));
+        if (auto encrypted = session->run("file.encrypt", Json{{"password", password}}); !encrypted)
+            return std::unexpected(encrypted.error().message());
+    }
+    std::optional<std::string_view> password;
+    if (save) {
+        session->stamp_save();
+        if (session->password) password = session->password->view();
+    }
+    const engine::cmd::file::ExportOptions exported = engine::cmd::file::export_options(*session, args);
+    engine::SaveOptions options;
+    options.markup = exported.markup;
+    options.comments = exported.markup && exported.markup_options.comments;
+    options.wordml2003 = exported.wordml2003;
+    auto bytes = engine::io::save_bytes_with(name, session->doc, password, options);
+    if (!bytes) return std::unexpected(bytes.error().message());
+    const std::size_t count = bytes->size();
+    if (platform_hooks.async_saves) platform_hooks.async_saves->save_id.reset();
+    if (auto handed = platform_hooks.download(name, std::move(*bytes)); !handed) {
+        std::string message =
+            i18n::fmt(i18n::t("Couldn't download {name}: {error}"), {{"name", name}, {"error", handed.error()}});
+        QW_LOG_ERROR(kTarget, "download of {} failed: {}", name, handed.error());
+        status(message);
+        return std::unexpected(std::move(message));
+    }
+    const bool keeps = arrivals::keeps_everything(name);
+    if (save && keeps) session->dirty = false;
+    const std::optional<uint64_t> pending =
+        platform_hooks.async_saves ? platform_hooks.async_saves->save_id : std::optional<uint64_t>();
+    if (pending) {
+        saves_in_flight.push_back(SaveInFlight{name, *pending, session->document_generation, keeps});
+        return Json{{"downloaded", name}, {"bytes", count}, {"pendingSave", *pending}};
+    }
+    return Json{{"downloaded", name}, {"bytes", count}};
+}
+
+void ZuvaApp::take_save_outcomes() {
+    if (!platform_hooks.async_saves) return;
+    auto outcomes = std::exchange(platform_hooks.async_saves->outcomes, {});
+    for (auto& [save_id, outcome] : outcomes) {
+        const auto entry = std::find_if(saves_in_flight.begin(), saves_in_flight.end(),
+                                        [id = save_id](const SaveInFlight& f) { return f.save_id == id; });
+        if (entry != saves_in_flight.end()) {
+            const SaveInFlight gone = *entry;
+            saves_in_flight.erase(entry);
+            if (std::holds_alternative<async_saves::Saved>(outcome)) {
+                QW_LOG_INFO(kTarget, "saved {} through the save picker", gone.name);
+            } else {
+                if (gone.keeps_everything && gone.generation == session->document_generation) session->dirty = true;
+                if (const auto* failed = std::get_if<async_saves::Failed>(&outcome)) {
+                    QW_LOG_ERROR(kTarget, "the save picker couldn't save {}: {}", gone.name, failed->error);
+                    status(i18n::fmt(i18n::t("Couldn't download {name}: {error}"),
+                                     {{"name", gone.name}, {"error", failed->error}}));
+                }
+            }
+        }
+        if (!awaiting_save || awaiting_save->save_id != save_id) continue;
+        const AwaitingSave waiting = std::move(*awaiting_save);
+        awaiting_save.reset();
+        if (waiting.generation != session->document_generation) {
+            QW_LOG_INFO(kTarget, "the document a held-back {} was for has been replaced; dropped", waiting.command);
+            continue;
+        }
+        if (const auto* failed = std::get_if<async_saves::Failed>(&outcome)) {
+            (void)save_failed(failed->error, waiting.command, waiting.args, waiting.generation);
+        } else if (std::holds_alternative<async_saves::Cancelled>(outcome)) {
+            (void)prompt_again(
+                i18n::fmt(i18n::t("Saving {name} was cancelled, so it is still open and nothing was lost."),
+                          {{"name", prompt_name()}}),
+                waiting.command, waiting.args, waiting.generation);
+        } else {
+            const bool another =
+                std::any_of(saves_in_flight.begin(), saves_in_flight.end(), [&](const SaveInFlight& f) {
+                    return f.generation == session->document_generation && f.keeps_everything;
+                });
+            if (session->dirty || session->edit_generation != waiting.edit_generation || another) {
+                dialogs::ask_save_changes(*this, waiting.command, waiting.args);
+            } else if (auto ran = run_after_prompt(waiting.command, waiting.args); !ran) {
+                status(ran.error().message());
+            }
+        }
+        if (host) host->request_repaint();
+    }
 }
 
 void ZuvaApp::remember_recent(const std::string& path) {
@@ -996,8 +1126,13 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
         return Json{{"dialog", open ? Json(*open) : Json(nullptr)}};
     }
     if (id == "ui.openRecipientList") {
-        (void)ask_file(file_dialogs::Open{"recipients"}, file_dialogs::after::LoadRecipients{});
-        return Json{{"pending", false}};
+        if (platform_hooks.pick_file) {
+            platform_hooks.pick_file("recipients");
+            recipients_pending = true;
+        } else {
+            (void)ask_file(file_dialogs::Open{"recipients"}, file_dialogs::after::LoadRecipients{});
+        }
+        return Json{{"pending", recipients_pending}};
     }
     if (id == "ui.fileBrowser") {
         const Json* purpose = args.is_object() && args.contains("purpose") ? &args["purpose"] : nullptr;
@@ -1094,7 +1229,10 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
         } else if (open == "insertPicture") {
             pick_picture();
         } else if (open == "addFont") {
-            (void)ask_file(file_dialogs::Open{"font"}, file_dialogs::after::AddFont{});
+            if (platform_hooks.pick_file)
+                platform_hooks.pick_file("font");
+            else
+                (void)ask_file(file_dialogs::Open{"font"}, file_dialogs::after::AddFont{});
         } else if (open == "options") {
             ui.backstage = true;
             ui.backstagePage = "options";
@@ -1142,6 +1280,7 @@ void ZuvaApp::logic() {
                                                               : std::nullopt);
         editing_language = std::string(language.code);
     }
+    take_save_outcomes();
     take_desktop_answers();
     if (auto want = wanted_appearance(); want != applied_appearance) {
         theme::apply(*want);
@@ -1174,14 +1313,20 @@ void ZuvaApp::logic() {
             engine::file_access::Scope scope(script_paths::automation_roots());
             handle_request(std::move(*request));
         }
-    (void)poll_file_dialog();
     zotero::poll(*this);
     read_aloud::poll(*this);
+    // Change Picture replaces the picture that was selected, only while it still is.
+    if (change_picture && selected_picture_media() != change_picture) change_picture.reset();
+    (void)poll_file_dialog();
+    take_delivered();
     recovery_tick();
     if (!scripted_input.empty() && host) host->request_repaint();
-    take_dropped_files();
     autosave_tick();
     poll_screenshots();
+    // Files dropped on the window come after AutoSave: a document it writes now is replaced as a
+    // saved one.
+    take_dropped_files();
+    if (platform_hooks.edited) platform_hooks.edited(session->dirty);
 }
 
 void ZuvaApp::recovery_tick() {
@@ -1205,10 +1350,51 @@ void ZuvaApp::take_dropped_files() {
     for (const std::string& path : std::exchange(dropped_files, {})) {
         if (!base::utf8::valid(path)) continue;
         arrivals::Command c = arrivals::dropped_file(path);
+        // The File view is left to the command: a dropped file is no choice made in it.
         auto r = run(c.id, c.args);
-        if (r && c.id == "file.open") ui.backstage = false;  // the opened document shows
         // A document that could not be opened is told of in a notice (ZuvaApp::run).
         if (!r) QW_LOG_WARN("quirewell::apple_events", "{}: {}", path, r.error().message());
+    }
+}
+
+void ZuvaApp::take_delivered() {
+    auto take = [](const std::shared_ptr<PlatformHooks::Delivered>& list) {
+        std::vector<std::pair<std::string, std::string>> items;
+        if (!list) return items;
+        const std::lock_guard lock(list->mutex);
+        items = std::exchange(list->items, {});
+        return items;
+    };
+    for (auto& [name, bytes] : take(platform_hooks.delivered_files)) {
+        const std::string lower = base::ascii_lower(name);
+        const bool asked = std::exchange(recipients_pending, false);
+        const bool workbook = arrivals::is_spreadsheet_name(lower);
+        const bool recipient_text = (lower.size() >= 4 && (lower.ends_with(".csv") || lower.ends_with(".tsv"))) ||
+                                    (asked && lower.ends_with(".txt"));
+        if (!workbook && !recipient_text) recipients_pending = asked;
+        const std::string data = xml::base64::encode(bytes);
+        std::expected<Json, UiError> r;
+        if (workbook)
+            r = dialogs::load_recipients(*this, Json{{"path", name}, {"data", data}});
+        else if (fonts::user::is_font_file_name(lower))
+            r = run("font.add", Json{{"name", name}, {"data", data}});
+        else if (recipient_text)
+            r = dialogs::load_recipients(*this, Json{{"path", name}, {"csv", formats::txt::decode(bytes)}});
+        else if (!arrivals::is_picture_name(lower))
+            r = run("file.open", Json{{"path", name}, {"data", data}});
+        else
+            r = insert_or_change_picture(Json{{"data", data}});
+        if (r) ui.backstage = false;
+    }
+    std::vector<std::pair<std::string, std::string>> pictures = take(platform_hooks.delivered_pictures);
+    if (pictures.empty()) return;
+    const bool target = !dialog && !pending_dialog && !file_browser && !ui.backstage && canvas.had_focus;
+    for (const auto& picture : pictures) {
+        if (!target) {
+            QW_LOG_DEBUG(kTarget, "pasted picture ignored: the document is not the edit target");
+            continue;
+        }
+        (void)insert_or_change_picture(Json{{"data", xml::base64::encode(picture.second)}});
     }
 }
 
@@ -1239,7 +1425,7 @@ void ZuvaApp::autosave_tick() {
 }
 
 std::optional<std::string> ZuvaApp::autosave_blocked() const {
-    auto block = arrivals::autosave_block(session->path, user_saved_path);
+    auto block = arrivals::autosave_block(session->path, user_saved_path, static_cast<bool>(platform_hooks.download));
     if (!block) return std::nullopt;
     return block->reason();
 }

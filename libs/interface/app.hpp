@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +22,7 @@
 #include "base/channel.hpp"
 #include "engine/forward.hpp"
 #include "engine/json_util.hpp"
+#include "interface/async_saves.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/window_geometry.hpp"
@@ -70,6 +72,50 @@ struct PlatformHooks {
     system_clipboard::Pasteboard pasteboard;
     file_dialogs::Hook file_dialog;  // the system's file dialogs, answered on a channel
     printing::Services print;        // printer discovery, the spooler and the print dialog
+    // A platform that writes files only through its own save picker: the hook takes a file's name
+    // and bytes (an error text when it cannot take them) and may leave, in `async_saves`, the id
+    // of a save that finishes later; the outcomes of such saves arrive in the same cell. Its
+    // presence also means that AutoSave cannot work. The desktop has neither.
+    std::function<std::expected<void, std::string>(const std::string& name, std::string bytes)> download;
+    std::shared_ptr<async_saves::State> async_saves;
+    // A platform without file dialogs that answer later: pickers that answer at once with a path
+    // or none (to open a file of a purpose; to save under a proposed name).
+    std::function<std::optional<std::string>(const std::string& purpose)> pick_open;
+    std::function<std::optional<std::string>(const std::string& name)> pick_save;
+    // A platform without file paths: asks for a file of a purpose ("document", "picture", "font",
+    // "recipients"), which arrives later among `delivered_files`; the files it hands over, and
+    // the pictures pasted through it, as (name, bytes), filled under their mutex on any thread.
+    std::function<void(const std::string& purpose)> pick_file;
+    struct Delivered {
+        std::mutex mutex;
+        std::vector<std::pair<std::string, std::string>> items;
+    };
+    std::shared_ptr<Delivered> delivered_files;
+    std::shared_ptr<Delivered> delivered_pictures;
+    // A platform that keeps the user's fonts itself: the file of a font added from data with its
+    // bytes, and the file of a font removed.
+    std::function<void(const std::string& file, std::vector<std::uint8_t> bytes)> add_font;
+    std::function<void(const std::string& file)> remove_font;
+    // Told whether the document has unsaved changes, after each frame's logic and drawing.
+    std::function<void(bool modified)> edited;
+};
+
+// A save handed to the platform's `download` hook that has not reported back; `keeps_everything`:
+// the file's format keeps the whole document, so the document counted as saved when it went.
+struct SaveInFlight {
+    std::string name;
+    uint64_t save_id = 0;
+    uint64_t generation = 0;
+    bool keeps_everything = false;
+};
+// A command held back by the Save Changes prompt until such a save ends: the prompt's document
+// generation and the edit counter when the save started.
+struct AwaitingSave {
+    std::string command;
+    engine::Json args;
+    uint64_t save_id = 0;
+    uint64_t generation = 0;
+    uint64_t edit_generation = 0;
 };
 
 // A screenshot request whose capture the host has not been asked for yet. Times are wall-clock
@@ -194,6 +240,8 @@ public:
     std::optional<dialogs::Dialog> dialog;
     std::optional<ScreenRect> dialog_rect;       // the open dialog's window as last drawn
     std::optional<std::string> user_saved_path;  // the file the user saved to in this run
+    std::vector<SaveInFlight> saves_in_flight;   // saves the platform's picker has not finished
+    std::optional<AwaitingSave> awaiting_save;   // a command waiting for one of them
     double last_autosave_ms = 0;
     // The document and edit that AutoSave last wrote: a file whose format leaves the document
     // marked unsaved (OpenDocument) is written once an edit, not again every few seconds.
@@ -255,6 +303,7 @@ public:
     // (Escape in it) gives it back to the pages.
     bool popup_held_keyboard = false;
     std::optional<std::string> change_picture;        // the media a pending Change Picture replaces
+    bool recipients_pending = false;                  // the platform was asked for a recipient list
     std::unique_ptr<panes::Memory> pane_memory;       // the side panes between frames
     std::unique_ptr<confirm::NoticeForm> notice;      // a message about a file until it is dismissed
     std::optional<uint64_t> export_told;              // the document told what a text-only save leaves out
@@ -322,6 +371,15 @@ public:
     std::string save_failed(const std::string& error, const std::string& command, const engine::Json& args,
                             uint64_t generation);
     std::expected<engine::Json, UiError> run_after_prompt(const std::string& command, const engine::Json& args);
+    // The prompt again, for the same document only, with `message` (also in the status line);
+    // returns the message.
+    std::string prompt_again(const std::string& message, const std::string& command, const engine::Json& args,
+                             uint64_t generation);
+    // file.save, file.saveAs, file.exportPdf and file.exportPng on a platform with a `download`
+    // hook: the document's bytes go to the hook.
+    std::expected<engine::Json, UiError> download_save(std::string_view id, const engine::Json& args);
+    // Each frame: how the platform's pending saves ended, and a command that waited for one.
+    void take_save_outcomes();
 
     // ---- file dialogs ----
     using PickResult = std::expected<engine::Json, UiError>;
@@ -355,6 +413,8 @@ public:
     // Each frame: takes the printer panel's results and shows a job's outcome once.
     void poll_printing();
     void take_dropped_files();
+    // Each frame: the files and the pasted pictures a platform without file paths handed over.
+    void take_delivered();
     void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.
     std::optional<std::string> autosave_blocked() const;

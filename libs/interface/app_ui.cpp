@@ -347,9 +347,8 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
         if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##cmdMenu");
         widgets::command_menu(app, "##cmdMenu", id);
         ImGui::PopID();
-        std::string_view icon = icons::command_icon(id);
-        icons::paint(dl, icon.empty() ? std::string_view(id) : icon, p.x + 5, p.y + 4, 16.0f,
-                     enabled ? t.icon : t.text_disabled, enabled ? t.accent : t.text_disabled);
+        icons::paint(dl, widgets::command_icon(id), p.x + 5, p.y + 4, 16.0f, enabled ? t.icon : t.text_disabled,
+                     enabled ? t.accent : t.text_disabled);
         if (clicked && enabled) widgets::run_reporting(app, id);
         x += 26;
         if (id == "edit.undo") {
@@ -476,6 +475,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         if (hover_button("##autosave", p, ImVec2(30, 16), tip.c_str())) {
             if (!blocked)
                 (void)app.run("file.autosave", Json::object());
+            else if (app.platform_hooks.download)
+                app.status(*block);  // the platform writes no file: saving somewhere first would not help
             else
                 // A document AutoSave cannot write back to (never saved, a format that would lose
                 // something, a file only opened) is saved somewhere first; a save that works
@@ -678,6 +679,7 @@ void ZuvaApp::ui_frame() {
     widgets::drop_overfull_drawings();
     a11y::end_frame(*this);
     frame_ms = now_ms() - start;
+    if (platform_hooks.edited) platform_hooks.edited(session->dirty);
 }
 
 bool ZuvaApp::prepare_fonts() {

@@ -65,6 +65,8 @@ Command dropped_file(const std::string& path) {
 
 std::string AutoSaveBlock::reason() const {
     switch (kind) {
+    case Kind::browser:
+        return i18n::t("AutoSave isn't available in the browser: it can't write to your files. Save downloads a copy.");
     case Kind::never_saved:
         return i18n::t("Save the document to turn on AutoSave");
     case Kind::format:
@@ -79,7 +81,8 @@ std::string AutoSaveBlock::reason() const {
 }
 
 std::optional<AutoSaveBlock> autosave_block(const std::optional<std::string>& path,
-                                            const std::optional<std::string>& user_saved_path) {
+                                            const std::optional<std::string>& user_saved_path, bool download) {
+    if (download) return AutoSaveBlock{AutoSaveBlock::Kind::browser, {}};
     if (!path) return AutoSaveBlock{AutoSaveBlock::Kind::never_saved, {}};
     if (!keeps_everything(*path)) {
         std::filesystem::path p(*path);

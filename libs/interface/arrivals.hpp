@@ -31,12 +31,13 @@ Command dropped_file(const std::string& path);
 
 // Why AutoSave cannot write the open document back to its file.
 struct AutoSaveBlock {
-    enum class Kind { never_saved, format, opened_only } kind;
+    enum class Kind { browser, never_saved, format, opened_only } kind;
     std::string name;  // the file name, for `format`
     std::string reason() const;
 };
 // None when AutoSave may run: the document's file keeps everything and the user saved to it.
+// A platform that saves only through its own picker (`download`) blocks it whatever the file.
 std::optional<AutoSaveBlock> autosave_block(const std::optional<std::string>& path,
-                                            const std::optional<std::string>& user_saved_path);
+                                            const std::optional<std::string>& user_saved_path, bool download = false);
 
 }  // namespace quirewell::interface::arrivals

@@ -142,8 +142,9 @@ void activate(ZuvaApp& app, std::string_view id) {
     if (id == "close") {
         (void)app.run("file.close", Json::object());
     } else if (id == "save") {
-        // A document without a file asks where to go first (no download service on the desktop).
-        if (!app.session->path) {
+        // A document without a file asks where to go first, unless the platform saves through
+        // its own picker.
+        if (!app.session->path && !app.platform_hooks.download) {
             app.ui.backstagePage = "saveAs";
             return;
         }

@@ -80,8 +80,15 @@ std::pair<Asked, ZuvaApp::PickResult> ZuvaApp::ask_file(FileDialogRequest reques
         if (auto done = poll_file_dialog()) return {Asked::Done, std::move(*done)};
         return {Asked::Waiting, Json(nullptr)};
     }
-    // No way to ask on this platform: the pick is settled at once, without a path.
-    return {Asked::Done, finish_pick(std::move(after), std::nullopt)};
+    // No dialog that answers later on this platform: its pickers answer at once, and without
+    // them the pick is settled at once without a path.
+    std::optional<std::string> picked;
+    if (const auto* save = std::get_if<Save>(&request)) {
+        if (platform_hooks.pick_save) picked = platform_hooks.pick_save(save->name);
+    } else if (const auto* open = std::get_if<Open>(&request)) {
+        if (platform_hooks.pick_open) picked = platform_hooks.pick_open(open->purpose);
+    }
+    return {Asked::Done, finish_pick(std::move(after), std::move(picked))};
 }
 
 std::optional<ZuvaApp::PickResult> ZuvaApp::poll_file_dialog() {
@@ -221,9 +228,20 @@ ZuvaApp::PickResult ZuvaApp::finish_pick(AfterPick after, std::optional<std::str
         after);
 }
 
-void ZuvaApp::open_dialog() { (void)ask_file(Open{"document"}, after::OpenDocument{}); }
+// A platform without file paths is asked for the file, which arrives later as a delivered one.
+void ZuvaApp::open_dialog() {
+    if (platform_hooks.pick_file)
+        platform_hooks.pick_file("document");
+    else
+        (void)ask_file(Open{"document"}, after::OpenDocument{});
+}
 
-void ZuvaApp::pick_picture() { (void)ask_file(Open{"picture"}, after::InsertPicture{}); }
+void ZuvaApp::pick_picture() {
+    if (platform_hooks.pick_file)
+        platform_hooks.pick_file("picture");
+    else
+        (void)ask_file(Open{"picture"}, after::InsertPicture{});
+}
 
 Asked ZuvaApp::save_as_dialog() {
     return ask_file(Save{default_save_name()}, after::SaveDocument{after_save::Nothing{}}).first;

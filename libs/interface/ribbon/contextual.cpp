@@ -689,13 +689,13 @@ void custom_groups(Flow& f, const std::vector<engine::CustomGroup>& groups) {
             [&] {
                 if (items.size() <= 3) {
                     for (const auto& [id, title] : items)
-                        f.large(icons::command_icon(id), two_lines(i18n::t(title)), id);
+                        f.large(widgets::command_icon(id), two_lines(i18n::t(title)), id);
                     return;
                 }
                 for (std::size_t i = 0; i < items.size(); i += 3)
                     f.stack([&] {
                         for (std::size_t j = i; j < std::min(items.size(), i + 3); ++j)
-                            f.small(icons::command_icon(items[j].first), i18n::t(items[j].second),
+                            f.small(widgets::command_icon(items[j].first), i18n::t(items[j].second),
                                     i18n::t(items[j].second), items[j].first);
                     });
             },

@@ -5,6 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/inline_object.hpp"
+#include "doc/model/paragraph.hpp"
+#include "doc/model/placed_objects.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -15,6 +18,8 @@
 #include "layout/page/records.hpp"
 #include "layout/para/face.hpp"
 #include "testing/files.hpp"
+#include "testing/testdata.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -261,6 +266,135 @@ TEST(Arrivals, AFailedOpenWithNoDocumentCanBeDismissed) {
 
 // A document file dropped on the window with unsaved work in it asks about that work first, as
 // File › Open does; the work stays until it is answered.
+// A document dropped while the File view shows opens behind it: the File view stays as it was.
+TEST(Arrivals, ADroppedDocumentLeavesTheFileViewAsItWas) {
+    quirewell::testing::TempFolder folder("qw_drop_view_");
+    const fs::path other = folder / "other.docx";
+    {
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), PlatformHooks{},
+                       nullptr);
+        ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
+    }
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    app.ui.backstage = true;
+    app.ui.backstagePage = "open";
+    app.dropped_files.push_back(other.string());
+    app.take_dropped_files();
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
+    EXPECT_TRUE(app.ui.backstage);
+    EXPECT_EQ(app.ui.backstagePage, "open");
+}
+
+// A platform without file paths hands files over by name and bytes: each goes where its name
+// says (a text file is a recipient list only while one was asked for), and a pasted picture is
+// inserted only while the document is what the user edits.
+TEST(Arrivals, DeliveredFilesAndPicturesGoWhereTheirNamesSay) {
+    auto files = std::make_shared<PlatformHooks::Delivered>();
+    auto pictures = std::make_shared<PlatformHooks::Delivered>();
+    std::vector<std::string> asked;
+    PlatformHooks hooks;
+    hooks.delivered_files = files;
+    hooks.delivered_pictures = pictures;
+    hooks.pick_file = [&](const std::string& purpose) { asked.push_back(purpose); };
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), std::move(hooks), nullptr);
+    auto deliver = [&](const std::shared_ptr<PlatformHooks::Delivered>& list, std::string name, std::string bytes) {
+        {
+            const std::lock_guard lock(list->mutex);
+            list->items.emplace_back(std::move(name), std::move(bytes));
+        }
+        app.take_delivered();
+        EXPECT_TRUE(list->items.empty());
+    };
+    auto read = [](const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    auto body = [&] { return app.session->doc.story_text(doc::StoryRef::Body(), false); };
+    auto pictures_in_body = [&] {
+        std::size_t n = 0;
+        const doc::para::Paragraph* para = app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0));
+        if (!para) return n;
+        for (const auto& [off, o] : doc::para::placed_objects(*para)) n += o->as<doc::para::obj::Image>() != nullptr;
+        return n;
+    };
+
+    // A document opens from its bytes and the File view closes.
+    quirewell::testing::TempFolder folder("qw_delivered_");
+    {
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("delivered letter")), PlatformHooks{},
+                       nullptr);
+        ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", (folder / "letter.docx").string()}}));
+    }
+    app.ui.backstage = true;
+    deliver(files, "letter.docx", read(folder / "letter.docx"));
+    EXPECT_EQ(body(), "delivered letter");
+    EXPECT_FALSE(app.ui.backstage);
+
+    // A .csv file is a recipient list; a .txt one only while a list was asked for.
+    deliver(files, "people.csv", "Name,City\nAda,London\nBob,Paris\n");
+    EXPECT_EQ(app.status_message, std::optional<std::string>("Recipients: 2"));
+    deliver(files, "notes.txt", "Name\nCy\n");
+    if (dialogs::save_changes_prompt(app)) {
+        // The recipients are unsaved changes of the document: replacing it asks first.
+        ASSERT_TRUE(app.run("ui.saveChanges", Json{{"answer", "dontSave"}}));
+    }
+    EXPECT_EQ(body(), "Name\nCy\n") << "opened as a document";
+    ASSERT_EQ(*app.run("ui.openRecipientList", Json::object()), (Json{{"pending", true}}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"recipients"}));
+    EXPECT_TRUE(app.recipients_pending);
+    deliver(files, "names.TXT", "Name\nDee\nEd\nFlo\n");
+    EXPECT_EQ(app.status_message, std::optional<std::string>("Recipients: 3"));
+    EXPECT_FALSE(app.recipients_pending) << "the list asked for has come";
+    EXPECT_EQ(body(), "Name\nCy\n");
+
+    // A picture file is inserted; the pickers ask the platform.
+    const std::string png = read(fs::path(quirewell::testing::testdata_dir()) / "pictures" / "grey-10x10.png");
+    deliver(files, "photo.PNG", png);
+    EXPECT_EQ(pictures_in_body(), 1u);
+    app.open_dialog();
+    app.pick_picture();
+    EXPECT_EQ(asked, (std::vector<std::string>{"recipients", "document", "picture"}));
+    EXPECT_FALSE(app.pending_dialog) << "no dialog of the interface's own";
+
+    // A pasted picture goes in only while the pages hold the keyboard (beside the first one, which
+    // the insertion left selected).
+    app.session->selection = engine::Selection::caret(app.session->selection.focus);
+    app.canvas.had_focus = false;
+    deliver(pictures, "pasted.png", png);
+    EXPECT_EQ(pictures_in_body(), 1u);
+    app.canvas.had_focus = true;
+    deliver(pictures, "pasted.png", png);
+    EXPECT_EQ(pictures_in_body(), 2u);
+}
+
+// In a frame in which AutoSave is due and a document is dropped, AutoSave writes the open one
+// first: the dropped document then replaces a saved one without asking.
+TEST(Arrivals, AutoSaveDueInTheFrameOfADropWritesFirst) {
+    ToolkitContext toolkit;
+    quirewell::testing::TempFolder folder("qw_autosave_drop_");
+    const fs::path other = folder / "other.docx";
+    {
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), PlatformHooks{},
+                       nullptr);
+        ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
+    }
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    const std::string path = (folder / "report.docx").string();
+    ASSERT_TRUE(app.run("file.saveAs", Json{{"path", path}}));
+    ASSERT_TRUE(app.run("text.insert", Json{{"text", "typed "}}));
+    ASSERT_FALSE(app.autosave_blocked());
+    ASSERT_TRUE(app.session->dirty);
+    app.last_command_ms = ZuvaApp::now_ms() - 2000;
+    app.last_autosave_ms = 0;
+    app.dropped_files.push_back(other.string());
+    frame_with(false, [&] { app.logic(); });
+    EXPECT_FALSE(dialogs::save_changes_prompt(app)) << "the work was saved, nothing to ask";
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
+    ZuvaApp reader(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(reader.run("file.open", Json{{"path", path}}));
+    EXPECT_EQ(reader.session->doc.story_text(doc::StoryRef::Body(), false), "typed kept");
+}
+
 TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {
     quirewell::testing::TempFolder folder("qw_drop_");
     const fs::path other = folder / "other.docx";

@@ -20,6 +20,7 @@
 #include "engine/settings/ribbon.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
+#include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/customize_dialogs.hpp"
 #include "interface/widgets/command_buttons.hpp"
@@ -299,6 +300,39 @@ TEST_F(CommandMenu, AnInterfaceIdShowsOnlyTheCustomisationItems) {
     dialogs_ribbon::open(app, 1);
     ASSERT_TRUE(app.dialog->get<dialogs_ribbon::RibbonForm>());
     EXPECT_EQ(app.dialog->get<dialogs_ribbon::RibbonForm>()->page, 1) << "the Quick Access Toolbar page replaces it";
+}
+
+// The icon of a control made from a bare command id: a command's own name from the table, else
+// the id's last part; every name the table gives has a drawing.
+TEST(CommandIcons, OwnNamesElseTheLastPartOfTheId) {
+    const struct {
+        const char* id;
+        const char* icon;
+    } cases[] = {
+        {"format.bold", "bold"},
+        {"view.marks", "pilcrow"},
+        {"ui.theme", "theme"},
+        {"format.highlight", "highlight"},
+        {"draw.highlighter", "highlight"},
+        {"view.commentsPane", "showComments"},
+        {"arrange.wrap", "wrapText"},
+        {"format.growFont", "grow"},
+        {"edit.repeat", "redo"},
+        {"file.new", "blankPage"},
+        {"tools.customizeRibbon", "more"},
+        {"table.insertRowAbove", "insertAbove"},
+        {"review.acceptAll", "acceptAll"},
+        {"select.all", "all"},
+        {"nodot", "nodot"},
+        {"a.b.c", "c"},
+        {"ends.", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(widgets::command_icon(c.id), c.icon) << c.id;
+    for (const char* id : {"arrange.wrap", "format.border", "format.color", "format.shrinkFont", "format.strikethrough",
+                           "insert.signatureLine", "mailings.envelopes", "mailings.insertField", "para.ltr", "para.rtl",
+                           "para.bullets", "para.numbering", "view.commentsPane", "edit.repeat", "file.new",
+                           "tools.customizeRibbon", "draw.highlighter"})
+        EXPECT_TRUE(icons::known(widgets::command_icon(id))) << id << " -> " << widgets::command_icon(id);
 }
 
 }  // namespace

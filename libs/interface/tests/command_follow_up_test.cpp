@@ -65,5 +65,54 @@ TEST(CommandFollowUp, OnlyAFailuresMessageGoesWithTheNextCommand) {
     EXPECT_EQ(s.app.status_message, std::nullopt);
 }
 
+// The command entry refuses nothing itself: a command whose enabled test fails goes on to the
+// session, which refuses it with its own words, also when a dialog would otherwise have opened.
+TEST(CommandFollowUp, TheEntryLeavesARefusalToTheSession) {
+    for (const char* id : {"table.deleteRow", "table.properties"}) {
+        SCOPED_TRACE(id);
+        Shell s;
+        auto r = s.app.run(id, Json::object());
+        ASSERT_FALSE(r);
+        const std::string expected = std::string("not available: ") + id + ": the cursor isn't in a table";
+        EXPECT_EQ(r.error(), expected);
+        EXPECT_EQ(s.app.status_message, std::optional<std::string>(expected));
+        EXPECT_FALSE(s.app.dialog) << "no dialog for a command that cannot run";
+    }
+}
+
+// Font commands in place of the real ones, which would change the fonts of the whole process.
+engine::CmdResult added_font(engine::Session&, const Json&) { return Json{{"file", "Face.ttf"}}; }
+engine::CmdResult removed_fonts(engine::Session&, const Json&) {
+    return Json{{"removed", Json::array({Json{{"file", "A.ttf"}}, 3, Json{{"file", 5}}, Json{{"file", "B.otf"}}})}};
+}
+
+// A platform that keeps the user's fonts itself is handed each font added from data, decoded,
+// and told the files of the fonts removed.
+TEST(CommandFollowUp, APlatformThatKeepsTheFontsIsToldOfThem) {
+    std::vector<std::pair<std::string, std::vector<std::uint8_t>>> added;
+    std::vector<std::string> removed;
+    PlatformHooks hooks;
+    hooks.add_font = [&](const std::string& file, std::vector<std::uint8_t> bytes) {
+        added.emplace_back(file, std::move(bytes));
+    };
+    hooks.remove_font = [&](const std::string& file) { removed.push_back(file); };
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), std::move(hooks), nullptr};
+    std::vector<engine::CommandSpec> records = app.session->registry->records();
+    records.push_back(engine::CommandSpec{"font.add", "Add Font", "Home", "", "{}", engine::always, added_font, false});
+    records.push_back(
+        engine::CommandSpec{"font.remove", "Remove Font", "Home", "", "{}", engine::always, removed_fonts, false});
+    app.session->registry = base::Shared<engine::Registry>(engine::Registry(std::move(records)));
+
+    ASSERT_TRUE(app.execute("font.add", Json{{"name", "Face.ttf"}, {"data", "AAEC"}}));
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].first, "Face.ttf");
+    EXPECT_EQ(added[0].second, (std::vector<std::uint8_t>{0, 1, 2}));
+    ASSERT_TRUE(app.execute("font.add", Json{{"path", "/fonts/Face.ttf"}}));
+    ASSERT_TRUE(app.execute("font.add", Json{{"data", "not base64!"}}));
+    EXPECT_EQ(added.size(), 1u) << "a font from a path, or data that does not decode, is not handed over";
+    ASSERT_TRUE(app.execute("font.remove", Json{{"family", "Face"}}));
+    EXPECT_EQ(removed, (std::vector<std::string>{"A.ttf", "B.otf"}));
+}
+
 }  // namespace command_follow_up_test
 }  // namespace quirewell::interface

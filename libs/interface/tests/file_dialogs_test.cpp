@@ -31,6 +31,7 @@
 #include "interface/ribbon/ribbon.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace file_dialogs_test {
@@ -244,6 +245,98 @@ TEST(FileDialogs, ChangePictureReplacesThePictureAtTheCaret) {
     s.answer(std::optional<std::string>((pictures / "testBMP.bmp").string()));
     ASSERT_TRUE(s.app.poll_file_dialog());
     EXPECT_EQ(objects().size(), 3u) << Json(objects()).dump();
+}
+
+// The picture Change Picture is to replace is given up when another command runs before the
+// file is picked, or when the selection stops holding that picture: the file is then inserted.
+TEST(FileDialogs, ChangePictureForgetsItsPictureOnAnotherCommandOrSelection) {
+    ToolkitContext toolkit;
+    Shell s;
+    const fs::path pictures = fs::path(quirewell::testing::testdata_dir()) / "pictures";
+    ASSERT_TRUE(s.app.run("insert.picture", Json{{"path", (pictures / "testPNG.png").string()}}));
+    engine::Selection& sel = s.app.session->selection;
+    const doc::Pos placeholder = sel.anchor;
+    const engine::Selection on_picture = engine::Selection::caret(sel.focus);
+    auto pictures_in = [&] {
+        const auto* para = s.app.session->doc.para(placeholder.story, placeholder.path);
+        std::size_t n = 0;
+        for (const auto& [off, o] : doc::para::placed_objects(*para)) n += o->as<doc::para::obj::Image>() != nullptr;
+        return n;
+    };
+    auto pick = [&](const char* file) {
+        s.answer(std::optional<std::string>((pictures / file).string()));
+        auto done = s.app.poll_file_dialog();
+        ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
+    };
+
+    // Another command first.
+    sel = on_picture;
+    ASSERT_TRUE(s.app.run("ui.changePicture", Json::object()));
+    ASSERT_TRUE(s.app.change_picture);
+    ASSERT_TRUE(s.app.run("view.zoom", Json{{"percent", 120}}));
+    EXPECT_FALSE(s.app.change_picture);
+    sel = on_picture;
+    pick("testGIF.gif");
+    EXPECT_EQ(pictures_in(), 2u) << "inserted, not replaced";
+
+    // The selection moves off the picture, and back, before the pick.
+    sel = on_picture;
+    ASSERT_TRUE(s.app.run("ui.changePicture", Json::object()));
+    // The end of the paragraph away from the picture's side of it.
+    const std::size_t end = s.app.session->doc.para(placeholder.story, placeholder.path)->text.size();
+    sel = engine::Selection::caret(doc::Pos{placeholder.story, placeholder.path, placeholder.off == 0 ? end : 0});
+    ASSERT_NE(s.app.selected_picture_media(), s.app.change_picture);
+    frame_with(false, [&] { s.app.logic(); });
+    EXPECT_FALSE(s.app.change_picture);
+    sel = on_picture;
+    pick("testBMP.bmp");
+    EXPECT_EQ(pictures_in(), 3u) << "inserted, not replaced";
+}
+
+// A platform whose pickers answer at once: the pick is settled in the same call, with the path
+// they gave or as cancelled.
+TEST(FileDialogs, PickersThatAnswerAtOnceSettleThePickThere) {
+    quirewell::testing::TempFolder folder("qw_pickers_");
+    std::vector<std::string> opened, saved;
+    std::optional<std::string> answer;
+    PlatformHooks hooks;
+    hooks.pick_open = [&](const std::string& purpose) {
+        opened.push_back(purpose);
+        return answer;
+    };
+    hooks.pick_save = [&](const std::string& name) {
+        saved.push_back(name);
+        return answer;
+    };
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), std::move(hooks), nullptr};
+    answer = (folder / "kept.docx").string();
+    auto r = app.ask_file(Save{"Document1.docx"}, after::SaveDocument{after_save::Nothing{}});
+    EXPECT_EQ(r.first, Asked::Done);
+    ASSERT_TRUE(r.second);
+    EXPECT_EQ(*r.second, (Json{{"saved", true}}));
+    EXPECT_EQ(saved, (std::vector<std::string>{"Document1.docx"}));
+    EXPECT_TRUE(fs::exists(folder / "kept.docx"));
+    EXPECT_FALSE(app.pending_dialog);
+
+    answer = std::nullopt;
+    r = app.ask_file(Open{"document"}, after::OpenDocument{});
+    EXPECT_EQ(opened, (std::vector<std::string>{"document"}));
+    ASSERT_TRUE(r.second);
+    EXPECT_EQ(*r.second, (Json{{"cancelled", true}}));
+}
+
+// A platform that shows the document's unsaved-changes state itself is told it after each
+// frame's logic.
+TEST(FileDialogs, ThePlatformIsToldWhetherTheDocumentHasUnsavedChanges) {
+    ToolkitContext toolkit;
+    std::vector<bool> told;
+    PlatformHooks hooks;
+    hooks.edited = [&](bool modified) { told.push_back(modified); };
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), std::move(hooks), nullptr};
+    frame_with(false, [&] { app.logic(); });
+    ASSERT_TRUE(app.execute("text.insert", Json{{"text", "more "}}));
+    frame_with(false, [&] { app.logic(); });
+    EXPECT_EQ(told, (std::vector<bool>{false, true}));
 }
 
 TEST(FileDialogs, SaveFromThePromptRunsTheWaitingCommand) {

@@ -276,6 +276,36 @@ Response icon_text_button_with(std::string_view icon, const std::string& text, f
     return r;
 }
 
+std::string_view command_icon(std::string_view id) {
+    static constexpr std::pair<std::string_view, std::string_view> kOwnIcons[] = {
+        {"arrange.wrap", "wrapText"},
+        {"draw.highlighter", "highlight"},
+        {"format.border", "charborder"},
+        {"format.color", "fontcolor"},
+        {"format.growFont", "grow"},
+        {"format.shrinkFont", "shrink"},
+        {"format.strikethrough", "strike"},
+        {"format.highlight", "highlight"},
+        {"insert.signatureLine", "signature"},
+        {"mailings.envelopes", "envelope"},
+        {"mailings.insertField", "mergeField"},
+        {"para.ltr", "textLtr"},
+        {"para.rtl", "textRtl"},
+        {"para.bullets", "bullets"},
+        {"para.numbering", "numbering"},
+        {"table.insertRowAbove", "insertAbove"},
+        {"view.commentsPane", "showComments"},
+        {"view.marks", "pilcrow"},
+        {"edit.repeat", "redo"},
+        {"file.new", "blankPage"},
+        {"tools.customizeRibbon", "more"},
+    };
+    for (const auto& [command, icon] : kOwnIcons)
+        if (command == id) return icon;
+    const std::size_t dot = id.rfind('.');
+    return dot == std::string_view::npos ? id : id.substr(dot + 1);
+}
+
 void keytip_badge(const ScreenRect& rect, std::string_view id, std::string_view label) {
     const auto* phase = memory::get<keytips::Phase>(memory::id(keytips::kPhaseKey));
     if (!phase || *phase != keytips::Phase::controls) return;

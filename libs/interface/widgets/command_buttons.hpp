@@ -78,6 +78,11 @@ float icon_text_width_with(const std::string& text, fonts::Family family, float 
 Response icon_text_button_with(std::string_view icon, const std::string& text, fonts::Family family, float size,
                                bool arrow);
 
+// The icon of a control made from a bare command id (the Quick Access Toolbar, the user's own
+// ribbon groups): the name a few commands have of their own, else the id's part after its last
+// "." (the whole id without one). The result is the table's text or a slice of `id`.
+std::string_view command_icon(std::string_view id);
+
 // Registers a control's key-tip badge while the codes of its tab's controls show. The control
 // is found among the tab's key-tip targets by its command id (never by "ui.dialog", which many
 // share), else by its English label, else by a target label its label begins with.
