@@ -884,7 +884,8 @@ struct Record<d::props::TextFrame> {
         table(field("w", &T::w), field("h", &T::h), field("hExact", &T::hExact), field("x", &T::x), field("y", &T::y),
               field("xAlign", &T::xAlign), field("yAlign", &T::yAlign), field("hAnchor", &T::hAnchor),
               field("vAnchor", &T::vAnchor), field("wrap", &T::wrap), field("hSpace", &T::hSpace),
-              field("vSpace", &T::vSpace));
+              field("vSpace", &T::vSpace), named("hAnchorOmitted", &T::hAnchorOmitted, WhenTrue{}),
+              named("vAnchorOmitted", &T::vAnchorOmitted, WhenTrue{}));
 };
 
 template <>

@@ -524,6 +524,8 @@ void read_frame(const El& c, ParaProps& p) {
     f.yAlign = keep_if(c.attr("w:yAlign"), "top", "center", "bottom", "inside", "outside");
     f.hAnchor = keep_if(c.attr("w:hAnchor"), "margin", "text", "page").value_or("page");
     f.vAnchor = keep_if(c.attr("w:vAnchor"), "margin", "text", "page").value_or("page");
+    f.hAnchorOmitted = !c.attr("w:hAnchor");
+    f.vAnchorOmitted = !c.attr("w:vAnchor");
     f.wrap = keep_if(c.attr("w:wrap"), "auto", "none", "tight", "around", "through", "notBeside").value_or("auto");
     f.hSpace = std::clamp(units::tw(c, "w:hSpace").value_or(0), 0.0f, 1584.0f);
     f.vSpace = std::clamp(units::tw(c, "w:vSpace").value_or(0), 0.0f, 1584.0f);
