@@ -521,7 +521,7 @@ void read_frame(const El& c, ParaProps& p) {
     f.x = std::clamp(units::tw(c, "w:x").value_or(0), -1584.0f, 1584.0f);
     f.y = std::clamp(units::tw(c, "w:y").value_or(0), -1584.0f, 1584.0f);
     f.xAlign = keep_if(c.attr("w:xAlign"), "left", "right", "center", "inside", "outside");
-    f.yAlign = keep_if(c.attr("w:yAlign"), "top", "center", "bottom", "inside", "outside");
+    f.yAlign = keep_if(c.attr("w:yAlign"), "inline", "top", "center", "bottom", "inside", "outside");
     f.hAnchor = keep_if(c.attr("w:hAnchor"), "margin", "text", "page").value_or("page");
     f.vAnchor = keep_if(c.attr("w:vAnchor"), "margin", "text", "page").value_or("page");
     f.hAnchorOmitted = !c.attr("w:hAnchor");

@@ -2214,6 +2214,20 @@ TEST(WriteResave, FramesKeepTheirAnchorsLeftOut) {
                   R"(<w:framePr w:w="1440" w:wrap="auto" w:vAnchor="page" w:hAnchor="page" w:x="0" w:y="0"/>)"});
 }
 
+// A frame placed in line with the text ("w:yAlign" "inline") stays so; saved as "w:y" 0 it would
+// become a frame the office suite floats at the top of its anchor.
+TEST(WriteResave, AnInlineFrameStaysInline) {
+    Document d = read_body(
+        R"(<w:p><w:pPr><w:framePr w:w="2160" w:wrap="around" w:vAnchor="text" w:x="5760" w:yAlign="inline"/></w:pPr>)"
+        R"(<w:r><w:t>x</w:t></w:r></w:p>)");
+    ASSERT_FALSE(d.body.empty());
+    ASSERT_TRUE(d.body[0]->para()->props->frame);
+    EXPECT_EQ(d.body[0]->para()->props->frame->yAlign, std::optional<std::string>("inline"));
+    EXPECT_EQ(frame_marks(parts_of(d)["word/document.xml"]),
+              std::vector<std::string>{
+                  R"(<w:framePr w:w="2160" w:wrap="around" w:vAnchor="text" w:x="5760" w:yAlign="inline"/>)"});
+}
+
 // The office suite places the frames of a re-saved document where it places them in the
 // document as read.
 TEST(WritePeers, TheOfficeSuitePlacesResavedFramesAsTheOriginal) {
