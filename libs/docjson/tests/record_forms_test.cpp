@@ -148,6 +148,17 @@ TEST(RecordForms, SetMembersTakeTheirPlaces) {
     auto back = docjson::from_value<d::para::Float>(nlohmann::json::parse(compact(f)));
     ASSERT_TRUE(back) << back.error().text();
     EXPECT_TRUE(*back == f);
+    // So do a floating table's anchors that its file left out.
+    d::props::TableFloat tf;
+    tf.hRelOmitted = true;
+    tf.vRelOmitted = true;
+    EXPECT_NE(compact(tf).find(R"("overlap":false,"hRelOmitted":true,"vRelOmitted":true})"), std::string::npos)
+        << compact(tf);
+    d::props::TableProps floating;
+    floating.float_ = tf;
+    auto table_back = docjson::from_value<d::props::TableProps>(nlohmann::json::parse(compact(floating)));
+    ASSERT_TRUE(table_back) << table_back.error().text();
+    EXPECT_EQ(table_back->float_, floating.float_);
 
     // A reply names its parent; a moved revision its move under the snake-case name.
     d::Comment reply;

@@ -719,6 +719,8 @@ TableFloat read_tblp(const El& c) {
     f.hRel = h == "margin" ? Anchor::margin : h == "page" ? Anchor::page : Anchor::column;
     auto v = c.attr("w:vertAnchor").value_or("");
     f.vRel = v == "margin" ? Anchor::margin : v == "page" ? Anchor::page : Anchor::paragraph;
+    f.hRelOmitted = !c.attr("w:horzAnchor");
+    f.vRelOmitted = !c.attr("w:vertAnchor");
     f.x = std::clamp(units::tw(c, "w:tblpX").value_or(0), -31680.0f, 31680.0f);
     f.y = std::clamp(units::tw(c, "w:tblpY").value_or(0), -31680.0f, 31680.0f);
     if (auto a = c.attr("w:tblpXSpec")) f.hAlign = float_align(*a);

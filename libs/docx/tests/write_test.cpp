@@ -2228,39 +2228,66 @@ TEST(WriteResave, AnInlineFrameStaysInline) {
                   R"(<w:framePr w:w="2160" w:wrap="around" w:vAnchor="text" w:x="5760" w:yAlign="inline"/>)"});
 }
 
-// The office suite places the frames of a re-saved document where it places them in the
-// document as read.
-TEST(WritePeers, TheOfficeSuitePlacesResavedFramesAsTheOriginal) {
+// Floating tables whose anchors the file left out are saved without them; an anchor the file
+// gives is written.
+TEST(WriteResave, FloatingTablesKeepTheirAnchorsLeftOut) {
+    auto d = read::read(read_fixture("docx/TablesWithoutAnchors.docx"));
+    ASSERT_TRUE(d.has_value()) << d.error().message();
+    std::string xml = parts_of(*d)["word/document.xml"];
+    std::vector<std::string> tables;
+    for (std::size_t at = xml.find("<w:tblpPr "); at != std::string::npos; at = xml.find("<w:tblpPr ", at + 1))
+        tables.push_back(xml.substr(at, xml.find("/>", at) + 2 - at));
+    EXPECT_EQ(tables, (std::vector<std::string>{
+                          R"(<w:tblpPr w:leftFromText="180" w:rightFromText="180" w:topFromText="0")"
+                          R"( w:bottomFromText="0" w:tblpX="2880" w:tblpY="2880"/>)",
+                          R"(<w:tblpPr w:leftFromText="180" w:rightFromText="180" w:topFromText="0")"
+                          R"( w:bottomFromText="0" w:vertAnchor="page" w:tblpX="5760" w:tblpY="10080"/>)"}));
+    // A table made here names both anchors.
+    doc::props::TableFloat made;
+    EXPECT_FALSE(made.hRelOmitted || made.vRelOmitted);
+}
+
+// The office suite places the frames and floating tables of a re-saved document where it places
+// them in the document as read.
+TEST(WritePeers, TheOfficeSuitePlacesResavedFramesAndTablesAsTheOriginals) {
     QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
     QW_NEED_TOOL(quirewell::testing::have_program("pdftotext"), "pdftotext");
-    const std::string original = read_fixture("docx/FramesWithoutAnchors.docx");
-    auto d = read::read(original);
-    ASSERT_TRUE(d.has_value()) << d.error().message();
-    auto bytes = write::write_as(*d, Flavor::Document);
-    ASSERT_TRUE(bytes.has_value());
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("qw-docx-frame-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
-    std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
-    auto [rc, out] = run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
-                         (dir / "profile").string() +
-                         " --headless --convert-to pdf theirs.docx ours.docx >/dev/null 2>&1 &&"
-                         " pdftotext -bbox theirs.pdf - | grep -E '>(Framed|Margin)<' &&"
-                         " pdftotext -bbox ours.pdf - | grep -E '>(Framed|Margin)<'");
-    std::filesystem::remove_all(dir);
-    ASSERT_EQ(rc, 0) << out;
-    // The top left corner of each frame's first word, in the original and in ours; fonts and line
-    // heights may differ (the original has no styles part), a frame measured from another edge
-    // lands an inch or more away.
-    auto number = [&](std::size_t at, const char* key) { return std::stod(out.substr(out.find(key, at) + 6)); };
-    std::vector<std::pair<double, double>> corners;
-    for (std::size_t at = out.find("<word "); at != std::string::npos; at = out.find("<word ", at + 1))
-        corners.emplace_back(number(at, "xMin=\""), number(at, "yMin=\""));
-    ASSERT_EQ(corners.size(), 4u) << out;
-    for (std::size_t i : {0u, 1u}) {
-        EXPECT_NEAR(corners[i + 2].first, corners[i].first, 24.0) << out;
-        EXPECT_NEAR(corners[i + 2].second, corners[i].second, 24.0) << out;
+    struct Case {
+        const char* file;
+        const char* words;  // the first word of each frame or table, as a pattern of grep -E
+    };
+    for (const Case& c : {Case{"FramesWithoutAnchors.docx", "Framed|Margin"},
+                          Case{"TablesWithoutAnchors.docx", "Unanchored|Sideways"}}) {
+        const std::string original = read_fixture(std::string("docx/") + c.file);
+        auto d = read::read(original);
+        ASSERT_TRUE(d.has_value()) << d.error().message();
+        auto bytes = write::write_as(*d, Flavor::Document);
+        ASSERT_TRUE(bytes.has_value());
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("qw-docx-frame-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
+        std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+        const std::string pick = std::string(" | grep -E '>(") + c.words + ")<'";
+        auto [rc, out] = run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
+                             (dir / "profile").string() +
+                             " --headless --convert-to pdf theirs.docx ours.docx >/dev/null 2>&1 &&"
+                             " pdftotext -bbox theirs.pdf -" +
+                             pick + " && pdftotext -bbox ours.pdf -" + pick);
+        std::filesystem::remove_all(dir);
+        ASSERT_EQ(rc, 0) << c.file << ": " << out;
+        // The top left corner of each first word, in the original and in ours; fonts and line
+        // heights may differ (the originals have no styles part), an object measured from another
+        // edge lands an inch or more away.
+        auto number = [&](std::size_t at, const char* key) { return std::stod(out.substr(out.find(key, at) + 6)); };
+        std::vector<std::pair<double, double>> corners;
+        for (std::size_t at = out.find("<word "); at != std::string::npos; at = out.find("<word ", at + 1))
+            corners.emplace_back(number(at, "xMin=\""), number(at, "yMin=\""));
+        ASSERT_EQ(corners.size(), 4u) << c.file << ": " << out;
+        for (std::size_t i : {0u, 1u}) {
+            EXPECT_NEAR(corners[i + 2].first, corners[i].first, 24.0) << c.file << ": " << out;
+            EXPECT_NEAR(corners[i + 2].second, corners[i].second, 24.0) << c.file << ": " << out;
+        }
     }
 }
 
