@@ -703,16 +703,18 @@ template <>
 struct Record<d::para::Float> {
     static constexpr std::string_view name = "Float";
     using F = d::para::Float;
-    static constexpr auto fields =
-        table(field("wrap", &F::wrap),
-              field("wrapText", &F::wrapText, [](d::para::WrapText w) { return w == d::para::WrapText::bothSides; }),
-              field("hRel", &F::hRel), field("vRel", &F::vRel), field("x", &F::x), field("y", &F::y),
-              field("hAlign", &F::hAlign, WhenSet{}), field("vAlign", &F::vAlign, WhenSet{}), field("dist", &F::dist),
-              field("distTop", &F::distTop), field("distBottom", &F::distBottom), field("effect", &F::effect),
-              field("rot", &F::rot, [](float r) { return r == 0; }), field("flipH", &F::flipH, WhenTrue{}),
-              field("flipV", &F::flipV, WhenTrue{}), field("wrapPolygon", &F::wrapPolygon, WhenSet{}),
-              field("alt", &F::alt, [](const d::para::AltText& a) { return a.is_empty(); }),
-              field("hidden", &F::hidden, WhenTrue{}), named("relativeHeight", &F::relativeHeight, WhenSet{}));
+    static constexpr auto fields = table(
+        field("wrap", &F::wrap),
+        field("wrapText", &F::wrapText, [](d::para::WrapText w) { return w == d::para::WrapText::bothSides; }),
+        field("hRel", &F::hRel), field("vRel", &F::vRel), field("x", &F::x), field("y", &F::y),
+        field("hAlign", &F::hAlign, WhenSet{}), field("vAlign", &F::vAlign, WhenSet{}), field("dist", &F::dist),
+        field("distTop", &F::distTop), field("distBottom", &F::distBottom), field("effect", &F::effect),
+        field("rot", &F::rot, [](float r) { return r == 0; }), field("flipH", &F::flipH, WhenTrue{}),
+        field("flipV", &F::flipV, WhenTrue{}), field("wrapPolygon", &F::wrapPolygon, WhenSet{}),
+        field("alt", &F::alt, [](const d::para::AltText& a) { return a.is_empty(); }),
+        field("hidden", &F::hidden, WhenTrue{}), named("relativeHeight", &F::relativeHeight, WhenSet{}),
+        named("locked", &F::locked, WhenTrue{}), named("layoutInCell", &F::layoutInCell, [](bool v) { return v; }),
+        named("allowOverlap", &F::allowOverlap, [](bool v) { return v; }));
 };
 
 template <>
@@ -884,7 +886,8 @@ struct Record<d::props::TextFrame> {
         table(field("w", &T::w), field("h", &T::h), field("hExact", &T::hExact), field("x", &T::x), field("y", &T::y),
               field("xAlign", &T::xAlign), field("yAlign", &T::yAlign), field("hAnchor", &T::hAnchor),
               field("vAnchor", &T::vAnchor), field("wrap", &T::wrap), field("hSpace", &T::hSpace),
-              field("vSpace", &T::vSpace));
+              field("vSpace", &T::vSpace), named("hAnchorOmitted", &T::hAnchorOmitted, WhenTrue{}),
+              named("vAnchorOmitted", &T::vAnchorOmitted, WhenTrue{}));
 };
 
 template <>
@@ -934,9 +937,11 @@ template <>
 struct Record<d::props::TableFloat> {
     static constexpr std::string_view name = "TableFloat";
     using T = d::props::TableFloat;
-    static constexpr auto fields = table(field("hRel", &T::hRel), field("vRel", &T::vRel), field("x", &T::x),
-                                         field("y", &T::y), field("hAlign", &T::hAlign), field("vAlign", &T::vAlign),
-                                         field("dist", &T::dist), field("overlap", &T::overlap));
+    static constexpr auto fields =
+        table(field("hRel", &T::hRel), field("vRel", &T::vRel), field("x", &T::x), field("y", &T::y),
+              field("hAlign", &T::hAlign), field("vAlign", &T::vAlign), field("dist", &T::dist),
+              field("overlap", &T::overlap), named("hRelOmitted", &T::hRelOmitted, WhenTrue{}),
+              named("vRelOmitted", &T::vRelOmitted, WhenTrue{}));
 };
 
 template <>

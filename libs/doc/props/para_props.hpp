@@ -76,6 +76,11 @@ struct TextFrame {
     std::string wrap = "auto";
     float hSpace = 0;
     float vSpace = 0;
+    // The file left "w:hAnchor" or "w:vAnchor" out: the anchor then holds the value assumed for
+    // it, and saving leaves the attribute out again while that value stands (other programs read
+    // an absent anchor their own way, so writing it moves the frame for them).
+    bool hAnchorOmitted = false;
+    bool vAnchorOmitted = false;
     bool operator==(const TextFrame&) const = default;
 };
 

@@ -148,6 +148,20 @@ TEST(ParaPropsForm, PresentMembersAreWrittenInTheirOrder) {
     b.fmtChange = p::PropChange<p::ParaProps>{5, a};
     EXPECT_EQ(compact(b),
               R"({"lineSpacing":{"rule":"exactly","value":12.0},"fmtChange":{"rev":5,"old":)" + compact(a) + "}}");
+    // A frame whose file left its anchors out says so after the twelve members, and reads back
+    // the same; one that names its anchors writes no such members (above).
+    p::ParaProps c;
+    c.frame = p::TextFrame{};
+    c.frame->hAnchorOmitted = true;
+    c.frame->vAnchorOmitted = true;
+    const std::string with_flag = compact(c);
+    EXPECT_NE(with_flag.find(R"("vSpace":0.0,"hAnchorOmitted":true,"vAnchorOmitted":true})"), std::string::npos)
+        << with_flag;
+    auto back = docjson::from_value<p::ParaProps>(json::parse(with_flag));
+    ASSERT_TRUE(back && back->frame) << with_flag;
+    EXPECT_TRUE(back->frame->hAnchorOmitted);
+    EXPECT_TRUE(back->frame->vAnchorOmitted);
+    EXPECT_EQ(*back, c);
     const json v = docjson::to_value(b);
     EXPECT_EQ(v["lineSpacing"], (json{{"rule", "exactly"}, {"value", 12.0}}));
     EXPECT_FALSE(v["fmtChange"]["old"].contains("fmtChange"));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "doc/drawing/chart.hpp"
 #include "doc/drawing/effects.hpp"
@@ -138,6 +139,26 @@ TEST(RecordForms, SetMembersTakeTheirPlaces) {
     EXPECT_NE(placed.find(R"("alt":{"decorative":true})"), std::string::npos) << placed;
     f.wrapText = d::para::WrapText::largest;
     EXPECT_NE(compact(f).find(R"("wrapText":"largest")"), std::string::npos);
+    // An anchor's switches away from their usual values follow the other members.
+    f.locked = true;
+    f.layoutInCell = false;
+    f.allowOverlap = false;
+    EXPECT_NE(compact(f).find(R"("locked":true,"layoutInCell":false,"allowOverlap":false})"), std::string::npos)
+        << compact(f);
+    auto back = docjson::from_value<d::para::Float>(nlohmann::json::parse(compact(f)));
+    ASSERT_TRUE(back) << back.error().text();
+    EXPECT_TRUE(*back == f);
+    // So do a floating table's anchors that its file left out.
+    d::props::TableFloat tf;
+    tf.hRelOmitted = true;
+    tf.vRelOmitted = true;
+    EXPECT_NE(compact(tf).find(R"("overlap":false,"hRelOmitted":true,"vRelOmitted":true})"), std::string::npos)
+        << compact(tf);
+    d::props::TableProps floating;
+    floating.float_ = tf;
+    auto table_back = docjson::from_value<d::props::TableProps>(nlohmann::json::parse(compact(floating)));
+    ASSERT_TRUE(table_back) << table_back.error().text();
+    EXPECT_EQ(table_back->float_, floating.float_);
 
     // A reply names its parent; a moved revision its move under the snake-case name.
     d::Comment reply;

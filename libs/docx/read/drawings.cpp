@@ -230,6 +230,9 @@ Float anchor_float(const El& anchor) {
     f.distTop = emu(anchor, "distT", 0, 1584);
     f.distBottom = emu(anchor, "distB", 0, 1584);
     if (auto rh = units::int_attr(anchor, "relativeHeight", 0, UINT32_MAX)) f.relativeHeight = std::uint32_t(*rh);
+    f.locked = drawing_on_off(anchor.attr("locked"));
+    if (auto v = anchor.attr("layoutInCell")) f.layoutInCell = drawing_on_off(v);
+    if (auto v = anchor.attr("allowOverlap")) f.allowOverlap = drawing_on_off(v);
     return f;
 }
 

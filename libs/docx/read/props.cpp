@@ -521,9 +521,11 @@ void read_frame(const El& c, ParaProps& p) {
     f.x = std::clamp(units::tw(c, "w:x").value_or(0), -1584.0f, 1584.0f);
     f.y = std::clamp(units::tw(c, "w:y").value_or(0), -1584.0f, 1584.0f);
     f.xAlign = keep_if(c.attr("w:xAlign"), "left", "right", "center", "inside", "outside");
-    f.yAlign = keep_if(c.attr("w:yAlign"), "top", "center", "bottom", "inside", "outside");
+    f.yAlign = keep_if(c.attr("w:yAlign"), "inline", "top", "center", "bottom", "inside", "outside");
     f.hAnchor = keep_if(c.attr("w:hAnchor"), "margin", "text", "page").value_or("page");
     f.vAnchor = keep_if(c.attr("w:vAnchor"), "margin", "text", "page").value_or("page");
+    f.hAnchorOmitted = !c.attr("w:hAnchor");
+    f.vAnchorOmitted = !c.attr("w:vAnchor");
     f.wrap = keep_if(c.attr("w:wrap"), "auto", "none", "tight", "around", "through", "notBeside").value_or("auto");
     f.hSpace = std::clamp(units::tw(c, "w:hSpace").value_or(0), 0.0f, 1584.0f);
     f.vSpace = std::clamp(units::tw(c, "w:vSpace").value_or(0), 0.0f, 1584.0f);
@@ -717,6 +719,8 @@ TableFloat read_tblp(const El& c) {
     f.hRel = h == "margin" ? Anchor::margin : h == "page" ? Anchor::page : Anchor::column;
     auto v = c.attr("w:vertAnchor").value_or("");
     f.vRel = v == "margin" ? Anchor::margin : v == "page" ? Anchor::page : Anchor::paragraph;
+    f.hRelOmitted = !c.attr("w:horzAnchor");
+    f.vRelOmitted = !c.attr("w:vertAnchor");
     f.x = std::clamp(units::tw(c, "w:tblpX").value_or(0), -31680.0f, 31680.0f);
     f.y = std::clamp(units::tw(c, "w:tblpY").value_or(0), -31680.0f, 31680.0f);
     if (auto a = c.attr("w:tblpXSpec")) f.hAlign = float_align(*a);

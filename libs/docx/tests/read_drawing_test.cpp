@@ -99,6 +99,35 @@ TEST(ReadDrawing, FloatingPlacement) {
     EXPECT_EQ(h.wrap, Wrap::topAndBottom);
 }
 
+// A floating frame's own switches are read as the file gives them; absent ones leave the anchor
+// free, the object in its table cell and other objects allowed over it.
+TEST(ReadDrawing, FrameSwitches) {
+    struct Case {
+        const char* attrs;
+        bool locked, in_cell, overlap;
+    };
+    const Case cases[] = {
+        {R"(locked="1" layoutInCell="0" allowOverlap="0")", true, false, false},
+        {R"(locked="0" layoutInCell="1" allowOverlap="1")", false, true, true},
+        {R"(locked="true" layoutInCell="false" allowOverlap="off")", true, false, false},
+        {"", false, true, true},
+    };
+    for (const Case& c : cases) {
+        Pkg p{
+            R"(<w:p><w:r><w:drawing><wp:anchor )" + std::string(c.attrs) +
+                R"(><wp:extent cx="12700" cy="12700"/><wp:wrapSquare wrapText="bothSides"/><wp:docPr id="2" name="x"/>)" +
+                pic("rA") + "</wp:anchor></w:drawing></w:r></w:p>",
+            {{"rA", "image", "media/a.png"}},
+            {{"word/media/a.png", "x"}}};
+        auto d = read::read_opened(p.build());
+        ASSERT_TRUE(d) << c.attrs;
+        const auto& f = d->body[0]->para()->objects.at(0).as<obj::Image>()->float_;
+        EXPECT_EQ(f.locked, c.locked) << c.attrs;
+        EXPECT_EQ(f.layoutInCell, c.in_cell) << c.attrs;
+        EXPECT_EQ(f.allowOverlap, c.overlap) << c.attrs;
+    }
+}
+
 TEST(ReadDrawing, RealPictures) {
     auto d = read::read(read_fixture("docx/VariousPictures.docx"));
     ASSERT_TRUE(d);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
 #include <sstream>
 
 #include "doc/drawing/chart.hpp"
@@ -401,6 +402,22 @@ struct CorpusCase {
 
 class DrawingCorpus : public ::testing::TestWithParam<CorpusCase> {};
 
+// The switches of every floating frame in a part ("locked", "layoutInCell", "allowOverlap", each
+// "1" or "0", an absent one as the reader takes it), joined, each combination once.
+void anchor_switches(const xml::El& el, std::set<std::string>& out) {
+    for (const xml::El* c : el.els()) {
+        if (c->name == "wp:anchor") {
+            std::string s;
+            for (auto [name, absent] : {std::pair{"locked", '0'}, {"layoutInCell", '1'}, {"allowOverlap", '1'}}) {
+                auto v = c->attr(name);
+                s += !v ? absent : *v == "0" || *v == "false" || *v == "off" ? '0' : '1';
+            }
+            out.insert(s);
+        }
+        anchor_switches(*c, out);
+    }
+}
+
 TEST_P(DrawingCorpus, DrawingsSurviveASave) {
     const CorpusCase& c = GetParam();
     std::string original = read_fixture(std::string("docx/") + c.file);
@@ -439,6 +456,17 @@ TEST_P(DrawingCorpus, DrawingsSurviveASave) {
         EXPECT_EQ(std::stoul(out), written) << c.file;
     }
     check_with_peers(bytes, c.file, inline_count);
+
+    // A frame's own switches are written as read, in every story: one that keeps other objects
+    // off it, or that is laid out outside its table cell, stays so.
+    auto switches = [](const Package& pkg) {
+        std::set<std::string> out;
+        for (const auto& [name, data] : pkg.parts)
+            if (name.starts_with("word/") && name.ends_with(".xml"))
+                if (auto tree = parse_ns(data)) anchor_switches(*tree, out);
+        return out;
+    };
+    EXPECT_EQ(switches(*opened), switches(*source)) << c.file;
 }
 
 INSTANTIATE_TEST_SUITE_P(Docx, DrawingCorpus,

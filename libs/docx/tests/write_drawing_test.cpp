@@ -376,6 +376,17 @@ TEST(WriteDrawingFrame, SizesAndDistancesAreClamped) {
     }
 }
 
+// The anchor's own switches are written as the object holds them.
+TEST(WriteDrawingFrame, AnchoredFrameSwitches) {
+    obj::Image im = picture(10, 10);
+    im.float_.wrap = para::Wrap::square;
+    im.float_.locked = true;
+    im.float_.layoutInCell = false;
+    im.float_.allowOverlap = false;
+    std::string m = main_of(with_media(drawing_doc({im})));
+    EXPECT_NE(m.find(R"(behindDoc="0" locked="1" layoutInCell="0" allowOverlap="0">)"), std::string::npos) << m;
+}
+
 TEST(WriteDrawingFrame, AnchoredFrameAttributesPositionAndWrap) {
     obj::Image im = picture(10, 10);
     para::Float& f = im.float_;

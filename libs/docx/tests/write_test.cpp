@@ -2163,6 +2163,134 @@ TEST(WritePeers, TheOfficeSuiteShowsRepliesAndResolvedComments) {
     EXPECT_NE(holding("Answer to the answer"), "") << out;
 }
 
+// The "w:framePr" elements of a main part, in order.
+std::vector<std::string> frame_marks(const std::string& xml) {
+    std::vector<std::string> out;
+    for (std::size_t at = xml.find("<w:framePr "); at != std::string::npos; at = xml.find("<w:framePr ", at + 1))
+        out.push_back(xml.substr(at, xml.find("/>", at) + 2 - at));
+    return out;
+}
+
+// Frames whose anchors the file left out are saved without them (other programs read an absent
+// anchor their own way); an anchor the file gives, or a frame made here, is written.
+TEST(WriteResave, FramesKeepTheirAnchorsLeftOut) {
+    auto d = read::read(read_fixture("docx/FramesWithoutAnchors.docx"));
+    ASSERT_TRUE(d.has_value()) << d.error().message();
+    auto frames = frame_marks(parts_of(*d)["word/document.xml"]);
+    ASSERT_EQ(frames.size(), 3u);
+    for (std::size_t i : {0u, 1u})
+        EXPECT_EQ(frames[i], R"(<w:framePr w:w="2880" w:h="2880" w:hRule="exact" w:wrap="around" w:hAnchor="page")"
+                             R"( w:x="4320" w:y="7200"/>)");
+    EXPECT_EQ(frames[2], R"(<w:framePr w:w="2160" w:wrap="around" w:x="5760" w:y="1440"/>)");
+    // Saved and opened again, the frames are still the ones read.
+    Document again = saved_and_reopened(*d);
+    EXPECT_EQ(frame_marks(parts_of(again)["word/document.xml"]), frames);
+
+    for (const char* v : {"page", "text", "margin"}) {
+        Document given = read_body(std::string(R"(<w:p><w:pPr><w:framePr w:w="1440" w:vAnchor=")") + v +
+                                   R"(" w:hAnchor=")" + v + R"(" w:y="100"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>)");
+        auto written = frame_marks(parts_of(given)["word/document.xml"]);
+        ASSERT_EQ(written.size(), 1u) << v;
+        EXPECT_EQ(written[0], std::string(R"(<w:framePr w:w="1440" w:wrap="auto" w:vAnchor=")") + v +
+                                  R"(" w:hAnchor=")" + v + R"(" w:x="0" w:y="100"/>)");
+    }
+    // An anchor changed from the one assumed for an absent one is written.
+    Document changed = read_body(R"(<w:p><w:pPr><w:framePr w:w="1440"/></w:pPr><w:r><w:t>x</w:t></w:r></w:p>)");
+    ASSERT_FALSE(changed.body.empty());
+    auto& props = changed.body[0].make_mut().para()->props.mut();
+    ASSERT_TRUE(props.frame);
+    props.frame->vAnchor = "margin";
+    EXPECT_EQ(frame_marks(parts_of(changed)["word/document.xml"]),
+              std::vector<std::string>{R"(<w:framePr w:w="1440" w:wrap="auto" w:vAnchor="margin" w:x="0" w:y="0"/>)"});
+    // A frame made here, not read, names its anchors.
+    Document made;
+    doc::props::TextFrame f;
+    f.w = 72;
+    doc::para::Paragraph para = text_para("made");
+    para.props.mut().frame = f;
+    made.body = {doc::para_block(para)};
+    EXPECT_EQ(frame_marks(parts_of(made)["word/document.xml"]),
+              std::vector<std::string>{
+                  R"(<w:framePr w:w="1440" w:wrap="auto" w:vAnchor="page" w:hAnchor="page" w:x="0" w:y="0"/>)"});
+}
+
+// A frame placed in line with the text ("w:yAlign" "inline") stays so; saved as "w:y" 0 it would
+// become a frame the office suite floats at the top of its anchor.
+TEST(WriteResave, AnInlineFrameStaysInline) {
+    Document d = read_body(
+        R"(<w:p><w:pPr><w:framePr w:w="2160" w:wrap="around" w:vAnchor="text" w:x="5760" w:yAlign="inline"/></w:pPr>)"
+        R"(<w:r><w:t>x</w:t></w:r></w:p>)");
+    ASSERT_FALSE(d.body.empty());
+    ASSERT_TRUE(d.body[0]->para()->props->frame);
+    EXPECT_EQ(d.body[0]->para()->props->frame->yAlign, std::optional<std::string>("inline"));
+    EXPECT_EQ(frame_marks(parts_of(d)["word/document.xml"]),
+              std::vector<std::string>{
+                  R"(<w:framePr w:w="2160" w:wrap="around" w:vAnchor="text" w:x="5760" w:yAlign="inline"/>)"});
+}
+
+// Floating tables whose anchors the file left out are saved without them; an anchor the file
+// gives is written.
+TEST(WriteResave, FloatingTablesKeepTheirAnchorsLeftOut) {
+    auto d = read::read(read_fixture("docx/TablesWithoutAnchors.docx"));
+    ASSERT_TRUE(d.has_value()) << d.error().message();
+    std::string xml = parts_of(*d)["word/document.xml"];
+    std::vector<std::string> tables;
+    for (std::size_t at = xml.find("<w:tblpPr "); at != std::string::npos; at = xml.find("<w:tblpPr ", at + 1))
+        tables.push_back(xml.substr(at, xml.find("/>", at) + 2 - at));
+    EXPECT_EQ(tables, (std::vector<std::string>{
+                          R"(<w:tblpPr w:leftFromText="180" w:rightFromText="180" w:topFromText="0")"
+                          R"( w:bottomFromText="0" w:tblpX="2880" w:tblpY="2880"/>)",
+                          R"(<w:tblpPr w:leftFromText="180" w:rightFromText="180" w:topFromText="0")"
+                          R"( w:bottomFromText="0" w:vertAnchor="page" w:tblpX="5760" w:tblpY="10080"/>)"}));
+    // A table made here names both anchors.
+    doc::props::TableFloat made;
+    EXPECT_FALSE(made.hRelOmitted || made.vRelOmitted);
+}
+
+// The office suite places the frames and floating tables of a re-saved document where it places
+// them in the document as read.
+TEST(WritePeers, TheOfficeSuitePlacesResavedFramesAndTablesAsTheOriginals) {
+    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
+    QW_NEED_TOOL(quirewell::testing::have_program("pdftotext"), "pdftotext");
+    struct Case {
+        const char* file;
+        const char* words;  // the first word of each frame or table, as a pattern of grep -E
+    };
+    for (const Case& c : {Case{"FramesWithoutAnchors.docx", "Framed|Margin"},
+                          Case{"TablesWithoutAnchors.docx", "Unanchored|Sideways"}}) {
+        const std::string original = read_fixture(std::string("docx/") + c.file);
+        auto d = read::read(original);
+        ASSERT_TRUE(d.has_value()) << d.error().message();
+        auto bytes = write::write_as(*d, Flavor::Document);
+        ASSERT_TRUE(bytes.has_value());
+        const std::filesystem::path dir =
+            std::filesystem::temp_directory_path() / ("qw-docx-frame-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "theirs.docx", std::ios::binary) << original;
+        std::ofstream(dir / "ours.docx", std::ios::binary) << *bytes;
+        const std::string pick = std::string(" | grep -E '>(") + c.words + ")<'";
+        auto [rc, out] = run("cd '" + dir.string() + "' && timeout 180 soffice -env:UserInstallation=file://" +
+                             (dir / "profile").string() +
+                             " --headless --convert-to pdf theirs.docx ours.docx >/dev/null 2>&1 &&"
+                             " pdftotext -bbox theirs.pdf -" +
+                             pick + " && pdftotext -bbox ours.pdf -" + pick);
+        std::filesystem::remove_all(dir);
+        ASSERT_EQ(rc, 0) << c.file << ": " << out;
+        // The top left corner of each first word, in the original and in ours; fonts and line
+        // heights may differ (the originals have no styles part), an object measured from another
+        // edge lands an inch or more away.
+        auto number = [&](std::size_t at, const char* key) { return std::stod(out.substr(out.find(key, at) + 6)); };
+        std::vector<std::pair<double, double>> corners;
+        for (std::size_t at = out.find("<word "); at != std::string::npos; at = out.find("<word ", at + 1))
+            corners.emplace_back(number(at, "xMin=\""), number(at, "yMin=\""));
+        ASSERT_EQ(corners.size(), 4u) << c.file << ": " << out;
+        for (std::size_t i : {0u, 1u}) {
+            EXPECT_NEAR(corners[i + 2].first, corners[i].first, 24.0) << c.file << ": " << out;
+            EXPECT_NEAR(corners[i + 2].second, corners[i].second, 24.0) << c.file << ": " << out;
+        }
+    }
+}
+
 }  // namespace write_test
 }  // namespace quirewell::docx::testing
 

@@ -134,9 +134,9 @@ void Writer::drawing_open(W& w, const doc::para::Float& f, std::string_view id, 
                 {"simplePos", "0"},
                 {"relativeHeight", std::to_string(f.relativeHeight.value_or(relative_height))},
                 {"behindDoc", f.wrap == Wrap::behindText ? "1" : "0"},
-                {"locked", "0"},
-                {"layoutInCell", "1"},
-                {"allowOverlap", "1"}};
+                {"locked", f.locked ? "1" : "0"},
+                {"layoutInCell", f.layoutInCell ? "1" : "0"},
+                {"allowOverlap", f.allowOverlap ? "1" : "0"}};
         a.insert(a.end(), ids.begin(), ids.end());
         w.open("wp:anchor", a);
         w.empty("wp:simplePos", {{"x", "0"}, {"y", "0"}});

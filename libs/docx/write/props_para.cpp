@@ -104,8 +104,13 @@ void frame(W& w, const ParaProps& p, bool drop_cap_letter) {
     if (f.vSpace > 0) a.emplace_back("w:vSpace", num(twips(f.vSpace)));
     a.emplace_back("w:wrap",
                    known(f.wrap, {"auto", "notBeside", "around", "tight", "through", "none"}).value_or("auto"));
-    a.emplace_back("w:vAnchor", known(f.vAnchor, {"text", "margin", "page"}).value_or("page"));
-    a.emplace_back("w:hAnchor", known(f.hAnchor, {"text", "margin", "page"}).value_or("page"));
+    // An anchor the file left out stays out while it is the one assumed for it.
+    auto anchor = [&](const char* name, const std::string& value, bool omitted) {
+        auto v = known(value, {"text", "margin", "page"}).value_or("page");
+        if (!omitted || v != "page") a.emplace_back(name, v);
+    };
+    anchor("w:vAnchor", f.vAnchor, f.vAnchorOmitted);
+    anchor("w:hAnchor", f.hAnchor, f.hAnchorOmitted);
     if (auto x = known(f.xAlign, {"left", "center", "right", "inside", "outside"}))
         a.emplace_back("w:xAlign", *x);
     else

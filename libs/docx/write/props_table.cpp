@@ -58,9 +58,13 @@ std::string_view y_spec(FloatAlign a) {
 std::string from_text(float v) { return num(scaled(std::isfinite(v) ? v : 0.0f, 0, 1584, 20)); }
 
 void float_pr(W& w, const TableFloat& f) {
-    Attrs a{{"w:leftFromText", from_text(f.dist[0])},      {"w:rightFromText", from_text(f.dist[2])},
-            {"w:topFromText", from_text(f.dist[1])},       {"w:bottomFromText", from_text(f.dist[3])},
-            {"w:vertAnchor", std::string(anchor(f.vRel))}, {"w:horzAnchor", std::string(anchor(f.hRel))}};
+    Attrs a{{"w:leftFromText", from_text(f.dist[0])},
+            {"w:rightFromText", from_text(f.dist[2])},
+            {"w:topFromText", from_text(f.dist[1])},
+            {"w:bottomFromText", from_text(f.dist[3])}};
+    // An anchor the file left out stays out while it is the one assumed for it.
+    if (!f.vRelOmitted || f.vRel != doc::para::Anchor::paragraph) a.emplace_back("w:vertAnchor", anchor(f.vRel));
+    if (!f.hRelOmitted || f.hRel != doc::para::Anchor::column) a.emplace_back("w:horzAnchor", anchor(f.hRel));
     if (f.hAlign)
         a.emplace_back("w:tblpXSpec", x_spec(*f.hAlign));
     else
