@@ -1350,8 +1350,8 @@ void ZuvaApp::take_dropped_files() {
     for (const std::string& path : std::exchange(dropped_files, {})) {
         if (!base::utf8::valid(path)) continue;
         arrivals::Command c = arrivals::dropped_file(path);
-        // The File view is left to the command: a dropped file is no choice made in it.
         auto r = run(c.id, c.args);
+        if (r && c.id == "file.open") ui.backstage = false;  // the opened document shows
         // A document that could not be opened is told of in a notice (ZuvaApp::run).
         if (!r) QW_LOG_WARN("quirewell::apple_events", "{}: {}", path, r.error().message());
     }

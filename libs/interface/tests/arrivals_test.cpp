@@ -264,10 +264,9 @@ TEST(Arrivals, AFailedOpenWithNoDocumentCanBeDismissed) {
     EXPECT_FALSE(app.document_open());
 }
 
-// A document file dropped on the window with unsaved work in it asks about that work first, as
-// File › Open does; the work stays until it is answered.
-// A document dropped while the File view shows opens behind it: the File view stays as it was.
-TEST(Arrivals, ADroppedDocumentLeavesTheFileViewAsItWas) {
+// A document dropped while the File view shows opens in front of it: the File view closes, so the
+// person sees the document they dropped.
+TEST(Arrivals, ADroppedDocumentClosesTheFileView) {
     quirewell::testing::TempFolder folder("qw_drop_view_");
     const fs::path other = folder / "other.docx";
     {
@@ -281,8 +280,7 @@ TEST(Arrivals, ADroppedDocumentLeavesTheFileViewAsItWas) {
     app.dropped_files.push_back(other.string());
     app.take_dropped_files();
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
-    EXPECT_TRUE(app.ui.backstage);
-    EXPECT_EQ(app.ui.backstagePage, "open");
+    EXPECT_FALSE(app.ui.backstage);
 }
 
 // A platform without file paths hands files over by name and bytes: each goes where its name
@@ -395,6 +393,8 @@ TEST(Arrivals, AutoSaveDueInTheFrameOfADropWritesFirst) {
     EXPECT_EQ(reader.session->doc.story_text(doc::StoryRef::Body(), false), "typed kept");
 }
 
+// A document file dropped on the window with unsaved work in it asks about that work first, as
+// File › Open does; the work stays until it is answered.
 TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {
     quirewell::testing::TempFolder folder("qw_drop_");
     const fs::path other = folder / "other.docx";
