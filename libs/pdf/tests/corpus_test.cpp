@@ -126,6 +126,8 @@ struct OrderShare {
 };
 const std::map<std::string, OrderShare> kOrderDiffers = {
     {"Tika-792.docx", {0.0, 0.0, "its only letters are tracked deletions (see above)"}},
+    {"FramesWithoutAnchors.docx",
+     {0.95, 0.8, "pdftotext reads the text of its frames beside the body text across the lines"}},
     {"NoteHeaderChangesOffice.docx",
      {0.8, 0.8,
       "of its 11 body words, a tracked deletion is left out when markup is not printed and the note "
