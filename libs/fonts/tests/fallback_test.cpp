@@ -74,7 +74,7 @@ TEST(Fallback, LoadsSystemFacesByScriptListsAndColourEmoji) {
     EXPECT_EQ(fam(db->fallback_styled(U'\U0001F600', src, false, false)), "Noto Color Emoji");
     EXPECT_EQ(fam(db->fallback_styled(U'\U0001F601', src, false, false)), "Noto Color Emoji");
     // Ideographs come from the compiled-in Japanese faces, Mincho first.
-    EXPECT_EQ(fam(db->fallback_styled(U'\u65E5', src, false, false)), "IPAexMincho");
+    EXPECT_EQ(fam(db->fallback_styled(U'\u65E5', src, false, false)), "Shippori Mincho");
     // A character nobody covers: nothing, and the miss is remembered.
     EXPECT_FALSE(db->fallback_styled(U'\U000F0000', src, false, false));
     EXPECT_FALSE(db->system_fallback(U'\U000F0000'));
@@ -124,12 +124,12 @@ TEST(Fallback, EastAsianRunsTakeOneFaceAndCacheIt) {
     uint32_t src = db->faces()[0]->id;
     std::vector<char32_t> run = {U'\u65E5', U'\u672C', U'\u65E5'};
     auto f = db->fallback_for_east_asian(run, src, false, false);
-    EXPECT_EQ(fam(f), "IPAexMincho");
+    EXPECT_EQ(fam(f), "Shippori Mincho");
     std::vector<char32_t> rev = {U'\u672C', U'\u65E5'};
     EXPECT_EQ(db->fallback_for_east_asian(rev, src, false, false), f);
     EXPECT_FALSE(db->fallback_for_east_asian({}, src, false, false));
     // Bold: BIZ UDPGothic has a bold, the Mincho faces do not, so the unstyled face stays.
-    EXPECT_EQ(fam(db->fallback_for_east_asian(run, src, true, false)), "IPAexMincho");
+    EXPECT_EQ(fam(db->fallback_for_east_asian(run, src, true, false)), "Shippori Mincho");
     // Simplified Chinese characters that only Noto Sans CJK SC covers.
     std::vector<char32_t> sc = {U'\u4E2D', U'\u8FD9', U'\u4E2A'};
     auto scf = db->fallback_for_east_asian(sc, src, false, false);
