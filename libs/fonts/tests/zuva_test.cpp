@@ -43,10 +43,13 @@ TEST(Zuva, CommonDocumentFontsResolveThroughTheClassLists) {
         {"Times New Roman", true, true, "Liberation Serif", "Bold Italic", true},
         {"Arial", true, false, "Liberation Sans", "Bold", true},
         {"Courier New", false, false, "Liberation Mono", "Regular", true},
-        // Names of no exact entry and no keyword fall to the sans list.
-        {"Thorndale", false, false, "Carlito", "Regular", true},
-        {"Albany AMT", false, true, "Carlito", "Italic", true},
-        {"Cumberland", false, false, "Carlito", "Regular", true},
+        // The older names of the metric-compatible faces: their twins, not the sans list.
+        {"Thorndale", false, false, "Liberation Serif", "Regular", true},
+        {"Thorndale AMT", true, false, "Liberation Serif", "Bold", true},
+        {"Albany", false, true, "Liberation Sans", "Italic", true},
+        {"Albany AMT", false, false, "Liberation Sans", "Regular", true},
+        {"Cumberland", false, false, "Liberation Mono", "Regular", true},
+        {"Cumberland AMT", false, false, "Liberation Mono", "Regular", true},
         {"MS Mincho", false, false, "Carlito", "Regular", true},
         {"SimSun", false, false, "Carlito", "Regular", true},
         {"Symbol", false, false, "DejaVu Sans", "Book", true},
