@@ -42,6 +42,17 @@ void BM_CatalogueOfSystemFolders(benchmark::State& state) {
 }
 BENCHMARK(BM_CatalogueOfSystemFolders)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The first character that no font covers: the file stage reads every catalogued file of the
+// system folders once for its coverage.
+void BM_FirstUncoveredCharacter(benchmark::State& state) {
+    for (auto _ : state) {
+        auto db = FontDb::with_font_dirs(system_font_dirs());
+        db->ensure_catalog();
+        benchmark::DoNotOptimize(db->system_fallback(U'\U000F0123'));
+    }
+}
+BENCHMARK(BM_FirstUncoveredCharacter)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 void shape_ours(benchmark::State& state, const char* path, const std::string& text) {
     FacePtr face = face_of(path);
     for (auto _ : state) benchmark::DoNotOptimize(shape(*face, text, {}));

@@ -50,7 +50,11 @@ bool TolvaneFont::has_script(std::string_view tag) const {
 
 std::span<const TolvaneFont> compiled_fonts() {
     static const TolvaneFont rows[] = {
-        {"IPAexMincho", "Regular", {"Jpan", "Latn"}, "/usr/share/fonts/opentype/ipaexfont-mincho/ipaexm.ttf", {}},
+        {"Shippori Mincho",
+         "Regular",
+         {"Jpan", "Latn"},
+         QW_FONTS_DATA_DIR "/shippori-mincho/ShipporiMincho-Regular.ttf",
+         {}},
         {"BIZ UDPGothic",
          "Regular",
          {"Jpan", "Latn"},

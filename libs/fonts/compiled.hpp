@@ -1,9 +1,9 @@
 #pragma once
 // The compiled-in fonts. Thirteen small single-face files are linked into the program (Source
 // Sans 3 ×4, Source Serif 4 ×5, Inter ×3, JetBrains Mono); the table of larger East Asian,
-// Arabic and Thai faces (TolvaneFont rows) is read from the files that scripts/setup installs,
-// at fixed paths, mapped on first use. A row whose file is missing has empty data and is
-// skipped by the database.
+// Arabic and Thai faces (TolvaneFont rows) is read from fixed paths, mapped on first use:
+// Shippori Mincho from the library's data folder, the others from the files that scripts/setup
+// installs. A row whose file is missing has empty data and is skipped by the database.
 //
 //   for (const TolvaneFont* f : japanese_document_fonts()) use(f->family, f->data(), f->index());
 #include <cstdint>
@@ -40,8 +40,8 @@ struct TolvaneFont {
     bool has_script(std::string_view tag) const;
 };
 
-// COMPILED_FONTS, in table order: the Mincho face in place of Shippori Mincho, BIZ UDPGothic
-// Regular and Bold, BIZ UDMincho, Noto Sans CJK SC, Noto Sans Arabic, Noto Sans Thai.
+// COMPILED_FONTS, in table order: Shippori Mincho, BIZ UDPGothic Regular and Bold, BIZ UDMincho,
+// Noto Sans CJK SC, Noto Sans Arabic, Noto Sans Thai.
 std::span<const TolvaneFont> compiled_fonts();
 
 // Rows whose scripts include "Jpan" / "Hans", in table order.

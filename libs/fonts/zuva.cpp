@@ -76,18 +76,6 @@ struct ListNames {
                                                   "Geeza Pro", "DejaVu Sans",      "Source Sans 3"};
 };
 
-// Whether `word` occurs in `s` as a whole word (bounded by non-letters or the ends).
-bool has_word(std::string_view s, std::string_view word) {
-    auto is_alpha = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9'); };
-    for (size_t p = s.find(word); p != std::string_view::npos; p = s.find(word, p + 1)) {
-        bool before = p == 0 || !is_alpha(s[p - 1]);
-        size_t e = p + word.size();
-        bool after = e == s.size() || !is_alpha(s[e]);
-        if (before && after) return true;
-    }
-    return false;
-}
-
 std::span<const std::string_view> class_list(std::string_view base) {
     std::string b = ascii_lower(base);
     auto eq_any = [&](std::initializer_list<std::string_view> l) {
@@ -167,7 +155,9 @@ std::span<const std::string_view> class_list(std::string_view base) {
     for (auto k : persian_keys)
         if (b == k) return ListNames::persian;
     if (b.starts_with("iransans") || b.starts_with("iranyekan")) return ListNames::persian;
-    // The older names of the metric-compatible faces stand for the faces they match.
+    // The older names of the metric-compatible faces stand for the faces they match: shown in the
+    // general lists (or as Cambria when a document declares them roman), their text runs to
+    // other line and page breaks than in the programs that wrote them.
     if (eq_any({"arial", "arial nova", "helvetica", "albany", "albany amt"})) return ListNames::arial;
     if (eq_any({"times", "times new roman", "thorndale", "thorndale amt"})) return ListNames::times;
     if (eq_any({"palatino", "palatino linotype", "book antiqua"})) return ListNames::palatino;
@@ -179,10 +169,8 @@ std::span<const std::string_view> class_list(std::string_view base) {
     if (eq_any({"garamond", "sitka", "sitka text", "cambria", "cambria math", "georgia", "century",
                 "century schoolbook", "constantia", "aptos serif", "bookman old style", "baskerville old face"}))
         return ListNames::serif;
-    // "mono" and "code" only as whole words, so that Monotype Corsiva, Lucida Sans Unicode or Arial
-    // Unicode MS do not land on a monospaced face.
-    if (has_word(b, "mono") || has_word(b, "monospace") || has_word(b, "monospaced") || has_word(b, "code"))
-        return ListNames::mono;
+    // Plain substring tests: any name holding "mono" or "code" takes the monospaced list.
+    if (b.find("mono") != std::string::npos || b.find("code") != std::string::npos) return ListNames::mono;
     if (b.find("serif") != std::string::npos)
         return b.find("sans") != std::string::npos ? std::span<const std::string_view>(ListNames::sans)
                                                    : std::span<const std::string_view>(ListNames::serif);

@@ -1,5 +1,6 @@
-// The real program under a display: adding a font of one's own refuses a copy of a font the
-// computer has already, whether the program carries it or the system's font folders hold it.
+// The real program under a display: adding a font of one's own refuses a copy of a font whose
+// faces are loaded already (the program carries it), and adds a copy of a font that the system's
+// font folders hold but that nothing has loaded yet.
 #include <filesystem>
 #include <string>
 
@@ -12,7 +13,7 @@ namespace user_fonts_program_test {
 
 using namespace quirewell::testing;
 
-TEST(UserFontsProgram, ACopyOfAnInstalledFontIsRefusedAsAvailable) {
+TEST(UserFontsProgram, ACopyOfALoadedFontIsRefusedAndOfAnUnloadedSystemFontAdded) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -20,10 +21,12 @@ TEST(UserFontsProgram, ACopyOfAnInstalledFontIsRefusedAsAvailable) {
     struct Case {
         fs::path font;
         const char* family;
+        bool added;
     };
     const Case cases[] = {
-        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans"},  // a system font, not loaded yet
-        {"/usr/share/fonts/truetype/crosextra/Carlito-Regular.ttf", "Carlito"},
+        {"/usr/share/fonts/truetype/bizud-gothic/BIZUDPGothic-Regular.ttf", "BIZ UDPGothic",
+         false},                                                                   // carried by the program
+        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans", true},  // in the folders, not loaded
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font.string());
@@ -31,10 +34,20 @@ TEST(UserFontsProgram, ACopyOfAnInstalledFontIsRefusedAsAvailable) {
         const fs::path copy = shots.dir / ("copy-" + c.font.filename().string());
         fs::copy_file(c.font, copy, fs::copy_options::overwrite_existing);
         const Json r = run(p, "font.add", {{"path", copy.string()}});
-        EXPECT_EQ(r["ok"], false) << r.dump();
-        EXPECT_EQ(r["error"], std::string("already available: ") + c.family);
-        EXPECT_EQ(run(p, "font.list")["result"]["fonts"], Json::array());
+        const Json fonts = run(p, "font.list")["result"]["fonts"];
+        if (c.added) {
+            EXPECT_EQ(r["ok"], true) << r.dump();
+            ASSERT_EQ(fonts.size(), 1u) << fonts.dump();
+            EXPECT_EQ(fonts[0]["faces"],
+                      Json::parse(std::string(R"([{"family":")") + c.family + R"(","style":"Book"}])"));
+            EXPECT_EQ(run(p, "font.remove", {{"family", c.family}})["ok"], true);
+        } else {
+            EXPECT_EQ(r["ok"], false) << r.dump();
+            EXPECT_EQ(r["error"], std::string("already available: ") + c.family);
+            EXPECT_EQ(fonts, Json::array());
+        }
     }
+    EXPECT_EQ(run(p, "font.list")["result"]["fonts"], Json::array());
 }
 
 }  // namespace user_fonts_program_test

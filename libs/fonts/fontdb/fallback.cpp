@@ -1,21 +1,8 @@
 // Character fallback, East Asian run fallback and the loading of system faces for fallback.
-#include <fontconfig/fontconfig.h>
-// GCC announces AddressSanitizer with __SANITIZE_ADDRESS__, clang through __has_feature.
-#if defined(__SANITIZE_ADDRESS__)
-#define QW_FONTDB_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QW_FONTDB_LSAN 1
-#endif
-#endif
-#if defined(QW_FONTDB_LSAN)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <hb.h>
 #include <unicode/uchar.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -353,112 +340,14 @@ Ranges file_coverage(std::span<const uint8_t> bytes) {
     return out;
 }
 
-// Character sets that fontconfig keeps in its cache for the fonts it knows, by file: taking
-// coverage from there spares reading every system font file on the first uncovered character.
-class FcCoverage {
-public:
-    static FcCoverage& get() {
-        static FcCoverage c;
-        return c;
-    }
-    std::optional<Ranges> ranges(const std::filesystem::path& path) {
-        std::lock_guard lock(mu_);
-        auto it = by_file_.find(path.string());
-        if (it == by_file_.end()) return std::nullopt;
-        Ranges out;
-        for (FcCharSet* cs : it->second) {
-            FcChar32 map[FC_CHARSET_MAP_SIZE];
-            FcChar32 next = 0;
-            for (FcChar32 base = FcCharSetFirstPage(cs, map, &next); base != FC_CHARSET_DONE;
-                 base = FcCharSetNextPage(cs, map, &next)) {
-                // Runs of set bits, a word at a time.
-                for (int w = 0; w < FC_CHARSET_MAP_SIZE; ++w) {
-                    uint32_t bits = map[w];
-                    uint32_t at = base + uint32_t(w) * 32;
-                    while (bits != 0) {
-                        const int zeros = std::countr_zero(bits);
-                        at += uint32_t(zeros);
-                        bits >>= zeros;
-                        const int ones = std::countr_one(bits);
-                        const uint32_t last = at + uint32_t(ones) - 1;
-                        if (!out.empty() && out.back().second + 1 == at)
-                            out.back().second = last;
-                        else
-                            out.push_back({at, last});
-                        at += uint32_t(ones);
-                        bits = ones == 32 ? 0 : bits >> ones;
-                    }
-                }
-            }
-        }
-        coverage_ranges::compact(out);
-        return out;
-    }
-
-    ~FcCoverage() {
-        if (set_) FcFontSetDestroy(set_);
-        if (config_) FcConfigDestroy(config_);
-        FcFini();
-    }
-
-private:
-    FcCoverage() {
-        // Fontconfig links a pattern to its elements by an offset from the pattern, not a pointer,
-        // so the leak checker takes the elements of the patterns kept here for the process (and
-        // the names and values they hold) for unreachable memory. What is built here is freed by
-        // the destructor; it is left out of the leak check, and nothing else is.
-#if defined(QW_FONTDB_LSAN)
-        __lsan::ScopedDisabler kept_for_the_process;
-#endif
-        config_ = FcInitLoadConfigAndFonts();
-        FcConfig* config = config_;
-        if (!config) return;
-        FcPattern* pat = FcPatternCreate();
-        FcObjectSet* os = FcObjectSetBuild(FC_FILE, FC_CHARSET, nullptr);
-        set_ = FcFontList(config, pat, os);
-        FcObjectSetDestroy(os);
-        FcPatternDestroy(pat);
-        if (!set_) return;
-        for (int i = 0; i < set_->nfont; ++i) {
-            FcChar8* file = nullptr;
-            FcCharSet* cs = nullptr;
-            if (FcPatternGetString(set_->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-            if (FcPatternGetCharSet(set_->fonts[i], FC_CHARSET, 0, &cs) != FcResultMatch) continue;
-            by_file_[reinterpret_cast<const char*>(file)].push_back(cs);
-        }
-    }
-    std::mutex mu_;
-    FcConfig* config_ = nullptr;  // kept for the process, like the font set
-    FcFontSet* set_ = nullptr;    // kept for the process: the character sets point into it
-    std::map<std::string, std::vector<FcCharSet*>> by_file_;
-};
-
-constexpr std::string_view kGeneralFamilies[] = {"Helvetica Neue",
-                                                 "Arial",
-                                                 "Segoe UI",
-                                                 "Noto Sans",
-                                                 "DejaVu Sans",
-                                                 "PingFang SC",
-                                                 "Hiragino Sans",
-                                                 "Hiragino Kaku Gothic ProN",
-                                                 "Apple SD Gothic Neo",
-                                                 "Heiti SC",
-                                                 "STHeiti",
-                                                 "Microsoft YaHei",
-                                                 "Yu Gothic",
-                                                 "Malgun Gothic",
-                                                 "Noto Sans CJK SC",
-                                                 "Noto Sans CJK JP",
-                                                 "Arial Unicode MS",
-                                                 "Apple Symbols",
-                                                 "Segoe UI Symbol",
-                                                 "Noto Sans Symbols",
-                                                 "Noto Sans Symbols2",
-                                                 "Noto Sans Symbols 2",
-                                                 "Noto Emoji",
-                                                 "Segoe UI Emoji",
-                                                 "Apple Color Emoji",
-                                                 "Noto Color Emoji"};
+constexpr std::string_view kGeneralFamilies[] = {
+    "Helvetica Neue",      "Arial",         "Segoe UI",         "Noto Sans",
+    "DejaVu Sans",         "PingFang SC",   "Hiragino Sans",    "Hiragino Kaku Gothic ProN",
+    "Apple SD Gothic Neo", "Heiti SC",      "STHeiti",          "Microsoft YaHei",
+    "Yu Gothic",           "Malgun Gothic", "Noto Sans CJK SC", "Noto Sans CJK JP",
+    "Arial Unicode MS",    "Apple Symbols", "Segoe UI Symbol",  "Noto Sans Symbols",
+    "Noto Sans Symbols2",  "Noto Emoji",    "Segoe UI Emoji",   "Apple Color Emoji",
+    "Noto Color Emoji"};
 
 bool no_font_sought(char32_t c) {
     return c <= 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
@@ -534,11 +423,8 @@ bool FontDb::system_fallback(char32_t c) {
             if (file.added) continue;
             std::optional<FontBytes> bytes;
             if (!file.coverage) {
-                file.coverage = FcCoverage::get().ranges(file.path);
-                if (!file.coverage) {
-                    bytes = read_fallback_file(file.path);
-                    file.coverage = bytes ? file_coverage(bytes->bytes()) : Ranges{};
-                }
+                bytes = read_fallback_file(file.path);
+                file.coverage = bytes ? file_coverage(bytes->bytes()) : Ranges{};
             }
             if (!ranges_cover(*file.coverage, c)) continue;
             file.added = true;

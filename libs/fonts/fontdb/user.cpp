@@ -55,17 +55,6 @@ std::expected<UserFont, UserFontError> FontDb::add_user_faces(std::string_view n
         if (!maps_characters(*f)) return std::unexpected(UserFontError::unreadable(label + " maps no characters"));
         built.push_back(std::move(f));
     }
-    // A face the system's font folders hold is available already, loaded or not: it is loaded
-    // from its own file when a document asks for its family.
-    ensure_catalog();
-    std::vector<bool> catalogued(built.size(), false);
-    {
-        std::shared_lock lock(s_->catalog_lock);
-        for (std::size_t k = 0; k < built.size(); ++k)
-            catalogued[k] = std::any_of(s_->catalog.begin(), s_->catalog.end(), [&](const CatalogEntry& e) {
-                return ascii_iequal(e.family, built[k]->family) && ascii_iequal(e.style, built[k]->style);
-            });
-    }
     UserFont font;
     {
         std::unique_lock ulock(s_->user_lock);
@@ -75,12 +64,10 @@ std::expected<UserFont, UserFontError> FontDb::add_user_faces(std::string_view n
         });
         {
             std::unique_lock flock(s_->faces_lock);
-            for (std::size_t k = 0; k < built.size(); ++k) {
-                auto& f = built[k];
-                bool dup =
-                    catalogued[k] || std::any_of(s_->faces.begin(), s_->faces.end(), [&](const FacePtr& g) {
-                        return !g->embedded && ascii_iequal(g->family, f->family) && ascii_iequal(g->style, f->style);
-                    });
+            for (auto& f : built) {
+                bool dup = std::any_of(s_->faces.begin(), s_->faces.end(), [&](const FacePtr& g) {
+                    return !g->embedded && ascii_iequal(g->family, f->family) && ascii_iequal(g->style, f->style);
+                });
                 if (dup) continue;
                 font.faces.emplace_back(f->family, f->style);
                 font.face_ids.push_back(f->id);

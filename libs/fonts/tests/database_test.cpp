@@ -44,10 +44,11 @@ TEST(CompiledFonts, JapaneseOrders) {
         return out;
     };
     EXPECT_EQ(names(japanese_document_fonts()),
-              (std::vector<std::string>{"IPAexMincho Regular", "BIZ UDMincho Regular", "BIZ UDPGothic Regular",
+              (std::vector<std::string>{"Shippori Mincho Regular", "BIZ UDMincho Regular", "BIZ UDPGothic Regular",
                                         "BIZ UDPGothic Bold"}));
-    EXPECT_EQ(names(japanese_ui_fonts()), (std::vector<std::string>{"BIZ UDPGothic Regular", "BIZ UDPGothic Bold",
-                                                                    "IPAexMincho Regular", "BIZ UDMincho Regular"}));
+    EXPECT_EQ(names(japanese_ui_fonts()),
+              (std::vector<std::string>{"BIZ UDPGothic Regular", "BIZ UDPGothic Bold", "Shippori Mincho Regular",
+                                        "BIZ UDMincho Regular"}));
     EXPECT_EQ(names(chinese_fonts()), (std::vector<std::string>{"Noto Sans CJK SC Regular"}));
 }
 
@@ -55,13 +56,24 @@ TEST(FontDb, ConstructionLoadsTheEighteenCompiledFacesInOrder) {
     auto db = empty_db();
     std::vector<std::string> got;
     for (const auto& f : db->faces()) got.push_back(label(f));
-    std::vector<std::string> want = {
-        "Source Sans 3 / Regular",   "Source Sans 3 / Semibold", "Source Sans 3 / Bold",
-        "Source Sans 3 / Italic",    "Source Serif 4 / Regular", "Source Serif 4 / Italic",
-        "Source Serif 4 / Semibold", "Source Serif 4 / Bold",    "Source Serif 4 / Bold Italic",
-        "Inter / Regular",           "Inter / Medium",           "Inter / Semi Bold",
-        "JetBrains Mono / Regular",  "IPAexMincho / Regular",    "BIZ UDMincho / Regular",
-        "BIZ UDPGothic / Regular",   "BIZ UDPGothic / Bold",     "Noto Sans CJK SC / Regular"};
+    std::vector<std::string> want = {"Source Sans 3 / Regular",
+                                     "Source Sans 3 / Semibold",
+                                     "Source Sans 3 / Bold",
+                                     "Source Sans 3 / Italic",
+                                     "Source Serif 4 / Regular",
+                                     "Source Serif 4 / Italic",
+                                     "Source Serif 4 / Semibold",
+                                     "Source Serif 4 / Bold",
+                                     "Source Serif 4 / Bold Italic",
+                                     "Inter / Regular",
+                                     "Inter / Medium",
+                                     "Inter / Semi Bold",
+                                     "JetBrains Mono / Regular",
+                                     "Shippori Mincho / Regular",
+                                     "BIZ UDMincho / Regular",
+                                     "BIZ UDPGothic / Regular",
+                                     "BIZ UDPGothic / Bold",
+                                     "Noto Sans CJK SC / Regular"};
     EXPECT_EQ(got, want);
     // Ids are unique and a second database takes new ones.
     auto db2 = empty_db();
@@ -85,11 +97,13 @@ TEST(FontFace, MetricsWeightsAndNames) {
     EXPECT_TRUE(regular.named("SOURCE SANS 3"));
     EXPECT_FALSE(regular.named("Source Sans 3 "));
     EXPECT_TRUE(faces[1]->named("source sans 3 semibold"));
-    // The Japanese face carries its localized name.
-    const FontFace& ipa = *faces[13];
-    ASSERT_FALSE(ipa.local_names.empty());
-    EXPECT_EQ(ipa.local_names[0].language.substr(0, 2), "ja");
-    EXPECT_TRUE(ipa.is_east_asian());
+    // The Japanese faces: Shippori Mincho first; BIZ UDMincho carries its localized name.
+    EXPECT_EQ(faces[13]->family, "Shippori Mincho");
+    EXPECT_TRUE(faces[13]->is_east_asian());
+    const FontFace& biz = *faces[14];
+    ASSERT_FALSE(biz.local_names.empty());
+    EXPECT_EQ(biz.local_names[0].language.substr(0, 2), "ja");
+    EXPECT_TRUE(biz.is_east_asian());
     EXPECT_FALSE(regular.is_east_asian());
 }
 
@@ -291,12 +305,12 @@ TEST(FontDb, FaceLookupByFamilyAndStyle) {
         {"No Such Family", "Regular", "Source Sans 3 / Regular"},
         {"No Such Family", "Bold Italic", "Source Sans 3 / Italic"},
         {"Source Sans 3 Semibold", "Regular", "Source Sans 3 / Semibold"},
-        {"IPAex明朝", "Regular", "IPAexMincho / Regular"},
+        {"BIZ UD明朝", "Regular", "BIZ UDMincho / Regular"},
     };
     for (const auto& c : cases) EXPECT_EQ(label(db->face(c.family, c.style)), c.want) << c.family << " " << c.style;
     EXPECT_FALSE(db->find("No Such Family", "Regular"));
-    EXPECT_TRUE(db->has_family("IPAex明朝"));
-    EXPECT_EQ(db->english_family("IPAex明朝"), "IPAexMincho");
+    EXPECT_TRUE(db->has_family("BIZ UD明朝"));
+    EXPECT_EQ(db->english_family("BIZ UD明朝"), "BIZ UDMincho");
     EXPECT_FALSE(db->has_family("No Such Family"));
 }
 
@@ -369,7 +383,7 @@ TEST(FontDb, PreviewFacesLoadNothing) {
     EXPECT_FALSE(db->preview_face("No Such Family"));
     // The compiled-in faces are loaded: their own Regular face, also through a localized name.
     EXPECT_EQ(db->preview_face("Source Serif 4").get(), db->find("Source Serif 4", "Regular").get());
-    EXPECT_EQ(db->preview_face("IPAex明朝").get(), db->find("IPAexMincho", "Regular").get());
+    EXPECT_EQ(db->preview_face("BIZ UD明朝").get(), db->find("BIZ UDMincho", "Regular").get());
 }
 
 TEST(FontDb, AddFontsSkipsLoadedFacesAndBrokenCollections) {
@@ -385,15 +399,15 @@ TEST(FontDb, AddFontsSkipsLoadedFacesAndBrokenCollections) {
 
 TEST(FontDb, FamilyLists) {
     auto db = empty_db();
-    std::vector<std::string> want = {"BIZ UDMincho",           "BIZ UDPGothic",    "Inter",
-                                     "Inter Medium",           "Inter Semi Bold",  "IPAexMincho",
-                                     "JetBrains Mono",         "Noto Sans CJK SC", "Source Sans 3",
-                                     "Source Sans 3 Semibold", "Source Serif 4",   "Source Serif 4 Semibold"};
+    std::vector<std::string> want = {"BIZ UDMincho",           "BIZ UDPGothic",   "Inter",
+                                     "Inter Medium",           "Inter Semi Bold", "JetBrains Mono",
+                                     "Noto Sans CJK SC",       "Shippori Mincho", "Source Sans 3",
+                                     "Source Sans 3 Semibold", "Source Serif 4",  "Source Serif 4 Semibold"};
     EXPECT_EQ(db->families(), want);
     EXPECT_EQ(db->families_in("en"), want);
     auto ja = db->families_in("ja");
-    EXPECT_TRUE(std::find(ja.begin(), ja.end(), "IPAex\u660E\u671D") != ja.end());
-    EXPECT_TRUE(std::find(ja.begin(), ja.end(), "IPAexMincho") == ja.end());
+    EXPECT_TRUE(std::find(ja.begin(), ja.end(), "BIZ UD\u660E\u671D") != ja.end());
+    EXPECT_TRUE(std::find(ja.begin(), ja.end(), "BIZ UDMincho") == ja.end());
     EXPECT_TRUE(std::is_sorted(want.begin(), want.end(), [](auto& a, auto& b) {
         std::string la = a, lb = b;
         for (auto& c : la) c = char(std::tolower(c));
@@ -401,9 +415,9 @@ TEST(FontDb, FamilyLists) {
         return la < lb;
     }));
     EXPECT_EQ(db->east_asian_families(),
-              (std::vector<std::string>{"BIZ UDMincho", "BIZ UDPGothic", "IPAexMincho", "Noto Sans CJK SC"}));
+              (std::vector<std::string>{"BIZ UDMincho", "BIZ UDPGothic", "Noto Sans CJK SC", "Shippori Mincho"}));
     auto pairs = db->localized_names("ja");
-    EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(), [](auto& p) { return p.first == "IPAexMincho"; }));
+    EXPECT_TRUE(std::any_of(pairs.begin(), pairs.end(), [](auto& p) { return p.first == "BIZ UDMincho"; }));
 }
 
 // A subset font embedded in a document does not replace the system's face of that family, and

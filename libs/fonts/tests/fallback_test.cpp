@@ -1,7 +1,11 @@
 // Character fallback, East Asian run fallback and the loading of system faces for fallback.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <optional>
+#include <string>
 
 #include "fixtures.hpp"
 #include "fonts/fallback_order.hpp"
@@ -12,6 +16,48 @@ using namespace qwtest;
 
 namespace {
 std::string fam(const FacePtr& f) { return f ? f->family : "(none)"; }
+
+void append16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(uint8_t(v >> 8));
+    b.push_back(uint8_t(v));
+}
+void append32(std::vector<uint8_t>& b, uint32_t v) {
+    append16(b, uint16_t(v >> 16));
+    append16(b, uint16_t(v));
+}
+
+// A font of the family `family` whose character map (one format 12 subtable) maps the code
+// points `first`..`last` to glyphs 1 onwards.
+std::vector<uint8_t> pua_font(const std::u16string& family, uint32_t first, uint32_t last) {
+    std::vector<uint8_t> cmap;
+    append16(cmap, 0);
+    append16(cmap, 1);
+    append16(cmap, 3);
+    append16(cmap, 10);
+    append32(cmap, 12);
+    append16(cmap, 12);
+    append16(cmap, 0);
+    append32(cmap, 28);
+    append32(cmap, 0);
+    append32(cmap, 1);
+    append32(cmap, first);
+    append32(cmap, last);
+    append32(cmap, 1);
+    std::vector<uint8_t> maxp;
+    append32(maxp, 0x00005000);
+    append16(maxp, uint16_t(last - first + 2));
+    return make_sfnt({{"head", head_table(1000)},
+                      {"hhea", hhea_table(800, -200, 0)},
+                      {"maxp", maxp},
+                      {"cmap", cmap},
+                      {"name", name_table({{1, family}, {2, u"Regular"}})}});
+}
+
+bool loaded_family(FontDb& db, std::string_view family) {
+    for (const auto& f : db.faces())
+        if (f->family == family) return true;
+    return false;
+}
 }  // namespace
 
 TEST(Fallback, LoadsSystemFacesByScriptListsAndColourEmoji) {
@@ -28,7 +74,7 @@ TEST(Fallback, LoadsSystemFacesByScriptListsAndColourEmoji) {
     EXPECT_EQ(fam(db->fallback_styled(U'\U0001F600', src, false, false)), "Noto Color Emoji");
     EXPECT_EQ(fam(db->fallback_styled(U'\U0001F601', src, false, false)), "Noto Color Emoji");
     // Ideographs come from the compiled-in Japanese faces, Mincho first.
-    EXPECT_EQ(fam(db->fallback_styled(U'\u65E5', src, false, false)), "IPAexMincho");
+    EXPECT_EQ(fam(db->fallback_styled(U'\u65E5', src, false, false)), "Shippori Mincho");
     // A character nobody covers: nothing, and the miss is remembered.
     EXPECT_FALSE(db->fallback_styled(U'\U000F0000', src, false, false));
     EXPECT_FALSE(db->system_fallback(U'\U000F0000'));
@@ -78,12 +124,12 @@ TEST(Fallback, EastAsianRunsTakeOneFaceAndCacheIt) {
     uint32_t src = db->faces()[0]->id;
     std::vector<char32_t> run = {U'\u65E5', U'\u672C', U'\u65E5'};
     auto f = db->fallback_for_east_asian(run, src, false, false);
-    EXPECT_EQ(fam(f), "IPAexMincho");
+    EXPECT_EQ(fam(f), "Shippori Mincho");
     std::vector<char32_t> rev = {U'\u672C', U'\u65E5'};
     EXPECT_EQ(db->fallback_for_east_asian(rev, src, false, false), f);
     EXPECT_FALSE(db->fallback_for_east_asian({}, src, false, false));
     // Bold: BIZ UDPGothic has a bold, the Mincho faces do not, so the unstyled face stays.
-    EXPECT_EQ(fam(db->fallback_for_east_asian(run, src, true, false)), "IPAexMincho");
+    EXPECT_EQ(fam(db->fallback_for_east_asian(run, src, true, false)), "Shippori Mincho");
     // Simplified Chinese characters that only Noto Sans CJK SC covers.
     std::vector<char32_t> sc = {U'\u4E2D', U'\u8FD9', U'\u4E2A'};
     auto scf = db->fallback_for_east_asian(sc, src, false, false);
@@ -115,6 +161,57 @@ TEST(Fallback, ARunLoadsFacesCharacterByCharacterUntilOneCoversItAll) {
     bool hebrew = false;
     for (const auto& face : db->faces()) hebrew = hebrew || face->family == "Noto Sans Hebrew";
     EXPECT_TRUE(hebrew);
+}
+
+// The general list names the symbol families as the Debian packages spell them; a family of
+// another spelling is found by its file's coverage, in path order, like any other file.
+TEST(Fallback, SystemFallbackTriesOnlyTheListedFamiliesByName) {
+    TempDir dir;
+    dir.write("a.ttf", pua_font(u"Aaa Symbols Test", 0xE000, 0xE010));
+    dir.write("b.ttf", pua_font(u"Noto Sans Symbols 2", 0xE000, 0xE010));
+    auto db = FontDb::with_font_dirs({dir.path});
+    ASSERT_TRUE(db->system_fallback(U'\uE005'));
+    EXPECT_TRUE(loaded_family(*db, "Aaa Symbols Test")) << "the first file that covers it";
+    EXPECT_FALSE(loaded_family(*db, "Noto Sans Symbols 2")) << "not a name of the lists";
+}
+
+// A file's coverage is what its own character map says when fallback first reads it, whatever
+// another program's cache remembers of an earlier file at that path.
+TEST(Fallback, SystemFallbackReadsTheCoverageFromTheFileItself) {
+    TempDir home;
+    const fs::path fonts = home.path / "data" / "fonts";
+    fs::create_directories(fonts);
+    std::map<std::string, std::optional<std::string>> saved;
+    for (const char* v : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"}) {
+        const char* old = std::getenv(v);
+        saved[v] = old ? std::optional<std::string>(old) : std::nullopt;
+    }
+    setenv("HOME", home.path.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home.path / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home.path / "cache").c_str(), 1);
+    unsetenv("XDG_CONFIG_HOME");
+    {
+        const auto first = read_bytes(kNoto / "NotoSansOgham-Regular.ttf");
+        std::ofstream(fonts / "f.ttf", std::ios::binary)
+            .write(reinterpret_cast<const char*>(first.data()), std::streamsize(first.size()));
+    }
+    {
+        // A character nobody covers: every file of the folder is looked at once.
+        auto db = FontDb::with_font_dirs({fonts});
+        EXPECT_FALSE(db->system_fallback(U'\U000F0123'));
+    }
+    // The file at the same path now holds another font.
+    const auto second = read_bytes(kNoto / "NotoSansRunic-Regular.ttf");
+    std::ofstream(fonts / "f.ttf", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(second.data()), std::streamsize(second.size()));
+    auto db = FontDb::with_font_dirs({fonts});
+    EXPECT_TRUE(db->system_fallback(U'\u16A0')) << "a Runic letter";
+    EXPECT_TRUE(loaded_family(*db, "Noto Sans Runic"));
+    for (const auto& [v, old] : saved)
+        if (old)
+            setenv(v.c_str(), old->c_str(), 1);
+        else
+            unsetenv(v.c_str());
 }
 
 TEST(Fallback, CoverageRangesCompact) {

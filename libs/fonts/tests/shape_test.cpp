@@ -121,7 +121,7 @@ TEST(Shape, WithFallbackPicksFacesPerCharacter) {
         }
     }
     EXPECT_EQ(covered, text.size());
-    EXPECT_EQ(fams, (std::vector<std::string>{"Source Serif 4", "Noto Sans Thai", "Source Serif 4", "IPAexMincho",
+    EXPECT_EQ(fams, (std::vector<std::string>{"Source Serif 4", "Noto Sans Thai", "Source Serif 4", "Shippori Mincho",
                                               "Source Serif 4", "Noto Color Emoji", "Source Serif 4"}));
 }
 

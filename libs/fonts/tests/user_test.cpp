@@ -215,22 +215,31 @@ TEST(UserFonts, InstallLoadAndRemove) {
               "\"Liberation Serif\" isn't a font you added");
 }
 
-// A copy of a font that the system's font folders hold is available already, though none of its
-// faces is loaded yet; the folder's other fonts do not stand in the way of a new one.
-TEST(UserFonts, ACopyOfAnInstalledFontIsAvailableAlready) {
+// Only loaded faces make a font already available: a copy of a font that the system's font
+// folders hold but that no document has asked for yet is added; once the system face is loaded,
+// the same copy is refused.
+TEST(UserFonts, OnlyLoadedFacesMakeACopyAlreadyAvailable) {
     TempDir system;
     system.write("LiberationSerif-Regular.ttf", liberation("LiberationSerif-Regular.ttf"));
+    {
+        auto db = FontDb::with_font_dirs({system.path});
+        const size_t faces = db->face_count();
+        auto copy = db->install_font("copy.ttf", liberation("LiberationSerif-Regular.ttf"));
+        ASSERT_TRUE(copy) << copy.error().message();
+        EXPECT_EQ(copy->first.faces,
+                  (std::vector<std::pair<std::string, std::string>>{{"Liberation Serif", "Regular"}}));
+        EXPECT_EQ(db->face_count(), faces + 1);
+        EXPECT_EQ(db->user_fonts().size(), 1u);
+        EXPECT_EQ(db->generation(), 1u);
+    }
     auto db = FontDb::with_font_dirs({system.path});
+    ASSERT_TRUE(db->load_cataloged("Liberation Serif"));
     const size_t faces = db->face_count();
     auto copy = db->install_font("copy.ttf", liberation("LiberationSerif-Regular.ttf"));
     ASSERT_FALSE(copy);
     EXPECT_EQ(copy.error().message(), "already available: Liberation Serif");
     EXPECT_EQ(db->face_count(), faces);
     EXPECT_TRUE(db->user_fonts().empty());
-    EXPECT_EQ(db->generation(), 0u);
-    auto other = db->install_font("LiberationMono-Regular.ttf", liberation("LiberationMono-Regular.ttf"));
-    ASSERT_TRUE(other) << other.error().message();
-    EXPECT_EQ(other->first.faces, (std::vector<std::pair<std::string, std::string>>{{"Liberation Mono", "Regular"}}));
 }
 
 TEST(UserFonts, RefusedFontsRegisterNothing) {

@@ -2,17 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <list>
-#include <optional>
-#include <tuple>
 #include <unordered_map>
-#include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
 #include "fonts/fontdb.hpp"
+#include "fonts/user.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
@@ -24,225 +22,189 @@ namespace {
 
 namespace qf = quirewell::fonts;
 
-constexpr float kNameSize = 13.0f;  // points
-constexpr float kIndent = 6.0f;     // points from the row's left edge
-// A name still waiting for its picture: plain text in the interface font.
-constexpr float kWaitingSize = 12.0f;
-constexpr float kWaitingIndent = 8.0f;
-// The compiled-in face of the names whose family has no face that draws them.
-constexpr std::string_view kFallbackFamily = "Source Sans 3";
-
-struct Entry {
-    std::string key;
-    Preview preview;
-    bool fallback = false;  // no picture: shown in the interface font
-};
-
-// The names rasterised so far for one host, the most recently used first.
-struct Cache {
+// What the toolkit context keeps for the entries: the pictures by the identifier of their key
+// text, the budget record under the identifier of "font_preview_budget", and what the font
+// database looked like when the entries last checked it.
+struct Storage {
+    ImGuiContext* context = nullptr;
     Host* host = nullptr;
-    std::list<Entry> order;
-    std::unordered_map<std::string, std::list<Entry>::iterator> by_key;
-    int frame = -1;
-    std::size_t made_this_frame = 0;
-    // The font database's generation the names were drawn for: fonts added or removed since
-    // may change the face a name is drawn in.
-    std::optional<uint64_t> fonts;
+    std::unordered_map<ImGuiID, Kept> entries;
+    Budget budget;
+    std::optional<uint64_t> generation;
+    std::vector<std::string> user_families;
 };
 
-Cache& cache() {
-    static Cache c;
-    return c;
+// The storage of the current toolkit context; a new context (or another host) starts empty.
+Storage& storage(Host* host) {
+    static Storage s;
+    ImGuiContext* context = ImGui::GetCurrentContext();
+    if (s.context != context || (host && s.host != host)) {
+        s = Storage{};
+        s.context = context;
+        s.host = host;
+    }
+    return s;
 }
 
-std::string key_of(const std::string& family, float size, float width, float scale) {
-    // Sizes are kept to a tenth of a pixel: the same row at the same scale finds its picture.
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "|%d|%d|%d", int(std::lround(size * scale * 10)),
-                  int(std::lround(width * scale * 10)), int(std::lround(scale * 100)));
-    return family + buf;
+ImGuiID id_of(std::string_view text) { return ImHashStr(text.data(), text.size()); }
+
+std::vector<std::string> user_font_families() {
+    std::vector<std::string> out;
+    for (const qf::UserFont& font : qf::FontDb::global().user_fonts())
+        for (const auto& [family, style] : font.faces)
+            if (std::find(out.begin(), out.end(), family) == out.end()) out.push_back(family);
+    return out;
 }
 
-bool covers_all(const qf::FontFace& face, std::string_view name) {
-    bool any = false;
+// After user fonts were added or removed, the pictures of the families concerned (those of the
+// user fonts before and after) are drawn again.
+void watch_fonts(Storage& s, Host* host) {
+    const uint64_t generation = qf::FontDb::global().generation();
+    if (s.generation == generation) return;
+    std::vector<std::string> families = user_font_families();
+    if (s.generation) {
+        std::vector<std::string> concerned = s.user_families;
+        for (const std::string& f : families)
+            if (std::find(concerned.begin(), concerned.end(), f) == concerned.end()) concerned.push_back(f);
+        fonts_changed(host, concerned);
+    }
+    s.generation = generation;
+    s.user_families = std::move(families);
+}
+
+// Whether the face has every character of the name that is not white space.
+bool covers_name(const qf::FontFace& face, std::string_view name) {
     for (std::size_t i = 0; i < name.size();) {
         const auto d = base::utf8::decode(name, i);
         i += std::max<std::size_t>(d.len, 1);
-        if (base::is_white_space(d.cp)) continue;
-        if (!face.covers(d.cp)) return false;
-        any = true;
+        if (!base::is_white_space(d.cp) && !face.covers(d.cp)) return false;
     }
-    return any;
+    return true;
 }
 
-// The face a preview of the family is drawn with; none when the family has none of its own
-// (the database's last resort is not the family's face).
-qf::FacePtr family_face(std::string_view family) {
-    qf::FacePtr face = qf::FontDb::global().preview_face(family);
-    if (face && !face->named(family)) {
-        qf::FontDb& db = qf::FontDb::global();
-        const auto english = db.english_family(family);
-        if (!english || !face->named(*english)) face = nullptr;
-    }
-    return face;
-}
-
-// The face a family's name is drawn in: the family's own when it has the name's characters,
-// else the compiled-in fallback face when that has them; none when neither does.
-qf::FacePtr drawing_face(std::string_view family) {
-    if (qf::FacePtr own = family_face(family); own && covers_all(*own, family)) return own;
-    qf::FacePtr fallback = qf::FontDb::global().find(kFallbackFamily, "Regular");
-    return fallback && covers_all(*fallback, family) ? fallback : nullptr;
-}
-
-// White text with the coverage as alpha (straight alpha, as the toolkit blends it): the row
-// tints it with the text colour. Nothing when the face draws no ink for the name.
-std::optional<Preview> picture(Host* host, const qf::FacePtr& face, const std::string& family, float size, float width,
-                               float scale) {
-    const double upm = face->units_per_em > 0 ? face->units_per_em : 1000.0;
-    const double k = size / upm;
-    const float height =
-        static_cast<float>(std::ceil(std::clamp(face->ascent + face->descent, 0.5 * upm, 3 * upm) * k));
-    render::Rendered r = render::render_text_line(qf::FaceRef::of(face), family, size, width, height, 0, scale);
-    std::vector<uint8_t> rgba(r.data.size());
-    bool inked = false;
-    for (std::size_t i = 0; i + 3 < r.data.size(); i += 4) {
-        const uint8_t lightest = std::min({r.data[i], r.data[i + 1], r.data[i + 2]});
-        rgba[i] = rgba[i + 1] = rgba[i + 2] = 255;
-        rgba[i + 3] = static_cast<uint8_t>(255 - lightest);
-        inked = inked || lightest < 255;
-    }
-    if (!inked) return std::nullopt;
-    Preview p;
-    p.texture = host->create_texture(r.width, r.height, rgba.data());
-    if (p.texture == 0) return std::nullopt;
-    p.w = static_cast<float>(r.width) / scale;
-    p.h = static_cast<float>(r.height) / scale;
-    return p;
-}
-
-// The name in its family's face; a family without a face that draws it (or whose glyphs for it
-// are empty) in the compiled-in fallback face.
-Entry rasterise(Host* host, const std::string& family, float size, float width, float scale) {
-    Entry e;
-    e.fallback = true;
-    if (!host) return e;
-    qf::FacePtr face = drawing_face(family);
-    if (!face) return e;
-    std::optional<Preview> made = picture(host, face, family, size, width, scale);
-    if (!made && !face->named(kFallbackFamily))
-        if (qf::FacePtr fallback = qf::FontDb::global().find(kFallbackFamily, "Regular");
-            fallback && covers_all(*fallback, family))
-            made = picture(host, fallback, family, size, width, scale);
-    if (!made) return e;
-    e.preview = *made;
-    e.fallback = false;
-    return e;
-}
-
-uint64_t fonts_generation() {
-    qf::FontDb& db = qf::FontDb::global();
-    return db.generation() * 0x10000 + db.catalog_generation();
-}
-
-// Drops every name and frees its picture.
-void drop_all(Cache& c) {
-    for (Entry& e : c.order)
-        if (e.preview.texture && c.host) c.host->destroy_texture(e.preview.texture);
-    c.order.clear();
-    c.by_key.clear();
-}
-
-void evict(Cache& c) {
-    while (c.order.size() > kCacheLimit) {
-        Entry& last = c.order.back();
-        if (last.preview.texture && c.host) c.host->destroy_texture(last.preview.texture);
-        c.by_key.erase(last.key);
-        c.order.pop_back();
-    }
+float pixels_per_point() {
+    const float ppp = ImGui::GetIO().DisplayFramebufferScale.x;
+    return std::isfinite(ppp) && ppp > 0 ? ppp : 1.0f;
 }
 
 }  // namespace
 
-bool face_draws(std::string_view family, std::string_view name) {
-    const qf::FacePtr face = family_face(family);
-    return face && covers_all(*face, name);
-}
-
-const Preview* preview(Host* host, const std::string& family, float size, float width, float scale) {
-    Cache& c = cache();
-    if (c.host != host) forget(), c.host = host;
-    // After fonts were added or removed every name is drawn again, in the face it has now.
-    if (const uint64_t fonts = fonts_generation(); c.fonts != fonts) {
-        if (c.fonts) drop_all(c);
-        c.fonts = fonts;
-    }
-    scale = std::isfinite(scale) && scale > 0 ? std::min(scale, 8.0f) : 1.0f;
-    width = std::isfinite(width) && width > 1 ? std::min(width, 2000.0f) : 1.0f;
-    const std::string key = key_of(family, size, width, scale);
-    if (auto it = c.by_key.find(key); it != c.by_key.end()) {
-        c.order.splice(c.order.begin(), c.order, it->second);
-        const Entry& e = *it->second;
-        return e.fallback ? nullptr : &e.preview;
-    }
-    const int frame = ImGui::GetCurrentContext() ? ImGui::GetFrameCount() : 0;
-    if (frame != c.frame) c.frame = frame, c.made_this_frame = 0;
-    if (c.made_this_frame >= kPerFrame) {
-        if (host) host->request_repaint();
-        return nullptr;
-    }
-    ++c.made_this_frame;
-    Entry e = rasterise(host, family, size, width, scale);
-    // Drawing may have read the system fonts' catalogue for the first time: that is no change.
-    c.fonts = fonts_generation();
-    e.key = key;
-    c.order.push_front(std::move(e));
-    c.by_key[key] = c.order.begin();
-    evict(c);
-    const Entry& made = c.order.front();
-    return made.fallback ? nullptr : &made.preview;
-}
-
-Counts counts() {
-    Counts out;
-    for (const Entry& e : cache().order) {
-        ++out.cached;
-        if (e.preview.texture) ++out.textures;
+Image font_entry_image(std::string_view family, float pixels_per_point) {
+    qf::FontDb& db = qf::FontDb::global();
+    qf::FacePtr face = db.preview_face(family);
+    if (face && !covers_name(*face, family)) face = nullptr;
+    if (!face) face = db.face(kFallbackFamily, "Regular");
+    const render::Rendered r = render::render_text_line(qf::FaceRef::of(face), family, kNameSize, kImageWidth,
+                                                        kImageHeight, kImageStart, pixels_per_point);
+    Image out;
+    if (r.data.size() != std::size_t(r.width) * r.height * 4) return out;  // the renderer's contract broken
+    out.width = r.width;
+    out.height = r.height;
+    out.pixels.assign(r.data.begin(), r.data.end());
+    for (std::size_t i = 0; i + 3 < out.pixels.size(); i += 4) {
+        const unsigned a = out.pixels[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (int c = 0; c < 3; ++c) {
+            // Un-premultiplied, then premultiplied again as the image keeps its colours.
+            const unsigned straight = std::min(255u, (out.pixels[i + c] * 255u + a / 2) / a);
+            out.pixels[i + c] = static_cast<uint8_t>((straight * a + 127) / 255);
+        }
     }
     return out;
 }
 
+void coverage_mask(Image& image) {
+    for (std::size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+        const unsigned a = image.pixels[i + 3];
+        unsigned rgb[3] = {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
+        if (a > 0 && a < 255)
+            for (unsigned& c : rgb)
+                c = static_cast<unsigned>(std::clamp(float(c) * (255.0f / float(a)) + 0.5f, 0.0f, 255.0f));
+        const unsigned l = (299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2]) / 1000;
+        const auto v = static_cast<uint8_t>((255 - l) * a / 255);
+        image.pixels[i] = image.pixels[i + 1] = image.pixels[i + 2] = image.pixels[i + 3] = v;
+    }
+}
+
+std::string key_text(std::string_view family) { return "font:" + std::string(family); }
+
+std::optional<Kept> kept(std::string_view key) {
+    const Storage& s = storage(nullptr);
+    const auto it = s.entries.find(id_of(key));
+    if (it == s.entries.end()) return std::nullopt;
+    return it->second;
+}
+
+std::size_t kept_count() { return storage(nullptr).entries.size(); }
+
+Budget budget() { return storage(nullptr).budget; }
+
+bool entry(Host* host, const std::string& family) {
+    Storage& s = storage(host);
+    watch_fonts(s, host);
+    const theme::Tokens& t = theme::Tokens::get();
+    const std::string key = key_text(family);
+    const ImGuiID id = id_of(key);
+    const ImVec2 at = ImGui::GetCursorScreenPos();
+    const bool clicked = ImGui::InvisibleButton("##font_entry", ImVec2(kEntryWidth, kEntryHeight));
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    if (ImGui::IsItemHovered())
+        dl->AddRectFilled(at, ImVec2(at.x + kEntryWidth, at.y + kEntryHeight), t.hover.packed(), 3);
+    const float ppp = pixels_per_point();
+    auto found = s.entries.find(id);
+    if (found == s.entries.end()) {
+        const double now = ImGui::GetTime();
+        if (!std::isfinite(s.budget.time) || s.budget.time != now) {
+            s.budget.time = now;
+            s.budget.count = 1;
+        } else {
+            ++s.budget.count;
+        }
+        if (s.budget.count <= kPerFrame) {
+            Image image = font_entry_image(family, ppp);
+            coverage_mask(image);
+            const uint64_t texture =
+                host && image.width > 0 ? host->create_texture(image.width, image.height, image.pixels.data()) : 0;
+            if (texture) found = s.entries.emplace(id, Kept{texture, image.width, image.height}).first;
+        } else if (host) {
+            host->request_repaint();
+        }
+    }
+    if (found == s.entries.end()) {
+        fonts::push(fonts::Family::proportional, kTextSize);
+        const float th = ImGui::GetTextLineHeight();
+        dl->AddText(ImVec2(at.x + kTextIndent, at.y + (kEntryHeight - th) / 2), t.text.packed(), family.c_str());
+        fonts::pop();
+        return clicked;
+    }
+    const Kept& k = found->second;
+    const float w = float(k.width) / ppp, h = float(k.height) / ppp;
+    const float top = at.y + (kEntryHeight - h) / 2;
+    dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(k.texture)), ImVec2(at.x + kImageIndent, top),
+                 ImVec2(at.x + kImageIndent + w, top + h), ImVec2(0, 0), ImVec2(1, 1), t.text.packed());
+    return clicked;
+}
+
+void fonts_changed(Host* host, const std::vector<std::string>& families) {
+    Storage& s = storage(host);
+    for (const std::string& family : families) {
+        const auto it = s.entries.find(id_of(key_text(family)));
+        if (it == s.entries.end()) continue;
+        if (host) host->destroy_texture(it->second.texture);
+        s.entries.erase(it);
+    }
+}
+
 void forget() {
-    Cache& c = cache();
-    c.order.clear();
-    c.by_key.clear();
-    c.frame = -1;
-    c.made_this_frame = 0;
-    c.fonts.reset();
+    Storage& s = storage(nullptr);
+    s = Storage{};
+    s.context = ImGui::GetCurrentContext();
 }
 
 widgets::RowPainter painter(Host* host) {
-    return [host](float x, float y, float w, float h, const std::string& name) {
-        const theme::Tokens& t = theme::Tokens::get();
+    return [host](float x, float y, float, float, const std::string& name) {
         ImGui::SetCursorScreenPos(ImVec2(x, y));
-        const bool clicked = ImGui::InvisibleButton("##font_row", ImVec2(std::max(w, 1.0f), std::max(h, 1.0f)));
-        ImDrawList* dl = ImGui::GetWindowDrawList();
-        if (ImGui::IsItemHovered()) dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), t.hover.packed(), 3);
-        const float room = std::max(w - 2 * kIndent, 1.0f);
-        const float scale = ImGui::GetIO().DisplayFramebufferScale.x;
-        dl->PushClipRect(ImVec2(x, y), ImVec2(x + w, y + h), true);
-        if (const Preview* p = preview(host, name, kNameSize, room, scale)) {
-            const float top = y + std::round((h - p->h) / 2);
-            dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(p->texture)), ImVec2(x + kIndent, top),
-                         ImVec2(x + kIndent + p->w, top + p->h), ImVec2(0, 0), ImVec2(1, 1), t.text.packed());
-        } else {
-            fonts::push(fonts::Family::proportional, kWaitingSize);
-            const float th = ImGui::GetTextLineHeight();
-            dl->AddText(ImVec2(x + kWaitingIndent, y + std::round((h - th) / 2)), t.text.packed(), name.c_str());
-            fonts::pop();
-        }
-        dl->PopClipRect();
-        return clicked;
+        return entry(host, name);
     };
 }
 

@@ -1,52 +1,83 @@
 #pragma once
-// Font family names drawn in their own typefaces, for the font-name boxes' lists. Each name is
-// rasterised once in its family's face into a small texture, on demand and a few per frame, and
-// kept in a bounded cache until fonts are added or removed. A family without a face that has the name's characters shows the name
-// in the compiled-in face Source Sans 3 instead (the interface font only when that lacks them
-// too); a name still waiting its turn shows as 12-point text of the interface font.
+// Font family names drawn in their own typefaces, for the font-name boxes' lists. Every entry is
+// 260 × 24 points; its picture is the family's name at 13 points in a 244 × 22 point image,
+// rasterised once in the family's face (in Source Sans 3 when that face lacks a character of the
+// name, or the family has none) and kept for the rest of the run in the toolkit context's
+// storage under "font:" and the family name. At most twelve names are rasterised a frame; the
+// others show as 12-point text of the interface font until a later frame builds them. When user
+// fonts are added or removed, the pictures of their families are dropped and drawn again.
 //
 //   widgets::RowPainter rows = font_previews::painter(app.host);
 //   widgets::combo_impl("mini_font", font, 187, names, &rows, true);
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interface/forward.hpp"
 #include "interface/widgets/combo.hpp"
 
 namespace quirewell::interface::font_previews {
 
-// The most names kept rasterised, and the most rasterised in one frame.
-inline constexpr std::size_t kCacheLimit = 256;
-inline constexpr std::size_t kPerFrame = 12;
+// An entry's area and its picture, in points.
+inline constexpr float kEntryWidth = 260, kEntryHeight = 24;
+inline constexpr float kImageWidth = 244, kImageHeight = 22;
+inline constexpr float kNameSize = 13;     // the name's size in its picture
+inline constexpr float kImageStart = 2;    // the name's start inside the picture
+inline constexpr float kImageIndent = 6;   // the picture's left edge inside the entry
+inline constexpr float kTextSize = 12;     // a name waiting for its picture
+inline constexpr float kTextIndent = 8;    // its left edge inside the entry
+inline constexpr uint32_t kPerFrame = 12;  // pictures built in one frame at most
+// The face of names whose family has no face that has their characters.
+inline constexpr std::string_view kFallbackFamily = "Source Sans 3";
 
-// One name's picture: white text whose alpha is the coverage, `w` × `h` points at the
-// rasterised scale.
-struct Preview {
+// A colour image of premultiplied R, G, B, A bytes, rows from the top.
+struct Image {
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// The family's name drawn in its own face (or in Source Sans 3), dark on a clear or light ground,
+// 244 × 22 points at `pixels_per_point`. Interface thread.
+Image font_entry_image(std::string_view family, float pixels_per_point);
+
+// The image as white with the ink as coverage (dark pixels opaque, light or empty ones clear), in
+// place: the entry tints it with the text colour.
+void coverage_mask(Image& image);
+
+// The text an entry's picture is kept under: "font:" and the family name.
+std::string key_text(std::string_view family);
+
+// An entry's picture as kept in the current toolkit context: its texture and pixel size.
+struct Kept {
     uint64_t texture = 0;
-    float w = 0, h = 0;
+    uint32_t width = 0, height = 0;
 };
+std::optional<Kept> kept(std::string_view key);
+std::size_t kept_count();
 
-// Whether every character of the name other than white space has a glyph in the family's face;
-// false when the family has no face.
-bool face_draws(std::string_view family, std::string_view name);
-
-// The picture of `family`'s name at `size` points, `width` points at most, rasterised at
-// `scale` pixels per point, in its own face or the fallback face; none while it waits (the host
-// is asked for another frame) and none when no face draws it. Interface thread.
-const Preview* preview(Host* host, const std::string& family, float size, float width, float scale);
-
-// How many names are cached and how many have a texture (for tests).
-struct Counts {
-    std::size_t cached = 0, textures = 0;
+// The frame's preview budget: the input time of the frame it counts and how many pictures were
+// asked for in it.
+struct Budget {
+    double time = 0;
+    uint32_t count = 0;
 };
-Counts counts();
-// Drops every cached name without freeing textures (their context is gone; tests).
+Budget budget();
+
+// Draws the entry of `family` at the cursor: a clickable area of 260 × 24 points, the hover colour
+// under the pointer, the name's picture (built now when the budget allows, else the name as text
+// and another frame asked for). True when the entry was clicked. Interface thread.
+bool entry(Host* host, const std::string& family);
+
+// Drops the kept pictures of these families (their textures freed), so that they are drawn again.
+void fonts_changed(Host* host, const std::vector<std::string>& families);
+
+// Forgets every kept picture and the budget without freeing textures (their context is gone; tests).
 void forget();
 
-// The row painter of the font-name boxes: a clickable row, the hover colour under the pointer,
-// the family's name in its own face (or the fallback face; the interface font while it waits).
+// The row painter of the font-name boxes: the entry of the name at the row's top left.
 widgets::RowPainter painter(Host* host);
 
 }  // namespace quirewell::interface::font_previews

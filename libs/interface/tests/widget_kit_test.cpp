@@ -3,7 +3,10 @@
 // open and paint.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +24,7 @@
 #include "interface/previews/font_previews.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/widgets.hpp"
+#include "render/text.hpp"
 #include "texture_host.hpp"
 #include "toolkit_context.hpp"
 
@@ -209,93 +213,199 @@ void click(Frames& f, const std::function<void()>& body, float x, float y, int b
     f.run(body, [&](ImGuiIO& io) { io.MousePos = ImVec2(x, y); });
 }
 
-// Font names in their own faces: white pictures whose alpha is the ink, made a few a frame and
-// kept in a bounded cache; a family without a face of its own, or whose face lacks the name's
-// characters, is drawn in the compiled-in Source Sans 3, and left to the interface font only
-// when that lacks them too.
-TEST(FontPreviews, NamesAreRasterisedInTheirFacesAFewAFrameAndTheCacheIsBounded) {
+// The family's name in its own face, 244 × 22 points large; a family without a face, or whose
+// face lacks a character of its name, in Source Sans 3.
+TEST(FontPreviews, EntryImagesAreTheNameInItsFaceOrInSourceSans3) {
+    quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
+    auto in_face = [](const char* family, const char* face) {
+        const render::Rendered r = render::render_text_line(
+            quirewell::fonts::FaceRef::of(quirewell::fonts::FontDb::global().face(face, "Regular")), family, 13, 244,
+            22, 2, 2);
+        return std::vector<uint8_t>(r.data.begin(), r.data.end());
+    };
+    const font_previews::Image own = font_previews::font_entry_image("Liberation Mono", 2);
+    EXPECT_EQ(own.width, 488u) << "244 points at two pixels a point";
+    EXPECT_EQ(own.height, 44u);
+    EXPECT_EQ(own.pixels, in_face("Liberation Mono", "Liberation Mono"));
+    EXPECT_NE(own.pixels, in_face("Liberation Mono", "Source Sans 3"));
+    EXPECT_EQ(font_previews::font_entry_image("Liberation Mono", 1).width, 244u);
+    ASSERT_TRUE(db.preview_face("Noto Color Emoji")) << "scripts/setup installs it";
+    struct Case {
+        const char* family;
+        const char* why;
+    } cases[] = {{"No Such Family 42", "no face"}, {"Noto Color Emoji", "its face lacks the letters of its name"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(font_previews::font_entry_image(c.family, 2).pixels, in_face(c.family, "Source Sans 3")) << c.why;
+}
+
+// The mask is white with the ink as coverage: dark pixels opaque, light or empty ones clear, and
+// half-covered pixels un-premultiplied before their lightness is taken.
+TEST(FontPreviews, CoverageMaskIsWhiteWithTheInkAsAlpha) {
+    struct Case {
+        std::array<uint8_t, 4> in;
+        uint8_t out;
+    } cases[] = {
+        {{0, 0, 0, 255}, 255},     {{255, 255, 255, 255}, 0}, {{0, 0, 0, 0}, 0},
+        {{0, 0, 0, 128}, 128},     {{64, 64, 64, 128}, 63},  // un-premultiplied to 128: L 128, V = 127 × 128 / 255
+        {{255, 0, 0, 255}, 179},                             // L = 299 × 255 / 1000 = 76
+        {{200, 200, 200, 100}, 0},                           // clamped to 255 before the lightness
+    };
+    for (const Case& c : cases) {
+        font_previews::Image image{1, 1, {c.in.begin(), c.in.end()}};
+        font_previews::coverage_mask(image);
+        EXPECT_EQ(image.pixels, (std::vector<uint8_t>(4, c.out))) << int(c.in[0]) << " " << int(c.in[3]);
+    }
+}
+
+// An entry is 260 × 24 points; its picture, kept under "font:" and the family name, is drawn
+// 244 × 22 points large from 6 to 250 points inside it and 1 point from its top and bottom.
+TEST(FontPreviews, EntriesAre260By24WithThePictureKeptUnderTheFamilysKey) {
     Frames f;
     TextureHost host;
     font_previews::forget();
-    EXPECT_TRUE(font_previews::face_draws("Source Sans 3", "Source Sans 3"));
-    EXPECT_FALSE(font_previews::face_draws("Source Sans 3", "\u6E90\u30CE\u89D2")) << "no Japanese in the face";
-    EXPECT_FALSE(font_previews::face_draws("No Such Family 42", "No Such Family 42"));
-
-    const font_previews::Preview* p = nullptr;
-    const font_previews::Preview* unknown = nullptr;
-    const font_previews::Preview* none = nullptr;
-    f.run([&] {
-        p = font_previews::preview(&host, "Source Sans 3", 13, 160, 2);
-        unknown = font_previews::preview(&host, "No Such Family 42", 13, 160, 2);
-        none = font_previews::preview(&host, "\u6E90\u30CE\u89D2\u30B4\u30B7\u30C3\u30AF", 13, 160, 2);
-    });
-    ASSERT_TRUE(p);
-    ASSERT_TRUE(unknown) << "drawn in the fallback face";
-    EXPECT_NE(unknown->texture, p->texture);
-    EXPECT_NEAR(unknown->h, p->h, 0.01) << "in the metrics of Source Sans 3";
-    EXPECT_FALSE(none) << "no face draws the name: shown in the interface font";
-    ASSERT_EQ(host.textures.size(), 2u);
-    const auto& tex = host.textures.at(p->texture);
-    EXPECT_EQ(tex.w, 320u) << "160 points at two pixels a point";
-    EXPECT_NEAR(p->w, 160, 0.01);
-    EXPECT_GT(p->h, 13) << "the face's ascent and descent";
-    bool inked = false, white = true;
+    ImVec2 at, size;
+    bool painted = false;
+    auto draw = [&] {
+        at = ImGui::GetCursorScreenPos();
+        font_previews::entry(&host, "Liberation Mono");
+        size = ImGui::GetItemRectSize();
+        painted = true;
+    };
+    f.run(draw, [](ImGuiIO& io) { io.DisplayFramebufferScale = ImVec2(2, 2); });
+    ASSERT_TRUE(painted);
+    EXPECT_EQ(size.x, 260);
+    EXPECT_EQ(size.y, 24);
+    EXPECT_EQ(font_previews::key_text("Liberation Mono"), "font:Liberation Mono");
+    const auto kept = font_previews::kept("font:Liberation Mono");
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(font_previews::kept("Liberation Mono"));
+    EXPECT_EQ(kept->width, 488u);
+    EXPECT_EQ(kept->height, 44u);
+    ASSERT_EQ(host.textures.count(kept->texture), 1u);
+    const auto& tex = host.textures.at(kept->texture);
+    EXPECT_EQ(tex.w, 488u);
+    bool inked = false, mask = true;
     for (std::size_t i = 0; i < tex.rgba.size(); i += 4) {
         inked = inked || tex.rgba[i + 3] > 200;
-        white = white && tex.rgba[i] == 255 && tex.rgba[i + 1] == 255 && tex.rgba[i + 2] == 255;
+        mask = mask && tex.rgba[i] == tex.rgba[i + 3] && tex.rgba[i + 1] == tex.rgba[i + 3] &&
+               tex.rgba[i + 2] == tex.rgba[i + 3];
     }
-    EXPECT_TRUE(inked && white) << "white, the ink in the alpha: the row tints it";
-    f.run([&] { EXPECT_EQ(font_previews::preview(&host, "Source Sans 3", 13, 160, 2), p) << "made once"; });
-    EXPECT_EQ(host.textures.size(), 2u);
+    EXPECT_TRUE(inked && mask) << "white with the ink as coverage, premultiplied";
 
-    // A list of 40 names not drawn yet: twelve new ones a frame, the rest asked for again.
-    std::vector<std::size_t> made_per_frame;
-    const int before = host.repaints;
-    for (int frame = 0; frame < 5; ++frame)
-        f.run([&] {
-            const std::size_t cached = font_previews::counts().cached;
-            for (int i = 0; i < 40; ++i) (void)font_previews::preview(&host, "Source Sans 3", 13, 100 + float(i), 2);
-            made_per_frame.push_back(font_previews::counts().cached - cached);
-        });
-    EXPECT_EQ(made_per_frame, (std::vector<std::size_t>{12, 12, 12, 4, 0}));
-    EXPECT_GT(host.repaints, before) << "another frame for the names still waiting";
-
-    // However many names pass, the cache keeps its bound and frees what it drops.
-    for (int frame = 0; frame * font_previews::kPerFrame < font_previews::kCacheLimit + 40; ++frame)
-        f.run([&] {
-            for (std::size_t i = 0; i < font_previews::kPerFrame; ++i)
-                (void)font_previews::preview(&host, "Source Sans 3", 13,
-                                             200 + float(frame * font_previews::kPerFrame + i), 1);
-        });
-    EXPECT_EQ(font_previews::counts().cached, font_previews::kCacheLimit);
-    EXPECT_EQ(host.textures.size(), font_previews::counts().textures);
+    // Where the next frame draws it: the picture's four corners among the window's vertices.
+    std::optional<ImVec2> lo, hi;
+    f.run(
+        [&] {
+            draw();
+            const ImDrawList* dl = ImGui::GetWindowDrawList();
+            for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+                if (reinterpret_cast<uintptr_t>(cmd.TextureId) != kept->texture) continue;
+                for (unsigned i = cmd.IdxOffset; i < cmd.IdxOffset + cmd.ElemCount; ++i) {
+                    const ImVec2 p = dl->VtxBuffer[int(cmd.VtxOffset + dl->IdxBuffer[int(i)])].pos;
+                    lo = lo ? ImVec2(std::min(lo->x, p.x), std::min(lo->y, p.y)) : p;
+                    hi = hi ? ImVec2(std::max(hi->x, p.x), std::max(hi->y, p.y)) : p;
+                }
+            }
+        },
+        [](ImGuiIO& io) { io.DisplayFramebufferScale = ImVec2(2, 2); });
+    ASSERT_TRUE(lo && hi) << "drawn with its texture";
+    EXPECT_FLOAT_EQ(lo->x - at.x, 6);
+    EXPECT_FLOAT_EQ(hi->x - at.x, 250);
+    EXPECT_FLOAT_EQ(lo->y - at.y, 1);
+    EXPECT_FLOAT_EQ(hi->y - at.y, 23);
+    EXPECT_EQ(host.textures.size(), 1u) << "made once";
     font_previews::forget();
 }
 
-// Fonts added or removed may give a name another face (a family listed before it was installed
-// was drawn in the fallback face): every name is drawn again, and the old pictures are freed.
-TEST(FontPreviews, NamesAreDrawnAgainAfterFontsChanged) {
+// Thirty entries becoming visible in one frame: twelve get their pictures, eighteen show as text
+// and another frame is asked for; the budget counts the frame's misses.
+TEST(FontPreviews, TwelvePicturesAFrameTheRestAsTextUntilALaterFrame) {
     Frames f;
     TextureHost host;
     font_previews::forget();
-    const font_previews::Preview* before = nullptr;
-    uint64_t old_texture = 0;
-    f.run([&] {
-        before = font_previews::preview(&host, "Not Installed Yet 7", 13, 160, 2);
-        ASSERT_TRUE(before);
-        old_texture = before->texture;
-    });
-    f.run([&] { EXPECT_EQ(font_previews::preview(&host, "Not Installed Yet 7", 13, 160, 2), before) << "kept"; });
-    ASSERT_EQ(host.textures.size(), 1u);
+    EXPECT_EQ(font_previews::budget().time, 0);
+    EXPECT_EQ(font_previews::budget().count, 0u);
+    std::vector<std::size_t> kept;
+    std::vector<uint32_t> counted;
+    std::vector<double> times;
+    int repaints = 0;
+    for (int frame = 0; frame < 4; ++frame) {
+        const int before = host.repaints;
+        f.run([&] {
+            for (int i = 0; i < 30; ++i) font_previews::entry(&host, "Family " + std::to_string(i));
+            times.push_back(ImGui::GetTime());
+        });
+        kept.push_back(font_previews::kept_count());
+        counted.push_back(font_previews::budget().count);
+        if (frame == 0) repaints = host.repaints - before;
+    }
+    EXPECT_EQ(kept, (std::vector<std::size_t>{12, 24, 30, 30}));
+    EXPECT_EQ(counted, (std::vector<uint32_t>{30, 18, 6, 6})) << "a frame without misses leaves the record";
+    EXPECT_EQ(font_previews::budget().time, times[2]);
+    EXPECT_EQ(repaints, 18) << "each entry shown as text asks for another frame";
+    EXPECT_EQ(host.textures.size(), 30u);
+    font_previews::forget();
+}
 
-    quirewell::fonts::FontDb::global().fonts_changed();
-    const font_previews::Preview* after = nullptr;
-    f.run([&] { after = font_previews::preview(&host, "Not Installed Yet 7", 13, 160, 2); });
-    ASSERT_TRUE(after);
-    EXPECT_EQ(host.textures.count(old_texture), 0u) << "the old picture is freed";
-    EXPECT_EQ(host.textures.size(), 1u);
+// Pictures stay for the run, however many names pass and whatever fonts change; only the
+// families of user fonts added or removed are drawn again, their old pictures freed.
+TEST(FontPreviews, PicturesAreKeptForTheRunExceptThoseOfChangedUserFonts) {
+    namespace qf = quirewell::fonts;
+    Frames f;
+    TextureHost host;
+    font_previews::forget();
+    auto texture = [](const char* family) {
+        const auto k = font_previews::kept(font_previews::key_text(family));
+        return k ? k->texture : 0;
+    };
+    f.run([&] {
+        font_previews::entry(&host, "Source Sans 3");
+        font_previews::entry(&host, "Liberation Mono");
+    });
+    const uint64_t sans = texture("Source Sans 3"), mono = texture("Liberation Mono");
+    ASSERT_TRUE(sans && mono);
+
+    for (int frame = 0; frame * 12 < 300; ++frame)
+        f.run([&] {
+            for (int i = 0; i < 12; ++i) font_previews::entry(&host, "Name " + std::to_string(frame * 12 + i));
+        });
+    EXPECT_EQ(font_previews::kept_count(), 302u) << "no bound: the installed families bound the set";
+    qf::FontDb::global().fonts_changed();  // as a document's embedded fonts do
+    f.run([&] { font_previews::entry(&host, "Liberation Mono"); });
+    EXPECT_EQ(texture("Liberation Mono"), mono) << "kept: no user font changed";
+    EXPECT_EQ(texture("Source Sans 3"), sans);
+
+    // A font no folder holds: Liberation Mono under the family name "Previewing Mono".
+    std::ifstream in("/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(bytes.empty()) << "scripts/setup installs it";
+    for (const std::string& from : {std::string("Liberation"), std::string("L\0i\0b\0e\0r\0a\0t\0i\0o\0n", 19)}) {
+        const std::string to = from.size() == 10 ? "Previewing" : std::string("P\0r\0e\0v\0i\0e\0w\0i\0n\0g", 19);
+        for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + 1))
+            bytes.replace(at, from.size(), to);
+    }
+    const char* family = "Previewing Mono";
+    f.run([&] { font_previews::entry(&host, family); });
+    const uint64_t before = texture(family);
+    ASSERT_NE(before, 0u) << "drawn in Source Sans 3 while it is not installed";
+    auto added = qf::FontDb::global().install_font("previewed.ttf",
+                                                   {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    ASSERT_TRUE(added) << added.error().message();
+    ASSERT_EQ(added->first.faces.at(0).first, family);
+    f.run([&] { font_previews::entry(&host, family); });
+    const uint64_t again = texture(family);
+    EXPECT_NE(again, 0u);
+    EXPECT_NE(again, before) << "drawn again in the added user font";
+    EXPECT_EQ(host.textures.count(before), 0u) << "the old picture is freed";
+    EXPECT_EQ(texture("Source Sans 3"), sans);
+    EXPECT_EQ(texture("Liberation Mono"), mono);
+
+    ASSERT_TRUE(qf::FontDb::global().remove_user_font(family));
+    f.run([&] { font_previews::entry(&host, family); });
+    EXPECT_NE(texture(family), again) << "drawn again after the user font was removed";
+    EXPECT_EQ(texture("Source Sans 3"), sans);
+    EXPECT_EQ(host.textures.size(), font_previews::kept_count());
     EXPECT_EQ(host.unknown_destroyed, 0);
-    EXPECT_EQ(font_previews::counts().cached, 1u);
     font_previews::forget();
 }
 
