@@ -149,10 +149,9 @@ void Reader::read_numbering() {
         an.id = *id;
         for (std::uint8_t i = 0; i < 9; ++i) an.levels.push_back(default_level(i));
         for (const El* lvl : a->children("w:lvl")) {
-            std::int64_t n = 0;
-            if (auto v = lvl->attr("w:ilvl"))
-                if (auto x = units::int_(*v)) n = *x;
-            if (n >= 0 && n <= 8) an.levels[static_cast<std::size_t>(n)] = level(*lvl);
+            // Clamped as every integer of the part is: a negative number is level 0.
+            std::uint32_t n = clamped_int(lvl->attr("w:ilvl")).value_or(0);
+            if (n <= 8) an.levels[n] = level(*lvl);
         }
         if (const El* link = a->child("w:numStyleLink"))
             if (auto v = link->attr("w:val")) links.emplace_back(an.id, std::string(*v));

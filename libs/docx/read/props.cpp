@@ -106,10 +106,15 @@ std::optional<Rgb> PropCtx::theme_color(const El& el, std::string_view color, st
     auto t = hex_fraction(el.attr(tint));
     auto s = hex_fraction(el.attr(shade));
     if (t || s) {
-        auto hsl = charts::drawing_color::to_hsl(c);
-        if (t) hsl[2] = std::clamp(hsl[2] * *t + (1 - *t), 0.0, 1.0);
-        if (s) hsl[2] = std::clamp(hsl[2] * *s, 0.0, 1.0);
-        c = charts::drawing_color::from_hsl(hsl[0], hsl[1], hsl[2]);
+        // The tint gives a colour of its own, which the shade then darkens.
+        if (t) {
+            auto hsl = charts::drawing_color::to_hsl(c);
+            c = charts::drawing_color::from_hsl(hsl[0], hsl[1], std::clamp(hsl[2] * *t + (1 - *t), 0.0, 1.0));
+        }
+        if (s) {
+            auto hsl = charts::drawing_color::to_hsl(c);
+            c = charts::drawing_color::from_hsl(hsl[0], hsl[1], std::clamp(hsl[2] * *s, 0.0, 1.0));
+        }
         // Writers differ in how they round the tinted channels (one truncates where we round);
         // their own value is kept where it is this colour but for that.
         auto written = own.empty() ? std::nullopt : el.attr(own);

@@ -526,6 +526,22 @@ TEST(ReadNumbering, DefinitionsInstancesAndOverrides) {
     EXPECT_EQ(n.nums[0].levelOverrides[0].second.start, 3u);
 }
 
+// A definition's level number is an integer like any other of the part: a negative one counts
+// as 0 and replaces the first level; one past the ninth level is ignored.
+TEST(ReadNumbering, ANegativeLevelNumberIsTheFirstLevel) {
+    Pkg p{"<w:p/>",
+          {{"rN", "numbering", "numbering.xml"}},
+          {{"word/numbering.xml",
+            part_xml("w:numbering", R"(<w:abstractNum w:abstractNumId="1"><w:lvl w:ilvl="-1"><w:start w:val="7"/>)"
+                                    R"(</w:lvl><w:lvl w:ilvl="12"><w:start w:val="9"/></w:lvl></w:abstractNum>)")}}};
+    auto d = open_parts(p);
+    ASSERT_EQ(d.numbering.abstracts.size(), 1u);
+    const auto& levels = d.numbering.abstracts[0].levels;
+    ASSERT_EQ(levels.size(), 9u);
+    EXPECT_EQ(levels[0].start, 7u);
+    for (std::size_t i = 1; i < 9; ++i) EXPECT_EQ(levels[i], doc::numbering::Level{}) << i;
+}
+
 // A definition that links to a numbering style takes the levels of the definition that style's
 // list uses, one step only; a link to a style without a list, or to its own definition, keeps
 // the levels it was read with.

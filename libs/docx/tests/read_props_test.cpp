@@ -112,6 +112,26 @@ TEST(ReadProps, ColourMapRedirectsThemeNames) {
               doc::props::TextColor::of(Rgb{255, 0, 0}));
 }
 
+// Tint and shade both given: the tint makes a colour of its own, which the shade then darkens,
+// as if that colour were the theme's.
+TEST(ReadProps, ShadeDarkensTheTintedColour) {
+    PropCtx c = themed();
+    auto color = [&](PropCtx& ctx, const std::string& attrs) {
+        return ctx.theme_color(el("<w:color w:themeColor=\"accent1\" " + attrs + "/>"), "w:themeColor", "w:themeTint",
+                               "w:themeShade");
+    };
+    for (const char* tint : {"33", "66", "99", "CC"})
+        for (const char* shade : {"80", "BF", "E6"}) {
+            SCOPED_TRACE(std::string(tint) + " " + shade);
+            auto tinted = color(c, std::string("w:themeTint=\"") + tint + "\"");
+            ASSERT_TRUE(tinted);
+            PropCtx then = themed();
+            then.scheme[4] = *tinted;
+            auto want = color(then, std::string("w:themeShade=\"") + shade + "\"");
+            EXPECT_EQ(color(c, std::string("w:themeTint=\"") + tint + "\" w:themeShade=\"" + shade + "\""), want);
+        }
+}
+
 // A tinted or shaded theme colour that also gives its rgb value keeps the file's value where it is
 // that colour but for the rounding of the channels (Word truncates them); a value that is some
 // other colour gives way to the theme.
