@@ -46,7 +46,11 @@ std::optional<std::int64_t> val_formula(std::string_view f) {
     f = base::trim_ascii_space(f);
     if (f.substr(0, 3) != "val") return std::nullopt;
     f = base::trim_ascii_space(f.substr(3));
-    if (!f.empty() && f.front() == '+') f.remove_prefix(1);
+    // One sign at most: after a "+" only digits may follow.
+    if (!f.empty() && f.front() == '+') {
+        f.remove_prefix(1);
+        if (!f.empty() && (f.front() == '+' || f.front() == '-')) return std::nullopt;
+    }
     if (f.empty()) return std::nullopt;
     std::int64_t v = 0;
     auto [p, ec] = std::from_chars(f.data(), f.data() + f.size(), v);

@@ -790,7 +790,9 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
         std::string_view s = *chr;
         while (!s.empty() && is_ascii_space(s.front())) s.remove_prefix(1);
         while (!s.empty() && is_ascii_space(s.back())) s.remove_suffix(1);
-        if (!s.empty() && (s.front() == '+' || s.front() == '-')) return;
+        // One "+" may stand before the digits; a negative number is no character.
+        if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+        if (!s.empty() && s.front() == '-') return;
         std::uint32_t v = 0;
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v, 16);
         if (s.empty() || ec != std::errc() || p != s.data() + s.size()) return;

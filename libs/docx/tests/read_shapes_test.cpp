@@ -124,6 +124,9 @@ TEST(ReadShapes, GeometryPaintAndExtras) {
     EXPECT_EQ(s.look().extra.corner, 50000u);
     EXPECT_EQ(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla=" val -5 "/>)")).look().extra.corner, 0u);
     EXPECT_FALSE(read_shape(geom("roundRect", "")).look().extra.corner);
+    // One sign may stand before the number, not two.
+    EXPECT_EQ(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla="val +7000"/>)")).look().extra.corner, 7000u);
+    EXPECT_FALSE(read_shape(geom("roundRect", R"(<a:gd name="adj" fmla="val +-5"/>)")).look().extra.corner);
 
     s = read_shape(geom(
         "line", "",

@@ -74,6 +74,8 @@ TEST(ReadStory, RunTextAndBreaks) {
         {"<w:tab/><w:ptab/><w:softHyphen/><w:noBreakHyphen/>", "\t\uFFFC\u00AD\u2011"},
         {"<w:sym w:font=\"Wingdings\" w:char=\"F04A\"/>", "\uF04A"},
         {"<w:sym w:char=\"1F\"/><w:sym w:char=\"D800\"/><w:sym w:char=\"FFFC\"/><w:sym w:char=\"-41\"/>", ""},
+        // A "+" sign may stand before the digits; a sign alone is no number.
+        {"<w:sym w:char=\"+F04A\"/><w:sym w:char=\"+\"/><w:sym w:char=\"+-41\"/>", "\uF04A"},
     };
     for (const auto& c : cases) {
         auto d = read_body(std::string("<w:p><w:r>") + c.run + "</w:r></w:p>");
