@@ -238,10 +238,10 @@ public:
     // The whole layout under way on a thread of its own (`view_layout`), holding the layout cache
     // until it is done; none when no such layout runs.
     std::shared_ptr<LayoutBehind> layout_behind;
-    // The document was opened or put in place and has not been laid out whole since: only then
-    // is a long one laid out behind the window. A view that changes later keeps its pages where
-    // they stand by laying out in the frame.
-    bool unlaid_since_opened = true;
+    // The document was opened or put in place (`set_document`) and has not been laid out whole
+    // since: only then is a long one laid out behind the window. A view that changes later keeps
+    // its pages where they stand by laying out in the frame.
+    bool unlaid_since_opened = false;
     // The last layout for print while something still holds it (the Print page's preview, say):
     // a print of the same document with the same markup takes it instead of laying out again.
     struct KeptPrintLayout {

@@ -132,4 +132,36 @@ TEST(LongDocumentProgram, TypingWhileTheLayoutRunsShowsTheEditedPages) {
     fs::remove_all(dir);
 }
 
+// The end of the document asked for while only the first pages are laid out comes into view
+// once its page is laid out.
+TEST(LongDocumentProgram, TheEndAskedForWhileTheLayoutRunsComesIntoView) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-long-document-end-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = write_long_document(dir);
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "End"}, {"cmd", true}})["ok"], true);
+    Json ui;
+    for (int i = 0; i < 20000; ++i) {
+        ui = p.call("ui.inspect")["result"];
+        if (ui["layingOut"].is_null()) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(ui["layingOut"].is_null());
+    ui = p.inspect_after_frames(2 * kSettleFrames);
+    const Json caret = ui["caret"], area = ui["canvasRect"];
+    ASSERT_TRUE(caret.is_object()) << ui["caret"].dump();
+    const double y = caret["y"].get<double>();
+    EXPECT_GT(y, area[1].get<double>());
+    EXPECT_LT(y, area[1].get<double>() + area[3].get<double>());
+    const Json whole = p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
+    ASSERT_EQ(whole["ok"], true);
+    const std::string pages = std::to_string(whole["result"]["pages"].get<uint64_t>());
+    EXPECT_EQ(ui["statusPage"], "Page " + pages + " of " + pages);
+    fs::remove_all(dir);
+}
+
 }  // namespace long_document_program_test

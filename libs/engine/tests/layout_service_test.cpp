@@ -103,7 +103,8 @@ std::shared_ptr<const layout::DocLayout> view_until_laid_out(Session& s) {
 }  // namespace
 
 TEST(PageLayoutService, ALongDocumentShowsItsFirstPagesWhileTheWholeIsLaidOutBehind) {
-    Session s{long_document(), real_layout()};
+    Session s{doc::Document{}, real_layout()};
+    s.set_document(long_document());
     const std::size_t whole = whole_page_count(s.doc);
     ASSERT_GT(whole, 50u);
     auto first = s.view_layout();
@@ -124,7 +125,8 @@ TEST(PageLayoutService, ALongDocumentShowsItsFirstPagesWhileTheWholeIsLaidOutBeh
 }
 
 TEST(PageLayoutService, TheViewTakesTheWholeLayoutOnceItIsDone) {
-    Session s{long_document(), real_layout()};
+    Session s{doc::Document{}, real_layout()};
+    s.set_document(long_document());
     const std::size_t whole = whole_page_count(s.doc);
     auto laid = view_until_laid_out(s);
     ASSERT_TRUE(laid);
@@ -147,7 +149,8 @@ TEST(PageLayoutService, TheViewTakesTheWholeLayoutOnceItIsDone) {
 }
 
 TEST(PageLayoutService, AnEditWhileTheLayoutRunsShowsTheEditedDocument) {
-    Session s{long_document(), real_layout()};
+    Session s{doc::Document{}, real_layout()};
+    s.set_document(long_document());
     auto first = s.view_layout();
     ASSERT_TRUE(s.layout_progress());
     const auto span = s.services.layout.line_span(*first, doc::Pos::body(0, 0), 0);
@@ -173,7 +176,8 @@ TEST(PageLayoutService, AnEditWhileTheLayoutRunsShowsTheEditedDocument) {
 TEST(PageLayoutService, AShorterDocumentIsLaidOutInTheFrame) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\n";
-    Session s{doc::Document::from_text(text), real_layout()};
+    Session s{doc::Document{}, real_layout()};
+    s.set_document(doc::Document::from_text(text));
     auto laid = s.view_layout();
     ASSERT_TRUE(laid);
     EXPECT_FALSE(s.layout_progress());

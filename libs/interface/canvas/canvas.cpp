@@ -1498,6 +1498,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
 
     // Keep the caret in view: scroll the least that shows it with room around it.
     const auto& service = s.services.layout;
+    bool caret_beyond = false;
     if (reading && (c.keep_caret_visible || c.caret_to_top) && !c.read_scroll_target && service.caret_on) {
         // A caret outside the view brings its page to the left edge; a visible one stays.
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
@@ -1525,7 +1526,10 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             }
         }
     } else if (!reading && c.keep_caret_visible && service.caret_on) {
-        if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
+        auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
+        // Beyond the first pages shown while the rest is laid out: brought into view once it is.
+        caret_beyond = !caret && s.layout_progress();
+        if (caret) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
             if (caret->page < g.pages.size()) {
                 const ScreenRect& p = g.pages[caret->page];
@@ -1544,7 +1548,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             }
         }
     }
-    c.keep_caret_visible = false;
+    c.keep_caret_visible = caret_beyond;
     c.caret_to_top = false;
 
     // Whole wheel notches scroll smoothly, a trackpad's deltas at once. In read mode the wheel

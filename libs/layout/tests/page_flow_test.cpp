@@ -1604,7 +1604,9 @@ TEST(PageFlow, AWatchedLayoutStopsAtItsFirstPagesOrWhenGivenUp) {
     const DocLayout part = layout(d, cache, {}, first);
     EXPECT_TRUE(part.cut);
     ASSERT_EQ(part.pages.size(), 3u);
-    EXPECT_EQ(tops(part), std::vector<float>(tops(whole).begin(), tops(whole).begin() + long(tops(part).size())));
+    const std::vector<float> part_tops = tops(part), whole_tops = tops(whole);
+    ASSERT_LT(part_tops.size(), whole_tops.size());
+    EXPECT_EQ(part_tops, std::vector<float>(whole_tops.begin(), whole_tops.begin() + long(part_tops.size())));
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(part.pages[i].items.size(), whole.pages[i].items.size()) << i;
 
     std::atomic<bool> stop{true};
