@@ -110,9 +110,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     // 8-12. The section walk, from the previous pass's pages where they still hold.
     std::unique_ptr<FlowRecord> before = std::move(cache.flow);
     bool chains = std::any_of(d.parts.begin(), d.parts.end(), [](const auto& e) { return e.second.body.next; });
-    // A layout asked for its first pages only records nothing a later pass would take over.
-    const bool limited = cache.watch && cache.watch->page_limit > 0;
-    bool keep = !o.continuous() && !chains && !cache.one_layout && !limited;
+    bool keep = !o.continuous() && !chains && !cache.one_layout;
     if (before && !(keep && before->fingerprint == fp && before->notes_key == ctx.notes_key && before->options == o &&
                     before->note_pages == note_pages && (before->count_fields == 0 || before->counts == counts) &&
                     before->basis.matches(d)))
