@@ -405,13 +405,14 @@ double median(std::vector<double> v) {
 // How long the window stands still after a document opens: a fresh program opens the file
 // (QW_OPEN_BENCH_FILE, bug65649 by default; bench/gen_docx_pages.py makes long ones) and the time
 // is taken from the open's reply to the answer of the next request, which waits for the frame
-// after it: a request that only reads (0) or a screenshot (1). `open_ms` is the open itself. The first document after the start is the one timed,
+// after it: a request that only reads (0) or a screenshot (1). `open_ms` is the open itself and
+// `all_pages_ms` how long after it every page is laid out. The first document after the start is the one timed,
 // as a person opening a file meets it.
 void BM_FirstAnswerAfterOpen(benchmark::State& state) {
     if (!have_display(state)) return;
     const char* file = std::getenv("QW_OPEN_BENCH_FILE");
     const fs::path source = file ? fs::path(file) : fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx";
-    std::vector<double> opens;
+    std::vector<double> opens, wholes;
     for (auto _ : state) {
         Program p;
         if (!answering(state, p)) return;
@@ -427,10 +428,18 @@ void BM_FirstAnswerAfterOpen(benchmark::State& state) {
         else
             benchmark::DoNotOptimize(p.call("ui.screenshot", {{"path", (p.profile() / "shot.png").string()}}));
         const auto answered = std::chrono::steady_clock::now();
+        // Until every page is laid out (the window says how far it is meanwhile).
+        for (int i = 0; i < 100000; ++i) {
+            if (p.call("ui.inspect")["result"]["layingOut"].is_null()) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const auto whole = std::chrono::steady_clock::now();
         opens.push_back(std::chrono::duration<double, std::milli>(opened - start).count());
+        wholes.push_back(std::chrono::duration<double, std::milli>(whole - opened).count());
         state.SetIterationTime(std::chrono::duration<double>(answered - opened).count());
     }
     state.counters["open_ms"] = median(opens);
+    state.counters["all_pages_ms"] = median(wholes);
 }
 BENCHMARK(BM_FirstAnswerAfterOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

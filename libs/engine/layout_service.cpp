@@ -1,5 +1,7 @@
 #include "engine/layout_service.hpp"
 
+#include <algorithm>
+
 #include "layout/hit/hit.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/para/types.hpp"
@@ -38,6 +40,21 @@ LayoutService page_layout_service() {
     s.clear_cache = [](layout::LayoutCache& c) { c.clear(); };
     s.lay_out = [](const doc::Document& d, layout::LayoutCache& c, const LayoutOptions& o) {
         return std::make_shared<const layout::DocLayout>(layout::layout(d, c, to_layout_options(o)));
+    };
+    s.lay_out_first = [](const doc::Document& d, layout::LayoutCache& c, const LayoutOptions& o, std::size_t limit,
+                         bool& whole) {
+        layout::LayoutWatch watch;
+        watch.page_limit = std::max<std::size_t>(limit, 1);
+        auto laid = std::make_shared<const layout::DocLayout>(layout::layout(d, c, to_layout_options(o), watch));
+        whole = !laid->cut;
+        return laid;
+    };
+    s.lay_out_watched = [](const doc::Document& d, layout::LayoutCache& c, const LayoutOptions& o,
+                           const std::atomic<bool>& stop, std::atomic<std::size_t>& pages) {
+        layout::LayoutWatch watch;
+        watch.stop = &stop;
+        watch.pages = &pages;
+        return std::make_shared<const layout::DocLayout>(layout::layout(d, c, to_layout_options(o), watch));
     };
     s.caret_page = [](const layout::DocLayout& laid, const doc::Pos& pos,
                       std::size_t hint) -> std::optional<std::size_t> {

@@ -19,6 +19,7 @@
 // The engine's own command families are no services: Session::run and the handlers call them
 // directly in cmd/<family>/ (cmd/protect/check.hpp, cmd/column/dispatch.hpp, …). The print spooler and the file dialogs take the
 // interface's records and stay with the interface (interface::PlatformHooks).
+#include <atomic>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -107,6 +108,18 @@ struct LayoutService {
     std::function<std::shared_ptr<const layout::DocLayout>(const doc::Document&, layout::LayoutCache&,
                                                            const LayoutOptions&)>
         lay_out;
+    // The first pages only: laid out up to the `page_limit`-th, for showing while the whole
+    // document is laid out; `whole` tells whether that was the whole document after all.
+    std::function<std::shared_ptr<const layout::DocLayout>(const doc::Document&, layout::LayoutCache&,
+                                                           const LayoutOptions&, std::size_t page_limit, bool& whole)>
+        lay_out_first;
+    // The whole document, as `lay_out` does, on a thread of its own: the pages begun so far are
+    // written to `pages` as it goes, and once `stop` is set it ends soon with a layout to drop.
+    // Empty in sessions that always lay out in the calling thread.
+    std::function<std::shared_ptr<const layout::DocLayout>(const doc::Document&, layout::LayoutCache&,
+                                                           const LayoutOptions&, const std::atomic<bool>& stop,
+                                                           std::atomic<std::size_t>& pages)>
+        lay_out_watched;
     // The page holding the caret at a position, or none when it is not laid out.
     std::function<std::optional<std::size_t>(const layout::DocLayout&, const doc::Pos&, std::size_t hint)> caret_page;
     std::function<std::size_t(const layout::DocLayout&)> page_count;

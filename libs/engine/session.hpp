@@ -35,6 +35,7 @@ namespace quirewell::engine {
 namespace speech {
 class ReadAloud;
 }
+struct LayoutBehind;
 
 // A body paragraph of an undo step held as its difference from the same paragraph one state newer
 // (the document of the step above it in its stack, or the session's for the newest step): its
@@ -234,6 +235,13 @@ public:
     bool painter_sticky = false;
     std::optional<float> goal_x;
     std::optional<LayoutCacheEntry>& cached_layout;
+    // The whole layout under way on a thread of its own (`view_layout`), holding the layout cache
+    // until it is done; none when no such layout runs.
+    std::shared_ptr<LayoutBehind> layout_behind;
+    // The document was opened or put in place (`set_document`) and has not been laid out whole
+    // since: only then is a long one laid out behind the window. A view that changes later keeps
+    // its pages where they stand by laying out in the frame.
+    bool unlaid_since_opened = false;
     // The last layout for print while something still holds it (the Print page's preview, say):
     // a print of the same document with the same markup takes it instead of laying out again.
     struct KeptPrintLayout {
@@ -335,6 +343,19 @@ public:
     LayoutSpent layout_spent;
     // The layout of the document as it is now when one is at hand; none rather than laying out.
     std::shared_ptr<const layout::DocLayout> current_layout() const;
+    // What the window shows this frame, never waiting long: the layout `layout` gives, except
+    // for a long document laid out afresh (just opened), which is laid out on a thread of its
+    // own while this gives its first pages; a later call takes the whole layout once it is done.
+    // Whatever needs every page (the page count, a page's number, printing) asks `layout`,
+    // which waits for it.
+    std::shared_ptr<const layout::DocLayout> view_layout();
+    // While the whole layout is made on a thread of its own: the pages it has come to and how
+    // long it has run.
+    struct LayoutProgress {
+        std::size_t pages = 0;
+        double seconds = 0;
+    };
+    std::optional<LayoutProgress> layout_progress() const;
     void relayout();
     // The layout for print with or without markup: the one kept while something holds it, else
     // laid out afresh with its own paragraph cache (the view's layout and cache stay untouched).
@@ -370,6 +391,10 @@ public:
 private:
     void init();
     std::shared_ptr<const layout::DocLayout> held_layout(const LayoutOptions& options) const;
+    bool layout_is_current(const LayoutCacheEntry& entry, const LayoutOptions& options) const;
+    // Ends the layout behind (`stop`: given up; else once it is done, which this waits for),
+    // taking the layout cache back and keeping the layout when it is the current one's.
+    void end_layout_behind(bool stop);
     void bound_history();
 };
 

@@ -360,6 +360,7 @@ void ZuvaApp::status(std::string message) {
     status_message = std::move(message);
     status_time_ms = now_ms();
     status_tells_failure = false;
+    status_tells_layout = false;
     if (host) host->request_repaint(6100);
 }
 
@@ -1564,7 +1565,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
         if (page >= canvas.page_rects.size()) return fail("page not on screen");
         const ScreenRect& r = canvas.page_rects[page];
         float ps = canvas.last_scale;
-        if (auto laid = session->layout(); laid && page < laid->pages.size() && laid->pages[page].w > 0)
+        if (auto laid = session->view_layout(); laid && page < laid->pages.size() && laid->pages[page].w > 0)
             ps = r.w / laid->pages[page].w;
         float sx = r.x + *x * ps, sy = r.y + *y * ps;
         if (queue(click_events(Button::primary, count(p, "count").value_or(1), mods(p), sx, sy)))
@@ -1827,7 +1828,7 @@ Json ZuvaApp::inspect() const {
                              {"now", Json::array({engine::f32_value(d->now_x), engine::f32_value(d->now_y)})}};
     }
     Json tables = Json::array();
-    if (auto laid = document_open() ? session->layout() : nullptr) {
+    if (auto laid = document_open() ? session->view_layout() : nullptr) {
         // The tables of the pages in view as drawn: their border x and row tops and bottoms on screen.
         for (std::size_t i = 0; i < canvas.page_rects.size() && i < laid->pages.size(); ++i) {
             const ScreenRect& pr = canvas.page_rects[i];
@@ -1960,6 +1961,10 @@ Json ZuvaApp::inspect() const {
     out["theme"] = {{"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}};
     out["language"] = i18n::current().code;
     out["status"] = status_message ? Json(*status_message) : Json(nullptr);
+    // While the whole layout is made behind the first pages shown: the pages it has come to.
+    out["layingOut"] = nullptr;
+    if (const auto progress = session->layout_progress())
+        out["layingOut"] = {{"pages", progress->pages}, {"seconds", progress->seconds}};
     out["statusWords"] = status_words;
     out["statusPage"] = status_page;
     out["windowTitle"] = window_title;

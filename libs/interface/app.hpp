@@ -154,6 +154,8 @@ public:
     // The status message tells of a command that failed: the next command that succeeds takes
     // it away.
     bool status_tells_failure = false;
+    // The status message is the one telling of the whole layout under way (`canvas::show`).
+    bool status_tells_layout = false;
     chrome::WordCountCache word_count;  // the status bar's document word total
     std::string status_words;           // the word item the status bar last drew
     std::string status_page;            // and its page item

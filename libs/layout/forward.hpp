@@ -11,6 +11,7 @@ struct Page;
 struct Placed;
 struct LayoutOptions;
 struct LayoutCache;
+struct LayoutWatch;
 namespace placed {
 struct Lines;
 struct Cell;

@@ -91,7 +91,16 @@ TEST_P(CanvasCorpus, FirstPageShowsTheReferenceText) {
     // At 60 % the whole first page fits in the window.
     ASSERT_EQ(p.call("view.zoom", {{"value", 60}})["ok"], true);
     ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
-    Json inspect = p.call("ui.inspect")["result"];
+    // A long document is laid out behind the window, its first pages shown meanwhile: where the
+    // pages stand is taken once every page is laid out (a wider page further on moves them).
+    Json inspect;
+    for (int i = 0; i < 3000; ++i) {
+        inspect = p.call("ui.inspect")["result"];
+        if (inspect["layingOut"].is_null()) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(inspect["layingOut"].is_null());
+    inspect = inspect_after_frame(p);
     EXPECT_EQ(inspect["title"], name);
     ASSERT_GE(inspect["pages"].size(), 1u);
     const Json rect = inspect["pages"][0];

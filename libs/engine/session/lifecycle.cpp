@@ -85,6 +85,7 @@ void Session::init() {
 }
 
 void Session::set_services(Services svc) {
+    end_layout_behind(true);
     services = std::move(svc);
     cached_layout.reset();
     layout_cache = services.layout.new_cache ? services.layout.new_cache() : nullptr;
@@ -125,6 +126,7 @@ void Session::set_document(doc::Document document) {
     ++edit_generation;
     dirty = false;
     relayout();
+    unlaid_since_opened = true;
 }
 
 doc::Document Session::blank_document() const {

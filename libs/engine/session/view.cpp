@@ -1,4 +1,5 @@
 // View settings, the cached layout of the current view, and layouts for printing.
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <ctime>
@@ -8,6 +9,7 @@
 #include "engine/print/print.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "engine/session/layout_behind.hpp"
 #include "engine/session/layout_entry.hpp"
 #include "engine/session/system_locale.hpp"
 #include "engine/session/view_mode.hpp"
@@ -82,18 +84,99 @@ bool same_bits(const std::optional<float>& a, const std::optional<float>& b) {
     return std::bit_cast<uint32_t>(*a) == std::bit_cast<uint32_t>(*b);
 }
 
+// A document at least this long, laid out afresh, is laid out on a thread of its own while the
+// window shows its first pages, this many of them.
+constexpr std::size_t kBehindBlocks = 400;
+constexpr std::size_t kFirstPages = 8;
+
 }  // namespace
+
+// Whether a layout made for `c` is that of the document as it is now with these options.
+bool Session::layout_is_current(const LayoutCacheEntry& c, const LayoutOptions& o) const {
+    const std::pair<bool, bool> deletions{o.deletions_hidden, o.deletions_in_balloons};
+    return c.generation == edit_generation && (o.mode == ViewMode::print || c.width == o.width) &&
+           c.read_height == o.read_height && c.mode == o.mode && same_bits(c.read_line_spacing, o.read_line_spacing) &&
+           c.proofing == o.proofing_marks && c.numeral == view.numeral && c.deletions == deletions &&
+           c.outline == o.outline;
+}
 
 // The kept layout when it is that of the document as it is now with these options, else none.
 std::shared_ptr<const layout::DocLayout> Session::held_layout(const LayoutOptions& o) const {
     if (!cached_layout) return nullptr;
-    const LayoutCacheEntry& c = *cached_layout;
+    return layout_is_current(*cached_layout, o) ? cached_layout->layout : nullptr;
+}
+
+void Session::end_layout_behind(bool stop) {
+    std::shared_ptr<LayoutBehind> job = std::move(layout_behind);
+    if (!job) return;
+    if (stop) job->stop.store(true, std::memory_order_relaxed);
+    if (job->worker.joinable()) job->worker.join();
+    // The cache holds the paragraphs laid out so far, and the record of the whole flow when it
+    // ran to its end: a layout of the document edited since takes over what still holds.
+    layout_cache = job->cache;
+    if (!stop && job->laid && layout_is_current(job->key, layout_options())) {
+        cached_layout = job->key;
+        cached_layout->layout = job->laid;
+        unlaid_since_opened = false;
+    }
+}
+
+std::optional<Session::LayoutProgress> Session::layout_progress() const {
+    if (!layout_behind) return std::nullopt;
+    const LayoutBehind& job = *layout_behind;
+    std::size_t pages = job.pages.load(std::memory_order_relaxed);
+    if (job.key.layout && services.layout.page_count)
+        pages = std::max(pages, services.layout.page_count(*job.key.layout));
+    return LayoutProgress{pages, (wall_ms() - job.started_ms) / 1000};
+}
+
+std::shared_ptr<const layout::DocLayout> Session::view_layout() {
+    const LayoutService& le = services.layout;
+    if (!le.lay_out) return nullptr;
+    const LayoutOptions o = layout_options();
+    if (auto held = held_layout(o)) return held;
+    if (layout_behind) {
+        const bool current = layout_is_current(layout_behind->key, o);
+        if (current && !layout_behind->done.load(std::memory_order_acquire)) return layout_behind->key.layout;
+        // Done (a layout that failed there is made here), or of a document or view that is no
+        // more: an edit meanwhile starts again below.
+        end_layout_behind(!current);
+        if (current) return layout();
+    }
+    if (!unlaid_since_opened || cached_layout || doc.body.size() < kBehindBlocks || !le.lay_out_first ||
+        !le.lay_out_watched || !le.new_cache)
+        return layout();
+    if (!layout_cache) layout_cache = le.new_cache();
+    if (!layout_cache) return nullptr;
+    const double wall_start = wall_ms(), cpu_start = thread_cpu_ms();
     const std::pair<bool, bool> deletions{o.deletions_hidden, o.deletions_in_balloons};
-    bool hit = c.generation == edit_generation && (o.mode == ViewMode::print || c.width == o.width) &&
-               c.read_height == o.read_height && c.mode == o.mode &&
-               same_bits(c.read_line_spacing, o.read_line_spacing) && c.proofing == o.proofing_marks &&
-               c.numeral == view.numeral && c.deletions == deletions && c.outline == o.outline;
-    return hit ? c.layout : nullptr;
+    LayoutCacheEntry key{edit_generation, o.width,          o.read_height, o.mode,    o.read_line_spacing,
+                         nullptr,         o.proofing_marks, o.outline,     deletions, view.numeral};
+    bool whole = false;
+    key.layout = le.lay_out_first(doc, *layout_cache, o, kFirstPages, whole);
+    layout_spent.wall_ms += wall_ms() - wall_start;
+    layout_spent.cpu_ms += thread_cpu_ms() - cpu_start;
+    if (whole) {
+        unlaid_since_opened = false;
+        cached_layout = std::move(key);
+        return cached_layout->layout;
+    }
+    auto job = std::make_shared<LayoutBehind>();
+    job->key = std::move(key);
+    job->doc = std::make_shared<const doc::Document>(doc);
+    job->cache = layout_cache;
+    job->started_ms = wall_start;
+    job->worker = std::jthread([r = job.get(), le, o] {
+        try {
+            auto laid = le.lay_out_watched(*r->doc, *r->cache, o, r->stop, r->pages);
+            if (!r->stop.load(std::memory_order_relaxed)) r->laid = std::move(laid);
+        } catch (...) {
+            r->laid = nullptr;  // laid out again in the interface thread, where the failure shows
+        }
+        r->done.store(true, std::memory_order_release);
+    });
+    layout_behind = std::move(job);
+    return layout_behind->key.layout;
 }
 
 std::shared_ptr<const layout::DocLayout> Session::current_layout() const {
@@ -107,6 +190,12 @@ std::shared_ptr<const layout::DocLayout> Session::layout() {
     LayoutOptions o = layout_options();
     std::pair<bool, bool> deletions{o.deletions_hidden, o.deletions_in_balloons};
     if (auto held = held_layout(o)) return held;
+    // The whole layout under way is waited for: when it is of the document as it is now it is
+    // the answer, and otherwise what it laid out helps the layout below.
+    if (layout_behind) {
+        end_layout_behind(false);
+        if (auto held = held_layout(o)) return held;
+    }
     if (!layout_cache && le.new_cache) layout_cache = le.new_cache();
     if (!layout_cache) return nullptr;
     const double wall_start = wall_ms(), cpu_start = thread_cpu_ms();
@@ -115,10 +204,12 @@ std::shared_ptr<const layout::DocLayout> Session::layout() {
                                      o.proofing_marks, o.outline, deletions,     view.numeral};
     layout_spent.wall_ms += wall_ms() - wall_start;
     layout_spent.cpu_ms += thread_cpu_ms() - cpu_start;
+    unlaid_since_opened = false;
     return laid;
 }
 
 void Session::relayout() {
+    end_layout_behind(true);
     cached_layout.reset();
     kept_print_layout = {};
     if (layout_cache && services.layout.clear_cache) services.layout.clear_cache(*layout_cache);

@@ -1,6 +1,9 @@
 // The session laying its document out through page layout, and the caret's page.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/layout_service.hpp"
@@ -71,3 +74,113 @@ TEST(PageLayoutService, SystemDigitsFollowTheLocale) {
 }
 
 }  // namespace
+
+namespace {
+
+// A document long enough to be laid out behind the window: some hundreds of pages.
+doc::Document long_document() {
+    std::string text = "Title\n";
+    for (int i = 0; i < 4000; ++i)
+        text += "Paragraph " + std::to_string(i) + " of a long document, with words enough to fill a line or two.\n";
+    return doc::Document::from_text(text);
+}
+
+std::size_t whole_page_count(const doc::Document& d) {
+    Session fresh{doc::Document(d), real_layout()};
+    return fresh.layout()->pages.size();
+}
+
+// What the view shows until the layout behind ends.
+std::shared_ptr<const layout::DocLayout> view_until_laid_out(Session& s) {
+    auto laid = s.view_layout();
+    for (int i = 0; i < 200000 && s.layout_progress(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        laid = s.view_layout();
+    }
+    return laid;
+}
+
+}  // namespace
+
+TEST(PageLayoutService, ALongDocumentShowsItsFirstPagesWhileTheWholeIsLaidOutBehind) {
+    Session s{doc::Document{}, real_layout()};
+    s.set_document(long_document());
+    const std::size_t whole = whole_page_count(s.doc);
+    ASSERT_GT(whole, 50u);
+    auto first = s.view_layout();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(s.layout_progress()) << "the rest is laid out behind";
+    EXPECT_EQ(first->pages.size(), 8u) << "the first pages only";
+    EXPECT_EQ(s.services.layout.caret_page(*first, doc::Pos::body(0, 0), 0), 0u);
+    EXPECT_FALSE(s.current_layout()) << "the first pages are no layout of the whole document";
+    EXPECT_EQ(s.view_layout().get(), first.get()) << "the frames meanwhile show the same pages";
+
+    // The layout that needs every page waits for them.
+    auto all = s.layout();
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->pages.size(), whole);
+    EXPECT_FALSE(s.layout_progress());
+    EXPECT_EQ(s.view_layout().get(), all.get());
+    EXPECT_EQ(s.current_layout().get(), all.get());
+}
+
+TEST(PageLayoutService, TheViewTakesTheWholeLayoutOnceItIsDone) {
+    Session s{doc::Document{}, real_layout()};
+    s.set_document(long_document());
+    const std::size_t whole = whole_page_count(s.doc);
+    auto laid = view_until_laid_out(s);
+    ASSERT_TRUE(laid);
+    EXPECT_EQ(laid->pages.size(), whole);
+    EXPECT_EQ(s.layout().get(), laid.get()) << "kept as the session's layout";
+    // An edit lays out again in the frame, from what the whole layout recorded.
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    ASSERT_TRUE(s.run("text.insert", {{"text", "More "}}));
+    auto edited = s.view_layout();
+    EXPECT_FALSE(s.layout_progress());
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->pages.size(), whole);
+    // So does a view laid out afresh once the document has been laid out whole: its pages stay
+    // where they stand.
+    s.relayout();
+    auto again = s.view_layout();
+    EXPECT_FALSE(s.layout_progress());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->pages.size(), whole);
+}
+
+TEST(PageLayoutService, AnEditWhileTheLayoutRunsShowsTheEditedDocument) {
+    Session s{doc::Document{}, real_layout()};
+    s.set_document(long_document());
+    auto first = s.view_layout();
+    ASSERT_TRUE(s.layout_progress());
+    const auto span = s.services.layout.line_span(*first, doc::Pos::body(0, 0), 0);
+    ASSERT_TRUE(span);
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    ASSERT_TRUE(s.run("text.insert", {{"text", "Edited. "}}));
+    // The first pages are those of the document as it is now, never the ones before the edit.
+    auto shown = s.view_layout();
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown.get(), first.get());
+    const auto edited_span = s.services.layout.line_span(*shown, doc::Pos::body(0, 0), 0);
+    ASSERT_TRUE(edited_span);
+    EXPECT_EQ(edited_span->end, span->end + 8) << "the first line holds the inserted text";
+    // And the whole layout that follows is that of the edited document.
+    auto laid = view_until_laid_out(s);
+    ASSERT_TRUE(laid);
+    EXPECT_EQ(laid->pages.size(), whole_page_count(s.doc));
+    const auto whole_span = s.services.layout.line_span(*laid, doc::Pos::body(0, 0), 0);
+    ASSERT_TRUE(whole_span);
+    EXPECT_EQ(whole_span->end, span->end + 8);
+}
+
+TEST(PageLayoutService, AShorterDocumentIsLaidOutInTheFrame) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) text += "line " + std::to_string(i) + "\n";
+    Session s{doc::Document{}, real_layout()};
+    s.set_document(doc::Document::from_text(text));
+    auto laid = s.view_layout();
+    ASSERT_TRUE(laid);
+    EXPECT_FALSE(s.layout_progress());
+    EXPECT_GT(laid->pages.size(), 1u);
+    EXPECT_EQ(s.layout().get(), laid.get());
+}

@@ -1087,7 +1087,7 @@ std::optional<engine::CaretBox> caret_box(const engine::Session& s, const layout
 
 std::optional<CaretScreen> caret_screen(const ZuvaApp& app) {
     engine::Session& s = *app.session;
-    auto laid = s.layout();
+    auto laid = s.view_layout();
     if (!laid) return std::nullopt;
     auto caret = caret_box(s, *laid);
     if (!caret || caret->page >= app.canvas.page_rects.size()) return std::nullopt;
@@ -1363,6 +1363,21 @@ std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>> scroll_bars(Canvas
     return {v, h};
 }
 
+// While the whole layout is made on a thread of its own the window shows its first pages: once it
+// has run half a second the status line says so, with the pages it has come to, until it is done;
+// and the frames go on, so that its pages show once it is.
+void tell_layout_progress(ZuvaApp& app) {
+    const auto progress = app.session->layout_progress();
+    if (progress && app.host) app.host->request_repaint(100);
+    if (progress && progress->seconds >= 0.5) {
+        app.status(i18n::fmt(i18n::t("Laying out pages… {pages}"), {{"pages", std::to_string(progress->pages)}}));
+        app.status_tells_layout = true;
+    } else if (!progress && app.status_tells_layout) {
+        app.status_tells_layout = false;
+        app.status_message.reset();
+    }
+}
+
 // The pages in `area` with all their handling: the caret, the keys, the mouse, the tools.
 void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     CanvasState& c = app.canvas;
@@ -1416,7 +1431,8 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         app.charge_frame_part(FramePart::keys, took.elapsed());
     }
 
-    auto laid = s.layout();
+    auto laid = s.view_layout();
+    tell_layout_progress(app);
     if (!laid || laid->pages.empty()) {
         dl->AddRectFilled(ImVec2(whole.x, whole.y), ImVec2(whole.x + whole.w, whole.y + whole.h), col(t.workspace));
         c.page_rects.clear();
@@ -1482,6 +1498,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
 
     // Keep the caret in view: scroll the least that shows it with room around it.
     const auto& service = s.services.layout;
+    bool caret_beyond = false;
     if (reading && (c.keep_caret_visible || c.caret_to_top) && !c.read_scroll_target && service.caret_on) {
         // A caret outside the view brings its page to the left edge; a visible one stays.
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
@@ -1509,7 +1526,10 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             }
         }
     } else if (!reading && c.keep_caret_visible && service.caret_on) {
-        if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
+        auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
+        // Beyond the first pages shown while the rest is laid out: brought into view once it is.
+        caret_beyond = !caret && s.layout_progress();
+        if (caret) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
             if (caret->page < g.pages.size()) {
                 const ScreenRect& p = g.pages[caret->page];
@@ -1528,7 +1548,7 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             }
         }
     }
-    c.keep_caret_visible = false;
+    c.keep_caret_visible = caret_beyond;
     c.caret_to_top = false;
 
     // Whole wheel notches scroll smoothly, a trackpad's deltas at once. In read mode the wheel
@@ -1824,7 +1844,7 @@ void show_other_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect pane) {
     dl->PushClipRect(ImVec2(pane.x, pane.y), ImVec2(pane.x + pane.w, pane.y + pane.h), true);
     draw_rect(dl, pane, col(t.panel));
     draw_rect(dl, area, col(t.workspace));
-    auto laid = s.layout();
+    auto laid = s.view_layout();
     if (!laid || !c.viewport_rect) {
         dl->PopClipRect();
         return;

@@ -81,7 +81,7 @@ bool short_text(const doc::Document& d) {
 }  // namespace
 
 std::size_t shown_page(const ZuvaApp& app, engine::Session& session) {
-    auto laid = session.layout();
+    auto laid = session.view_layout();
     const std::size_t count = laid ? laid->pages.size() : 0;
     const std::size_t last = count ? count - 1 : 0;
     // The reader turns pages without moving the caret: the page is the one read mode shows.
@@ -301,7 +301,9 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         return clicked;
     };
     std::size_t page_count = 0;
-    if (auto laid = session.layout()) page_count = laid->pages.size();
+    if (auto laid = session.view_layout()) page_count = laid->pages.size();
+    // While the whole layout is under way, the pages it has come to.
+    if (const auto progress = session.layout_progress()) page_count = std::max(page_count, progress->pages);
     app.status_page = i18n::fmt(i18n::t("Page {page} of {pages}"), {{"page", std::to_string(shown_page(app, session))},
                                                                     {"pages", std::to_string(page_count)}});
     const std::string goto_tip = i18n::t("Go To") + " (" + widgets::shortcut_text("Mod+Alt+G") + ")";

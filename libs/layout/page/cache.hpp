@@ -2,6 +2,7 @@
 // The layout cache a document keeps between layouts: laid-out paragraphs and measured widths
 // under the key of everything their layout depends on, the fingerprint of the last pass, the
 // keys used by the current pass and the traced picture outlines.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -69,6 +70,18 @@ namespace table {
 class RowMemo;
 }
 
+// What a caller asks of one `layout` call beyond the layout itself, read by its passes: to stop
+// early, and how far the body's walk has come. A layout that stops early is marked `cut`.
+struct LayoutWatch {
+    // Stop the walk once this many pages are complete (0: lay out every page); in a continuous
+    // view, which has one page, once this many times 64 body blocks are placed.
+    std::size_t page_limit = 0;
+    // Set from another thread to end the layout soon; what it returns then is to be dropped.
+    const std::atomic<bool>* stop = nullptr;
+    // The pages the current pass has begun, written as the walk goes (read from another thread).
+    std::atomic<std::size_t>* pages = nullptr;
+};
+
 struct LayoutCache {
     LayoutCache();
     LayoutCache(LayoutCache&&) noexcept;
@@ -113,6 +126,8 @@ struct LayoutCache {
     std::unique_ptr<HeaderMemo> headers;
     // Table rows laid out by earlier passes, for tables edited in a few rows.
     std::unique_ptr<table::RowMemo> table_rows;
+    // The watch of the `layout` call under way, none outside one.
+    const LayoutWatch* watch = nullptr;
 
     // Sorts the used keys and leaves each once.
     void settle_used();

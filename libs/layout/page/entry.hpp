@@ -12,5 +12,8 @@ namespace quirewell::layout {
 
 // Lays the document out; never fails (a document without a body still gets one page).
 DocLayout layout(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options);
+// The same, stopping early or reporting its progress as the watch asks.
+DocLayout layout(const doc::Document& document, LayoutCache& cache, const LayoutOptions& options,
+                 const LayoutWatch& watch);
 
 }  // namespace quirewell::layout

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/siphash.hpp"
 #include "layout/balloons/balloons.hpp"
@@ -148,12 +149,26 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     walk.record = keep;
     walk.counts = &counts;
     walk.run(before.get(), before ? &diff : nullptr);
+    const bool cut = walk.cut();
+    if (cut && cache.watch->stop && cache.watch->stop->load(std::memory_order_relaxed)) {
+        // Given up: the cache keeps the paragraphs laid out so far and no record of the flow.
+        if (cache.table_rows) cache.table_rows->end_pass();
+        std::vector<KeyUse>().swap(cache.used);
+        DocLayout out;
+        out.cut = true;
+        return out;
+    }
     ctx.segment_keys = nullptr;
     ctx.placed = nullptr;
     ctx.earlier.clear();  // they belong to the recorded body, which goes below
     PageBuilder& b = walk.builder();
+    // The first pages only: the page the walk stopped in may not be complete.
+    if (cut && !o.continuous() && b.pages.size() > cache.watch->page_limit) {
+        b.pages.erase(b.pages.begin() + std::ptrdiff_t(cache.watch->page_limit), b.pages.end());
+        if (b.fronts.size() > b.pages.size()) b.fronts.resize(b.pages.size());
+    }
     for (auto& pg : b.pages) pg.items.trim();
-    if (keep) {
+    if (keep && !cut) {
         auto rec = std::make_unique<FlowRecord>();
         rec->basis = before ? std::move(before->basis) : DocBasis::of(d);
         rec->body = d.body;
@@ -231,7 +246,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     };
     cache.settle_used();
     // A cache of one layout is not pruned: it goes with the layout.
-    if (!cache.one_layout && cache.added_bytes > cache.gone_budget) {
+    if (!cache.one_layout && !cut && cache.added_bytes > cache.gone_budget) {
         std::vector<std::uint64_t> stamps;
         stamps.reserve(cache.used.size() + walk.reused_keys() + row_lookups);
         for (const KeyUse& k : cache.used) stamps.push_back(k.stamp);
@@ -243,7 +258,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         cache.drop_gone(stamps);
     }
     std::size_t entries = cache.paragraphs.size() + cache.sizes.size();
-    if (!cache.one_layout &&
+    if (!cache.one_layout && !cut &&
         entries > 4 * std::max<std::size_t>(cache.used.size() + walk.reused_keys() + row_lookups, 1024)) {
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
@@ -263,12 +278,23 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     else
         cache.page_memo = std::move(memo);
     out.boxes = ctx.boxes;
+    out.cut = cut;
     // 18. Margin balloons.
     if (o.margin_balloons && (o.mode == ViewMode::print || o.mode == ViewMode::read)) balloons::add(ctx, out);
     return out;
 }
 
 DocLayout layout(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o) {
+    return layout(d, cache, o, LayoutWatch{});
+}
+
+DocLayout layout(const doc::Document& d, LayoutCache& cache, const LayoutOptions& o, const LayoutWatch& watch) {
+    struct Watching {
+        LayoutCache& cache;
+        const LayoutWatch* was;
+        ~Watching() { cache.watch = was; }
+    } watching{cache, std::exchange(cache.watch, &watch)};
+    const auto given_up = [&] { return watch.stop && watch.stop->load(std::memory_order_relaxed); };
     auto t0 = std::chrono::steady_clock::now();
     // The body is walked once for all passes: they differ in page counts and note pages only.
     cache.outline = std::make_shared<const BodyOutline>(BodyOutline::of(d, cache.outline.get()));
@@ -285,6 +311,11 @@ DocLayout layout(const doc::Document& d, LayoutCache& cache, const LayoutOptions
     int retries = 0;
     for (int laid = 0; laid < 3;) {
         PassOutcome r = layout_pass(d, body, cache, o, note_pages, counts, retries < 3);
+        if (given_up()) {
+            DocLayout none;
+            none.cut = true;
+            return none;
+        }
         if (auto* c = std::get_if<PageCounts>(&r)) {
             counts = std::move(*c);
             ++retries;

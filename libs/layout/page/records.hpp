@@ -409,6 +409,8 @@ struct DocLayout {
     BodyIndex index;
     double ms = 0;
     std::uint64_t boxes = 0;
+    // Stopped before the end of the document (`LayoutWatch`): the first pages only.
+    bool cut = false;
 
     // Where a body paragraph's `Lines` pieces are: (page, item) pairs in page order and, within
     // a page, in item order; empty when it has none.

@@ -706,6 +706,15 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         std::optional<Snap> held;
         if (balancing) held = take(first_block);
         for (std::size_t k = again ? resumed->first : first_block; k <= last && k < d.body.size(); ++k) {
+            if (const LayoutWatch* w = ctx_.cache.watch) {
+                if (w->pages) w->pages->store(b_.pages.size(), std::memory_order_relaxed);
+                const bool enough =
+                    w->page_limit > 0 && (cont ? k >= 64 * w->page_limit : b_.pages.size() > w->page_limit);
+                if (enough || (w->stop && w->stop->load(std::memory_order_relaxed))) {
+                    cut_ = true;
+                    return;
+                }
+            }
             if (before && diff && splice(*before, *diff, k, i)) return;
             if (record && !balancing && !cont && b_.pages.size() > checkpoint_pages_) {
                 // The keys of the stretch before are complete: without the room their list grew.
@@ -755,6 +764,8 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     }
     b_.carried.clear();
     join_checkpoints(old_ ? old_->size() : 0);
+    if (const LayoutWatch* w = ctx_.cache.watch; w && w->pages)
+        w->pages->store(b_.pages.size(), std::memory_order_relaxed);
 }
 
 namespace {

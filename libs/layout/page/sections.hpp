@@ -85,11 +85,14 @@ public:
     std::vector<Checkpoint>& checkpoints();
     // The number of cache keys of the stretches taken over from the previous pass.
     std::size_t reused_keys() const { return reused_keys_; }
+    // Whether `run` stopped before the end of the body, as the cache's watch asked.
+    bool cut() const { return cut_; }
     bool record = true;
     // The page counts the pass assumes, per section, for the section's page-count fields.
     const PageCounts* counts = nullptr;
 
 private:
+    bool cut_ = false;
     using HeaderSet = doc::section::HeaderSet;
     HeaderSet effective(std::size_t s, bool footers) const;
     // The text width of the earlier section that defines header or footer `id` when section s

@@ -2,6 +2,7 @@
 // spacing between paragraphs, widows and orphans, keep rules, the cache and the bounds that
 // keep hostile documents finite.
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <limits>
 #include <map>
@@ -1585,6 +1586,44 @@ TEST(PageFlow, FramedParagraphsTakeTheirWidthAndPlace) {
             EXPECT_TRUE(r <= c.x + 0.5f || l >= c.x + c.w - 0.5f) << c.name << " " << l << ".." << r;
         }
     }
+}
+
+// A layout asked for its first pages stops once they are complete, and they are those of the
+// whole layout; one given up ends at once and leaves the cache fit for the next.
+TEST(PageFlow, AWatchedLayoutStopsAtItsFirstPagesOrWhenGivenUp) {
+    std::vector<Paragraph> ps;
+    for (int i = 0; i < 400; ++i) ps.push_back(para10("line one\nline two\nline three"));
+    Document d = doc_of(std::move(ps));
+    const DocLayout whole = lay(d);
+    ASSERT_GT(whole.pages.size(), 10u);
+    EXPECT_FALSE(whole.cut);
+
+    LayoutCache cache;
+    LayoutWatch first;
+    first.page_limit = 3;
+    const DocLayout part = layout(d, cache, {}, first);
+    EXPECT_TRUE(part.cut);
+    ASSERT_EQ(part.pages.size(), 3u);
+    const std::vector<float> part_tops = tops(part), whole_tops = tops(whole);
+    ASSERT_LT(part_tops.size(), whole_tops.size());
+    EXPECT_EQ(part_tops, std::vector<float>(whole_tops.begin(), whole_tops.begin() + long(part_tops.size())));
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(part.pages[i].items.size(), whole.pages[i].items.size()) << i;
+
+    std::atomic<bool> stop{true};
+    std::atomic<std::size_t> pages{0};
+    LayoutWatch given_up;
+    given_up.stop = &stop;
+    given_up.pages = &pages;
+    const DocLayout none = layout(d, cache, {}, given_up);
+    EXPECT_TRUE(none.cut);
+    EXPECT_TRUE(none.pages.empty());
+
+    stop = false;
+    const DocLayout after = layout(d, cache, {}, given_up);
+    EXPECT_FALSE(after.cut);
+    EXPECT_EQ(dump(d, after), dump(d, whole));
+    EXPECT_EQ(pages.load(), whole.pages.size()) << "the pages begun, written as the walk went";
+    EXPECT_EQ(cache.watch, nullptr);
 }
 
 }  // namespace page_flow_test

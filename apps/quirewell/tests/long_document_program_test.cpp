@@ -1,0 +1,167 @@
+// The real program under a display opening a long document: the window goes on answering while
+// the document is laid out, shows its first page at once and says what it is doing, and ends
+// with every page.
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "frame_waits.hpp"
+#include "window_shots.hpp"
+
+namespace long_document_program_test {
+
+using namespace quirewell::testing;
+
+// A file of some hundreds of pages: headings, each with paragraphs of a few lines, written by
+// the program itself.
+fs::path write_long_document(const fs::path& dir) {
+    const fs::path file = dir / "long.docx";
+    Program maker;
+    EXPECT_TRUE(maker.started());
+    // Pasted a stretch at a time: a request is one line of bounded length.
+    for (int from = 1; from <= 1500; from += 50) {
+        std::string html;
+        for (int s = from; s < from + 50; ++s) {
+            html += "<h1>Section " + std::to_string(s) + "</h1>";
+            for (int i = 0; i < 4; ++i) {
+                html += "<p>";
+                for (int w = 0; w < 6; ++w)
+                    html += "Paragraph " + std::to_string(i) + " of section " + std::to_string(s) +
+                            " has words enough to run over a line. ";
+                html += "</p>";
+            }
+        }
+        const Json pasted = run(maker, "edit.paste", {{"html", html}});
+        EXPECT_EQ(pasted["ok"], true) << pasted.dump().substr(0, 400);
+    }
+    EXPECT_EQ(run(maker, "file.saveAs", {{"path", file.string()}})["ok"], true);
+    return file;
+}
+
+// Whether the picture has dark ink within the box (x, y, w, h) of the window.
+bool has_ink(const Picture& shot, const Json& box) {
+    const int x0 = int(box[0].get<double>()), y0 = int(box[1].get<double>());
+    const int x1 = x0 + int(box[2].get<double>()), y1 = y0 + int(box[3].get<double>());
+    int ink = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, shot.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, shot.width); ++x) ink += shot.ink(x, y);
+    return ink > 200;
+}
+
+TEST(LongDocumentProgram, AnswersAndShowsTheFirstPageWhileTheRestIsLaidOut) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-long-document-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = write_long_document(dir);
+    ASSERT_TRUE(fs::exists(file));
+
+    Program p;
+    ASSERT_TRUE(p.started());
+    Shots shots("long-document");
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    // The next request is answered while the layout goes on: the window tells how far it is.
+    const Json early = p.call("ui.inspect")["result"];
+    ASSERT_TRUE(early["layingOut"].is_object()) << early["layingOut"].dump();
+    EXPECT_TRUE(early["documentOpen"].get<bool>());
+
+    // The first page shows its text while the rest is laid out.
+    Json shown;
+    ASSERT_TRUE(until([&] {
+        shown = p.call("ui.inspect")["result"];
+        return !shown["pages"].empty() && shown["pagesCurrent"][0] == true;
+    }));
+    const auto shot = shots.take(p, "first-page");
+    ASSERT_TRUE(shot);
+    EXPECT_TRUE(has_ink(*shot, shown["pages"][0])) << "the first page is drawn with its text";
+
+    // Taking longer than half a second, it says so in the status line.
+    bool told = false;
+    Json ui;
+    for (int i = 0; i < 20000; ++i) {
+        ui = p.call("ui.inspect")["result"];
+        if (ui["status"].is_string() && ui["status"].get<std::string>().starts_with("Laying out pages…")) told = true;
+        if (ui["layingOut"].is_null()) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(ui["layingOut"].is_null()) << "the layout ends";
+    EXPECT_TRUE(told);
+
+    // At the end the page count is that of the whole document laid out at once, and the status
+    // line no longer speaks of the layout.
+    ui = p.inspect_after_frames(kSettleFrames);
+    const Json whole = p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
+    ASSERT_EQ(whole["ok"], true) << whole.dump();
+    const uint64_t pages = whole["result"]["pages"].get<uint64_t>();
+    EXPECT_GT(pages, 100u);
+    EXPECT_EQ(ui["statusPage"], "Page 1 of " + std::to_string(pages));
+    EXPECT_TRUE(ui["status"].is_null()) << ui["status"].dump();
+    shots.keep("long-document-", {"first-page"});
+    fs::remove_all(dir);
+}
+
+// Typing while the layout runs shows the edited document, and the page count is the edited
+// document's once it ends.
+TEST(LongDocumentProgram, TypingWhileTheLayoutRunsShowsTheEditedPages) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-long-document-edit-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = write_long_document(dir);
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "Typed first. "}})["ok"], true);
+    Json ui;
+    for (int i = 0; i < 20000; ++i) {
+        ui = p.call("ui.inspect")["result"];
+        if (ui["layingOut"].is_null()) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(ui["layingOut"].is_null());
+    ui = p.inspect_after_frames(kSettleFrames);
+    const Json text = run(p, "document.text");
+    EXPECT_NE(text.dump().find("Typed first. Section 1"), std::string::npos);
+    const Json whole = p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
+    ASSERT_EQ(whole["ok"], true);
+    EXPECT_EQ(ui["statusPage"], "Page 1 of " + std::to_string(whole["result"]["pages"].get<uint64_t>()));
+    fs::remove_all(dir);
+}
+
+// The end of the document asked for while only the first pages are laid out comes into view
+// once its page is laid out.
+TEST(LongDocumentProgram, TheEndAskedForWhileTheLayoutRunsComesIntoView) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-long-document-end-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = write_long_document(dir);
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "End"}, {"cmd", true}})["ok"], true);
+    Json ui;
+    for (int i = 0; i < 20000; ++i) {
+        ui = p.call("ui.inspect")["result"];
+        if (ui["layingOut"].is_null()) break;
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(ui["layingOut"].is_null());
+    ui = p.inspect_after_frames(2 * kSettleFrames);
+    const Json caret = ui["caret"], area = ui["canvasRect"];
+    ASSERT_TRUE(caret.is_object()) << ui["caret"].dump();
+    const double y = caret["y"].get<double>();
+    EXPECT_GT(y, area[1].get<double>());
+    EXPECT_LT(y, area[1].get<double>() + area[3].get<double>());
+    const Json whole = p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
+    ASSERT_EQ(whole["ok"], true);
+    const std::string pages = std::to_string(whole["result"]["pages"].get<uint64_t>());
+    EXPECT_EQ(ui["statusPage"], "Page " + pages + " of " + pages);
+    fs::remove_all(dir);
+}
+
+}  // namespace long_document_program_test
