@@ -50,6 +50,16 @@ ImVec4 vec(Rgba c) {
     return ImGui::ColorConvertU32ToFloat4(p);
 }
 
+// A straight colour of the toolkit as a premultiplied one.
+Rgba premultiplied(const ImVec4& c) {
+    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const uint8_t a = ch(c.w);
+    auto pre = [&](float v) { return static_cast<uint8_t>((ch(v) * a + 127) / 255); };
+    return {pre(c.x), pre(c.y), pre(c.z), a};
+}
+
+Controls g_controls = controls(kLight);
+
 }  // namespace
 
 Rgba Rgba::dimmed(float factor) const {
@@ -103,6 +113,22 @@ Appearance resolve(Appearance setting, std::optional<bool> desktop_dark) {
 
 bool applied_dark() { return g_dark; }
 
+Controls controls(const Tokens& t) {
+    ImGuiStyle defaults;
+    if (t.dark)
+        ImGui::StyleColorsDark(&defaults);
+    else
+        ImGui::StyleColorsLight(&defaults);
+    Controls c;
+    c.outline_inert = t.border;
+    c.outline_rest = t.field_border;
+    c.outline_hovered = t.border_strong;
+    c.outline_pressed = premultiplied(defaults.Colors[ImGuiCol_Border]);
+    return c;
+}
+
+const Controls& controls() { return g_controls; }
+
 void apply(Appearance appearance) {
     g_dark = appearance == Appearance::dark;
     const Tokens& t = Tokens::get();
@@ -136,6 +162,7 @@ void apply(Appearance appearance) {
     c[ImGuiCol_TitleBgActive] = vec(t.title_bar);
     c[ImGuiCol_MenuBarBg] = vec(t.title_bar);
     c[ImGuiCol_ModalWindowDimBg] = vec(t.shadow);
+    c[ImGuiCol_TableRowBgAlt] = vec(t.faint);
     style.WindowRounding = 8.0f;
     style.PopupRounding = 6.0f;
     style.FrameRounding = 4.0f;
@@ -145,6 +172,7 @@ void apply(Appearance appearance) {
     style.FramePadding = ImVec2(8, 3);
     style.WindowPadding = ImVec2(6, 6);
     style.AntiAliasedFill = true;
+    g_controls = controls(t);
     ImGuiStyle& current = ImGui::GetStyle();
     float scale = current.MouseCursorScale;  // keep what the host set
     current = style;
