@@ -69,6 +69,7 @@
 #include "interface/chrome/window_geometry.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/typing_undo.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "loop_wake.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
@@ -998,6 +999,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.ui_frame();
         show_cursor(app.canvas.cursor_name);
         dialogs->show(dialog_parent);
+        if (const auto wait = interface::widgets::delay_tooltips(ImGui::GetTime()))
+            host.request_repaint(static_cast<uint32_t>(std::ceil(*wait * 1000)) + 1);
         const ImVec4 window_bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
         const float clear_rgb[3] = {window_bg.x, window_bg.y, window_bg.z};
         host.presenter.cover(*ImGui::GetBackgroundDrawList(), clear_rgb);

@@ -1353,8 +1353,12 @@ void ZuvaApp::take_dropped_files() {
         arrivals::Command c = arrivals::dropped_file(path);
         auto r = run(c.id, c.args);
         if (r && c.id == "file.open") ui.backstage = false;  // the opened document shows
-        // A document that could not be opened is told of in a notice (ZuvaApp::run).
-        if (!r) QW_LOG_WARN("quirewell::apple_events", "{}: {}", path, r.error().message());
+        if (!r) {
+            QW_LOG_WARN("quirewell::apple_events", "{}: {}", path, r.error().message());
+            if (c.id == "file.open")
+                status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"),
+                                 {{"path", path}, {"error", r.error().message()}}));
+        }
     }
 }
 

@@ -25,6 +25,7 @@
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/quick_access.hpp"
 #include "interface/chrome/status_bar.hpp"
+#include "interface/chrome/text_paint.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/chrome/undo_rows.hpp"
 #include "interface/chrome/window_geometry.hpp"
@@ -55,6 +56,7 @@ namespace {
 
 constexpr float kTitleBarHeight = 38.0f;  // with the window manager's own decorations
 constexpr float kItemHeight = 26.0f;
+constexpr float kTitleTracking = -0.15f;  // the document name's letter tracking, in points
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
 
@@ -561,7 +563,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         fonts::push(fonts::Family::semibold, 12.5f);
         // However wide the window, a title shows at most its first 240 characters.
         std::string shown = widgets::fit_text(std::string(base::utf8::first_chars(name, 240)), avail);
-        ImVec2 ns = ImGui::CalcTextSize(shown.c_str());
+        const theme::FontId title_font = theme::semibold(12.5f);
+        const ImVec2 ns(theme::text_width(shown, title_font, kTitleTracking), title_font.size);
         // The Rename button: screen readers hear the whole title, however much of it shows.
         const ImVec2 p(cx - ns.x * 0.5f - 4, cy - kItemHeight * 0.5f), size(ns.x + 8, kItemHeight);
         ImGui::SetCursorScreenPos(p);
@@ -570,7 +573,8 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         a11y::note(ImGui::GetItemID(), a11y::Role::button, name, ScreenRect{p.x, p.y, size.x, size.y}, true, false);
         // Without arguments the command asks for the new name.
         if (clicked) (void)app.run("file.rename", Json());
-        dl->AddText(ImVec2(cx - ns.x * 0.5f, cy - ns.y * 0.5f), col(t.text), shown.c_str());
+        (void)theme::paint_text(dl, {theme::Horizontal::centre, theme::Vertical::centre}, ImVec2(cx, cy), shown,
+                                title_font, col(t.text), kTitleTracking);
         fonts::pop();
     }
     title_drag_actions(app, g_title_drag);

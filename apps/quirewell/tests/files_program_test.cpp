@@ -191,7 +191,7 @@ TEST(FileBrowserProgram, TheConfirmButtonIsWhiteOnBlueInTheDarkAppearance) {
         int white = 0, dark = 0;
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                if (!pic->ink(x, y, 700)) ++white;
+                if (!pic->ink(x, y, 600)) ++white;
                 if (pic->ink(x, y, 200)) ++dark;
             }
         EXPECT_GT(white, 10) << "white caption";

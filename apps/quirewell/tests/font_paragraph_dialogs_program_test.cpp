@@ -288,7 +288,10 @@ TEST(FontParagraphDialogsProgram, ParagraphDialogKeepsMixedValuesAndAppliesWhatW
     EXPECT_EQ(open(p, "asianTypography")["dialog"], "paragraph");
     EXPECT_EQ(dialog(p)["tab"], 2);
     ok = ok_now(p, shots, "asian");
-    click(p, ok.x - 255, ok.y - 258);  // "Indents and Spacing"
+    const Json first_page = inspect(p)["dialogItems"]["page0"]["rect"];  // "Indents and Spacing"
+    ASSERT_TRUE(first_page.is_array()) << inspect(p)["dialogItems"].dump();
+    click(p, static_cast<int>(first_page[0].get<double>() + first_page[2].get<double>() / 2),
+          static_cast<int>(first_page[1].get<double>() + first_page[3].get<double>() / 2));
     EXPECT_EQ(dialog(p)["tab"], 0);
     key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);

@@ -53,7 +53,7 @@ TEST(ReviewProgram, AccessibilityPaneListsFindingsAndGoesToThem) {
     // The heading "Tips (2)" and the first finding's text are drawn in the pane's upper part.
     int ink = 0;
     for (int y = top + 40; y < top + 140; ++y)
-        for (int x = 1175; x < 1420; ++x) ink += pic->ink(x, y);
+        for (int x = 1175; x < 1420; ++x) ink += pic->ink(x, y, 450);
     EXPECT_GT(ink, 200);
 
     // Redrawing or moving the pointer does not run the checker again; an edit does.
@@ -486,7 +486,7 @@ TEST(ReviewProgram, ReviewingPaneListsTheChangesAndGoesToThem) {
     auto ink_in = [&](const Json& r) {
         int ink = 0;
         for (int y = r[1].get<int>(); y < r[1].get<int>() + r[3].get<int>(); ++y)
-            for (int x = r[0].get<int>(); x < r[0].get<int>() + r[2].get<int>(); ++x) ink += pic->ink(x, y);
+            for (int x = r[0].get<int>(); x < r[0].get<int>() + r[2].get<int>(); ++x) ink += pic->ink(x, y, 450);
         return ink;
     };
     for (const Json& card : cp["entries"]) {

@@ -292,10 +292,10 @@ TEST(RibbonClicksProgram, EscapeClosesTheInnermostMenuAndNothingElse) {
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_null(); })) << "Escape closed it";
 }
 
-// At the default window width of 1,440 points the Home tab's groups take 1,429 points open and
-// 1,415 with Editing folded: the Styles gallery shows; the Editing group's controls show their
-// key tips on its button, and typing a code runs the control. At 1,000 points the gallery
-// folds. Screenshots of both widths, with key tips at 1,440.
+// At the default window width of 1,440 points the Home tab's groups fit open and the Styles
+// gallery shows. At 1,400 points the Editing group is folded: its controls show their key tips on
+// its button, and typing a code runs the control. At 1,000 points the gallery folds. Screenshots
+// of each width, with key tips at 1,400.
 TEST(RibbonClicksProgram, HomeShowsItsGalleryAtTheDefaultWidthAndFoldedKeyTipsStayReachable) {
     REQUIRE_DISPLAY();
     Program p;
@@ -307,11 +307,17 @@ TEST(RibbonClicksProgram, HomeShowsItsGalleryAtTheDefaultWidthAndFoldedKeyTipsSt
     Json r = ribbon(p);
     EXPECT_LE(r["content"].get<float>(), 1440 - 16);
     EXPECT_FLOAT_EQ(r["scroll"].get<float>(), 0) << "nothing to scroll";
-    EXPECT_EQ(folded_groups(r), (std::vector<std::string>{"Editing"}));
+    EXPECT_EQ(folded_groups(r), (std::vector<std::string>{}));
     int tiles = 0;
     for (const Json& c : r["controls"]) tiles += c["group"] == "Styles" && c["kind"] == "galleryTile";
     EXPECT_GT(tiles, 0) << "the Styles gallery shows";
     ASSERT_TRUE(shots.take(p, "home-1440"));
+
+    width_in_points(p, 1400);
+    choose(p, "Home");
+    r = ribbon(p);
+    const std::vector<std::string> folded_at_1400 = folded_groups(r);
+    ASSERT_NE(std::find(folded_at_1400.begin(), folded_at_1400.end(), "Editing"), folded_at_1400.end());
 
     // Key tips: Find, Replace and Select show theirs on the folded Editing button.
     wait_for_keyboard(p);
@@ -342,7 +348,7 @@ TEST(RibbonClicksProgram, HomeShowsItsGalleryAtTheDefaultWidthAndFoldedKeyTipsSt
         EXPECT_GE(bx, ex) << label << " on the Editing button";
         EXPECT_LT(bx, ex + editing["rect"][2].get<float>()) << label;
     }
-    ASSERT_TRUE(shots.take(p, "home-1440-keytips"));
+    ASSERT_TRUE(shots.take(p, "home-1400-keytips"));
     // Select's code runs Select All.
     for (char c : select_code) call_ok(p, "ui.key", {{"key", std::string(1, c)}});
     EXPECT_TRUE(until([&] {

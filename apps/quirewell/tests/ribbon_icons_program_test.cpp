@@ -27,9 +27,10 @@ TEST(RibbonIconsProgram, SharedPicturesMatchAndZoomInHasItsPlus) {
 
     ASSERT_EQ(p.call("ui.tab", {{"tab", "Mailings"}})["ok"], true);
     Json ui = inspect_now(p);
-    // Address Block and Greeting Line both show the merge-field box, 32 points square, centred at
-    // the top of their large buttons (both an even number of points wide, so on whole pixels).
-    const Json a = control(ui, "mailings.addressBlock"), g = control(ui, "mailings.greetingLine");
+    // Highlight Merge Fields and Insert Merge Field both show the merge-field box, 32 points square,
+    // centred at the top of their large buttons (both an even number of points wide, so on whole
+    // pixels).
+    const Json a = control(ui, "mailings.highlightFields"), g = control(ui, "mailings.insertField");
     ASSERT_TRUE(a.is_object() && g.is_object()) << ui["ribbon"].dump();
     const auto mailings = shots.take(p, "mailings");
     ASSERT_TRUE(mailings);

@@ -19,6 +19,7 @@
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
+#include "fonts/compiled.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/sfnt.hpp"
 #include "interface/chrome/fallback_faces.hpp"
@@ -35,7 +36,7 @@ float g_built_scale = 0.0f;
 bool g_built_chinese = false;  // the East Asian faces' order of the atlas built last
 std::set<ImWchar> g_chars;
 const i18n::LangInfo* g_lang = nullptr;
-ImFont* g_fonts[3] = {nullptr, nullptr, nullptr};
+ImFont* g_fonts[kFamilies] = {nullptr, nullptr, nullptr, nullptr};
 std::vector<std::pair<ImFont*, float>> g_stack;
 std::vector<ImWchar> g_ranges;
 std::string g_wanted;  // characters asked for since the last `ensure`
@@ -108,11 +109,6 @@ std::optional<double> em_share(std::span<const uint8_t> bytes, uint32_t index) {
     return upem / height;
 }
 
-std::vector<uint8_t> read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), {});
-}
-
 bool has_cjk_name(std::string_view name) {
     for (size_t i = 0; i < name.size();) {
         const auto d = base::utf8::decode(name, i);
@@ -130,19 +126,44 @@ std::optional<::quirewell::fonts::ui_fallback::SystemUiFont> search_system_cjk(b
     return ::quirewell::fonts::ui_fallback::system_cjk_ui_font(chinese, missing);
 }
 
-bool exists(const std::string& p) {
-    std::error_code ec;
-    return std::filesystem::exists(p, ec);
+const InterfaceFace* find_face(std::string_view name) {
+    for (const InterfaceFace& face : interface_faces())
+        if (face.name == name) return &face;
+    return nullptr;
 }
 
 }  // namespace
 
-std::string face_path(Family family) {
+std::span<const InterfaceFace> interface_faces() {
+    static const std::vector<InterfaceFace> faces = [] {
+        // The compiled-in files by their labels, under the names the atlas registers.
+        constexpr std::pair<std::string_view, std::string_view> kNames[] = {{"Inter Regular", "Inter"},
+                                                                            {"Inter Medium", "InterMedium"},
+                                                                            {"Inter SemiBold", "InterSemiBold"},
+                                                                            {"Source Sans 3 Regular", "SourceSans"},
+                                                                            {"JetBrains Mono Regular", "Mono"}};
+        std::vector<InterfaceFace> out;
+        for (const auto& [label, name] : kNames) {
+            InterfaceFace face{name, {}};
+            for (const auto& file : ::quirewell::fonts::compiled::builtin_files())
+                if (file.label == label) face.bytes = file.bytes;
+            out.push_back(face);
+        }
+        return out;
+    }();
+    return faces;
+}
+
+std::vector<std::string_view> family_faces(Family family) {
     switch (family) {
+    case Family::medium:
+        return {"InterMedium", "Inter", "SourceSans"};
     case Family::semibold:
-        return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+        return {"InterSemiBold", "Inter", "SourceSans"};
+    case Family::monospace:
+        return {"Mono"};
     default:
-        return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+        return {"Inter", "SourceSans"};
     }
 }
 
@@ -197,10 +218,10 @@ namespace {
 constexpr ImWchar kFixedSymbols[] = {0x2190, 0x2192, 0x2318, 0x2325, 0x21E7, 0x2713, 0x20AC, 0x2212,
                                      0x25B2, 0x25B8, 0x25BC, 0x25BE, 0x25C0, 0x2261, 0x229E};
 
-// The characters every atlas holds, whether or not any text shows them.
-bool in_fixed_set(char32_t c) {
-    return c < 0x250 || (c >= 0x370 && c < 0x530) || (c >= 0x1E00 && c < 0x1F00) || (c >= 0x2000 && c < 0x2070) ||
-           std::find(std::begin(kFixedSymbols), std::end(kFixedSymbols), c) != std::end(kFixedSymbols);
+// The script ranges every atlas holds, whether or not any text shows them, which the interface
+// faces draw by themselves.
+bool in_fixed_ranges(char32_t c) {
+    return c < 0x250 || (c >= 0x370 && c < 0x530) || (c >= 0x1E00 && c < 0x1F00) || (c >= 0x2000 && c < 0x2070);
 }
 
 // The characters the atlas covers: Latin, Greek, Cyrillic, Vietnamese and punctuation, the
@@ -242,19 +263,34 @@ std::vector<::quirewell::fonts::FacePtr> g_fallback;
     return f;
 }
 
-// The fallback faces for the characters outside the fixed set, after adding the faces those need
-// that the interface face, the East Asian faces of the atlas and the faces found before lack (the
-// East Asian caption characters are left to the East Asian faces).
+// A compiled-in interface face as a face whose coverage can be asked (made once per face).
+::quirewell::fonts::FacePtr latin_face(const InterfaceFace& face) {
+    static std::vector<std::pair<const uint8_t*, ::quirewell::fonts::FacePtr>> made;  // under g_fallback_lock
+    for (const auto& [bytes, f] : made)
+        if (bytes == face.bytes.data()) return f;
+    auto f = ::quirewell::fonts::make_face(::quirewell::fonts::FontBytes::from_static(face.bytes), 0,
+                                           std::string(face.name), "Regular", "", {});
+    made.emplace_back(face.bytes.data(), f);
+    return f;
+}
+
+// The fallback faces for the characters outside the fixed ranges (the symbols the interface
+// draws among them), after adding the faces those need that the interface faces, the East Asian
+// faces of the atlas and the faces found before lack (the East Asian caption characters are left
+// to the East Asian faces).
 std::vector<::quirewell::fonts::FacePtr> fallback_faces_for(const std::set<ImWchar>& chars,
                                                             const std::vector<CjkFace>& east) {
     std::string text;
     for (ImWchar c : chars)
-        if (!in_fixed_set(c) && c != 0xFFFD) base::utf8::append(text, c);
+        if (!in_fixed_ranges(c) && c != 0xFFFD) base::utf8::append(text, c);
     std::lock_guard lock(g_fallback_lock);
     if (text.empty()) return g_fallback;
     std::vector<::quirewell::fonts::FacePtr> current = g_fallback;
-    auto& db = ::quirewell::fonts::FontDb::global();
-    if (auto latin = db.find("DejaVu Sans", "Book")) current.insert(current.begin(), latin);
+    std::vector<::quirewell::fonts::FacePtr> latin;
+    for (const InterfaceFace& face : interface_faces())
+        if (!face.bytes.empty() && face.name != "Mono")
+            if (auto f = latin_face(face)) latin.push_back(std::move(f));
+    current.insert(current.begin(), latin.begin(), latin.end());
     for (const CjkFace& face : east)
         if (auto f = east_face(face)) current.push_back(std::move(f));
     for (auto& face : theme::faces_for_preedit(text, current, theme::SkipRule::caption)) {
@@ -264,10 +300,10 @@ std::vector<::quirewell::fonts::FacePtr> fallback_faces_for(const std::set<ImWch
     return g_fallback;
 }
 
-// Fills an atlas with the three families for the characters at `scale` pixels per point. Uses
+// Fills an atlas with the four families for the characters at `scale` pixels per point. Uses
 // no toolkit context, so it may run on any thread.
 void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector<ImWchar>& ranges, float scale,
-                 bool chinese_first, ImFont* (&out)[3]) {
+                 bool chinese_first, ImFont* (&out)[kFamilies]) {
     const float atlas_size = kBaseSize * scale;
     ranges.clear();
     for (ImWchar c : chars) {
@@ -286,19 +322,39 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
     // only double the rasterising: text sits on whole pixel rows.
     cfg.OversampleH = 2;
     cfg.OversampleV = 1;
-    for (Family f : {Family::proportional, Family::semibold}) {
+    for (int index = 0; index < kFamilies; ++index) {
+        const Family f = static_cast<Family>(index);
+        // The family's own faces: the first is the font, the others fill in what it lacks, at the
+        // first one's em.
         ImFont* font = nullptr;
-        std::string path = face_path(f);
-        if (exists(path)) font = atlas.AddFontFromFileTTF(path.c_str(), atlas_size, &cfg, ranges.data());
-        if (!font) {
-            QW_LOG_WARN("quirewell_ui::theme", "interface font {} not found; using the built-in face", path);
-            font = atlas.AddFontDefault();
+        std::optional<double> latin;
+        for (std::string_view name : family_faces(f)) {
+            const InterfaceFace* face = find_face(name);
+            if (!face || face->bytes.empty()) continue;
+            ImFontConfig own = cfg;
+            own.MergeMode = font != nullptr;
+            // The compiled-in bytes are the program's own, for the run.
+            own.FontDataOwnedByAtlas = lend(face->bytes.data());
+            std::snprintf(own.Name, sizeof own.Name, "%.*s", static_cast<int>(name.size()), name.data());
+            float size = atlas_size;
+            if (const auto share = em_share(face->bytes, 0); latin && share)
+                size = static_cast<float>(atlas_size * *latin / *share);
+            ImFont* added = atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(face->bytes.data()),
+                                                       static_cast<int>(face->bytes.size()), size, &own, ranges.data());
+            if (!font) {
+                font = added;
+                latin = em_share(face->bytes, 0);
+            }
         }
-        const std::vector<uint8_t> latin_bytes =
-            east.empty() && fallback.empty() ? std::vector<uint8_t>{} : read_file(path);
-        const auto latin = em_share(latin_bytes, 0);
+        if (!font) {
+            QW_LOG_WARN("quirewell_ui::theme", "interface face {} missing; using the built-in face",
+                        family_faces(f).front());
+            ImFontConfig builtin = cfg;
+            builtin.SizePixels = atlas_size;
+            font = atlas.AddFontDefault(&builtin);
+        }
         // Each East Asian face fills in the characters the faces before it lack (the toolkit keeps
-        // the first glyph of a character), with the same em as the Latin face.
+        // the first glyph of a character), with the same em as the family's first face.
         for (const CjkFace& face : east) {
             ImFontConfig merge = cfg;
             merge.MergeMode = true;
@@ -327,10 +383,8 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
             atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(face->data.data()), static_cast<int>(face->data.size()),
                                        size, &merge, ranges.data());
         }
-        out[static_cast<int>(f)] = font;
+        out[index] = font;
     }
-    // The medium family has no face of its own yet: it is drawn with the proportional one.
-    out[static_cast<int>(Family::medium)] = out[static_cast<int>(Family::proportional)];
     atlas.Build();
 }
 
@@ -354,7 +408,7 @@ void adopt(Prebuilt& built) {
     g_built_scale = built.scale;
     g_built_chinese = built.lang && built.lang->chinese;
     g_pixels_per_point = built.scale;
-    for (int i = 0; i < 3; ++i) g_fonts[i] = built.fonts[i];
+    for (int i = 0; i < kFamilies; ++i) g_fonts[i] = built.fonts[i];
     ImGui::GetIO().FontGlobalScale = 1.0f / built.scale;
 }
 

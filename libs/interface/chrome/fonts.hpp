@@ -1,7 +1,8 @@
 #pragma once
-// The interface fonts: a proportional, a medium and a semibold family, with East Asian faces
-// added when the interface language or a shown document name needs them. The toolkit's font
-// atlas holds only the characters needed, and is rebuilt when new ones are wanted.
+// The interface fonts: a proportional, a medium, a semibold and a monospace family drawn with
+// the compiled-in faces (Inter in three weights, Source Sans 3 behind them, JetBrains Mono), with
+// East Asian faces added when the interface language or a shown document name needs them. The
+// toolkit's font atlas holds only the characters needed, and is rebuilt when new ones are wanted.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,10 +24,19 @@ struct LangInfo;
 
 namespace fonts {
 
-enum class Family { proportional, medium, semibold };
+enum class Family { proportional, medium, semibold, monospace };
+inline constexpr int kFamilies = 4;
 
-// The font file of a family, before the compiled-in faces exist.
-std::string face_path(Family family);
+// A compiled-in face of the interface under the name the atlas registers it by: "Inter",
+// "InterMedium", "InterSemiBold", "SourceSans" and "Mono".
+struct InterfaceFace {
+    std::string_view name;
+    std::span<const uint8_t> bytes;  // empty when the program was built without it
+};
+std::span<const InterfaceFace> interface_faces();
+// The registered names of a family's own faces, in the order they are asked for a character;
+// the East Asian and fallback faces follow them in every family.
+std::vector<std::string_view> family_faces(Family family);
 
 // The text against which the need for a system East Asian face is judged: the catalogues of the
 // interface languages whose own name is East Asian and whose Chinese flag is `chinese_first`,
@@ -65,7 +75,7 @@ struct Prebuilt {
     std::vector<unsigned short> ranges;
     const i18n::LangInfo* lang = nullptr;
     float scale = 1.0f;
-    ImFont* fonts[3] = {nullptr, nullptr, nullptr};
+    ImFont* fonts[kFamilies] = {nullptr, nullptr, nullptr, nullptr};
 };
 Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra);
 // Takes over a prebuilt atlas (the toolkit context must use `built.atlas`); the next `ensure`

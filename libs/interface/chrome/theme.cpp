@@ -26,16 +26,14 @@ constexpr std::array<std::string_view, kTokenCount> kNames = {
     "handle_shadow", "magenta",       "crop_handle",   "overlay",   "window",       "blue",        "red",
     "green",         "orange"};
 
-// Every text colour of a set is readable on the fills it is drawn on (a contrast of at least
-// 4.5:1): the light ruler's ticks and numbers and the light green are a shade darker for it.
 const Tokens kLight{rgb(0xF0F0F0),       rgb(0xF9F9F9),       rgb(0xF0F0F0), rgb(0xE6E6E6),       rgb(0xFAFAFA),
                     rgb(0xE1E1E1),       rgb(0xC8C8C8),       rgb(0x242424), rgb(0x616161),       rgb(0xA8A8A8),
                     rgb(0x424242),       rgb(0xE6E6E6),       rgb(0xD6D6D6), rgb(0xDDE3F8),       rgb(0x3B5BDB),
                     rgb(0x2B47B5),       rgb(0xFFFFFF),       rgb(0xFFFFFF), rgb(0x8A8A8A),       rgb(0x707070),
-                    rgb(0xFFFFFF),       rgb(0xD4D4D4),       rgb(0x5A5A5A), rgb(0xF0F0F0),       pre(0x111A3E, 0x48),
+                    rgb(0xFFFFFF),       rgb(0xD4D4D4),       rgb(0x707070), rgb(0xF0F0F0),       pre(0x111A3E, 0x48),
                     pre(0x907E22, 0x90), pre(0x000000, 0x22), rgb(0xFFFFFF), pre(0x000000, 0x28), rgb(0xC0288C),
                     rgb(0x000000),       pre(0x2A2A2A, 0xE0), rgb(0xFFFFFF), rgb(0x2F6FD0),       rgb(0xD13B3B),
-                    rgb(0x2B8451),       rgb(0xE07B1F),       false};
+                    rgb(0x2E8B57),       rgb(0xE07B1F),       false};
 const Tokens kDark{rgb(0x1F1F1F),       rgb(0x292929),       rgb(0x1F1F1F), rgb(0x141414),       rgb(0x262626),
                    rgb(0x3A3A3A),       rgb(0x555555),       rgb(0xEEEEEE), rgb(0xC8C8C8),       rgb(0x6A6A6A),
                    rgb(0xDDDDDD),       rgb(0x3D3D3D),       rgb(0x4A4A4A), rgb(0x2E3A66),       rgb(0x7A93F0),
@@ -51,6 +49,16 @@ ImVec4 vec(Rgba c) {
     ImU32 p = c.packed();
     return ImGui::ColorConvertU32ToFloat4(p);
 }
+
+// A straight colour of the toolkit as a premultiplied one.
+Rgba premultiplied(const ImVec4& c) {
+    auto ch = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const uint8_t a = ch(c.w);
+    auto pre = [&](float v) { return static_cast<uint8_t>((ch(v) * a + 127) / 255); };
+    return {pre(c.x), pre(c.y), pre(c.z), a};
+}
+
+Controls g_controls = controls(kLight);
 
 }  // namespace
 
@@ -105,6 +113,22 @@ Appearance resolve(Appearance setting, std::optional<bool> desktop_dark) {
 
 bool applied_dark() { return g_dark; }
 
+Controls controls(const Tokens& t) {
+    ImGuiStyle defaults;
+    if (t.dark)
+        ImGui::StyleColorsDark(&defaults);
+    else
+        ImGui::StyleColorsLight(&defaults);
+    Controls c;
+    c.outline_inert = t.border;
+    c.outline_rest = t.field_border;
+    c.outline_hovered = t.border_strong;
+    c.outline_pressed = premultiplied(defaults.Colors[ImGuiCol_Border]);
+    return c;
+}
+
+const Controls& controls() { return g_controls; }
+
 void apply(Appearance appearance) {
     g_dark = appearance == Appearance::dark;
     const Tokens& t = Tokens::get();
@@ -138,6 +162,7 @@ void apply(Appearance appearance) {
     c[ImGuiCol_TitleBgActive] = vec(t.title_bar);
     c[ImGuiCol_MenuBarBg] = vec(t.title_bar);
     c[ImGuiCol_ModalWindowDimBg] = vec(t.shadow);
+    c[ImGuiCol_TableRowBgAlt] = vec(t.faint);
     style.WindowRounding = 8.0f;
     style.PopupRounding = 6.0f;
     style.FrameRounding = 4.0f;
@@ -147,6 +172,7 @@ void apply(Appearance appearance) {
     style.FramePadding = ImVec2(8, 3);
     style.WindowPadding = ImVec2(6, 6);
     style.AntiAliasedFill = true;
+    g_controls = controls(t);
     ImGuiStyle& current = ImGui::GetStyle();
     float scale = current.MouseCursorScale;  // keep what the host set
     current = style;

@@ -49,6 +49,26 @@ std::optional<Animations> animations_from_code(std::string_view text);
 // "system" itself (which shows the light set).
 Appearance resolve(Appearance setting, std::optional<bool> desktop_dark);
 
+// The settings of the interface's controls that the toolkit's style has no place for: the
+// smallest size of a button, how long the pointer rests on a control before its tooltip shows,
+// the text sizes, and a control's outline in each state.
+struct TextSize {
+    float points = 0;
+    bool semibold = false;  // the semibold family; else the proportional one
+    friend bool operator==(const TextSize&, const TextSize&) = default;
+};
+struct Controls {
+    float min_width = 24, min_height = 22;
+    float tooltip_delay = 0.45f;  // seconds
+    TextSize small_text{10.5f}, body_text{12.5f}, button_text{12.5f}, heading_text{17.0f, true};
+    // Outlines of labels and separators, of a control at rest, hovered, and pressed or open (the
+    // toolkit's own default outline).
+    Rgba outline_inert, outline_rest, outline_hovered, outline_pressed;
+};
+Controls controls(const Tokens& t);
+// The settings for the set applied last.
+const Controls& controls();
+
 // Makes the toolkit draw with the token set of `appearance` (in the interface's toolkit context).
 void apply(Appearance appearance);
 // Switches the interface's animations on or off.

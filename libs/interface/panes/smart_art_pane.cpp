@@ -153,7 +153,8 @@ void text_pane(ZuvaApp& app, const theme::Tokens& t) {
         natural += ImGui::CalcTextSize(i18n::t(label).c_str()).x + 2 * style.FramePadding.x;
     const bool one_row = natural <= avail;
     const float half = std::max(1.0f, (avail - style.ItemSpacing.x) / 2);
-    const float button_rows = (one_row ? 1.0f : 2.0f) * ImGui::GetFrameHeightWithSpacing() + style.ItemSpacing.y + 1;
+    const float button_rows =
+        (one_row ? 1.0f : 2.0f) * (widgets::button_height() + style.ItemSpacing.y) + style.ItemSpacing.y + 1;
     if (ImGui::BeginChild("smart_art_items", ImVec2(0, -button_rows), false))
         for (std::size_t i = 0; i < n; ++i)
             item_row(app, t, mem, items, i, pending == static_cast<int>(i), edited, typing, enter_in, rows);

@@ -415,6 +415,34 @@ TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
 }
 
+// A dropped document that cannot be opened is named in the status line with the reason; the
+// paths dropped after it are still opened.
+TEST(Arrivals, ADroppedFileThatCannotBeOpenedIsToldInTheStatusLine) {
+    quirewell::testing::TempFolder folder("qw_drop_");
+    const fs::path missing = folder / "missing.docx";
+    const fs::path other = folder / "other.docx";
+    {
+        ZuvaApp writer(std::make_unique<engine::Session>(doc::Document::from_text("the dropped file")), PlatformHooks{},
+                       nullptr);
+        ASSERT_TRUE(writer.run("file.saveAs", Json{{"path", other.string()}}));
+    }
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    app.ui.backstage = true;
+    app.dropped_files.push_back(missing.string());
+    app.take_dropped_files();
+    ASSERT_TRUE(app.status_message) << "nothing in the status line";
+    const std::string head = "Couldn't open " + missing.string() + ": ";
+    EXPECT_TRUE(app.status_message->starts_with(head)) << *app.status_message;
+    EXPECT_GT(app.status_message->size(), head.size()) << "no reason given";
+    EXPECT_TRUE(app.ui.backstage) << "the File view closed without a document to show";
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "kept");
+
+    app.dropped_files = {missing.string(), other.string()};
+    app.take_dropped_files();
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
+    EXPECT_FALSE(app.ui.backstage);
+}
+
 TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
     app.session->path = "/nonexistent-folder/report.docx";

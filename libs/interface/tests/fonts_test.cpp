@@ -1,13 +1,19 @@
 // Interface fonts pushed at a size: the size holds until the matching pop, and after the pop the
 // text goes on at the size underneath, also when the pushed family is the one underneath.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "fonts/fontdb.hpp"
 #include "interface/chrome/fallback_faces.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/text_paint.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -79,6 +85,76 @@ TEST(InterfaceFonts, ScriptsOfShownTextAreDrawnWithSystemFaces) {
     }
     fonts::forget();
     ImGui::DestroyContext();
+}
+
+// With English in the interface the four families are drawn with the compiled-in faces, in
+// their order, and no system East Asian face is among them.
+TEST(InterfaceFonts, TheFamiliesAreTheCompiledInFaces) {
+    Frame f;
+    std::vector<std::vector<std::string>> families;
+    for (const ImFontConfig& cfg : ImGui::GetIO().Fonts->ConfigData) {
+        if (!cfg.MergeMode) families.emplace_back();
+        families.back().push_back(cfg.Name);
+        EXPECT_FALSE(std::string_view(cfg.Name).starts_with("system ")) << cfg.Name;
+    }
+    ASSERT_EQ(families.size(), 4u);
+    using V = std::vector<std::string>;
+    auto head = [](const V& family, size_t n) {
+        return V(family.begin(), family.begin() + std::min(n, family.size()));
+    };
+    EXPECT_EQ(head(families[0], 2), (V{"Inter", "SourceSans"})) << "proportional";
+    EXPECT_EQ(head(families[1], 3), (V{"InterMedium", "Inter", "SourceSans"})) << "medium";
+    EXPECT_EQ(head(families[2], 3), (V{"InterSemiBold", "Inter", "SourceSans"})) << "semibold";
+    EXPECT_EQ(head(families[3], 1), (V{"Mono"})) << "monospace";
+    // Each family draws Latin text with its own face: a monospace "i" is as wide as an "M".
+    for (int i = 0; i < fonts::kFamilies; ++i)
+        EXPECT_NE(fonts::face(static_cast<fonts::Family>(i))->FindGlyphNoFallback('A'), nullptr) << i;
+    ImFont* mono = fonts::face(fonts::Family::monospace);
+    EXPECT_EQ(mono->FindGlyph('i')->AdvanceX, mono->FindGlyph('M')->AdvanceX);
+    ImFont* plain = fonts::face(fonts::Family::proportional);
+    EXPECT_LT(plain->FindGlyph('i')->AdvanceX, plain->FindGlyph('M')->AdvanceX);
+    // The symbols the interface draws have glyphs, from the faces behind when Inter lacks them.
+    for (ImWchar c : {0x2713, 0x2318, 0x25BE, 0x2261, 0x2190})
+        EXPECT_NE(plain->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+}
+
+// Tracked text: a tracking too small to see paints plain text; any other adds after every
+// character; an empty text is 0 wide; the anchor places the box's corner at the position.
+TEST(InterfaceFonts, TrackedTextIsMeasuredAndPlacedByItsAnchor) {
+    Frame f;
+    const theme::FontId font = theme::semibold(12.5f);
+    const float plain = theme::text_width("Document1", font, 0);
+    ASSERT_GT(plain, 0);
+    EXPECT_EQ(theme::text_width("Document1", font, 0.0000005f), plain);
+    EXPECT_NEAR(theme::text_width("Document1", font, 0.5f), plain + 9 * 0.5f, 0.01);
+    EXPECT_NEAR(theme::text_width("Document1", font, -0.15f), plain - 9 * 0.15f, 0.01);
+    EXPECT_GT(theme::text_width("Document1", font, 0.000002f), plain);
+    for (fonts::Family family : {fonts::Family::proportional, fonts::Family::monospace})
+        EXPECT_EQ(theme::text_width("", {family, 11}, 0.2f), 0) << static_cast<int>(family);
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->PushClipRect(ImVec2(0, 0), ImVec2(800, 600));
+    struct Case {
+        theme::Anchor anchor;
+        float tracking;
+        ImVec2 min, max;  // of the box, for a line `w` wide and 12.5 high at (100, 50)
+    };
+    const float w = theme::text_width("Document1", font, -0.15f);
+    const Case cases[] = {
+        {{theme::Horizontal::right, theme::Vertical::bottom}, -0.15f, {100 - w, 37.5f}, {100, 50}},
+        {{theme::Horizontal::left, theme::Vertical::top}, -0.15f, {100, 50}, {100 + w, 62.5f}},
+        {{theme::Horizontal::centre, theme::Vertical::centre}, -0.15f, {100 - w / 2, 43.75f}, {100 + w / 2, 56.25f}},
+        {{theme::Horizontal::right, theme::Vertical::bottom}, 0, {100 - plain, 37.5f}, {100, 50}},
+    };
+    for (const Case& c : cases) {
+        const int before = dl->VtxBuffer.Size;
+        const ImRect box = theme::paint_text(dl, c.anchor, ImVec2(100, 50), "Document1", font, 0xFF000000, c.tracking);
+        EXPECT_NEAR(box.Min.x, c.min.x, 0.001);
+        EXPECT_NEAR(box.Min.y, c.min.y, 0.001);
+        EXPECT_NEAR(box.Max.x, c.max.x, 0.001);
+        EXPECT_NEAR(box.Max.y, c.max.y, 0.001);
+        EXPECT_EQ(dl->VtxBuffer.Size - before, 9 * 4) << "a quad for each letter";
+    }
+    dl->PopClipRect();
 }
 
 // Which faces a text needs beyond the current ones.

@@ -252,6 +252,10 @@ TEST(Theme, TokenSets) {
     EXPECT_EQ(l.title_bar, l.status_bar);
     EXPECT_EQ(d.title_bar, (theme::Rgba{0x1F, 0x1F, 0x1F, 255}));
     EXPECT_EQ(l.crop_handle, d.crop_handle);
+    EXPECT_EQ(l.ruler_tick, (theme::Rgba{0x70, 0x70, 0x70, 255}));
+    EXPECT_EQ(d.ruler_tick, (theme::Rgba{0xB4, 0xB4, 0xB4, 255}));
+    EXPECT_EQ(l.green, (theme::Rgba{0x2E, 0x8B, 0x57, 255}));
+    EXPECT_EQ(d.green, (theme::Rgba{0x5B, 0xC0, 0x8A, 255}));
     EXPECT_EQ(l.overlay, d.overlay);
     // The selection is the accent premultiplied at alpha 72 (light) and 85 (dark).
     auto pre = [](theme::Rgba c, int a) {

@@ -91,21 +91,29 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
         const i18n::LangInfo* lang = i18n::from_code(code);
         ASSERT_TRUE(lang);
         fonts::Prebuilt built = fonts::prebuild(*lang, 1.0f, "");
-        // The faces merged behind each family (the proportional and the semibold one): the East
-        // Asian faces first, in the language's order; the fallback faces for other scripts after them.
-        std::vector<std::vector<std::string>> merged;
-        for (const ImFontConfig& cfg : built.atlas->ConfigData)
-            if (!cfg.MergeMode)
-                merged.emplace_back();
-            else if (!merged.empty())
-                merged.back().push_back(cfg.Name);
-        const std::vector<std::string> order = names(fonts::cjk_faces(lang->chinese, true));
-        ASSERT_EQ(merged.size(), 2u) << code;
-        for (const auto& family : merged) {
-            ASSERT_GE(family.size(), order.size()) << code;
-            EXPECT_EQ(std::vector<std::string>(family.begin(), family.begin() + order.size()), order) << code;
+        // The faces of each family, its own first; behind them the East Asian faces, in the
+        // language's order, then the fallback faces for other scripts; that tail is the same in
+        // every family.
+        std::vector<std::vector<std::string>> families;
+        for (const ImFontConfig& cfg : built.atlas->ConfigData) {
+            if (!cfg.MergeMode) families.emplace_back();
+            if (!families.empty()) families.back().push_back(cfg.Name);
         }
-        EXPECT_EQ(merged[0], merged[1]) << code;
+        const std::vector<std::string> order = names(fonts::cjk_faces(lang->chinese, true));
+        ASSERT_EQ(families.size(), static_cast<size_t>(fonts::kFamilies)) << code;
+        std::vector<std::vector<std::string>> tails;
+        for (int f = 0; f < fonts::kFamilies; ++f) {
+            const auto own = fonts::family_faces(static_cast<fonts::Family>(f));
+            const auto& family = families[f];
+            ASSERT_GE(family.size(), own.size() + order.size()) << code;
+            EXPECT_EQ(std::vector<std::string>(family.begin(), family.begin() + own.size()),
+                      std::vector<std::string>(own.begin(), own.end()))
+                << code;
+            tails.emplace_back(family.begin() + own.size(), family.end());
+            EXPECT_EQ(std::vector<std::string>(tails.back().begin(), tails.back().begin() + order.size()), order)
+                << code;
+        }
+        for (const auto& tail : tails) EXPECT_EQ(tail, tails.front()) << code;
         // Every family draws Latin text with its own face and the first East Asian character of
         // the language's own name with the faces behind it.
         for (const ImFont* font : built.fonts) {
@@ -135,7 +143,7 @@ TEST(InterfaceCjkFonts, TheAtlasUsesTheFacesOwnBytesAndLeavesThemWhenItGoes) {
                     EXPECT_EQ(cfg.FontDataSize, static_cast<int>(face.bytes.size()));
                     ++shared;
                 }
-        EXPECT_EQ(shared, 2 * faces.size()) << "each face behind both families, build " << build;
+        EXPECT_EQ(shared, fonts::kFamilies * faces.size()) << "each face behind every family, build " << build;
         built.atlas->Clear();
         EXPECT_TRUE(built.atlas->ConfigData.empty());
         // The bytes are still the faces' to read (an atlas that freed them would leave these dangling).

@@ -111,9 +111,45 @@ void spaced_text(ImDrawList* dl, const ImVec2& pos, ImU32 colour, std::string_vi
 }
 
 bool button(const char* label, const ImVec2& size) {
-    const bool clicked = ImGui::Button(label, size);
+    // A side the caller leaves to the button is at least the smallest control's; the outline
+    // follows the button's state (the toolkit has one outline colour for every state).
+    const theme::Controls& controls = theme::controls();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const ImVec2 text = ImGui::CalcTextSize(label, nullptr, true);
+    ImVec2 wanted = size;
+    if (wanted.x == 0) wanted.x = std::max(text.x + style.FramePadding.x * 2, controls.min_width);
+    if (wanted.y == 0) wanted.y = std::max(text.y + style.FramePadding.y * 2, controls.min_height);
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameBorderSize, 0.0f);
+    const bool clicked = ImGui::Button(label, wanted);
+    ImGui::PopStyleVar();
+    if (style.FrameBorderSize > 0 && ImGui::IsItemVisible()) {
+        const theme::Rgba outline = ImGui::IsItemActive()    ? controls.outline_pressed
+                                    : ImGui::IsItemHovered() ? controls.outline_hovered
+                                                             : controls.outline_rest;
+        ImGui::GetWindowDrawList()->AddRect(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), outline.packed(),
+                                            style.FrameRounding, 0, style.FrameBorderSize);
+    }
     a11y::note_item({.role = a11y::Role::button, .name = label});
     return clicked;
+}
+
+float button_height() { return std::max(ImGui::GetFrameHeight(), theme::controls().min_height); }
+
+std::optional<float> delay_tooltips(double now) {
+    static double since = -1;
+    ImGuiContext& g = *GImGui;
+    bool showing = false;
+    for (ImGuiWindow* w : g.Windows) showing |= w->Active && (w->Flags & ImGuiWindowFlags_Tooltip) && !g.DragDropActive;
+    if (!showing) {
+        since = -1;
+        return std::nullopt;
+    }
+    if (since < 0 || now < since) since = now;
+    const double wait = theme::controls().tooltip_delay - (now - since);
+    if (wait <= 0) return std::nullopt;
+    for (ImGuiWindow* w : g.Windows)
+        if (w->Active && (w->Flags & ImGuiWindowFlags_Tooltip)) w->Hidden = true;
+    return static_cast<float>(wait);
 }
 
 bool small_button(const char* label) {

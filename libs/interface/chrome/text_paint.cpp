@@ -1,0 +1,85 @@
+#include "interface/chrome/text_paint.hpp"
+
+#include <cfloat>
+#include <cmath>
+
+namespace quirewell::interface::theme {
+
+namespace {
+
+constexpr float kPlain = 0.000001f;  // a tracking this small paints plain text
+
+// Calls `glyph(font, c, x, scale)` for each character with its left edge `x` from the line's
+// start; gives the line's width, the tracking after every character included.
+template <class Glyph>
+float walk(const TrackedJob& job, Glyph&& glyph) {
+    ImFont* font = fonts::face(job.font.family);
+    const float scale = job.font.size / font->FontSize;
+    const char* at = job.text.data();
+    const char* end = at + job.text.size();
+    float x = 0;
+    while (at < end) {
+        unsigned int c = 0;
+        const int used = ImTextCharFromUtf8(&c, at, end);
+        if (used <= 0) break;
+        at += used;
+        glyph(font, static_cast<ImWchar>(c), x, scale);
+        x += font->GetCharAdvance(static_cast<ImWchar>(c)) * scale + job.tracking;
+    }
+    return x;
+}
+
+ImVec2 plain_size(std::string_view text, FontId font) {
+    return fonts::face(font.family)->CalcTextSizeA(font.size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+}
+
+}  // namespace
+
+TrackedJob tracked_job(std::string_view text, FontId font, ImU32 colour, float tracking) {
+    return {text, font, colour, tracking};
+}
+
+FontId semibold(float size) { return {fonts::Family::semibold, size}; }
+
+float text_width(std::string_view text, FontId font, float tracking) {
+    if (text.empty()) return 0;
+    if (std::fabs(tracking) <= kPlain) return plain_size(text, font).x;
+    return walk(tracked_job(text, font, 0, tracking), [](ImFont*, ImWchar, float, float) {});
+}
+
+ImRect paint_text(ImDrawList* painter, Anchor anchor, ImVec2 position, std::string_view text, FontId font, ImU32 colour,
+                  float tracking) {
+    const bool plain = std::fabs(tracking) <= kPlain;
+    const TrackedJob job = tracked_job(text, font, colour, tracking);
+    const ImVec2 size(plain ? plain_size(text, font).x : text.empty() ? 0.0f : walk(job, [](auto...) {}), font.size);
+    const float x = anchor.x == Horizontal::left     ? position.x
+                    : anchor.x == Horizontal::centre ? position.x - size.x * 0.5f
+                                                     : position.x - size.x;
+    const float y = anchor.y == Vertical::top      ? position.y
+                    : anchor.y == Vertical::centre ? position.y - size.y * 0.5f
+                                                   : position.y - size.y;
+    const ImRect box(ImVec2(x, y), ImVec2(x + size.x, y + size.y));
+    if (text.empty()) return box;
+    ImFont* face = fonts::face(font.family);
+    if (plain) {
+        painter->AddText(face, font.size, box.Min, colour, text.data(), text.data() + text.size());
+        return box;
+    }
+    // Only the start is put on a whole point, as the toolkit's own text: the glyphs after it keep
+    // their fractional places.
+    const ImVec2 start(std::floor(box.Min.x), std::floor(box.Min.y));
+    painter->PushTextureID(face->ContainerAtlas->TexID);
+    walk(job, [&](ImFont* f, ImWchar c, float at, float scale) {
+        const ImFontGlyph* glyph = f->FindGlyph(c);
+        if (!glyph || !glyph->Visible) return;
+        const ImU32 shade = glyph->Colored ? (colour | ~IM_COL32_A_MASK) : colour;
+        painter->PrimReserve(6, 4);
+        painter->PrimRectUV(ImVec2(start.x + at + glyph->X0 * scale, start.y + glyph->Y0 * scale),
+                            ImVec2(start.x + at + glyph->X1 * scale, start.y + glyph->Y1 * scale),
+                            ImVec2(glyph->U0, glyph->V0), ImVec2(glyph->U1, glyph->V1), shade);
+    });
+    painter->PopTextureID();
+    return box;
+}
+
+}  // namespace quirewell::interface::theme
