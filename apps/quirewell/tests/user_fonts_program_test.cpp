@@ -21,12 +21,14 @@ TEST(UserFontsProgram, ACopyOfALoadedFontIsRefusedAndOfAnUnloadedSystemFontAdded
     struct Case {
         fs::path font;
         const char* family;
+        const char* style;
         bool added;
     };
     const Case cases[] = {
-        {"/usr/share/fonts/truetype/bizud-gothic/BIZUDPGothic-Regular.ttf", "BIZ UDPGothic",
-         false},                                                                   // carried by the program
-        {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans", true},  // in the folders, not loaded
+        {"/usr/share/fonts/truetype/bizud-gothic/BIZUDPGothic-Regular.ttf", "BIZ UDPGothic", "Regular",
+         false},  // carried by the program
+        // In the folders, not loaded (no document here names it, and the interface does not use it).
+        {"/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", "Liberation Mono", "Regular", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.font.string());
@@ -38,8 +40,7 @@ TEST(UserFontsProgram, ACopyOfALoadedFontIsRefusedAndOfAnUnloadedSystemFontAdded
         if (c.added) {
             EXPECT_EQ(r["ok"], true) << r.dump();
             ASSERT_EQ(fonts.size(), 1u) << fonts.dump();
-            EXPECT_EQ(fonts[0]["faces"],
-                      Json::parse(std::string(R"([{"family":")") + c.family + R"(","style":"Book"}])"));
+            EXPECT_EQ(fonts[0]["faces"], (Json::array({{{"family", c.family}, {"style", c.style}}})));
             EXPECT_EQ(run(p, "font.remove", {{"family", c.family}})["ok"], true);
         } else {
             EXPECT_EQ(r["ok"], false) << r.dump();
