@@ -518,6 +518,31 @@ TEST(WriteBibliography, SourcesAsCustomXml) {
     EXPECT_TRUE(parse_ns(parts["customXml/itemProps1.xml"]).has_value());
 }
 
+// Each name of a list is trimmed of every kind of white space, the no-break and ideographic
+// spaces and the line and paragraph separators included; pieces that are white space only drop out.
+TEST(WriteBibliography, NameListTrimsUnicodeWhiteSpace) {
+    const struct {
+        std::string_view text;
+        std::string_view want;
+    } cases[] = {
+        {" Lovelace ;; Babbage ;",
+         "<b:Person><b:Last>Lovelace</b:Last></b:Person><b:Person><b:Last>Babbage</b:Last></b:Person>"},
+        {"\u00A0Lovelace\u00A0", "<b:Person><b:Last>Lovelace</b:Last></b:Person>"},
+        {"\u3000Lovelace, Ada\u2028; \u2029Babbage\u202F",
+         "<b:Person><b:Last>Lovelace</b:Last><b:First>Ada</b:First></b:Person>"
+         "<b:Person><b:Last>Babbage</b:Last></b:Person>"},
+        {"Lovelace;\u00A0\u2003\u0085;Babbage",
+         "<b:Person><b:Last>Lovelace</b:Last></b:Person><b:Person><b:Last>Babbage</b:Last></b:Person>"},
+        // Characters outside the white-space set stay: a zero-width space is not white space.
+        {"\u200BLovelace", "<b:Person><b:Last>\u200BLovelace</b:Last></b:Person>"},
+    };
+    for (const auto& c : cases) {
+        W w;
+        write::write_name_list(w, c.text);
+        EXPECT_EQ(w.str(), "<b:NameList>" + std::string(c.want) + "</b:NameList>") << c.text;
+    }
+}
+
 // ---- story writer ---------------------------------------------------------------------------
 
 TEST(WriteStory, RunsTabsBreaksAndMerging) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/ascii.hpp"
+#include "base/white_space.hpp"
 #include "docx/common/names.hpp"
 #include "docx/common/text_util.hpp"
 #include "docx/write/writer.hpp"
@@ -65,7 +66,7 @@ std::string_view source_type(std::string_view kind) {
 void write_name_list(W& w, std::string_view text) {
     w.open("b:NameList");
     for (std::string_view piece : split(text, ';')) {
-        piece = base::trim_c_space(piece);
+        piece = base::trim_white_space(piece);
         if (piece.empty()) continue;
         std::string_view last = piece;
         std::string_view given;
