@@ -171,9 +171,11 @@ CryptoResult<Info> parse_info(ByteView bytes) {
     auto pw = QW_TRY(params(*entry));
     info.password = std::move(pw);
 
-    auto spin = read_count(*entry->attr("spinCount"), UINT32_MAX);
+    const std::string_view spin_text = *entry->attr("spinCount");
+    auto spin = read_count(spin_text, UINT32_MAX);
     if (!spin) return fail("bad spinCount");
-    if (*spin > kMaxSpinCount) return fail(fmt::format("spinCount {} is over the allowed maximum", *spin));
+    // The count as the file writes it, sign, zeros and spaces included, so it can be found there.
+    if (*spin > kMaxSpinCount) return fail(fmt::format("spinCount {} is over the allowed maximum", spin_text));
     info.spin_count = static_cast<std::uint32_t>(*spin);
 
     for (auto [name, out] : {std::pair{"encryptedVerifierHashInput", &info.encrypted_verifier_hash_input},

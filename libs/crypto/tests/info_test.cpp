@@ -221,6 +221,21 @@ TEST(CryptInfo, RefusesFaultyDescriptors) {
              return descriptor(p);
          }(),
          "spinCount 10000001 is over the allowed maximum"},
+        // The count is given as written: sign, leading zeros and spaces stay.
+        {[] {
+             Parts p;
+             p.encryptors =
+                 "<keyEncryptors><keyEncryptor>" + password_key("+10000001") + "</keyEncryptor></keyEncryptors>";
+             return descriptor(p);
+         }(),
+         "spinCount +10000001 is over the allowed maximum"},
+        {[] {
+             Parts p;
+             p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key(" 0020000000\u00A0") +
+                            "</keyEncryptor></keyEncryptors>";
+             return descriptor(p);
+         }(),
+         "spinCount  0020000000\u00A0 is over the allowed maximum"},
         {[] {
              Parts p;
              p.encryptors = "<keyEncryptors><keyEncryptor>" + password_key("100000", params_attrs("SHA1", "64")) +
