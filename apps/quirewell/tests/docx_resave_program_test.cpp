@@ -53,4 +53,21 @@ TEST(DocxResaveProgram, FramesWithoutAnchorsAreSavedWithoutThem) {
     shots.keep("docx-resave-", {"opened"});
 }
 
+// A style hidden through the program is saved to come back into other programs' style lists
+// once text uses it.
+TEST(DocxResaveProgram, AStyleHiddenHereIsSavedToBeShownWhenUsed) {
+    REQUIRE_DISPLAY();
+    Shots shots("docx-resave-hidden-style");
+    const fs::path file = shots.dir / "hidden.docx";
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("styles.setVisibility", {{"style", "Quote"}, {"hidden", true}})["ok"], true);
+    ASSERT_EQ(p.call("file.saveAs", {{"path", file.string()}})["ok"], true);
+    const std::string xml = part_of(file, "word/styles.xml");
+    const std::size_t at = xml.find("w:styleId=\"Quote\"");
+    ASSERT_NE(at, std::string::npos) << xml;
+    const std::string quote = xml.substr(at, xml.find("</w:style>", at) - at);
+    EXPECT_NE(quote.find("<w:semiHidden/><w:unhideWhenUsed/>"), std::string::npos) << quote;
+}
+
 }  // namespace docx_resave_program_test

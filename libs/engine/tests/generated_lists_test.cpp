@@ -93,6 +93,8 @@ TEST_F(GeneratedLists, ABibliographySplitsTheParagraphAtTheCaret) {
     EXPECT_EQ(st->name, "List Entry");
     EXPECT_EQ(st->basedOn, std::optional<std::string>("Normal"));
     EXPECT_FALSE(st->quick);
+    EXPECT_TRUE(st->hidden);
+    EXPECT_TRUE(st->unhideWhenUsed) << "the entry style comes into the lists once used";
 }
 
 TEST_F(GeneratedLists, NumberedStylesNumberTheirEntriesWithoutHangingThem) {

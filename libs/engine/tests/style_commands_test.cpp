@@ -3,6 +3,8 @@
 // reference to a deleted style repaired.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "command_fixture.hpp"
@@ -10,8 +12,10 @@
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/numbering.hpp"
 #include "doc/styles/resolve.hpp"
+#include "docx/write/write.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
+#include "zip/package.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -321,6 +325,56 @@ TEST_F(StyleCommands, StyleListsAndVisibility) {
     run("styles.pane");
     run("styles.pane");
     EXPECT_EQ(s.view.stylesPane, pane);
+}
+
+// The "w:style" element a DOCX save of the session's document writes for style `id`.
+std::string saved_style(const Session& s, const std::string& id) {
+    auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
+    if (!bytes) return "write failed: " + bytes.error().message();
+    auto package = zip::Package::open(*bytes);
+    const std::string* styles = package ? package->get("word/styles.xml") : nullptr;
+    if (!styles) return "no styles part";
+    const std::size_t at = styles->find("w:styleId=\"" + id + "\"");
+    if (at == std::string::npos) return "no style " + id;
+    const std::size_t from = styles->rfind("<w:style ", at);
+    return styles->substr(from, styles->find("</w:style>", at) - from);
+}
+
+// A style hidden by the command is saved to come back into other programs' lists once text
+// uses it; shown again it is saved with neither mark. A style that was hidden already (as read
+// from a file, without the second mark) keeps what it had.
+TEST_F(StyleCommands, HidingAStyleSavesItToBeShownWhenUsed) {
+    load("x");
+    add({.id = "Memo", .name = "Memo", .kind = StyleKind::paragraph});
+    add({.id = "Kept", .name = "Kept", .kind = StyleKind::paragraph, .hidden = true});
+    add({.id = "Used", .name = "Used", .kind = StyleKind::paragraph, .unhideWhenUsed = true});
+    EXPECT_EQ(run("styles.setVisibility", json{{"style", "Memo"}, {"hidden", true}}),
+              (json{{"hidden", true}, {"inGallery", false}, {"style", "Memo"}}));
+    std::string memo = saved_style(s, "Memo");
+    EXPECT_NE(memo.find("<w:semiHidden/><w:unhideWhenUsed/>"), std::string::npos) << memo;
+
+    run("styles.setVisibility", json{{"style", "Memo"}, {"hidden", false}});
+    memo = saved_style(s, "Memo");
+    EXPECT_EQ(memo.find("w:semiHidden"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("w:unhideWhenUsed"), std::string::npos) << memo;
+
+    // Hidden again, then shown by putting it in the gallery.
+    run("styles.setVisibility", json{{"style", "Memo"}, {"hidden", true}});
+    run("styles.setVisibility", json{{"style", "Memo"}, {"gallery", true}});
+    memo = saved_style(s, "Memo");
+    EXPECT_EQ(memo.find("w:semiHidden"), std::string::npos) << memo;
+    EXPECT_EQ(memo.find("w:unhideWhenUsed"), std::string::npos) << memo;
+    EXPECT_NE(memo.find("<w:qFormat/>"), std::string::npos) << memo;
+
+    // No change of state leaves the marks as they were.
+    run("styles.setVisibility", json{{"style", "Kept"}, {"hidden", true}});
+    const std::string kept = saved_style(s, "Kept");
+    EXPECT_NE(kept.find("<w:semiHidden/>"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("w:unhideWhenUsed"), std::string::npos) << kept;
+    run("styles.setVisibility", json{{"style", "Used"}, {"hidden", false}});
+    const std::string used = saved_style(s, "Used");
+    EXPECT_EQ(used.find("w:semiHidden"), std::string::npos) << used;
+    EXPECT_NE(used.find("<w:unhideWhenUsed/>"), std::string::npos) << used;
 }
 
 // Names are ordered by their full lower case: a capital accented or Cyrillic letter sorts with its
