@@ -1,6 +1,7 @@
 // The canvas's context menu, table pen and markup balloons in the real window.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -1187,9 +1188,16 @@ TEST(CanvasTools, MiniToolbarFormatsTheSelection) {
     Shots shots("mini-shots");
     Json now;
     ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["miniToolbar"].is_array(); })) << now["miniToolbar"];
+    now = inspect_after_frame(p);  // from its second frame on the bar fits its controls
     const Json bar = now["miniToolbar"];
+    ASSERT_TRUE(bar.is_array()) << now["miniToolbar"];
     const float bx = bar[0].get<float>(), by = bar[1].get<float>();
-    EXPECT_NEAR(bar[2].get<float>(), 301, 0.5);
+    ASSERT_FALSE(now["miniControls"].empty());
+    float right = 0;
+    for (const Json& c : now["miniControls"])
+        right = std::max(right, c["rect"][0].get<float>() + c["rect"][2].get<float>());
+    EXPECT_NEAR(bx + bar[2].get<float>(), right + 4, 0.5) << "4 px right of its last control";
+    EXPECT_NEAR(bar[3].get<float>(), 56, 0.5) << "two 24 px rows 2 px apart, 3 px above and below";
     const Json caret = now["caret"];
     EXPECT_LT(by + bar[3].get<float>(), caret["y"].get<float>()) << "above the selected line";
     auto pic = shots.take(p, "shown");

@@ -340,8 +340,13 @@ void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size
             break;
         }
         case K::suggestion:
-        case K::synonym:
-            if (widgets::menu_item(e.label.c_str())) {
+        case K::synonym: {
+            // The spelling suggestions stand out from the commands in the strong face.
+            const bool strong = e.kind == K::suggestion;
+            if (strong) fonts::push(fonts::Family::semibold, ImGui::GetFontSize());
+            const bool clicked = widgets::menu_item(e.label.c_str());
+            if (strong) fonts::pop();
+            if (clicked) {
                 if (e.kind == K::synonym)
                     apply_synonym(app, e.label);
                 else
@@ -349,6 +354,7 @@ void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size
                 ImGui::CloseCurrentPopup();
             }
             break;
+        }
         case K::item: {
             const auto* record = app.session->registry->get(e.id);
             const std::string shortcut = record && !record->shortcut.empty() && !e.id.starts_with("equation.")

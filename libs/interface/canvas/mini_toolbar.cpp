@@ -38,7 +38,7 @@ const Highlight kHighlights[16] = {
 
 namespace {
 
-constexpr float kAbove = 64, kGap = 8, kInsetX = 4, kInsetY = 3, kRow = 24;
+constexpr float kGap = 8, kInsetX = 4, kInsetY = 3, kRow = 24;
 
 bool finite(const ScreenRect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
@@ -255,21 +255,22 @@ std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selectio
     return best;
 }
 
-std::optional<ScreenRect> anchor_rect(float x, float y, const ScreenRect& b) {
+std::optional<ScreenRect> anchor_rect(float x, float y, const ScreenRect& b, float width, float height) {
     if (!std::isfinite(x) || !std::isfinite(y) || !finite(b) || b.w <= 0 || b.h <= 0) return std::nullopt;
+    if (!std::isfinite(width) || !std::isfinite(height) || width <= 0 || height <= 0) return std::nullopt;
     const float top = b.y, bottom = b.y + b.h, left = b.x, right = b.x + b.w;
-    const float above = y - kAbove, below = y + kGap;
-    auto fits = [&](float at) { return at >= top && at + kHeight <= bottom; };
+    const float above = y - height - kGap, below = y + kGap;
+    auto fits = [&](float at) { return at >= top && at + height <= bottom; };
     float ty;
     if (fits(above))
         ty = above;
     else if (fits(below))
         ty = below;
     else
-        ty = std::clamp(above >= top ? above : below, top, std::max(bottom - kHeight, top));
+        ty = std::clamp(above >= top ? above : below, top, std::max(bottom - height, top));
     const float cx = std::clamp(x + 4, left, std::max(right, left));
-    const float tx = std::clamp(cx - kWidth / 2, left, std::max(right - kWidth, left));
-    return ScreenRect{tx, ty, kWidth, kHeight};
+    const float tx = std::clamp(cx - width / 2, left, std::max(right - width, left));
+    return ScreenRect{tx, ty, width, height};
 }
 
 bool visible(const ZuvaApp& app) {
@@ -303,7 +304,13 @@ void track_dismissal(ZuvaApp& app, const ScreenRect& area) {
 void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& v) {
     app.canvas.mini_rect.reset();
     if (!visible(app)) return;
-    const auto r = anchor_rect(anchor.x, anchor.y, v);
+    // The size the controls took in the last frame that drew them, with the insets around them.
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    ImGui::PushID("##qw_mini_toolbar");
+    const ImGuiID wide = ImGui::GetID("w"), high = ImGui::GetID("h");
+    ImGui::PopID();
+    const auto r =
+        anchor_rect(anchor.x, anchor.y, v, storage->GetFloat(wide, kWidth), storage->GetFloat(high, kHeight));
     if (!r) return;
     const float ox = std::min(r->x + r->w, v.x + v.w) - std::max(r->x, v.x);
     const float oy = std::min(r->y + r->h, v.y + v.h) - std::max(r->y, v.y);
@@ -328,8 +335,15 @@ void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& v) {
         const bool noting = a11y::noting();
         if (noting)
             a11y::begin_group(ImGui::GetID("##miniToolbar"), a11y::Control{.role = a11y::Role::tool_bar, .rect = *r});
+        ImGui::BeginGroup();
         content(app);
+        ImGui::EndGroup();
+        const ImVec2 took = ImGui::GetItemRectSize();
         if (noting) a11y::end_group();
+        if (std::isfinite(took.x) && std::isfinite(took.y) && took.x > 0 && took.y > 0) {
+            storage->SetFloat(wide, took.x + 2 * kInsetX);
+            storage->SetFloat(high, took.y + 2 * kInsetY);
+        }
     }
     ImGui::End();
     ImGui::PopStyleVar(3);

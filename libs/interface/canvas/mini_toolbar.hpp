@@ -13,19 +13,22 @@
 
 namespace quirewell::interface::mini_toolbar {
 
+// The size the bar starts with, before a frame has measured the controls it holds.
 inline constexpr float kWidth = 301, kHeight = 56;
 
 // The anchor: the visible part of the selection's topmost rectangle (the earlier one on a tie).
 std::optional<ScreenRect> visible_anchor(const std::vector<ScreenRect>& selection, const ScreenRect& visible);
-// The bar's place for an anchor at (x, y) within the bounds: 8 pt above the anchor when it fits,
-// else 8 pt below, centred on x + 4 and kept inside.
-std::optional<ScreenRect> anchor_rect(float x, float y, const ScreenRect& bounds);
+// The place of a bar `width` × `height` for an anchor at (x, y) within the bounds: 8 pt above
+// the anchor when it fits, else 8 pt below, centred on x + 4 and kept inside.
+std::optional<ScreenRect> anchor_rect(float x, float y, const ScreenRect& bounds, float width = kWidth,
+                                      float height = kHeight);
 // Whether the bar may show now.
 bool visible(const ZuvaApp& app);
 // A press outside the canvas dismisses the bar for the selection; a new selection or a press on
 // the canvas brings it back.
 void track_dismissal(ZuvaApp& app, const ScreenRect& canvas);
-// Draws the bar when it may show and finds room.
+// Draws the bar when it may show and finds room, sized to fit the controls it drew in the frame
+// before (the starting size until then).
 void show(ZuvaApp& app, const ScreenRect& anchor, const ScreenRect& visible_canvas);
 
 // The highlight colours of the menu: the name shown, the name sent, the swatch (0xRRGGBB).

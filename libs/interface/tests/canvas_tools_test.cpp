@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <imgui.h>
 #include <nlohmann/json.hpp>
 
 #include "base/white_space.hpp"
@@ -28,12 +29,15 @@
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/canvas/table_ruler.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "testing/testdata.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -216,6 +220,57 @@ TEST(CanvasContextMenu, AFindingWithoutASuggestionListOffersNone) {
         ASSERT_GE(all.size(), 2u);
         EXPECT_EQ(all[1], "(no suggestions)") << finding.dump();
     }
+}
+
+// The menu opened on a misspelt word draws its suggestions in the semibold face and the
+// message and the commands in the plain one: a glyph of a suggestion is drawn from the semibold
+// face, the "C" of "Cut" and "Copy" only from the plain one.
+TEST(CanvasContextMenu, TheSuggestionsAreDrawnInTheStrongFace) {
+    ToolkitContext toolkit;
+    fonts::set_pixels_per_point(1.0f);
+    fonts::ensure(i18n::english(), "");
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    auto app = app_with(doc::Document::from_text("The helo cat."));
+    app->session->selection = engine::Selection::caret(doc::Pos::body(0, 6));
+    const auto drawn = [](const ImFont* font, ImWchar c) {
+        const ImFontGlyph* g = font->FindGlyphNoFallback(c);
+        EXPECT_NE(g, nullptr) << static_cast<int>(c);
+        if (!g) return false;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+                if (v.uv.x == g->U0 && v.uv.y == g->V0) return true;
+        return false;
+    };
+    const ImFont* strong = nullptr;
+    const ImFont* plain = nullptr;
+    const layout::DocLayout laid;
+    app->canvas.context_menu_request = true;
+    for (int i = 0; i < 3; ++i)
+        frame_with(false, [&] {
+            fonts::push(fonts::Family::semibold, 13);
+            strong = ImGui::GetFont();
+            fonts::pop();
+            fonts::push(fonts::Family::proportional, 13);
+            plain = ImGui::GetFont();
+            fonts::pop();
+            canvas::context_step(*app, laid, false, false);
+        });
+    ASSERT_TRUE(app->canvas.context_menu_open);
+    ASSERT_TRUE(app->canvas.context_spelling) << "a finding at the caret";
+    const auto suggestions = (*app->canvas.context_spelling)["suggestions"];
+    ASSERT_FALSE(suggestions.empty()) << app->canvas.context_spelling->dump();
+    ASSERT_NE(strong, plain) << "the two faces are loaded";
+    for (const Json& t : suggestions) {
+        const std::string text = t.get<std::string>();
+        ASSERT_FALSE(text.empty());
+        EXPECT_TRUE(drawn(strong, static_cast<ImWchar>(text[0]))) << text;
+        ASSERT_EQ(text.find('C'), std::string::npos) << text;
+    }
+    EXPECT_TRUE(drawn(plain, 'C')) << "\"Cut\" and \"Copy\"";
+    EXPECT_FALSE(drawn(strong, 'C')) << "the commands are plain";
 }
 
 TEST(CanvasState, ANewWindowTakesTheKeyboardShowsTheCaretAndKnowsItsSplitButtonColours) {

@@ -4,7 +4,10 @@
 // selection's size and checked as its formatting and its paragraph's alignment say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,8 @@ namespace {
 
 using mini_toolbar::anchor_rect;
 using mini_toolbar::visible_anchor;
+
+std::array<float, 4> box(const ScreenRect& r) { return {r.x, r.y, r.w, r.h}; }
 
 TEST(MiniToolbar, TheAnchorIsTheTopmostVisibleSelectionRectangle) {
     const ScreenRect view{0, 100, 800, 600};
@@ -64,6 +69,15 @@ TEST(MiniToolbar, ThePlaceIsAboveTheAnchorElseBelowAndInsideTheCanvas) {
     }
     EXPECT_FALSE(anchor_rect(NAN, 10, b));
     EXPECT_FALSE(anchor_rect(10, 10, ScreenRect{0, 0, 0, 10}));
+    // Another size is placed by its own width and height.
+    const auto r = anchor_rect(400, 400, b, 200, 40);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(box(*r), (std::array<float, 4>{304, 352, 200, 40})) << "8 pt above, centred on x + 4";
+    const auto low = anchor_rect(400, 130, b, 200, 40);
+    ASSERT_TRUE(low);
+    EXPECT_EQ(low->y, 138) << "no room above";
+    EXPECT_FALSE(anchor_rect(400, 400, b, 0, 40));
+    EXPECT_FALSE(anchor_rect(400, 400, b, 200, NAN));
 }
 
 struct MiniBar {
@@ -101,6 +115,11 @@ struct MiniBar {
             ImGui::PopStyleVar(2);
         });
         return app->mini_controls;
+    }
+    // One frame of the whole bar over an anchor; the rectangle it took.
+    std::optional<ScreenRect> shown(const ScreenRect& anchor, const ScreenRect& canvas) {
+        frame_with(false, [&] { mini_toolbar::show(*app, anchor, canvas); });
+        return app->canvas.mini_rect;
     }
     static const ZuvaApp::RibbonControl* find(const std::vector<ZuvaApp::RibbonControl>& drawn, std::string_view id) {
         for (const auto& c : drawn)
@@ -172,6 +191,44 @@ TEST(MiniToolbarRows, TheBoxesAndChecksFollowTheSelection) {
         for (const auto& d : drawn)
             if (d.checked) checked.push_back(d.id);
         EXPECT_EQ(checked, c.checked) << (c.run ? c.run : "mixed sizes");
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace {
+
+// The bar starts at its starting size and from the next frame on takes the size its controls
+// took, with 4 points left and right of them and 3 above and below, placed by that size.
+TEST(MiniToolbarPanel, TheSecondFrameFitsTheControls) {
+    MiniBar bar("Some words to format");
+    bar.select(0, 0, 4);
+    const ScreenRect anchor{300, 300, 50, 12}, canvas{0, 0, 800, 600};
+    const auto first = bar.shown(anchor, canvas);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(box(*first), box(*anchor_rect(anchor.x, anchor.y, canvas))) << "the starting size";
+    for (int frame = 2; frame <= 3; ++frame) {
+        const auto r = bar.shown(anchor, canvas);
+        ASSERT_TRUE(r) << frame;
+        const auto& drawn = bar.app->mini_controls;
+        ASSERT_FALSE(drawn.empty());
+        float left = drawn.front().rect.x, right = left, top = drawn.front().rect.y, bottom = top;
+        for (const auto& c : drawn) {
+            left = std::min(left, c.rect.x);
+            right = std::max(right, c.rect.x + c.rect.w);
+            top = std::min(top, c.rect.y);
+            bottom = std::max(bottom, c.rect.y + c.rect.h);
+        }
+        EXPECT_FLOAT_EQ(left - r->x, 4) << frame;
+        EXPECT_FLOAT_EQ(r->x + r->w - right, 4) << frame << ": as wide as the controls";
+        // Two rows 24 high, 2 apart; the tallest controls are centred in them.
+        EXPECT_FLOAT_EQ(r->h, 3 + 24 + 2 + 24 + 3) << frame;
+        EXPECT_FLOAT_EQ(top - r->y, 3 + 1) << frame;
+        EXPECT_FLOAT_EQ(r->y + r->h - bottom, 3 + 1) << frame;
+        EXPECT_EQ(box(*r), box(*anchor_rect(anchor.x, anchor.y, canvas, r->w, r->h)))
+            << frame << ": placed by its size";
     }
 }
 
