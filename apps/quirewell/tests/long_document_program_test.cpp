@@ -44,6 +44,15 @@ fs::path write_long_document(const fs::path& dir) {
     return file;
 }
 
+// Whether the layout behind the window ends, asking until it does (at most some minutes).
+bool layout_ended(Program& p) {
+    for (int i = 0; i < 20000; ++i) {
+        if (p.call("ui.inspect")["result"]["layingOut"].is_null()) return true;
+        std::this_thread::sleep_for(10ms);
+    }
+    return false;
+}
+
 // Whether the picture has dark ink within the box (x, y, w, h) of the window.
 bool has_ink(const Picture& shot, const Json& box) {
     const int x0 = int(box[0].get<double>()), y0 = int(box[1].get<double>());
@@ -116,14 +125,8 @@ TEST(LongDocumentProgram, TypingWhileTheLayoutRunsShowsTheEditedPages) {
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
     ASSERT_EQ(p.call("ui.text", {{"text", "Typed first. "}})["ok"], true);
-    Json ui;
-    for (int i = 0; i < 20000; ++i) {
-        ui = p.call("ui.inspect")["result"];
-        if (ui["layingOut"].is_null()) break;
-        std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(ui["layingOut"].is_null());
-    ui = p.inspect_after_frames(kSettleFrames);
+    ASSERT_TRUE(layout_ended(p));
+    const Json ui = p.inspect_after_frames(kSettleFrames);
     const Json text = run(p, "document.text");
     EXPECT_NE(text.dump().find("Typed first. Section 1"), std::string::npos);
     const Json whole = p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
@@ -144,14 +147,8 @@ TEST(LongDocumentProgram, TheEndAskedForWhileTheLayoutRunsComesIntoView) {
     ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
     ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "End"}, {"cmd", true}})["ok"], true);
-    Json ui;
-    for (int i = 0; i < 20000; ++i) {
-        ui = p.call("ui.inspect")["result"];
-        if (ui["layingOut"].is_null()) break;
-        std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(ui["layingOut"].is_null());
-    ui = p.inspect_after_frames(2 * kSettleFrames);
+    ASSERT_TRUE(layout_ended(p));
+    const Json ui = p.inspect_after_frames(2 * kSettleFrames);
     const Json caret = ui["caret"], area = ui["canvasRect"];
     ASSERT_TRUE(caret.is_object()) << ui["caret"].dump();
     const double y = caret["y"].get<double>();
