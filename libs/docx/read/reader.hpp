@@ -209,7 +209,7 @@ public:
     std::map<std::int64_t, std::uint32_t> footnote_ids, endnote_ids;
     std::map<std::string, std::string, std::less<>> bookmarks;
     std::map<std::string, std::uint32_t, std::less<>> comment_ids;
-    std::set<std::uint32_t> comment_ends;
+    std::set<std::uint32_t> comment_starts, comment_ends;
     std::map<std::string, std::uint32_t, std::less<>> perms;
     std::set<std::uint32_t> glued;
     std::vector<std::array<std::uint32_t, 3>> box_links;

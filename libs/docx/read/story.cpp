@@ -1206,6 +1206,7 @@ std::optional<InlineObject> Reader::marker(const El& el) {
     if (is(n, "w:commentRangeStart")) {
         auto it = comment_ids.find(id);
         if (it == comment_ids.end()) return std::nullopt;
+        comment_starts.insert(it->second);
         return InlineObject(obj::CommentStart{it->second});
     }
     if (is(n, "w:commentRangeEnd")) {
@@ -1235,6 +1236,12 @@ void Reader::comment_reference(PB& pb, const El& el, const CharProps& props) {
     auto it = comment_ids.find(el.attr("w:id").value_or(""));
     if (it == comment_ids.end()) return;
     if (comment_ends.insert(it->second).second) {
+        // A comment that other programs wrote as a bare reference, without a range, is about
+        // the point of its reference: it starts there too, or it would be shown nowhere. A
+        // reply stands by its thread and needs no place of its own.
+        const auto c = doc.comments.find(it->second);
+        const bool root = c != doc.comments.end() && !c->second.parent;
+        if (root && comment_starts.insert(it->second).second) pb.push_obj(obj::CommentStart{it->second}, props);
         pb.push_obj(obj::CommentEnd{it->second}, props);
         return;
     }

@@ -811,6 +811,45 @@ TEST(ReadComments, IdsRepliesAndCompanions) {
     EXPECT_EQ(para.objects[2].as<obj::CommentEnd>()->id, 0u);
 }
 
+// Some programs write a comment as its reference run alone, without a range: the comment is
+// about that point, so it starts and ends there (it would otherwise be shown nowhere); a second
+// save keeps one start and one end. A reply written the same way stays a thread member only.
+TEST(ReadComments, ABareReferenceMarksThePointItIsAbout) {
+    const std::string w15 = R"( xmlns:w15="http://schemas.microsoft.com/office/word/2012/wordml")";
+    Pkg p{R"(<w:p><w:r><w:t>ab</w:t></w:r><w:r><w:commentReference w:id="1"/></w:r>)"
+          R"(<w:r><w:commentReference w:id="2"/></w:r><w:r><w:t>c</w:t></w:r></w:p>)",
+          {{"rC", "comments", "comments.xml"},
+           {"rE", "http://schemas.microsoft.com/office/2011/relationships/commentsExtended", "commentsExtended.xml"}},
+          {{"word/comments.xml",
+            part_xml(
+                "w:comments",
+                R"(<w:comment w:id="1" w:author="A"><w:p w14:paraId="P1"><w:r><w:t>x</w:t></w:r></w:p></w:comment>)"
+                R"(<w:comment w:id="2" w:author="B"><w:p w14:paraId="P2"><w:r><w:t>y</w:t></w:r></w:p></w:comment>)")},
+           {"word/commentsExtended.xml",
+            "<w15:commentsEx" + w15 +
+                R"(><w15:commentEx w15:paraId="P1"/>)"
+                R"(<w15:commentEx w15:paraId="P2" w15:paraIdParent="P1"/></w15:commentsEx>)"}}};
+    auto d = open_parts(p);
+    ASSERT_EQ(d.comments.at(2).parent, 1u);
+    for (int pass = 0; pass < 2; ++pass) {
+        const auto& para = *d.body[0]->para();
+        EXPECT_EQ(para.plain_text(), "abc") << pass;
+        std::vector<std::string> marks;
+        for (const auto& o : para.objects)
+            if (const auto* s = o.as<obj::CommentStart>())
+                marks.push_back("start " + std::to_string(s->id));
+            else if (const auto* e = o.as<obj::CommentEnd>())
+                marks.push_back("end " + std::to_string(e->id));
+        EXPECT_EQ(marks, (std::vector<std::string>{"start 1", "end 1", "end 2"})) << pass;
+        EXPECT_EQ(para.text.find("\xEF\xBF\xBC"), 2u) << pass;  // at the reference, after "ab"
+        auto saved = write::write_as(d, Flavor::Document);
+        ASSERT_TRUE(saved.has_value());
+        auto again = read::read(*saved);
+        ASSERT_TRUE(again.has_value());
+        d = std::move(*again);
+    }
+}
+
 // A Word 2013 preview wrote the comment extensions under a pre-release namespace: the replies and
 // the done state are read from it all the same.
 TEST(ReadComments, PreReleaseExtensionsAreRead) {
