@@ -775,6 +775,12 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
         if (r || session->message != r.error().message()) status(session->message);
         session->message.clear();
     }
+    // What a command leaves for the status line beside its result (Replace All's count, the
+    // column selection's hint, a content control's refusal) is shown the same way, once.
+    if (!session->status_note.empty()) {
+        if (r || session->status_note != r.error().message()) status(i18n::t(session->status_note));
+        session->status_note.clear();
+    }
     if (session->document_generation != generation) {
         // Another document shows from the top of its first page.
         canvas.scroll_x = canvas.scroll_y = 0;

@@ -65,6 +65,19 @@ TEST(CommandFollowUp, OnlyAFailuresMessageGoesWithTheNextCommand) {
     EXPECT_EQ(s.app.status_message, std::nullopt);
 }
 
+// The notes commands leave for the status line reach it: the column selection's hint, and Replace
+// All's count after the replacement.
+TEST(CommandFollowUp, ACommandsStatusNoteIsShown) {
+    Shell s;
+    ASSERT_TRUE(s.app.execute("text.insert", Json{{"text", "a a a"}}));
+    ASSERT_TRUE(s.app.execute("edit.replaceAll", Json{{"text", "a"}, {"with", "b"}}));
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("All done. We made 3 replacements."));
+    EXPECT_TRUE(s.app.session->status_note.empty()) << "shown once";
+    ASSERT_TRUE(s.app.execute("select.column", Json::object()));
+    EXPECT_EQ(s.app.status_message,
+              std::optional<std::string>("Column selection: the arrow keys extend the block, Esc ends it"));
+}
+
 // The command entry refuses nothing itself: a command whose enabled test fails goes on to the
 // session, which refuses it with its own words, also when a dialog would otherwise have opened.
 TEST(CommandFollowUp, TheEntryLeavesARefusalToTheSession) {
