@@ -358,9 +358,10 @@ void category_axis(W& w, std::string_view position) {
     w.close("c:catAx");
 }
 
-std::string chart_xml(const ChartSpec& chart) { return chart_xml(chart, writes_workbook(chart)); }
+std::string chart_xml(const ChartSpec& chart) { return chart_xml(chart, false); }
 
 std::string chart_xml(const ChartSpec& chart, bool workbook) {
+    workbook = workbook && writes_workbook(chart);
     W w(4096);
     w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n");
     w.open("c:chartSpace",
@@ -421,18 +422,10 @@ std::vector<doc::graphic::GraphicItem> chart_items(const ChartSpec& chart_def,
     return chart::chart_items(*root, theme, w, h);
 }
 
-std::vector<std::string> literal(const El& data) {
-    const El* lit = nullptr;
-    for (const El* c : data.els()) {
-        if (c->name == "c:strLit" || c->name == "c:numLit") {
-            lit = c;
-            break;
-        }
-        if (c->name == "c:strRef" || c->name == "c:numRef") {
-            lit = c->child(c->name == "c:strRef" ? "c:strCache" : "c:numCache");
-            if (lit) break;
-        }
-    }
+namespace {
+
+// The point texts of a literal or a cache.
+std::vector<std::string> point_texts(const El* lit) {
     if (!lit) return {};
     const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count_of(lit->child("c:ptCount")), kMaxLiteral));
     std::vector<std::string> out(n);
@@ -443,6 +436,24 @@ std::vector<std::string> literal(const El& data) {
         out[static_cast<std::size_t>(*idx)] = v ? v->text() : std::string();
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<std::string> literal(const El& data) {
+    for (const El* c : data.els())
+        if (c->name == "c:strLit" || c->name == "c:numLit") return point_texts(c);
+    return {};
+}
+
+std::vector<std::string> points(const El& data) {
+    for (const El* c : data.els()) {
+        if (c->name == "c:strLit" || c->name == "c:numLit") return point_texts(c);
+        if (c->name == "c:strRef" || c->name == "c:numRef")
+            if (const El* cache = c->child(c->name == "c:strRef" ? "c:strCache" : "c:numCache"))
+                return point_texts(cache);
+    }
+    return {};
 }
 
 namespace {
@@ -500,33 +511,42 @@ std::optional<ChartSpec> describe(const El& root, bool loose) {
         if (sers.size() == kMaxSeriesTaken) break;
         sers.push_back(s);
     }
-    std::uint64_t points = 0;
-    for (const El* s : sers)
+    // The point count: the first one under each series; another program's parts also count
+    // every data element's own.
+    std::uint64_t count = 0;
+    for (const El* s : sers) {
+        if (!loose) {
+            count = std::max(count, count_of(s->find("c:ptCount")));
+            continue;
+        }
         for (const char* data : {"c:cat", "c:val", "c:xVal", "c:yVal"})
-            if (const El* d = s->child(data)) points = std::max(points, count_of(d->find("c:ptCount")));
-    if (sers.size() > ChartSpec::kMaxSeries || points > ChartSpec::kMaxCategories ||
-        sers.size() * points > ChartSpec::kMaxValues)
+            if (const El* d = s->child(data)) count = std::max(count, count_of(d->find("c:ptCount")));
+    }
+    if (sers.size() > ChartSpec::kMaxSeries || count > ChartSpec::kMaxCategories ||
+        sers.size() * count > ChartSpec::kMaxValues)
         return std::nullopt;
 
+    // Another program's parts hold their data in the caches of their references.
+    const auto data = [&](const El& el) { return loose ? points(el) : literal(el); };
     if (!sers.empty())
-        if (const El* cat = sers[0]->child(scatter ? "c:xVal" : "c:cat")) described.categories = literal(*cat);
+        if (const El* cat = sers[0]->child(scatter ? "c:xVal" : "c:cat")) described.categories = data(*cat);
     for (const El* s : sers) {
         doc::chart::ChartSeries series;
         if (const El* tx = s->child("c:tx")) {
             if (const El* v = tx->child("c:v"))
                 series.name = v->text();
-            else if (const auto texts = literal(*tx); !texts.empty())
+            else if (const auto texts = loose ? points(*tx) : std::vector<std::string>(); !texts.empty())
                 series.name = texts[0];
         }
         if (const El* val = s->child(scatter ? "c:yVal" : "c:val"))
-            for (const auto& t : literal(*val)) series.values.push_back(value_of(t));
+            for (const auto& t : data(*val)) series.values.push_back(value_of(t));
         described.series.push_back(std::move(series));
     }
     if (const El* title = chart->child("c:title")) {
         if (const El* t = title->find("a:t"))
             described.title = t->text();
         else if (loose)
-            if (const El* tx = title->child("c:tx"); tx && !literal(*tx).empty()) described.title = literal(*tx)[0];
+            if (const El* tx = title->child("c:tx"); tx && !points(*tx).empty()) described.title = points(*tx)[0];
     }
     if (const El* legend = chart->child("c:legend")) {
         const El* pos = legend->child("c:legendPos");
@@ -549,12 +569,8 @@ std::optional<ChartSpec> describe(const El& root, bool loose) {
 std::optional<ChartSpec> spec_of(const El& root) {
     auto described = describe(root, false);
     if (!described) return std::nullopt;
-    // Parts written with the workbook and those written with the values alone (as earlier
-    // versions did) are both ours.
-    for (bool workbook : {true, false}) {
-        auto again = parse_ns(chart_xml(*described, workbook));
-        if (again && same(root, *again, 0)) return described;
-    }
+    auto again = parse_ns(chart_xml(*described));
+    if (again && same(root, *again, 0)) return described;
     return std::nullopt;
 }
 

@@ -20,12 +20,14 @@ namespace quirewell::charts::chart_spec {
 inline constexpr std::string_view kCategoryAxisId = "500000001";
 inline constexpr std::string_view kValueAxisId = "500000002";
 
-// The chart's data lives in an embedded workbook: one sheet with the categories in column A from
-// row 2 down, each series in the next column (its name in row 1, its values below). The chart
-// part refers to those cells, caches their values and relates the workbook under this id.
+// A chart part another program wrote with an embedded workbook is brought to an edited
+// description with its data in that workbook, made again from the description: one sheet with
+// the categories in column A from row 2 down, each series in the next column (its name in row 1,
+// its values below). The chart part refers to those cells, caches their values and relates the
+// workbook under this id.
 inline constexpr std::string_view kSheetName = "Sheet1";
 inline constexpr std::string_view kWorkbookRelId = "rId1";
-// Whether the chart part is written with a workbook: when there are categories to fill it.
+// Whether a workbook can hold the chart's data: when there are categories to fill it.
 bool writes_workbook(const doc::chart::ChartSpec& chart);
 // The column letters of a zero-based column ("A", …, "Z", "AA", …).
 std::string column_name(std::size_t column);
@@ -33,10 +35,11 @@ std::string column_name(std::size_t column);
 // ("Sheet1!$B$2:$B$5"; a single cell without the colon).
 std::string sheet_range(std::size_t column, std::size_t first_row, std::size_t rows);
 
-// The chart part ("c:chartSpace" document) of a chart description, referring to the workbook's
-// cells when `writes_workbook`.
+// The chart part ("c:chartSpace" document) of a chart description, its data held as literal
+// values: the part every chart made here is saved with.
 std::string chart_xml(const doc::chart::ChartSpec& chart);
-// The same with the workbook references or with literal values only.
+// The same, with `workbook` referring to the workbook's cells (and caching their values) when
+// `writes_workbook`.
 std::string chart_xml(const doc::chart::ChartSpec& chart, bool workbook);
 
 // The drawing of a chart description in a w × h box (pt): its chart part drawn as an imported
@@ -44,8 +47,9 @@ std::string chart_xml(const doc::chart::ChartSpec& chart, bool workbook);
 std::vector<doc::graphic::GraphicItem> chart_items(const doc::chart::ChartSpec& chart_def,
                                                    const std::vector<doc::props::Rgb>& theme, float w, float h);
 
-// The description of a chart part's root; nothing unless writing that description gives back
-// the same element tree, so that only charts this program can save unchanged become editable.
+// The description of a chart part's root; nothing unless writing that description with its
+// values alone gives back the same element tree, so that only charts this program can save
+// unchanged become editable.
 std::optional<doc::chart::ChartSpec> spec_of(const El& root);
 // The data of any chart part whose first plot is of a described kind (3-D variants included):
 // type, categories and series from the cached or literal values, title, legend and data
@@ -67,10 +71,13 @@ struct Rewrite {
 // applied when the part has no description.
 Rewrite rewrite(El& root, const doc::chart::ChartSpec& after);
 
-// The point texts of the first "c:strLit" or "c:numLit" child, or of the cache of the first
-// "c:strRef" or "c:numRef" child that has one, at their indices and sized by its point count
-// (at most 4,001); empty texts where a point is missing.
+// The point texts of the first "c:strLit" or "c:numLit" child at their indices, sized by its
+// point count (at most 4,001); empty texts where a point is missing. References and their
+// caches are not read.
 std::vector<std::string> literal(const El& data);
+// The same points from the first literal child, or from the cache of the first "c:strRef" or
+// "c:numRef" child that has one: the data of a chart another program wrote.
+std::vector<std::string> points(const El& data);
 
 // A numeric literal: every present finite value as a point at its index.
 void num_lit(W& w, const std::vector<std::optional<double>>& values);

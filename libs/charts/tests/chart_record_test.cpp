@@ -33,6 +33,8 @@ El parsed_chart(const std::string& xml) {
 El part_of(const ChartSpec& chart) { return parsed_chart(chart_spec::chart_xml(chart)); }
 // The part written with the values alone, without a workbook.
 El literal_part_of(const ChartSpec& chart) { return parsed_chart(chart_spec::chart_xml(chart, false)); }
+// The part written with references to a workbook's cells.
+El workbook_part_of(const ChartSpec& chart) { return parsed_chart(chart_spec::chart_xml(chart, true)); }
 
 // The chart-type element of a written part.
 const El* plot_of(const El& root) { return root.child("c:chart")->child("c:plotArea")->els()[1]; }
@@ -167,12 +169,27 @@ TEST(ChartSpecXml, PartLayout) {
     EXPECT_EQ(xml.find("> <"), std::string::npos);
 }
 
-// With categories the part refers to the workbook's cells: the categories in column A from row 2,
-// each series in the next column with its name in row 1, the values cached beside each
-// reference, and the workbook related under its fixed id.
-TEST(ChartSpecXml, WorkbookReferences) {
+// A chart made here holds its values in its part: literals, no references, no workbook.
+TEST(ChartSpecXml, ChartsMadeHereHoldTheirValues) {
     auto s = make(ChartType::column, {"a", "", "c"}, {{"", {1.0, std::nullopt, 2.5}}, {"B", {4, 5, 6}}});
     const El root = part_of(s);
+    EXPECT_FALSE(root.child("c:externalData"));
+    EXPECT_FALSE(root.find("c:strRef"));
+    EXPECT_FALSE(root.find("c:numRef"));
+    EXPECT_TRUE(root.find("c:cat")->child("c:strLit"));
+    EXPECT_TRUE(root.find("c:val")->child("c:numLit"));
+    EXPECT_EQ(chart_spec::chart_xml(s), chart_spec::chart_xml(s, false));
+    EXPECT_EQ(chart_spec::spec_of(root), s.sanitized());
+    // The same chart referring to a workbook's cells is not in that form: not editable.
+    EXPECT_FALSE(chart_spec::spec_of(workbook_part_of(s)));
+}
+
+// With categories, the part brought to a description with a workbook refers to the workbook's
+// cells: the categories in column A from row 2, each series in the next column with its name in
+// row 1, the values cached beside each reference, and the workbook related under its fixed id.
+TEST(ChartSpecXml, WorkbookReferences) {
+    auto s = make(ChartType::column, {"a", "", "c"}, {{"", {1.0, std::nullopt, 2.5}}, {"B", {4, 5, 6}}});
+    const El root = workbook_part_of(s);
     auto sers = plot_of(root)->children("c:ser");
     ASSERT_EQ(sers.size(), 2u);
     EXPECT_FALSE(sers[0]->child("c:tx")) << "no name, no reference";
@@ -189,22 +206,16 @@ TEST(ChartSpecXml, WorkbookReferences) {
     EXPECT_EQ(sers[1]->child("c:val")->find("c:f")->text(), "Sheet1!$C$2:$C$4");
     EXPECT_EQ(root.child("c:externalData")->to_xml(),
               "<c:externalData r:id=\"rId1\"><c:autoUpdate val=\"0\"/></c:externalData>");
-    EXPECT_EQ(chart_spec::spec_of(root), s.sanitized()) << "editable again";
+    EXPECT_EQ(chart_spec::data_of(root), s.sanitized()) << "its data read from the caches";
     // Scatter x values refer to column A too.
-    const El scatter = part_of(make(ChartType::scatter, {"1", "2"}, {{"y", {1, 2}}}));
+    const El scatter = workbook_part_of(make(ChartType::scatter, {"1", "2"}, {{"y", {1, 2}}}));
     EXPECT_EQ(scatter.find("c:xVal")->find("c:f")->text(), "Sheet1!$A$2:$A$3");
     EXPECT_TRUE(scatter.find("c:xVal")->child("c:numRef"));
     // Without categories there are no cells to refer to: values alone, no workbook.
-    const El empty = part_of(make(ChartType::column, {}, {{"S", {}}}));
+    const El empty = workbook_part_of(make(ChartType::column, {}, {{"S", {}}}));
     EXPECT_FALSE(empty.child("c:externalData"));
     EXPECT_FALSE(empty.find("c:strRef"));
     EXPECT_FALSE(empty.find("c:numRef"));
-    // Cells other than those this program writes: not its own part.
-    std::string moved = chart_spec::chart_xml(s);
-    moved.replace(moved.find("Sheet1!$B$2:$B$4"), 16, "Sheet1!$B$3:$B$5");
-    EXPECT_FALSE(chart_spec::spec_of(parsed_chart(moved)));
-    // A part written with the values alone, as earlier versions did, is editable too.
-    EXPECT_EQ(chart_spec::spec_of(literal_part_of(s)), s.sanitized());
 }
 
 TEST(ChartSpecXml, CellReferences) {
@@ -438,10 +449,15 @@ TEST(ChartSpecXml, Literals) {
     };
     using T = std::vector<std::string>;
     EXPECT_EQ(chart_spec::literal(lit("")), T{});
-    // A reference gives the values cached beside it.
-    EXPECT_EQ(chart_spec::literal(lit("<c:numRef><c:numCache><c:ptCount val=\"2\"/></c:numCache></c:numRef>")),
-              (T{"", ""}));
-    EXPECT_EQ(chart_spec::literal(lit("<c:numRef><c:f>Sheet1!$B$2</c:f></c:numRef>")), T{});
+    // References and their caches are not literals; the data of another program's part is read
+    // from the values cached beside a reference.
+    const El cached =
+        lit("<c:numRef><c:numCache><c:ptCount val=\"2\"/><c:pt idx=\"1\"><c:v>7</c:v></c:pt>"
+            "</c:numCache></c:numRef><c:numLit><c:ptCount val=\"1\"/></c:numLit>");
+    EXPECT_EQ(chart_spec::literal(cached), T{""});
+    EXPECT_EQ(chart_spec::points(cached), (T{"", "7"}));
+    EXPECT_EQ(chart_spec::literal(lit("<c:numRef><c:numCache><c:ptCount val=\"2\"/></c:numCache></c:numRef>")), T{});
+    EXPECT_EQ(chart_spec::points(lit("<c:numRef><c:f>Sheet1!$B$2</c:f></c:numRef>")), T{});
     EXPECT_EQ(chart_spec::literal(lit("<c:strLit><c:pt idx=\"0\"><c:v>a</c:v></c:pt></c:strLit>")), T{});
     EXPECT_EQ(chart_spec::literal(
                   lit("<c:strLit><c:ptCount val=\"+3\"/><c:pt idx=\"2\"><c:v>c</c:v></c:pt>"

@@ -518,6 +518,22 @@ TEST(WriteBibliography, SourcesAsCustomXml) {
     EXPECT_TRUE(parse_ns(parts["customXml/itemProps1.xml"]).has_value());
 }
 
+// The style name and the pieces of an access date are trimmed of every kind of white space too.
+TEST(WriteBibliography, StyleAndAccessDateTrimUnicodeWhiteSpace) {
+    Document d;
+    doc::Source s;
+    s.tag = "T";
+    s.accessed = "\u30002024\u00A0-\u20035\u3000";
+    d.sources = {s};
+    d.settings.bibStyle = "\u3000Chicago\u00A0";
+    const std::string x = parts_of(d)["customXml/item1.xml"];
+    EXPECT_NE(x.find(R"(<b:Sources SelectedStyle="\Chicago.XSL" StyleName="Chicago")"), std::string::npos) << x;
+    EXPECT_NE(x.find("<b:YearAccessed>2024</b:YearAccessed><b:MonthAccessed>5</b:MonthAccessed><b:Accessed>" +
+                     s.accessed + "</b:Accessed>"),
+              std::string::npos)
+        << x;
+}
+
 // Each name of a list is trimmed of every kind of white space, the no-break and ideographic
 // spaces and the line and paragraph separators included; pieces that are white space only drop out.
 TEST(WriteBibliography, NameListTrimsUnicodeWhiteSpace) {
@@ -535,6 +551,9 @@ TEST(WriteBibliography, NameListTrimsUnicodeWhiteSpace) {
          "<b:Person><b:Last>Lovelace</b:Last></b:Person><b:Person><b:Last>Babbage</b:Last></b:Person>"},
         // Characters outside the white-space set stay: a zero-width space is not white space.
         {"\u200BLovelace", "<b:Person><b:Last>\u200BLovelace</b:Last></b:Person>"},
+        // The names either side of the comma likewise, and the given names are split at it.
+        {"Lovelace\u00A0,\u3000Ada\u2003Augusta\u00A0King\u2028",
+         "<b:Person><b:Last>Lovelace</b:Last><b:First>Ada</b:First><b:Middle>Augusta King</b:Middle></b:Person>"},
     };
     for (const auto& c : cases) {
         W w;

@@ -71,19 +71,12 @@ void write_name_list(W& w, std::string_view text) {
         std::string_view last = piece;
         std::string_view given;
         if (std::size_t comma = piece.find(','); comma != std::string_view::npos) {
-            last = base::trim_c_space(piece.substr(0, comma));
-            given = base::trim_c_space(piece.substr(comma + 1));
+            last = base::trim_white_space(piece.substr(0, comma));
+            given = base::trim_white_space(piece.substr(comma + 1));
         }
         w.open("b:Person");
         w.leaf("b:Last", {}, last);
-        std::vector<std::string_view> words;
-        std::size_t i = 0;
-        while (i < given.size()) {
-            while (i < given.size() && (is_ascii_space(given[i]) || given[i] == '\f' || given[i] == '\v')) ++i;
-            std::size_t start = i;
-            while (i < given.size() && !(is_ascii_space(given[i]) || given[i] == '\f' || given[i] == '\v')) ++i;
-            if (i > start) words.push_back(given.substr(start, i - start));
-        }
+        const std::vector<std::string_view> words = base::white_space_words(given);
         if (!words.empty()) {
             w.leaf("b:First", {}, words[0]);
             if (words.size() > 1) {
@@ -101,7 +94,7 @@ void write_name_list(W& w, std::string_view text) {
 }
 
 std::string sources_xml(const doc::Document& d) {
-    std::string_view style = d.settings.bibStyle ? base::trim_c_space(*d.settings.bibStyle) : std::string_view();
+    std::string_view style = d.settings.bibStyle ? base::trim_white_space(*d.settings.bibStyle) : std::string_view();
     if (style.empty()) style = "APA";
     std::string selected;
     for (char c : style)
@@ -142,7 +135,7 @@ std::string sources_xml(const doc::Document& d) {
         for (const auto& [el, v] : fields)
             if (!v->empty()) w.leaf(el, {}, *v);
         if (!s.accessed.empty()) {
-            std::string_view t = base::trim_c_space(s.accessed);
+            std::string_view t = base::trim_white_space(s.accessed);
             std::string_view y, m, day;
             if (!t.empty()) {
                 std::vector<std::string_view> parts;
@@ -153,10 +146,10 @@ std::string sources_xml(const doc::Document& d) {
                 else
                     parts = {t};
                 if (parts.size() == 3) {
-                    y = base::trim_c_space(parts[0]), m = base::trim_c_space(parts[1]),
-                    day = base::trim_c_space(parts[2]);
+                    y = base::trim_white_space(parts[0]), m = base::trim_white_space(parts[1]),
+                    day = base::trim_white_space(parts[2]);
                 } else if (parts.size() == 2) {
-                    y = base::trim_c_space(parts[0]), m = base::trim_c_space(parts[1]);
+                    y = base::trim_white_space(parts[0]), m = base::trim_white_space(parts[1]);
                 } else {
                     y = t;
                 }

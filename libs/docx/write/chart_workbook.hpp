@@ -1,7 +1,8 @@
 #pragma once
-// The workbook embedded with a chart made here: a one-sheet spreadsheet package holding the
-// chart's data in the cells its chart part refers to (charts/chart/record.hpp), so that a
-// program that edits the chart's data in a spreadsheet finds the values the chart shows.
+// The workbook of an edited chart another program made with one: a one-sheet spreadsheet
+// package holding the chart's new data in the cells its chart part refers to
+// (charts/chart/record.hpp), so that a program that edits the chart's data in a spreadsheet finds
+// the values the chart shows rather than the data before the edit.
 #include <string>
 #include <string_view>
 

@@ -175,22 +175,13 @@ std::string smart_art_graphic(Writer& wr, const doc::smart_art::SmartArtSpec& ar
     return w.take();
 }
 
-// A chart part generated from the description, and the graphic that refers to it.
-// The chart's data goes with it in an embedded workbook, which its part refers to.
+// A chart part generated from the description, its data held in the part, and the graphic that
+// refers to it.
 std::string chart_graphic(Writer& wr, const doc::chart::ChartSpec& chart, PartRels& rels) {
     auto names_ = wr.embed.fresh_set({"word/charts/chart"}, ".xml");
     if (names_.size() != 1) return {};
-    PartRels chart_rels;
-    std::string book = chart_workbook(chart);
-    if (!book.empty()) {
-        const auto book_name = wr.embed.fresh_set({"word/embeddings/Microsoft_Excel_Worksheet"}, ".xlsx");
-        if (book_name.size() == 1) {
-            chart_rels.add_with_id(charts::chart_spec::kWorkbookRelId, kRelPackage, relative(names_[0], book_name[0]));
-            wr.embed.parts.push_back({book_name[0], std::move(book), std::string(kCtWorkbookPackage), PartRels{}});
-        }
-    }
-    wr.embed.parts.push_back({names_[0], charts::chart_spec::chart_xml(chart, !chart_rels.empty()),
-                              std::string(names::ct_chart), std::move(chart_rels)});
+    wr.embed.parts.push_back(
+        {names_[0], charts::chart_spec::chart_xml(chart), std::string(names::ct_chart), PartRels{}});
     std::string id = rels.add(names::rel_chart, relative(names::part_main, names_[0]));
     W w;
     w.open("a:graphic", {{"xmlns:a", names::ns_drawingml}});

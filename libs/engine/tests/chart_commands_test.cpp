@@ -302,7 +302,7 @@ TEST_F(ChartCommands, AChartMadeHereKeepsItsDescriptionThroughDocx) {
 // For every chart part of a DOCX: the relationship type and the end of the content type of its
 // embedded workbook (none without one), whether each cell
 // reference of its series reads, in that workbook, the values the part caches beside it, and
-// the cached names, categories and values of its series.
+// the cached or literal names, categories and values of its series.
 const std::string kWorkbookCheck = R"~(
 import io, json, re, sys, zipfile, posixpath
 import openpyxl
@@ -320,6 +320,8 @@ def cells(ws, f):
 def cache(ref):
     c = ref.find(C + 'strCache')
     if c is None: c = ref.find(C + 'numCache')
+    if c is None: c = ref.find(C + 'strLit')
+    if c is None: c = ref.find(C + 'numLit')
     n = int(c.find(C + 'ptCount').get('val'))
     pts = [None] * n
     for pt in c.findall(C + 'pt'): pts[int(pt.get('idx'))] = pt.find(C + 'v').text
@@ -328,7 +330,7 @@ def same(cell, cached):
     if cached is None: return cell is None or cell == ''
     if isinstance(cell, (int, float)): return abs(float(cell) - float(cached)) < 1e-9 * max(1, abs(float(cell)))
     return str(cell) == cached
-for name in sorted(n for n in z.namelist() if re.fullmatch(r'word/charts/chart\d+\.xml', n)):
+for name in sorted(n for n in z.namelist() if re.fullmatch(r'word/charts/chart[0-9_]+\.xml', n)):
     root = ET.fromstring(z.read(name))
     ext = root.find(C + 'externalData')
     entry = {'chart': name, 'workbook': None, 'agree': True, 'series': []}
@@ -353,6 +355,8 @@ for name in sorted(n for n in z.namelist() if re.fullmatch(r'word/charts/chart\d
                     got[part] = cache(ref)
                     if ws is None or not all(same(a, b) for a, b in zip(cells(ws, ref.find(C + 'f').text), got[part])):
                         entry['agree'] = False
+                elif ref.tag in (C + 'strLit', C + 'numLit'):
+                    got[part] = cache(el)
                 elif ref.tag == C + 'v':
                     got[part] = [ref.text]
         entry['series'].append(got)
@@ -379,19 +383,23 @@ std::string written(const doc::Document& d) {
     return bytes ? std::string(bytes->data(), bytes->size()) : std::string();
 }
 
-// A chart made here is saved with a workbook of its data; after its data is edited, the
-// saved part's cached values and the workbook's cells are the new data.
-TEST_F(ChartCommands, EditedDataAndItsEmbeddedWorkbookAgreeInTheSavedDocx) {
+// A chart made here holds its data in its part, without a workbook; after its data is edited,
+// the saved part's values are the new data.
+TEST_F(ChartCommands, EditedDataIsSavedInTheChartPart) {
     inserted({{"type", "line"}});
     run("chart.editData",
         {{"data",
           {{"categories", {"North", "South", "East"}},
            {"series",
             {{{"name", "Wool"}, {"values", {1.25, nullptr, 7}}}, {{"name", "Flax"}, {"values", {2, 3, -4.5}}}}}}}});
-    const json charts = saved_charts(written(s.doc));
+    const std::string bytes = written(s.doc);
+    auto package = zip::Package::open(bytes);
+    ASSERT_TRUE(package);
+    for (const auto& [name, part] : package->parts) EXPECT_FALSE(name.ends_with(".xlsx")) << name;
+    const json charts = saved_charts(bytes);
     if (charts.is_null()) return;
     ASSERT_EQ(charts.size(), 1u) << charts.dump();
-    EXPECT_EQ(charts[0]["workbook"], "package sheet") << "a package relationship to a spreadsheet";
+    EXPECT_TRUE(charts[0]["workbook"].is_null()) << charts.dump();
     EXPECT_EQ(charts[0]["agree"], true) << charts.dump();
     const json& series = charts[0]["series"];
     ASSERT_EQ(series.size(), 2u);
@@ -406,7 +414,7 @@ TEST_F(ChartCommands, EditedDataAndItsEmbeddedWorkbookAgreeInTheSavedDocx) {
     ASSERT_EQ(unlabelled.size(), 1u);
     EXPECT_EQ(unlabelled[0]["agree"], true) << unlabelled.dump();
     EXPECT_EQ(unlabelled[0]["series"][0]["cat"], json({nullptr, nullptr, nullptr}));
-    // No values and no categories: nothing to put in cells, so no workbook.
+    EXPECT_EQ(unlabelled[0]["series"][1]["val"], json({"2", "3", "-4.5"}));
     run("chart.editData",
         {{"categories", json::array()}, {"series", {{{"name", "Empty"}, {"values", json::array()}}}}});
     const json bare = saved_charts(written(s.doc));
@@ -415,9 +423,15 @@ TEST_F(ChartCommands, EditedDataAndItsEmbeddedWorkbookAgreeInTheSavedDocx) {
     EXPECT_EQ(bare[0]["series"][0]["tx"], json({"Empty"}));
 }
 
-// Saving a reopened document again writes one workbook per chart, not the one read as well.
+// Saving a reopened document again writes one workbook per chart that has one, not the one read
+// as well: a chart made here has none, each of another program's charts keeps its own.
 TEST_F(ChartCommands, AReopenedChartIsSavedWithOneWorkbook) {
-    inserted({{"type", "pie"}});
+    const auto file = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "chart.docx";
+    auto opened = docx::read::read(quirewell::testing::file_bytes(file));
+    ASSERT_TRUE(opened) << opened.error().message();
+    s.set_document(std::move(*opened));
+    caret(0, 0);
+    run("insert.chart", {{"type", "pie"}});
     std::string bytes = written(s.doc);
     for (int round = 0; round < 2; ++round) {
         auto back = docx::read::read(bytes);
@@ -429,11 +443,16 @@ TEST_F(ChartCommands, AReopenedChartIsSavedWithOneWorkbook) {
     std::vector<std::string> books;
     for (const auto& [name, part] : package->parts)
         if (name.ends_with(".xlsx")) books.push_back(name);
-    EXPECT_EQ(books.size(), 1u) << ::testing::PrintToString(books);
+    EXPECT_EQ(books.size(), 7u) << ::testing::PrintToString(books);
     const json charts = saved_charts(bytes);
     if (charts.is_null()) return;
-    ASSERT_EQ(charts.size(), 1u);
-    EXPECT_EQ(charts[0]["agree"], true) << charts.dump();
+    ASSERT_EQ(charts.size(), 8u);
+    std::size_t without = 0;
+    for (const json& c : charts) {
+        EXPECT_EQ(c["agree"], true) << c.dump();
+        without += c["workbook"].is_null() ? 1 : 0;
+    }
+    EXPECT_EQ(without, 1u) << charts.dump();
 }
 
 // A chart another program made (a 3-D column chart with its workbook) can have its data edited:
