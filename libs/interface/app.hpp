@@ -205,6 +205,11 @@ public:
     std::shared_ptr<base::Channel<std::optional<bool>>> desktop_theme;
     std::optional<bool> desktop_dark;
     std::optional<Appearance> applied_appearance;
+    // The font database's generation last seen, and the families of the user fonts then: a new
+    // generation (fonts added or removed) lays the document out again and refreshes the font
+    // boxes' lists and the pictures of the user fonts' names.
+    uint64_t font_generation = 0;
+    std::vector<std::string> user_font_families;
     // The code of the interface language last handed to the session as its editing language.
     std::optional<std::string> editing_language;
     std::optional<bool> system_animations;
@@ -417,6 +422,8 @@ public:
     void take_dropped_files();
     // Each frame: the files and the pasted pictures a platform without file paths handed over.
     void take_delivered();
+    // Each frame: what follows fonts added or removed since the last frame.
+    void user_fonts_tick();
     void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.
     std::optional<std::string> autosave_blocked() const;
