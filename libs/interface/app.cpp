@@ -1172,8 +1172,8 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     }
     if (id == "ui.makeDefaultApp")
         return std::unexpected(
-            std::string("making Velmarrow Dore the default app is done in your file manager (File › Options › General "
-                        "says how); scripts and agents can't change system defaults"));
+            std::string("making Velmarrow Dore the default app needs a click in File › Options › General; scripts and "
+                        "agents can't change system defaults"));
     if (id == "ui.contextMenu") {
         canvas.context_menu_request = true;
         if (host) host->request_repaint();

@@ -98,6 +98,9 @@ struct PlatformHooks {
     std::function<void(const std::string& file)> remove_font;
     // Told whether the document has unsaved changes, after each frame's logic and drawing.
     std::function<void(bool modified)> edited;
+    // Makes the program the default for word-processing documents: true when it is, false when
+    // the system's settings were opened for the user to finish, or why it could not.
+    std::function<std::expected<bool, std::string>()> default_app;
 };
 
 // A save handed to the platform's `download` hook that has not reported back; `keeps_everything`:
@@ -398,6 +401,9 @@ public:
     std::optional<PickResult> poll_file_dialog();
     // Runs what waited for the pick with the picked path, or as cancelled without one.
     PickResult finish_pick(file_dialogs::AfterPick after, std::optional<std::string> path);
+    // Asks the platform to make the program the default app: the reply and the status line
+    // tell how it went; an error without the platform's `default_app` hook.
+    PickResult make_default_app();
     void open_dialog();
     void pick_picture();
     file_dialogs::Asked save_as_dialog();
