@@ -71,7 +71,7 @@ TEST(DefaultApp, TheDesktopEntryQuotesTheProgramsPath) {
 TEST(DefaultApp, TheOptionsButtonMakesTheProgramTheDefault) {
     REQUIRE_DISPLAY();
     QW_NEED_TOOL(have_program("xdg-mime"), "xdg-utils");
-    const fs::path home = fs::temp_directory_path() / ("qw-default-app-" + std::to_string(::getpid()));
+    const fs::path home = fs::temp_directory_path() / ("qw-default-app-home-" + std::to_string(::getpid()));
     fs::remove_all(home);
     fs::create_directories(home / "config");
     fs::create_directories(home / "data");
