@@ -23,7 +23,10 @@ Loaded& loaded(const TolvaneFont& row) {
     size_t i = size_t(&row - compiled_fonts().data());
     Loaded& l = slots[i];
     std::call_once(l.once, [&] {
-        if (auto m = FontBytes::map_file(row.file, kMaxCompiledFile)) l.bytes = std::move(*m);
+        if (!row.linked.empty())
+            l.bytes = FontBytes::from_static(row.linked);
+        else if (auto m = FontBytes::map_file(row.file, kMaxCompiledFile))
+            l.bytes = std::move(*m);
         if (row.member_family.empty()) return;
         uint32_t n = sfnt::face_count(l.bytes.bytes());
         for (uint32_t k = 0; k < n && k < 256; ++k) {
@@ -50,11 +53,7 @@ bool TolvaneFont::has_script(std::string_view tag) const {
 
 std::span<const TolvaneFont> compiled_fonts() {
     static const TolvaneFont rows[] = {
-        {"Shippori Mincho",
-         "Regular",
-         {"Jpan", "Latn"},
-         QW_FONTS_DATA_DIR "/shippori-mincho/ShipporiMincho-Regular.ttf",
-         {}},
+        {"Shippori Mincho", "Regular", {"Jpan", "Latn"}, {}, {}, compiled::shippori_mincho()},
         {"BIZ UDPGothic",
          "Regular",
          {"Jpan", "Latn"},

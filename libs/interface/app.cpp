@@ -46,6 +46,7 @@
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "fonts/fontdb.hpp"
 #include "fonts/user.hpp"
 #include "formats/text/txt.hpp"
 #include "geom/region.hpp"
@@ -71,6 +72,7 @@
 #include "interface/panes/read_aloud_player.hpp"
 #include "interface/paste_picture.hpp"
 #include "interface/png.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "interface/script_paths.hpp"
 #include "interface/widgets/colors.hpp"
 #include "interface/widgets/measure.hpp"
@@ -198,6 +200,17 @@ std::string platform_locale() {
 
 }  // namespace
 
+namespace {
+// The families of the user fonts, each once, in the order of the fonts.
+std::vector<std::string> current_user_font_families() {
+    std::vector<std::string> out;
+    for (const quirewell::fonts::UserFont& font : quirewell::fonts::FontDb::global().user_fonts())
+        for (const auto& [family, style] : font.faces)
+            if (std::find(out.begin(), out.end(), family) == out.end()) out.push_back(family);
+    return out;
+}
+}  // namespace
+
 ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* h)
     : session(std::move(s)),
       platform_hooks(std::move(hooks)),
@@ -218,9 +231,26 @@ ZuvaApp::ZuvaApp(std::unique_ptr<engine::Session> s, PlatformHooks hooks, Host* 
         return i18n::lowercase(i18n::t(c.title)) + ' ' + i18n::lowercase(i18n::location(c.location));
     };
     texts.lowercase = [](std::string_view word) { return i18n::lowercase(word); };
+    // The fonts there are now are no change for the first frame.
+    font_generation = quirewell::fonts::FontDb::global().generation();
+    user_font_families = current_user_font_families();
 }
 
 ZuvaApp::~ZuvaApp() = default;
+
+void ZuvaApp::user_fonts_tick() {
+    const uint64_t generation = quirewell::fonts::FontDb::global().generation();
+    if (generation == font_generation) return;
+    font_generation = generation;
+    session->relayout();
+    // The names of the user fonts before and after: an added font's family is drawn in it now,
+    // a removed one's no longer is.
+    std::vector<std::string> concerned = std::exchange(user_font_families, current_user_font_families());
+    for (const std::string& family : user_font_families)
+        if (std::find(concerned.begin(), concerned.end(), family) == concerned.end()) concerned.push_back(family);
+    previews::shared(*this).fonts_changed(concerned);
+    if (host) host->request_repaint();
+}
 
 namespace {
 
@@ -1148,8 +1178,8 @@ std::expected<Json, UiError> ZuvaApp::ui_command(std::string_view id, const Json
     }
     if (id == "ui.makeDefaultApp")
         return std::unexpected(
-            std::string("making Velmarrow Dore the default app is done in your file manager (File › Options › General "
-                        "says how); scripts and agents can't change system defaults"));
+            std::string("making Velmarrow Dore the default app needs a click in File › Options › General; scripts and "
+                        "agents can't change system defaults"));
     if (id == "ui.contextMenu") {
         canvas.context_menu_request = true;
         if (host) host->request_repaint();
@@ -1326,6 +1356,7 @@ void ZuvaApp::logic() {
     if (change_picture && selected_picture_media() != change_picture) change_picture.reset();
     (void)poll_file_dialog();
     take_delivered();
+    user_fonts_tick();
     recovery_tick();
     if (!scripted_input.empty() && host) host->request_repaint();
     autosave_tick();

@@ -98,6 +98,9 @@ struct PlatformHooks {
     std::function<void(const std::string& file)> remove_font;
     // Told whether the document has unsaved changes, after each frame's logic and drawing.
     std::function<void(bool modified)> edited;
+    // Makes the program the default for word-processing documents: true when it is, false when
+    // the system's settings were opened for the user to finish, or why it could not.
+    std::function<std::expected<bool, std::string>()> default_app;
 };
 
 // A save handed to the platform's `download` hook that has not reported back; `keeps_everything`:
@@ -205,6 +208,11 @@ public:
     std::shared_ptr<base::Channel<std::optional<bool>>> desktop_theme;
     std::optional<bool> desktop_dark;
     std::optional<Appearance> applied_appearance;
+    // The font database's generation last seen, and the families of the user fonts then: a new
+    // generation (fonts added or removed) lays the document out again and refreshes the font
+    // boxes' lists and the pictures of the user fonts' names.
+    uint64_t font_generation = 0;
+    std::vector<std::string> user_font_families;
     // The code of the interface language last handed to the session as its editing language.
     std::optional<std::string> editing_language;
     std::optional<bool> system_animations;
@@ -393,6 +401,9 @@ public:
     std::optional<PickResult> poll_file_dialog();
     // Runs what waited for the pick with the picked path, or as cancelled without one.
     PickResult finish_pick(file_dialogs::AfterPick after, std::optional<std::string> path);
+    // Asks the platform to make the program the default app: the reply and the status line
+    // tell how it went; an error without the platform's `default_app` hook.
+    PickResult make_default_app();
     void open_dialog();
     void pick_picture();
     file_dialogs::Asked save_as_dialog();
@@ -417,6 +428,8 @@ public:
     void take_dropped_files();
     // Each frame: the files and the pasted pictures a platform without file paths handed over.
     void take_delivered();
+    // Each frame: what follows fonts added or removed since the last frame.
+    void user_fonts_tick();
     void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.
     std::optional<std::string> autosave_blocked() const;

@@ -160,6 +160,9 @@ public:
         }
         return status;
     }
+    // The program file the next programs start from, when not the one the build made (a copy of
+    // it elsewhere, say); empty: that one.
+    static inline std::string program_file;
     bool started() const { return key_.size() == 64; }
     uint16_t port() const { return port_; }
     const std::string& key() const { return key_; }
@@ -227,7 +230,7 @@ private:
             ::unsetenv("QUIREWELL_CONTROL_PORT");
             for (const auto& e : extra_env) ::putenv(const_cast<char*>(e.c_str()));
             std::string port = std::to_string(port_);
-            const char* exe = QW_PROGRAM;
+            const char* exe = program_file.empty() ? QW_PROGRAM : program_file.c_str();
 #ifdef QW_PROGRAM_BENCH  // benchmarks only
             if (const char* other = std::getenv("QW_BENCH_PROGRAM")) exe = other;
 #endif

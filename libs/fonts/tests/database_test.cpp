@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "fixtures.hpp"
@@ -35,6 +37,19 @@ TEST(CompiledFonts, EveryFaceIsThereAfterSetup) {
         for (const auto& f : faces) found |= f.family == row.family && f.style == row.style && f.index == row.index();
         EXPECT_TRUE(found) << row.family << " " << row.style;
     }
+}
+
+// The faces kept with the library's sources are part of the program: a program copied or
+// installed elsewhere has them, so none of them is read from the source tree at run time.
+TEST(CompiledFonts, NoFaceIsReadFromTheSourceTree) {
+    auto db = empty_db();
+    bool shippori = false;
+    for (const auto& f : db->faces()) shippori |= f->family == "Shippori Mincho" && f->style == "Regular";
+    EXPECT_TRUE(shippori);
+    std::ifstream maps("/proc/self/maps");
+    ASSERT_TRUE(maps);
+    for (std::string line; std::getline(maps, line);)
+        EXPECT_EQ(line.find("/libs/fonts/data/"), std::string::npos) << "mapped from the sources: " << line;
 }
 
 TEST(CompiledFonts, JapaneseOrders) {

@@ -215,7 +215,6 @@ struct CanvasState {
     std::optional<ScreenRect> mini_rect;              // where the bar was drawn
     std::string mini_highlight = "yellow";            // what its highlight button applies
     std::string mini_font_color = "C00000";           // what its font colour button applies
-    std::optional<std::pair<uint64_t, std::vector<std::string>>> mini_font_names;  // by font generation and language
 
     // ---- ink ----
     std::shared_ptr<ink::Stroke> ink_stroke;  // the stroke being drawn

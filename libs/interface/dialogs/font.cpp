@@ -24,6 +24,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog_fields.hpp"
 #include "interface/previews/font_previews.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/combo.hpp"
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -72,29 +73,6 @@ std::string text_to_look_at(const engine::Session& s) {
     if (!text.empty()) return text;
     if (const auto* p = s.doc.para(s.selection.focus.story, s.selection.focus.path)) return p->plain_text();
     return {};
-}
-
-// The family lists of the two font boxes as the ribbon's font box offers them, made again only
-// when the fonts or the language change.
-struct FamilyLists {
-    uint64_t generation = ~uint64_t{0};
-    std::string language;
-    std::vector<std::string> all, east_asian;
-};
-
-const FamilyLists& family_lists() {
-    static FamilyLists lists;
-    quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
-    const uint64_t gen = db.generation() * 0x10000 + db.catalog_generation();
-    const std::string_view language = i18n::current().code;
-    if (lists.generation != gen || lists.language != language) {
-        lists.generation = gen;
-        lists.language = std::string(language);
-        lists.all = widgets::font_boxes::offered_families(db.families_in(language));
-        lists.east_asian =
-            widgets::font_boxes::offered_east_asian(db.east_asian_families(), db.localized_names(language));
-    }
-    return lists;
 }
 
 void check(const char* english, bool& value) { widgets::check(i18n::t(english).c_str(), &value); }
@@ -183,20 +161,10 @@ std::string shortest_number(double v) {
 
 std::string font_shown(std::string_view stored) {
     if (stored.empty()) return {};
-    for (const auto& [family, local] : quirewell::fonts::FontDb::global().localized_names(i18n::current().code)) {
-        const bool same =
-            family.size() == stored.size() &&
-            std::equal(family.begin(), family.end(), stored.begin(), [](char a, char b) {
-                return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-            });
-        if (same) return local;
-    }
-    return std::string(stored);
+    return previews::shared().font_shown(stored);
 }
 
-std::string font_stored(std::string_view shown) {
-    return quirewell::fonts::FontDb::global().english_family(shown).value_or(std::string(shown));
-}
+std::string font_stored(std::string_view shown) { return previews::shared().font_stored(shown); }
 
 Json json(const FontForm& f) {
     return Json{{"font", f.font},
@@ -308,7 +276,9 @@ std::optional<Dialog> open_font(ZuvaApp& app, const OpenContext& c) {
 
 bool draw(ZuvaApp& app, FontForm& f) {
     const FontPreview preview = font_preview(f);
-    const FamilyLists& lists = family_lists();
+    previews::PreviewCache& cache = previews::shared(app);
+    const std::vector<std::string> all = cache.families();
+    const std::vector<std::string> east_asian = f.asian ? cache.east_asian_families() : std::vector<std::string>{};
     const widgets::RowPainter rows = font_previews::painter(app.host);
     auto font_box = [&](const char* id, std::string& value, const std::vector<std::string>& names) {
         if (auto v = widgets::combo_impl(id, value, 220, names, &rows, true)) {
@@ -322,12 +292,12 @@ bool draw(ZuvaApp& app, FontForm& f) {
         if (f.asian) {
             fields::label("Asian text font:");
             fields::cell();
-            font_box("fontdlg_asian", f.font_ea, lists.east_asian);
+            font_box("fontdlg_asian", f.font_ea, east_asian);
             mark_item("font_ea");
         }
         fields::label(f.asian ? "Latin text font:" : "Font:");
         fields::cell();
-        font_box("fontdlg_font", f.font, lists.all);
+        font_box("fontdlg_font", f.font, all);
         mark_item("font");
         fields::label("Size:");
         fields::cell();

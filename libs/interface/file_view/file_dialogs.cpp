@@ -256,6 +256,26 @@ void ZuvaApp::print_pdf_dialog(const engine::Json& params) {
     (void)ask_file(Save{title_stem() + ".pdf"}, after::PrintPdf{params});
 }
 
+ZuvaApp::PickResult ZuvaApp::make_default_app() {
+    if (!platform_hooks.default_app)
+        return std::unexpected(
+            i18n::t("Velmarrow Dore can't change the default apps here; use your system's settings"));
+    const std::expected<bool, std::string> made = platform_hooks.default_app();
+    if (!made) {
+        QW_LOG_WARN("quirewell_ui", "make default app: {}", made.error());
+        std::string message =
+            i18n::fmt(i18n::t("Couldn't make Velmarrow Dore the default: {error}"), {{"error", made.error()}});
+        status(message);
+        return std::unexpected(std::move(message));
+    }
+    if (*made) {
+        status(i18n::t("Velmarrow Dore is now the default app for Dore documents."));
+        return Json{{"default", true}};
+    }
+    status(i18n::t("In Default apps, choose Velmarrow Dore for the document types you want it to open."));
+    return Json{{"settingsOpened", true}};
+}
+
 std::string ZuvaApp::default_save_name() const {
     if (session->path) {
         const std::string name = base::utf8::sanitize(std::filesystem::path(*session->path).filename().native());

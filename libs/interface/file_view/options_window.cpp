@@ -134,9 +134,20 @@ void general(ZuvaApp& app) {
     dialogs::mark_item("darkPage");
     widgets::check(i18n::t("Show the community button in the title bar").c_str(), &app.ui.showDiscord);
     dialogs::mark_item("showDiscord");
-    note(
-        "To open Dore documents with Velmarrow Dore by default: choose Velmarrow Dore under Open With in your file "
-        "manager's Properties of a document, then set it as the default.");
+    if (app.platform_hooks.default_app) {
+        if (widgets::button(i18n::t("Make Velmarrow Dore the default for Dore documents\u2026").c_str()))
+            (void)app.make_default_app();
+        if (ImGui::IsItemHovered())
+            ImGui::SetTooltip(
+                "%s",
+                i18n::t("Opens .docx, .doc, .rtf and .odt files and Dore templates with Velmarrow Dore from now on.")
+                    .c_str());
+        dialogs::mark_item("defaultApp");
+    } else {
+        note(
+            "To open Dore documents with Velmarrow Dore by default: choose Velmarrow Dore under Open With in your file "
+            "manager's Properties of a document, then set it as the default.");
+    }
     gap();
     section("Start-up");
     command_box(app, "Show the Start screen when Velmarrow Dore starts", "ui.startScreen", app.ui.startScreen,

@@ -23,15 +23,12 @@ namespace {
 namespace qf = quirewell::fonts;
 
 // What the toolkit context keeps for the entries: the pictures by the identifier of their key
-// text, the budget record under the identifier of "font_preview_budget", and what the font
-// database looked like when the entries last checked it.
+// text and the budget record under the identifier of "font_preview_budget".
 struct Storage {
     ImGuiContext* context = nullptr;
     Host* host = nullptr;
     std::unordered_map<ImGuiID, Kept> entries;
     Budget budget;
-    std::optional<uint64_t> generation;
-    std::vector<std::string> user_families;
 };
 
 // The storage of the current toolkit context; a new context (or another host) starts empty.
@@ -47,30 +44,6 @@ Storage& storage(Host* host) {
 }
 
 ImGuiID id_of(std::string_view text) { return ImHashStr(text.data(), text.size()); }
-
-std::vector<std::string> user_font_families() {
-    std::vector<std::string> out;
-    for (const qf::UserFont& font : qf::FontDb::global().user_fonts())
-        for (const auto& [family, style] : font.faces)
-            if (std::find(out.begin(), out.end(), family) == out.end()) out.push_back(family);
-    return out;
-}
-
-// After user fonts were added or removed, the pictures of the families concerned (those of the
-// user fonts before and after) are drawn again.
-void watch_fonts(Storage& s, Host* host) {
-    const uint64_t generation = qf::FontDb::global().generation();
-    if (s.generation == generation) return;
-    std::vector<std::string> families = user_font_families();
-    if (s.generation) {
-        std::vector<std::string> concerned = s.user_families;
-        for (const std::string& f : families)
-            if (std::find(concerned.begin(), concerned.end(), f) == concerned.end()) concerned.push_back(f);
-        fonts_changed(host, concerned);
-    }
-    s.generation = generation;
-    s.user_families = std::move(families);
-}
 
 // Whether the face has every character of the name that is not white space.
 bool covers_name(const qf::FontFace& face, std::string_view name) {
@@ -141,7 +114,6 @@ Budget budget() { return storage(nullptr).budget; }
 
 bool entry(Host* host, const std::string& family) {
     Storage& s = storage(host);
-    watch_fonts(s, host);
     const theme::Tokens& t = theme::Tokens::get();
     const std::string key = key_text(family);
     const ImGuiID id = id_of(key);

@@ -5,7 +5,8 @@
 // name, or the family has none) and kept for the rest of the run in the toolkit context's
 // storage under "font:" and the family name. At most twelve names are rasterised a frame; the
 // others show as 12-point text of the interface font until a later frame builds them. When user
-// fonts are added or removed, the pictures of their families are dropped and drawn again.
+// fonts are added or removed, the interface root drops the pictures of their families
+// (`fonts_changed`), so that they are drawn again.
 //
 //   widgets::RowPainter rows = font_previews::painter(app.host);
 //   widgets::combo_impl("mini_font", font, 187, names, &rows, true);

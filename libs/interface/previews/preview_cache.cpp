@@ -4,6 +4,9 @@
 #include <cmath>
 #include <memory>
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include "base/siphash.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -11,9 +14,13 @@
 #include "docjson/docjson.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
+#include "interface/previews/font_previews.hpp"
 #include "interface/previews/math_atlas.hpp"
+#include "interface/widgets/font_boxes.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
 
@@ -92,11 +99,82 @@ void PreviewCache::rebind(Host* host) {
     budget_used_ = 0;
 }
 
+namespace {
+PreviewCache*& the_cache() {
+    static PreviewCache* cache = nullptr;
+    return cache;
+}
+}  // namespace
+
 PreviewCache& shared(ZuvaApp& app) {
     // Lives as long as the process: its textures go with the window's graphics context.
-    static PreviewCache* cache = new PreviewCache(app.host);
+    PreviewCache*& cache = the_cache();
+    if (!cache) cache = new PreviewCache(app.host);
     cache->rebind(app.host);
     return *cache;
+}
+
+PreviewCache& shared() {
+    PreviewCache*& cache = the_cache();
+    if (!cache) cache = new PreviewCache(nullptr);
+    return *cache;
+}
+
+namespace {
+std::string unicode_lower(std::string_view text) {
+    std::string out;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+        .toLower(icu::Locale::getRoot())
+        .toUTF8String(out);
+    return out;
+}
+}  // namespace
+
+const std::vector<std::string>& PreviewCache::family_list() {
+    const std::string_view code = i18n::current().code;
+    if (family_list_ && family_list_->first == code) return family_list_->second;
+    quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
+    std::vector<std::string> list = widgets::font_boxes::offered_families(db.families_in(code));
+    shown_names_.clear();
+    stored_names_.clear();
+    for (auto& [family, local] : db.localized_names(code)) {
+        shown_names_[unicode_lower(family)] = local;
+        stored_names_[local] = family;
+    }
+    family_list_.emplace(std::string(code), std::move(list));
+    east_asian_.reset();
+    return family_list_->second;
+}
+
+std::vector<std::string> PreviewCache::families() { return family_list(); }
+
+std::string PreviewCache::font_shown(std::string_view stored) {
+    (void)family_list();
+    const auto it = shown_names_.find(unicode_lower(stored));
+    return it == shown_names_.end() ? std::string(stored) : it->second;
+}
+
+std::string PreviewCache::font_stored(std::string_view shown) {
+    (void)family_list();
+    const auto it = stored_names_.find(shown);
+    return it == stored_names_.end() ? std::string(shown) : it->second;
+}
+
+std::vector<std::string> PreviewCache::east_asian_families() {
+    (void)family_list();
+    if (!east_asian_) {
+        std::vector<std::pair<std::string, std::string>> localized;
+        localized.reserve(shown_names_.size());
+        for (const auto& [lower, local] : shown_names_) localized.emplace_back(lower, local);
+        east_asian_ = widgets::font_boxes::offered_east_asian(quirewell::fonts::FontDb::global().east_asian_families(),
+                                                              localized);
+    }
+    return *east_asian_;
+}
+
+void PreviewCache::fonts_changed(const std::vector<std::string>& user_families) {
+    family_list_.reset();
+    font_previews::fonts_changed(host_, user_families);
 }
 
 std::pair<std::uint32_t, std::uint32_t> snippet_pixels(float width, float height, float pad, float scale) {

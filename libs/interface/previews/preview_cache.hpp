@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "doc/forward.hpp"
@@ -62,6 +63,25 @@ public:
     std::uint64_t styles_key(const doc::Document& document, std::uint64_t token);
     // Destroys every picture's texture and forgets its key (the atlas keeps its pages).
     void clear();
+
+    // The family lists of the font boxes, built for the current interface language from the
+    // font database and kept until the language changes or `fonts_changed` drops them.
+    // Every family (hidden ones left out, "Aptos" and "Aptos Display" always there, sorted by
+    // their Unicode lower-case form, exact repeats dropped), as a copy of the list kept.
+    std::vector<std::string> families();
+    // The name a font box shows for a stored family name: its localised name in the interface
+    // language, found whatever the case of `stored`; else `stored` unchanged.
+    std::string font_shown(std::string_view stored);
+    // The family name to store for a shown or typed name: the family whose localised name is
+    // exactly `shown`; else `shown` unchanged.
+    std::string font_stored(std::string_view shown);
+    // The East Asian families under the names the boxes show, sorted the same way.
+    std::vector<std::string> east_asian_families();
+    // After fonts were added or removed: the lists are built again on their next use, and the
+    // pictures of the names of `user_families` in the font boxes' lists are drawn again.
+    void fonts_changed(const std::vector<std::string>& user_families);
+    // Whether the family list is kept now (tests).
+    bool has_family_list() const { return family_list_.has_value(); }
     std::size_t size() const { return textures_.size(); }
     // Moves to another host: the keys of the former one are forgotten, their textures left to
     // it (they belong to its graphics context).
@@ -78,10 +98,20 @@ private:
     struct StylesBasis;
     std::unique_ptr<StylesBasis> styles_basis_;  // what the key was computed from
     std::unique_ptr<MathAtlas> math_;
+    // The family list with the language code it was built for; stored family names in lower case
+    // to their shown names, and shown names to stored ones, in that language; the East Asian list.
+    std::optional<std::pair<std::string, std::vector<std::string>>> family_list_;
+    std::map<std::string, std::string, std::less<>> shown_names_;
+    std::map<std::string, std::string, std::less<>> stored_names_;
+    std::optional<std::vector<std::string>> east_asian_;
+    const std::vector<std::string>& family_list();
 };
 
 // The window's cache.
 PreviewCache& shared(ZuvaApp& app);
+// The same cache where no window is at hand (its font lists, for instance): bound to no host
+// until the window's first use.
+PreviewCache& shared();
 
 // The pixel size of a snippet picture: ceil((width + 2 pad) × scale) by ceil((height + pad) ×
 // scale), a scale that is not finite and positive taken as 1, each side within 1..4,096 (a

@@ -182,16 +182,16 @@ TEST(FileView, CommandsThatOpenTheFileView) {
     EXPECT_EQ(s.app.ui.backstagePage, "print");
 }
 
-// Making the program the default app is the user's own choice in the file manager: a script is
-// told where to read how, whatever it passes, and nothing changes.
+// Making the program the default app is the user's own click in the Options page: a script is
+// told where that is, whatever it passes, and nothing changes.
 TEST(FileView, DefaultAppIsRefusedToScripts) {
     Shell s;
     for (const Json& args : {Json::object(), Json{{"value", true}}}) {
         auto r = s.app.run("ui.makeDefaultApp", args);
         ASSERT_FALSE(r) << r->dump();
         EXPECT_EQ(r.error(),
-                  "making Velmarrow Dore the default app is done in your file manager (File › Options › "
-                  "General says how); scripts and agents can't change system defaults");
+                  "making Velmarrow Dore the default app needs a click in File › Options › General; "
+                  "scripts and agents can't change system defaults");
     }
     EXPECT_EQ(s.app.ui.backstagePage, "home");
 }

@@ -859,5 +859,52 @@ TEST(FileBrowser, StartsInTheLastFolderThenTheDocumentsThenHome) {
         ::unsetenv("HOME");
 }
 
+// Making the program the default app: without the platform's hook it cannot be done here; the
+// hook's three answers each give their reply and status line, and a failure is the reply's error
+// as well as the status line.
+TEST(DefaultApp, EachAnswerOfThePlatformIsReportedItsOwnWay) {
+    {
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+        const auto r = app.make_default_app();
+        ASSERT_FALSE(r) << r->dump();
+        EXPECT_EQ(r.error().message(), "Velmarrow Dore can't change the default apps here; use your system's settings");
+        EXPECT_EQ(app.status_message, std::nullopt);
+    }
+    struct Case {
+        std::expected<bool, std::string> answer;
+        std::optional<Json> reply;
+        std::string status;
+    };
+    const Case cases[] = {
+        {true, Json{{"default", true}}, "Velmarrow Dore is now the default app for Dore documents."},
+        {false, Json{{"settingsOpened", true}},
+         "In Default apps, choose Velmarrow Dore for the document types you want it to open."},
+        {std::unexpected("the desktop's xdg-mime ended with status 4"), std::nullopt,
+         "Couldn't make Velmarrow Dore the default: the desktop's xdg-mime ended with status 4"},
+    };
+    for (const Case& c : cases) {
+        int asked = 0;
+        PlatformHooks hooks;
+        hooks.default_app = [&] {
+            ++asked;
+            return c.answer;
+        };
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), std::move(hooks), nullptr);
+        const auto r = app.make_default_app();
+        EXPECT_EQ(asked, 1);
+        if (c.reply) {
+            ASSERT_TRUE(r) << r.error().message();
+            EXPECT_EQ(*r, *c.reply);
+        } else {
+            ASSERT_FALSE(r) << r->dump();
+            EXPECT_EQ(r.error().message(), c.status);
+        }
+        EXPECT_EQ(app.status_message, std::optional<std::string>(c.status));
+        const auto scripted = app.run("ui.makeDefaultApp", Json::object());
+        ASSERT_FALSE(scripted) << "a script never changes the default";
+        EXPECT_EQ(asked, 1);
+    }
+}
+
 }  // namespace file_dialogs_test
 }  // namespace quirewell::interface

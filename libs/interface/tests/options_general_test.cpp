@@ -10,6 +10,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/file_view/options_window.hpp"
 #include "interface/widgets/measure.hpp"
 #include "toolkit_context.hpp"
@@ -81,6 +82,38 @@ TEST(OptionsGeneral, ARegionChangeShowsItsDecimalSeparatorAtOnce) {
     EXPECT_EQ(widgets::decimal(), U',');
     ASSERT_TRUE(f.app->run("file.options", nlohmann::json{{"region", "en-GB"}}));
     EXPECT_EQ(widgets::decimal(), U'.');
+}
+
+// The default-app offer: with the platform's hook a button, whose click asks the platform and
+// tells the outcome in the status line; without it no button, only the note on how to do it.
+TEST(OptionsGeneral, TheDefaultAppButtonIsThereOnlyWithThePlatformsHook) {
+    {
+        OptionsFrames plain;
+        plain.frame(ImVec2(-1, -1));
+        EXPECT_FALSE(dialogs::drawn_items().contains("defaultApp")) << "no hook, no button";
+    }
+
+    OptionsFrames f;
+    int asked = 0;
+    PlatformHooks hooks;
+    hooks.default_app = [&]() -> std::expected<bool, std::string> {
+        ++asked;
+        return true;
+    };
+    f.app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(doc::Document::from_text("Text")),
+                                      std::move(hooks), nullptr);
+    f.frame(ImVec2(-1, -1));
+    const nlohmann::json items = dialogs::drawn_items();
+    ASSERT_TRUE(items.contains("defaultApp")) << items.dump();
+    const auto& r = items["defaultApp"]["rect"];
+    const ImVec2 at(r[0].get<float>() + r[2].get<float>() / 2, r[1].get<float>() + r[3].get<float>() / 2);
+    f.frame(at);
+    EXPECT_EQ(asked, 0) << "hovering does nothing";
+    f.frame(at, true);
+    f.frame(at, false);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(f.app->status_message,
+              std::optional<std::string>("Velmarrow Dore is now the default app for Dore documents."));
 }
 
 }  // namespace

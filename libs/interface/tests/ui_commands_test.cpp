@@ -72,8 +72,8 @@ TEST_F(UiCommands, SettingsAndTheirRefusals) {
         EXPECT_EQ(ok(id), Json({{name, false}})) << id;
     }
     EXPECT_EQ(refused("ui.makeDefaultApp", Json::object()),
-              "making Velmarrow Dore the default app is done in your file manager (File › Options › General says "
-              "how); scripts and agents can't change system defaults");
+              "making Velmarrow Dore the default app needs a click in File › Options › General; scripts and agents "
+              "can't change system defaults");
     EXPECT_EQ(refused("ui.changePicture", Json::object()), "select a picture first");
     EXPECT_EQ(refused("ui.linkTextBox", Json::object()), "select a text box that isn't linked yet first");
     EXPECT_EQ(ok("ui.openRecipientList"), Json({{"pending", false}}));

@@ -348,11 +348,13 @@ TEST(FontPreviews, TwelvePicturesAFrameTheRestAsTextUntilALaterFrame) {
 }
 
 // Pictures stay for the run, however many names pass and whatever fonts change; only the
-// families of user fonts added or removed are drawn again, their old pictures freed.
+// families of user fonts added or removed are drawn again, their old pictures freed, once the
+// interface root's frame logic has seen the change.
 TEST(FontPreviews, PicturesAreKeptForTheRunExceptThoseOfChangedUserFonts) {
     namespace qf = quirewell::fonts;
     Frames f;
     TextureHost host;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, &host);
     font_previews::forget();
     auto texture = [](const char* family) {
         const auto k = font_previews::kept(font_previews::key_text(family));
@@ -371,7 +373,10 @@ TEST(FontPreviews, PicturesAreKeptForTheRunExceptThoseOfChangedUserFonts) {
         });
     EXPECT_EQ(font_previews::kept_count(), 302u) << "no bound: the installed families bound the set";
     qf::FontDb::global().fonts_changed();  // as a document's embedded fonts do
-    f.run([&] { font_previews::entry(&host, "Liberation Mono"); });
+    f.run([&] {
+        app.logic();
+        font_previews::entry(&host, "Liberation Mono");
+    });
     EXPECT_EQ(texture("Liberation Mono"), mono) << "kept: no user font changed";
     EXPECT_EQ(texture("Source Sans 3"), sans);
 
@@ -393,6 +398,11 @@ TEST(FontPreviews, PicturesAreKeptForTheRunExceptThoseOfChangedUserFonts) {
     ASSERT_TRUE(added) << added.error().message();
     ASSERT_EQ(added->first.faces.at(0).first, family);
     f.run([&] { font_previews::entry(&host, family); });
+    EXPECT_EQ(texture(family), before) << "until the frame logic sees the change";
+    f.run([&] {
+        app.logic();
+        font_previews::entry(&host, family);
+    });
     const uint64_t again = texture(family);
     EXPECT_NE(again, 0u);
     EXPECT_NE(again, before) << "drawn again in the added user font";
@@ -401,7 +411,10 @@ TEST(FontPreviews, PicturesAreKeptForTheRunExceptThoseOfChangedUserFonts) {
     EXPECT_EQ(texture("Liberation Mono"), mono);
 
     ASSERT_TRUE(qf::FontDb::global().remove_user_font(family));
-    f.run([&] { font_previews::entry(&host, family); });
+    f.run([&] {
+        app.logic();
+        font_previews::entry(&host, family);
+    });
     EXPECT_NE(texture(family), again) << "drawn again after the user font was removed";
     EXPECT_EQ(texture("Source Sans 3"), sans);
     EXPECT_EQ(host.textures.size(), font_previews::kept_count());

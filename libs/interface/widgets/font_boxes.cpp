@@ -15,6 +15,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/font.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "interface/widgets/combo.hpp"
 
 namespace quirewell::interface::widgets::font_boxes {
@@ -92,15 +93,7 @@ std::vector<std::string> offered_east_asian(std::vector<std::string> names,
     return sorted_names(std::move(names));
 }
 
-const std::vector<std::string>& font_names(ZuvaApp& app) {
-    quirewell::fonts::FontDb& db = quirewell::fonts::FontDb::global();
-    const std::string_view language = i18n::current().code;
-    const uint64_t gen = (db.generation() * 0x10000 + db.catalog_generation()) * 0x9E3779B97F4A7C15ull ^
-                         std::hash<std::string_view>{}(language);
-    auto& cache = app.canvas.mini_font_names;
-    if (!cache || cache->first != gen) cache = std::pair{gen, offered_families(db.families_in(language))};
-    return cache->second;
-}
+std::vector<std::string> font_names(ZuvaApp& app) { return previews::shared(app).families(); }
 
 void commit_font(ZuvaApp& app, const std::string& committed) {
     if (committed == kAddFontMarker)

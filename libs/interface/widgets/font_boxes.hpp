@@ -26,9 +26,10 @@ std::string font_text(const nlohmann::json& state);
 // the decimal mark (the words for infinity and not-a-number included); none when it does not
 // read, as "10,5" does not.
 std::optional<double> read_size(std::string_view typed);
-// The font families the name boxes offer in the interface language, read again when fonts are
-// added or removed or the language changes: `offered_families` of the database's list.
-const std::vector<std::string>& font_names(ZuvaApp& app);
+// The font families the name boxes offer in the interface language: the preview cache's family
+// list (`offered_families` of the database's list), built again after fonts are added or removed
+// or the language changes.
+std::vector<std::string> font_names(ZuvaApp& app);
 // Families as the boxes list them: hidden ones (a leading ".") left out, "Aptos" and "Aptos
 // Display" added when missing (fallback faces stand in for them), sorted stably by their Unicode
 // lower-case form, exact repeats next to each other dropped.
