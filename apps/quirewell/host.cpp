@@ -71,7 +71,6 @@
 #include "interface/widgets/typing_undo.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "loop_wake.hpp"
-#include "platform/default_app.hpp"
 #include "platform/desktop_theme.hpp"
 #include "platform/display_scale.hpp"
 #include "platform/file_dialogs.hpp"
@@ -813,13 +812,6 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     hooks.print.discover = [] { return print::discover(); };
     hooks.print.submit = [](std::string pdf, const print::Settings& settings, bool collate) {
         return print::submit(std::move(pdf), settings, collate);
-    };
-    // The running program, wherever it was started from, becomes the documents' default app.
-    hooks.default_app = []() -> std::expected<bool, std::string> {
-        std::error_code ec;
-        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
-        if (ec) return std::unexpected("the program's own path is unknown: " + ec.message());
-        return platform::default_app::make_default(program);
     };
     auto app_owner = std::make_unique<interface::ZuvaApp>(std::move(session), std::move(hooks), &host);
     interface::ZuvaApp& app = *app_owner;
