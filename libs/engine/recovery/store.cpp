@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "base/ascii.hpp"
 #include "base/file_write.hpp"
@@ -79,7 +81,50 @@ int sync_dir(const fs::path& folder) {
     return err == EINVAL ? 0 : err;
 }
 
-std::expected<docjson::Snapshot, CmdError> read_snapshot(const fs::path& path) {
+namespace {
+
+// A snapshot file mapped for reading. The pages read are the file's own, not the heap's: they
+// leave the process's resident memory as the reader moves past them (`drop_before`), and one
+// needed again (to word a failure, or a record read twice) is read from the file again.
+class MappedText {
+public:
+    MappedText(const MappedText&) = delete;
+    MappedText& operator=(const MappedText&) = delete;
+    ~MappedText() {
+        if (base_) ::munmap(base_, size_);
+    }
+    static std::expected<std::unique_ptr<MappedText>, CmdError> map(int fd, std::size_t size) {
+        std::unique_ptr<MappedText> m(new MappedText());
+        if (size == 0) return m;
+        void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (p == MAP_FAILED) return std::unexpected(sys(errno));
+        m->base_ = static_cast<char*>(p);
+        m->size_ = size;
+        ::madvise(p, size, MADV_SEQUENTIAL);
+        return m;
+    }
+    std::string_view text() const { return {base_ ? base_ : "", size_}; }
+    // Lets the pages wholly before `at`, but the last 64 KiB, go.
+    void drop_before(const char* at) {
+        constexpr std::size_t kStep = std::size_t{1} << 20, kKeep = std::size_t{64} << 10;
+        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t read = static_cast<std::size_t>(at - base_);
+        if (read < dropped_ + kStep + kKeep) return;
+        const std::size_t to = (read - kKeep) / page * page;
+        ::madvise(base_ + dropped_, to - dropped_, MADV_DONTNEED);
+        dropped_ = to;
+    }
+
+private:
+    MappedText() = default;
+    char* base_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t dropped_ = 0;
+};
+
+}  // namespace
+
+std::expected<docjson::Snapshot, CmdError> read_snapshot(const fs::path& path, docjson::StoryLists* written) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::unexpected(sys(errno));
     if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxSnapshotFile)
@@ -89,18 +134,15 @@ std::expected<docjson::Snapshot, CmdError> read_snapshot(const fs::path& path) {
     if (f.fd < 0) return std::unexpected(sys(errno));
     if (::fstat(f.fd, &st) != 0) return std::unexpected(sys(errno));
     if (!S_ISREG(st.st_mode)) return fail(messages::kNotRegular);
-    std::string text;
-    char buf[8192];
-    while (text.size() <= kMaxSnapshotFile) {
-        ssize_t n = ::read(f.fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(sys(errno));
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    auto snapshot = docjson::snapshot_from_json(text);
+    if (static_cast<uint64_t>(st.st_size) > kMaxSnapshotFile) return fail(messages::kNotRegularOrLarge);
+    // The file is read where it lies instead of into memory of its own: records are read only
+    // with their lock held, so nothing changes the file meanwhile.
+    auto mapped = QW_TRY(MappedText::map(f.fd, static_cast<std::size_t>(st.st_size)));
+    docjson::StoryLists alone;
+    docjson::StoryLists& stories = written ? *written : alone;
+    stories.passed = [&](const char* at) { mapped->drop_before(at); };
+    auto snapshot = docjson::snapshot_from_json(mapped->text(), &stories);
+    stories.passed = nullptr;
     if (!snapshot) return std::unexpected(CmdError::plain(snapshot.error().text()));
     if (snapshot->version != 1 || !valid_id(snapshot->info.id)) return fail(messages::kUnsupported);
     return std::move(*snapshot);
@@ -299,8 +341,11 @@ std::expected<void, CmdError> Store::write_into(docjson::Snapshot& snapshot, con
         }
     } remove_pending{pending};
 
+    // The read-back below takes the written document's blocks where they read equal, so that
+    // checking the copy holds apart only what differs.
+    docjson::StoryLists stories;
     if (auto w = docjson::write_snapshot(docjson::fd_sink(f.fd), allowance, snapshot.version, snapshot.info, next,
-                                         snapshot.document);
+                                         snapshot.document, &stories);
         !w)
         return std::unexpected(CmdError::plain(std::move(w.error().message)));
     while (::fsync(f.fd) != 0)
@@ -308,7 +353,7 @@ std::expected<void, CmdError> Store::write_into(docjson::Snapshot& snapshot, con
     int fd = std::exchange(f.fd, -1);
     if (::close(fd) != 0 && errno != EINTR) return std::unexpected(sys(errno));
 
-    auto back = QW_TRY(read_snapshot(pending));
+    auto back = QW_TRY(read_snapshot(pending, &stories));
     if (!(back.document == snapshot.document)) return fail(messages::kNotPreserved);
     if (::rename(pending.c_str(), final_path.c_str()) != 0) return std::unexpected(sys(errno));
     remove_pending.keep = true;
