@@ -5,6 +5,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -83,29 +84,43 @@ int sync_dir(const fs::path& folder) {
 
 namespace {
 
-// A snapshot file mapped for reading. The pages read are the file's own, not the heap's: they
-// leave the process's resident memory as the reader moves past them (`drop_before`), and one
-// needed again (to word a failure, or a record read twice) is read from the file again.
-class MappedText {
+// The text of a snapshot file, mapped where the system can map it: the pages read are then the
+// file's own, not the heap's, and leave the process's resident memory as the reader moves past
+// them (`drop_before`); one needed again (to word a failure, or a record read twice) is read from
+// the file again. Elsewhere the file is read into memory, through an 8 KiB buffer.
+class SnapshotText {
 public:
-    MappedText(const MappedText&) = delete;
-    MappedText& operator=(const MappedText&) = delete;
-    ~MappedText() {
+    SnapshotText(const SnapshotText&) = delete;
+    SnapshotText& operator=(const SnapshotText&) = delete;
+    ~SnapshotText() {
         if (base_) ::munmap(base_, size_);
     }
-    static std::expected<std::unique_ptr<MappedText>, CmdError> map(int fd, std::size_t size) {
-        std::unique_ptr<MappedText> m(new MappedText());
-        if (size == 0) return m;
-        void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
-        if (p == MAP_FAILED) return std::unexpected(sys(errno));
-        m->base_ = static_cast<char*>(p);
-        m->size_ = size;
-        ::madvise(p, size, MADV_SEQUENTIAL);
-        return m;
+    static std::expected<std::unique_ptr<SnapshotText>, CmdError> of(int fd, std::size_t size) {
+        std::unique_ptr<SnapshotText> t(new SnapshotText());
+        if (size == 0) return t;
+        if (void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0); p != MAP_FAILED) {
+            t->base_ = static_cast<char*>(p);
+            t->size_ = size;
+            ::madvise(p, size, MADV_SEQUENTIAL);
+            return t;
+        }
+        t->read_.reserve(size);
+        char buf[8192];
+        while (t->read_.size() <= kMaxSnapshotFile) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return std::unexpected(sys(errno));
+            }
+            if (n == 0) break;
+            t->read_.append(buf, static_cast<std::size_t>(n));
+        }
+        return t;
     }
-    std::string_view text() const { return {base_ ? base_ : "", size_}; }
-    // Lets the pages wholly before `at`, but the last 64 KiB, go.
+    std::string_view text() const { return base_ ? std::string_view(base_, size_) : std::string_view(read_); }
+    // Lets the mapped pages wholly before `at`, but the last 64 KiB, go.
     void drop_before(const char* at) {
+        if (!base_) return;
         constexpr std::size_t kStep = std::size_t{1} << 20, kKeep = std::size_t{64} << 10;
         const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
         const std::size_t read = static_cast<std::size_t>(at - base_);
@@ -116,10 +131,11 @@ public:
     }
 
 private:
-    MappedText() = default;
+    SnapshotText() = default;
     char* base_ = nullptr;
     std::size_t size_ = 0;
     std::size_t dropped_ = 0;
+    std::string read_;
 };
 
 }  // namespace
@@ -134,14 +150,16 @@ std::expected<docjson::Snapshot, CmdError> read_snapshot(const fs::path& path, d
     if (f.fd < 0) return std::unexpected(sys(errno));
     if (::fstat(f.fd, &st) != 0) return std::unexpected(sys(errno));
     if (!S_ISREG(st.st_mode)) return fail(messages::kNotRegular);
-    if (static_cast<uint64_t>(st.st_size) > kMaxSnapshotFile) return fail(messages::kNotRegularOrLarge);
-    // The file is read where it lies instead of into memory of its own: records are read only
-    // with their lock held, so nothing changes the file meanwhile.
-    auto mapped = QW_TRY(MappedText::map(f.fd, static_cast<std::size_t>(st.st_size)));
+    // At most one byte past the largest snapshot is read, as through a buffer that stops there.
+    // The file is read where it lies: records are read only with their lock held, so nothing
+    // changes the file meanwhile.
+    const auto size =
+        static_cast<std::size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), kMaxSnapshotFile + 1));
+    auto text = QW_TRY(SnapshotText::of(f.fd, size));
     docjson::StoryLists alone;
     docjson::StoryLists& stories = written ? *written : alone;
-    stories.passed = [&](const char* at) { mapped->drop_before(at); };
-    auto snapshot = docjson::snapshot_from_json(mapped->text(), &stories);
+    stories.passed = [&](const char* at) { text->drop_before(at); };
+    auto snapshot = docjson::snapshot_from_json(text->text(), &stories);
     stories.passed = nullptr;
     if (!snapshot) return std::unexpected(CmdError::plain(snapshot.error().text()));
     if (snapshot->version != 1 || !valid_id(snapshot->info.id)) return fail(messages::kUnsupported);
