@@ -185,9 +185,10 @@ double heap_mib(Program& p) {
 // The program's own resident memory (VmRSS) while 1,000 characters are typed one by one into
 // bug65649.docx (at the start of its text, through ui.text, each drawn before the next), sampled
 // every 100 characters, then over 30 seconds without input. The table shows where the memory
-// grows; the counters give it when opened, after the typing, the most seen, and after the idle
-// time, and the growth per typed character. Copies for crash recovery are written every 10
-// seconds of editing, so the typing sees several.
+// grows (beside the heap in use, the main heap's resident pages and the other anonymous memory,
+// where the other threads' parts of the heap lie); the counters give it when opened, after the
+// typing, the most seen, and after the idle time, and the growth per typed character. Copies for
+// crash recovery are written every 10 seconds of editing, so the typing sees several.
 double resident_mib(pid_t pid) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -308,12 +309,15 @@ void BM_ScatteredEditsMemory(benchmark::State& state) {
         // The generator writes 11 or 12 body blocks a page; a move into a table fails and is counted.
         const int blocks = 1100;
         const double opened = resident_mib(p.pid()), heap_opened = heap_mib(p);
+        const ResidentParts at_open = resident_parts(p.pid());
         double most = opened;
         const auto start = std::chrono::steady_clock::now();
         auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-        std::printf("\n100 pages, %s: opened %.1f MiB resident, %.1f MiB heap in use\n%8s %10s %10s %9s\n",
-                    mixed ? "mixed edits" : "scattered edits", opened, heap_opened, "edits", "RSS MiB", "heap MiB",
-                    "seconds");
+        std::printf(
+            "\n100 pages, %s: opened %.1f MiB resident (main heap %.1f, other anonymous %.1f, files %.1f), "
+            "%.1f MiB heap in use\n%8s %10s %10s %9s\n",
+            mixed ? "mixed edits" : "scattered edits", opened, at_open.heap, at_open.anon, at_open.files, heap_opened,
+            "edits", "RSS MiB", "heap MiB", "seconds");
         int failed = 0;
         const char* count = std::getenv("QW_BENCH_EDITS");
         const int edits = count && std::atoi(count) > 0 ? std::atoi(count) : mixed ? 20000 : 4000;
