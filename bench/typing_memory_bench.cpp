@@ -246,6 +246,56 @@ void RecoveryCopyOfBug65649(benchmark::State& state) {
 }
 BENCHMARK(RecoveryCopyOfBug65649)->Arg(1)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// What looking at a copy of bug65649.docx left on disk costs: argument 0 is the scan a program
+// makes when it starts (the copy checked whole, its document dropped as it is read), argument 1
+// reads the copy whole as restoring it does. The counters as above: the most held resident
+// above what was held before (peak_mib) and the time.
+void RecoveryCopyLookedAt(benchmark::State& state) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("qw-scan-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    {
+        engine::recovery::desktop::Store store(root);
+        docjson::Snapshot snap;
+        snap.version = 1;
+        snap.info = {"0123456789abcdef0123456789abcdef", "bug65649.docx", "2027-01-01T00:00:00Z"};
+        snap.document = bug65649();
+        if (auto w = store.write_snapshot(snap); !w) {
+            state.SkipWithError(("the copy failed: " + w.error().message()).c_str());
+            return;
+        }
+    }
+    const bool whole = state.range(0) != 0;
+    double peak = 0, ms = 0;
+    int looks = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double rss0 = statm_rss_mib();
+        restart_peak();
+        auto t0 = Clock::now();
+        bool ok = false;
+        if (whole) {
+            engine::recovery::desktop::Store store(root);
+            ok = store.scan() && engine::recovery::desktop::read_snapshot(store.listing().begin()->second.path);
+        } else {
+            engine::recovery::desktop::Store store(root);
+            ok = store.scan() && store.listing().size() == 1;
+        }
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (!ok) {
+            state.SkipWithError("the copy was not listed or read");
+            break;
+        }
+        peak = std::max(peak, peak_rss_mib() - rss0);
+        ++looks;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    state.counters["peak_mib"] = peak;
+    state.counters["ms"] = looks ? ms / looks : 0;
+}
+BENCHMARK(RecoveryCopyLookedAt)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 QW_BENCHMARK_MAIN_AS_THE_PROGRAM()

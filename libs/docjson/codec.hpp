@@ -1024,7 +1024,7 @@ struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::BlockList>>> {
             read_value(r, b);
             if (like && i < like->size() && (*like)[i] == b) b = (*like)[i];
             ++i;
-            v.push_back(std::move(b));
+            if (!s || s->keep) v.push_back(std::move(b));
             if (s && s->passed) s->passed(r.pos());
         });
     }

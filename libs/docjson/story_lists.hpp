@@ -25,6 +25,10 @@ struct StoryLists {
     // The same for style lists: a style list read whole equal to its counterpart is that list.
     std::vector<const doc::styles::StyleList*> styles;
     std::size_t next_styles = 0;
+    // Reading: whether the blocks and styles read are kept. A read that only checks a text (a
+    // scan for the copies worth listing) keeps none: each is read whole, then dropped, and the
+    // document read holds no story's blocks and no styles.
+    bool keep = true;
     // Reading: told the position in the text after each block is read, with or without lists to
     // match (what lies before it is no longer needed but to word a failure).
     std::function<void(const char*)> passed;

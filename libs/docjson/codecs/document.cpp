@@ -33,6 +33,7 @@ void Codec<d::styles::StyleList>::read(Reader& r, d::styles::StyleList& v) {
     read_elements(r, "a sequence", [&] {
         d::styles::Style style = make_default<d::styles::Style>();
         read_value(r, style);
+        if (s && !s->keep) return;
         if (like && list.empty() && matched < like->size() && (*like)[matched] == style) {
             ++matched;
             return;

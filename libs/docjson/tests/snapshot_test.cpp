@@ -138,4 +138,32 @@ TEST(SnapshotReadBack, BlocksThatReadEqualAreTheWrittenDocumentsOwn) {
     EXPECT_FALSE(doc::styles::StyleList::same(alone->document.styles.styles, written.styles.styles));
 }
 
+TEST(SnapshotReadBack, ACheckThatKeepsNothingFailsAsAWholeRead) {
+    const doc::Document written = with_header("one\ntwo\nthree");
+    const std::string text = *docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 7, written);
+    docjson::StoryLists looking;
+    looking.keep = false;
+    auto checked = docjson::snapshot_from_json(text, &looking);
+    ASSERT_TRUE(checked) << checked.error().text();
+    EXPECT_EQ(checked->generation, 7u);
+    EXPECT_EQ(checked->info.name, "b");
+    EXPECT_TRUE(checked->document.body.empty());
+    EXPECT_TRUE(checked->document.parts.begin()->second.blocks.empty());
+    EXPECT_TRUE(checked->document.styles.styles.empty());
+    // A text damaged inside a block or a style fails alike, kept or not.
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"text\":\"two\"", "\"text\":2"},
+                                   std::pair<std::string, std::string>{"\"name\":\"Normal\"", "\"name\":[]"}}) {
+        std::string damaged = text;
+        const auto at = damaged.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        damaged.replace(at, from.size(), to);
+        auto whole = docjson::snapshot_from_json(damaged);
+        looking.next = looking.next_styles = 0;
+        auto check = docjson::snapshot_from_json(damaged, &looking);
+        ASSERT_FALSE(whole) << from;
+        ASSERT_FALSE(check) << from;
+        EXPECT_EQ(check.error().text(), whole.error().text());
+    }
+}
+
 }  // namespace

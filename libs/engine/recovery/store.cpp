@@ -166,6 +166,12 @@ std::expected<docjson::Snapshot, CmdError> read_snapshot(const fs::path& path, d
     return std::move(*snapshot);
 }
 
+std::expected<docjson::Snapshot, CmdError> check_snapshot(const fs::path& path) {
+    docjson::StoryLists looking;
+    looking.keep = false;
+    return read_snapshot(path, &looking);
+}
+
 LockFile& LockFile::operator=(LockFile&& o) noexcept {
     if (this != &o) {
         if (fd_ >= 0) ::close(fd_);
@@ -446,7 +452,7 @@ std::expected<void, CmdError> Store::scan() {
                 return std::unexpected(sys(errno));
         auto snaps = QW_TRY(files(folder));
         for (const auto& f : snaps) {
-            auto snapshot = read_snapshot(f);
+            auto snapshot = check_snapshot(f);
             if (!snapshot) {
                 QW_LOG_WARN(kLogTarget, "recovery: unreadable {}: {}", f.string(), snapshot.error().message());
                 unreadable = true;

@@ -39,6 +39,9 @@ bool is_pending_name(std::string_view name);
 // written document's blocks wherever they read equal (docjson/snapshot.hpp).
 std::expected<docjson::Snapshot, CmdError> read_snapshot(const std::filesystem::path& path,
                                                          docjson::StoryLists* written = nullptr);
+// The same for a file that is only looked at: its document is read whole and checked as
+// `read_snapshot` does, but its stories' blocks and its styles are dropped as they are read.
+std::expected<docjson::Snapshot, CmdError> check_snapshot(const std::filesystem::path& path);
 // Flushes a folder to stable storage; the system error number, or 0.
 int sync_dir(const std::filesystem::path& folder);
 
