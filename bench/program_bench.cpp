@@ -5,8 +5,8 @@
 // view (its Export page, its Print page and Save As) and through the control channel, to set
 // beside bench_pdf's LayOutExport (bench/pdf_export_compare.sh runs them together), and the Print
 // page's Print button to a stand-in spooler and its preview laid out again, and the resident
-// memory a large document leaves once it is closed, or that 4,000 scattered edits leave, and the
-// first page of a document of four very large pictures. Run under xvfb-run.
+// memory a large document leaves once it is closed, or that 4,000 scattered or 20,000 mixed edits
+// leave, and the first page of a document of four very large pictures. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -142,77 +142,6 @@ void BM_ControlRoundTripIdle(benchmark::State& state) {
 }
 BENCHMARK(BM_ControlRoundTripIdle)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(50);
 
-// The program's own resident memory (VmRSS) while 1,000 characters are typed one by one into
-// bug65649.docx (at the start of its text, through ui.text, each drawn before the next), sampled
-// every 100 characters, then over 30 seconds without input. The table shows where the memory
-// grows; the counters give it when opened, after the typing, the most seen, and after the idle
-// time, and the growth per typed character. Copies for crash recovery are written every 10
-// seconds of editing, so the typing sees several.
-double resident_mib(pid_t pid) {
-    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(f, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-
-void BM_TypingResidentMemory(benchmark::State& state) {
-    if (!have_display(state)) return;
-    for (auto _ : state) {
-        ProgramWithFile p(fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx", "typing-memory");
-        if (!p.ready() || !answering(state, p)) {
-            state.SkipWithError("the program did not open the file");
-            return;
-        }
-        p.inspect_after_frames(kSettleFrames);
-        const auto start = std::chrono::steady_clock::now();
-        auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-        const double opened = resident_mib(p.pid());
-        double most = opened;
-        std::printf("\nbug65649.docx: resident memory of the program, opened %.1f MiB\n%8s %10s %9s\n", opened, "typed",
-                    "RSS MiB", "seconds");
-        const std::string sentence = "the quick brown fox jumps over the lazy dog ";
-        for (int i = 0; i < 1000; ++i) {
-            p.call("ui.text", {{"text", std::string(1, sentence[std::size_t(i) % sentence.size()])}});
-            p.inspect_after_frames(0);
-            if ((i + 1) % 100 == 0) {
-                most = std::max(most, resident_mib(p.pid()));
-                std::printf("%8d %10.1f %9.1f\n", i + 1, resident_mib(p.pid()), seconds());
-            }
-        }
-        const double typed = resident_mib(p.pid());
-        double idle = typed;
-        for (int waited = 5; waited <= 30; waited += 5) {
-            std::this_thread::sleep_for(5s);
-            idle = resident_mib(p.pid());
-            most = std::max(most, idle);
-            std::printf("%8s %10.1f %9.1f  (%d s without input)\n", "", idle, seconds(), waited);
-        }
-        std::fflush(stdout);
-        state.counters["opened_mib"] = opened;
-        state.counters["typed_mib"] = typed;
-        state.counters["most_mib"] = most;
-        state.counters["idle_mib"] = idle;
-        state.counters["growth_kib_per_char"] = (typed - opened) * 1024.0 / 1000.0;
-    }
-}
-BENCHMARK(BM_TypingResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
-
-// The generated document of 100 pages (bench/gen_docx_pages.py), written once a run; or the
-// file QW_BENCH_EDIT_DOCX names.
-fs::path hundred_pages() {
-    static const fs::path file = []() -> fs::path {
-        if (const char* given = std::getenv("QW_BENCH_EDIT_DOCX"); given && *given) return given;
-        const fs::path to =
-            fs::temp_directory_path() / ("qw-program-bench-" + std::to_string(::getpid())) / "pages100.docx";
-        fs::create_directories(to.parent_path());
-        const std::string command =
-            "/usr/bin/python3 '" QW_BENCH_SOURCE "/gen_docx_pages.py' 100 '" + to.string() + "'";
-        return std::system(command.c_str()) == 0 ? to : fs::path();
-    }();
-    return file;
-}
-
 // Where a process's resident memory lies, in MiB: the main heap, other anonymous memory (the
 // heap's other arenas, its large blocks and thread stacks among it), files mapped in, and how much
 // of the anonymous memory is in large pages.
@@ -253,13 +182,93 @@ double heap_mib(Program& p) {
     return r["perf"].value("heapInUseBytes", 0.0) / (1024.0 * 1024.0);
 }
 
-// Resident memory and the heap in use while 4,000 edits made by script are scattered over the
+// The program's own resident memory (VmRSS) while 1,000 characters are typed one by one into
+// bug65649.docx (at the start of its text, through ui.text, each drawn before the next), sampled
+// every 100 characters, then over 30 seconds without input. The table shows where the memory
+// grows (beside the heap in use, the main heap's resident pages and the other anonymous memory,
+// where the other threads' parts of the heap lie); the counters give it when opened, after the
+// typing, the most seen, and after the idle time, and the growth per typed character. Copies for
+// crash recovery are written every 10 seconds of editing, so the typing sees several.
+double resident_mib(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void BM_TypingResidentMemory(benchmark::State& state) {
+    if (!have_display(state)) return;
+    for (auto _ : state) {
+        ProgramWithFile p(fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx", "typing-memory");
+        if (!p.ready() || !answering(state, p)) {
+            state.SkipWithError("the program did not open the file");
+            return;
+        }
+        p.inspect_after_frames(kSettleFrames);
+        const auto start = std::chrono::steady_clock::now();
+        auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+        const double opened = resident_mib(p.pid());
+        double most = opened;
+        std::printf("\nbug65649.docx: resident memory of the program, opened %.1f MiB\n%8s %10s %9s %10s %10s %10s\n",
+                    opened, "typed", "RSS MiB", "seconds", "heap MiB", "main heap", "other anon");
+        // Where it lies: the heap in use, the main heap's resident pages, and other anonymous
+        // memory (the other threads' arenas among it).
+        auto row = [&](const std::string& typed, const char* note) {
+            const double rss = resident_mib(p.pid());
+            const ResidentParts parts = resident_parts(p.pid());
+            most = std::max(most, rss);
+            std::printf("%8s %10.1f %9.1f %10.1f %10.1f %10.1f%s\n", typed.c_str(), rss, seconds(), heap_mib(p),
+                        parts.heap, parts.anon, note);
+            return rss;
+        };
+        const std::string sentence = "the quick brown fox jumps over the lazy dog ";
+        for (int i = 0; i < 1000; ++i) {
+            p.call("ui.text", {{"text", std::string(1, sentence[std::size_t(i) % sentence.size()])}});
+            p.inspect_after_frames(0);
+            if ((i + 1) % 100 == 0) row(std::to_string(i + 1), "");
+        }
+        const double typed = resident_mib(p.pid());
+        double idle = typed;
+        for (int waited = 5; waited <= 30; waited += 5) {
+            std::this_thread::sleep_for(5s);
+            idle = row("", ("  (" + std::to_string(waited) + " s without input)").c_str());
+        }
+        std::fflush(stdout);
+        state.counters["opened_mib"] = opened;
+        state.counters["typed_mib"] = typed;
+        state.counters["most_mib"] = most;
+        state.counters["idle_mib"] = idle;
+        state.counters["growth_kib_per_char"] = (typed - opened) * 1024.0 / 1000.0;
+    }
+}
+BENCHMARK(BM_TypingResidentMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+// The generated document of 100 pages (bench/gen_docx_pages.py), written once a run; or the
+// file QW_BENCH_EDIT_DOCX names.
+fs::path hundred_pages() {
+    static const fs::path file = []() -> fs::path {
+        if (const char* given = std::getenv("QW_BENCH_EDIT_DOCX"); given && *given) return given;
+        const fs::path to =
+            fs::temp_directory_path() / ("qw-program-bench-" + std::to_string(::getpid())) / "pages100.docx";
+        fs::create_directories(to.parent_path());
+        const std::string command =
+            "/usr/bin/python3 '" QW_BENCH_SOURCE "/gen_docx_pages.py' 100 '" + to.string() + "'";
+        return std::system(command.c_str()) == 0 ? to : fs::path();
+    }();
+    return file;
+}
+
+// Resident memory and the heap in use while edits made by script are scattered over the
 // 100-page document: the caret put at the start of a paragraph far from the last one
-// (caret.set), then a word typed there (text.insert), with every 4th edit a deletion
-// (text.backspace) instead. Sampled every 500 edits, then after 15 seconds without input (the
-// copies for crash recovery and their giving back are done by then), with where the resident
-// memory lies. The counters give resident memory against the heap in use at the end: what the
-// heap keeps that nothing uses. QW_BENCH_EDITS sets another number of edits.
+// (caret.set), then an edit there. With argument 0, 4,000 edits: a word typed (text.insert),
+// every 4th a deletion (text.backspace) instead. With argument 1, 20,000 mixed edits, in turn:
+// three words typed, a deletion, a paragraph split, the paragraph made bold, centred, a
+// character deleted forward, an undo, and the paragraph made italic. Sampled every 500 edits
+// (every 2,500 for the mixed ones), then after 15 seconds without input (the copies for crash
+// recovery and their giving back are done by then), with where the resident memory lies. The
+// counters give resident memory against the heap in use at the end: what the heap keeps that
+// nothing uses. QW_BENCH_EDITS sets another number of edits.
 void BM_ScatteredEditsMemory(benchmark::State& state) {
     if (!have_display(state)) return;
     const fs::path file = hundred_pages();
@@ -267,6 +276,28 @@ void BM_ScatteredEditsMemory(benchmark::State& state) {
         state.SkipWithError("the document could not be generated (python3-docx)");
         return;
     }
+    const bool mixed = state.range(0) != 0;
+    auto command = [](const char* name) { return Json{{"command", name}, {"params", Json::object()}}; };
+    // The steps of each kind of edit after the caret is placed.
+    const std::vector<std::vector<Json>> kinds =
+        mixed ? std::vector<std::vector<Json>>{
+                    {{{"command", "text.insert"}, {"params", {{"text", "edited "}}}}},
+                    {{{"command", "text.insert"}, {"params", {{"text", "more words "}}}}},
+                    {{{"command", "text.insert"}, {"params", {{"text", "and again "}}}}},
+                    {command("text.backspace")},
+                    {command("text.newParagraph")},
+                    {command("select.paragraph"), command("format.bold")},
+                    {command("para.alignCenter")},
+                    {command("text.delete")},
+                    {command("edit.undo")},
+                    {command("select.paragraph"), command("format.italic")},
+                }
+              : std::vector<std::vector<Json>>{
+                    {{{"command", "text.insert"}, {"params", {{"text", "edited "}}}}},
+                    {{{"command", "text.insert"}, {"params", {{"text", "edited "}}}}},
+                    {{{"command", "text.insert"}, {"params", {{"text", "edited "}}}}},
+                    {command("text.backspace")},
+                };
     for (auto _ : state) {
         ProgramWithFile p(file, "scattered-edits");
         if (!p.ready() || !answering(state, p)) {
@@ -278,14 +309,19 @@ void BM_ScatteredEditsMemory(benchmark::State& state) {
         // The generator writes 11 or 12 body blocks a page; a move into a table fails and is counted.
         const int blocks = 1100;
         const double opened = resident_mib(p.pid()), heap_opened = heap_mib(p);
+        const ResidentParts at_open = resident_parts(p.pid());
         double most = opened;
         const auto start = std::chrono::steady_clock::now();
         auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
-        std::printf("\n100 pages, scattered edits: opened %.1f MiB resident, %.1f MiB heap in use\n%8s %10s %10s %9s\n",
-                    opened, heap_opened, "edits", "RSS MiB", "heap MiB", "seconds");
+        std::printf(
+            "\n100 pages, %s: opened %.1f MiB resident (main heap %.1f, other anonymous %.1f, files %.1f), "
+            "%.1f MiB heap in use\n%8s %10s %10s %9s\n",
+            mixed ? "mixed edits" : "scattered edits", opened, at_open.heap, at_open.anon, at_open.files, heap_opened,
+            "edits", "RSS MiB", "heap MiB", "seconds");
         int failed = 0;
         const char* count = std::getenv("QW_BENCH_EDITS");
-        const int edits = count && std::atoi(count) > 0 ? std::atoi(count) : 4000;
+        const int edits = count && std::atoi(count) > 0 ? std::atoi(count) : mixed ? 20000 : 4000;
+        const int every = mixed ? 2500 : 500;
         for (int i = 0; i < edits; ++i) {
             const int block = int((std::uint64_t(i) * 7919u) % std::uint64_t(blocks));
             const Json placed = p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {block}}, {"off", 0}}}});
@@ -293,11 +329,8 @@ void BM_ScatteredEditsMemory(benchmark::State& state) {
                 ++failed;
                 continue;
             }
-            if (i % 4 == 3)
-                p.call("engine.execute", {{"command", "text.backspace"}, {"params", Json::object()}});
-            else
-                p.call("engine.execute", {{"command", "text.insert"}, {"params", {{"text", "edited "}}}});
-            if ((i + 1) % 500 == 0) {
+            for (const Json& step : kinds[std::size_t(i) % kinds.size()]) p.call("engine.execute", step);
+            if ((i + 1) % every == 0) {
                 const double rss = resident_mib(p.pid());
                 most = std::max(most, rss);
                 std::printf("%8d %10.1f %10.1f %9.1f\n", i + 1, rss, heap_mib(p), seconds());
@@ -330,7 +363,7 @@ void BM_ScatteredEditsMemory(benchmark::State& state) {
         state.counters["large_pages_mib"] = parts.large_pages;
     }
 }
-BENCHMARK(BM_ScatteredEditsMemory)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_ScatteredEditsMemory)->Arg(0)->Arg(1)->Unit(benchmark::kSecond)->Iterations(1);
 
 // ---- large pictures ----
 

@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -33,8 +34,10 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "docjson/snapshot.hpp"
 #include "docx/read/read.hpp"
 #include "engine/layout_service.hpp"
+#include "engine/recovery/store.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "program_start.hpp"
@@ -176,6 +179,122 @@ BENCHMARK(TypeIntoParagraphOf5M)
     ->Args({1, 1000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+
+// ---- a copy for crash recovery ----
+
+// The most the process held resident since the count was restarted (VmHWM), in MiB.
+double peak_rss_mib() {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+// Restarts the count of the most held resident at what is held now.
+void restart_peak() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+double heap_in_use_mib() { return double(mallinfo2().uordblks) / (1024.0 * 1024.0); }
+
+// What one copy for crash recovery of bug65649.docx costs the recovery worker: the store writes
+// it (serialised into its pending file, flushed, read back and compared with the document), as
+// the worker does after every 10 seconds of editing. The argument is the number of characters
+// typed before each copy (the copy after a few keystrokes, as while a person types). The
+// counters give the file's size, the most the process held resident above what it held before
+// the copy (peak_mib, the copy's working set), the heap it still holds handed out after it
+// (kept_mib: nothing, once the copy is done) and the time of a copy.
+void RecoveryCopyOfBug65649(benchmark::State& state) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("qw-copy-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    engine::Services svc;
+    auto s = std::make_unique<engine::Session>(bug65649(), std::move(svc));
+    s->selection = engine::Selection::caret(typing_place(s->doc));
+    engine::recovery::desktop::Store store(root);
+    docjson::Snapshot snap;
+    snap.version = 1;
+    snap.info = {"0123456789abcdef0123456789abcdef", "bug65649.docx", "2027-01-01T00:00:00Z"};
+    double peak = 0, kept = 0, bytes = 0, ms = 0;
+    int copies = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < state.range(0); ++i) (void)s->run("text.insert", Json{{"text", "x"}});
+        snap.document = s->doc;
+        malloc_trim(0);
+        const double rss0 = statm_rss_mib(), heap0 = heap_in_use_mib();
+        restart_peak();
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        auto w = store.write_snapshot(snap);
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        state.PauseTiming();
+        if (!w) {
+            state.SkipWithError(("the copy failed: " + w.error().message()).c_str());
+            break;
+        }
+        peak = std::max(peak, peak_rss_mib() - rss0);
+        kept = std::max(kept, heap_in_use_mib() - heap0);
+        bytes = double(std::filesystem::file_size(store.listing().begin()->second.path));
+        ++copies;
+        state.ResumeTiming();
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    state.counters["file_mib"] = bytes / (1024.0 * 1024.0);
+    state.counters["peak_mib"] = peak;
+    state.counters["kept_mib"] = kept;
+    state.counters["ms_per_copy"] = copies ? ms / copies : 0;
+}
+BENCHMARK(RecoveryCopyOfBug65649)->Arg(1)->Arg(100)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// What looking at a copy of bug65649.docx left on disk costs: argument 0 is the scan a program
+// makes when it starts (the copy checked whole, its document dropped as it is read), argument 1
+// reads the copy whole as restoring it does. The counters as above: the most held resident
+// above what was held before (peak_mib) and the time.
+void RecoveryCopyLookedAt(benchmark::State& state) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("qw-scan-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root);
+    {
+        engine::recovery::desktop::Store store(root);
+        docjson::Snapshot snap;
+        snap.version = 1;
+        snap.info = {"0123456789abcdef0123456789abcdef", "bug65649.docx", "2027-01-01T00:00:00Z"};
+        snap.document = bug65649();
+        if (auto w = store.write_snapshot(snap); !w) {
+            state.SkipWithError(("the copy failed: " + w.error().message()).c_str());
+            return;
+        }
+    }
+    const bool whole = state.range(0) != 0;
+    double peak = 0, ms = 0;
+    int looks = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const double rss0 = statm_rss_mib();
+        restart_peak();
+        auto t0 = Clock::now();
+        bool ok = false;
+        if (whole) {
+            engine::recovery::desktop::Store store(root);
+            ok = store.scan() && engine::recovery::desktop::read_snapshot(store.listing().begin()->second.path);
+        } else {
+            engine::recovery::desktop::Store store(root);
+            ok = store.scan() && store.listing().size() == 1;
+        }
+        ms += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        if (!ok) {
+            state.SkipWithError("the copy was not listed or read");
+            break;
+        }
+        peak = std::max(peak, peak_rss_mib() - rss0);
+        ++looks;
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+    state.counters["peak_mib"] = peak;
+    state.counters["ms"] = looks ? ms / looks : 0;
+}
+BENCHMARK(RecoveryCopyLookedAt)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

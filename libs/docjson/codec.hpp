@@ -1001,16 +1001,31 @@ struct Codec<std::vector<T>> : SequenceCodec<std::vector<T>> {};
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::RunList>>> : SequenceCodec<T> {};
 
-// A story's blocks: written and read as a sequence.
+// A story's blocks: written and read as a sequence. Where block lists are gathered or matched
+// (docjson/story_lists.hpp), each list is one of them, in the order written; a block read equal
+// to the one at its index in the matching list is replaced by that one.
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::BlockList>>> {
-    static void write(Writer& w, const T& v) { SequenceCodec<T>::write(w, v); }
+    static void write(Writer& w, const T& v) {
+        if (StoryLists* s = w.story_lists()) s->lists.push_back(&v);
+        SequenceCodec<T>::write(w, v);
+    }
     static void read(Reader& r, T& v) {
         v.clear();
+        StoryLists* s = r.story_lists();
+        const T* like = nullptr;
+        if (s) {
+            if (s->next < s->lists.size()) like = s->lists[s->next];
+            ++s->next;
+        }
+        std::size_t i = 0;
         read_elements(r, "a sequence", [&] {
             typename T::value_type b = make_default<typename T::value_type>();
             read_value(r, b);
-            v.push_back(std::move(b));
+            if (like && i < like->size() && (*like)[i] == b) b = (*like)[i];
+            ++i;
+            if (!s || s->keep) v.push_back(std::move(b));
+            if (s && s->passed) s->passed(r.pos());
         });
     }
 };

@@ -45,9 +45,13 @@ using SnapshotSink = std::function<std::expected<void, Error>(std::string_view)>
 
 // Writes the compact snapshot object (`version`, `info`, `generation`, `document`) to the sink,
 // every byte counted against `budget`: a piece larger than what remains fails with
-// "recovery snapshot or folder size limit exceeded".
+// "recovery snapshot or folder size limit exceeded". With `stories`, the document's story lists
+// are gathered into it as they are written, for reading the snapshot back against the document
+// (docjson/snapshot.hpp).
+struct StoryLists;
 std::expected<void, Error> write_snapshot(const SnapshotSink& sink, std::uint64_t budget, std::uint32_t version,
-                                          const RecoveryInfo& info, std::uint64_t generation, const doc::Document& doc);
+                                          const RecoveryInfo& info, std::uint64_t generation, const doc::Document& doc,
+                                          StoryLists* stories = nullptr);
 // The same into memory.
 std::expected<std::string, Error> snapshot_text(std::uint64_t budget, std::uint32_t version, const RecoveryInfo& info,
                                                 std::uint64_t generation, const doc::Document& doc);

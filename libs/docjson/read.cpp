@@ -30,9 +30,14 @@ namespace {
 
 // Reads one top-level value of type T; only white space may follow it.
 template <class T>
-std::expected<T, Error> read_whole(std::string_view text) {
+std::expected<T, Error> read_whole(std::string_view text, StoryLists* stories = nullptr) {
     try {
         Reader r(text);
+        if (stories) {
+            stories->next = 0;
+            stories->next_styles = 0;
+            r.match_story_lists(stories);
+        }
         T value = detail::make_default<T>();
         detail::read_value(r, value);
         if (!r.at_end()) r.fail_at("trailing characters", r.pos() + 1);
@@ -67,8 +72,8 @@ std::expected<doc::Document, Error> read_native_file(const std::filesystem::path
     return document_from_json(bytes);
 }
 
-std::expected<Snapshot, Error> snapshot_from_json(std::string_view text) {
-    auto snap = read_whole<Snapshot>(text);
+std::expected<Snapshot, Error> snapshot_from_json(std::string_view text, StoryLists* stories) {
+    auto snap = read_whole<Snapshot>(text, stories);
     if (snap) drop_dangling(snap->document);
     return snap;
 }

@@ -75,6 +75,11 @@ public:
     // array past a comma and the white space after it; the failure is reported there.
     void past_held(char enclosing);
 
+    // While set, the story lists read are matched with those of `lists`, block by block
+    // (docjson/story_lists.hpp).
+    void match_story_lists(StoryLists* lists) { stories_ = lists; }
+    StoryLists* story_lists() const { return stories_; }
+
     // Fails with the message at the current position, or just after `at`.
     [[noreturn]] void fail(std::string message) const;
     [[noreturn]] void fail_at(std::string message, const char* at) const;
@@ -132,6 +137,7 @@ private:
     int buffered_ = 0;
     bool value_form_ = false;
     bool sizes_ = false;
+    StoryLists* stories_ = nullptr;
     char open_[limits::kMaxNesting + 1]{};
     std::string scratch_;
 };

@@ -20,6 +20,12 @@ struct Snapshot {
 
 // The snapshot of a compact text (nothing but white space may follow it); the caller judges
 // the version and the id.
-std::expected<Snapshot, Error> snapshot_from_json(std::string_view text);
+//
+// With `stories` (gathered as the document the text was written from was written), the blocks
+// of its stories that read back equal to the written document's are that document's own
+// blocks: what the copy read back holds apart is only what differs. A copy read so compares
+// equal to the written document exactly when one read alone would.
+struct StoryLists;
+std::expected<Snapshot, Error> snapshot_from_json(std::string_view text, StoryLists* stories = nullptr);
 
 }  // namespace quirewell::docjson

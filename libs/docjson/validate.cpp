@@ -131,21 +131,37 @@ struct Mender {
         for (auto& o : p.objects) object(o, 0);
     }
 
-    void blocks(doc::Blocks& list, int depth) {
-        for (auto& shared : list) {
-            doc::Block& b = doc::unshare(shared);
-            if (auto* p = b.para()) {
-                paragraph(*p);
-            } else if (auto* t = b.table()) {
-                change(t->props.fmtChange);
-                for (auto& row : t->rows) {
-                    change(row.props.fmtChange);
-                    for (auto& cell : row.cells) {
-                        change(cell.props.fmtChange);
-                        if (depth < limits::kMendTableDepth) blocks(cell.blocks, depth + 1);
-                    }
+    void block(doc::Block& b, int depth) {
+        if (auto* p = b.para()) {
+            paragraph(*p);
+        } else if (auto* t = b.table()) {
+            change(t->props.fmtChange);
+            for (auto& row : t->rows) {
+                change(row.props.fmtChange);
+                for (auto& cell : row.cells) {
+                    change(cell.props.fmtChange);
+                    if (depth < limits::kMendTableDepth) blocks(cell.blocks, depth + 1);
                 }
             }
+        }
+    }
+
+    // A block only this list holds is mended in place; one it shares with another document (a
+    // copy read back against the document written) is mended in a copy, which takes its place
+    // only when something was mended, so that blocks needing nothing stay shared.
+    void blocks(doc::Blocks& list, int depth) {
+        const doc::Blocks& seen = list;
+        for (std::size_t i = 0; i < seen.size(); ++i) {
+            if (seen[i].unique()) {
+                block(doc::unshare(list[i]), depth);
+                continue;
+            }
+            doc::Block copy = *seen[i];
+            Mender probe{doc, revisions};
+            probe.block(copy, depth);
+            if (probe.mended == 0) continue;
+            mended += probe.mended;
+            list[i] = doc::SharedBlock(std::move(copy));
         }
     }
 };
@@ -160,9 +176,19 @@ std::size_t drop_dangling(doc::Document& doc) {
         for (auto* story : {&seps->separator, &seps->continuationSeparator, &seps->continuationNotice})
             if (*story) m.blocks(**story, 0);
     m.section(doc.lastSection);
-    for (auto& style : doc.styles.styles.mut()) {
-        m.chars(style.chr);
-        m.paras(style.para);
+    // The style list is changed (copied first when shared) only for a style that needs mending.
+    const doc::styles::StyleList& styles = doc.styles.styles;
+    for (std::size_t i = 0; i < styles.size(); ++i) {
+        Mender probe{&doc, m.revisions};
+        doc::props::CharProps chr = styles[i].chr;
+        doc::props::ParaProps para = styles[i].para;
+        probe.chars(chr);
+        probe.paras(para);
+        if (probe.mended == 0) continue;
+        doc::styles::Style& style = doc.styles.styles.mut()[i];
+        style.chr = std::move(chr);
+        style.para = std::move(para);
+        m.mended += probe.mended;
     }
     return m.mended;
 }

@@ -54,9 +54,10 @@ std::expected<std::string, Error> write_native(const doc::Document& doc) {
 }
 
 std::expected<void, Error> write_snapshot(const SnapshotSink& sink, std::uint64_t budget, std::uint32_t version,
-                                          const RecoveryInfo& info, std::uint64_t generation,
-                                          const doc::Document& doc) {
+                                          const RecoveryInfo& info, std::uint64_t generation, const doc::Document& doc,
+                                          StoryLists* stories) {
     Writer w(Form::compact, budget, std::string(kOverBudget));
+    w.gather_story_lists(stories);
     w.set_sink([&](std::string_view piece) {
         if (auto r = sink(piece); !r) throw SinkFailure{r.error().message};
     });

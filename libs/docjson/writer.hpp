@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "docjson/limits.hpp"
+#include "docjson/story_lists.hpp"
 
 namespace quirewell::docjson {
 
@@ -65,6 +66,10 @@ public:
     // that are only compared or hashed, never read back.
     void write_nonfinite_as_null() { nonfinite_null_ = true; }
 
+    // While set, the story lists written are gathered into `lists` (docjson/story_lists.hpp).
+    void gather_story_lists(StoryLists* lists) { stories_ = lists; }
+    StoryLists* story_lists() const { return stories_; }
+
     void flush();
     std::string& buffer() { return out_; }
     std::uint64_t budget() const { return budget_; }
@@ -93,6 +98,7 @@ private:
     std::string out_;
     std::string scratch_;
     ValueBuilder* value_ = nullptr;
+    StoryLists* stories_ = nullptr;
     std::function<void(std::string_view)> sink_;
     std::size_t flush_at_ = static_cast<std::size_t>(-1);
     int depth_ = 0;

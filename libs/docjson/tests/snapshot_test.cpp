@@ -1,12 +1,18 @@
-// Recovery snapshots: the wrapper record's required members, its array form, and the file sink.
+// Recovery snapshots: the wrapper record's required members, its array form, the file sink, and
+// a copy read back against the document written.
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "doc/model/block.hpp"
+#include "doc/styles/style_sheet.hpp"
 #include "docjson/docjson.hpp"
 #include "docjson/snapshot.hpp"
+#include "docjson/story_lists.hpp"
 
 namespace {
 
@@ -72,6 +78,92 @@ TEST(SnapshotWrite, TheFileSinkWritesEveryByte) {
     auto back = docjson::snapshot_from_json(bytes);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->document, d);
+}
+
+// A document of three body paragraphs and a header of one.
+doc::Document with_header(const std::string& body) {
+    doc::Document d = doc::Document::from_text(body);
+    d.add_part(doc::PartKind::header, doc::Document::from_text("head").body);
+    return d;
+}
+
+// The story lists of a document, gathered as its snapshot is written.
+docjson::StoryLists lists_of(const doc::Document& d) {
+    docjson::StoryLists stories;
+    auto w = docjson::write_snapshot([](std::string_view) -> std::expected<void, docjson::Error> { return {}; },
+                                     docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 1, d, &stories);
+    EXPECT_TRUE(w);
+    return stories;
+}
+
+TEST(SnapshotReadBack, BlocksThatReadEqualAreTheWrittenDocumentsOwn) {
+    const doc::Document written = with_header("one\ntwo\nthree");
+    const std::string text = *docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 1, written);
+    doc::Document restyled = written;
+    restyled.styles.styles.mut().back().name = "Renamed";
+    struct Case {
+        const char* name;
+        doc::Document like;  // what the story lists were gathered from
+        bool shared[3];      // which body blocks are the like document's own
+        bool styles_shared;  // whether the style list is the like document's own
+    } cases[] = {
+        {"the document written", written, {true, true, true}, true},
+        {"one paragraph changed since", with_header("one\nchanged\nthree"), {true, false, true}, true},
+        {"a style renamed since", restyled, {true, true, true}, false},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        docjson::StoryLists stories = lists_of(c.like);
+        ASSERT_EQ(stories.lists.size(), 2u);  // the body and the header
+        std::vector<const char*> passed;
+        stories.passed = [&](const char* at) { passed.push_back(at); };
+        auto back = docjson::snapshot_from_json(text, &stories);
+        ASSERT_TRUE(back) << back.error().text();
+        // What was read stands, shared or not.
+        EXPECT_EQ(back->document, written);
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(base::Shared<doc::Block>::ptr_eq(back->document.body[i], c.like.body[i]), c.shared[i]) << i;
+        EXPECT_TRUE(base::Shared<doc::Block>::ptr_eq(back->document.parts.begin()->second.blocks[0],
+                                                     c.like.parts.begin()->second.blocks[0]));
+        EXPECT_EQ(doc::styles::StyleList::same(back->document.styles.styles, c.like.styles.styles), c.styles_shared);
+        // Told after each block of a story (three of the body, one of the header), in order.
+        ASSERT_EQ(passed.size(), 4u);
+        EXPECT_TRUE(std::is_sorted(passed.begin(), passed.end()));
+        EXPECT_LT(passed.back(), text.data() + text.size());
+    }
+    // Without story lists nothing is shared.
+    auto alone = docjson::snapshot_from_json(text);
+    ASSERT_TRUE(alone);
+    EXPECT_FALSE(base::Shared<doc::Block>::ptr_eq(alone->document.body[0], written.body[0]));
+    EXPECT_FALSE(doc::styles::StyleList::same(alone->document.styles.styles, written.styles.styles));
+}
+
+TEST(SnapshotReadBack, ACheckThatKeepsNothingFailsAsAWholeRead) {
+    const doc::Document written = with_header("one\ntwo\nthree");
+    const std::string text = *docjson::snapshot_text(docjson::kMaxSnapshotBytes, 1, {"a", "b", "c"}, 7, written);
+    docjson::StoryLists looking;
+    looking.keep = false;
+    auto checked = docjson::snapshot_from_json(text, &looking);
+    ASSERT_TRUE(checked) << checked.error().text();
+    EXPECT_EQ(checked->generation, 7u);
+    EXPECT_EQ(checked->info.name, "b");
+    EXPECT_TRUE(checked->document.body.empty());
+    EXPECT_TRUE(checked->document.parts.begin()->second.blocks.empty());
+    EXPECT_TRUE(checked->document.styles.styles.empty());
+    // A text damaged inside a block or a style fails alike, kept or not.
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"text\":\"two\"", "\"text\":2"},
+                                   std::pair<std::string, std::string>{"\"name\":\"Normal\"", "\"name\":[]"}}) {
+        std::string damaged = text;
+        const auto at = damaged.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        damaged.replace(at, from.size(), to);
+        auto whole = docjson::snapshot_from_json(damaged);
+        looking.next = looking.next_styles = 0;
+        auto check = docjson::snapshot_from_json(damaged, &looking);
+        ASSERT_FALSE(whole) << from;
+        ASSERT_FALSE(check) << from;
+        EXPECT_EQ(check.error().text(), whole.error().text());
+    }
 }
 
 }  // namespace

@@ -23,11 +23,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writing a copy reads it back whole to check it, which takes about as much memory again as the
-// document (some 90 MiB of a long one). Freed, that memory would stay with this thread's part of
-// the allocator for good, so it is given back to the system once no copy has come for a while:
-// not between the copies of a run of edits, for giving it back stalls the other threads'
-// allocations for some milliseconds.
+// Writing a copy reads it back to check it. The copy read back shares the document's blocks and
+// styles wherever they read equal, so what it takes apart is a working set of a few MiB (the
+// block being read, what changed), which each copy takes again from what the one before freed.
+// Freed, that memory would stay with this thread's part of the allocator for good, so it is given
+// back to the system once no copy has come for a while: not between the copies of a run of
+// edits, for giving it back stalls the other threads' allocations for some milliseconds.
 constexpr auto kGiveBackAfter = kCopyInterval + std::chrono::seconds(2);
 
 void work(const std::shared_ptr<base::Channel<Job>>& jobs, const std::shared_ptr<base::Channel<Event>>& events,

@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "base/ascii.hpp"
 #include "base/file_write.hpp"
@@ -79,7 +82,65 @@ int sync_dir(const fs::path& folder) {
     return err == EINVAL ? 0 : err;
 }
 
-std::expected<docjson::Snapshot, CmdError> read_snapshot(const fs::path& path) {
+namespace {
+
+// The text of a snapshot file, mapped where the system can map it: the pages read are then the
+// file's own, not the heap's, and leave the process's resident memory as the reader moves past
+// them (`drop_before`); one needed again (to word a failure, or a record read twice) is read from
+// the file again. Elsewhere the file is read into memory, through an 8 KiB buffer.
+class SnapshotText {
+public:
+    SnapshotText(const SnapshotText&) = delete;
+    SnapshotText& operator=(const SnapshotText&) = delete;
+    ~SnapshotText() {
+        if (base_) ::munmap(base_, size_);
+    }
+    static std::expected<std::unique_ptr<SnapshotText>, CmdError> of(int fd, std::size_t size) {
+        std::unique_ptr<SnapshotText> t(new SnapshotText());
+        if (size == 0) return t;
+        if (void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0); p != MAP_FAILED) {
+            t->base_ = static_cast<char*>(p);
+            t->size_ = size;
+            ::madvise(p, size, MADV_SEQUENTIAL);
+            return t;
+        }
+        t->read_.reserve(size);
+        char buf[8192];
+        while (t->read_.size() <= kMaxSnapshotFile) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return std::unexpected(sys(errno));
+            }
+            if (n == 0) break;
+            t->read_.append(buf, static_cast<std::size_t>(n));
+        }
+        return t;
+    }
+    std::string_view text() const { return base_ ? std::string_view(base_, size_) : std::string_view(read_); }
+    // Lets the mapped pages wholly before `at`, but the last 64 KiB, go.
+    void drop_before(const char* at) {
+        if (!base_) return;
+        constexpr std::size_t kStep = std::size_t{1} << 20, kKeep = std::size_t{64} << 10;
+        const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        const std::size_t read = static_cast<std::size_t>(at - base_);
+        if (read < dropped_ + kStep + kKeep) return;
+        const std::size_t to = (read - kKeep) / page * page;
+        ::madvise(base_ + dropped_, to - dropped_, MADV_DONTNEED);
+        dropped_ = to;
+    }
+
+private:
+    SnapshotText() = default;
+    char* base_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t dropped_ = 0;
+    std::string read_;
+};
+
+}  // namespace
+
+std::expected<docjson::Snapshot, CmdError> read_snapshot(const fs::path& path, docjson::StoryLists* written) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return std::unexpected(sys(errno));
     if (!S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > kMaxSnapshotFile)
@@ -89,21 +150,26 @@ std::expected<docjson::Snapshot, CmdError> read_snapshot(const fs::path& path) {
     if (f.fd < 0) return std::unexpected(sys(errno));
     if (::fstat(f.fd, &st) != 0) return std::unexpected(sys(errno));
     if (!S_ISREG(st.st_mode)) return fail(messages::kNotRegular);
-    std::string text;
-    char buf[8192];
-    while (text.size() <= kMaxSnapshotFile) {
-        ssize_t n = ::read(f.fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(sys(errno));
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<std::size_t>(n));
-    }
-    auto snapshot = docjson::snapshot_from_json(text);
+    // At most one byte past the largest snapshot is read, as through a buffer that stops there.
+    // The file is read where it lies: records are read only with their lock held, so nothing
+    // changes the file meanwhile.
+    const auto size =
+        static_cast<std::size_t>(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), kMaxSnapshotFile + 1));
+    auto text = QW_TRY(SnapshotText::of(f.fd, size));
+    docjson::StoryLists alone;
+    docjson::StoryLists& stories = written ? *written : alone;
+    stories.passed = [&](const char* at) { text->drop_before(at); };
+    auto snapshot = docjson::snapshot_from_json(text->text(), &stories);
+    stories.passed = nullptr;
     if (!snapshot) return std::unexpected(CmdError::plain(snapshot.error().text()));
     if (snapshot->version != 1 || !valid_id(snapshot->info.id)) return fail(messages::kUnsupported);
     return std::move(*snapshot);
+}
+
+std::expected<docjson::Snapshot, CmdError> check_snapshot(const fs::path& path) {
+    docjson::StoryLists looking;
+    looking.keep = false;
+    return read_snapshot(path, &looking);
 }
 
 LockFile& LockFile::operator=(LockFile&& o) noexcept {
@@ -299,8 +365,11 @@ std::expected<void, CmdError> Store::write_into(docjson::Snapshot& snapshot, con
         }
     } remove_pending{pending};
 
+    // The read-back below takes the written document's blocks where they read equal, so that
+    // checking the copy holds apart only what differs.
+    docjson::StoryLists stories;
     if (auto w = docjson::write_snapshot(docjson::fd_sink(f.fd), allowance, snapshot.version, snapshot.info, next,
-                                         snapshot.document);
+                                         snapshot.document, &stories);
         !w)
         return std::unexpected(CmdError::plain(std::move(w.error().message)));
     while (::fsync(f.fd) != 0)
@@ -308,7 +377,7 @@ std::expected<void, CmdError> Store::write_into(docjson::Snapshot& snapshot, con
     int fd = std::exchange(f.fd, -1);
     if (::close(fd) != 0 && errno != EINTR) return std::unexpected(sys(errno));
 
-    auto back = QW_TRY(read_snapshot(pending));
+    auto back = QW_TRY(read_snapshot(pending, &stories));
     if (!(back.document == snapshot.document)) return fail(messages::kNotPreserved);
     if (::rename(pending.c_str(), final_path.c_str()) != 0) return std::unexpected(sys(errno));
     remove_pending.keep = true;
@@ -383,7 +452,7 @@ std::expected<void, CmdError> Store::scan() {
                 return std::unexpected(sys(errno));
         auto snaps = QW_TRY(files(folder));
         for (const auto& f : snaps) {
-            auto snapshot = read_snapshot(f);
+            auto snapshot = check_snapshot(f);
             if (!snapshot) {
                 QW_LOG_WARN(kLogTarget, "recovery: unreadable {}: {}", f.string(), snapshot.error().message());
                 unreadable = true;

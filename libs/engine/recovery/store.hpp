@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "docjson/docjson.hpp"
+#include "docjson/story_lists.hpp"
 #include "engine/recovery/listing.hpp"
 
 namespace quirewell::engine::recovery::desktop {
@@ -34,7 +35,13 @@ std::string snapshot_name(uint64_t generation);
 // Whether a file name is a pending name: "pending-", 32 hexadecimal digits, ".tmp".
 bool is_pending_name(std::string_view name);
 // The snapshot of a file: a regular file (links refused) of at most 256 MiB, version 1, a valid id.
-std::expected<docjson::Snapshot, CmdError> read_snapshot(const std::filesystem::path& path);
+// With `written`, the story lists gathered as the file was written: the copy read back shares the
+// written document's blocks wherever they read equal (docjson/snapshot.hpp).
+std::expected<docjson::Snapshot, CmdError> read_snapshot(const std::filesystem::path& path,
+                                                         docjson::StoryLists* written = nullptr);
+// The same for a file that is only looked at: its document is read whole and checked as
+// `read_snapshot` does, but its stories' blocks and its styles are dropped as they are read.
+std::expected<docjson::Snapshot, CmdError> check_snapshot(const std::filesystem::path& path);
 // Flushes a folder to stable storage; the system error number, or 0.
 int sync_dir(const std::filesystem::path& folder);
 

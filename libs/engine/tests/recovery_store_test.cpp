@@ -14,14 +14,18 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 
 #include "doc/limits.hpp"
 #include "docjson/snapshot.hpp"
 #include "docx/read/read.hpp"
+#include "engine/io/io.hpp"
 #include "engine/recovery/store.hpp"
+#include "engine/session.hpp"
 #include "testing/files.hpp"
+#include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"
 
 using namespace quirewell;
@@ -501,6 +505,60 @@ TEST_F(RecoveryStore, CopiesTheDeepestNestingADocumentOpensWith) {
         EXPECT_EQ(back->document, *opened);
         ASSERT_TRUE(store.discard(id));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A document edited between copies, as the recovery worker copies it: each copy, read back from
+// the file alone (as a restore does), is the document as it stood, whatever the copy before it
+// shared with it.
+TEST_F(RecoveryStore, EachCopyOfADocumentBeingEditedReadsBackAsItStood) {
+    auto opened = engine::io::open_path(fs::path(quirewell::testing::testdata_dir()) / "docx" / "test_various.docx");
+    ASSERT_TRUE(opened) << opened.error().message();
+    engine::Session s(std::move(*opened));
+    std::uint32_t table = 0;
+    while (table < s.doc.body.size() && s.doc.body[table]->para()) ++table;
+    ASSERT_LT(table, s.doc.body.size());
+    ASSERT_FALSE(s.doc.parts.empty());
+    auto type_at = [&](doc::Pos at, const char* text) {
+        s.selection = engine::Selection::caret(at);
+        auto r = s.run("text.insert", engine::Json{{"text", text}});
+        ASSERT_TRUE(r) << r.error().message();
+    };
+    const struct {
+        const char* name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"as opened", [] {}},
+        {"a paragraph typed into", [&] { type_at(doc::Pos::body(0, 0), "typed "); }},
+        {"a table cell typed into",
+         [&] {
+             type_at(doc::Pos{doc::StoryRef::Body(), doc::Path{table, 0, 0, 0}, 0}, "cell ");
+         }},
+        {"a style renamed", [&] { s.doc.styles.styles.mut().back().name += " renamed"; }},
+        {"a paragraph added to a header",
+         [&] { s.doc.parts.begin()->second.blocks.push_back(doc::Document::from_text("added").body[0]); }},
+        {"nothing changed since", [] {}},
+    };
+    Store store(root);
+    const doc::Document first = s.doc;
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.name);
+        e.edit();
+        docjson::Snapshot copy;
+        copy.version = 1;
+        copy.info = {id, "test_various.docx", "2026-01-01T00:00:00Z"};
+        copy.document = s.doc;
+        auto written = store.write_snapshot(copy);
+        ASSERT_TRUE(written) << written.error().message();
+        auto back = read_snapshot(store.listing().at(id).path);
+        ASSERT_TRUE(back) << back.error().message();
+        EXPECT_EQ(back->generation, copy.generation);
+        EXPECT_TRUE(back->document == s.doc);
+    }
+    EXPECT_FALSE(first == s.doc);  // the edits changed the document
 }
 
 }  // namespace
