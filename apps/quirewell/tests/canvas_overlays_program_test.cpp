@@ -1,6 +1,6 @@
 // The real program under a display: what the canvas draws over the pages for the editing session,
-// the faint frame around an equation being edited and the chrome of a content control over the
-// selection.
+// the faint frame around an equation being edited, the chrome of a content control over the
+// selection and the find matches over a balloon's connector.
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
