@@ -1098,17 +1098,18 @@ template <>
 struct Record<d::styles::TableStyleParts> {
     static constexpr std::string_view name = "TableStyleParts";
     using T = d::styles::TableStyleParts;
-    static constexpr auto fields = table(
-        field("borders", &T::borders), field("fill", &T::fill), field("cellMargins", &T::cellMargins),
-        field("headerFill", &T::headerFill), field("headerChr", &T::headerChr),
-        field("headerBorders", &T::headerBorders), field("bandFill", &T::bandFill), field("bandChr", &T::bandChr),
-        field("bandBorders", &T::bandBorders), field("bandSize", &T::bandSize), field("firstColChr", &T::firstColChr),
-        field("totalChr", &T::totalChr), field("totalBorderTop", &T::totalBorderTop),
-        field("firstColFill", &T::firstColFill), field("firstColBorders", &T::firstColBorders),
-        field("lastColFill", &T::lastColFill), field("lastColChr", &T::lastColChr),
-        field("lastColBorders", &T::lastColBorders), field("totalFill", &T::totalFill),
-        field("totalBorders", &T::totalBorders), field("colBandFill", &T::colBandFill),
-        field("colBandChr", &T::colBandChr), field("colBandBorders", &T::colBandBorders));
+    static constexpr auto fields =
+        table(field("borders", &T::borders), field("fill", &T::fill), field("cellMargins", &T::cellMargins),
+              field("headerFill", &T::headerFill), field("headerChr", &T::headerChr),
+              field("headerBorders", &T::headerBorders), field("bandFill", &T::bandFill), field("bandChr", &T::bandChr),
+              field("bandBorders", &T::bandBorders), field("bandSize", &T::bandSize),
+              field("firstColChr", &T::firstColChr), field("totalChr", &T::totalChr),
+              field("totalBorderTop", &T::totalBorderTop), field("firstColFill", &T::firstColFill),
+              field("firstColBorders", &T::firstColBorders), field("lastColFill", &T::lastColFill),
+              field("lastColChr", &T::lastColChr), field("lastColBorders", &T::lastColBorders),
+              field("totalFill", &T::totalFill), field("totalBorders", &T::totalBorders),
+              field("colBandFill", &T::colBandFill), field("colBandChr", &T::colBandChr),
+              field("colBandBorders", &T::colBandBorders), named("cellSpacing", &T::cellSpacing, WhenSet{}));
 };
 
 template <>

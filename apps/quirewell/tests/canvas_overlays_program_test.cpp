@@ -1,8 +1,10 @@
 // The real program under a display: what the canvas draws over the pages for the editing session,
-// the faint frame around an equation being edited and the chrome of a content control over the
-// selection.
+// the faint frame around an equation being edited, the chrome of a content control over the
+// selection and the find matches over a balloon's connector.
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,76 @@ TEST(CanvasOverlaysProgram, ContentControlChromeLiesOverTheSelection) {
     for (int y = by + 2; y < by + bh - 2; ++y)
         for (int x = bx + bw + 20; x < bx + bw + 60; ++x) washed += selected->at(x, y) != bare->at(x, y);
     EXPECT_GT(washed, 0) << "the selection covers the text after the button";
+}
+
+// The balloons of the markup column lie under the find matches: where the blue dashed line from a
+// commented word to its card runs through a highlighted match, the match's dark yellow washes
+// over it, so the dashes there are darker than the wash on white in every channel, blue too,
+// instead of a blue line drawn on the yellow.
+TEST(CanvasOverlaysProgram, FindMatchesLieOverABalloonsConnector) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    Shots shots("connector-under-matches");
+    const std::string text =
+        "A sentence with a comment on it and a good many more words after it, so many that they run on to a "
+        "second line of the same paragraph and then to a third one below.";
+    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
+    ASSERT_EQ(run(p, "review.newComment", {{"text", "First words."}})["ok"], true);
+    Json now = inspect_after_frame(p);
+    if (now["view"]["commentsPane"] == true) {
+        ASSERT_EQ(run(p, "view.commentsPane")["ok"], true);
+    }
+    // The caret at the start of the paragraph, so that the card is the current one in both
+    // pictures and its connector is drawn alike.
+    const Json start{{"story", "body"}, {"path", {0}}, {"off", 0}};
+    ASSERT_EQ(p.call("caret.set", {{"pos", start}})["ok"], true);
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["balloons"].empty(); })) << now.dump(0);
+    frames(p, 3);
+    const auto bare = shots.take(p, "caret");
+    ASSERT_TRUE(bare);
+    // A match from the first line well into the second: its pieces lie above and below the
+    // connector, which runs along the first line's foot.
+    const std::string match = text.substr(text.find("a good"), text.find(" and then") - text.find("a good"));
+    ASSERT_EQ(run(p, "edit.advancedFind", {{"text", match}, {"highlight", true}})["ok"], true);
+    ASSERT_EQ(p.call("caret.set", {{"pos", start}})["ok"], true);
+    now = inspect_after_frame(p);
+    frames(p, 3);
+    const auto found = shots.take(p, "found");
+    ASSERT_TRUE(found);
+    shots.keep("connector-under-matches-", {"caret", "found"});
+
+    const Json page = now["pages"][0], card = now["balloons"][0]["rect"];
+    const int px = page[0].get<int>(), right = px + page[2].get<int>();
+    const int top = card[1].get<int>();
+    // The connector's row: the one with most ink just inside the page's right edge.
+    int row = -1, most = 0;
+    for (int y = std::max(top - 80, 0); y < top + 40 && y < bare->height; ++y) {
+        int n = 0;
+        for (int x = right - 60; x < right - 2; ++x) n += bare->at(x, y) != 0xFFFFFF;
+        if (n > most) most = n, row = y;
+    }
+    ASSERT_GT(most, 10) << "the connector's dashes near the page's edge";
+    auto covered = [&](int x) {
+        return found->at(x, row - 3) != bare->at(x, row - 3) && found->at(x, row + 3) != bare->at(x, row + 3);
+    };
+    // The wash on white beside the connector.
+    std::optional<uint32_t> wash;
+    for (int x = px; x < right && !wash; ++x)
+        if (covered(x) && bare->at(x, row) == 0xFFFFFF) wash = found->at(x, row);
+    ASSERT_TRUE(wash) << "a highlighted match over the connector's row " << row;
+    const int wash_blue = *wash & 0xFF;
+    int dashes = 0, over = 0;
+    for (int x = px; x < right; ++x) {
+        const uint32_t b = bare->at(x, row);
+        if (b == 0xFFFFFF || !covered(x) || (b & 0xFF) < ((b >> 16) & 0xFF) + 40) continue;  // a blue dash pixel
+        ++dashes;
+        over += static_cast<int>(found->at(x, row) & 0xFF) > wash_blue + 2;
+    }
+    EXPECT_GT(dashes, 10) << "dash pixels in the match, row " << row;
+    EXPECT_EQ(over, 0) << "of " << dashes << " dash pixels in the match, bluer than the wash " << std::hex << *wash;
 }
 
 }  // namespace canvas_overlays_program_test

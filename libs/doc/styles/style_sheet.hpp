@@ -36,6 +36,7 @@ struct TableStyleParts {
     Box<props::Borders> borders;
     std::optional<props::Rgb> fill;
     std::optional<std::array<float, 4>> cellMargins;
+    std::optional<float> cellSpacing;  // pt between the cells of a table that gives none itself
     std::optional<props::Rgb> headerFill;
     Cow<props::CharProps> headerChr;
     Box<props::Borders> headerBorders;
@@ -57,8 +58,9 @@ struct TableStyleParts {
     Cow<props::CharProps> colBandChr;
     Box<props::Borders> colBandBorders;
 
-    // Lays `upper` over this record: border sets merge side by side, colours, margins, band
-    // size and the total row's top line are replaced when set, character properties overlay.
+    // Lays `upper` over this record: border sets merge side by side, colours, margins, cell
+    // spacing, band size and the total row's top line are replaced when set, character
+    // properties overlay.
     void overlay(const TableStyleParts& upper);
 
     bool operator==(const TableStyleParts&) const = default;
@@ -79,7 +81,7 @@ struct Style;
 // conditional region, as XML text in the styles part's prefixes, together with the style's own
 // paragraph and character properties (those outside the whole-table region) and what the model
 // made of it all. While the style is unchanged it is saved from this markup, so that what the
-// model does not hold (corner cells, second bands, theme fills, cell spacing, diagonal borders,
+// model does not hold (corner cells, second bands, theme fills, diagonal borders,
 // conditional paragraph, row and cell properties, column band sizes) comes back.
 struct TableStyleSource {
     std::string xml;                       // the w:tblPr, w:trPr, w:tcPr and w:tblStylePr elements, in order

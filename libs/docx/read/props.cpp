@@ -736,7 +736,8 @@ TableFloat read_tblp(const El& c) {
     return f;
 }
 
-// A cell spacing in twips ("dxa" or no type), limited to 0 to 1,584 pt.
+}  // namespace
+
 std::optional<float> cell_spacing(const El& el) {
     auto t = el.attr("w:type");
     if (t && *t != "dxa") return std::nullopt;
@@ -744,8 +745,6 @@ std::optional<float> cell_spacing(const El& el) {
     if (!v) return std::nullopt;
     return std::clamp(*v, 0.0f, 1584.0f);
 }
-
-}  // namespace
 
 TableProps PropCtx::tbl_pr(const El& el) const {
     TableProps p;

@@ -221,6 +221,9 @@ std::optional<doc::props::TabStop> tab_stop(const El& el);
 doc::props::Align align(std::string_view keyword);
 // A floating-position keyword.
 std::optional<doc::para::FloatAlign> float_align(std::string_view keyword);
+// A cell spacing ("w:tblCellSpacing") in twips ("dxa" or no type), limited to 0 to 1,584 pt;
+// none for a percentage or automatic one.
+std::optional<float> cell_spacing(const El& el);
 // Four margins ("w:tblCellMar", "w:tcMar"): top, left, bottom, right. A side the element does
 // not give is NaN until inherit_margins fills it from the level above.
 std::array<float, 4> margins(const El& el);

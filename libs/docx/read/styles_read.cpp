@@ -662,6 +662,7 @@ struct TableStyleReader {
                 parts.cellMargins = props::margins(*m);
                 props::inherit_margins(*parts.cellMargins, props::kDefaultCellMargins);
             }
+            if (const El* cs = tp->child("w:tblCellSpacing")) parts.cellSpacing = props::cell_spacing(*cs);
             if (const El* bs = tp->child("w:tblStyleRowBandSize"))
                 if (auto v = units::int_(bs->attr("w:val").value_or("")); v && *v > 0)
                     parts.bandSize = static_cast<std::uint32_t>(std::min<std::int64_t>(*v, 1000));

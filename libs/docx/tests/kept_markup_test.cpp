@@ -943,10 +943,10 @@ TEST(KeptFrameMarkup, ChartFrameKeepsItsExtensionsAndIds) {
 }
 
 // A table style keeps on saving what the model does not hold of it (corner cells, second bands,
-// conditional paragraph and row properties, diagonal borders, cell spacing, column band size,
-// theme fills) while it is unchanged, and layout still sees the resolved colours. Once it is
-// changed, the model's own form is written; markup naming a namespace the part does not declare
-// is not kept.
+// conditional paragraph and row properties, diagonal borders, column band size, theme fills)
+// while it is unchanged, and layout still sees the resolved colours and the cell spacing. Once it
+// is changed, the model's own form is written, cell spacing included; markup naming a namespace
+// the part does not declare is not kept.
 TEST(KeptTableStyleMarkup, UnchangedTableStyleComesBackAsRead) {
     const std::string table_markup =
         R"(<w:tblPr><w:tblStyleRowBandSize w:val="1"/><w:tblStyleColBandSize w:val="2"/><w:tblCellSpacing w:w="15" w:type="dxa"/>)"
@@ -982,9 +982,11 @@ TEST(KeptTableStyleMarkup, UnchangedTableStyleComesBackAsRead) {
     EXPECT_EQ(grid->table->bandSize, std::optional<std::uint32_t>(1));
     EXPECT_EQ(grid->chr.italic, std::optional<bool>(true));
     EXPECT_EQ(grid->chr.size, std::optional<float>(9.0f));
+    EXPECT_EQ(grid->table->cellSpacing, std::optional<float>(0.75f));
     const auto* foreign = d.styles.find("Foreign");
     ASSERT_TRUE(foreign && foreign->table);
     EXPECT_FALSE(foreign->source);
+    EXPECT_EQ(foreign->table->cellSpacing, std::optional<float>(0.75f));
 
     // The definition of one style in a styles part.
     auto style_of = [](const std::string& part, const std::string& id) {
@@ -994,6 +996,10 @@ TEST(KeptTableStyleMarkup, UnchangedTableStyleComesBackAsRead) {
     };
     auto saved = write::write_as(d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
+    const std::string spacing = R"(<w:tblCellSpacing w:w="15" w:type="dxa"/>)";
+    EXPECT_NE(style_of(part_of_package(*saved, "word/styles.xml"), "Foreign").find("<w:tblPr>" + spacing),
+              std::string::npos)
+        << "the style written from the model keeps its spacing";
     std::string out = style_of(part_of_package(*saved, "word/styles.xml"), "Grid");
     EXPECT_NE(out.find(table_markup), std::string::npos) << out;
     // The style's own properties are written apart from the whole-table region again.
@@ -1015,6 +1021,7 @@ TEST(KeptTableStyleMarkup, UnchangedTableStyleComesBackAsRead) {
     EXPECT_EQ(out.find("nwCell"), std::string::npos) << out;
     EXPECT_NE(out.find(R"(w:fill="010203")"), std::string::npos) << out;
     EXPECT_EQ(count(out, "<w:i/>"), 1u) << out;
+    EXPECT_NE(out.find(R"(<w:tblStyleRowBandSize w:val="1"/>)" + spacing + "<w:tblBorders>"), std::string::npos) << out;
 }
 
 }  // namespace

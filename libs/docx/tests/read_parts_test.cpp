@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
@@ -422,6 +423,24 @@ auto on_one_processor(Read read) {
     auto got = read();
     EXPECT_EQ(sched_setaffinity(0, sizeof was, &was), 0);
     return got;
+}
+
+// The Web table styles of a real file give 1 pt (20 twips) of spacing between cells, and the
+// grid style its table uses ("Сетка таблицы1") gives none.
+TEST(ReadStyles, ATableStylesCellSpacingIsRead) {
+    auto d = read::read(read_fixture("docx/bug65649.docx"));
+    ASSERT_TRUE(d);
+    std::map<std::string, std::optional<float>> spacing;
+    for (const auto& st : d->styles.styles)
+        if (st.kind == doc::styles::StyleKind::table)
+            if (auto t = d->styles.table_style(st.id)) spacing[st.name] = t->parts.cellSpacing;
+    for (const char* web : {"Table Web 1", "Table Web 2", "Table Web 3"}) {
+        ASSERT_TRUE(spacing.count(web)) << web;
+        EXPECT_EQ(spacing[web], std::optional<float>(1.0f)) << web;
+    }
+    const std::string grid = "\u0421\u0435\u0442\u043A\u0430 \u0442\u0430\u0431\u043B\u0438\u0446\u044B1";
+    ASSERT_TRUE(spacing.count(grid));
+    EXPECT_FALSE(spacing[grid]);
 }
 
 // A large sheet is read as it is parsed on a thread of its own, and reads as a whole one does:

@@ -1745,13 +1745,19 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // The caret shows while the pages hold the keyboard, a dialog over them aside.
     const bool focused = c.had_focus && app.keyboard() != ZuvaApp::Keyboard::field;
 
+    // The balloons of the markup column lie under everything else drawn for the session, their
+    // connectors under the find matches, the selection and the caret; the one comment that floats
+    // over the pages lies over all of it. (A separate toolkit window for it would take the pointer
+    // from the pages it covers.)
+    const bool floating = markup_width(app) <= 0 && floating_comment(app);
+    if (!floating) balloons(app, dl, *laid, g.scale, area);
     overlays(app, t, *laid, g, origin, focused);
     objects::paint(app, dl, t, *laid, c.page_rects, g.scale);
     ink::paint(app, dl, t, *laid, g.scale);
+    table_pen::paint(app, dl, t, *laid, g.scale);
     table_resize::paint(app, dl, t, *laid, g.scale);
     table_mouse::paint(app, dl, t, *laid, g.scale);
-    table_pen::paint(app, dl, t, *laid, g.scale);
-    balloons(app, dl, *laid, g.scale, area);
+    if (floating) balloons(app, dl, *laid, g.scale, area);
 
     // Scroll bars, shown when the content is larger than the view (never in read mode); a thumb
     // under the pointer or being dragged is drawn wider and darker.

@@ -320,9 +320,16 @@ void draw_entries(ZuvaApp& app, const std::vector<MenuEntry>& entries, std::size
         case K::label:
             ImGui::TextDisabled("%s", i18n::t(e.label).c_str());
             break;
-        case K::note:
-            ImGui::TextDisabled("%s", i18n::t(e.label).c_str());
-            break;
+        case K::note: {
+            // Stands where the suggestions would: in the plain colour, set in italic where the
+            // italic faces draw the language's text.
+            const std::string text = i18n::t(e.label);
+            fonts::push(
+                fonts::covers(fonts::Family::italic, text) ? fonts::Family::italic : fonts::Family::proportional,
+                ImGui::GetFontSize());
+            ImGui::TextUnformatted(text.c_str());
+            fonts::pop();
+        } break;
         case K::submenu: {
             const bool open = widgets::begin_menu(i18n::t(e.label).c_str());
             if (open) {

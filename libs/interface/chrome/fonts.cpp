@@ -36,7 +36,7 @@ float g_built_scale = 0.0f;
 bool g_built_chinese = false;  // the East Asian faces' order of the atlas built last
 std::set<ImWchar> g_chars;
 const i18n::LangInfo* g_lang = nullptr;
-ImFont* g_fonts[kFamilies] = {nullptr, nullptr, nullptr, nullptr};
+ImFont* g_fonts[kFamilies] = {};
 std::vector<std::pair<ImFont*, float>> g_stack;
 std::vector<ImWchar> g_ranges;
 std::string g_wanted;  // characters asked for since the last `ensure`
@@ -126,6 +126,30 @@ std::optional<::quirewell::fonts::ui_fallback::SystemUiFont> search_system_cjk(b
     return ::quirewell::fonts::ui_fallback::system_cjk_ui_font(chinese, missing);
 }
 
+// The Inter Italic file of the system's Inter package, kept for the run; empty when it is not
+// there or is not a single font face of a sensible size.
+std::span<const uint8_t> system_inter_italic() {
+    static const std::vector<uint8_t> bytes = [] {
+        std::vector<uint8_t> out;
+        for (const char* path :
+             {"/usr/share/fonts/opentype/inter/Inter-Italic.otf", "/usr/share/fonts/truetype/inter/Inter-Italic.ttf"}) {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(path, ec);
+            if (ec || size < 1024 || size > 8u << 20) continue;
+            std::ifstream in(path, std::ios::binary);
+            out.resize(size);
+            if (!in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(size)) ||
+                !::quirewell::fonts::sfnt::Font::open(out, 0)) {
+                out.clear();
+                continue;
+            }
+            break;
+        }
+        return out;
+    }();
+    return bytes;
+}
+
 const InterfaceFace* find_face(std::string_view name) {
     for (const InterfaceFace& face : interface_faces())
         if (face.name == name) return &face;
@@ -137,11 +161,10 @@ const InterfaceFace* find_face(std::string_view name) {
 std::span<const InterfaceFace> interface_faces() {
     static const std::vector<InterfaceFace> faces = [] {
         // The compiled-in files by their labels, under the names the atlas registers.
-        constexpr std::pair<std::string_view, std::string_view> kNames[] = {{"Inter Regular", "Inter"},
-                                                                            {"Inter Medium", "InterMedium"},
-                                                                            {"Inter SemiBold", "InterSemiBold"},
-                                                                            {"Source Sans 3 Regular", "SourceSans"},
-                                                                            {"JetBrains Mono Regular", "Mono"}};
+        constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+            {"Inter Regular", "Inter"},          {"Inter Medium", "InterMedium"},
+            {"Inter SemiBold", "InterSemiBold"}, {"Source Sans 3 Regular", "SourceSans"},
+            {"JetBrains Mono Regular", "Mono"},  {"Source Sans 3 Italic", "SourceSansItalic"}};
         std::vector<InterfaceFace> out;
         for (const auto& [label, name] : kNames) {
             InterfaceFace face{name, {}};
@@ -149,6 +172,7 @@ std::span<const InterfaceFace> interface_faces() {
                 if (file.label == label) face.bytes = file.bytes;
             out.push_back(face);
         }
+        out.push_back({"InterItalic", system_inter_italic()});
         return out;
     }();
     return faces;
@@ -162,6 +186,8 @@ std::vector<std::string_view> family_faces(Family family) {
         return {"InterSemiBold", "Inter", "SourceSans"};
     case Family::monospace:
         return {"Mono"};
+    case Family::italic:
+        return {"InterItalic", "SourceSansItalic"};
     default:
         return {"Inter", "SourceSans"};
     }
@@ -303,10 +329,29 @@ std::vector<::quirewell::fonts::FacePtr> fallback_faces_for(const std::set<ImWch
 // Fills an atlas with the four families for the characters at `scale` pixels per point. Uses
 // no toolkit context, so it may run on any thread.
 void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector<ImWchar>& ranges, float scale,
-                 bool chinese_first, ImFont* (&out)[kFamilies]) {
+                 const i18n::LangInfo& lang, ImFont* (&out)[kFamilies]) {
+    const bool chinese_first = lang.chinese;
     const float atlas_size = kBaseSize * scale;
     ranges.clear();
     for (ImWchar c : chars) {
+        ranges.push_back(c);
+        ranges.push_back(c);
+    }
+    ranges.push_back(0);
+    // The italic family holds Latin and the characters of the language's own texts in the other
+    // scripts every atlas holds: the few texts set in italic are the interface's own.
+    std::set<ImWchar> italic_chars;
+    for (ImWchar c : chars)
+        if (c < 0x250) italic_chars.insert(c);
+    for (const std::string_view text : {std::string_view(lang.name), i18n::catalog_text(lang.code)})
+        for (size_t i = 0; i < text.size();) {
+            const auto d = base::utf8::decode(text, i);
+            i += std::max<size_t>(d.len, 1);
+            if (d.cp <= 0xFFFF && in_fixed_ranges(d.cp) && chars.contains(static_cast<ImWchar>(d.cp)))
+                italic_chars.insert(static_cast<ImWchar>(d.cp));
+        }
+    const size_t italic_at = ranges.size();
+    for (ImWchar c : italic_chars) {
         ranges.push_back(c);
         ranges.push_back(c);
     }
@@ -339,8 +384,9 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
             float size = atlas_size;
             if (const auto share = em_share(face->bytes, 0); latin && share)
                 size = static_cast<float>(atlas_size * *latin / *share);
+            const ImWchar* wanted = f == Family::italic ? ranges.data() + italic_at : ranges.data();
             ImFont* added = atlas.AddFontFromMemoryTTF(const_cast<uint8_t*>(face->bytes.data()),
-                                                       static_cast<int>(face->bytes.size()), size, &own, ranges.data());
+                                                       static_cast<int>(face->bytes.size()), size, &own, wanted);
             if (!font) {
                 font = added;
                 latin = em_share(face->bytes, 0);
@@ -352,6 +398,13 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
             ImFontConfig builtin = cfg;
             builtin.SizePixels = atlas_size;
             font = atlas.AddFontDefault(&builtin);
+        }
+        // The italic family is its own faces only: East Asian and other scripts have no italic,
+        // and text it lacks a character of is set in the proportional family (`covers`), so the
+        // atlas does not hold those glyphs a fifth time.
+        if (f == Family::italic) {
+            out[index] = font;
+            continue;
         }
         // Each East Asian face fills in the characters the faces before it lack (the toolkit keeps
         // the first glyph of a character), with the same em as the family's first face.
@@ -397,7 +450,7 @@ Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extr
     const i18n::LangInfo* seen = nullptr;
     gather(p.chars, seen, lang, extra);
     p.lang = &lang;
-    build_atlas(*p.atlas, p.chars, p.ranges, p.scale, lang.chinese, p.fonts);
+    build_atlas(*p.atlas, p.chars, p.ranges, p.scale, lang, p.fonts);
     return p;
 }
 
@@ -432,7 +485,7 @@ bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
     g_built_chinese = lang.chinese;
     ImGuiIO& io = ImGui::GetIO();
     g_stack.clear();
-    build_atlas(*io.Fonts, g_chars, g_ranges, g_pixels_per_point, lang.chinese, g_fonts);
+    build_atlas(*io.Fonts, g_chars, g_ranges, g_pixels_per_point, lang, g_fonts);
     // Sizes are in points: the atlas holds pixels.
     io.FontGlobalScale = 1.0f / g_pixels_per_point;
     return true;
@@ -446,6 +499,17 @@ void forget() {
     g_ranges.clear();
     g_lang = nullptr;
     g_built_scale = 0.0f;
+}
+
+bool covers(Family family, std::string_view text) {
+    const ImFont* font = g_fonts[static_cast<int>(family)];
+    if (!font) return false;
+    for (size_t i = 0; i < text.size();) {
+        const auto d = base::utf8::decode(text, i);
+        i += std::max<size_t>(d.len, 1);
+        if (d.cp > 0xFFFF || !font->FindGlyphNoFallback(static_cast<ImWchar>(d.cp))) return false;
+    }
+    return true;
 }
 
 ImFont* face(Family family) {

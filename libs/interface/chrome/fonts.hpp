@@ -1,6 +1,7 @@
 #pragma once
-// The interface fonts: a proportional, a medium, a semibold and a monospace family drawn with
-// the compiled-in faces (Inter in three weights, Source Sans 3 behind them, JetBrains Mono), with
+// The interface fonts: a proportional, a medium, a semibold, a monospace and an italic family
+// drawn with the compiled-in faces (Inter in three weights, Source Sans 3 behind them, JetBrains
+// Mono; the system's Inter Italic with Source Sans 3 Italic behind it), with
 // East Asian faces added when the interface language or a shown document name needs them. The
 // toolkit's font atlas holds only the characters needed, and is rebuilt when new ones are wanted.
 #include <cstdint>
@@ -24,14 +25,15 @@ struct LangInfo;
 
 namespace fonts {
 
-enum class Family { proportional, medium, semibold, monospace };
-inline constexpr int kFamilies = 4;
+enum class Family { proportional, medium, semibold, monospace, italic };
+inline constexpr int kFamilies = 5;
 
-// A compiled-in face of the interface under the name the atlas registers it by: "Inter",
-// "InterMedium", "InterSemiBold", "SourceSans" and "Mono".
+// A face of the interface under the name the atlas registers it by: the compiled-in "Inter",
+// "InterMedium", "InterSemiBold", "SourceSans", "Mono" and "SourceSansItalic", and "InterItalic",
+// read from the system's Inter package on first use (the program does not carry it).
 struct InterfaceFace {
     std::string_view name;
-    std::span<const uint8_t> bytes;  // empty when the program was built without it
+    std::span<const uint8_t> bytes;  // empty when the program was built without it or the system lacks it
 };
 std::span<const InterfaceFace> interface_faces();
 // The registered names of a family's own faces, in the order they are asked for a character;
@@ -75,7 +77,7 @@ struct Prebuilt {
     std::vector<unsigned short> ranges;
     const i18n::LangInfo* lang = nullptr;
     float scale = 1.0f;
-    ImFont* fonts[kFamilies] = {nullptr, nullptr, nullptr, nullptr};
+    ImFont* fonts[kFamilies] = {};
 };
 Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra);
 // Takes over a prebuilt atlas (the toolkit context must use `built.atlas`); the next `ensure`
@@ -92,6 +94,9 @@ bool want(std::string_view text);
 // Lets go of the fonts of a toolkit context that is about to be destroyed: until the next
 // `ensure` or `adopt`, a push uses the context's current font.
 void forget();
+// Whether the family's own faces draw every character of `text` (the italic family holds no East
+// Asian or fallback faces; text it cannot draw is set in the proportional family instead).
+bool covers(Family family, std::string_view text);
 // Uses a family at a size in points until `pop`.
 void push(Family family, float size);
 // The toolkit font of a family (the current font while no atlas has been built), for drawing

@@ -273,6 +273,58 @@ TEST(CanvasContextMenu, TheSuggestionsAreDrawnInTheStrongFace) {
     EXPECT_FALSE(drawn(strong, 'C')) << "the commands are plain";
 }
 
+// A finding without suggestions shows "(no suggestions)" in their place, set in the italic face
+// and in the text colour: its brackets are drawn from the italic face only, not greyed.
+TEST(CanvasContextMenu, NoSuggestionsIsSetInItalic) {
+    ToolkitContext toolkit;
+    fonts::set_pixels_per_point(1.0f);
+    fonts::ensure(i18n::english(), "");
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    auto app = app_with(doc::Document::from_text("The helo cat."));
+    app->session->selection = engine::Selection::caret(doc::Pos::body(0, 6));
+    // The colours of the vertices of a glyph's quads.
+    const auto colours = [](const ImFont* font, ImWchar c) {
+        std::set<ImU32> out;
+        const ImFontGlyph* g = font->FindGlyphNoFallback(c);
+        EXPECT_NE(g, nullptr) << static_cast<int>(c);
+        if (!g) return out;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer)
+                if (v.uv.x == g->U0 && v.uv.y == g->V0) out.insert(v.col);
+        return out;
+    };
+    const ImFont* italic = nullptr;
+    const ImFont* plain = nullptr;
+    ImU32 text = 0;
+    const layout::DocLayout laid;
+    app->canvas.context_menu_request = true;
+    for (int i = 0; i < 3; ++i)
+        frame_with(false, [&] {
+            if (i > 0)
+                app->canvas.context_spelling =
+                    Json{{"message", "Not in the dictionary"}, {"suggestions", Json::array()}, {"kind", "spelling"}};
+            fonts::push(fonts::Family::italic, 13);
+            italic = ImGui::GetFont();
+            fonts::pop();
+            fonts::push(fonts::Family::proportional, 13);
+            plain = ImGui::GetFont();
+            fonts::pop();
+            text = ImGui::GetColorU32(ImGuiCol_Text);
+            canvas::context_step(*app, laid, false, false);
+        });
+    ASSERT_TRUE(app->canvas.context_menu_open);
+    ASSERT_NE(italic, plain) << "the italic face is loaded";
+    ASSERT_TRUE(italic->ConfigData);
+    EXPECT_NE(std::string_view(italic->ConfigData->Name).find("Italic"), std::string_view::npos)
+        << italic->ConfigData->Name;
+    EXPECT_EQ(colours(italic, '('), std::set<ImU32>{text}) << "the bracket in italic, in the text colour";
+    EXPECT_TRUE(colours(plain, '(').empty()) << "no plain bracket";
+    EXPECT_FALSE(colours(plain, 'C').empty()) << "\"Cut\" and \"Copy\" stay plain";
+}
+
 TEST(CanvasState, ANewWindowTakesTheKeyboardShowsTheCaretAndKnowsItsSplitButtonColours) {
     auto app = app_with(doc::Document::from_text("one"));
     const canvas::CanvasState& c = app->canvas;

@@ -87,8 +87,8 @@ TEST(InterfaceFonts, ScriptsOfShownTextAreDrawnWithSystemFaces) {
     ImGui::DestroyContext();
 }
 
-// With English in the interface the four families are drawn with the compiled-in faces, in
-// their order, and no system East Asian face is among them.
+// With English in the interface the five families are drawn with their faces, in their order,
+// and no system East Asian face is among them.
 TEST(InterfaceFonts, TheFamiliesAreTheCompiledInFaces) {
     Frame f;
     std::vector<std::vector<std::string>> families;
@@ -97,7 +97,7 @@ TEST(InterfaceFonts, TheFamiliesAreTheCompiledInFaces) {
         families.back().push_back(cfg.Name);
         EXPECT_FALSE(std::string_view(cfg.Name).starts_with("system ")) << cfg.Name;
     }
-    ASSERT_EQ(families.size(), 4u);
+    ASSERT_EQ(families.size(), 5u);
     using V = std::vector<std::string>;
     auto head = [](const V& family, size_t n) {
         return V(family.begin(), family.begin() + std::min(n, family.size()));
@@ -106,6 +106,22 @@ TEST(InterfaceFonts, TheFamiliesAreTheCompiledInFaces) {
     EXPECT_EQ(head(families[1], 3), (V{"InterMedium", "Inter", "SourceSans"})) << "medium";
     EXPECT_EQ(head(families[2], 3), (V{"InterSemiBold", "Inter", "SourceSans"})) << "semibold";
     EXPECT_EQ(head(families[3], 1), (V{"Mono"})) << "monospace";
+    // The italic family: the system's Inter Italic where the Inter package is installed (as
+    // setup does), with the compiled-in Source Sans 3 Italic behind it.
+    EXPECT_EQ(head(families[4], 2), (V{"InterItalic", "SourceSansItalic"})) << "italic";
+    EXPECT_EQ(families[4].size(), 2u) << "the italic family has no faces behind its own";
+    // It sets Latin text, not the scripts that have no italic; with English in the interface it
+    // holds no Cyrillic either.
+    EXPECT_TRUE(fonts::covers(fonts::Family::italic, "(no suggestions) \u0105\u00E9"));
+    EXPECT_FALSE(fonts::covers(fonts::Family::italic, "(\u5019\u88DC\u306A\u3057)"));
+    EXPECT_FALSE(fonts::covers(fonts::Family::italic, "\u0436"));
+    EXPECT_TRUE(fonts::covers(fonts::Family::proportional, "\u0436"));
+    // With Russian in the interface the italic family holds the Cyrillic of its texts.
+    const fonts::Prebuilt ru = fonts::prebuild(*i18n::from_code("ru"), 1.0f, "");
+    const ImFont* ru_italic = ru.fonts[static_cast<int>(fonts::Family::italic)];
+    ASSERT_TRUE(ru_italic);
+    for (ImWchar c : {0x043D, 0x0435, 0x0442, 0x0432})  // "нетв", of "(нет вариантов)"
+        EXPECT_NE(ru_italic->FindGlyphNoFallback(c), nullptr) << std::hex << c;
     // Each family draws Latin text with its own face: a monospace "i" is as wide as an "M".
     for (int i = 0; i < fonts::kFamilies; ++i)
         EXPECT_NE(fonts::face(static_cast<fonts::Family>(i))->FindGlyphNoFallback('A'), nullptr) << i;

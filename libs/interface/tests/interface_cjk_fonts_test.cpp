@@ -93,7 +93,7 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
         fonts::Prebuilt built = fonts::prebuild(*lang, 1.0f, "");
         // The faces of each family, its own first; behind them the East Asian faces, in the
         // language's order, then the fallback faces for other scripts; that tail is the same in
-        // every family.
+        // every family but the italic one, which holds its own faces only.
         std::vector<std::vector<std::string>> families;
         for (const ImFontConfig& cfg : built.atlas->ConfigData) {
             if (!cfg.MergeMode) families.emplace_back();
@@ -105,6 +105,10 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
         for (int f = 0; f < fonts::kFamilies; ++f) {
             const auto own = fonts::family_faces(static_cast<fonts::Family>(f));
             const auto& family = families[f];
+            if (static_cast<fonts::Family>(f) == fonts::Family::italic) {
+                EXPECT_EQ(family, std::vector<std::string>(own.begin(), own.end())) << code;
+                continue;
+            }
             ASSERT_GE(family.size(), own.size() + order.size()) << code;
             EXPECT_EQ(std::vector<std::string>(family.begin(), family.begin() + own.size()),
                       std::vector<std::string>(own.begin(), own.end()))
@@ -118,6 +122,12 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
         // the language's own name with the faces behind it.
         for (const ImFont* font : built.fonts) {
             ASSERT_TRUE(font);
+            if (font == built.fonts[static_cast<int>(fonts::Family::italic)]) {
+                EXPECT_EQ(font->FindGlyphNoFallback(static_cast<ImWchar>(lang->chinese ? 0x4E2D : 0x65E5)), nullptr)
+                    << code << ": no East Asian glyphs in italic";
+                EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr) << code;
+                continue;
+            }
             EXPECT_NE(font->FindGlyphNoFallback(static_cast<ImWchar>(lang->chinese ? 0x4E2D : 0x65E5)), nullptr)
                 << code;
             EXPECT_NE(font->FindGlyphNoFallback('A'), nullptr) << code;
@@ -143,7 +153,8 @@ TEST(InterfaceCjkFonts, TheAtlasUsesTheFacesOwnBytesAndLeavesThemWhenItGoes) {
                     EXPECT_EQ(cfg.FontDataSize, static_cast<int>(face.bytes.size()));
                     ++shared;
                 }
-        EXPECT_EQ(shared, fonts::kFamilies * faces.size()) << "each face behind every family, build " << build;
+        EXPECT_EQ(shared, (fonts::kFamilies - 1) * faces.size())
+            << "each face behind every family but the italic one, build " << build;
         built.atlas->Clear();
         EXPECT_TRUE(built.atlas->ConfigData.empty());
         // The bytes are still the faces' to read (an atlas that freed them would leave these dangling).

@@ -539,11 +539,18 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         float gap_top = 0, bottom_half = 0;
         std::optional<Turned> turned;
     };
-    // Spacing between cells: the row's own, else the table's. With spacing each cell is a box of
-    // its own, kept that far from its neighbours and from the table's border, which is drawn
-    // around the whole table; without it the cells abut on the grid lines.
+    // Spacing between cells: the row's own, else its exceptions', else the table's, else its
+    // style's. With spacing each cell is a box of its own, kept that far from its neighbours and
+    // from the table's border, which is drawn around the whole table; without it the cells abut
+    // on the grid lines.
+    const std::optional<float> table_spacing = t.props.cellSpacing ? t.props.cellSpacing
+                                               : style             ? style->parts.cellSpacing
+                                                                   : std::nullopt;
     auto spacing = [&](std::size_t r) {
-        float v = t.rows[r].props.cellSpacing.value_or(t.props.cellSpacing.value_or(0.0f));
+        const auto& rp = t.rows[r].props;
+        float v = rp.cellSpacing                                ? *rp.cellSpacing
+                  : rp.exceptions && rp.exceptions->cellSpacing ? *rp.exceptions->cellSpacing
+                                                                : table_spacing.value_or(0.0f);
         return std::isfinite(v) ? std::clamp(v, 0.0f, 72.0f) : 0.0f;
     };
     const auto frame_top = table_edge(t, style, &Borders::top), frame_bottom = table_edge(t, style, &Borders::bottom);

@@ -853,6 +853,47 @@ TEST(PageTables, SpacingBetweenCellsKeepsEveryCellsEdgesApart) {
     }
 }
 
+// The spacing between a row's cells is the row's own, else that of the row's exceptions to the
+// table's properties, else the table's, else that of the table's style.
+TEST(PageTables, SpacingBetweenCellsComesFromTheRowItsExceptionsTheTableOrTheStyle) {
+    struct Case {
+        std::optional<float> style, table, exceptions, row;
+        float gap;  // free between the edges of the first row's two cells
+    } cases[] = {
+        {{}, {}, {}, {}, -1},    {3.0f, {}, {}, {}, 3},       {3.0f, 1.0f, {}, {}, 1},
+        {{}, 1.0f, 2.0f, {}, 2}, {3.0f, 1.0f, 2.0f, 4.0f, 4}, {3.0f, {}, 0.0f, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.style.value_or(-1) << " " << c.table.value_or(-1) << " "
+                                          << c.exceptions.value_or(-1) << " " << c.row.value_or(-1));
+        Document d;
+        doc::styles::Style st;
+        st.id = st.name = "Spaced";
+        st.kind = doc::styles::StyleKind::table;
+        doc::styles::TableStyleParts parts;
+        parts.cellSpacing = c.style;
+        st.table = parts;
+        d.styles.upsert(std::move(st));
+        doc::table::Table t = two_by_two();
+        doc::props::Borders all;
+        all.top = all.left = all.bottom = all.right = all.between = all.inside_v = line_of_width(1);
+        t.props.borders = all;
+        t.props.style = "Spaced";
+        t.props.cellSpacing = c.table;
+        if (c.exceptions) {
+            doc::props::TableProps ex;
+            ex.cellSpacing = c.exceptions;
+            t.rows[0].props.exceptions = ex;
+        }
+        t.rows[0].props.cellSpacing = c.row;
+        d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
+        DocLayout laid = lay(d);
+        auto cells = cells_of(laid.pages[0], 0);
+        ASSERT_EQ(cells.size(), 4u);
+        EXPECT_NEAR(cells[1].x - cells[0].x - cells[0].w - 1, c.gap, 0.01);
+    }
+}
+
 TEST(PageTables, VerticallyMergedCellsShowNoRuleInsideTheMerge) {
     Document d;
     doc::table::Table t(3, 1, 200);
