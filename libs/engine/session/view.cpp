@@ -193,8 +193,10 @@ std::optional<Session::LayoutNeed> Session::layout_need(std::string_view id, con
         if (id == m) return LayoutNeed{focus, std::nullopt};
     if (id == "edit.goto" && args.is_object()) {
         if (const auto page = args.find("page"); page != args.end()) {
-            if (page->is_number_unsigned() && page->get<uint64_t>() > 0 && page->get<uint64_t>() < (1u << 30))
-                return LayoutNeed{std::nullopt, std::size_t(page->get<uint64_t>() - 1)};
+            // A page among the first billion, numbered from 1; any other (past the end, say) needs
+            // every page.
+            if (page->is_number_integer() && page->get<int64_t>() > 0 && page->get<int64_t>() < (int64_t(1) << 30))
+                return LayoutNeed{std::nullopt, std::size_t(page->get<int64_t>() - 1)};
             return LayoutNeed{};
         }
         if (args.contains("pageBy")) return LayoutNeed{};
