@@ -238,6 +238,9 @@ public:
     // The whole layout under way on a thread of its own (`view_layout`), holding the layout cache
     // until it is done; none when no such layout runs.
     std::shared_ptr<LayoutBehind> layout_behind;
+    // While set, `layout` gives the pages laid out so far instead of waiting for the layout under
+    // way (what the window shows of a command run every frame, such as the File view's Info).
+    bool layout_so_far = false;
     // The document was opened or put in place (`set_document`) and has not been laid out whole
     // since: only then is a long one laid out behind the window. A view that changes later keeps
     // its pages where they stand by laying out in the frame.

@@ -195,7 +195,12 @@ TEST(LongDocumentProgram, KeysThatNeedPagesNotYetLaidOutWaitWhileTheWindowAnswer
     ASSERT_EQ(p.call("ui.key", {{"key", "End"}, {"cmd", true}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Up"}})["ok"], true);
     ASSERT_EQ(p.call("ui.text", {{"text", "Typed."}})["ok"], true);
-    const Json meanwhile = after_frames(p, 4);
+    // Once the window has taken the keys (a frame or a few), both wait.
+    Json meanwhile = after_frames(p, 3);
+    ASSERT_TRUE(until([&] {
+        meanwhile = p.call("ui.inspect")["result"];
+        return meanwhile["layingOut"].is_null() || meanwhile["layingOut"]["commandsWaiting"] == 2;
+    }));
     ASSERT_TRUE(meanwhile["layingOut"].is_object()) << "the window answers while the layout goes on";
     EXPECT_EQ(meanwhile["layingOut"]["commandsWaiting"], 2) << meanwhile["layingOut"].dump();
     EXPECT_EQ(run(p, "document.text").dump().find("Typed."), std::string::npos) << "it waits for the layout";
@@ -238,6 +243,23 @@ TEST(LongDocumentProgram, KeysThatNeedPagesNotYetLaidOutWaitWhileTheWindowAnswer
     ASSERT_TRUE(caret.is_object());
     EXPECT_GT(caret["y"].get<double>(), area[1].get<double>());
     EXPECT_LT(caret["y"].get<double>(), area[1].get<double>() + area[3].get<double>());
+    fs::remove_all(dir);
+}
+
+// The File view's Info page, drawn every frame, counts the pages laid out so far while the rest is
+// laid out, and the window goes on answering meanwhile.
+TEST(LongDocumentProgram, TheInfoPageShowsThePagesLaidOutSoFarWhileTheWindowAnswers) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-long-document-info-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = write_long_document(dir, 6000);
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "info"}})["ok"], true);
+    const Json shown = after_frames(p, 3);
+    ASSERT_TRUE(shown["layingOut"].is_object()) << "the window answers while the layout goes on";
+    ASSERT_TRUE(layout_ended(p));
     fs::remove_all(dir);
 }
 

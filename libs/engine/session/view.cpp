@@ -286,6 +286,9 @@ std::shared_ptr<const layout::DocLayout> Session::layout() {
     // The whole layout under way is waited for: when it is of the document as it is now it is
     // the answer, and otherwise what it laid out helps the layout below.
     if (layout_behind) {
+        if (layout_so_far && !layout_behind->done.load(std::memory_order_acquire) &&
+            layout_is_current(layout_behind->key, o))
+            return laid_so_far(*layout_behind).first;
         end_layout_behind(false);
         if (auto held = held_layout(o)) return held;
     }
