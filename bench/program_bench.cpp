@@ -476,6 +476,64 @@ void BM_FirstAnswerAfterOpen(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstAnswerAfterOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The frames while a long document (QW_OPEN_BENCH_FILE, bug65649 by default; gen_docx_pages.py
+// 5200 makes the one to look at) is laid out after it opens, and the keys of a person going to its
+// end pressed meanwhile: Mod+End, Up, a typed character. Until every page is laid out and the
+// character is in, the window is asked every 10 ms. `longest_frame_ms` is the longest frame
+// the window drew after the open's own (its work before the frame goes to the display, over
+// the last frames it keeps, read at each answer), `longest_answer_ms` the longest a request
+// waited for its answer; the iteration time is the first of the two. `all_pages_ms` is the time
+// from the open until every page is laid out and the keys have taken effect.
+void BM_LongestFrameWhileLaidOut(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const char* file = std::getenv("QW_OPEN_BENCH_FILE");
+    const fs::path source = file ? fs::path(file) : fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx";
+    std::vector<double> frames, answers, wholes;
+    for (auto _ : state) {
+        Program p;
+        if (!answering(state, p)) return;
+        const auto start = std::chrono::steady_clock::now();
+        if (p.call("file.open", {{"path", source.string()}})["ok"] != true) {
+            state.SkipWithError("the document did not open");
+            return;
+        }
+        // The frame that opened the file read it: the frames after it are the ones looked at.
+        Json r = p.call("ui.inspect")["result"];
+        const uint64_t opened = r["perf"]["frames"].get<uint64_t>();
+        p.call("ui.key", {{"key", "End"}, {"cmd", true}});
+        p.call("ui.key", {{"key", "Up"}});
+        p.call("ui.text", {{"text", "X"}});
+        double longest_frame = 0, longest_answer = 0;
+        bool ended = false;
+        for (int i = 0; i < 100000; ++i) {
+            const auto asked = std::chrono::steady_clock::now();
+            r = p.call("ui.inspect")["result"];
+            longest_answer =
+                std::max(longest_answer,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked).count());
+            const Json& recent = r["perf"]["recentFrameWorkMs"];
+            const uint64_t last = r["perf"]["frames"].get<uint64_t>();
+            for (std::size_t k = 0; k < recent.size(); ++k)
+                if (last - (recent.size() - 1 - k) > opened)
+                    longest_frame = std::max(longest_frame, recent[k].get<double>());
+            // Done once every page is laid out and nothing waits for it.
+            if (r["layingOut"].is_null()) {
+                if (ended) break;
+                ended = true;  // one more answer: the frame after takes the waiting keys
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        wholes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        frames.push_back(longest_frame);
+        answers.push_back(longest_answer);
+        state.SetIterationTime(longest_frame / 1000);
+    }
+    state.counters["longest_frame_ms"] = median(frames);
+    state.counters["longest_answer_ms"] = median(answers);
+    state.counters["all_pages_ms"] = median(wholes);
+}
+BENCHMARK(BM_LongestFrameWhileLaidOut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 fs::path export_source() {
     const char* f = std::getenv("QW_PDF_BENCH_FILE");
     return f ? fs::path(f) : fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx";

@@ -49,12 +49,17 @@ LayoutService page_layout_service() {
         whole = !laid->cut;
         return laid;
     };
-    s.lay_out_watched = [](const doc::Document& d, layout::LayoutCache& c, const LayoutOptions& o,
-                           const std::atomic<bool>& stop, std::atomic<std::size_t>& pages) {
+    s.lay_out_watched = [](const doc::Document& d, layout::LayoutCache& c, const LayoutOptions& o, std::size_t limit,
+                           const std::atomic<bool>& stop, std::atomic<std::size_t>& pages,
+                           std::atomic<std::size_t>& blocks, bool& whole) {
         layout::LayoutWatch watch;
+        watch.page_limit = limit;
         watch.stop = &stop;
         watch.pages = &pages;
-        return std::make_shared<const layout::DocLayout>(layout::layout(d, c, to_layout_options(o), watch));
+        watch.blocks = &blocks;
+        auto laid = std::make_shared<const layout::DocLayout>(layout::layout(d, c, to_layout_options(o), watch));
+        whole = !laid->cut;
+        return laid;
     };
     s.caret_page = [](const layout::DocLayout& laid, const doc::Pos& pos,
                       std::size_t hint) -> std::optional<std::size_t> {

@@ -113,12 +113,13 @@ struct LayoutService {
     std::function<std::shared_ptr<const layout::DocLayout>(const doc::Document&, layout::LayoutCache&,
                                                            const LayoutOptions&, std::size_t page_limit, bool& whole)>
         lay_out_first;
-    // The whole document, as `lay_out` does, on a thread of its own: the pages begun so far are
-    // written to `pages` as it goes, and once `stop` is set it ends soon with a layout to drop.
-    // Empty in sessions that always lay out in the calling thread.
-    std::function<std::shared_ptr<const layout::DocLayout>(const doc::Document&, layout::LayoutCache&,
-                                                           const LayoutOptions&, const std::atomic<bool>& stop,
-                                                           std::atomic<std::size_t>& pages)>
+    // The document, as `lay_out` does, on a thread of its own: up to the `page_limit`-th page
+    // (0: every page; `whole` tells whether that was the whole document), the pages begun and the
+    // body blocks come to so far written to `pages` and `blocks` as it goes; once `stop` is set it
+    // ends soon with a layout to drop. Empty in sessions that always lay out in the calling thread.
+    std::function<std::shared_ptr<const layout::DocLayout>(
+        const doc::Document&, layout::LayoutCache&, const LayoutOptions&, std::size_t page_limit,
+        const std::atomic<bool>& stop, std::atomic<std::size_t>& pages, std::atomic<std::size_t>& blocks, bool& whole)>
         lay_out_watched;
     // The page holding the caret at a position, or none when it is not laid out.
     std::function<std::optional<std::size_t>(const layout::DocLayout&, const doc::Pos&, std::size_t hint)> caret_page;

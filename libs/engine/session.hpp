@@ -238,6 +238,9 @@ public:
     // The whole layout under way on a thread of its own (`view_layout`), holding the layout cache
     // until it is done; none when no such layout runs.
     std::shared_ptr<LayoutBehind> layout_behind;
+    // While set, `layout` gives the pages laid out so far instead of waiting for the layout under
+    // way (what the window shows of a command run every frame, such as the File view's Info).
+    bool layout_so_far = false;
     // The document was opened or put in place (`set_document`) and has not been laid out whole
     // since: only then is a long one laid out behind the window. A view that changes later keeps
     // its pages where they stand by laying out in the frame.
@@ -354,8 +357,26 @@ public:
     struct LayoutProgress {
         std::size_t pages = 0;
         double seconds = 0;
+        // The pages the whole document will come to, as far as the part laid out tells (its
+        // pages for its share of the body); 0 until a part is laid out.
+        std::size_t estimated = 0;
     };
     std::optional<LayoutProgress> layout_progress() const;
+    // What a command needs of the layout: the page with the caret at `around` and the one after
+    // it (a move by a line or a page from there), or page `page` (counted from 0); neither, every
+    // page.
+    struct LayoutNeed {
+        std::optional<doc::Pos> around;
+        std::optional<std::size_t> page;
+    };
+    // For such a command: the pages laid out so far while the whole layout is under way when they
+    // hold what it needs, else `layout` (which waits for every page).
+    std::shared_ptr<const layout::DocLayout> layout_for(const LayoutNeed& need);
+    // Whether `layout_for` would wait for the layout under way.
+    bool layout_waits(const LayoutNeed& need) const;
+    // What command `id` with `args` needs of the layout when the window runs it, none when it
+    // needs none (or does not wait for it): the window holds such a command while `layout_waits`.
+    std::optional<LayoutNeed> layout_need(std::string_view id, const Json& args) const;
     void relayout();
     // The layout for print with or without markup: the one kept while something holds it, else
     // laid out afresh with its own paragraph cache (the view's layout and cache stay untouched).

@@ -565,6 +565,19 @@ void focus_new_comment(ZuvaApp& app, std::string_view id, const Json& result) {
 std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& params) {
     // With no document open, a command that needs one is refused before any dialog or prompt.
     if (!document_open() && !works_without_document(id)) return execute(id, params);
+    // A command that needs pages the layout under way has not come to waits for them without
+    // stopping the window; what is given after it waits behind it.
+    if (!running_held && !id.starts_with("ui.")) {
+        bool hold = !held_commands.empty();
+        if (!hold)
+            if (const auto need = session->layout_need(id, params)) hold = session->layout_waits(*need);
+        if (hold) {
+            held_commands.push_back(
+                HeldCommand{std::string(id), engine::JsonBox(params), session->document_generation});
+            if (host) host->request_repaint(50);
+            return Json{{"pending", "layout"}};
+        }
+    }
     // file.recover without arguments shows the recovery copies first.
     if (id == "file.recover" && !(params.is_object() && !params.empty())) {
         ui.backstage = true;
@@ -633,6 +646,26 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
         open = value != params.end() && value->is_boolean() ? value->get<bool>() : !open;
     }
     return result;
+}
+
+void ZuvaApp::run_held_commands() {
+    while (!held_commands.empty()) {
+        HeldCommand& next = held_commands.front();
+        // Those given for a document no longer open go.
+        if (next.document != session->document_generation) {
+            held_commands.clear();
+            return;
+        }
+        if (const auto need = session->layout_need(next.id, next.params.get()); need && session->layout_waits(*need)) {
+            if (host) host->request_repaint(50);
+            return;
+        }
+        const HeldCommand taken = std::move(next);
+        held_commands.pop_front();
+        running_held = true;
+        (void)run(taken.id, taken.params.get());
+        running_held = false;
+    }
 }
 
 std::string ZuvaApp::prompt_name() const {
@@ -1319,6 +1352,7 @@ void ZuvaApp::logic() {
     }
     take_save_outcomes();
     take_desktop_answers();
+    run_held_commands();
     if (auto want = wanted_appearance(); want != applied_appearance) {
         theme::apply(*want);
         applied_appearance = want;
@@ -1965,6 +1999,7 @@ Json ZuvaApp::inspect() const {
     // coming frame (what is typed meanwhile waits for it).
     out["dialogField"] = modal_open() && (text_field_active() || widgets::field_taking_keyboard());
     out["scroll"] = Json::array({engine::f32_value(canvas.scroll_x), engine::f32_value(canvas.scroll_y)});
+    out["scrollRange"] = Json::array({engine::f32_value(canvas.max_scroll_x), engine::f32_value(canvas.max_scroll_y)});
     out["split"] = nullptr;
     if (const auto& sp = canvas.split) {
         const Json other = Json::array({engine::f32_value(sp->other_x), engine::f32_value(sp->other_y)});
@@ -2005,7 +2040,10 @@ Json ZuvaApp::inspect() const {
     // While the whole layout is made behind the first pages shown: the pages it has come to.
     out["layingOut"] = nullptr;
     if (const auto progress = session->layout_progress())
-        out["layingOut"] = {{"pages", progress->pages}, {"seconds", progress->seconds}};
+        out["layingOut"] = {{"pages", progress->pages},
+                            {"seconds", progress->seconds},
+                            {"estimated", progress->estimated},
+                            {"commandsWaiting", held_commands.size()}};
     out["statusWords"] = status_words;
     out["statusPage"] = status_page;
     out["windowTitle"] = window_title;

@@ -159,6 +159,15 @@ public:
     bool status_tells_failure = false;
     // The status message is the one telling of the whole layout under way (`canvas::show`).
     bool status_tells_layout = false;
+    // Commands given while the layout under way has not come to the pages they need, in the order
+    // given (with those given after them): run once it has, the frames going on meanwhile.
+    struct HeldCommand {
+        std::string id;
+        engine::JsonBox params;
+        uint64_t document = 0;  // the document generation they were given in
+    };
+    std::deque<HeldCommand> held_commands;
+    bool running_held = false;
     chrome::WordCountCache word_count;  // the status bar's document word total
     std::string status_words;           // the word item the status bar last drew
     std::string status_page;            // and its page item
@@ -366,6 +375,8 @@ public:
     // ---- commands ----
     // The interface's command entry: command result or error text.
     std::expected<engine::Json, UiError> run(std::string_view id, const engine::Json& params);
+    // Runs the held commands whose pages are laid out, in order, up to one that still waits.
+    void run_held_commands();
     // Routes a command after the prompts (no dialog, no save prompt).
     std::expected<engine::Json, UiError> execute(std::string_view id, const engine::Json& params);
     std::expected<engine::Json, UiError> ui_command(std::string_view id, const engine::Json& params);

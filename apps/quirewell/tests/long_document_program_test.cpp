@@ -18,14 +18,14 @@ namespace long_document_program_test {
 
 using namespace quirewell::testing;
 
-// A file of some hundreds of pages: headings, each with paragraphs of a few lines, written by
-// the program itself.
-fs::path write_long_document(const fs::path& dir) {
+// A file of some hundreds of pages (of `sections` headings), each heading with paragraphs of a
+// few lines, written by the program itself.
+fs::path write_long_document(const fs::path& dir, int sections = 1500) {
     const fs::path file = dir / "long.docx";
     Program maker;
     EXPECT_TRUE(maker.started());
     // Pasted a stretch at a time: a request is one line of bounded length.
-    for (int from = 1; from <= 1500; from += 50) {
+    for (int from = 1; from <= sections; from += 50) {
         std::string html;
         for (int s = from; s < from + 50; ++s) {
             html += "<h1>Section " + std::to_string(s) + "</h1>";
@@ -51,6 +51,18 @@ bool layout_ended(Program& p) {
         std::this_thread::sleep_for(10ms);
     }
     return false;
+}
+
+// What the window shows once `n` more frames are drawn, while things go on changing (the layout
+// under way): `inspect_after_frames` waits for them to settle.
+Json after_frames(Program& p, uint64_t n) {
+    Json r = p.call("ui.inspect")["result"];
+    const uint64_t until = r["perf"]["frames"].get<uint64_t>() + n;
+    for (int i = 0; i < 2000 && r["perf"]["frames"].get<uint64_t>() < until; ++i) {
+        std::this_thread::sleep_for(2ms);
+        r = p.call("ui.inspect")["result"];
+    }
+    return r;
 }
 
 // Whether the picture has dark ink within the box (x, y, w, h) of the window.
@@ -158,6 +170,96 @@ TEST(LongDocumentProgram, TheEndAskedForWhileTheLayoutRunsComesIntoView) {
     ASSERT_EQ(whole["ok"], true);
     const std::string pages = std::to_string(whole["result"]["pages"].get<uint64_t>());
     EXPECT_EQ(ui["statusPage"], "Page " + pages + " of " + pages);
+    fs::remove_all(dir);
+}
+
+// Keys that need pages the layout has not come to wait for them while the window goes on
+// answering and drawing, the pages laid out meanwhile coming into the scroll range; once the
+// layout ends they take effect in the order pressed, with what was typed after them.
+TEST(LongDocumentProgram, KeysThatNeedPagesNotYetLaidOutWaitWhileTheWindowAnswers) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-long-document-keys-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // Long enough for the layout to go on for a while after the keys.
+    const fs::path file = write_long_document(dir, 6000);
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    ASSERT_TRUE(after_frames(p, 1)["layingOut"].is_object()) << "the test needs a layout behind the window";
+    // Page Down from the first page moves at once, among the pages laid out.
+    ASSERT_EQ(p.call("ui.key", {{"key", "PageDown"}})["ok"], true);
+    const Json moved = after_frames(p, 3);
+    EXPECT_EQ(moved["statusPage"].get<std::string>().rfind("Page 2 of ", 0), 0u) << moved["statusPage"].dump();
+    // The end, a line up from it, and a word typed there: Up needs the last pages.
+    ASSERT_EQ(p.call("ui.key", {{"key", "End"}, {"cmd", true}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Up"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.text", {{"text", "Typed."}})["ok"], true);
+    // Once the window has taken the keys (a frame or a few), both wait.
+    Json meanwhile = after_frames(p, 3);
+    ASSERT_TRUE(until([&] {
+        meanwhile = p.call("ui.inspect")["result"];
+        return meanwhile["layingOut"].is_null() || meanwhile["layingOut"]["commandsWaiting"] == 2;
+    }));
+    ASSERT_TRUE(meanwhile["layingOut"].is_object()) << "the window answers while the layout goes on";
+    EXPECT_EQ(meanwhile["layingOut"]["commandsWaiting"], 2) << meanwhile["layingOut"].dump();
+    EXPECT_EQ(run(p, "document.text").dump().find("Typed."), std::string::npos) << "it waits for the layout";
+    EXPECT_EQ(meanwhile["scroll"], moved["scroll"]) << "the view stays while the keys wait";
+    // The scroll range takes in the pages still to come, as many as the laid-out part tells.
+    const uint64_t estimated = meanwhile["layingOut"]["estimated"].get<uint64_t>();
+    const double page_h = meanwhile["pages"][0][3].get<double>();
+    const double area_h = meanwhile["canvasRect"][3].get<double>();
+    EXPECT_GT(estimated, meanwhile["pages"].size());
+    // (the estimate is told a moment after the frame took it)
+    const double range = double(estimated) * (page_h + 18) + 18 - area_h;
+    EXPECT_NEAR(meanwhile["scrollRange"][1].get<double>(), range, range / 20)
+        << meanwhile["scrollRange"].dump() << " for " << estimated << " pages";
+    // Meanwhile more pages come into view than the first ones.
+    std::size_t most = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const Json now = p.call("ui.inspect")["result"];
+        if (now["layingOut"].is_null()) break;
+        most = std::max<std::size_t>(most, now["pages"].size());
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_GT(most, 8u) << "longer runs of pages are shown as they are laid out";
+
+    ASSERT_TRUE(layout_ended(p));
+    const Json ui = p.inspect_after_frames(2 * kSettleFrames);
+    const std::string text = run(p, "document.text").dump();
+    // The word lands in the last paragraph, a line above its end.
+    const std::size_t typed = text.find("Typed.");
+    ASSERT_NE(typed, std::string::npos);
+    EXPECT_GT(typed, text.find("Paragraph 3 of section 6000"));
+    const std::string after = text.substr(typed);
+    EXPECT_EQ(after.find("\\n"), std::string::npos) << after;
+    EXPECT_GT(after.size(), 30u) << "not on the last line";
+    const Json whole = p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
+    ASSERT_EQ(whole["ok"], true);
+    const uint64_t pages = whole["result"]["pages"].get<uint64_t>();
+    EXPECT_EQ(ui["statusPage"], "Page " + std::to_string(pages) + " of " + std::to_string(pages));
+    EXPECT_NEAR(double(estimated), double(pages), double(pages) / 4) << "the estimate is near the count";
+    const Json caret = ui["caret"], area = ui["canvasRect"];
+    ASSERT_TRUE(caret.is_object());
+    EXPECT_GT(caret["y"].get<double>(), area[1].get<double>());
+    EXPECT_LT(caret["y"].get<double>(), area[1].get<double>() + area[3].get<double>());
+    fs::remove_all(dir);
+}
+
+// The File view's Info page, drawn every frame, counts the pages laid out so far while the rest is
+// laid out, and the window goes on answering meanwhile.
+TEST(LongDocumentProgram, TheInfoPageShowsThePagesLaidOutSoFarWhileTheWindowAnswers) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-long-document-info-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = write_long_document(dir, 6000);
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "info"}})["ok"], true);
+    const Json shown = after_frames(p, 3);
+    ASSERT_TRUE(shown["layingOut"].is_object()) << "the window answers while the layout goes on";
+    ASSERT_TRUE(layout_ended(p));
     fs::remove_all(dir);
 }
 

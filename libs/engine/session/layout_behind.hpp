@@ -3,6 +3,7 @@
 // pages (`Session::view_layout`).
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "doc/model/document.hpp"
@@ -19,8 +20,14 @@ struct LayoutBehind {
     std::shared_ptr<layout::LayoutCache> cache;  // the session's, given back once done
     double started_ms = 0;                       // steady clock
     std::atomic<bool> stop{false};
-    std::atomic<std::size_t> pages{0};  // the pages begun so far
+    std::atomic<std::size_t> pages{0};   // the pages begun so far
+    std::atomic<std::size_t> blocks{0};  // and the body blocks come to
     std::atomic<bool> done{false};
+    // The longest run of first pages laid out so far, each a longer one than the last (after
+    // `key.layout`), with the body blocks they took: shown until the whole layout is done.
+    mutable std::mutex so_far_mutex;
+    std::shared_ptr<const layout::DocLayout> so_far;
+    std::size_t so_far_blocks = 0;
     std::shared_ptr<const layout::DocLayout> laid;  // readable once done; none when it failed
     std::jthread worker;                            // last: joined before the rest goes
 

@@ -2,7 +2,11 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <ctime>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
 #include "engine/cmd/file/handlers.hpp"
@@ -88,6 +92,11 @@ bool same_bits(const std::optional<float>& a, const std::optional<float>& b) {
 // window shows its first pages, this many of them.
 constexpr std::size_t kBehindBlocks = 400;
 constexpr std::size_t kFirstPages = 8;
+// Meanwhile longer runs of first pages are laid out and shown, each this many times the last,
+// up to this many pages; then the whole. Each starts from the top again (the paragraphs are
+// laid out once, the pages again), so there are few of them.
+constexpr std::size_t kRunGrowth = 8;
+constexpr std::size_t kLongestRun = 1024;
 
 }  // namespace
 
@@ -121,13 +130,84 @@ void Session::end_layout_behind(bool stop) {
     }
 }
 
+namespace {
+
+// The longest run of first pages the layout under way has made, and the body blocks it took.
+std::pair<std::shared_ptr<const layout::DocLayout>, std::size_t> laid_so_far(const LayoutBehind& job) {
+    std::lock_guard lock(job.so_far_mutex);
+    if (job.so_far) return {job.so_far, job.so_far_blocks};
+    return {job.key.layout, 0};
+}
+
+}  // namespace
+
 std::optional<Session::LayoutProgress> Session::layout_progress() const {
     if (!layout_behind) return std::nullopt;
     const LayoutBehind& job = *layout_behind;
+    // Each run starts from the first page again: the count is that of the longest so far.
     std::size_t pages = job.pages.load(std::memory_order_relaxed);
-    if (job.key.layout && services.layout.page_count)
-        pages = std::max(pages, services.layout.page_count(*job.key.layout));
-    return LayoutProgress{pages, (wall_ms() - job.started_ms) / 1000};
+    std::size_t blocks = job.blocks.load(std::memory_order_relaxed);
+    const auto [so_far, so_far_blocks] = laid_so_far(job);
+    const std::size_t laid = so_far && services.layout.page_count ? services.layout.page_count(*so_far) : 0;
+    if (laid >= pages) {
+        pages = laid;
+        blocks = std::max(blocks, so_far_blocks);
+    }
+    LayoutProgress out{pages, (wall_ms() - job.started_ms) / 1000, 0};
+    const std::size_t total = job.doc ? job.doc->body.size() : 0;
+    if (pages > 0 && blocks > 0 && total > 0) {
+        const double share = double(std::min(blocks, total)) / double(total);
+        out.estimated = std::max(pages, std::size_t(std::ceil(double(pages) / share)));
+    }
+    return out;
+}
+
+bool Session::layout_waits(const LayoutNeed& need) const {
+    if (!layout_behind || layout_behind->done.load(std::memory_order_acquire)) return false;
+    if (!layout_is_current(layout_behind->key, layout_options())) return true;
+    const LayoutService& le = services.layout;
+    const auto so_far = laid_so_far(*layout_behind).first;
+    if (!so_far || !le.page_count) return true;
+    const std::size_t pages = le.page_count(*so_far);
+    if (need.page) return *need.page >= pages;
+    if (need.around && le.caret_page) {
+        const auto at = le.caret_page(*so_far, *need.around, caret_page);
+        return !at || *at + 1 >= pages;
+    }
+    return true;
+}
+
+std::shared_ptr<const layout::DocLayout> Session::layout_for(const LayoutNeed& need) {
+    if ((need.page || need.around) && !layout_waits(need) && layout_behind &&
+        !layout_behind->done.load(std::memory_order_acquire))
+        return laid_so_far(*layout_behind).first;
+    return layout();
+}
+
+std::optional<Session::LayoutNeed> Session::layout_need(std::string_view id, const Json& args) const {
+    const doc::Pos focus = selection.focus;
+    // The moves that go by the lines and pages laid out.
+    static constexpr std::string_view kMoves[] = {"caret.up",   "caret.down",  "caret.home",   "caret.end",
+                                                  "caret.left", "caret.right", "caret.pageUp", "caret.pageDown"};
+    for (std::string_view m : kMoves)
+        if (id == m) return LayoutNeed{focus, std::nullopt};
+    if (id == "edit.goto" && args.is_object()) {
+        if (const auto page = args.find("page"); page != args.end()) {
+            // A page among the first billion, numbered from 1; any other (past the end, say) needs
+            // every page.
+            if (page->is_number_integer() && page->get<int64_t>() > 0 && page->get<int64_t>() < (int64_t(1) << 30))
+                return LayoutNeed{std::nullopt, std::size_t(page->get<int64_t>() - 1)};
+            return LayoutNeed{};
+        }
+        if (args.contains("pageBy")) return LayoutNeed{};
+        return std::nullopt;
+    }
+    // Those that count or number every page.
+    static constexpr std::string_view kWhole[] = {"references.updateFields", "references.updateToc",
+                                                  "review.zuvaCount"};
+    for (std::string_view w : kWhole)
+        if (id == w) return LayoutNeed{};
+    return std::nullopt;
 }
 
 std::shared_ptr<const layout::DocLayout> Session::view_layout() {
@@ -137,7 +217,7 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
     if (auto held = held_layout(o)) return held;
     if (layout_behind) {
         const bool current = layout_is_current(layout_behind->key, o);
-        if (current && !layout_behind->done.load(std::memory_order_acquire)) return layout_behind->key.layout;
+        if (current && !layout_behind->done.load(std::memory_order_acquire)) return laid_so_far(*layout_behind).first;
         // Done (a layout that failed there is made here), or of a document or view that is no
         // more: an edit meanwhile starts again below.
         end_layout_behind(!current);
@@ -168,8 +248,21 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
     job->started_ms = wall_start;
     job->worker = std::jthread([r = job.get(), le, o] {
         try {
-            auto laid = le.lay_out_watched(*r->doc, *r->cache, o, r->stop, r->pages);
-            if (!r->stop.load(std::memory_order_relaxed)) r->laid = std::move(laid);
+            for (std::size_t limit = kFirstPages * kRunGrowth;;) {
+                bool all = false;
+                auto laid = le.lay_out_watched(*r->doc, *r->cache, o, limit, r->stop, r->pages, r->blocks, all);
+                if (r->stop.load(std::memory_order_relaxed)) break;
+                if (all || limit == 0) {
+                    r->laid = std::move(laid);
+                    break;
+                }
+                {
+                    std::lock_guard lock(r->so_far_mutex);
+                    r->so_far = std::move(laid);
+                    r->so_far_blocks = r->blocks.load(std::memory_order_relaxed);
+                }
+                limit = limit * kRunGrowth > kLongestRun ? 0 : limit * kRunGrowth;
+            }
         } catch (...) {
             r->laid = nullptr;  // laid out again in the interface thread, where the failure shows
         }
@@ -193,6 +286,9 @@ std::shared_ptr<const layout::DocLayout> Session::layout() {
     // The whole layout under way is waited for: when it is of the document as it is now it is
     // the answer, and otherwise what it laid out helps the layout below.
     if (layout_behind) {
+        if (layout_so_far && !layout_behind->done.load(std::memory_order_acquire) &&
+            layout_is_current(layout_behind->key, o))
+            return laid_so_far(*layout_behind).first;
         end_layout_behind(false);
         if (auto held = held_layout(o)) return held;
     }

@@ -184,3 +184,99 @@ TEST(PageLayoutService, AShorterDocumentIsLaidOutInTheFrame) {
     EXPECT_GT(laid->pages.size(), 1u);
     EXPECT_EQ(s.layout().get(), laid.get());
 }
+
+// While the whole layout runs, longer runs of first pages are shown as they are laid out, and the
+// progress tells how many pages the whole will come to.
+TEST(PageLayoutService, LongerRunsOfFirstPagesShowAsTheyAreLaidOut) {
+    Session s{doc::Document{}, real_layout()};
+    s.set_document(long_document());
+    const std::size_t whole = whole_page_count(s.doc);
+    ASSERT_GT(whole, 64u);
+    auto laid = s.view_layout();
+    ASSERT_TRUE(s.layout_progress());
+    std::size_t longest = laid->pages.size(), estimated = 0;
+    for (int i = 0; i < 200000 && s.layout_progress(); ++i) {
+        if (laid->pages.size() > 8 && laid->pages.size() < whole) {
+            longest = std::max(longest, laid->pages.size());
+            estimated = s.layout_progress()->estimated;
+            // The run is the whole layout's first pages.
+            EXPECT_EQ(s.services.layout.caret_page(*laid, doc::Pos::body(0, 0), 0), 0u);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        laid = s.view_layout();
+    }
+    EXPECT_EQ(longest, 64u) << "a run of 64 pages came between the first 8 and the whole";
+    EXPECT_NEAR(double(estimated), double(whole), double(whole) / 5) << "the estimate is near the count";
+    EXPECT_EQ(laid->pages.size(), whole);
+}
+
+// A command that needs the caret's page and the next, or a page, gets the pages laid out so far
+// when they hold them, without waiting; otherwise it waits for the whole layout.
+TEST(PageLayoutService, CommandsTakeThePagesLaidOutSoFarWhenTheyHoldWhatTheyNeed) {
+    Session s{doc::Document{}, real_layout()};
+    s.set_document(long_document());
+    const std::size_t whole = whole_page_count(s.doc);
+    auto first = s.view_layout();
+    ASSERT_TRUE(s.layout_progress());
+    const doc::Pos start = doc::Pos::body(0, 0), end = s.doc.end_of(doc::StoryRef::Body());
+    EXPECT_FALSE(s.layout_waits({start, std::nullopt}));
+    EXPECT_FALSE(s.layout_waits({std::nullopt, 3}));
+    EXPECT_TRUE(s.layout_waits({end, std::nullopt})) << "the end is not laid out yet";
+    EXPECT_TRUE(s.layout_waits({std::nullopt, whole - 1}));
+    EXPECT_TRUE(s.layout_waits({})) << "every page";
+    const auto near = s.layout_for({start, std::nullopt});
+    ASSERT_TRUE(near);
+    EXPECT_LT(near->pages.size(), whole);
+    EXPECT_TRUE(s.layout_progress()) << "nothing waited for the whole layout";
+
+    // Page Down moves among the pages laid out; the layout goes on.
+    s.selection = Selection::caret(start);
+    ASSERT_TRUE(s.run("caret.pageDown", Json::object()));
+    EXPECT_EQ(s.caret_page, 1u);
+    EXPECT_TRUE(s.layout_progress());
+    // Go to a page among them, likewise; a later one waits for every page.
+    ASSERT_TRUE(s.run("edit.goto", {{"page", 3}}));
+    EXPECT_EQ(s.caret_page, 2u);
+    EXPECT_TRUE(s.layout_progress());
+    ASSERT_TRUE(s.run("edit.goto", {{"page", whole}}));
+    EXPECT_EQ(s.caret_page, whole - 1);
+    EXPECT_FALSE(s.layout_progress());
+    EXPECT_FALSE(s.layout_waits({end, std::nullopt}));
+}
+
+// What the window holds while the layout runs: the moves by lines and pages, Go To a page, and
+// the commands that count every page; not the moves through the text.
+TEST(PageLayoutService, TheCommandsThatNeedTheLayoutSayWhatTheyNeed) {
+    Session s{doc::Document::from_text("one\ntwo\n"), real_layout()};
+    s.selection = Selection::caret(doc::Pos::body(1, 2));
+    struct Case {
+        const char* id;
+        Json args;
+        bool needs;
+        bool around;
+        std::optional<std::size_t> page;
+    };
+    const Case cases[] = {
+        {"caret.down", Json::object(), true, true, std::nullopt},
+        {"caret.pageDown", Json::object(), true, true, std::nullopt},
+        {"caret.end", Json::object(), true, true, std::nullopt},
+        {"caret.right", Json::object(), true, true, std::nullopt},
+        {"edit.goto", {{"page", 5}}, true, false, 4},
+        {"edit.goto", {{"pageBy", 2}}, true, false, std::nullopt},
+        {"edit.goto", Json::object(), false, false, std::nullopt},
+        {"references.updateFields", Json::object(), true, false, std::nullopt},
+        {"caret.docEnd", Json::object(), false, false, std::nullopt},
+        {"caret.paraDown", Json::object(), false, false, std::nullopt},
+        {"text.insert", {{"text", "x"}}, false, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto need = s.layout_need(c.id, c.args);
+        ASSERT_EQ(need.has_value(), c.needs) << c.id << " " << c.args.dump();
+        if (!need) continue;
+        EXPECT_EQ(need->around.has_value(), c.around) << c.id;
+        if (need->around) {
+            EXPECT_EQ(*need->around, s.selection.focus) << c.id;
+        }
+        EXPECT_EQ(need->page, c.page) << c.id << " " << c.args.dump();
+    }
+}

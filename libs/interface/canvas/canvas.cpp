@@ -811,7 +811,7 @@ bool double_click_rules(ZuvaApp& app, const layout::DocLayout& laid, const PageP
         const std::optional<engine::Selection> before = app.canvas.before_margin_press;
         if (!app.run(zone->second ? "insert.editHeader" : "insert.editFooter", Json{{"page", at.page}})) return true;
         if (before) app.canvas.body_selection = std::make_pair(s.document_generation, *before);
-        if (auto fresh = s.layout(); fresh && service.hit)
+        if (auto fresh = s.view_layout(); fresh && service.hit)
             if (auto h = service.hit(*fresh, at.page, s.selection.focus.story, at.x, at.y))
                 s.selection = engine::Selection::caret(*h);
         s.caret_page = at.page;
@@ -1363,6 +1363,22 @@ std::pair<std::optional<ScrollBar>, std::optional<ScrollBar>> scroll_bars(Canvas
     return {v, h};
 }
 
+// While the whole layout is made on a thread of its own, the pages it is still to come to as the
+// pages laid out tell them: below the last of these in one column, each the size of the last.
+// The scroll range takes them in, so that it grows with the layout and the pages laid out meanwhile
+// stay where they are; none in read mode, with several pages to a row, or with white space hidden.
+std::optional<ScreenRect> pages_to_come(Geometry& g, const engine::Session& s) {
+    const auto progress = s.layout_progress();
+    if (!progress || s.view.readMode || g.per_row != 1 || g.pages.empty() || white_space_hidden(g)) return std::nullopt;
+    if (progress->estimated <= g.pages.size()) return std::nullopt;
+    const ScreenRect& last = g.pages.back();
+    const float more = static_cast<float>(progress->estimated - g.pages.size());
+    const ScreenRect out{last.x, last.y + last.h + 18, last.w, more * (last.h + 18) - 18};
+    if (!std::isfinite(out.h) || out.h <= 0) return std::nullopt;
+    g.content_h = std::max(g.content_h, out.y + out.h + 18);
+    return out;
+}
+
 // While the whole layout is made on a thread of its own the window shows its first pages: once it
 // has run half a second the status line says so, with the pages it has come to, until it is done;
 // and the frames go on, so that its pages show once it is.
@@ -1466,8 +1482,9 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     }
 
     // Where the pages stand; a fit mode keeps the zoom it comes to.
-    const Geometry g = geometry(*laid, s.view, s.view.readMode ? area.w : area.w - kScrollBar, area.h,
-                                s.selection.focus.story.is_body(), markup_width(app));
+    Geometry g = geometry(*laid, s.view, s.view.readMode ? area.w : area.w - kScrollBar, area.h,
+                          s.selection.focus.story.is_body(), markup_width(app));
+    const std::optional<ScreenRect> to_come = pages_to_come(g, s);
     const float scale = g.scale;
     const bool reading = s.view.readMode;
     // Another number of pages a row brings the caret back into view, unless a zoom about the
@@ -1667,6 +1684,21 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         if (!overlaps(part, area)) continue;
         shown.push_back(part);
         draw_page(dl, t, s, marks, images, opaque, *laid, i, c.page_rects.back(), {from, to}, g.scale, area);
+    }
+    // The pages still to be laid out, as blank pages of the last one's size.
+    if (to_come && !g.pages.empty()) {
+        const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
+        const ScreenRect& last = g.pages.back();
+        const float step = last.h + 18;
+        const float first = origin.y + to_come->y;
+        const float from = std::max(0.0f, std::floor((area.y - first) / step));
+        for (float k = from;
+             first + k * step < area.y + area.h && first + k * step < origin.y + to_come->y + to_come->h; ++k) {
+            const float y = first + k * step;
+            dl->AddRectFilled(ImVec2(origin.x + last.x, y), ImVec2(origin.x + last.x + last.w, y + last.h), paper);
+            dl->AddRectFilled(ImVec2(origin.x + last.x + 1, y + last.h),
+                              ImVec2(origin.x + last.x + last.w, y + last.h + 2), col(t.shadow));
+        }
     }
     a11y::expose(app, pages_id, laid, c.page_rects, laid->pages.size(), area);
     // Hidden white space: a thin line where one page's band meets the next.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/recovery/service.hpp"
 #include "engine/session.hpp"
@@ -98,8 +99,17 @@ RecoveryView recovery_view(const ZuvaApp& app) {
 void info_page(ZuvaApp& app) {
     const theme::Tokens& t = theme::Tokens::get();
     heading("Info");
-    auto answered = app.session->run("file.info", Json::object());
-    const Json info = answered ? std::move(*answered) : Json(nullptr);
+    // Asked every frame: while the document is laid out behind the window, the page counts the
+    // pages laid out so far, as the status bar does, rather than stop the window until the end.
+    engine::Session& session = *app.session;
+    const bool so_far = std::exchange(session.layout_so_far, true);
+    auto answered = session.run("file.info", Json::object());
+    session.layout_so_far = so_far;
+    Json info = answered ? std::move(*answered) : Json(nullptr);
+    if (const auto progress = session.layout_progress(); progress && info.is_object()) {
+        const Json& pages = info["pages"];
+        info["pages"] = std::max<uint64_t>(pages.is_number_unsigned() ? pages.get<uint64_t>() : 0, progress->pages);
+    }
     if (ImGui::BeginTable("backstage_info_columns", 2, ImGuiTableFlags_SizingStretchSame)) {
         ImGui::TableNextColumn();
         section("Properties");

@@ -69,7 +69,8 @@ void headings_body(ZuvaApp& app, Json& drawn) {
 
 void pages_body(ZuvaApp& app, Json& drawn) {
     drawn["pages"] = Json::array();
-    const auto laid = app.session->layout();
+    // While the layout runs, the pages laid out so far: the list grows as it goes.
+    const auto laid = app.session->view_layout();
     if (!laid) return;
     std::optional<std::size_t> chosen;
     for (std::size_t i = 0; i < laid->pages.size(); ++i) {

@@ -251,8 +251,8 @@ void cell_size_boxes(Flow& f) {
     }
     if (col < c.table->grid.size()) width = c.table->grid[col];
     // What the pages show: the cell's laid-out width, and for a row without a height of its own
-    // the smallest laid-out height of its cells.
-    if (const auto laid = app.session->layout()) {
+    // the smallest laid-out height of its cells (while the layout runs, as far as it has come).
+    if (const auto laid = app.session->view_layout()) {
         const doc::Path& focus = s.selection.focus.path;
         const doc::Path table_path(std::vector<std::uint32_t>(focus.ix.begin(), focus.ix.end() - 3));
         bool width_found = false;

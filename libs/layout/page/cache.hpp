@@ -80,6 +80,8 @@ struct LayoutWatch {
     const std::atomic<bool>* stop = nullptr;
     // The pages the current pass has begun, written as the walk goes (read from another thread).
     std::atomic<std::size_t>* pages = nullptr;
+    // And the body blocks it has come to, written with the pages.
+    std::atomic<std::size_t>* blocks = nullptr;
 };
 
 struct LayoutCache {

@@ -708,6 +708,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         for (std::size_t k = again ? resumed->first : first_block; k <= last && k < d.body.size(); ++k) {
             if (const LayoutWatch* w = ctx_.cache.watch) {
                 if (w->pages) w->pages->store(b_.pages.size(), std::memory_order_relaxed);
+                if (w->blocks) w->blocks->store(k, std::memory_order_relaxed);
                 const bool enough =
                     w->page_limit > 0 && (cont ? k >= 64 * w->page_limit : b_.pages.size() > w->page_limit);
                 if (enough || (w->stop && w->stop->load(std::memory_order_relaxed))) {
@@ -764,8 +765,10 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     }
     b_.carried.clear();
     join_checkpoints(old_ ? old_->size() : 0);
-    if (const LayoutWatch* w = ctx_.cache.watch; w && w->pages)
-        w->pages->store(b_.pages.size(), std::memory_order_relaxed);
+    if (const LayoutWatch* w = ctx_.cache.watch) {
+        if (w->pages) w->pages->store(b_.pages.size(), std::memory_order_relaxed);
+        if (w->blocks) w->blocks->store(d.body.size(), std::memory_order_relaxed);
+    }
 }
 
 namespace {

@@ -79,7 +79,7 @@ bool visual_move(Session& s, const doc::para::Paragraph& p, const doc::Pos& focu
     const LayoutService& ls = s.services.layout;
     if (!ls.line_reordered || !ls.visual_step) return false;
     auto laid = s.current_layout();
-    if (!laid && may_hold_rtl(p.text)) laid = s.layout();
+    if (!laid && may_hold_rtl(p.text)) laid = s.layout_for({focus, std::nullopt});
     return laid && ls.line_reordered(*laid, focus, s.caret_page).value_or(false);
 }
 
@@ -104,7 +104,7 @@ CmdResult lr(Session& s, const Json& args, bool leftward) {
 
     s.goal_x.reset();
     doc::Pos to = leftward ? left(s, focus) : right(s, focus);
-    auto laid = s.layout();
+    auto laid = s.layout_for({focus, std::nullopt});
     if (laid && s.services.layout.visual_step) {
         const VisualStep v = s.services.layout.visual_step(*laid, focus, leftward, s.caret_page);
         if (v.kind == VisualStep::Kind::offset) {
@@ -128,7 +128,7 @@ CmdResult lr(Session& s, const Json& args, bool leftward) {
 CmdResult line(Session& s, const Json& args, bool start) {
     const bool extend = extend_of(args);
     doc::Pos to = s.selection.focus;
-    auto laid = s.layout();
+    auto laid = s.layout_for({to, std::nullopt});
     if (laid && s.services.layout.line_bounds)
         if (auto b = s.services.layout.line_bounds(*laid, s.selection.focus, s.caret_page))
             to = start ? b->first : b->second;
@@ -140,7 +140,8 @@ CmdResult vert(Session& s, const Json& args, int direction) {
     const bool extend = extend_of(args);
     const LayoutService& ls = s.services.layout;
     const doc::Pos focus = s.selection.focus;
-    auto laid = s.layout();
+    // The pages laid out so far serve while they hold the caret's page and the next.
+    auto laid = s.layout_for({focus, std::nullopt});
     std::optional<std::pair<doc::Pos, float>> found;
     if (laid && ls.vertical) found = ls.vertical(*laid, focus, s.goal_x, direction, s.caret_page);
     doc::Pos to;
@@ -159,7 +160,7 @@ CmdResult page(Session& s, const Json& args, int direction) {
     const bool extend = extend_of(args);
     const LayoutService& ls = s.services.layout;
     const doc::Pos focus = s.selection.focus;
-    auto laid = s.layout();
+    auto laid = s.layout_for({focus, std::nullopt});
     if (!laid || !ls.caret_on || !ls.page_count) return sel_result(s);
     auto box = ls.caret_on(*laid, focus, s.caret_page);
     if (!box) return sel_result(s);

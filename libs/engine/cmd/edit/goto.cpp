@@ -43,7 +43,10 @@ std::optional<int64_t> steps_of(const Json& v) {
 }
 
 Json go_to_page(Session& s, uint64_t number) {
-    auto laid = s.layout();
+    // A page among those laid out so far is found there; a later one (or one past the end, which
+    // goes to the last) waits for every page.
+    const uint64_t index = number == 0 ? 0 : number - 1;
+    auto laid = s.layout_for({std::nullopt, static_cast<std::size_t>(index)});
     const auto& layout = s.services.layout;
     const std::size_t pages = laid && layout.page_count ? layout.page_count(*laid) : 0;
     if (pages > 0 && layout.first_body_line) {

@@ -154,7 +154,8 @@ std::expected<std::uint32_t, CmdError> hf_part(Session& s, bool header) {
 }
 
 std::expected<std::optional<std::uint32_t>, CmdError> shown_hf(Session& s, std::uint64_t page, bool header) {
-    const auto laid = s.layout();
+    // A page shown while the rest is laid out is among those laid out so far.
+    const auto laid = s.layout_for({std::nullopt, as_index(page)});
     if (!laid || page >= laid->pages.size())
         return std::unexpected(CmdError::bad_params(fmt::format("no page {}", page)));
     const layout::Page& pg = laid->pages[as_index(page)];
@@ -227,7 +228,7 @@ CmdResult create_hf(Session& s, const Json& args, bool header) {
         if (shown) {
             id = *shown;
         } else {
-            const auto laid = s.layout();
+            const auto laid = s.layout_for({std::nullopt, as_index(*page)});
             const layout::HfSlot slot =
                 laid && *page < laid->pages.size() ? laid->pages[as_index(*page)].hf_slot : layout::HfSlot::default_;
             id = QW_TRY(new_part(s, header, {doc::para_block(hf_para(header))}));
