@@ -33,10 +33,14 @@ enum class Emph : std::uint8_t { Italic, Bold, Strike };
 // kept in one buffer of the parser's and its formatting named by its place in the parser's list
 // of formattings; a delimiter run and an inline object are held in lists of their own.
 struct Node {
-    enum class Kind : std::uint8_t { Text, Held, Delim } kind = Kind::Text;
-    std::uint32_t fmt = 0;  // of a text
+    enum class Kind : std::uint8_t { Text, Held, Delim };
     std::size_t at = 0;     // a text's offset in the buffer, or the index of the held object or run
-    std::size_t len = 0;    // a text's length
+    std::uint32_t len = 0;  // a text's length
+    std::uint32_t tag = 0;  // the kind in the low two bits, a text's formatting above them
+    Node(Kind k, std::uint32_t fmt, std::size_t at_, std::size_t len_)
+        : at(at_), len(static_cast<std::uint32_t>(len_)), tag(fmt << 2 | static_cast<std::uint32_t>(k)) {}
+    Kind kind() const { return static_cast<Kind>(tag & 3); }
+    std::uint32_t fmt() const { return tag >> 2; }
 };
 // A delimiter run, and the emphasis it opens and closes (counted by kind: the order in which a
 // run's emphases open or close does not change the formatting they give).
@@ -158,21 +162,45 @@ public:
     }
 
     std::vector<Inline> run() {
+        reserve();
         tokenize();
         resolve();
         return emit();
     }
 
 private:
+    // Room for what the text can make, so that the lists are not moved as they grow: every node
+    // but a text starts at one of the characters that may begin markup, a text follows each, a
+    // delimiter run is one of *, _ and ~ at least, and the texts are no longer than the text.
+    void reserve() {
+        std::size_t marks = 0, delimiters = 0;
+        for (const char c : t_) {
+            const bool delimiter = c == '*' || c == '_' || c == '~';
+            delimiters += delimiter;
+            marks += delimiter || c == '\\' || c == '&' || c == '`' || c == '<' || c == '[' || c == '!';
+        }
+        nodes_.reserve(2 * marks + 2);
+        delims_.reserve(delimiters);
+        buffer_.reserve(t_.size());
+    }
+
     void push_text(std::string_view text, const Fmt& fmt) { push_text(text, fmt_index(fmt)); }
     void push_text(std::string_view text, std::uint32_t fmt) {
         if (text.empty()) return;
         // The buffer ends with the last node's text, so a text of the same formatting after it
         // only lengthens it.
-        if (!nodes_.empty() && nodes_.back().kind == Node::Kind::Text && nodes_.back().fmt == fmt) {
-            nodes_.back().len += text.size();
-        } else {
-            nodes_.push_back({Node::Kind::Text, fmt, buffer_.size(), text.size()});
+        for (std::string_view rest = text; !rest.empty();) {
+            const std::size_t room = UINT32_MAX;
+            if (!nodes_.empty() && nodes_.back().kind() == Node::Kind::Text && nodes_.back().fmt() == fmt &&
+                nodes_.back().len < room) {
+                const std::size_t more = std::min<std::size_t>(rest.size(), room - nodes_.back().len);
+                nodes_.back().len += static_cast<std::uint32_t>(more);
+                rest.remove_prefix(more);
+            } else {
+                const std::size_t piece = std::min<std::size_t>(rest.size(), room);
+                nodes_.emplace_back(Node::Kind::Text, fmt, buffer_.size() + (text.size() - rest.size()), piece);
+                rest.remove_prefix(piece);
+            }
         }
         buffer_ += text;
     }
@@ -183,7 +211,7 @@ private:
         return static_cast<std::uint32_t>(fmts_.size() - 1);
     }
     void push_inline(Inline in) {
-        nodes_.push_back({Node::Kind::Held, 0, held_.size(), 0});
+        nodes_.emplace_back(Node::Kind::Held, 0, held_.size(), 0);
         held_.push_back(std::move(in));
     }
 
@@ -340,7 +368,7 @@ private:
                     d.can_close = right;
                 }
                 if ((d.can_open || d.can_close) && n <= UINT32_MAX) {
-                    nodes_.push_back({Node::Kind::Delim, 0, delims_.size(), 0});
+                    nodes_.emplace_back(Node::Kind::Delim, 0, delims_.size(), 0);
                     delims_.push_back(d);
                 } else {
                     push_text(t_.substr(p, n), 0);
@@ -542,10 +570,10 @@ private:
             made_last = true;
         };
         for (const Node& node : nodes_) {
-            switch (node.kind) {
+            switch (node.kind()) {
             case Node::Kind::Text:
-                emit_own(std::string_view(buffer_).substr(node.at, node.len), node.fmt);
-                last_fmt = node.fmt;
+                emit_own(std::string_view(buffer_).substr(node.at, node.len), node.fmt());
+                last_fmt = node.fmt();
                 break;
             case Node::Kind::Held: {
                 Inline& in = held_[node.at];
