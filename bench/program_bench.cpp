@@ -427,6 +427,100 @@ void BM_FirstPageOfLargePictures(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstPageOfLargePictures)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// Eight paragraphs of 3.9 MB of words each, within the reading budget, as Markdown (0), HTML (1)
+// and DOCX (2), opened in the program: the time from the request to open the file until the first
+// page is drawn, the open itself (`open_ms`) and the most the program held resident meanwhile.
+void BM_FirstPageOfLongParagraphs(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const fs::path dir = fs::temp_directory_path() / ("qw-long-paragraphs-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string para;
+    while (para.size() + 6 <= 3'900'000) para += "words ";
+    std::string bytes;
+    fs::path file;
+    if (state.range(0) == 0) {
+        file = dir / "eight.md";
+        for (int i = 0; i < 8; ++i) bytes += para + "\n\n";
+    } else if (state.range(0) == 1) {
+        file = dir / "eight.html";
+        bytes = "<html><body>";
+        for (int i = 0; i < 8; ++i) bytes += "<p>" + para + "</p>";
+        bytes += "</body></html>";
+    } else {
+        file = dir / "eight.docx";
+        std::string body;
+        for (int i = 0; i < 8; ++i) body += "<w:p><w:r><w:t>" + para + "</w:t></w:r></w:p>";
+        std::ofstream(dir / "document.xml", std::ios::binary)
+            << R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)" << body
+            << "</w:body></w:document>";
+        const std::string command =
+            "/usr/bin/python3 -c \"import sys, zipfile\n"
+            "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+            "z.writestr('[Content_Types].xml', '<?xml version=\\\"1.0\\\"?><Types "
+            "xmlns=\\\"http://schemas.openxmlformats.org/package/2006/content-types\\\"><Default "
+            "Extension=\\\"rels\\\" "
+            "ContentType=\\\"application/vnd.openxmlformats-package.relationships+xml\\\"/><Override "
+            "PartName=\\\"/word/document.xml\\\" "
+            "ContentType=\\\"application/"
+            "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\\\"/></Types>')\n"
+            "z.writestr('_rels/.rels', '<?xml version=\\\"1.0\\\"?><Relationships "
+            "xmlns=\\\"http://schemas.openxmlformats.org/package/2006/relationships\\\"><Relationship "
+            "Id=\\\"rId1\\\" "
+            "Type=\\\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+            "officeDocument\\\" Target=\\\"word/document.xml\\\"/></Relationships>')\n"
+            "z.write(sys.argv[2], 'word/document.xml')\n\" '" +
+            file.string() + "' '" + (dir / "document.xml").string() + "'";
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("the document could not be made (python3)");
+            fs::remove_all(dir);
+            return;
+        }
+    }
+    if (!bytes.empty()) std::ofstream(file, std::ios::binary) << bytes;
+    for (auto _ : state) {
+        Program p;
+        if (!answering(state, p)) break;
+        p.inspect_after_frames(kSettleFrames);
+        {
+            std::ofstream reset("/proc/" + std::to_string(p.pid()) + "/clear_refs");
+            reset << "5";
+        }
+        const std::uint64_t drawn_before = p.call("ui.inspect")["result"]["perf"].value("pagesDrawn", 0);
+        const auto start = std::chrono::steady_clock::now();
+        if (p.call("file.open", {{"path", file.string()}})["ok"] != true) {
+            state.SkipWithError("the program did not open the file");
+            break;
+        }
+        const auto opened = std::chrono::steady_clock::now();
+        // Asked as it goes, not after settled frames: the window says how far the layout behind
+        // it has come, which changes from one frame to the next until every page is laid out.
+        // The count of pages drawn starts again with the document opened.
+        bool drawn = false, again = false;
+        while (!drawn && std::chrono::steady_clock::now() - start < 120s) {
+            const Json r = p.call("ui.inspect");
+            const std::uint64_t count = r["ok"] == true ? r["result"]["perf"].value("pagesDrawn", 0) : 0;
+            again = again || count < drawn_before;
+            drawn = count > drawn_before || (again && count > 0);
+            if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const auto shown = std::chrono::steady_clock::now();
+        if (!drawn) {
+            state.SkipWithError("the first page was not drawn within two minutes");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(shown - start).count());
+        state.counters["open_ms"] = std::chrono::duration<double, std::milli>(opened - start).count();
+        state.counters["peak_mib"] = peak_mib(p.pid());
+    }
+    state.SetLabel(file.filename().string());
+    fs::remove_all(dir);
+}
+BENCHMARK(BM_FirstPageOfLongParagraphs)
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+
 // ---- PDF export ----
 
 double median(std::vector<double> v) {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "cfb/cfb.hpp"
 #include "doc/model/budget.hpp"
 #include "engine/io/io.hpp"
+#include "formats/markdown/markdown.hpp"
 #include "geom/region.hpp"
 #include "layout/page/entry.hpp"
 #include "zip/package.hpp"
@@ -247,5 +249,161 @@ BENCHMARK(BM_RefusedManyParagraphsPackage)->Unit(benchmark::kMillisecond)->Itera
 BENCHMARK(BM_RefusedManyParagraphsMarkdown)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsHtml)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RefusedManyParagraphsRtf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Hostile but legal Markdown: emphasis openers that nothing closes ("*a *a *a ..."), in lines of
+// 80 bytes and no blank line, so that the whole text is one paragraph's inlines. The reading of
+// `range(0)` MiB of it, in process: growing the input twice over should about double the time.
+std::string emphasis_openers(std::size_t bytes) {
+    std::string md;
+    md.reserve(bytes + 1);
+    std::size_t line = 0;
+    while (md.size() + 3 <= bytes) {
+        md += "*a ";
+        if ((line += 3) >= 78) {
+            md.back() = '\n';
+            line = 0;
+        }
+    }
+    return md;
+}
+void BM_MarkdownEmphasisOpeners(benchmark::State& state) {
+    const std::string md = emphasis_openers(static_cast<std::size_t>(state.range(0)) << 20);
+    for (auto _ : state) benchmark::DoNotOptimize(formats::markdown::parse(md));
+    state.counters["file_mib"] = static_cast<double>(md.size()) / (1 << 20);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * md.size()));
+}
+// The same opened as a file, as the program opens it (the reader and the document it builds).
+void BM_MarkdownEmphasisOpenersOpen(benchmark::State& state) {
+    const std::string md = emphasis_openers(static_cast<std::size_t>(state.range(0)) << 20);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(engine::io::open_bytes_in("openers.md", md, std::nullopt, geom::Region{}));
+    state.counters["file_mib"] = static_cast<double>(md.size()) / (1 << 20);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * md.size()));
+}
+// The inputs known to make a careless delimiter or bracket algorithm quadratic, each as one
+// paragraph of about `range(1)` MiB in lines of some 80 bytes: the time should grow with it.
+struct Pathological {
+    const char* name;
+    std::string_view head, repeat, middle, repeat_after;
+};
+constexpr Pathological kPathological[] = {
+    {"openers without closers", "", "*a ", "", ""},
+    {"closers without openers", "", "a* ", "", ""},
+    {"underscore openers, star closers", "", "_a ", "", "a* "},
+    {"nested strong and emphasis", "", "*a **a ", "b", " a** a*"},
+    {"mismatched openers and closers", "", "*a_ ", "", ""},
+    {"closers of a multiple of three", "a**b", "c* ", "", ""},
+    {"link openers and emphasis closers", "", "[ a_ ", "", ""},
+    {"unclosed brackets", "", "[a ", "", ""},
+    {"unclosed links", "", "[a](b ", "", ""},
+    {"strikethrough openers", "", "~~a ", "", ""},
+    {"mixed runs", "", "*a **b _c a_ ~~d e* f** g~~ ***h i*** ", "", ""},
+};
+std::string pathological(const Pathological& p, std::size_t bytes) {
+    std::string md(p.head);
+    md.reserve(bytes + 80);
+    std::size_t line = md.size();
+    auto put = [&](std::string_view piece) {
+        md += piece;
+        if ((line += piece.size()) >= 78) {
+            md += '\n';
+            line = 0;
+        }
+    };
+    const std::size_t half = p.repeat_after.empty() ? bytes : bytes / 2;
+    while (md.size() + p.repeat.size() <= half) put(p.repeat);
+    md += p.middle;
+    while (!p.repeat_after.empty() && md.size() + p.repeat_after.size() <= bytes) put(p.repeat_after);
+    return md;
+}
+void BM_MarkdownPathological(benchmark::State& state) {
+    const Pathological& p = kPathological[state.range(0)];
+    const std::string md = pathological(p, static_cast<std::size_t>(state.range(1)) << 20);
+    for (auto _ : state) benchmark::DoNotOptimize(formats::markdown::parse(md));
+    state.SetLabel(p.name);
+    state.counters["file_mib"] = static_cast<double>(md.size()) / (1 << 20);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * md.size()));
+}
+void pathological_args(benchmark::internal::Benchmark* b) {
+    for (std::int64_t i = 0; i < static_cast<std::int64_t>(std::size(kPathological)); ++i)
+        for (std::int64_t mib : {1, 2, 4}) b->Args({i, mib});
+}
+// The whole file opened, in a child process: its peak memory, at 3 MiB and at 32 MiB (the
+// latter past the budget, read to its end and refused).
+void BM_MarkdownEmphasisOpenersPeak(benchmark::State& state) {
+    const auto mib = static_cast<std::size_t>(state.range(0));
+    peak(state, "openers.md", emphasis_openers(mib << 20), mib > 16);
+}
+BENCHMARK(BM_MarkdownEmphasisOpeners)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkdownEmphasisOpenersOpen)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkdownPathological)->Apply(pathological_args)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MarkdownEmphasisOpenersPeak)->Arg(3)->Arg(32)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Eight paragraphs of 3.9 MB each, within the budget, as Markdown, HTML and DOCX (`range(0)`):
+// the time to open the file and lay out the pages the window shows first (what the program
+// does before its first frame), and the time of the whole layout after it.
+std::string eight_long_paragraphs(int form) {
+    const std::string para = words(3'900'000);
+    std::string out;
+    if (form == 0) {
+        for (int i = 0; i < 8; ++i) out += para + "\n\n";
+    } else if (form == 1) {
+        out = "<html><body>";
+        for (int i = 0; i < 8; ++i) out += "<p>" + para + "</p>";
+        out += "</body></html>";
+    } else {
+        std::string body;
+        for (int i = 0; i < 8; ++i) body += "<w:p><w:r><w:t>" + para + "</w:t></w:r></w:p>";
+        out = docx_package(body);
+    }
+    return out;
+}
+constexpr const char* kEightNames[] = {"eight.md", "eight.html", "eight.docx"};
+void BM_EightLongParagraphsFirstPages(benchmark::State& state) {
+    const std::string bytes = eight_long_paragraphs(static_cast<int>(state.range(0)));
+    double open_ms = 0, first_ms = 0, whole_ms = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        auto opened = engine::io::open_bytes_in(kEightNames[state.range(0)], bytes, std::nullopt, geom::Region{});
+        if (!opened) {
+            state.SkipWithError("the file did not open");
+            return;
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        layout::LayoutCache cache;
+        layout::LayoutWatch watch;
+        watch.page_limit = 8;  // as the program lays out the first pages of a document
+        benchmark::DoNotOptimize(layout::layout(opened->document, cache, {}, watch));
+        const auto t2 = std::chrono::steady_clock::now();
+        layout::LayoutCache whole_cache;
+        benchmark::DoNotOptimize(layout::layout(opened->document, whole_cache, {}));
+        const auto t3 = std::chrono::steady_clock::now();
+        open_ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        first_ms = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        whole_ms = std::chrono::duration<double, std::milli>(t3 - t2).count();
+    }
+    state.SetLabel(kEightNames[state.range(0)]);
+    state.counters["open_ms"] = open_ms;
+    state.counters["first_pages_ms"] = first_ms;
+    state.counters["whole_layout_ms"] = whole_ms;
+}
+BENCHMARK(BM_EightLongParagraphsFirstPages)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+// The first pages of one paragraph of `range(0)` MB of words: their cost should not grow with
+// the paragraph.
+void BM_LongParagraphFirstPages(benchmark::State& state) {
+    const std::string md = words(static_cast<std::size_t>(state.range(0)) * 1'000'000) + "\n";
+    auto opened = engine::io::open_bytes_in("long.md", md, std::nullopt, geom::Region{});
+    if (!opened) {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    for (auto _ : state) {
+        layout::LayoutCache cache;
+        layout::LayoutWatch watch;
+        watch.page_limit = 8;
+        benchmark::DoNotOptimize(layout::layout(opened->document, cache, {}, watch));
+    }
+}
+BENCHMARK(BM_LongParagraphFirstPages)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -45,12 +45,21 @@ std::size_t count_words(std::string_view text) {
     std::size_t words = 0;
     bool in_word = false;  // the current piece holds an alphanumeric character
     for (std::size_t i = 0; i < text.size();) {
-        auto d = base::utf8::decode(text, i);
-        i += d.len;
-        if (base::is_white_space(d.cp) || d.cp == 0xFFFC) {
+        // ASCII, most of nearly every text, is classed without decoding or a property look-up.
+        const auto b = static_cast<unsigned char>(text[i]);
+        char32_t cp = b;
+        if (b < 0x80) {
+            ++i;
+        } else {
+            const auto d = base::utf8::decode(text, i);
+            cp = d.cp;
+            i += d.len;
+        }
+        if (base::is_white_space(cp) || cp == 0xFFFC) {
             if (in_word) ++words;
             in_word = false;
-        } else if (!in_word && chars::is_alphanumeric(d.cp)) {
+        } else if (!in_word && (cp < 0x80 ? (cp >= '0' && cp <= '9') || ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z')
+                                          : chars::is_alphanumeric(cp))) {
             in_word = true;
         }
     }

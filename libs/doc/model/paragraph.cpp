@@ -361,6 +361,23 @@ InlineObject* Paragraph::object_at_mut(std::size_t pos) {
 std::string Paragraph::plain_text() const { return text_without({}); }
 
 std::string Paragraph::text_without(std::vector<ByteRange> ranges) const {
+    if (ranges.empty()) {
+        // Nothing left out: the text as it is, each object's mark in it given the object's text.
+        // A mark's first byte never continues a character, so a mark found is one the walk below
+        // would meet.
+        std::string out;
+        out.reserve(text.size());
+        const std::string_view t = text;
+        std::size_t k = 0, from = 0;
+        for (std::size_t at = t.find(chars::kObject); at != std::string_view::npos; at = t.find(chars::kObject, from)) {
+            out.append(t, from, at - from);
+            if (k < objects.size()) out += objects[k].plain_text();
+            ++k;
+            from = at + chars::kObjectLen;
+        }
+        out.append(t, from);
+        return out;
+    }
     std::sort(ranges.begin(), ranges.end(), [](const ByteRange& x, const ByteRange& y) { return x.start < y.start; });
     std::string out;
     out.reserve(text.size());

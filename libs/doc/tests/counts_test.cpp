@@ -49,7 +49,10 @@ TEST(CountWords, Table) {
          "b",
          1},
         {"  two\twords\n", 2},
-        {"\xC2\xBD", 1},  // a numeric character (No)
+        {"\xC2\xBD", 1},     // a numeric character (No)
+        {"_@#~ a_b Z9", 2},  // ASCII marks are no letters
+        {"x\x0By\x1Fz", 2},  // a vertical tab parts words, a control character does not
+        {"\x7F", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(count_words(c.text), c.want) << c.text;
 }

@@ -9,6 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
+#include "doc/limits.hpp"
+#include "doc/model/block.hpp"
+#include "doc/model/table.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/print/print.hpp"
 #include "engine/services.hpp"
@@ -89,14 +92,37 @@ bool same_bits(const std::optional<float>& a, const std::optional<float>& b) {
 }
 
 // A document at least this long, laid out afresh, is laid out on a thread of its own while the
-// window shows its first pages, this many of them.
+// window shows its first pages, this many of them: of this many blocks, or of fewer holding this
+// much text (a few long paragraphs take as long to lay out as many short ones).
 constexpr std::size_t kBehindBlocks = 400;
+constexpr std::size_t kBehindText = std::size_t{256} << 10;
 constexpr std::size_t kFirstPages = 8;
 // Meanwhile longer runs of first pages are laid out and shown, each this many times the last,
 // up to this many pages; then the whole. Each starts from the top again (the paragraphs are
 // laid out once, the pages again), so there are few of them.
 constexpr std::size_t kRunGrowth = 8;
 constexpr std::size_t kLongestRun = 1024;
+
+// Whether the body is long enough to be laid out behind the window: its block count, and below
+// that the text of its paragraphs, those of its tables' cells included.
+bool long_to_lay_out(const doc::Blocks& body) {
+    if (body.size() >= kBehindBlocks) return true;
+    std::size_t text = 0;
+    const auto add = [&](const doc::Block& b, const auto& self, std::size_t depth) -> void {
+        if (const auto* p = b.para()) {
+            text += p->text.size();
+        } else if (const auto* t = b.table(); t && depth < doc::limits::kTableDepth) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells)
+                    for (const auto& inner : cell.blocks) self(*inner, self, depth + 1);
+        }
+    };
+    for (const auto& b : body) {
+        add(*b, add, 0);
+        if (text >= kBehindText) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -223,7 +249,7 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
         end_layout_behind(!current);
         if (current) return layout();
     }
-    if (!unlaid_since_opened || cached_layout || doc.body.size() < kBehindBlocks || !le.lay_out_first ||
+    if (!unlaid_since_opened || cached_layout || !long_to_lay_out(doc.body) || !le.lay_out_first ||
         !le.lay_out_watched || !le.new_cache)
         return layout();
     if (!layout_cache) layout_cache = le.new_cache();

@@ -15,6 +15,7 @@
 #include "engine/io/io.hpp"
 #include "engine/session.hpp"
 #include "testing/testdata.hpp"
+#include "testing/tools.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -126,6 +127,11 @@ TEST_F(Clipboard, PastesPastTheReadingBudgetAreRefused) {
 TEST_F(Clipboard, AnEditPastTheReadingBudgetIsRefusedAndTakesNothing) {
     const std::size_t most = doc::budget::kMaxParagraphText;
     const std::string paragraph = "too large to open: a paragraph of more than 4 MiB of text";
+    // A file of one line of 3,000,000 letters, and a paragraph of 50,000 words to replace (a
+    // replacement of all replaces at most 100,000 at a time).
+    const std::string long_file = quirewell::testing::temp_file(std::string(3'000'000, 'a'), ".txt");
+    std::string words;
+    while (words.size() < 150'000) words += "bb ";
     struct Case {
         const char* name;
         std::string before;  // the document's text, one paragraph a line; an "x" is typed at its end
@@ -151,6 +157,16 @@ TEST_F(Clipboard, AnEditPastTheReadingBudgetIsRefusedAndTakesNothing) {
          paragraph},
         {"a paragraph past the most paragraphs", std::string(doc::budget::kMaxParagraphs - 1, '\n'),
          "text.newParagraph", json::object(), "too large to open: more than 1,000,000 paragraphs"},
+        {"text from a file that makes the paragraph too long",
+         std::string(2'000'000, 'b'),
+         "insert.textFromFile",
+         {{"path", long_file}},
+         paragraph},
+        {"a replacement of every word that makes the paragraph too long",
+         words,
+         "edit.replaceAll",
+         {{"text", "bb"}, {"with", std::string(90, 'b')}},
+         paragraph},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -168,7 +184,7 @@ TEST_F(Clipboard, AnEditPastTheReadingBudgetIsRefusedAndTakesNothing) {
             EXPECT_EQ(text(last).size(), most);
             continue;
         }
-        ASSERT_FALSE(r);
+        ASSERT_FALSE(r) << r->dump() << " size " << text(last).size() << " paragraphs " << s.doc.body.size();
         EXPECT_EQ(r.error().message(), "the document would be " + c.refused);
         EXPECT_EQ(s.message, r.error().message());
         EXPECT_TRUE(s.doc == before);

@@ -3,9 +3,12 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "doc/model/block.hpp"
+#include "doc/model/table.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "layout/page/entry.hpp"
@@ -102,26 +105,61 @@ std::shared_ptr<const layout::DocLayout> view_until_laid_out(Session& s) {
 
 }  // namespace
 
-TEST(PageLayoutService, ALongDocumentShowsItsFirstPagesWhileTheWholeIsLaidOutBehind) {
-    Session s{doc::Document{}, real_layout()};
-    s.set_document(long_document());
-    const std::size_t whole = whole_page_count(s.doc);
-    ASSERT_GT(whole, 50u);
-    auto first = s.view_layout();
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(s.layout_progress()) << "the rest is laid out behind";
-    EXPECT_EQ(first->pages.size(), 8u) << "the first pages only";
-    EXPECT_EQ(s.services.layout.caret_page(*first, doc::Pos::body(0, 0), 0), 0u);
-    EXPECT_FALSE(s.current_layout()) << "the first pages are no layout of the whole document";
-    EXPECT_EQ(s.view_layout().get(), first.get()) << "the frames meanwhile show the same pages";
+// Three paragraphs of some hundred pages between them: few blocks, but as long to lay out as a
+// document of many.
+doc::Document few_long_paragraphs() {
+    std::string para;
+    while (para.size() < 120'000) para += "words of a long paragraph ";
+    return doc::Document::from_text(para + "\n" + para + "\n" + para);
+}
 
-    // The layout that needs every page waits for them.
-    auto all = s.layout();
-    ASSERT_TRUE(all);
-    EXPECT_EQ(all->pages.size(), whole);
-    EXPECT_FALSE(s.layout_progress());
-    EXPECT_EQ(s.view_layout().get(), all.get());
-    EXPECT_EQ(s.current_layout().get(), all.get());
+// The same text in the cells of a table.
+doc::Document long_table() {
+    doc::Document d = few_long_paragraphs();
+    doc::table::Table t;
+    t.rows.resize(1);
+    for (std::size_t i = 0; i < 3; ++i) {
+        doc::table::Cell cell;
+        cell.blocks.push_back(doc::Block(*std::as_const(d.body)[i]));
+        t.rows[0].cells.push_back(std::move(cell));
+    }
+    d.body.clear();
+    d.body.push_back(doc::Block(std::move(t)));
+    d.body.push_back(doc::Block(doc::para::Paragraph()));
+    return d;
+}
+
+TEST(PageLayoutService, ALongDocumentShowsItsFirstPagesWhileTheWholeIsLaidOutBehind) {
+    const std::pair<const char*, doc::Document (*)()> cases[] = {
+        {"many paragraphs", long_document},
+        {"few long paragraphs", few_long_paragraphs},
+        {"a table of long cells", long_table},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        Session s{doc::Document{}, real_layout()};
+        s.set_document(make());
+        const std::size_t whole = whole_page_count(s.doc);
+        ASSERT_GT(whole, 50u);
+        auto first = s.view_layout();
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(s.layout_progress()) << "the rest is laid out behind";
+        EXPECT_EQ(first->pages.size(), 8u) << "the first pages only";
+        const auto top = s.services.layout.first_body_line(*first, 0);
+        ASSERT_TRUE(top) << "the first page shows the text";
+        EXPECT_EQ(top->off, 0u);
+        EXPECT_EQ(s.services.layout.caret_page(*first, *top, 0), 0u);
+        EXPECT_FALSE(s.current_layout()) << "the first pages are no layout of the whole document";
+        EXPECT_EQ(s.view_layout().get(), first.get()) << "the frames meanwhile show the same pages";
+
+        // The layout that needs every page waits for them.
+        auto all = s.layout();
+        ASSERT_TRUE(all);
+        EXPECT_EQ(all->pages.size(), whole);
+        EXPECT_FALSE(s.layout_progress());
+        EXPECT_EQ(s.view_layout().get(), all.get());
+        EXPECT_EQ(s.current_layout().get(), all.get());
+    }
 }
 
 TEST(PageLayoutService, TheViewTakesTheWholeLayoutOnceItIsDone) {

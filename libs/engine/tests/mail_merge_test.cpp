@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "command_fixture.hpp"
+#include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
@@ -353,6 +354,69 @@ TEST_F(MailMerge, AMergeWithoutAPathOpensANewDocumentAndLeavesTheLetter) {
     open_fails = true;
     EXPECT_EQ(fails("mailings.finish"), "no window");
     EXPECT_TRUE(s.doc == letter);
+}
+
+// What a merge makes opens again: a merged document past a limit of the reading budget is
+// refused whether it goes to a file, a window of its own or in place of the letter, naming the
+// limit, and nothing is written, opened or changed; a merge that reaches the limits exactly runs.
+TEST_F(MailMerge, AMergePastTheReadingBudgetIsRefused) {
+    const std::size_t most = doc::budget::kMaxParagraphText;
+    struct Case {
+        const char* name;
+        std::size_t letter;  // bytes of the letter's one paragraph
+        int records;
+        std::string refused;  // empty when the merge runs
+    };
+    const Case cases[] = {
+        {"a copy's page break after the longest paragraph", most, 2,
+         "the document would be too large to open: a paragraph of more than 4 MiB of text"},
+        {"nine copies of a paragraph of 4 MiB", most - 1, 9,
+         "the document would be too large to open: more than 32 MiB of text"},
+        {"two copies of a paragraph that takes its page break", most - 1, 2, ""},
+    };
+    int opened = 0;
+    s.services.windows.open_new = [&](const doc::Document&) -> std::expected<json, CmdError> {
+        ++opened;
+        return json{{"pid", 42}};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string csv = "Name\n";
+        for (int i = 0; i < c.records; ++i) csv += "n" + std::to_string(i) + "\n";
+        const auto open_new = s.services.windows.open_new;
+        for (const char* route : {"file", "window", "in place"}) {
+            SCOPED_TRACE(route);
+            load(std::string(c.letter, 'a'));
+            run("mailings.recipients", {{"csv", csv}});
+            const doc::Document letter = s.doc;
+            const std::string out = quirewell::testing::temp_file("", ".docx");
+            fs::remove(out);
+            json args = json::object();
+            if (std::string_view(route) == "file") args["path"] = out;
+            if (std::string_view(route) == "in place") {
+                s.services.windows.open_new = nullptr;
+                args["discard"] = true;
+            }
+            opened = 0;
+            auto r = s.run("mailings.finish", args);
+            s.services.windows.open_new = open_new;
+            if (c.refused.empty()) {
+                ASSERT_TRUE(r) << r.error().message();
+                EXPECT_EQ((*r)["records"], c.records);
+                if (std::string_view(route) == "file") {
+                    ASSERT_TRUE(fs::exists(out));
+                    EXPECT_TRUE(io::open_path(out)) << "the merged file opens again";
+                }
+                fs::remove(out);
+                continue;
+            }
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().message(), c.refused);
+            EXPECT_FALSE(fs::exists(out)) << "nothing is written";
+            EXPECT_EQ(opened, 0) << "no window is opened";
+            EXPECT_TRUE(s.doc == letter) << "the letter is as it was";
+        }
+    }
 }
 
 TEST_F(MailMerge, AMergeInPlaceIsRefusedWhereOnlyTrackedChangesAreAllowed) {

@@ -661,7 +661,19 @@ props::CharProps char_props(const Fmt& f) {
 std::string clean_text(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    const auto printable_ascii = [&](std::size_t k) {
+        const auto b = static_cast<unsigned char>(text[k]);
+        return b >= 0x20 && b < 0x7F;
+    };
     for (std::size_t i = 0; i < text.size();) {
+        // Printable ASCII, most of nearly every text, is kept a run at a time.
+        if (printable_ascii(i)) {
+            std::size_t end = i + 1;
+            while (end < text.size() && printable_ascii(end)) ++end;
+            out.append(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
         const auto d = base::utf8::decode(text, i);
         const char32_t c = d.cp;
         const bool control = c < 0x20 || (c >= 0x7F && c <= 0x9F);

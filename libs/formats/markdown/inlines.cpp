@@ -2,10 +2,9 @@
 // links and data-URI pictures, autolinks, escapes, character references, the line-break tag
 // and empty anchors that name bookmarks.
 #include <algorithm>
+#include <array>
 #include <limits>
-#include <map>
 #include <memory>
-#include <tuple>
 #include <unordered_map>
 #include <variant>
 
@@ -30,21 +29,27 @@ constexpr std::size_t kAngleWindow = 4096;
 
 enum class Emph : std::uint8_t { Italic, Bold, Strike };
 
-// A paragraph of many short pieces makes millions of nodes: a piece of text names its formatting
-// by its place in the parser's list of formattings, and an inline object is held apart, so that
-// a node stays a few dozen bytes.
-struct TextNode {
-    std::string text;
-    std::uint32_t fmt = 0;
+// A paragraph of many short pieces makes millions of nodes: a node is a few words, its text
+// kept in one buffer of the parser's and its formatting named by its place in the parser's list
+// of formattings; a delimiter run and an inline object are held in lists of their own.
+struct Node {
+    enum class Kind : std::uint8_t { Text, Held, Delim };
+    std::size_t at = 0;     // a text's offset in the buffer, or the index of the held object or run
+    std::uint32_t len = 0;  // a text's length
+    std::uint32_t tag = 0;  // the kind in the low two bits, a text's formatting above them
+    Node(Kind k, std::uint32_t fmt, std::size_t at_, std::size_t len_)
+        : at(at_), len(static_cast<std::uint32_t>(len_)), tag(fmt << 2 | static_cast<std::uint32_t>(k)) {}
+    Kind kind() const { return static_cast<Kind>(tag & 3); }
+    std::uint32_t fmt() const { return tag >> 2; }
 };
+// A delimiter run, and the emphasis it opens and closes (counted by kind: the order in which a
+// run's emphases open or close does not change the formatting they give).
 struct Delim {
-    bool can_open = false, can_close = false;
+    std::uint32_t run_len = 0, remaining = 0;
+    std::array<std::uint32_t, 3> opens{}, closes{};
     char ch = '*';
-    std::size_t run_len = 0, remaining = 0;
-    std::vector<Emph> opens, closes;
+    bool can_open = false, can_close = false;
 };
-using Node = std::variant<TextNode, std::unique_ptr<Inline>, Delim>;
-
 bool ascii_punct(char c) {
     return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
 }
@@ -157,33 +162,61 @@ public:
     }
 
     std::vector<Inline> run() {
+        reserve();
         tokenize();
         resolve();
         return emit();
     }
 
 private:
-    void push_text(std::string_view text, const Fmt& fmt) {
+    // Room for what the text can make, so that the lists are not moved as they grow: every node
+    // but a text starts at one of the characters that may begin markup, a text follows each, a
+    // delimiter run is one of *, _ and ~ at least, and the texts are no longer than the text.
+    void reserve() {
+        std::size_t marks = 0, delimiters = 0;
+        for (const char c : t_) {
+            const bool delimiter = c == '*' || c == '_' || c == '~';
+            delimiters += delimiter;
+            marks += delimiter || c == '\\' || c == '&' || c == '`' || c == '<' || c == '[' || c == '!';
+        }
+        nodes_.reserve(2 * marks + 2);
+        delims_.reserve(delimiters);
+        buffer_.reserve(t_.size());
+    }
+
+    void push_text(std::string_view text, const Fmt& fmt) { push_text(text, fmt_index(fmt)); }
+    void push_text(std::string_view text, std::uint32_t fmt) {
         if (text.empty()) return;
-        if (!nodes_.empty())
-            if (auto* t = std::get_if<TextNode>(&nodes_.back()); t && fmts_[t->fmt] == fmt) {
-                t->text += text;
-                return;
+        // The buffer ends with the last node's text, so a text of the same formatting after it
+        // only lengthens it.
+        for (std::string_view rest = text; !rest.empty();) {
+            const std::size_t room = UINT32_MAX;
+            if (!nodes_.empty() && nodes_.back().kind() == Node::Kind::Text && nodes_.back().fmt() == fmt &&
+                nodes_.back().len < room) {
+                const std::size_t more = std::min<std::size_t>(rest.size(), room - nodes_.back().len);
+                nodes_.back().len += static_cast<std::uint32_t>(more);
+                rest.remove_prefix(more);
+            } else {
+                const std::size_t piece = std::min<std::size_t>(rest.size(), room);
+                nodes_.emplace_back(Node::Kind::Text, fmt, buffer_.size() + (text.size() - rest.size()), piece);
+                rest.remove_prefix(piece);
             }
-        nodes_.emplace_back(TextNode{std::string(text), fmt_index(fmt)});
+        }
+        buffer_ += text;
     }
     // The place of a formatting in `fmts_`: the paragraph's own and the last one met are most of them.
     std::uint32_t fmt_index(const Fmt& fmt) {
-        if (fmts_.empty() || !(fmts_.back() == fmt)) {
-            if (!fmts_.empty() && fmts_.front() == fmt) return 0;
-            fmts_.push_back(fmt);
-        }
+        if (&fmt == &base_ || fmts_.front() == fmt) return 0;
+        if (!(fmts_.back() == fmt)) fmts_.push_back(fmt);
         return static_cast<std::uint32_t>(fmts_.size() - 1);
     }
-    void push_inline(Inline in) { nodes_.emplace_back(std::make_unique<Inline>(std::move(in))); }
+    void push_inline(Inline in) {
+        nodes_.emplace_back(Node::Kind::Held, 0, held_.size(), 0);
+        held_.push_back(std::move(in));
+    }
 
     void flush(std::size_t to) {
-        if (to > pending_) push_text(t_.substr(pending_, to - pending_), base_);
+        if (to > pending_) push_text(t_.substr(pending_, to - pending_), 0);
         pending_ = to;
     }
     void spend(std::size_t n) { budget_ = n >= budget_ ? 0 : budget_ - n; }
@@ -323,7 +356,7 @@ private:
                 const bool right = !is_ws(before) && (!is_punct(before) || is_ws(after) || is_punct(after));
                 Delim d;
                 d.ch = c;
-                d.run_len = d.remaining = n;
+                d.run_len = d.remaining = static_cast<std::uint32_t>(std::min<std::size_t>(n, UINT32_MAX));
                 if (c == '*') {
                     d.can_open = left;
                     d.can_close = right;
@@ -334,10 +367,12 @@ private:
                     d.can_open = left;
                     d.can_close = right;
                 }
-                if (d.can_open || d.can_close)
-                    nodes_.emplace_back(std::move(d));
-                else
-                    push_text(t_.substr(p, n), base_);
+                if ((d.can_open || d.can_close) && n <= UINT32_MAX) {
+                    nodes_.emplace_back(Node::Kind::Delim, 0, delims_.size(), 0);
+                    delims_.push_back(d);
+                } else {
+                    push_text(t_.substr(p, n), 0);
+                }
                 p += n;
                 pending_ = p;
                 continue;
@@ -345,10 +380,10 @@ private:
             if (c == '\\') {
                 flush(p);
                 if (p + 1 < t_.size() && ascii_punct(t_[p + 1])) {
-                    push_text(t_.substr(p + 1, 1), base_);
+                    push_text(t_.substr(p + 1, 1), 0);
                     p += 2;
                 } else {
-                    push_text("\\", base_);
+                    push_text("\\", 0);
                     p += 1;
                 }
                 pending_ = p;
@@ -360,7 +395,7 @@ private:
                 if (k != std::string_view::npos)
                     if (auto decoded = html::decode_entity(w.substr(1, k - 1))) {
                         flush(p);
-                        push_text(*decoded, base_);
+                        push_text(*decoded, 0);
                         p += k + 1;
                         pending_ = p;
                         continue;
@@ -383,7 +418,7 @@ private:
                     push_text(content, f);
                     p = *close + n;
                 } else {
-                    push_text(t_.substr(p, n), base_);
+                    push_text(t_.substr(p, n), 0);
                     p += n;
                 }
                 pending_ = p;
@@ -437,7 +472,7 @@ private:
         while (!bare.empty() && bare.back() == '/') bare.remove_suffix(1);
         if (base::trim_white_space(bare) == "br") {
             flush(p);
-            push_text("\n", base_);
+            push_text("\n", 0);
             return after;
         }
         if (lower.starts_with("a ") && base::ascii_lower(t_.substr(after, 4)) == "</a>") {
@@ -450,42 +485,48 @@ private:
         return std::nullopt;
     }
 
+    // The delimiter runs matched by the CommonMark rules. The runs that may still open lie on a
+    // stack; a closer looks down it for the nearest opener that may take it. Where none does, no
+    // later closer of the same character, length modulo three and openness finds one below this
+    // point either: the point is kept for them as the bottom of their search, so every run is
+    // looked at a bounded number of times and the work grows with the text.
     void resolve() {
         std::vector<std::size_t> stack;
-        std::map<std::tuple<char, std::size_t, bool>, std::size_t> bottom;
-        for (std::size_t i = 0; i < nodes_.size(); ++i) {
-            auto* d = std::get_if<Delim>(&nodes_[i]);
-            if (!d) continue;
-            if (!d->can_close) {
+        // By character (*, _, ~), length modulo three and whether the closer may open: the
+        // lowest place on the stack worth a look, as an index of the delimiter runs.
+        std::array<std::size_t, 3 * 3 * 2> bottom{};
+        const auto char_index = [](char c) -> std::size_t { return c == '*' ? 0 : c == '_' ? 1 : 2; };
+        for (std::size_t i = 0; i < delims_.size(); ++i) {
+            Delim& d = delims_[i];
+            if (!d.can_close) {
                 stack.push_back(i);
                 continue;
             }
-            while (d->remaining > 0) {
-                const auto key = std::tuple{d->ch, d->run_len % 3, d->can_open};
-                const auto limit = bottom.find(key);
+            while (d.remaining > 0) {
+                const std::size_t key = (char_index(d.ch) * 3 + d.run_len % 3) * 2 + (d.can_open ? 1 : 0);
                 std::optional<std::size_t> found;
                 for (std::size_t s = stack.size(); s-- > 0;) {
                     const std::size_t oi = stack[s];
-                    if (limit != bottom.end() && oi <= limit->second) break;
-                    auto& o = std::get<Delim>(nodes_[oi]);
-                    if (o.ch != d->ch || !o.can_open || o.remaining == 0) continue;
-                    if (d->ch == '~' && (o.remaining < 2 || d->remaining == 1)) continue;
-                    if ((o.can_close || d->can_open) && (o.run_len + d->run_len) % 3 == 0 &&
-                        !(o.run_len % 3 == 0 && d->run_len % 3 == 0))
+                    if (oi < bottom[key]) break;
+                    const Delim& o = delims_[oi];
+                    if (o.ch != d.ch || !o.can_open || o.remaining == 0) continue;
+                    if (d.ch == '~' && (o.remaining < 2 || d.remaining == 1)) continue;
+                    if ((o.can_close || d.can_open) && (o.run_len + d.run_len) % 3 == 0 &&
+                        !(o.run_len % 3 == 0 && d.run_len % 3 == 0))
                         continue;
                     found = s;
                     break;
                 }
                 if (!found) {
-                    bottom[key] = i == 0 ? 0 : i - 1;
-                    if (d->can_open) stack.push_back(i);
+                    bottom[key] = i;
+                    if (d.can_open) stack.push_back(i);
                     break;
                 }
-                auto& o = std::get<Delim>(nodes_[stack[*found]]);
-                std::size_t used = 2;
+                Delim& o = delims_[stack[*found]];
+                std::uint32_t used = 2;
                 Emph kind = Emph::Strike;
-                if (d->ch != '~') {
-                    if (o.remaining == 1 || d->remaining == 1) {
+                if (d.ch != '~') {
+                    if (o.remaining == 1 || d.remaining == 1) {
                         used = 1;
                         kind = Emph::Italic;
                     } else {
@@ -493,9 +534,9 @@ private:
                     }
                 }
                 o.remaining -= used;
-                d->remaining -= used;
-                o.opens.push_back(kind);
-                d->closes.push_back(kind);
+                d.remaining -= used;
+                ++o.opens[static_cast<int>(kind)];
+                ++d.closes[static_cast<int>(kind)];
                 const bool drop = o.remaining == 0;
                 stack.resize(*found + 1);
                 if (drop) stack.pop_back();
@@ -506,24 +547,50 @@ private:
     std::vector<Inline> emit() {
         std::vector<Inline> out;
         int counters[3] = {0, 0, 0};
-        const Fmt* last_fmt = nullptr;
+        std::optional<std::uint32_t> last_fmt;
+        // What the last text emitted was made of: a text of the same formatting and the same
+        // emphasis open lengthens it, with no formatting built or compared.
+        struct Made {
+            std::uint32_t fmt = 0;
+            bool italic = false, bold = false, strike = false;
+            bool operator==(const Made&) const = default;
+        };
+        Made made;
+        bool made_last = false;  // whether the last inline emitted is the text `made` tells of
         static const Fmt kEmpty;
-        for (auto& node : nodes_) {
-            if (auto* t = std::get_if<TextNode>(&node)) {
-                emit_text(out, t->text, fmts_[t->fmt], counters[0], counters[1], counters[2]);
-                last_fmt = &fmts_[t->fmt];
-            } else if (auto* held = std::get_if<std::unique_ptr<Inline>>(&node)) {
-                Inline& in = **held;
+        const auto emit_own = [&](std::string_view text, std::optional<std::uint32_t> fmt) {
+            if (text.empty()) return;
+            const Made now{fmt.value_or(UINT32_MAX), counters[0] > 0, counters[1] > 0, counters[2] > 0};
+            if (made_last && made == now) {
+                std::get<model::Text>(out.back()).text += text;
+                return;
+            }
+            emit_text(out, text, fmt ? fmts_[*fmt] : kEmpty, counters[0], counters[1], counters[2]);
+            made = now;
+            made_last = true;
+        };
+        for (const Node& node : nodes_) {
+            switch (node.kind()) {
+            case Node::Kind::Text:
+                emit_own(std::string_view(buffer_).substr(node.at, node.len), node.fmt());
+                last_fmt = node.fmt();
+                break;
+            case Node::Kind::Held: {
+                Inline& in = held_[node.at];
                 if (auto* tx = std::get_if<model::Text>(&in))
                     emit_text(out, tx->text, tx->fmt, counters[0], counters[1], counters[2]);
                 else
                     out.push_back(std::move(in));
-            } else {
-                auto& d = std::get<Delim>(node);
-                for (Emph e : d.closes) counters[static_cast<int>(e)] = std::max(0, counters[static_cast<int>(e)] - 1);
-                emit_text(out, std::string(d.remaining, d.ch), last_fmt ? *last_fmt : kEmpty, counters[0], counters[1],
-                          counters[2]);
-                for (Emph e : d.opens) ++counters[static_cast<int>(e)];
+                made_last = false;
+                break;
+            }
+            case Node::Kind::Delim: {
+                const Delim& d = delims_[node.at];
+                for (int e = 0; e < 3; ++e) counters[e] = std::max(0, counters[e] - static_cast<int>(d.closes[e]));
+                if (d.remaining > 0) emit_own(std::string(d.remaining, d.ch), last_fmt);
+                for (int e = 0; e < 3; ++e) counters[e] += static_cast<int>(d.opens[e]);
+                break;
+            }
             }
         }
         return out;
@@ -536,6 +603,9 @@ private:
     std::size_t budget_ = 0;
     std::size_t pending_ = 0;
     std::vector<Node> nodes_;
+    std::string buffer_;  // the texts of the nodes, in order
+    std::vector<Delim> delims_;
+    std::vector<Inline> held_;
     std::vector<Fmt> fmts_;
     std::unordered_map<std::size_t, std::optional<std::size_t>> cache_;
 };

@@ -300,6 +300,8 @@ TEST(ToDoc, CleanTextKeepsTabsAndBreaks) {
                          "d"),
               "a\tb\nc\x0C\x0E"
               "d");
+    // Printable ASCII around what is dropped and a byte of no character, which stays.
+    EXPECT_EQ(clean_text("one \x02two\xFF three\u0080~"), "one two\xFF three~");
 }
 
 TEST(Codecs, Colours) {

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -231,6 +232,41 @@ TEST(MarkdownInlines, HostileInputStaysLinear) {
     std::string nested;
     for (int i = 0; i < 40; ++i) nested = "[" + nested + "](u)";
     EXPECT_FALSE(describe(parse_inlines(nested, Fmt{}, 0)).empty());
+}
+
+// Delimiter runs by the thousand, matched and unmatched, read as the rules read a few: the search
+// for an opener that stops where an earlier closer of its kind found none changes no result.
+TEST(MarkdownInlines, ManyDelimiterRunsReadAsAFewDo) {
+    const std::size_t n = 5000;
+    auto times = [](std::string_view piece, std::size_t k) {
+        std::string out;
+        for (std::size_t i = 0; i < k; ++i) out += piece;
+        return out;
+    };
+    struct Case {
+        const char* name;
+        std::string text, read;
+    };
+    const Case cases[] = {
+        {"openers without closers", times("*a ", n), times("*a ", n)},
+        {"closers without openers", times("a* ", n), times("a* ", n)},
+        {"underscore openers, star closers", times("_a ", n) + times("a* ", n), times("_a ", n) + times("a* ", n)},
+        {"mismatched openers and closers", times("*a_ ", n), times("*a_ ", n)},
+        {"closers of a multiple of three", "a**b" + times("c* ", n), "a**b" + times("c* ", n)},
+        {"link openers and emphasis closers", times("[ a_ ", n), times("[ a_ ", n)},
+        {"strikethrough openers and the last closed", times("~~a ", n) + "b~~", times("~~a ", n - 1) + "S(a b)"},
+        {"nested emphasis and strong", times("*a **a ", n) + "b" + times(" a** a*", n),
+         "I(a )B(I(a " + times("a a ", n - 1) + "b" + times(" a a", n - 1) + " a))I( a)"},
+        {"nested strong and emphasis", times("**a *b ", n) + "c" + times(" d* e**", n),
+         "B(a )B(I(b " + times("a b ", n - 1) + "c" + times(" d e", n - 1) + " d))B( e)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string read = inl(c.text);
+        const auto differ = std::mismatch(read.begin(), read.end(), c.read.begin(), c.read.end());
+        EXPECT_TRUE(read == c.read) << "differs at " << (differ.first - read.begin()) << ": \""
+                                    << read.substr(static_cast<std::size_t>(differ.first - read.begin()), 40) << "\"";
+    }
 }
 
 // ---- the writer ----

@@ -8,6 +8,7 @@
 
 #include "base/try.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
@@ -271,6 +272,11 @@ CmdResult finish(Session& s, const Json& args) {
         }
     }
     out.ensure_nonempty();
+    // What the merge makes opens again: a merged document past a limit of the reading budget is
+    // neither saved, nor opened, nor put in place of this one, and the limit is named as opening
+    // it would name it.
+    if (std::string over = doc::budget::over_budget(out); !over.empty())
+        return std::unexpected(CmdError::plain("the document would be " + over));
 
     if (path) {
         if (auto saved = io::save_path_with(*path, out, std::nullopt, {}); !saved)
