@@ -361,6 +361,8 @@ InlineObject* Paragraph::object_at_mut(std::size_t pos) {
 std::string Paragraph::plain_text() const { return text_without({}); }
 
 std::string Paragraph::text_without(std::vector<ByteRange> ranges) const {
+    // Nothing left out and no object to replace: the text as it is.
+    if (ranges.empty() && std::string_view(text).find(chars::kObject) == std::string_view::npos) return text;
     std::sort(ranges.begin(), ranges.end(), [](const ByteRange& x, const ByteRange& y) { return x.start < y.start; });
     std::string out;
     out.reserve(text.size());

@@ -50,6 +50,15 @@ TEST(CountWords, Table) {
          1},
         {"  two\twords\n", 2},
         {"\xC2\xBD", 1},  // a numeric character (No)
+        // Every white space below U+0080 separates, other controls and marks join.
+        {"a\vb\fc\rd", 4},
+        {"a\x1C"
+         "b\x01"
+         "c",
+         1},
+        {"(a) [b] {c} #1 $2 ~", 5},
+        {"caf\xC3\xA9 na\xC3\xAFve co\xC3\xB6p", 3},
+        {"x\xE3\x80\x80y\xE2\x80\x83z", 3},  // ideographic and em spaces
     };
     for (const auto& c : cases) EXPECT_EQ(count_words(c.text), c.want) << c.text;
 }
