@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "program_driver.hpp"
+#include "varied_words.hpp"
 
 namespace {
 
@@ -297,7 +298,9 @@ BENCHMARK(BM_KeystrokeInMixedDocument)
 
 // A typed character in the middle of one paragraph of `range(0)` characters of English words
 // (made as a person would: a part typed in, then copied and pasted after itself until long
-// enough; a paste the program refuses ends it, and `chars` says how long it came).
+// enough; a paste the program refuses ends it, and `chars` says how long it came). The part
+// (`range(1)`): 0 one sentence repeated, 1 words in no repeating order (bench/varied_words.hpp),
+// whose lines after an edit fall into step with the old ones as a person's text does.
 void BM_KeystrokeInLongParagraph(benchmark::State& state) {
     if (!have_display(state)) return;
     const auto chars = static_cast<std::size_t>(state.range(0));
@@ -309,7 +312,10 @@ void BM_KeystrokeInLongParagraph(benchmark::State& state) {
     // A request line holds at most 1 MiB.
     static const std::string sentence = "the quick brown fox jumps over the lazy dog and then sleeps in the sun ";
     std::string part;
-    while (part.size() + sentence.size() <= std::min<std::size_t>(chars, 800'000)) part += sentence;
+    if (state.range(1) == 1)
+        part = quirewell::bench::varied_words(std::min<std::size_t>(chars, 800'000));
+    else
+        while (part.size() + sentence.size() <= std::min<std::size_t>(chars, 800'000)) part += sentence;
     bool made = p.call("document.setText", {{"text", part}})["ok"] == true && p.call("select.all")["ok"] == true &&
                 p.call("edit.copy")["ok"] == true && p.call("caret.docEnd")["ok"] == true;
     std::size_t length = part.size();
@@ -326,6 +332,12 @@ void BM_KeystrokeInLongParagraph(benchmark::State& state) {
     type_keys(state, p);
     p.call("app.quit", {{"force", true}});
 }
-BENCHMARK(BM_KeystrokeInLongParagraph)->Arg(5'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_KeystrokeInLongParagraph)
+    ->ArgNames({"chars", "varied"})
+    ->Args({5'000'000, 0})
+    ->Args({5'000'000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 }  // namespace

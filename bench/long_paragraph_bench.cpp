@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "layout/page/records.hpp"
+#include "varied_words.hpp"
 
 namespace {
 
@@ -76,16 +78,20 @@ void BM_CaretAcrossLongParagraph(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                        benchmark::Counter::OneK::kIs1000);
 }
-BENCHMARK(BM_CaretAcrossLongParagraph)->Arg(100'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaretAcrossLongParagraph)->Arg(100'000)->Arg(4'000'000)->Unit(benchmark::kMillisecond);
 
 // BM_TypeInLongParagraph: a character typed in the middle of one paragraph of `range(0)`
-// characters (whose last word is Hebrew with `range(1)`) and the page layout made again after
-// it, as the program's frame that takes the key makes it (no page is drawn here).
+// characters and the page layout made again after it, as the program's frame that takes the key
+// makes it (no page is drawn here). The text (`range(1)`): 0 the sentence repeated, 1 the same
+// with a last word in Hebrew, 2 words in no repeating order (bench/varied_words.hpp). Counters: the
+// median and 99th percentile of a character's time.
 void BM_TypeInLongParagraph(benchmark::State& state) {
     const auto chars = static_cast<std::size_t>(state.range(0));
     engine::Services svc;
     svc.layout = engine::page_layout_service();
-    engine::Session s(long_paragraph(chars, state.range(1) != 0), std::move(svc));
+    engine::Session s(state.range(1) == 2 ? doc::Document::from_text(bench::varied_words(chars))
+                                          : long_paragraph(chars, state.range(1) == 1),
+                      std::move(svc));
     s.selection = engine::Selection::caret(doc::Pos::body(0, chars / 2));
     (void)s.layout();
     const Json x{{"text", "x"}};
@@ -102,10 +108,11 @@ void BM_TypeInLongParagraph(benchmark::State& state) {
     state.counters["ms_p99"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 BENCHMARK(BM_TypeInLongParagraph)
-    ->ArgNames({"chars", "hebrew"})
+    ->ArgNames({"chars", "text"})
     ->Args({100'000, 0})
     ->Args({4'000'000, 0})
     ->Args({4'000'000, 1})
+    ->Args({4'000'000, 2})
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 
@@ -149,8 +156,8 @@ void BM_UndoStepPerCharacter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UndoStepPerCharacter)
-    ->Args({5'000'000, 100})
-    ->Args({5'000'000, 600})
+    ->Args({4'000'000, 100})
+    ->Args({4'000'000, 600})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
