@@ -992,7 +992,12 @@ void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, c
 void rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env, std::uint32_t mark_style,
                    const doc::numbering::Level* level, const Reflow& r) {
     const std::size_t from = std::min(r.from_line, before.lines.size());
-    pl.lines.assign(before.lines.begin(), before.lines.begin() + std::ptrdiff_t(from));
+    // Room for as many lines as before, once: the lines taken over then go in without the list
+    // moving (tens of thousands of them in a long paragraph), and an edit that keeps the number
+    // of lines leaves no room for the list to give back.
+    pl.lines.clear();
+    pl.lines.reserve(before.lines.size());
+    pl.lines.insert(pl.lines.end(), before.lines.begin(), before.lines.begin() + std::ptrdiff_t(from));
     const std::size_t s = from < before.lines.size() ? before.lines[from].c0 : pl.clusters.size();
     LineBreaker breaker(pl, env, mark_style, level);
     breaker.run(s, &before, &r);
