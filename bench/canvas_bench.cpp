@@ -1,8 +1,9 @@
 // The document canvas of the real program under a display (run under xvfb-run): the frames while
 // a long document (bug65649.docx, 183 pages) is scrolled from top to bottom at a fixed speed, how
 // long a newly reached page waits for its image, the memory the page images hold, and how long a
-// typed character takes to reach the screen in a 500-page document of plain paragraphs and in a
-// generated 600-page one of headings, lists and tables.
+// typed character takes to reach the screen in a 500-page document of plain paragraphs, in a
+// generated 600-page one of headings, lists and tables, and in one paragraph of 5,000,000
+// characters.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "program_driver.hpp"
+#include "varied_words.hpp"
 
 namespace {
 
@@ -141,28 +143,45 @@ void BM_ScrollLongDocument(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollLongDocument)->Arg(4000)->Arg(12000)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 
-// Types `x` into the document the program shows, once an iteration, and reports the frame that
-// takes the key in (the command, the new layout and the frame's drawing), the longest frame until
-// its page shows it, and how long its page shows the former image. The benchmark asks for the
-// program's state about every 2 ms; each answer costs the program a few tenths of a millisecond
-// in some frame.
+// Types `x` into the document the program shows, once an iteration, and reports what a person
+// waits for: from the key to the presented frame whose pages show it, each page in view with its
+// image of the layout after the key (`key_to_screen_ms`, as the program measures it from the
+// key's arrival, and `key_seen_ms`, from the benchmark's sending the key to its first answer that
+// says so, a millisecond or two later). Besides: the frame that takes the key in (the command,
+// the new layout and the frame's drawing), the longest frame until its page shows it, and how
+// long its page shows the former image. The benchmark asks for the program's state about every
+// 2 ms; each answer costs the program a few tenths of a millisecond in some frame.
 void type_keys(benchmark::State& state, Program& p) {
     for (int i = 0; i < 100 && p.call("ui.inspect")["result"]["perf"]["pagesDrawn"].get<uint64_t>() == 0; ++i)
         std::this_thread::sleep_for(50ms);
+    // The whole document laid out first: the layout behind the window is not what a key costs.
+    for (int i = 0; i < 1200 && !p.call("ui.inspect")["result"]["layingOut"].is_null(); ++i)
+        std::this_thread::sleep_for(50ms);
     Json inspect = p.call("ui.inspect")["result"];
     state.counters["pages"] = static_cast<double>(inspect["pages"].size());
-    std::vector<double> key_ms, key_cpu_ms, frame_ms, wait_ms;
+    std::vector<double> key_ms, key_cpu_ms, frame_ms, wait_ms, screen_ms, seen_ms;
     // (A build without these counts reports none.)
     const uint64_t slow_before = inspect["perf"].value("slowFrames", uint64_t{0});
     for (auto _ : state) {
         const Json perf0 = p.call("ui.inspect")["result"]["perf"];
         Recent work{perf0["frames"].get<uint64_t>(), {}}, waits{perf0["pageWaits"].get<uint64_t>(), {}},
-            keys{perf0["keyFrames"].get<uint64_t>(), {}}, keys_cpu{keys.seen, {}};
+            keys{perf0["keyFrames"].get<uint64_t>(), {}}, keys_cpu{keys.seen, {}},
+            screen{perf0.value("keysShown", uint64_t{0}), {}};
         const auto start = Clock::now();
         p.call("ui.text", {{"text", "x"}});
-        for (int i = 0; i < 400 && (waits.values.empty() || keys.values.empty()); ++i) {
-            std::this_thread::sleep_for(2ms);
+        double seen = 0;
+        for (int i = 0; i < 400 && (waits.values.empty() || keys.values.empty() || screen.values.empty()); ++i) {
+            std::this_thread::sleep_for(screen.values.empty() ? 1ms : 2ms);
             const Json perf = p.call("ui.inspect")["result"]["perf"];
+            if (screen.values.empty()) {
+                screen.take(perf.value("keysShown", uint64_t{0}), perf.value("recentKeyToScreenMs", Json::array()));
+                if (!screen.values.empty())
+                    seen = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
+            // A key that changes no page image leaves none to wait for.
+            if (!screen.values.empty() && waits.values.empty() && perf["pageWaits"].get<uint64_t>() == waits.seen &&
+                !keys.values.empty())
+                break;
             work.take(perf["frames"].get<uint64_t>(), perf["recentFrameWorkMs"]);
             waits.take(perf["pageWaits"].get<uint64_t>(), perf["recentPageWaitMs"]);
             keys.take(perf["keyFrames"].get<uint64_t>(), perf["recentKeyFrameWorkMs"]);
@@ -174,7 +193,14 @@ void type_keys(benchmark::State& state, Program& p) {
         key_cpu_ms.push_back(keys_cpu.values.empty() ? 0 : keys_cpu.values.front());
         frame_ms.push_back(work.values.empty() ? 0 : *std::max_element(work.values.begin(), work.values.end()));
         wait_ms.push_back(waits.values.empty() ? 0 : waits.values.front());
+        screen_ms.push_back(screen.values.empty() ? 1000 : screen.values.front());
+        seen_ms.push_back(screen.values.empty() ? 1000 : seen);
     }
+    state.counters["key_to_screen_ms_p50"] = percentile(screen_ms, 0.5);
+    state.counters["key_to_screen_ms_p99"] = percentile(screen_ms, 0.99);
+    state.counters["key_to_screen_ms_max"] = percentile(screen_ms, 1.0);
+    state.counters["key_seen_ms_p50"] = percentile(seen_ms, 0.5);
+    state.counters["key_seen_ms_p99"] = percentile(seen_ms, 0.99);
     state.counters["key_frame_ms_p50"] = percentile(key_ms, 0.5);
     state.counters["key_frame_ms_p99"] = percentile(key_ms, 0.99);
     state.counters["key_frame_ms_max"] = percentile(key_ms, 1.0);
@@ -269,5 +295,49 @@ BENCHMARK(BM_KeystrokeInMixedDocument)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
+
+// A typed character in the middle of one paragraph of `range(0)` characters of English words
+// (made as a person would: a part typed in, then copied and pasted after itself until long
+// enough; a paste the program refuses ends it, and `chars` says how long it came). The part
+// (`range(1)`): 0 one sentence repeated, 1 words in no repeating order (bench/varied_words.hpp),
+// whose lines after an edit fall into step with the old ones as a person's text does.
+void BM_KeystrokeInLongParagraph(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const auto chars = static_cast<std::size_t>(state.range(0));
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    if (!p.started()) {
+        state.SkipWithError("the program did not start");
+        return;
+    }
+    // A request line holds at most 1 MiB.
+    static const std::string sentence = "the quick brown fox jumps over the lazy dog and then sleeps in the sun ";
+    std::string part;
+    if (state.range(1) == 1)
+        part = quirewell::bench::varied_words(std::min<std::size_t>(chars, 800'000));
+    else
+        while (part.size() + sentence.size() <= std::min<std::size_t>(chars, 800'000)) part += sentence;
+    bool made = p.call("document.setText", {{"text", part}})["ok"] == true && p.call("select.all")["ok"] == true &&
+                p.call("edit.copy")["ok"] == true && p.call("caret.docEnd")["ok"] == true;
+    std::size_t length = part.size();
+    while (made && length + part.size() <= chars && p.call("edit.paste")["ok"] == true) length += part.size();
+    if (!made) {
+        state.SkipWithError("the document could not be made");
+        return;
+    }
+    state.counters["chars"] = static_cast<double>(length);
+    if (p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", length / 2}}}})["ok"] != true) {
+        state.SkipWithError("the caret could not be placed");
+        return;
+    }
+    type_keys(state, p);
+    p.call("app.quit", {{"force", true}});
+}
+BENCHMARK(BM_KeystrokeInLongParagraph)
+    ->ArgNames({"chars", "varied"})
+    ->Args({5'000'000, 0})
+    ->Args({5'000'000, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(100);
 
 }  // namespace

@@ -19,9 +19,12 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +32,8 @@
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "layout/page/records.hpp"
+#include "varied_words.hpp"
 
 namespace {
 
@@ -44,10 +49,10 @@ double rss_mib() {
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// `chars` bytes of English words ending in a Hebrew word.
-doc::Document long_paragraph(std::size_t chars) {
+// `chars` bytes of English words ending in a Hebrew word (or in an English one).
+doc::Document long_paragraph(std::size_t chars, bool hebrew_end = true) {
     static const std::string sentence = "the quick brown fox jumps over the lazy dog and then sleeps in the sun ";
-    const std::string hebrew = "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D";  // shalom
+    const std::string hebrew = hebrew_end ? "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D" : "shalom";  // shalom
     std::string text;
     text.reserve(chars + sentence.size());
     while (text.size() + hebrew.size() < chars) text += sentence;
@@ -73,7 +78,43 @@ void BM_CaretAcrossLongParagraph(benchmark::State& state) {
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                        benchmark::Counter::OneK::kIs1000);
 }
-BENCHMARK(BM_CaretAcrossLongParagraph)->Arg(100'000)->Arg(5'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaretAcrossLongParagraph)->Arg(100'000)->Arg(4'000'000)->Unit(benchmark::kMillisecond);
+
+// BM_TypeInLongParagraph: a character typed in the middle of one paragraph of `range(0)`
+// characters and the page layout made again after it, as the program's frame that takes the key
+// makes it (no page is drawn here). The text (`range(1)`): 0 the sentence repeated, 1 the same
+// with a last word in Hebrew, 2 words in no repeating order (bench/varied_words.hpp). Counters: the
+// median and 99th percentile of a character's time.
+void BM_TypeInLongParagraph(benchmark::State& state) {
+    const auto chars = static_cast<std::size_t>(state.range(0));
+    engine::Services svc;
+    svc.layout = engine::page_layout_service();
+    engine::Session s(state.range(1) == 2 ? doc::Document::from_text(bench::varied_words(chars))
+                                          : long_paragraph(chars, state.range(1) == 1),
+                      std::move(svc));
+    s.selection = engine::Selection::caret(doc::Pos::body(0, chars / 2));
+    (void)s.layout();
+    const Json x{{"text", "x"}};
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(s.run("text.insert", x));
+        benchmark::DoNotOptimize(s.layout());
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    state.counters["pages"] = double(s.layout()->pages.size());
+    state.counters["ms_p50"] = ms[ms.size() / 2];
+    state.counters["ms_p99"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+}
+BENCHMARK(BM_TypeInLongParagraph)
+    ->ArgNames({"chars", "text"})
+    ->Args({100'000, 0})
+    ->Args({4'000'000, 0})
+    ->Args({4'000'000, 1})
+    ->Args({4'000'000, 2})
+    ->Iterations(100)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_UndoStepPerCharacter(benchmark::State& state) {
     const auto chars = static_cast<std::size_t>(state.range(0));
@@ -115,8 +156,8 @@ void BM_UndoStepPerCharacter(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UndoStepPerCharacter)
-    ->Args({5'000'000, 100})
-    ->Args({5'000'000, 600})
+    ->Args({4'000'000, 100})
+    ->Args({4'000'000, 600})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -6,7 +6,8 @@
 // beside bench_pdf's LayOutExport (bench/pdf_export_compare.sh runs them together), and the Print
 // page's Print button to a stand-in spooler and its preview laid out again, and the resident
 // memory a large document leaves once it is closed, or that 4,000 scattered or 20,000 mixed edits
-// leave, and the first page of a document of four very large pictures. Run under xvfb-run.
+// leave, the first page of a document of four very large pictures, and what an undo step costs in
+// a paragraph of millions of characters. Run under xvfb-run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -1009,5 +1010,54 @@ void BM_ResidentMemoryAfterClose(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ResidentMemoryAfterClose)->Unit(benchmark::kSecond)->Iterations(1);
+
+// What an undo step costs in the program in one paragraph of 4,000,000 characters (made as a
+// person would: a fifth of it set, then copied and pasted after itself), as bench_long_paragraph's
+// BM_UndoStepPerCharacter measures it in the library: `range(0)` characters typed one by one into
+// its middle, each followed by a caret move away and back so that each takes an undo step of its
+// own. Counters: the heap in use and the resident memory the typing added per character, after
+// the tenth (the newest step holds the paragraph's text whatever the number of steps), and the
+// time a character took to be typed and drawn.
+void BM_UndoStepInLongParagraph(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const int typed = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+        if (!answering(state, p)) return;
+        static const std::string sentence = "the quick brown fox jumps over the lazy dog and then sleeps in the sun ";
+        std::string part;
+        while (part.size() + sentence.size() <= 800'000) part += sentence;
+        bool made = p.call("document.setText", {{"text", part}})["ok"] == true && p.call("select.all")["ok"] == true &&
+                    p.call("edit.copy")["ok"] == true && p.call("caret.docEnd")["ok"] == true;
+        for (int i = 0; i < 4 && made; ++i) made = p.call("edit.paste")["ok"] == true;
+        made = made &&
+               p.call("caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", part.size() * 5 / 2}}}})["ok"] ==
+                   true;
+        if (!made) {
+            state.SkipWithError("the paragraph could not be made");
+            return;
+        }
+        std::this_thread::sleep_for(2s);
+        double heap_ten = 0, rss_ten = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < typed; ++i) {
+            p.call("ui.text", {{"text", "x"}});
+            p.inspect_after_frames(0);
+            p.call("caret.left");
+            p.call("caret.right");
+            if (i == 9) {
+                heap_ten = heap_mib(p);
+                rss_ten = resident_mib(p.pid());
+            }
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double heap = heap_mib(p), rss = resident_mib(p.pid());
+        state.counters["heap_kib_per_char"] = (heap - heap_ten) * 1024.0 / (typed - 10);
+        state.counters["rss_kib_per_char"] = (rss - rss_ten) * 1024.0 / (typed - 10);
+        state.counters["ms_per_char"] = seconds * 1000.0 / typed;
+        p.call("app.quit", {{"force", true}});
+    }
+}
+BENCHMARK(BM_UndoStepInLongParagraph)->Arg(300)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

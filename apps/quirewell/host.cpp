@@ -931,7 +931,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         while (got) {
             frame = true;
             interface::InputEvent ie;
-            if (to_input(e, ie, host.ppp)) app.window_input.push_back(std::move(ie));
+            if (to_input(e, ie, host.ppp)) {
+                ie.arrived_ms = interface::input_clock_ms();
+                app.window_input.push_back(std::move(ie));
+            }
             if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE))
                 close = true;
             if (e.type == SDL_WINDOWEVENT) show_again = host.size_unsure = true;

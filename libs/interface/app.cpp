@@ -1566,7 +1566,11 @@ void ZuvaApp::handle_request(ControlRequest request) {
             fail("too much scripted input is waiting; try again once it has been taken");
             return false;
         }
-        for (auto& e : events) scripted_input.push_back(std::move(e));
+        const double arrived = input_clock_ms();
+        for (auto& e : events) {
+            e.arrived_ms = arrived;
+            scripted_input.push_back(std::move(e));
+        }
         if (host) host->request_repaint();
         return true;
     };
@@ -2082,6 +2086,8 @@ Json ZuvaApp::inspect() const {
     Json key_work = Json::array(), key_cpu = Json::array();
     for (float ms : recent_key_frame_ms) key_work.push_back(engine::f32_value(ms));
     for (float ms : recent_key_frame_cpu_ms) key_cpu.push_back(engine::f32_value(ms));
+    Json key_screen = Json::array();
+    for (float ms : recent_key_to_screen_ms) key_screen.push_back(engine::f32_value(ms));
     Json slow = Json::array();
     for (const FrameTimes& f : recent_slow_frames) slow.push_back(frame_times_json(f));
     Json waits = Json::array();
@@ -2102,6 +2108,8 @@ Json ZuvaApp::inspect() const {
                    {"recentFrameCpuMs", std::move(work_cpu)},
                    {"recentKeyFrameWorkMs", std::move(key_work)},
                    {"recentKeyFrameCpuMs", std::move(key_cpu)},
+                   {"keysShown", keys_shown},
+                   {"recentKeyToScreenMs", std::move(key_screen)},
                    {"slowFrames", slow_frames},
                    {"recentSlowFrames", std::move(slow)},
                    {"pageWaits", canvas.page_images ? canvas.page_images->waited() : 0},
@@ -2146,6 +2154,15 @@ void ZuvaApp::frame_presented() {
         recent_key_frame_cpu_ms.push_back(static_cast<float>(t.before_driver.cpu_ms));
         if (recent_key_frame_ms.size() > 64) recent_key_frame_ms.pop_front();
         if (recent_key_frame_cpu_ms.size() > 64) recent_key_frame_cpu_ms.pop_front();
+    }
+    if (!canvas.keys_unshown.empty() && (!canvas.page_images || canvas.page_images->shown_former() == 0)) {
+        const double now = input_clock_ms();
+        for (double arrived : canvas.keys_unshown) {
+            ++keys_shown;
+            recent_key_to_screen_ms.push_back(static_cast<float>(std::max(0.0, now - arrived)));
+            if (recent_key_to_screen_ms.size() > 64) recent_key_to_screen_ms.pop_front();
+        }
+        canvas.keys_unshown.clear();
     }
     if (t.before_driver.wall_ms > kSlowFrameMs) {
         ++slow_frames;

@@ -188,6 +188,10 @@ public:
     uint64_t key_frames = 0;
     std::deque<float> recent_key_frame_ms;
     std::deque<float> recent_key_frame_cpu_ms;
+    // From a key's arrival to the presentation of the first frame that showed every page in view
+    // with its image of the layout after it: how many keys have been shown so, and the last 64.
+    uint64_t keys_shown = 0;
+    std::deque<float> recent_key_to_screen_ms;
     // The frame being made: the host and the page area fill in its parts as it runs.
     FrameTimes frame_times;
     // Frames whose own work (before the driver) took longer than this are counted and kept, the

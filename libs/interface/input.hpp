@@ -4,6 +4,7 @@
 // press and a release that arrive together are both seen.
 #include <array>
 #include <bitset>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -21,6 +22,11 @@ struct Mods {
 };
 
 enum class Button : uint8_t { primary, secondary, middle };
+
+// The clock input is stamped with when it arrives: steady milliseconds.
+inline double input_clock_ms() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 enum class WheelUnit : uint8_t { points, lines, pages };
 
 struct InputEvent {
@@ -40,6 +46,8 @@ struct InputEvent {
     // for the second, …). The sequence is one gesture however long the frames between its presses
     // take; 0 leaves the count to the double-click delay and distance, as for the mouse's presses.
     uint8_t clicks = 0;
+    // When the window or the script gave it (`input_clock_ms`); 0 when not known.
+    double arrived_ms = 0;
 };
 
 using InputQueue = std::deque<InputEvent>;

@@ -75,4 +75,45 @@ TEST(FrameTimesProgram, FramesReportProcessorTimeAndSlowFramesTheirParts) {
     p.call("app.quit", {{"force", true}});
 }
 
+// Each typed key is timed from its arrival to the presented frame that showed every page in view
+// with its image of the layout after the key: once a key, never before its page was drawn again,
+// and never shorter than the frame that took the key.
+TEST(FrameTimesProgram, TypedKeysAreTimedToTheFrameThatShowsTheirPage) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "A short paragraph to type into.\nAnd a second one."}})["ok"], true);
+    ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+    ASSERT_EQ(p.call("caret.docStart")["ok"], true);
+    Json perf = p.call("ui.inspect")["result"]["perf"];
+    const uint64_t shown0 = perf["keysShown"].get<uint64_t>(), keys0 = perf["keyFrames"].get<uint64_t>();
+    uint64_t drawn = perf["pagesDrawn"].get<uint64_t>();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(p.call("ui.text", {{"text", "x"}})["ok"], true);
+        Json shown;
+        for (int k = 0; k < 200; ++k) {
+            ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+            shown = p.call("ui.inspect")["result"];
+            if (shown["perf"]["keysShown"].get<uint64_t>() > shown0 + i) break;
+        }
+        perf = shown["perf"];
+        ASSERT_EQ(perf["keysShown"].get<uint64_t>(), shown0 + i + 1) << "key " << i;
+        // Shown only once its page had been drawn again, and the page is current.
+        EXPECT_GT(perf["pagesDrawn"].get<uint64_t>(), drawn) << "key " << i;
+        drawn = perf["pagesDrawn"].get<uint64_t>();
+        EXPECT_EQ(shown["pagesCurrent"][0], true);
+    }
+    ASSERT_EQ(perf["keyFrames"].get<uint64_t>(), keys0 + 3);
+    const Json& to_screen = perf["recentKeyToScreenMs"];
+    const Json& key_work = perf["recentKeyFrameWorkMs"];
+    ASSERT_GE(to_screen.size(), 3u);
+    ASSERT_GE(key_work.size(), 3u);
+    for (std::size_t i = 1; i <= 3; ++i) {
+        const double screen = to_screen[to_screen.size() - i].get<double>();
+        EXPECT_GE(screen, key_work[key_work.size() - i].get<double>() - 0.5) << i;
+        EXPECT_LT(screen, 10'000.0) << i;
+    }
+    p.call("app.quit", {{"force", true}});
+}
+
 }  // namespace frame_times_program_test

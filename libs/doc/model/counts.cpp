@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <limits>
 #include <unordered_map>
 #include <utility>
@@ -41,25 +43,43 @@ void WordCountMemo::end_count() {
     next_ = 0;
 }
 
+namespace {
+
+// What an ASCII character is to the count: white space (or not), alphanumeric (or not).
+struct AsciiClass {
+    std::array<std::uint8_t, 128> of{};
+    static constexpr std::uint8_t kSpace = 1, kAlnum = 2;
+    AsciiClass() {
+        for (char32_t c = 0; c < 128; ++c)
+            of[c] = (base::is_white_space(c) ? kSpace : 0) | (chars::is_alphanumeric(c) ? kAlnum : 0);
+    }
+};
+
+}  // namespace
+
 std::size_t count_words(std::string_view text) {
+    static const AsciiClass ascii;
     std::size_t words = 0;
     bool in_word = false;  // the current piece holds an alphanumeric character
     for (std::size_t i = 0; i < text.size();) {
-        // ASCII, most of nearly every text, is classed without decoding or a property look-up.
-        const auto b = static_cast<unsigned char>(text[i]);
-        char32_t cp = b;
-        if (b < 0x80) {
+        // ASCII, most text, is classed by a table; the rest is decoded.
+        if (const auto b = static_cast<unsigned char>(text[i]); b < 0x80) {
+            const std::uint8_t k = ascii.of[b];
+            if (k & AsciiClass::kSpace) {
+                if (in_word) ++words;
+                in_word = false;
+            } else if (k & AsciiClass::kAlnum) {
+                in_word = true;
+            }
             ++i;
-        } else {
-            const auto d = base::utf8::decode(text, i);
-            cp = d.cp;
-            i += d.len;
+            continue;
         }
-        if (base::is_white_space(cp) || cp == 0xFFFC) {
+        auto d = base::utf8::decode(text, i);
+        i += d.len;
+        if (base::is_white_space(d.cp) || d.cp == 0xFFFC) {
             if (in_word) ++words;
             in_word = false;
-        } else if (!in_word && (cp < 0x80 ? (cp >= '0' && cp <= '9') || ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z')
-                                          : chars::is_alphanumeric(cp))) {
+        } else if (!in_word && chars::is_alphanumeric(d.cp)) {
             in_word = true;
         }
     }

@@ -53,6 +53,15 @@ TEST(CountWords, Table) {
         {"_@#~ a_b Z9", 2},  // ASCII marks are no letters
         {"x\x0By\x1Fz", 2},  // a vertical tab parts words, a control character does not
         {"\x7F", 0},
+        // Every white space below U+0080 separates, other controls and marks join.
+        {"a\vb\fc\rd", 4},
+        {"a\x1C"
+         "b\x01"
+         "c",
+         1},
+        {"(a) [b] {c} #1 $2 ~", 5},
+        {"caf\xC3\xA9 na\xC3\xAFve co\xC3\xB6p", 3},
+        {"x\xE3\x80\x80y\xE2\x80\x83z", 3},  // ideographic and em spaces
     };
     for (const auto& c : cases) EXPECT_EQ(count_words(c.text), c.want) << c.text;
 }

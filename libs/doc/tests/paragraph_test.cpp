@@ -331,6 +331,11 @@ TEST(Paragraph, DerivedViews) {
     EXPECT_EQ(placed[0].offset, 1u);
     EXPECT_EQ(placed[0].object, &p.objects[0]);
     EXPECT_EQ(placed[0].object, p.object_at(1));
+    Paragraph none;
+    none.text = kObj + "a";
+    EXPECT_TRUE(placed_objects(none).empty());
+    EXPECT_EQ(none.plain_text(), "a");
+    EXPECT_EQ(Paragraph::with_text("no objects at all", {}).plain_text(), "no objects at all");
     Paragraph d;
     d.text = "123456789";
     CharProps del;

@@ -1439,8 +1439,11 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // Keys first, so that what they change shows in this frame.
     const Mods held{io.KeyAlt, io.KeySuper, io.KeyShift, io.KeyCtrl};
     if (app.keyboard() == ZuvaApp::Keyboard::pages) {
-        for (const InputEvent& e : app.frame_events)
-            c.took_keys = c.took_keys || e.kind == InputEvent::Kind::key || e.kind == InputEvent::Kind::text;
+        for (const InputEvent& e : app.frame_events) {
+            const bool typed = e.kind == InputEvent::Kind::text || (e.kind == InputEvent::Kind::key && e.pressed);
+            c.took_keys = c.took_keys || typed || e.kind == InputEvent::Kind::key;
+            if (typed && e.arrived_ms > 0 && c.keys_unshown.size() < 256) c.keys_unshown.push_back(e.arrived_ms);
+        }
         (void)app.take_layout_time();
         SpanClock took;
         keys::canvas_events(app, app.frame_events, held);

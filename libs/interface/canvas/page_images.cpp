@@ -316,7 +316,10 @@ std::uint64_t PageImages::texture(std::size_t index, std::size_t band) {
     const std::uint64_t k = key(index, band);
     auto it = images.find(k);
     const bool current = it != images.end() && it->second.current;
-    if (!current) shown_at.try_emplace(k, clock_ms());
+    if (!current) {
+        shown_at.try_emplace(k, clock_ms());
+        ++shown_former_;
+    }
     if (bands(index) > 1) shown_bands[index].push_back(band);
     ask(index, band);
     return it == images.end() ? 0 : it->second.texture;
@@ -411,6 +414,7 @@ void PageImages::upload_ready() {
     unbegun.clear();
     start();
     shown_bands.clear();
+    shown_former_ = 0;
     const Host::PixelOrder order = bgra ? Host::PixelOrder::bgra : Host::PixelOrder::rgba;
     for (auto& d : ready) {
         if (!host || !layout_ || d.index >= layout_->pages.size()) continue;

@@ -158,6 +158,9 @@ public:
     // many pages have waited in all.
     const std::deque<float>& recent_waits() const { return waits; }
     std::uint64_t waited() const { return waited_; }
+    // How many bands this frame drew with a former image or with none (from one upload to the
+    // next): 0 when every page it showed shows its current image.
+    std::size_t shown_former() const { return shown_former_; }
 
 private:
     // Images, requests and waits are kept by page and band, in one number.
@@ -231,6 +234,7 @@ private:
     std::unordered_map<std::size_t, std::vector<std::size_t>> shown_bands;
     std::deque<float> waits;  // the last 64 waits from then to its image, ms
     std::uint64_t waited_ = 0;
+    std::size_t shown_former_ = 0;
 
     mutable std::mutex mutex;
     std::condition_variable wake;

@@ -143,7 +143,10 @@ struct CanvasState {
     // caret, and the double click that follows opens the header or footer from where it was.
     std::optional<engine::Selection> before_margin_press;
     bool took_keys = false;  // the pages took keys or text in this frame (until the frame is presented)
-    double render_ms = 0;    // time the last page pass spent turning page images into textures
+    // When the keys pressed and the text typed that the pages took arrived (`input_clock_ms`), until
+    // a presented frame shows every page in view with its image of the layout they made.
+    std::vector<double> keys_unshown;
+    double render_ms = 0;  // time the last page pass spent turning page images into textures
 
     std::size_t page_columns = 1;                     // pages in a row of the last frame (in read mode: all pages)
     std::vector<std::pair<float, float>> page_bands;  // the part of each page shown, from its top

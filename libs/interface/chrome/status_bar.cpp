@@ -69,13 +69,19 @@ std::optional<std::string> missing_dictionary_cached(const std::optional<std::st
     return std::get<2>(*last);
 }
 
-// A document so short that counting all of it is quick: a few hundred blocks in all its stories.
+// A document so short that counting all of it is quick: a few hundred blocks in all its stories,
+// and not much text in its body's (one paragraph may hold megabytes).
 bool short_text(const doc::Document& d) {
     constexpr std::size_t kShort = 200;
+    constexpr std::size_t kShortBytes = 256 * 1024;
     std::size_t blocks = d.body.size();
     for (const auto& [id, part] : d.parts)
         if ((blocks += part.blocks.size()) > kShort) return false;
-    return blocks <= kShort;
+    if (blocks > kShort) return false;
+    std::size_t bytes = 0;
+    for (const auto& block : d.body)
+        if (const auto* p = block->para(); p && (bytes += p->text.size()) > kShortBytes) return false;
+    return true;
 }
 
 }  // namespace

@@ -194,6 +194,37 @@ TEST(StatusBar, WordTotalsCountedOffTheInterfaceThreadKeepOnlyTheNewest) {
     EXPECT_EQ(repaints.load(), 1);
 }
 
+// A document of few paragraphs is counted on the interface thread only when its text is short:
+// one paragraph of hundreds of kilobytes, whose count was slow, is counted on the worker while
+// the old total shows, as a long document is.
+TEST(StatusBar, AFewLongParagraphsAreCountedOffTheInterfaceThread) {
+    using namespace std::chrono_literals;
+    std::mutex m;
+    std::vector<std::thread::id> threads;
+    chrome::WordCountCache cache({}, [&](const doc::Document& d, bool notes) -> uint64_t {
+        std::this_thread::sleep_for(10ms);  // slower than a quick count
+        std::lock_guard lock(m);
+        threads.push_back(std::this_thread::get_id());
+        return d.zuva_count(notes);
+    });
+    auto text = [](std::size_t words) {
+        std::string t;
+        for (std::size_t i = 0; i < words; ++i) t += "word ";
+        return doc::Document::from_text(t);
+    };
+    EXPECT_EQ(cache.total(text(3), 1, false), 3u);  // the first total: here, at once
+    // A few short paragraphs are still quick to count here.
+    EXPECT_EQ(cache.total(doc::Document::from_text("a b\nc d e"), 2, false), 5u);
+    // One paragraph of 400 KB: the old total shows while the worker counts it.
+    EXPECT_EQ(cache.total(text(80'000), 3, false), 5u);
+    cache.wait_idle();
+    EXPECT_EQ(cache.total(text(80'000), 3, false), 80'000u);
+    std::lock_guard lock(m);
+    ASSERT_EQ(threads.size(), 3u);
+    EXPECT_EQ(threads[1], std::this_thread::get_id());
+    EXPECT_NE(threads[2], std::this_thread::get_id());
+}
+
 // Counts asked for while edits come in quick succession: the worker waits for a pause in them
 // (or for the longest wait) and counts only the newest; waiting for it starts the count at once.
 TEST(StatusBar, EditsInQuickSuccessionAreCountedOnceWhenTheyPause) {

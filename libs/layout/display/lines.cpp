@@ -481,9 +481,11 @@ void backgrounds(const Ctx& c, const PLine& ln, float top, float height) {
     flush();
 }
 
-void comment_shading(const Ctx& c, std::size_t li, const PLine& ln, float top) {
-    if (!c.opt.markup || !c.opt.markup_options.comments || !c.p) return;
+// The byte ranges of the paragraph's text that comments cover, for `comment_shading`.
+std::vector<std::pair<std::size_t, std::size_t>> comment_ranges(const Ctx& c) {
     std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    // A paragraph without objects has no comment marks: its text (maybe megabytes) is not read.
+    if (!c.opt.markup || !c.opt.markup_options.comments || !c.p || c.p->objects.empty()) return ranges;
     constexpr std::size_t none = std::string::npos;
     std::size_t open = none;  // where the comment being read started
     // Where each comment that starts in this paragraph starts: a reply's range starts with its
@@ -510,6 +512,11 @@ void comment_shading(const Ctx& c, std::size_t li, const PLine& ln, float top) {
         i = at + 3;
     }
     if (open != none) ranges.emplace_back(open, text.size());
+    return ranges;
+}
+
+void comment_shading(const Ctx& c, const std::vector<std::pair<std::size_t, std::size_t>>& ranges, std::size_t li,
+                     const PLine& ln, float top) {
     for (auto [a, b] : ranges) {
         if (!(b > ln.start && a < ln.stop)) continue;
         for (auto [x0, x1] : c.pl.x_spans(li, std::max<std::size_t>(a, ln.start), std::min<std::size_t>(b, ln.stop)))
@@ -931,12 +938,13 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
           with_objects,
           {}};
     const float top0 = pl.lines[l0].top;
+    const std::vector<std::pair<std::size_t, std::size_t>> commented = comment_ranges(c);
     for (std::size_t li = l0; li < l1; ++li) {
         const PLine& ln = pl.lines[li];
         c.xs = ln.xs.all(pl.clusters, ln.c0);
         const float top = finite_or_zero(c.py + (ln.top - top0));
         const float baseline = finite_or_zero(top + (ln.baseline - ln.top));
-        comment_shading(c, li, ln, top);
+        comment_shading(c, commented, li, ln, top);
         backgrounds(c, ln, top, ln.height);
         label(c, li, baseline);
         hyphen(c, ln, baseline);

@@ -178,6 +178,13 @@ private:
     // After a line that ended before cluster s: when an old line starts at the same place in
     // the same state, appends it and the old lines after it, moved, and gives true.
     bool take_over(const ParaLayout& before, const Reflow& r, std::size_t s);
+    // The first line `take_over` appended, once it has (the lines from it are the old ones).
+    std::size_t taken_from_ = std::numeric_limits<std::size_t>::max();
+
+public:
+    std::size_t taken_from() const { return taken_from_; }
+
+private:
     std::uint32_t hyphened_lines(std::span<const Line> lines) const;
 };
 
@@ -875,6 +882,7 @@ bool LineBreaker::take_over(const ParaLayout& before, const Reflow& r, std::size
     const std::ptrdiff_t dc = std::ptrdiff_t(r.new_after) - std::ptrdiff_t(r.old_after);
     auto moved = [](std::size_t v, std::ptrdiff_t d) { return static_cast<std::size_t>(std::ptrdiff_t(v) + d); };
     pl_.lines.reserve(pl_.lines.size() + (old.size() - j));
+    taken_from_ = pl_.lines.size();
     for (; it != old.end(); ++it) {
         Line& l = pl_.lines.emplace_back(*it);
         l.c0 = moved(l.c0, dc);
@@ -984,10 +992,19 @@ void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, c
 void rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env, std::uint32_t mark_style,
                    const doc::numbering::Level* level, const Reflow& r) {
     const std::size_t from = std::min(r.from_line, before.lines.size());
-    pl.lines.assign(before.lines.begin(), before.lines.begin() + std::ptrdiff_t(from));
+    // Room for as many lines as before, once: the lines taken over then go in without the list
+    // moving (tens of thousands of them in a long paragraph), and an edit that keeps the number
+    // of lines leaves no room for the list to give back.
+    pl.lines.clear();
+    pl.lines.reserve(before.lines.size());
+    pl.lines.insert(pl.lines.end(), before.lines.begin(), before.lines.begin() + std::ptrdiff_t(from));
     const std::size_t s = from < before.lines.size() ? before.lines[from].c0 : pl.clusters.size();
-    LineBreaker(pl, env, mark_style, level).run(s, &before, &r);
-    compact_lines(pl);
+    LineBreaker breaker(pl, env, mark_style, level);
+    breaker.run(s, &before, &r);
+    // The lines kept and those taken over are compact already (over the same clusters, moved):
+    // only those broken here are compacted.
+    const std::size_t to = std::min(breaker.taken_from(), pl.lines.size());
+    for (std::size_t i = from; i < to; ++i) pl.lines[i].xs.compact(pl.clusters, pl.lines[i].c0);
 }
 
 }  // namespace quirewell::layout::para

@@ -167,8 +167,13 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     auto k_w1 = cluster_at(oc, to_old(*w1), old_text.size()), k_c1 = cluster_at(oc, to_old(*c1), old_text.size());
     if (!k_c0 || !k_w0 || !k_w1 || !k_c1) return std::nullopt;
 
-    // 4. Levels: those outside the shaped stretch must stay as they were.
-    std::vector<std::uint8_t> levels = bidi_levels(text, rp.bidi);
+    // 4. Levels: those outside the shaped stretch must stay as they were. A left-to-right
+    // paragraph that had no right-to-left letter and gained none has none (the whole text is
+    // not read again).
+    std::vector<std::uint8_t> levels;
+    if (rp.bidi || !before.extras().bidi_levels.empty() ||
+        !bidi_levels(std::string_view(text).substr(at, new_end - at), false).empty())
+        levels = bidi_levels(text, rp.bidi);
     if (levels.empty() != before.extras().bidi_levels.empty()) return std::nullopt;
     if (!levels.empty() &&
         (!std::equal(levels.begin(), levels.begin() + std::ptrdiff_t(*c0), before.extras().bidi_levels.begin()) ||

@@ -78,7 +78,9 @@ std::string differences(const ParaLayout& a, const ParaLayout& b) {
     }
     for (std::size_t i = 0; i < a.lines.size(); ++i) {
         const Line &x = a.lines[i], &y = b.lines[i];
-        const bool same_xs = x.xs.all(a.clusters, x.c0) == y.xs.all(b.clusters, y.c0);
+        // The edges alike, and held alike (a line keeps its own only where the clusters do not give them).
+        const bool same_xs =
+            x.xs.all(a.clusters, x.c0) == y.xs.all(b.clusters, y.c0) && x.xs.heap_bytes() == y.xs.heap_bytes();
         bool same = x.top == y.top && x.height == y.height && x.baseline == y.baseline && x.c0 == y.c0 &&
                     x.c1 == y.c1 && same_xs && x.extras().leaders == y.extras().leaders && x.end == y.end &&
                     x.start == y.start && x.stop == y.stop && x.left == y.left && x.right == y.right &&
@@ -224,6 +226,11 @@ const std::vector<EditCase>& cases() {
          [](Paragraph& p) { erase(p, nth(p, "\n", 5), nth(p, "\n", 5) + 1); }},
         {"mixed-scripts", [] { return test::para10(mixed_text()); },
          [](Paragraph& p) { insert(p, nth(p, kHebrew, 9) + 2, "\xD7\x90"); }, true},
+        // A left-to-right paragraph of Latin letters gains its first right-to-left word, or a
+        // word in another left-to-right script, far from its end.
+        // (Levels where there were none: laid out whole.)
+        {"hebrew-into-latin", plain, [](Paragraph& p) { insert(p, nth(p, "delta", 3) + 2, kHebrew); }, true, false},
+        {"greek-into-latin", plain, [](Paragraph& p) { insert(p, nth(p, "gamma", 2), "\xCE\xB1\xCE\xB2 "); }, true},
         {"mixed-scripts-latin", [] { return test::para10(mixed_text()); },
          [](Paragraph& p) { insert(p, nth(p, "delta", 10) + 1, "x"); }, true},
         {"right-to-left", [] { return with_props([](doc::props::ParaProps& pp) { pp.bidi = true; }, mixed_text()); },
