@@ -31,6 +31,12 @@ void graphic_draws(DrawList& out, std::string_view default_font, const doc::grap
 geom::Spin combined_spin(const geom::Spin& parent, const geom::Spin& child);
 // The shadow angle that keeps a non-rotating shadow's direction after the shape's spin.
 float shadow_angle(float angle, const geom::Spin& combined);
+// A gradient fill that does not turn with its shape, as it is drawn inside the shape's spin so
+// that it keeps its look on the page: a linear gradient's direction turned back, the focus of a
+// path gradient mirrored back for the flips (its rotation about the focus is not undone). Any
+// other gradient is returned as it is.
+std::optional<base::Shared<doc::fill::Gradient>> gradient_on_page(
+    const std::optional<base::Shared<doc::fill::Gradient>>& gradient, const geom::Spin& combined);
 // The object's own spin from its placement.
 geom::Spin object_spin(const doc::para::Float& f);
 

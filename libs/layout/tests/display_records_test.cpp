@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/drawing/effects.hpp"
+#include "doc/model/inline_object.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/display/gradient.hpp"
 #include "layout/display/objects.hpp"
@@ -195,6 +196,69 @@ TEST(DisplayGradient, ShapesCarryTheirGradient) {
         ASSERT_FALSE(out.empty());
         const auto* s = std::get_if<Shape>(&out[0]);
         EXPECT_EQ(s && s->gradient.has_value(), c.carried) << int(c.kind);
+    }
+}
+
+// The first shape command of a list, inside groups too.
+const Shape* first_shape(const DrawList& list) {
+    for (const auto& d : list) {
+        if (const auto* s = std::get_if<Shape>(&d)) return s;
+        if (const auto* g = std::get_if<Spun>(&d))
+            if (const auto* s = first_shape(g->items)) return s;
+    }
+    return nullptr;
+}
+
+// A gradient that does not turn with its shape is drawn inside the shape's spin so that it
+// looks the same on the page as on the unturned shape; one that turns with it is left alone.
+TEST(DisplayGradient, AGradientThatDoesNotTurnWithItsShapeKeepsItsLookOnThePage) {
+    using Path = doc::fill::GradientPath;
+    struct Case {
+        float rot;
+        bool flip_h, flip_v, turns;
+        Path path;
+        float angle;                 // of a linear gradient
+        float drawn;                 // its direction inside the shape's spin
+        std::array<float, 4> focus;  // of a path gradient inside the spin
+    };
+    const std::array<float, 4> corner{0, 0, 100, 100};  // the focus at the top left corner
+    const Case cases[] = {
+        {90, false, false, false, Path::linear, 0, 270, corner},
+        {90, false, false, true, Path::linear, 0, 0, corner},
+        {30, false, false, false, Path::linear, 90, 60, corner},
+        {0, true, false, false, Path::linear, 30, 150, corner},
+        {0, false, true, false, Path::linear, 30, 330, corner},
+        {0, false, false, false, Path::linear, 30, 30, corner},
+        {0, true, false, false, Path::circle, 0, 0, {100, 0, 0, 100}},
+        {0, true, true, false, Path::rect, 0, 0, {100, 100, 0, 0}},
+        {0, true, true, true, Path::rect, 0, 0, corner},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "rot " << c.rot << " flips " << c.flip_h << c.flip_v << " turns "
+                                          << c.turns << " path " << int(c.path));
+        doc::fill::Gradient g;
+        g.stops = {{0, {255, 0, 0}, 1}, {100, {0, 0, 255}, 1}};
+        g.path = c.path;
+        g.angle = c.angle;
+        g.focus = corner;
+        g.rotWithShape = c.turns;
+        doc::para::obj::Shape sh;
+        sh.kind = doc::para::ShapeKind::rectangle;
+        sh.w = 40, sh.h = 20;
+        sh.fill = Rgb{255, 0, 0};
+        sh.float_.rot = c.rot;
+        sh.float_.flipH = c.flip_h;
+        sh.float_.flipV = c.flip_v;
+        sh.look_mut().gradient = base::Shared<doc::fill::Gradient>(g);
+        DrawList out;
+        object_draws(doc::para::InlineObject(std::move(sh)), {10, 10, 40, 20}, geom::Spin{}, false, out, 1);
+        const Shape* s = first_shape(out);
+        ASSERT_TRUE(s && s->gradient);
+        const auto& drawn = **s->gradient;
+        if (c.path == Path::linear)
+            EXPECT_NEAR(drawn.drawn_angle(), c.drawn, 1e-3);
+        else
+            EXPECT_EQ(drawn.focus, c.focus);
     }
 }
 
