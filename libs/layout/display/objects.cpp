@@ -136,6 +136,8 @@ void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb>
             p.fill = f;
             p.stroke = s;
             p.width = W;
+            // A fill's gradient spans the drawing's whole box, as it does a preset shape's.
+            if (f && gradient && !(*gradient)->stops.empty()) p.gradient = gradient, p.box = rect;
             return p;
         };
         for (const auto& fp : placed) {

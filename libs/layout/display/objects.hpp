@@ -15,7 +15,8 @@ namespace quirewell::layout::display {
 // Arrowhead length for a stroke width.
 float arrow_length(float stroke_width);
 
-// A gradient fills a preset shape in place of `fill`; connectors and free-form drawings keep `fill`.
+// A gradient fills a preset shape or the filled paths of a free-form drawing (over its whole box)
+// in place of `fill`; connectors, lines and ink strokes keep `fill`.
 void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb> fill, std::optional<Rgb> stroke,
                  const doc::effects::ShapeEffects& effects, const doc::freeform::Freeform* freeform, float stroke_width,
                  const doc::para::ShapeExtra* extras, bool hide_ink, DrawList& out,

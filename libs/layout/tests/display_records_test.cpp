@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "doc/drawing/effects.hpp"
+#include "doc/drawing/freeform.hpp"
 #include "doc/model/inline_object.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/display/gradient.hpp"
@@ -178,6 +179,28 @@ TEST(DisplayGradient, FocusEllipseAndColours) {
     EXPECT_EQ(colour_at(g, NAN).color, (Rgb{0, 0, 0}));
 }
 
+// A tile rectangle is the box the gradient spans: a linear gradient's ends reach its corners, and
+// the focus of a path gradient is taken in it.
+TEST(DisplayGradient, TheTileRectangleIsWhereTheGradientSpans) {
+    doc::fill::Gradient g;
+    g.stops = {{0, {255, 0, 0}, 1}, {100, {0, 0, 255}, 1}};
+    g.angle = 0;
+    const Box box{10, 20, 110, 70};
+    EXPECT_EQ(tile_box(g, box), box);
+    g.tile = std::array<float, 4>{-100, 0, 0, -100};  // a width further left, a height further down
+    EXPECT_EQ(tile_box(g, box), (Box{-90, 20, 110, 120}));
+    auto [p0, p1] = linear_ends(g, box);
+    EXPECT_NEAR(p0[0], -90, 1e-9);
+    EXPECT_NEAR(p1[0], 110, 1e-9);
+    g.path = doc::fill::GradientPath::rect;
+    g.focus = {100, 0, 0, 100};  // the tile's top right corner
+    EXPECT_EQ(focus_rect(g, box), (Box{110, 20, 110, 20}));
+    // A tile without width or height leaves the box.
+    g.tile = std::array<float, 4>{60, 0, 40, 0};
+    EXPECT_EQ(tile_box(g, box), box);
+    EXPECT_FALSE(g.sanitized()->tile);
+}
+
 // A preset shape carries its gradient; connectors and shapes without a fill do not.
 TEST(DisplayGradient, ShapesCarryTheirGradient) {
     doc::fill::Gradient g;
@@ -197,6 +220,19 @@ TEST(DisplayGradient, ShapesCarryTheirGradient) {
         const auto* s = std::get_if<Shape>(&out[0]);
         EXPECT_EQ(s && s->gradient.has_value(), c.carried) << int(c.kind);
     }
+    // A free-form drawing's filled paths carry it over the drawing's whole box; an open path
+    // that is only stroked does not.
+    doc::freeform::Freeform ff;
+    ff.w = 10, ff.h = 10;
+    ff.paths = {{{{5, 0}, {10, 10}, {0, 10}}, true}, {{{0, 0}, {10, 0}}, false}};
+    DrawList out;
+    shape_draws({20, 30, 40, 20}, K::freeform, Rgb{1, 2, 3}, Rgb{0, 0, 0}, {}, &ff, 1, nullptr, false, out, shared);
+    ASSERT_EQ(out.size(), 2u);
+    const auto* closed = std::get_if<Path>(&out[0]);
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(closed->gradient);
+    EXPECT_EQ(closed->box, (Rect{20, 30, 40, 20}));
+    EXPECT_FALSE(std::get_if<Path>(&out[1]) && std::get_if<Path>(&out[1])->gradient);
 }
 
 // The first shape command of a list, inside groups too.
