@@ -269,11 +269,18 @@ TEST(FileNoticesProgram, OlderVectorDrawingsAreDrawnAndWhatIsNotIsNamed) {
         // The organisation chart's four boxes, the rectangle and the ellipse drawn by their own
         // paths; the polyline is drawn too, so nothing is named.
         {"VmlDrawings.docx", nullptr, {{0xDBE5F1, 2000}, {0xC0504D, 1000}, {0x9BBB59, 1000}}},
-        // The curve, the arc, the triangle of a polyline, the spline and the shape of formulas are
-        // drawn in their colours; of the two shapes of one drawing the second is not, and named.
+        // The curve, the arc, the triangle of a polyline, the spline, the shape of formulas and
+        // both shapes of one drawing are drawn in their colours; the shape whose path names a
+        // formula it lacks is not, and is named.
         {"VmlCurvesAndArcs.docx",
          "\u2022 1 drawing",
-         {{0xC0504D, 300}, {0x4F81BD, 300}, {0x9BBB59, 1000}, {0xF79646, 1500}, {0x8064A2, 800}, {0x4BACC6, 300}}},
+         {{0xC0504D, 300},
+          {0x4F81BD, 300},
+          {0x9BBB59, 1000},
+          {0xF79646, 1500},
+          {0x8064A2, 800},
+          {0x4BACC6, 300},
+          {0x1F497D, 300}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -791,14 +791,47 @@ bool vml_member(std::string_view name) {
 
 }  // namespace
 
-std::optional<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const Rels& rels) {
-    auto out = read_vml(ctx.box_depth, ctx.header, el, rels);
-    if (!out && vml_lost) losses.leave_out(*vml_lost);
-    // One drawing is read from the element: further shapes beside it are not.
-    std::size_t shapes = 0;
-    for (const El* c : el.els())
-        if (vml_member(c->name)) ++shapes;
-    if (shapes > 1) losses.leave_out(doc::LeftOut::drawing, shapes - 1);
+std::vector<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const Rels& rels) {
+    std::vector<InlineObject> out;
+    std::vector<std::size_t> shapes;  // the element's drawings, by their place among its children
+    std::size_t at = 0;
+    for (const xml::Elem* c : el.els()) {
+        if (vml_member(c->name)) shapes.push_back(at);
+        ++at;
+    }
+    // One drawing, or a drawing kept as the fallback of other content (saved whole with its first
+    // shape, so that its further shapes are not read).
+    if (shapes.size() < 2 || alternate_el) {
+        auto o = read_vml(ctx.box_depth, ctx.header, el, rels);
+        if (!o && vml_lost) losses.leave_out(*vml_lost);
+        if (o) {
+            keep_source(*o, el, rels);
+            out.push_back(std::move(*o));
+        }
+        if (shapes.size() > 1) losses.leave_out(doc::LeftOut::drawing, shapes.size() - 1);
+        return out;
+    }
+    // Each shape is read as a drawing of its own, from a copy of the element that holds it alone
+    // beside the shape types, and keeps that copy as its markup.
+    for (std::size_t k = 0; k < shapes.size() && k < kMaxVmlMembers; ++k) {
+        xml::El copy = el.clone();
+        std::size_t index = 0;
+        std::erase_if(copy.nodes, [&](const xml::Node& n) {
+            const xml::El* c = n.el();
+            if (!c) return false;
+            const std::size_t here = index++;
+            return vml_member(c->name) && here != shapes[k];
+        });
+        const xml::Tree alone = xml::Tree::of(copy);
+        auto o = read_vml(ctx.box_depth, ctx.header, alone.root(), rels);
+        if (!o) {
+            if (vml_lost) losses.leave_out(*vml_lost);
+            continue;
+        }
+        keep_source(*o, alone.root(), rels);
+        out.push_back(std::move(*o));
+    }
+    if (shapes.size() > kMaxVmlMembers) losses.leave_out(doc::LeftOut::drawing, shapes.size() - kMaxVmlMembers);
     return out;
 }
 

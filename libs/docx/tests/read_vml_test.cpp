@@ -843,6 +843,46 @@ TEST(ReadVml, PolylinesCurvesAndArcsSurviveASave) {
         }
 }
 
+// The shapes of one drawing element are each read, in order, and each is saved once.
+TEST(ReadVml, EveryShapeOfADrawingIsReadAndSavedOnce) {
+    const std::string drawing =
+        R"(<v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" path="m,l,21600r21600,l21600,xe"/>)"
+        R"(<v:rect style="position:absolute;margin-left:10pt;width:30pt;height:20pt;z-index:1" fillcolor="red"/>)"
+        R"(<v:oval style="position:absolute;margin-left:50pt;width:30pt;height:20pt;z-index:2" fillcolor="lime"/>)"
+        R"(<v:shape type="#_x0000_t202" style="position:absolute;margin-left:90pt;width:60pt;height:20pt;z-index:3">)" +
+        kBox + "</v:shape>";
+    auto kinds_of = [](const doc::Document& d) {
+        std::vector<const doc::para::InlineObject*> objects;
+        objects_of(d.body, objects);
+        std::vector<std::pair<ShapeKind, float>> out;
+        for (const auto* o : objects)
+            if (const auto* s = o->as<obj::Shape>()) out.emplace_back(s->kind, s->float_.x);
+        return out;
+    };
+    const std::vector<std::pair<ShapeKind, float>> want{
+        {ShapeKind::rectangle, 10}, {ShapeKind::ellipse, 50}, {ShapeKind::textBox, 90}};
+    auto r = read_pict(drawing);
+    EXPECT_EQ(kinds_of(r.doc), want);
+    for (bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "the oval moved: saved as the model holds it" : "unchanged: saved from its markup");
+        doc::Document d = r.doc;
+        if (moved)
+            for (std::size_t i = 0; i < d.body.size(); ++i)
+                if (const auto* p = d.body.at(i)->para(); p && p->objects.size() == 3)
+                    d.body.at(i).make_mut().para()->objects[1].as<obj::Shape>()->float_.x += 5;
+        const doc::Document back = saved_and_reopened(d);
+        auto w = want;
+        if (moved) w[1].second += 5;
+        EXPECT_EQ(kinds_of(back), w);
+        std::vector<const doc::para::InlineObject*> objects;
+        objects_of(back.body, objects);
+        ASSERT_EQ(objects.size(), 3u);
+        const auto* box = objects[2]->as<obj::Shape>();
+        ASSERT_TRUE(box && box->story);
+        EXPECT_EQ(back.parts.at(*box->story).blocks.at(0)->para()->text, "boxed");
+    }
+}
+
 TEST(ReadVml, WhatIsNotReadIsCountedInTheLosses) {
     struct Case {
         std::string pict;
@@ -854,8 +894,10 @@ TEST(ReadVml, WhatIsNotReadIsCountedInTheLosses) {
         {R"(<v:polyline points="0,0,10pt,10pt"/>)", 0, 0, 0},
         {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"/>)", 1, 0, 0},
         {R"(<v:shape style="width:10pt;height:10pt"><v:imagedata r:id="rId99"/></v:shape>)", 0, 1, 0},
-        // One drawing of the element is read, the shape beside it is not.
-        {R"(<v:rect style="width:10pt;height:10pt"/><v:oval style="width:10pt;height:10pt"/>)", 1, 0, 0},
+        // Every shape of the element is read; of two, one that is not drawn here is counted.
+        {R"(<v:rect style="width:10pt;height:10pt"/><v:oval style="width:10pt;height:10pt"/>)", 0, 0, 0},
+        {R"(<v:rect style="width:10pt;height:10pt"/><v:shape style="width:10pt;height:10pt" path="m@5,0l9,9e"/>)", 1, 0,
+         0},
         // Members of a group that are not drawn here are counted one by one.
         {R"(<v:group style="width:10pt;height:10pt" coordsize="10,10"><v:rect style="width:5;height:5"/>)"
          R"(<v:arc style="width:5;height:5"/><v:curve style="width:5;height:5"/>)"
