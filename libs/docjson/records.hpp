@@ -560,7 +560,8 @@ struct Record<d::fill::Gradient> {
     using O = d::fill::Gradient;
     static constexpr auto fields =
         table(field("stops", &O::stops), field("path", &O::path), field("angle", &O::angle, WhenSet{}),
-              field("scaled", &O::scaled), field("focus", &O::focus), field("rotWithShape", &O::rotWithShape));
+              field("scaled", &O::scaled), field("focus", &O::focus), field("rotWithShape", &O::rotWithShape),
+              named("tile", &O::tile, WhenSet{}));
 };
 
 template <>

@@ -23,10 +23,11 @@ writer::Rgb rgb(doc::props::Rgb c) { return {c.r, c.g, c.b}; }
 // The paint of a shape's fill: its gradient over the shape's box when it has one, else its
 // colour. Path gradients spread in elliptical rings from their focus (a rectangular or
 // outline-shaped spread is drawn as those rings too).
-writer::Paint fill_paint(const ld::Shape& c) {
-    if (!c.gradient || (*c.gradient)->stops.empty()) return rgb(*c.fill);
-    const auto& g = **c.gradient;
-    const layout::display::Box box{c.rect.x, c.rect.y, double(c.rect.x) + c.rect.w, double(c.rect.y) + c.rect.h};
+writer::Paint fill_paint(const std::optional<base::Shared<doc::fill::Gradient>>& gradient, doc::props::Rgb fill,
+                         const geom::Rect& rect) {
+    if (!gradient || (*gradient)->stops.empty()) return rgb(fill);
+    const auto& g = **gradient;
+    const layout::display::Box box{rect.x, rect.y, double(rect.x) + rect.w, double(rect.y) + rect.h};
     std::vector<writer::GradientStop> stops;
     for (const auto& st : g.stops)
         stops.push_back({std::clamp(st.pos, 0.0f, 100.0f) / 100, rgb(st.color),
@@ -170,12 +171,13 @@ void Exporter::draw(writer::Surface& s, const ld::Draw& command) {
                         auto bp =
                             shape_path(c.kind, {c.rect.x - d, c.rect.y - d, c.rect.w + 2 * d, c.rect.h + 2 * d}, c.adj);
                         if (!bp) continue;
-                        s.set_fill(writer::Fill{fill_paint(c), unit_opacity(band.alpha), writer::FillRule::nonZero});
+                        s.set_fill(writer::Fill{fill_paint(c.gradient, *c.fill, c.rect), unit_opacity(band.alpha),
+                                                writer::FillRule::nonZero});
                         s.draw_path(*bp);
                     }
                 } else if (filled || stroked) {
                     if (filled)
-                        s.set_fill(writer::Fill{fill_paint(c), 1, writer::FillRule::nonZero});
+                        s.set_fill(writer::Fill{fill_paint(c.gradient, *c.fill, c.rect), 1, writer::FillRule::nonZero});
                     else
                         s.set_fill(std::nullopt);
                     if (stroked)
@@ -211,7 +213,7 @@ void Exporter::draw(writer::Surface& s, const ld::Draw& command) {
                 auto p = path_of(ld::seg_path(c.segs));
                 if (!p || (!c.fill && !c.stroke)) return;
                 if (c.fill)
-                    s.set_fill(writer::Fill{rgb(*c.fill), 1, writer::FillRule::nonZero});
+                    s.set_fill(writer::Fill{fill_paint(c.gradient, *c.fill, c.box), 1, writer::FillRule::nonZero});
                 else
                     s.set_fill(std::nullopt);
                 if (c.stroke)

@@ -269,11 +269,12 @@ cairo_pattern_t* gradient_pattern(const doc::fill::Gradient& g, const layout::di
         return pat;
     }
     // A rectangle (or the shape's outline, taken as its box) spreading from the focus to the
-    // edges: rings of four patches between the rectangles of successive stops.
+    // edges of the tile: rings of four patches between the rectangles of successive stops.
     cairo_pattern_t* pat = cairo_pattern_create_mesh();
+    const auto tile = ld::tile_box(g, box);
     auto at = [&](double t) -> layout::display::Box {
-        return {f[0] + (box[0] - f[0]) * t, f[1] + (box[1] - f[1]) * t, f[2] + (box[2] - f[2]) * t,
-                f[3] + (box[3] - f[3]) * t};
+        return {f[0] + (tile[0] - f[0]) * t, f[1] + (tile[1] - f[1]) * t, f[2] + (tile[2] - f[2]) * t,
+                f[3] + (tile[3] - f[3]) * t};
     };
     auto corner = [&](int i, double t) {
         auto c = ld::colour_at(g, t);
@@ -644,9 +645,17 @@ void Painter::Impl::path(const ld::Path& p, const Affine& t, const Area& vis) {
     if (p.fill) {
         cairo_new_path(cr);
         add_path(gp);
-        paint(options->ink(*p.fill), 1);
+        cairo_pattern_t* pat = nullptr;
+        if (p.gradient && !(*p.gradient)->stops.empty()) {
+            const double x0 = p.box.x, y0 = p.box.y;
+            pat = gradient_pattern(**p.gradient, {x0, y0, x0 + p.box.w, y0 + p.box.h}, *options, 1);
+            cairo_set_source(cr, pat);
+        } else {
+            paint(options->ink(*p.fill), 1);
+        }
         cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
         cairo_fill(cr);
+        if (pat) cairo_pattern_destroy(pat);
     }
     if (p.stroke) {
         cairo_new_path(cr);

@@ -260,30 +260,57 @@ std::size_t pixels_of(const Picture& pic, std::uint32_t colour) {
 
 TEST(FileNoticesProgram, OlderVectorDrawingsAreDrawnAndWhatIsNotIsNamed) {
     REQUIRE_DISPLAY();
-    TempFolder folder("qw_vml_");
-    Shots shots("vml");
-    const fs::path file = folder / "VmlDrawings.docx";
-    fs::copy_file(notice_fixture("docx/VmlDrawings.docx"), file);
-    Program p({}, {file.string()});
-    ASSERT_TRUE(p.started());
-    frames(p);
-    // Of the organisation chart, the two shapes drawn by paths and the polyline, the polyline
-    // alone is not drawn, and the notice says so.
-    Json dialog = notice_state(p)["dialog"];
-    ASSERT_EQ(dialog["name"], "notice") << dialog.dump();
-    EXPECT_EQ(dialog["form"]["message"],
-              "Not brought in from VmlDrawings.docx:\n\u2022 1 drawing\n\nSaving over VmlDrawings.docx would lose "
-              "these for good. To keep them, save your changes under another name (Save As).");
-    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
-    frames(p);
-    ASSERT_EQ(notice_state(p)["dialog"], nullptr);
-    auto shot = shots.take(p, "opened");
-    ASSERT_TRUE(shot);
-    shots.keep("vml-", {"opened"});
-    // The chart's four boxes are filled in their colour, the freeform rectangle and ellipse in theirs.
-    EXPECT_GT(pixels_of(*shot, 0xDBE5F1), 2000u);
-    EXPECT_GT(pixels_of(*shot, 0xC0504D), 1000u);
-    EXPECT_GT(pixels_of(*shot, 0x9BBB59), 1000u);
+    struct Case {
+        const char* name;
+        const char* notice;                                          // the notice's list, or none
+        std::vector<std::pair<std::uint32_t, std::size_t>> colours;  // a colour and how many pixels at least
+    };
+    const Case cases[] = {
+        // The organisation chart's four boxes, the rectangle and the ellipse drawn by their own
+        // paths; the polyline is drawn too, so nothing is named.
+        {"VmlDrawings.docx", nullptr, {{0xDBE5F1, 2000}, {0xC0504D, 1000}, {0x9BBB59, 1000}}},
+        // The curve, the arc, the triangle of a polyline, the spline, the shape of formulas and
+        // both shapes of one drawing are drawn in their colours; the shape whose path names a
+        // formula it lacks is not, and is named.
+        {"VmlCurvesAndArcs.docx",
+         "\u2022 1 drawing",
+         {{0xC0504D, 300},
+          {0x4F81BD, 300},
+          {0x9BBB59, 1000},
+          {0xF79646, 1500},
+          {0x8064A2, 800},
+          {0x4BACC6, 300},
+          {0x1F497D, 300}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder("qw_vml_");
+        Shots shots("vml");
+        const fs::path file = folder / c.name;
+        fs::copy_file(notice_fixture((std::string("docx/") + c.name).c_str()), file);
+        Program p({}, {file.string()});
+        ASSERT_TRUE(p.started());
+        frames(p);
+        Json dialog = notice_state(p)["dialog"];
+        if (c.notice) {
+            ASSERT_EQ(dialog["name"], "notice") << dialog.dump();
+            EXPECT_EQ(dialog["form"]["message"], std::string("Not brought in from ") + c.name + ":\n" + c.notice +
+                                                     "\n\nSaving over " + c.name +
+                                                     " would lose these for good. To keep them, save your "
+                                                     "changes under another name (Save As).");
+            ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+            frames(p);
+        }
+        ASSERT_EQ(notice_state(p)["dialog"], nullptr);
+        ASSERT_EQ(p.call("view.zoom", {{"value", 60}})["ok"], true);  // the whole page in the window
+        frames(p);
+        auto shot = shots.take(p, "opened");
+        ASSERT_TRUE(shot);
+        shots.keep(std::string("vml-") + c.name + "-", {"opened"});
+        for (const auto& [colour, least] : c.colours)
+            EXPECT_GT(pixels_of(*shot, colour), least)
+                << std::hex << colour << std::dec << " " << pixels_of(*shot, colour);
+    }
 }
 
 // Text a file keeps in another format opens where it stood when it is HTML; a web archive is

@@ -228,6 +228,16 @@ std::optional<doc::fill::Gradient> gradient(const El& grad_fill, const std::vect
             }
         }
     }
+    if (const El* tile = grad_fill.child("a:tileRect")) {
+        // Insets in thousandths of a percent, negative beyond the box; an absent one is 0.
+        static constexpr const char* sides[4] = {"l", "t", "r", "b"};
+        std::array<float, 4> t{};
+        for (int i = 0; i < 4; ++i) {
+            auto v = units::int_(tile->attr(sides[i]).value_or("0"));
+            t[std::size_t(i)] = static_cast<float>(std::clamp<std::int64_t>(v.value_or(0), -1000000, 100000)) / 1000.0f;
+        }
+        if (t != std::array<float, 4>{}) g.tile = t;
+    }
     if (auto rot = grad_fill.attr("rotWithShape")) g.rotWithShape = !(*rot == "0" || *rot == "false");
     return g.sanitized();
 }

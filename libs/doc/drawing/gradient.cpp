@@ -32,6 +32,11 @@ std::optional<Gradient> Gradient::sanitized() const {
     std::stable_sort(g.stops.begin(), g.stops.end(), [](const auto& a, const auto& b) { return a.pos < b.pos; });
     if (g.angle) g.angle = reduced(*g.angle, 0.0f);
     for (float& f : g.focus) f = effects::clamp_or(f, 0, 100, 50);
+    if (g.tile) {
+        for (float& f : *g.tile) f = effects::clamp_or(f, -1000, 100, 0);
+        const auto& t = *g.tile;
+        if (!(t[0] + t[2] < 100) || !(t[1] + t[3] < 100)) g.tile.reset();
+    }
     return g;
 }
 

@@ -37,12 +37,17 @@ struct Gradient {
     // edges of the box, in percent of its width or height; 50 on every side is the centre.
     std::array<float, 4> focus{50, 50, 50, 50};
     bool rotWithShape = true;  // the fill turns with the shape
+    // The rectangle the gradient spans, as insets from the left, top, right and bottom edges of
+    // the box in percent of its width or height (negative reaches beyond the box); the focus is
+    // taken in it. Absent: the box itself.
+    std::optional<std::array<float, 4>> tile;
 
     // The direction a linear gradient is drawn in, degrees in [0, 360).
     float drawn_angle() const;
     // The fill with every value in range: at most the first ten stops, positions clamped to
     // 0-100 and sorted (equal positions keep their order), opacities to 0-1, the angle reduced
-    // into [0, 360), the focus insets to 0-100; nothing when no stop is left.
+    // into [0, 360), the focus insets to 0-100, the tile insets to -1000-100 (none when they
+    // leave it no width or height); nothing when no stop is left.
     std::optional<Gradient> sanitized() const;
 
     bool operator==(const Gradient&) const = default;

@@ -375,7 +375,8 @@ public:
 
     // ---- drawings ----
     std::optional<InlineObject> read_drawing(StoryCtx& ctx, const El& el, const Rels& rels);
-    std::optional<InlineObject> read_pict(StoryCtx& ctx, const El& el, const Rels& rels);
+    // The drawings of a "w:pict", each with its markup kept.
+    std::vector<InlineObject> read_pict(StoryCtx& ctx, const El& el, const Rels& rels);
     std::optional<InlineObject> read_object(StoryCtx& ctx, const El& el, const Rels& rels);
     std::optional<InlineObject> read_content_part(StoryCtx& ctx, const El& el, const Rels& rels);
     std::optional<InlineObject> read_alternate_object(StoryCtx& ctx, const El& el, const Rels& rels);

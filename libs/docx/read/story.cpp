@@ -824,10 +824,7 @@ void Reader::read_run_child(StoryCtx& ctx, PB& pb, const El& el, const doc::Cow<
             emit_obj(ctx, pb, std::move(*o), props);
         }
     } else if (is(n, "w:pict")) {
-        if (auto o = read_pict(ctx, el, rels)) {
-            keep_source(*o, el, rels);
-            emit_obj(ctx, pb, std::move(*o), props);
-        }
+        for (auto& o : read_pict(ctx, el, rels)) emit_obj(ctx, pb, std::move(o), props);
     } else if (is(n, "w:object")) {
         if (auto o = read_object(ctx, el, rels)) emit_obj(ctx, pb, std::move(*o), props);
     } else if (is(n, "w:contentPart")) {

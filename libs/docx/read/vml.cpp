@@ -326,17 +326,24 @@ std::array<double, 2> number_pair(std::optional<std::string_view> v, std::array<
 }
 
 // The numbers written after one path command: separated by commas or spaces, a left-out number
-// between two commas counting 0, a sign beginning a new number. Nothing for a formula
-// reference ("@3") or another character that is no number.
-std::optional<std::vector<double>> path_numbers(std::string_view text) {
+// between two commas counting 0, a sign or a formula reference ("@3", the value of the shape's
+// fourth formula) beginning a new number. Nothing for a reference to no formula or another
+// character that is no number.
+std::optional<std::vector<double>> path_numbers(std::string_view text, std::span<const double> formulas) {
     std::vector<double> out;
     std::string current;
     bool after_comma = false;
     auto flush = [&]() -> bool {
         if (current.empty()) return true;
-        auto n = units::decimal_number(current);
-        if (!n || !std::isfinite(*n)) return false;
-        out.push_back(*n);
+        if (current.front() == '@') {
+            auto n = u32_text(std::string_view(current).substr(1));
+            if (!n || *n >= formulas.size()) return false;
+            out.push_back(formulas[*n]);
+        } else {
+            auto n = units::decimal_number(current);
+            if (!n || !std::isfinite(*n)) return false;
+            out.push_back(*n);
+        }
         current.clear();
         return true;
     };
@@ -347,7 +354,7 @@ std::optional<std::vector<double>> path_numbers(std::string_view text) {
             after_comma = true;
         } else if (is_ascii_space(c)) {
             if (!flush()) return std::nullopt;
-        } else if (c == '-' || c == '+') {
+        } else if (c == '-' || c == '+' || c == '@') {
             if (!flush()) return std::nullopt;
             current += c;
             after_comma = false;
@@ -363,12 +370,125 @@ std::optional<std::vector<double>> path_numbers(std::string_view text) {
     return out;
 }
 
+// The values of a shape's formulas ("v:formulas", each "v:f" an operation on up to three
+// arguments: numbers, adjustments "#n", earlier results "@n" and the names of the shape's
+// coordinate box), in order; nothing when one of them does not read, so that a path using them
+// is not drawn wrongly.
+std::optional<std::vector<double>> vml_formulas(const El* formulas, std::span<const double> adj,
+                                                std::array<double, 2> origin, std::array<double, 2> size, float w,
+                                                float h, bool stroked, bool filled) {
+    std::vector<double> out;
+    if (!formulas) return out;
+    constexpr double kFd = std::numbers::pi / 180 / 65536;  // a fixed-point degree in radians
+    for (const El* f : formulas->children("v:f")) {
+        if (out.size() >= 1024) return std::nullopt;
+        std::string_view eqn = base::trim_ascii_space(f->attr("eqn").value_or(""));
+        std::vector<std::string_view> words;
+        while (!eqn.empty()) {
+            std::size_t sp = 0;
+            while (sp < eqn.size() && !is_ascii_space(eqn[sp])) ++sp;
+            words.push_back(eqn.substr(0, sp));
+            eqn = base::trim_ascii_space(eqn.substr(sp));
+        }
+        if (words.empty()) return std::nullopt;
+        double v[3] = {0, 0, 0};
+        for (std::size_t k = 1; k < words.size() && k <= 3; ++k) {
+            std::string_view a = words[k];
+            std::optional<double> x;
+            if (a.starts_with("#")) {
+                // An adjustment neither the shape nor its type gives is 0.
+                if (auto n = u32_text(a.substr(1)); n && *n < 10) x = *n < adj.size() ? adj[*n] : 0.0;
+            } else if (a.starts_with("@")) {
+                if (auto n = u32_text(a.substr(1)); n && *n < out.size()) x = out[*n];
+            } else if (a == "width") {
+                x = size[0];
+            } else if (a == "height") {
+                x = size[1];
+            } else if (a == "xcenter") {
+                x = origin[0] + size[0] / 2;
+            } else if (a == "ycenter") {
+                x = origin[1] + size[1] / 2;
+            } else if (a == "xrange" || a == "xlimo") {
+                x = size[0];
+            } else if (a == "yrange" || a == "ylimo") {
+                x = size[1];
+            } else if (a == "pixelWidth") {
+                x = w * 96.0 / 72;
+            } else if (a == "pixelHeight") {
+                x = h * 96.0 / 72;
+            } else if (a == "emuWidth") {
+                x = w * 12700.0;
+            } else if (a == "emuHeight") {
+                x = h * 12700.0;
+            } else if (a == "emuWidth2") {
+                x = w * 6350.0;
+            } else if (a == "emuHeight2") {
+                x = h * 6350.0;
+            } else if (a == "pixelLineWidth" || a == "lineDrawn") {
+                x = 1;
+            } else if (a == "hasStroke") {
+                x = stroked ? 1 : 0;
+            } else if (a == "hasFill") {
+                x = filled ? 1 : 0;
+            } else {
+                x = units::decimal_number(a);
+            }
+            if (!x || !std::isfinite(*x)) return std::nullopt;
+            v[k - 1] = *x;
+        }
+        const std::string_view op = words[0];
+        double r;
+        if (op == "val")
+            r = v[0];
+        else if (op == "sum")
+            r = v[0] + v[1] - v[2];
+        else if (op == "prod")
+            r = v[2] != 0 ? v[0] * v[1] / v[2] : 0;
+        else if (op == "mid")
+            r = (v[0] + v[1]) / 2;
+        else if (op == "abs")
+            r = std::abs(v[0]);
+        else if (op == "min")
+            r = std::min(v[0], v[1]);
+        else if (op == "max")
+            r = std::max(v[0], v[1]);
+        else if (op == "if")
+            r = v[0] > 0 ? v[1] : v[2];
+        else if (op == "mod")
+            r = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        else if (op == "atan2")
+            r = std::atan2(v[1], v[0]) / kFd;
+        else if (op == "sin")
+            r = v[0] * std::sin(v[1] * kFd);
+        else if (op == "cos")
+            r = v[0] * std::cos(v[1] * kFd);
+        else if (op == "tan")
+            r = v[0] * std::tan(v[1] * kFd);
+        else if (op == "cosatan2")
+            r = v[0] * std::cos(std::atan2(v[2], v[1]));
+        else if (op == "sinatan2")
+            r = v[0] * std::sin(std::atan2(v[2], v[1]));
+        else if (op == "sqrt")
+            r = std::sqrt(std::max(v[0], 0.0));
+        else if (op == "sumangle")
+            r = v[0] + v[1] * 65536 - v[2] * 65536;
+        else if (op == "ellipse")
+            r = v[1] != 0 ? v[2] * std::sqrt(std::max(1 - (v[0] / v[1]) * (v[0] / v[1]), 0.0)) : 0;
+        else
+            return std::nullopt;
+        if (!std::isfinite(r)) return std::nullopt;
+        out.push_back(std::clamp(r, -1e9, 1e9));
+    }
+    return out;
+}
+
 // The outline a VML path draws ("m0,0l100,0,100,100xe"), its coordinates spanning `size` from
-// `origin` mapped onto a w × h box; curves and arcs are followed by short straight pieces.
-// Nothing for a path that uses a command not drawn here (formula references, quadratic
-// splines) or that draws no line.
+// `origin` mapped onto a w × h box and its formula references taken from `formulas`; curves and
+// arcs are followed by short straight pieces. Nothing for a path that uses a command not drawn
+// here or that draws no line.
 std::optional<doc::freeform::Freeform> vml_path(std::string_view path, std::array<double, 2> origin,
-                                                std::array<double, 2> size, float w, float h) {
+                                                std::array<double, 2> size, float w, float h,
+                                                std::span<const double> formulas) {
     if (!(size[0] > 0) || !(size[1] > 0) || path.size() > 100000) return std::nullopt;
     using doc::freeform::FreePath;
     const double sx = w / size[0], sy = h / size[1];
@@ -424,7 +544,7 @@ std::optional<doc::freeform::Freeform> vml_path(std::string_view path, std::arra
             continue;
         }
         if (c < 'a' || c > 'z') return std::nullopt;
-        static constexpr std::string_view kPairs[] = {"nf", "ns", "ae", "al", "at", "ar", "wa", "wr", "qx", "qy"};
+        static constexpr std::string_view kPairs[] = {"nf", "ns", "ae", "al", "at", "ar", "wa", "wr", "qx", "qy", "qb"};
         std::string_view cmd = path.substr(i, 1);
         if (i + 1 < path.size())
             for (std::string_view two : kPairs)
@@ -433,7 +553,7 @@ std::optional<doc::freeform::Freeform> vml_path(std::string_view path, std::arra
         std::size_t end = i;
         while (end < path.size() && !((path[end] >= 'a' && path[end] <= 'z') || (path[end] >= 'A' && path[end] <= 'Z')))
             ++end;
-        auto args = path_numbers(path.substr(i, end - i));
+        auto args = path_numbers(path.substr(i, end - i), formulas);
         i = end;
         if (!args) return std::nullopt;
         const std::vector<double>& a = *args;
@@ -485,6 +605,23 @@ std::optional<doc::freeform::Freeform> vml_path(std::string_view path, std::arra
                 if (!clockwise && sweep >= 0) sweep -= 2 * std::numbers::pi;
                 arc(ex, ey, rx, ry, a0, sweep, key == "at" || key == "wa");
             }
+        } else if (key == "qb") {
+            // A quadratic spline: control points, the last one its end; between two controls
+            // the curve passes through their midpoint (as in TrueType outlines).
+            std::size_t n = a.size() / 2;
+            if (n == 1) emit(a[0], a[1]);
+            for (std::size_t k = 0; n >= 2 && k + 1 < n; ++k) {
+                const double qx = a[2 * k], qy = a[2 * k + 1];
+                const bool last = k + 2 == n;
+                const double ex = last ? a[2 * k + 2] : (qx + a[2 * k + 2]) / 2;
+                const double ey = last ? a[2 * k + 3] : (qy + a[2 * k + 3]) / 2;
+                const double x0 = cx, y0 = cy;
+                constexpr int kSteps = 8;
+                for (int st = 1; st <= kSteps; ++st) {
+                    double t = double(st) / kSteps, u = 1 - t;
+                    emit(u * u * x0 + 2 * u * t * qx + t * t * ex, u * u * y0 + 2 * u * t * qy + t * t * ey);
+                }
+            }
         } else if (key == "qx" || key == "qy") {
             // Quarters of ellipses, leaving the current point level ("qx") or upright ("qy"), the
             // two alternating for further end points.
@@ -516,6 +653,106 @@ std::optional<doc::freeform::Freeform> vml_path(std::string_view path, std::arra
     ff.sanitize();
     if (ff.paths.empty()) return std::nullopt;
     return ff;
+}
+
+// The drawing of a VML polyline, curve or arc, with the box it takes: for a polyline and a
+// curve the bounds of their points (in the coordinates the shape is placed in), by which the
+// shape moves and is sized; for an arc the shape's own box, in which it follows the ellipse.
+struct ElementOutline {
+    doc::freeform::Freeform ff;
+    float dx = 0, dy = 0, w = 0, h = 0;
+};
+
+// A point written "x,y" of two lengths (a bare number counts points); `defaults` for an absent
+// attribute or a left-out or refused length.
+std::array<double, 2> vml_point(std::optional<std::string_view> v, std::array<double, 2> defaults) {
+    if (!v) return defaults;
+    std::size_t comma = v->find(',');
+    auto x = units::measure(v->substr(0, comma), units::points);
+    auto y = comma == std::string_view::npos ? std::nullopt : units::measure(v->substr(comma + 1), units::points);
+    return {x && std::isfinite(*x) ? *x : defaults[0], y && std::isfinite(*y) ? *y : defaults[1]};
+}
+
+std::optional<ElementOutline> element_outline(const El& shape, float w, float h) {
+    using doc::freeform::FreePath;
+    constexpr double kLimit = 14400;
+    std::string_view local = shape.local();
+    std::vector<std::array<double, 2>> pts;
+    if (local == "polyline") {
+        // Lengths separated by commas or white space, taken two by two.
+        std::string_view text = shape.attr("points").value_or("0,0 10,10");
+        std::vector<double> values;
+        std::size_t i = 0;
+        while (i < text.size() && values.size() < 2 * doc::freeform::Freeform::kMaxPoints) {
+            while (i < text.size() && (text[i] == ',' || is_ascii_space(text[i]))) ++i;
+            std::size_t end = i;
+            while (end < text.size() && text[end] != ',' && !is_ascii_space(text[end])) ++end;
+            if (end == i) break;
+            auto v = units::measure(text.substr(i, end - i), units::points);
+            values.push_back(v && std::isfinite(*v) ? *v : 0.0);
+            i = end;
+        }
+        for (std::size_t k = 0; k + 1 < values.size(); k += 2) pts.push_back({values[k], values[k + 1]});
+    } else if (local == "curve") {
+        const auto p0 = vml_point(shape.attr("from"), {0, 0});
+        const auto p1 = vml_point(shape.attr("control1"), {10, 10});
+        const auto p2 = vml_point(shape.attr("control2"), {20, 0});
+        const auto p3 = vml_point(shape.attr("to"), {30, 20});
+        constexpr int kSteps = 24;
+        for (int k = 0; k <= kSteps; ++k) {
+            double t = double(k) / kSteps, u = 1 - t;
+            auto at = [&](int c) {
+                return u * u * u * p0[c] + 3 * u * u * t * p1[c] + 3 * u * t * t * p2[c] + t * t * t * p3[c];
+            };
+            pts.push_back({at(0), at(1)});
+        }
+    } else if (local == "arc") {
+        // Degrees clockwise from twelve o'clock on the ellipse inscribed in the box, from the
+        // start angle to the end angle.
+        auto angle = [&](std::string_view name, double fallback) {
+            auto v = shape.attr(name);
+            auto n = v ? units::decimal_number(base::trim_ascii_space(*v)) : std::nullopt;
+            return n && std::isfinite(*n) ? std::clamp(*n, -1e6, 1e6) : fallback;
+        };
+        const double a0 = angle("startangle", 0), a1 = angle("endangle", 90);
+        const double sweep = std::clamp(a1 - a0, -360.0, 360.0);
+        const int steps = std::clamp(static_cast<int>(std::ceil(std::abs(sweep) / 5)), 1, 72);
+        for (int k = 0; k <= steps; ++k) {
+            const double a = (a0 + sweep * k / steps) * std::numbers::pi / 180;
+            pts.push_back({w / 2.0 + w / 2.0 * std::sin(a), h / 2.0 - h / 2.0 * std::cos(a)});
+        }
+        ElementOutline out;
+        out.w = w, out.h = h;
+        FreePath path;
+        for (const auto& p : pts) path.pts.push_back({static_cast<float>(p[0]), static_cast<float>(p[1])});
+        out.ff.w = w, out.ff.h = h;
+        out.ff.paths.push_back(std::move(path));
+        out.ff.sanitize();
+        if (out.ff.paths.empty()) return std::nullopt;
+        return out;
+    } else {
+        return std::nullopt;
+    }
+    if (pts.size() < 2) return std::nullopt;
+    for (auto& p : pts) p = {std::clamp(p[0], -kLimit, kLimit), std::clamp(p[1], -kLimit, kLimit)};
+    double x0 = pts[0][0], y0 = pts[0][1], x1 = x0, y1 = y0;
+    for (const auto& p : pts)
+        x0 = std::min(x0, p[0]), y0 = std::min(y0, p[1]), x1 = std::max(x1, p[0]), y1 = std::max(y1, p[1]);
+    ElementOutline out;
+    out.dx = static_cast<float>(x0), out.dy = static_cast<float>(y0);
+    out.w = static_cast<float>(std::min(x1 - x0, kLimit)), out.h = static_cast<float>(std::min(y1 - y0, kLimit));
+    FreePath path;
+    // A polyline that ends where it began is a closed outline.
+    if (local == "polyline" && pts.size() > 2 && pts.front() == pts.back()) {
+        pts.pop_back();
+        path.closed = true;
+    }
+    for (const auto& p : pts) path.pts.push_back({static_cast<float>(p[0] - x0), static_cast<float>(p[1] - y0)});
+    out.ff.w = out.w, out.ff.h = out.h;
+    out.ff.paths.push_back(std::move(path));
+    out.ff.sanitize();
+    if (out.ff.paths.empty()) return std::nullopt;
+    return out;
 }
 
 }  // namespace
@@ -554,14 +791,47 @@ bool vml_member(std::string_view name) {
 
 }  // namespace
 
-std::optional<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const Rels& rels) {
-    auto out = read_vml(ctx.box_depth, ctx.header, el, rels);
-    if (!out && vml_lost) losses.leave_out(*vml_lost);
-    // One drawing is read from the element: further shapes beside it are not.
-    std::size_t shapes = 0;
-    for (const El* c : el.els())
-        if (vml_member(c->name)) ++shapes;
-    if (shapes > 1) losses.leave_out(doc::LeftOut::drawing, shapes - 1);
+std::vector<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const Rels& rels) {
+    std::vector<InlineObject> out;
+    std::vector<std::size_t> shapes;  // the element's drawings, by their place among its children
+    std::size_t at = 0;
+    for (const xml::Elem* c : el.els()) {
+        if (vml_member(c->name)) shapes.push_back(at);
+        ++at;
+    }
+    // One drawing, or a drawing kept as the fallback of other content (saved whole with its first
+    // shape, so that its further shapes are not read).
+    if (shapes.size() < 2 || alternate_el) {
+        auto o = read_vml(ctx.box_depth, ctx.header, el, rels);
+        if (!o && vml_lost) losses.leave_out(*vml_lost);
+        if (o) {
+            keep_source(*o, el, rels);
+            out.push_back(std::move(*o));
+        }
+        if (shapes.size() > 1) losses.leave_out(doc::LeftOut::drawing, shapes.size() - 1);
+        return out;
+    }
+    // Each shape is read as a drawing of its own, from a copy of the element that holds it alone
+    // beside the shape types, and keeps that copy as its markup.
+    for (std::size_t k = 0; k < shapes.size() && k < kMaxVmlMembers; ++k) {
+        xml::El copy = el.clone();
+        std::size_t index = 0;
+        std::erase_if(copy.nodes, [&](const xml::Node& n) {
+            const xml::El* c = n.el();
+            if (!c) return false;
+            const std::size_t here = index++;
+            return vml_member(c->name) && here != shapes[k];
+        });
+        const xml::Tree alone = xml::Tree::of(copy);
+        auto o = read_vml(ctx.box_depth, ctx.header, alone.root(), rels);
+        if (!o) {
+            if (vml_lost) losses.leave_out(*vml_lost);
+            continue;
+        }
+        keep_source(*o, alone.root(), rels);
+        out.push_back(std::move(*o));
+    }
+    if (shapes.size() > kMaxVmlMembers) losses.leave_out(doc::LeftOut::drawing, shapes.size() - kMaxVmlMembers);
     return out;
 }
 
@@ -771,7 +1041,15 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
         kind = ShapeKind::ellipse;
     else if (local == "line")
         kind = ShapeKind::line;
-    else if (local == "shape") {
+    else if (local == "polyline" || local == "curve" || local == "arc") {
+        if (auto drawn = element_outline(*shape, w, h)) {
+            f.x = std::clamp(f.x + drawn->dx, -14400.0f, 14400.0f);
+            f.y = std::clamp(f.y + drawn->dy, -14400.0f, 14400.0f);
+            s.w = drawn->w, s.h = drawn->h;
+            outline = std::move(drawn->ff);
+            kind = ShapeKind::freeform;
+        }
+    } else if (local == "shape") {
         const El* path = shape->child("v:path");
         bool own_path = shape->attr("path") || (path && path->attr("v"));
         if (!own_path)
@@ -788,7 +1066,30 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
                     if (!v && type) v = type->attr(name);
                     return number_pair(v, defaults);
                 };
-                outline = vml_path(*d, size_of("coordorigin", {0, 0}), size_of("coordsize", {1000, 1000}), w, h);
+                const auto origin = size_of("coordorigin", {0, 0}), box = size_of("coordsize", {1000, 1000});
+                // Adjustments: the shape's, where it gives one, else its type's.
+                auto adj_list = [](std::optional<std::string_view> v) {
+                    std::vector<std::optional<double>> out;
+                    std::string_view t = v.value_or("");
+                    while (v && out.size() < 10) {
+                        std::size_t comma = t.find(',');
+                        out.push_back(units::decimal_number(base::trim_ascii_space(t.substr(0, comma))));
+                        if (comma == std::string_view::npos) break;
+                        t = t.substr(comma + 1);
+                    }
+                    return out;
+                };
+                const auto own_adj = adj_list(shape->attr("adj"));
+                const auto type_adj = adj_list(type ? type->attr("adj") : std::nullopt);
+                std::vector<double> adj(std::max(own_adj.size(), type_adj.size()), 0.0);
+                for (std::size_t k = 0; k < adj.size(); ++k)
+                    adj[k] = k < own_adj.size() && own_adj[k]     ? *own_adj[k]
+                             : k < type_adj.size() && type_adj[k] ? *type_adj[k]
+                                                                  : 0.0;
+                const El* formulas = shape->child("v:formulas");
+                if (!formulas && type) formulas = type->child("v:formulas");
+                auto values = vml_formulas(formulas, adj, origin, box, w, h, s.stroke.has_value(), s.fill.has_value());
+                if (values) outline = vml_path(*d, origin, box, w, h, *values);
                 if (outline) kind = ShapeKind::freeform;
             }
         }

@@ -217,6 +217,7 @@ TEST(ReadShapes, GradientFills) {
         bool scaled;
         std::array<float, 4> focus;
         bool rot;
+        std::optional<std::array<float, 4>> tile = std::nullopt;
     };
     const Case cases[] = {
         {"", "", GradientPath::linear, std::nullopt, false, {50, 50, 50, 50}, true},
@@ -244,6 +245,23 @@ TEST(ReadShapes, GradientFills) {
          {0, 0, 100, 0},
          true},
         {R"(<a:path path="shape"/>)", "", GradientPath::shape, std::nullopt, false, {50, 50, 50, 50}, true},
+        // The rectangle the gradient spans, here reaching a whole width and height beyond the
+        // right and bottom edges; one the size of the box is none.
+        {R"(<a:path path="rect"><a:fillToRect l="100000" t="100000"/></a:path><a:tileRect r="-100000" b="-100000"/>)",
+         "",
+         GradientPath::rect,
+         std::nullopt,
+         false,
+         {100, 100, 0, 0},
+         true,
+         std::array<float, 4>{0, 0, -100, -100}},
+        {R"(<a:lin ang="0"/><a:tileRect l="0" t="0" r="0" b="0"/>)",
+         "",
+         GradientPath::linear,
+         0.0f,
+         false,
+         {50, 50, 50, 50},
+         true},
     };
     for (const auto& c : cases) {
         auto s = grad(c.inner, c.attrs);
@@ -260,6 +278,7 @@ TEST(ReadShapes, GradientFills) {
         EXPECT_EQ(g.scaled, c.scaled) << c.inner;
         EXPECT_EQ(g.focus, c.focus) << c.inner;
         EXPECT_EQ(g.rotWithShape, c.rot) << c.inner;
+        EXPECT_EQ(g.tile, c.tile) << c.inner;
     }
 
     // Twelve stops keep the first ten; a gradient without a usable stop, or a solid fill before

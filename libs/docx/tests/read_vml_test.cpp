@@ -632,11 +632,255 @@ TEST(ReadVml, PathsOfTheirOwnAreDrawnAsFreeforms) {
         EXPECT_NEAR(right, 100, 0.5);
     }
 
-    // A path of formulas is not drawn here; a shape of a known type keeps its type.
+    // A path referring to formulas the shape does not have is not drawn; a shape of a known
+    // type keeps its type.
     EXPECT_EQ(read_pict(R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"/>)").obj, nullptr);
     r = read_pict(R"(<v:shape type="#_x0000_t4" style="width:10pt;height:10pt"/>)");
     ASSERT_TRUE(r.obj);
     EXPECT_EQ(r.obj->as<obj::Shape>()->kind, ShapeKind::diamond);
+}
+
+// The points of a read freeform placed in its shape's box.
+std::vector<geom::Point> placed_points(const obj::Shape& s) {
+    std::vector<geom::Point> out;
+    for (const auto& p : (*s.freeform)->placed(0, 0, s.w, s.h))
+        for (const auto& pt : p.pts) out.push_back(pt);
+    return out;
+}
+
+TEST(ReadVml, PolylinesCurvesAndArcsAreDrawnAsFreeforms) {
+    // A polyline as Word writes it: absolute points in the anchor's coordinates; the shape is
+    // placed at their smallest x and y and sized by their bounds.
+    auto r = read_pict(R"(<v:polyline style="position:absolute;margin-left:5pt;margin-top:7pt;z-index:1" )"
+                       R"(filled="f" strokecolor="blue" points="20pt,10pt,60pt,40pt 100pt,10pt"/>)");
+    ASSERT_TRUE(r.obj);
+    const auto* s = r.obj->as<obj::Shape>();
+    ASSERT_TRUE(s && s->freeform);
+    EXPECT_EQ(s->kind, ShapeKind::freeform);
+    EXPECT_FALSE(s->fill);
+    EXPECT_EQ(s->stroke, (Rgb{0, 0, 255}));
+    EXPECT_FLOAT_EQ(s->float_.x, 25);
+    EXPECT_FLOAT_EQ(s->float_.y, 17);
+    EXPECT_FLOAT_EQ(s->w, 80);
+    EXPECT_FLOAT_EQ(s->h, 30);
+    ASSERT_EQ((*s->freeform)->paths.size(), 1u);
+    EXPECT_FALSE((*s->freeform)->paths[0].closed);
+    EXPECT_EQ(placed_points(*s), (std::vector<geom::Point>{{0, 0}, {40, 30}, {80, 0}}));
+
+    // Ending where it began, it is a closed outline and keeps its fill.
+    r = read_pict(R"(<v:polyline fillcolor="#ff0000" points="0,0,10,0,10,10,0,0"/>)");
+    ASSERT_TRUE(r.obj);
+    s = r.obj->as<obj::Shape>();
+    ASSERT_TRUE(s && s->freeform);
+    EXPECT_TRUE((*s->freeform)->paths[0].closed);
+    EXPECT_EQ(placed_points(*s), (std::vector<geom::Point>{{0, 0}, {10, 0}, {10, 10}}));
+    EXPECT_EQ(s->fill, (Rgb{255, 0, 0}));
+
+    // A curve from its start to its end, bulging towards its control points.
+    r = read_pict(
+        R"(<v:curve filled="f" from="10pt,10pt" control1="40pt,70pt" control2="70pt,70pt" to="100pt,10pt"/>)");
+    ASSERT_TRUE(r.obj);
+    s = r.obj->as<obj::Shape>();
+    ASSERT_TRUE(s && s->freeform);
+    EXPECT_FLOAT_EQ(s->float_.x, 10);
+    EXPECT_FLOAT_EQ(s->float_.y, 10);
+    EXPECT_FLOAT_EQ(s->w, 90);
+    EXPECT_NEAR(s->h, 45, 0.01) << "the curve's own depth, three quarters of the controls'";
+    auto pts = placed_points(*s);
+    ASSERT_GE(pts.size(), 8u);
+    EXPECT_EQ(pts.front(), (geom::Point{0, 0}));
+    EXPECT_EQ(pts.back(), (geom::Point{90, 0}));
+    EXPECT_NEAR(pts[pts.size() / 2].y, 45, 0.01);
+
+    // An arc on the ellipse of its box, in degrees clockwise from twelve o'clock: 90 to 270 is
+    // the lower half, from the right through the bottom to the left.
+    r = read_pict(R"(<v:arc style="width:100pt;height:50pt" filled="f" startangle="90" endangle="270"/>)");
+    ASSERT_TRUE(r.obj);
+    s = r.obj->as<obj::Shape>();
+    ASSERT_TRUE(s && s->freeform);
+    EXPECT_FLOAT_EQ(s->w, 100);
+    EXPECT_FLOAT_EQ(s->h, 50);
+    pts = placed_points(*s);
+    ASSERT_GE(pts.size(), 8u);
+    EXPECT_NEAR(pts.front().x, 100, 0.01);
+    EXPECT_NEAR(pts.front().y, 25, 0.01);
+    EXPECT_NEAR(pts[pts.size() / 2].x, 50, 0.01);
+    EXPECT_NEAR(pts[pts.size() / 2].y, 50, 0.01);
+    EXPECT_NEAR(pts.back().x, 0, 0.01);
+    for (const auto& p : pts) EXPECT_GE(p.y, 24.99) << "below the middle";
+    // Without angles the arc is the quarter from twelve to three o'clock.
+    r = read_pict(R"(<v:arc style="width:20pt;height:20pt"/>)");
+    ASSERT_TRUE(r.obj);
+    pts = placed_points(*r.obj->as<obj::Shape>());
+    EXPECT_NEAR(pts.front().x, 10, 0.01);
+    EXPECT_NEAR(pts.front().y, 0, 0.01);
+    EXPECT_NEAR(pts.back().x, 20, 0.01);
+    EXPECT_NEAR(pts.back().y, 10, 0.01);
+
+    // A quadratic spline of a path: through the midpoint between two control points.
+    r = read_pict(R"(<v:shape style="width:100pt;height:100pt" coordsize="100,100" filled="f" )"
+                  R"(path="m0,100qb0,0,100,0,100,100e"/>)");
+    ASSERT_TRUE(r.obj);
+    s = r.obj->as<obj::Shape>();
+    ASSERT_TRUE(s && s->freeform);
+    pts = placed_points(*s);
+    EXPECT_NE(std::find(pts.begin(), pts.end(), geom::Point{50, 0}), pts.end());
+    EXPECT_EQ(pts.back(), (geom::Point{100, 100}));
+    EXPECT_NE(std::find(pts.begin(), pts.end(), geom::Point{12.5f, 25}), pts.end()) << "halfway along the first piece";
+}
+
+TEST(ReadVml, PathsOfFormulasAreDrawnAtTheirValues) {
+    // A trapezoid whose top corners stand in by the adjustment: @0 = 5400, @1 = 21600 - 5400.
+    const std::string formulas =
+        R"(<v:formulas><v:f eqn="val #0"/><v:f eqn="sum width 0 #0"/><v:f eqn="prod @0 1 2"/></v:formulas>)";
+    struct Case {
+        std::string pict;
+        std::vector<geom::Point> corners;  // empty: not drawn
+    };
+    const Case cases[] = {
+        {R"(<v:shape style="width:100pt;height:100pt" coordsize="21600,21600" adj="5400" )"
+         R"(path="m@0,l@1,,21600,21600,,21600xe">)" +
+             formulas + "</v:shape>",
+         {{25, 0}, {75, 0}, {100, 100}, {0, 100}}},
+        // Formulas and adjustment of the shape type, the shape's own adjustment first.
+        {R"(<v:shapetype id="t" coordsize="21600,21600" adj="5400,99" path="m@0,l@1,,21600,21600,,21600xe">)" +
+             formulas + R"(</v:shapetype><v:shape type="#t" style="width:100pt;height:100pt"/>)",
+         {{25, 0}, {75, 0}, {100, 100}, {0, 100}}},
+        {R"(<v:shapetype id="t" coordsize="21600,21600" adj="5400" path="m@0,l@1,,21600,21600,,21600xe">)" + formulas +
+             R"(</v:shapetype><v:shape type="#t" adj="2700" style="width:100pt;height:100pt"/>)",
+         {{12.5f, 0}, {87.5f, 0}, {100, 100}, {0, 100}}},
+        {R"(<v:shape style="width:100pt;height:100pt" coordsize="21600,21600" adj="5400" )"
+         R"(path="m@2,l@1,,21600,21600,,21600xe">)" +
+             formulas + "</v:shape>",
+         {{12.5f, 0}, {75, 0}, {100, 100}, {0, 100}}},
+        {R"(<v:shape style="width:60pt;height:60pt" coordsize="21600,21600" fillcolor="#8064a2" )"
+         R"(path="m@0,l@1,21600,,21600xe"><v:formulas><v:f eqn="val #0"/><v:f eqn="sum 21600 0 #0"/>)"
+         R"(</v:formulas></v:shape>)",
+         {{0, 0}, {60, 60}, {0, 60}}},
+        // An operation that is not VML's, or a reference past the formulas, draws nothing.
+        {R"(<v:shape style="width:10pt;height:10pt" coordsize="10,10" path="m@0,l10,10xe">)"
+         R"(<v:formulas><v:f eqn="twice 5"/></v:formulas></v:shape>)",
+         {}},
+        {R"(<v:shape style="width:10pt;height:10pt" coordsize="10,10" path="m@1,l10,10xe">)"
+         R"(<v:formulas><v:f eqn="val 5"/></v:formulas></v:shape>)",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pict);
+        auto r = read_pict(c.pict);
+        if (c.corners.empty()) {
+            EXPECT_EQ(r.obj, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(r.obj);
+        const auto* s = r.obj->as<obj::Shape>();
+        ASSERT_TRUE(s && s->freeform);
+        const auto pts = placed_points(*s);
+        ASSERT_EQ(pts.size(), c.corners.size());
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            EXPECT_NEAR(pts[i].x, c.corners[i].x, 0.01);
+            EXPECT_NEAR(pts[i].y, c.corners[i].y, 0.01);
+        }
+    }
+
+    // Word's picture frame, whose path is all formulas, frames its box (from half a pixel outside it).
+    auto r = read_pict(R"(<v:shapetype id="_x0000_t75" coordsize="21600,21600" o:spt="75" o:preferrelative="t" )"
+                       R"(path="m@4@5l@4@11@9@11@9@5xe" filled="f" stroked="f"><v:formulas>)"
+                       R"(<v:f eqn="if lineDrawn pixelLineWidth 0"/><v:f eqn="sum @0 1 0"/><v:f eqn="sum 0 0 @1"/>)"
+                       R"(<v:f eqn="prod @2 1 2"/><v:f eqn="prod @3 21600 pixelWidth"/>)"
+                       R"(<v:f eqn="prod @3 21600 pixelHeight"/><v:f eqn="sum @0 0 1"/><v:f eqn="prod @6 1 2"/>)"
+                       R"(<v:f eqn="prod @7 21600 pixelWidth"/><v:f eqn="sum @8 21600 0"/>)"
+                       R"(<v:f eqn="prod @7 21600 pixelHeight"/><v:f eqn="sum @10 21600 0"/></v:formulas>)"
+                       R"(</v:shapetype><v:shape type="#_x0000_t75" strokecolor="red" stroked="t" )"
+                       R"(style="width:72pt;height:72pt"/>)");
+    ASSERT_TRUE(r.obj);
+    const auto* s = r.obj->as<obj::Shape>();
+    ASSERT_TRUE(s && s->freeform);
+    EXPECT_FALSE(s->fill);
+    const auto pts = placed_points(*s);
+    ASSERT_EQ(pts.size(), 4u);
+    EXPECT_NEAR(pts[0].x, -0.75, 0.01);
+    EXPECT_NEAR(pts[2].x, 72, 0.01);
+    EXPECT_NEAR(pts[2].y, 72, 0.01);
+}
+
+TEST(ReadVml, PolylinesCurvesAndArcsSurviveASave) {
+    const std::string drawings[] = {
+        R"(<v:polyline style="position:absolute;margin-left:5pt;margin-top:7pt;z-index:1" filled="f" )"
+        R"(strokecolor="blue" points="20pt,10pt,60pt,40pt,100pt,10pt"/>)",
+        R"(<v:curve style="position:absolute;z-index:1" filled="f" from="10pt,10pt" control1="40pt,70pt" )"
+        R"(control2="70pt,70pt" to="100pt,10pt"/>)",
+        R"(<v:arc style="position:absolute;width:100pt;height:50pt;z-index:1" filled="f" startangle="90" )"
+        R"(endangle="270"/>)",
+    };
+    for (const auto& drawing : drawings)
+        for (bool moved : {false, true}) {
+            SCOPED_TRACE(drawing);
+            SCOPED_TRACE(moved ? "moved: saved as the model holds it" : "unchanged: saved from its markup");
+            auto r = read_pict(drawing);
+            ASSERT_TRUE(r.obj && r.obj->as<obj::Shape>());
+            const obj::Shape before = *r.obj->as<obj::Shape>();
+            if (moved)
+                for (std::size_t i = 0; i < r.doc.body.size(); ++i)
+                    if (const auto* p = r.doc.body.at(i)->para(); p && !p->objects.empty())
+                        r.doc.body.at(i).make_mut().para()->objects[0].as<obj::Shape>()->float_.x += 5;
+            const doc::Document back = saved_and_reopened(r.doc);
+            std::vector<const doc::para::InlineObject*> objects;
+            objects_of(back.body, objects);
+            ASSERT_EQ(objects.size(), 1u);
+            const auto* s = objects[0]->as<obj::Shape>();
+            ASSERT_TRUE(s && s->freeform);
+            EXPECT_NEAR(s->float_.x, before.float_.x + (moved ? 5 : 0), 0.05);
+            EXPECT_NEAR(s->w, before.w, 0.05);
+            EXPECT_NEAR(s->h, before.h, 0.05);
+            EXPECT_EQ(s->stroke, before.stroke);
+            const auto a = placed_points(before), b = placed_points(*s);
+            ASSERT_EQ(a.size(), b.size());
+            for (std::size_t i = 0; i < a.size(); ++i) {
+                EXPECT_NEAR(a[i].x, b[i].x, 0.05);
+                EXPECT_NEAR(a[i].y, b[i].y, 0.05);
+            }
+        }
+}
+
+// The shapes of one drawing element are each read, in order, and each is saved once.
+TEST(ReadVml, EveryShapeOfADrawingIsReadAndSavedOnce) {
+    const std::string drawing =
+        R"(<v:shapetype id="_x0000_t202" coordsize="21600,21600" o:spt="202" path="m,l,21600r21600,l21600,xe"/>)"
+        R"(<v:rect style="position:absolute;margin-left:10pt;width:30pt;height:20pt;z-index:1" fillcolor="red"/>)"
+        R"(<v:oval style="position:absolute;margin-left:50pt;width:30pt;height:20pt;z-index:2" fillcolor="lime"/>)"
+        R"(<v:shape type="#_x0000_t202" style="position:absolute;margin-left:90pt;width:60pt;height:20pt;z-index:3">)" +
+        kBox + "</v:shape>";
+    auto kinds_of = [](const doc::Document& d) {
+        std::vector<const doc::para::InlineObject*> objects;
+        objects_of(d.body, objects);
+        std::vector<std::pair<ShapeKind, float>> out;
+        for (const auto* o : objects)
+            if (const auto* s = o->as<obj::Shape>()) out.emplace_back(s->kind, s->float_.x);
+        return out;
+    };
+    const std::vector<std::pair<ShapeKind, float>> want{
+        {ShapeKind::rectangle, 10}, {ShapeKind::ellipse, 50}, {ShapeKind::textBox, 90}};
+    auto r = read_pict(drawing);
+    EXPECT_EQ(kinds_of(r.doc), want);
+    for (bool moved : {false, true}) {
+        SCOPED_TRACE(moved ? "the oval moved: saved as the model holds it" : "unchanged: saved from its markup");
+        doc::Document d = r.doc;
+        if (moved)
+            for (std::size_t i = 0; i < d.body.size(); ++i)
+                if (const auto* p = d.body.at(i)->para(); p && p->objects.size() == 3)
+                    d.body.at(i).make_mut().para()->objects[1].as<obj::Shape>()->float_.x += 5;
+        const doc::Document back = saved_and_reopened(d);
+        auto w = want;
+        if (moved) w[1].second += 5;
+        EXPECT_EQ(kinds_of(back), w);
+        std::vector<const doc::para::InlineObject*> objects;
+        objects_of(back.body, objects);
+        ASSERT_EQ(objects.size(), 3u);
+        const auto* box = objects[2]->as<obj::Shape>();
+        ASSERT_TRUE(box && box->story);
+        EXPECT_EQ(back.parts.at(*box->story).blocks.at(0)->para()->text, "boxed");
+    }
 }
 
 TEST(ReadVml, WhatIsNotReadIsCountedInTheLosses) {
@@ -647,14 +891,18 @@ TEST(ReadVml, WhatIsNotReadIsCountedInTheLosses) {
     const Case cases[] = {
         {kOrgChart, 0, 0, 0},
         {R"(<v:rect style="width:10pt;height:10pt"/>)", 0, 0, 0},
-        {R"(<v:polyline points="0,0,10pt,10pt"/>)", 1, 0, 0},
+        {R"(<v:polyline points="0,0,10pt,10pt"/>)", 0, 0, 0},
         {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"/>)", 1, 0, 0},
         {R"(<v:shape style="width:10pt;height:10pt"><v:imagedata r:id="rId99"/></v:shape>)", 0, 1, 0},
-        // One drawing of the element is read, the shape beside it is not.
-        {R"(<v:rect style="width:10pt;height:10pt"/><v:oval style="width:10pt;height:10pt"/>)", 1, 0, 0},
+        // Every shape of the element is read; of two, one that is not drawn here is counted.
+        {R"(<v:rect style="width:10pt;height:10pt"/><v:oval style="width:10pt;height:10pt"/>)", 0, 0, 0},
+        {R"(<v:rect style="width:10pt;height:10pt"/><v:shape style="width:10pt;height:10pt" path="m@5,0l9,9e"/>)", 1, 0,
+         0},
         // Members of a group that are not drawn here are counted one by one.
         {R"(<v:group style="width:10pt;height:10pt" coordsize="10,10"><v:rect style="width:5;height:5"/>)"
-         R"(<v:arc style="width:5;height:5"/><v:curve style="width:5;height:5"/></v:group>)",
+         R"(<v:arc style="width:5;height:5"/><v:curve style="width:5;height:5"/>)"
+         R"(<v:shape style="width:5;height:5" path="m@0,0l@1,@2xe"/><v:shape style="width:5;height:5" )"
+         R"(path="m0,0l@1,5e"/></v:group>)",
          2, 0, 0},
         // Nothing visible is not a loss.
         {R"(<v:rect filled="f" stroked="f" style="width:10pt;height:10pt"/>)", 0, 0, 0},

@@ -111,6 +111,9 @@ struct Describer {
                      (g.angle ? "@" + num(*g.angle) : std::string("@none")) + (g.scaled ? " scaled" : "") +
                      (g.rotWithShape ? " turns" : "") + " focus=" + num(g.focus[0]) + "," + num(g.focus[1]) + "," +
                      num(g.focus[2]) + "," + num(g.focus[3]);
+                if (g.tile)
+                    s += " tile=" + num((*g.tile)[0]) + "," + num((*g.tile)[1]) + "," + num((*g.tile)[2]) + "," +
+                         num((*g.tile)[3]);
                 for (const auto& stop : g.stops)
                     s += " " + num(stop.pos) + ":" + rgb(stop.color) + "/" + num(stop.alpha);
             }
@@ -246,6 +249,7 @@ Document drawings_document() {
     radial.path = doc::fill::GradientPath::circle;
     radial.focus = {20, 30, 80, 70};
     radial.rotWithShape = false;
+    radial.tile = std::array<float, 4>{-100, -100, 0, 12.5f};
     star.look_mut().gradient = base::Shared<doc::fill::Gradient>(radial);
     star.float_.wrap = para::Wrap::inFrontOfText;
     star.float_.hRel = para::Anchor::column;

@@ -110,6 +110,11 @@ void gradient_fill(W& w, const doc::fill::Gradient& gradient) {
                                  {"b", thousandths(g->focus[3])}});
         w.close("a:path");
     }
+    if (g->tile)
+        w.empty("a:tileRect", {{"l", thousandths((*g->tile)[0])},
+                               {"t", thousandths((*g->tile)[1])},
+                               {"r", thousandths((*g->tile)[2])},
+                               {"b", thousandths((*g->tile)[3])}});
     w.close("a:gradFill");
 }
 

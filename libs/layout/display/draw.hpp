@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "doc/drawing/gradient.hpp"
 #include "doc/drawing/path_seg.hpp"
 #include "doc/drawing/shape_kinds.hpp"
 #include "doc/forward.hpp"
@@ -130,12 +131,16 @@ struct Polyline {
     bool operator==(const Polyline&) const = default;
 };
 
-// A vector path, filled and/or stroked (opaque).
+// A vector path, filled and/or stroked (opaque). A gradient, when there is one, is painted in
+// place of `fill` (which then holds the colour of its first stop) over `box`, the box of the
+// drawing the path belongs to.
 struct Path {
     std::vector<doc::graphic::PathSeg> segs;
     std::optional<Rgb> fill;
     std::optional<Rgb> stroke;
     float width = 0;
+    std::optional<base::Shared<doc::fill::Gradient>> gradient = std::nullopt;
+    Rect box = {};
     bool operator==(const Path&) const = default;
 };
 

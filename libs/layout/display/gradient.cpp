@@ -5,7 +5,18 @@
 
 namespace quirewell::layout::display {
 
-std::pair<Point2, Point2> linear_ends(const doc::fill::Gradient& gradient, const Box& box) {
+Box tile_box(const doc::fill::Gradient& gradient, const Box& box) {
+    if (!gradient.tile) return box;
+    const double w = box[2] - box[0], h = box[3] - box[1];
+    auto inset = [](float v) { return std::isfinite(v) ? std::clamp(double(v), -1000.0, 100.0) / 100 : 0.0; };
+    const auto& t = *gradient.tile;
+    Box b{box[0] + w * inset(t[0]), box[1] + h * inset(t[1]), box[2] - w * inset(t[2]), box[3] - h * inset(t[3])};
+    if (!(b[0] < b[2]) || !(b[1] < b[3])) return box;
+    return b;
+}
+
+std::pair<Point2, Point2> linear_ends(const doc::fill::Gradient& gradient, const Box& whole) {
+    const Box box = tile_box(gradient, whole);
     const double w = box[2] - box[0], h = box[3] - box[1];
     const double cx = (box[0] + box[2]) / 2, cy = (box[1] + box[3]) / 2;
     const double a = double(gradient.drawn_angle()) * 3.14159265358979323846 / 180;
@@ -22,7 +33,8 @@ std::pair<Point2, Point2> linear_ends(const doc::fill::Gradient& gradient, const
     return {Point2{cx - nx * half, cy - ny * half}, Point2{cx + nx * half, cy + ny * half}};
 }
 
-Box focus_rect(const doc::fill::Gradient& gradient, const Box& box) {
+Box focus_rect(const doc::fill::Gradient& gradient, const Box& whole) {
+    const Box box = tile_box(gradient, whole);
     const double w = box[2] - box[0], h = box[3] - box[1];
     auto inset = [](float v) { return std::isfinite(v) ? std::clamp(double(v), 0.0, 100.0) / 100 : 0.5; };
     double l = box[0] + w * inset(gradient.focus[0]), r = box[2] - w * inset(gradient.focus[2]);
@@ -32,8 +44,9 @@ Box focus_rect(const doc::fill::Gradient& gradient, const Box& box) {
     return {l, t, r, b};
 }
 
-std::optional<GradientEllipse> gradient_ellipse(const doc::fill::Gradient& gradient, const Box& box) {
-    const auto f = focus_rect(gradient, box);
+std::optional<GradientEllipse> gradient_ellipse(const doc::fill::Gradient& gradient, const Box& whole) {
+    const auto f = focus_rect(gradient, whole);
+    const Box box = tile_box(gradient, whole);
     GradientEllipse e;
     e.cx = (f[0] + f[2]) / 2, e.cy = (f[1] + f[3]) / 2;
     e.rx = std::max(e.cx - box[0], box[2] - e.cx) * std::sqrt(2.0);

@@ -16,6 +16,10 @@ namespace quirewell::layout::display {
 using Box = std::array<double, 4>;
 using Point2 = std::array<double, 2>;
 
+// The rectangle the gradient spans: the box, or its tile rectangle when it has one. The
+// operations below take the box and work in this rectangle.
+Box tile_box(const doc::fill::Gradient& gradient, const Box& box);
+
 // The ends of a linear gradient across the box: the line through the box's centre in the
 // gradient's direction, just long enough that the colours of its ends reach the farthest
 // corners. A scaled gradient takes its angle in the box squashed to a square.

@@ -57,6 +57,19 @@ float shadow_angle(float a, const geom::Spin& c) {
     return geom::normalize_degrees(r);
 }
 
+std::optional<base::Shared<doc::fill::Gradient>> gradient_on_page(
+    const std::optional<base::Shared<doc::fill::Gradient>>& gradient, const geom::Spin& c) {
+    if (!gradient || (*gradient)->rotWithShape || !spin_has_effect(c)) return gradient;
+    doc::fill::Gradient g = **gradient;
+    if (g.path == doc::fill::GradientPath::linear) {
+        g.angle = shadow_angle(g.drawn_angle(), c);
+    } else {
+        if (c.flip_h) std::swap(g.focus[0], g.focus[2]);
+        if (c.flip_v) std::swap(g.focus[1], g.focus[3]);
+    }
+    return base::Shared<doc::fill::Gradient>(std::move(g));
+}
+
 void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb> fill, std::optional<Rgb> stroke,
                  const doc::effects::ShapeEffects& effects, const doc::freeform::Freeform* freeform, float stroke_width,
                  const doc::para::ShapeExtra* extras, bool hide_ink, DrawList& out,
@@ -123,6 +136,8 @@ void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb>
             p.fill = f;
             p.stroke = s;
             p.width = W;
+            // A fill's gradient spans the drawing's whole box, as it does a preset shape's.
+            if (f && gradient && !(*gradient)->stops.empty()) p.gradient = gradient, p.box = rect;
             return p;
         };
         for (const auto& fp : placed) {
@@ -162,7 +177,8 @@ void object_draws(const doc::para::InlineObject& object, const Rect& rect, const
             if (spin_has_effect(c)) fx.shadow->angle = shadow_angle(fx.shadow->angle, c);
         }
         shape_draws(rect, sh->kind, sh->fill, sh->stroke, fx, sh->freeform ? &**sh->freeform : nullptr,
-                    sh->stroke_width, &sh->look().extra, hide_ink, result, sh->look().gradient);
+                    sh->stroke_width, &sh->look().extra, hide_ink, result,
+                    gradient_on_page(sh->look().gradient, combined_spin(parent_spin, own)));
     } else if (const auto* g = object.as<obj::Group>()) {
         float rw = finite_or(rect.w, 0), rh = finite_or(rect.h, 0);
         float sx = g->ch_w > 0 && std::isfinite(g->ch_w) ? rw / g->ch_w : 1;

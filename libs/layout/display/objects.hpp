@@ -15,7 +15,8 @@ namespace quirewell::layout::display {
 // Arrowhead length for a stroke width.
 float arrow_length(float stroke_width);
 
-// A gradient fills a preset shape in place of `fill`; connectors and free-form drawings keep `fill`.
+// A gradient fills a preset shape or the filled paths of a free-form drawing (over its whole box)
+// in place of `fill`; connectors, lines and ink strokes keep `fill`.
 void shape_draws(const Rect& rect, doc::para::ShapeKind kind, std::optional<Rgb> fill, std::optional<Rgb> stroke,
                  const doc::effects::ShapeEffects& effects, const doc::freeform::Freeform* freeform, float stroke_width,
                  const doc::para::ShapeExtra* extras, bool hide_ink, DrawList& out,
@@ -31,6 +32,12 @@ void graphic_draws(DrawList& out, std::string_view default_font, const doc::grap
 geom::Spin combined_spin(const geom::Spin& parent, const geom::Spin& child);
 // The shadow angle that keeps a non-rotating shadow's direction after the shape's spin.
 float shadow_angle(float angle, const geom::Spin& combined);
+// A gradient fill that does not turn with its shape, as it is drawn inside the shape's spin so
+// that it keeps its look on the page: a linear gradient's direction turned back, the focus of a
+// path gradient mirrored back for the flips (its rotation about the focus is not undone). Any
+// other gradient is returned as it is.
+std::optional<base::Shared<doc::fill::Gradient>> gradient_on_page(
+    const std::optional<base::Shared<doc::fill::Gradient>>& gradient, const geom::Spin& combined);
 // The object's own spin from its placement.
 geom::Spin object_spin(const doc::para::Float& f);
 

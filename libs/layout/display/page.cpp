@@ -310,7 +310,7 @@ void item_in(const doc::Document& d, const Placed& item, const DisplayOptions& o
             const auto& look = it.look();
             shape_draws(it.rect, it.kind, it.fill, it.stroke, corrected(look.effects, parent, it.spin),
                         it.freeform ? &**it.freeform : nullptr, it.stroke_width, &look.extra, options.hide_ink, local,
-                        look.gradient);
+                        gradient_on_page(look.gradient, combined_spin(parent, it.spin)));
             spun(it.spin, it.rect, std::move(local), out);
         } else if constexpr (std::is_same_v<T, placed::Graphic>) {
             DrawList local;

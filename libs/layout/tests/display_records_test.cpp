@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "doc/drawing/effects.hpp"
+#include "doc/drawing/freeform.hpp"
+#include "doc/model/inline_object.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/display/gradient.hpp"
 #include "layout/display/objects.hpp"
@@ -177,6 +179,28 @@ TEST(DisplayGradient, FocusEllipseAndColours) {
     EXPECT_EQ(colour_at(g, NAN).color, (Rgb{0, 0, 0}));
 }
 
+// A tile rectangle is the box the gradient spans: a linear gradient's ends reach its corners, and
+// the focus of a path gradient is taken in it.
+TEST(DisplayGradient, TheTileRectangleIsWhereTheGradientSpans) {
+    doc::fill::Gradient g;
+    g.stops = {{0, {255, 0, 0}, 1}, {100, {0, 0, 255}, 1}};
+    g.angle = 0;
+    const Box box{10, 20, 110, 70};
+    EXPECT_EQ(tile_box(g, box), box);
+    g.tile = std::array<float, 4>{-100, 0, 0, -100};  // a width further left, a height further down
+    EXPECT_EQ(tile_box(g, box), (Box{-90, 20, 110, 120}));
+    auto [p0, p1] = linear_ends(g, box);
+    EXPECT_NEAR(p0[0], -90, 1e-9);
+    EXPECT_NEAR(p1[0], 110, 1e-9);
+    g.path = doc::fill::GradientPath::rect;
+    g.focus = {100, 0, 0, 100};  // the tile's top right corner
+    EXPECT_EQ(focus_rect(g, box), (Box{110, 20, 110, 20}));
+    // A tile without width or height leaves the box.
+    g.tile = std::array<float, 4>{60, 0, 40, 0};
+    EXPECT_EQ(tile_box(g, box), box);
+    EXPECT_FALSE(g.sanitized()->tile);
+}
+
 // A preset shape carries its gradient; connectors and shapes without a fill do not.
 TEST(DisplayGradient, ShapesCarryTheirGradient) {
     doc::fill::Gradient g;
@@ -195,6 +219,82 @@ TEST(DisplayGradient, ShapesCarryTheirGradient) {
         ASSERT_FALSE(out.empty());
         const auto* s = std::get_if<Shape>(&out[0]);
         EXPECT_EQ(s && s->gradient.has_value(), c.carried) << int(c.kind);
+    }
+    // A free-form drawing's filled paths carry it over the drawing's whole box; an open path
+    // that is only stroked does not.
+    doc::freeform::Freeform ff;
+    ff.w = 10, ff.h = 10;
+    ff.paths = {{{{5, 0}, {10, 10}, {0, 10}}, true}, {{{0, 0}, {10, 0}}, false}};
+    DrawList out;
+    shape_draws({20, 30, 40, 20}, K::freeform, Rgb{1, 2, 3}, Rgb{0, 0, 0}, {}, &ff, 1, nullptr, false, out, shared);
+    ASSERT_EQ(out.size(), 2u);
+    const auto* closed = std::get_if<Path>(&out[0]);
+    ASSERT_TRUE(closed);
+    EXPECT_TRUE(closed->gradient);
+    EXPECT_EQ(closed->box, (Rect{20, 30, 40, 20}));
+    EXPECT_FALSE(std::get_if<Path>(&out[1]) && std::get_if<Path>(&out[1])->gradient);
+}
+
+// The first shape command of a list, inside groups too.
+const Shape* first_shape(const DrawList& list) {
+    for (const auto& d : list) {
+        if (const auto* s = std::get_if<Shape>(&d)) return s;
+        if (const auto* g = std::get_if<Spun>(&d))
+            if (const auto* s = first_shape(g->items)) return s;
+    }
+    return nullptr;
+}
+
+// A gradient that does not turn with its shape is drawn inside the shape's spin so that it
+// looks the same on the page as on the unturned shape; one that turns with it is left alone.
+TEST(DisplayGradient, AGradientThatDoesNotTurnWithItsShapeKeepsItsLookOnThePage) {
+    using Path = doc::fill::GradientPath;
+    struct Case {
+        float rot;
+        bool flip_h, flip_v, turns;
+        Path path;
+        float angle;                 // of a linear gradient
+        float drawn;                 // its direction inside the shape's spin
+        std::array<float, 4> focus;  // of a path gradient inside the spin
+    };
+    const std::array<float, 4> corner{0, 0, 100, 100};  // the focus at the top left corner
+    const Case cases[] = {
+        {90, false, false, false, Path::linear, 0, 270, corner},
+        {90, false, false, true, Path::linear, 0, 0, corner},
+        {30, false, false, false, Path::linear, 90, 60, corner},
+        {0, true, false, false, Path::linear, 30, 150, corner},
+        {0, false, true, false, Path::linear, 30, 330, corner},
+        {0, false, false, false, Path::linear, 30, 30, corner},
+        {0, true, false, false, Path::circle, 0, 0, {100, 0, 0, 100}},
+        {0, true, true, false, Path::rect, 0, 0, {100, 100, 0, 0}},
+        {0, true, true, true, Path::rect, 0, 0, corner},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "rot " << c.rot << " flips " << c.flip_h << c.flip_v << " turns "
+                                          << c.turns << " path " << int(c.path));
+        doc::fill::Gradient g;
+        g.stops = {{0, {255, 0, 0}, 1}, {100, {0, 0, 255}, 1}};
+        g.path = c.path;
+        g.angle = c.angle;
+        g.focus = corner;
+        g.rotWithShape = c.turns;
+        doc::para::obj::Shape sh;
+        sh.kind = doc::para::ShapeKind::rectangle;
+        sh.w = 40, sh.h = 20;
+        sh.fill = Rgb{255, 0, 0};
+        sh.float_.rot = c.rot;
+        sh.float_.flipH = c.flip_h;
+        sh.float_.flipV = c.flip_v;
+        sh.look_mut().gradient = base::Shared<doc::fill::Gradient>(g);
+        DrawList out;
+        object_draws(doc::para::InlineObject(std::move(sh)), {10, 10, 40, 20}, geom::Spin{}, false, out, 1);
+        const Shape* s = first_shape(out);
+        ASSERT_TRUE(s && s->gradient);
+        const auto& drawn = **s->gradient;
+        if (c.path == Path::linear)
+            EXPECT_NEAR(drawn.drawn_angle(), c.drawn, 1e-3);
+        else
+            EXPECT_EQ(drawn.focus, c.focus);
     }
 }
 

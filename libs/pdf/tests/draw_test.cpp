@@ -137,6 +137,18 @@ TEST(PdfDraw, GradientFillsAreShadings) {
     // Without stops the plain colour is used.
     box.gradient = base::Shared<doc::fill::Gradient>(doc::fill::Gradient{});
     EXPECT_NE(p.content({box}).find("1 0 0 rg"), std::string::npos);
+
+    // A filled path spreads it over its drawing's box.
+    g.path = doc::fill::GradientPath::linear;
+    ld::Path tri;
+    tri.segs = {doc::graphic::PathMove{200, 120}, doc::graphic::PathLine{300, 150}, doc::graphic::PathLine{100, 150},
+                doc::graphic::PathClose{}};
+    tri.fill = doc::props::Rgb{255, 0, 0};
+    tri.gradient = base::Shared<doc::fill::Gradient>(g);
+    tri.box = {100, 100, 200, 50};
+    std::string path = p.content({tri});
+    EXPECT_NE(path.find("/Coords [200 100 200 150]"), std::string::npos) << path;
+    EXPECT_EQ(path.find("1 0 0 rg"), std::string::npos);
 }
 
 }  // namespace

@@ -561,6 +561,21 @@ TEST_F(RenderDraw, GradientFills) {
         EXPECT_NEAR(red(px(r, 20, 2)), red(px(r, 2, 20)), 60) << "the same on every side";
     }
 
+    // A filled path (a free-form drawing) takes the gradient over its drawing's box, not its own
+    // bounds: a triangle in the lower half of a box shows only the lower half's colours.
+    g.path = GradientPath::linear;
+    ld::Path tri;
+    tri.segs = {doc::graphic::PathMove{20, 20}, doc::graphic::PathLine{40, 40}, doc::graphic::PathLine{0, 40},
+                doc::graphic::PathClose{}};
+    tri.fill = Rgb{255, 0, 0};
+    tri.gradient = base::Shared<doc::fill::Gradient>(g);
+    tri.box = {0, 0, 40, 40};
+    auto t = items({tri}, 40, 40);
+    EXPECT_NEAR(red(px(t, 20, 22)), 0, 40) << "the middle of the box is half way";
+    EXPECT_LT(red(px(t, 20, 38)), -200) << "blue at the bottom";
+    tri.gradient.reset();
+    EXPECT_GT(red(px(items({tri}, 40, 40), 20, 38)), 200) << "without one, the plain colour";
+
     // Dark pages ink the gradient's colours as any fill's.
     opt.dark = true;
     g.path = GradientPath::linear;
