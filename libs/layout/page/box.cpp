@@ -71,6 +71,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
     float y = 0;
     std::vector<WrapArea> wraps;
     std::vector<Rect> rects;
+    std::optional<FrameRun> run;  // the frame the last framed paragraph went into
     std::size_t behind_count = 0;
     std::optional<std::string> prev_style;
     float prev_after = 0;
@@ -157,12 +158,20 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             const auto& fr = *rp.frame;
             float fw = frame_width(fr, *pl);
             if (std::fabs(fw - width) > 0.01f) pl = again({}, fw);
-            float fh = frame_height(fr, *pl);
-            doc::para::Float fl = frame_float(fr);
-            Rect r = float_rect(pf, fl, 0, width, y, fw, fh);
-            push_para(out.items, story, doc::Path(path), pl, r.x, r.y, fw, 0, pl->lines.size());
-            if (auto a = wrap_area(r, fl, std::nullopt)) wraps.push_back(std::move(*a));
-            rects.push_back(r);
+            if (joins_frame_run(run, fr, i, wraps) && run->slot < rects.size()) {
+                // An equal frame right before: this paragraph goes into it, under the others.
+                const float x = run->rect.x, top = extend_frame_run(*run, i, fw, pl->height, wraps);
+                push_para(out.items, story, doc::Path(path), pl, x, top, fw, 0, pl->lines.size());
+                rects[run->slot] = run->rect;
+            } else {
+                float fh = frame_height(fr, *pl);
+                doc::para::Float fl = frame_float(fr);
+                Rect r = float_rect(pf, fl, 0, width, y, fw, fh);
+                push_para(out.items, story, doc::Path(path), pl, r.x, r.y, fw, 0, pl->lines.size());
+                run = open_frame_run(fr, i, r, pl->height, wraps);
+                run->slot = rects.size();
+                rects.push_back(r);
+            }
             if (i + 1 == blocks.size()) last_top = kNoTop;
             continue;
         }

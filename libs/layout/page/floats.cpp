@@ -229,9 +229,41 @@ float frame_width(const doc::props::TextFrame& fr, const para::ParaLayout& pl) {
     return std::isfinite(fw) ? std::clamp(fw, 1.0f, 1584.0f) : 1.0f;
 }
 
-float frame_height(const doc::props::TextFrame& fr, const para::ParaLayout& pl) {
-    float fh = !fr.h ? pl.height : fr.hExact ? *fr.h : std::max(*fr.h, pl.height);
+float frame_height(const doc::props::TextFrame& fr, const para::ParaLayout& pl) { return frame_height(fr, pl.height); }
+
+float frame_height(const doc::props::TextFrame& fr, float text_height) {
+    float fh = !fr.h ? text_height : fr.hExact ? *fr.h : std::max(*fr.h, text_height);
     return std::isfinite(fh) ? std::clamp(fh, 1.0f, 1584.0f) : 1.0f;
+}
+
+bool joins_frame_run(const std::optional<FrameRun>& run, const doc::props::TextFrame& frame, std::size_t index,
+                     const std::vector<WrapArea>& wraps) {
+    return run && run->next == index && run->frame == frame && (!run->wrap || *run->wrap < wraps.size());
+}
+
+FrameRun open_frame_run(const doc::props::TextFrame& frame, std::size_t index, const Rect& rect, float filled,
+                        std::vector<WrapArea>& wraps) {
+    FrameRun run;
+    run.frame = frame;
+    run.next = index + 1;
+    run.rect = rect;
+    run.filled = std::isfinite(filled) ? filled : 0.0f;
+    if (auto area = wrap_area(rect, frame_float(frame), std::nullopt)) {
+        run.wrap = wraps.size();
+        wraps.push_back(std::move(*area));
+    }
+    return run;
+}
+
+float extend_frame_run(FrameRun& run, std::size_t index, float width, float height, std::vector<WrapArea>& wraps) {
+    const float top = run.rect.y + run.filled;
+    if (std::isfinite(height)) run.filled += height;
+    run.next = index + 1;
+    run.rect.w = std::max(run.rect.w, width);
+    run.rect.h = frame_height(run.frame, run.filled);
+    if (run.wrap && *run.wrap < wraps.size())
+        if (auto area = wrap_area(run.rect, frame_float(run.frame), std::nullopt)) wraps[*run.wrap] = std::move(*area);
+    return top;
 }
 
 float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool mirror, float width,

@@ -54,6 +54,19 @@ float frame_width(const doc::props::TextFrame& frame, const para::ParaLayout& la
 // The height of a framed paragraph laid out at its width: the text's, or the frame's when exact,
 // or the larger of the two; 1 to 1584 points.
 float frame_height(const doc::props::TextFrame& frame, const para::ParaLayout& laid);
+// The same for text `text_height` high (the paragraphs of a shared frame together).
+float frame_height(const doc::props::TextFrame& frame, float text_height);
+// Whether a framed paragraph, block `index` with `frame`, goes into `run`: it is the block right
+// after the run's last one and its frame is equal (and the run's wrap area is still in `wraps`).
+bool joins_frame_run(const std::optional<FrameRun>& run, const doc::props::TextFrame& frame, std::size_t index,
+                     const std::vector<WrapArea>& wraps);
+// A frame placed at `rect` for block `index`, `filled` high with its first paragraph; its wrap
+// area, when it has one, is appended to `wraps`.
+FrameRun open_frame_run(const doc::props::TextFrame& frame, std::size_t index, const Rect& rect, float filled,
+                        std::vector<WrapArea>& wraps);
+// Puts a paragraph `height` high and `width` wide (block `index`) under the run's paragraphs and
+// gives its top; the frame takes the new height by its height rule and its wrap area follows.
+float extend_frame_run(FrameRun& run, std::size_t index, float width, float height, std::vector<WrapArea>& wraps);
 // The page x of a floating table in the flow.
 float float_table_x(const PageBuilder& b, const doc::props::TableFloat& fl, bool mirror, float width, float cell_shift);
 // Moves a floating table's rectangle down until its box (with its distances from text) meets

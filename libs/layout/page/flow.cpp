@@ -458,7 +458,8 @@ bool place_moved(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
 // A framed paragraph: laid out at its frame's width and placed where the frame says, against the
 // column, the margins or the page and the paragraph's place in the flow. The text after it goes on
 // at the same height, around the frame; a frame that stands with the text and no longer fits on
-// the page starts the next column or page.
+// the page starts the next column or page. A framed paragraph right after one with an equal frame
+// goes into the same frame, under it.
 void place_framed(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, float top, const para::LabelIn* lab,
                   std::uint32_t e0) {
     const float w0 = b.column_width();
@@ -466,6 +467,15 @@ void place_framed(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t inde
     const doc::props::TextFrame fr = *pl->rp->frame;
     const float fw = frame_width(fr, *pl);
     if (std::fabs(fw - w0) > kTol) pl = lay(ctx, p, lab, {}, fw, e0);
+    auto& run = b.frame_run;
+    if (joins_frame_run(run, fr, index, b.wraps) && run->pages == b.pages.size() && run->column == b.column) {
+        const float x = run->rect.x, y = extend_frame_run(*run, index, fw, pl->height, b.wraps);
+        std::vector<Placed> behind, items;
+        push_para(items, doc::StoryRef::Body(), doc::Path::top(std::uint32_t(index)), pl, x, y, fw, 0,
+                  pl->lines.size());
+        b.commit(behind, items);
+        return;
+    }
     const float fh = frame_height(fr, *pl);
     const doc::para::Float fl = frame_float(fr);
     if (fl.vRel == doc::para::Anchor::paragraph && !fl.vAlign && b.y + fl.y + fh > b.content_limit + kTol &&
@@ -478,7 +488,9 @@ void place_framed(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t inde
     push_para(items, doc::StoryRef::Body(), doc::Path::top(std::uint32_t(index)), pl, r.x, r.y, fw, 0,
               pl->lines.size());
     b.commit(behind, items);
-    if (auto area = wrap_area(r, fl, std::nullopt)) b.wraps.push_back(std::move(*area));
+    run = open_frame_run(fr, index, r, pl->height, b.wraps);
+    run->pages = b.pages.size();
+    run->column = b.column;
 }
 
 void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, float top,
@@ -827,6 +839,8 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
 }  // namespace
 
 void place_para(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, float top) {
+    // A frame that framed paragraphs share ends at the first block that does not go into it.
+    if (b.frame_run && (b.frame_run->next != index || !ctx.resolved(p).frame)) b.frame_run.reset();
     // A paragraph placed in an earlier pass of these styles and options did not fold away, or
     // was the last block then (a block added after it leaves no record of it).
     const PlacedPara* m = placed_before(ctx, p, index);

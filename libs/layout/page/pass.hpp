@@ -209,6 +209,19 @@ private:
     std::unordered_map<const doc::props::ParaProps*, Resolved> resolved_;
 };
 
+// Framed paragraphs one right after another with equal frames share one frame: where it stands
+// and what its paragraphs fill of it so far.
+struct FrameRun {
+    doc::props::TextFrame frame;
+    std::size_t next = 0;               // the block that would go on with it
+    Rect rect;                          // the frame as it stands now
+    float filled = 0;                   // the height of its paragraphs, one under the other
+    std::optional<std::size_t> wrap;    // its wrap area in the list of wrap areas
+    std::size_t slot = 0;               // boxes: its place in the list of frame rectangles
+    std::size_t pages = 0, column = 0;  // page flow: the pages begun and the column it is in
+    bool operator==(const FrameRun&) const = default;
+};
+
 class PageBuilder {
 public:
     PageBuilder(const SectionProps* first, bool continuous);
@@ -245,6 +258,7 @@ public:
     bool page_break_flag = false;
     bool next_starts_page = false;
     std::optional<std::size_t> forced_column_page;
+    std::optional<FrameRun> frame_run;  // the frame the last framed paragraph went into
 
     // A copy of the builder without its pages (and their per-page lists).
     PageBuilder without_pages();

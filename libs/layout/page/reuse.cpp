@@ -94,7 +94,7 @@ bool same_flow_state(const PageBuilder& a, const PageBuilder& b) {
            a.lowest == b.lowest && a.foot_top == b.foot_top && a.continuous == b.continuous &&
            a.next_beneath == b.next_beneath && a.beneath == b.beneath && a.prev == b.prev &&
            a.page_break_flag == b.page_break_flag && a.next_starts_page == b.next_starts_page &&
-           a.forced_column_page == b.forced_column_page;
+           a.forced_column_page == b.forced_column_page && a.frame_run == b.frame_run;
 }
 
 }  // namespace quirewell::layout

@@ -231,6 +231,26 @@ TEST(PageCorpus, FramedParagraphsStandWhereTheOfficeSuitePutsThem) {
     }
 }
 
+// A picture and its caption, two paragraphs with the same frame (2 in square, exact, at 3 in by
+// 5 in on the page): one frame, the caption under the picture, as the office suite draws them.
+TEST(PageCorpus, ACaptionWithThePicturesFrameStandsUnderThePicture) {
+    RealFonts fonts;
+    const doc::Document doc = fixture("FramesWithoutAnchors.docx");
+    LayoutCache cache;
+    DocLayout laid = layout(doc, cache, LayoutOptions{});
+    ASSERT_FALSE(laid.pages.empty());
+    std::map<std::uint32_t, const placed::Lines*> first;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* l = it.get<placed::Lines>(); l && l->l0 == 0 && l->path.size() == 1 && l->story.is_body())
+            first.emplace(l->path.last(), l);
+    ASSERT_TRUE(first.count(1) && first.count(2));
+    const auto *picture = first[1], *caption = first[2];
+    EXPECT_NEAR(picture->x, 216, 0.1);
+    EXPECT_GE(picture->para->height, 108);
+    EXPECT_NEAR(caption->x, picture->x, 0.1);
+    EXPECT_GE(caption->y, picture->y + picture->para->height - 0.01f);
+}
+
 // A drop cap as Word writes it: the letter alone in a paragraph with the drop-cap frame, stored
 // at the size Word drew it (57.5 pt, lowered 4 pt), before 12 pt text. The letter spans the
 // first three lines at the size those lines give it, and stays within the paragraph's top.

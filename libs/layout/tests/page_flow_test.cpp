@@ -1588,6 +1588,66 @@ TEST(PageFlow, FramedParagraphsTakeTheirWidthAndPlace) {
     }
 }
 
+// Framed paragraphs one after another with equal frames share one frame, in the body and in a
+// table cell: the second stands under the first, the frame's height rule applies to the two
+// together and the text after keeps clear of the whole frame. Unequal frames each stand alone.
+TEST(PageFlow, FramedParagraphsWithEqualFramesShareOneFrame) {
+    struct Case {
+        const char* name;
+        std::optional<float> h;  // the frame's height, exact or at least
+        bool exact;
+        float second_w;  // the second frame's width (100: equal to the first's)
+        bool in_cell;
+    };
+    const Case cases[] = {
+        {"equal frames stack", std::nullopt, false, 100, false},
+        {"unequal frames do not", std::nullopt, false, 120, false},
+        {"an exact height is the two's", 15, true, 100, false},
+        {"an at-least height grows with the two", 15, false, 100, false},
+        {"equal frames stack in a cell", std::nullopt, false, 100, true},
+    };
+    for (const auto& c : cases) {
+        auto framed = [&](std::string_view text, float w) {
+            Paragraph p = line(text);
+            doc::props::TextFrame f;
+            f.w = w;
+            f.h = c.h;
+            f.hExact = c.exact;
+            f.hAnchor = "text";
+            f.vAnchor = "text";
+            f.wrap = "notBeside";
+            p.props.mut().frame = f;
+            return p;
+        };
+        doc::Blocks blocks{doc::para_block(framed("picture\nline", 100)),
+                           doc::para_block(framed("caption", c.second_w)), doc::para_block(line("after the frame"))};
+        Document d;
+        d.body.clear();
+        if (c.in_cell) {
+            doc::table::Table t(1, 1, 300);
+            t.rows[0].cells[0].blocks = blocks;
+            d.body.push_back(doc::SharedBlock(doc::Block(t)));
+        } else {
+            d.body = blocks;
+        }
+        DocLayout laid = lay(d);
+        ASSERT_FALSE(laid.pages.empty()) << c.name;
+        std::map<std::uint32_t, const placed::Lines*> first;
+        for (const auto& it : laid.pages[0].items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->l0 == 0 && (l->path.size() > 1) == c.in_cell)
+                first.emplace(l->path.last(), l);
+        ASSERT_EQ(first.size(), 3u) << c.name;
+        const auto *a = first[0], *b = first[1], *after = first[2];
+        const float ha = a->para->height, hb = b->para->height;
+        const bool shared = c.second_w == 100;
+        EXPECT_NEAR(b->x, a->x, 0.01f) << c.name;
+        EXPECT_NEAR(b->y, shared ? a->y + ha : a->y, 0.01f) << c.name;
+        const float text = shared ? ha + hb : std::max(ha, hb);
+        const float frame = !c.h ? text : c.exact ? *c.h : std::max(*c.h, text);
+        EXPECT_NEAR(after->y, a->y + frame, 0.01f) << c.name;
+    }
+}
+
 // A layout asked for its first pages stops once they are complete, and they are those of the
 // whole layout; one given up ends at once and leaves the cache fit for the next.
 TEST(PageFlow, AWatchedLayoutStopsAtItsFirstPagesOrWhenGivenUp) {

@@ -605,8 +605,9 @@ TEST(PageReuse, PruningKeepsTheUsedKeysOnlyOnceTheCacheOutgrowsThem) {
     }
 }
 
-// Framed paragraphs among the text (at the margin where they stand, and on the page): typing
-// before them, and changing one, lays out as a fresh layout does.
+// Framed paragraphs among the text (at the margin where they stand, and on the page, two of them
+// sharing one frame): typing before them or into them, and changing one, lays out as a fresh
+// layout does.
 TEST(PageReuse, TypingAroundFramedParagraphsEqualsAFreshLayout) {
     Document d = sample();
     std::size_t framed = 0;
@@ -627,10 +628,15 @@ TEST(PageReuse, TypingAroundFramedParagraphsEqualsAFreshLayout) {
         ++framed;
     }
     ASSERT_GT(framed, 10u);
+    // The paragraph after the first frame shares it.
+    ASSERT_TRUE(d.body[4]->para());
+    doc::unshare(d.body[4]).para()->props.mut().frame = d.body[3]->para()->props->frame;
     LayoutCache cache;
     (void)layout(d, cache, {});
     (void)d.insert_text(doc::Pos::body(std::uint32_t(para_at_or_after(d, 40)), 0), "typed words ", {});
     expect_same_as_fresh(d, layout(d, cache, {}), "typing before frames");
+    (void)d.insert_text(doc::Pos::body(3, 0), words(40), {});
+    expect_same_as_fresh(d, layout(d, cache, {}), "typing into the first of two paragraphs sharing a frame");
     {
         auto* framed_para = doc::unshare(d.body[3]).para();
         framed_para->props.mut().frame->w = 200;
