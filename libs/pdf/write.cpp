@@ -299,13 +299,18 @@ std::expected<std::string, ExportError> export_layout(const doc::Document& doc, 
     return export_pages(doc, laid, options, nullptr, {});
 }
 
-std::expected<std::string, ExportError> export_(const doc::Document& doc, const PdfOptions& options) {
+layout::LayoutOptions print_layout_options(const PdfOptions& options) {
     layout::LayoutOptions lo;
     lo.mode = layout::ViewMode::print;
     lo.proof_flags = {true, true, true, true};
     lo.hidden_text = false;
     lo.hide_deleted = !options.markup;
     lo.margin_balloons = options.comments;
+    return lo;
+}
+
+std::expected<std::string, ExportError> export_(const doc::Document& doc, const PdfOptions& options) {
+    const layout::LayoutOptions lo = print_layout_options(options);
     // The cache only serves this one layout: it goes before the pages are written, which keeps
     // its shaped paragraphs out of the export's peak memory; each page goes once written, so
     // the file grows in the room the layout gives back.

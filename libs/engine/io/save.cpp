@@ -38,11 +38,16 @@ std::expected<std::string, CmdError> first_page_png(const doc::Document& documen
     return page_image(document, laid.pages.front(), 2.0f, false, options.markup).png;
 }
 
-std::expected<std::string, CmdError> pdf_bytes(const doc::Document& document, const SaveOptions& options) {
+pdf::PdfOptions pdf_options(const SaveOptions& options) {
     pdf::PdfOptions o;
     o.tagged = true;
     o.markup = options.markup;
     o.comments = options.markup && options.comments;
+    return o;
+}
+
+std::expected<std::string, CmdError> pdf_bytes(const doc::Document& document, const SaveOptions& options) {
+    pdf::PdfOptions o = pdf_options(options);
     o.compress = true;
     o.progress = options.progress;
     auto bytes = options.laid ? pdf::export_layout(document, *options.laid, o) : pdf::export_(document, o);
@@ -89,6 +94,22 @@ namespace {
 constexpr float kMetafileScale = 2;
 
 }  // namespace
+
+bool prints_as_export(layout::LayoutOptions laid_with, const doc::Document& document, const SaveOptions& options) {
+    const layout::LayoutOptions print = pdf::print_layout_options(pdf_options(options));
+    if (laid_with.mode == layout::ViewMode::print) {
+        laid_with.width = print.width;
+        laid_with.height = print.height;
+    }
+    laid_with.proofing = print.proofing;
+    laid_with.proof_flags = print.proof_flags;
+    // A deletion names one of the document's revisions: with none, nothing is deleted.
+    if (document.revisions.empty()) {
+        laid_with.hide_deleted = print.hide_deleted;
+        laid_with.screen_balloons = print.screen_balloons;
+    }
+    return laid_with == print;
+}
 
 std::optional<doc::Document> metafiles_as_png(const doc::Document& document) {
     std::optional<doc::Document> out;
