@@ -282,6 +282,10 @@ std::expected<std::string, ExportError> export_pages(const doc::Document& doc, c
     for (bool first = true;; first = false) {
         if (!first && owned) *owned = lay_out();
         WriteOutcome r = write(doc, laid, options, selection, outline_faces, owned);
+        // What the pass made and let go (the pages' display lists on the worker threads, the
+        // file's objects as it was put together) goes back to the system: a window that exports
+        // its document again and again would otherwise hold more after each export.
+        ::malloc_trim(0);
         if (auto* bytes = std::get_if<std::string>(&r)) return std::move(*bytes);
         if (auto* err = std::get_if<ExportError>(&r)) return std::unexpected(std::move(*err));
         auto& f = std::get<FontFailed>(r);
