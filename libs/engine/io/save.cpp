@@ -19,6 +19,8 @@
 #include "engine/io/io.hpp"
 #include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/session.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/page/records.hpp"
@@ -109,6 +111,13 @@ bool prints_as_export(layout::LayoutOptions laid_with, const doc::Document& docu
         laid_with.screen_balloons = print.screen_balloons;
     }
     return laid_with == print;
+}
+
+std::shared_ptr<const layout::DocLayout> export_layout_at_hand(const Session& s, const SaveOptions& options) {
+    if (auto held = s.held_export_layout(options.markup)) return held;
+    auto shown = s.current_layout();
+    if (shown && !shown->cut && prints_as_export(to_layout_options(s.layout_options()), s.doc, options)) return shown;
+    return nullptr;
 }
 
 std::optional<doc::Document> metafiles_as_png(const doc::Document& document) {

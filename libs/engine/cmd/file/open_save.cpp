@@ -18,7 +18,6 @@
 #include "engine/io/io.hpp"
 #include "engine/io/page_image.hpp"
 #include "engine/io/save.hpp"
-#include "engine/layout_service.hpp"
 #include "engine/p.hpp"
 #include "engine/sample.hpp"
 #include "engine/session.hpp"
@@ -486,11 +485,7 @@ CmdResult export_pdf(Session& s, const Json& args) {
     options.wordml2003 = p::str(args, "format") == std::optional<std::string_view>("wordml2003");
     // The layout the Print page or the window already holds serves when it prints as a fresh one
     // would: a long document is then not held laid out twice while it is written.
-    options.laid = s.held_export_layout(options.markup);
-    if (!options.laid)
-        if (auto shown = s.current_layout();
-            shown && !shown->cut && io::prints_as_export(to_layout_options(s.layout_options()), s.doc, options))
-            options.laid = std::move(shown);
+    options.laid = io::export_layout_at_hand(s, options);
     QW_TRY(io::save_path_with(path, s.doc, std::nullopt, options));
     Json out{{"markup", options.markup}, {"path", path}};
     // A PDF is never encrypted: anyone can read the copy of a document that has a password.
