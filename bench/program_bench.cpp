@@ -767,8 +767,6 @@ void BM_ExportPdfMemory(benchmark::State& state) {
             state.SkipWithError("the program did not open and lay out the document");
             return;
         }
-        const Json shown = s.p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
-        const double pages = shown["result"].value("pages", 0);
         s.p.inspect_after_frames(kSettleFrames);
         std::this_thread::sleep_for(1s);
         state.counters["shown_mib"] = resident_mib(s.p.pid());
@@ -794,6 +792,15 @@ void BM_ExportPdfMemory(benchmark::State& state) {
         s.p.inspect_after_frames(kSettleFrames);
         std::this_thread::sleep_for(1s);
         const double last = resident_mib(s.p.pid());
+        // The pages of the file written (a script's page picture would lay the document out once
+        // more beside the window's layout, which is not what the export holds).
+        double pages = 0;
+        if (FILE* info = ::popen(("pdfinfo '" + out.string() + "' 2>/dev/null").c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, info))
+                if (std::string_view(line).starts_with("Pages:")) pages = std::atof(line + 6);
+            ::pclose(info);
+        }
         state.counters["pages"] = pages;
         state.counters["peak_mib"] = peak;
         state.counters["kib_a_page"] = pages > 0 ? peak * 1024 / pages : 0;
