@@ -926,6 +926,127 @@ void BM_ExportPdfCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportPdfCommand)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// Until the window has laid out every page of the open document (at most two minutes).
+bool laid_out(Program& p) {
+    for (int i = 0; i < 24000; ++i) {
+        const Json r = p.call("ui.inspect");
+        if (r["ok"] != true) return false;
+        if (r["result"]["layingOut"].is_null()) return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+// The memory of a script's file.exportPdf from a running window, the document (QW_PDF_BENCH_FILE,
+// bug65649 by default; bench/gen_docx_pages.py 5000 makes the long one) laid out on the screen
+// first: what the program holds resident with it shown (`shown_mib`), the most it holds while
+// the export runs (`peak_mib`, its count restarted before the export; `kib_a_page` is that over
+// the pages), and what stays after the first and after the last of `exports` exports one after
+// another (`growth_mib`, the last less the first). The office suite's peak for the same file
+// comes from bench/pdf_export_compare.sh.
+void BM_ExportPdfMemory(benchmark::State& state) {
+    if (!have_display(state)) return;
+    const int64_t exports = state.range(0);
+    for (auto _ : state) {
+        ExportSetup s;
+        if (!s.ready || !laid_out(s.p)) {
+            state.SkipWithError("the program did not open and lay out the document");
+            return;
+        }
+        s.p.inspect_after_frames(kSettleFrames);
+        std::this_thread::sleep_for(1s);
+        state.counters["shown_mib"] = resident_mib(s.p.pid());
+        {
+            std::ofstream reset("/proc/" + std::to_string(s.p.pid()) + "/clear_refs");
+            reset << "5";
+        }
+        const fs::path out = s.dir / "memory.pdf";
+        double first = 0, peak = 0;
+        for (int64_t k = 0; k < exports; ++k) {
+            const Json r =
+                s.p.call("engine.execute", {{"command", "file.exportPdf"}, {"params", {{"path", out.string()}}}});
+            if (r["ok"] != true) {
+                state.SkipWithError("the export failed");
+                return;
+            }
+            if (k == 0) {
+                peak = peak_mib(s.p.pid());
+                s.p.inspect_after_frames(kSettleFrames);
+                first = resident_mib(s.p.pid());
+            }
+        }
+        s.p.inspect_after_frames(kSettleFrames);
+        std::this_thread::sleep_for(1s);
+        const double last = resident_mib(s.p.pid());
+        // The pages of the file written (a script's page picture would lay the document out once
+        // more beside the window's layout, which is not what the export holds).
+        double pages = 0;
+        if (FILE* info = ::popen(("pdfinfo '" + out.string() + "' 2>/dev/null").c_str(), "r")) {
+            char line[256];
+            while (std::fgets(line, sizeof line, info))
+                if (std::string_view(line).starts_with("Pages:")) pages = std::atof(line + 6);
+            ::pclose(info);
+        }
+        state.counters["pages"] = pages;
+        state.counters["peak_mib"] = peak;
+        state.counters["kib_a_page"] = pages > 0 ? peak * 1024 / pages : 0;
+        state.counters["after_first_mib"] = first;
+        state.counters["after_last_mib"] = last;
+        state.counters["growth_mib"] = last - first;
+    }
+}
+BENCHMARK(BM_ExportPdfMemory)->ArgName("exports")->Arg(1)->Arg(12)->Unit(benchmark::kSecond)->Iterations(1);
+
+// Four documents opened one after another in one window (QW_FOUR_BENCH_FILES, colon-separated;
+// four of testdata/docx by default), each laid out before the next: what the program holds
+// resident then (`after_four_mib`), beside a fresh program that opens only the last
+// (`fresh_mib`); `kept_mib` is what the earlier three leave behind.
+void BM_ResidentMemoryAfterFourOpens(benchmark::State& state) {
+    if (!have_display(state)) return;
+    std::vector<fs::path> files;
+    if (const char* given = std::getenv("QW_FOUR_BENCH_FILES")) {
+        std::string list = given;
+        for (std::size_t at = 0; at <= list.size();) {
+            const std::size_t end = std::min(list.find(':', at), list.size());
+            if (end > at) files.emplace_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+    } else {
+        for (const char* name : {"Strict01.docx", "equation-1.docx", "test_2006ml.docx", "bug65649.docx"})
+            files.push_back(fs::path(QW_BENCH_TESTDATA) / "docx" / name);
+    }
+    const auto resident_with = [&](Program& p, const fs::path& file) {
+        if (p.call("file.open", {{"path", file.string()}})["ok"] != true || !laid_out(p)) return -1.0;
+        p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
+        p.inspect_after_frames(kSettleFrames);
+        std::this_thread::sleep_for(2s);
+        return resident_mib(p.pid());
+    };
+    for (auto _ : state) {
+        double after = 0, fresh = 0;
+        {
+            Program p;
+            if (!answering(state, p)) return;
+            for (const fs::path& f : files) {
+                after = resident_with(p, f);
+                if (after < 0) {
+                    state.SkipWithError(("the program did not open " + f.string()).c_str());
+                    return;
+                }
+            }
+        }
+        {
+            Program p;
+            if (!answering(state, p)) return;
+            fresh = resident_with(p, files.back());
+        }
+        state.counters["after_four_mib"] = after;
+        state.counters["fresh_mib"] = fresh;
+        state.counters["kept_mib"] = after - fresh;
+    }
+}
+BENCHMARK(BM_ResidentMemoryAfterFourOpens)->Unit(benchmark::kSecond)->Iterations(1);
+
 // The program's resident memory before a large document is opened (QW_PDF_BENCH_FILE, bug65649 by
 // default), with it open and laid out, and once it is closed again (after 1 and after 5 seconds):
 // what closing gives back. Then the same file is opened once more: a second open should need no

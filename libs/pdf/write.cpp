@@ -282,6 +282,10 @@ std::expected<std::string, ExportError> export_pages(const doc::Document& doc, c
     for (bool first = true;; first = false) {
         if (!first && owned) *owned = lay_out();
         WriteOutcome r = write(doc, laid, options, selection, outline_faces, owned);
+        // What the pass made and let go (the pages' display lists on the worker threads, the
+        // file's objects as it was put together) goes back to the system: a window that exports
+        // its document again and again would otherwise hold more after each export.
+        ::malloc_trim(0);
         if (auto* bytes = std::get_if<std::string>(&r)) return std::move(*bytes);
         if (auto* err = std::get_if<ExportError>(&r)) return std::unexpected(std::move(*err));
         auto& f = std::get<FontFailed>(r);
@@ -299,13 +303,18 @@ std::expected<std::string, ExportError> export_layout(const doc::Document& doc, 
     return export_pages(doc, laid, options, nullptr, {});
 }
 
-std::expected<std::string, ExportError> export_(const doc::Document& doc, const PdfOptions& options) {
+layout::LayoutOptions print_layout_options(const PdfOptions& options) {
     layout::LayoutOptions lo;
     lo.mode = layout::ViewMode::print;
     lo.proof_flags = {true, true, true, true};
     lo.hidden_text = false;
     lo.hide_deleted = !options.markup;
     lo.margin_balloons = options.comments;
+    return lo;
+}
+
+std::expected<std::string, ExportError> export_(const doc::Document& doc, const PdfOptions& options) {
+    const layout::LayoutOptions lo = print_layout_options(options);
     // The cache only serves this one layout: it goes before the pages are written, which keeps
     // its shaped paragraphs out of the export's peak memory; each page goes once written, so
     // the file grows in the room the layout gives back.

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "layout/page/options.hpp"
 #include "pdf/export.hpp"
 
 namespace quirewell::pdf {
@@ -31,6 +32,10 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
 // new pass (at most 32 faces).
 std::expected<std::string, ExportError> export_layout(const doc::Document& doc, const layout::DocLayout& laid,
                                                       const PdfOptions& options);
+
+// The options of the layout `export_` makes: print view, hidden text left out, deletions left out
+// without markup, comment balloons in the margin with comments.
+layout::LayoutOptions print_layout_options(const PdfOptions& options);
 
 // The document laid out afresh for print (its own cache) and exported.
 std::expected<std::string, ExportError> export_(const doc::Document& doc, const PdfOptions& options);

@@ -19,6 +19,8 @@
 #include "engine/io/io.hpp"
 #include "engine/io/page_image.hpp"
 #include "engine/io/safe_save.hpp"
+#include "engine/layout_service.hpp"
+#include "engine/session.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "layout/display/draw.hpp"
 #include "layout/page/records.hpp"
@@ -38,11 +40,16 @@ std::expected<std::string, CmdError> first_page_png(const doc::Document& documen
     return page_image(document, laid.pages.front(), 2.0f, false, options.markup).png;
 }
 
-std::expected<std::string, CmdError> pdf_bytes(const doc::Document& document, const SaveOptions& options) {
+pdf::PdfOptions pdf_options(const SaveOptions& options) {
     pdf::PdfOptions o;
     o.tagged = true;
     o.markup = options.markup;
     o.comments = options.markup && options.comments;
+    return o;
+}
+
+std::expected<std::string, CmdError> pdf_bytes(const doc::Document& document, const SaveOptions& options) {
+    pdf::PdfOptions o = pdf_options(options);
     o.compress = true;
     o.progress = options.progress;
     auto bytes = options.laid ? pdf::export_layout(document, *options.laid, o) : pdf::export_(document, o);
@@ -89,6 +96,29 @@ namespace {
 constexpr float kMetafileScale = 2;
 
 }  // namespace
+
+bool prints_as_export(layout::LayoutOptions laid_with, const doc::Document& document, const SaveOptions& options) {
+    const layout::LayoutOptions print = pdf::print_layout_options(pdf_options(options));
+    if (laid_with.mode == layout::ViewMode::print) {
+        laid_with.width = print.width;
+        laid_with.height = print.height;
+    }
+    laid_with.proofing = print.proofing;
+    laid_with.proof_flags = print.proof_flags;
+    // A deletion names one of the document's revisions: with none, nothing is deleted.
+    if (document.revisions.empty()) {
+        laid_with.hide_deleted = print.hide_deleted;
+        laid_with.screen_balloons = print.screen_balloons;
+    }
+    return laid_with == print;
+}
+
+std::shared_ptr<const layout::DocLayout> export_layout_at_hand(const Session& s, const SaveOptions& options) {
+    if (auto held = s.held_export_layout(options.markup)) return held;
+    auto shown = s.current_layout();
+    if (shown && !shown->cut && prints_as_export(to_layout_options(s.layout_options()), s.doc, options)) return shown;
+    return nullptr;
+}
 
 std::optional<doc::Document> metafiles_as_png(const doc::Document& document) {
     std::optional<doc::Document> out;

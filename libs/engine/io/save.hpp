@@ -6,6 +6,7 @@
 #include <chrono>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +14,9 @@
 
 #include "doc/model/document.hpp"
 #include "engine/cmd_error.hpp"
+#include "engine/forward.hpp"
 #include "engine/services.hpp"
+#include "layout/page/options.hpp"
 
 namespace quirewell::engine::io {
 
@@ -28,6 +31,15 @@ std::expected<std::string, CmdError> save_bytes_with(std::string_view name, cons
 // that is a symbolic link is saved through: the file it leads to is replaced and the link stays.
 std::expected<void, CmdError> save_path_with(const std::filesystem::path& path, const doc::Document& document,
                                              std::optional<std::string_view> password, const SaveOptions& options);
+// Whether a layout of the document made with `laid_with` writes the PDF the export would lay out
+// afresh with these options: the same options apart from what leaves the printed pages alike (the
+// window's width in print view, the spelling and grammar marks, which a PDF leaves out, and how
+// deletions show in a document without tracked changes).
+bool prints_as_export(layout::LayoutOptions laid_with, const doc::Document& document, const SaveOptions& options);
+// The layout at hand that a PDF of the session's document with these options writes from: the
+// Print page's, or the window's when it prints alike (see `prints_as_export`); none when the
+// document is to be laid out afresh.
+std::shared_ptr<const layout::DocLayout> export_layout_at_hand(const Session& s, const SaveOptions& options);
 // Held by a save from its last look at the file it replaces to the look after its rename: an
 // advisory lock on the folder the file is written into, which every save of this program takes,
 // so that two windows or programs saving one file at once take turns, and the second sees the

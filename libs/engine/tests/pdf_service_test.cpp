@@ -5,13 +5,18 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/save.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/pdf_service.hpp"
 #include "engine/session.hpp"
+#include "engine/settings/prefs.hpp"
+#include "layout/page/records.hpp"
+#include "pdf/write.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -59,6 +64,89 @@ TEST(PdfService, PrintWriterChecksThePlannedPages) {
     EXPECT_EQ(pdf_error(missing.error()).message(), "page 4 does not exist");
     o.pages = {};
     EXPECT_EQ(pdf_error(writer(d, *laid, o).error()).message(), "the document has no pages to export");
+}
+
+// Two pages of paragraphs with misspelt and doubled words, which the window marks.
+doc::Document marked_doc() {
+    std::string text;
+    for (int i = 0; i < 70; ++i) text += "Paragraph " + std::to_string(i) + " has has misspelt wordz in itt\n";
+    doc::Document d = doc::Document::from_text(text);
+    d.core.title = "Window layout";
+    return d;
+}
+
+Services pdf_services() {
+    Services svc;
+    svc.layout = page_layout_service();
+    svc.print.write_pdf = pdf_page_writer();
+    return svc;
+}
+
+// A script's export while the window holds the document laid out writes it from the window's
+// layout, spelling marks and all: the PDF is the one the library writes of the document.
+TEST(PdfService, ExportFromTheWindowsLayoutWritesTheLibrarysPdf) {
+    char tmpl[] = "/tmp/qwpdfsvcXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    Session s{marked_doc(), pdf_services()};
+    const auto shown = s.layout();
+    ASSERT_TRUE(shown);
+    ASSERT_GE(shown->pages.size(), 2u);
+    ASSERT_TRUE(s.layout_options().proofing_marks);
+    EXPECT_TRUE(io::prints_as_export(to_layout_options(s.layout_options()), s.doc, SaveOptions{}));
+    auto r = s.run("file.exportPdf", nlohmann::json{{"path", dir + "/window.pdf"}});
+    ASSERT_TRUE(r) << r.error().message();
+    std::ifstream in(dir + "/window.pdf", std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    pdf::PdfOptions o;
+    o.tagged = true;
+    const auto library = pdf::export_(s.doc, o);
+    ASSERT_TRUE(library) << library.error().message();
+    EXPECT_EQ(bytes.str(), *library);
+    std::filesystem::remove_all(dir);
+}
+
+// Which layouts of the window print as an export's own: those that differ only in what leaves the
+// printed pages alike.
+TEST(PdfService, TheWindowsLayoutServesAnExportOnlyWhenItPrintsAlike) {
+    struct Case {
+        const char* name;
+        std::function<void(Session&, SaveOptions&)> change;
+        bool alike;
+    };
+    const std::vector<Case> cases = {
+        {"the window as it opens", [](Session&, SaveOptions&) {}, true},
+        {"spelling marks off", [](Session& s, SaveOptions&) { s.view.proofing = false; }, true},
+        {"grammar not marked", [](Session& s, SaveOptions&) { s.prefs.markGrammar = false; }, true},
+        {"hidden text shown", [](Session& s, SaveOptions&) { s.view.marks = true; }, false},
+        {"field codes shown", [](Session& s, SaveOptions&) { s.view.fieldCodes = true; }, false},
+        {"web view", [](Session& s, SaveOptions&) { s.view.mode = ViewMode::web; }, false},
+        {"draft view", [](Session& s, SaveOptions&) { s.view.mode = ViewMode::draft; }, false},
+        {"comments printed in the margin",
+         [](Session&, SaveOptions& o) {
+             o.markup = true;
+             o.comments = true;
+         },
+         false},
+        {"a tracked change shown, printed without markup",
+         [](Session& s, SaveOptions&) {
+             s.doc.revisions.push_back(doc::Revision{doc::RevisionKind::delete_, "A", "", std::nullopt});
+         },
+         false},
+        {"a tracked change hidden in the window, printed without markup",
+         [](Session& s, SaveOptions&) {
+             s.doc.revisions.push_back(doc::Revision{doc::RevisionKind::delete_, "A", "", std::nullopt});
+             s.view.showMarkup = false;
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session s{marked_doc(), pdf_services()};
+        SaveOptions o;
+        c.change(s, o);
+        EXPECT_EQ(io::prints_as_export(to_layout_options(s.layout_options()), s.doc, o), c.alike);
+    }
 }
 
 }  // namespace

@@ -483,6 +483,9 @@ CmdResult export_pdf(Session& s, const Json& args) {
     if (!(path.size() >= 4 && base::ascii_lower(path).ends_with(".pdf"))) path += ".pdf";
     SaveOptions options = save_options(s, args);
     options.wordml2003 = p::str(args, "format") == std::optional<std::string_view>("wordml2003");
+    // The layout the Print page or the window already holds serves when it prints as a fresh one
+    // would: a long document is then not held laid out twice while it is written.
+    options.laid = io::export_layout_at_hand(s, options);
     QW_TRY(io::save_path_with(path, s.doc, std::nullopt, options));
     Json out{{"markup", options.markup}, {"path", path}};
     // A PDF is never encrypted: anyone can read the copy of a document that has a password.
