@@ -247,12 +247,14 @@ void notes_referred(const doc::Blocks& blocks, std::set<std::uint32_t>& out, uns
 }
 
 // What a block list holds, tables and all, that only some of the writers keep: its equations,
-// the stretches of text shown in small capitals (neighbouring runs counting once), the tables
+// the stretches of text shown in small capitals and those shown in capitals (neighbouring runs
+// counting once), the tables
 // drawn in a style of their own beyond the plain grid, and the tables of contents, by the fields
 // that build them.
 struct Looks {
     std::size_t equations = 0;
     std::size_t small_caps = 0;
+    std::size_t all_caps = 0;
     std::size_t table_styles = 0;
     std::size_t contents = 0;
 };
@@ -278,14 +280,16 @@ void looks_in(const doc::Document& d, const doc::Blocks& blocks, Looks& n, unsig
                     n.contents += is_contents_instr(s->instr);
                 }
             }
-            bool in_caps = false;
+            bool in_small = false, in_all = false;
             for (const auto& run : p->runs) {
                 const auto& own = run.props.get();
                 if (run.len == 0 || own.hidden.value_or(false)) continue;
                 const auto look = d.styles.resolve_char_in(p->props->style, nullptr, own);
-                const bool caps = look.smallCaps && !look.caps;
-                n.small_caps += caps && !in_caps;
-                in_caps = caps;
+                const bool small = look.smallCaps && !look.caps;
+                n.small_caps += small && !in_small;
+                in_small = small;
+                n.all_caps += look.caps && !in_all;
+                in_all = look.caps;
             }
         } else if (const auto* t = b->table()) {
             const std::string_view style = t->props.style.value_or("");
@@ -431,6 +435,8 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     if ((e == "rtf" || md || text) && looks.equations) out.push_back({"equation", looks.equations});
     if (e != "odt" && looks.contents) out.push_back({"tableOfContents", looks.contents});
     if ((md || tex) && looks.small_caps) out.push_back({"smallCaps", looks.small_caps});
+    // Text shown in capitals is written in the case it was typed in by every one of them.
+    if (looks.all_caps) out.push_back({"allCaps", looks.all_caps});
     if ((e == "odt" || e == "rtf" || html || tex) && looks.table_styles)
         out.push_back({"tableStyle", looks.table_styles});
     // None of these formats keeps an editing restriction: the file they write can be changed by

@@ -82,5 +82,25 @@ TEST(SmallCaps, TheWritersKeepThemWhereTheFormatHasThem) {
     }
 }
 
+// Text shown in capitals is written by every lightweight writer in the case it was typed in, so
+// notKept names each stretch of it (neighbouring runs counting once, from a run or its style).
+TEST(SmallCaps, TextShownInCapitalsIsNamedByEveryWriter) {
+    doc::props::CharProps caps;
+    caps.caps = true;
+    auto p = doc::para::Paragraph::with_text("quiet words", {});
+    ASSERT_TRUE(p.insert_text(0, "loud ", caps));
+    ASSERT_TRUE(p.insert_text(p.text.size(), " loud again", caps));
+    doc::Document d;
+    d.body = doc::Blocks({doc::para_block(p), doc::para_block(doc::para::Paragraph::with_text("plain", {}))});
+    for (const char* ext : {"odt", "rtf", "html", "md", "tex", "txt"}) {
+        const auto named = not_kept(ext, d);
+        EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"allCaps", 2}), named.end()) << ext;
+    }
+    EXPECT_TRUE(not_kept("docx", d).empty());
+    doc::Document plain;
+    plain.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("plain", {}))});
+    for (const auto& k : not_kept("md", plain)) EXPECT_NE(k.kind, "allCaps");
+}
+
 }  // namespace small_caps_test
 }  // namespace quirewell::formats

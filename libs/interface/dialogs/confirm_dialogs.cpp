@@ -126,6 +126,8 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
         {"tableOfContents", "{count} table of contents (its entries are kept as text, which no longer updates)",
          "{count} tables of contents (their entries are kept as text, which no longer updates)"},
         {"smallCaps", "Small capitals in {count} place", "Small capitals in {count} places"},
+        {"allCaps", "Capitals in {count} place (the text is written in the case it was typed in)",
+         "Capitals in {count} places (the text is written in the case it was typed in)"},
         {"tableStyle", "The table style of {count} table (its shading and banding)",
          "The table styles of {count} tables (their shading and banding)"},
     };

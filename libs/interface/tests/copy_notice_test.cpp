@@ -44,6 +44,10 @@ TEST(CopyNotice, NamesEachKindAndTheDocumentsOwnState) {
         {"SmallCapsOffice.docx", false, "copy.tex",
          "LaTeX files have no place for these, so they are not in copy.tex:\n\u2022 Small capitals in 2 places\n\nThe "
          "document itself is still saved whole in SmallCapsOffice.docx."},
+        {"endnote_section_restart.docx", false, "copy.md",
+         "Markdown files have no place for these, so they are not in copy.md:\n\u2022 Capitals in 1 place (the text is "
+         "written in the case it was typed in)\n\nThe document itself is still saved whole in "
+         "endnote_section_restart.docx."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.edited ? " edited" : "") + " as " + c.copy);
