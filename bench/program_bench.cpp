@@ -530,6 +530,12 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
+// The document the opening benchmarks open: QW_OPEN_BENCH_FILE, bug65649 by default.
+fs::path open_bench_file() {
+    const char* file = std::getenv("QW_OPEN_BENCH_FILE");
+    return file ? fs::path(file) : fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx";
+}
+
 // How long the window stands still after a document opens: a fresh program opens the file
 // (QW_OPEN_BENCH_FILE, bug65649 by default; bench/gen_docx_pages.py makes long ones) and the time
 // is taken from the open's reply to the answer of the next request, which waits for the frame
@@ -538,8 +544,7 @@ double median(std::vector<double> v) {
 // as a person opening a file meets it.
 void BM_FirstAnswerAfterOpen(benchmark::State& state) {
     if (!have_display(state)) return;
-    const char* file = std::getenv("QW_OPEN_BENCH_FILE");
-    const fs::path source = file ? fs::path(file) : fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx";
+    const fs::path source = open_bench_file();
     std::vector<double> opens, wholes;
     for (auto _ : state) {
         Program p;
@@ -581,8 +586,7 @@ BENCHMARK(BM_FirstAnswerAfterOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchm
 // from the open until every page is laid out and the keys have taken effect.
 void BM_LongestFrameWhileLaidOut(benchmark::State& state) {
     if (!have_display(state)) return;
-    const char* file = std::getenv("QW_OPEN_BENCH_FILE");
-    const fs::path source = file ? fs::path(file) : fs::path(QW_BENCH_TESTDATA) / "docx" / "bug65649.docx";
+    const fs::path source = open_bench_file();
     std::vector<double> frames, answers, wholes;
     for (auto _ : state) {
         Program p;

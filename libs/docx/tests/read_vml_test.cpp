@@ -565,15 +565,21 @@ TEST(ReadVml, GroupsKeepTheirMembersAndTheirText) {
     EXPECT_TRUE(line->float_.flipV);
 }
 
+// Moves the first object of each body paragraph that holds one (a group or a shape) by dx, so
+// that a save writes it as the model holds it rather than from its kept markup.
+template <class Kind>
+void move_first_object(doc::Document& d, float dx) {
+    for (std::size_t i = 0; i < d.body.size(); ++i)
+        if (const auto* p = d.body.at(i)->para(); p && !p->objects.empty())
+            d.body.at(i).make_mut().para()->objects[0].template as<Kind>()->float_.x += dx;
+}
+
 TEST(ReadVml, GroupsAndTheirTextSurviveASave) {
     for (bool moved : {false, true}) {
         SCOPED_TRACE(moved ? "moved: saved as the model holds it" : "unchanged: saved from its markup");
         auto r = read_pict(kOrgChart);
         ASSERT_TRUE(r.obj && r.obj->as<obj::Group>());
-        if (moved)
-            for (std::size_t i = 0; i < r.doc.body.size(); ++i)
-                if (const auto* p = r.doc.body.at(i)->para(); p && !p->objects.empty())
-                    r.doc.body.at(i).make_mut().para()->objects[0].as<obj::Group>()->float_.x += 5;
+        if (moved) move_first_object<obj::Group>(r.doc, 5);
         const doc::Document back = saved_and_reopened(r.doc);
         std::vector<const doc::para::InlineObject*> objects;
         objects_of(back.body, objects);
@@ -820,10 +826,7 @@ TEST(ReadVml, PolylinesCurvesAndArcsSurviveASave) {
             auto r = read_pict(drawing);
             ASSERT_TRUE(r.obj && r.obj->as<obj::Shape>());
             const obj::Shape before = *r.obj->as<obj::Shape>();
-            if (moved)
-                for (std::size_t i = 0; i < r.doc.body.size(); ++i)
-                    if (const auto* p = r.doc.body.at(i)->para(); p && !p->objects.empty())
-                        r.doc.body.at(i).make_mut().para()->objects[0].as<obj::Shape>()->float_.x += 5;
+            if (moved) move_first_object<obj::Shape>(r.doc, 5);
             const doc::Document back = saved_and_reopened(r.doc);
             std::vector<const doc::para::InlineObject*> objects;
             objects_of(back.body, objects);
