@@ -1,77 +1,22 @@
 #include "fonts/compiled.hpp"
 
 #include <algorithm>
-#include <mutex>
-
-#include "base/ascii.hpp"
-#include "fonts/name_table.hpp"
 
 namespace quirewell::fonts {
 
-namespace {
-
-constexpr size_t kMaxCompiledFile = 128u << 20;
-
-struct Loaded {
-    std::once_flag once;
-    FontBytes bytes;
-    uint32_t index = 0;
-};
-
-Loaded& loaded(const TolvaneFont& row) {
-    static Loaded slots[16];
-    size_t i = size_t(&row - compiled_fonts().data());
-    Loaded& l = slots[i];
-    std::call_once(l.once, [&] {
-        if (!row.linked.empty())
-            l.bytes = FontBytes::from_static(row.linked);
-        else if (auto m = FontBytes::map_file(row.file, kMaxCompiledFile))
-            l.bytes = std::move(*m);
-        if (row.member_family.empty()) return;
-        uint32_t n = sfnt::face_count(l.bytes.bytes());
-        for (uint32_t k = 0; k < n && k < 256; ++k) {
-            auto f = sfnt::Font::open(l.bytes.bytes(), k);
-            if (!f) continue;
-            auto names = detail::face_names(*f);
-            if (names && base::ascii_iequal(names->family, row.member_family)) {
-                l.index = k;
-                return;
-            }
-        }
-        l.bytes = FontBytes();  // the collection lacks the member
-    });
-    return l;
-}
-
-}  // namespace
-
-const FontBytes& TolvaneFont::data() const { return loaded(*this).bytes; }
-uint32_t TolvaneFont::index() const { return loaded(*this).index; }
 bool TolvaneFont::has_script(std::string_view tag) const {
     return std::find(scripts.begin(), scripts.end(), tag) != scripts.end();
 }
 
 std::span<const TolvaneFont> compiled_fonts() {
     static const TolvaneFont rows[] = {
-        {"Shippori Mincho", "Regular", {"Jpan", "Latn"}, {}, {}, compiled::shippori_mincho()},
-        {"BIZ UDPGothic",
-         "Regular",
-         {"Jpan", "Latn"},
-         "/usr/share/fonts/truetype/bizud-gothic/BIZUDPGothic-Regular.ttf",
-         {}},
-        {"BIZ UDPGothic", "Bold", {"Jpan", "Latn"}, "/usr/share/fonts/truetype/bizud-gothic/BIZUDPGothic-Bold.ttf", {}},
-        {"BIZ UDMincho",
-         "Regular",
-         {"Jpan", "Latn"},
-         "/usr/share/fonts/truetype/bizud-mincho/BIZUDMincho-Regular.ttf",
-         {}},
-        {"Noto Sans CJK SC",
-         "Regular",
-         {"Hans", "Latn"},
-         "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-         "Noto Sans CJK SC"},
-        {"Noto Sans Arabic", "Regular", {"Arab"}, "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf", {}},
-        {"Noto Sans Thai", "Regular", {"Thai"}, "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf", {}},
+        {"Shippori Mincho", "Regular", {"Jpan", "Latn"}, compiled::shippori_mincho()},
+        {"BIZ UDPGothic", "Regular", {"Jpan", "Latn"}, compiled::bizud_pgothic()},
+        {"BIZ UDPGothic", "Bold", {"Jpan", "Latn"}, compiled::bizud_pgothic_bold()},
+        {"BIZ UDMincho", "Regular", {"Jpan", "Latn"}, compiled::bizud_mincho()},
+        {"Noto Sans CJK SC", "Regular", {"Hans", "Latn"}, compiled::noto_sans_cjk_sc()},
+        {"Noto Sans Arabic", "Regular", {"Arab"}, compiled::noto_sans_arabic()},
+        {"Noto Sans Thai", "Regular", {"Thai"}, compiled::noto_sans_thai()},
     };
     return rows;
 }

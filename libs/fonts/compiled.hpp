@@ -1,13 +1,10 @@
 #pragma once
 // The compiled-in fonts. Thirteen small single-face files are linked into the program (Source
-// Sans 3 ×4, Source Serif 4 ×5, Inter ×3, JetBrains Mono); of the table of larger East Asian,
-// Arabic and Thai faces (TolvaneFont rows), Shippori Mincho is linked in too, and the others are
-// mapped on first use from the files of the font packages that scripts/setup installs. A row
-// whose file is missing has empty data and is skipped by the database.
+// Sans 3 ×4, Source Serif 4 ×5, Inter ×3, JetBrains Mono), and so is the table of larger East
+// Asian, Arabic and Thai faces (TolvaneFont rows), each a single font of its own.
 //
 //   for (const TolvaneFont* f : japanese_document_fonts()) use(f->family, f->data(), f->index());
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -23,8 +20,14 @@ struct BuiltinFile {
 };
 // The thirteen built-in files in load order; the first is Source Sans 3 Regular.
 std::span<const BuiltinFile> builtin_files();
-// The font file of the table's Shippori Mincho row.
+// The font files of the table's rows.
 std::span<const uint8_t> shippori_mincho();
+std::span<const uint8_t> bizud_pgothic();
+std::span<const uint8_t> bizud_pgothic_bold();
+std::span<const uint8_t> bizud_mincho();
+std::span<const uint8_t> noto_sans_cjk_sc();
+std::span<const uint8_t> noto_sans_arabic();
+std::span<const uint8_t> noto_sans_thai();
 }  // namespace compiled
 
 // One row of the compiled-in font table.
@@ -32,14 +35,12 @@ struct TolvaneFont {
     std::string_view family;
     std::string_view style;
     std::vector<std::string_view> scripts;  // ISO 15924 tags
-    std::filesystem::path file;             // the installed file the row reads, when not linked in
-    std::string_view member_family;         // for a collection: the family of the member to use
-    std::span<const uint8_t> linked = {};   // the file's bytes linked into the program, if they are
+    std::span<const uint8_t> linked;        // the font file's bytes, linked into the program
 
-    // The font file's bytes (the linked ones, else the file mapped once; empty when it is missing).
-    const FontBytes& data() const;
-    // The member of a collection that holds this row's face (0 for a single font).
-    uint32_t index() const;
+    // The font file's bytes.
+    FontBytes data() const { return FontBytes::from_static(linked); }
+    // The face's index in its file: every row's file is a single font.
+    uint32_t index() const { return 0; }
     bool has_script(std::string_view tag) const;
 };
 

@@ -31,7 +31,11 @@ TEST(CompiledFonts, EveryFaceIsThereAfterSetup) {
     }
     ASSERT_EQ(compiled_fonts().size(), 7u);
     for (const auto& row : compiled_fonts()) {
-        EXPECT_FALSE(row.data().empty()) << row.file;
+        EXPECT_FALSE(row.data().empty()) << row.family;
+        // Each row is a single font: TrueType outlines, or CFF ones for the Chinese face.
+        EXPECT_EQ(face_count(row.data()), 1u) << row.family;
+        const std::string_view magic = row.family == "Noto Sans CJK SC" ? "OTTO" : std::string_view("\0\1\0\0", 4);
+        EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(row.linked.data()), 4), magic) << row.family;
         auto faces = enumerate_faces(row.data(), face_count(row.data()));
         bool found = false;
         for (const auto& f : faces) found |= f.family == row.family && f.style == row.style && f.index == row.index();
@@ -39,17 +43,20 @@ TEST(CompiledFonts, EveryFaceIsThereAfterSetup) {
     }
 }
 
-// The faces kept with the library's sources are part of the program: a program copied or
-// installed elsewhere has them, so none of them is read from the source tree at run time.
-TEST(CompiledFonts, NoFaceIsReadFromTheSourceTree) {
+// The compiled-in faces are part of the program: a program copied or installed elsewhere has
+// them, so none of them is read from the source tree or the system's font folders at run time.
+TEST(CompiledFonts, NoFaceIsReadFromTheSourceTreeOrTheSystem) {
     auto db = empty_db();
     bool shippori = false;
     for (const auto& f : db->faces()) shippori |= f->family == "Shippori Mincho" && f->style == "Regular";
     EXPECT_TRUE(shippori);
     std::ifstream maps("/proc/self/maps");
     ASSERT_TRUE(maps);
-    for (std::string line; std::getline(maps, line);)
+    for (std::string line; std::getline(maps, line);) {
         EXPECT_EQ(line.find("/libs/fonts/data/"), std::string::npos) << "mapped from the sources: " << line;
+        for (const char* file : {"BIZUD", "NotoSansCJK", "NotoSansArabic", "NotoSansThai"})
+            EXPECT_EQ(line.find(file), std::string::npos) << "mapped from the system: " << line;
+    }
 }
 
 TEST(CompiledFonts, JapaneseOrders) {

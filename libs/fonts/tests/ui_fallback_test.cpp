@@ -62,15 +62,10 @@ TEST(UiFallback, AssetDataFolders) {
 // The system search tries its candidate names in their fixed order in each folder, passes over
 // files that are no usable font, and keeps the first face that covers the whole sample.
 TEST(UiFallback, SystemSearchTriesTheNamedFilesInOrder) {
-    const auto row = [](std::string_view family) -> const TolvaneFont* {
-        for (const TolvaneFont& f : compiled_fonts())
-            if (f.family == family && f.style == "Regular") return &f;
-        return nullptr;
-    };
-    const TolvaneFont* gothic = row("BIZ UDPGothic");
-    const TolvaneFont* sc = row("Noto Sans CJK SC");
-    ASSERT_TRUE(gothic && sc);
-    ASSERT_TRUE(fs::exists(gothic->file) && fs::exists(sc->file));
+    // The system's own copies of two of the table's faces, as the font packages install them.
+    const fs::path gothic = "/usr/share/fonts/truetype/bizud-gothic/BIZUDPGothic-Regular.ttf";
+    const fs::path sc = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    ASSERT_TRUE(fs::exists(gothic) && fs::exists(sc));
     const std::vector<uint8_t> not_a_font = {'t', 'r', 'u', 'e', 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     const std::vector<uint8_t> too_short = {'O', 'T', 'T', 'O', 0, 0, 0, 0};
     // A collection header that counts more faces than the file holds.
@@ -79,12 +74,12 @@ TEST(UiFallback, SystemSearchTriesTheNamedFilesInOrder) {
         // Chinese first: a Japanese face under the second Chinese name wins over every later file.
         TempDir dir;
         dir.write("PingFang.ttc", not_a_font);
-        fs::create_symlink(gothic->file, dir.path / "Hiragino Sans GB.ttc");
+        fs::create_symlink(gothic, dir.path / "Hiragino Sans GB.ttc");
         const std::vector<char32_t> sun = {U'\u65E5'};
         auto found = ui_fallback::system_cjk_ui_font_in(true, sun, {dir.path});
         ASSERT_TRUE(found);
         EXPECT_EQ(found->family, "BIZ UDPGothic");
-        EXPECT_TRUE(found->data == read_bytes(gothic->file)) << "the bytes of the linked file";
+        EXPECT_TRUE(found->data == read_bytes(gothic)) << "the bytes of the linked file";
     }
     {
         // Japanese: the three names before the Chinese list hold no usable font, so the face
@@ -92,10 +87,10 @@ TEST(UiFallback, SystemSearchTriesTheNamedFilesInOrder) {
         TempDir dir;
         dir.write("\u30D2\u30E9\u30AE\u30CE\u89D2\u30B4\u30B7\u30C3\u30AF W3.ttc", overcounted);
         dir.write("Hiragino Sans W3.ttc", too_short);
-        fs::create_symlink(sc->file, dir.path / "PingFang.ttc");
+        fs::create_symlink(sc, dir.path / "PingFang.ttc");
         auto found = ui_fallback::system_cjk_ui_font_in(false, {}, {dir.path});
         ASSERT_TRUE(found);
         EXPECT_TRUE(found->family.starts_with("Noto Sans CJK")) << found->family;
-        EXPECT_EQ(found->data.size(), fs::file_size(sc->file));
+        EXPECT_EQ(found->data.size(), fs::file_size(sc));
     }
 }

@@ -15,13 +15,6 @@
 namespace quirewell::interface {
 namespace {
 
-bool compiled_faces_installed() {
-    for (bool chinese : {false, true})
-        for (const auto* f : ::quirewell::fonts::ui_cjk_fonts(chinese))
-            if (f->data().bytes().empty()) return false;
-    return ::quirewell::fonts::ui_cjk_fonts(false).size() == 2;
-}
-
 std::vector<std::string> names(const std::vector<fonts::CjkFace>& faces) {
     std::vector<std::string> out;
     for (const auto& f : faces) out.push_back(f.name);
@@ -29,7 +22,6 @@ std::vector<std::string> names(const std::vector<fonts::CjkFace>& faces) {
 }
 
 TEST(InterfaceCjkFonts, TheInterfaceLanguageChoosesWhichFaceComesFirst) {
-    if (!compiled_faces_installed()) GTEST_SKIP() << "the compiled-in East Asian font files are not installed";
     const std::vector<std::string> chinese{"Noto Sans CJK SC Regular", "BIZ UDPGothic Regular"};
     const std::vector<std::string> other{"BIZ UDPGothic Regular", "Noto Sans CJK SC Regular"};
     struct Case {
@@ -46,14 +38,15 @@ TEST(InterfaceCjkFonts, TheInterfaceLanguageChoosesWhichFaceComesFirst) {
         EXPECT_EQ(names(faces), c.faces) << c.code;
         for (const auto& f : faces) EXPECT_FALSE(f.bytes.empty()) << f.name;
     }
-    // The Chinese face is the Simplified Chinese member of its collection, not the collection's first.
+    // The Chinese face is the Simplified Chinese font itself, not the collection it is shipped in.
     const auto zh = fonts::cjk_faces(true, false);
     ASSERT_FALSE(zh.empty());
-    EXPECT_NE(zh[0].index, 0u);
+    EXPECT_EQ(zh[0].index, 0u);
+    ASSERT_GE(zh[0].bytes.size(), 4u);
+    EXPECT_EQ(std::string_view(reinterpret_cast<const char*>(zh[0].bytes.data()), 4), "OTTO");
 }
 
 TEST(InterfaceCjkFonts, NoSystemFaceWhileTheCompiledInFacesDrawEveryLanguage) {
-    if (!compiled_faces_installed()) GTEST_SKIP() << "the compiled-in East Asian font files are not installed";
     for (bool chinese : {true, false}) {
         EXPECT_TRUE(
             fonts::cjk_uncovered(fonts::cjk_font_text(chinese), ::quirewell::fonts::ui_cjk_fonts(chinese)).empty())
@@ -86,7 +79,6 @@ TEST(InterfaceCjkFonts, TheTextJudgedIsTheCataloguesOfThePreferenceThenTheLangua
 
 // The atlas merges the faces behind each family in the order of the interface language.
 TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
-    if (!compiled_faces_installed()) GTEST_SKIP() << "the compiled-in East Asian font files are not installed";
     for (const char* code : {"zh-hans", "ja"}) {
         const i18n::LangInfo* lang = i18n::from_code(code);
         ASSERT_TRUE(lang);
@@ -139,7 +131,6 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
 // megabytes a build), and clearing or dropping it leaves those bytes to the faces, which a
 // rebuild then uses again.
 TEST(InterfaceCjkFonts, TheAtlasUsesTheFacesOwnBytesAndLeavesThemWhenItGoes) {
-    if (!compiled_faces_installed()) GTEST_SKIP() << "the compiled-in East Asian font files are not installed";
     const i18n::LangInfo* lang = i18n::from_code("ja");
     ASSERT_TRUE(lang);
     const std::vector<fonts::CjkFace> faces = fonts::cjk_faces(lang->chinese, true);
