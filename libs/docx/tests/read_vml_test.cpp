@@ -924,3 +924,191 @@ TEST(ReadVml, WhatIsNotReadIsCountedInTheLosses) {
 
 }  // namespace
 }  // namespace quirewell::docx::testing
+
+struct Stop {
+    float pos;
+    Rgb color;
+    float alpha = 1;
+};
+
+void expect_stops(const doc::fill::Gradient& g, const std::vector<Stop>& want) {
+    ASSERT_EQ(g.stops.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("stop " + std::to_string(i));
+        EXPECT_NEAR(g.stops[i].pos, want[i].pos, 0.01);
+        EXPECT_EQ(g.stops[i].color, want[i].color);
+        EXPECT_NEAR(g.stops[i].alpha, want[i].alpha, 0.001);
+    }
+}
+
+const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kLime{0, 255, 0}, kWhite{255, 255, 255};
+
+// A VML gradient fill: its colours, where the blend runs and what "focus", "colors" and the
+// opacities make of it. Angles are the model's (degrees clockwise from the +x axis, y down: 270
+// runs up the shape, 90 down it, 0 to the right); radial fills count from their focus outward.
+TEST(ReadVml, GradientFillsGiveTheirStopsAndDirection) {
+    struct Case {
+        std::string fill;            // the "v:fill" of a red rectangle
+        std::optional<float> angle;  // linear: the direction; none: the rectangle's bands
+        std::vector<Stop> stops;     // empty: no gradient, the shape stays red
+        std::array<float, 4> focus{50, 50, 50, 50};
+    };
+    const Case cases[] = {
+        // The first colour at the bottom, the second at the top.
+        {R"(<v:fill type="gradient" color2="blue"/>)", 270, {{0, kRed}, {100, kBlue}}},
+        // A whole focus turns the blend round (as Word writes its top-to-bottom fills).
+        {R"(<v:fill type="gradient" color2="blue" focus="100%"/>)", 90, {{0, kRed}, {100, kBlue}}},
+        {R"(<v:fill type="gradient" color2="blue" focus="-100%"/>)", 90, {{0, kRed}, {100, kBlue}}},
+        // Counter-clockwise degrees: -90 runs to the right, 45 up and to the left.
+        {R"(<v:fill type="gradient" color2="blue" angle="-90"/>)", 0, {{0, kRed}, {100, kBlue}}},
+        {R"(<v:fill type="Gradient" color2="blue" angle="45"/>)", 225, {{0, kRed}, {100, kBlue}}},
+        // Half a focus: there and back, the first colour at both ends, or the second.
+        {R"(<v:fill type="gradient" color2="blue" focus="50%"/>)", 270, {{0, kRed}, {50, kBlue}, {100, kRed}}},
+        {R"(<v:fill type="gradient" color2="blue" focus="-50%"/>)", 270, {{0, kBlue}, {50, kRed}, {100, kBlue}}},
+        {R"(<v:fill type="gradient" color2="blue" focus="25%"/>)", 270, {{0, kRed}, {75, kBlue}, {100, kRed}}},
+        // The stops of "colors", in fractions, percentages or 65,536ths; the ends it leaves out
+        // are the fill's two colours.
+        {R"(<v:fill type="gradient" color2="blue" colors="0 red;.5 lime;1 blue"/>)",
+         270,
+         {{0, kRed}, {50, kLime}, {100, kBlue}}},
+        {R"(<v:fill type="gradient" color2="blue" colors="30% #00ff00"/>)",
+         270,
+         {{0, kRed}, {30, kLime}, {100, kBlue}}},
+        {R"(<v:fill type="gradient" color2="blue" colors="16384f lime;49152f white"/>)",
+         270,
+         {{0, kRed}, {25, kLime}, {75, kWhite}, {100, kBlue}}},
+        {R"(<v:fill type="gradient" color2="blue" colors="0 red;1 lime" focus="50%"/>)",
+         270,
+         {{0, kRed}, {50, kLime}, {100, kRed}}},
+        // The fill's own first colour; the second defaults to white or is the first made lighter.
+        {R"(<v:fill type="gradient" color="lime"/>)", 270, {{0, kLime}, {100, kWhite}}},
+        {R"x(<v:fill type="gradient" color2="fill lighten(51)"/>)x", 270, {{0, kRed}, {100, Rgb{255, 204, 204}}}},
+        {R"x(<v:fill type="gradient" color2="fill darken(128)"/>)x", 270, {{0, kRed}, {100, Rgb{128, 0, 0}}}},
+        // Opacities of the first and the second colour.
+        {R"(<v:fill type="gradient" color2="blue" opacity=".5" o:opacity2="0"/>)",
+         270,
+         {{0, kRed, 0.5f}, {100, kBlue, 0}}},
+        {R"(<v:fill type="gradient" color2="blue" opacity="32768f" o:opacity2="100%" colors="0 red;.5 lime;1 blue"/>)",
+         270,
+         {{0, kRed, 0.5f}, {50, kLime, 0.75f}, {100, kBlue, 1}}},
+        // Radial fills: from the edges to the focus rectangle, the first colour outside.
+        {R"(<v:fill type="gradientRadial" color2="blue" focusposition=".5,.5"/>)",
+         std::nullopt,
+         {{0, kBlue}, {100, kRed}},
+         {50, 50, 50, 50}},
+        {R"(<v:fill type="gradientRadial" color2="blue" focusposition="50%,50%" focus="100%"/>)",
+         std::nullopt,
+         {{0, kRed}, {100, kBlue}},
+         {50, 50, 50, 50}},
+        {R"(<v:fill type="gradientRadial" color2="blue" focusposition=".25,0" focussize=".5,.25"/>)",
+         std::nullopt,
+         {{0, kBlue}, {100, kRed}},
+         {25, 0, 25, 75}},
+        {R"(<v:fill type="gradientRadial" color2="blue"/>)", std::nullopt, {{0, kBlue}, {100, kRed}}, {0, 0, 100, 100}},
+        // Other fills leave the colour.
+        {R"(<v:fill color2="blue"/>)", std::nullopt, {}},
+        {R"(<v:fill type="solid" color2="blue"/>)", std::nullopt, {}},
+        {R"(<v:fill type="tile" color2="blue"/>)", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fill);
+        auto r =
+            read_pict(R"(<v:rect style="width:40pt;height:20pt" fillcolor="red" stroked="f">)" + c.fill + "</v:rect>");
+        ASSERT_TRUE(r.obj);
+        const auto* s = r.obj->as<obj::Shape>();
+        ASSERT_TRUE(s);
+        const auto& g = s->look().gradient;
+        if (c.stops.empty()) {
+            EXPECT_FALSE(g);
+            EXPECT_EQ(s->fill, kRed);
+            continue;
+        }
+        ASSERT_TRUE(g);
+        expect_stops(**g, c.stops);
+        // The shape's colour is the gradient's first.
+        EXPECT_EQ(s->fill, c.stops.front().color);
+        if (c.angle) {
+            EXPECT_EQ((*g)->path, doc::fill::GradientPath::linear);
+            ASSERT_TRUE((*g)->angle);
+            EXPECT_NEAR(*(*g)->angle, *c.angle, 0.01);
+        } else {
+            EXPECT_EQ((*g)->path, doc::fill::GradientPath::rect);
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR((*g)->focus[k], c.focus[k], 0.01) << k;
+        }
+    }
+}
+
+TEST(ReadVml, GradientFillsOfShapeTypesAndTheirSettings) {
+    // A fill the shape lacks comes from its type; Word's scaling and turning settings.
+    auto r = read_pict(R"(<v:shapetype id="t1" o:spt="1" fillcolor="red"><v:fill type="gradient" color2="blue"/>)"
+                       R"(</v:shapetype><v:shape type="#t1" style="width:40pt;height:20pt"/>)");
+    ASSERT_TRUE(r.obj && r.obj->as<obj::Shape>());
+    const auto* s = r.obj->as<obj::Shape>();
+    ASSERT_TRUE(s->look().gradient);
+    expect_stops(**s->look().gradient, {{0, kRed}, {100, kBlue}});
+    EXPECT_TRUE((*s->look().gradient)->scaled);
+    EXPECT_FALSE((*s->look().gradient)->rotWithShape);
+
+    r = read_pict(R"(<v:rect style="width:40pt;height:20pt" fillcolor="#deeaf6 [660]" stroked="f">)"
+                  R"(<v:fill color2="#9cc2e5 [1940]" rotate="t" focus="100%" type="gradient">)"
+                  R"(<o:fill v:ext="view" type="gradientUnscaled"/></v:fill></v:rect>)");
+    s = r.obj->as<obj::Shape>();
+    ASSERT_TRUE(s && s->look().gradient);
+    const auto& g = **s->look().gradient;
+    expect_stops(g, {{0, Rgb{0xDE, 0xEA, 0xF6}}, {100, Rgb{0x9C, 0xC2, 0xE5}}});
+    EXPECT_NEAR(*g.angle, 90, 0.01);
+    EXPECT_FALSE(g.scaled);
+    EXPECT_TRUE(g.rotWithShape);
+
+    // Not filled, or a line: no gradient.
+    r = read_pict(
+        R"(<v:rect style="width:40pt;height:20pt" filled="f"><v:fill type="gradient" color2="blue"/></v:rect>)");
+    ASSERT_TRUE(r.obj);
+    EXPECT_FALSE(r.obj->as<obj::Shape>()->look().gradient);
+    EXPECT_FALSE(r.obj->as<obj::Shape>()->fill);
+    r = read_pict(R"(<v:line from="0,0" to="20pt,0"><v:fill type="gradient" color2="blue"/></v:line>)");
+    ASSERT_TRUE(r.obj);
+    EXPECT_FALSE(r.obj->as<obj::Shape>()->look().gradient);
+}
+
+// The gradient comes back from a save: from the kept markup while the shape is unchanged, and
+// from the model's own drawing once it has moved.
+TEST(ReadVml, GradientFillsSurviveASave) {
+    const std::string fills[] = {
+        R"(<v:fill type="gradient" color2="blue" focus="50%" angle="-45" opacity=".5"/>)",
+        R"(<v:fill type="gradientRadial" color2="blue" focusposition=".25,.5" focussize=".5,0"/>)",
+    };
+    for (const auto& fill : fills)
+        for (bool moved : {false, true}) {
+            SCOPED_TRACE(fill);
+            SCOPED_TRACE(moved ? "moved: saved as the model holds it" : "unchanged: saved from its markup");
+            auto r =
+                read_pict(R"(<v:rect style="position:absolute;width:40pt;height:20pt;z-index:1" fillcolor="red">)" +
+                          fill + "</v:rect>");
+            ASSERT_TRUE(r.obj && r.obj->as<obj::Shape>());
+            const obj::Shape before = *r.obj->as<obj::Shape>();
+            ASSERT_TRUE(before.look().gradient);
+            if (moved) move_first_object<obj::Shape>(r.doc, 5);
+            const doc::Document back = saved_and_reopened(r.doc);
+            std::vector<const doc::para::InlineObject*> objects;
+            objects_of(back.body, objects);
+            ASSERT_EQ(objects.size(), 1u);
+            const auto* s = objects[0]->as<obj::Shape>();
+            ASSERT_TRUE(s && s->look().gradient);
+            const auto& a = **before.look().gradient;
+            const auto& b = **s->look().gradient;
+            EXPECT_EQ(b.path, a.path);
+            ASSERT_EQ(b.stops.size(), a.stops.size());
+            for (std::size_t i = 0; i < a.stops.size(); ++i) {
+                EXPECT_NEAR(b.stops[i].pos, a.stops[i].pos, 0.01);
+                EXPECT_EQ(b.stops[i].color, a.stops[i].color);
+                EXPECT_NEAR(b.stops[i].alpha, a.stops[i].alpha, 0.001);
+            }
+            if (a.path == doc::fill::GradientPath::linear) {
+                ASSERT_TRUE(b.angle);
+                EXPECT_NEAR(*b.angle, *a.angle, 0.01);
+            }
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(b.focus[k], a.focus[k], 0.01);
+            EXPECT_EQ(s->fill, before.fill);
+        }
+}
