@@ -418,7 +418,7 @@ namespace {
 bool refers_to_parts(const El& el, int depth) {
     if (depth > limits::kMaxTreeDepth) return true;
     for (const auto& [name, value] : el.attrs)
-        if (name.starts_with("r:")) return true;
+        if (name.starts_with("r:") || name == "o:relid") return true;
     for (const El* c : el.els())
         if (refers_to_parts(*c, depth + 1)) return true;
     return false;
@@ -940,11 +940,22 @@ struct VmlMap {
 };
 
 constexpr std::size_t kMaxVmlMembers = 1000;
+constexpr std::size_t kMaxUndrawnMarkup = 1 << 20;
 
 bool vml_member(std::string_view name) {
     static constexpr std::string_view kinds[] = {"v:shape", "v:rect",  "v:roundrect", "v:oval",  "v:line",
                                                  "v:image", "v:group", "v:polyline",  "v:curve", "v:arc"};
     return std::find(std::begin(kinds), std::end(kinds), name) != std::end(kinds);
+}
+
+// A drawing that is not drawn here (a path that does not read, a kind of element not modelled),
+// kept as it was written so that a save gives it back; nothing for markup that refers to other
+// parts of the package, which it cannot take along, or that is very large.
+std::optional<InlineObject> undrawn_markup(const El& markup) {
+    if (refers_to_parts(markup, 0)) return std::nullopt;
+    std::string xml = markup.to_xml();
+    if (xml.size() > kMaxUndrawnMarkup) return std::nullopt;
+    return InlineObject(obj::Opaque{"docx", std::move(xml), ""});
 }
 
 }  // namespace
@@ -961,7 +972,21 @@ std::vector<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const R
     // shape, so that its further shapes are not read).
     if (shapes.size() < 2 || alternate_el) {
         auto o = read_vml(ctx.box_depth, ctx.header, el, rels);
+        if (!o && vml_lost == doc::LeftOut::drawing) {
+            // With the alternate content around it, unless a choice of that names a namespace
+            // no table knows, which could not be written back.
+            bool whole = alternate_el != nullptr;
+            if (alternate_el)
+                for (const El* choice : alternate_el->children("mc:Choice"))
+                    if (choice->attr("Requires").value_or("").find('?') != std::string_view::npos) whole = false;
+            o = undrawn_markup(whole ? *alternate_el : el);
+            if (o) vml_lost.reset();
+        }
         if (!o && vml_lost) losses.leave_out(*vml_lost);
+        if (o && o->is<obj::Opaque>()) {
+            out.push_back(std::move(*o));
+            return out;
+        }
         if (o) {
             keep_source(*o, el, rels);
             out.push_back(std::move(*o));
@@ -982,6 +1007,11 @@ std::vector<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const R
         });
         const xml::Tree alone = xml::Tree::of(copy);
         auto o = read_vml(ctx.box_depth, ctx.header, alone.root(), rels);
+        if (!o && vml_lost == doc::LeftOut::drawing)
+            if (auto kept = undrawn_markup(alone.root())) {
+                out.push_back(std::move(*kept));
+                continue;
+            }
         if (!o) {
             if (vml_lost) losses.leave_out(*vml_lost);
             continue;

@@ -23,13 +23,21 @@ std::string pict(const std::string& inner) { return "<w:p><w:r><w:pict>" + inner
 
 struct Read {
     doc::Document doc;
-    const doc::para::InlineObject* obj = nullptr;
+    const doc::para::InlineObject* obj = nullptr;  // the first drawn object
+    const obj::Opaque* kept = nullptr;             // the first drawing kept as markup, not drawn
 };
 
 Read read_pict(const std::string& inner) {
     Read r{read_body(pict(inner))};
     for (const auto& b : r.doc.body)
-        if (const auto* p = b->para(); p && !p->objects.empty()) r.obj = &p->objects[0];
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects) {
+                if (const auto* op = o.as<obj::Opaque>()) {
+                    if (!r.kept) r.kept = op;
+                } else if (!r.obj) {
+                    r.obj = &o;
+                }
+            }
     return r;
 }
 
@@ -895,12 +903,21 @@ TEST(ReadVml, WhatIsNotReadIsCountedInTheLosses) {
         {kOrgChart, 0, 0, 0},
         {R"(<v:rect style="width:10pt;height:10pt"/>)", 0, 0, 0},
         {R"(<v:polyline points="0,0,10pt,10pt"/>)", 0, 0, 0},
-        {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"/>)", 1, 0, 0},
+        // A drawing that is not drawn here is kept for the next save, unless it refers to another
+        // part, which its markup cannot take along.
+        {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"/>)", 0, 0, 0},
+        {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"><v:fill o:relid="rId7" type="tile"/></v:shape>)",
+         1, 0, 0},
+        {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"><v:fill r:id="rId7" type="tile"/></v:shape>)",
+         1, 0, 0},
         {R"(<v:shape style="width:10pt;height:10pt"><v:imagedata r:id="rId99"/></v:shape>)", 0, 1, 0},
-        // Every shape of the element is read; of two, one that is not drawn here is counted.
+        // Every shape of the element is read; of two, one that is not drawn here is kept or counted.
         {R"(<v:rect style="width:10pt;height:10pt"/><v:oval style="width:10pt;height:10pt"/>)", 0, 0, 0},
-        {R"(<v:rect style="width:10pt;height:10pt"/><v:shape style="width:10pt;height:10pt" path="m@5,0l9,9e"/>)", 1, 0,
+        {R"(<v:rect style="width:10pt;height:10pt"/><v:shape style="width:10pt;height:10pt" path="m@5,0l9,9e"/>)", 0, 0,
          0},
+        {R"(<v:rect style="width:10pt;height:10pt"/><v:shape style="width:10pt;height:10pt" path="m@5,0l9,9e">)"
+         R"(<v:fill o:relid="rId7" type="frame"/></v:shape>)",
+         1, 0, 0},
         // Members of a group that are not drawn here are counted one by one.
         {R"(<v:group style="width:10pt;height:10pt" coordsize="10,10"><v:rect style="width:5;height:5"/>)"
          R"(<v:arc style="width:5;height:5"/><v:curve style="width:5;height:5"/>)"
@@ -1111,4 +1128,107 @@ TEST(ReadVml, GradientFillsSurviveASave) {
             for (int k = 0; k < 4; ++k) EXPECT_NEAR(b.focus[k], a.focus[k], 0.01);
             EXPECT_EQ(s->fill, before.fill);
         }
+}
+
+// The main part of the package a document saves as.
+std::string saved_main_part(const doc::Document& d) {
+    auto saved = write::write_as(d, Flavor::Document);
+    EXPECT_TRUE(saved.has_value());
+    if (!saved) return {};
+    auto p = Package::open(*saved);
+    EXPECT_TRUE(p.has_value());
+    const std::string* main = p ? p->get("word/document.xml") : nullptr;
+    return main ? *main : std::string();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A drawing that is not drawn here (its path names a formula it lacks) is kept as it was written:
+// a save gives it back, alone or beside the drawn shapes of its element, or with the alternate
+// content around it, and saves after that keep it again.
+TEST(ReadVml, DrawingsNotDrawnAreSavedAsTheyWere) {
+    const std::string undrawn =
+        R"(<v:shape id="kept1" style="position:absolute;width:40pt;height:20pt;z-index:1" coordsize="21600,21600" )"
+        R"(fillcolor="#f2dcdb" path="m@3,l21600,21600,,21600xe"/>)";
+    struct Case {
+        std::string run_content;         // inside the paragraph's run
+        std::size_t drawn;               // shapes drawn beside it
+        std::vector<std::string> saved;  // what the saved main part holds, each once
+    };
+    const Case cases[] = {
+        {"<w:pict>" + undrawn + "</w:pict>", 0, {"<w:pict>" + undrawn + "</w:pict>"}},
+        {R"(<w:pict><v:shapetype id="t5" coordsize="21600,21600" o:spt="5"/>)" + undrawn + "</w:pict>",
+         0,
+         {R"(<v:shapetype id="t5" coordsize="21600,21600" o:spt="5"/>)" + undrawn}},
+        {R"(<w:pict><v:rect id="drawn1" style="width:10pt;height:10pt" fillcolor="red"/>)" + undrawn + "</w:pict>",
+         1,
+         {undrawn, R"(id="drawn1")"}},
+        {R"(<mc:AlternateContent><mc:Choice Requires="cx1"><w:unknown/></mc:Choice><mc:Fallback><w:pict>)" + undrawn +
+             "</w:pict></mc:Fallback></mc:AlternateContent>",
+         0,
+         {R"(<mc:AlternateContent><mc:Choice Requires="cx1"><w:unknown/></mc:Choice><mc:Fallback><w:pict>)" + undrawn +
+          "</w:pict></mc:Fallback></mc:AlternateContent>"}},
+        // A choice naming a namespace no table knows: the drawing alone.
+        {R"(<mc:AlternateContent><mc:Choice Requires="wpx"><w:unknown/></mc:Choice><mc:Fallback><w:pict>)" + undrawn +
+             "</w:pict></mc:Fallback></mc:AlternateContent>",
+         0,
+         {"<w:r><w:pict>" + undrawn + "</w:pict></w:r>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run_content);
+        read::Losses losses;
+        auto d = read::read_opened(Pkg{"<w:p><w:r>" + c.run_content + "</w:r></w:p>"}.build(), &losses);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(losses.count(doc::LeftOut::drawing), 0u);
+        doc::Document doc = std::move(*d);
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE("save " + std::to_string(save));
+            std::vector<const doc::para::InlineObject*> objects;
+            objects_of(doc.body, objects);
+            std::size_t drawn = 0, kept = 0;
+            for (const auto* o : objects) (o->is<obj::Opaque>() ? kept : drawn) += 1;
+            EXPECT_EQ(drawn, c.drawn);
+            EXPECT_EQ(kept, 1u);
+            const std::string main = saved_main_part(doc);
+            for (const auto& want : c.saved) EXPECT_EQ(occurrences(main, want), 1u) << want << "\nin\n" << main;
+            EXPECT_EQ(occurrences(main, R"(id="kept1")"), 1u);
+            doc = saved_and_reopened(doc);
+        }
+    }
+}
+
+// The real file's shape whose path names a formula it lacks opens as nothing drawn, is named
+// nowhere as lost, and is in the re-saved file as it was written, where python-docx finds it.
+TEST(ReadVml, AShapeOfAMissingFormulaComesBackInARealFile) {
+    const std::string original = read_fixture("docx/VmlCurvesAndArcs.docx");
+    const std::string shape =
+        R"(<v:shape id="_x0000_s1067" style="width:40pt;height:20pt" coordsize="21600,21600" fillcolor="#f2dcdb" )"
+        R"(path="m@3,l21600,21600,,21600xe"/>)";
+    auto opened = Package::open(original);
+    ASSERT_TRUE(opened && opened->get("word/document.xml"));
+    ASSERT_EQ(occurrences(*opened->get("word/document.xml"), shape), 1u) << "the fixture's own markup";
+    read::Losses losses;
+    auto d = read::read_opened(*opened, &losses);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(losses.count(doc::LeftOut::drawing), 0u);
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved);
+    auto back = Package::open(*saved);
+    ASSERT_TRUE(back && back->get("word/document.xml"));
+    EXPECT_EQ(occurrences(*back->get("word/document.xml"), shape), 1u);
+    if (tool_present(python_has("docx"), "python3-docx")) {
+        const std::string path = temp_file(*saved, ".docx");
+        auto [rc, out] =
+            run("/usr/bin/python3 -c 'import docx,sys\nbody = docx.Document(sys.argv[1]).element.body\n"
+                "for s in body.iter(\"{urn:schemas-microsoft-com:vml}shape\"):\n"
+                "    if s.get(\"id\") == \"_x0000_s1067\": print(s.get(\"path\"), s.get(\"fillcolor\"))' '" +
+                path + "'");
+        std::filesystem::remove(path);
+        EXPECT_EQ(rc, 0) << out;
+        EXPECT_EQ(out, "m@3,l21600,21600,,21600xe #f2dcdb\n");
+    }
 }
