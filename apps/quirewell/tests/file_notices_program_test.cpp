@@ -13,6 +13,7 @@
 #include "program_driver.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
+#include "testing/tools.hpp"
 #include "testing/zip_builder.hpp"
 #include "window_shots.hpp"
 
@@ -258,12 +259,13 @@ std::size_t pixels_of(const Picture& pic, std::uint32_t colour) {
     return n;
 }
 
-TEST(FileNoticesProgram, OlderVectorDrawingsAreDrawnAndWhatIsNotIsNamed) {
+TEST(FileNoticesProgram, OlderVectorDrawingsAreDrawnOrKept) {
     REQUIRE_DISPLAY();
     struct Case {
         const char* name;
         const char* notice;                                          // the notice's list, or none
         std::vector<std::pair<std::uint32_t, std::size_t>> colours;  // a colour and how many pixels at least
+        const char* kept = nullptr;                                  // markup not drawn that a save over the file keeps
     };
     const Case cases[] = {
         // The organisation chart's four boxes, the rectangle and the ellipse drawn by their own
@@ -271,16 +273,18 @@ TEST(FileNoticesProgram, OlderVectorDrawingsAreDrawnAndWhatIsNotIsNamed) {
         {"VmlDrawings.docx", nullptr, {{0xDBE5F1, 2000}, {0xC0504D, 1000}, {0x9BBB59, 1000}}},
         // The curve, the arc, the triangle of a polyline, the spline, the shape of formulas and
         // both shapes of one drawing are drawn in their colours; the shape whose path names a
-        // formula it lacks is not, and is named.
+        // formula it lacks is not drawn, but a save keeps it as it was, so nothing is named.
         {"VmlCurvesAndArcs.docx",
-         "\u2022 1 drawing",
+         nullptr,
          {{0xC0504D, 300},
           {0x4F81BD, 300},
           {0x9BBB59, 1000},
           {0xF79646, 1500},
           {0x8064A2, 800},
           {0x4BACC6, 300},
-          {0x1F497D, 300}}},
+          {0x1F497D, 300}},
+         R"(<v:shape id="_x0000_s1067" style="width:40pt;height:20pt" coordsize="21600,21600" fillcolor="#f2dcdb" )"
+         R"(path="m@3,l21600,21600,,21600xe"/>)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -310,6 +314,16 @@ TEST(FileNoticesProgram, OlderVectorDrawingsAreDrawnAndWhatIsNotIsNamed) {
         for (const auto& [colour, least] : c.colours)
             EXPECT_GT(pixels_of(*shot, colour), least)
                 << std::hex << colour << std::dec << " " << pixels_of(*shot, colour);
+        if (!c.kept) continue;
+        // A save over the file asks nothing, writes it afresh and keeps the shape.
+        const std::string before = file_bytes(file);
+        ASSERT_EQ(p.call("file.save")["ok"], true);
+        frames(p);
+        EXPECT_EQ(notice_state(p)["dialog"], nullptr);
+        EXPECT_NE(file_bytes(file), before);
+        auto [rc, main] = run("unzip -p '" + file.string() + "' word/document.xml");
+        ASSERT_EQ(rc, 0) << main;
+        EXPECT_NE(main.find(c.kept), std::string::npos) << main;
     }
 }
 

@@ -88,6 +88,164 @@ const El* textbox_below(const El& el, int level) {
     return nullptr;
 }
 
+// A VML fraction: a number, a percentage ("50%") or a number of 1/65,536 ("32768f"), white space
+// around it ignored; nothing when it does not read.
+std::optional<double> vml_fraction(std::string_view v) {
+    v = base::trim_ascii_space(v);
+    double scale = 1;
+    if (!v.empty() && v.back() == '%')
+        v.remove_suffix(1), scale = 0.01;
+    else if (!v.empty() && v.back() == 'f')
+        v.remove_suffix(1), scale = 1.0 / 65536.0;
+    auto n = decimal_number(base::trim_ascii_space(v));
+    if (!n || !std::isfinite(*n)) return std::nullopt;
+    return *n * scale;
+}
+
+// A colour of a fill: a colour of its own, or the shape's fill colour made darker or lighter
+// ("fill darken(118)", "fill lighten(51)": each channel taken that many 255ths of the way to black,
+// or kept that many 255ths from white).
+std::optional<doc::props::Rgb> fill_colour(std::string_view text, doc::props::Rgb fill) {
+    std::string_view t = base::trim_ascii_space(text);
+    if (!t.starts_with("fill")) return charts::shape_style::vml_color(t);
+    t = base::trim_ascii_space(t.substr(4));
+    const bool darken = t.starts_with("darken("), lighten = t.starts_with("lighten(");
+    if (!darken && !lighten) return fill;
+    t = t.substr(t.find('(') + 1);
+    auto n = decimal_number(base::trim_ascii_space(t.substr(0, t.find(')'))));
+    if (!n || !std::isfinite(*n)) return fill;
+    const double k = std::clamp(*n, 0.0, 255.0) / 255.0;
+    auto channel = [&](std::uint8_t c) {
+        double v = darken ? c * k : 255 - (255 - c) * k;
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0)));
+    };
+    return doc::props::Rgb{channel(fill.r), channel(fill.g), channel(fill.b)};
+}
+
+// The gradient of a VML fill ("v:fill" of type "gradient" or "gradientRadial"), whose first
+// colour is `color` unless the fill names its own; nothing for another kind of fill.
+//
+// The colours blend from "color" to "color2" (or through the stops of "colors", fractions of the
+// way with a colour each) along a direction pointing up the shape, turned counter-clockwise by
+// "angle" degrees; a radial fill blends from the shape's edges to the rectangle "focusposition"
+// and "focussize" give. "focus" moves where the blend ends: at 50% the colours run there and
+// back (the first colour at both ends, the second in the middle), at -50% the other way round,
+// and at 100% or -100% the blend is reversed. "opacity" is the first colour's, "o:opacity2" the
+// second's. The blending curve ("method") is drawn evenly.
+std::optional<doc::fill::Gradient> vml_gradient(const El& fill, doc::props::Rgb color) {
+    using doc::fill::GradientPath;
+    using doc::fill::GradientStop;
+    const std::string_view type = base::trim_ascii_space(fill.attr("type").value_or(""));
+    const bool radial = ascii_iequals(type, "gradientRadial");
+    if (!radial && !ascii_iequals(type, "gradient")) return std::nullopt;
+    if (auto c = fill.attr("color"))
+        if (auto own = charts::shape_style::vml_color(*c)) color = *own;
+    auto color2 = fill.attr("color2");
+    const doc::props::Rgb second =
+        (color2 ? fill_colour(*color2, color) : std::nullopt).value_or(doc::props::Rgb{255, 255, 255});
+    auto opacity = [&](std::string_view name) {
+        auto v = fill.attr(name);
+        return static_cast<float>(std::clamp((v ? vml_fraction(*v) : std::nullopt).value_or(1.0), 0.0, 1.0));
+    };
+    const float alpha = opacity("opacity"), alpha2 = opacity("o:opacity2");
+
+    // The blend from the first colour (0) to the last (1).
+    std::vector<GradientStop> blend;
+    if (auto colors = fill.attr("colors")) {
+        std::string_view rest = *colors;
+        while (!rest.empty() && blend.size() < 64) {
+            const std::size_t semi = rest.find(';');
+            std::string_view item = base::trim_ascii_space(rest.substr(0, semi));
+            rest = semi == std::string_view::npos ? std::string_view() : rest.substr(semi + 1);
+            std::size_t sp = 0;
+            while (sp < item.size() && !is_ascii_space(item[sp])) ++sp;
+            auto at = vml_fraction(item.substr(0, sp));
+            auto c = fill_colour(item.substr(sp), color);
+            if (!at || !c || base::trim_ascii_space(item.substr(sp)).empty()) continue;
+            blend.push_back(GradientStop{static_cast<float>(std::clamp(*at, 0.0, 1.0)), *c, 1});
+        }
+        std::stable_sort(blend.begin(), blend.end(), [](const auto& a, const auto& b) { return a.pos < b.pos; });
+    }
+    if (blend.empty() || blend.front().pos > 0) blend.insert(blend.begin(), GradientStop{0, color, 1});
+    if (blend.back().pos < 1) blend.push_back(GradientStop{1, second, 1});
+    for (auto& s : blend) s.alpha = alpha + (alpha2 - alpha) * s.pos;
+
+    auto focus_attr = fill.attr("focus");
+    double focus = std::clamp((focus_attr ? vml_fraction(*focus_attr) : std::nullopt).value_or(0.0), -1.0, 1.0);
+    // At a whole turn of the focus the blend runs the other way.
+    const bool reversed = std::abs(focus) >= 1;
+    if (reversed) focus = 0;
+    // Positions 0 to 1 along the direction of the blend: the blend and, past the focus, the same
+    // blend back again.
+    std::vector<GradientStop> along;
+    auto add = [&](const GradientStop& s, double pos) {
+        GradientStop out = s;
+        out.pos = static_cast<float>(pos);
+        along.push_back(out);
+    };
+    // More stops than the fill holds (half as many when the blend comes back): the ends and
+    // stops evenly spread between them are kept.
+    const std::size_t limit = doc::fill::Gradient::kMaxStops / (focus != 0 ? 2 : 1);
+    if (blend.size() > limit) {
+        std::vector<GradientStop> fewer;
+        for (std::size_t i = 0; i < limit; ++i)
+            fewer.push_back(blend[(i * (blend.size() - 1) + (limit - 1) / 2) / (limit - 1)]);
+        blend = std::move(fewer);
+    }
+    if (focus >= 0) {
+        // The first colour at the start, the last at 1 − focus, the first again at the end.
+        for (const auto& s : blend) add(s, s.pos * (1 - focus));
+        if (focus > 0)
+            for (auto it = blend.rbegin() + 1; it != blend.rend(); ++it) add(*it, 1 - it->pos * focus);
+    } else {
+        // The last colour at the start, the first at −focus, the last again at the end.
+        const double g = -focus;
+        for (auto it = blend.rbegin(); it + 1 != blend.rend(); ++it) add(*it, (1 - it->pos) * g);
+        for (const auto& s : blend) add(s, g + s.pos * (1 - g));
+    }
+
+    doc::fill::Gradient g;
+    if (!radial) {
+        // Up the shape is 270 degrees clockwise from the +x axis; VML turns counter-clockwise.
+        auto a = fill.attr("angle");
+        auto deg = a ? decimal_number(base::trim_ascii_space(*a)) : std::nullopt;
+        double angle = deg && std::isfinite(*deg) ? std::clamp(*deg, -1e6, 1e6) : 0.0;
+        angle = std::fmod(270.0 - angle + (reversed ? 180.0 : 0.0), 360.0);
+        if (angle < 0) angle += 360;
+        g.angle = static_cast<float>(angle);
+        g.scaled = true;
+        if (const El* ext = fill.child("o:fill"))
+            if (ascii_iequals(base::trim_ascii_space(ext->attr("type").value_or("")), "gradientUnscaled"))
+                g.scaled = false;
+        for (const auto& s : along) g.stops.push_back(GradientStop{s.pos * 100, s.color, s.alpha});
+    } else {
+        // From the edges (0) to the focus rectangle (1), a rectangle's bands about it; the model
+        // counts from the focus outward.
+        g.path = GradientPath::rect;
+        auto pair = [&](std::string_view name) {
+            std::array<double, 2> out{0, 0};
+            std::string_view v = fill.attr(name).value_or("");
+            const std::size_t comma = v.find(',');
+            if (auto x = vml_fraction(v.substr(0, comma))) out[0] = std::clamp(*x, 0.0, 1.0);
+            if (comma != std::string_view::npos)
+                if (auto y = vml_fraction(v.substr(comma + 1))) out[1] = std::clamp(*y, 0.0, 1.0);
+            return out;
+        };
+        const auto at = pair("focusposition"), size = pair("focussize");
+        g.focus = {static_cast<float>(at[0] * 100), static_cast<float>(at[1] * 100),
+                   static_cast<float>(std::clamp(100 - (at[0] + size[0]) * 100, 0.0, 100.0)),
+                   static_cast<float>(std::clamp(100 - (at[1] + size[1]) * 100, 0.0, 100.0))};
+        for (auto it = along.rbegin(); it != along.rend(); ++it) {
+            const double pos = reversed ? it->pos : 1 - it->pos;
+            g.stops.push_back(GradientStop{static_cast<float>(pos * 100), it->color, it->alpha});
+        }
+        if (reversed) std::reverse(g.stops.begin(), g.stops.end());
+    }
+    auto rotate = fill.attr("rotate");
+    g.rotWithShape = rotate && (*rotate == "t" || *rotate == "true" || *rotate == "1");
+    return g.sanitized();
+}
+
 }  // namespace
 
 namespace story {
@@ -260,7 +418,7 @@ namespace {
 bool refers_to_parts(const El& el, int depth) {
     if (depth > limits::kMaxTreeDepth) return true;
     for (const auto& [name, value] : el.attrs)
-        if (name.starts_with("r:")) return true;
+        if (name.starts_with("r:") || name == "o:relid") return true;
     for (const El* c : el.els())
         if (refers_to_parts(*c, depth + 1)) return true;
     return false;
@@ -782,11 +940,22 @@ struct VmlMap {
 };
 
 constexpr std::size_t kMaxVmlMembers = 1000;
+constexpr std::size_t kMaxUndrawnMarkup = 1 << 20;
 
 bool vml_member(std::string_view name) {
     static constexpr std::string_view kinds[] = {"v:shape", "v:rect",  "v:roundrect", "v:oval",  "v:line",
                                                  "v:image", "v:group", "v:polyline",  "v:curve", "v:arc"};
     return std::find(std::begin(kinds), std::end(kinds), name) != std::end(kinds);
+}
+
+// A drawing that is not drawn here (a path that does not read, a kind of element not modelled),
+// kept as it was written so that a save gives it back; nothing for markup that refers to other
+// parts of the package, which it cannot take along, or that is very large.
+std::optional<InlineObject> undrawn_markup(const El& markup) {
+    if (refers_to_parts(markup, 0)) return std::nullopt;
+    std::string xml = markup.to_xml();
+    if (xml.size() > kMaxUndrawnMarkup) return std::nullopt;
+    return InlineObject(obj::Opaque{"docx", std::move(xml), ""});
 }
 
 }  // namespace
@@ -803,7 +972,21 @@ std::vector<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const R
     // shape, so that its further shapes are not read).
     if (shapes.size() < 2 || alternate_el) {
         auto o = read_vml(ctx.box_depth, ctx.header, el, rels);
+        if (!o && vml_lost == doc::LeftOut::drawing) {
+            // With the alternate content around it, unless a choice of that names a namespace
+            // no table knows, which could not be written back.
+            bool whole = alternate_el != nullptr;
+            if (alternate_el)
+                for (const El* choice : alternate_el->children("mc:Choice"))
+                    if (choice->attr("Requires").value_or("").find('?') != std::string_view::npos) whole = false;
+            o = undrawn_markup(whole ? *alternate_el : el);
+            if (o) vml_lost.reset();
+        }
         if (!o && vml_lost) losses.leave_out(*vml_lost);
+        if (o && o->is<obj::Opaque>()) {
+            out.push_back(std::move(*o));
+            return out;
+        }
         if (o) {
             keep_source(*o, el, rels);
             out.push_back(std::move(*o));
@@ -824,6 +1007,11 @@ std::vector<InlineObject> Reader::read_pict(StoryCtx& ctx, const El& el, const R
         });
         const xml::Tree alone = xml::Tree::of(copy);
         auto o = read_vml(ctx.box_depth, ctx.header, alone.root(), rels);
+        if (!o && vml_lost == doc::LeftOut::drawing)
+            if (auto kept = undrawn_markup(alone.root())) {
+                out.push_back(std::move(*kept));
+                continue;
+            }
         if (!o) {
             if (vml_lost) losses.leave_out(*vml_lost);
             continue;
@@ -1028,6 +1216,15 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
     if (!is_off(inherited(*shape, type, "filled"))) {
         auto fc = inherited(*shape, type, "fillcolor");
         s.fill = fc ? charts::shape_style::vml_color(*fc) : doc::props::Rgb{255, 255, 255};
+        // A gradient fill (the shape's, else its type's) is painted in place of the colour, which
+        // becomes its first.
+        const El* fill = shape->child("v:fill");
+        if (!fill && type) fill = type->child("v:fill");
+        if (fill && s.fill)
+            if (auto g = vml_gradient(*fill, *s.fill)) {
+                s.fill = g->stops.front().color;
+                s.look_mut().gradient = base::Shared<doc::fill::Gradient>(std::move(*g));
+            }
     }
 
     std::string_view local = shape->local();
@@ -1178,7 +1375,10 @@ std::optional<InlineObject> Reader::read_vml_shape(std::uint32_t depth, const El
         if (from[1] > to[1]) f.flipV = !f.flipV;
     }
     if (!s.stroke && !s.fill) return std::nullopt;
-    if (s.kind == ShapeKind::line) s.fill.reset();
+    if (s.kind == ShapeKind::line) {
+        s.fill.reset();
+        if (s.look().gradient) s.look_mut().gradient.reset();
+    }
     s.float_ = std::move(f);
     return InlineObject(std::move(s));
 }

@@ -23,13 +23,21 @@ std::string pict(const std::string& inner) { return "<w:p><w:r><w:pict>" + inner
 
 struct Read {
     doc::Document doc;
-    const doc::para::InlineObject* obj = nullptr;
+    const doc::para::InlineObject* obj = nullptr;  // the first drawn object
+    const obj::Opaque* kept = nullptr;             // the first drawing kept as markup, not drawn
 };
 
 Read read_pict(const std::string& inner) {
     Read r{read_body(pict(inner))};
     for (const auto& b : r.doc.body)
-        if (const auto* p = b->para(); p && !p->objects.empty()) r.obj = &p->objects[0];
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects) {
+                if (const auto* op = o.as<obj::Opaque>()) {
+                    if (!r.kept) r.kept = op;
+                } else if (!r.obj) {
+                    r.obj = &o;
+                }
+            }
     return r;
 }
 
@@ -895,12 +903,21 @@ TEST(ReadVml, WhatIsNotReadIsCountedInTheLosses) {
         {kOrgChart, 0, 0, 0},
         {R"(<v:rect style="width:10pt;height:10pt"/>)", 0, 0, 0},
         {R"(<v:polyline points="0,0,10pt,10pt"/>)", 0, 0, 0},
-        {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"/>)", 1, 0, 0},
+        // A drawing that is not drawn here is kept for the next save, unless it refers to another
+        // part, which its markup cannot take along.
+        {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"/>)", 0, 0, 0},
+        {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"><v:fill o:relid="rId7" type="tile"/></v:shape>)",
+         1, 0, 0},
+        {R"(<v:shape style="width:10pt;height:10pt" path="m@0,0l@1,@2xe"><v:fill r:id="rId7" type="tile"/></v:shape>)",
+         1, 0, 0},
         {R"(<v:shape style="width:10pt;height:10pt"><v:imagedata r:id="rId99"/></v:shape>)", 0, 1, 0},
-        // Every shape of the element is read; of two, one that is not drawn here is counted.
+        // Every shape of the element is read; of two, one that is not drawn here is kept or counted.
         {R"(<v:rect style="width:10pt;height:10pt"/><v:oval style="width:10pt;height:10pt"/>)", 0, 0, 0},
-        {R"(<v:rect style="width:10pt;height:10pt"/><v:shape style="width:10pt;height:10pt" path="m@5,0l9,9e"/>)", 1, 0,
+        {R"(<v:rect style="width:10pt;height:10pt"/><v:shape style="width:10pt;height:10pt" path="m@5,0l9,9e"/>)", 0, 0,
          0},
+        {R"(<v:rect style="width:10pt;height:10pt"/><v:shape style="width:10pt;height:10pt" path="m@5,0l9,9e">)"
+         R"(<v:fill o:relid="rId7" type="frame"/></v:shape>)",
+         1, 0, 0},
         // Members of a group that are not drawn here are counted one by one.
         {R"(<v:group style="width:10pt;height:10pt" coordsize="10,10"><v:rect style="width:5;height:5"/>)"
          R"(<v:arc style="width:5;height:5"/><v:curve style="width:5;height:5"/>)"
@@ -924,3 +941,294 @@ TEST(ReadVml, WhatIsNotReadIsCountedInTheLosses) {
 
 }  // namespace
 }  // namespace quirewell::docx::testing
+
+struct Stop {
+    float pos;
+    Rgb color;
+    float alpha = 1;
+};
+
+void expect_stops(const doc::fill::Gradient& g, const std::vector<Stop>& want) {
+    ASSERT_EQ(g.stops.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        SCOPED_TRACE("stop " + std::to_string(i));
+        EXPECT_NEAR(g.stops[i].pos, want[i].pos, 0.01);
+        EXPECT_EQ(g.stops[i].color, want[i].color);
+        EXPECT_NEAR(g.stops[i].alpha, want[i].alpha, 0.001);
+    }
+}
+
+const Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kLime{0, 255, 0}, kWhite{255, 255, 255};
+
+// A VML gradient fill: its colours, where the blend runs and what "focus", "colors" and the
+// opacities make of it. Angles are the model's (degrees clockwise from the +x axis, y down: 270
+// runs up the shape, 90 down it, 0 to the right); radial fills count from their focus outward.
+TEST(ReadVml, GradientFillsGiveTheirStopsAndDirection) {
+    struct Case {
+        std::string fill;            // the "v:fill" of a red rectangle
+        std::optional<float> angle;  // linear: the direction; none: the rectangle's bands
+        std::vector<Stop> stops;     // empty: no gradient, the shape stays red
+        std::array<float, 4> focus{50, 50, 50, 50};
+    };
+    const Case cases[] = {
+        // The first colour at the bottom, the second at the top.
+        {R"(<v:fill type="gradient" color2="blue"/>)", 270, {{0, kRed}, {100, kBlue}}},
+        // A whole focus turns the blend round (as Word writes its top-to-bottom fills).
+        {R"(<v:fill type="gradient" color2="blue" focus="100%"/>)", 90, {{0, kRed}, {100, kBlue}}},
+        {R"(<v:fill type="gradient" color2="blue" focus="-100%"/>)", 90, {{0, kRed}, {100, kBlue}}},
+        // Counter-clockwise degrees: -90 runs to the right, 45 up and to the left.
+        {R"(<v:fill type="gradient" color2="blue" angle="-90"/>)", 0, {{0, kRed}, {100, kBlue}}},
+        {R"(<v:fill type="Gradient" color2="blue" angle="45"/>)", 225, {{0, kRed}, {100, kBlue}}},
+        // Half a focus: there and back, the first colour at both ends, or the second.
+        {R"(<v:fill type="gradient" color2="blue" focus="50%"/>)", 270, {{0, kRed}, {50, kBlue}, {100, kRed}}},
+        {R"(<v:fill type="gradient" color2="blue" focus="-50%"/>)", 270, {{0, kBlue}, {50, kRed}, {100, kBlue}}},
+        {R"(<v:fill type="gradient" color2="blue" focus="25%"/>)", 270, {{0, kRed}, {75, kBlue}, {100, kRed}}},
+        // The stops of "colors", in fractions, percentages or 65,536ths; the ends it leaves out
+        // are the fill's two colours.
+        {R"(<v:fill type="gradient" color2="blue" colors="0 red;.5 lime;1 blue"/>)",
+         270,
+         {{0, kRed}, {50, kLime}, {100, kBlue}}},
+        {R"(<v:fill type="gradient" color2="blue" colors="30% #00ff00"/>)",
+         270,
+         {{0, kRed}, {30, kLime}, {100, kBlue}}},
+        {R"(<v:fill type="gradient" color2="blue" colors="16384f lime;49152f white"/>)",
+         270,
+         {{0, kRed}, {25, kLime}, {75, kWhite}, {100, kBlue}}},
+        {R"(<v:fill type="gradient" color2="blue" colors="0 red;1 lime" focus="50%"/>)",
+         270,
+         {{0, kRed}, {50, kLime}, {100, kRed}}},
+        // The fill's own first colour; the second defaults to white or is the first made lighter.
+        {R"(<v:fill type="gradient" color="lime"/>)", 270, {{0, kLime}, {100, kWhite}}},
+        {R"x(<v:fill type="gradient" color2="fill lighten(51)"/>)x", 270, {{0, kRed}, {100, Rgb{255, 204, 204}}}},
+        {R"x(<v:fill type="gradient" color2="fill darken(128)"/>)x", 270, {{0, kRed}, {100, Rgb{128, 0, 0}}}},
+        // Opacities of the first and the second colour.
+        {R"(<v:fill type="gradient" color2="blue" opacity=".5" o:opacity2="0"/>)",
+         270,
+         {{0, kRed, 0.5f}, {100, kBlue, 0}}},
+        {R"(<v:fill type="gradient" color2="blue" opacity="32768f" o:opacity2="100%" colors="0 red;.5 lime;1 blue"/>)",
+         270,
+         {{0, kRed, 0.5f}, {50, kLime, 0.75f}, {100, kBlue, 1}}},
+        // Radial fills: from the edges to the focus rectangle, the first colour outside.
+        {R"(<v:fill type="gradientRadial" color2="blue" focusposition=".5,.5"/>)",
+         std::nullopt,
+         {{0, kBlue}, {100, kRed}},
+         {50, 50, 50, 50}},
+        {R"(<v:fill type="gradientRadial" color2="blue" focusposition="50%,50%" focus="100%"/>)",
+         std::nullopt,
+         {{0, kRed}, {100, kBlue}},
+         {50, 50, 50, 50}},
+        {R"(<v:fill type="gradientRadial" color2="blue" focusposition=".25,0" focussize=".5,.25"/>)",
+         std::nullopt,
+         {{0, kBlue}, {100, kRed}},
+         {25, 0, 25, 75}},
+        {R"(<v:fill type="gradientRadial" color2="blue"/>)", std::nullopt, {{0, kBlue}, {100, kRed}}, {0, 0, 100, 100}},
+        // Other fills leave the colour.
+        {R"(<v:fill color2="blue"/>)", std::nullopt, {}},
+        {R"(<v:fill type="solid" color2="blue"/>)", std::nullopt, {}},
+        {R"(<v:fill type="tile" color2="blue"/>)", std::nullopt, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fill);
+        auto r =
+            read_pict(R"(<v:rect style="width:40pt;height:20pt" fillcolor="red" stroked="f">)" + c.fill + "</v:rect>");
+        ASSERT_TRUE(r.obj);
+        const auto* s = r.obj->as<obj::Shape>();
+        ASSERT_TRUE(s);
+        const auto& g = s->look().gradient;
+        if (c.stops.empty()) {
+            EXPECT_FALSE(g);
+            EXPECT_EQ(s->fill, kRed);
+            continue;
+        }
+        ASSERT_TRUE(g);
+        expect_stops(**g, c.stops);
+        // The shape's colour is the gradient's first.
+        EXPECT_EQ(s->fill, c.stops.front().color);
+        if (c.angle) {
+            EXPECT_EQ((*g)->path, doc::fill::GradientPath::linear);
+            ASSERT_TRUE((*g)->angle);
+            EXPECT_NEAR(*(*g)->angle, *c.angle, 0.01);
+        } else {
+            EXPECT_EQ((*g)->path, doc::fill::GradientPath::rect);
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR((*g)->focus[k], c.focus[k], 0.01) << k;
+        }
+    }
+}
+
+TEST(ReadVml, GradientFillsOfShapeTypesAndTheirSettings) {
+    // A fill the shape lacks comes from its type; Word's scaling and turning settings.
+    auto r = read_pict(R"(<v:shapetype id="t1" o:spt="1" fillcolor="red"><v:fill type="gradient" color2="blue"/>)"
+                       R"(</v:shapetype><v:shape type="#t1" style="width:40pt;height:20pt"/>)");
+    ASSERT_TRUE(r.obj && r.obj->as<obj::Shape>());
+    const auto* s = r.obj->as<obj::Shape>();
+    ASSERT_TRUE(s->look().gradient);
+    expect_stops(**s->look().gradient, {{0, kRed}, {100, kBlue}});
+    EXPECT_TRUE((*s->look().gradient)->scaled);
+    EXPECT_FALSE((*s->look().gradient)->rotWithShape);
+
+    r = read_pict(R"(<v:rect style="width:40pt;height:20pt" fillcolor="#deeaf6 [660]" stroked="f">)"
+                  R"(<v:fill color2="#9cc2e5 [1940]" rotate="t" focus="100%" type="gradient">)"
+                  R"(<o:fill v:ext="view" type="gradientUnscaled"/></v:fill></v:rect>)");
+    s = r.obj->as<obj::Shape>();
+    ASSERT_TRUE(s && s->look().gradient);
+    const auto& g = **s->look().gradient;
+    expect_stops(g, {{0, Rgb{0xDE, 0xEA, 0xF6}}, {100, Rgb{0x9C, 0xC2, 0xE5}}});
+    EXPECT_NEAR(*g.angle, 90, 0.01);
+    EXPECT_FALSE(g.scaled);
+    EXPECT_TRUE(g.rotWithShape);
+
+    // Not filled, or a line: no gradient.
+    r = read_pict(
+        R"(<v:rect style="width:40pt;height:20pt" filled="f"><v:fill type="gradient" color2="blue"/></v:rect>)");
+    ASSERT_TRUE(r.obj);
+    EXPECT_FALSE(r.obj->as<obj::Shape>()->look().gradient);
+    EXPECT_FALSE(r.obj->as<obj::Shape>()->fill);
+    r = read_pict(R"(<v:line from="0,0" to="20pt,0"><v:fill type="gradient" color2="blue"/></v:line>)");
+    ASSERT_TRUE(r.obj);
+    EXPECT_FALSE(r.obj->as<obj::Shape>()->look().gradient);
+}
+
+// The gradient comes back from a save: from the kept markup while the shape is unchanged, and
+// from the model's own drawing once it has moved.
+TEST(ReadVml, GradientFillsSurviveASave) {
+    const std::string fills[] = {
+        R"(<v:fill type="gradient" color2="blue" focus="50%" angle="-45" opacity=".5"/>)",
+        R"(<v:fill type="gradientRadial" color2="blue" focusposition=".25,.5" focussize=".5,0"/>)",
+    };
+    for (const auto& fill : fills)
+        for (bool moved : {false, true}) {
+            SCOPED_TRACE(fill);
+            SCOPED_TRACE(moved ? "moved: saved as the model holds it" : "unchanged: saved from its markup");
+            auto r =
+                read_pict(R"(<v:rect style="position:absolute;width:40pt;height:20pt;z-index:1" fillcolor="red">)" +
+                          fill + "</v:rect>");
+            ASSERT_TRUE(r.obj && r.obj->as<obj::Shape>());
+            const obj::Shape before = *r.obj->as<obj::Shape>();
+            ASSERT_TRUE(before.look().gradient);
+            if (moved) move_first_object<obj::Shape>(r.doc, 5);
+            const doc::Document back = saved_and_reopened(r.doc);
+            std::vector<const doc::para::InlineObject*> objects;
+            objects_of(back.body, objects);
+            ASSERT_EQ(objects.size(), 1u);
+            const auto* s = objects[0]->as<obj::Shape>();
+            ASSERT_TRUE(s && s->look().gradient);
+            const auto& a = **before.look().gradient;
+            const auto& b = **s->look().gradient;
+            EXPECT_EQ(b.path, a.path);
+            ASSERT_EQ(b.stops.size(), a.stops.size());
+            for (std::size_t i = 0; i < a.stops.size(); ++i) {
+                EXPECT_NEAR(b.stops[i].pos, a.stops[i].pos, 0.01);
+                EXPECT_EQ(b.stops[i].color, a.stops[i].color);
+                EXPECT_NEAR(b.stops[i].alpha, a.stops[i].alpha, 0.001);
+            }
+            if (a.path == doc::fill::GradientPath::linear) {
+                ASSERT_TRUE(b.angle);
+                EXPECT_NEAR(*b.angle, *a.angle, 0.01);
+            }
+            for (int k = 0; k < 4; ++k) EXPECT_NEAR(b.focus[k], a.focus[k], 0.01);
+            EXPECT_EQ(s->fill, before.fill);
+        }
+}
+
+// The main part of the package a document saves as.
+std::string saved_main_part(const doc::Document& d) {
+    auto saved = write::write_as(d, Flavor::Document);
+    EXPECT_TRUE(saved.has_value());
+    if (!saved) return {};
+    auto p = Package::open(*saved);
+    EXPECT_TRUE(p.has_value());
+    const std::string* main = p ? p->get("word/document.xml") : nullptr;
+    return main ? *main : std::string();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// A drawing that is not drawn here (its path names a formula it lacks) is kept as it was written:
+// a save gives it back, alone or beside the drawn shapes of its element, or with the alternate
+// content around it, and saves after that keep it again.
+TEST(ReadVml, DrawingsNotDrawnAreSavedAsTheyWere) {
+    const std::string undrawn =
+        R"(<v:shape id="kept1" style="position:absolute;width:40pt;height:20pt;z-index:1" coordsize="21600,21600" )"
+        R"(fillcolor="#f2dcdb" path="m@3,l21600,21600,,21600xe"/>)";
+    struct Case {
+        std::string run_content;         // inside the paragraph's run
+        std::size_t drawn;               // shapes drawn beside it
+        std::vector<std::string> saved;  // what the saved main part holds, each once
+    };
+    const Case cases[] = {
+        {"<w:pict>" + undrawn + "</w:pict>", 0, {"<w:pict>" + undrawn + "</w:pict>"}},
+        {R"(<w:pict><v:shapetype id="t5" coordsize="21600,21600" o:spt="5"/>)" + undrawn + "</w:pict>",
+         0,
+         {R"(<v:shapetype id="t5" coordsize="21600,21600" o:spt="5"/>)" + undrawn}},
+        {R"(<w:pict><v:rect id="drawn1" style="width:10pt;height:10pt" fillcolor="red"/>)" + undrawn + "</w:pict>",
+         1,
+         {undrawn, R"(id="drawn1")"}},
+        {R"(<mc:AlternateContent><mc:Choice Requires="cx1"><w:unknown/></mc:Choice><mc:Fallback><w:pict>)" + undrawn +
+             "</w:pict></mc:Fallback></mc:AlternateContent>",
+         0,
+         {R"(<mc:AlternateContent><mc:Choice Requires="cx1"><w:unknown/></mc:Choice><mc:Fallback><w:pict>)" + undrawn +
+          "</w:pict></mc:Fallback></mc:AlternateContent>"}},
+        // A choice naming a namespace no table knows: the drawing alone.
+        {R"(<mc:AlternateContent><mc:Choice Requires="wpx"><w:unknown/></mc:Choice><mc:Fallback><w:pict>)" + undrawn +
+             "</w:pict></mc:Fallback></mc:AlternateContent>",
+         0,
+         {"<w:r><w:pict>" + undrawn + "</w:pict></w:r>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run_content);
+        read::Losses losses;
+        auto d = read::read_opened(Pkg{"<w:p><w:r>" + c.run_content + "</w:r></w:p>"}.build(), &losses);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(losses.count(doc::LeftOut::drawing), 0u);
+        doc::Document doc = std::move(*d);
+        for (int save = 1; save <= 2; ++save) {
+            SCOPED_TRACE("save " + std::to_string(save));
+            std::vector<const doc::para::InlineObject*> objects;
+            objects_of(doc.body, objects);
+            std::size_t drawn = 0, kept = 0;
+            for (const auto* o : objects) (o->is<obj::Opaque>() ? kept : drawn) += 1;
+            EXPECT_EQ(drawn, c.drawn);
+            EXPECT_EQ(kept, 1u);
+            const std::string main = saved_main_part(doc);
+            for (const auto& want : c.saved) EXPECT_EQ(occurrences(main, want), 1u) << want << "\nin\n" << main;
+            EXPECT_EQ(occurrences(main, R"(id="kept1")"), 1u);
+            doc = saved_and_reopened(doc);
+        }
+    }
+}
+
+// The real file's shape whose path names a formula it lacks opens as nothing drawn, is named
+// nowhere as lost, and is in the re-saved file as it was written, where python-docx finds it.
+TEST(ReadVml, AShapeOfAMissingFormulaComesBackInARealFile) {
+    const std::string original = read_fixture("docx/VmlCurvesAndArcs.docx");
+    const std::string shape =
+        R"(<v:shape id="_x0000_s1067" style="width:40pt;height:20pt" coordsize="21600,21600" fillcolor="#f2dcdb" )"
+        R"(path="m@3,l21600,21600,,21600xe"/>)";
+    auto opened = Package::open(original);
+    ASSERT_TRUE(opened && opened->get("word/document.xml"));
+    ASSERT_EQ(occurrences(*opened->get("word/document.xml"), shape), 1u) << "the fixture's own markup";
+    read::Losses losses;
+    auto d = read::read_opened(*opened, &losses);
+    ASSERT_TRUE(d);
+    EXPECT_EQ(losses.count(doc::LeftOut::drawing), 0u);
+    auto saved = write::write_as(*d, Flavor::Document);
+    ASSERT_TRUE(saved);
+    auto back = Package::open(*saved);
+    ASSERT_TRUE(back && back->get("word/document.xml"));
+    EXPECT_EQ(occurrences(*back->get("word/document.xml"), shape), 1u);
+    if (tool_present(python_has("docx"), "python3-docx")) {
+        const std::string path = temp_file(*saved, ".docx");
+        auto [rc, out] =
+            run("/usr/bin/python3 -c 'import docx,sys\nbody = docx.Document(sys.argv[1]).element.body\n"
+                "for s in body.iter(\"{urn:schemas-microsoft-com:vml}shape\"):\n"
+                "    if s.get(\"id\") == \"_x0000_s1067\": print(s.get(\"path\"), s.get(\"fillcolor\"))' '" +
+                path + "'");
+        std::filesystem::remove(path);
+        EXPECT_EQ(rc, 0) << out;
+        EXPECT_EQ(out, "m@3,l21600,21600,,21600xe #f2dcdb\n");
+    }
+}

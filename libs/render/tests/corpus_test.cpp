@@ -308,3 +308,85 @@ TEST(RenderCorpus, MetafilesDraw) {
 
 }  // namespace
 }  // namespace quirewell::render
+
+#include "docx/common/container.hpp"
+
+namespace quirewell::render {
+namespace {
+
+// VML gradient fills are painted as they blend: a red-to-blue fill turned round by its focus is
+// red at the top of its square and blue at the bottom, one at -90 degrees red at the left and
+// blue at the right, and a radial one blue at its centre and red in its corners.
+TEST(RenderVml, GradientFillsRunAsTheirFillSays) {
+    const std::string ns =
+        R"( xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main")"
+        R"( xmlns:v="urn:schemas-microsoft-com:vml" xmlns:o="urn:schemas-microsoft-com:office:office")";
+    auto square = [](int left, const std::string& fill) {
+        return R"(<w:p><w:r><w:pict><v:rect style="position:absolute;left:0;margin-left:)" + std::to_string(left) +
+               R"(pt;margin-top:100pt;width:100pt;height:100pt;z-index:1;mso-position-horizontal-relative:page;)"
+               R"(mso-position-vertical-relative:page" fillcolor="red" stroked="f">)" +
+               fill + "</v:rect></w:pict></w:r></w:p>";
+    };
+    docx::Package p;
+    p.parts["[Content_Types].xml"] =
+        R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+        R"(<Default Extension="xml" ContentType="application/xml"/></Types>)";
+    p.parts["_rels/.rels"] =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/></Relationships>)";
+    p.parts["word/document.xml"] =
+        "<w:document" + ns + "><w:body>" + square(50, R"(<v:fill type="gradient" color2="blue" focus="100%"/>)") +
+        square(200, R"(<v:fill type="gradient" color2="blue" angle="-90"/>)") +
+        square(350, R"(<v:fill type="gradientRadial" color2="blue" focusposition=".5,.5"/>)") +
+        R"(<w:sectPr><w:pgSz w:w="12240" w:h="15840"/></w:sectPr></w:body></w:document>)";
+    auto d = docx::read::read_opened(p);
+    ASSERT_TRUE(d);
+    layout::LayoutCache cache;
+    auto laid = layout::layout(*d, cache, layout::LayoutOptions{});
+    ASSERT_FALSE(laid.pages.empty());
+    const double s = 1;
+    auto r = render_page(*d, laid.pages.front(), s, RenderOptions{});
+    auto at = [&](double x, double y) {
+        const std::uint8_t* px = &r.data[(std::size_t(y * s) * r.width + std::size_t(x * s)) * 4];
+        return Rgb{px[0], px[1], px[2]};
+    };
+    enum class Seen { red, blue, between };
+    struct Probe {
+        double x, y;
+        Seen want;
+    };
+    const Probe probes[] = {
+        // Top to bottom, as much red as blue half-way down.
+        {100, 104, Seen::red},
+        {100, 196, Seen::blue},
+        {54, 150, Seen::between},
+        {146, 150, Seen::between},
+        // Left to right.
+        {204, 150, Seen::red},
+        {296, 150, Seen::blue},
+        {204, 104, Seen::red},
+        {296, 196, Seen::blue},
+        // Outward from the centre.
+        {400, 150, Seen::blue},
+        {353, 103, Seen::red},
+        {447, 197, Seen::red},
+    };
+    for (const auto& pr : probes) {
+        const Rgb c = at(pr.x, pr.y);
+        SCOPED_TRACE(std::to_string(pr.x) + "," + std::to_string(pr.y) + ": " + std::to_string(c.r) + " " +
+                     std::to_string(c.g) + " " + std::to_string(c.b));
+        const Seen seen = c.r > 200 && c.b < 60   ? Seen::red
+                          : c.b > 200 && c.r < 60 ? Seen::blue
+                          : c.r > 60 && c.b > 60  ? Seen::between
+                                                  : Seen(-1);
+        EXPECT_EQ(int(seen), int(pr.want));
+    }
+    if (const char* out = std::getenv("QW_RENDER_OUT")) {
+        auto png = r.to_png();
+        std::ofstream(fs::path(out) / "vml_gradients.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::render
