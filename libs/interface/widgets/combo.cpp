@@ -14,6 +14,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/shadows.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -329,6 +330,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
         char list_name[32];
         std::snprintf(list_name, sizeof list_name, "##combo_search_list_%08X", search_id);
         if (ImGui::Begin(list_name, nullptr, flags)) {
+            theme::shadows::cast_popup_shadow();
             ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
             rows_begin();
             const auto matches = search.matches;
