@@ -339,10 +339,13 @@ TEST(ThemeStyle, AButtonsOutlineFollowsItsStateAndItHasTheSmallestSize) {
     EXPECT_EQ(size.y, 22);
     EXPECT_TRUE(drew(away, t.field_border));
     EXPECT_FALSE(drew(away, t.border_strong));
+    EXPECT_TRUE(drew(away, t.field)) << "at rest the button is filled as a text field";
+    EXPECT_FALSE(drew(away, t.hover));
     (void)frame(ImVec2(25, 25));
     const auto over = frame(ImVec2(25, 25));
     EXPECT_TRUE(drew(over, t.border_strong));
     EXPECT_FALSE(drew(over, t.field_border));
+    EXPECT_TRUE(drew(over, t.hover));
     EXPECT_EQ(ImGui::GetStyle().FrameRounding, 4);
 }
 
