@@ -1004,7 +1004,8 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         dialogs->show(dialog_parent);
         if (const auto wait = interface::widgets::delay_tooltips(ImGui::GetTime()))
             host.request_repaint(static_cast<uint32_t>(std::ceil(*wait * 1000)) + 1);
-        const ImVec4 window_bg = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
+        // The window is cleared to the panel fill, which the toolkit's regions inside the bars take.
+        const ImVec4 window_bg = ImGui::GetStyle().Colors[ImGuiCol_ChildBg];
         const float clear_rgb[3] = {window_bg.x, window_bg.y, window_bg.z};
         host.presenter.cover(*ImGui::GetBackgroundDrawList(), clear_rgb);
         {

@@ -34,7 +34,7 @@ std::string body_text(Program& p) { return run(p, "document.text")["result"]["te
 
 // The dialog window in a screenshot: it is centred on the window's middle, 40 points above it,
 // when it opens. Along that row, its sides are where the window's 1-point border (in the light
-// theme, C8C8C8) meets its F9F9F9 background, walking in from the screen's edges; up the column
+// theme, C8C8C8) meets its white background, walking in from the screen's edges; up the column
 // just inside its left side, the first border line is the one under the title bar.
 struct Box {
     int x = 0, y = 0, w = 0;
@@ -42,7 +42,7 @@ struct Box {
     // bar, as a click's arguments.
     Json at(int dx, int dy) const { return Json{{"x", x + dx}, {"y", y + dy}}; }
 };
-constexpr uint32_t kBorder = 0xC8C8C8, kInside = 0xF9F9F9;
+constexpr uint32_t kBorder = 0xC8C8C8, kInside = 0xFFFFFF;
 Box window_box(const Picture& pic) {
     const int cy = pic.height / 2 - 40;
     int l = 0, r = pic.width - 1, t = cy;

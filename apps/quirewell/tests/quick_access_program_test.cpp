@@ -49,6 +49,13 @@ Json qat(Program& p) { return inspect_now(p)["ribbon"]["qat"]; }
 
 // The runs of rows, top to bottom, whose colour in the column x differs from the colour at y0:
 // (first row, number of rows).
+// Whether the pixel is of a tinted fill (a selected row's), not grey (the menu's outline or the
+// shadow it casts on the page below).
+bool tinted(const Picture& pic, int x, int y) {
+    const uint32_t c = pic.at(x, y);
+    return (c & 0xFF) > ((c >> 16) & 0xFF) + 8;
+}
+
 std::vector<std::pair<int, int>> runs_below(const Picture& pic, int x, int y0, int y1) {
     const uint32_t ground = pic.at(x, y0);
     std::vector<std::pair<int, int>> runs;
@@ -135,7 +142,7 @@ TEST(QuickAccessProgram, ButtonsHistoryArrowAndTheCustomizeMenu) {
     const auto runs = runs_below(*menu, column, int((more.y + more.h / 2 + 4) * scale), int((more.y + 300) * scale));
     std::vector<std::pair<int, int>> rows;
     for (const auto& r : runs)
-        if (r.second >= 8) rows.push_back(r);
+        if (r.second >= 8 && tinted(*menu, column, r.first + r.second / 2)) rows.push_back(r);
     ASSERT_EQ(rows.size(), 2u) << "Save, then Undo and Redo";
     const float pitch = float(rows[0].second) / scale;
     EXPECT_NEAR(float(rows[1].second) / scale, 2 * pitch, 1.5f);
@@ -154,7 +161,7 @@ TEST(QuickAccessProgram, ButtonsHistoryArrowAndTheCustomizeMenu) {
     std::vector<std::pair<int, int>> now;
     for (const auto& r :
          runs_below(*changed, column, int((more.y + more.h / 2 + 4) * scale), int((more.y + 300) * scale)))
-        if (r.second >= 8) now.push_back(r);
+        if (r.second >= 8 && tinted(*changed, column, r.first + r.second / 2)) now.push_back(r);
     ASSERT_EQ(now.size(), 3u) << "New, Save and Redo";
     EXPECT_NEAR(float(now[1].first - now[0].first) / scale, 2 * pitch, 1.5f);
     EXPECT_NEAR(float(now[2].first - now[1].first) / scale, 3 * pitch, 1.5f) << "Print and Undo between them";

@@ -85,6 +85,36 @@ std::uint64_t count_of(const El* el) {
     return unsigned_number(el->attr("val").value_or("")).value_or(0);
 }
 
+}  // namespace
+
+std::uint64_t declared_count(const El& el) {
+    const El* count = el.find("c:ptCount");
+    const auto text = count ? count->attr("val") : std::nullopt;
+    if (!text) return 0;
+    std::string_view s = *text;
+    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+    std::uint64_t v = 0;
+    for (char ch : s) {
+        if (ch < '0' || ch > '9') return 0;
+        const auto d = static_cast<std::uint64_t>(ch - '0');
+        if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return 0;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+std::optional<double> point_value(std::string_view text) {
+    // The parser takes no "+" of its own; a second sign after it is no number.
+    std::string_view s = text;
+    if (s.size() >= 2 && s.front() == '+' && s[1] != '+' && s[1] != '-') s.remove_prefix(1);
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+namespace {
+
 // A point value as the literal holds it: the whole text, finite, or nothing.
 std::optional<double> value_of(std::string_view s) {
     double v = 0;
@@ -106,13 +136,6 @@ std::optional<std::vector<std::optional<double>>> numeric_categories(const std::
         if (!v) return std::nullopt;
         out.push_back(v);
     }
-    return out;
-}
-
-std::string own_text(const El& el) {
-    std::string out;
-    for (const auto& n : el.nodes)
-        if (const std::string* t = n.text(); t && !base::trim_ascii_space(*t).empty()) out += *t;
     return out;
 }
 
@@ -516,11 +539,11 @@ std::optional<ChartSpec> describe(const El& root, bool loose) {
     std::uint64_t count = 0;
     for (const El* s : sers) {
         if (!loose) {
-            count = std::max(count, count_of(s->find("c:ptCount")));
+            count = std::max(count, declared_count(*s));
             continue;
         }
         for (const char* data : {"c:cat", "c:val", "c:xVal", "c:yVal"})
-            if (const El* d = s->child(data)) count = std::max(count, count_of(d->find("c:ptCount")));
+            if (const El* d = s->child(data)) count = std::max(count, declared_count(*d));
     }
     if (sers.size() > ChartSpec::kMaxSeries || count > ChartSpec::kMaxCategories ||
         sers.size() * count > ChartSpec::kMaxValues)
@@ -539,7 +562,7 @@ std::optional<ChartSpec> describe(const El& root, bool loose) {
                 series.name = texts[0];
         }
         if (const El* val = s->child(scatter ? "c:yVal" : "c:val"))
-            for (const auto& t : data(*val)) series.values.push_back(value_of(t));
+            for (const auto& t : data(*val)) series.values.push_back(point_value(t));
         described.series.push_back(std::move(series));
     }
     if (const El* title = chart->child("c:title")) {
@@ -857,7 +880,7 @@ bool same(const El& a, const El& b, int depth) {
         auto it = std::find_if(b.attrs.begin(), b.attrs.end(), [&](const auto& p) { return p.first == k; });
         if (it == b.attrs.end() || it->second != v) return false;
     }
-    if (own_text(a) != own_text(b)) return false;
+    if (comparison_text(a) != comparison_text(b)) return false;
     auto ca = a.els();
     auto cb = b.els();
     if (ca.size() != cb.size()) return false;

@@ -195,7 +195,7 @@ bool same(const El& a, const El& b, int depth) {
     if (a.name != b.name || a.attrs.size() != b.attrs.size()) return false;
     for (const auto& [name, value] : a.attrs)
         if (b.attr(name) != std::optional<std::string_view>(value)) return false;
-    if (a.text() != b.text()) return false;
+    if (comparison_text(a) != comparison_text(b)) return false;
     const auto ac = a.els();
     const auto bc = b.els();
     if (ac.size() != bc.size()) return false;

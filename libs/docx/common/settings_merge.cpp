@@ -6,6 +6,7 @@
 #include <array>
 
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "xml/names.hpp"
 
 namespace quirewell::docx::settings_merge {
@@ -224,10 +225,14 @@ std::optional<Scan> children(std::string_view text) {
         }
         bool empty_tag = text[tag_end - 1] == '/';
         if (depth == 0) {
+            // The name ends at the first white space, "/" or ">".
             std::size_t name_end = lt + 1;
-            while (name_end < tag_end && text[name_end] != ' ' && text[name_end] != '\t' && text[name_end] != '\n' &&
-                   text[name_end] != '\r' && text[name_end] != '/' && text[name_end] != '>')
-                ++name_end;
+            while (name_end < tag_end && text[name_end] != '/' && text[name_end] != '>') {
+                const base::utf8::Decoded d = base::utf8::decode(text, name_end);
+                if (base::is_white_space(d.cp)) break;
+                name_end += std::max<std::size_t>(d.len, 1);
+            }
+            name_end = std::min(name_end, tag_end);
             current = Child{std::string(text.substr(lt + 1, name_end - lt - 1)), lt, pos};
             if (empty_tag)
                 scan.list.push_back(current);

@@ -1769,6 +1769,25 @@ TEST(WriteSettings, RoundTrip) {
     EXPECT_EQ(back.settings.zoom, d.settings.zoom);
 }
 
+// A settings child's name runs from "<" to the first white space, "/" or ">".
+TEST(WriteSettings, ChildNamesEndAtWhiteSpaceOrTheTagsEnd) {
+    struct Case {
+        std::string child, name;
+    };
+    const Case cases[] = {
+        {"<w:zoom w:percent=\"100\"/>", "w:zoom"}, {"<w:trackRevisions/>", "w:trackRevisions"},
+        {"<w:rsids></w:rsids>", "w:rsids"},        {"<w:view\tw:val=\"web\"/>", "w:view"},
+        {"<w:view\r\nw:val=\"web\"/>", "w:view"},  {"<w:view\xC2\xA0/>", "w:view"},
+        {"<w:view\xE2\x80\xA8/>", "w:view"},       {"<w:vi\xC3\xA9w/>", "w:vi\xC3\xA9w"},
+    };
+    for (const Case& c : cases) {
+        const auto scan = settings_merge::children("<w:settings>" + c.child + "</w:settings>");
+        ASSERT_TRUE(scan) << c.child;
+        ASSERT_EQ(scan->list.size(), 1u) << c.child;
+        EXPECT_EQ(scan->list[0].name, c.name) << c.child;
+    }
+}
+
 TEST(WriteSettings, MergeKeepsWhatTheModelDoesNotHold) {
     const std::string head = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
                              "\n<w:settings xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\" "

@@ -23,6 +23,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/shadows.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/input.hpp"
@@ -320,6 +321,7 @@ void popup(ZuvaApp& app) {
                                         ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoCollapse;
     ScreenRect area;
     if (ImGui::Begin("content_control_popup", nullptr, kFlags)) {
+        theme::shadows::cast_popup_shadow();
         ImGui::BringWindowToDisplayFront(ImGui::GetCurrentWindow());
         fonts::push(fonts::Family::proportional, 13.0f);
         const Json at = engine::cmd::pos_json(cs.control_popup->at);

@@ -6,6 +6,7 @@
 #include <imgui.h>
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
+#include "interface/chrome/shadows.hpp"
 
 namespace quirewell::interface::theme {
 
@@ -58,6 +59,44 @@ Rgba premultiplied(const ImVec4& c) {
     return {pre(c.x), pre(c.y), pre(c.z), a};
 }
 
+Stroke line(Rgba c) { return {1.0f, c}; }
+
+// The toolkit's own settings, read from its default light or dark style. Its style keeps one
+// outline width for every control and no link colour: every outline is 1 point wide here, and
+// links take the colour of its keyboard-focus frame.
+Visuals toolkit_defaults(bool dark) {
+    ImGuiStyle d;
+    if (dark)
+        ImGui::StyleColorsDark(&d);
+    else
+        ImGui::StyleColorsLight(&d);
+    auto col = [&](ImGuiCol slot) { return premultiplied(d.Colors[slot]); };
+    auto state = [&](ImGuiCol strong, ImGuiCol weak) {
+        return WidgetVisuals{col(strong), col(weak), line(col(ImGuiCol_Border)), line(col(ImGuiCol_Text)),
+                             d.FrameRounding};
+    };
+    Visuals v;
+    v.dark_mode = dark;
+    v.panel_fill = col(ImGuiCol_WindowBg);
+    v.window_fill = col(ImGuiCol_WindowBg);
+    v.window_stroke = {d.WindowBorderSize, col(ImGuiCol_Border)};
+    v.window_rounding = d.WindowRounding;
+    v.menu_rounding = d.PopupRounding;
+    v.faint_bg_color = col(ImGuiCol_TableRowBgAlt);
+    v.extreme_bg_color = col(ImGuiCol_FrameBg);
+    v.hyperlink_color = col(ImGuiCol_NavHighlight);
+    v.selection_fill = col(ImGuiCol_TextSelectedBg);
+    v.selection_stroke = line(col(ImGuiCol_NavHighlight));
+    v.noninteractive = state(ImGuiCol_WindowBg, ImGuiCol_WindowBg);
+    v.noninteractive.bg_stroke = line(col(ImGuiCol_Separator));
+    v.inactive = state(ImGuiCol_FrameBg, ImGuiCol_Button);
+    v.hovered = state(ImGuiCol_FrameBgHovered, ImGuiCol_ButtonHovered);
+    v.active = state(ImGuiCol_FrameBgActive, ImGuiCol_ButtonActive);
+    v.open = state(ImGuiCol_Header, ImGuiCol_Header);
+    return v;
+}
+
+Visuals g_visuals = visuals(kLight);
 Controls g_controls = controls(kLight);
 
 }  // namespace
@@ -113,17 +152,47 @@ Appearance resolve(Appearance setting, std::optional<bool> desktop_dark) {
 
 bool applied_dark() { return g_dark; }
 
+Visuals visuals(const Tokens& t) {
+    Visuals v = toolkit_defaults(t.dark);
+    v.panel_fill = t.panel;
+    v.window_fill = t.window;
+    v.window_stroke = line(t.border_strong);
+    v.window_rounding = 8;
+    v.menu_rounding = 6;
+    v.window_shadow = {0, 8, 28, 0, Rgba{0, 0, 0, static_cast<uint8_t>(t.dark ? 140 : 50)}};
+    v.popup_shadow = {0, 4, 16, 0, Rgba{0, 0, 0, static_cast<uint8_t>(t.dark ? 120 : 40)}};
+    v.faint_bg_color = t.faint;
+    v.extreme_bg_color = t.field;
+    v.hyperlink_color = t.accent_strong;
+    v.selection_fill = t.selection;
+    v.selection_stroke = line(t.accent);
+    auto fills = [](WidgetVisuals& w, Rgba c) { w.bg_fill = w.weak_bg_fill = c; };
+    v.noninteractive.bg_stroke = line(t.border);
+    v.noninteractive.fg_stroke = line(t.text);
+    fills(v.inactive, t.field);
+    v.inactive.bg_stroke = line(t.field_border);
+    v.inactive.fg_stroke = line(t.text);
+    v.inactive.rounding = 4;
+    fills(v.hovered, t.hover);
+    v.hovered.bg_stroke = line(t.border_strong);
+    v.hovered.fg_stroke = line(t.text);
+    v.hovered.rounding = 4;
+    fills(v.active, t.pressed);
+    v.active.fg_stroke = line(t.text);
+    v.active.rounding = 4;
+    fills(v.open, t.pressed);
+    return v;
+}
+
+const Visuals& visuals() { return g_visuals; }
+
 Controls controls(const Tokens& t) {
-    ImGuiStyle defaults;
-    if (t.dark)
-        ImGui::StyleColorsDark(&defaults);
-    else
-        ImGui::StyleColorsLight(&defaults);
+    const Visuals v = visuals(t);
     Controls c;
-    c.outline_inert = t.border;
-    c.outline_rest = t.field_border;
-    c.outline_hovered = t.border_strong;
-    c.outline_pressed = premultiplied(defaults.Colors[ImGuiCol_Border]);
+    c.outline_inert = v.noninteractive.bg_stroke.colour;
+    c.outline_rest = v.inactive.bg_stroke.colour;
+    c.outline_hovered = v.hovered.bg_stroke.colour;
+    c.outline_pressed = v.active.bg_stroke.colour;
     return c;
 }
 
@@ -132,51 +201,57 @@ const Controls& controls() { return g_controls; }
 void apply(Appearance appearance) {
     g_dark = appearance == Appearance::dark;
     const Tokens& t = Tokens::get();
+    const Visuals v = visuals(t);
     ImGuiStyle style;
     if (t.dark)
         ImGui::StyleColorsDark(&style);
     else
         ImGui::StyleColorsLight(&style);
     ImVec4* c = style.Colors;
-    c[ImGuiCol_WindowBg] = vec(t.panel);
-    c[ImGuiCol_ChildBg] = vec(t.panel);
-    c[ImGuiCol_PopupBg] = vec(t.window);
-    c[ImGuiCol_Border] = vec(t.border_strong);
-    c[ImGuiCol_Separator] = vec(t.border);
-    c[ImGuiCol_Text] = vec(t.text);
+    // The toolkit's floating windows, dialogs among them, and its pop-ups take the window fill;
+    // the regions inside the interface's bars and panes the panel fill.
+    c[ImGuiCol_WindowBg] = vec(v.window_fill);
+    c[ImGuiCol_ChildBg] = vec(v.panel_fill);
+    c[ImGuiCol_PopupBg] = vec(v.window_fill);
+    c[ImGuiCol_Border] = vec(v.window_stroke.colour);
+    c[ImGuiCol_Separator] = vec(v.noninteractive.bg_stroke.colour);
+    c[ImGuiCol_Text] = vec(v.noninteractive.fg_stroke.colour);
     c[ImGuiCol_TextDisabled] = vec(t.text_disabled);
-    c[ImGuiCol_FrameBg] = vec(t.field);
-    c[ImGuiCol_FrameBgHovered] = vec(t.hover);
-    c[ImGuiCol_FrameBgActive] = vec(t.pressed);
-    c[ImGuiCol_Button] = vec(t.field);
-    c[ImGuiCol_ButtonHovered] = vec(t.hover);
-    c[ImGuiCol_ButtonActive] = vec(t.pressed);
+    c[ImGuiCol_FrameBg] = vec(v.extreme_bg_color);
+    c[ImGuiCol_FrameBgHovered] = vec(v.hovered.bg_fill);
+    c[ImGuiCol_FrameBgActive] = vec(v.active.bg_fill);
+    c[ImGuiCol_Button] = vec(v.inactive.weak_bg_fill);
+    c[ImGuiCol_ButtonHovered] = vec(v.hovered.weak_bg_fill);
+    c[ImGuiCol_ButtonActive] = vec(v.active.weak_bg_fill);
     c[ImGuiCol_Header] = vec(t.accent_soft);
-    c[ImGuiCol_HeaderHovered] = vec(t.hover);
-    c[ImGuiCol_HeaderActive] = vec(t.pressed);
-    c[ImGuiCol_ScrollbarBg] = vec(t.field);
-    c[ImGuiCol_TextSelectedBg] = vec(t.selection);
-    c[ImGuiCol_NavHighlight] = vec(t.accent);
+    c[ImGuiCol_HeaderHovered] = vec(v.hovered.bg_fill);
+    c[ImGuiCol_HeaderActive] = vec(v.active.bg_fill);
+    c[ImGuiCol_ScrollbarBg] = vec(v.extreme_bg_color);
+    c[ImGuiCol_TextSelectedBg] = vec(v.selection_fill);
+    c[ImGuiCol_NavHighlight] = vec(v.selection_stroke.colour);
     c[ImGuiCol_CheckMark] = vec(t.accent);
     c[ImGuiCol_TitleBg] = vec(t.title_bar);
     c[ImGuiCol_TitleBgActive] = vec(t.title_bar);
     c[ImGuiCol_MenuBarBg] = vec(t.title_bar);
     c[ImGuiCol_ModalWindowDimBg] = vec(t.shadow);
-    c[ImGuiCol_TableRowBgAlt] = vec(t.faint);
-    style.WindowRounding = 8.0f;
-    style.PopupRounding = 6.0f;
-    style.FrameRounding = 4.0f;
-    style.WindowBorderSize = 1.0f;
-    style.FrameBorderSize = 1.0f;
+    c[ImGuiCol_TableRowBgAlt] = vec(v.faint_bg_color);
+    style.WindowRounding = v.window_rounding;
+    style.PopupRounding = v.menu_rounding;
+    style.FrameRounding = v.inactive.rounding;
+    style.WindowBorderSize = v.window_stroke.width;
+    style.PopupBorderSize = v.window_stroke.width;
+    style.FrameBorderSize = v.inactive.bg_stroke.width;
     style.ItemSpacing = ImVec2(6, 4);
     style.FramePadding = ImVec2(8, 3);
     style.WindowPadding = ImVec2(6, 6);
     style.AntiAliasedFill = true;
+    g_visuals = v;
     g_controls = controls(t);
     ImGuiStyle& current = ImGui::GetStyle();
     float scale = current.MouseCursorScale;  // keep what the host set
     current = style;
     current.MouseCursorScale = scale;
+    shadows::install(*ImGui::GetCurrentContext());
 }
 
 namespace {

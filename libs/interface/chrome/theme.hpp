@@ -49,6 +49,56 @@ std::optional<Animations> animations_from_code(std::string_view text);
 // "system" itself (which shows the light set).
 Appearance resolve(Appearance setting, std::optional<bool> desktop_dark);
 
+// A line of the toolkit's drawing: its width in points and its colour.
+struct Stroke {
+    float width = 0;
+    Rgba colour;
+    friend bool operator==(const Stroke&, const Stroke&) = default;
+};
+
+// A soft shadow cast by a window or a pop-up: the window's shape moved by the offset, grown by
+// the spread on every side, and faded out over the blur width centred on its edge.
+struct Shadow {
+    float offset_x = 0, offset_y = 0;
+    float blur = 0, spread = 0;
+    Rgba colour;
+    friend bool operator==(const Shadow&, const Shadow&) = default;
+};
+
+// How the toolkit draws a control in one state: its strong and its weak fill (the toolkit's
+// buttons take the weak one, its text fields and sliders the strong one), its outline, its text
+// and glyphs, and the radius of its corners.
+struct WidgetVisuals {
+    Rgba bg_fill, weak_bg_fill;
+    Stroke bg_stroke, fg_stroke;
+    float rounding = 0;
+    friend bool operator==(const WidgetVisuals&, const WidgetVisuals&) = default;
+};
+
+// The toolkit's visual settings for one token set. The toolkit's style has no place for a
+// shadow: the theme draws both kinds itself, under every window and every pop-up.
+struct Visuals {
+    bool dark_mode = false;
+    Rgba panel_fill, window_fill;
+    Stroke window_stroke;
+    float window_rounding = 0, menu_rounding = 0;
+    Shadow window_shadow, popup_shadow;
+    Rgba faint_bg_color;    // striped rows
+    Rgba extreme_bg_color;  // text fields and scroll tracks
+    Rgba hyperlink_color;
+    Rgba selection_fill;
+    Stroke selection_stroke;  // around a selection, and the text on it
+    // Labels and separators; a control at rest, hovered, pressed, and open (its menu or list is
+    // showing).
+    WidgetVisuals noninteractive, inactive, hovered, active, open;
+    friend bool operator==(const Visuals&, const Visuals&) = default;
+};
+// The visual settings of `t`: the toolkit's default light or dark ones (after the record's
+// `dark` flag), with the theme's fills, outlines, radii and shadows over them.
+Visuals visuals(const Tokens& t);
+// The settings of the set applied last.
+const Visuals& visuals();
+
 // The settings of the interface's controls that the toolkit's style has no place for: the
 // smallest size of a button, how long the pointer rests on a control before its tooltip shows,
 // the text sizes, and a control's outline in each state.
@@ -69,7 +119,8 @@ Controls controls(const Tokens& t);
 // The settings for the set applied last.
 const Controls& controls();
 
-// Makes the toolkit draw with the token set of `appearance` (in the interface's toolkit context).
+// Makes the toolkit draw with the token set of `appearance` (in the interface's toolkit context),
+// shadows under its windows and pop-ups included.
 void apply(Appearance appearance);
 // Switches the interface's animations on or off.
 void apply_animations(bool on);

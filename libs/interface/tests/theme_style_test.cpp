@@ -1,6 +1,7 @@
 // What applying a theme sets: the toolkit's style in both sets, the controls' own settings, and
 // how buttons and tooltips follow them.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -9,6 +10,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "interface/chrome/shadows.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
@@ -39,8 +41,9 @@ TEST(ThemeStyle, ApplySetsTheToolkitStyleOfEachSet) {
             Rgba want;
         };
         const std::vector<Colour> colours = {
-            {"panel fill", ImGuiCol_WindowBg, t.panel},
-            {"window fill", ImGuiCol_PopupBg, t.window},
+            {"panel fill", ImGuiCol_ChildBg, t.panel},
+            {"window fill", ImGuiCol_WindowBg, t.window},
+            {"pop-up fill", ImGuiCol_PopupBg, t.window},
             {"window outline", ImGuiCol_Border, t.border_strong},
             {"separator", ImGuiCol_Separator, t.border},
             {"striped rows", ImGuiCol_TableRowBgAlt, t.faint},
@@ -98,6 +101,206 @@ TEST(ThemeStyle, ApplySetsTheToolkitStyleOfEachSet) {
     theme::apply(Appearance::light);
 }
 
+// The toolkit's own default colour of a slot, premultiplied as the tokens are.
+Rgba toolkit_default(bool dark, ImGuiCol slot) {
+    ImGuiStyle d;
+    if (dark)
+        ImGui::StyleColorsDark(&d);
+    else
+        ImGui::StyleColorsLight(&d);
+    const ImVec4 c = d.Colors[slot];
+    auto ch = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const int a = ch(c.w);
+    auto pre = [&](float v) { return static_cast<uint8_t>((ch(v) * a + 127) / 255); };
+    return {pre(c.x), pre(c.y), pre(c.z), static_cast<uint8_t>(a)};
+}
+
+// Each token set's visual settings: the theme's fills, outlines, radii and both shadows, and the
+// toolkit's own light or dark defaults where the theme sets nothing.
+TEST(ThemeVisuals, EachSetsSettingsAndShadows) {
+    for (const Tokens* set : {&Tokens::light(), &Tokens::dark_set()}) {
+        const Tokens& t = *set;
+        const bool dark = t.dark;
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const theme::Visuals v = theme::visuals(t);
+        EXPECT_EQ(v.dark_mode, dark);
+        struct Colour {
+            const char* setting;
+            Rgba got, want;
+        };
+        const Rgba def_border = toolkit_default(dark, ImGuiCol_Border);
+        const std::vector<Colour> colours = {
+            {"panel fill", v.panel_fill, t.panel},
+            {"window fill", v.window_fill, t.window},
+            {"window outline", v.window_stroke.colour, t.border_strong},
+            {"striped rows", v.faint_bg_color, t.faint},
+            {"text fields and scroll tracks", v.extreme_bg_color, t.field},
+            {"links", v.hyperlink_color, t.accent_strong},
+            {"selection fill", v.selection_fill, t.selection},
+            {"selection outline", v.selection_stroke.colour, t.accent},
+            {"label fill", v.noninteractive.bg_fill, toolkit_default(dark, ImGuiCol_WindowBg)},
+            {"label weak fill", v.noninteractive.weak_bg_fill, toolkit_default(dark, ImGuiCol_WindowBg)},
+            {"label outline", v.noninteractive.bg_stroke.colour, t.border},
+            {"label text", v.noninteractive.fg_stroke.colour, t.text},
+            {"rest fill", v.inactive.bg_fill, t.field},
+            {"rest weak fill", v.inactive.weak_bg_fill, t.field},
+            {"rest outline", v.inactive.bg_stroke.colour, t.field_border},
+            {"rest text", v.inactive.fg_stroke.colour, t.text},
+            {"hovered fill", v.hovered.bg_fill, t.hover},
+            {"hovered weak fill", v.hovered.weak_bg_fill, t.hover},
+            {"hovered outline", v.hovered.bg_stroke.colour, t.border_strong},
+            {"hovered text", v.hovered.fg_stroke.colour, t.text},
+            {"pressed fill", v.active.bg_fill, t.pressed},
+            {"pressed weak fill", v.active.weak_bg_fill, t.pressed},
+            {"pressed outline", v.active.bg_stroke.colour, def_border},
+            {"pressed text", v.active.fg_stroke.colour, t.text},
+            {"open fill", v.open.bg_fill, t.pressed},
+            {"open weak fill", v.open.weak_bg_fill, t.pressed},
+            {"open outline", v.open.bg_stroke.colour, def_border},
+            {"open text", v.open.fg_stroke.colour, toolkit_default(dark, ImGuiCol_Text)},
+        };
+        for (const Colour& c : colours) EXPECT_EQ(c.got, c.want) << c.setting;
+        const float def_rounding = ImGuiStyle().FrameRounding;
+        struct Value {
+            const char* setting;
+            float got, want;
+        };
+        const std::vector<Value> values = {
+            {"window corners", v.window_rounding, 8},
+            {"menu corners", v.menu_rounding, 6},
+            {"label corners", v.noninteractive.rounding, def_rounding},
+            {"rest corners", v.inactive.rounding, 4},
+            {"hovered corners", v.hovered.rounding, 4},
+            {"pressed corners", v.active.rounding, 4},
+            {"open corners", v.open.rounding, def_rounding},
+        };
+        for (const Value& c : values) EXPECT_EQ(c.got, c.want) << c.setting;
+        for (const theme::Stroke* s :
+             {&v.window_stroke, &v.selection_stroke, &v.noninteractive.bg_stroke, &v.noninteractive.fg_stroke,
+              &v.inactive.bg_stroke, &v.inactive.fg_stroke, &v.hovered.bg_stroke, &v.hovered.fg_stroke,
+              &v.active.bg_stroke, &v.active.fg_stroke, &v.open.bg_stroke, &v.open.fg_stroke})
+            EXPECT_EQ(s->width, 1);
+        const theme::Shadow window{0, 8, 28, 0, Rgba{0, 0, 0, static_cast<uint8_t>(dark ? 140 : 50)}};
+        const theme::Shadow popup{0, 4, 16, 0, Rgba{0, 0, 0, static_cast<uint8_t>(dark ? 120 : 40)}};
+        EXPECT_EQ(v.window_shadow, window);
+        EXPECT_EQ(v.popup_shadow, popup);
+    }
+    EXPECT_NE(theme::visuals(Tokens::light()), theme::visuals(Tokens::dark_set()));
+}
+
+// The draw lists of the last frame, and the first of them whose vertices include black at a
+// part alpha (a shadow's rings) when there is one.
+struct DrawnLists {
+    std::vector<const ImDrawList*> lists;
+    int shadow_at(std::size_t from = 0) const {
+        for (std::size_t i = from; i < lists.size(); ++i)
+            for (const ImDrawVert& vert : lists[i]->VtxBuffer)
+                if ((vert.col & ~IM_COL32_A_MASK) == 0 && (vert.col >> IM_COL32_A_SHIFT) > 0 &&
+                    (vert.col >> IM_COL32_A_SHIFT) < 255)
+                    return static_cast<int>(i);
+        return -1;
+    }
+};
+DrawnLists drawn_lists() {
+    DrawnLists f;
+    const ImDrawData* d = ImGui::GetDrawData();
+    for (int l = 0; l < d->CmdListsCount; ++l) f.lists.push_back(d->CmdLists[l]);
+    return f;
+}
+
+// How far down a list's vertices reach, and what the rings' alphas add up to where all of them
+// lie over each other.
+float reach_down(const ImDrawList& dl) {
+    float y = -1e9f;
+    for (const ImDrawVert& v : dl.VtxBuffer) y = std::max(y, v.pos.y);
+    return y;
+}
+float rings_cover(const ImDrawList& dl, ImVec2 at) {
+    // The shapes' solid triangles over the point (their fringes fade to alpha 0), laid over each
+    // other as the renderer blends them.
+    auto side = [](ImVec2 a, ImVec2 b, ImVec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    float clear = 1;
+    for (int i = 0; i + 2 < dl.IdxBuffer.Size; i += 3) {
+        const ImDrawVert& a = dl.VtxBuffer[dl.IdxBuffer[i]];
+        const ImDrawVert& b = dl.VtxBuffer[dl.IdxBuffer[i + 1]];
+        const ImDrawVert& c = dl.VtxBuffer[dl.IdxBuffer[i + 2]];
+        if (a.col != b.col || a.col != c.col || (a.col >> IM_COL32_A_SHIFT) == 0) continue;
+        const float s1 = side(a.pos, b.pos, at), s2 = side(b.pos, c.pos, at), s3 = side(c.pos, a.pos, at);
+        if ((s1 > 0 && s2 > 0 && s3 > 0) || (s1 < 0 && s2 < 0 && s3 < 0))
+            clear *= 1 - static_cast<float>(a.col >> IM_COL32_A_SHIFT) / 255;
+    }
+    return 1 - clear;
+}
+
+// A dialog casts the window shadow and a menu the pop-up shadow: each is drawn just under its
+// window, reaches below the window's bottom edge by the offset and half the blur, and is as dark
+// as the shadow's alpha where it is whole. The page area's own window casts none.
+TEST(ThemeShadows, DialogsAndPopUpsCastTheirShadowsUnderThem) {
+    ToolkitContext ctx;
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        theme::apply(appearance);
+        const theme::Visuals& v = theme::visuals();
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        ImGuiWindow* dialog = nullptr;
+        ImGuiWindow* menu = nullptr;
+        ImGuiWindow* root = nullptr;
+        auto draw = [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(800, 600));
+            ImGui::Begin("##root", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground);
+            ImGui::TextUnformatted("page");
+            root = ImGui::GetCurrentWindow();
+            ImGui::End();
+            ImGui::SetNextWindowPos(ImVec2(100, 100));
+            ImGui::SetNextWindowSize(ImVec2(300, 200));
+            ImGui::Begin("Dialog", nullptr, ImGuiWindowFlags_NoSavedSettings);
+            ImGui::TextUnformatted("body");
+            dialog = ImGui::GetCurrentWindow();
+            ImGui::End();
+            ImGui::SetNextWindowPos(ImVec2(500, 100));
+            if (!ImGui::IsPopupOpen("menu")) ImGui::OpenPopup("menu");
+            if (ImGui::BeginPopup("menu")) {
+                ImGui::TextUnformatted("Paste");
+                menu = ImGui::GetCurrentWindow();
+                ImGui::EndPopup();
+            }
+        };
+        frame_with(false, draw);
+        frame_with(false, draw);
+        frame_with(false, draw);
+        ASSERT_TRUE(dialog && menu && root);
+        const DrawnLists f = drawn_lists();
+        auto index_of = [&](const ImGuiWindow* w) {
+            return static_cast<int>(std::find(f.lists.begin(), f.lists.end(), w->DrawList) - f.lists.begin());
+        };
+        const int at_dialog = index_of(dialog), at_menu = index_of(menu);
+        ASSERT_LT(at_dialog, static_cast<int>(f.lists.size()));
+        ASSERT_LT(at_menu, static_cast<int>(f.lists.size()));
+        EXPECT_EQ(f.shadow_at(), at_dialog - 1) << "the first shadow is the dialog's, just under it";
+        EXPECT_EQ(f.shadow_at(at_dialog + 1), at_menu - 1) << "the next is the menu's, just under it";
+        const ImDrawList& dialog_shadow = *f.lists[at_dialog - 1];
+        const ImDrawList& menu_shadow = *f.lists[at_menu - 1];
+        // The outermost ring lies a ring's half width inside the blur's outer edge.
+        const float dialog_bottom = dialog->Pos.y + dialog->Size.y, menu_bottom = menu->Pos.y + menu->Size.y;
+        EXPECT_NEAR(reach_down(dialog_shadow), dialog_bottom + 8 + 14, 1.5f);
+        EXPECT_NEAR(reach_down(menu_shadow), menu_bottom + 4 + 8, 1.5f);
+        // Whole in the middle, faded at the bottom edge, gone past the blur.
+        const ImVec2 middle(dialog->Pos.x + 150.3f, dialog->Pos.y + 100.7f);
+        EXPECT_NEAR(rings_cover(dialog_shadow, middle), v.window_shadow.colour.a / 255.0f, 0.02f);
+        EXPECT_NEAR(rings_cover(dialog_shadow, ImVec2(middle.x, dialog_bottom + 8.3f)),
+                    v.window_shadow.colour.a / 255.0f / 2, 0.02f);
+        EXPECT_EQ(rings_cover(dialog_shadow, ImVec2(middle.x, dialog_bottom + 8 + 14.5f)), 0);
+        EXPECT_NEAR(rings_cover(menu_shadow,
+                                ImVec2(menu->Pos.x + menu->Size.x / 2 + 0.3f, menu->Pos.y + menu->Size.y / 2 + 4.3f)),
+                    v.popup_shadow.colour.a / 255.0f, 0.02f);
+        EXPECT_EQ(f.shadow_at(at_menu + 1), -1) << "nothing else casts one";
+        EXPECT_EQ(theme::shadows::of(*dialog, v), &v.window_shadow);
+        EXPECT_EQ(theme::shadows::of(*menu, v), &v.popup_shadow);
+        EXPECT_EQ(theme::shadows::of(*root, v), nullptr);
+    }
+    theme::apply(Appearance::light);
+}
+
 // The colours of the vertices a frame drew.
 std::vector<ImU32> drawn_colours() {
     std::vector<ImU32> out;
@@ -136,10 +339,13 @@ TEST(ThemeStyle, AButtonsOutlineFollowsItsStateAndItHasTheSmallestSize) {
     EXPECT_EQ(size.y, 22);
     EXPECT_TRUE(drew(away, t.field_border));
     EXPECT_FALSE(drew(away, t.border_strong));
+    EXPECT_TRUE(drew(away, t.field)) << "at rest the button is filled as a text field";
+    EXPECT_FALSE(drew(away, t.hover));
     (void)frame(ImVec2(25, 25));
     const auto over = frame(ImVec2(25, 25));
     EXPECT_TRUE(drew(over, t.border_strong));
     EXPECT_FALSE(drew(over, t.field_border));
+    EXPECT_TRUE(drew(over, t.hover));
     EXPECT_EQ(ImGui::GetStyle().FrameRounding, 4);
 }
 

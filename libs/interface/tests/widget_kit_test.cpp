@@ -3,6 +3,7 @@
 // open and paint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "fonts/fontdb.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/font_previews.hpp"
 #include "interface/widgets/combo.hpp"
@@ -103,6 +105,35 @@ public:
 private:
     ToolkitContext context_;
 };
+
+// The drop-down button is filled as a control at rest, hovered, and while its list shows as an
+// open control (the pressed fill), hovered or not.
+TEST(ComboBox, TheButtonTakesTheOpenFillWhileItsListShows) {
+    Frames f;
+    theme::apply(Appearance::light);
+    const theme::Tokens& t = theme::Tokens::light();
+    auto button_fill = [&](const std::function<void(ImGuiIO&)>& before) {
+        f.frame("Arial", true, before);
+        std::vector<ImU32> colours;
+        const ImDrawData* d = ImGui::GetDrawData();
+        for (int l = 0; l < d->CmdListsCount; ++l)
+            for (const ImDrawVert& v : d->CmdLists[l]->VtxBuffer)
+                if (v.pos.x > 16 + 187 - 5 && v.pos.x < 16 + 187 + 1 && v.pos.y > 30 && v.pos.y < 55)
+                    colours.push_back(v.col);
+        // The button's right-hand side: its fill, and the field's white under the text only when
+        // the button has none of the other two.
+        for (const theme::Rgba c : {t.pressed, t.hover, t.field})
+            if (std::find(colours.begin(), colours.end(), c.packed()) != colours.end()) return c;
+        return theme::Rgba{};
+    };
+    const ImVec2 button(16 + 187 - 8, 44);
+    EXPECT_EQ(button_fill([](ImGuiIO& io) { io.MousePos = ImVec2(300, 300); }), t.field);
+    EXPECT_EQ(button_fill([&](ImGuiIO& io) { io.MousePos = button; }), t.hover);
+    (void)button_fill([&](ImGuiIO& io) { io.MouseDown[0] = true; });
+    (void)button_fill([](ImGuiIO&) {});  // the release: the click opens the list
+    EXPECT_EQ(button_fill([](ImGuiIO&) {}), t.pressed) << "open, with the pointer on it";
+    EXPECT_EQ(button_fill([](ImGuiIO& io) { io.MousePos = ImVec2(300, 30); }), t.pressed) << "open";
+}
 
 TEST(ComboBox, EnterCommitsTheHighlightedMatchOrTheTextAsTyped) {
     {

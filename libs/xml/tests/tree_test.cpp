@@ -450,6 +450,38 @@ TEST(ParseNs, Utf16AndByteOrderMarks) {
     EXPECT_EQ(parse(to16(u"<a>\xD800</a>", true)).text(), "\xEF\xBF\xBD");
     EXPECT_EQ(utf16_to_utf8("\xFF"), std::nullopt);
     EXPECT_EQ(utf16_to_utf8("<a/>"), std::nullopt);
+    // Units after the mark, low byte first or high byte first; every unpaired surrogate, a high
+    // one at the end or before another unit included, is U+FFFD and decoding goes on.
+    struct Case {
+        std::string bytes, text;
+    };
+    const Case cases[] = {
+        {std::string("\xFF\xFE\x00\xDC"
+                     "A\x00",
+                     6),
+         "\xEF\xBF\xBD"
+         "A"},
+        {std::string("\xFE\xFF\xDC\x00\x00"
+                     "A",
+                     6),
+         "\xEF\xBF\xBD"
+         "A"},
+        {std::string("\xFF\xFE"
+                     "A\x00\x3D\xD8",
+                     6),
+         "A\xEF\xBF\xBD"},
+        {std::string("\xFF\xFE\x3D\xD8"
+                     "B\x00",
+                     6),
+         "\xEF\xBF\xBD"
+         "B"},
+        {std::string("\xFF\xFE\x3D\xD8\x00\xDE"
+                     "C",
+                     7),
+         "\xF0\x9F\x98\x80"},
+        {std::string("\xFE\xFF", 2), ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(utf16_to_utf8(c.bytes), c.text) << c.text;
 }
 
 TEST(ParseNs, ChoiceRequirementsAreRewritten) {

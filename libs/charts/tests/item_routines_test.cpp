@@ -1,0 +1,250 @@
+// The small routines the chart, diagram and SmartArt code apply to one item at a time: legend
+// entries, line and scatter points, arc points, a paragraph's diagram text, the text regenerated
+// parts are compared by, a series' declared point count and its point values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "charts/chart/chart.hpp"
+#include "charts/chart/record.hpp"
+#include "charts/diagram/diagram.hpp"
+#include "charts/smart_art/smart_art.hpp"
+#include "charts/xml.hpp"
+
+namespace quirewell::charts::testing {
+namespace {
+
+using doc::props::Rgb;
+
+El parsed(const std::string& xml) {
+    auto root = parse_ns(xml);
+    EXPECT_TRUE(root) << xml;
+    return root ? *root : El("none");
+}
+
+std::array<Rgb, 6> palette() {
+    return {Rgb{1, 0, 0}, Rgb{2, 0, 0}, Rgb{3, 0, 0}, Rgb{4, 0, 0}, Rgb{5, 0, 0}, Rgb{6, 0, 0}};
+}
+
+TEST(ItemRoutines, LegendEntryLabelsAndColours) {
+    chart::Chart pie;
+    pie.plot = chart::Plot::pie;
+    pie.legend = doc::chart::LegendPos::right;
+    pie.palette = palette();
+    pie.categories = {"A", "B", "", "D", "E", "F", "G", "H"};
+    // Without series and without vary-colours: the palette's first colour everywhere.
+    for (const auto& e : pie.legend_entries()) EXPECT_EQ(e.color, pie.palette[0]) << e.name;
+    EXPECT_EQ(pie.legend_entries()[2].name, "3") << "an empty category is named by its number";
+    pie.vary_colors = true;
+    const auto varied = pie.legend_entries();
+    ASSERT_EQ(varied.size(), 8u);
+    for (std::size_t j = 0; j < 6; ++j) EXPECT_EQ(varied[j].color, pie.palette[j]) << j;
+    EXPECT_EQ(varied[7].color, pie.palette[1]) << "the eighth category wraps to the second colour";
+    // A point colour wins over vary-colours; without vary-colours the series colour follows it.
+    chart::Series first;
+    first.point_colors = {std::nullopt, Rgb{9, 9, 9}};
+    first.color = Rgb{7, 7, 7};
+    pie.series = {first};
+    EXPECT_EQ(pie.legend_entries()[1].color, (Rgb{9, 9, 9}));
+    EXPECT_EQ(pie.legend_entries()[0].color, pie.palette[0]);
+    pie.vary_colors = false;
+    EXPECT_EQ(pie.legend_entries()[0].color, (Rgb{7, 7, 7}));
+    pie.series[0].color.reset();
+    EXPECT_EQ(pie.legend_entries()[3].color, pie.palette[0]);
+
+    chart::Chart bars;
+    bars.plot = chart::Plot::line;
+    bars.legend = doc::chart::LegendPos::right;
+    bars.palette = palette();
+    bars.series.resize(2);
+    bars.series[0].name = "North";
+    EXPECT_EQ(bars.legend_entries()[1].name, "Series 2");
+    EXPECT_EQ(bars.legend_entries()[1].color, bars.palette[1]);
+}
+
+TEST(ItemRoutines, ScatterAndLinePoints) {
+    chart::Frame f;
+    f.x0 = 10, f.y0 = 20, f.w = 100, f.h = 50;
+    f.value = {0, 10, 2};
+    f.x = chart::Scale{0, 4, 1};
+    chart::Series s;
+    s.xs = {std::nullopt, 2.0, 0.0, 9.0, 1.0};
+    s.values = {5.0, 10.0, -3.0, 25.0, std::nullopt};
+    const auto pts = chart::draw_scatter(s, f);
+    ASSERT_EQ(pts.size(), 5u);
+    EXPECT_FALSE(pts[0]) << "no x: a gap even with a y";
+    EXPECT_EQ(pts[1], (std::pair{60.0f, 20.0f})) << "the value maximum lies on the top";
+    EXPECT_EQ(pts[2], (std::pair{10.0f, 70.0f})) << "below the range: the bottom edge";
+    EXPECT_EQ(pts[3], (std::pair{110.0f, 20.0f})) << "beyond both ranges: the nearest edges";
+    EXPECT_FALSE(pts[4]);
+    f.x.reset();
+    EXPECT_EQ(chart::draw_scatter(s, f)[1], (std::pair{10.0f, 20.0f})) << "without an x range, on the left";
+
+    // Two stacked line series: 1 and 2 at a category give the heights of 1 and 3; a gap in the
+    // first leaves the second at its own value.
+    chart::Chart c;
+    c.plot = chart::Plot::line;
+    c.grouping = chart::Grouping::stacked;
+    f.n = 2;
+    chart::Series a, b;
+    a.values = {1.0, std::nullopt};
+    b.values = {2.0, 2.0};
+    std::vector<double> totals(2, 0.0);
+    const auto pa = chart::lines(a, totals, c, f);
+    const auto pb = chart::lines(b, totals, c, f);
+    auto height = [&](float y) { return (f.y0 + f.h - y) / f.h * 10; };
+    ASSERT_TRUE(pa[0] && pb[0] && pb[1]);
+    EXPECT_FALSE(pa[1]);
+    EXPECT_FLOAT_EQ(height(pa[0]->second), 1);
+    EXPECT_FLOAT_EQ(height(pb[0]->second), 3);
+    EXPECT_FLOAT_EQ(height(pb[1]->second), 2);
+    EXPECT_EQ(totals, (std::vector<double>{3, 2}));
+    // Category positions: bands, or the tick marks.
+    struct Case {
+        bool ticks;
+        std::size_t n, i;
+        float x;
+    };
+    for (const Case& k : {Case{false, 2, 0, 35}, Case{false, 2, 1, 85}, Case{true, 1, 0, 60}, Case{true, 5, 4, 110},
+                          Case{true, 5, 0, 10}, Case{false, 0, 0, 60}}) {
+        f.mid_cat = k.ticks;
+        f.n = std::max<std::size_t>(k.n, 1);
+        chart::Series one;
+        one.values = std::vector<std::optional<double>>(f.n, 5.0);
+        c.grouping = chart::Grouping::standard;
+        std::vector<double> none;
+        f.n = k.n;
+        if (k.n == 0) continue;  // nothing is asked for without categories
+        const auto p = chart::lines(one, none, c, f);
+        ASSERT_TRUE(p[k.i]);
+        EXPECT_FLOAT_EQ(p[k.i]->first, k.x) << k.ticks << " " << k.n << " " << k.i;
+    }
+}
+
+TEST(ItemRoutines, ArcPointsRunFromTheStartToTheEndAngle) {
+    const auto pts = diagram::sector(30, 90, 100, 50, 200, 20);
+    ASSERT_EQ(pts.size(), 37u);
+    EXPECT_NEAR(pts[0].first, 100 + 50 * std::cos(30 * 0.017453292519943295), 1e-12);
+    EXPECT_NEAR(pts[0].second, 200 + 20 * std::sin(30 * 0.017453292519943295), 1e-12);
+    EXPECT_NEAR(pts[36].first, 100 + 50 * std::cos(120 * 0.017453292519943295), 1e-12);
+    EXPECT_NEAR(pts[36].second, 200 + 20 * std::sin(120 * 0.017453292519943295), 1e-12);
+    EXPECT_NEAR(pts[18].first, 100 + 50 * std::cos(75 * 0.017453292519943295), 1e-12);
+}
+
+TEST(ItemRoutines, DiagramParagraphText) {
+    struct Case {
+        const char* xml;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<a:p><a:r><a:t>A</a:t></a:r><a:br/><a:r><a:rPr/></a:r><a:r><a:t>B</a:t><a:t>C</a:t></a:r></a:p>", "AB"},
+        {"<a:p><a:r><a:t>x&#9;y&#x7F;z\xC2\x85w\xC3\xA9</a:t></a:r></a:p>", "x y z w\xC3\xA9"},
+        {"<a:p><a:fld><a:t>F</a:t></a:fld></a:p>", ""},
+        {"<a:p/>", ""},
+    };
+    const std::string ns = R"( xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main")";
+    for (const Case& c : cases) {
+        std::string xml = c.xml;
+        xml.insert(xml.find_first_of("/>"), ns);
+        EXPECT_EQ(diagram::text(parsed(xml)), c.text) << c.xml;
+    }
+}
+
+// Regenerated parts are compared by the text children that hold more than white space: the
+// line breaks and indentation another writer puts between elements do not count, other text does,
+// whole.
+TEST(ItemRoutines, ComparisonTextSkipsWhiteSpaceOnlyNodes) {
+    struct Case {
+        const char* xml;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"<x>\n  <y/>\n  <z/>\n</x>", ""},
+        {"<x> a <y/>b\n</x>", " a b\n"},
+        {"<x>\xC2\xA0<y/>\xE3\x80\x80</x>", ""},
+        {"<x>\xC2\xA0"
+         "a</x>",
+         "\xC2\xA0"
+         "a"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(comparison_text(parsed(c.xml)), c.text) << c.xml;
+    const El compact = parsed("<x a=\"1\"><y>t</y><z/></x>");
+    const El indented = parsed("<x a=\"1\">\n  <y>t</y>\n  <z/>\n</x>");
+    const El other = parsed("<x a=\"1\">\n  <y>t </y>\n  <z/>\n</x>");
+    EXPECT_TRUE(smart_art::same(compact, indented, 0));
+    EXPECT_TRUE(chart_spec::same(compact, indented));
+    const El spaced = parsed("<x a=\"1\">\xC2\xA0<y>t</y>\xE2\x80\x83<z/></x>");
+    EXPECT_TRUE(smart_art::same(compact, spaced, 0)) << "no-break and em spaces are white space too";
+    EXPECT_TRUE(chart_spec::same(compact, spaced));
+    EXPECT_FALSE(smart_art::same(compact, other, 0));
+    EXPECT_FALSE(chart_spec::same(compact, other));
+}
+
+TEST(ItemRoutines, DeclaredPointCount) {
+    const std::string c = R"( xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart")";
+    struct Case {
+        const char* val;
+        std::uint64_t count;
+    };
+    const Case cases[] = {
+        {"+7", 7},
+        {"7", 7},
+        {"0012", 12},
+        {"18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
+        {"-3", 0},
+        {"7.0", 0},
+        {"", 0},
+        {"+", 0},
+        {"-", 0},
+        {" 7", 0},
+        {"99999999999999999999", 0},
+        {"18446744073709551616", 0},
+    };
+    for (const Case& k : cases) {
+        const El ser = parsed("<c:ser" + c + "><c:val><c:numLit><c:ptCount val=\"" + k.val +
+                              "\"/></c:numLit></c:val><c:ptCount val=\"5\"/></c:ser>");
+        EXPECT_EQ(chart_spec::declared_count(ser), k.count) << k.val;
+    }
+    EXPECT_EQ(chart_spec::declared_count(parsed("<c:ser" + c + "><c:val/></c:ser>")), 0u);
+    EXPECT_EQ(chart_spec::declared_count(parsed("<c:ser" + c + "><c:ptCount/></c:ser>")), 0u);
+}
+
+TEST(ItemRoutines, PointValues) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* text;
+        std::optional<double> value;
+    };
+    const Case cases[] = {
+        {"1.5", 1.5},
+        {"+2", 2},
+        {"-3e2", -300},
+        {".5", 0.5},
+        {"5.", 5},
+        {"INF", inf},
+        {"-Infinity", -inf},
+        {"+inf", inf},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"", std::nullopt},
+        {"+", std::nullopt},
+        {"+-1", std::nullopt},
+        {"++1", std::nullopt},
+        {"1,5", std::nullopt},
+        {"abc", std::nullopt},
+        {"0x10", std::nullopt},
+    };
+    for (const Case& k : cases) EXPECT_EQ(chart_spec::point_value(k.text), k.value) << k.text;
+    for (const char* nan : {"nan", "NaN", "-NAN"}) {
+        const auto v = chart_spec::point_value(nan);
+        ASSERT_TRUE(v) << nan;
+        EXPECT_TRUE(std::isnan(*v)) << nan;
+    }
+}
+
+}  // namespace
+}  // namespace quirewell::charts::testing
