@@ -237,9 +237,12 @@ float render_scale(float display, float max_side, float w, float h) {
 }
 
 std::pair<std::uint32_t, std::uint32_t> pixmap_size(float s, float w, float h) {
-    const double scale = std::isnormal(s) && s > 0 ? s : 1.0;
+    // In 32-bit floats, as the scale and the page's size are: a page of 612 points at 4/3 is
+    // 816 pixels wide, not one more for the rounding of the scale.
+    const float scale = std::isnormal(s) && s > 0 ? s : 1.0f;
     auto side = [](std::uint32_t v) { return v == 0 ? 1u : std::min(v, 16'000u); };
-    return {side(saturated(std::ceil(scale * w))), side(saturated(std::ceil(scale * std::min(h, 1'000'000.0f))))};
+    const float width = scale * w, height = scale * std::min(h, 1'000'000.0f);
+    return {side(saturated(std::ceil(width))), side(saturated(std::ceil(height)))};
 }
 
 PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const PassInput& in) {

@@ -631,6 +631,8 @@ TEST(PagePass, ATallPageRendersWithinTheTextureLimits) {
     EXPECT_EQ(canvas::pixmap_size(2, NAN, 10), std::make_pair(1u, 20u));
     EXPECT_EQ(canvas::pixmap_size(0, 10, 10), std::make_pair(10u, 10u)) << "a scale not normal renders at 1";
     EXPECT_EQ(canvas::pixmap_size(1, 1e9f, 1e9f), std::make_pair(16000u, 16000u));
+    // A page of 612 × 792 points at 100 % (4/3 pixels a point, as a float) is 816 × 1056 pixels.
+    EXPECT_EQ(canvas::pixmap_size(4.0f / 3.0f, 612, 792), std::make_pair(816u, 1056u));
 
     Pass p("A page of words.");
     layout::DocLayout tall = *p.laid;
