@@ -2112,6 +2112,8 @@ Json ZuvaApp::inspect() const {
                    {"recentKeyFrameCpuMs", std::move(key_cpu)},
                    {"keysShown", keys_shown},
                    {"recentKeyToScreenMs", std::move(key_screen)},
+                   {"lastKeyFrame", last_key_frame},
+                   {"lastKeysShownFrame", last_keys_shown_frame},
                    {"slowFrames", slow_frames},
                    {"recentSlowFrames", std::move(slow)},
                    {"pageWaits", canvas.page_images ? canvas.page_images->waited() : 0},
@@ -2150,6 +2152,7 @@ void ZuvaApp::frame_presented() {
     if (canvas.took_keys) {
         canvas.took_keys = false;
         ++key_frames;
+        last_key_frame = frames_presented;
         recent_key_frame_ms.push_back(static_cast<float>(t.before_driver.wall_ms));
         recent_key_frame_cpu_ms.push_back(static_cast<float>(t.before_driver.cpu_ms));
         if (recent_key_frame_ms.size() > 64) recent_key_frame_ms.pop_front();
@@ -2163,6 +2166,7 @@ void ZuvaApp::frame_presented() {
             if (recent_key_to_screen_ms.size() > 64) recent_key_to_screen_ms.pop_front();
         }
         canvas.keys_unshown.clear();
+        last_keys_shown_frame = frames_presented;
     }
     if (t.before_driver.wall_ms > kSlowFrameMs) {
         ++slow_frames;

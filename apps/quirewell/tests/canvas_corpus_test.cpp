@@ -182,8 +182,14 @@ TEST(CanvasPages, TypingShowsTheCharacterInTheFrameThatTakesIt) {
         now = perf();
         if (now["keyFrames"].get<uint64_t>() > key_frames) break;
     }
+    for (int i = 0; i < 200 && now["keysShown"].get<uint64_t>() == shown; ++i) {
+        ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+        now = perf();
+    }
     ASSERT_EQ(now["keyFrames"].get<uint64_t>(), key_frames + 1) << now.dump();
-    EXPECT_EQ(now["keysShown"].get<uint64_t>(), shown + 1) << "the text shows in the frame that took it";
+    ASSERT_EQ(now["keysShown"].get<uint64_t>(), shown + 1);
+    ASSERT_TRUE(now["lastKeyFrame"].is_number()) << now.dump();
+    EXPECT_EQ(now["lastKeysShownFrame"], now["lastKeyFrame"]) << "the text shows in the frame that took it";
     EXPECT_GT(now["pagesDrawn"].get<uint64_t>(), drawn_before) << "the page typed on is rendered in that frame";
     const auto typed = read_png(shot);
     ASSERT_TRUE(typed);
@@ -260,7 +266,7 @@ TEST(CanvasPages, FormattingMarksRenderThePagesInViewAgain) {
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
     std::string text;
-    for (int i = 0; i < 60; ++i) text += "Paragraph " + std::to_string(i) + " with words and spaces.\n";
+    for (int i = 0; i < 600; ++i) text += "Paragraph " + std::to_string(i) + " with words and spaces.\n";
     ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
     ASSERT_EQ(p.call("view.zoom", {{"value", 40}})["ok"], true);  // several pages in view
     const fs::path shot = fs::temp_directory_path() / ("qw-marks-" + std::to_string(::getpid()) + ".png");
@@ -282,15 +288,21 @@ TEST(CanvasPages, FormattingMarksRenderThePagesInViewAgain) {
     ASSERT_TRUE(plain);
     const Json ui = inspect();
     const Json area = ui["canvasRect"];
-    std::size_t in_view = 0;
-    for (const Json& r : ui["pages"])
-        in_view += r[1].get<float>() < area[1].get<float>() + area[3].get<float>() &&
-                   r[1].get<float>() + r[3].get<float>() > area[1].get<float>();
+    // The pages in view, and those within 200 points of it: rendered when their key changes.
+    std::size_t in_view = 0, near = 0;
+    const float ax = area[0].get<float>(), ay = area[1].get<float>(), aw = area[2].get<float>(),
+                ah = area[3].get<float>();
+    for (const Json& r : ui["pages"]) {
+        const float x = r[0].get<float>(), y = r[1].get<float>(), w = r[2].get<float>(), h = r[3].get<float>();
+        in_view += y < ay + ah && y + h > ay && x < ax + aw && x + w > ax;
+        near += y <= ay + ah + 200 && y + h >= ay - 200 && x - 4 <= ax + aw + 200 && x + w + 4 >= ax - 200;
+    }
     ASSERT_GE(in_view, 2u);
+    ASSERT_LT(near, ui["pages"].size()) << "pages beyond the view";
 
     ASSERT_EQ(p.call("view.marks", {{"value", true}})["ok"], true);
     const uint64_t marked_drawn = settle();
-    EXPECT_GE(marked_drawn - plain_drawn, in_view) << "every page in view rendered again";
+    EXPECT_EQ(marked_drawn - plain_drawn, near) << "every page in view rendered again, and no other";
     const auto marked = read_png(shot);
 
     ASSERT_TRUE(marked);
@@ -308,7 +320,7 @@ TEST(CanvasPages, FormattingMarksRenderThePagesInViewAgain) {
     EXPECT_GT(differing(plain, marked), 1000) << "the marks show";
 
     ASSERT_EQ(p.call("view.marks", {{"value", false}})["ok"], true);
-    EXPECT_GE(settle() - marked_drawn, in_view);
+    EXPECT_EQ(settle() - marked_drawn, near);
     const auto again = read_png(shot);
     ASSERT_TRUE(again);
     EXPECT_EQ(differing(plain, again), 0) << "the pages look as before";
