@@ -486,7 +486,6 @@ void BM_FirstPageOfLongParagraphs(benchmark::State& state) {
             std::ofstream reset("/proc/" + std::to_string(p.pid()) + "/clear_refs");
             reset << "5";
         }
-        const std::uint64_t drawn_before = p.call("ui.inspect")["result"]["perf"].value("pagesDrawn", 0);
         const auto start = std::chrono::steady_clock::now();
         if (p.call("file.open", {{"path", file.string()}})["ok"] != true) {
             state.SkipWithError("the program did not open the file");
@@ -495,13 +494,13 @@ void BM_FirstPageOfLongParagraphs(benchmark::State& state) {
         const auto opened = std::chrono::steady_clock::now();
         // Asked as it goes, not after settled frames: the window says how far the layout behind
         // it has come, which changes from one frame to the next until every page is laid out.
-        // The count of pages drawn starts again with the document opened.
-        bool drawn = false, again = false;
+        // The count of pages drawn starts again with the document opened (the open has returned):
+        // any page drawn now is the new document's, and it may well be drawn in the first frame.
+        bool drawn = false;
         while (!drawn && std::chrono::steady_clock::now() - start < 120s) {
             const Json r = p.call("ui.inspect");
             const std::uint64_t count = r["ok"] == true ? r["result"]["perf"].value("pagesDrawn", 0) : 0;
-            again = again || count < drawn_before;
-            drawn = count > drawn_before || (again && count > 0);
+            drawn = count > 0;
             if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         const auto shown = std::chrono::steady_clock::now();

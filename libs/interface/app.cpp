@@ -298,6 +298,9 @@ void ZuvaApp::forget_document_views() {
 
 void ZuvaApp::forget_document_views(Leftovers& leftovers) {
     canvas.page_images.reset();
+    canvas.page_keys.layout.reset();  // the document's layout goes with it
+    canvas.page_keys.hashes.clear();
+    canvas.page_keys.identities->sweep();
     canvas.markup_scan.reset();
     canvas.change_cards.reset();
     canvas.comment_drafts.clear();
@@ -1875,7 +1878,7 @@ Json ZuvaApp::inspect() const {
     Json pages = Json::array(), current = Json::array();
     for (std::size_t i = 0; i < canvas.page_rects.size(); ++i) {
         pages.push_back(rect_json(canvas.page_rects[i]));
-        current.push_back(canvas.page_images && canvas.page_images->current(i));
+        current.push_back(i < canvas.pages_current.size() && canvas.pages_current[i]);
     }
     out["pages"] = std::move(pages);
     out["pagesCurrent"] = std::move(current);
@@ -2096,8 +2099,7 @@ Json ZuvaApp::inspect() const {
     out["perf"] = {{"frameMs", frame_ms},
                    {"renderMs", canvas.render_ms},
                    {"layoutMs", 0.0},
-                   {"pagesDrawn", canvas.page_images ? canvas.page_images->drawn() : 0},
-                   {"pagesPatched", canvas.page_images ? canvas.page_images->patched() : 0},
+                   {"pagesDrawn", canvas.page_images ? canvas.page_images->rendered() : 0},
                    {"pageImageBytes", canvas.page_images ? canvas.page_images->bytes() : 0},
                    {"heapInUseBytes", heap_in_use()},
                    {"pictureCacheBytes", render::image_cache_stats().bytes},
@@ -2110,6 +2112,8 @@ Json ZuvaApp::inspect() const {
                    {"recentKeyFrameCpuMs", std::move(key_cpu)},
                    {"keysShown", keys_shown},
                    {"recentKeyToScreenMs", std::move(key_screen)},
+                   {"lastKeyFrame", last_key_frame},
+                   {"lastKeysShownFrame", last_keys_shown_frame},
                    {"slowFrames", slow_frames},
                    {"recentSlowFrames", std::move(slow)},
                    {"pageWaits", canvas.page_images ? canvas.page_images->waited() : 0},
@@ -2140,8 +2144,6 @@ void ZuvaApp::frame_begins() {
 }
 
 void ZuvaApp::frame_presented() {
-    // The pages this frame asked for are drawn now that it is shown.
-    if (canvas.page_images) canvas.page_images->start();
     FrameTimes& t = frame_times;
     ++frames_presented;
     recent_frame_ms.push_back({static_cast<float>(t.whole.wall_ms), static_cast<float>(t.before_driver.wall_ms),
@@ -2150,12 +2152,13 @@ void ZuvaApp::frame_presented() {
     if (canvas.took_keys) {
         canvas.took_keys = false;
         ++key_frames;
+        last_key_frame = frames_presented;
         recent_key_frame_ms.push_back(static_cast<float>(t.before_driver.wall_ms));
         recent_key_frame_cpu_ms.push_back(static_cast<float>(t.before_driver.cpu_ms));
         if (recent_key_frame_ms.size() > 64) recent_key_frame_ms.pop_front();
         if (recent_key_frame_cpu_ms.size() > 64) recent_key_frame_cpu_ms.pop_front();
     }
-    if (!canvas.keys_unshown.empty() && (!canvas.page_images || canvas.page_images->shown_former() == 0)) {
+    if (!canvas.keys_unshown.empty() && canvas.pages_unshown == 0) {
         const double now = input_clock_ms();
         for (double arrived : canvas.keys_unshown) {
             ++keys_shown;
@@ -2163,6 +2166,7 @@ void ZuvaApp::frame_presented() {
             if (recent_key_to_screen_ms.size() > 64) recent_key_to_screen_ms.pop_front();
         }
         canvas.keys_unshown.clear();
+        last_keys_shown_frame = frames_presented;
     }
     if (t.before_driver.wall_ms > kSlowFrameMs) {
         ++slow_frames;

@@ -192,6 +192,8 @@ public:
     // with its image of the layout after it: how many keys have been shown so, and the last 64.
     uint64_t keys_shown = 0;
     std::deque<float> recent_key_to_screen_ms;
+    // The presented frames (by their count) that last took keys on the pages and last showed keys.
+    uint64_t last_key_frame = 0, last_keys_shown_frame = 0;
     // The frame being made: the host and the page area fill in its parts as it runs.
     FrameTimes frame_times;
     // Frames whose own work (before the driver) took longer than this are counted and kept, the

@@ -9,7 +9,6 @@ struct ImVec2;
 namespace quirewell::interface {
 class ZuvaApp;
 class Host;
-class PageImages;
 struct UiState;
 struct ScreenRect;
 struct Mods;

@@ -140,9 +140,10 @@ TEST_P(CanvasCorpus, FirstPageShowsTheReferenceText) {
 
 INSTANTIATE_TEST_SUITE_P(Documents, CanvasCorpus, ::testing::Values("bug65649", "toc"));
 
-// A typed character reaches its page by drawing only the rows that changed into the page's
-// texture: the page then looks exactly as when it is drawn again in full.
-TEST(CanvasPages, TypingRedrawsTheChangedRowsInPlace) {
+// A typed character reaches its page in the frame that takes it: that presented frame already
+// shows every page in view with its image of the new layout, and the character on the page. The
+// page then looks exactly as when it is rendered again in full.
+TEST(CanvasPages, TypingShowsTheCharacterInTheFrameThatTakesIt) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
@@ -152,9 +153,8 @@ TEST(CanvasPages, TypingRedrawsTheChangedRowsInPlace) {
     const Json pos = {{"story", "body"}, {"path", {6}}, {"off", 10}};
     ASSERT_EQ(p.call("caret.set", {{"pos", pos}})["ok"], true);
     auto perf = [&] { return p.call("ui.inspect")["result"]["perf"]; };
-    // Frames run while screenshots are asked for: wait until `done` holds, then two frames more,
-    // so that what the worker finished is on screen.
-    const fs::path shot = fs::temp_directory_path() / ("qw-patch-" + std::to_string(::getpid()) + ".png");
+    const fs::path shot = fs::temp_directory_path() / ("qw-typed-" + std::to_string(::getpid()) + ".png");
+    // Frames run while screenshots are asked for: wait until `done` holds, then two frames more.
     auto settle = [&](auto&& done) {
         bool ok = false;
         for (int i = 0; i < 200 && !ok; ++i) {
@@ -166,35 +166,62 @@ TEST(CanvasPages, TypingRedrawsTheChangedRowsInPlace) {
         return ok;
     };
     auto drawn = [&] { return perf()["pagesDrawn"].get<uint64_t>(); };
-    auto patched = [&] { return perf()["pagesPatched"].get<uint64_t>(); };
     ASSERT_TRUE(settle([&] { return drawn() > 0; }));
-    std::this_thread::sleep_for(300ms);  // pages one view ahead are drawn too
-    ASSERT_TRUE(settle([&] { return true; }));
+    const auto plain = read_png(shot);
+    ASSERT_TRUE(plain);
 
-    const uint64_t patched_before = patched();
+    // Frame by frame: the frame that takes the keys (counted among the key frames when it is
+    // presented) is the one that shows them (the keys counted as shown).
+    const Json before = perf();
+    const uint64_t key_frames = before["keyFrames"].get<uint64_t>(), shown = before["keysShown"].get<uint64_t>();
+    const uint64_t drawn_before = before["pagesDrawn"].get<uint64_t>();
     ASSERT_EQ(p.call("ui.text", {{"text", "xyz"}})["ok"], true);
-    ASSERT_TRUE(settle([&] { return patched() > patched_before; })) << perf().dump();
-    ASSERT_TRUE(settle(
-        [&] { return p.call("document.text")["result"]["text"].get<std::string>().find("xyz") != std::string::npos; }));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(settle([&] { return true; }));
+    Json now;
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+        now = perf();
+        if (now["keyFrames"].get<uint64_t>() > key_frames) break;
+    }
+    for (int i = 0; i < 200 && now["keysShown"].get<uint64_t>() == shown; ++i) {
+        ASSERT_EQ(p.call("ui.screenshot")["ok"], true);
+        now = perf();
+    }
+    ASSERT_EQ(now["keyFrames"].get<uint64_t>(), key_frames + 1) << now.dump();
+    ASSERT_EQ(now["keysShown"].get<uint64_t>(), shown + 1);
+    ASSERT_TRUE(now["lastKeyFrame"].is_number()) << now.dump();
+    EXPECT_EQ(now["lastKeysShownFrame"], now["lastKeyFrame"]) << "the text shows in the frame that took it";
+    EXPECT_GT(now["pagesDrawn"].get<uint64_t>(), drawn_before) << "the page typed on is rendered in that frame";
     const auto typed = read_png(shot);
     ASSERT_TRUE(typed);
+    ASSERT_NE(p.call("document.text")["result"]["text"].get<std::string>().find("xyz"), std::string::npos);
     const Json inspect = p.call("ui.inspect")["result"];
+    EXPECT_EQ(inspect["pagesCurrent"][0], true);
     const Json page = inspect["pages"][0], area = inspect["canvasRect"], caret = inspect["caret"];
     ASSERT_TRUE(caret.is_object());
+    // The picture of that frame shows the new letters: ink changed on the caret's line, left of
+    // the caret, and nowhere above it.
+    {
+        const float cx = caret["x"].get<float>(), cy = caret["y"].get<float>(), ch = caret["h"].get<float>();
+        int line = 0, above = 0;
+        for (int y = static_cast<int>(cy); y < static_cast<int>(cy + ch); ++y)
+            for (int x = static_cast<int>(cx) - 40; x < static_cast<int>(cx) - 2; ++x)
+                line += typed->ink(x, y) != plain->ink(x, y);
+        for (int y = static_cast<int>(page[1].get<float>()) + 2; y < static_cast<int>(cy) - 4; ++y)
+            for (int x = static_cast<int>(page[0].get<float>()) + 2;
+                 x < static_cast<int>(page[0].get<float>() + page[2].get<float>()) - 2; ++x)
+                above += typed->at(x, y) != plain->at(x, y);
+        EXPECT_GT(line, 20) << "the typed letters show on the caret's line";
+        EXPECT_EQ(above, 0) << "the lines above stay as they were";
+    }
+    ASSERT_TRUE(settle([&] { return true; }));
 
     // Dark pages and back: every page is drawn again in full.
-    const uint64_t patched_typed = patched();
-    uint64_t before = drawn();
+    uint64_t before_dark = drawn();
     ASSERT_EQ(p.call("view.darkMode", {{"value", true}})["ok"], true);
-    ASSERT_TRUE(settle([&] { return drawn() > before; }));
-    before = drawn();
+    ASSERT_TRUE(settle([&] { return drawn() > before_dark; }));
+    before_dark = drawn();
     ASSERT_EQ(p.call("view.darkMode", {{"value", false}})["ok"], true);
-    ASSERT_TRUE(settle([&] { return drawn() > before; }));
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(settle([&] { return true; }));
-    EXPECT_EQ(patched(), patched_typed) << "a new look is drawn in full";
+    ASSERT_TRUE(settle([&] { return drawn() > before_dark; }));
     const auto full = read_png(shot);
     ASSERT_TRUE(full);
 
@@ -226,6 +253,77 @@ TEST(CanvasPages, TypingRedrawsTheChangedRowsInPlace) {
         }
     EXPECT_GT(ink, 500) << "the page shows its text";
     EXPECT_EQ(differ, 0) << "of " << compared << " pixels";
+    p.call("app.quit", {{"force", true}});
+    fs::remove(shot);
+}
+
+// Turning formatting marks on re-keys every page in view: each is rendered again (in the frame
+// that shows the marks, two pages with images a frame at most), and the marks show; turning them
+// off again renders the pages once more, as they were.
+TEST(CanvasPages, FormattingMarksRenderThePagesInViewAgain) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "Paragraph " + std::to_string(i) + " with words and spaces.\n";
+    ASSERT_EQ(p.call("document.setText", {{"text", text}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 40}})["ok"], true);  // several pages in view
+    const fs::path shot = fs::temp_directory_path() / ("qw-marks-" + std::to_string(::getpid()) + ".png");
+    auto inspect = [&] { return p.call("ui.inspect")["result"]; };
+    // Frames until nothing more is rendered, the last one's picture kept.
+    auto settle = [&] {
+        uint64_t last = inspect()["perf"]["pagesDrawn"].get<uint64_t>();
+        for (int quiet = 0, i = 0; quiet < 3 && i < 100; ++i) {
+            EXPECT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+            const uint64_t now = inspect()["perf"]["pagesDrawn"].get<uint64_t>();
+            quiet = now == last ? quiet + 1 : 0;
+            last = now;
+        }
+        return last;
+    };
+    const uint64_t plain_drawn = settle();
+    const auto plain = read_png(shot);
+
+    ASSERT_TRUE(plain);
+    const Json ui = inspect();
+    const Json area = ui["canvasRect"];
+    // The pages in view, and those within 200 points of it: rendered when their key changes.
+    std::size_t in_view = 0, near = 0;
+    const float ax = area[0].get<float>(), ay = area[1].get<float>(), aw = area[2].get<float>(),
+                ah = area[3].get<float>();
+    for (const Json& r : ui["pages"]) {
+        const float x = r[0].get<float>(), y = r[1].get<float>(), w = r[2].get<float>(), h = r[3].get<float>();
+        in_view += y < ay + ah && y + h > ay && x < ax + aw && x + w > ax;
+        near += y <= ay + ah + 200 && y + h >= ay - 200 && x - 4 <= ax + aw + 200 && x + w + 4 >= ax - 200;
+    }
+    ASSERT_GE(in_view, 2u);
+    ASSERT_LT(near, ui["pages"].size()) << "pages beyond the view";
+
+    ASSERT_EQ(p.call("view.marks", {{"value", true}})["ok"], true);
+    const uint64_t marked_drawn = settle();
+    EXPECT_EQ(marked_drawn - plain_drawn, near) << "every page in view rendered again, and no other";
+    const auto marked = read_png(shot);
+
+    ASSERT_TRUE(marked);
+    // The pixels of the page area that differ from the plain picture's, the caret's column aside.
+    const float cx = ui["caret"].is_object() ? ui["caret"]["x"].get<float>() : -100;
+    auto differing = [&](const auto& a, const auto& b) {
+        int n = 0;
+        for (int y = static_cast<int>(area[1].get<float>());
+             y < static_cast<int>(area[1].get<float>() + area[3].get<float>()); ++y)
+            for (int x = static_cast<int>(area[0].get<float>());
+                 x < static_cast<int>(area[0].get<float>() + area[2].get<float>()) - 16; ++x)
+                n += std::fabs(x - cx) > 4 && a->at(x, y) != b->at(x, y);
+        return n;
+    };
+    EXPECT_GT(differing(plain, marked), 1000) << "the marks show";
+
+    ASSERT_EQ(p.call("view.marks", {{"value", false}})["ok"], true);
+    EXPECT_EQ(settle() - marked_drawn, near);
+    const auto again = read_png(shot);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(differing(plain, again), 0) << "the pages look as before";
     p.call("app.quit", {{"force", true}});
     fs::remove(shot);
 }

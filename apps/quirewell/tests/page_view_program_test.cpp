@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -85,19 +86,35 @@ TEST(PageViewProgram, PagesShowAsTheRendererDrawsThem) {
         const int y1 = std::min({top + drawn->height, static_cast<int>(area.y + area.h), window->height});
         ASSERT_GT(x1 - x0, 600);
         ASSERT_GT(y1 - y0, 400);
-        double sum[3] = {0, 0, 0};
+        // The mean difference of each channel with the page's picture moved by (dx, dy) pixels.
         int ink = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const uint32_t a = window->at(x, y), b = drawn->at(x - left, y - top);
-                for (int k = 0; k < 3; ++k)
-                    sum[k] +=
-                        std::abs(static_cast<int>((a >> (8 * k)) & 0xFF) - static_cast<int>((b >> (8 * k)) & 0xFF));
-                ink += drawn->ink(x - left, y - top);
-            }
+        auto difference = [&](int dx, int dy) {
+            std::array<double, 3> sum{0, 0, 0};
+            double n = 0;
+            for (int y = y0 + 1; y < y1 - 1; ++y)
+                for (int x = x0 + 1; x < x1 - 1; ++x) {
+                    const int px = x - left + dx, py = y - top + dy;
+                    if (px < 0 || py < 0 || px >= drawn->width || py >= drawn->height) continue;
+                    const uint32_t a = window->at(x, y), b = drawn->at(px, py);
+                    for (int k = 0; k < 3; ++k)
+                        sum[k] +=
+                            std::abs(static_cast<int>((a >> (8 * k)) & 0xFF) - static_cast<int>((b >> (8 * k)) & 0xFF));
+                    if (dx == 0 && dy == 0) ink += drawn->ink(px, py);
+                    ++n;
+                }
+            for (double& v : sum) v /= std::max(n, 1.0);
+            return sum;
+        };
+        const auto here = difference(0, 0);
         EXPECT_GT(ink, 5000) << "the part compared holds text";
-        const double n = double(x1 - x0) * double(y1 - y0);
-        for (int k = 0; k < 3; ++k) EXPECT_LE(sum[k] / n, 2.0) << "channel " << k << " of the page at " << top;
+        // The window's page is the renderer's, texel for pixel, on the same pixels: only the
+        // thickening of small text on screen sets them apart, far less than a pixel's shift.
+        for (int k = 0; k < 3; ++k) EXPECT_LE(here[k], 6.0) << "channel " << k << " of the page at " << top;
+        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+            const auto shifted = difference(dx, dy);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_LT(here[k] * 1.5, shifted[k]) << "channel " << k << " shifted by " << dx << "," << dy;
+        }
     }
 }
 

@@ -61,6 +61,8 @@ CanvasState::~CanvasState() = default;
 
 namespace {
 
+constexpr float kMaxTextureSide = 16384;  // the largest texture side the OpenGL 3 back end takes
+
 constexpr float kScrollBar = 14.0f;  // the vertical scroll bar's strip
 constexpr double kBlink = 530.0;     // ms of one blink half
 
@@ -285,21 +287,7 @@ bool in_header_or_footer(const engine::Session& s) {
 }
 
 // The view settings the page images are drawn with.
-PageView page_view(const engine::Session& s) {
-    PageView v;
-    auto& d = v.display;
-    d.show_all = s.view.marks;
-    d.marks = s.prefs.marks;
-    const bool outside_body = in_header_or_footer(s);
-    d.dim_header_footer = !outside_body;
-    d.dim_body = outside_body;
-    d.markup = s.view.showMarkup;
-    d.screen = true;
-    d.hide_ink = s.view.hideInk || s.view.draw.replay;  // a replay draws the ink itself
-    d.markup_options = s.prefs.markup;
-    v.dark = s.view.darkMode;
-    return v;
-}
+PageView page_view(const engine::Session& s) { return canvas::page_view(s, in_header_or_footer(s)); }
 
 bool animations_on(const ZuvaApp& app) {
     return app.ui.animations == Animations::on ||
@@ -1237,30 +1225,12 @@ void turn_read_page(ZuvaApp& app, bool forward) { read::turn(app.canvas, forward
 
 namespace {
 
-// The screen rectangle of the page points [top, bottom) of page `i` standing at `r`.
-ScreenRect page_part(const layout::DocLayout& laid, std::size_t i, const ScreenRect& r, double top, double bottom) {
-    const double h = i < laid.pages.size() ? std::min(double(laid.pages[i].h), 1e6) : 0;
-    if (top <= 0 && bottom >= h) return r;
-    const double k = h > 0 ? r.h / h : 0;
-    const float y0 = r.y + static_cast<float>(top * k), y1 = r.y + static_cast<float>(bottom * k);
-    return ScreenRect{r.x, y0, r.w, std::max(0.0f, y1 - y0)};
-}
-
-// The bands of page `i` standing at `r` whose rows reach into the screen stretch [y0, y1).
-std::pair<std::size_t, std::size_t> bands_on_screen(const PageImages& images, const layout::DocLayout& laid,
-                                                    std::size_t i, const ScreenRect& r, float y0, float y1) {
-    const double h = i < laid.pages.size() ? std::min(double(laid.pages[i].h), 1e6) : 0;
-    if (!(h > 0) || !(r.h > 0)) return {0, images.bands(i)};
-    const double k = h / r.h;
-    return images.bands_between(i, (y0 - r.y) * k, (y1 - r.y) * k);
-}
-
-// Page `i` at `r`, of which the band [from, to) from its top shows: its shadow, its image or the
-// paper while it has none, and its decorations. `view` is the screen's stretch the pages show in:
-// a page drawn in bands of rows draws those in it.
+// Page `i` at `r`, of which the band [from, to) from its top shows: its shadow, its image (`tex`;
+// `exact` when it falls one texel on each pixel) or the paper while it has none, and its
+// decorations.
 void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s, const PageMarks& marks,
-               PageImages& images, const Host::OpaqueDrawing& opaque, const layout::DocLayout& laid, std::size_t i,
-               const ScreenRect& r, std::pair<float, float> band, float scale, const ScreenRect& view) {
+               const Host::OpaqueDrawing& opaque, const layout::DocLayout& laid, std::size_t i, const ScreenRect& r,
+               std::pair<float, float> band, std::uint64_t tex, bool exact, float scale) {
     const auto [from, to] = band;
     // A page showing only a band is clipped to it, a little wider than the page.
     const bool cut = from > 0 || to < r.h;
@@ -1269,34 +1239,19 @@ void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s,
     // layer drawn over the whole page costs a software rasteriser a full page of pixels.
     dl->AddRectFilled(ImVec2(r.x + r.w, r.y + 2), ImVec2(r.x + r.w + 1, r.y + r.h + 2), col(t.shadow));
     dl->AddRectFilled(ImVec2(r.x + 1, r.y + r.h), ImVec2(r.x + r.w, r.y + r.h + 2), col(t.shadow));
-    // A page image is opaque, paper and all: the paper is drawn only where there is none. A page
-    // of one image shows it over the whole page; a page in bands shows the bands in view.
-    const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
-    const auto [b0, b1] = images.bands(i) <= 1 ? std::pair<std::size_t, std::size_t>{0, 1}
-                                               : bands_on_screen(images, laid, i, r, std::max(r.y + from, view.y),
-                                                                 std::min(r.y + to, view.y + view.h));
-    std::vector<std::pair<std::size_t, std::uint64_t>> shown;
-    for (std::size_t b = b0; b < b1; ++b) {
-        if (auto tex = images.texture(i, b)) {
-            shown.emplace_back(b, tex);
-        } else {
-            const auto [top, bottom] = images.band_span(i, b);
-            const ScreenRect part = page_part(laid, i, r, top, bottom);
-            dl->AddRectFilled(ImVec2(part.x, part.y), ImVec2(part.x + part.w, part.y + part.h), paper);
-        }
-    }
-    for (const auto& [b, tex] : shown) {
-        const auto [u, v] = images.extent(i, b);
-        const auto [top, bottom] = images.span(i, b);
-        const ScreenRect part = page_part(laid, i, r, top, bottom);
+    // A page image is opaque, paper and all: the paper is drawn only where there is none.
+    if (tex) {
         // Drawn at another scale than its own (during a zoom), the image is filtered, still
         // without blending: it is opaque.
-        const Host::OpaqueDrawing::Callback step = images.exact(i, b) ? opaque.images : opaque.scaled;
+        const Host::OpaqueDrawing::Callback step = exact ? opaque.images : opaque.scaled;
         const bool copied = step != nullptr;
         if (copied) dl->AddCallback(step, opaque.data);
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(part.x, part.y),
-                     ImVec2(part.x + part.w, part.y + part.h), ImVec2(0, 0), ImVec2(u, v));
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(r.x, r.y),
+                     ImVec2(r.x + r.w, r.y + r.h));
         if (copied) dl->AddCallback(opaque.end, opaque.data);
+    } else {
+        const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
+        dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), paper);
     }
     if (i < laid.pages.size()) page_decorations(dl, t, s, marks, laid.pages[i], r, scale);
     if (cut) dl->PopClipRect();
@@ -1652,41 +1607,60 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     const bool hovered = ImGui::IsItemHovered() && !app.modal_open() && !c.autoscroll.taken;
     c.viewport_rect = area;
 
-    // The pages.
-    if (!c.page_images) c.page_images = std::make_unique<PageImages>(app.host);
-    PageImages& images = *c.page_images;
+    // The pages: each visible page shows its image, rendered in this frame when its key changed.
+    if (!c.page_images) c.page_images = std::make_unique<PageCache>(app.host);
+    PageCache& cache = *c.page_images;
+    const double pass_start = pass_clock_ms();
     const float ppp = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
-    (void)app.take_layout_time();
-    SpanClock handing;
-    images.show(s.doc, laid, double(scale) * ppp, page_view(s));
-    app.charge_frame_part(FramePart::pages, handing.elapsed());
-    const double upload_start = ZuvaApp::now_ms();
-    (void)app.take_layout_time();
-    SpanClock uploading;
-    images.upload_ready();
-    c.render_ms = ZuvaApp::now_ms() - upload_start;
-    app.charge_frame_part(FramePart::upload, uploading.elapsed());
     const ImVec2 origin(area.x - c.scroll_x, area.y - c.scroll_y);
     dl->PushClipRect(amin, amax, true);
-    c.page_rects.clear();
     auto overlaps = [](const ScreenRect& r, const ScreenRect& v) {
         return r.x <= v.x + v.w && r.x + r.w >= v.x && r.y <= v.y + v.h && r.y + r.h >= v.y;
     };
+    const ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
+    PassInput pass;
+    pass.doc = &s.doc;
+    pass.layout = laid;
+    pass.placements = &g.pages;
+    pass.bands = &g.bands;
+    pass.scale = scale;
+    pass.ppp = ppp;
+    pass.max_side = kMaxTextureSide;
+    pass.clip = ScreenRect{clip_min.x, clip_min.y, std::max(0.0f, clip_max.x - clip_min.x),
+                           std::max(0.0f, clip_max.y - clip_min.y)};
+    pass.origin_x = origin.x;
+    pass.origin_y = origin.y;
+    const bool outside_body = in_header_or_footer(s);
+    pass.view_key = view_options_key(s, outside_body);
+    pass.options = page_render_options(canvas::page_view(s, outside_body));
+    pass.options.bgra = cache.bgra();
+    // The other pane of a split window shows the same pages at its own scroll offset: here where
+    // it would stand in this pane's coordinates.
+    if (c.split)
+        pass.also_shown = ScreenRect{area.x - c.scroll_x + c.split->other_x, area.y - c.scroll_y + c.split->other_y,
+                                     c.split->other_w, c.split->other_h};
+    pass.start_ms = pass_start;
+    (void)app.take_layout_time();
+    SpanClock rendering;
+    const PassResult drawn = page_pass(c, cache, app.host, pass);
+    app.charge_frame_part(FramePart::pages, rendering.elapsed());
+    c.page_rects = drawn.rects;
+    c.pages_current.assign(drawn.pages.size(), false);
+    c.pages_unshown = 0;
     const PageMarks marks = page_marks(s);
     // Page images and the workspace are opaque: the host may draw them without blending.
     const Host::OpaqueDrawing opaque = app.host ? app.host->opaque_drawing() : Host::OpaqueDrawing{};
     std::vector<ScreenRect> shown;  // the visible parts of the pages
-    for (std::size_t i = 0; i < g.pages.size(); ++i) {
-        const ScreenRect& p = g.pages[i];
-        // Pages stand on whole pixels, so that their images' texels fall on the window's pixels
-        // and show as sharp as the renderer drew them.
-        const float x = std::round((origin.x + p.x) * ppp) / ppp, top = std::round((origin.y + p.y) * ppp) / ppp;
-        c.page_rects.push_back(ScreenRect{x, top, p.w, p.h});
-        const auto [from, to] = i < g.bands.size() ? g.bands[i] : std::make_pair(0.0f, p.h);
-        const ScreenRect part{x, top + from, p.w, to - from};
-        if (!overlaps(part, area)) continue;
-        shown.push_back(part);
-        draw_page(dl, t, s, marks, images, opaque, *laid, i, c.page_rects.back(), {from, to}, g.scale, area);
+    for (std::size_t k = 0; k < drawn.pages.size(); ++k) {
+        const PassPage& pp = drawn.pages[k];
+        c.pages_current[k] = pp.current;
+        if (!pp.visible) continue;
+        const ScreenRect part{pp.rect.x, pp.rect.y + pp.band.first, pp.rect.w, pp.band.second - pp.band.first};
+        if (overlaps(part, area)) {
+            shown.push_back(part);
+            if (!pp.current) ++c.pages_unshown;
+        }
+        draw_page(dl, t, s, marks, opaque, *laid, pp.index, pp.rect, pp.band, pp.texture, pp.snapped, g.scale);
     }
     // The pages still to be laid out, as blank pages of the last one's size.
     if (to_come && !g.pages.empty()) {
@@ -1712,49 +1686,6 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             if (y + 1 >= area.y && y <= area.y + area.h)
                 dl->AddRectFilled(ImVec2(r.x, y), ImVec2(r.x + r.w, y + 1), col(t.border_strong));
         }
-    // Pages within a view of the shown ones are drawn ahead, nearest first, so that scrolling
-    // finds them ready, and while the pages scroll, those up to three views ahead the way they
-    // go: a fast scroll (a view in a tenth of a second) still finds its pages drawn. Images of
-    // pages more than three views above or below, or a view's width aside, are let go.
-    auto reach = [](float heading, float side) {
-        return std::pair{heading < 0 ? 3 * side : side, heading > 0 ? 3 * side : side};
-    };
-    const auto [left, right] = reach(c.wheel_scroll.heading.x, area.w);
-    const auto [up, down] = reach(c.wheel_scroll.heading.y, area.h);
-    const ScreenRect near{area.x - left, area.y - up, area.w + left + right, area.h + up + down};
-    // A page drawn in bands of rows (the one long page of the Draft, Web and Outline views)
-    // counts band by band: each band is a page's image of its own.
-    auto band_rect = [&](std::size_t i, std::size_t b) {
-        if (images.bands(i) <= 1) return c.page_rects[i];
-        const auto [top, bottom] = images.band_span(i, b);
-        return page_part(*laid, i, c.page_rects[i], top, bottom);
-    };
-    auto bands_in = [&](std::size_t i, const ScreenRect& v) {
-        return images.bands(i) <= 1 ? std::pair<std::size_t, std::size_t>{0, 1}
-                                    : bands_on_screen(images, *laid, i, c.page_rects[i], v.y, v.y + v.h);
-    };
-    std::vector<std::tuple<float, std::size_t, std::size_t>> ahead;
-    for (std::size_t i = 0; i < c.page_rects.size(); ++i) {
-        if (!overlaps(c.page_rects[i], near)) continue;
-        for (auto [b, end] = bands_in(i, near); b < end; ++b) {
-            const ScreenRect r = band_rect(i, b);
-            if (overlaps(r, area) || !overlaps(r, near)) continue;
-            ahead.emplace_back(r.y > area.y ? r.y - (area.y + area.h) : area.y - (r.y + r.h), i, b);
-        }
-    }
-    // The other pane of a split window shows pages of its own: they are drawn first of those
-    // ahead and kept. Its view is here where it would stand in this pane's coordinates.
-    std::optional<ScreenRect> other;
-    if (c.split)
-        other = ScreenRect{area.x - c.scroll_x + c.split->other_x, area.y - c.scroll_y + c.split->other_y,
-                           c.split->other_w, c.split->other_h};
-    for (std::size_t i = 0; other && i < c.page_rects.size(); ++i) {
-        if (!overlaps(c.page_rects[i], *other)) continue;
-        for (auto [b, end] = bands_in(i, *other); b < end; ++b)
-            if (!overlaps(band_rect(i, b), area) && overlaps(band_rect(i, b), *other)) ahead.emplace_back(-1.0f, i, b);
-    }
-    std::sort(ahead.begin(), ahead.end());
-    for (const auto& [distance, i, b] : ahead) images.ask(i, b);
     // The workspace around the pages, without filling under them.
     const std::vector<ScreenRect> workspace = uncovered(area, shown);
     const ImU32 workspace_color = col(t.workspace);
@@ -1762,12 +1693,8 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (filled) dl->AddCallback(opaque.fills, opaque.data);
     for (const ScreenRect& r : workspace) draw_rect(dl, r, workspace_color);
     if (filled) dl->AddCallback(opaque.end, opaque.data);
-    const ScreenRect keep{area.x - area.w, area.y - 3 * area.h, 3 * area.w, 7 * area.h};
-    images.keep_only([&](std::size_t i, std::size_t b) {
-        if (i >= c.page_rects.size()) return false;
-        const ScreenRect r = band_rect(i, b);
-        return overlaps(r, keep) || overlaps(r, near) || (other && overlaps(r, *other));
-    });
+    // Images of pages more than three views above or below, or a view's width aside, are let go.
+    evict(cache, pass);
 
     // Focus: a press on the pages takes it, a press elsewhere gives it up.
     // A click that closes the context menu over the pages keeps the keyboard on them.
@@ -1920,7 +1847,9 @@ void show_other_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect pane) {
         if (r.y + band.second < area.y || r.y + band.first > area.y + area.h || r.x > area.x + area.w ||
             r.x + r.w < area.x)
             continue;
-        draw_page(dl, t, s, marks, *c.page_images, opaque, *laid, i, r, band, c.last_scale, area);
+        const PageCache::Entry* image = c.page_images->find(i);
+        const bool current = i < c.pages_current.size() && c.pages_current[i];
+        draw_page(dl, t, s, marks, opaque, *laid, i, r, band, image ? image->texture : 0, current, c.last_scale);
     }
     if (max_y > 0) {
         const float track = area.h - 4;

@@ -16,6 +16,7 @@
 #include "engine/session/selection.hpp"
 #include "interface/canvas/autoscroll.hpp"
 #include "interface/canvas/caret_glide.hpp"
+#include "interface/canvas/page_keys.hpp"
 #include "interface/forward.hpp"
 #include "interface/geometry.hpp"
 #include "interface/widgets/scroll.hpp"
@@ -48,6 +49,7 @@ struct Source;
 namespace canvas {
 
 struct ChangeCards;
+class PageCache;
 
 // The last accepted press of the primary button: when (seconds), where and its click count.
 struct Press {
@@ -146,7 +148,9 @@ struct CanvasState {
     // When the keys pressed and the text typed that the pages took arrived (`input_clock_ms`), until
     // a presented frame shows every page in view with its image of the layout they made.
     std::vector<double> keys_unshown;
-    double render_ms = 0;  // time the last page pass spent turning page images into textures
+    double render_ms = 0;  // time the last page pass that rendered pages took, up to the end of its page loop
+    std::vector<bool> pages_current;  // per page rectangle: its image is the page's current one
+    std::size_t pages_unshown = 0;    // pages in view the last pass showed without their current image
 
     std::size_t page_columns = 1;                     // pages in a row of the last frame (in read mode: all pages)
     std::vector<std::pair<float, float>> page_bands;  // the part of each page shown, from its top
@@ -259,7 +263,8 @@ struct CanvasState {
     uint64_t frame_number = 0;
 
     // ---- page images ----
-    std::unique_ptr<PageImages> page_images;  // made with the first frame that shows pages
+    std::unique_ptr<PageCache> page_images;  // made with the first frame that shows pages
+    PageKeys page_keys;                      // the content hashes of the current layout's pages
 };
 
 }  // namespace canvas
