@@ -88,12 +88,10 @@ KindCounts left_out_kinds(const doc::Losses& losses) {
     return out;
 }
 
-// One kind with its count, as a person reads it: "2 footnotes", "The text of 1 text box".
-std::string kind_count_text(std::string_view kind, std::uint64_t count) {
-    struct Forms {
-        std::string_view kind, one, other;
-    };
-    static constexpr Forms kForms[] = {
+}  // namespace
+
+std::span<const KindForms> kind_forms() {
+    static constexpr KindForms kForms[] = {
         {"header", "{count} header", "{count} headers"},
         {"footer", "{count} footer", "{count} footers"},
         {"footnote", "{count} footnote", "{count} footnotes"},
@@ -131,10 +129,17 @@ std::string kind_count_text(std::string_view kind, std::uint64_t count) {
         {"tableStyle", "The table style of {count} table (its shading and banding)",
          "The table styles of {count} tables (their shading and banding)"},
     };
+    return kForms;
+}
+
+namespace {
+
+// One kind with its count, as a person reads it: "2 footnotes", "The text of 1 text box".
+std::string kind_count_text(std::string_view kind, std::uint64_t count) {
     if (kind == "password") return i18n::t("The password: anyone can open this file");
     if (kind == "protection") return i18n::t("The editing restriction: anyone can change this file");
     if (kind == "category") return i18n::t("The document's category");
-    for (const Forms& f : kForms)
+    for (const KindForms& f : kind_forms())
         if (f.kind == kind) return i18n::plural(f.one, f.other, count);
     return std::string(kind) + ": " + std::to_string(count);
 }

@@ -4,6 +4,7 @@
 // (answered through ui.saveLoss).
 #include <cstdint>
 #include <expected>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,15 @@ struct LossForm {
     uint64_t generation = 0;  // the document the prompt asked about
     nlohmann::ordered_json to_json() const;
 };
+
+// A kind of content that a notice counts (what opening a file or saving a copy left out): its
+// English text for one and for more, the latter also the key of its plural forms in the
+// catalogues.
+struct KindForms {
+    std::string_view kind, one, other;
+};
+// Every kind the notices count by number.
+std::span<const KindForms> kind_forms();
 
 // The user's words for why a file could not be opened, from the file layer's failure text.
 std::string open_failure_reason(std::string_view error);

@@ -13,6 +13,7 @@
 #include "engine/session.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/confirm_dialogs.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -132,6 +133,36 @@ TEST(Catalogs, EveryLanguageHasEachPluralFormItsRulesNeed) {
     EXPECT_EQ(parsed.problems[0],
               "line 1: unknown plural category \"several\"; use zero, one, two, few, many or other");
     EXPECT_EQ(parsed.problems[1], "line 2: placeholders differ from the English source");
+}
+
+// The notices of what opening a file or saving a copy left out count each kind by number: every
+// kind has the plural forms its count needs in every language, so none of them shows in English.
+TEST(Catalogs, EveryKindTheNoticesCountHasItsPluralFormsInEveryLanguage) {
+    ASSERT_GE(confirm::kind_forms().size(), 25u);
+    for (const auto& lang : i18n::languages()) {
+        if (lang.code == "en") continue;
+        std::set<std::pair<std::string, std::string>> forms;
+        for (const auto& row : i18n::parse_catalog(i18n::catalog_text(lang.code)).plural) forms.emplace(row[1], row[0]);
+        for (const confirm::KindForms& kind : confirm::kind_forms())
+            for (std::uint64_t n : {0, 1, 2, 3, 5, 11, 21, 22, 25, 101, 111, 1000, 1000000}) {
+                const std::string category = i18n::plural_category(lang, n);
+                EXPECT_TRUE(forms.count({std::string(kind.other), category}))
+                    << lang.code << " lacks the " << category << " form (" << n << ") of " << kind.other;
+            }
+    }
+    // The form follows the count by the language's rules, the number in its place.
+    i18n::set_current(*i18n::from_code("ru"));
+    const auto forms = confirm::kind_forms();
+    const auto drawing =
+        std::find_if(forms.begin(), forms.end(), [](const confirm::KindForms& f) { return f.kind == "drawing"; });
+    ASSERT_NE(drawing, forms.end());
+    EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 1), "1 графический объект");
+    EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 3), "3 графических объекта");
+    EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 12), "12 графических объектов");
+    i18n::set_current(*i18n::from_code("de"));
+    EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 2), "2 Zeichnungen");
+    i18n::set_current(i18n::english());
+    EXPECT_EQ(i18n::plural(drawing->one, drawing->other, 1), "1 drawing");
 }
 
 TEST(Catalogs, ParserReportsEachBadLine) {
