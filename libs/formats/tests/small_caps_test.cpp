@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <expected>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,6 +52,15 @@ Shown shown_at(const doc::Document& d, std::string_view words) {
 int small_caps_at(const doc::Document& d, std::string_view words) { return shown_at(d, words).small; }
 int caps_at(const doc::Document& d, std::string_view words) { return shown_at(d, words).caps; }
 
+// The document as the writer of `ext` writes it and its reader reads that back.
+std::expected<doc::Document, std::string> written_and_read(const char* ext, const doc::Document& d) {
+    auto bytes = export_(ext, d);
+    if (!bytes || !*bytes) return std::unexpected("no writer");
+    auto back = import(ext, **bytes);
+    if (!back) return std::unexpected("no reader");
+    return std::move(*back);
+}
+
 std::string testdata(const char* name) { return testing::file_bytes(fs::path(testing::testdata_dir()) / name); }
 
 TEST(SmallCaps, TheReadersTakeThemFromTheOfficeSuitesFiles) {
@@ -76,13 +86,11 @@ TEST(SmallCaps, TheWritersKeepThemWhereTheFormatHasThem) {
     ASSERT_EQ(small_caps_at(*word, "Signed by the Author"), 1);
     for (const char* ext : {"odt", "rtf", "html"}) {
         SCOPED_TRACE(ext);
-        auto bytes = export_(ext, *word);
-        ASSERT_TRUE(bytes && *bytes);
-        auto back = import(ext, **bytes);
-        ASSERT_TRUE(back && *back) << (back && !*back ? (*back).error() : "no reader");
-        EXPECT_EQ(small_caps_at(**back, "Small Capital Words"), 1);
-        EXPECT_EQ(small_caps_at(**back, "Signed by the Author"), 1);
-        EXPECT_EQ(small_caps_at(**back, "Plain words"), 0);
+        const auto back = written_and_read(ext, *word);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(small_caps_at(*back, "Small Capital Words"), 1);
+        EXPECT_EQ(small_caps_at(*back, "Signed by the Author"), 1);
+        EXPECT_EQ(small_caps_at(*back, "Plain words"), 0);
         for (const auto& k : not_kept(ext, *word)) EXPECT_NE(k.kind, "smallCaps");
     }
     for (const char* ext : {"md", "tex"}) {
@@ -133,11 +141,9 @@ TEST(SmallCaps, TheWritersKeepCapitalsWhereTheFormatHasThem) {
     expect_caps_cases(*word, "docx");
     for (const char* ext : {"odt", "rtf", "html"}) {
         SCOPED_TRACE(ext);
-        auto bytes = export_(ext, *word);
-        ASSERT_TRUE(bytes && *bytes);
-        auto back = import(ext, **bytes);
-        ASSERT_TRUE(back && *back) << (back && !*back ? (*back).error() : "no reader");
-        expect_caps_cases(**back, ext);
+        const auto back = written_and_read(ext, *word);
+        ASSERT_TRUE(back) << back.error();
+        expect_caps_cases(*back, ext);
         for (const auto& k : not_kept(ext, *word)) EXPECT_NE(k.kind, "allCaps");
     }
     for (const char* ext : {"md", "tex", "txt"}) {
