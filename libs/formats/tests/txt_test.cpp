@@ -89,8 +89,9 @@ TEST(TextDecode, CyrillicAndGreekCodePagesAreToldApart) {
         {"ru-prose", "cp866"},         {"el-prose", "windows-1253"},  {"el-prose", "iso-8859-7"},
         {"ru-short", "koi8-r"},        {"ru-short", "windows-1251"},  {"ru-short", "iso-8859-5"},
         {"ru-short", "cp866"},         {"el-short", "windows-1253"},  {"el-short", "iso-8859-7"},
-        {"others", "windows-1252"},    {"others-ce", "windows-1250"}, {"others-tr", "windows-1254"},
-        {"others-he", "windows-1255"}, {"others-ar", "windows-1256"},
+        {"uk-short", "windows-1251"},  {"uk-short", "koi8-u"},        {"bg-short", "windows-1251"},
+        {"bg-short", "iso-8859-5"},    {"others", "windows-1252"},    {"others-ce", "windows-1250"},
+        {"others-tr", "windows-1254"}, {"others-he", "windows-1255"}, {"others-ar", "windows-1256"},
     };
     const std::filesystem::path dir = std::filesystem::path(testing::testdata_dir()) / "txt";
     for (const auto& c : cases) {
