@@ -92,6 +92,7 @@ TEST(TextDecode, CyrillicAndGreekCodePagesAreToldApart) {
         {"uk-short", "windows-1251"},  {"uk-short", "koi8-u"},        {"bg-short", "windows-1251"},
         {"bg-short", "iso-8859-5"},    {"others", "windows-1252"},    {"others-ce", "windows-1250"},
         {"others-tr", "windows-1254"}, {"others-he", "windows-1255"}, {"others-ar", "windows-1256"},
+        {"ru-table", "cp866"},
     };
     const std::filesystem::path dir = std::filesystem::path(testing::testdata_dir()) / "txt";
     for (const auto& c : cases) {
@@ -99,13 +100,16 @@ TEST(TextDecode, CyrillicAndGreekCodePagesAreToldApart) {
         const std::string bytes = testing::file_bytes(dir / (std::string(c.text) + "." + c.encoding + ".txt"));
         const std::string expected = testing::file_bytes(dir / (std::string(c.text) + ".utf-8.txt"));
         ASSERT_FALSE(bytes.empty());
-        if (std::string_view(c.text).ends_with("prose")) {
+        const std::string_view name = c.text;
+        if (!name.ends_with("short") && !name.starts_with("others")) {
             EXPECT_EQ(decode(bytes), expected);
+            EXPECT_EQ(html::decode("<pre>" + bytes + "</pre>"), "<pre>" + expected + "</pre>");
             std::vector<std::string> lines = lines_of(expected);
             std::erase(lines, "");
             auto read = paragraphs(formats::import("txt", bytes));
             std::erase(read, "");
             EXPECT_EQ(read, lines);
+            if (!name.ends_with("prose")) continue;
             // One paragraph in HTML, its line ends and blank lines shown as spaces.
             std::string joined;
             for (const std::string& l : lines)

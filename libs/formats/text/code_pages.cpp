@@ -149,9 +149,9 @@ bool hugs_words(char32_t c) {
 
 // How much the reading of `bytes` through `table` looks like text: the letters of the script of
 // their code page by how often they stand in text (`gain`), and what text does not have
-// (`flaws`, at most 0): bytes the encoding leaves undefined, control characters, box drawing,
-// signs against letters, a small letter before a capital inside a word, scripts mixed in one
-// word, words without vowels, sigmas in the wrong place.
+// (`flaws`, at most 0): bytes the encoding leaves undefined, control characters, signs (box
+// drawing among them) against letters, a small letter before a capital inside a word, scripts
+// mixed in one word, words without vowels, sigmas in the wrong place.
 struct Reading {
     double gain = 0;
     double flaws = 0;
@@ -166,9 +166,15 @@ Reading score(std::string_view bytes, const Table& table) {
     Reading r;
     double& s = r.flaws;
     std::size_t word = 0, letters = 0, high = 0;
+    double word_gain = 0;
     bool scripts[5] = {};
     auto end_word = [&](std::size_t end) {
         if (high == 0) return;
+        // One letter over and over is no word but a line drawn with it: "ННННН" is a frame's
+        // edge in another code page's box drawing.
+        bool repeated = letters >= 3;
+        for (std::size_t i = word + 1; i < end && repeated; ++i) repeated = lower(at(i)) == lower(at(word));
+        if (repeated) r.gain -= word_gain;
         int kinds = 0;
         for (bool k : scripts) kinds += k;
         bool all_caps = true;
@@ -203,13 +209,17 @@ Reading score(std::string_view bytes, const Table& table) {
         if (sc != Script::none) {
             if (letters == 0) {
                 word = i;
+                word_gain = 0;
                 for (bool& k : scripts) k = false;
             }
             ++letters;
             scripts[static_cast<int>(sc)] = true;
             if (i < bytes.size() && static_cast<unsigned char>(bytes[i]) >= 0x80) {
                 ++high;
-                if (sc == Script::cyrillic || sc == Script::greek) r.gain += letter_gain(c, sc);
+                if (sc == Script::cyrillic || sc == Script::greek) {
+                    r.gain += letter_gain(c, sc);
+                    word_gain += letter_gain(c, sc);
+                }
             }
             continue;
         }
@@ -218,10 +228,9 @@ Reading score(std::string_view bytes, const Table& table) {
         if (i >= bytes.size() || static_cast<unsigned char>(bytes[i]) < 0x80) continue;
         if (c == 0xFFFD || (c >= 0x80 && c <= 0x9F)) {
             s -= 10;
-        } else if (c >= 0x2500 && c <= 0x25FF) {
-            s -= 5;
         } else if (!hugs_words(c) && !u_isUWhiteSpace(static_cast<UChar32>(c))) {
-            // A sign standing against a letter: ³, ©, ¶ inside or at the edge of a word.
+            // A sign standing against a letter: ³, ©, ¶, box drawing inside or at the edge of a
+            // word (box drawing on its own draws the frames of a table).
             const bool before = i > 0 && script_of(at(i - 1)) != Script::none;
             const bool after = i + 1 < bytes.size() && script_of(at(i + 1)) != Script::none;
             if (before || after) s -= 3;
