@@ -261,9 +261,10 @@ std::string_view weigh_code_pages(std::string_view sample, std::string_view gues
     }
     if (readings[guessed].flaws == 0)
         return readings[best].total() > readings[guessed].total() + kMargin ? kPages[best] : guess;
+    const auto weight = [&](std::size_t i) { return readings[i].total() + (i == guessed ? kTrust : 0.0); };
     std::size_t chosen = guessed;
     for (std::size_t i = 0; i < kPageCount; ++i)
-        if (readings[i].total() > readings[chosen].total() + kTrust) chosen = i;
+        if (weight(i) > weight(chosen)) chosen = i;
     return kPages[chosen];
 }
 
