@@ -428,9 +428,9 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     // What the writers draw differently or write as text: RTF, Markdown and plain text write an
     // equation as its linear text; only the OpenDocument writer keeps a table of contents as one
     // (the others write its entries as paragraphs, without the field that updates them and the
-    // contents styles); small capitals and capitals are kept by OpenDocument, RTF and HTML (the others
-    // write the text in the case it was typed in); none of the formats that
-    // draw tables keeps a table style's look beyond the heading row's weight and the grid.
+    // contents styles); small capitals and capitals are kept by OpenDocument, RTF and HTML (the
+    // others write the text in the case it was typed in); none of the formats that draw tables
+    // keeps a table style's look beyond the heading row's weight and the grid.
     Looks looks;
     looks_in(d, d.body, looks, 0);
     if ((e == "rtf" || md || text) && looks.equations) out.push_back({"equation", looks.equations});
