@@ -1,6 +1,6 @@
 // A copy saved through a lightweight writer: the save reply's notKept names each kind of what
 // the document holds that the format leaves out (equations written as text, tables of contents
-// without their field, small capitals, table styles), and what the writers keep reaches the
+// without their field, small capitals, capitals, table styles), and what the writers keep reaches the
 // office suite.
 #include <gtest/gtest.h>
 
@@ -40,7 +40,8 @@ json looks_named(const json& reply) {
     json out = json::array();
     for (const json& k : reply.value("notKept", json::array())) {
         const std::string kind = k.value("kind", "");
-        if (kind == "equation" || kind == "tableOfContents" || kind == "smallCaps" || kind == "tableStyle")
+        if (kind == "equation" || kind == "tableOfContents" || kind == "smallCaps" || kind == "allCaps" ||
+            kind == "tableStyle")
             out.push_back(k);
     }
     return out;
@@ -77,6 +78,14 @@ TEST(LossyCopy, NotKeptNamesEachKindTheWriterLeavesOut) {
         {"SmallCapsOffice.docx", "html", none},
         {"SmallCapsOffice.docx", "md", one("smallCaps", 2)},
         {"SmallCapsOffice.docx", "tex", one("smallCaps", 2)},
+        // Capitals on a run and from a paragraph style (in two places there, a run inside it
+        // being switched back), beside small capitals.
+        {"AllCapsOffice.docx", "odt", none},
+        {"AllCapsOffice.docx", "rtf", none},
+        {"AllCapsOffice.docx", "html", none},
+        {"AllCapsOffice.docx", "md",
+         json::array({{{"count", 1}, {"kind", "smallCaps"}}, {{"count", 3}, {"kind", "allCaps"}}})},
+        {"AllCapsOffice.docx", "txt", one("allCaps", 3)},
         // A table drawn in a style of its own beyond the plain grid.
         {"bug65649.docx", "odt", one("tableStyle", 1)},
         {"bug65649.docx", "rtf", one("tableStyle", 1)},

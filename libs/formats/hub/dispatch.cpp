@@ -428,15 +428,15 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     // What the writers draw differently or write as text: RTF, Markdown and plain text write an
     // equation as its linear text; only the OpenDocument writer keeps a table of contents as one
     // (the others write its entries as paragraphs, without the field that updates them and the
-    // contents styles); small capitals are kept by OpenDocument, RTF and HTML; none of the formats that
-    // draw tables keeps a table style's look beyond the heading row's weight and the grid.
+    // contents styles); small capitals and capitals are kept by OpenDocument, RTF and HTML (the
+    // others write the text in the case it was typed in); none of the formats that draw tables
+    // keeps a table style's look beyond the heading row's weight and the grid.
     Looks looks;
     looks_in(d, d.body, looks, 0);
     if ((e == "rtf" || md || text) && looks.equations) out.push_back({"equation", looks.equations});
     if (e != "odt" && looks.contents) out.push_back({"tableOfContents", looks.contents});
     if ((md || tex) && looks.small_caps) out.push_back({"smallCaps", looks.small_caps});
-    // Text shown in capitals is written in the case it was typed in by every one of them.
-    if (looks.all_caps) out.push_back({"allCaps", looks.all_caps});
+    if ((md || tex || text) && looks.all_caps) out.push_back({"allCaps", looks.all_caps});
     if ((e == "odt" || e == "rtf" || html || tex) && looks.table_styles)
         out.push_back({"tableStyle", looks.table_styles});
     // None of these formats keeps an editing restriction: the file they write can be changed by

@@ -103,6 +103,7 @@ Fmt fmt_of(const props::CharProps& c, ParaKind kind) {
     f.superscript = c.vertAlign == props::VertAlign::superscript;
     f.subscript = c.vertAlign == props::VertAlign::subscript;
     f.small_caps = c.smallCaps.value_or(false) && !c.caps.value_or(false);
+    f.caps = c.caps.value_or(false);
     return f;
 }
 
@@ -382,9 +383,10 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
         Fmt fmt = fmt_of(eff, cur.kind);
         if (own.style)
             if (const auto* st = d.styles.get(*own.style); st && user_style(*st)) fmt.style = user_style_name(*st);
-        // Small capitals from any style of the text's, the kinds' styles included.
+        // Small capitals and capitals from any style of the text's, the kinds' styles included.
         const auto look = d.styles.resolve_char_in(p.props->style, nullptr, own);
         fmt.small_caps = look.smallCaps && !look.caps;
+        fmt.caps = look.caps;
         // Text a bold heading style shows in normal weight says so.
         fmt.not_bold = heading_bold && !fmt.bold && !d.styles.resolve_char_in(p.props->style, nullptr, own).bold;
         if (keep) {

@@ -86,6 +86,8 @@ struct Fmt {
          subscript = false;
     // Lower-case letters shown as small capitals.
     bool small_caps = false;
+    // Every letter shown as a capital, whatever case it was typed in.
+    bool caps = false;
     // Of normal weight where its paragraph's style is bold (a heading's word set apart, say).
     bool not_bold = false;
     // The character style of the user's the text is in, by its name (empty for none).

@@ -414,6 +414,8 @@ private:
         flag(c.bold, styled.bold);
         flag(c.italic, styled.italic);
         flag(c.strike, styled.strike);
+        flag(c.caps, styled.caps);
+        flag(c.smallCaps, styled.smallCaps);
         if (c.underline == styled.underline)
             c.underline.reset();
         else if (!c.underline && styled.underline && *styled.underline != props::Underline::none)
@@ -651,6 +653,7 @@ props::CharProps char_props(const Fmt& f) {
     if (f.strike) c.strike = true;
     if (f.underline) c.underline = props::Underline::single;
     if (f.small_caps) c.smallCaps = true;
+    if (f.caps) c.caps = true;
     if (f.superscript)
         c.vertAlign = props::VertAlign::superscript;
     else if (f.subscript)

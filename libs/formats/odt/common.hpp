@@ -68,7 +68,7 @@ struct FmtDelta {
     std::optional<std::string> font;
     std::optional<float> size;
     std::optional<model::Rgb> color, highlight;
-    std::optional<bool> bold, italic, underline, strike, superscript, subscript, code, small_caps;
+    std::optional<bool> bold, italic, underline, strike, superscript, subscript, code, small_caps, caps;
     void apply(model::Fmt& f) const;
 };
 

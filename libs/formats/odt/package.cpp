@@ -117,6 +117,7 @@ void text_properties(FmtDelta& d, const AttrList& a, const std::map<std::string,
         d.subscript = w == "sub" || f < 0;
     }
     if (auto v = get(a, "fo:font-variant")) d.small_caps = *v == "small-caps";
+    if (auto v = get(a, "fo:text-transform")) d.caps = *v == "uppercase";
     if (auto v = get(a, "fo:color"))
         if (auto c = model::parse_color(*v)) d.color = c;
     if (auto v = get(a, "fo:background-color"))
@@ -448,6 +449,7 @@ void FmtDelta::apply(model::Fmt& f) const {
     if (superscript) f.superscript = *superscript;
     if (subscript) f.subscript = *subscript;
     if (small_caps) f.small_caps = *small_caps;
+    if (caps) f.caps = *caps;
     if (code) f.code = *code;
     if (color) f.color = color;
     if (highlight) f.background = highlight;
@@ -789,6 +791,7 @@ FmtDelta Styles::base_fmt() const {
         over(d.superscript, s.superscript);
         over(d.subscript, s.subscript);
         over(d.small_caps, s.small_caps);
+        over(d.caps, s.caps);
         over(d.code, s.code);
     }
     return d;

@@ -154,6 +154,7 @@ model::Fmt styled_fmt(const model::FStyle* para, const model::FStyle* chr) {
     f.superscript = f.superscript || c.superscript;
     f.subscript = f.subscript || c.subscript;
     f.small_caps = f.small_caps || c.small_caps;
+    f.caps = f.caps || c.caps;
     f.code = f.code || c.code;
     if (c.font) f.font = c.font;
     if (c.size) f.size = c.size;
@@ -1509,6 +1510,10 @@ std::string text_props(const model::Fmt& f, const model::Fmt& styled) {
         props += R"( fo:font-variant="small-caps")";
     else if (!f.small_caps && styled.small_caps)
         props += R"( fo:font-variant="normal")";
+    if (f.caps && !styled.caps)
+        props += R"( fo:text-transform="uppercase")";
+    else if (!f.caps && styled.caps)
+        props += R"( fo:text-transform="none")";
     if (f.color && f.color != styled.color) props += " fo:color=\"#" + hex(*f.color) + "\"";
     if (f.background && f.background != styled.background)
         props += " fo:background-color=\"#" + hex(*f.background) + "\"";

@@ -418,6 +418,7 @@ enum class W : std::uint8_t {
     ulnone,
     strike,
     scaps,
+    caps,
     super_,
     sub,
     nosupersub,
@@ -519,6 +520,7 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("strike", W::strike);
         add("striked", W::strike);
         add("scaps", W::scaps);
+        add("caps", W::caps);
         add("super", W::super_);
         add("up", W::super_);
         add("sub", W::sub);
@@ -1334,6 +1336,8 @@ void Reader::word(std::string_view name, bool has_param, std::int32_t param, boo
             style_look_.fmt.strike = toggle(has_param, param);
         } else if (name == "scaps") {
             style_look_.fmt.small_caps = toggle(has_param, param);
+        } else if (name == "caps") {
+            style_look_.fmt.caps = toggle(has_param, param);
         } else if (name == "sbasedon" && has_param) {
             style_look_.based_on = param;
         }
@@ -1732,6 +1736,9 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     case W::scaps:
         f.small_caps = on;
+        return;
+    case W::caps:
+        f.caps = on;
         return;
     case W::super_:
         f.superscript = on;
@@ -2392,6 +2399,7 @@ std::vector<model::FStyle> Reader::user_style_list() const {
                 st.fmt.underline = st.fmt.underline || f.underline;
                 st.fmt.strike = st.fmt.strike || f.strike;
                 st.fmt.small_caps = st.fmt.small_caps || f.small_caps;
+                st.fmt.caps = st.fmt.caps || f.caps;
                 over(st.fmt.font, f.font);
                 over(st.fmt.size, f.size);
                 over(st.fmt.color, f.color);

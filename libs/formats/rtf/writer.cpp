@@ -170,6 +170,7 @@ private:
         if (f.underline || f.link) w += "\\ul";
         if (f.strike) w += "\\strike";
         if (f.small_caps) w += "\\scaps";
+        if (f.caps) w += "\\caps";
         if (f.superscript)
             w += "\\super";
         else if (f.subscript)
@@ -702,6 +703,10 @@ private:
             if (const auto n = user_number(p.style, false)) out += "\\s" + std::to_string(*n);
             break;
         }
+        para_style_caps_ = {};
+        if (p.kind == ParaKind::Normal && user_styles_)
+            for (const auto& st : *user_styles_)
+                if (!st.character && st.name == p.style) para_style_caps_ = {st.fmt.small_caps, st.fmt.caps};
         out += align_word(p.align.value_or(doc::props::Align::left));
         // An empty paragraph after a page break is the break itself: written as the break
         // character, it still starts a page where the paragraph stands at the top of one (a
@@ -764,6 +769,7 @@ private:
             else if (const auto* n = std::get_if<model::Note>(&in))
                 note(*n, out);
         }
+        para_style_caps_ = {};
         if (break_only) out += "\\page ";
         out += terminator;
         out += "\n";
@@ -777,6 +783,7 @@ private:
         // The mark, then a space unless the note's text begins with one (as it does when the
         // note was read from a file that spaced it so).
         const std::string first = n.paras.empty() ? std::string() : n.paras.front().text();
+        const auto around = std::exchange(para_style_caps_, {});
         out += "\\pard\\plain{\\super\\chftn}";
         if (!first.starts_with(' ') && !first.starts_with('\t')) out += " ";
         for (std::size_t k = 0; k < n.paras.size(); ++k) {
@@ -785,6 +792,7 @@ private:
             for (const model::Inline& in : model::equations_as_text(n.paras[k].inlines, storage))
                 if (const auto* t = std::get_if<model::Text>(&in)) text_run(*t, out);
         }
+        para_style_caps_ = around;
         out += "}";
     }
 
@@ -807,6 +815,9 @@ private:
         std::string w = change_words(f.ins.get(), f.del.get());
         if (const auto n = user_number(f.style, true)) w += "\\cs" + std::to_string(*n);
         w += char_words(f);
+        // Readers show a paragraph's text in its style's capitals unless the run says otherwise.
+        if (para_style_caps_.first && !f.small_caps) w += "\\scaps0";
+        if (para_style_caps_.second && !f.caps) w += "\\caps0";
         const std::string run = w.empty() ? esc(t.text) : "{" + w + " " + esc(t.text) + "}";
         // A page number or count, a date or a chapter's name: the office suite puts in the
         // page's own. Inside a link it is the link's shown text.
@@ -1022,6 +1033,9 @@ private:
 
     const doc::Document* doc_ = nullptr;
     const std::vector<model::FStyle>* user_styles_ = nullptr;
+    // Whether the paragraph being written is in a style of the user's that shows small capitals
+    // and capitals.
+    std::pair<bool, bool> para_style_caps_;
     // The setup of each section in order, the last one the document's last section.
     std::vector<const doc::section::SectionProps*> sections_;
     std::size_t section_ = 0;

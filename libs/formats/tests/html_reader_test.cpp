@@ -152,6 +152,45 @@ TEST(HtmlReader, AMetaCharsetPastTheFirstBytesDecides) {
     EXPECT_EQ(decode(mention), mention);
 }
 
+// What declares a page's charset is what a browser takes as one: a meta tag's charset attribute,
+// or its content type with the http-equiv of one (spaces about the "=" allowed), found by the
+// prescan of the first bytes or met by the parser later; a UTF-16 label is read as UTF-8 and
+// x-user-defined as windows-1252. "charset=" in a comment, in another tag's attribute, in a
+// script or in a meta tag without the http-equiv is none.
+TEST(HtmlReader, TheCharsetIsDeclaredWhereABrowserTakesIt) {
+    const std::string koi8_yes = "\xC4\xC1";  // "да" in KOI8-R: too short for the detector
+    const std::string yes = "\xD0\xB4\xD0\xB0";
+    const std::string utf8_word = "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82";  // "Привет"
+    const std::string long_script = "<script>var s = '" + std::string(2000, 'x') + "';</script>";
+    const struct {
+        std::string head, body, expected;
+    } cases[] = {
+        {"<meta http-equiv=\"Content-Type\" content=\"text/html; charset = koi8-r\">", koi8_yes, yes},
+        {"<meta charset = 'KOI8-R'>", koi8_yes, yes},
+        {"<META HTTP-EQUIV=content-type CONTENT='text/html;charset=\"koi8-r\"'>", koi8_yes, yes},
+        {"<meta charset=\"utf-16\">", utf8_word, utf8_word},
+        {"<meta charset=\"UTF-16LE\">", utf8_word, utf8_word},
+        {"<meta charset=x-user-defined>", "caf\xE9", "caf\xC3\xA9"},
+        // Past a long script, and not the one its text writes.
+        {long_script + "<script>document.write('<meta charset=\"windows-1251\">')</script><meta charset=koi8-r>",
+         koi8_yes, yes},
+        // Not declarations: the detector reads the Windows-1251 text.
+        {"<!-- <meta charset=\"koi8-r\"> -->", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?",
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBA\xD0\xB0\xD0\xBA \xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0?"},
+        {"<link rel=x title=\"charset=koi8-r\">", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?",
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBA\xD0\xB0\xD0\xBA \xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0?"},
+        {"<meta content=\"text/html; charset=koi8-r\">", "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0?",
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82, \xD0\xBA\xD0\xB0\xD0\xBA \xD0\xB4\xD0\xB5\xD0\xBB\xD0\xB0?"},
+    };
+    for (const auto& c : cases) {
+        const std::string page = "<html><head>" + c.head + "</head><body><p>";
+        const std::string text = decode(page + c.body + "</p></body></html>");
+        EXPECT_NE(text.find("<p>" + c.expected + "</p>"), std::string::npos)
+            << c.head.substr(0, 80) << "\n"
+            << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+    }
+}
+
 TEST(HtmlReader, ParagraphsAndWhiteSpace) {
     EXPECT_EQ(blocks("a<p>b<p>c"), (V{"P:a", "P:b", "P:c"}));
     EXPECT_EQ(blocks("<p>a<div>b</div>c"), (V{"P:a", "P:b", "P:c"}));

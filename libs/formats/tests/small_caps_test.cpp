@@ -1,10 +1,13 @@
-// Small capitals through the lightweight formats: the OpenDocument, RTF and HTML readers take
-// them from files the office suite wrote, and their writers keep them where the document has
-// them, on a run or from a paragraph style.
+// Small capitals and capitals through the lightweight formats: the OpenDocument, RTF and HTML
+// readers take them from files the office suite wrote, and their writers keep them where the
+// document has them, on a run or from a paragraph style.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <expected>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -15,6 +18,7 @@
 #include "formats/hub/dispatch.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
+#include "testing/tools.hpp"
 
 namespace quirewell::formats {
 // Its own namespace: these helpers would clash with the other tests' in one unit.
@@ -22,9 +26,13 @@ namespace small_caps_test {
 
 namespace fs = std::filesystem;
 
-// Whether the words, where they first stand in the body, show in small capitals (0/1), or -1
-// when the body does not hold them.
-int small_caps_at(const doc::Document& d, std::string_view words) {
+// How the words, where they first stand in the body, show: in small capitals and in capitals
+// (0/1 each), or -1 when the body does not hold them.
+struct Shown {
+    int small = -1;
+    int caps = -1;
+};
+Shown shown_at(const doc::Document& d, std::string_view words) {
     for (const auto& b : d.body) {
         const auto* p = b->para();
         if (!p) continue;
@@ -34,12 +42,23 @@ int small_caps_at(const doc::Document& d, std::string_view words) {
         for (const auto& run : p->runs) {
             if (at < offset + run.len) {
                 const auto look = d.styles.resolve_char_in(p->props->style, nullptr, run.props.get());
-                return look.smallCaps && !look.caps ? 1 : 0;
+                return {look.smallCaps && !look.caps ? 1 : 0, look.caps ? 1 : 0};
             }
             offset += run.len;
         }
     }
-    return -1;
+    return {};
+}
+int small_caps_at(const doc::Document& d, std::string_view words) { return shown_at(d, words).small; }
+int caps_at(const doc::Document& d, std::string_view words) { return shown_at(d, words).caps; }
+
+// The document as the writer of `ext` writes it and its reader reads that back.
+std::expected<doc::Document, std::string> written_and_read(const char* ext, const doc::Document& d) {
+    auto bytes = export_(ext, d);
+    if (!bytes || !*bytes) return std::unexpected("no writer");
+    auto back = import(ext, **bytes);
+    if (!back) return std::unexpected("no reader");
+    return std::move(*back);
 }
 
 std::string testdata(const char* name) { return testing::file_bytes(fs::path(testing::testdata_dir()) / name); }
@@ -67,13 +86,11 @@ TEST(SmallCaps, TheWritersKeepThemWhereTheFormatHasThem) {
     ASSERT_EQ(small_caps_at(*word, "Signed by the Author"), 1);
     for (const char* ext : {"odt", "rtf", "html"}) {
         SCOPED_TRACE(ext);
-        auto bytes = export_(ext, *word);
-        ASSERT_TRUE(bytes && *bytes);
-        auto back = import(ext, **bytes);
-        ASSERT_TRUE(back && *back) << (back && !*back ? (*back).error() : "no reader");
-        EXPECT_EQ(small_caps_at(**back, "Small Capital Words"), 1);
-        EXPECT_EQ(small_caps_at(**back, "Signed by the Author"), 1);
-        EXPECT_EQ(small_caps_at(**back, "Plain words"), 0);
+        const auto back = written_and_read(ext, *word);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(small_caps_at(*back, "Small Capital Words"), 1);
+        EXPECT_EQ(small_caps_at(*back, "Signed by the Author"), 1);
+        EXPECT_EQ(small_caps_at(*back, "Plain words"), 0);
         for (const auto& k : not_kept(ext, *word)) EXPECT_NE(k.kind, "smallCaps");
     }
     for (const char* ext : {"md", "tex"}) {
@@ -82,9 +99,94 @@ TEST(SmallCaps, TheWritersKeepThemWhereTheFormatHasThem) {
     }
 }
 
-// Text shown in capitals is written by every lightweight writer in the case it was typed in, so
-// notKept names each stretch of it (neighbouring runs counting once, from a run or its style).
-TEST(SmallCaps, TextShownInCapitalsIsNamedByEveryWriter) {
+// Capitals in the office suite's files and in ours, word by word: on a run, from a paragraph
+// style, switched off on a run inside that style, and small capitals beside them.
+struct CapsCase {
+    const char* words;
+    int caps;
+    int small;
+};
+constexpr CapsCase kCapsCases[] = {
+    {"Plain words", 0, 0},   {"shouted words", 1, 0}, {"after them", 0, 0}, {"small capitals", 0, 1},
+    {"Mind the step", 1, 0}, {"said softly", 0, 0},   {"at the end", 1, 0},
+};
+
+void expect_caps_cases(const doc::Document& d, std::string_view format) {
+    for (const CapsCase& c : kCapsCases) {
+        SCOPED_TRACE(c.words);
+        // The suite's HTML switches only the font variant back to normal in the span inside the
+        // capitals' paragraph: a browser shows those words in capitals too.
+        const int caps = format == "suite html" && std::string_view(c.words) == "said softly" ? 1 : c.caps;
+        EXPECT_EQ(caps_at(d, c.words), caps);
+        EXPECT_EQ(small_caps_at(d, c.words), c.small);
+    }
+}
+
+TEST(SmallCaps, TheReadersTakeCapitalsFromTheOfficeSuitesFiles) {
+    for (const char* name : {"odt/AllCapsOffice.odt", "rtf/AllCapsOffice.rtf", "html/AllCapsOffice.html"}) {
+        SCOPED_TRACE(name);
+        const std::string path(name);
+        const std::string ext = path.substr(path.rfind('.') + 1);
+        auto d = import(ext, testdata(name));
+        ASSERT_TRUE(d && *d) << (d && !*d ? (*d).error() : "no reader");
+        expect_caps_cases(**d, "suite " + ext);
+    }
+}
+
+// The document the office suite wrote as .docx, written by each writer that has a place for
+// capitals and read back: they stand where they stood; notKept names them only for the others.
+TEST(SmallCaps, TheWritersKeepCapitalsWhereTheFormatHasThem) {
+    auto word = docx::read::read(testdata("docx/AllCapsOffice.docx"));
+    ASSERT_TRUE(word) << word.error().message();
+    expect_caps_cases(*word, "docx");
+    for (const char* ext : {"odt", "rtf", "html"}) {
+        SCOPED_TRACE(ext);
+        const auto back = written_and_read(ext, *word);
+        ASSERT_TRUE(back) << back.error();
+        expect_caps_cases(*back, ext);
+        for (const auto& k : not_kept(ext, *word)) EXPECT_NE(k.kind, "allCaps");
+    }
+    for (const char* ext : {"md", "tex", "txt"}) {
+        const auto named = not_kept(ext, *word);
+        EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"allCaps", 3}), named.end()) << ext;
+    }
+}
+
+// The office suite shows the capitals of our files as capitals: its PDF of each has those words
+// in capitals and the others as typed.
+TEST(SmallCaps, TheOfficeSuiteShowsOurCapitals) {
+    QW_NEED_TOOL(testing::have_program("soffice"), "soffice");
+    QW_NEED_TOOL(testing::have_program("pdftotext"), "pdftotext");
+    auto word = docx::read::read(testdata("docx/AllCapsOffice.docx"));
+    ASSERT_TRUE(word) << word.error().message();
+    const testing::TempFolder dir("qw-all-caps-");
+    for (const char* ext : {"odt", "rtf", "html"}) {
+        SCOPED_TRACE(ext);
+        const auto bytes = export_(ext, *word);
+        ASSERT_TRUE(bytes && *bytes);
+        const std::string name = std::string("ours_") + ext;
+        std::ofstream(dir / (name + "." + ext), std::ios::binary) << **bytes;
+        const std::string cd = "cd " + dir.path().string() + " && ";
+        // HTML through the word processor's own import: the web view's PDF leaves out the first
+        // paragraph of any page.
+        const std::string filter = ext == std::string_view("html") ? " --infilter='HTML (StarWriter)'" : "";
+        ASSERT_EQ(std::system((cd + "timeout 120 soffice -env:UserInstallation=file://" + (dir / "profile").string() +
+                               " --headless" + filter + " --convert-to pdf:writer_pdf_Export " + name + "." + ext +
+                               " >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        ASSERT_EQ(std::system((cd + "pdftotext " + name + ".pdf " + name + ".txt").c_str()), 0);
+        std::string text = testing::file_bytes(dir / (name + ".txt"));
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        for (const char* words : {"Plain words and SHOUTED WORDS after them", "MIND THE STEP said softly AT THE END"})
+            EXPECT_NE(text.find(words), std::string::npos) << words << " in: " << text;
+    }
+}
+
+// Text shown in capitals is written in the case it was typed in by the writers without a place
+// for capitals (Markdown, LaTeX, plain text), so notKept names each stretch of it for them
+// (neighbouring runs counting once, from a run or its style), and for no other.
+TEST(SmallCaps, TextShownInCapitalsIsNamedByTheWritersThatDropIt) {
     doc::props::CharProps caps;
     caps.caps = true;
     auto p = doc::para::Paragraph::with_text("quiet words", {});
@@ -92,11 +194,12 @@ TEST(SmallCaps, TextShownInCapitalsIsNamedByEveryWriter) {
     ASSERT_TRUE(p.insert_text(p.text.size(), " loud again", caps));
     doc::Document d;
     d.body = doc::Blocks({doc::para_block(p), doc::para_block(doc::para::Paragraph::with_text("plain", {}))});
-    for (const char* ext : {"odt", "rtf", "html", "md", "tex", "txt"}) {
+    for (const char* ext : {"md", "tex", "txt"}) {
         const auto named = not_kept(ext, d);
         EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"allCaps", 2}), named.end()) << ext;
     }
-    EXPECT_TRUE(not_kept("docx", d).empty());
+    for (const char* ext : {"odt", "rtf", "html", "docx"})
+        for (const auto& k : not_kept(ext, d)) EXPECT_NE(k.kind, "allCaps") << ext;
     doc::Document plain;
     plain.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("plain", {}))});
     for (const auto& k : not_kept("md", plain)) EXPECT_NE(k.kind, "allCaps");

@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/styles/numbering.hpp"
+#include "formats/html/reader.hpp"
+#include "formats/hub/dispatch.hpp"
 #include "formats/text/txt.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
 
 namespace quirewell::formats::txt {
 namespace {
@@ -47,6 +56,75 @@ TEST(TextDecode, LegacyGuesses) {
         "\xCF\xF0\xE8\xE2\xE5\xF2, \xEA\xE0\xEA \xE4\xE5\xEB\xE0? \xDD\xF2\xEE \xEF\xF0\xEE\xF1\xF2\xEE\xE9 "
         "\xF2\xE5\xEA\xF1\xF2 \xED\xE0 \xF0\xF3\xF1\xF1\xEA\xEE\xEC \xFF\xE7\xFB\xEA\xE5.";
     EXPECT_EQ(decode(cyr).substr(0, 12), "\u041F\u0440\u0438\u0432\u0435\u0442");
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t nl = std::min(text.find('\n', at), text.size());
+        out.push_back(text.substr(at, nl - at));
+        at = nl + 1;
+    }
+    return out;
+}
+
+// The paragraphs' texts of an imported document.
+std::vector<std::string> paragraphs(const Imported& d) {
+    std::vector<std::string> out;
+    if (!d || !*d) return out;
+    for (const auto& b : (**d).body)
+        if (const auto* p = b->para()) out.push_back(p->text);
+    return out;
+}
+
+// Text in a Cyrillic or Greek code page and nothing saying which: paragraphs of prose, and a
+// line or a few words each (in capitals, among Latin words), come out as written, through the
+// plain text reader and the HTML reader; text of other code pages still reads in its own.
+TEST(TextDecode, CyrillicAndGreekCodePagesAreToldApart) {
+    const struct {
+        const char* text;
+        const char* encoding;
+    } cases[] = {
+        {"ru-prose", "koi8-r"},        {"ru-prose", "windows-1251"},  {"ru-prose", "iso-8859-5"},
+        {"ru-prose", "cp866"},         {"el-prose", "windows-1253"},  {"el-prose", "iso-8859-7"},
+        {"ru-short", "koi8-r"},        {"ru-short", "windows-1251"},  {"ru-short", "iso-8859-5"},
+        {"ru-short", "cp866"},         {"el-short", "windows-1253"},  {"el-short", "iso-8859-7"},
+        {"uk-short", "windows-1251"},  {"uk-short", "koi8-u"},        {"bg-short", "windows-1251"},
+        {"bg-short", "iso-8859-5"},    {"others", "windows-1252"},    {"others-ce", "windows-1250"},
+        {"others-tr", "windows-1254"}, {"others-he", "windows-1255"}, {"others-ar", "windows-1256"},
+        {"ru-table", "cp866"},
+    };
+    const std::filesystem::path dir = std::filesystem::path(testing::testdata_dir()) / "txt";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " in " + c.encoding);
+        const std::string bytes = testing::file_bytes(dir / (std::string(c.text) + "." + c.encoding + ".txt"));
+        const std::string expected = testing::file_bytes(dir / (std::string(c.text) + ".utf-8.txt"));
+        ASSERT_FALSE(bytes.empty());
+        const std::string_view name = c.text;
+        if (!name.ends_with("short") && !name.starts_with("others")) {
+            EXPECT_EQ(decode(bytes), expected);
+            EXPECT_EQ(html::decode("<pre>" + bytes + "</pre>"), "<pre>" + expected + "</pre>");
+            std::vector<std::string> lines = lines_of(expected);
+            std::erase(lines, "");
+            auto read = paragraphs(formats::import("txt", bytes));
+            std::erase(read, "");
+            EXPECT_EQ(read, lines);
+            if (!name.ends_with("prose")) continue;
+            // One paragraph in HTML, its line ends and blank lines shown as spaces.
+            std::string joined;
+            for (const std::string& l : lines)
+                if (!l.empty()) joined += (joined.empty() ? "" : " ") + l;
+            EXPECT_EQ(paragraphs(formats::import("html", "<html><body><p>" + bytes + "</p></body></html>")),
+                      std::vector<std::string>{joined});
+            continue;
+        }
+        const auto want = lines_of(expected), got = lines_of(bytes);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(decode(got[i]), want[i]);
+            EXPECT_EQ(html::decode("<p>" + got[i] + "</p>"), "<p>" + want[i] + "</p>");
+        }
+    }
 }
 
 TEST(TextDecode, Labels) {

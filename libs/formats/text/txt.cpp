@@ -14,6 +14,7 @@
 #include "doc/text/encoding.hpp"
 #include "doc/text/num_format.hpp"
 #include "formats/hub/flow.hpp"
+#include "formats/text/code_pages.hpp"
 
 namespace quirewell::formats::txt {
 
@@ -173,6 +174,11 @@ std::string_view label_encoding(std::string_view name) {
     return "windows-1252";
 }
 
+bool multi_byte(std::string_view encoding) {
+    return encoding == "Shift_JIS" || encoding == "EUC-JP" || encoding == "EUC-KR" || encoding == "Big5" ||
+           encoding == "GBK";
+}
+
 }  // namespace
 
 std::optional<std::string_view> encoding_of(std::string_view label) {
@@ -304,6 +310,10 @@ std::string legacy(std::string_view bytes) {
             guess = label_encoding(name ? name : "");
             uchardet_delete(det);
         }
+        // The statistics say little of a few words, or of words in capitals: a single-byte guess
+        // is weighed against the Cyrillic and Greek code pages' readings.
+        constexpr std::size_t kWeighed = 16384;
+        if (!multi_byte(guess)) guess = weigh_code_pages(prefix.substr(0, kWeighed), guess);
     }
     return decode_in(bytes, guess);
 }

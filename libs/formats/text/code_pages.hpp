@@ -1,0 +1,14 @@
+#pragma once
+// Weighing the Cyrillic and Greek single-byte code pages against each other and against what
+// the byte-statistics detector guessed: short texts and texts in capitals fool the detector
+// (a few words of KOI8-R read as Greek, Windows-1251 as Hebrew or KOI8-R), so each code page's
+// reading of the bytes is scored by how much it looks like text of its script.
+#include <string_view>
+
+namespace quirewell::formats::txt {
+
+// The encoding (a canonical name of `encoding_of`) `sample` reads best in: `guess`, the
+// detector's single-byte encoding, unless a Cyrillic or Greek code page reads clearly better.
+std::string_view weigh_code_pages(std::string_view sample, std::string_view guess);
+
+}  // namespace quirewell::formats::txt
