@@ -1230,7 +1230,7 @@ namespace {
 // decorations.
 void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s, const PageMarks& marks,
                const Host::OpaqueDrawing& opaque, const layout::DocLayout& laid, std::size_t i, const ScreenRect& r,
-               std::pair<float, float> band, std::uint64_t tex, bool exact, float scale) {
+               std::pair<float, float> band, std::uint64_t tex, const ScreenRect& image, bool exact, float scale) {
     const auto [from, to] = band;
     // A page showing only a band is clipped to it, a little wider than the page.
     const bool cut = from > 0 || to < r.h;
@@ -1240,17 +1240,23 @@ void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s,
     dl->AddRectFilled(ImVec2(r.x + r.w, r.y + 2), ImVec2(r.x + r.w + 1, r.y + r.h + 2), col(t.shadow));
     dl->AddRectFilled(ImVec2(r.x + 1, r.y + r.h), ImVec2(r.x + r.w, r.y + r.h + 2), col(t.shadow));
     // A page image is opaque, paper and all: the paper is drawn only where there is none.
+    const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
+    if (tex && (image.y > r.y || image.y + image.h < r.y + r.h)) {
+        // The image of a stretch of a tall page: paper above and below it.
+        if (image.y > r.y) dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, image.y), paper);
+        if (image.y + image.h < r.y + r.h)
+            dl->AddRectFilled(ImVec2(r.x, image.y + image.h), ImVec2(r.x + r.w, r.y + r.h), paper);
+    }
     if (tex) {
         // Drawn at another scale than its own (during a zoom), the image is filtered, still
         // without blending: it is opaque.
         const Host::OpaqueDrawing::Callback step = exact ? opaque.images : opaque.scaled;
         const bool copied = step != nullptr;
         if (copied) dl->AddCallback(step, opaque.data);
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(r.x, r.y),
-                     ImVec2(r.x + r.w, r.y + r.h));
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(image.x, image.y),
+                     ImVec2(image.x + image.w, image.y + image.h));
         if (copied) dl->AddCallback(opaque.end, opaque.data);
     } else {
-        const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
         dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), paper);
     }
     if (i < laid.pages.size()) page_decorations(dl, t, s, marks, laid.pages[i], r, scale);
@@ -1660,7 +1666,8 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             shown.push_back(part);
             if (!pp.current) ++c.pages_unshown;
         }
-        draw_page(dl, t, s, marks, opaque, *laid, pp.index, pp.rect, pp.band, pp.texture, pp.snapped, g.scale);
+        draw_page(dl, t, s, marks, opaque, *laid, pp.index, pp.rect, pp.band, pp.texture, pp.image, pp.snapped,
+                  g.scale);
     }
     // The pages still to be laid out, as blank pages of the last one's size.
     if (to_come && !g.pages.empty()) {
@@ -1849,7 +1856,10 @@ void show_other_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect pane) {
             continue;
         const PageCache::Entry* image = c.page_images->find(i);
         const bool current = i < c.pages_current.size() && c.pages_current[i];
-        draw_page(dl, t, s, marks, opaque, *laid, i, r, band, image ? image->texture : 0, current, c.last_scale);
+        ScreenRect shown = r;
+        if (image && image->length > 0)
+            shown = {r.x, r.y + image->top * c.last_scale, r.w, image->length * c.last_scale};
+        draw_page(dl, t, s, marks, opaque, *laid, i, r, band, image ? image->texture : 0, shown, current, c.last_scale);
     }
     if (max_y > 0) {
         const float track = area.h - 4;

@@ -178,7 +178,7 @@ const PageCache::Entry* PageCache::find(std::size_t index) const {
     return it == entries.end() ? nullptr : &it->second;
 }
 
-bool PageCache::store(std::size_t index, std::uint64_t key, const render::Rendered& image) {
+bool PageCache::store(std::size_t index, std::uint64_t key, const render::Rendered& image, float top, float length) {
     ++rendered_;
     if (!host) return false;
     const Host::PixelOrder order = bgra_ ? Host::PixelOrder::bgra : Host::PixelOrder::rgba;
@@ -187,6 +187,8 @@ bool PageCache::store(std::size_t index, std::uint64_t key, const render::Render
         it->second.height == image.height &&
         host->update_texture(it->second.texture, 0, 0, image.width, image.height, image.data.data(), order)) {
         it->second.key = key;
+        it->second.top = top;
+        it->second.length = length;
         return true;
     }
     const std::uint64_t texture = host->create_texture(image.width, image.height, image.data.data(), order);
@@ -195,7 +197,7 @@ bool PageCache::store(std::size_t index, std::uint64_t key, const render::Render
         entries.erase(it);
     }
     if (!texture) return false;
-    entries.emplace(index, Entry{key, texture, image.width, image.height});
+    entries.emplace(index, Entry{key, texture, image.width, image.height, top, length});
     return true;
 }
 
@@ -245,6 +247,20 @@ std::pair<std::uint32_t, std::uint32_t> pixmap_size(float s, float w, float h) {
     return {side(saturated(std::ceil(width))), side(saturated(std::ceil(height)))};
 }
 
+std::optional<Stretch> tall_page_stretch(float display, float max_side, float page_w, float page_h, float view_top,
+                                         float view_height) {
+    const float limit = std::isnan(max_side) ? 16'000.0f : std::min(max_side, 16'000.0f);
+    if (!(display > 0) || !std::isfinite(display) || !(page_h * display > limit) || !(page_w * display <= limit))
+        return std::nullopt;
+    // Text drawn at a fraction of the display scale cannot be read, and past 16,000 pixels at the
+    // least scale the page's bottom would not be drawn at all: the part in view is rendered instead.
+    const float step = std::max(view_height, 1.0f);
+    const float height = std::min({3 * step, limit / display, page_h});
+    float top = std::floor(std::max(view_top, 0.0f) / step) * step - step;
+    top = std::clamp(top, 0.0f, std::max(page_h - height, 0.0f));
+    return Stretch{top, height};
+}
+
 PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const PassInput& in) {
     PassResult out;
     const std::size_t pages = in.layout ? in.layout->pages.size() : 0;
@@ -268,7 +284,22 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
         pp.visible = overlaps(shown, seen) || (seen_too && overlaps(shown, *seen_too));
         const PageCache::Entry* cached = cache.find(i);
         std::uint64_t key = 0;
-        if (pp.visible || cached) key = page_key(state, in.layout, i, in.view_key, s);
+        // A page too tall for a texture shows the stretch of it in view, at the display scale.
+        const std::optional<Stretch> found =
+            in.scale > 0 ? tall_page_stretch(display, in.max_side, page.w, page.h, (in.clip.y - pp.rect.y) / in.scale,
+                                             in.clip.h / in.scale)
+                         : std::nullopt;
+        const bool stretch = found.has_value();
+        const Stretch part = found.value_or(Stretch{});
+        const float rs_page = stretch ? display : s;
+        if (pp.visible || cached) key = page_key(state, in.layout, i, in.view_key, rs_page);
+        if (stretch && (pp.visible || cached)) {
+            SipHash13 h;
+            h.u64(key);
+            h.f32(part.top);
+            h.f32(part.height);
+            key = h.finish();
+        }
         bool current = cached && cached->key == key;
         bool render = false;
         if (pp.visible && !current) {
@@ -282,11 +313,12 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
                 out.repaint = true;
         }
         if (render) {
-            const auto [w, h] = pixmap_size(s, page.w, page.h);
-            const double rs = std::isnormal(s) && s > 0 ? s : 1.0;
-            const render::Rendered image =
-                render::render_region(*in.doc, page, w, h, render::Affine::scale(rs, rs), in.options);
-            current = cache.store(i, key, image);
+            const auto [w, h] = stretch ? pixmap_size(display, page.w, part.height) : pixmap_size(s, page.w, page.h);
+            const double rs = std::isnormal(rs_page) && rs_page > 0 ? rs_page : 1.0;
+            const double shift = stretch ? -double(part.top) * rs : 0.0;
+            const render::Rendered image = render::render_region(
+                *in.doc, page, w, h, render::Affine::translate(0, shift) * render::Affine::scale(rs, rs), in.options);
+            current = stretch ? cache.store(i, key, image, part.top, part.height) : cache.store(i, key, image);
             ++out.renders;
             cached = cache.find(i);
         }
@@ -299,12 +331,25 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
         pp.current = current;
         pp.texture = cached ? cached->texture : 0;
         // An image made for this display scale stands on whole pixels, one texel on each.
-        if (current && std::fabs(s - display) <= std::max(std::fabs(display) * 0.0001f, 0.0001f) && in.ppp > 0) {
+        if (current && std::fabs(rs_page - display) <= std::max(std::fabs(display) * 0.0001f, 0.0001f) && in.ppp > 0) {
             pp.rect.x = std::round(pp.rect.x * in.ppp) / in.ppp;
             pp.rect.y = std::round(pp.rect.y * in.ppp) / in.ppp;
-            pp.rect.w = float(cached->width) / in.ppp;
-            pp.rect.h = float(cached->height) / in.ppp;
+            if (!stretch) {
+                pp.rect.w = float(cached->width) / in.ppp;
+                pp.rect.h = float(cached->height) / in.ppp;
+            }
             pp.snapped = true;
+        }
+        pp.image = pp.rect;
+        if (cached && cached->length > 0) {
+            // The image of a stretch covers its part of the page only.
+            pp.image.y = pp.rect.y + cached->top * in.scale;
+            pp.image.h = cached->length * in.scale;
+            if (pp.snapped) {
+                pp.image.y = std::round(pp.image.y * in.ppp) / in.ppp;
+                pp.image.w = float(cached->width) / in.ppp;
+                pp.image.h = float(cached->height) / in.ppp;
+            }
         }
         out.rects.push_back(pp.rect);
         out.pages.push_back(pp);

@@ -63,6 +63,7 @@ public:
         std::uint64_t key = 0;
         std::uint64_t texture = 0;
         std::uint32_t width = 0, height = 0;  // the texture's size in pixels
+        float top = 0, length = 0;            // the stretch of the page it shows, points; 0 long: all
     };
     explicit PageCache(Host* host);
     ~PageCache();
@@ -73,7 +74,7 @@ public:
     // Stores a rendered image of page `index` under `key`: into its texture in place when the
     // page has one of the same size, else into a new texture (freeing the one it replaces).
     // False when the host made no texture.
-    bool store(std::size_t index, std::uint64_t key, const render::Rendered& image);
+    bool store(std::size_t index, std::uint64_t key, const render::Rendered& image, float top = 0, float length = 0);
     void erase(std::size_t index);
     template <class Drop>
     void erase_if(Drop&& drop) {
@@ -138,6 +139,7 @@ struct PassPage {
     std::pair<float, float> band{};  // the part shown, from its top
     bool visible = false;
     std::uint64_t texture = 0;  // its image, current or stale; 0: none
+    ScreenRect image;           // where the image is drawn: the page, or the stretch of it rendered
     bool current = false;       // the image is the page's current one
     bool snapped = false;       // the image falls one texel on each pixel
 };
@@ -158,6 +160,16 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
 float render_scale(float display, float max_side, float w, float h);
 // The pixmap sides of a page rendered at `s` pixels per point.
 std::pair<std::uint32_t, std::uint32_t> pixmap_size(float s, float w, float h);
+
+// The stretch [top, top + height) of a page, in page points, that is rendered at the display
+// scale when the whole page would be too tall for a texture (a long document in Draft, Web or
+// Outline view is one page): the view and one view's height above and below, on steps of one
+// view so that scrolling within a step renders nothing. None when the whole page fits.
+struct Stretch {
+    float top = 0, height = 0;
+};
+std::optional<Stretch> tall_page_stretch(float display, float max_side, float page_w, float page_h, float view_top,
+                                         float view_height);
 
 // The wall clock the pass measures with, ms since the Unix epoch (0 before it).
 double pass_clock_ms();

@@ -634,6 +634,23 @@ TEST(PagePass, ATallPageRendersWithinTheTextureLimits) {
     // A page of 612 × 792 points at 100 % (4/3 pixels a point, as a float) is 816 × 1056 pixels.
     EXPECT_EQ(canvas::pixmap_size(4.0f / 3.0f, 612, 792), std::make_pair(816u, 1056u));
 
+    // A page that would not fit a texture at the display scale renders the stretch of it around
+    // the view at that scale: the view and one view's height above and below it.
+    EXPECT_FALSE(canvas::tall_page_stretch(6, 16384, 612, 2000, 0, 100)) << "a page that fits renders whole";
+    EXPECT_FALSE(canvas::tall_page_stretch(40, 16384, 612, 20000, 0, 100)) << "too wide as well: reduced";
+    const auto top = canvas::tall_page_stretch(6, 16384, 612, 20000, 0, 400.0f / 6);
+    ASSERT_TRUE(top);
+    EXPECT_FLOAT_EQ(top->top, 0);
+    EXPECT_FLOAT_EQ(top->height, 3 * 400.0f / 6);
+    const auto near_end = canvas::tall_page_stretch(6, 16384, 612, 20000, 19990, 400.0f / 6);
+    ASSERT_TRUE(near_end);
+    EXPECT_FLOAT_EQ(near_end->top + near_end->height, 20000) << "kept within the page";
+    const auto steady = canvas::tall_page_stretch(6, 16384, 612, 20000, 1010, 100);
+    ASSERT_TRUE(steady);
+    EXPECT_FLOAT_EQ(steady->top, 900);
+    EXPECT_FLOAT_EQ(canvas::tall_page_stretch(6, 16384, 612, 20000, 1090, 100)->top, 900)
+        << "scrolling within a step keeps the stretch";
+
     Pass p("A page of words.");
     layout::DocLayout tall = *p.laid;
     tall.pages[0].h = 20000;
@@ -641,10 +658,43 @@ TEST(PagePass, ATallPageRendersWithinTheTextureLimits) {
     p.scale = 6;
     p.place();
     p.clip_h = 400;
-    ASSERT_EQ(p.frame().renders, 1u);
+    const canvas::PassResult r = p.frame();
+    ASSERT_EQ(r.renders, 1u);
     const auto& texture = p.host.textures.at(p.pages.find(0)->texture);
-    EXPECT_EQ(texture.h, 16000u) << "the whole page, not its top part";
-    EXPECT_EQ(texture.w, std::uint32_t(std::ceil(612 * (16000.0f / 20000))));
+    EXPECT_EQ(texture.w, 612u * 6) << "at the display scale";
+    EXPECT_EQ(texture.h, 1200u) << "the view and a view's height below it";
+    EXPECT_FLOAT_EQ(r.pages[0].image.y, r.pages[0].rect.y);
+    EXPECT_FLOAT_EQ(r.pages[0].image.h, 1200);
+}
+
+// Text at the foot of a page 400,000 points tall (a long document in Draft view) is drawn at the
+// display scale when scrolled to, and scrolling within a view's height renders nothing again.
+TEST(PagePass, TheFootOfAVeryTallPageIsDrawnAtTheDisplayScale) {
+    Pass p("Words at the very end of a long page.");
+    layout::DocLayout tall = *p.laid;
+    layout::Page& page = tall.pages[0];
+    page.h = 400'000;
+    std::vector<layout::Placed> items = page.items.get();
+    for (auto& item : items)
+        if (auto* lines = item.get<placed::Lines>()) lines->y += 399'000;
+    page.items = std::move(items);
+    p.laid = std::make_shared<const layout::DocLayout>(tall);
+    p.scale = 4.0f / 3;
+    p.place();
+    p.scroll = 398'460 * p.scale;
+    const canvas::PassResult r = p.frame();
+    ASSERT_EQ(r.renders, 1u);
+    const canvas::PassPage& shown = r.pages[0];
+    EXPECT_LE(shown.image.y, 0) << "the image covers the view";
+    EXPECT_GE(shown.image.y + shown.image.h, p.clip_h);
+    const auto& texture = p.host.textures.at(shown.texture);
+    EXPECT_EQ(texture.w, 816u);
+    // The text is in the image: dark pixels where the lines stand.
+    std::size_t ink = 0;
+    for (std::size_t i = 0; i + 3 < texture.rgba.size(); i += 4) ink += texture.rgba[i] < 128;
+    EXPECT_GT(ink, 200u) << "the text at the page's foot is drawn";
+    p.scroll += 100;
+    EXPECT_EQ(p.frame().renders, 0u) << "within the stretch";
 }
 
 // Placements beyond the layout's pages add no page rectangle.
