@@ -663,8 +663,7 @@ void ZuvaApp::ui_frame() {
     keytips::show(*this);
     // A control's hover or press animation wants the next frames.
     if (widgets::take_animating() && host) host->request_repaint(16);
-    // Dialogs keep the keyboard: no window shortcut reaches the document behind them.
-    keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput || modal_open());
+    keys::global_shortcuts(*this, frame_events, ImGui::GetIO().WantTextInput);
 
     canvas.cursor_name = canvas::cursor_name(canvas.pointer_shape, ImGui::GetMouseCursor());
     canvas.pointer_shape = canvas::PointerShape::toolkit;

@@ -606,6 +606,26 @@ TEST(Program, AboutDialogShowsTheCredits) {
     EXPECT_EQ(p.call("ui.dialog", {{"name", "nothing"}})["result"], (Json{{"dialog", nullptr}}));
 }
 
+// The window's shortcuts keep working while a dialog other than Customize Keyboard is open.
+TEST(Program, WindowShortcutsRunWhileADialogIsOpen) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    auto drawn = [&] { ASSERT_EQ(p.call("ui.screenshot")["ok"], true); };
+    ASSERT_EQ(p.call("engine.execute", {{"command", "document.setText"}, {"params", {{"text", "Hello"}}}})["ok"], true);
+    ASSERT_EQ(p.call("engine.execute", {{"command", "select.all"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "about"}})["result"], (Json{{"dialog", "about"}}));
+    drawn();
+    // A press on the dialog's empty body takes the keyboard from the pages.
+    ASSERT_EQ(p.call("ui.click", {{"x", 735}, {"y", 500}})["ok"], true);
+    drawn();
+    p.call("ui.key", {{"key", "K"}, {"cmd", true}, {"shift", true}});
+    drawn();
+    drawn();
+    EXPECT_EQ(p.call("engine.execute", {{"command", "format.state"}})["result"]["smallCaps"], true);
+    EXPECT_EQ(p.call("ui.inspect")["result"]["dialog"]["dialog"], "about");
+}
+
 TEST(Program, FilterAndSortDialogAndTheNewPage) {
     REQUIRE_DISPLAY();
     Program p;

@@ -92,12 +92,15 @@ std::string source_kind(std::string_view type) {
         {"ArticleInAPeriodical", "periodical"},
         {"ConferenceProceedings", "conference"},
     };
-    // A name matches as written with its first letter in either case, or entirely in lower case.
+    // A name matches as written or entirely in lower case; a one-word name also with its first
+    // letter in either case.
     const std::string lower = ascii_lower(t);
     for (const auto& [name, kind] : table) {
         if (t.size() != name.size()) continue;
         if (lower == ascii_lower(name)) {
-            if (t.compare(1, std::string::npos, name.substr(1)) == 0 || t == lower) return std::string(kind);
+            const bool one_word = ascii_lower(name.substr(1)) == name.substr(1);
+            if (t == name || t == lower || (one_word && t.compare(1, std::string::npos, name.substr(1)) == 0))
+                return std::string(kind);
         }
     }
     if (t == "article" || t == "website") return t;

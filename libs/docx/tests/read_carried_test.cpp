@@ -336,7 +336,7 @@ TEST(ReadSources, FieldsContributorsAndDuplicates) {
     ASSERT_EQ(d->sources.size(), 6u);
     const auto& a = d->sources[0];
     EXPECT_EQ(a.tag, "Doe24");
-    EXPECT_EQ(a.kind, "article");
+    EXPECT_EQ(a.kind, "journalarticle");  // a compound type name matches only as spelled or in lower case
     EXPECT_EQ(a.author, "Doe, Jane Q; Roe, Rick");
     EXPECT_EQ(a.editor, "Ed");
     EXPECT_EQ(a.accessed, "2024-5-7");
@@ -359,10 +359,13 @@ TEST(ReadSources, FieldsContributorsAndDuplicates) {
 TEST(ReadSources, SourceKinds) {
     const std::pair<const char*, const char*> cases[] = {{"", "book"},
                                                          {"Book", "book"},
-                                                         {"bookSection", "bookSection"},
+                                                         {"bookSection", "booksection"},
                                                          {"Misc", "other"},
                                                          {"JournalArticle", "article"},
-                                                         {"documentFromInternetSite", "website"},
+                                                         {"documentFromInternetSite", "documentfrominternetsite"},
+                                                         {"DocumentFromInternetSite", "website"},
+                                                         {"journalArticle", "journalarticle"},
+                                                         {"film", "film"},
                                                          {"InternetSite", "website"},
                                                          {"SoundRecording", "soundrecording"},
                                                          {"ArticleInAPeriodical", "periodical"},

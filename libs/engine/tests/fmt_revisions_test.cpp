@@ -301,6 +301,16 @@ TEST_F(FmtRevisions, CommandsThatNeverRecord) {
     for (const char* id : {"format.bold", "para.alignCenter", "para.style", "text.insert"})
         EXPECT_FALSE(s.registry->get(id)->has(CmdFlag::untracked_format)) << id;
 
+    // Exactly the accepting, rejecting, comparing, undo and redo commands and every file command
+    // leave the recording out, nothing else.
+    for (const CommandSpec& command : s.registry->records()) {
+        const std::string_view id = command.id;
+        const bool skipped = id.starts_with("review.accept") || id.starts_with("review.reject") || id == "edit.undo" ||
+                             id == "edit.redo" || id == "review.compare" || id == "review.combine" ||
+                             id.starts_with("file.");
+        EXPECT_EQ(command.has(CmdFlag::untracked_format), skipped) << id;
+    }
+
     // Accepting a tracked bold takes its record away and records nothing new.
     load("x");
     track();

@@ -2,6 +2,7 @@
 // without one, refusals and their texts, and the lenient Base64 of dropped files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include "engine/cmd/insert/base64.hpp"
 #include "engine/io/file_access.hpp"
+#include "engine/io/io.hpp"
 #include "engine/session.hpp"
 #include "engine/session/layout_entry.hpp"
 #include "testing/testdata.hpp"
@@ -71,6 +73,10 @@ TEST_F(FontCommands, AddRefusals) {
     EXPECT_EQ(fails("font.add", json{{"data", "AA*A"}}), "bad parameters: bad base64 data");
     const auto dir = std::filesystem::path(quirewell::testing::testdata_dir()) / "fonts";
     EXPECT_EQ(fails("font.add", json{{"path", dir.string()}}), dir.string() + ": not a file");
+    // A file that cannot be opened fails with the path and the system's text, as every file read
+    // of the commands does.
+    const std::string missing = (dir / "no such font.ttf").string();
+    EXPECT_EQ(fails("font.add", json{{"path", missing}}), missing + ": " + engine::io::os_error(ENOENT));
 }
 
 // A script adds fonts only from inside its read root: a path outside it, or a link inside it that

@@ -353,7 +353,10 @@ bool leave_focus_mode(ZuvaApp& app) {
 }
 
 void global_shortcuts(ZuvaApp& app, const InputQueue& events, bool text_field_active) {
-    if (app.canvas.had_focus || text_field_active || menu_up()) return;
+    // The keyboard-customisation dialog records the chords pressed in it; any other dialog leaves
+    // the window's shortcuts working.
+    const bool capturing = app.dialog && app.dialog->name() == "customizeKeyboard";
+    if (app.canvas.had_focus || text_field_active || capturing || menu_up()) return;
     for (const InputEvent& e : events) {
         if (e.kind != InputEvent::Kind::key || !e.pressed) continue;
         if (leave_full_screen(app, e.key, e.mods, false)) continue;

@@ -1,12 +1,5 @@
 #include "engine/cmd/font/font.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
 #include <nlohmann/json.hpp>
 
 #include "base/try.hpp"
@@ -14,7 +7,7 @@
 #include "base/white_space.hpp"
 #include "engine/cmd/format/results.hpp"
 #include "engine/cmd/insert/base64.hpp"
-#include "engine/io/file_access.hpp"
+#include "engine/io/io.hpp"
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "engine/session/layout_entry.hpp"
@@ -29,34 +22,6 @@ constexpr std::uint64_t kMaxFileBytes = 52'428'800;
 constexpr std::size_t kMaxDataText = 69'905'071;
 
 std::string path_text(const std::filesystem::path& p) { return base::utf8::sanitize(p.string()); }
-
-// The whole file of at most `cap` bytes, read through the file-access gate (inside an automation
-// scope only files under its read root, opened without following a link put in their place); the
-// failure text names the path.
-std::expected<std::vector<std::uint8_t>, CmdError> read_capped(const std::string& path, std::uint64_t cap) {
-    auto ok = QW_TRY(file_access::checked(path, false));
-    struct stat st {};
-    if (::stat(ok.path.c_str(), &st) != 0) return fail(path + ": " + std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return fail(path + ": not a file");
-    const int fd = ::open(ok.path.c_str(), O_RDONLY | O_CLOEXEC | ok.open_flags);
-    if (fd < 0) return fail(path + ": " + std::strerror(errno));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fail(path + ": not a file");
-    if (static_cast<std::uint64_t>(st.st_size) > cap)
-        return fail(path + ": the font file is larger than " + std::to_string(cap / 1'048'576) + " MB");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail(path + ": the file could not be read whole");
-        got += static_cast<std::size_t>(n);
-    }
-    return bytes;
-}
 
 void drop_layouts(Session& s) {
     s.cached_layout.reset();
@@ -95,7 +60,8 @@ CmdResult add(Session& s, const Json& a) {
         bytes = std::move(*decoded);
         name = std::string(p::str(a, "name").value_or("font"));
     } else if (auto path = p::str(a, "path")) {
-        bytes = QW_TRY(read_capped(std::string(*path), kMaxFileBytes));
+        const std::string text = QW_TRY(io::read_file_capped(std::string(*path), kMaxFileBytes, "font file"));
+        bytes.assign(text.begin(), text.end());
         name = std::string(*path);
     } else {
         s.ui_requests.push_back(Json{{"open", "addFont"}});
