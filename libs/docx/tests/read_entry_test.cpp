@@ -3,7 +3,9 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
+#include "docx/forms/flat.hpp"
 #include "docx/read/read.hpp"
+#include "docx/write/write.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 
@@ -290,6 +292,39 @@ TEST(ReadEntry, NotesPastTheReadingBudgetAreRefused) {
     auto h = read::read_opened(with_header.build());
     ASSERT_FALSE(h);
     EXPECT_EQ(h.error().message(), "limit exceeded: too large to open: more than 1,000,000 paragraphs");
+}
+
+// What the writer makes of a paragraph within the reading budget opens again, however many
+// elements its formatting takes: 2,800,000 characters bold and not in turn are some 8,400,000
+// elements in one paragraph, as a package and as a flat file.
+TEST(ReadEntry, ALongParagraphFormattedAtEveryCharacterOpensAgain) {
+    constexpr std::size_t kChars = 2'800'000;
+    auto p = doc::para::Paragraph::with_text("", {});
+    p.text.assign(kChars, 'a');
+    doc::props::CharProps bold;
+    bold.bold = true;
+    const doc::Cow<doc::props::CharProps> bolded(bold), plain;
+    std::vector<doc::para::Run> runs(kChars);
+    for (std::size_t i = 0; i < kChars; ++i) runs[i] = {1, i % 2 ? bolded : plain};
+    p.runs = std::move(runs);
+    doc::Document d = doc::Document::from_text("");
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    auto package = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(package);
+    auto flat_file = flat::write(d);
+    ASSERT_TRUE(flat_file);
+    auto flat_package = flat::read_package(*flat_file);
+    ASSERT_TRUE(flat_package) << flat_package.error().message();
+    for (auto read : {read::read(*package), read::read_opened(*flat_package)}) {
+        ASSERT_TRUE(read) << read.error().message();
+        ASSERT_EQ(read->body.size(), 1u);
+        const doc::para::Paragraph& back = *read->body[0]->para();
+        EXPECT_EQ(back.text.size(), kChars);
+        ASSERT_EQ(back.runs.size(), kChars);
+        EXPECT_NE(back.runs[0].props->bold, true);
+        EXPECT_EQ(back.runs[1].props->bold, true);
+        EXPECT_EQ(back.runs[kChars - 1].props->bold, true);
+    }
 }
 
 }  // namespace read_entry_test
