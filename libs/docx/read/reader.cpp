@@ -149,6 +149,7 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     // before the body are read and while each block is read into the model.
     xml::BlockStream::Options options;
     options.keep_foreign_below = names::extension_element;
+    options.threaded_from = kThreadedMainPart;
     options.enter = {{"w:body"}, {"w:tbl"}};
     // Paragraphs of the plain form are read from their text, without a tree made and walked.
     options.as_text = {"w:p"};

@@ -30,6 +30,12 @@
 
 namespace quirewell::docx::read {
 
+// The size of text from which the main part is parsed on a thread of its own beside the read
+// (when the read may run on more than one processor): a thread costs its start and the first
+// pages of a heap of its own, which the body of a short document (a few megabytes of text, read
+// in a few milliseconds) does not win back.
+inline constexpr std::size_t kThreadedMainPart = std::size_t(8) << 20;
+
 using doc::para::InlineObject;
 using doc::props::CharProps;
 

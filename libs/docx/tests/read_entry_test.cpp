@@ -5,6 +5,7 @@
 #include "doc/model/budget.hpp"
 #include "docx/forms/flat.hpp"
 #include "docx/read/read.hpp"
+#include "docx/read/reader.hpp"
 #include "docx/write/write.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
@@ -108,7 +109,7 @@ TEST(ReadEntry, EncryptedPackageWithoutPasswordAsksForOne) {
 TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
     std::string body;
     std::vector<std::string> want;
-    for (int i = 0; i < 16000; ++i) {
+    for (int i = 0; body.size() <= read::kThreadedMainPart; ++i) {
         const std::string text = "paragraph " + std::to_string(i) + " " + std::string(std::size_t(i % 50), 'x');
         if (i % 1000 == 500) {
             body += "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
@@ -117,7 +118,6 @@ TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
         }
         want.push_back(text);
     }
-    ASSERT_GT(body.size(), std::size_t(1) << 20);
     std::string faulty = body;
     faulty.insert(faulty.size() / 2, "<w:p><w:r><w:t>1 & 2</w:t></w:r></w:p>");
     for (bool own_styles : {false, true}) {
@@ -168,7 +168,7 @@ TEST(ReadEntry, ALineEndInTextIsOneSpace) {
 // A large main part that cannot be inflated is missing, as a small one is; one that inflates
 // past the limits fails the read.
 TEST(ReadEntry, UnreadableLargeMainPartIsMissing) {
-    ZipItem corrupt{"word/document.xml", std::string(2u << 20, 'x')};
+    ZipItem corrupt{"word/document.xml", std::string(read::kThreadedMainPart, 'x')};
     corrupt.payload = std::string("\xFF\xFF\xFF\xFF", 4);
     for (const std::string& extra : {std::string(), std::string("word/_rels/document.xml.rels")}) {
         std::vector<ZipItem> items{corrupt};
@@ -182,7 +182,7 @@ TEST(ReadEntry, UnreadableLargeMainPartIsMissing) {
     ZipItem bomb{"word/document.xml", ""};
     bomb.payload = deflated_zeros(300ull << 20, &crc);
     bomb.crc = crc;
-    bomb.declared_size = 2u << 20;
+    bomb.declared_size = read::kThreadedMainPart;
     auto d = read::read(build_zip({bomb}));
     ASSERT_FALSE(d);
     EXPECT_EQ(d.error().kind, DocxError::Kind::Limit);
