@@ -112,15 +112,13 @@ TEST(ReadCarried, UnmodelledPartsReferredByTheMainPartAreNoRoots) {
 // body, and large relationship and styles parts, which it inflates later than the rest: the
 // search for references sees the whole main part, and the relationships are there to be read.
 TEST(ReadCarried, UnmodelledRootsOfALargePackageReadAsTheyOpen) {
+    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
     const std::string referring = R"(<w:p w:rsidR="rId2"><w:r><w:t>x</w:t></w:r></w:p>)";
     // Memory is given back a large page at a time: the reference stands in the second, given back
     // well before the end.
     std::string before, after;
     for (int i = 0; i < 60000; ++i) before += "<w:p><w:r><w:t>paragraph " + std::to_string(i) + "</w:t></w:r></w:p>";
-    // Large enough to be parsed on a thread of its own.
-    std::size_t paragraphs = 60000;
-    for (int i = 0; before.size() + after.size() <= read::kThreadedMainPart; ++i, ++paragraphs)
-        after += "<w:p><w:r><w:t>paragraph " + std::to_string(i) + "</w:t></w:r></w:p>";
+    for (int i = 0; i < 50000; ++i) after += "<w:p><w:r><w:t>paragraph " + std::to_string(i) + "</w:t></w:r></w:p>";
     std::string styles = "<w:styles" + std::string(kNs) + ">";
     for (int i = 0; i < 3000; ++i)
         styles += R"(<w:style w:type="paragraph" w:styleId="S)" + std::to_string(i) + R"("><w:name w:val="s)" +
@@ -145,7 +143,7 @@ TEST(ReadCarried, UnmodelledRootsOfALargePackageReadAsTheyOpen) {
               {{"word/a.xml", "<x/>"}, {"word/b.xml", "<y/>"}, {"word/styles.xml", styles}}};
         const Package built = p.build();
         if (c.large_body) {
-            ASSERT_GT(built.get("word/document.xml")->size(), read::kThreadedMainPart);
+            ASSERT_GE(built.get("word/document.xml")->size(), std::size_t(5) << 20);
         }
         if (c.large_rels) {
             ASSERT_GE(built.get("word/_rels/document.xml.rels")->size(), std::size_t(128) << 10);
@@ -155,7 +153,7 @@ TEST(ReadCarried, UnmodelledRootsOfALargePackageReadAsTheyOpen) {
         auto d = read::read(*zipped);
         ASSERT_TRUE(d) << d.error().message();
         EXPECT_EQ(text_of(*d, "quirewell:unmodelled.roots"), "D\thttp://example.com/custom/unknownKind\tword/b.xml\n");
-        EXPECT_EQ(d->body.size(), c.large_body ? paragraphs + 1 : 1u);
+        EXPECT_EQ(d->body.size(), c.large_body ? 110001u : 1u);
         ASSERT_NE(d->styles.find("S2999"), nullptr);
         EXPECT_EQ(d->styles.find("S2999")->chr.bold, true);
     }

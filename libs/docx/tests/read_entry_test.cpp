@@ -107,9 +107,10 @@ TEST(ReadEntry, EncryptedPackageWithoutPasswordAsksForOne) {
 // memory given back as it is read. One whose relationships name it as its own style sheet is
 // read to its end all the same.
 TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
+    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
     std::string body;
     std::vector<std::string> want;
-    for (int i = 0; body.size() <= read::kThreadedMainPart; ++i) {
+    for (int i = 0; i < 16000; ++i) {
         const std::string text = "paragraph " + std::to_string(i) + " " + std::string(std::size_t(i % 50), 'x');
         if (i % 1000 == 500) {
             body += "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>" + text + "</w:t></w:r></w:p></w:tc></w:tr></w:tbl>";
@@ -118,6 +119,7 @@ TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
         }
         want.push_back(text);
     }
+    ASSERT_GT(body.size(), std::size_t(1) << 20);
     std::string faulty = body;
     faulty.insert(faulty.size() / 2, "<w:p><w:r><w:t>1 & 2</w:t></w:r></w:p>");
     for (bool own_styles : {false, true}) {
@@ -147,6 +149,7 @@ TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
 // space in the paragraph, as a line feed is; the same on every path a paragraph is read by (a
 // main part large or small, paragraphs met before or not).
 TEST(ReadEntry, ALineEndInTextIsOneSpace) {
+    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
     for (const int count : {1, 3000}) {
         std::string body;
         std::vector<std::string> want;
@@ -168,7 +171,8 @@ TEST(ReadEntry, ALineEndInTextIsOneSpace) {
 // A large main part that cannot be inflated is missing, as a small one is; one that inflates
 // past the limits fails the read.
 TEST(ReadEntry, UnreadableLargeMainPartIsMissing) {
-    ZipItem corrupt{"word/document.xml", std::string(read::kThreadedMainPart, 'x')};
+    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
+    ZipItem corrupt{"word/document.xml", std::string(2u << 20, 'x')};
     corrupt.payload = std::string("\xFF\xFF\xFF\xFF", 4);
     for (const std::string& extra : {std::string(), std::string("word/_rels/document.xml.rels")}) {
         std::vector<ZipItem> items{corrupt};
@@ -182,7 +186,7 @@ TEST(ReadEntry, UnreadableLargeMainPartIsMissing) {
     ZipItem bomb{"word/document.xml", ""};
     bomb.payload = deflated_zeros(300ull << 20, &crc);
     bomb.crc = crc;
-    bomb.declared_size = read::kThreadedMainPart;
+    bomb.declared_size = 2u << 20;
     auto d = read::read(build_zip({bomb}));
     ASSERT_FALSE(d);
     EXPECT_EQ(d.error().kind, DocxError::Kind::Limit);
