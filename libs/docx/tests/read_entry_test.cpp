@@ -298,6 +298,36 @@ TEST(ReadEntry, NotesPastTheReadingBudgetAreRefused) {
     EXPECT_EQ(h.error().message(), "limit exceeded: too large to open: more than 1,000,000 paragraphs");
 }
 
+// The notes are read a note at a time as their part is parsed: a part of more elements in all
+// than a part parsed whole may hold opens with every note; one broken at its end is left out
+// whole, with none of the notes before the fault.
+TEST(ReadEntry, NotesOfMoreElementsThanAPartParsedWholeMayHoldOpen) {
+    constexpr std::size_t kNotes = 2100, kRuns = 2000;  // some 8,400,000 elements
+    std::string runs;
+    for (std::size_t i = 0; i < kRuns; ++i) runs += "<w:r><w:t>a</w:t></w:r>";
+    std::string notes;
+    for (std::size_t n = 1; n <= kNotes; ++n)
+        notes += "<w:footnote w:id=\"" + std::to_string(n) + "\"><w:p>" + runs + "</w:p></w:footnote>";
+    for (bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "broken" : "whole");
+        Pkg pkg{"<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>"};
+        pkg.rels = {{"rF", "footnotes", "footnotes.xml"}};
+        std::string part = part_xml("w:footnotes", notes);
+        if (broken) part.resize(part.size() - 3);
+        pkg.parts = {{"word/footnotes.xml", part}};
+        auto d = read::read_opened(pkg.build());
+        ASSERT_TRUE(d) << d.error().message();
+        std::size_t read = 0;
+        for (const auto& [id, p] : d->parts)
+            if (p.kind == doc::PartKind::footnote) {
+                ++read;
+                ASSERT_EQ(p.blocks.size(), 1u);
+                EXPECT_EQ(p.blocks[0]->para()->text.size(), kRuns);
+            }
+        EXPECT_EQ(read, broken ? 0u : kNotes);
+    }
+}
+
 // What the writer makes of a paragraph within the reading budget opens again, however many
 // elements its formatting takes: 2,800,000 characters bold and not in turn are some 8,400,000
 // elements in one paragraph, as a package and as a flat file.
