@@ -14,8 +14,8 @@
 # 50,000 short paragraphs and 125 small tables (bench/gen_docx_short.py); `pagesN` one of N pages
 # (bench/gen_docx_pages.py, e.g. pages1000). Generated documents are kept in $QW_BENCH_CACHE
 # (default /tmp/qw-docx-read-compare) for the next run. QW_RUNS sets the runs (default 7).
-# Our reader parses the main part's body on a thread of its own beside the rest of the read when
-# it may run on more than one processor (and back on the reader's thread once the two threads keep
+# Our reader parses a main part of 64 MiB or more on a thread of its own beside the rest of the read
+# when it may run on more than one processor (and back on the reader's thread once the two threads keep
 # landing on one processor, the others being busy, or the parse's processor keeps it waiting to
 # run): give the figures for one core and for two, e.g.
 #   taskset -c 0 bench/docx_read_compare.sh    taskset -c 0,1 bench/docx_read_compare.sh

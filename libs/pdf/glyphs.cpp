@@ -24,7 +24,7 @@ std::optional<Exporter::ReadyRun> Exporter::ready(Run run, bool slim) const {
     r.baseline = dominant_baseline(run.glyphs);
     auto chars = cmap(face);
     Mapped mapped = map_text(run.glyphs, run.text, run.clusters, *chars);
-    Ordered ordered = draw_order(run.glyphs, mapped.text, mapped.ranges, *chars);
+    Ordered ordered = draw_order(run.glyphs, mapped.text, std::move(mapped.ranges), *chars);
     float last = 0;
     if (!ordered.order.empty())
         last = float(face.advance(run.glyphs[ordered.order.back()].id) / std::max(face.units_per_em, 1.0));

@@ -185,14 +185,15 @@ std::vector<std::size_t> visual_order(const std::vector<PlacedGlyph>& glyphs, st
     return order;
 }
 
-Ordered draw_order(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const std::vector<ByteRange>& ranges,
+Ordered draw_order(const std::vector<PlacedGlyph>& glyphs, std::string_view text, std::vector<ByteRange> ranges,
                    const GlyphChars& chars) {
     Ordered out;
     bool sorted = true;
     for (std::size_t i = 1; i < glyphs.size() && sorted; ++i) sorted = glyphs[i - 1].x <= glyphs[i].x;
     if (glyphs.size() < 2 || sorted) {
-        for (std::size_t i = 0; i < glyphs.size(); ++i) out.order.push_back(i);
-        out.ranges = ranges;
+        out.order.resize(glyphs.size());
+        for (std::size_t i = 0; i < glyphs.size(); ++i) out.order[i] = i;
+        out.ranges = std::move(ranges);
         return out;
     }
     out.ranges = split_clusters(glyphs, text, ranges, chars);
@@ -202,10 +203,17 @@ Ordered draw_order(const std::vector<PlacedGlyph>& glyphs, std::string_view text
 
 std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs, const Ordered& ordered, float size,
                                          float last_advance_em) {
-    std::vector<std::size_t> items;
-    items.reserve(ordered.order.size());
-    for (std::size_t i : ordered.order)
-        if (i < glyphs.size() && i < ordered.ranges.size()) items.push_back(i);
+    // Mostly every glyph in its own order, each with its range: the order itself.
+    const std::vector<std::size_t>& order = ordered.order;
+    bool whole = order.size() <= glyphs.size() && order.size() <= ordered.ranges.size();
+    for (std::size_t k = 0; whole && k < order.size(); ++k) whole = order[k] == k;
+    std::vector<std::size_t> kept;
+    if (!whole) {
+        kept.reserve(order.size());
+        for (std::size_t i : order)
+            if (i < glyphs.size() && i < ordered.ranges.size()) kept.push_back(i);
+    }
+    const std::vector<std::size_t>& items = whole ? order : kept;
     std::vector<writer::Glyph> out;
     if (items.empty()) return out;
     out.reserve(items.size());

@@ -75,7 +75,7 @@ struct Ordered {
     std::vector<ByteRange> ranges;  // split ranges when the run was reordered
 };
 // The drawing order: the given one when x never falls, else split and reordered.
-Ordered draw_order(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const std::vector<ByteRange>& ranges,
+Ordered draw_order(const std::vector<PlacedGlyph>& glyphs, std::string_view text, std::vector<ByteRange> ranges,
                    const GlyphChars& chars);
 
 // The writer's glyph records in drawing order: advances to the next glyph's x, the last glyph's

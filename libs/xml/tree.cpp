@@ -590,9 +590,11 @@ public:
           attr_names_(cache_bits(bytes.size())),
           state_(next_state()) {}
 
-    static XmlResult<Tree> parse(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below) {
+    static XmlResult<Tree> parse(std::string_view bytes, const Bindings& extra, std::string_view keep_foreign_below,
+                                 std::size_t limit = kMaxElements) {
         Tree t;
         TreeBuilder builder(bytes, extra, keep_foreign_below, *t.arena_, *t.arena_, t.arena_->text);
+        builder.limit_ = limit;
         const Elem* root = QW_TRY(builder.start());
         if (!root) return std::unexpected(XmlError::malformed("no root element"));
         const Elem* done = QW_TRY(builder.finish());
@@ -604,6 +606,7 @@ public:
     // the document: the root) and gives it with its attributes; null when that element ends
     // (it is then closed) or the document ends.
     XmlResult<const Elem*> start() {
+        if (per_child_) count_ = 0;
         while (true) {
             if (empty_pending_) {
                 empty_pending_ = false;
@@ -621,7 +624,7 @@ public:
                 // A tag made before in this scope, as `finish` makes one: what `open` would make.
                 if (const BuiltTag* b = built_as_written();
                     b && (ev.kind == EventKind::Empty || open_count() < kMaxOpenElements)) {
-                    if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
+                    if (++count_ > limit_) return std::unexpected(XmlError::limit("too many XML elements"));
                     root_seen_ = true;
                     flush_text();
                     const bool start = ev.kind == EventKind::Start;
@@ -681,7 +684,7 @@ public:
             switch (ev.kind) {
             case EventKind::Start:
                 if (const BuiltTag* b = built_as_written(); b && open_count() < kMaxOpenElements) {
-                    if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
+                    if (++count_ > limit_) return std::unexpected(XmlError::limit("too many XML elements"));
                     flush_text();
                     // Character data alone and the end tag (a run's text): the element is made
                     // whole at once, as its text and end tag would make it.
@@ -707,7 +710,7 @@ public:
                 break;
             case EventKind::Empty:
                 if (const BuiltTag* b = built_as_written()) {
-                    if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
+                    if (++count_ > limit_) return std::unexpected(XmlError::limit("too many XML elements"));
                     void* room = arena_.alloc(sizeof(Elem) + b->attr_count * sizeof(AttrView), alignof(Elem));
                     Elem* e = new (room)
                         Elem(built_element(*b, ev.content, static_cast<Elem*>(room) + 1, source(ev.begin, ev.end)));
@@ -810,7 +813,7 @@ public:
                 const std::uint8_t c =
                     b ? (b->text_class != kUnclassed ? b->text_class : built_text_class()) : text_class_of_tag();
                 if (c == kNotAsWritten || c == kRefused || (c == kUnlisted && any_from == 0)) return back();
-                if (++count_ > kMaxElements) return back();
+                if (++count_ > limit_) return back();
                 remember_text_tag(ev, c);
                 const bool any = c == kAnyBelow && any_from == 0;
                 if (ev.kind == EventKind::Empty) {
@@ -857,6 +860,7 @@ public:
     const Elem* start_as_text(std::uint64_t id, std::string_view name) {
         if (!rules_ || empty_pending_ || ended_ || at_eof_ || keep_from_ != kNone || seen_state_ != state_)
             return nullptr;
+        if (per_child_) count_ = 0;
         const Reader::Mark mark = reader_.mark();
         const std::size_t counted = count_;
         if (!reader_.step_known(id)) return nullptr;
@@ -868,7 +872,7 @@ public:
         const Event& ev = reader_.event();
         const BuiltTag* b = built_as_written();
         if (ev.kind != EventKind::Start || !b || b->name.data() != name.data() || b->name.size() != name.size() ||
-            open_count() >= kMaxOpenElements || count_ >= kMaxElements)
+            open_count() >= kMaxOpenElements || count_ >= limit_)
             return back();
         ++count_;
         const std::size_t begin = ev.begin;
@@ -896,6 +900,14 @@ public:
         flush_text();
         last_child_tag_ = id;
         return arena_.make(Elem{b->name, built_attrs(*b, raw, nullptr), {}, source(begin, end), state_});
+    }
+    // From here on the elements of each child `start` gives are counted apart, up to `limit` for
+    // each, instead of those of the whole document up to kMaxElements: for a reader that keeps
+    // nothing of a child once it has read it, so that a document's size is bounded by its bytes
+    // and a child's by the limit.
+    void count_each_child(std::size_t limit) {
+        per_child_ = true;
+        limit_ = limit;
     }
     // The tag the child `start` gave last began with (Reader::tag_id), or 0.
     std::uint64_t last_child_tag() const { return last_child_tag_; }
@@ -954,7 +966,7 @@ private:
 
     // A start or empty-element tag: its element pushed.
     [[gnu::always_inline]] XmlResult<void> open(const Event& ev) {
-        if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
+        if (++count_ > limit_) return std::unexpected(XmlError::limit("too many XML elements"));
         root_seen_ = true;
         Elem e = make_element(ev.content);
         // A start tag's element gets the rest of its text when it closes.
@@ -974,7 +986,7 @@ private:
     // An empty-element tag below the element `finish` completes: its element made and attached
     // at once, as `open` and `pop` would.
     [[gnu::always_inline]] XmlResult<void> add_empty(const Event& ev) {
-        if (++count_ > kMaxElements) return std::unexpected(XmlError::limit("too many XML elements"));
+        if (++count_ > limit_) return std::unexpected(XmlError::limit("too many XML elements"));
         root_seen_ = true;
         // Made in its place in the arena, its attributes after it.
         static_assert(sizeof(Elem) % alignof(AttrView) == 0);
@@ -1433,7 +1445,7 @@ private:
                 if (any_from == 0) {
                     if (c == kUnlisted) return TextRun::broken;
                     if (c == kAnyBelow) {
-                        if (count >= kMaxElements) break;
+                        if (count >= limit_) break;
                         if (t.empty) {
                             ++count;
                             if (!met(source(std::size_t(p - data), std::size_t(p - data) + size)))
@@ -1450,7 +1462,7 @@ private:
                     }
                 }
             }
-            if (count >= kMaxElements) [[unlikely]]
+            if (count >= limit_) [[unlikely]]
                 break;
             ++count;
             if (!t.empty) {
@@ -1538,7 +1550,7 @@ private:
             q += 16;
         }
         if (*q != '<' || !same_32(q, m.tail, m.tail_size)) return false;
-        if (count_ + m.starts > kMaxElements) return false;
+        if (count_ + m.starts > limit_) return false;
         count_ += m.starts;
         end = static_cast<std::size_t>(q + m.tail_size - data);
         // The child's own element closed, as `read_text_run` leaves the reader at its end.
@@ -1750,7 +1762,9 @@ private:
     std::vector<std::size_t> declaring_;  // depths of open elements that declare namespaces
     std::size_t floor_ = 0;
     std::size_t count_ = 0;
-    bool empty_pending_ = false;  // the top of the stack came from an empty-element tag
+    std::size_t limit_ = kMaxElements;  // of the elements counted
+    bool per_child_ = false;            // counted for each child given, else for the document
+    bool empty_pending_ = false;        // the top of the stack came from an empty-element tag
     bool root_seen_ = false;
     bool at_eof_ = false;
     bool ended_ = false;
@@ -2082,6 +2096,8 @@ struct BlockStream::State {
             for (const auto& [prefix, uri] : options.extra) rules.prefixes.push_back(prefix);
             builder->set_text_rules(&rules);
         }
+        // The reader keeps nothing of a child once read: each is held to the limit of one.
+        builder->count_each_child(kMaxChildElements);
         text = builder->text();
         return {};
     }
@@ -2313,7 +2329,7 @@ XmlResult<Tree> BlockStream::tree_of(std::string_view text) const {
     for (const auto& [prefix, uri] : names::body_namespaces) declare(prefix, uri);
     for (const auto& [prefix, uri] : state_->options.extra) declare(prefix, uri);
     wrapped.append(">").append(text).append("</t>");
-    const Tree whole = QW_TRY(Tree::parse(wrapped, state_->options.extra));
+    const Tree whole = QW_TRY(TreeBuilder::parse(wrapped, state_->options.extra, {}, kMaxChildElements + 1));
     const Elem* element = nullptr;
     for (const Elem* c : whole.elements()) element = element ? element : c;
     if (!element) return std::unexpected(XmlError::malformed("no element"));

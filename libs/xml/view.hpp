@@ -225,7 +225,9 @@ struct BlockStreamOptions {
 // and below it the elements `enter` names level by level (`enter[0]` the root's children
 // entered, `enter[1]` theirs, ...); every other child of an entered element is given whole.
 // Names, attributes, limits and faults are those of ElemStream, a fault given where the parse met
-// it: after every item before it.
+// it: after every item before it; but the elements are counted for each child given (and its
+// `tree_of`), up to limits::kMaxChildElements, not for the whole document: what was read before
+// is not held.
 //
 //     BlockStream::Options o;
 //     o.enter = {{"w:body"}, {"w:tbl"}};

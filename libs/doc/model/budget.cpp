@@ -100,12 +100,9 @@ bool Budget::over_limit() {
     return message_.empty();
 }
 
-bool Budget::line(std::size_t bytes) {
+bool Budget::line() {
     if (!message_.empty()) return false;
-    if (++lines_ > kMaxLines)
-        message_ = "too large to open: more than " + grouped(kMaxLines) + " lines";
-    else if (bytes > kMaxParagraphText)
-        message_ = paragraph_text_message();
+    if (++lines_ > kMaxLines) message_ = "too large to open: more than " + grouped(kMaxLines) + " lines";
     return message_.empty();
 }
 

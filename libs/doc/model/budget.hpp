@@ -39,9 +39,11 @@ public:
         open_text_ = 0;
         return ok;
     }
-    // Counts one line of `bytes` bytes of a text read line by line; false once more lines than
-    // the limit, or a line longer than a paragraph may be, were counted.
-    bool line(std::size_t bytes);
+    // Counts one line of a text read line by line; false once more lines than the limit were
+    // counted. A line's length is not held to anything here: its markup may make it many times
+    // longer than its text (a paragraph formatted anew at every character), and the paragraph it
+    // makes is held to the paragraph's limit once read.
+    bool line();
     // Counts one whole paragraph holding `text` bytes.
     [[gnu::always_inline]] bool paragraph(std::size_t text) {
         // Between paragraphs and within every limit with it, as nearly always: counted at once,

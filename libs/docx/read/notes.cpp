@@ -1,4 +1,8 @@
 // Footnotes and endnotes: note parts, the maps from note ids to parts, and note separators.
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 #include "docx/common/names.hpp"
 #include "docx/common/units.hpp"
 #include "docx/read/reader.hpp"
@@ -10,13 +14,37 @@ void Reader::read_notes(doc::para::NoteKind kind) {
     auto name = part_of_type(foot ? "http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes"
                                   : "http://schemas.openxmlformats.org/officeDocument/2006/relationships/endnotes");
     if (!name) return;
-    auto parsed = pkg.tree(*name, names::extension_element);
-    if (!parsed) return warn_unreadable(foot ? "footnotes" : "endnotes", parsed.error());
-    if (!*parsed) return;
+    const std::string* bytes = pkg.get(*name);
+    if (!bytes) return;
+    // Read a note at a time as the part is parsed: a note is held to the elements one block may
+    // have, as the body's blocks are, and no tree of the whole part is made.
+    xml::BlockStream::Options options;
+    options.keep_foreign_below = names::extension_element;
+    options.threading = xml::BlockStream::Options::Threading::never;
+    xml::BlockStream stream(*bytes, std::move(options));
+    const std::string_view label = foot ? "footnotes" : "endnotes";
     Rels rels = pkg.rels(*name);
-    auto& map = foot ? footnote_ids : endnote_ids;
-    auto& seps = foot ? doc.footnoteSeparators : doc.endnoteSeparators;
-    for (const El* note : (*parsed)->children(foot ? "w:footnote" : "w:endnote")) {
+    // A part that turns out unreadable is left out whole, as it was before any of it was read:
+    // the parts its notes made go again.
+    auto map = foot ? footnote_ids : endnote_ids;
+    auto seps = foot ? doc.footnoteSeparators : doc.endnoteSeparators;
+    std::vector<std::uint32_t> before;
+    before.reserve(doc.parts.size());
+    for (const auto& [id, part] : doc.parts) before.push_back(id);
+    auto unreadable = [&](const xml::XmlError& e) {
+        for (auto it = doc.parts.begin(); it != doc.parts.end();)
+            it = std::binary_search(before.begin(), before.end(), it->first) ? std::next(it) : doc.parts.erase(it);
+        warn_unreadable(label, DocxError(e));
+    };
+    using Kind = xml::BlockStream::Item::Kind;
+    if (auto root = stream.next(); !root) return unreadable(root.error());
+    const std::string_view wanted = foot ? "w:footnote" : "w:endnote";
+    while (true) {
+        auto item = stream.next();
+        if (!item) return unreadable(item.error());
+        if (item->kind == Kind::done) break;
+        if (item->kind != Kind::whole || item->element->name != wanted) continue;
+        const El* note = item->element;
         auto type = note->attr("w:type");
         if (!type || *type == "normal") {
             auto id = units::int_(note->attr("w:id").value_or(""));
@@ -46,6 +74,8 @@ void Reader::read_notes(doc::para::NoteKind kind) {
         if (blocks.empty()) blocks.push_back(doc::para_block(doc::para::Paragraph()));
         *slot = std::move(blocks);
     }
+    (foot ? footnote_ids : endnote_ids) = std::move(map);
+    (foot ? doc.footnoteSeparators : doc.endnoteSeparators) = std::move(seps);
 }
 
 }  // namespace quirewell::docx::read

@@ -62,6 +62,8 @@ void Reader::drop_part_of_type(std::string_view type) {
         }
 }
 
+std::atomic<std::size_t> threaded_main_part{kThreadedMainPart};
+
 namespace {
 
 DocxResult<doc::Document> read_package(const Package& package, Package* owned, Losses* losses);
@@ -149,6 +151,7 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     // before the body are read and while each block is read into the model.
     xml::BlockStream::Options options;
     options.keep_foreign_below = names::extension_element;
+    options.threaded_from = threaded_main_part.load(std::memory_order_relaxed);
     options.enter = {{"w:body"}, {"w:tbl"}};
     // Paragraphs of the plain form are read from their text, without a tree made and walked.
     options.as_text = {"w:p"};

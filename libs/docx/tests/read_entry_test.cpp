@@ -3,7 +3,10 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
+#include "docx/forms/flat.hpp"
 #include "docx/read/read.hpp"
+#include "docx/read/reader.hpp"
+#include "docx/write/write.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
 
@@ -104,6 +107,7 @@ TEST(ReadEntry, EncryptedPackageWithoutPasswordAsksForOne) {
 // memory given back as it is read. One whose relationships name it as its own style sheet is
 // read to its end all the same.
 TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
+    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
     std::string body;
     std::vector<std::string> want;
     for (int i = 0; i < 16000; ++i) {
@@ -145,6 +149,7 @@ TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
 // space in the paragraph, as a line feed is; the same on every path a paragraph is read by (a
 // main part large or small, paragraphs met before or not).
 TEST(ReadEntry, ALineEndInTextIsOneSpace) {
+    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
     for (const int count : {1, 3000}) {
         std::string body;
         std::vector<std::string> want;
@@ -166,6 +171,7 @@ TEST(ReadEntry, ALineEndInTextIsOneSpace) {
 // A large main part that cannot be inflated is missing, as a small one is; one that inflates
 // past the limits fails the read.
 TEST(ReadEntry, UnreadableLargeMainPartIsMissing) {
+    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
     ZipItem corrupt{"word/document.xml", std::string(2u << 20, 'x')};
     corrupt.payload = std::string("\xFF\xFF\xFF\xFF", 4);
     for (const std::string& extra : {std::string(), std::string("word/_rels/document.xml.rels")}) {
@@ -290,6 +296,69 @@ TEST(ReadEntry, NotesPastTheReadingBudgetAreRefused) {
     auto h = read::read_opened(with_header.build());
     ASSERT_FALSE(h);
     EXPECT_EQ(h.error().message(), "limit exceeded: too large to open: more than 1,000,000 paragraphs");
+}
+
+// The notes are read a note at a time as their part is parsed: a part of more elements in all
+// than a part parsed whole may hold opens with every note; one broken at its end is left out
+// whole, with none of the notes before the fault.
+TEST(ReadEntry, NotesOfMoreElementsThanAPartParsedWholeMayHoldOpen) {
+    constexpr std::size_t kNotes = 2100, kRuns = 2000;  // some 8,400,000 elements
+    std::string runs;
+    for (std::size_t i = 0; i < kRuns; ++i) runs += "<w:r><w:t>a</w:t></w:r>";
+    std::string notes;
+    for (std::size_t n = 1; n <= kNotes; ++n)
+        notes += "<w:footnote w:id=\"" + std::to_string(n) + "\"><w:p>" + runs + "</w:p></w:footnote>";
+    for (bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "broken" : "whole");
+        Pkg pkg{"<w:p><w:r><w:footnoteReference w:id=\"1\"/></w:r></w:p>"};
+        pkg.rels = {{"rF", "footnotes", "footnotes.xml"}};
+        std::string part = part_xml("w:footnotes", notes);
+        if (broken) part.resize(part.size() - 3);
+        pkg.parts = {{"word/footnotes.xml", part}};
+        auto d = read::read_opened(pkg.build());
+        ASSERT_TRUE(d) << d.error().message();
+        std::size_t read = 0;
+        for (const auto& [id, p] : d->parts)
+            if (p.kind == doc::PartKind::footnote) {
+                ++read;
+                ASSERT_EQ(p.blocks.size(), 1u);
+                EXPECT_EQ(p.blocks[0]->para()->text.size(), kRuns);
+            }
+        EXPECT_EQ(read, broken ? 0u : kNotes);
+    }
+}
+
+// What the writer makes of a paragraph within the reading budget opens again, however many
+// elements its formatting takes: 2,800,000 characters bold and not in turn are some 8,400,000
+// elements in one paragraph, as a package and as a flat file.
+TEST(ReadEntry, ALongParagraphFormattedAtEveryCharacterOpensAgain) {
+    constexpr std::size_t kChars = 2'800'000;
+    auto p = doc::para::Paragraph::with_text("", {});
+    p.text.assign(kChars, 'a');
+    doc::props::CharProps bold;
+    bold.bold = true;
+    const doc::Cow<doc::props::CharProps> bolded(bold), plain;
+    std::vector<doc::para::Run> runs(kChars);
+    for (std::size_t i = 0; i < kChars; ++i) runs[i] = {1, i % 2 ? bolded : plain};
+    p.runs = std::move(runs);
+    doc::Document d = doc::Document::from_text("");
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    auto package = write::write_as(d, Flavor::Document);
+    ASSERT_TRUE(package);
+    auto flat_file = flat::write(d);
+    ASSERT_TRUE(flat_file);
+    auto flat_package = flat::read_package(*flat_file);
+    ASSERT_TRUE(flat_package) << flat_package.error().message();
+    for (auto read : {read::read(*package), read::read_opened(*flat_package)}) {
+        ASSERT_TRUE(read) << read.error().message();
+        ASSERT_EQ(read->body.size(), 1u);
+        const doc::para::Paragraph& back = *read->body[0]->para();
+        EXPECT_EQ(back.text.size(), kChars);
+        ASSERT_EQ(back.runs.size(), kChars);
+        EXPECT_NE(back.runs[0].props->bold, true);
+        EXPECT_EQ(back.runs[1].props->bold, true);
+        EXPECT_EQ(back.runs[kChars - 1].props->bold, true);
+    }
 }
 
 }  // namespace read_entry_test

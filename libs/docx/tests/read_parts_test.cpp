@@ -11,6 +11,7 @@
 
 #include "doc/model/block.hpp"
 #include "docx/read/read.hpp"
+#include "docx/read/reader.hpp"
 #include "docx/write/write.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
@@ -448,6 +449,8 @@ TEST(ReadStyles, ATableStylesCellSpacingIsRead) {
 // only), one with its defaults after its styles and a second set of latent styles, and one
 // broken at its end.
 TEST(ReadStyles, LargeSheetsReadAsTheyAreParsedReadAsWholeOnes) {
+    // The real document's body on a thread of its own too.
+    const read::ThreadedMainPartFrom threaded(std::size_t(1) << 20);
     const std::string real = read_fixture("docx/bug65649.docx");
     ASSERT_FALSE(real.empty());
     auto streamed = read::read(real);

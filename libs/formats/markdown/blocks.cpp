@@ -474,7 +474,7 @@ model::Flow parse(std::string_view text, std::string* over_budget) {
     for (;;) {
         const std::size_t nl = text.find('\n', at);
         std::string_view l = text.substr(at, nl == std::string_view::npos ? std::string_view::npos : nl - at);
-        if (over_budget && !budget.line(l.size())) {
+        if (over_budget && !budget.line()) {
             *over_budget = budget.message();
             return {};
         }

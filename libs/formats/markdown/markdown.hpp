@@ -24,8 +24,9 @@ doc::Document import_on(std::string_view text, const doc::section::SectionProps&
 std::string export_(const doc::Document& d);
 
 // ---- reading ----
-// The flow of the text; with `over_budget`, a text of more lines than the reading budget allows,
-// or of a line longer than a paragraph may be, gives an empty flow and the budget's message there.
+// The flow of the text; with `over_budget`, a text of more lines than the reading budget allows
+// gives an empty flow and the budget's message there (a long line is held to nothing here: the
+// paragraph it makes is held to the budget with the rest of the document).
 model::Flow parse(std::string_view text, std::string* over_budget = nullptr);
 // The page `import` reads onto: US Letter, one-inch margins, half-inch header and footer.
 doc::section::SectionProps default_page();

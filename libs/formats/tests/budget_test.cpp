@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
 #include "formats/hub/dispatch.hpp"
@@ -74,6 +75,39 @@ TEST(ReadingBudget, TheWholeTextIsHeldToItsLimitToo) {
     while (b.paragraph(each)) ++n;
     EXPECT_EQ(n, doc::budget::kMaxText / each);
     EXPECT_EQ(b.message(), "too large to open: more than 32 MiB of text");
+}
+
+// What a writer makes of a paragraph within the budget reads again, however long its markup:
+// 1,500,000 characters bold and not in turn are a Markdown line of 4.5 MB.
+TEST(ReadingBudget, ALongParagraphFormattedAtEveryCharacterReadsAgain) {
+    constexpr std::size_t kChars = 1'500'000;
+    auto p = doc::para::Paragraph::with_text("", {});
+    p.text.assign(kChars, 'a');
+    doc::props::CharProps bold;
+    bold.bold = true;
+    const doc::Cow<doc::props::CharProps> bolded(bold), plain;
+    std::vector<doc::para::Run> runs(kChars);
+    for (std::size_t i = 0; i < kChars; ++i) runs[i] = {1, i % 2 ? bolded : plain};
+    p.runs = std::move(runs);
+    doc::Document d = doc::Document::from_text("");
+    d.body = doc::Blocks({doc::para_block(std::move(p))});
+    for (const char* ext : {"md", "rtf", "odt", "html"}) {
+        SCOPED_TRACE(ext);
+        auto written = export_(ext, d);
+        ASSERT_TRUE(written && *written);
+        if (std::string_view(ext) == "md") {
+            ASSERT_GT((*written)->size(), doc::budget::kMaxParagraphText);
+        }
+        auto read = import(ext, **written);
+        ASSERT_TRUE(read);
+        ASSERT_TRUE(*read) << read->error();
+        const doc::para::Paragraph& back = *(**read).body[0]->para();
+        EXPECT_EQ(back.text, std::string(kChars, 'a'));
+        ASSERT_EQ(back.runs.size(), kChars);
+        EXPECT_NE(back.runs[0].props->bold, true);
+        EXPECT_EQ(back.runs[1].props->bold, true);
+        EXPECT_EQ(back.runs[kChars - 1].props->bold, true);
+    }
 }
 
 // A long book is no attack: five thousand pages of some 2,900 bytes each open.

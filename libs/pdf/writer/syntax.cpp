@@ -1,6 +1,6 @@
 #include "pdf/writer/syntax.hpp"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <charconv>
 #include <cmath>
@@ -154,11 +154,28 @@ std::string uri(std::string_view utf8) {
     return escaped(utf8, '%', [](unsigned char c) { return c > 0x20 && c < 0x7F; });
 }
 
+namespace {
+
+// The compressor of this thread (streams are compressed on several at once), made once: making
+// one costs more than compressing a short stream.
+libdeflate_compressor* compressor() {
+    struct Owned {
+        libdeflate_compressor* c = libdeflate_alloc_compressor(6);
+        ~Owned() { libdeflate_free_compressor(c); }
+    };
+    thread_local Owned owned;
+    return owned.c;
+}
+
+}  // namespace
+
 std::string deflate(std::span<const uint8_t> bytes) {
-    uLongf cap = compressBound(uLong(bytes.size()));
-    std::string out(cap, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(out.data()), &cap, bytes.data(), uLong(bytes.size()), 6) != Z_OK) return {};
-    out.resize(cap);
+    libdeflate_compressor* c = compressor();
+    if (!c) return {};
+    std::string out(libdeflate_zlib_compress_bound(c, bytes.size()), '\0');
+    const std::size_t made = libdeflate_zlib_compress(c, bytes.data(), bytes.size(), out.data(), out.size());
+    if (made == 0) return {};
+    out.resize(made);
     return out;
 }
 

@@ -127,10 +127,11 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
             }
             gx = cur.x - adj / 1000.0 * size;
         }
-        if (!hex) o += '<';
+        const uint16_t code = f.code(g.id);
+        const char hex_code[5] = {'<', digits[code >> 12], digits[(code >> 8) & 15], digits[(code >> 4) & 15],
+                                  digits[code & 15]};
+        o.append(hex ? hex_code + 1 : hex_code, hex ? 4 : 5);
         hex = true;
-        uint16_t code = f.code(g.id);
-        o += digits[code >> 12], o += digits[(code >> 8) & 15], o += digits[(code >> 4) & 15], o += digits[code & 15];
         const int w = f.show(g.id, *font);
         cur.x = gx + w / 1000.0 * size;
     };
@@ -143,7 +144,10 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
         std::string_view ctext;
         if (first.start <= first.end && first.end <= text.size())
             ctext = text.substr(first.start, first.end - first.start);
-        std::u16string u = utf16(ctext);
+        // Mostly one character of ASCII.
+        std::u16string u = ctext.size() == 1 && static_cast<unsigned char>(ctext[0]) < 0x80
+                               ? std::u16string(1, char16_t(ctext[0]))
+                               : utf16(ctext);
         bool actual = false;
         if (!u.empty()) {
             if (j - i == 1) {

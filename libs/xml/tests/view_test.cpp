@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "xml/limits.hpp"
 #include "xml/tests/print.hpp"
 
 #include <pthread.h>
@@ -985,6 +986,46 @@ TEST(BlockStream, DigestsChildrenGivenAsText) {
         // All but the first paragraph (its tags not met before) and those holding a reference.
         EXPECT_EQ(texts, made);
         EXPECT_GT(texts, 150u);
+    }
+}
+
+// The reader keeps nothing of a child once read: the elements are counted for each child, not
+// for the document, so a body of more elements in all than a document parsed whole may hold is
+// read, children given whole and as their text alike; a whole parse of it is refused.
+TEST(BlockStream, CountsTheElementsOfEachChildApart) {
+    const std::string w = " xmlns:w=\"" + kWordMain + "\"";
+    std::string child = "<w:p>";
+    for (int i = 0; i < 4000; ++i) child += "<w:r/>";
+    child += "</w:p>";
+    const std::size_t children = limits::kMaxElements / 4000 + 2;
+    std::string body;
+    body.reserve(children * child.size());
+    for (std::size_t i = 0; i < children; ++i) body += child;
+    const std::string xml = "<w:document" + w + "><w:body>" + body + "</w:body></w:document>";
+    EXPECT_EQ(Tree::parse(xml).error(), XmlError::limit("too many XML elements"));
+    for (bool as_text : {false, true}) {
+        SCOPED_TRACE(as_text ? "as text" : "whole");
+        BlockStream::Options o = options(Threading::never);
+        if (as_text) {
+            o.as_text = {"w:p"};
+            o.text_names = {"w:r"};
+        }
+        BlockStream s(xml, o);
+        std::size_t read = 0;
+        while (true) {
+            auto r = s.next();
+            ASSERT_TRUE(r) << r.error().message();
+            if (r->kind == Kind::done) break;
+            if (r->kind == Kind::text || r->kind == Kind::whole) {
+                ++read;
+                if (read == children && as_text) {
+                    auto tree = s.tree_of(r->element->source);
+                    ASSERT_TRUE(tree) << tree.error().message();
+                    EXPECT_EQ(tree->els().size(), 4000u);
+                }
+            }
+        }
+        EXPECT_EQ(read, children);
     }
 }
 
