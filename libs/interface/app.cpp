@@ -48,6 +48,7 @@
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "fonts/font_bytes.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/user.hpp"
 #include "formats/text/txt.hpp"
@@ -301,6 +302,9 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
         // The decoded pictures of the document that is gone, which hold its picture files too.
         render::clear_media_caches();
         leftovers.reset();
+        // The pages of the font files the closed document read are let go too: those the next
+        // one reads come in again from the files.
+        fonts::FontBytes::release_mapped_pages();
         // The heap keeps freed memory for the next allocations; a closed document's is given back.
         ::malloc_trim(0);
     });
