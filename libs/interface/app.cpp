@@ -311,12 +311,10 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
 }
 
 void ZuvaApp::memory_tick() {
+    // Measured in the frames drawn anyway (the caret's blinking goes on after the last key): an
+    // idle window is not woken for it.
     const double now = now_ms();
-    if (now - memory_checked_ms < kMemoryCheckMs) {
-        // Measured a moment ago: once more when the time has come, even if nothing else draws.
-        if (host) host->request_repaint(static_cast<uint32_t>(kMemoryCheckMs - (now - memory_checked_ms)) + 1);
-        return;
-    }
+    if (now - memory_checked_ms < kMemoryCheckMs) return;
     memory_checked_ms = now;
     const std::optional<int64_t> resident = resident_bytes();
     if (!resident) return;
