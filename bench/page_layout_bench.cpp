@@ -165,7 +165,8 @@ struct PageBytes {
 // page records (`pr_items` the item lists, `pr_paths` the paths they hold; `items` counts the
 // items) and what is left (the layout cache's tables, the flow's checkpoints, memos, fonts); and
 // the resident set after reading and after laying out. `one_layout:1` lays out with a cache that
-// serves that layout only, as an export does.
+// serves that layout only, as an export does; `proofing:1` marks the words the dictionary lacks,
+// as the window does.
 void MemoryPerPage(benchmark::State& state) {
     std::string bytes = file_bytes();
     for (auto _ : state) {
@@ -181,7 +182,9 @@ void MemoryPerPage(benchmark::State& state) {
         const double r1 = rss_kib();
         auto cache = std::make_unique<layout::LayoutCache>();
         cache->one_layout = state.range(0) != 0;
-        auto laid = layout::layout(*d, *cache, {});
+        layout::LayoutOptions options;
+        options.proofing = state.range(1) != 0;
+        auto laid = layout::layout(*d, *cache, options);
         const std::size_t h2 = heap_in_use();
         const double r2 = rss_kib();
         ParaBytes paras;
@@ -218,6 +221,13 @@ void MemoryPerPage(benchmark::State& state) {
             drop();
             c[name] = per_page(double(before) - double(heap_in_use()));
         };
+        // The flow's record by part: the placements by body block, the checkpoints by page, its
+        // copy of the pages, and the rest (the body it read, the basis).
+        if (cache->flow) {
+            let_go("r_f_placed", [&] { std::vector<layout::PlacedPara>().swap(cache->flow->placed); });
+            let_go("r_f_checkpoints", [&] { std::vector<layout::Checkpoint>().swap(cache->flow->checkpoints); });
+            let_go("r_f_pages", [&] { std::vector<layout::Page>().swap(cache->flow->pages); });
+        }
         let_go("r_flow", [&] { cache->flow.reset(); });
         let_go("r_rows", [&] { cache->table_rows.reset(); });
         let_go("r_headers", [&] { cache->headers.reset(); });
@@ -230,7 +240,13 @@ void MemoryPerPage(benchmark::State& state) {
         cache.reset();
     }
 }
-BENCHMARK(MemoryPerPage)->ArgName("one_layout")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(MemoryPerPage)
+    ->ArgNames({"one_layout", "proofing"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 void LayOutOnly(benchmark::State& state) {
     auto d = docx::read::read(file_bytes());

@@ -1,9 +1,11 @@
 // Proofing: loading each installed Hunspell dictionary (and the Turkish one into its own model),
+// with the most memory a load takes beside what the dictionary keeps,
 // checking a 1,000-word paragraph in English and in Italian, English and Italian suggestions,
 // suggestions for a misspelt word of each language, the first decoding of the built-in English
 // word list, lookups in the user dictionary, and the layout of bug65649.docx with proofing marks on
 // and off.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <filesystem>
 #include <fstream>
@@ -53,6 +55,23 @@ void LoadDictionary(benchmark::State& state, const char* tag) {
         stems = d->stem_count();
     }
     state.counters["stems"] = double(stems);
+    // Once more, outside the timing: the most resident memory the load took above where it began
+    // (the count of the most restarted first, the free pages given back) and the heap the
+    // dictionary holds after it (`kept_mib`).
+    auto status = [](const char* field) {
+        std::ifstream in("/proc/self/status");
+        for (std::string line; std::getline(in, line);)
+            if (line.starts_with(field)) return std::stod(line.substr(std::string_view(field).size())) / 1024.0;
+        return 0.0;
+    };
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double before = status("VmRSS:");
+    const std::size_t heap0 = mallinfo2().uordblks + mallinfo2().hblkhd;
+    auto d = proof::hunspell::load(base + ".aff", base + ".dic");
+    const std::size_t heap1 = mallinfo2().uordblks + mallinfo2().hblkhd;
+    state.counters["peak_mib"] = status("VmHWM:") - before;
+    state.counters["kept_mib"] = (double(heap1) - double(heap0)) / (1024.0 * 1024.0);
 }
 BENCHMARK_CAPTURE(LoadDictionary, it_IT, "it_IT")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadDictionary, pl_PL, "pl_PL")->Unit(benchmark::kMillisecond);

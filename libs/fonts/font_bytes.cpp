@@ -5,7 +5,30 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <utility>
+#include <vector>
+
 namespace quirewell::fonts {
+
+namespace {
+
+// The mapped files, as long as any FontBytes holds them.
+struct Mapping {
+    std::weak_ptr<const void> owner;
+    void* addr = nullptr;
+    size_t len = 0;
+};
+std::mutex& mappings_mutex() {
+    static std::mutex m;
+    return m;
+}
+std::vector<Mapping>& mappings() {
+    static std::vector<Mapping> list;
+    return list;
+}
+
+}  // namespace
 
 FontBytes FontBytes::from_static(std::span<const uint8_t> bytes) {
     FontBytes b;
@@ -43,7 +66,19 @@ std::optional<FontBytes> FontBytes::map_file(const std::filesystem::path& path, 
     b.ptr_ = static_cast<const uint8_t*>(addr);
     b.size_ = len;
     b.owner_ = std::shared_ptr<const void>(addr, [len](const void* a) { ::munmap(const_cast<void*>(a), len); });
+    std::lock_guard lock(mappings_mutex());
+    std::erase_if(mappings(), [](const Mapping& m) { return m.owner.expired(); });
+    mappings().push_back(Mapping{b.owner_, addr, len});
     return b;
+}
+
+void FontBytes::release_mapped_pages() {
+    std::lock_guard lock(mappings_mutex());
+    std::erase_if(mappings(), [](const Mapping& m) { return m.owner.expired(); });
+    for (const Mapping& m : mappings())
+        // Held while the pages go, so that the file stays mapped meanwhile. The mapping is
+        // read-only and never written: a page read again comes from the file as it was.
+        if (const auto held = m.owner.lock()) ::madvise(m.addr, m.len, MADV_DONTNEED);
 }
 
 }  // namespace quirewell::fonts

@@ -33,6 +33,11 @@ public:
     // Whether both refer to the same bytes in memory.
     bool same(const FontBytes& o) const { return ptr_ == o.ptr_ && size_ == o.size_; }
 
+    // Lets the system take back the pages of every mapped font file read so far: the next read
+    // of a page brings it in again from the file. What a closed document's fonts (a collection
+    // of Chinese, Japanese and Korean faces is tens of MiB) brought in is then no longer held.
+    static void release_mapped_pages();
+
 private:
     std::shared_ptr<const void> owner_;
     const uint8_t* ptr_ = nullptr;

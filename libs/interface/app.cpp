@@ -1,11 +1,13 @@
 #include "interface/app.hpp"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -46,6 +48,7 @@
 #include "engine/settings/prefs.hpp"
 #include "engine/settings/ribbon.hpp"
 #include "engine/speech/read_aloud.hpp"
+#include "fonts/font_bytes.hpp"
 #include "fonts/fontdb.hpp"
 #include "fonts/user.hpp"
 #include "formats/text/txt.hpp"
@@ -260,6 +263,24 @@ uint64_t heap_in_use() {
     return uint64_t(m.uordblks) + uint64_t(m.hblkhd);
 }
 
+// The program's resident bytes; none when the system does not tell.
+std::optional<int64_t> resident_bytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return std::nullopt;
+    long pages = 0, resident = 0;
+    const bool read = std::fscanf(f, "%ld %ld", &pages, &resident) == 2;
+    std::fclose(f);
+    if (!read) return std::nullopt;
+    return int64_t(resident) * int64_t(::sysconf(_SC_PAGESIZE));
+}
+
+// How often `memory_tick` measures, and how much more than after the last giving back the
+// resident memory may exceed the heap in use before the free pages go back. An edit that moves a
+// long table lays its pages out again beside the old ones; the room the old ones leave is free
+// among records still in use, where the heap does not give it back by itself.
+constexpr double kMemoryCheckMs = 1000;
+constexpr int64_t kFreeResidentGrowth = int64_t(12) << 20;
+
 }  // namespace
 
 struct ZuvaApp::Leftovers {
@@ -281,7 +302,31 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
         // The decoded pictures of the document that is gone, which hold its picture files too.
         render::clear_media_caches();
         leftovers.reset();
+        // The pages of the font files the closed document read are let go too: those the next
+        // one reads come in again from the files.
+        fonts::FontBytes::release_mapped_pages();
         // The heap keeps freed memory for the next allocations; a closed document's is given back.
+        ::malloc_trim(0);
+    });
+}
+
+void ZuvaApp::memory_tick() {
+    // Measured in the frames drawn anyway (the caret's blinking goes on after the last key): an
+    // idle window is not woken for it.
+    const double now = now_ms();
+    if (now - memory_checked_ms < kMemoryCheckMs) return;
+    memory_checked_ms = now;
+    const std::optional<int64_t> resident = resident_bytes();
+    if (!resident) return;
+    const int64_t beyond = *resident - int64_t(heap_in_use());
+    if (!resident_beyond_heap || beyond < *resident_beyond_heap) {
+        resident_beyond_heap = beyond;
+        return;
+    }
+    if (beyond - *resident_beyond_heap < kFreeResidentGrowth) return;
+    resident_beyond_heap.reset();  // measured afresh once the pages went back
+    letting_go = std::jthread([before = std::move(letting_go)]() mutable {
+        if (before.joinable()) before.join();
         ::malloc_trim(0);
     });
 }
@@ -1394,6 +1439,7 @@ void ZuvaApp::logic() {
     (void)poll_file_dialog();
     take_delivered();
     user_fonts_tick();
+    memory_tick();
     recovery_tick();
     if (!scripted_input.empty() && host) host->request_repaint();
     autosave_tick();

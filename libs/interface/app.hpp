@@ -447,6 +447,9 @@ public:
     void take_delivered();
     // Each frame: what follows fonts added or removed since the last frame.
     void user_fonts_tick();
+    // Each frame, at most every so often: gives the heap's free pages back to the system once the
+    // program holds much more resident than its heap uses.
+    void memory_tick();
     void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.
     std::optional<std::string> autosave_blocked() const;
@@ -544,6 +547,10 @@ private:
     static constexpr std::size_t kRecentPaths = 50;
     void remember_recent(const std::string& path);
     std::optional<Appearance> wanted_appearance() const;
+    // What `memory_tick` measured last: when, and the resident bytes beyond the heap in use then
+    // (none until measured, or while a giving back may still run).
+    double memory_checked_ms = 0;
+    std::optional<int64_t> resident_beyond_heap;
     // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
     std::jthread letting_go;
 };

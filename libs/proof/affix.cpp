@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <span>
 
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
@@ -299,13 +300,14 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
         // SUBSTANDARD and the suggestion settings among them) is passed over.
     }
 
-    // The word list.
+    // The word list, in a list made once at the number of its lines (a large dictionary has
+    // hundreds of thousands of words: growing the list as it goes would hold it twice over).
     struct Entry {
         std::string_view word;
         std::string_view flags;
-        std::string owned;  // a word with an escaped slash
     };
     std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(std::count(dic.begin(), dic.end(), '\n')) + 1);
     bool first_line = true;
     for (std::size_t pos = 0; pos < dic.size();) {
         std::size_t nl = dic.find('\n', pos);
@@ -336,14 +338,24 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
         entries.push_back(e);
     }
 
-    // Flag numbering.
-    std::vector<std::uint32_t> all;
-    std::vector<std::vector<std::uint32_t>> entry_codes(entries.size());
-    for (const RawRule& r : rules) all.push_back(r.flag);
+    // Flag numbering. The codes of every entry one after another in one list, entry k's ending
+    // where `code_end[k]` says, rather than a list of its own for each.
+    std::vector<std::uint32_t> codes;
+    std::vector<std::uint32_t> code_end(entries.size());
     for (std::size_t k = 0; k < entries.size(); ++k) {
-        entry_codes[k] = b.codes(entries[k].flags);
-        all.insert(all.end(), entry_codes[k].begin(), entry_codes[k].end());
+        const std::vector<std::uint32_t> own = b.codes(entries[k].flags);
+        codes.insert(codes.end(), own.begin(), own.end());
+        if (codes.size() >= 0xFFFFFFFFull) return std::unexpected("too many flags");
+        code_end[k] = static_cast<std::uint32_t>(codes.size());
     }
+    auto entry_codes = [&](std::size_t k) {
+        const std::size_t from = k == 0 ? 0 : code_end[k - 1];
+        return std::span<const std::uint32_t>(codes).subspan(from, code_end[k] - from);
+    };
+    std::vector<std::uint32_t> all;
+    all.reserve(rules.size() + codes.size());
+    for (const RawRule& r : rules) all.push_back(r.flag);
+    all.insert(all.end(), codes.begin(), codes.end());
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
     if (all.size() > 65535)
@@ -379,7 +391,7 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
         std::vector<std::uint32_t> cs;
         std::size_t j = k;
         for (; j < order.size() && entries[order[j]].word == w; ++j)
-            cs.insert(cs.end(), entry_codes[order[j]].begin(), entry_codes[order[j]].end());
+            cs.insert(cs.end(), entry_codes(order[j]).begin(), entry_codes(order[j]).end());
         k = j;
         FlagSet s = set_of(cs);
         auto it = interned.find(s);

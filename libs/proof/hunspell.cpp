@@ -82,6 +82,9 @@ std::expected<AffixDict, std::string> load(const std::filesystem::path& aff, con
     if (!d) return std::unexpected(d.error());
     auto texts = decode(*a, *d);
     if (!texts) return std::unexpected(texts.error());
+    // The file's own bytes go before the words are read from their decoded text.
+    std::string().swap(*a);
+    std::string().swap(*d);
     return AffixDict::from_hunspell(texts->first, texts->second,
                                     {"Hunspell dictionary " + base::utf8::sanitize(dic.string())});
 }

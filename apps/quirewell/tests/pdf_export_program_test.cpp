@@ -22,19 +22,21 @@ namespace pdf_export_program_test {
 
 using namespace quirewell::testing;
 
-// Some 800 pages of plain paragraphs: long enough that its export shows its progress.
-std::string long_text() {
+// Plain paragraphs, 800 pages of them by default: long enough that an export that lays them out
+// shows its progress. One that takes the window's layout over writes some 2,000 pages a second,
+// so it is given three times as many.
+std::string long_text(int paragraphs) {
     std::string text;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < paragraphs; ++i)
         text += "Paragraph " + std::to_string(i) +
                 " of a long report, with enough words in it to fill a line and a half of the page.\n";
     return text;
 }
 
 // Opens the long text from a file (it is more than a request may carry).
-bool open_long_document(Program& p, const fs::path& dir) {
+bool open_long_document(Program& p, const fs::path& dir, int paragraphs = 20000) {
     const fs::path file = dir / "report.txt";
-    std::ofstream(file) << long_text();
+    std::ofstream(file) << long_text(paragraphs);
     return p.call("file.open", {{"path", file.string()}})["ok"] == true;
 }
 
@@ -182,12 +184,16 @@ TEST(PdfExportProgram, ExportRunsBesideTheWindowAndShowsItsProgress) {
     const fs::path target = dir.path / "report.pdf";
     Program p({"QUIREWELL_FILE_DIALOG=builtin"});
     ASSERT_TRUE(p.started());
-    ASSERT_TRUE(open_long_document(p, dir.path));
+    ASSERT_TRUE(open_long_document(p, dir.path, 60000));
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["layingOut"].is_null(); })) << "laid out";
     export_through_file_view(p, target);
     // While it runs the window answers, draws frames, takes an edit, and after half a second
     // tells how far the export has come, in the File view and in the status line.
     const Watched w = watch_export(p, target, "qw-pdf-export-progress.png");
     ASSERT_NO_FATAL_FAILURE(expect_exported_beside_the_window(p, w, target));
+    // The pages written are those the window had laid out: the document is not laid out a second
+    // time beside them.
+    EXPECT_EQ(w.seen["pdfExport"]["layoutHeld"], true);
 }
 
 // Print › "Save these pages as PDF…" writes beside the window as the export does, and the Print
@@ -220,7 +226,7 @@ TEST(PdfExportProgram, SaveAsAPdfRunsBesideTheWindow) {
     const fs::path target = dir.path / "saved.pdf";
     Program p({"QUIREWELL_FILE_DIALOG=builtin"});
     ASSERT_TRUE(p.started());
-    ASSERT_TRUE(open_long_document(p, dir.path));
+    ASSERT_TRUE(open_long_document(p, dir.path, 60000));
     p.call("ui.key", {{"key", "F12"}});  // Save As
     save_in_file_browser(p, target);
     const Watched w = watch_export(p, target, "qw-save-as-pdf-progress.png");

@@ -1,6 +1,7 @@
 // The database: compiled-in faces, face records, lookups by family and style, the catalogue.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <fstream>
@@ -228,6 +229,35 @@ TEST(FontFace, CffOutlinesAndColourTables) {
     EXPECT_TRUE(face->has_color_glyphs());
     EXPECT_TRUE(face->covers(U'\U0001F600'));
     EXPECT_TRUE(is_colour_emoji(*face));
+}
+
+// A mapped font whose pages were let go reads as before: its bytes are the file's and a face made
+// from it before draws the same outline after, whether that face or a new one asks.
+TEST(FontBytes, MappedFontReadsAlikeAfterItsPagesGo) {
+    const auto file = testdata("fonts/SourceSans3VF-Upright.otf");
+    const std::vector<uint8_t> on_disk = read_bytes(file);
+    auto mapped = FontBytes::map_file(file, 64 << 20);
+    ASSERT_TRUE(mapped);
+    auto found = enumerate_faces(*mapped, face_count(*mapped));
+    ASSERT_FALSE(found.empty());
+    auto face = make_face(*mapped, 0, found[0].family, found[0].style, found[0].legacy, {});
+    ASSERT_TRUE(face);
+    const uint32_t g = face->glyph_for(U'g');
+    ASSERT_NE(g, 0u);
+    const auto outline = face->glyph_outline(g);
+    ASSERT_FALSE(outline.empty());
+
+    FontBytes::release_mapped_pages();
+    EXPECT_TRUE(std::equal(mapped->bytes().begin(), mapped->bytes().end(), on_disk.begin(), on_disk.end()));
+    EXPECT_EQ(face->glyph_outline(g), outline);
+    auto again = make_face(*mapped, 0, found[0].family, found[0].style, found[0].legacy, {});
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->glyph_outline(again->glyph_for(U'g')), outline);
+    // Letting go again with no mapping left holds nothing up.
+    mapped.reset();
+    face.reset();
+    again.reset();
+    FontBytes::release_mapped_pages();
 }
 
 TEST(FontFace, VariableInstancesTakeWeightAndItalicFromAxes) {

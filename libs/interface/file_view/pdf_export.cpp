@@ -50,6 +50,8 @@ struct Job {
     double started_ms = 0;
     // The document has a password, which no PDF keeps: anyone can read the copy.
     bool unencrypted = false;
+    // The pages come from a layout the program held already (the window's or the Print page's).
+    bool layout_held = false;
     std::shared_ptr<pdf::Progress> progress = std::make_shared<pdf::Progress>();
     std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
     std::jthread worker;  // last: joined before the rest goes
@@ -89,9 +91,10 @@ std::expected<void, UiError> may_start(ZuvaApp& app, const std::string& path) {
 }
 
 // Runs the work on a thread of its own as the app's one PDF export.
-Json launch(ZuvaApp& app, const std::string& path, Work work) {
+Json launch(ZuvaApp& app, const std::string& path, Work work, bool layout_held = false) {
     auto job = JobHandle(new Job);
     job->path = path;
+    job->layout_held = layout_held;
     job->started_ms = ZuvaApp::now_ms();
     job->unencrypted = app.session && app.session->password.has_value();
     job->worker =
@@ -119,19 +122,23 @@ std::expected<Json, UiError> start_whole(ZuvaApp& app, std::string path, bool st
     // The document as it is now: later edits change the open one, never this copy. Headers and
     // footers made while editing and still empty stay out, as in a saved file.
     std::optional<doc::Document> copy = engine::cmd::insert::saved_copy(s);
-    // The layout the Print page's preview holds is the one the export would make, when the
-    // document written is the session's own.
-    if (!copy) options.laid = s.held_export_layout(options.markup);
+    // The layout the Print page's preview or the window holds serves when it is the one the
+    // export would make and the document written is the session's own: a long document is then
+    // not held laid out twice while it is written.
+    if (!copy) options.laid = engine::io::export_layout_at_hand(s, options);
     doc::Document snapshot = copy ? std::move(*copy) : s.doc;
-    return launch(app, path,
-                  [doc = std::move(snapshot), options](
-                      const std::string& to,
-                      const std::shared_ptr<pdf::Progress>& progress) mutable -> std::expected<void, std::string> {
-                      options.progress = progress;
-                      if (auto written = engine::io::save_path_with(to, doc, std::nullopt, options); !written)
-                          return std::unexpected(written.error().message());
-                      return {};
-                  });
+    const bool held = options.laid != nullptr;
+    return launch(
+        app, path,
+        [doc = std::move(snapshot), options](
+            const std::string& to,
+            const std::shared_ptr<pdf::Progress>& progress) mutable -> std::expected<void, std::string> {
+            options.progress = progress;
+            if (auto written = engine::io::save_path_with(to, doc, std::nullopt, options); !written)
+                return std::unexpected(written.error().message());
+            return {};
+        },
+        held);
 }
 
 }  // namespace
@@ -217,7 +224,8 @@ Json inspect(const ZuvaApp& app) {
     return Json{{"path", job->path},
                 {"page", job->progress->done.load()},
                 {"pages", job->progress->pages.load()},
-                {"shown", !progress_text(app).empty()}};
+                {"shown", !progress_text(app).empty()},
+                {"layoutHeld", job->layout_held}};
 }
 
 }  // namespace quirewell::interface::pdf_export

@@ -91,15 +91,10 @@ void put_label(std::string& h, const para::LabelIn& l) {
 
 }  // namespace
 
-bool same_label(const para::LabelIn& a, const para::LabelIn& b) {
-    // What `put_label` puts into the key, compared as it does (floats by their bits).
-    auto same_f = [](float x, float y) { return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y); };
-    const auto &x = a.level, &y = b.level;
-    if (a.text != b.text || !same_f(x.indent, y.indent) || !same_f(x.hanging, y.hanging) || x.suffix != y.suffix ||
-        x.align != y.align || x.tab.has_value() != y.tab.has_value() || (x.tab && !same_f(*x.tab, *y.tab)))
-        return false;
-    if (x.chr.font.has_value() != y.chr.font.has_value() || (x.chr.font && *x.chr.font != *y.chr.font)) return false;
-    return x.chr.size.has_value() == y.chr.size.has_value() && (!x.chr.size || same_f(*x.chr.size, *y.chr.size));
+std::string label_key(const para::LabelIn& l) {
+    std::string h;
+    put_label(h, l);
+    return h;
 }
 
 float text_width(const SectionProps& s) {

@@ -341,9 +341,9 @@ void record_placed(Ctx& ctx, const Paragraph& p, std::size_t index, const Shared
     m.para = &p;
     m.layout = pl;
     if (!label)
-        m.label.reset();
-    else if (!m.label || !same_label(*m.label, *label))
-        m.label = std::make_shared<const para::LabelIn>(std::move(*label));
+        m.label.clear();
+    else
+        m.label = label_key(*label);
     m.grid = ctx.grid;
     m.width_bits = std::bit_cast<std::uint32_t>(width);
     m.key = key;
@@ -390,7 +390,7 @@ bool place_moved(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
     if (keep_next && !m.has_next) return false;
     label = ctx.label_of(p);
     taken = true;
-    if (bool(label) != bool(m.label) || (label && !same_label(*label, *m.label))) return false;
+    if (bool(label) != !m.label.empty() || (label && label_key(*label) != m.label)) return false;
     const para::LabelIn* lab = label ? &*label : nullptr;
     // As the full placement goes: the space before, the keep rules, every line above the column's end.
     const float y_at = b.y;

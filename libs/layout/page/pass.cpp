@@ -181,6 +181,10 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         rec->pages = b.pages;
         rec->fronts = b.fronts;
         rec->checkpoints = std::move(walk.checkpoints());
+        // A page's checkpoint is large and the list grew page by page: a whole pass gives back the
+        // room past the last one (a later pass that re-lays some pages keeps the list it joins).
+        if (rec->checkpoints.capacity() - rec->checkpoints.size() > rec->checkpoints.size() / 8)
+            rec->checkpoints.shrink_to_fit();
         rec->placed = std::move(placed);
         rec->count_fields = ctx.count_fields;
         rec->boxes = ctx.boxes;

@@ -107,7 +107,7 @@ struct TextBoxChains {
 struct PlacedPara {
     const doc::para::Paragraph* para = nullptr;
     std::optional<SharedPara> layout;  // set with `para`
-    std::shared_ptr<const para::LabelIn> label;
+    std::string label;                 // what the list label puts into the key (`label_key`); empty without one
     para::Grid grid;
     std::uint32_t width_bits = 0;
     bool has_next = false;  // `next` and `next_keys` were taken (the paragraphs after have no objects)
@@ -116,8 +116,9 @@ struct PlacedPara {
     std::vector<KeyUse> next_keys;  // the keys the look at the paragraphs after used
 };
 
-// Whether two list labels lay a paragraph out alike: they hash alike into its key.
-bool same_label(const para::LabelIn& a, const para::LabelIn& b);
+// What a list label puts into its paragraph's key: two labels with the same lay the paragraph out
+// alike. Never empty.
+std::string label_key(const para::LabelIn& l);
 
 class Ctx {
 public:

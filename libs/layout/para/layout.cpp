@@ -339,8 +339,9 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     set_break_flags(clusters, out.extras().left_out.get(), text, rp.kinsoku, rp.zuvaWrap);
     // 9. Proofing.
     if (env.proofing)
-        for (const auto& is : paragraph_issues(para, proof, env.proofing->options, env.proofing->grammar))
-            out.extras_mut().issues.push_back({is.start, is.end, is.kind == proof::IssueKind::grammar});
+        if (auto marks = marks_of(paragraph_issues(para, proof, env.proofing->options, env.proofing->grammar));
+            !marks.empty())
+            out.extras_mut().issues = std::move(marks);
     // 10. Hyphenation points.
     const auto& st = env.doc->settings;
     auto hyph = hyphenation_points(clusters, out.extras().left_out.get(), text, proof,

@@ -74,4 +74,17 @@ std::vector<proof::Issue> paragraph_issues(const doc::para::Paragraph& para, std
     return issues;
 }
 
+std::vector<Issue> marks_of(std::span<const proof::Issue> findings) {
+    std::vector<Issue> marks;
+    marks.reserve(findings.size());
+    for (const auto& f : findings) {
+        Issue m;
+        m.start = static_cast<std::uint32_t>(f.start);
+        m.end = static_cast<std::uint32_t>(f.end) & 0x7FFFFFFFu;
+        m.grammar = f.kind == proof::IssueKind::grammar;
+        marks.push_back(m);
+    }
+    return marks;
+}
+
 }  // namespace quirewell::layout::para

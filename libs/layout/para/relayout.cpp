@@ -288,8 +288,9 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
         if (!hyph.empty() || out.has_extras()) out.extras_mut().hyph_after = std::move(hyph);
     }
     if (env.proofing)
-        for (const auto& is : paragraph_issues(para, runs, env.proofing->options, env.proofing->grammar))
-            out.extras_mut().issues.push_back({is.start, is.end, is.kind == proof::IssueKind::grammar});
+        if (auto marks = marks_of(paragraph_issues(para, runs, env.proofing->options, env.proofing->grammar));
+            !marks.empty())
+            out.extras_mut().issues = std::move(marks);
 
     // 8. Lines, from the line before the one the window starts in.
     auto line = std::upper_bound(before.lines.begin(), before.lines.end(), *k_w0,

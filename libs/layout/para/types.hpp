@@ -204,12 +204,17 @@ struct Shown {
     std::vector<std::uint32_t> styles;
 };
 
+// A proofing mark: the byte range it underlines and whether grammar found it. A long document of
+// words the dictionary lacks holds one a word, so a mark takes 8 bytes: proofed text stays far
+// below 2 GiB a paragraph.
 struct Issue {
-    std::size_t start = 0;
-    std::size_t end = 0;
-    bool grammar = false;
+    std::uint32_t start = 0;
+    std::uint32_t end : 31 = 0;
+    bool grammar : 1 = false;
     bool operator==(const Issue&) const = default;
 };
+
+static_assert(sizeof(Issue) == 8, "a proofing mark grew: a long document of unknown words keeps millions");
 
 // A positional tab's cluster and where it goes: the left edge, middle or right edge of the text
 // area (`indent` false) or of the space between the indents.
