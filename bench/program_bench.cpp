@@ -622,6 +622,9 @@ void BM_LongestFrameWhileLaidOut(benchmark::State& state) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         wholes.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        // QW_BENCH_SLOW_FRAMES set: the program's last slow frames with their parts, on standard error.
+        if (std::getenv("QW_BENCH_SLOW_FRAMES"))
+            std::fprintf(stderr, "%s\n", r["perf"]["recentSlowFrames"].dump().c_str());
         frames.push_back(longest_frame);
         answers.push_back(longest_answer);
         state.SetIterationTime(longest_frame / 1000);

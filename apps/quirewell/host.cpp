@@ -79,6 +79,7 @@
 #include "platform/x11_pasteboard.hpp"
 #include "platform/x11_window.hpp"
 #include "presenter.hpp"
+#include "proof/dict.hpp"
 #include "proof/dictionaries.hpp"
 #include "stop_signals.hpp"
 
@@ -658,6 +659,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                                                           : platform::desktop_scale();
     auto atlas_job =
         std::async(std::launch::async, [&lang, scale] { return interface::fonts::prebuild(lang, scale, "Document1"); });
+    // The built-in word list the spelling check reads is decoded meanwhile too, so that the first
+    // page laid out does not wait for it in the frame that shows it.
+    auto word_list_job = std::async(std::launch::async, [] { (void)proof::Dictionary::en_us(); });
 
     // The pasteboard talks to the X server from a thread of its own.
     platform::prepare_x11_threads();

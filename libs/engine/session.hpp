@@ -262,6 +262,15 @@ public:
     uint64_t dropped_steps = 0;
     uint64_t edit_generation = 1;
     uint64_t document_generation = 1;
+    // The whole document's word total a command counted for its reply (opening a file), at the
+    // edit generation it counted: the status bar shows it without counting that document again.
+    struct WordTotal {
+        uint64_t generation = 0;
+        bool include_notes = false;
+        uint64_t words = 0;
+        std::chrono::steady_clock::duration cost{};  // how long the count took
+    };
+    std::optional<WordTotal> word_total;
     // The document's paragraphs and text as the last edit left them, which every edit is held to.
     doc::budget::EditCounts edit_counts;
     std::map<std::string, Steps> macros;

@@ -36,6 +36,24 @@ std::string strip_objects(std::string_view text) {
 
 Paragraph::Paragraph() : rev(draw_stamp()) {}
 
+namespace {
+// The room a text grows by when it is full: a sixteenth, not twofold, since the copy that an
+// edit of a shared paragraph makes (an undo step keeps the one before) would otherwise hold twice
+// its text.
+std::size_t room_to_grow(std::size_t size) { return size / 16 + 16; }
+}  // namespace
+
+Paragraph::Paragraph(const Paragraph& o)
+    : runs(o.runs), props(o.props), mark(o.mark), objects(o.objects), section(o.section), rev(o.rev) {
+    text.reserve(std::min(o.text.capacity(), o.text.size() + room_to_grow(o.text.size())));
+    text.append(o.text);
+}
+
+Paragraph& Paragraph::operator=(const Paragraph& o) {
+    if (this != &o) *this = Paragraph(o);
+    return *this;
+}
+
 Paragraph::Paragraph(std::string_view t, const Cow<props::ParaProps>& p, const Cow<CharProps>& m)
     : text(t), props(p), mark(m), rev(draw_stamp()) {}
 
@@ -129,11 +147,9 @@ std::expected<std::size_t, DocError> Paragraph::insert_text(std::size_t pos, std
         t = stripped;
     }
     if (t.empty()) return 0;
-    // A full text grows by a sixteenth, not twofold: the copy that an edit of a shared paragraph
-    // makes (an undo step keeps the one before) would otherwise hold twice its text.
     if (text.size() + t.size() > text.capacity()) {
         std::string grown;  // reserving on the full text itself would double it
-        grown.reserve(text.size() + t.size() + text.size() / 16 + 16);
+        grown.reserve(text.size() + t.size() + room_to_grow(text.size()));
         grown.append(text, 0, pos).append(t).append(text, pos);
         text = std::move(grown);
     } else {

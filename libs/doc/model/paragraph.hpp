@@ -254,6 +254,13 @@ struct Paragraph {
 
     // An empty paragraph with a fresh stamp.
     Paragraph();
+    // A copy of every member (a member added here is added to the copy too). Its text keeps the
+    // room the source's had to grow, up to a sixteenth: the copy an edit of a shared paragraph
+    // makes then takes the edit where it lies instead of being copied once more to grow.
+    Paragraph(const Paragraph& o);
+    Paragraph& operator=(const Paragraph& o);
+    Paragraph(Paragraph&&) = default;
+    Paragraph& operator=(Paragraph&&) = default;
     // A paragraph of `text` with these properties and mark and a fresh stamp, and no runs yet:
     // a reader adds the runs that cover the text.
     Paragraph(std::string_view text, const Cow<props::ParaProps>& props, const Cow<props::CharProps>& mark);

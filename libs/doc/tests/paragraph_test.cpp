@@ -102,6 +102,32 @@ TEST(Paragraph, AnEditedCopyHoldsLittleMoreThanItsText) {
     EXPECT_EQ(edited.text.size(), 120001u);
 }
 
+// Each key typed into a long shared paragraph edits a copy of the one before, which grew with
+// the key before: the copy keeps that room, so that the edit goes in where it lies instead of
+// the copy being copied again to grow. A text with more room than a sixteenth leaves the rest.
+TEST(Paragraph, ACopyKeepsTheRoomItsTextHadToGrow) {
+    Paragraph typed = Paragraph::with_text(std::string(100000, 'a'), {});
+    ASSERT_TRUE(typed.insert_text(50000, "b", {}));  // grown, with room for more
+    ASSERT_GT(typed.text.capacity(), typed.text.size());
+    for (int key = 0; key < 3; ++key) {
+        const Paragraph before = typed;
+        Paragraph copy = before;
+        EXPECT_EQ(copy.text, before.text);
+        EXPECT_EQ(copy.rev, before.rev);
+        EXPECT_EQ(copy.runs.size(), before.runs.size());
+        const char* where = copy.text.data();
+        ASSERT_TRUE(copy.insert_text(50001, "c", {}));
+        EXPECT_EQ(copy.text.data(), where) << "key " << key << ": the copy was copied again to grow";
+        EXPECT_EQ(before.text.size(), copy.text.size() - 1);
+        typed = copy;
+    }
+    Paragraph roomy = Paragraph::with_text("", {});
+    roomy.text.reserve(200000);
+    roomy.text.assign(100000, 'a');
+    const Paragraph copy = roomy;
+    EXPECT_LE(copy.text.capacity(), 100000u + 100000u / 16 + 16);
+}
+
 TEST(Paragraph, InsertTextStripsObjectsAndChecksOffsets) {
     Paragraph p;
     auto n = p.insert_text(0, "a" + kObj + "b", {});

@@ -157,6 +157,22 @@ struct MarkupScan {
     std::vector<engine::cmd::review::MarginChanges> blocks;  // one per block of `body`
 };
 
+namespace {
+
+MarkupNeeds needs_of(const doc::Document& d, const MarkupScan& scan) {
+    MarkupNeeds n;
+    n.comments = !d.comments.empty();
+    n.formatting = static_cast<bool>(d.lastSection.fmtChange);
+    for (const auto& b : scan.blocks) {
+        n.formatting = n.formatting || b.formatting;
+        n.moves = n.moves || b.moves;
+        n.deletions = n.deletions || b.deletions;
+    }
+    return n;
+}
+
+}  // namespace
+
 MarkupNeeds markup_needs(const engine::Session& s, std::shared_ptr<MarkupScan>& scan) {
     const doc::Document& d = s.doc;
     const doc::Blocks* body = d.story_blocks(doc::StoryRef::Body());
@@ -169,13 +185,18 @@ MarkupNeeds markup_needs(const engine::Session& s, std::shared_ptr<MarkupScan>& 
         scan->blocks.reserve(now.size());
         for (std::size_t i = 0; i < now.size(); ++i) scan->blocks.push_back(changes(i));
     } else {
-        // The blocks at either end that are the very ones looked at keep their answers.
+        // The blocks at either end that are the very ones looked at keep their answers; the
+        // chunks both lists share are passed over whole.
         const doc::Blocks& was = scan->body;
-        const std::size_t n = std::min(was.size(), now.size());
-        std::size_t first = 0, same = 0;
-        while (first < n && doc::SharedBlock::ptr_eq(was[first], now[first])) ++first;
-        while (same < n - first && doc::SharedBlock::ptr_eq(was[was.size() - 1 - same], now[now.size() - 1 - same]))
-            ++same;
+        const auto [first, end] = doc::BlockList::changed(now, was);
+        const std::size_t same = now.size() - end;
+        if (now.size() == was.size()) {
+            // As many blocks as before (a typed character): the changed ones are looked at again
+            // where their answers stand.
+            for (std::size_t i = first; i < end; ++i) scan->blocks[i] = changes(i);
+            scan->body = now;
+            return needs_of(d, *scan);
+        }
         std::vector<engine::cmd::review::MarginChanges> blocks;
         blocks.reserve(now.size());
         blocks.insert(blocks.end(), scan->blocks.begin(), scan->blocks.begin() + std::ptrdiff_t(first));
@@ -184,15 +205,7 @@ MarkupNeeds markup_needs(const engine::Session& s, std::shared_ptr<MarkupScan>& 
         scan->blocks = std::move(blocks);
     }
     scan->body = now;
-    MarkupNeeds n;
-    n.comments = !d.comments.empty();
-    n.formatting = static_cast<bool>(d.lastSection.fmtChange);
-    for (const auto& b : scan->blocks) {
-        n.formatting = n.formatting || b.formatting;
-        n.moves = n.moves || b.moves;
-        n.deletions = n.deletions || b.deletions;
-    }
-    return n;
+    return needs_of(d, *scan);
 }
 
 namespace {

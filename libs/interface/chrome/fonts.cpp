@@ -240,9 +240,11 @@ void set_pixels_per_point(float scale) {
 
 namespace {
 
-// Symbols the interface draws; the last three: the style organizer's arrow and type glyphs.
-constexpr ImWchar kFixedSymbols[] = {0x2190, 0x2192, 0x2318, 0x2325, 0x21E7, 0x2713, 0x20AC, 0x2212,
-                                     0x25B2, 0x25B8, 0x25BC, 0x25BE, 0x25C0, 0x2261, 0x229E};
+// Symbols the interface draws; then the style organizer's arrow and type glyphs, and what the
+// icons draw as text beyond the fixed ranges (the ink-to-math radical, the kana and kanji of the
+// language and phonetic guide icons): the ribbon shows them from its first frame.
+constexpr ImWchar kFixedSymbols[] = {0x2190, 0x2192, 0x2318, 0x2325, 0x21E7, 0x2713, 0x20AC, 0x2212, 0x25B2,
+                                     0x25B8, 0x25BC, 0x25BE, 0x25C0, 0x2261, 0x229E, 0x221A, 0x3042, 0x4E9C};
 
 // The script ranges every atlas holds, whether or not any text shows them, which the interface
 // faces draw by themselves.

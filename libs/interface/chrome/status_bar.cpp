@@ -178,6 +178,15 @@ uint64_t WordCountCache::total(const doc::Document& doc, uint64_t key, bool incl
     return count_;
 }
 
+void WordCountCache::take(uint64_t key, uint64_t count, Clock::duration cost) {
+    std::lock_guard lock(mutex_);
+    if (busy_ || waiting_ || (key_ && *key_ == key)) return;
+    key_ = key;
+    newest_ = key;
+    count_ = count;
+    last_cost_ = cost;
+}
+
 void WordCountCache::wait_idle() {
     std::unique_lock lock(mutex_);
     ++hurried_;
@@ -235,7 +244,12 @@ void WordCountCache::work() {
 
 std::string words_text(const engine::Session& session, WordCountCache& cache) {
     const bool include = session.prefs.countNotes;
-    const uint64_t total_count = cache.total(session.doc, session.edit_generation * 2 + (include ? 1 : 0), include);
+    const uint64_t key = session.edit_generation * 2 + (include ? 1 : 0);
+    // A total the opening of the file counted is this document's: not counted a second time.
+    if (const auto& known = session.word_total;
+        known && known->generation == session.edit_generation && known->include_notes == include)
+        cache.take(key, known->words, known->cost);
+    const uint64_t total_count = cache.total(session.doc, key, include);
     const std::string total = std::to_string(total_count);
     if (session.selection.is_caret() || one_object_selected(session))
         return i18n::fmt(i18n::t("{words} words"), {{"words", total}});

@@ -56,6 +56,9 @@ public:
     // The total to show for `doc` at `key`; asks for a count when `key` is neither the counted
     // one nor the newest one asked for.
     uint64_t total(const doc::Document& doc, uint64_t key, bool include_notes);
+    // Takes `count` as the total at `key`, counted elsewhere in `cost`, unless a count runs or
+    // waits: the next count after it is made on the caller's thread only if that cost was quick.
+    void take(uint64_t key, uint64_t count, Clock::duration cost);
     // Waits until no count runs or waits; a count waiting for a pause in the edits starts at once.
     void wait_idle();
 

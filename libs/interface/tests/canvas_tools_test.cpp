@@ -1100,6 +1100,36 @@ TEST(MarkupBalloons, NeedsFoundBlockByBlockFollowEveryEdit) {
     }
 }
 
+// The same in a body of many chunks, where the blocks an edit left alone are passed over chunk
+// by chunk: a change deep inside it is found, and so is its removal.
+TEST(MarkupBalloons, NeedsFoundInALongBodyFollowEditsInsideIt) {
+    std::string text;
+    for (int i = 0; i < 6000; ++i) text += "paragraph " + std::to_string(i) + "\n";
+    auto app = app_with(doc::Document::from_text(text));
+    engine::Session& s = *app->session;
+    auto mark = [&](std::uint32_t block, bool on) {
+        (void)(*s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(block)))
+            ->format(0, 2, [&](doc::props::CharProps& c) {
+                if (on)
+                    c.fmtChange = doc::props::PropChange<doc::props::CharProps>{0, c};
+                else
+                    c.fmtChange = {};
+            });
+    };
+    std::shared_ptr<canvas::MarkupScan> scan;
+    EXPECT_FALSE(canvas::markup_needs(s, scan).formatting);
+    for (const std::uint32_t block : {3000u, 5999u, 0u, 4321u}) {
+        SCOPED_TRACE("block " + std::to_string(block));
+        mark(block, true);
+        EXPECT_TRUE(canvas::markup_needs(s, scan).formatting);
+        (void)s.doc.insert_text(doc::Pos::body(block / 2 + 1, 0), "x", {});
+        EXPECT_TRUE(canvas::markup_needs(s, scan).formatting);
+        mark(block, false);
+        EXPECT_FALSE(canvas::markup_needs(s, scan).formatting);
+        EXPECT_EQ(canvas::markup_needs(s, scan).formatting, canvas::markup_needs(s).formatting);
+    }
+}
+
 TEST(MarkupBalloons, FormattingCardsDescribeTheirChangesUpTo64) {
     using Json = engine::Json;
     EXPECT_EQ(canvas::format_label({}), "Formatted") << "a change without details";

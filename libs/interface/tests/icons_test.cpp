@@ -9,6 +9,8 @@
 
 #include <imgui.h>
 
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/tests/toolkit_context.hpp"
 
@@ -88,6 +90,17 @@ TEST(BuiltInIcons, TheCatalogueHoldsItsNamesExactly) {
 
 // Names that share a drawing draw the same vertices; names whose drawing has one detail of its
 // own draw different ones.
+// The first atlas of the interface's fonts already holds every character an icon draws (the
+// language icon's kana, the phonetic guide's kanji): drawing the ribbon never rebuilds the atlas,
+// which takes tens of milliseconds of a frame.
+TEST(BuiltInIcons, TheFirstAtlasHoldsTheCharactersOfEveryIcon) {
+    ToolkitContext toolkit;
+    const i18n::LangInfo& lang = i18n::english();
+    fonts::ensure(lang, "");
+    for (const std::string_view name : icons::names()) (void)square(name);
+    EXPECT_FALSE(fonts::ensure(lang, "")) << "the atlas was built again for an icon's characters";
+}
+
 TEST(BuiltInIcons, NamesShareDrawingsAndDetailsFollowTheName) {
     ToolkitContext toolkit;
     const std::vector<std::vector<std::string_view>> same = {

@@ -121,6 +121,45 @@ TEST(StatusBar, TheWordTotalIsTheOneOpeningTheFileReports) {
     EXPECT_GT(*counts[0], *counts[1]);
 }
 
+// The total that opening the file counted is the one shown, without counting the document a
+// second time; after an edit the next count is made on the worker when that count was slow, as
+// any slow count's successor is, and on the interface thread when it was quick.
+TEST(StatusBar, TheTotalOpeningCountedIsShownWithoutCountingAgain) {
+    i18n::set_current(i18n::english());
+    const std::string path = std::string(testing::testdata_dir()) + "/docx/bug65649.docx";
+    for (const bool slow : {true, false}) {
+        SCOPED_TRACE(slow ? "a slow count at the opening" : "a quick one");
+        engine::Session s(doc::Document::from_text(""));
+        s.prefs.countNotes = true;
+        auto opened = s.run("file.open", nlohmann::json{{"path", path}});
+        ASSERT_TRUE(opened) << opened.error().message();
+        ASSERT_TRUE(s.word_total);
+        s.word_total->cost = slow ? std::chrono::seconds(1) : std::chrono::microseconds(1);
+        std::mutex m;
+        std::vector<std::thread::id> threads;
+        chrome::WordCountCache cache({}, [&](const doc::Document& d, bool notes) -> uint64_t {
+            std::lock_guard lock(m);
+            threads.push_back(std::this_thread::get_id());
+            return d.zuva_count(notes);
+        });
+        const uint64_t words = (*opened)["words"].get<uint64_t>();
+        EXPECT_EQ(chrome::words_text(s, cache), std::to_string(words) + " words");
+        EXPECT_EQ(chrome::words_text(s, cache), std::to_string(words) + " words");
+        {
+            std::lock_guard lock(m);
+            EXPECT_TRUE(threads.empty());
+        }
+        ASSERT_TRUE(s.run("text.insert", nlohmann::json{{"text", "extra words "}}));
+        const std::string now = chrome::words_text(s, cache);
+        cache.wait_idle();
+        EXPECT_EQ(chrome::words_text(s, cache), std::to_string(words + 2) + " words");
+        EXPECT_EQ(now, std::to_string(slow ? words : words + 2) + " words");
+        std::lock_guard lock(m);
+        ASSERT_EQ(threads.size(), 1u);
+        EXPECT_EQ(threads[0] == std::this_thread::get_id(), !slow);
+    }
+}
+
 // A counter the test lets through one count at a time, recording what it counted.
 struct GatedCounter {
     std::mutex mutex;

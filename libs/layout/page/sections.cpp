@@ -463,15 +463,16 @@ void SectionWalk::join_checkpoints(std::size_t end) {
     auto& old = *old_;
     auto& cps = *checkpoints_;
     end = std::clamp(end, kept_, old.size());
-    if (kept_ == 0) {
-        // Nothing kept before: the record's rest follows the pass's own.
-        cps.insert(cps.end(), std::make_move_iterator(old.begin() + std::ptrdiff_t(end)),
-                   std::make_move_iterator(old.end()));
+    if (kept_ == 0 && end == old.size()) {
+        // None of the record's stays: the pass's own are the list.
         old.clear();
         old_ = nullptr;
         ctx_.segment_keys = nullptr;
         return;
     }
+    // Those of the pass go in place of as many of the record's, so that the record's rest (a
+    // checkpoint for every page of a long document) stays where it is when the edit made as many
+    // checkpoints as it replaced.
     const std::size_t gone = end - kept_, made = cps.size(), both = std::min(gone, made);
     for (std::size_t q = 0; q < both; ++q) old[kept_ + q] = std::move(cps[q]);
     if (made > gone)

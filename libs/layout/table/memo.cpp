@@ -8,6 +8,8 @@ namespace {
 
 // Environments kept for interning: a pass meets a few tables' at a time.
 constexpr std::size_t kRecentEnvs = 8;
+// The fewest unused rows a pass lets go of when the memo holds too many.
+constexpr std::size_t kDroppedAPass = 512;
 
 const doc::Block* row_first_block(const doc::table::Row& row) {
     if (row.cells.empty() || row.cells.front().blocks.empty()) return nullptr;
@@ -125,7 +127,20 @@ void RowMemo::end_pass() {
     std::size_t used = 0;
     for (const auto& [block, e] : rows_)
         if (e.pass == pass_) ++used;
-    if (rows_.size() > 2 * used + 1024) std::erase_if(rows_, [&](const auto& e) { return e.second.pass != pass_; });
+    if (rows_.size() > 2 * used + 1024) {
+        // A bounded number a pass: the first pass after one over the whole document (which the
+        // window's layout behind it makes) uses a few rows of thousands, and letting go of all
+        // the others at once would hold that frame for tens of milliseconds.
+        std::size_t room = std::max(used, kDroppedAPass);
+        for (auto it = rows_.begin(); it != rows_.end() && room > 0;) {
+            if (it->second.pass == pass_) {
+                ++it;
+                continue;
+            }
+            it = rows_.erase(it);
+            --room;
+        }
+    }
     lookups_ = 0;
     for (const auto& [block, e] : rows_) lookups_ += e.measure_lookups + e.lookups;
 }

@@ -104,7 +104,7 @@ public:
     void touch(RowEntry& e) { e.pass = pass_; }
 
     // Before a pass; after it, the entries it did not use are dropped once the memo holds more
-    // than twice those it used and 1,024 more.
+    // than twice those it used and 1,024 more: as many of them as it used, and at least 512.
     void begin_pass() { ++pass_; }
     void end_pass();
     void clear();

@@ -328,6 +328,29 @@ TEST(PageReuse, AnUnchangedDocumentKeepsEveryPage) {
     EXPECT_EQ(dump(d, second), dump(d, first));
 }
 
+// The checkpoints of the pages taken over after an edit stay where the last pass left them,
+// whether the pass resumed before the edit or, for an edit in the first blocks, started over:
+// a long document has one for every page, and moving them all costs each key milliseconds.
+TEST(PageReuse, TheCheckpointsOfPagesTakenOverStayInPlace) {
+    for (const std::size_t block : {std::size_t{1}, std::size_t{120}}) {
+        SCOPED_TRACE("a letter typed in block " + std::to_string(block));
+        Document d = sample();
+        LayoutCache cache;
+        DocLayout before = layout(d, cache, {});
+        ASSERT_TRUE(cache.flow);
+        ASSERT_GE(cache.flow->checkpoints.size(), 10u);
+        const Checkpoint* last = &cache.flow->checkpoints.back();
+        const std::size_t count = cache.flow->checkpoints.size();
+        type_at(d, block, 0, "x");
+        DocLayout after = layout(d, cache, {});
+        expect_same_as_fresh(d, after, "the letter typed");
+        ASSERT_TRUE(cache.flow);
+        EXPECT_EQ(cache.flow->checkpoints.size(), count);
+        EXPECT_EQ(&cache.flow->checkpoints.back(), last);
+        EXPECT_TRUE(after.pages.back().items.same(before.pages.back().items));
+    }
+}
+
 TEST(PageReuse, OtherOptionsOrAClearedCacheLayEverythingOutAgain) {
     Document d = sample();
     LayoutCache cache;

@@ -202,6 +202,39 @@ TEST(TableRowsKept, ARowInsertedLaysOutOnlyThatRow) {
     expect_as_fresh(d, again, "a row inserted");
 }
 
+// The rows a pass did not use go once the memo holds too many of them, but a few hundred a pass
+// (at least as many as the pass used): a pass after one over a long document's thousands of rows
+// does not let go of them all in its frame.
+TEST(TableRowsKept, RowsAPassDidNotUseGoAFewHundredAPass) {
+    doc::table::Table t(3000, 1, 300);
+    table::RowMemo memo;
+    auto kept = [&] {
+        std::vector<std::uint64_t> stamps;
+        memo.add_stamps(stamps);
+        return stamps.size();
+    };
+    memo.begin_pass();
+    for (const auto& row : t.rows) memo.touch(memo.put(row, {0}));
+    memo.end_pass();
+    ASSERT_EQ(kept(), 3000u);
+    std::size_t before = kept();
+    for (int pass = 0; pass < 20; ++pass) {
+        memo.begin_pass();
+        memo.touch(memo.put(t.rows[0], {0}));
+        memo.end_pass();
+        const std::size_t now = kept();
+        if (before > 2 + 1024) {
+            EXPECT_LT(now, before) << "pass " << pass;
+            EXPECT_GE(now + 512, before) << "pass " << pass;
+        } else {
+            EXPECT_EQ(now, before) << "pass " << pass;
+        }
+        before = now;
+    }
+    EXPECT_LE(kept(), 2u + 1024u) << "the rows not used are let go in the end";
+    EXPECT_NE(memo.find(t.rows[0], {0}), nullptr) << "the row used stays";
+}
+
 // A cache that serves one layout (an export's) keeps no record of the flow, no table rows and no
 // memo of the page lists, and lays out as any other: also when it serves another layout after
 // an edit.

@@ -31,6 +31,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 
@@ -307,10 +308,12 @@ CmdResult open(Session& s, const Json& args) {
     s.path = path;
     s.disk_stamp = std::move(stamp);
     if (opened->encrypted && password) s.password = Password(*password);
-    Json out{{"encrypted", opened->encrypted},
-             {"paragraphs", s.doc.paragraph_count()},
-             {"path", path},
-             {"words", s.doc.zuva_count(s.prefs.countNotes)}};
+    const auto counting = std::chrono::steady_clock::now();
+    const uint64_t words = s.doc.zuva_count(s.prefs.countNotes);
+    s.word_total =
+        Session::WordTotal{s.edit_generation, s.prefs.countNotes, words, std::chrono::steady_clock::now() - counting};
+    Json out{
+        {"encrypted", opened->encrypted}, {"paragraphs", s.doc.paragraph_count()}, {"path", path}, {"words", words}};
     if (!opened->losses.empty()) {
         out["warnings"] = loss_texts(opened->losses);
         // What the reader left out whole, by kind, as the save reply's `notKept` lists its kinds.
