@@ -838,7 +838,7 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     if (id == "view.outline") ui.navTab = "headings";
     if (!session->message.empty()) {
         // A failure's own text is told below, once.
-        if (r || session->message != r.error().message()) status(session->message);
+        if (r || session->message != r.error().message()) status(i18n::t_pieces(session->message));
         session->message.clear();
     }
     // What a command leaves for the status line beside its result (Replace All's count, the

@@ -79,6 +79,21 @@ TEST(CommandFollowUp, ACommandsStatusNoteIsShown) {
               std::optional<std::string>("Column selection: the arrow keys extend the block, Esc ends it"));
 }
 
+// What a command tells on the status line beside its result comes in the interface's language.
+TEST(CommandFollowUp, ACommandsMessageIsShownInTheInterfacesLanguage) {
+    Shell s;
+    i18n::set_current(*i18n::from_code("ru"));
+    ASSERT_TRUE(s.app.execute("text.insert", Json{{"text", "Plain words."}}));
+    const auto done = s.app.execute("review.spelling", Json::object());
+    ASSERT_TRUE(done);
+    ASSERT_EQ(*done, (Json{{"done", true}}));
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("Проверка правописания завершена."));
+    ASSERT_TRUE(s.app.execute("design.setDefault", Json::object()));
+    EXPECT_EQ(s.app.status_message,
+              std::optional<std::string>("Эти параметры будут использоваться для новых документов."));
+    i18n::set_current(i18n::english());
+}
+
 // A note that tells a number is shown in the interface's language with the form that number
 // takes there; a note written over it afterwards is shown as itself, not with the old number.
 TEST(CommandFollowUp, ANoteThatTellsANumberIsShownInTheInterfacesLanguage) {
