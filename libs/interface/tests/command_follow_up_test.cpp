@@ -91,6 +91,11 @@ TEST(CommandFollowUp, ACommandsMessageIsShownInTheInterfacesLanguage) {
     ASSERT_TRUE(s.app.execute("design.setDefault", Json::object()));
     EXPECT_EQ(s.app.status_message,
               std::optional<std::string>("Эти параметры будут использоваться для новых документов."));
+    // The languages a check passed over are named as the checker names them.
+    EXPECT_EQ(i18n::t_pieces("The spelling and grammar check is complete. Text in these languages couldn't be checked: "
+                             "fr-FR (no spelling checker for this language)."),
+              "Проверка правописания завершена. Текст на этих языках проверить не удалось: fr-FR (no spelling "
+              "checker for this language).");
     i18n::set_current(i18n::english());
 }
 
