@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -174,6 +175,15 @@ public:
     std::string initials;
     std::string message;      // status line text; the interface takes it after every command
     std::string status_note;  // a notice of the content-control layer and other commands
+    // A note that tells a number (`counted_note`) also keeps its text with {count} where the
+    // number stands and the number itself, so that the window can show it in its own language
+    // with the form that number takes there. Whoever writes `status_note` directly leaves this
+    // as it is: it counts only while it still gives the note's text.
+    struct CountedNote {
+        std::string text;
+        std::uint64_t count = 0;
+    };
+    std::optional<CountedNote> status_count;
     std::vector<uint32_t> hf_list;
     std::vector<SharedUndo> undo_stack;  // oldest first, at most 500 steps and `max_history_bytes`
     std::vector<SharedUndo> redo_stack;
@@ -427,5 +437,12 @@ private:
     void end_layout_behind(bool stop);
     void bound_history();
 };
+
+// Leaves the status note `text` with each {count} in it replaced by `count`, and keeps the text
+// and the number beside it (`Session::status_count`).
+void counted_note(Session& s, std::string_view text, std::uint64_t count);
+// The status note's text with {count} where the number stands, and the number, while the kept
+// pair still gives the note; none for a note written whole.
+std::optional<Session::CountedNote> counted_status(const Session& s);
 
 }  // namespace quirewell::engine

@@ -883,15 +883,21 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     if (id == "view.outline") ui.navTab = "headings";
     if (!session->message.empty()) {
         // A failure's own text is told below, once.
-        if (r || session->message != r.error().message()) status(session->message);
+        if (r || session->message != r.error().message()) status(i18n::t_pieces(session->message));
         session->message.clear();
     }
     // What a command leaves for the status line beside its result (Replace All's count, the
-    // column selection's hint, a content control's refusal) is shown the same way, once.
+    // column selection's hint, a content control's refusal) is shown the same way, once; a note
+    // that tells a number is translated with the form the number takes in the language.
     if (!session->status_note.empty()) {
-        if (r || session->status_note != r.error().message()) status(i18n::t(session->status_note));
+        if (r || session->status_note != r.error().message()) {
+            const auto counted = engine::counted_status(*session);
+            status(counted ? i18n::plural(counted->text, counted->text, counted->count)
+                           : i18n::t(session->status_note));
+        }
         session->status_note.clear();
     }
+    session->status_count.reset();
     if (session->document_generation != generation) {
         // Another document shows from the top of its first page.
         canvas.scroll_x = canvas.scroll_y = 0;

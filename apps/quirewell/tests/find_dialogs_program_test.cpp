@@ -92,6 +92,40 @@ TEST(FindDialogsProgram, FindNextWithEnterThenReplaceAllFromCtrlH) {
     ASSERT_TRUE(shots.take(p, "options"));
 }
 
+// In the Russian interface the counts the search tells come in Russian, each with the form its
+// number takes: the Find page's match and Replace All's note on the status line.
+TEST(FindDialogsProgram, CountsAreToldInTheInterfacesLanguage) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_LANGUAGE=ru"});
+    ASSERT_TRUE(p.started());
+    Shots shots("find-dialogs-ru");
+    ASSERT_EQ(run(p, "document.setText", {{"text", "alpha beta alpha gamma alpha"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.dialog", {{"name", "find"}})["ok"], true);
+    frames(p);
+    type(p, "alpha");
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p)["message"], "Совпадение 1 из 3");
+    key(p, "Enter");
+    EXPECT_EQ(dialog(p)["message"], "Совпадение 2 из 3");
+    ASSERT_TRUE(shots.take(p, "find"));
+    key(p, "Escape");
+
+    ASSERT_EQ(run(p, "edit.replaceAll", {{"text", "alpha"}, {"with", "omega"}})["result"]["replaced"], 3);
+    frames(p);
+    EXPECT_EQ(inspect(p)["status"], "Готово. Выполнено 3 замены.");
+    ASSERT_TRUE(shots.take(p, "replaced"));
+    shots.keep("find-ru-", {"find", "replaced"});
+    ASSERT_EQ(run(p, "edit.replaceAll", {{"text", "beta"}, {"with", "delta"}})["result"]["replaced"], 1);
+    frames(p);
+    EXPECT_EQ(inspect(p)["status"], "Готово. Выполнена 1 замена.");
+    ASSERT_EQ(run(p, "edit.replaceAll", {{"text", "omega"}, {"with", "x"}, {"matchCase", true}})["result"]["replaced"],
+              3);
+    ASSERT_EQ(run(p, "edit.replaceAll", {{"text", "zeta"}, {"with", "x"}})["result"]["replaced"], 0);
+    frames(p);
+    EXPECT_EQ(inspect(p)["status"], "Готово. Выполнено 0 замен.");
+    EXPECT_EQ(text_of(p), "x delta x gamma x");
+}
+
 TEST(FindDialogsProgram, SearchOptionsSpecialMenuHighlightAndPageStrip) {
     REQUIRE_DISPLAY();
     Program p;

@@ -225,4 +225,33 @@ const MatchList& Session::find_highlights() {
     return find.cached;
 }
 
+namespace {
+
+std::string with_count(std::string_view text, std::uint64_t count) {
+    const std::string number = std::to_string(count);
+    constexpr std::string_view kPlace = "{count}";
+    std::string out;
+    for (std::size_t at = 0;;) {
+        const std::size_t found = text.find(kPlace, at);
+        out.append(text.substr(at, found - at));
+        if (found == std::string_view::npos) return out;
+        out += number;
+        at = found + kPlace.size();
+    }
+}
+
+}  // namespace
+
+void counted_note(Session& s, std::string_view text, std::uint64_t count) {
+    s.status_note = with_count(text, count);
+    s.status_count = Session::CountedNote{std::string(text), count};
+}
+
+std::optional<Session::CountedNote> counted_status(const Session& s) {
+    if (!s.status_count || s.status_note.empty() ||
+        with_count(s.status_count->text, s.status_count->count) != s.status_note)
+        return std::nullopt;
+    return s.status_count;
+}
+
 }  // namespace quirewell::engine

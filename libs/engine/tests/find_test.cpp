@@ -466,6 +466,9 @@ TEST_F(Find, ReplaceAllFromTheMainTextReachesNotesHeadersAndFooters) {
         ASSERT_TRUE(r) << r.error().message();
         EXPECT_EQ((*r)["replaced"], 5);
         EXPECT_EQ(s.status_note, "All done. We made 5 replacements.");
+        ASSERT_TRUE(engine::counted_status(s));
+        EXPECT_EQ(engine::counted_status(s)->text, "All done. We made {count} replacements.");
+        EXPECT_EQ(engine::counted_status(s)->count, 5u);
         auto has = [&](const std::string& t, const char* w) { return t.find(w) != std::string::npos; };
         // Tracked, the deleted word stays in the text beside the inserted one.
         for (const auto kind :
@@ -751,6 +754,10 @@ TEST_F(Find, ReplaceAllSaysWhenMatchesAreLeft) {
     EXPECT_EQ((*r)["replaced"], 100000);
     EXPECT_EQ((*r)["more"], true);
     EXPECT_EQ(s.status_note, "We made 100000 replacements. More matches are left: run Replace All again to go on.");
+    const auto counted = engine::counted_status(s);
+    ASSERT_TRUE(counted) << "the note keeps its text and number for the window to translate";
+    EXPECT_EQ(counted->text, "We made {count} replacements. More matches are left: run Replace All again to go on.");
+    EXPECT_EQ(counted->count, 100000u);
     EXPECT_EQ(text(100004), "x");
     EXPECT_EQ(text(0), "y");
 }

@@ -450,7 +450,7 @@ std::string find_next_message(const Json& result) {
                 index = it->get<uint64_t>();
     const std::string shown =
         index == std::numeric_limits<uint64_t>::max() ? "18446744073709551616" : std::to_string(index + 1);
-    return "Match " + shown + " of " + member_text(result, "count");
+    return i18n::fmt(i18n::t("Match {n} of {m}"), {{"n", shown}, {"m", member_text(result, "count")}});
 }
 
 std::string replace_all_message(const Json& result) {

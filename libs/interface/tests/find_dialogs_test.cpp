@@ -129,6 +129,25 @@ TEST(FindDialog, ReplacementCountsTakeTheirPluralForms) {
     i18n::set_current(i18n::english());
 }
 
+// Find Next's "Match N of M" is looked up with its numbers put in the translation's places.
+TEST(FindDialog, TheMatchMessageIsTranslatedWithItsNumbers) {
+    struct Case {
+        const char* lang;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"en", "Match 2 of 7"},  {"ru", "Совпадение 2 из 7"},       {"de", "Treffer 2 von 7"},
+        {"ja", "7 件中 2 件目"}, {"hu", "2. találat (összesen 7)"}, {"zh-hans", "第 2 处，共 7 处"},
+    };
+    for (const Case& c : cases) {
+        i18n::set_current(*i18n::from_code(c.lang));
+        EXPECT_EQ(find_next_message(Json{{"index", 1}, {"count", 7}}), c.message) << c.lang;
+    }
+    i18n::set_current(*i18n::from_code("ru"));
+    EXPECT_EQ(find_next_message(Json::array()), "Совпадение 1 из null");
+    i18n::set_current(i18n::english());
+}
+
 TEST(FindDialog, SpecialMenuListsFollowTheFieldAndWildcards) {
     struct Case {
         bool wildcards, to_replace;

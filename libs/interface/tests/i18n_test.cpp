@@ -106,6 +106,7 @@ TEST(Catalogs, EveryLanguageHasEachPluralFormItsRulesNeed) {
     for (const auto& lang : i18n::languages())
         for (const auto& row : i18n::parse_catalog(i18n::catalog_text(lang.code)).plural) sources.insert(row[1]);
     ASSERT_TRUE(sources.count("All done. We made {count} replacements."));
+    ASSERT_TRUE(sources.count("We made {count} replacements. More matches are left: run Replace All again to go on."));
     for (const auto& lang : i18n::languages()) {
         if (lang.code == "en") continue;
         std::set<std::pair<std::string, std::string>> forms;

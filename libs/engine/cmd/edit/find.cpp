@@ -296,9 +296,10 @@ CmdResult replace_all(Session& s, const Json& args) {
     if (in_story) s.selection = *in_story;
     const std::size_t n = all.count;
     // The search stops at its limit of matches: then say that more are left, not "all done".
-    s.status_note = all.capped ? "We made " + std::to_string(n) +
-                                     " replacements. More matches are left: run Replace All again to go on."
-                               : "All done. We made " + std::to_string(n) + " replacements.";
+    counted_note(s,
+                 all.capped ? "We made {count} replacements. More matches are left: run Replace All again to go on."
+                            : "All done. We made {count} replacements.",
+                 n);
     Json result{{"replaced", n}};
     if (all.capped) result["more"] = true;
     return result;
