@@ -1230,7 +1230,7 @@ namespace {
 // decorations.
 void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s, const PageMarks& marks,
                const Host::OpaqueDrawing& opaque, const layout::DocLayout& laid, std::size_t i, const ScreenRect& r,
-               std::pair<float, float> band, std::uint64_t tex, bool exact, float scale) {
+               std::pair<float, float> band, const ScreenRect& image, std::uint64_t tex, bool exact, float scale) {
     const auto [from, to] = band;
     // A page showing only a band is clipped to it, a little wider than the page.
     const bool cut = from > 0 || to < r.h;
@@ -1240,14 +1240,19 @@ void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s,
     dl->AddRectFilled(ImVec2(r.x + r.w, r.y + 2), ImVec2(r.x + r.w + 1, r.y + r.h + 2), col(t.shadow));
     dl->AddRectFilled(ImVec2(r.x + 1, r.y + r.h), ImVec2(r.x + r.w, r.y + r.h + 2), col(t.shadow));
     // A page image is opaque, paper and all: the paper is drawn only where there is none.
+    const bool whole = image.x == r.x && image.y == r.y && image.w == r.w && image.h == r.h;
+    if (tex && !whole) {
+        const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
+        dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), paper);
+    }
     if (tex) {
         // Drawn at another scale than its own (during a zoom), the image is filtered, still
         // without blending: it is opaque.
         const Host::OpaqueDrawing::Callback step = exact ? opaque.images : opaque.scaled;
         const bool copied = step != nullptr;
         if (copied) dl->AddCallback(step, opaque.data);
-        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(r.x, r.y),
-                     ImVec2(r.x + r.w, r.y + r.h));
+        dl->AddImage(reinterpret_cast<ImTextureID>(static_cast<std::uintptr_t>(tex)), ImVec2(image.x, image.y),
+                     ImVec2(image.x + image.w, image.y + image.h));
         if (copied) dl->AddCallback(opaque.end, opaque.data);
     } else {
         const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
@@ -1660,7 +1665,8 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             shown.push_back(part);
             if (!pp.current) ++c.pages_unshown;
         }
-        draw_page(dl, t, s, marks, opaque, *laid, pp.index, pp.rect, pp.band, pp.texture, pp.snapped, g.scale);
+        draw_page(dl, t, s, marks, opaque, *laid, pp.index, pp.rect, pp.band, pp.image, pp.texture, pp.snapped,
+                  g.scale);
     }
     // The pages still to be laid out, as blank pages of the last one's size.
     if (to_come && !g.pages.empty()) {
@@ -1849,7 +1855,14 @@ void show_other_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect pane) {
             continue;
         const PageCache::Entry* image = c.page_images->find(i);
         const bool current = i < c.pages_current.size() && c.pages_current[i];
-        draw_page(dl, t, s, marks, opaque, *laid, i, r, band, image ? image->texture : 0, current, c.last_scale);
+        // The image of a page too tall for one holds a part of it only: there, filtered.
+        ScreenRect held = r;
+        if (image && image->part && i < laid->pages.size() && laid->pages[i].h > 0) {
+            const float k = r.h / laid->pages[i].h;
+            held = ScreenRect{r.x, r.y + image->part->first * k, r.w, (image->part->second - image->part->first) * k};
+        }
+        draw_page(dl, t, s, marks, opaque, *laid, i, r, band, held, image ? image->texture : 0,
+                  current && !(image && image->part), c.last_scale);
     }
     if (max_y > 0) {
         const float track = area.h - 4;

@@ -102,6 +102,15 @@ std::uint32_t saturated(double v) {
     return static_cast<std::uint32_t>(v);
 }
 
+// The side no pixmap or texture exceeds.
+float side_cap(float max_side) { return std::isnan(max_side) ? 16'000.0f : std::min(max_side, 16'000.0f); }
+
+// Whether an image of a page at scale `s` would leave out its lower part (more than the pixel
+// its rounding may): the page is taller than any image can hold even at the smallest scale.
+bool cut_short(float s, float max_side, float h) {
+    return std::isfinite(h) && (h > 1'000'000.0f || double(s) * std::min(h, 1'000'000.0f) > side_cap(max_side) + 1);
+}
+
 }  // namespace
 
 PageView page_view(const engine::Session& s, bool caret_in_header_footer) {
@@ -178,7 +187,8 @@ const PageCache::Entry* PageCache::find(std::size_t index) const {
     return it == entries.end() ? nullptr : &it->second;
 }
 
-bool PageCache::store(std::size_t index, std::uint64_t key, const render::Rendered& image) {
+bool PageCache::store(std::size_t index, std::uint64_t key, const render::Rendered& image,
+                      std::optional<std::pair<float, float>> part) {
     ++rendered_;
     if (!host) return false;
     const Host::PixelOrder order = bgra_ ? Host::PixelOrder::bgra : Host::PixelOrder::rgba;
@@ -187,6 +197,7 @@ bool PageCache::store(std::size_t index, std::uint64_t key, const render::Render
         it->second.height == image.height &&
         host->update_texture(it->second.texture, 0, 0, image.width, image.height, image.data.data(), order)) {
         it->second.key = key;
+        it->second.part = part;
         return true;
     }
     const std::uint64_t texture = host->create_texture(image.width, image.height, image.data.data(), order);
@@ -195,7 +206,7 @@ bool PageCache::store(std::size_t index, std::uint64_t key, const render::Render
         entries.erase(it);
     }
     if (!texture) return false;
-    entries.emplace(index, Entry{key, texture, image.width, image.height});
+    entries.emplace(index, Entry{key, texture, image.width, image.height, part});
     return true;
 }
 
@@ -267,8 +278,52 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
         const ScreenRect shown{pp.rect.x - 4, pp.rect.y + pp.band.first, pp.rect.w + 8, pp.band.second - pp.band.first};
         pp.visible = overlaps(shown, seen) || (seen_too && overlaps(shown, *seen_too));
         const PageCache::Entry* cached = cache.find(i);
+        // A page no image can hold whole shows the part of it in view, with a view's height or
+        // so above and below, at the display scale; the part is drawn again once the view
+        // leaves it.
+        const bool tall = cut_short(s, in.max_side, page.h);
+        float scale = s;
+        std::optional<std::pair<float, float>> part;
+        const float k = page.h > 0 ? pp.rect.h / page.h : 0;  // screen points a page point
+        if (tall && k > 0 && std::isfinite(k)) {
+            scale = most(least(display, side_cap(in.max_side) / std::max(page.w, 1.0f)), 0.05f);
+            if (!std::isnormal(scale)) scale = 1;
+            float lo = INFINITY, hi = -INFINITY;
+            for (const std::optional<ScreenRect>& v : {std::optional<ScreenRect>(seen), seen_too}) {
+                if (!v || !overlaps(shown, *v)) continue;
+                lo = std::min(lo, std::max(shown.y, v->y));
+                hi = std::max(hi, std::min(shown.y + shown.h, v->y + v->h));
+            }
+            if (lo <= hi) {
+                const float top = (lo - pp.rect.y) / k, bottom = (hi - pp.rect.y) / k;
+                if (cached && cached->part && cached->part->first <= top && cached->part->second >= bottom) {
+                    part = cached->part;
+                } else {
+                    const float half = std::max(seen.h / k / 2, 1.0f);
+                    float from = std::max(0.0f, (std::floor(top / half) - 1) * half);
+                    float to = std::min(page.h, (std::floor(bottom / half) + 2) * half);
+                    const float room = side_cap(in.max_side) / scale;  // the tallest part an image holds
+                    if (to - from > room) {
+                        from = std::max(0.0f, top - std::max(0.0f, room - (bottom - top)) / 2);
+                        to = std::min(page.h, from + room);
+                    }
+                    part = std::make_pair(from, to);
+                }
+            } else if (cached) {
+                part = cached->part;
+            }
+        }
         std::uint64_t key = 0;
-        if (pp.visible || cached) key = page_key(state, in.layout, i, in.view_key, s);
+        if (pp.visible || cached) {
+            key = page_key(state, in.layout, i, in.view_key, scale);
+            if (part) {
+                SipHash13 h;
+                h.u64(key);
+                h.f32(part->first);
+                h.f32(part->second);
+                key = h.finish();
+            }
+        }
         bool current = cached && cached->key == key;
         bool render = false;
         if (pp.visible && !current) {
@@ -281,7 +336,14 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
             else
                 out.repaint = true;
         }
-        if (render) {
+        if (render && part) {
+            const auto [w, h] = pixmap_size(scale, page.w, part->second - part->first);
+            const render::Rendered image = render::render_region(
+                *in.doc, page, w, h, render::Affine{scale, 0, 0, scale, 0, -double(scale) * part->first}, in.options);
+            current = cache.store(i, key, image, part);
+            ++out.renders;
+            cached = cache.find(i);
+        } else if (render) {
             const auto [w, h] = pixmap_size(s, page.w, page.h);
             const double rs = std::isnormal(s) && s > 0 ? s : 1.0;
             const render::Rendered image =
@@ -298,14 +360,27 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
         }
         pp.current = current;
         pp.texture = cached ? cached->texture : 0;
-        // An image made for this display scale stands on whole pixels, one texel on each.
-        if (current && std::fabs(s - display) <= std::max(std::fabs(display) * 0.0001f, 0.0001f) && in.ppp > 0) {
+        const bool at_display = std::fabs(scale - display) <= std::max(std::fabs(display) * 0.0001f, 0.0001f);
+        if (cached && cached->part) {
+            // The part the image holds, in its place on the page; on whole pixels when current.
+            const auto [from, to] = *cached->part;
+            pp.image = ScreenRect{pp.rect.x, pp.rect.y + from * k, pp.rect.w, (to - from) * k};
+            if (current && at_display && in.ppp > 0) {
+                pp.image.x = std::round(pp.image.x * in.ppp) / in.ppp;
+                pp.image.y = std::round(pp.image.y * in.ppp) / in.ppp;
+                pp.image.w = float(cached->width) / in.ppp;
+                pp.image.h = float(cached->height) / in.ppp;
+                pp.snapped = true;
+            }
+        } else if (current && at_display && in.ppp > 0) {
+            // An image made for this display scale stands on whole pixels, one texel on each.
             pp.rect.x = std::round(pp.rect.x * in.ppp) / in.ppp;
             pp.rect.y = std::round(pp.rect.y * in.ppp) / in.ppp;
             pp.rect.w = float(cached->width) / in.ppp;
             pp.rect.h = float(cached->height) / in.ppp;
             pp.snapped = true;
         }
+        if (!(cached && cached->part)) pp.image = pp.rect;
         out.rects.push_back(pp.rect);
         out.pages.push_back(pp);
     }

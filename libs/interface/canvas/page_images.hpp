@@ -63,6 +63,9 @@ public:
         std::uint64_t key = 0;
         std::uint64_t texture = 0;
         std::uint32_t width = 0, height = 0;  // the texture's size in pixels
+        // A page too tall for any image of it holds the part of it from `top` to `bottom`
+        // (page points); otherwise the image is the whole page.
+        std::optional<std::pair<float, float>> part;
     };
     explicit PageCache(Host* host);
     ~PageCache();
@@ -73,7 +76,8 @@ public:
     // Stores a rendered image of page `index` under `key`: into its texture in place when the
     // page has one of the same size, else into a new texture (freeing the one it replaces).
     // False when the host made no texture.
-    bool store(std::size_t index, std::uint64_t key, const render::Rendered& image);
+    bool store(std::size_t index, std::uint64_t key, const render::Rendered& image,
+               std::optional<std::pair<float, float>> part = std::nullopt);
     void erase(std::size_t index);
     template <class Drop>
     void erase_if(Drop&& drop) {
@@ -137,6 +141,7 @@ struct PassPage {
     ScreenRect rect;                 // on screen; snapped to whole pixels when its image is current
     std::pair<float, float> band{};  // the part shown, from its top
     bool visible = false;
+    ScreenRect image;           // where its image goes: over the page, or the part the image holds
     std::uint64_t texture = 0;  // its image, current or stale; 0: none
     bool current = false;       // the image is the page's current one
     bool snapped = false;       // the image falls one texel on each pixel
