@@ -52,7 +52,7 @@ double peak_mib() {
 }
 
 // Every page rendered (and, with `png`, written as a PNG file's bytes, as pdftoppm -png does).
-void render_pages(benchmark::State& state, bool png) {
+void render_pages(benchmark::State& state, bool png, bool screen = false) {
     const Laid* l = laid();
     if (!l || l->layout.pages.empty()) {
         state.SkipWithError("bug65649.docx did not lay out");
@@ -64,14 +64,17 @@ void render_pages(benchmark::State& state, bool png) {
     const auto cores = unsigned(state.range(1));
     const unsigned workers = cores == 1 ? 0 : render::worker_count(cores ? cores : std::thread::hardware_concurrency());
     const double s = dpi / 72.0;
+    // On screen, as the canvas renders its pages: small text thickened.
+    render::RenderOptions options;
+    options.display.screen = screen;
+    options.darken = screen;
     std::size_t n = 0;
     std::size_t png_bytes = 0;
     for (auto _ : state) {
         for (const auto& page : l->layout.pages) {
-            auto draws = layout::display::page_display(l->doc, page, {});
+            auto draws = layout::display::page_display(l->doc, page, options.display);
             auto r = render::render_list(l->doc, draws, render::clamp_side(page.w * s), render::clamp_side(page.h * s),
-                                         render::Affine::scale(s, s), render::RenderOptions{}, workers, page.w, page.h,
-                                         page.markup_w);
+                                         render::Affine::scale(s, s), options, workers, page.w, page.h, page.markup_w);
             benchmark::DoNotOptimize(r.data.data());
             if (png) {
                 const auto file = r.to_png();
@@ -95,6 +98,14 @@ BENCHMARK(pages)
     ->Args({300, 1})
     ->Args({300, 4})
     ->Args({300, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// As the document canvas renders them: small text thickened.
+void screen_pages(benchmark::State& state) { render_pages(state, false, true); }
+BENCHMARK(screen_pages)
+    ->ArgNames({"dpi", "cores"})
+    ->Args({96, 1})
+    ->Args({96, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(pages_png)

@@ -19,6 +19,7 @@
 #include "layout/wordart/wordart.hpp"
 #include "render/cairo_path.hpp"
 #include "render/color_glyph.hpp"
+#include "render/glyph_masks.hpp"
 #include "render/media.hpp"
 #include "render/shape_path.hpp"
 
@@ -459,6 +460,20 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
             outline = fetched.get();
         }
         if (!outline || outline->empty()) continue;
+        if (W > 0 && alpha >= 1) {
+            if (auto placed = glyph_masks::mask(face.id, gl.id, *outline, Affine{gt.a, gt.b, gt.c, gt.d, 0, 0}, W,
+                                                D > 0, gt.e, gt.f)) {
+                flush();
+                identity();
+                paint(paint_colour, alpha);
+                const glyph_masks::Mask& mk = *placed->mask;
+                cairo_surface_t* cover = cairo_image_surface_create_for_data(
+                    const_cast<unsigned char*>(mk.coverage.data()), CAIRO_FORMAT_A8, mk.width, mk.height, mk.stride);
+                cairo_mask_surface(cr, cover, placed->x, placed->y);
+                cairo_surface_destroy(cover);
+                continue;
+            }
+        }
         if (W > 0) {
             flush();
             set(gt);

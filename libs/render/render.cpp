@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -42,6 +45,71 @@ void page_picture(Painter& painter, const doc::Document& document, const Affine&
     if (!pix) return;
     painter.image(*pix, view, 0, 0, W, H, tile, 0.75);
 }
+
+// The band painters: threads started on the first banded rendering and kept, so that a
+// rendering starts its helpers without starting threads. One rendering uses them at a time; a
+// rendering that finds them busy (another thread renders meanwhile) starts threads of its own.
+class BandPool {
+public:
+    static BandPool& get() {
+        static BandPool* pool = new BandPool;  // never ended: its threads wait out the process
+        return *pool;
+    }
+
+    // Runs `work` on the calling thread and on up to `helpers` threads of the pool at once;
+    // returns when every call of it has returned. False, having run nothing, when the pool is
+    // in use.
+    bool run(unsigned helpers, const std::function<void()>& work) {
+        std::unique_lock in_use(use, std::try_to_lock);
+        if (!in_use.owns_lock()) return false;
+        {
+            std::lock_guard lock(mutex);
+            while (started < helpers) {
+                std::thread(&BandPool::serve, this).detach();
+                ++started;
+            }
+            job = &work;
+            open = helpers;
+            running = 0;
+            ++round;
+        }
+        wake.notify_all();
+        work();
+        std::unique_lock lock(mutex);
+        open = 0;  // a helper that wakes only now finds nothing left to join
+        done.wait(lock, [&] { return running == 0; });
+        job = nullptr;
+        return true;
+    }
+
+private:
+    void serve() {
+        base::thread_entry("render band", [this] {
+            std::uint64_t seen = 0;
+            std::unique_lock lock(mutex);
+            for (;;) {
+                wake.wait(lock, [&] { return round != seen && open > 0; });
+                seen = round;
+                --open;
+                ++running;
+                const std::function<void()>* work = job;
+                lock.unlock();
+                (*work)();
+                lock.lock();
+                if (--running == 0) done.notify_all();
+            }
+        });
+    }
+
+    std::mutex use;    // held by the rendering the pool serves
+    std::mutex mutex;  // guards what follows
+    std::condition_variable wake, done;
+    const std::function<void()>* job = nullptr;
+    std::uint64_t round = 0;  // one more for each rendering
+    unsigned open = 0;        // helpers the current rendering may still take
+    unsigned running = 0;     // helpers inside its work
+    unsigned started = 0;
+};
 
 }  // namespace
 
@@ -112,13 +180,14 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
             }
         };
         base::HelperFailure failure;
-        {
-            // The calling thread paints bands too while the pool's workers do; a band is never
-            // left without a thread to paint it, nor a thread started without a band.
+        // The calling thread paints bands too while the pool's workers do; a band is never left
+        // without a thread to paint it, nor a helper taken without a band.
+        const unsigned helpers = std::min<unsigned>(workers, bands - 1);
+        const std::function<void()> work = [&] { failure.run(take_bands); };
+        if (!BandPool::get().run(helpers, work)) {
             std::vector<std::jthread> pool;
-            const unsigned helpers = std::min<unsigned>(workers, bands - 1);
-            for (unsigned w = 0; w < helpers; ++w) pool.emplace_back([&] { failure.run(take_bands); });
-            take_bands();
+            for (unsigned w = 0; w < helpers; ++w) pool.emplace_back(work);
+            work();
         }
         failure.rethrow();
     }

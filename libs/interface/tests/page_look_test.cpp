@@ -816,5 +816,60 @@ TEST(PagePass, AStylesResolvedPropertiesRenderThePageAgain) {
     }
 }
 
+// A page taller than any image of it can hold, even at the smallest render scale (a long
+// document in the draft view is one page), shows its bottom: the part in view is drawn at the
+// display scale, its text at the page's foot in its place, one texel on each pixel.
+TEST(PagePass, TheFootOfAPageTallerThanAnyImageShowsAtFullScale) {
+    Pass p("Words at the foot of a very tall page.");
+    auto tall = std::make_shared<layout::DocLayout>(*p.laid);
+    ASSERT_FALSE(tall->pages.empty());
+    tall->pages.resize(1);
+    layout::Page& page = tall->pages[0];
+    const float drop = 400000 - page.h;
+    page.h = 400000;
+    float text_y = 0;
+    for (layout::Placed& item : page.items)
+        if (auto* l = item.get<placed::Lines>()) {
+            l->y += drop;
+            text_y = l->y;
+        }
+    ASSERT_GT(text_y, 399000);
+    p.laid = tall;
+    p.ppp = 2;
+    p.place();
+    const float bottom = p.placements[0].y + p.placements[0].h;
+    p.scroll = bottom - p.clip_h;
+    canvas::PassResult r = p.frame();
+    ASSERT_EQ(r.pages.size(), 1u);
+    const canvas::PassPage& shown = r.pages[0];
+    ASSERT_TRUE(shown.visible && shown.current && shown.texture);
+    EXPECT_FLOAT_EQ(shown.rect.h, 400000) << "the page keeps its place";
+    const TextureHost::Texture& image = p.host.textures.at(shown.texture);
+    EXPECT_TRUE(shown.snapped);
+    EXPECT_FLOAT_EQ(shown.image.w * p.ppp, float(image.w));
+    EXPECT_FLOAT_EQ(shown.image.h * p.ppp, float(image.h));
+    // The text's line, on screen and in the image: dark texels there and nowhere far above it.
+    const float line_on_screen = shown.rect.y + text_y * p.scale;
+    ASSERT_GE(line_on_screen, shown.image.y);
+    ASSERT_LE(line_on_screen, shown.image.y + shown.image.h);
+    auto darkest = [&](float from, float to) {
+        int least = 255;
+        const auto y0 = std::uint32_t(std::max(0.0f, (from - shown.image.y) * p.ppp));
+        const auto y1 = std::min(image.h, std::uint32_t(std::max(0.0f, (to - shown.image.y) * p.ppp)));
+        for (std::uint32_t y = y0; y < y1; ++y)
+            for (std::uint32_t x = 0; x < image.w; ++x)
+                least = std::min<int>(least, image.rgba[(y * image.w + x) * 4 + 1]);
+        return least;
+    };
+    EXPECT_LT(darkest(line_on_screen - 14, line_on_screen + 4), 100) << "the text at the foot is drawn";
+    EXPECT_GT(darkest(line_on_screen - 200, line_on_screen - 40), 230) << "and nothing above it";
+    // Scrolled up a long way, the part then in view is drawn instead.
+    p.scroll = bottom / 2;
+    r = p.frame();
+    ASSERT_TRUE(r.pages[0].current);
+    EXPECT_LE(r.pages[0].image.y, 0.0f);
+    EXPECT_GE(r.pages[0].image.y + r.pages[0].image.h, p.clip_h);
+}
+
 }  // namespace
 }  // namespace quirewell::interface

@@ -8,13 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include "doc/drawing/effects.hpp"
 #include "doc/drawing/gradient.hpp"
 #include "doc/drawing/wordart.hpp"
 #include "doc/model/document.hpp"
+#include "fonts/fontdb.hpp"
 #include "fonts/zuva.hpp"
 #include "layout/display/draw.hpp"
 #include "picture/picture.hpp"
+#include "render/cairo_path.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"
 #include "render/shape_path.hpp"
@@ -702,6 +706,91 @@ TEST_F(RenderDraw, SmallTextDarkening) {
     EXPECT_GT(ink(10, 1, true), ink(10, 1, false) * 1.05);
     EXPECT_EQ(ink(10, 0.5f, true), ink(10, 0.5f, false));
     EXPECT_EQ(ink(80, 1, true), ink(80, 1, false)) << "above 72 pixels";
+}
+
+// Thickened text lays down what filling and then stroking each outline lays down, at the
+// glyph's own place to within a fraction of a pixel, whether or not its coverage was drawn for
+// an earlier rendering; bold text as thickened text.
+TEST_F(RenderDraw, ThickenedTextInksItsOutlinesFilledAndStroked) {
+    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    ASSERT_TRUE(face);
+    const double scale = 4.0 / 3;
+    const float size = 11;
+    const std::array<std::pair<char32_t, float>, 6> letters{
+        {{U'H', 2.3f}, {U'a', 11.71f}, {U'g', 18.05f}, {U'e', 24.5f}, {U'W', 30.88f}, {U'@', 43.37f}}};
+    const double upm = std::max(face->units_per_em, 1.0), k = size / upm;
+    // Each glyph drawn on its own: the outline filled, then stroked with round joins and caps.
+    auto reference = [&](double width, bool round, float dy) -> std::vector<int> {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 80, 30);
+        cairo_t* cr = cairo_create(surface);
+        for (auto [ch, x] : letters) {
+            auto outline = fonts::FontDb::global().outline(*face, face->glyph_for(ch));
+            if (!outline || outline->empty()) return {};
+            cairo_matrix_t m;
+            cairo_matrix_init(&m, scale * k, 0, 0, scale * k, scale * x, scale * (15.3 + dy));
+            cairo_set_matrix(cr, &m);
+            cairo_new_path(cr);
+            append_path(cr, *outline);
+            cairo_set_source_rgba(cr, 0, 0, 0, 1);
+            cairo_fill_preserve(cr);
+            cairo_set_line_width(cr, width);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_line_join(cr, round ? CAIRO_LINE_JOIN_ROUND : CAIRO_LINE_JOIN_MITER);
+            cairo_set_miter_limit(cr, 4);
+            cairo_stroke(cr);
+        }
+        cairo_surface_flush(surface);
+        std::vector<int> alpha;
+        const auto* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 80; ++x)
+                alpha.push_back(reinterpret_cast<const std::uint32_t*>(data + y * stride)[x] >> 24);
+        cairo_destroy(cr);
+        cairo_surface_destroy(surface);
+        return alpha;
+    };
+    // The darkening width at 11 pt on 4/3 pixels a point, in font units.
+    const double p = scale * size, dpx = (std::min(0.0121 * p, 0.3) + std::min(0.015125 * p, 0.3)) / 2;
+    const double darkened = 2 * dpx / (k * scale);
+    struct Case {
+        const char* name;
+        bool darken, bold;
+        float dy;
+        double width;
+        bool round;
+    };
+    const Case cases[] = {{"thickened", true, false, 0, darkened, true},
+                          {"thickened a third of a pixel lower", true, false, 0.25f, darkened, true},
+                          {"bold", false, true, 0, 0.03 * upm, false}};
+    for (const Case& c : cases) {
+        ld::Glyphs g;
+        g.face = face;
+        g.size = size;
+        g.bold = c.bold;
+        g.color = {0, 0, 0};
+        for (auto [ch, x] : letters) g.glyphs.push_back({face->glyph_for(ch), x, 15.3f + c.dy});
+        opt.darken = c.darken;
+        const auto first = items({g}, 59.9f, 22.4f, float(scale));
+        const auto again = items({g}, 59.9f, 22.4f, float(scale));
+        opt.darken = false;
+        EXPECT_EQ(first.data, again.data) << c.name;
+        ASSERT_EQ(first.width, 80u);
+        const auto want = reference(c.width, c.round, c.dy);
+        ASSERT_EQ(want.size(), 80u * 30u) << c.name;
+        long ink = 0, want_ink = 0;
+        int worst = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const int got = px(first, std::uint32_t(x), std::uint32_t(y))[3], w = want[std::size_t(y * 80 + x)];
+                ink += got;
+                want_ink += w;
+                worst = std::max(worst, std::abs(got - w));
+            }
+        EXPECT_GT(want_ink, 20000) << c.name;
+        EXPECT_NEAR(double(ink), double(want_ink), 0.02 * double(want_ink)) << c.name;
+        EXPECT_LE(worst, 72) << c.name;  // an edge pixel a quarter of a pixel's width apart at most
+    }
 }
 
 TEST_F(RenderDraw, GlyphRunsInkTheirOutlines) {
