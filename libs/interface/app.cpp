@@ -63,6 +63,7 @@
 #include "interface/canvas/table_mouse.hpp"
 #include "interface/canvas/table_pen.hpp"
 #include "interface/canvas/table_resize.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
@@ -1507,7 +1508,7 @@ void ZuvaApp::take_delivered() {
         std::expected<Json, UiError> r;
         if (workbook)
             r = dialogs::load_recipients(*this, Json{{"path", name}, {"data", data}});
-        else if (fonts::user::is_font_file_name(lower))
+        else if (quirewell::fonts::user::is_font_file_name(lower))
             r = run("font.add", Json{{"name", name}, {"data", data}});
         else if (recipient_text)
             r = dialogs::load_recipients(*this, Json{{"path", name}, {"csv", formats::txt::decode(bytes)}});
@@ -2093,7 +2094,8 @@ Json ZuvaApp::inspect() const {
     }
     out["dirty"] = session->dirty;
     out["documentOpen"] = document_open();
-    out["theme"] = {{"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}};
+    out["theme"] = {
+        {"dark", theme::applied_dark()}, {"setting", appearance_code(ui.theme)}, {"textSize", fonts::default_points()}};
     out["language"] = i18n::current().code;
     out["status"] = status_message ? Json(*status_message) : Json(nullptr);
     // While the whole layout is made behind the first pages shown: the pages it has come to.

@@ -335,8 +335,8 @@ TEST(FontParagraphDialogsProgram, PhoneticGuideAndEncloseCharactersApplyThroughT
     d = dialog(p);
     EXPECT_EQ(d["existing"], true) << d.dump();
     EXPECT_EQ(d["ruby"], "\u304b\u3093\u3058");
-    Point ok = ok_now(p, shots, "phonetic-existing");
-    click(p, ok.x - 253, ok.y - 35);  // "Remove"
+    ok_now(p, shots, "phonetic-existing");
+    click_dialog_item(p, "remove");
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(run(p, "format.phonetic")["result"]["existing"], false);
     key(p, "Escape");
@@ -350,11 +350,11 @@ TEST(FontParagraphDialogsProgram, PhoneticGuideAndEncloseCharactersApplyThroughT
     EXPECT_EQ(d["text"], "A") << d.dump();
     EXPECT_EQ(d["style"], "shrink");
     EXPECT_EQ(d["shape"], "circle");
-    ok = ok_now(p, shots, "enclose");
-    click(p, ok.x - 119, ok.y - 82);  // "Triangle"
+    ok_now(p, shots, "enclose");
+    click_dialog_item(p, "shape.triangle");
     EXPECT_EQ(dialog(p)["shape"], "triangle") << dialog(p).dump();
     ASSERT_TRUE(shots.take(p, "enclose-triangle"));
-    click(p, ok.x, ok.y);
+    click_dialog_item(p, "confirm");
     EXPECT_EQ(dialog(p), nullptr);
     auto objects = [&] { return run(p, "document.paragraph", {{"path", {0}}})["result"]["paragraph"]["objects"]; };
     Json placed = objects();
@@ -366,10 +366,10 @@ TEST(FontParagraphDialogsProgram, PhoneticGuideAndEncloseCharactersApplyThroughT
     EXPECT_EQ(d["shape"], "triangle") << d.dump();
     EXPECT_EQ(d["text"], "A");
     // Style None, then Enter: the enclosure is removed and the plain character is back.
-    ok = ok_now(p, shots, "enclose-again");
-    click(p, ok.x - 250, ok.y - 162);  // "None"
+    ok_now(p, shots, "enclose-again");
+    click_dialog_item(p, "style.none");
     ASSERT_TRUE(shots.take(p, "enclose-none"));
-    EXPECT_EQ(dialog(p)["style"], "none") << ok.x << "," << ok.y;
+    EXPECT_EQ(dialog(p)["style"], "none");
     key(p, "Enter");
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_TRUE(objects().empty()) << objects().dump();

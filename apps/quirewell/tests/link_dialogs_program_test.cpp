@@ -32,43 +32,20 @@ void key(Program& p, const char* name, Json mods = Json::object()) {
 void type(Program& p, const std::string& text) { p.call("ui.text", {{"text", text}}); }
 std::string body_text(Program& p) { return run(p, "document.text")["result"]["text"].get<std::string>(); }
 
-// The dialog window in a screenshot: it is centred on the window's middle, 40 points above it,
-// when it opens. Along that row, its sides are where the window's 1-point border (in the light
-// theme, C8C8C8) meets its white background, walking in from the screen's edges; up the column
-// just inside its left side, the first border line is the one under the title bar.
-struct Box {
-    int x = 0, y = 0, w = 0;
-    // A point `dx` points right of the window's left side and `dy` below the line under its title
-    // bar, as a click's arguments.
-    Json at(int dx, int dy) const { return Json{{"x", x + dx}, {"y", y + dy}}; }
-};
-constexpr uint32_t kBorder = 0xC8C8C8, kInside = 0xFFFFFF;
-Box window_box(const Picture& pic) {
-    const int cy = pic.height / 2 - 40;
-    int l = 0, r = pic.width - 1, t = cy;
-    while (l < pic.width - 2 && !(pic.at(l, cy) == kBorder && pic.at(l + 1, cy) == kInside)) ++l;
-    while (r > 1 && !(pic.at(r, cy) == kBorder && pic.at(r - 1, cy) == kInside)) --r;
-    while (t > 0 && pic.at(l + 1, t) != kBorder) --t;
-    return {l, t, r - l + 1};
-}
-Box open_box(Program& p, Shots& shots, const std::string& name) {
-    const auto pic = shots.take(p, name);
-    EXPECT_TRUE(pic);
-    return pic ? window_box(*pic) : Box{};
+// The middle of a control the open dialog marked for scripts, as a click's arguments.
+Json at_item(Program& p, const std::string& item) {
+    const Json all = dialog_items(p);
+    EXPECT_TRUE(all.contains(item)) << item << " in " << all.dump();
+    const Json r = all.value(item, Json::object()).value("rect", Json());
+    if (!r.is_array()) return Json{{"x", -1}, {"y", -1}};
+    return Json{{"x", r[0].get<float>() + r[2].get<float>() / 2}, {"y", r[1].get<float>() + r[3].get<float>() / 2}};
 }
 void click(Program& p, const Json& at, int count = 1) {
     Json args = at;
     args["count"] = count;
     p.call("ui.click", args);
 }
-
-// Where the controls are, in points from the dialog window's top-left corner (the layout's rows
-// are one frame high and the window's padding 8 points).
-constexpr int PLACE_X = 267, LINK_ROW_Y = 21, TOP_X = 70, TOP_Y = 112, CANCEL_X = 375, CANCEL_Y = 282;
-constexpr int COLUMN_X = 300, GOTO_Y = 89, LIST_X = 23, LIST_ROW2_Y = 76, LOCATION_X = 66, LOCATION_Y = 250,
-              HIDDEN_X = 15, HIDDEN_Y = 273;
-constexpr int CHIP1_X = 21, CHIP2_X = 67, CHIP_Y = 52, CELL1_X = 34, CELL1_Y = 124;
-constexpr int RADIO_X = 16, RADIO_Y = 37, RADIO_STEP = 23;
+void click_item(Program& p, const std::string& item, int count = 1) { click(p, at_item(p, item), count); }
 
 TEST(LinkDialogsProgram, InsertHyperlinkSendsTheAddressAndShowsTheRefusal) {
     REQUIRE_DISPLAY();
@@ -127,13 +104,13 @@ TEST(LinkDialogsProgram, InsertHyperlinkSendsTheAddressAndShowsTheRefusal) {
     // A place in this document: the list holds the top of the document and the places the
     // document has (none here); picking the top and OK link the selection to it.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "link"}})["ok"], true);
-    Box box = open_box(p, shots, "web");
-    click(p, box.at(PLACE_X, LINK_ROW_Y));
+    ASSERT_TRUE(shots.take(p, "web"));
+    click_item(p, "linkTo.place");
     d = dialog(p);
     EXPECT_EQ(d["place"], true) << d.dump();
     EXPECT_EQ(d["targets"], (Json{{"bookmarks", Json::array()}, {"headings", Json::array()}, {"top", true}}));
     ASSERT_TRUE(shots.take(p, "place"));
-    click(p, box.at(TOP_X, TOP_Y));
+    click_item(p, "place.0");
     d = dialog(p);
     EXPECT_EQ(d["pick"], (Json::array({{{"top", true}}, "Top of the Document"})));
     EXPECT_EQ(d["text"], "See the report") << "the selected text stays";
@@ -144,11 +121,11 @@ TEST(LinkDialogsProgram, InsertHyperlinkSendsTheAddressAndShowsTheRefusal) {
 
     // Cancel closes without a change.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "link"}})["ok"], true);
-    box = open_box(p, shots, "again");
-    click(p, box.at(PLACE_X, LINK_ROW_Y));
+    ASSERT_TRUE(shots.take(p, "again"));
+    click_item(p, "linkTo.place");
     EXPECT_EQ(dialog(p)["place"], true);
-    box = open_box(p, shots, "again-place");
-    click(p, box.at(CANCEL_X, CANCEL_Y));
+    ASSERT_TRUE(shots.take(p, "again-place"));
+    click_item(p, "cancel");
     EXPECT_EQ(dialog(p), nullptr);
     EXPECT_EQ(body_text(p), "See the report");
 }
@@ -177,21 +154,26 @@ TEST(LinkDialogsProgram, BookmarkListsGoesToAndAdds) {
                        {"hidden", false},
                        {"deleted", false},
                        {"message", ""}}));
-    Box box = open_box(p, shots, "opened");
+    ASSERT_TRUE(shots.take(p, "opened"));
 
     // Go To selects the bookmark's text and the dialog stays.
-    click(p, box.at(COLUMN_X, GOTO_Y));
+    click_item(p, "goTo");
     d = dialog(p);
     ASSERT_TRUE(d.is_object());
     EXPECT_EQ(d["message"], "");
     EXPECT_EQ(run(p, "document.selection")["result"]["text"], "Two");
 
     // A click in the list picks a name: sorted by lower case, Bravo is the second row.
-    click(p, box.at(LIST_X, LIST_ROW2_Y));
+    const Json rows = dialog_items(p);
+    ASSERT_TRUE(rows.contains("list.apple") && rows.contains("list.Bravo") && rows.contains("list.Chapter"))
+        << rows.dump();
+    EXPECT_LT(rows["list.apple"]["rect"][1].get<float>(), rows["list.Bravo"]["rect"][1].get<float>());
+    EXPECT_LT(rows["list.Bravo"]["rect"][1].get<float>(), rows["list.Chapter"]["rect"][1].get<float>());
+    click_item(p, "list.Bravo");
     EXPECT_EQ(dialog(p)["name"], "Bravo");
     // Location sorting and hidden names.
-    click(p, box.at(LOCATION_X, LOCATION_Y));
-    click(p, box.at(HIDDEN_X, HIDDEN_Y));
+    click_item(p, "sort.location");
+    click_item(p, "hidden");
     d = dialog(p);
     EXPECT_EQ(d["by_location"], true);
     EXPECT_EQ(d["hidden"], true);
@@ -286,7 +268,7 @@ TEST(LinkDialogsProgram, IconsFiltersSelectsAndInsertsTheIcon) {
     ASSERT_EQ(p.call("ui.dialog", {{"name", "icons"}})["result"], (Json{{"dialog", "icons"}}));
     Json d = dialog(p);
     EXPECT_EQ(d, (Json{{"dialog", "icons"}, {"query", ""}, {"category", ""}, {"selected", ""}, {"message", ""}}));
-    Box box = open_box(p, shots, "all");
+    ASSERT_TRUE(shots.take(p, "all"));
 
     // Enter with nothing selected inserts nothing and keeps the dialog.
     key(p, "Enter");
@@ -295,10 +277,10 @@ TEST(LinkDialogsProgram, IconsFiltersSelectsAndInsertsTheIcon) {
     EXPECT_EQ(d["message"], "");
 
     // A chip, then "All" again.
-    click(p, box.at(CHIP2_X, CHIP_Y));
+    click_item(p, "category.Arrows");
     EXPECT_EQ(dialog(p)["category"], "Arrows");
     ASSERT_TRUE(shots.take(p, "arrows"));
-    click(p, box.at(CHIP1_X, CHIP_Y));
+    click_item(p, "category.");
     EXPECT_EQ(dialog(p)["category"], "");
 
     // Words that match nothing, then one icon's words; a click selects it.
@@ -308,13 +290,23 @@ TEST(LinkDialogsProgram, IconsFiltersSelectsAndInsertsTheIcon) {
     key(p, "A", {{"ctrl", true}});
     type(p, "mail");
     frames(p);
-    click(p, box.at(CELL1_X, CELL1_Y));
+    // The first cell of the grid: the icon drawn highest, then leftmost.
+    std::string first;
+    std::pair<float, float> first_at;
+    const Json cells = dialog_items(p);
+    for (const auto& [item, drawn] : cells.items()) {
+        if (!item.starts_with("icon.")) continue;
+        const std::pair<float, float> at{drawn["rect"][1].get<float>(), drawn["rect"][0].get<float>()};
+        if (first.empty() || at < first_at) first = item, first_at = at;
+    }
+    ASSERT_FALSE(first.empty()) << "an icon matches";
+    click_item(p, first);
     d = dialog(p);
     EXPECT_EQ(d["query"], "mail");
-    EXPECT_FALSE(d["selected"].get<std::string>().empty()) << d.dump();
+    EXPECT_EQ("icon." + d["selected"].get<std::string>(), first) << d.dump();
     ASSERT_TRUE(shots.take(p, "selected"));
     // A double click confirms: the dialog closes and the icon stands in the text as a picture.
-    click(p, box.at(CELL1_X, CELL1_Y), 2);
+    click_item(p, first, 2);
     EXPECT_EQ(dialog(p), nullptr);
     const Json blocks = run(p, "document.inspect")["result"]["blocks"];
     ASSERT_FALSE(blocks.empty());
@@ -342,7 +334,7 @@ TEST(LinkDialogsProgram, PasteSpecialPastesTheChosenForm) {
     EXPECT_EQ(d["choice"], 0);
     ASSERT_FALSE(d["formats"].empty()) << d.dump();
     EXPECT_EQ(d["formats"].back(), "text");
-    Box box = open_box(p, shots, "opened");
+    ASSERT_TRUE(shots.take(p, "opened"));
     // Escape pastes nothing.
     key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);
@@ -352,7 +344,7 @@ TEST(LinkDialogsProgram, PasteSpecialPastesTheChosenForm) {
     ASSERT_EQ(run(p, "edit.pasteSpecial")["ok"], true);
     frames(p);
     const int last = static_cast<int>(d["formats"].size()) - 1;
-    click(p, box.at(RADIO_X, RADIO_Y + RADIO_STEP * last));
+    click_item(p, "format." + d["formats"].back().get<std::string>());
     d = dialog(p);
     EXPECT_EQ(d["choice"], last);
     ASSERT_TRUE(shots.take(p, "unformatted"));

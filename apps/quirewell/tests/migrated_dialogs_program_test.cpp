@@ -81,6 +81,17 @@ TEST(MigratedDialogsProgram, TrackChangesOptionsEditsAndAppliesItsForm) {
     EXPECT_EQ(options["insertColor"], "C00000");
 }
 
+// Clicks a language's row of the open Language dialog, which must show whole in its list.
+void click_language(Program& p, const std::string& tag) {
+    const Json items = dialog_items(p);
+    const Json row = items.value("language.row." + tag, Json::object()).value("rect", Json());
+    const Json list = items.value("language.list", Json::object()).value("rect", Json());
+    ASSERT_TRUE(row.is_array() && list.is_array()) << tag << " in " << items.dump();
+    ASSERT_GE(row[1].get<float>(), list[1].get<float>()) << tag << " is in view";
+    ASSERT_LE(row[1].get<float>() + row[3].get<float>(), list[1].get<float>() + list[3].get<float>()) << tag;
+    click_dialog_item(p, "language.row." + tag);
+}
+
 TEST(MigratedDialogsProgram, LanguageMarksTheSelectionOnOkOnly) {
     REQUIRE_DISPLAY();
     Program p;
@@ -94,16 +105,16 @@ TEST(MigratedDialogsProgram, LanguageMarksTheSelectionOnOkOnly) {
         d, (Json{{"dialog", "layout"}, {"form", "language"}, {"lang", "en-US"}, {"noProof", false}, {"detect", true}}));
     ASSERT_TRUE(shots.take(p, "open"));
     // A row and a check box change the form; Cancel leaves the text as it was.
-    click(p, 580, 367);  // Dutch
+    click_language(p, "nl-NL");
     EXPECT_EQ(dialog_of(p)["lang"], "nl-NL");
-    click(p, 862, 600);  // Cancel
+    click_dialog_item(p, "cancel");
     EXPECT_EQ(dialog_of(p), nullptr);
     EXPECT_EQ(run(p, "format.state")["result"]["noProof"], false);
 
     ASSERT_EQ(p.call("ui.dialog", {{"name", "language"}})["result"], (Json{{"dialog", "language"}}));
     frames(p);
-    click(p, 599, 452);  // French (France)
-    click(p, 559, 511);  // Do not check spelling or grammar
+    click_language(p, "fr-FR");
+    click_dialog_item(p, "language.noProof");  // Do not check spelling or grammar
     d = dialog_of(p);
     EXPECT_EQ(d["lang"], "fr-FR");
     EXPECT_EQ(d["noProof"], true);

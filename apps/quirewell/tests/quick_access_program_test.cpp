@@ -3,6 +3,7 @@
 // button, ticks the commands on the toolbar, puts a command on or takes it off while staying
 // open, and sends More Commands… to the toolbar page of the customisation dialog.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -144,8 +145,12 @@ TEST(QuickAccessProgram, ButtonsHistoryArrowAndTheCustomizeMenu) {
     for (const auto& r : runs)
         if (r.second >= 8 && tinted(*menu, column, r.first + r.second / 2)) rows.push_back(r);
     ASSERT_EQ(rows.size(), 2u) << "Save, then Undo and Redo";
-    const float pitch = float(rows[0].second) / scale;
-    EXPECT_NEAR(float(rows[1].second) / scale, 2 * pitch, 1.5f);
+    // A row is the text's height and the 4 points of spacing under it, laid out on whole points.
+    const float text_size = inspect_now(p)["theme"]["textSize"].get<float>();
+    ASSERT_GT(text_size, 0);
+    const float pitch = std::floor(text_size + 4);
+    EXPECT_NEAR(float(rows[0].second) / scale, pitch, 1.5f) << "one row";
+    EXPECT_NEAR(float(rows[1].second) / scale, 2 * pitch, 1.5f) << "two rows";
     const float save_row = (float(rows[0].first) + float(rows[0].second) / 2) / scale;
     EXPECT_NEAR((float(rows[1].first) - float(rows[0].first)) / scale, 2 * pitch, 1.5f) << "Print between them";
     auto row = [&](int index) { return save_row + float(index - 2) * pitch; };  // New is row 0

@@ -36,6 +36,16 @@ void click(Program& p, const std::string& item, int count = 1) {
     click_at(p, items[item]["rect"], "left", count);
 }
 
+// Whether the row of a style shows whole inside the Manage Styles list (a row the list's edge
+// cuts is drawn, but a click on its middle may land beside the list).
+bool row_in_view(const Json& items, const std::string& id) {
+    const Json list = items.value("list", Json::object()).value("rect", Json());
+    const Json row = items.value("row." + id, Json::object()).value("rect", Json());
+    if (!list.is_array() || !row.is_array()) return false;
+    return row[1].get<float>() >= list[1].get<float>() &&
+           row[1].get<float>() + row[3].get<float>() <= list[1].get<float>() + list[3].get<float>();
+}
+
 // Scrolls the Manage Styles list until the row of a style is in view (from the top down).
 void reveal(Program& p, const std::string& id) {
     frames(p);
@@ -46,7 +56,7 @@ void reveal(Program& p, const std::string& id) {
     ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", 100}, {"unit", "line"}})["ok"], true);
     for (int step = 0; step < 40; ++step) {
         frames(p);
-        if (inspect(p)["dialogItems"].contains("row." + id)) return;
+        if (row_in_view(inspect(p)["dialogItems"], id)) return;
         ASSERT_EQ(p.call("ui.wheel", {{"x", x}, {"y", y}, {"dy", -2}, {"unit", "line"}})["ok"], true);
     }
     FAIL() << "no row for " << id;

@@ -24,19 +24,32 @@
 #include "fonts/sfnt.hpp"
 #include "interface/chrome/fallback_faces.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 
 namespace quirewell::interface::fonts {
 
 namespace {
 
-constexpr float kBaseSize = 13.0f;  // atlas size; other sizes scale from it
+constexpr float kBaseSize = 13.0f;  // the toolkit's own size, used while no atlas is built
+
+// The fonts of the atlas: one for each family, then the proportional family once more. The first
+// is the toolkit's default font, made at the body size, so that text and buttons without a size
+// of their own are drawn from glyphs made at that size rather than scaled ones; the other families
+// and the second proportional font are made at the toolkit's own size, at which most text with a
+// size of its own is pushed.
+constexpr int kAtlasFonts = kFamilies + 1;
+constexpr int kProportionalAtBase = kFamilies;
+Family slot_family(int slot) { return slot < kFamilies ? static_cast<Family>(slot) : Family::proportional; }
+float slot_points(int slot) {
+    return slot == static_cast<int>(Family::proportional) ? theme::kBodyText.points : kBaseSize;
+}
 
 float g_pixels_per_point = 1.0f;  // the atlas is rasterised at this many pixels per point
 float g_built_scale = 0.0f;
 bool g_built_chinese = false;  // the East Asian faces' order of the atlas built last
 std::set<ImWchar> g_chars;
 const i18n::LangInfo* g_lang = nullptr;
-ImFont* g_fonts[kFamilies] = {};
+ImFont* g_fonts[kAtlasFonts] = {};
 std::vector<std::pair<ImFont*, float>> g_stack;
 std::vector<ImWchar> g_ranges;
 std::string g_wanted;  // characters asked for since the last `ensure`
@@ -331,9 +344,8 @@ std::vector<::quirewell::fonts::FacePtr> fallback_faces_for(const std::set<ImWch
 // Fills an atlas with the four families for the characters at `scale` pixels per point. Uses
 // no toolkit context, so it may run on any thread.
 void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector<ImWchar>& ranges, float scale,
-                 const i18n::LangInfo& lang, ImFont* (&out)[kFamilies]) {
+                 const i18n::LangInfo& lang, ImFont* (&out)[kAtlasFonts]) {
     const bool chinese_first = lang.chinese;
-    const float atlas_size = kBaseSize * scale;
     ranges.clear();
     for (ImWchar c : chars) {
         ranges.push_back(c);
@@ -369,8 +381,9 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
     // only double the rasterising: text sits on whole pixel rows.
     cfg.OversampleH = 2;
     cfg.OversampleV = 1;
-    for (int index = 0; index < kFamilies; ++index) {
-        const Family f = static_cast<Family>(index);
+    for (int index = 0; index < kAtlasFonts; ++index) {
+        const Family f = slot_family(index);
+        const float atlas_size = slot_points(index) * scale;
         // The family's own faces: the first is the font, the others fill in what it lacks, at the
         // first one's em.
         ImFont* font = nullptr;
@@ -463,7 +476,7 @@ void adopt(Prebuilt& built) {
     g_built_scale = built.scale;
     g_built_chinese = built.lang && built.lang->chinese;
     g_pixels_per_point = built.scale;
-    for (int i = 0; i < kFamilies; ++i) g_fonts[i] = built.fonts[i];
+    for (int i = 0; i < kAtlasFonts; ++i) g_fonts[i] = built.fonts[i];
     ImGui::GetIO().FontGlobalScale = 1.0f / built.scale;
 }
 
@@ -519,11 +532,30 @@ ImFont* face(Family family) {
     return font ? font : ImGui::GetFont();
 }
 
+float default_points() {
+    const ImFont* font = g_fonts[static_cast<int>(Family::proportional)];
+    if (!font || g_built_scale <= 0) return kBaseSize;
+    // The font's own scale: the one under the first push of it, while a size is pushed over it.
+    float scale = font->Scale;
+    for (const auto& [pushed, under] : g_stack)
+        if (pushed == font) {
+            scale = under;
+            break;
+        }
+    return font->FontSize * scale / g_built_scale;
+}
+
 void push(Family family, float size) {
-    ImFont* font = g_fonts[static_cast<int>(family)];
+    // Of the two proportional fonts, the one made nearer the size.
+    int slot = static_cast<int>(family);
+    if (family == Family::proportional && size * size > theme::kBodyText.points * kBaseSize &&
+        g_fonts[kProportionalAtBase])
+        slot = kProportionalAtBase;
+    ImFont* font = g_fonts[slot];
+    const float made_at = font ? slot_points(slot) : kBaseSize;
     if (!font) font = ImGui::GetFont();
     g_stack.emplace_back(font, font->Scale);
-    font->Scale = size / kBaseSize;
+    font->Scale = size / made_at;
     ImGui::PushFont(font);
 }
 

@@ -77,7 +77,7 @@ struct Prebuilt {
     std::vector<unsigned short> ranges;
     const i18n::LangInfo* lang = nullptr;
     float scale = 1.0f;
-    ImFont* fonts[kFamilies] = {};
+    ImFont* fonts[kFamilies + 1] = {};  // each family's, then the proportional one at the toolkit's own size
 };
 Prebuilt prebuild(const i18n::LangInfo& lang, float scale, std::string_view extra);
 // Takes over a prebuilt atlas (the toolkit context must use `built.atlas`); the next `ensure`
@@ -97,6 +97,9 @@ void forget();
 // Whether the family's own faces draw every character of `text` (the italic family holds no East
 // Asian or fallback faces; text it cannot draw is set in the proportional family instead).
 bool covers(Family family, std::string_view text);
+// The size in points of text drawn without a size of its own (the body text once an atlas is
+// built; the toolkit's own size before).
+float default_points();
 // Uses a family at a size in points until `pop`.
 void push(Family family, float size);
 // The toolkit font of a family (the current font while no atlas has been built), for drawing

@@ -107,10 +107,12 @@ struct TextSize {
     bool semibold = false;  // the semibold family; else the proportional one
     friend bool operator==(const TextSize&, const TextSize&) = default;
 };
+// The text sizes are the same in every set; the font atlas bakes the body size.
+inline constexpr TextSize kSmallText{10.5f}, kBodyText{12.5f}, kButtonText{12.5f}, kHeadingText{17.0f, true};
 struct Controls {
     float min_width = 24, min_height = 22;
     float tooltip_delay = 0.45f;  // seconds
-    TextSize small_text{10.5f}, body_text{12.5f}, button_text{12.5f}, heading_text{17.0f, true};
+    TextSize small_text = kSmallText, body_text = kBodyText, button_text = kButtonText, heading_text = kHeadingText;
     // Outlines of labels and separators, of a control at rest, hovered, and pressed or open (the
     // toolkit's own default outline).
     Rgba outline_inert, outline_rest, outline_hovered, outline_pressed;

@@ -14,16 +14,17 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/text_paint.hpp"
+#include "interface/chrome/theme.hpp"
 
 namespace quirewell::interface {
 namespace {
 
 struct Frame {
-    Frame() {
+    explicit Frame(float pixels_per_point = 1.0f) {
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
         io.IniFilename = nullptr;  // no window positions left behind
-        fonts::set_pixels_per_point(1.0f);
+        fonts::set_pixels_per_point(pixels_per_point);
         fonts::ensure(i18n::english(), "");
         io.DisplaySize = ImVec2(800, 600);
         io.DeltaTime = 1.0f / 60;
@@ -59,6 +60,67 @@ TEST(InterfaceFonts, PopReturnsToTheSizeUnderneath) {
     EXPECT_FLOAT_EQ(ImGui::GetFontSize(), base);
 }
 
+// Text and buttons without a size of their own are body text, drawn from glyphs made at that size
+// (not scaled from another) on a plain and a doubled display; a pushed size is the size pushed.
+TEST(InterfaceFonts, TextWithoutASizeIsBodyTextMadeAtThatSize) {
+    for (const float pixels_per_point : {1.0f, 2.0f}) {
+        SCOPED_TRACE(pixels_per_point);
+        Frame f(pixels_per_point);
+        const float body = theme::kBodyText.points;
+        ASSERT_EQ(body, 12.5f);
+        EXPECT_FLOAT_EQ(ImGui::GetFontSize(), body);
+        EXPECT_FLOAT_EQ(fonts::default_points(), body) << "what the window reports to scripts";
+        ImFont* font = ImGui::GetFont();
+        EXPECT_EQ(font, fonts::face(fonts::Family::proportional));
+        EXPECT_FLOAT_EQ(font->FontSize, body * pixels_per_point) << "the glyphs are made at the body size";
+        EXPECT_FLOAT_EQ(font->Scale, 1.0f);
+        // A button is its text's height and the inner space above and below it.
+        ASSERT_EQ(theme::kButtonText, theme::kBodyText);
+        ImGui::Button("Body");
+        EXPECT_FLOAT_EQ(ImGui::GetItemRectSize().y, body + 2 * ImGui::GetStyle().FramePadding.y);
+        const float wide = ImGui::CalcTextSize("Quirewell body text").x;
+        struct Pushed {
+            fonts::Family family;
+            float points;
+        };
+        const Pushed sizes[] = {
+            {fonts::Family::proportional, 13.0f},
+            {fonts::Family::proportional, theme::kSmallText.points},
+            {fonts::Family::semibold, theme::kHeadingText.points},
+            {fonts::Family::medium, 13.0f},
+            {fonts::Family::monospace, 13.0f},
+        };
+        for (const Pushed& p : sizes) {
+            fonts::push(p.family, p.points);
+            EXPECT_FLOAT_EQ(ImGui::GetFontSize(), p.points) << static_cast<int>(p.family);
+            EXPECT_FLOAT_EQ(fonts::default_points(), body) << "a pushed size is not the default";
+            if (p.family != fonts::Family::proportional) {
+                EXPECT_EQ(ImGui::GetFont(), fonts::face(p.family));
+            }
+            // Text pushed at the size the families are made at is drawn unscaled too.
+            if (p.points == 13.0f) {
+                EXPECT_FLOAT_EQ(ImGui::GetFont()->FontSize, 13.0f * pixels_per_point) << static_cast<int>(p.family);
+                EXPECT_FLOAT_EQ(ImGui::GetFont()->Scale, 1.0f) << static_cast<int>(p.family);
+            }
+            fonts::pop();
+        }
+        // The proportional family at 13 points is the same faces as the body text.
+        fonts::push(fonts::Family::proportional, 13.0f);
+        ImFont* at_13 = ImGui::GetFont();
+        fonts::pop();
+        ASSERT_NE(at_13, font);
+        EXPECT_EQ(std::string(at_13->ConfigData->Name), std::string(font->ConfigData->Name));
+        EXPECT_EQ(at_13->ConfigDataCount, font->ConfigDataCount);
+        fonts::push(fonts::Family::proportional, body);
+        EXPECT_FLOAT_EQ(ImGui::CalcTextSize("Quirewell body text").x, wide) << "the body size pushed is the default";
+        fonts::pop();
+        fonts::push(fonts::Family::proportional, 2 * body);
+        EXPECT_NEAR(ImGui::CalcTextSize("Quirewell body text").x, 2 * wide, 2.0f);  // widths are whole points
+        fonts::pop();
+        EXPECT_FLOAT_EQ(ImGui::GetFontSize(), body);
+    }
+}
+
 // Text in a script the interface faces lack (Thai, Devanagari, Arabic) is drawn with a system face
 // that has it, not with the toolkit's "?" stand-in; the faces come in only when such text is shown.
 TEST(InterfaceFonts, ScriptsOfShownTextAreDrawnWithSystemFaces) {
@@ -87,8 +149,9 @@ TEST(InterfaceFonts, ScriptsOfShownTextAreDrawnWithSystemFaces) {
     ImGui::DestroyContext();
 }
 
-// With English in the interface the five families are drawn with their faces, in their order,
-// and no system East Asian face is among them.
+// With English in the interface the five families are drawn with their faces, in their order
+// (the proportional one a second time, at another size), and no system East Asian face is among
+// them.
 TEST(InterfaceFonts, TheFamiliesAreTheCompiledInFaces) {
     Frame f;
     std::vector<std::vector<std::string>> families;
@@ -97,7 +160,8 @@ TEST(InterfaceFonts, TheFamiliesAreTheCompiledInFaces) {
         families.back().push_back(cfg.Name);
         EXPECT_FALSE(std::string_view(cfg.Name).starts_with("system ")) << cfg.Name;
     }
-    ASSERT_EQ(families.size(), 5u);
+    ASSERT_EQ(families.size(), 6u) << "the five, then the proportional one at the toolkit's own size";
+    EXPECT_EQ(families[5], families[0]);
     using V = std::vector<std::string>;
     auto head = [](const V& family, size_t n) {
         return V(family.begin(), family.begin() + std::min(n, family.size()));

@@ -92,7 +92,9 @@ TEST(InterfaceCjkFonts, TheAtlasMergesTheFacesInTheLanguagesOrder) {
             if (!families.empty()) families.back().push_back(cfg.Name);
         }
         const std::vector<std::string> order = names(fonts::cjk_faces(lang->chinese, true));
-        ASSERT_EQ(families.size(), static_cast<size_t>(fonts::kFamilies)) << code;
+        // The proportional family a second time, at the toolkit's own size, after the others.
+        ASSERT_EQ(families.size(), static_cast<size_t>(fonts::kFamilies + 1)) << code;
+        EXPECT_EQ(families.back(), families[static_cast<int>(fonts::Family::proportional)]) << code;
         std::vector<std::vector<std::string>> tails;
         for (int f = 0; f < fonts::kFamilies; ++f) {
             const auto own = fonts::family_faces(static_cast<fonts::Family>(f));
@@ -144,8 +146,8 @@ TEST(InterfaceCjkFonts, TheAtlasUsesTheFacesOwnBytesAndLeavesThemWhenItGoes) {
                     EXPECT_EQ(cfg.FontDataSize, static_cast<int>(face.bytes.size()));
                     ++shared;
                 }
-        EXPECT_EQ(shared, (fonts::kFamilies - 1) * faces.size())
-            << "each face behind every family but the italic one, build " << build;
+        EXPECT_EQ(shared, fonts::kFamilies * faces.size())
+            << "each face behind every family but the italic one, the proportional one twice, build " << build;
         built.atlas->Clear();
         EXPECT_TRUE(built.atlas->ConfigData.empty());
         // The bytes are still the faces' to read (an atlas that freed them would leave these dangling).

@@ -493,9 +493,7 @@ TEST(MailMergeDialogs, MatchFieldsDrawsTheMatchedNamesInTheStrongStyle) {
         fonts::push(fonts::Family::semibold, 13);
         strong = ImGui::GetFont();
         fonts::pop();
-        fonts::push(fonts::Family::proportional, 13);
-        plain = ImGui::GetFont();
-        fonts::pop();
+        plain = ImGui::GetFont();  // the body text's
         dialogs::show(s.app);
     };
     for (const auto& [address, matched] :
