@@ -305,7 +305,7 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
         leftovers.reset();
         // The pages of the font files the closed document read are let go too: those the next
         // one reads come in again from the files.
-        fonts::FontBytes::release_mapped_pages();
+        ::quirewell::fonts::FontBytes::release_mapped_pages();
         // The heap keeps freed memory for the next allocations; a closed document's is given back.
         ::malloc_trim(0);
     });
