@@ -21,16 +21,19 @@ void RecordSlabs::leave() noexcept {
 
 void RecordSlabs::grow() {
     const std::size_t rooms = rooms_;
-    void* p = std::malloc(kSlabHead + rooms * step_);
+    const std::size_t bytes = kSlabHead + rooms * step_;
+    void* p = std::malloc(bytes);
     if (!p) throw std::bad_alloc();
     leave();
-    slab_ = new (p) Slab{rooms};
+    slab_ = new (p) Slab{rooms, bytes};
+    held_.fetch_add(bytes, std::memory_order_relaxed);
     next_ = static_cast<char*>(p) + kSlabHead;
     end_ = next_ + rooms * step_;
     if (rooms_ < kMostRooms) rooms_ *= 2;
 }
 
 void RecordSlabs::free_slab(Slab* s) noexcept {
+    held_.fetch_sub(s->bytes, std::memory_order_relaxed);
     s->~Slab();
     std::free(s);
 }

@@ -47,19 +47,26 @@ public:
     // The most rooms one slab holds.
     static constexpr std::size_t kMostRooms = 256;
 
+    // Bytes of slabs not yet freed, over every RecordSlabs of the process.
+    static std::size_t bytes_held() noexcept { return held_.load(std::memory_order_relaxed); }
+
 private:
     struct Slab {
         // Rooms given out and not back, and rooms not yet given out.
         std::atomic<std::size_t> live;
+        std::size_t bytes;
     };
     static constexpr std::size_t kHead = sizeof(Slab*);
-    static constexpr std::size_t kSlabHead = 16;  // the count, keeping the rooms 16-aligned
+    static constexpr std::size_t kSlabHead = 16;  // the slab's record, keeping the rooms 16-aligned
+    static_assert(sizeof(Slab) <= kSlabHead);
 
     // Leaves the slab being cut (counting off its rooms never given out) for a new one.
     void grow();
     // Counts off the rooms of the slab being cut that were never given out.
     void leave() noexcept;
     static void free_slab(Slab* s) noexcept;
+
+    static inline std::atomic<std::size_t> held_ = 0;
 
     std::size_t step_;
     std::size_t rooms_ = 8;  // rooms in the next slab: doubling up to kMostRooms

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <barrier>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +79,7 @@ TEST(RecordSlabs, MemoryComesBackAsRecordsGoInAnyOrder) {
     EXPECT_GT(one_left, before);
     RecordSlabs::give_back(last);
     EXPECT_LT(heap_in_use(), before + kSlack);
+    EXPECT_EQ(RecordSlabs::bytes_held(), 0u);
 }
 
 TEST(RecordSlabs, RoomsNeverTakenGoWithTheSlabs) {
@@ -117,23 +117,8 @@ struct SlabValue {
     bool operator==(const SlabValue& o) const { return text == o.text; }
 };
 
-// Four threads alive at once, each allocating: the allocator makes its arenas for them now, so
-// that a later figure does not count the arenas' own records as memory kept.
-void make_four_arenas() {
-    std::barrier all(4);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&all] {
-            all.arrive_and_wait();
-            std::free(std::malloc(64));
-            all.arrive_and_wait();
-        });
-    for (auto& t : threads) t.join();
-}
-
 TEST(SharedInSlabs, ValuesLiveAndGoAsTheirOwnWould) {
-    make_four_arenas();
-    const std::size_t before = heap_in_use();
+    const std::size_t slabs_before = RecordSlabs::bytes_held();
     {
         RecordSlabs slabs(Shared<SlabValue>::slab_record_size());
         std::vector<Shared<SlabValue>> held;
@@ -167,9 +152,9 @@ TEST(SharedInSlabs, ValuesLiveAndGoAsTheirOwnWould) {
         EXPECT_EQ(SlabValue::live, static_cast<int>(kMany) - 800 + 1);
     }
     EXPECT_EQ(SlabValue::live, 0);
-    if (kHeapFiguresGlibcs) {
-        EXPECT_LT(heap_in_use(), before + kSlack);
-    }
+    // Every slab is freed, whichever thread dropped its last value. (The slabs' own count, not the
+    // heap's: a thread may take a new arena from the allocator, whose records stay for good.)
+    EXPECT_EQ(RecordSlabs::bytes_held(), slabs_before);
 }
 
 }  // namespace
