@@ -751,6 +751,42 @@ TEST(ReadNotes, NotesSeparatorsAndReferences) {
     EXPECT_FALSE(d.footnoteSeparators.continuationNotice);
 }
 
+// A later note of an id already read is the one its references find, the earlier stays unreferenced;
+// only the first separator of each type counts, an empty one is one empty paragraph; an endnotes
+// part read as such holds no footnotes; a notes part that is not well-formed adds nothing.
+TEST(ReadNotes, RepeatedIdsSeparatorsAndUnreadableParts) {
+    Pkg p{R"(<w:p><w:r><w:endnoteReference w:id="5"/></w:r><w:r><w:footnoteReference w:id="1"/></w:r></w:p>)",
+          {{"rE", "endnotes", "endnotes.xml"}, {"rF", "footnotes", "footnotes.xml"}},
+          {{"word/endnotes.xml",
+            part_xml("w:endnotes",
+                     R"(<w:endnote w:type="separator" w:id="-1"/>)"
+                     R"(<w:endnote w:type="separator" w:id="-2"><w:p><w:r><w:t>second</w:t></w:r></w:p></w:endnote>)"
+                     R"(<w:endnote w:id="5"><w:p><w:r><w:t>first</w:t></w:r></w:p></w:endnote>)"
+                     R"(<w:footnote w:id="1"><w:p><w:r><w:t>misplaced</w:t></w:r></w:p></w:footnote>)"
+                     R"(<w:endnote w:type="normal" w:id="5"><w:p><w:r><w:t>again</w:t></w:r></w:p></w:endnote>)"
+                     R"(<w:endnote w:type="unknown" w:id="6"/>)")},
+           // A note read whole, then a tag that never closes.
+           {"word/footnotes.xml",
+            part_xml("w:footnotes", R"(<w:footnote w:id="1"><w:p/></w:footnote><w:footnote w:id="2)")}}};
+    watch_warnings();
+    auto d = open_parts(p);
+    auto w = warnings();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_NE(w[0].find("docx: ignoring unreadable footnotes: "), std::string::npos) << w[0];
+    ASSERT_EQ(d.parts.size(), 2u);
+    for (const auto& [id, part] : d.parts) EXPECT_EQ(part.kind, doc::PartKind::endnote);
+    const auto& body = *d.body[0]->para();
+    const auto* ref = body.objects.at(0).as<obj::NoteRef>();
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(d.parts.at(ref->id).blocks.at(0)->para()->text, "again");
+    // The footnote reference finds no note: the footnotes part gave none.
+    ASSERT_TRUE(d.endnoteSeparators.separator);
+    ASSERT_EQ(d.endnoteSeparators.separator->size(), 1u);
+    EXPECT_EQ(d.endnoteSeparators.separator->at(0)->para()->text, "");
+    EXPECT_FALSE(d.endnoteSeparators.continuationSeparator);
+    EXPECT_FALSE(d.footnoteSeparators.separator);
+}
+
 // Programs often end several ranges before their reference runs: each end is where the reference
 // is written again, so it takes the formatting of its reference run (not of the text around it),
 // and keeps it through another save.
