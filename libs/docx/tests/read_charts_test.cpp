@@ -284,6 +284,49 @@ TEST(ReadCharts, FramesShareDrawnGraphics) {
     }
 }
 
+// A document draws at most about two million drawing items (a path counts one more per segment):
+// a chart whose drawing costs some 100,000 is drawn at twenty sizes, and at the next new size it
+// is left undrawn with its markup; a size drawn before still shares that drawing. (Its 104,000
+// values are more than an editable chart holds, so no description is looked for.)
+TEST(ReadCharts, DrawingStopsOnceTheItemBudgetIsSpent) {
+    std::string points;
+    for (int i = 0; i < 4000; ++i)
+        points += R"(<c:pt idx=")" + std::to_string(i) + R"("><c:v>)" + std::to_string(i % 7) + "</c:v></c:pt>";
+    std::string series;
+    for (int s = 0; s < 26; ++s)
+        series += R"(<c:ser><c:idx val=")" + std::to_string(s) + R"("/><c:val><c:numLit><c:ptCount val="4000"/>)" +
+                  points + "</c:numLit></c:val></c:ser>";
+    const std::string chart =
+        R"(<c:chartSpace xmlns:c="http://schemas.openxmlformats.org/drawingml/2006/chart"><c:chart><c:plotArea><c:lineChart><c:grouping val="standard"/>)" +
+        series +
+        R"(<c:axId val="1"/><c:axId val="2"/></c:lineChart><c:catAx><c:axId val="1"/><c:crossAx val="2"/></c:catAx><c:valAx><c:axId val="2"/><c:crossAx val="1"/></c:valAx></c:plotArea></c:chart></c:chartSpace>)";
+    auto extent = [](int i) { return R"(cx=")" + std::to_string(2540000 + 12700 * i) + R"(" cy="2540000")"; };
+    std::string frames;
+    for (int i = 0; i <= 20; ++i) frames += chart_frame("rC", extent(i));
+    frames += chart_frame("rC", extent(0));
+    auto d = read::read_opened(chart_package(frames, chart).build());
+    ASSERT_TRUE(d);
+    auto objs = objects(*d);
+    ASSERT_EQ(objs.size(), 22u);
+    std::uint64_t spent = 0;
+    for (int i = 0; i < 20; ++i) {
+        const auto& g = objs[i]->as<obj::Graphic>()->graphic;
+        ASSERT_FALSE(g->items.empty()) << i;
+        for (const auto& item : g->items) {
+            spent += 1;
+            if (const auto* path = std::get_if<doc::graphic::PathItem>(&item)) spent += path->segs.size();
+        }
+    }
+    ASSERT_GE(spent, 2'000'000u) << "the fixture no longer spends the budget";
+    const auto& late = objs[20]->as<obj::Graphic>()->graphic;
+    EXPECT_TRUE(late->items.empty());
+    EXPECT_FALSE(late->chart);
+    ASSERT_TRUE(late->source);
+    EXPECT_NE(late->source->get().xml.find("c:chart"), std::string::npos);
+    EXPECT_TRUE(base::Shared<doc::graphic::Graphic>::ptr_eq(objs[21]->as<obj::Graphic>()->graphic,
+                                                            objs[0]->as<obj::Graphic>()->graphic));
+}
+
 TEST(ReadCharts, DrawnButNotEditableKeepsMarkup) {
     Pkg p = chart_package(
         chart_frame("rC"),
