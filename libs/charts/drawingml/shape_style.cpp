@@ -194,13 +194,12 @@ std::optional<Rgb> vml_color(std::string_view text) {
     std::string_view word = text.substr(i, j - i);
     if (word.empty()) return std::nullopt;
     if (word.front() == '#') {
+        // The short form names each digit once; anything else is a colour text as it stands.
         std::string_view hex = word.substr(1);
-        auto all_hex =
-            std::all_of(hex.begin(), hex.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
-        if (!all_hex) return std::nullopt;
-        if (hex.size() == 6) return Rgb::parse(hex);
-        if (hex.size() == 3) return Rgb::parse(std::string{hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]});
-        return std::nullopt;
+        const bool ascii =
+            std::all_of(hex.begin(), hex.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        if (hex.size() == 3 && ascii) return Rgb::parse(std::string{hex[0], hex[0], hex[1], hex[1], hex[2], hex[2]});
+        return Rgb::parse(hex);
     }
     return drawing_color::preset_color(word);
 }

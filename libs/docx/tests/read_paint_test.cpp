@@ -194,6 +194,10 @@ TEST(ShapeKinds, VmlColours) {
     EXPECT_EQ(vml_color("#4472C4"), (Rgb{0x44, 0x72, 0xC4}));
     EXPECT_EQ(vml_color("red [10]"), (Rgb{255, 0, 0}));
     EXPECT_EQ(vml_color("#12345"), std::nullopt);
+    // After the first "#" the rest is read as any colour text: further signs are dropped.
+    EXPECT_EQ(vml_color("##ff8800"), (Rgb{0xFF, 0x88, 0x00}));
+    EXPECT_EQ(vml_color("#f8"), std::nullopt);
+    EXPECT_EQ(vml_color("#xyz"), std::nullopt);
     EXPECT_EQ(vml_color(""), std::nullopt);
     EXPECT_EQ(vml_color("lightGoldenrodYellow"), std::nullopt);
 }
