@@ -819,6 +819,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     };
     auto app_owner = std::make_unique<interface::ZuvaApp>(std::move(session), std::move(hooks), &host);
     interface::ZuvaApp& app = *app_owner;
+    // The window manager draws the window's own title bar above the content, so no system bar
+    // lies under it: the native-title-bar mode stays off and the bar keeps its own height.
+    app.native_title_bar = false;
     opener = &app;
     if (stored) app.apply_prefs(*stored);
     // A save killed midway leaves its hidden temporary file beside the document; those in the

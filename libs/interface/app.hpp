@@ -25,6 +25,7 @@
 #include "interface/async_saves.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/chrome/status_bar.hpp"
+#include "interface/chrome/title_bar_geometry.hpp"
 #include "interface/chrome/window_geometry.hpp"
 #include "interface/control.hpp"
 #include "interface/dialogs/dialog.hpp"
@@ -259,6 +260,10 @@ public:
     // frame of the window's own input.
     std::shared_ptr<const engine::file_access::AutomationRoots> input_roots;
     canvas::CanvasState canvas;  // the document canvas between frames
+    // The system title bar the window's content runs under, and whether it does: the desktop host
+    // sets both once when it creates the window.
+    chrome::MacTitleBar mac_title_bar;
+    bool native_title_bar = false;
     bool options_open = false;
     // The open dialog (the unsaved-changes prompt, the password of a file to open and the
     // recovery-copy discard question among them); none when no dialog is open.

@@ -54,8 +54,6 @@ using engine::Json;
 
 namespace {
 
-constexpr float kTitleBarHeight = 38.0f;  // with the window manager's own decorations
-constexpr float kItemHeight = 26.0f;
 constexpr float kTitleTracking = -0.15f;  // the document name's letter tracking, in points
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
@@ -422,9 +420,9 @@ void refocus_after_chrome_click(ZuvaApp& app) {
 // The title bar's empty area: it lies under every control of the bar, which take the pointer
 // over their own rectangles. Returns its id. Screen readers are not told of it: it has nothing
 // to say and nothing a keyboard could do.
-ImGuiID title_drag_area(float width) {
+ImGuiID title_drag_area(float width, float height) {
     const ImGuiID id = ImGui::GetID("title_drag");
-    const ImRect bar(0, 0, width, kTitleBarHeight);
+    const ImRect bar(0, 0, width, height);
     ImGui::ItemAdd(bar, id);
     bool hovered = false, held = false;
     (void)ImGui::ButtonBehavior(bar, id, &hovered, &held,
@@ -449,11 +447,13 @@ void title_drag_actions(ZuvaApp& app, ImGuiID id) {
 
 void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
-    dl->AddRectFilled(ImVec2(0, 0), ImVec2(width, kTitleBarHeight), col(t.title_bar));
-    dl->AddLine(ImVec2(0, kTitleBarHeight - 0.5f), ImVec2(width, kTitleBarHeight - 0.5f), col(t.border));
-    g_title_drag = title_drag_area(width);
-    const float cy = kTitleBarHeight * 0.5f;
-    float x = 8.0f;
+    const chrome::TitleBarGeometry g = chrome::title_bar_geometry(app.native_title_bar, app.mac_title_bar);
+    const float item_h = g.item_height;
+    dl->AddRectFilled(ImVec2(0, 0), ImVec2(width, g.bar_height), col(t.title_bar));
+    dl->AddLine(ImVec2(0, g.bar_height - 0.5f), ImVec2(width, g.bar_height - 0.5f), col(t.border));
+    g_title_drag = title_drag_area(width, g.bar_height);
+    const float cy = g.top + (g.bar_height - g.top - g.bottom) * 0.5f;
+    float x = g.left;
     // AutoSave label and switch (AutoSave needs a saved document: shown blocked until then).
     const std::optional<std::string> block = app.autosave_blocked();
     const bool blocked = block.has_value();
@@ -492,9 +492,9 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     x = quick_access(app, t, x, cy);
     const float left_limit = x;
     // Right-hand group: account, support, search.
-    float rx = width - 10;
+    float rx = width - g.right;
     {
-        float h = kItemHeight;
+        float h = item_h;
         ImVec2 p(rx - h, cy - h * 0.5f);
         dl->AddCircleFilled(ImVec2(p.x + h * 0.5f, cy), h * 0.5f - 1, col(t.accent));
         // The first two characters, whatever their length in bytes.
@@ -527,7 +527,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         rx = p.x - 8;
     }
     {
-        float h = kItemHeight;
+        float h = item_h;
         ImVec2 p(rx - 260, cy - h * 0.5f);
         // The hover text names the box's shortcut as the key map has it now.
         std::string tip = i18n::t(std::string("Search"));
@@ -566,7 +566,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         const theme::FontId title_font = theme::semibold(12.5f);
         const ImVec2 ns(theme::text_width(shown, title_font, kTitleTracking), title_font.size);
         // The Rename button: screen readers hear the whole title, however much of it shows.
-        const ImVec2 p(cx - ns.x * 0.5f - 4, cy - kItemHeight * 0.5f), size(ns.x + 8, kItemHeight);
+        const ImVec2 p(cx - ns.x * 0.5f - 4, cy - item_h * 0.5f), size(ns.x + 8, item_h);
         ImGui::SetCursorScreenPos(p);
         const bool clicked = ImGui::InvisibleButton("document_name", size);
         if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t(std::string("Rename Document")).c_str());
@@ -622,7 +622,7 @@ void ZuvaApp::ui_frame() {
         // The print preview's layout is let go with the File view (tens of kilobytes a page).
         print_page::release(*this, false);
         title_bar(*this, t, width);
-        float top = kTitleBarHeight;
+        float top = chrome::title_bar_geometry(native_title_bar, mac_title_bar).bar_height;
         float bottom = height;
         if (!session->view.focusMode || !document_open()) {
             top += ribbon::show(*this, t, top, width);

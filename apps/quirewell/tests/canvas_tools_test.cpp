@@ -709,6 +709,52 @@ TEST(CanvasTools, CropModeCropsThePictureByItsHandles) {
     p.call("app.quit", {{"force", true}});
 }
 
+// Crop mode on a metafile picture, which the picture decoders do not take: the part cut away on
+// the right shows as an even dimmed strip over the page, without the picture's drawing in it.
+TEST(CanvasTools, CropModeShowsNoPreviewOfAMetafilesCutAwayPart) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    const fs::path emf = fs::path(testdata_dir()) / "metafile" / "vector_image.emf";
+    const Json inserted = p.call("insert.picture", {{"path", emf.string()}, {"width", 150}});
+    ASSERT_EQ(inserted["ok"], true) << inserted.dump();
+    const float height = inserted["result"]["height"].get<float>();
+    const Json cropped = p.call(
+        "picture.crop", {{"left", 0}, {"top", 0}, {"right", 0.3}, {"bottom", 0}, {"width", 105}, {"height", height}});
+    ASSERT_EQ(cropped["ok"], true) << cropped.dump();
+    const Json on = p.call("ui.crop");
+    ASSERT_EQ(on["ok"], true) << on.dump();
+    ASSERT_EQ(on["result"]["crop"], true);
+    Json now;
+    ASSERT_TRUE(until([&] {
+        now = inspect_after_frame(p);
+        return now["crop"].is_object() && now["object"].is_object();
+    })) << now["crop"].dump();
+    const Json visible = now["object"]["rect"];
+    const float x = visible[0].get<float>(), y = visible[1].get<float>(), w = visible[2].get<float>(),
+                h = visible[3].get<float>();
+    const float cut = w * 0.3f / 0.7f;  // the cut-away part's width beside the visible one
+    ASSERT_GT(cut, 30);
+    const fs::path shot = fs::temp_directory_path() / ("qw-crop-metafile-" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    const auto pic = read_png(shot);
+    if (const char* keep = std::getenv("QW_KEEP_SHOTS"))
+        fs::copy_file(shot, fs::path(keep) / "crop-metafile.png", fs::copy_options::overwrite_existing);
+    fs::remove(shot);
+    ASSERT_TRUE(pic);
+    int lightest = 0, darkest = 3 * 255;
+    for (int yy = static_cast<int>(y) + 4; yy < static_cast<int>(y + h) - 4; ++yy)
+        for (int xx = static_cast<int>(x + w) + 4; xx < static_cast<int>(x + w + cut) - 4; ++xx) {
+            const uint32_t c = pic->at(xx, yy);
+            const int sum = channel(c, 0) + channel(c, 8) + channel(c, 16);
+            lightest = std::max(lightest, sum);
+            darkest = std::min(darkest, sum);
+        }
+    EXPECT_LT(lightest, 3 * 0x70) << "the cut-away part is dimmed";
+    EXPECT_LE(lightest - darkest, 12) << "and shows nothing of the drawing: " << darkest << " to " << lightest;
+    p.call("app.quit", {{"force", true}});
+}
+
 }  // namespace canvas_tools_test
 
 namespace canvas_tools_test {

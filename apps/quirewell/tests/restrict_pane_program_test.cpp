@@ -321,9 +321,10 @@ print(json.dumps({'fields': out, 'paragraphs': [x.text for x in d.paragraphs]}))
     shots.keep("legacy-form-", {"opened", "list", "filled"});
 }
 
-// Filling in a protected form, the mini toolbar offers formatting inside a field, which takes it,
-// and shows it greyed over the fixed text, where it would be refused; the ribbon's buttons agree.
-TEST(RestrictPaneProgram, TheMiniToolbarGreysFormattingOutsideTheFieldsOfAProtectedForm) {
+// Filling in a protected form, the mini toolbar and the ribbon offer formatting inside a field and
+// over the fixed text alike: their commands' own tests allow it. Over the fixed text the document's
+// protection refuses it when it runs, which the status bar says, and nothing changes.
+TEST(RestrictPaneProgram, FormattingOverTheFixedTextOfAProtectedFormIsRefusedWhenItRuns) {
     REQUIRE_DISPLAY();
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "ContentControlsOffice.docx", "form-mini",
                       {"QUIREWELL_CARET_GLIDE_MS=0"});
@@ -339,21 +340,20 @@ TEST(RestrictPaneProgram, TheMiniToolbarGreysFormattingOutsideTheFieldsOfAProtec
             if (c["id"] == "format.bold") out["ribbon format.bold"] = c["enabled"].get<bool>();
         return out;
     };
-    const std::vector<std::string> formatting = {"mini_font",         "mini_size",    "format.bold",
-                                                 "format.italic",     "format.color", "format.highlight",
-                                                 "ribbon format.bold"};
+    const std::vector<std::string> formatting = {"mini_font",        "mini_size",         "format.bold",
+                                                 "format.italic",    "format.color",      "format.highlight",
+                                                 "para.alignCenter", "ribbon format.bold"};
     struct Case {
         const char* what;
-        int block, from, to;
-        bool offered;
+        bool field;
     };
-    for (const Case& c : {Case{"the name field", 0, 0, 0, true}, Case{"the fixed text", 3, 0, 5, false}}) {
+    for (const Case& c : {Case{"the name field", true}, Case{"the fixed text", false}}) {
         SCOPED_TRACE(c.what);
-        if (c.offered) {
+        if (c.field) {
             press_key(p, "Tab");  // the first field, selected whole
         } else {
-            const Json at = {{"story", "body"}, {"path", {c.block}}, {"off", c.from}};
-            const Json to = {{"story", "body"}, {"path", {c.block}}, {"off", c.to}};
+            const Json at = {{"story", "body"}, {"path", {3}}, {"off", 0}};
+            const Json to = {{"story", "body"}, {"path", {3}}, {"off", 5}};
             ASSERT_EQ(p.call("select.range", {{"anchor", at}, {"focus", to}})["ok"], true);
         }
         Json ui;
@@ -361,13 +361,12 @@ TEST(RestrictPaneProgram, TheMiniToolbarGreysFormattingOutsideTheFieldsOfAProtec
         const auto on = enabled(ui);
         for (const std::string& id : formatting) {
             ASSERT_TRUE(on.contains(id)) << id;
-            EXPECT_EQ(on.at(id), c.offered) << id;
+            EXPECT_TRUE(on.at(id)) << id;
         }
-        // Alignment is paragraph formatting, which only a field holding whole paragraphs could take.
-        EXPECT_FALSE(on.at("para.alignCenter") && !c.offered) << "offered over the fixed text";
-        ASSERT_TRUE(shots.take(p, c.offered ? "field" : "fixed"));
+        ASSERT_TRUE(shots.take(p, c.field ? "field" : "fixed"));
     }
-    // A click on the greyed bold changes nothing.
+    // A click on bold over the fixed text is refused by the protection: the status bar says so and
+    // the text stays as it was.
     const Json ui = inspect_after_frame(p);
     for (const Json& c : ui["miniControls"])
         if (c["id"] == "format.bold") {
@@ -375,7 +374,9 @@ TEST(RestrictPaneProgram, TheMiniToolbarGreysFormattingOutsideTheFieldsOfAProtec
             p.call("ui.click", {{"x", r[0].get<float>() + r[2].get<float>() / 2},
                                 {"y", r[1].get<float>() + r[3].get<float>() / 2}});
         }
-    frames(p, 3);
+    Json status;
+    ASSERT_TRUE(until([&] { return (status = inspect_after_frame(p)["status"]).is_string(); })) << status.dump();
+    EXPECT_NE(status.get<std::string>().find("protected"), std::string::npos) << status.dump();
     EXPECT_EQ(run(p, "format.state")["result"]["bold"], false);
     shots.keep("form-mini-", {"field", "fixed"});
 }

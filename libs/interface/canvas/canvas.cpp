@@ -658,13 +658,12 @@ PressStory press_story(const ZuvaApp& app, const layout::DocLayout& laid, const 
     const doc::StoryRef f = s.selection.focus.story;
     const auto kind = part_kind(s.doc, f);
     using K = doc::PartKind;
-    // A note stands in the body's area of the page: a margin is a header's or footer's from it
-    // as from the body.
     const bool f_note = kind == K::footnote || kind == K::endnote;
     PressStory out;
-    // From a note only a press on the body leaves it (see below): one on the note itself selects
-    // its words with the second and third clicks, as in the body.
-    out.switching = ((f.is_body() || f_note) && zone) || (!f.is_body() && !f_note && kind != K::textBox && !zone);
+    // A margin press from the body, and any press outside the margins from a header, footer,
+    // note or comment, leaves its second and third clicks to the double click that switches the
+    // story.
+    out.switching = (f.is_body() && zone) || (!f.is_body() && kind != K::textBox && !zone);
     doc::StoryRef fallback{};
     bool boxes = true;
     if (f.is_body()) {
@@ -695,7 +694,6 @@ PressStory press_story(const ZuvaApp& app, const layout::DocLayout& laid, const 
         out.target = fallback;
     else
         out.target = f;
-    if (f_note && !zone && out.target.is_body()) out.switching = true;
     return out;
 }
 
@@ -786,16 +784,14 @@ std::optional<doc::Pos> field_showing_code(const engine::Session& s, const doc::
     return std::nullopt;
 }
 
-// The rules of a completed double click: open the header or footer of a margin (from the body or
-// a note), leave a part for the body; false when none applied.
+// The rules of a completed double click: open the header or footer of a margin from the body,
+// leave a part for the body; false when none applied.
 bool double_click_rules(ZuvaApp& app, const layout::DocLayout& laid, const PagePoint& at,
                         const std::optional<std::pair<std::optional<doc::StoryRef>, bool>>& zone) {
     engine::Session& s = *app.session;
     const doc::StoryRef f = s.selection.focus.story;
     const auto& service = s.services.layout;
-    const auto kind = part_kind(s.doc, f);
-    const bool note = kind == doc::PartKind::footnote || kind == doc::PartKind::endnote;
-    if (zone && (f.is_body() || note)) {
+    if (zone && f.is_body()) {
         const std::optional<engine::Selection> before = app.canvas.before_margin_press;
         if (!app.run(zone->second ? "insert.editHeader" : "insert.editFooter", Json{{"page", at.page}})) return true;
         if (before) app.canvas.body_selection = std::make_pair(s.document_generation, *before);

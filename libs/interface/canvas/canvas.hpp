@@ -69,8 +69,8 @@ std::optional<PagePoint> page_at(const std::vector<ScreenRect>& rects, const lay
 // The story a press at a page point edits, for the current story and whether the point lies in a
 // header or footer margin of print layout: notes and text boxes are entered with one click, a
 // header or footer (and a text box in it) keeps the caret until a double click leaves it. A
-// press that switches stories (into a margin from the body or a note, or out of a header, footer
-// or note onto the body) selects no word or paragraph with its second and third clicks.
+// press that may switch stories (into a margin from the body, or outside the margins from a
+// header, footer, note or comment) selects no word or paragraph with its second and third clicks.
 struct PressStory {
     doc::StoryRef target;
     bool switching = false;

@@ -21,11 +21,9 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
-#include "layout/display/page.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/records.hpp"
 #include "render/media.hpp"
-#include "render/render.hpp"
 
 namespace quirewell::interface::crop {
 
@@ -100,38 +98,8 @@ Axis crop_axis(float near, float far, float length, int8_t sign, float d) {
     return a;
 }
 
-// A picture the decoders do not take (a metafile) drawn whole and uncropped, unmirrored, its
-// larger side at most 1,024 px: premultiplied RGBA, or nothing.
-std::optional<render::Rendered> drawn_whole(const ZuvaApp& app, const Candidate& cand, const layout::DocLayout& laid,
-                                            std::size_t page) {
-    const engine::Session& s = *app.session;
-    const doc::para::Paragraph* p = s.doc.para(cand.pos.story, cand.pos.path);
-    const doc::para::InlineObject* o = p ? p->object_at(cand.pos.off) : nullptr;
-    if (!o || !o->is<obj::Image>() || page >= laid.pages.size()) return std::nullopt;
-    doc::para::InlineObject whole = *o;
-    auto* image = whole.as<obj::Image>();
-    const Fractions c = cand.crop;
-    const float w = cand.w / std::max(1 - c[0] - c[2], kMinVisible),
-                h = cand.h / std::max(1 - c[1] - c[3], kMinVisible);
-    if (!(w > 0 && h > 0 && std::isfinite(w) && std::isfinite(h))) return std::nullopt;
-    image->crop = {0, 0, 0, 0};
-    image->w = w, image->h = h;
-    image->float_.flipH = image->float_.flipV = false;
-    image->float_.rot = 0;
-    layout::display::DisplayOptions display;
-    display.screen = true;
-    const auto items =
-        layout::display::object_display(s.doc, laid.pages[page], whole, {0, 0, w, h}, std::nullopt, display);
-    render::RenderOptions options;
-    options.display = display;
-    const float scale = static_cast<float>(kSourceSide) / std::max(w, h);
-    auto px = render::render_items(s.doc, items, options, 0, 0, w, h, std::min(scale, 4.0f));
-    if (px.data.empty() || px.width == 0 || px.height == 0) return std::nullopt;
-    return px;
-}
-
 // The source picture's texture for the live preview; 0 when it has none or cannot be drawn.
-uint64_t source(ZuvaApp& app, const Candidate& cand, const layout::DocLayout& laid, std::size_t page) {
+uint64_t source(ZuvaApp& app, const Candidate& cand) {
     if (!app.host) return 0;
     const std::string& media = cand.media;
     const auto& store = app.session->doc.media;
@@ -143,11 +111,9 @@ uint64_t source(ZuvaApp& app, const Candidate& cand, const layout::DocLayout& la
     if (kept && kept->texture) app.host->destroy_texture(kept->texture);
     kept = std::make_shared<Source>(Source{media, bytes, 0});
     const render::PixmapPtr pix = render::pixmap_for(store, media);
-    if (!pix || pix->width == 0 || pix->height == 0) {
-        if (const auto drawn = drawn_whole(app, cand, laid, page))
-            kept->texture = app.host->create_texture(drawn->width, drawn->height, drawn->data.data());
-        return kept->texture;  // a failure is remembered
-    }
+    // A picture the decoders do not take (a metafile among them) has no preview; the failure is
+    // remembered.
+    if (!pix || pix->width == 0 || pix->height == 0) return 0;
     // Larger pictures are reduced (by whole-pixel boxes) to fit within 1024 × 1024.
     const uint32_t step = (std::max(pix->width, pix->height) + kSourceSide - 1) / kSourceSide;
     const uint32_t w = std::max(1u, pix->width / step), h = std::max(1u, pix->height / step);
@@ -369,7 +335,7 @@ bool paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     const float fh = v.h / std::max(1 - cut[1] - cut[3], kMinVisible);
     const ScreenRect full{v.x - cut[0] * fw, v.y - cut[1] * fh, fw, fh};
 
-    const uint64_t tex = source(app, *cand, laid, placed->page);
+    const uint64_t tex = source(app, *cand);
     // Draws the source picture's part under a screen rectangle of the full picture.
     auto picture_part = [&](const ScreenRect& r) {
         if (!tex || full.w <= 0 || full.h <= 0) return;

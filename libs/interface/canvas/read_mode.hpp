@@ -29,8 +29,8 @@ int wheel_turns(const InputQueue& events, const ScreenRect& area, float& accumul
 // The page a strip scrolled to `offset` px stands on, pages `stride` px apart.
 std::size_t page_at(float offset, float stride);
 
-// The number (from 1) of the page the strip shows among `pages`: the page bar's and the status
-// bar's page while reading; 1 before the strip has a stride.
+// The number (from 1) of the page the strip shows among `pages`: the page bar's page while
+// reading; 1 before the strip has a stride.
 std::size_t shown_page(const CanvasState& c, std::size_t pages);
 
 // One page back or forward from the page turned to, else from the one shown, within the pages.

@@ -25,7 +25,6 @@
 #include "engine/session/view_state.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
-#include "interface/canvas/read_mode.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
@@ -86,12 +85,10 @@ bool short_text(const doc::Document& d) {
 
 }  // namespace
 
-std::size_t shown_page(const ZuvaApp& app, engine::Session& session) {
+std::size_t shown_page(engine::Session& session) {
     auto laid = session.view_layout();
     const std::size_t count = laid ? laid->pages.size() : 0;
     const std::size_t last = count ? count - 1 : 0;
-    // The reader turns pages without moving the caret: the page is the one read mode shows.
-    if (session.view.readMode) return canvas::read::shown_page(app.canvas, count);
     if (session.selects_whole_story()) return std::min(session.caret_page, last) + 1;
     if (!laid || !session.services.layout.caret_page) return 1;
     auto page = session.services.layout.caret_page(*laid, session.selection.focus, session.caret_page);
@@ -324,8 +321,8 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     if (auto laid = session.view_layout()) page_count = laid->pages.size();
     // While the whole layout is under way, the pages it has come to.
     if (const auto progress = session.layout_progress()) page_count = std::max(page_count, progress->pages);
-    app.status_page = i18n::fmt(i18n::t("Page {page} of {pages}"), {{"page", std::to_string(shown_page(app, session))},
-                                                                    {"pages", std::to_string(page_count)}});
+    app.status_page = i18n::fmt(i18n::t("Page {page} of {pages}"),
+                                {{"page", std::to_string(shown_page(session))}, {"pages", std::to_string(page_count)}});
     const std::string goto_tip = i18n::t("Go To") + " (" + widgets::shortcut_text("Mod+Alt+G") + ")";
     if (item(app.status_page, "##page", goto_tip)) (void)app.run("ui.dialog", Json{{"name", "goto"}});
     app.status_words = words_text(session, app.word_count);

@@ -93,10 +93,10 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
 
 // ---- the values the strip shows ----
 
-// The page number shown (from 1): in read mode the page the strip shows; with the whole story
+// The page number shown (from 1), in every view where the caret is: with the whole story
 // selected, the caret's page hint kept within the pages; otherwise the page holding the
-// selection's focus, 1 when it is not laid out.
-std::size_t shown_page(const ZuvaApp& app, engine::Session& session);
+// selection's focus, 1 when it is not laid out. Turning pages in read mode leaves it alone.
+std::size_t shown_page(engine::Session& session);
 // "{words} words" or "{selected} of {words} words", translated; the total goes through `cache`.
 std::string words_text(const engine::Session& session, WordCountCache& cache);
 // Whether the selection's focus lies in a header or footer (or in a part the document no longer has).

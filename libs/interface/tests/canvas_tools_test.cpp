@@ -724,10 +724,10 @@ TEST(CanvasStories, OneClickEntersNotesAndLeavesThemAHeaderKeepsTheCaret) {
     const Case cases[] = {
         {"from the body onto the note", body, on_note, false, in_note, false},
         {"from the note onto the body", in_note, on_body, false, body, true},
-        {"within the note", in_note, on_note, false, in_note, false},
+        {"within the note", in_note, on_note, false, in_note, true},
         {"within the body", body, on_body, false, body, false},
         {"from the body into a margin", body, on_body, true, body, true},
-        {"from the note into a margin", in_note, on_body, true, body, true},
+        {"from the note into a margin", in_note, on_body, true, body, false},
         {"from a header onto the body", in_header, on_body, false, in_header, true},
         {"within a header's margin", in_header, on_body, true, in_header, false},
     };

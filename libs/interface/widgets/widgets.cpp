@@ -10,7 +10,6 @@
 
 #include "base/log.hpp"
 #include "base/utf8.hpp"
-#include "engine/cmd/protect/restrict.hpp"
 #include "engine/command.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/keymap.hpp"
@@ -409,12 +408,11 @@ std::string fit_text(const std::string& text, float width) {
 
 std::optional<std::string> disabled_reason(const ZuvaApp& app, std::string_view id) {
     if (!app.document_open() && !works_without_document(id)) return i18n::t("No document is open.");
-    // A registered command answers for itself: its enabled test, and what protection refuses.
+    // A registered command answers for itself with its enabled test; what document protection
+    // refuses is the session's to say when the command runs.
     if (const auto* record = app.session->registry->get(id)) {
         if (record->enabled)
             if (auto reason = record->enabled(*app.session)) return std::string(*reason);
-        // Formatting the protection would refuse (outside a form's fields, say) is not offered.
-        if (auto reason = engine::cmd::protect::formatting_refused(*app.session, *record)) return reason;
         return std::nullopt;
     }
     // One citation command at a time.
@@ -461,8 +459,7 @@ TooltipText tooltip_text(const ZuvaApp& app, const std::string& title, std::stri
     TooltipText out;
     out.title = chords.empty() ? title : title + " (" + shortcut_text(chords.front()) + ")";
     if (command) out.place = i18n::location(command->location);
-    out.unavailable = command && ((command->enabled && command->enabled(*app.session)) ||
-                                  engine::cmd::protect::formatting_refused(*app.session, *command));
+    out.unavailable = command && command->enabled && command->enabled(*app.session);
     return out;
 }
 
