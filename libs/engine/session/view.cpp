@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -101,6 +102,9 @@ constexpr std::size_t kFirstPages = 8;
 // up to this many pages; then the whole. Each starts from the top again (the paragraphs are
 // laid out once, the pages again), so there are few of them.
 constexpr std::size_t kRunGrowth = 8;
+// The lines an edit's layout left unsettled are settled once this many milliseconds pass
+// without another edit.
+constexpr int kSettleAfterMs = 120;
 constexpr std::size_t kLongestRun = 1024;
 
 // Whether the body is long enough to be laid out behind the window: its block count, and below
@@ -322,9 +326,17 @@ std::shared_ptr<const layout::DocLayout> Session::unsettled_layout(const LayoutO
     job->started_ms = wall_start;
     job->settling = true;
     job->worker = std::jthread([r = job.get(), le, o] {
+        // Not while keys come one after another: each would end it, after it took a processor
+        // from the frames that show them.
+        for (int ms = 0; ms < kSettleAfterMs; ++ms) {
+            if (r->stop.load(std::memory_order_relaxed)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         try {
             bool all = false;
-            auto laid = le.lay_out_watched(*r->doc, *r->cache, o, 0, r->stop, r->pages, r->blocks, all);
+            std::shared_ptr<const layout::DocLayout> laid;
+            if (!r->stop.load(std::memory_order_relaxed))
+                laid = le.lay_out_watched(*r->doc, *r->cache, o, 0, r->stop, r->pages, r->blocks, all);
             if (!r->stop.load(std::memory_order_relaxed) && all) r->laid = std::move(laid);
         } catch (...) {
             r->laid = nullptr;  // laid out again in the interface thread, where the failure shows

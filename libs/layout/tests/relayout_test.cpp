@@ -482,17 +482,22 @@ TEST(Relayout, LinesLeftUnsettledBehindAnEditSettleIntoTheWholeLayout) {
     };
     // With every word alike, a longer word more shifts each later line by a word or two (a copy
     // of the word would read as one more at the end); a letter moved from a word to the next one
-    // leaves the breaks after that line as they were.
+    // leaves the breaks after that line as they were. Each step edits the layout the step before
+    // made.
     const Step steps[] = {
-        {"a word more: every later line moves", [&](Paragraph& p) { insert(p, 20 * word, "wxyzabcdefgh "); }, false},
         {"a letter moved within a line",
          [&](Paragraph& p) {
              erase(p, 40 * word + 7, 40 * word + 8);
              insert(p, 41 * word + 3, "h");
          },
          true},
-        {"a word more before the unsettled lines", [&](Paragraph& p) { insert(p, 30 * word, "wxyzabcdefgh "); }, false},
+        {"a word more: every later line moves", [&](Paragraph& p) { insert(p, 20 * word, "wxyzabcdefgh "); }, false},
         {"a word more among the unsettled lines", [&](Paragraph& p) { insert(p, 500 * word, "wxyzabcdefgh "); }, false},
+        {"a word more before the unsettled lines", [&](Paragraph& p) { insert(p, 10 * word, "wxyzabcdefgh "); }, false},
+        // The lines fall into step with the old ones again only past the first unsettled line,
+        // before the line cut short by the edit among them: taking them over from there would
+        // take that line over as if it were settled.
+        {"the first word more taken out again", [&](Paragraph& p) { erase(p, 20 * word + 13, 20 * word + 26); }, false},
     };
     Paragraph p = first;
     ParaLayout pl = layout_para(p, env);
@@ -508,6 +513,9 @@ TEST(Relayout, LinesLeftUnsettledBehindAnEditSettleIntoTheWholeLayout) {
         auto again = relayout_para(pl, p, next, env, &budget);
         ASSERT_TRUE(again.has_value());
         const ParaLayout whole = layout_para(next, env);
+        if (unsettled != std::size_t(-1)) {
+            EXPECT_TRUE(budget.unsettled) << "only settling settles lines";
+        }
         if (step.settled && unsettled == std::size_t(-1)) {
             EXPECT_FALSE(budget.unsettled.has_value());
             EXPECT_EQ(differences(*again, whole), "");
