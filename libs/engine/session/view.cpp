@@ -149,6 +149,7 @@ void Session::end_layout_behind(bool stop) {
     std::shared_ptr<LayoutBehind> job = std::move(layout_behind);
     if (!job) return;
     if (stop) job->stop.store(true, std::memory_order_relaxed);
+    job->waited.store(true, std::memory_order_relaxed);
     if (job->worker.joinable()) job->worker.join();
     // The cache holds the paragraphs laid out so far, and the record of the whole flow when it
     // ran to its end: a layout of the document edited since takes over what still holds.
@@ -195,6 +196,8 @@ std::optional<Session::LayoutProgress> Session::layout_progress() const {
 bool Session::layout_waits(const LayoutNeed& need) const {
     if (!layout_behind || layout_behind->done.load(std::memory_order_acquire)) return false;
     if (!layout_is_current(layout_behind->key, layout_options())) return true;
+    // The pages shown while lines settle may differ past them from the whole layout's.
+    if (layout_behind->settling) return true;
     const LayoutService& le = services.layout;
     const auto so_far = laid_so_far(*layout_behind).first;
     if (!so_far || !le.page_count) return true;
@@ -329,7 +332,7 @@ std::shared_ptr<const layout::DocLayout> Session::unsettled_layout(const LayoutO
         // Not while keys come one after another: each would end it, after it took a processor
         // from the frames that show them.
         for (int ms = 0; ms < kSettleAfterMs; ++ms) {
-            if (r->stop.load(std::memory_order_relaxed)) break;
+            if (r->stop.load(std::memory_order_relaxed) || r->waited.load(std::memory_order_relaxed)) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         try {

@@ -336,7 +336,8 @@ std::vector<std::pair<std::size_t, std::uint32_t>> page_lines(const layout::DocL
 // Typing into a long paragraph whose every word is alike, where each later line moves by a word:
 // the frame shows the edit at once with the lines far behind it left unsettled, the whole layout
 // settles them on a thread of its own and is what a fresh layout gives, and a key typed meanwhile
-// ends it and shows again at once. A layout asked for outright settles every line.
+// ends it and shows again at once. A layout asked for outright, or for a caret move, settles
+// every line.
 TEST(PageLayoutService, TypingIntoALongParagraphShowsAtOnceAndSettlesTheLinesBehind) {
     std::string text;
     for (int i = 0; i < 30000; ++i) text += "abcdefgh ";
@@ -373,6 +374,13 @@ TEST(PageLayoutService, TypingIntoALongParagraphShowsAtOnceAndSettlesTheLinesBeh
     EXPECT_FALSE(laid->unsettled);
     EXPECT_EQ(page_lines(*laid), fresh());
     EXPECT_FALSE(s.layout_progress());
+
+    // A caret move goes by the settled lines.
+    ASSERT_TRUE(s.run("text.insert", {{"text", "wxyzabcdefgh "}}));
+    ASSERT_TRUE(s.view_layout()->unsettled);
+    ASSERT_TRUE(s.run("caret.down", nlohmann::json::object()));
+    ASSERT_TRUE(s.current_layout());
+    EXPECT_FALSE(s.current_layout()->unsettled);
 
     // Without the frame: the layout a command asks for settles every line.
     ASSERT_TRUE(s.run("text.insert", {{"text", "wxyzabcdefgh "}}));
