@@ -62,10 +62,10 @@ LayoutService page_layout_service() {
         return laid;
     };
     s.lay_out_unsettled = [](const doc::Document& d, layout::LayoutCache& c, const LayoutOptions& o, bool& settled) {
-        // Lines behind the edit broken before the rest may be left: some pages of text, more than
-        // a window shows past the caret's.
+        // Lines behind the edit broken before the rest may be left: about four pages of text, what
+        // a window shows past the caret's at the usual zoom.
         layout::LayoutWatch watch;
-        watch.unsettled_budget = 400;
+        watch.unsettled_budget = 200;
         auto laid = std::make_shared<const layout::DocLayout>(layout::layout(d, c, to_layout_options(o), watch));
         settled = !laid->unsettled;
         return laid;
