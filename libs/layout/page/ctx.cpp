@@ -246,7 +246,10 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
     const auto keep = [&](para::ParaLayout pl, std::optional<std::size_t> from, std::uint32_t mark) -> SharedPara {
         if (from && budget == 0) {
             auto settled = para::settle_para(std::move(pl), e, *from, mark, stop);
-            if (!settled) return SharedPara(para::ParaLayout{});
+            if (!settled) {
+                settling_given_up = true;
+                return SharedPara(para::ParaLayout{});
+            }
             pl = std::move(*settled);
             from.reset();
         }

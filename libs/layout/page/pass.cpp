@@ -156,7 +156,9 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     const bool cut = walk.cut();
     // Pages taken over from a record with unsettled lines may hold them.
     const bool unsettled = ctx.unsettled || (before && before->unsettled);
-    if (cut && cache.watch->stop && cache.watch->stop->load(std::memory_order_relaxed)) {
+    // (Given up while a paragraph's lines settled, the walk may have come to its end with what is
+    // no layout of that paragraph.)
+    if ((cut || ctx.settling_given_up) && cache.watch->stop && cache.watch->stop->load(std::memory_order_relaxed)) {
         // Given up: the cache keeps the paragraphs laid out so far and no record of the flow.
         if (cache.table_rows) cache.table_rows->end_pass();
         std::vector<KeyUse>().swap(cache.used);
