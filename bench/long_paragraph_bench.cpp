@@ -83,8 +83,10 @@ BENCHMARK(BM_CaretAcrossLongParagraph)->Arg(100'000)->Arg(4'000'000)->Unit(bench
 // BM_TypeInLongParagraph: a character typed in the middle of one paragraph of `range(0)`
 // characters and the page layout made again after it, as the program's frame that takes the key
 // makes it (no page is drawn here). The text (`range(1)`): 0 the sentence repeated, 1 the same
-// with a last word in Hebrew, 2 words in no repeating order (bench/varied_words.hpp). Counters: the
-// median and 99th percentile of a character's time.
+// with a last word in Hebrew, 2 words in no repeating order (bench/varied_words.hpp). The layout
+// (`range(2)`): 0 the whole one a command asks for, 1 the one the frame shows, which may leave the
+// lines far behind the edit unsettled (settled on a thread of its own once keys stop coming).
+// Counters: the median and 99th percentile of a character's time.
 void BM_TypeInLongParagraph(benchmark::State& state) {
     const auto chars = static_cast<std::size_t>(state.range(0));
     engine::Services svc;
@@ -99,7 +101,7 @@ void BM_TypeInLongParagraph(benchmark::State& state) {
     for (auto _ : state) {
         const auto t0 = Clock::now();
         benchmark::DoNotOptimize(s.run("text.insert", x));
-        benchmark::DoNotOptimize(s.layout());
+        benchmark::DoNotOptimize(state.range(2) == 1 ? s.view_layout() : s.layout());
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
     std::sort(ms.begin(), ms.end());
@@ -108,11 +110,13 @@ void BM_TypeInLongParagraph(benchmark::State& state) {
     state.counters["ms_p99"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
 }
 BENCHMARK(BM_TypeInLongParagraph)
-    ->ArgNames({"chars", "text"})
-    ->Args({100'000, 0})
-    ->Args({4'000'000, 0})
-    ->Args({4'000'000, 1})
-    ->Args({4'000'000, 2})
+    ->ArgNames({"chars", "text", "frame"})
+    ->Args({100'000, 0, 0})
+    ->Args({4'000'000, 0, 0})
+    ->Args({4'000'000, 1, 0})
+    ->Args({4'000'000, 2, 0})
+    ->Args({4'000'000, 0, 1})
+    ->Args({4'000'000, 2, 1})
     ->Iterations(100)
     ->Unit(benchmark::kMillisecond);
 

@@ -61,6 +61,15 @@ LayoutService page_layout_service() {
         whole = !laid->cut;
         return laid;
     };
+    s.lay_out_unsettled = [](const doc::Document& d, layout::LayoutCache& c, const LayoutOptions& o, bool& settled) {
+        // Lines behind the edit broken before the rest may be left: about four pages of text, what
+        // a window shows past the caret's at the usual zoom.
+        layout::LayoutWatch watch;
+        watch.unsettled_budget = 200;
+        auto laid = std::make_shared<const layout::DocLayout>(layout::layout(d, c, to_layout_options(o), watch));
+        settled = !laid->unsettled;
+        return laid;
+    };
     s.caret_page = [](const layout::DocLayout& laid, const doc::Pos& pos,
                       std::size_t hint) -> std::optional<std::size_t> {
         if (auto c = layout::hit::caret_on(laid, pos, hint)) return c->page;

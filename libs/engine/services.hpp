@@ -121,6 +121,14 @@ struct LayoutService {
         const doc::Document&, layout::LayoutCache&, const LayoutOptions&, std::size_t page_limit,
         const std::atomic<bool>& stop, std::atomic<std::size_t>& pages, std::atomic<std::size_t>& blocks, bool& whole)>
         lay_out_watched;
+    // The document as `lay_out` lays it out, except that an edited paragraph whose lines behind
+    // the edit do not soon fall into step with its old ones may leave the rest unsettled (its
+    // old lines, moved: the pages past them may differ from the whole layout's); `settled` tells
+    // whether it left none. For showing an edit at once while `lay_out` settles them. Empty where
+    // every layout settles every line.
+    std::function<std::shared_ptr<const layout::DocLayout>(const doc::Document&, layout::LayoutCache&,
+                                                           const LayoutOptions&, bool& settled)>
+        lay_out_unsettled;
     // The page holding the caret at a position, or none when it is not laid out.
     std::function<std::optional<std::size_t>(const layout::DocLayout&, const doc::Pos&, std::size_t hint)> caret_page;
     std::function<std::size_t(const layout::DocLayout&)> page_count;

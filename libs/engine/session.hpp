@@ -368,6 +368,9 @@ public:
     // What the window shows this frame, never waiting long: the layout `layout` gives, except
     // for a long document laid out afresh (just opened), which is laid out on a thread of its
     // own while this gives its first pages; a later call takes the whole layout once it is done.
+    // After an edit of a long paragraph whose lines far behind the edit do not soon fall into
+    // step with the old ones, the same: this gives the layout that leaves those unsettled while
+    // the whole layout is made on a thread of its own.
     // Whatever needs every page (the page count, a page's number, printing) asks `layout`,
     // which waits for it.
     std::shared_ptr<const layout::DocLayout> view_layout();
@@ -435,6 +438,8 @@ private:
     // Ends the layout behind (`stop`: given up; else once it is done, which this waits for),
     // taking the layout cache back and keeping the layout when it is the current one's.
     void end_layout_behind(bool stop);
+    // The layout `view_layout` gives after an edit: see there.
+    std::shared_ptr<const layout::DocLayout> unsettled_layout(const LayoutOptions& options);
     void bound_history();
 };
 

@@ -29,7 +29,11 @@ struct LayoutBehind {
     std::shared_ptr<const layout::DocLayout> so_far;
     std::size_t so_far_blocks = 0;
     std::shared_ptr<const layout::DocLayout> laid;  // readable once done; none when it failed
-    std::jthread worker;                            // last: joined before the rest goes
+    // Settling the lines an edit's layout left (`view_layout`): the pages are all there already.
+    bool settling = false;
+    // Set when the session waits for it to end: a settling that waits for keys to stop starts.
+    std::atomic<bool> waited{false};
+    std::jthread worker;  // last: joined before the rest goes
 
     ~LayoutBehind() { stop.store(true, std::memory_order_relaxed); }
 };

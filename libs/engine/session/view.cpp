@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -101,6 +102,9 @@ constexpr std::size_t kFirstPages = 8;
 // up to this many pages; then the whole. Each starts from the top again (the paragraphs are
 // laid out once, the pages again), so there are few of them.
 constexpr std::size_t kRunGrowth = 8;
+// The lines an edit's layout left unsettled are settled once this many milliseconds pass
+// without another edit.
+constexpr int kSettleAfterMs = 120;
 constexpr std::size_t kLongestRun = 1024;
 
 // Whether the body is long enough to be laid out behind the window: its block count, and below
@@ -145,6 +149,7 @@ void Session::end_layout_behind(bool stop) {
     std::shared_ptr<LayoutBehind> job = std::move(layout_behind);
     if (!job) return;
     if (stop) job->stop.store(true, std::memory_order_relaxed);
+    job->waited.store(true, std::memory_order_relaxed);
     if (job->worker.joinable()) job->worker.join();
     // The cache holds the paragraphs laid out so far, and the record of the whole flow when it
     // ran to its end: a layout of the document edited since takes over what still holds.
@@ -181,7 +186,7 @@ std::optional<Session::LayoutProgress> Session::layout_progress() const {
     }
     LayoutProgress out{pages, (wall_ms() - job.started_ms) / 1000, 0};
     const std::size_t total = job.doc ? job.doc->body.size() : 0;
-    if (pages > 0 && blocks > 0 && total > 0) {
+    if (pages > 0 && blocks > 0 && total > 0 && !job.settling) {
         const double share = double(std::min(blocks, total)) / double(total);
         out.estimated = std::max(pages, std::size_t(std::ceil(double(pages) / share)));
     }
@@ -191,6 +196,8 @@ std::optional<Session::LayoutProgress> Session::layout_progress() const {
 bool Session::layout_waits(const LayoutNeed& need) const {
     if (!layout_behind || layout_behind->done.load(std::memory_order_acquire)) return false;
     if (!layout_is_current(layout_behind->key, layout_options())) return true;
+    // The pages shown while lines settle may differ past them from the whole layout's.
+    if (layout_behind->settling) return true;
     const LayoutService& le = services.layout;
     const auto so_far = laid_so_far(*layout_behind).first;
     if (!so_far || !le.page_count) return true;
@@ -249,6 +256,7 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
         end_layout_behind(!current);
         if (current) return layout();
     }
+    if (!unlaid_since_opened && le.lay_out_unsettled && le.lay_out_watched && layout_cache) return unsettled_layout(o);
     if (!unlaid_since_opened || cached_layout || !long_to_lay_out(doc.body) || !le.lay_out_first ||
         !le.lay_out_watched || !le.new_cache)
         return layout();
@@ -289,6 +297,50 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
                 }
                 limit = limit * kRunGrowth > kLongestRun ? 0 : limit * kRunGrowth;
             }
+        } catch (...) {
+            r->laid = nullptr;  // laid out again in the interface thread, where the failure shows
+        }
+        r->done.store(true, std::memory_order_release);
+    });
+    layout_behind = std::move(job);
+    return layout_behind->key.layout;
+}
+
+std::shared_ptr<const layout::DocLayout> Session::unsettled_layout(const LayoutOptions& o) {
+    const LayoutService& le = services.layout;
+    const double wall_start = wall_ms(), cpu_start = thread_cpu_ms();
+    const std::pair<bool, bool> deletions{o.deletions_hidden, o.deletions_in_balloons};
+    LayoutCacheEntry key{edit_generation, o.width,          o.read_height, o.mode,    o.read_line_spacing,
+                         nullptr,         o.proofing_marks, o.outline,     deletions, view.numeral};
+    bool settled = true;
+    key.layout = le.lay_out_unsettled(doc, *layout_cache, o, settled);
+    layout_spent.wall_ms += wall_ms() - wall_start;
+    layout_spent.cpu_ms += thread_cpu_ms() - cpu_start;
+    if (settled) {
+        cached_layout = std::move(key);
+        return cached_layout->layout;
+    }
+    // The whole layout settles the lines left (the paragraphs laid out already come from the
+    // cache); meanwhile the frames show this one.
+    auto job = std::make_shared<LayoutBehind>();
+    job->key = std::move(key);
+    job->doc = std::make_shared<const doc::Document>(doc);
+    job->cache = layout_cache;
+    job->started_ms = wall_start;
+    job->settling = true;
+    job->worker = std::jthread([r = job.get(), le, o] {
+        // Not while keys come one after another: each would end it, after it took a processor
+        // from the frames that show them.
+        for (int ms = 0; ms < kSettleAfterMs; ++ms) {
+            if (r->stop.load(std::memory_order_relaxed) || r->waited.load(std::memory_order_relaxed)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        try {
+            bool all = false;
+            std::shared_ptr<const layout::DocLayout> laid;
+            if (!r->stop.load(std::memory_order_relaxed))
+                laid = le.lay_out_watched(*r->doc, *r->cache, o, 0, r->stop, r->pages, r->blocks, all);
+            if (!r->stop.load(std::memory_order_relaxed) && all) r->laid = std::move(laid);
         } catch (...) {
             r->laid = nullptr;  // laid out again in the interface thread, where the failure shows
         }

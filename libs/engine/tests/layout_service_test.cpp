@@ -12,6 +12,8 @@
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "layout/page/entry.hpp"
+#include "layout/page/records.hpp"
+#include "layout/para/types.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -318,3 +320,74 @@ TEST(PageLayoutService, TheCommandsThatNeedTheLayoutSayWhatTheyNeed) {
         EXPECT_EQ(need->page, c.page) << c.id << " " << c.args.dump();
     }
 }
+
+namespace {
+
+// The lines of every page, as (page, line start) pairs: what the pages show of the text.
+std::vector<std::pair<std::size_t, std::uint32_t>> page_lines(const layout::DocLayout& l) {
+    std::vector<std::pair<std::size_t, std::uint32_t>> out;
+    for (std::size_t pg = 0; pg < l.pages.size(); ++pg)
+        for (const auto& it : l.pages[pg].items)
+            if (const auto* lines = it.get<layout::placed::Lines>())
+                for (std::uint32_t i = lines->l0; i < lines->l1; ++i) out.emplace_back(pg, lines->para->lines[i].start);
+    return out;
+}
+
+// Typing into a long paragraph whose every word is alike, where each later line moves by a word:
+// the frame shows the edit at once with the lines far behind it left unsettled, the whole layout
+// settles them on a thread of its own and is what a fresh layout gives, and a key typed meanwhile
+// ends it and shows again at once. A layout asked for outright, or for a caret move, settles
+// every line.
+TEST(PageLayoutService, TypingIntoALongParagraphShowsAtOnceAndSettlesTheLinesBehind) {
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += "abcdefgh ";
+    Session s{doc::Document::from_text(text), real_layout()};
+    ASSERT_TRUE(s.layout());
+    const auto fresh = [&] {
+        Session f{doc::Document(s.doc), real_layout()};
+        return page_lines(*f.layout());
+    };
+    s.selection = Selection::caret(doc::Pos::body(0, 90));
+    ASSERT_TRUE(s.run("text.insert", {{"text", "wxyzabcdefgh "}}));
+    auto shown = s.view_layout();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->unsettled);
+    EXPECT_TRUE(s.layout_progress()) << "settled behind the window";
+    auto laid = view_until_laid_out(s);
+    ASSERT_TRUE(laid);
+    EXPECT_FALSE(laid->unsettled);
+    EXPECT_EQ(page_lines(*laid), fresh());
+    EXPECT_EQ(s.view_layout().get(), laid.get());
+
+    // A key while the lines settle: shown at once, the settling started again.
+    ASSERT_TRUE(s.run("text.insert", {{"text", "wxyzabcdefgh "}}));
+    ASSERT_TRUE(s.view_layout()->unsettled);
+    ASSERT_TRUE(s.run("text.insert", {{"text", "wxyzabcdefgh "}}));
+    const auto t0 = std::chrono::steady_clock::now();
+    shown = s.view_layout();
+    const auto waited = std::chrono::steady_clock::now() - t0;
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->unsettled);
+    EXPECT_LT(waited, std::chrono::seconds(1)) << "the settling under way ends soon";
+    laid = s.layout();
+    ASSERT_TRUE(laid);
+    EXPECT_FALSE(laid->unsettled);
+    EXPECT_EQ(page_lines(*laid), fresh());
+    EXPECT_FALSE(s.layout_progress());
+
+    // A caret move goes by the settled lines.
+    ASSERT_TRUE(s.run("text.insert", {{"text", "wxyzabcdefgh "}}));
+    ASSERT_TRUE(s.view_layout()->unsettled);
+    ASSERT_TRUE(s.run("caret.down", nlohmann::json::object()));
+    ASSERT_TRUE(s.current_layout());
+    EXPECT_FALSE(s.current_layout()->unsettled);
+
+    // Without the frame: the layout a command asks for settles every line.
+    ASSERT_TRUE(s.run("text.insert", {{"text", "wxyzabcdefgh "}}));
+    laid = s.layout();
+    ASSERT_TRUE(laid);
+    EXPECT_FALSE(laid->unsettled);
+    EXPECT_EQ(page_lines(*laid), fresh());
+}
+
+}  // namespace

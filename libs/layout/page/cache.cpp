@@ -34,6 +34,7 @@ void LayoutCache::clear() {
     style_index.reset();
     style_index_body.clear();
     paragraphs.clear();
+    unsettled.clear();
     sizes.clear();
     outlines.clear();
     outline.reset();
@@ -61,14 +62,17 @@ void LayoutCache::prune(const std::vector<std::uint64_t>& kept) {
         return !std::binary_search(used.begin(), used.end(), KeyUse::of(k), before) &&
                !std::binary_search(kept.begin(), kept.end(), k.stamp);
     };
-    std::erase_if(paragraphs, [&](const auto& e) { return gone(e.first); });
+    // A layout with unsettled lines goes with the key of its settled form.
+    std::erase_if(paragraphs, [&](const auto& e) { return gone(e.first) && gone(unsettled_key(e.first)); });
     std::erase_if(sizes, [&](const auto& e) { return gone(e.first); });
+    std::erase_if(unsettled, [&](const auto& e) { return !paragraphs.contains(e.first); });
 }
 
 void LayoutCache::drop_gone(const std::vector<std::uint64_t>& stamps) {
     auto gone = [&](const auto& e) { return !std::binary_search(stamps.begin(), stamps.end(), e.first.stamp); };
     std::erase_if(paragraphs, gone);
     std::erase_if(sizes, gone);
+    std::erase_if(unsettled, gone);
     added_bytes = 0;
 }
 

@@ -82,6 +82,10 @@ struct LayoutWatch {
     std::atomic<std::size_t>* pages = nullptr;
     // And the body blocks it has come to, written with the pages.
     std::atomic<std::size_t>* blocks = nullptr;
+    // With more than 0: an edited paragraph whose lines behind the edit have not fallen into
+    // step with its old ones after this many may leave the rest unsettled (`para::LineBudget`);
+    // the layout is marked `unsettled` then. A layout without it settles every line.
+    std::size_t unsettled_budget = 0;
 };
 
 struct LayoutCache {
@@ -91,6 +95,9 @@ struct LayoutCache {
     ~LayoutCache();
 
     std::unordered_map<Key, base::Shared<para::ParaLayout>, KeyHash> paragraphs;
+    // Of the layouts in `paragraphs` under an unsettled key (`unsettled_key`): the first line
+    // left unsettled and the paragraph mark's style index, which settling them takes.
+    std::unordered_map<Key, std::pair<std::uint32_t, std::uint32_t>, KeyHash> unsettled;
     std::unordered_map<Key, std::pair<float, float>, KeyHash> sizes;
     contour::OutlineCache outlines;
     // The keys the current pass used, as met (a key may come more than once) until
@@ -146,6 +153,13 @@ struct LayoutCache {
     // `stamps` is sorted.
     void drop_gone(const std::vector<std::uint64_t>& stamps);
 };
+
+// The key a layout with unsettled lines is kept under beside the settled layout's `k`: a layout
+// that must settle every line never finds it by its own key.
+inline Key unsettled_key(Key k) {
+    k.context ^= 0x756e'7365'7474'6c65ull;
+    return k;
+}
 
 // SipHash-1-3 with zero keys of the text's bytes followed by 0xFF.
 std::uint64_t hash_of(std::string_view text);

@@ -224,12 +224,48 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
         ++cache.hits;
         return it->second;
     }
+    const std::size_t budget = cache.watch ? cache.watch->unsettled_budget : 0;
+    const std::atomic<bool>* stop = cache.watch ? cache.watch->stop : nullptr;
+    const Key ukey = unsettled_key(key);
+    auto left = cache.paragraphs.find(ukey);
+    auto left_at = cache.unsettled.find(ukey);
+    if (left != cache.paragraphs.end() && left_at != cache.unsettled.end() && budget > 0) {
+        ++cache.hits;
+        unsettled = true;
+        return left->second;
+    }
     ++cache.misses;
     para::ParaEnv e = env(width);
     e.cell = cell ? &cell->text : nullptr;
     e.exclusions = exclusions;
     e.label = label;
     e.eq_base = base;
+    // Keeps a layout under its key; one with unsettled lines under the unsettled key while the
+    // pass may leave them, else settled first (given up meanwhile, the pass is dropped: what
+    // settling left unfinished is not kept).
+    const auto keep = [&](para::ParaLayout pl, std::optional<std::size_t> from, std::uint32_t mark) -> SharedPara {
+        if (from && budget == 0) {
+            auto settled = para::settle_para(std::move(pl), e, *from, mark, stop);
+            if (!settled) {
+                settling_given_up = true;
+                return SharedPara(para::ParaLayout{});
+            }
+            pl = std::move(*settled);
+            from.reset();
+        }
+        SharedPara laid(std::move(pl));
+        cache.added_bytes += laid->bytes();
+        if (from) {
+            unsettled = true;
+            cache.paragraphs.insert_or_assign(ukey, laid);
+            cache.unsettled.insert_or_assign(ukey, std::pair{std::uint32_t(*from), mark});
+        } else {
+            cache.paragraphs.emplace(key, laid);
+        }
+        return laid;
+    };
+    if (left != cache.paragraphs.end() && left_at != cache.unsettled.end())
+        return keep(*left->second, left_at->second.first, left_at->second.second);
     std::optional<para::Shaped> measured;
     if (p.objects.empty() && !shaped.empty()) {
         Key k0 = key;
@@ -241,12 +277,22 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
     if (auto was = earlier.find(&p); !measured && was != earlier.end()) {
         Key k = key;
         k.stamp = was->second->rev;
-        if (auto it = cache.paragraphs.find(k); it != cache.paragraphs.end())
-            again = para::relayout_para(*it->second, *was->second, p, e);
+        // From the layout of the paragraph before the edit, settled or not.
+        para::LineBudget lines;
+        lines.lines = budget;
+        const para::ParaLayout* before = nullptr;
+        if (auto it = cache.paragraphs.find(k); it != cache.paragraphs.end()) {
+            before = &*it->second;
+        } else if (auto u = cache.paragraphs.find(unsettled_key(k)); u != cache.paragraphs.end()) {
+            if (auto at = cache.unsettled.find(unsettled_key(k)); at != cache.unsettled.end()) {
+                before = &*u->second;
+                lines.before_unsettled = at->second.first;
+            }
+        }
+        if (before) again = para::relayout_para(*before, *was->second, p, e, &lines);
+        if (again) return keep(std::move(*again), lines.unsettled, lines.mark_style);
     }
-    SharedPara laid(again      ? std::move(*again)
-                    : measured ? para::lines_of(std::move(*measured), e)
-                               : para::layout_para(p, e));
+    SharedPara laid(measured ? para::lines_of(std::move(*measured), e) : para::layout_para(p, e));
     cache.added_bytes += laid->bytes();
     cache.paragraphs.emplace(std::move(key), laid);
     return laid;

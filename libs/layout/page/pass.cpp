@@ -108,7 +108,11 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     std::sort(ctx.break_paras.begin(), ctx.break_paras.end());
     std::sort(ctx.breaking_ends.begin(), ctx.breaking_ends.end());
     // 8-12. The section walk, from the previous pass's pages where they still hold.
-    std::unique_ptr<FlowRecord> before = std::move(cache.flow);
+    // A record of pages with unsettled lines serves only passes that may leave lines unsettled
+    // themselves; it stays for them while a pass that may not walks the body afresh.
+    std::unique_ptr<FlowRecord> before;
+    if (!cache.flow || !cache.flow->unsettled || (cache.watch && cache.watch->unsettled_budget > 0))
+        before = std::move(cache.flow);
     bool chains = std::any_of(d.parts.begin(), d.parts.end(), [](const auto& e) { return e.second.body.next; });
     bool keep = !o.continuous() && !chains && !cache.one_layout;
     if (before && !(keep && before->fingerprint == fp && before->notes_key == ctx.notes_key && before->options == o &&
@@ -150,7 +154,11 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     walk.counts = &counts;
     walk.run(before.get(), before ? &diff : nullptr);
     const bool cut = walk.cut();
-    if (cut && cache.watch->stop && cache.watch->stop->load(std::memory_order_relaxed)) {
+    // Pages taken over from a record with unsettled lines may hold them.
+    const bool unsettled = ctx.unsettled || (before && before->unsettled);
+    // (Given up while a paragraph's lines settled, the walk may have come to its end with what is
+    // no layout of that paragraph.)
+    if ((cut || ctx.settling_given_up) && cache.watch->stop && cache.watch->stop->load(std::memory_order_relaxed)) {
         // Given up: the cache keeps the paragraphs laid out so far and no record of the flow.
         if (cache.table_rows) cache.table_rows->end_pass();
         std::vector<KeyUse>().swap(cache.used);
@@ -170,6 +178,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     for (auto& pg : b.pages) pg.items.trim();
     if (keep && !cut) {
         auto rec = std::make_unique<FlowRecord>();
+        rec->unsettled = unsettled;
         rec->basis = before ? std::move(before->basis) : DocBasis::of(d);
         rec->body = d.body;
         for (const auto& [last, sp] : sections) rec->sections.push_back(*sp);
@@ -283,6 +292,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         cache.page_memo = std::move(memo);
     out.boxes = ctx.boxes;
     out.cut = cut;
+    out.unsettled = unsettled;
     // 18. Margin balloons.
     if (o.margin_balloons && (o.mode == ViewMode::print || o.mode == ViewMode::read)) balloons::add(ctx, out);
     return out;

@@ -156,6 +156,10 @@ public:
     // Edited paragraphs and what they were in the last pass: a paragraph whose earlier form was
     // laid out under the same key but that stamp is laid out again from that layout.
     std::unordered_map<const doc::para::Paragraph*, const doc::para::Paragraph*> earlier;
+    // Whether a paragraph laid out or taken from the cache has lines left unsettled, and whether
+    // settling a paragraph's lines was given up (`LayoutWatch::stop`).
+    bool unsettled = false;
+    bool settling_given_up = false;
     // By body block: what earlier passes recorded of placing each paragraph (see `PlacedPara`),
     // which this pass reads and records anew (null when it records nothing).
     std::vector<PlacedPara>* placed = nullptr;

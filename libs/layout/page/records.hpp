@@ -411,6 +411,9 @@ struct DocLayout {
     std::uint64_t boxes = 0;
     // Stopped before the end of the document (`LayoutWatch`): the first pages only.
     bool cut = false;
+    // With lines of an edited paragraph far behind the edit left unsettled
+    // (`LayoutWatch::unsettled_budget`): the pages past them may differ from the settled layout's.
+    bool unsettled = false;
 
     // Where a body paragraph's `Lines` pieces are: (page, item) pairs in page order and, within
     // a page, in item order; empty when it has none.

@@ -56,6 +56,9 @@ struct Checkpoint {
 };
 
 struct FlowRecord {
+    // Made by a pass that left lines unsettled: a pass that settles every line walks the whole
+    // body again instead of taking pages over from it.
+    bool unsettled = false;
     DocBasis basis;
     doc::Blocks body;
     std::vector<SectionProps> sections;

@@ -2,6 +2,7 @@
 // Paragraph layout: one paragraph of the document and its surroundings become an immutable
 // `ParaLayout` (clusters of positioned glyphs with styles, bidirectional levels, break
 // opportunities, hyphenation points, list label, objects, proofing marks and lines).
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -32,8 +33,28 @@ ParaLayout lines_of(Shaped shaped, const ParaEnv& env);
 // breaking only around the edit. None when the edit or the paragraph is beyond what this way
 // handles (objects, drop caps, exclusions, hidden text, digits shaped by their context, no
 // space near the edit…): then lay it out whole.
+//
+// With `budget`, the lines far behind the edit may be left unsettled: see `LineBudget`.
+struct LineBudget;
 std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::para::Paragraph& was,
-                                        const doc::para::Paragraph& para, const ParaEnv& env);
+                                        const doc::para::Paragraph& para, const ParaEnv& env,
+                                        LineBudget* budget = nullptr);
+
+// How many lines an edit's layout breaks behind the edit before it leaves the rest unsettled, when
+// they have not fallen into step with the old lines by then: those that follow are the old lines
+// moved, after a line cut short where the first of them begins, until `settle_para` breaks them.
+// A layout whose every line is settled is the one laying the paragraph out whole gives.
+struct LineBudget {
+    std::size_t lines = 0;                           // 0: every line is settled
+    std::size_t before_unsettled = std::size_t(-1);  // the first unsettled line of `before`
+    std::optional<std::size_t> unsettled;            // out: the first unsettled line of the result
+    std::uint32_t mark_style = 0;                    // out: the paragraph mark's style index in it
+};
+
+// The layout with its lines from `from` on broken again (`from` and `mark_style` as the layout's
+// `LineBudget` gave them): every line settled. None once `stop` is set.
+std::optional<ParaLayout> settle_para(ParaLayout unsettled, const ParaEnv& env, std::size_t from,
+                                      std::uint32_t mark_style, const std::atomic<bool>* stop = nullptr);
 
 // ---- steps of `layout_para`, each over the layout under construction ----
 

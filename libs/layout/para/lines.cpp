@@ -1,6 +1,7 @@
 #include "layout/para/lines.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <deque>
@@ -22,6 +23,7 @@ using doc::props::TabAlign;
 using doc::props::TabLeader;
 
 constexpr std::size_t kMaxLines = 200000;
+constexpr std::size_t npos = std::numeric_limits<std::size_t>::max();
 
 // Maximum that passes over a value that is not a number.
 float mx(float a, float b) { return std::isnan(b) ? a : (std::isnan(a) ? b : std::max(a, b)); }
@@ -180,9 +182,21 @@ private:
     bool take_over(const ParaLayout& before, const Reflow& r, std::size_t s);
     // The first line `take_over` appended, once it has (the lines from it are the old ones).
     std::size_t taken_from_ = std::numeric_limits<std::size_t>::max();
+    // Once the budget of lines behind the edit is spent: the cluster the line under way ends
+    // before (where an old line begins), after which the old lines are taken over unsettled.
+    std::size_t stop_at_ = std::numeric_limits<std::size_t>::max();
+    std::size_t fresh_ = 0;  // lines broken behind the changed clusters
+    std::optional<std::size_t> unsettled_;
 
 public:
     std::size_t taken_from() const { return taken_from_; }
+    // The first line that may differ from what breaking the whole paragraph gives.
+    std::optional<std::size_t> unsettled() const { return unsettled_; }
+    // Where the lines continue from when they are broken from a line on (its top) and what
+    // ends the breaking early.
+    std::optional<float> resume_y;
+    const std::atomic<bool>* stop = nullptr;
+    bool stopped = false;
 
 private:
     std::uint32_t hyphened_lines(std::span<const Line> lines) const;
@@ -453,6 +467,12 @@ LineBreaker::Fill LineBreaker::fill(std::size_t s, std::size_t& e, LineEnd& end,
     const float L = limit_;
     bool visible_before = false;  // a cluster other than a marker is on the line
     for (std::size_t k = s; k < n(); ++k) {
+        if (k == stop_at_ && k > s) {
+            // The line before the old lines taken over unsettled ends where the first of them begins.
+            e = k;
+            end = LineEnd::Wrap;
+            return Fill::done;
+        }
         const Cluster c = cl(k);
         if (c.kind.is_break()) {
             resolve_pending(k);
@@ -876,9 +896,17 @@ bool LineBreaker::take_over(const ParaLayout& before, const Reflow& r, std::size
     const std::size_t old_s = s - r.new_after + r.old_after;
     const auto& old = before.lines;
     auto it = std::lower_bound(old.begin(), old.end(), old_s, [](const Line& l, std::size_t c) { return l.c0 < c; });
+    const bool forced = s == stop_at_;
     if (it == old.begin() || it == old.end() || it->c0 != old_s) return false;
     const auto j = static_cast<std::size_t>(it - old.begin());
-    if (hyph_limit_ > 0 && hyphened_lines(pl_.lines) != hyphened_lines(std::span(old).first(j))) return false;
+    if (!forced) {
+        if (j >= r.before_unsettled) return false;
+        if (hyph_limit_ > 0 && hyphened_lines(pl_.lines) != hyphened_lines(std::span(old).first(j))) return false;
+        if (r.before_unsettled < old.size()) unsettled_ = pl_.lines.size() + (r.before_unsettled - j);
+    } else {
+        // The line just broken ends where this old one begins, not where breaking would end it.
+        unsettled_ = pl_.lines.size() - 1;
+    }
     const std::ptrdiff_t dc = std::ptrdiff_t(r.new_after) - std::ptrdiff_t(r.old_after);
     auto moved = [](std::size_t v, std::ptrdiff_t d) { return static_cast<std::size_t>(std::ptrdiff_t(v) + d); };
     pl_.lines.reserve(pl_.lines.size() + (old.size() - j));
@@ -909,7 +937,13 @@ void LineBreaker::run(std::size_t s, const ParaLayout* before, const Reflow* ref
         y_ = before && at < before->lines.size() ? before->lines[at].top
                                                  : pl_.lines.back().top + pl_.lines.back().height;
     }
+    if (resume_y) y_ = *resume_y;
+    std::size_t broken = 0;
     do {
+        if (stop && (broken++ & 255) == 0 && stop->load(std::memory_order_relaxed)) {
+            stopped = true;
+            break;
+        }
         std::size_t skips = 0;
         std::size_t e = s;
         LineEnd end = LineEnd::Para;
@@ -946,6 +980,19 @@ void LineBreaker::run(std::size_t s, const ParaLayout* before, const Reflow* ref
         if (!(end == LineEnd::Wrap && more && !queue_.empty())) close_band();
         if (end == LineEnd::LineBreak && e > 0) clear_floats(e - 1);
         if (more && before && take_over(*before, *reflow, s)) break;
+        if (more && before && reflow->budget > 0 && s >= reflow->new_after && stop_at_ == npos &&
+            ++fresh_ >= reflow->budget && queue_.empty()) {
+            // The budget spent without falling into step: the next old line to begin here or
+            // after ends the lines broken, and the rest are taken over unsettled.
+            const std::size_t old_s = s - reflow->new_after + reflow->old_after;
+            const auto& old = before->lines;
+            auto it =
+                std::lower_bound(old.begin(), old.end(), old_s, [](const Line& l, std::size_t c) { return l.c0 < c; });
+            if (it != old.begin() && it != old.end()) {
+                stop_at_ = it->c0 - reflow->old_after + reflow->new_after;
+                if (stop_at_ == s && take_over(*before, *reflow, s)) break;
+            }
+        }
         if (!more) {
             if (end == LineEnd::LineBreak || end == LineEnd::PageBreak || end == LineEnd::ColumnBreak) closing_line();
             break;
@@ -989,8 +1036,9 @@ void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, c
     if (!unpacked) compact_lines(pl);
 }
 
-void rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env, std::uint32_t mark_style,
-                   const doc::numbering::Level* level, const Reflow& r) {
+std::optional<std::size_t> rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env,
+                                         std::uint32_t mark_style, const doc::numbering::Level* level,
+                                         const Reflow& r) {
     const std::size_t from = std::min(r.from_line, before.lines.size());
     // Room for as many lines as before, once: the lines taken over then go in without the list
     // moving (tens of thousands of them in a long paragraph), and an edit that keeps the number
@@ -1005,6 +1053,27 @@ void rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env,
     // only those broken here are compacted.
     const std::size_t to = std::min(breaker.taken_from(), pl.lines.size());
     for (std::size_t i = from; i < to; ++i) pl.lines[i].xs.compact(pl.clusters, pl.lines[i].c0);
+    return breaker.unsettled();
+}
+
+bool settle_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level,
+                  std::size_t from, const std::atomic<bool>* stop) {
+    if (from >= pl.lines.size()) return true;
+    const std::size_t s = pl.lines[from].c0;
+    const float top = pl.lines[from].top;
+    pl.lines.resize(from);
+    if (pl.lines.empty()) {
+        pl.lines.shrink_to_fit();
+        break_lines(pl, env, mark_style, level);
+        return true;
+    }
+    LineBreaker breaker(pl, env, mark_style, level);
+    breaker.resume_y = top;
+    breaker.stop = stop;
+    breaker.run(s);
+    if (breaker.stopped) return false;
+    for (std::size_t i = from; i < pl.lines.size(); ++i) pl.lines[i].xs.compact(pl.clusters, pl.lines[i].c0);
+    return true;
 }
 
 }  // namespace quirewell::layout::para

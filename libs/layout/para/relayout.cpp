@@ -133,7 +133,7 @@ bool same_cluster(const Cluster& a, std::span<const Glyph> ga, const Cluster& b,
 }  // namespace
 
 std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::para::Paragraph& was,
-                                        const doc::para::Paragraph& para, const ParaEnv& env) {
+                                        const doc::para::Paragraph& para, const ParaEnv& env, LineBudget* budget) {
     // 1. What this way handles: text without objects, shown whole, with a layout that has no
     // drop cap, no character grid and no exclusions.
     const auto& rp = *before.rp;
@@ -297,10 +297,29 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
                                  [](std::size_t k, const Line& l) { return k < l.c0; });
     std::size_t from = static_cast<std::size_t>(line - before.lines.begin());
     from = from >= 2 ? from - 2 : 0;
-    rebreak_lines(out, before, env, map[mark_style], env.label ? &env.label->level : nullptr,
-                  Reflow{from, *k_w1, new_after, moved});
+    Reflow reflow{from, *k_w1, new_after, moved};
+    if (budget) {
+        reflow.budget = budget->lines;
+        reflow.before_unsettled = budget->before_unsettled;
+    }
+    const auto unsettled =
+        rebreak_lines(out, before, env, map[mark_style], env.label ? &env.label->level : nullptr, reflow);
+    if (budget) {
+        // The lines kept from before the edit are as settled as they were.
+        budget->unsettled = unsettled;
+        if (budget->before_unsettled < std::min(from, out.lines.size()))
+            budget->unsettled = std::min(unsettled.value_or(budget->before_unsettled), budget->before_unsettled);
+        budget->mark_style = map[mark_style];
+    }
     out.drop_empty_extras();
     return out;
+}
+
+std::optional<ParaLayout> settle_para(ParaLayout unsettled, const ParaEnv& env, std::size_t from,
+                                      std::uint32_t mark_style, const std::atomic<bool>* stop) {
+    if (!settle_lines(unsettled, env, mark_style, env.label ? &env.label->level : nullptr, from, stop))
+        return std::nullopt;
+    return unsettled;
 }
 
 }  // namespace quirewell::layout::para

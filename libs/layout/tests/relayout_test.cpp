@@ -463,5 +463,132 @@ TEST(Relayout, PageLayoutAfterTypingEqualsAFreshLayout) {
     }
 }
 
+// An edit's layout with a budget of lines behind the edit: where the new lines fall into step
+// with the old ones within it, every line is settled and the layout is the whole one; where they
+// do not, the lines before the first unsettled one are the whole layout's, and settling the rest
+// gives the whole layout. Typing again into a layout with unsettled lines, before them or among
+// them, keeps that so.
+TEST(Relayout, LinesLeftUnsettledBehindAnEditSettleIntoTheWholeLayout) {
+    doc::Document d;
+    const ParaEnv env = test::env_of(d, kWidth);
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "abcdefgh ";
+    const Paragraph first = test::para10(text);
+    const std::size_t word = 9;
+    struct Step {
+        const char* name;
+        std::function<void(Paragraph&)> edit;
+        bool settled;  // the new lines fall into step with the old ones within the budget
+    };
+    // With every word alike, a longer word more shifts each later line by a word or two (a copy
+    // of the word would read as one more at the end); a letter moved from a word to the next one
+    // leaves the breaks after that line as they were. Each step edits the layout the step before
+    // made.
+    const Step steps[] = {
+        {"a letter moved within a line",
+         [&](Paragraph& p) {
+             erase(p, 40 * word + 7, 40 * word + 8);
+             insert(p, 41 * word + 3, "h");
+         },
+         true},
+        {"a word more: every later line moves", [&](Paragraph& p) { insert(p, 20 * word, "wxyzabcdefgh "); }, false},
+        {"a word more among the unsettled lines", [&](Paragraph& p) { insert(p, 500 * word, "wxyzabcdefgh "); }, false},
+        {"a word more before the unsettled lines", [&](Paragraph& p) { insert(p, 10 * word, "wxyzabcdefgh "); }, false},
+        // The lines fall into step with the old ones again only past the first unsettled line,
+        // before the line cut short by the edit among them: taking them over from there would
+        // take that line over as if it were settled.
+        {"the first word more taken out again", [&](Paragraph& p) { erase(p, 20 * word + 13, 20 * word + 26); }, false},
+    };
+    Paragraph p = first;
+    ParaLayout pl = layout_para(p, env);
+    ASSERT_GT(pl.lines.size(), 150u);
+    std::size_t unsettled = std::size_t(-1);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        Paragraph next = p;
+        step.edit(next);
+        para::LineBudget budget;
+        budget.lines = 4;
+        budget.before_unsettled = unsettled;
+        auto again = relayout_para(pl, p, next, env, &budget);
+        ASSERT_TRUE(again.has_value());
+        const ParaLayout whole = layout_para(next, env);
+        if (unsettled != std::size_t(-1)) {
+            EXPECT_TRUE(budget.unsettled) << "only settling settles lines";
+        }
+        if (step.settled && unsettled == std::size_t(-1)) {
+            EXPECT_FALSE(budget.unsettled.has_value());
+            EXPECT_EQ(differences(*again, whole), "");
+        } else if (!step.settled) {
+            ASSERT_TRUE(budget.unsettled.has_value()) << "the lines were broken to the end";
+            EXPECT_LT(*budget.unsettled, pl.lines.size() / 2 + 30) << "far more lines broken than the budget";
+        }
+        if (budget.unsettled) {
+            const std::size_t u = *budget.unsettled;
+            ASSERT_LE(u, whole.lines.size());
+            for (std::size_t i = 0; i < u; ++i) {
+                const Line &x = again->lines[i], &y = whole.lines[i];
+                ASSERT_TRUE(x.c0 == y.c0 && x.c1 == y.c1 && x.top == y.top && x.baseline == y.baseline &&
+                            x.start == y.start && x.stop == y.stop && x.xs.back() == y.xs.back())
+                    << "line " << i << " of those before the first unsettled one";
+            }
+            auto settled = para::settle_para(*again, env, u, budget.mark_style);
+            ASSERT_TRUE(settled.has_value());
+            EXPECT_EQ(differences(*settled, whole), "");
+            // A settled layout is what a layout that must settle every line starts from.
+            EXPECT_EQ(differences(*relayout_para(*settled, next, next, env), whole), "");
+        }
+        unsettled = budget.unsettled.value_or(std::size_t(-1));
+        pl = std::move(*again);
+        p = std::move(next);
+    }
+    // Stopped, settling gives nothing.
+    const std::atomic<bool> stop{true};
+    Paragraph next = first;
+    insert(next, 2 * word, "wxyzabcdefgh ");
+    para::LineBudget budget;
+    budget.lines = 2;
+    auto again = relayout_para(layout_para(first, env), first, next, env, &budget);
+    ASSERT_TRUE(again && budget.unsettled);
+    EXPECT_FALSE(para::settle_para(*again, env, *budget.unsettled, budget.mark_style, &stop).has_value());
+}
+
+// Through the page layout: a pass that may leave lines unsettled after typing says so, a pass
+// that may not settles them, and its pages are those of a fresh layout.
+TEST(Relayout, APageLayoutThatSettlesEveryLineAfterOneThatLeftSomeIsTheFreshLayout) {
+    doc::Document d;
+    std::string text;
+    for (int i = 0; i < 4000; ++i) text += "abcdefgh ";
+    d.body = {doc::para_block(Paragraph::with_text(text, {})), doc::para_block(Paragraph::with_text(words(40), {}))};
+    LayoutCache cache;
+    (void)layout(d, cache, {});
+    LayoutWatch leave;
+    leave.unsettled_budget = 8;
+    const auto lines_of = [](const DocLayout& l) {
+        std::vector<std::pair<std::size_t, const ParaLayout*>> out;
+        for (std::size_t pg = 0; pg < l.pages.size(); ++pg)
+            for (const auto& it : l.pages[pg].items)
+                if (const auto* lines = it.get<placed::Lines>()) out.emplace_back(pg, &*lines->para);
+        return out;
+    };
+    for (std::size_t at : {std::size_t(900), std::size_t(909), std::size_t(30000)}) {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(d.insert_text(doc::Pos::body(0, at), "wxyzabcdefgh ", {}));
+        DocLayout quick = layout(d, cache, {}, leave);
+        EXPECT_TRUE(quick.unsettled);
+        DocLayout again = layout(d, cache, {});
+        EXPECT_FALSE(again.unsettled);
+        LayoutCache fresh;
+        DocLayout whole = layout(d, fresh, {});
+        ASSERT_EQ(again.pages.size(), whole.pages.size());
+        const auto a = lines_of(again), b = lines_of(whole);
+        ASSERT_EQ(a.size(), b.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            ASSERT_EQ(a[i].first, b[i].first);
+            ASSERT_EQ(differences(*a[i].second, *b[i].second), "") << "piece " << i;
+        }
+    }
+}
+
 }  // namespace relayout_test
 }  // namespace quirewell::layout
