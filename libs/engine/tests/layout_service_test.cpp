@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -14,6 +15,7 @@
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
+#include "testing/testdata.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -211,6 +213,27 @@ TEST(PageLayoutService, AnEditWhileTheLayoutRunsShowsTheEditedDocument) {
     const auto whole_span = s.services.layout.line_span(*laid, doc::Pos::body(0, 0), 0);
     ASSERT_TRUE(whole_span);
     EXPECT_EQ(whole_span->end, span->end + 8);
+}
+
+// Adding or removing a font lays the document out again: the layout under way behind the window
+// is ended before the cache it shares is emptied, and the next frames start a new one.
+TEST(PageLayoutService, AFontAddedOrRemovedWhileTheLayoutRunsEndsItBeforeTheCacheGoes) {
+    const auto font = std::filesystem::path(quirewell::testing::testdata_dir()) / "fonts" / "SourceSans3VF-Upright.otf";
+    Session s{doc::Document{}, real_layout()};
+    s.set_document(long_document());
+    ASSERT_TRUE(s.view_layout());
+    ASSERT_TRUE(s.layout_progress());
+    auto added = s.run("font.add", {{"path", font.string()}});
+    ASSERT_TRUE(added) << added.error().message();
+    EXPECT_FALSE(s.layout_progress()) << "the layout behind still runs over the emptied cache";
+    ASSERT_TRUE(s.view_layout());
+    ASSERT_TRUE(s.layout_progress());
+    const std::string family = (*added)["families"][0];
+    ASSERT_TRUE(s.run("font.remove", {{"family", family}}));
+    EXPECT_FALSE(s.layout_progress());
+    auto laid = view_until_laid_out(s);
+    ASSERT_TRUE(laid);
+    EXPECT_EQ(laid->pages.size(), whole_page_count(s.doc));
 }
 
 TEST(PageLayoutService, AShorterDocumentIsLaidOutInTheFrame) {

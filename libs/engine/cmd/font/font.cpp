@@ -23,10 +23,9 @@ constexpr std::size_t kMaxDataText = 69'905'071;
 
 std::string path_text(const std::filesystem::path& p) { return base::utf8::sanitize(p.string()); }
 
-void drop_layouts(Session& s) {
-    s.cached_layout.reset();
-    if (s.layout_cache) s.layout_cache->clear();
-}
+// The faces a layout chose may be others now. The layout running behind the window uses the same
+// cache, so it is ended before the cache is emptied.
+void drop_layouts(Session& s) { s.relayout(); }
 
 std::string joined(const std::vector<std::string>& names) {
     std::string out;
