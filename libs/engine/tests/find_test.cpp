@@ -601,9 +601,11 @@ TEST_F(Find, ReplaceAllAcrossTablesFieldsAndTrackedChanges) {
     EXPECT_EQ(found({{"text", "dog"}}).size(), 2u);
 }
 
-// The replacement takes the formatting of the first character it replaces, in Replace All as
-// in Replace, tracked or not: bold, italic and size stay on the new text.
-TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
+// Replace All outside tracked changes gives the new text the formatting of the first character it
+// replaces; Replace, and Replace All while changes are tracked, insert it as typed text with the
+// typing properties at the focus, which for a match over two runs are the last character's.
+// Bold, italic and size stay on the new text.
+TEST_F(Find, ReplacedTextTakesTheFirstCharactersOrTheTypingFormatting) {
     struct Span {
         std::size_t from, to;
         void (*apply)(doc::props::CharProps&);
@@ -620,6 +622,7 @@ TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
         std::size_t from, to;  // the bytes of the result that carry the formatting
         bool bold, italic;
         std::optional<float> size;
+        std::optional<bool> typed_bold = std::nullopt;  // as typed text, when it differs
     };
     const Case cases[] = {
         {"bold word",
@@ -661,7 +664,8 @@ TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
          6,
          true,
          false,
-         std::nullopt},
+         std::nullopt,
+         false},
         {"two runs, first plain",
          "abcd",
          {{2, 4, bold}},
@@ -671,7 +675,8 @@ TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
          4,
          false,
          false,
-         std::nullopt},
+         std::nullopt,
+         true},
         {"regex",
          "id 42 end",
          {{3, 5, bold}, {3, 5, italic}},
@@ -726,7 +731,9 @@ TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
                 for (const auto& run : para.runs) {
                     const std::size_t end = at + run.len;
                     if (!run.props->del && end > c.from && at < c.to) {
-                        EXPECT_EQ(run.props->bold.value_or(false), c.bold) << "run at " << at;
+                        const bool typed = tracked || std::string_view(command) == "edit.replace";
+                        const bool bold = typed && c.typed_bold ? *c.typed_bold : c.bold;
+                        EXPECT_EQ(run.props->bold.value_or(false), bold) << "run at " << at;
                         EXPECT_EQ(run.props->italic.value_or(false), c.italic) << "run at " << at;
                         EXPECT_EQ(run.props->size, c.size) << "run at " << at;
                         EXPECT_EQ(bool(run.props->ins), tracked) << "run at " << at;
@@ -734,6 +741,33 @@ TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
                     at = end;
                 }
             }
+        }
+    }
+}
+
+// A replacement that holds a paragraph break splits a list item whose whole text it replaces:
+// both halves stay in the list (typing Enter in an empty item would take it out instead).
+TEST_F(Find, ReplacementBreakSplitsAnEmptiedListItem) {
+    const auto numbered = [&](uint32_t block) {
+        const auto* p = s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
+        return p && p->props->numbering && p->props->numbering->num != 0;
+    };
+    for (const char* command : {"edit.replace", "edit.replaceAll"}) {
+        for (const bool tracked : {false, true}) {
+            SCOPED_TRACE(std::string(command) + (tracked ? " tracked" : ""));
+            load("cat");
+            ASSERT_TRUE(s.run("para.numbering", json::object()));
+            ASSERT_TRUE(numbered(0));
+            s.doc.settings.trackChanges = tracked;
+            const json query{{"text", "cat"}, {"with", "^p"}};
+            if (std::string_view(command) == "edit.replace") {
+                ASSERT_TRUE(s.run("edit.find", query));
+            }
+            auto r = s.run(command, query);
+            ASSERT_TRUE(r) << r.error().message();
+            ASSERT_EQ(s.doc.body.size(), 2u);
+            EXPECT_TRUE(numbered(0));
+            EXPECT_TRUE(numbered(1));
         }
     }
 }

@@ -179,12 +179,13 @@ CmdResult replace(Session& s, const Json& args) {
     auto [start, end] = s.selection.ordered();
     if (const std::size_t i = first_from(r.found, start);
         i < r.found.size() && r.found.start(i) == start && r.found.end(i) == end) {
-        const doc::props::CharProps props = replaced_props(s, start);
         const auto [opening, closing] =
             s.doc.settings.trackChanges
                 ? std::pair<std::vector<doc::para::InlineObject>, std::vector<doc::para::InlineObject>>{}
                 : unseen_markers_in(s.doc, start, end);
-        QW_TRY(insert_text(s, r.with[i].value_or(""), true, Guards::check, &props));
+        // As typed text with the typing properties, but a paragraph break in the new text splits
+        // an emptied list item instead of taking it out of its list.
+        QW_TRY(insert_text(s, r.with[i].value_or(""), false));
         doc::Pos after = s.selection.focus;
         for (const auto& o : closing) {
             auto n = s.doc.insert_object(after, o, {});
@@ -226,12 +227,12 @@ std::expected<Replaced, CmdError> replace_in(Session& s, doc::StoryRef story) {
     for (std::size_t i = r.found.size(); i-- > 0;) {
         const Match f = r.found[i];
         const std::string with = r.with[i].value_or("");
-        const doc::props::CharProps props = replaced_props(s, f.start);
         if (s.doc.settings.trackChanges) {
             s.selection = Selection{f.start, f.end};
-            QW_TRY(insert_text(s, with, true, Guards::checked, &props));
+            QW_TRY(insert_text(s, with, false, Guards::checked));
             continue;
         }
+        const doc::props::CharProps props = replaced_props(s, f.start);
         const auto [opening, closing] = unseen_markers_in(s.doc, f.start, f.end);
         auto at = s.doc.delete_range(f.start, f.end);
         if (!at) return std::unexpected(from_doc(at.error()));
