@@ -120,9 +120,9 @@ TEST(FindReplaceControlsProgram, GoToPageMovesByTheTypedPageAndToTheChosenBookma
     EXPECT_EQ(dialog_now(p), nullptr);
 }
 
-// Replace All from the main text replaces the word in the footnote and the header as well, and
-// the message counts them; the comment keeps its word. The header shows the new word on the page.
-TEST(FindReplaceControlsProgram, ReplaceAllReachesTheFootnoteAndTheHeader) {
+// Replace All from the main text replaces the word in the main text alone, and the message counts
+// that one; the footnote, the header and the comment keep theirs.
+TEST(FindReplaceControlsProgram, ReplaceAllStaysInTheMainText) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -145,7 +145,7 @@ TEST(FindReplaceControlsProgram, ReplaceAllReachesTheFootnoteAndTheHeader) {
     type_into_dialog_item(p, "query", "Acme");
     type_into_dialog_item(p, "replace", "Brio");
     click_dialog_item(p, "replaceAll");
-    EXPECT_EQ(dialog_now(p)["message"], "All done. We made 3 replacements.");
+    EXPECT_EQ(dialog_now(p)["message"], "All done. We made 1 replacements.");
     click_dialog_item(p, "close");
     EXPECT_EQ(dialog_now(p), nullptr);
 
@@ -153,8 +153,8 @@ TEST(FindReplaceControlsProgram, ReplaceAllReachesTheFootnoteAndTheHeader) {
     const Json inspected = p.call("document.inspect");
     for (const Json& part : inspected["result"]["parts"])
         parts[part["kind"].get<std::string>()] += part["text"].get<std::string>();
-    EXPECT_EQ(parts["footnote"], " Brio is a name.");
-    EXPECT_EQ(parts["header"], "Brio report");
+    EXPECT_EQ(parts["footnote"], " Acme is a name.");
+    EXPECT_EQ(parts["header"], "Acme report");
     EXPECT_EQ(parts["comment"], "Is Acme right?");
     EXPECT_NE(run(p, "document.text")["result"]["text"].get<std::string>().find("Brio makes things."),
               std::string::npos);

@@ -51,7 +51,7 @@ void wait_for_keyboard(Program& p) {
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["focused"] == true; })) << "the pages hold the keyboard";
 }
 
-TEST(NotesProgram, TextTypedAfterANoteMarkTakesTheTextsFormatting) {
+TEST(NotesProgram, TextTypedAfterANoteMarkTakesTheMarksFormattingAndANewParagraphTheTexts) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
@@ -61,8 +61,9 @@ TEST(NotesProgram, TextTypedAfterANoteMarkTakesTheTextsFormatting) {
     // Ctrl+Alt+F inserts the footnote; the caret goes to its text.
     call_ok(p, "ui.key", {{"key", "F"}, {"ctrl", true}, {"alt", true}});
     ASSERT_TRUE(until([&] { return parts_of(p, "footnote").size() == 1; })) << "a footnote was made";
-    // Back after the mark at the paragraph's end: the paragraph Enter starts there, and text typed
-    // after the mark, take the body text's formatting, not the mark's superscript.
+    // Back after the mark at the paragraph's end: the paragraph Enter starts there takes the body
+    // text's formatting, not the mark's superscript; text typed right after the mark takes the
+    // mark's, as text typed after any run takes that run's.
     call_ok(p, "caret.set", {{"pos", body_pos(0, 7)}});
     frames(p);
     call_ok(p, "ui.key", {{"key", "Enter"}});
@@ -78,7 +79,7 @@ TEST(NotesProgram, TextTypedAfterANoteMarkTakesTheTextsFormatting) {
         << call_ok(p, "document.text").dump();
     runs = runs_of(p, 0);
     EXPECT_EQ(style_at(runs, 4), "FootnoteReference") << "the mark keeps its style: " << runs.dump();
-    EXPECT_EQ(style_at(runs, 8), Json()) << "the typed text has none: " << runs.dump();
+    EXPECT_EQ(style_at(runs, 8), "FootnoteReference") << "the typed text takes the mark's: " << runs.dump();
 }
 
 TEST(NotesProgram, ANoteIsRefusedOutsideTheMainText) {

@@ -445,9 +445,10 @@ TEST(PanesProgram, NavigationPaneSearchesAndGoesToHeadings) {
     EXPECT_EQ(p.call("ui.inspect")["result"]["ui"]["navTab"], "pages");
 }
 
-// The search box searches as the query is typed: each longer query keeps the match after the
-// caret that the shorter one selected.
-TEST(PanesProgram, NavigationSearchSelectsTheFirstMatchAfterTheCaret) {
+// The search box searches as the query is typed: each query selects the first match at or after
+// the focus, which the match the shorter query selected leaves at its end, so that "t" selects the
+// one in the caret's paragraph, "tw" the one in the next and "two", with none after it, the first.
+TEST(PanesProgram, NavigationSearchSelectsTheFirstMatchAfterTheFocus) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -461,7 +462,7 @@ TEST(PanesProgram, NavigationSearchSelectsTheFirstMatchAfterTheCaret) {
     }
     EXPECT_EQ(pane(p, "nav_pane")["query"], "two");
     Json sel = run(p, "document.selection")["result"];
-    EXPECT_EQ(sel["anchor"]["path"], Json::array({1})) << sel.dump();
+    EXPECT_EQ(sel["anchor"]["path"], Json::array({0})) << sel.dump();
     EXPECT_EQ(sel["anchor"]["off"], 4) << sel.dump();
     EXPECT_EQ(sel["focus"]["off"], 7) << sel.dump();
 }

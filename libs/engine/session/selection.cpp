@@ -112,15 +112,11 @@ doc::props::CharProps Session::typing_props_at() const {
     if (typing_props) return *typing_props;
     const doc::para::Paragraph* p = doc.para(selection.focus.story, selection.focus.path);
     if (!p) return {};
-    // Note marks just before the caret are looked past: typing goes on with the text before them.
-    const std::size_t caret = static_cast<std::size_t>(selection.focus.off);
-    const std::size_t off = p->is_boundary(caret) ? p->before_note_marks(caret) : caret;
+    const std::size_t off = static_cast<std::size_t>(selection.focus.off);
     // The reference run: the first run at offset 0, else the run holding the character before
     // the caret (an empty run exactly at the caret is skipped); the mark when there is none.
     const doc::props::CharProps* ref = nullptr;
-    if (off == 0 && caret != 0) {
-        ref = &*p->mark;
-    } else if (off == 0) {
+    if (off == 0) {
         ref = p->runs.empty() ? &*p->mark : &*p->runs.front().props;
     } else {
         std::size_t start = 0;

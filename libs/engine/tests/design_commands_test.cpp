@@ -102,9 +102,9 @@ TEST_F(DesignCommands, StyleSetsRebuildTheBuiltInStylesAndKeepTheCustomOnes) {
     EXPECT_EQ(style("Title").chr.size, 36.0f);
 }
 
-// The default style set, and the built-in theme chosen again, give the headings of a new
-// document the colour they start with; another theme's accent colours them as it is.
-TEST_F(DesignCommands, TheDefaultSetAndThemeGiveTheHeadingsTheirBuiltInColour) {
+// A new document's headings start in the built-in sheet's colour; the default style set and the
+// built-in theme chosen again colour them with accent 1 itself, as every other theme and set does.
+TEST_F(DesignCommands, StyleSetsAndThemesColourTheHeadingsWithAccentOne) {
     const auto builtin = doc::styles::StyleSheet::builtin();
     auto colour = [&](const char* id) { return style(id).chr.color->rgb->hex(); };
     const std::vector<std::string> ids = {"Heading1", "Heading3", "Heading5", "IntenseQuote", "IntenseReference"};
@@ -114,10 +114,10 @@ TEST_F(DesignCommands, TheDefaultSetAndThemeGiveTheHeadingsTheirBuiltInColour) {
                              json{{"design.theme", "tolvane"}}, json{{"design.styleSet", "lines"}}}) {
         const std::string id = step.begin().key();
         run(id, json{{"name", step.begin().value()}});
-        const std::string expected = step.begin().value() == "Darkroom" ? "264653" : "0F4761";
+        const std::string expected = step.begin().value() == "Darkroom" ? "264653" : "156082";
         for (const std::string& st : ids) EXPECT_EQ(colour(st.c_str()), expected) << step.dump() << " " << st;
     }
-    EXPECT_EQ(style("Heading1").para.borders->bottom->color->hex(), "156082") << "the accent itself draws the rule";
+    EXPECT_EQ(style("Heading1").para.borders->bottom->color->hex(), "156082") << "the accent draws the rule";
 }
 
 TEST_F(DesignCommands, SpacingWatermarkPageColourAndBorders) {

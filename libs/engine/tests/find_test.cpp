@@ -367,21 +367,25 @@ TEST_F(Find, FindCommand) {
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos::body(0, 1)));
 }
 
-// The find pane searches as the query is typed, and may take the selected text as its query:
-// the text selected already is the first match, not one to step over.
-TEST_F(Find, FindStartsAtTheSelectionsStart) {
+// The first match at or after the selection's focus is selected: a match selected already, with
+// the focus at its end, is stepped over; a backward selection starts from its focus, its start.
+TEST_F(Find, FindStartsAtTheSelectionsFocus) {
     load("xab ab ab");
     s.selection = Selection::caret(doc::Pos::body(0, 0));
     ASSERT_TRUE(s.run("edit.find", {{"text", "a"}}));
     EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 1), doc::Pos::body(0, 2)}));
     ASSERT_TRUE(s.run("edit.find", {{"text", "ab"}}));
-    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 1), doc::Pos::body(0, 3)})) << "typing on keeps the match";
-    s.selection = Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 6)};
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 6)})) << "from the focus at 2";
     ASSERT_TRUE(s.run("edit.find", {{"text", "ab"}}));
-    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 6)})) << "the selection taken as query";
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 7), doc::Pos::body(0, 9)})) << "the selected match is passed";
+    EXPECT_EQ(s.find.index, 2u);
+    ASSERT_TRUE(s.run("edit.find", {{"text", "ab"}}));
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 1), doc::Pos::body(0, 3)}))
+        << "none after the focus: the first";
+    EXPECT_EQ(s.find.index, 0u);
     s.selection = Selection{doc::Pos::body(0, 6), doc::Pos::body(0, 4)};
     ASSERT_TRUE(s.run("edit.find", {{"text", "ab"}}));
-    EXPECT_EQ(s.selection.anchor, doc::Pos::body(0, 4)) << "a backward selection too";
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 4), doc::Pos::body(0, 6)})) << "a backward selection's focus";
 }
 
 TEST_F(Find, NextAndPrevious) {
@@ -430,11 +434,10 @@ TEST_F(Find, Replace) {
     EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 8), doc::Pos::body(0, 11)}));
 }
 
-// Replace All from the main text also replaces in the footnotes, endnotes, headers and footers
-// (the comments, the reviewers' own, are left as they are); from inside a header it replaces
-// there alone. With changes tracked the replacements in the notes and header are tracked too, and
-// the caret stays in the main text.
-TEST_F(Find, ReplaceAllFromTheMainTextReachesNotesHeadersAndFooters) {
+// Replace All replaces in the story of the selection's focus alone: from the main text the
+// footnotes, endnotes, headers, footers and comments keep their words, tracked or not; from
+// inside the header only the header's word is replaced.
+TEST_F(Find, ReplaceAllStaysInTheStoryOfTheFocus) {
     auto text_of = [&](doc::PartKind kind) {
         std::string out;
         for (const auto& [id, part] : s.doc.parts)
@@ -464,28 +467,19 @@ TEST_F(Find, ReplaceAllFromTheMainTextReachesNotesHeadersAndFooters) {
         s.doc.settings.trackChanges = tracked;
         auto r = s.run("edit.replaceAll", {{"text", "cat"}, {"with", "dog"}});
         ASSERT_TRUE(r) << r.error().message();
-        EXPECT_EQ((*r)["replaced"], 5);
-        EXPECT_EQ(s.status_note, "All done. We made 5 replacements.");
-        ASSERT_TRUE(engine::counted_status(s));
-        EXPECT_EQ(engine::counted_status(s)->text, "All done. We made {count} replacements.");
-        EXPECT_EQ(engine::counted_status(s)->count, 5u);
-        auto has = [&](const std::string& t, const char* w) { return t.find(w) != std::string::npos; };
-        // Tracked, the deleted word stays in the text beside the inserted one.
-        for (const auto kind :
-             {doc::PartKind::footnote, doc::PartKind::endnote, doc::PartKind::header, doc::PartKind::footer}) {
+        EXPECT_EQ(r->dump(), R"({"replaced":1})");
+        EXPECT_EQ(s.status_note, "All done. We made 1 replacements.");
+        EXPECT_NE(text().find("dog"), std::string::npos);
+        for (const auto kind : {doc::PartKind::footnote, doc::PartKind::endnote, doc::PartKind::header,
+                                doc::PartKind::footer, doc::PartKind::comment}) {
             const std::string t = text_of(kind);
-            EXPECT_TRUE(has(t, "dog")) << t;
-            EXPECT_EQ(has(t, "cat"), tracked) << t;
+            EXPECT_NE(t.find("cat"), std::string::npos) << t;
+            EXPECT_EQ(t.find("dog"), std::string::npos) << t;
         }
-        EXPECT_EQ(text_of(doc::PartKind::comment), "cat comment");
-        EXPECT_TRUE(s.selection.focus.story.is_body());
         if (tracked) {
-            std::size_t outside = 0;
-            for (const auto& c : review::changes(s)) outside += c.start.story.is_body() ? 0 : 1;
-            EXPECT_EQ(outside, 8u) << "a deletion and an insertion in each note, the header and the footer";
+            for (const auto& c : review::changes(s)) EXPECT_TRUE(c.start.story.is_body());
         }
     }
-    // From inside the header only the header's word is replaced.
     make();
     for (const auto& [id, part] : s.doc.parts)
         if (part.kind == doc::PartKind::header) s.selection = Selection::caret(s.doc.start_of(doc::StoryRef::Part(id)));
@@ -607,9 +601,11 @@ TEST_F(Find, ReplaceAllAcrossTablesFieldsAndTrackedChanges) {
     EXPECT_EQ(found({{"text", "dog"}}).size(), 2u);
 }
 
-// The replacement takes the formatting of the first character it replaces, in Replace All as
-// in Replace, tracked or not: bold, italic and size stay on the new text.
-TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
+// Replace All outside tracked changes gives the new text the formatting of the first character it
+// replaces; Replace, and Replace All while changes are tracked, insert it as typed text with the
+// typing properties at the focus, which for a match over two runs are the last character's.
+// Bold, italic and size stay on the new text.
+TEST_F(Find, ReplacedTextTakesTheFirstCharactersOrTheTypingFormatting) {
     struct Span {
         std::size_t from, to;
         void (*apply)(doc::props::CharProps&);
@@ -626,6 +622,7 @@ TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
         std::size_t from, to;  // the bytes of the result that carry the formatting
         bool bold, italic;
         std::optional<float> size;
+        std::optional<bool> typed_bold = std::nullopt;  // as typed text, when it differs
     };
     const Case cases[] = {
         {"bold word",
@@ -667,7 +664,8 @@ TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
          6,
          true,
          false,
-         std::nullopt},
+         std::nullopt,
+         false},
         {"two runs, first plain",
          "abcd",
          {{2, 4, bold}},
@@ -677,7 +675,8 @@ TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
          4,
          false,
          false,
-         std::nullopt},
+         std::nullopt,
+         true},
         {"regex",
          "id 42 end",
          {{3, 5, bold}, {3, 5, italic}},
@@ -732,7 +731,9 @@ TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
                 for (const auto& run : para.runs) {
                     const std::size_t end = at + run.len;
                     if (!run.props->del && end > c.from && at < c.to) {
-                        EXPECT_EQ(run.props->bold.value_or(false), c.bold) << "run at " << at;
+                        const bool typed = tracked || std::string_view(command) == "edit.replace";
+                        const bool bold = typed && c.typed_bold ? *c.typed_bold : c.bold;
+                        EXPECT_EQ(run.props->bold.value_or(false), bold) << "run at " << at;
                         EXPECT_EQ(run.props->italic.value_or(false), c.italic) << "run at " << at;
                         EXPECT_EQ(run.props->size, c.size) << "run at " << at;
                         EXPECT_EQ(bool(run.props->ins), tracked) << "run at " << at;
@@ -740,6 +741,33 @@ TEST_F(Find, ReplacedTextKeepsTheFormattingOfItsFirstCharacter) {
                     at = end;
                 }
             }
+        }
+    }
+}
+
+// A replacement that holds a paragraph break splits a list item whose whole text it replaces:
+// both halves stay in the list (typing Enter in an empty item would take it out instead).
+TEST_F(Find, ReplacementBreakSplitsAnEmptiedListItem) {
+    const auto numbered = [&](uint32_t block) {
+        const auto* p = s.doc.para(doc::StoryRef::Body(), doc::Path::top(block));
+        return p && p->props->numbering && p->props->numbering->num != 0;
+    };
+    for (const char* command : {"edit.replace", "edit.replaceAll"}) {
+        for (const bool tracked : {false, true}) {
+            SCOPED_TRACE(std::string(command) + (tracked ? " tracked" : ""));
+            load("cat");
+            ASSERT_TRUE(s.run("para.numbering", json::object()));
+            ASSERT_TRUE(numbered(0));
+            s.doc.settings.trackChanges = tracked;
+            const json query{{"text", "cat"}, {"with", "^p"}};
+            if (std::string_view(command) == "edit.replace") {
+                ASSERT_TRUE(s.run("edit.find", query));
+            }
+            auto r = s.run(command, query);
+            ASSERT_TRUE(r) << r.error().message();
+            ASSERT_EQ(s.doc.body.size(), 2u);
+            EXPECT_TRUE(numbered(0));
+            EXPECT_TRUE(numbered(1));
         }
     }
 }

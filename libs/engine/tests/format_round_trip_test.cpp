@@ -5,10 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 
 #include <nlohmann/json.hpp>
@@ -293,43 +291,25 @@ TEST(FormatRoundTrip, AnIndependentReaderSeesTheFormatting) {
 
 }  // namespace
 
-// ZuvaArt made by the command is shown whole by the office suite, whose fallback font sets
-// the words wider than the box the command sized with ours: no word is clipped. The box is
-// saved as one whose lines do not wrap and which grows around its text, as word art is.
-TEST(FormatRoundTrip, TheOfficeSuiteShowsZuvaArtWhole) {
-    QW_NEED_TOOL(quirewell::testing::have_program("soffice"), "soffice");
-    QW_NEED_TOOL(quirewell::testing::have_program("pdftotext"), "pdftotext");
-    const auto dir = std::filesystem::temp_directory_path() / ("qw_art_peer_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+// ZuvaArt made by the command is a text box with the default body settings (its lines wrap at
+// the box's width, the box keeps its size), and it goes through a saved file with its text and
+// those settings.
+TEST(FormatRoundTrip, ZuvaArtKeepsTheDefaultTextBoxBodyThroughAFile) {
     for (std::string text : {"Art words", "Quite a lot more art words"}) {
         Session s{doc::Document::from_text("before after")};
         s.selection = Selection{doc::Pos::body(0, 7), doc::Pos::body(0, 7)};
         auto r = s.run("insert.zuvaArt", json{{"text", text}});
         ASSERT_TRUE(r) << r.error().message();
+        const uint32_t id = r->at("story").get<uint32_t>();
+        EXPECT_EQ(s.doc.parts.at(id).body, doc::TextBody{}) << text;
         auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
         ASSERT_TRUE(bytes);
         auto back = docx::read::read(*bytes);
         ASSERT_TRUE(back);
-        const auto box = back->parts.find(r->at("story").get<uint32_t>());
+        const auto box = back->parts.find(id);
         ASSERT_NE(box, back->parts.end());
-        EXPECT_TRUE(box->second.body.noWrap) << text;
-        EXPECT_TRUE(box->second.body.autoFit) << text;
-
-        std::ofstream(dir / "art.docx", std::ios::binary)
-            .write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
-        const std::string cmd =
-            "cd '" + dir.string() + "' && timeout 120 soffice -env:UserInstallation=file://" +
-            (dir / "profile").string() +
-            " --headless --convert-to pdf art.docx >/dev/null 2>&1 && pdftotext -raw art.pdf art.txt";
-        ASSERT_EQ(std::system(cmd.c_str()), 0);
-        std::ifstream in(dir / "art.txt");
-        std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        // The page holds the body's words, then the art's.
-        const std::size_t art = page.find(text.substr(0, text.find(' ')));
-        ASSERT_NE(art, std::string::npos) << page;
-        std::string words;
-        for (char c : page.substr(art)) words += (c == '\n') ? ' ' : c;
-        EXPECT_NE(words.find(text), std::string::npos) << text << " in\n" << page;
+        EXPECT_FALSE(box->second.body.noWrap) << text;
+        EXPECT_FALSE(box->second.body.autoFit) << text;
+        EXPECT_EQ(back->story_text(doc::StoryRef::Part(id), false), text);
     }
-    std::filesystem::remove_all(dir);
 }

@@ -88,10 +88,10 @@ TEST_F(Notes, ANoteGoesOnlyInTheMainText) {
     EXPECT_EQ(s.doc.parts.at(id).kind, doc::PartKind::footnote);
 }
 
-// Text typed right after a note mark, and the paragraph Enter starts there, go on with the
-// formatting of the text before the mark, not with the mark's superscript style; in the note's
-// own text the words after its mark are plain too.
-TEST_F(Notes, TextAfterAMarkTakesTheTextsFormatting) {
+// Text typed right after a note mark takes the formatting of the run before the caret, the
+// mark's own reference style; the paragraph Enter starts there goes on with the formatting of the
+// text before the mark.
+TEST_F(Notes, TextAfterAMarkTakesTheMarksFormattingAndANewParagraphTheTexts) {
     // A bold paragraph that ends with a footnote mark.
     const auto bold_with_mark = [&] {
         load("Bold words");
@@ -104,9 +104,9 @@ TEST_F(Notes, TextAfterAMarkTakesTheTextsFormatting) {
     bold_with_mark();
     run("text.insert", {{"text", " more"}});
     EXPECT_EQ(para(0).text, "Bold words\uFFFC more");
-    EXPECT_EQ(para(0).props_at(18).style, std::nullopt);
-    EXPECT_EQ(para(0).props_at(18).bold, true) << "the text before the mark is bold";
+    EXPECT_EQ(para(0).props_at(18).style, "FootnoteReference") << "typed on after the mark";
     EXPECT_EQ(para(0).props_at(13).style, "FootnoteReference") << "the mark keeps its own";
+    EXPECT_EQ(para(0).props_at(5).style, std::nullopt);
 
     bold_with_mark();
     run("text.newParagraph");
@@ -114,10 +114,10 @@ TEST_F(Notes, TextAfterAMarkTakesTheTextsFormatting) {
     EXPECT_EQ(para(1).text, "Next");
     EXPECT_EQ(para(1).props_at(4).style, std::nullopt);
     EXPECT_EQ(para(1).props_at(4).bold, true);
-    EXPECT_EQ(para(1).mark->style, std::nullopt) << "the new paragraph's mark is the text's too";
+    EXPECT_EQ(para(1).mark->style, std::nullopt) << "the new paragraph's mark is the text's";
 
-    // Two marks in a row are looked past together; after a mark that opens the paragraph the
-    // paragraph mark's formatting is taken.
+    // After two marks in a row, and after a mark that opens the paragraph, the mark before the
+    // caret gives the formatting.
     load("Plain");
     caret(0, 5);
     run("references.endnote");
@@ -125,12 +125,12 @@ TEST_F(Notes, TextAfterAMarkTakesTheTextsFormatting) {
     run("references.footnote");
     caret(0, 11);
     run("text.insert", {{"text", "x"}});
-    EXPECT_EQ(para(0).props_at(12).style, std::nullopt);
+    EXPECT_EQ(para(0).props_at(12).style, "FootnoteReference");
     load("");
     run("references.footnote");
     caret(0, 3);
     run("text.insert", {{"text", "y"}});
-    EXPECT_EQ(para(0).props_at(4).style, std::nullopt);
+    EXPECT_EQ(para(0).props_at(4).style, "FootnoteReference");
 }
 
 TEST_F(Notes, ConvertingStepsAndListing) {

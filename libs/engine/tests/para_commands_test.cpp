@@ -574,6 +574,23 @@ TEST_F(ParaCommands, ListButtonsFollowTheInstancesOwnLevels) {
     EXPECT_EQ(cmd::para::list_buttons(s.doc, doc::props::NumRef{num, 5}), (std::array<bool, 3>{false, false, false}));
 }
 
+// The multilevel button lights for a label in which a "%" stands before any digit but the
+// level's own number, and not for one that shows only its own counter or no counter.
+TEST_F(ParaCommands, ListButtonsMultilevelForALabelNamingAnotherDigit) {
+    using doc::numbering::ListKind;
+    const std::pair<const char*, bool> cases[] = {
+        {"%1.", false}, {"(%1)", false}, {"100%", false}, {"%%1", false},
+        {"%2", true},   {"%1.%2", true}, {"%0", true},    {"%9)", true},
+    };
+    for (const auto& [text, multi] : cases) {
+        auto levels = doc::numbering::levels_for({ListKind::bullet});
+        levels.resize(1);
+        levels[0].text = text;
+        const uint32_t num = s.doc.numbering.try_add_levels(levels, {}).value();
+        EXPECT_EQ(cmd::para::list_buttons(s.doc, doc::props::NumRef{num, 0})[2], multi) << text;
+    }
+}
+
 TEST_F(ParaCommands, FailedCommandLeavesNoTrace) {
     load("a\nb");
     select(0, 0, 1, 1);

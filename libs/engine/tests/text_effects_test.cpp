@@ -68,6 +68,19 @@ TEST_F(TextEffectsCmd, OutlinesShadowsGlowsReflections) {
     EXPECT_EQ(fails(json{{"shadow", "sideways"}}), "bad parameters: unknown shadow preset `sideways`");
     run("format.textEffects", json{{"glow", 500}});
     EXPECT_EQ(fx()->glow->size, 150.0f);
+    // A size past the range of a float is clamped like any other; in an object, a size that is no
+    // finite float gives the default size.
+    const std::pair<json, float> sizes[] = {{1e39, 150.0f}, {-1e39, 0.0f}, {{{"size", 1e39}}, 5.0f}};
+    for (const auto& [glow, size] : sizes) {
+        run("format.textEffects", json{{"glow", 3}});
+        run("format.textEffects", json{{"glow", glow}});
+        if (size == 0) {
+            EXPECT_FALSE(fx()->glow) << glow;
+        } else {
+            ASSERT_TRUE(fx()->glow) << glow;
+            EXPECT_EQ(fx()->glow->size, size) << glow;
+        }
+    }
     run("format.textEffects", json{{"glow", {{"size", -1}}}});
     EXPECT_FALSE(fx()->glow);
     run("format.textEffects", json{{"reflection", true}});

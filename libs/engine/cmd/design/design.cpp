@@ -73,15 +73,11 @@ void set_fonts(Session& s, std::string_view heading, std::string_view body) {
 }
 
 void set_accent(Session& s, Rgb color) {
-    // The built-in style sheet is made for the built-in theme: with its accent 1 the headings
-    // take the sheet's own colour (that accent a shade darker), so that the default look of a
-    // new document and the default style set or theme agree.
-    const Rgb text = color == Rgb::from_u32(kThemes[0].accents[0]) ? Rgb::from_u32(0x0F4761) : color;
     for (auto& st : s.doc.styles.styles.mut()) {
         const bool heading_1_to_5 = st.id.size() == 8 && st.id.starts_with("Heading") && st.id[7] <= '5';
         if (!heading_1_to_5 && st.id != "IntenseQuote" && st.id != "IntenseEmphasis" && st.id != "IntenseReference")
             continue;
-        st.chr.color = doc::props::TextColor::of(text);
+        st.chr.color = doc::props::TextColor::of(color);
         if (st.para.borders) {
             if (st.para.borders->top) st.para.borders->top->color = color;
             if (st.para.borders->bottom) st.para.borders->bottom->color = color;

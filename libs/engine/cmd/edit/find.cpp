@@ -11,7 +11,6 @@
 #include "engine/cmd/controls/guard.hpp"
 #include "engine/cmd/edit/search.hpp"
 #include "engine/cmd/position_json.hpp"
-#include "engine/cmd/review/resolve.hpp"
 #include "engine/cmd/text_edit.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
@@ -77,9 +76,8 @@ CmdResult find(Session& s, const Json& args) {
     }
     auto r = QW_TRY(search(s, s.selection.focus.story, s.find.query.get(), false));
     s.find.matches = std::move(r.found);
-    // From the selection's start: the text already selected (a match of a shorter query typed a
-    // moment ago, or the selection the query was taken from) is the first candidate.
-    const std::size_t next = first_from(s.find.matches, s.selection.ordered().first);
+    // The first match at or after the focus: a match selected already is stepped over.
+    const std::size_t next = first_from(s.find.matches, s.selection.focus);
     s.find.index = next < s.find.matches.size() ? next : 0;
     if (!s.find.matches.empty()) select_match(s, s.find.matches, s.find.index);
     return Json{{"count", s.find.matches.size()}, {"matches", match_list(s.find.matches)}};
@@ -181,12 +179,13 @@ CmdResult replace(Session& s, const Json& args) {
     auto [start, end] = s.selection.ordered();
     if (const std::size_t i = first_from(r.found, start);
         i < r.found.size() && r.found.start(i) == start && r.found.end(i) == end) {
-        const doc::props::CharProps props = replaced_props(s, start);
         const auto [opening, closing] =
             s.doc.settings.trackChanges
                 ? std::pair<std::vector<doc::para::InlineObject>, std::vector<doc::para::InlineObject>>{}
                 : unseen_markers_in(s.doc, start, end);
-        QW_TRY(insert_text(s, r.with[i].value_or(""), true, Guards::check, &props));
+        // As typed text with the typing properties, but a paragraph break in the new text splits
+        // an emptied list item instead of taking it out of its list.
+        QW_TRY(insert_text(s, r.with[i].value_or(""), false));
         doc::Pos after = s.selection.focus;
         for (const auto& o : closing) {
             auto n = s.doc.insert_object(after, o, {});
@@ -228,12 +227,12 @@ std::expected<Replaced, CmdError> replace_in(Session& s, doc::StoryRef story) {
     for (std::size_t i = r.found.size(); i-- > 0;) {
         const Match f = r.found[i];
         const std::string with = r.with[i].value_or("");
-        const doc::props::CharProps props = replaced_props(s, f.start);
         if (s.doc.settings.trackChanges) {
             s.selection = Selection{f.start, f.end};
-            QW_TRY(insert_text(s, with, true, Guards::checked, &props));
+            QW_TRY(insert_text(s, with, false, Guards::checked));
             continue;
         }
+        const doc::props::CharProps props = replaced_props(s, f.start);
         const auto [opening, closing] = unseen_markers_in(s.doc, f.start, f.end);
         auto at = s.doc.delete_range(f.start, f.end);
         if (!at) return std::unexpected(from_doc(at.error()));
@@ -272,28 +271,8 @@ std::expected<Replaced, CmdError> replace_in(Session& s, doc::StoryRef story) {
 
 CmdResult replace_all(Session& s, const Json& args) {
     read_opts(s, args);
-    const doc::StoryRef story = s.selection.focus.story;
-    // From the main text, Replace All also goes through the notes, headers, footers and text
-    // boxes the document shows (not the comments, which are the reviewers'), so that a word
-    // replaced everywhere is not left behind in them; from inside one of them it stays there.
-    std::vector<doc::StoryRef> stories{story};
-    if (story.is_body())
-        for (const doc::StoryRef& part : review::listed_stories(s.doc)) {
-            if (part.is_body()) continue;
-            const auto it = s.doc.parts.find(part.id);
-            if (it != s.doc.parts.end() && it->second.kind != doc::PartKind::comment) stories.push_back(part);
-        }
-    Replaced all;
-    std::optional<Selection> in_story;
-    for (const doc::StoryRef& at : stories) {
-        const Replaced r = QW_TRY(replace_in(s, at));
-        all.count += r.count;
-        all.capped = all.capped || r.capped;
-        // The selection stays in the story it was in (a tracked replacement moves it).
-        if (!in_story) in_story = s.selection;
-        if (all.capped) break;
-    }
-    if (in_story) s.selection = *in_story;
+    // The story of the selection's focus, and no other.
+    const Replaced all = QW_TRY(replace_in(s, s.selection.focus.story));
     const std::size_t n = all.count;
     // The search stops at its limit of matches: then say that more are left, not "all done".
     counted_note(s,

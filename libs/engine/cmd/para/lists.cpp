@@ -156,7 +156,7 @@ std::array<bool, 3> list_buttons(const doc::Document& d, const std::optional<doc
         if (l->legal) multi = true;
         const std::string& t = l->text;
         for (std::size_t k = 0; k + 1 < t.size() && !multi; ++k)
-            if (t[k] == '%' && t[k + 1] >= '1' && t[k + 1] <= '9' && t[k + 1] != static_cast<char>('1' + i))
+            if (t[k] == '%' && t[k + 1] >= '0' && t[k + 1] <= '9' && t[k + 1] != static_cast<char>('1' + i))
                 multi = true;
     }
     return {is_bullet(*lvl), !is_bullet(*lvl), multi};

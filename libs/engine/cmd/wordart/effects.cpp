@@ -142,8 +142,10 @@ std::expected<Given<Glow>, CmdError> read_glow(const Json& v, Rgb accent) {
         return Given<Glow>{Glow{c, size, std::clamp(transparency, 0.0f, 100.0f)}};
     };
     if (v.is_number()) {
-        float size = static_cast<float>(v.get<double>());
-        return glow(accent, std::isfinite(size) ? size : 0, 60);
+        // Bounded before it is narrowed, so that a number past the range of a float is the
+        // largest size rather than none.
+        const double size = v.get<double>();
+        return glow(accent, std::isnan(size) ? 0.0f : static_cast<float>(std::clamp(size, 0.0, 150.0)), 60);
     }
     if (!v.is_object()) return std::unexpected(bad("`glow`: a size in points, an object or null"));
     Rgb c = accent;

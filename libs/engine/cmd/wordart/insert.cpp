@@ -109,13 +109,6 @@ CmdResult insert(Session& s, const Json& a) {
     blocks.emplace_back(doc::Block{std::move(para)});
     auto part = s.doc.try_add_part(doc::PartKind::textBox, std::move(blocks));
     if (!part) return std::unexpected(CmdError::plain(part.error().message()));
-    // Art keeps its words on one line and its box grows around them, whatever font a reader
-    // sets them in: a reader without our font would otherwise break them at the box's width
-    // and clip the second line.
-    if (auto it = s.doc.parts.find(*part); it != s.doc.parts.end()) {
-        it->second.body.noWrap = true;
-        it->second.body.autoFit = true;
-    }
 
     doc::para::obj::Shape shape;
     shape.kind = doc::para::ShapeKind::textBox;
