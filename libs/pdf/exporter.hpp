@@ -46,7 +46,7 @@ struct Vector {
 struct TagEntry {
     writer::TagElement::Kind kind = writer::TagElement::Kind::P;
     int level = 1;
-    std::optional<std::string> title;
+    writer::OptText title;
     std::vector<writer::TagNode> children;
 };
 
