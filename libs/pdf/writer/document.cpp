@@ -143,6 +143,8 @@ class TagBodies {
 public:
     explicit TagBodies(DocState& s) : s_(s) {}
 
+    // Room for `count` elements, when the tree is known to hold at least that many.
+    void reserve(std::size_t count) { flat_.reserve(count); }
     // Gives `e` and the elements below it their numbers, marks their marked contents as theirs in
     // `parent_of`, and gives the number of `e`.
     int number(const TagElement& e, int parent, std::vector<std::vector<int>>& parent_of) {
@@ -158,7 +160,7 @@ public:
                 number(std::get<TagElement>(n), me, parent_of);
             }
         }
-        flat_[k].end = flat_.size();
+        flat_[k].end = std::uint32_t(flat_.size());
         return me;
     }
 
@@ -224,7 +226,7 @@ private:
     struct Flat {
         const TagElement* e = nullptr;
         int parent = 0;
-        std::size_t end = 0;  // past the last element below it
+        std::uint32_t end = 0;  // past the last element below it
     };
     DocState& s_;
     std::vector<Flat> flat_;
@@ -319,6 +321,7 @@ std::expected<std::string, Error> Document::finish() {
         struct_root = s.alloc();
         const int top = s.alloc();
         std::string kids;
+        elements.reserve(s.tags->children.size());
         for (const auto& n : s.tags->children)
             if (const auto* e = std::get_if<TagElement>(&n)) kids += ref(elements.number(*e, top, parent_of)) + " ";
         std::string lang = s.tags->language ? " /Lang " + syntax::text(*s.tags->language) : std::string();
