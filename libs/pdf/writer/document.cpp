@@ -138,71 +138,50 @@ std::string stream_body(std::string_view dict, std::string_view data, bool compr
 }
 
 // The structure elements of a tagged document, numbered in the order of the tree (an element
-// before its children), with their bodies made from the tree when asked for.
+// before the elements below it) from `first`, with their bodies made from the tree when asked
+// for.
 class TagBodies {
 public:
-    explicit TagBodies(DocState& s) : s_(s) {}
-
-    // Room for `count` elements, when the tree is known to hold at least that many.
-    void reserve(std::size_t count) { flat_.reserve(count); }
-    // Gives `e` and the elements below it their numbers, marks their marked contents as theirs in
-    // `parent_of`, and gives the number of `e`.
-    int number(const TagElement& e, int parent, std::vector<std::vector<int>>& parent_of) {
-        const std::size_t k = flat_.size();
-        const int me = s_.alloc();
-        if (k == 0) first_ = me;
-        flat_.push_back({&e, parent, 0});
-        for (const auto& n : e.children) {
-            if (const Mcid* m = std::get_if<Mcid>(&n)) {
-                if (m->page >= s_.pages.size()) continue;
-                if (m->id >= 0 && std::size_t(m->id) < parent_of[m->page].size()) parent_of[m->page][m->id] = me;
-            } else {
-                number(std::get<TagElement>(n), me, parent_of);
-            }
-        }
-        flat_[k].end = std::uint32_t(flat_.size());
-        return me;
-    }
+    TagBodies(const DocState& s, int first) : s_(s), first_(first) {}
 
     // Whether object `index` (0-based) is one of the elements.
     bool holds(std::size_t index) const {
-        return !flat_.empty() && index + 1 >= std::size_t(first_) && index + 1 - std::size_t(first_) < flat_.size();
+        return s_.tags && index + 1 >= std::size_t(first_) &&
+               index + 1 - std::size_t(first_) < s_.tags->elements.size();
     }
 
-    // The body of the element that is object `index`.
-    std::string body(std::size_t index) const {
+    // The body of the element that is object `index`; `top` is the Document element.
+    std::string body(std::size_t index, int top) const {
+        const FlatTagTree& t = *s_.tags;
         const std::size_t k = index + 1 - std::size_t(first_);
-        const TagElement& e = *flat_[k].e;
+        const FlatTagTree::Element& e = t.elements[k];
+        const std::span<const Mcid> marks(t.marks.data() + e.marks, e.marks_end - e.marks);
         // The element's page is that of its first marked content: content there is named by its
         // number alone, content on other pages by a reference that names its page.
         std::optional<std::size_t> page;
-        for (const auto& n : e.children)
-            if (const Mcid* m = std::get_if<Mcid>(&n); m && m->page < s_.pages.size()) {
-                page = m->page;
+        for (const Mcid& m : marks)
+            if (m.page < s_.pages.size()) {
+                page = m.page;
                 break;
             }
         std::string kids;
-        std::size_t child = k + 1;  // the next element below it, in the tree's order
-        for (const auto& n : e.children) {
-            if (const Mcid* m = std::get_if<Mcid>(&n)) {
-                if (m->page >= s_.pages.size()) continue;
-                if (m->page == page)
-                    kids += std::to_string(m->id) + " ";
-                else
-                    kids +=
-                        "<< /Type /MCR /Pg " + ref(s_.pages[m->page].ref) + " /MCID " + std::to_string(m->id) + " >> ";
-            } else {
-                kids += ref(first_ + int(child)) + " ";
-                child = flat_[child].end;
-            }
+        for (const Mcid& m : marks) {
+            if (m.page >= s_.pages.size()) continue;
+            if (m.page == page)
+                kids += std::to_string(m.id) + " ";
+            else
+                kids += "<< /Type /MCR /Pg " + ref(s_.pages[m.page].ref) + " /MCID " + std::to_string(m.id) + " >> ";
         }
+        // The elements below it follow it directly; those right below it name it.
+        for (std::size_t j = k + 1; j < t.elements.size() && below(j, k); ++j)
+            if (t.elements[j].parent == k) kids += ref(first_ + int(j)) + " ";
         std::string type;
         switch (e.kind) {
         case TagElement::Kind::P:
             type = "P";
             break;
         case TagElement::Kind::H:
-            type = "H" + std::to_string(std::clamp(e.level, 1, 6));
+            type = "H" + std::to_string(std::clamp(int(e.level), 1, 6));
             break;
         case TagElement::Kind::Div:
             type = "Div";
@@ -214,7 +193,8 @@ public:
             type = "Document";
             break;
         }
-        std::string body = "<< /Type /StructElem /S /" + type + " /P " + ref(flat_[k].parent);
+        const int parent = e.parent == FlatTagTree::kTop ? top : first_ + int(e.parent);
+        std::string body = "<< /Type /StructElem /S /" + type + " /P " + ref(parent);
         if (page) body += " /Pg " + ref(s_.pages[*page].ref);
         body += " /K [" + kids + "]";
         if (e.title) body += " /T " + syntax::text(*e.title);
@@ -223,13 +203,13 @@ public:
     }
 
 private:
-    struct Flat {
-        const TagElement* e = nullptr;
-        int parent = 0;
-        std::uint32_t end = 0;  // past the last element below it
-    };
-    DocState& s_;
-    std::vector<Flat> flat_;
+    // Whether element j stands below element k (k < j).
+    bool below(std::size_t j, std::size_t k) const {
+        std::uint32_t p = s_.tags->elements[j].parent;
+        while (p != FlatTagTree::kTop && p > k) p = s_.tags->elements[p].parent;
+        return p == k;
+    }
+    const DocState& s_;
     int first_ = 0;
 };
 
@@ -257,7 +237,40 @@ Document::~Document() = default;
 void Document::set_metadata(Metadata metadata) { s_->metadata = std::move(metadata); }
 void Document::set_outline(std::vector<OutlineNode> outline) { s_->outline = std::move(outline); }
 void Document::set_tag_tree(TagTree tree) {
-    if (s_->settings.tagged) s_->tags = std::move(tree);
+    if (!s_->settings.tagged) return;
+    FlatTagTree flat;
+    flat.language = std::move(tree.language);
+    std::function<void(TagElement&, std::uint32_t)> add = [&](TagElement& e, std::uint32_t parent) {
+        const auto me = std::uint32_t(flat.elements.size());
+        FlatTagTree::Element& f = flat.elements.emplace_back();
+        f.kind = e.kind;
+        f.level = std::uint8_t(std::clamp(e.level, 0, 7));
+        f.parent = parent;
+        f.title = std::move(e.title);
+        f.alt = std::move(e.alt);
+        f.marks = std::uint32_t(flat.marks.size());
+        for (const auto& n : e.children)
+            if (const Mcid* m = std::get_if<Mcid>(&n)) flat.marks.push_back(*m);
+        f.marks_end = std::uint32_t(flat.marks.size());
+        for (auto& n : e.children)
+            if (auto* child = std::get_if<TagElement>(&n)) add(*child, me);
+    };
+    for (auto& n : tree.children)
+        if (auto* e = std::get_if<TagElement>(&n)) add(*e, FlatTagTree::kTop);
+    s_->tags = std::move(flat);
+}
+
+void Document::set_tag_tree(FlatTagTree tree) {
+    if (!s_->settings.tagged) return;
+    // An element above one that comes before it, and marks beyond the list, are not taken.
+    const auto marks = std::uint32_t(std::min<std::size_t>(tree.marks.size(), UINT32_MAX));
+    for (std::size_t k = 0; k < tree.elements.size(); ++k) {
+        FlatTagTree::Element& e = tree.elements[k];
+        if (e.parent != FlatTagTree::kTop && e.parent >= k) e.parent = FlatTagTree::kTop;
+        e.marks_end = std::min(e.marks_end, marks);
+        e.marks = std::min(e.marks, e.marks_end);
+    }
+    s_->tags = std::move(tree);
 }
 
 Surface& Document::start_page(float w, float h) {
@@ -316,14 +329,23 @@ std::expected<std::string, Error> Document::finish() {
     // Per page, the element of each of its marked contents (0: none).
     std::vector<std::vector<int>> parent_of(s.pages.size());
     for (std::size_t p = 0; p < s.pages.size(); ++p) parent_of[p].assign(std::size_t(std::max(s.pages[p].mcids, 0)), 0);
-    TagBodies elements(s);
+    int top = 0, first_element = 0;
     if (s.settings.tagged && s.tags) {
         struct_root = s.alloc();
-        const int top = s.alloc();
+        top = s.alloc();
+        first_element = top + 1;
         std::string kids;
-        elements.reserve(s.tags->children.size());
-        for (const auto& n : s.tags->children)
-            if (const auto* e = std::get_if<TagElement>(&n)) kids += ref(elements.number(*e, top, parent_of)) + " ";
+        const FlatTagTree& t = *s.tags;
+        for (std::size_t k = 0; k < t.elements.size(); ++k) {
+            const int me = s.alloc();
+            const FlatTagTree::Element& e = t.elements[k];
+            for (std::uint32_t i = e.marks; i < e.marks_end; ++i) {
+                const Mcid& m = t.marks[i];
+                if (m.page < s.pages.size() && m.id >= 0 && std::size_t(m.id) < parent_of[m.page].size())
+                    parent_of[m.page][m.id] = me;
+            }
+            if (e.parent == FlatTagTree::kTop) kids += ref(me) + " ";
+        }
         std::string lang = s.tags->language ? " /Lang " + syntax::text(*s.tags->language) : std::string();
         s.set(top, "<< /Type /StructElem /S /Document /P " + ref(struct_root) + lang + " /K [" + kids + "] >>");
         std::string nums;
@@ -440,9 +462,10 @@ std::expected<std::string, Error> Document::finish() {
     // The file: streams as they are, every other object packed into compressed object streams
     // (when compressing), and a cross-reference stream. `with_body` gives an object's body, made
     // for the moment when it is a structure element.
+    const TagBodies elements(s, first_element);
     auto with_body = [&](std::size_t i, auto&& use) {
         if (elements.holds(i))
-            use(std::string_view(elements.body(i)));
+            use(std::string_view(elements.body(i, top)));
         else
             use(std::string_view(s.objects[i]));
     };

@@ -310,8 +310,28 @@ struct TagElement {
     std::vector<TagNode> children;
 };
 
+// In either form of the tree, an element's /K lists its marked contents before the elements
+// below it.
 struct TagTree {
     std::vector<TagNode> children;
+    std::optional<std::string> language;
+};
+
+// The same tree held flat, as an export of a long document makes it: the elements in the
+// tree's order (each before the elements below it, which follow it directly), each naming the
+// one above it (kTop: the Document element) and its range of `marks`.
+struct FlatTagTree {
+    static constexpr std::uint32_t kTop = UINT32_MAX;
+    struct Element {
+        TagElement::Kind kind = TagElement::Kind::P;
+        std::uint8_t level = 1;  // H1 to H6
+        std::uint32_t parent = kTop;
+        std::uint32_t marks = 0, marks_end = 0;
+        OptText title;
+        OptText alt;
+    };
+    std::vector<Element> elements;
+    std::vector<Mcid> marks;
     std::optional<std::string> language;
 };
 
@@ -344,6 +364,7 @@ public:
     void finish_page();
     // Kept only when the settings ask for tagging.
     void set_tag_tree(TagTree tree);
+    void set_tag_tree(FlatTagTree tree);
     // The file; subset fonts are made here.
     std::expected<std::string, Error> finish();
 
