@@ -622,6 +622,86 @@ TEST(PdfWriter, EveryMarkedContentOfALargeTagTreeFindsItsElement) {
     EXPECT_EQ(figures_seen, figures);
 }
 
+// The flat form of a tree writes the same file as the nested one: marks before the elements
+// below, parents named by their place, elements of the top level and below it, titles and
+// replacement texts, a mark on a page the document does not have left out; and a flat tree
+// whose parents and ranges point past what it holds is written without them.
+TEST(PdfWriter, AFlatTagTreeWritesWhatTheNestedOneDoes) {
+    auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.font);
+    const auto g = glyphs_of(*dejavu.face, "x");
+    auto file = [&](auto&& give_tree) {
+        Document doc({.tagged = true});
+        for (int p = 0; p < 2; ++p) {
+            Surface& s = doc.start_page(200, 200);
+            for (int k = 0; k < 3; ++k) {
+                s.begin_tagged({ContentKind::Kind::span});
+                s.draw_glyphs(10 + float(k) * 12, 20, g, dejavu.font, "x", 10);
+                EXPECT_TRUE(s.end_tagged());
+            }
+            doc.finish_page();
+        }
+        give_tree(doc);
+        auto bytes = doc.finish();
+        EXPECT_TRUE(bytes);
+        return bytes ? *bytes : std::string();
+    };
+    using K = TagElement::Kind;
+    const std::string nested = file([](Document& doc) {
+        TagTree t;
+        t.language = "de";
+        TagElement h{K::H, 3, std::string("Title"), std::nullopt, {}};
+        h.children.emplace_back(Mcid{0, 0});
+        h.children.emplace_back(Mcid{1, 0});
+        TagElement div{K::Div, 1, std::nullopt, std::nullopt, {}};
+        TagElement fig{K::Figure, 1, std::nullopt, std::string("A picture"), {}};
+        fig.children.emplace_back(Mcid{0, 1});
+        TagElement inner{K::P, 1, std::nullopt, std::nullopt, {}};
+        inner.children.emplace_back(Mcid{7, 0});  // no such page
+        fig.children.emplace_back(std::move(inner));
+        div.children.emplace_back(Mcid{0, 2});
+        div.children.emplace_back(std::move(fig));
+        TagElement p{K::P, 1, std::nullopt, std::nullopt, {}};
+        p.children.emplace_back(Mcid{1, 1});
+        p.children.emplace_back(Mcid{1, 2});
+        t.children.emplace_back(Mcid{1, 1});  // a mark at the top level is not an element
+        for (auto* e : {&h, &div, &p}) t.children.emplace_back(std::move(*e));
+        doc.set_tag_tree(std::move(t));
+    });
+    auto flat_tree = [] {
+        using E = FlatTagTree::Element;
+        FlatTagTree t;
+        t.language = "de";
+        t.marks = {{0, 0}, {1, 0}, {0, 2}, {0, 1}, {7, 0}, {1, 1}, {1, 2}};
+        t.elements.push_back(E{K::H, 3, FlatTagTree::kTop, 0, 2, std::string("Title"), std::nullopt});
+        t.elements.push_back(E{K::Div, 1, FlatTagTree::kTop, 2, 3, std::nullopt, std::nullopt});
+        t.elements.push_back(E{K::Figure, 1, 1, 3, 4, std::nullopt, std::string("A picture")});
+        t.elements.push_back(E{K::P, 1, 2, 4, 5, std::nullopt, std::nullopt});
+        t.elements.push_back(E{K::P, 1, FlatTagTree::kTop, 5, 7, std::nullopt, std::nullopt});
+        return t;
+    };
+    const std::string flat = file([&](Document& doc) { doc.set_tag_tree(flat_tree()); });
+    EXPECT_FALSE(nested.empty());
+    EXPECT_EQ(flat, nested);
+    peers::TempPdf f(flat);
+    EXPECT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
+
+    // Parents that do not come before their element stand at the top level; ranges past the
+    // marks end where the marks do.
+    const std::string fixed = file([&](Document& doc) {
+        FlatTagTree t = flat_tree();
+        t.elements[2].parent = 2;
+        t.elements[3].parent = 9;
+        t.elements[4].marks_end = 99;
+        t.elements.push_back(FlatTagTree::Element{K::P, 1, FlatTagTree::kTop, 50, 60, std::nullopt, std::nullopt});
+        doc.set_tag_tree(std::move(t));
+    });
+    peers::TempPdf g2(fixed);
+    auto check = peers::run("qpdf --check " + g2.path());
+    EXPECT_EQ(check.code, 0) << check.out;
+    EXPECT_NE(fixed, nested);
+}
+
 TEST(PdfWriter, SyntaxEscapesWhatItWrites) {
     EXPECT_EQ(syntax::literal("a(b)\\c\n"), "(a\\(b\\)\\\\c\\012)");
     EXPECT_EQ(syntax::text("é"), "<FEFF00E9>");
