@@ -1,5 +1,7 @@
 // The document: pages, document information and XMP metadata, bookmarks, link annotations,
 // the structure tree, fonts written at the end, the cross-reference table and the trailer.
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -500,6 +502,9 @@ std::expected<std::string, Error> Document::finish() {
     // not held twice; the file's room is set aside at once (what it leaves unused is never
     // touched), as growing it would copy it.
     std::string out;
+    // The file's room is a mapping of its own, which the heap that drawing the pages let go of
+    // cannot serve: that goes back to the system first.
+    ::malloc_trim(0);
     out.reserve(total);
     out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     auto emit = [&](std::size_t number, std::string_view body) {
