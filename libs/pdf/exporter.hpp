@@ -41,19 +41,12 @@ struct Vector {
     std::vector<std::shared_ptr<const layout::display::PictureText>> texts;
 };
 
-// One structure element of a tagged export. A paragraph's marked contents are kept apart, in
-// the export's one list of spans.
-struct TagEntry {
-    writer::TagElement::Kind kind = writer::TagElement::Kind::P;
-    int level = 1;
-    std::optional<std::string> title;
-    std::vector<writer::TagNode> children;
-};
-
-// A marked content of the paragraph element `entry`.
+// A marked content of the structure element `entry` of a tagged export, kept in the export's
+// one list of them until its pages are written (an element may have marks on several pages).
 struct TagSpan {
     std::uint32_t entry = 0;
-    writer::Mcid mcid;
+    std::uint32_t page = 0;
+    int id = 0;
 };
 
 // The structure element of each paragraph met so far, by the paragraph: an open-addressed table
@@ -119,7 +112,8 @@ struct Exporter {
     mutable std::unordered_map<uint32_t, std::shared_ptr<const GlyphChars>> cmaps;
     std::unordered_map<std::string, std::shared_ptr<writer::Image>> images;
     std::unordered_map<std::string, std::shared_ptr<const Vector>> vectors;
-    std::vector<TagEntry> tags;
+    // The structure elements; their marks are given them once the pages are written.
+    writer::FlatTagTree tags;
     std::vector<TagSpan> tag_spans;
     ParaEntries para_tags;
     // Entries of lines whose paragraph the document does not give.

@@ -75,22 +75,23 @@ std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
     } else if (auto it = placeless_tags.find(std::make_pair(lines.story, lines.path)); it != placeless_tags.end()) {
         return it->second;
     }
-    TagEntry e;
+    writer::FlatTagTree::Element e;
     if (p) {
         auto rp = doc.styles.resolve_para_in(p->props);
         if (rp.outlineLevel && *rp.outlineLevel < 6) {
             e.kind = writer::TagElement::Kind::H;
-            e.level = *rp.outlineLevel + 1;
+            e.level = std::uint8_t(*rp.outlineLevel + 1);
             std::string t = heading_title(title_text(*p, lines.para->extras().left_out));
             if (!t.empty()) e.title = std::move(t);
         }
     }
-    tags.push_back(std::move(e));
+    tags.elements.push_back(std::move(e));
+    const std::size_t entry = tags.elements.size() - 1;
     if (p)
-        para_tags.insert(p, tags.size() - 1);
+        para_tags.insert(p, entry);
     else
-        placeless_tags.emplace(std::make_pair(lines.story, lines.path), tags.size() - 1);
-    return tags.size() - 1;
+        placeless_tags.emplace(std::make_pair(lines.story, lines.path), entry);
+    return entry;
 }
 
 Exporter::PageDraws Exporter::page_draws(const layout::Page& pg) const {
@@ -199,12 +200,13 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws&
             s.begin_tagged({writer::ContentKind::Kind::other});
             body();
             auto id = s.end_tagged();
-            TagEntry& e = tags.emplace_back();
-            e.kind = writer::TagElement::Kind::Div;
-            auto& fig = std::get<writer::TagElement>(e.children.emplace_back(std::in_place_type<writer::TagElement>));
+            const auto div = std::uint32_t(tags.elements.size());
+            tags.elements.emplace_back().kind = writer::TagElement::Kind::Div;
+            auto& fig = tags.elements.emplace_back();
             fig.kind = writer::TagElement::Kind::Figure;
+            fig.parent = div;
             fig.alt = std::move(alt);
-            if (id) fig.children.emplace_back(std::in_place_type<writer::Mcid>, *id);
+            if (id) tag_spans.push_back({div + 1, std::uint32_t(id->page), id->id});
         };
         if (const auto* lines = item.get<lp::Lines>()) {
             std::size_t entry = paragraph_entry(*lines);
@@ -213,7 +215,8 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws&
             bool open = false;
             auto close = [&] {
                 if (!open) return;
-                if (auto id = s.end_tagged()) tag_spans.push_back({std::uint32_t(entry), *id});
+                if (auto id = s.end_tagged())
+                    tag_spans.push_back({std::uint32_t(entry), std::uint32_t(id->page), id->id});
                 open = false;
             };
             for (const auto& c : cmds) {

@@ -57,27 +57,39 @@ bool web_target(std::string_view t) {
     return starts("http:") || starts("https:") || starts("mailto:");
 }
 
-// The tree of the entries and their spans, which are let go.
-std::vector<writer::TagNode> tag_nodes(std::vector<TagEntry>& tags, std::vector<TagSpan>& spans) {
-    std::vector<std::size_t> counts(tags.size());
+// The structure elements given their marks, which are let go, in the order they were made; an
+// element of the top level with no marks and none below it is left out.
+writer::FlatTagTree tag_tree(writer::FlatTagTree& tags, std::vector<TagSpan>& spans) {
+    using Element = writer::FlatTagTree::Element;
+    std::vector<Element>& elements = tags.elements;
+    const std::size_t n = elements.size();
+    std::vector<std::uint32_t> at(n + 1, 0);  // where each element's marks begin
     for (const TagSpan& sp : spans)
-        if (sp.entry < tags.size()) ++counts[sp.entry];
-    for (std::size_t i = 0; i < tags.size(); ++i) tags[i].children.reserve(tags[i].children.size() + counts[i]);
-    for (const TagSpan& sp : spans)
-        if (sp.entry < tags.size()) tags[sp.entry].children.emplace_back(sp.mcid);
-    std::vector<TagSpan>().swap(spans);
-    std::vector<writer::TagNode> out;
-    out.reserve(tags.size());
-    for (auto& t : tags) {
-        if (t.children.empty()) continue;
-        writer::TagElement e;
-        e.kind = t.kind;
-        e.level = t.level;
-        e.title = std::move(t.title);
-        e.children = std::move(t.children);
-        out.push_back(std::move(e));
+        if (sp.entry < n) ++at[sp.entry + 1];
+    for (std::size_t i = 0; i < n; ++i) at[i + 1] += at[i];
+    writer::FlatTagTree out;
+    out.marks.resize(at[n]);
+    {
+        std::vector<std::uint32_t> next(at.begin(), at.end() - 1);
+        for (const TagSpan& sp : spans)
+            if (sp.entry < n) out.marks[next[sp.entry]++] = writer::Mcid{sp.page, sp.id};
     }
-    std::vector<TagEntry>().swap(tags);
+    std::vector<TagSpan>().swap(spans);
+    // Elements below another follow it directly, and only the top level's may be left out.
+    std::vector<std::uint32_t> kept(n, writer::FlatTagTree::kTop);
+    out.elements.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        Element& e = elements[i];
+        const bool empty = at[i] == at[i + 1];
+        const bool above = i + 1 < n && elements[i + 1].parent == i;
+        if (e.parent == writer::FlatTagTree::kTop && empty && !above) continue;
+        kept[i] = std::uint32_t(out.elements.size());
+        if (e.parent != writer::FlatTagTree::kTop) e.parent = e.parent < i ? kept[e.parent] : writer::FlatTagTree::kTop;
+        e.marks = at[i];
+        e.marks_end = at[i + 1];
+        out.elements.push_back(std::move(e));
+    }
+    std::vector<Element>().swap(elements);
     return out;
 }
 
@@ -243,8 +255,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
     ex.destinations.reset();
     trims.pages_done();
     if (options.tagged) {
-        writer::TagTree tree;
-        tree.children = tag_nodes(ex.tags, ex.tag_spans);
+        writer::FlatTagTree tree = tag_tree(ex.tags, ex.tag_spans);
         tree.language = doc.styles.defaultChr.lang;
         out.set_tag_tree(std::move(tree));
     }

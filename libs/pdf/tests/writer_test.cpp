@@ -5,6 +5,8 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
 
@@ -507,6 +509,197 @@ TEST(PdfWriter, SameInputGivesTheSameBytes) {
     EXPECT_EQ(a, b);
     peers::TempPdf f(a);
     EXPECT_NE(peers::run("pdfinfo -isodates " + f.path()).out.find("2024-02-03T04:05:06"), std::string::npos);
+}
+
+// A tagged document of thousands of elements, enough for the file's objects to fill more object
+// streams than are compressed at once, read back through qpdf: the parent tree names for every
+// marked content of every page an element that holds it (by its number on its own page, by a
+// reference naming the page elsewhere), figures sit in their Div, and titles and replacement
+// texts come through.
+TEST(PdfWriter, EveryMarkedContentOfALargeTagTreeFindsItsElement) {
+    auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.font);
+    constexpr std::size_t kPages = 40, kPerPage = 200;
+    Document doc({.tagged = true});
+    std::vector<std::vector<Mcid>> marks(kPages);
+    const auto g = glyphs_of(*dejavu.face, "x");
+    for (std::size_t p = 0; p < kPages; ++p) {
+        Surface& s = doc.start_page(300, 300);
+        for (std::size_t k = 0; k < kPerPage; ++k) {
+            s.begin_tagged({ContentKind::Kind::span});
+            s.draw_glyphs(10 + float(k % 20) * 12, 20 + float(k / 20) * 20, g, dejavu.font, "x", 10);
+            auto id = s.end_tagged();
+            ASSERT_TRUE(id);
+            marks[p].push_back(*id);
+        }
+        doc.finish_page();
+    }
+    // Each mark its own paragraph, but the last of each page shares one with the next page's
+    // first, every 50th is a figure in a Div, and every 7th paragraph a titled heading.
+    TagTree tree;
+    std::size_t figures = 0, elements = 1;  // the Document element
+    for (std::size_t p = 0; p < kPages; ++p)
+        for (std::size_t k = 0; k < kPerPage; ++k) {
+            if (p > 0 && k == 0) continue;  // in the paragraph of the page before
+            const std::size_t n = p * kPerPage + k;
+            TagElement e;
+            if (n % 50 == 25) {
+                e.kind = TagElement::Kind::Div;
+                TagElement fig{TagElement::Kind::Figure, 1, std::nullopt, "figure " + std::to_string(n), {}};
+                fig.children.emplace_back(marks[p][k]);
+                e.children.emplace_back(std::move(fig));
+                ++figures;
+                elements += 2;
+            } else {
+                if (n % 7 == 0)
+                    e = TagElement{TagElement::Kind::H, 2, "heading " + std::to_string(n), std::nullopt, {}};
+                e.children.emplace_back(marks[p][k]);
+                if (k + 1 == kPerPage && p + 1 < kPages) e.children.emplace_back(marks[p + 1][0]);
+                ++elements;
+            }
+            tree.children.emplace_back(std::move(e));
+        }
+    doc.set_tag_tree(std::move(tree));
+    auto bytes = doc.finish();
+    ASSERT_TRUE(bytes) << bytes.error().message;
+    peers::TempPdf f(*bytes);
+    auto check = peers::run("qpdf --check " + f.path());
+    ASSERT_EQ(check.code, 0) << check.out;
+
+    auto dump = peers::run("qpdf --json " + f.path());
+    auto json = nlohmann::json::parse(dump.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << dump.out.substr(0, 200);
+    std::map<std::string, nlohmann::json> objects;  // "12 0 R": the value
+    for (const auto& part : json["qpdf"])
+        for (const auto& [key, obj] : part.items())
+            if (key.starts_with("obj:") && obj.contains("value")) objects[key.substr(4)] = obj["value"];
+    const nlohmann::json* root = nullptr;
+    const nlohmann::json* kids = nullptr;
+    std::size_t struct_elements = 0;
+    for (const auto& [ref, v] : objects) {
+        if (!v.is_object()) continue;
+        if (v.value("/Type", "") == "/StructTreeRoot") root = &v;
+        if (v.value("/Type", "") == "/StructElem") ++struct_elements;
+        if (v.value("/Type", "") == "/Pages") kids = &v["/Kids"];
+    }
+    ASSERT_TRUE(root && kids);
+    ASSERT_EQ(kids->size(), kPages);
+    EXPECT_EQ(struct_elements, elements);
+    const nlohmann::json& nums = objects[(*root)["/ParentTree"].get<std::string>()]["/Nums"];
+    ASSERT_EQ(nums.size(), 2 * kPages);
+    std::size_t figures_seen = 0;
+    for (std::size_t p = 0; p < kPages; ++p) {
+        ASSERT_EQ(nums[2 * p].get<std::size_t>(), p);
+        const nlohmann::json& owners = nums[2 * p + 1];
+        ASSERT_EQ(owners.size(), kPerPage);
+        const std::string page = (*kids)[p].get<std::string>();
+        for (std::size_t k = 0; k < kPerPage; ++k) {
+            SCOPED_TRACE("page " + std::to_string(p) + ", mark " + std::to_string(k));
+            const nlohmann::json& e = objects[owners[k].get<std::string>()];
+            ASSERT_EQ(e.value("/Type", ""), "/StructElem");
+            const int id = marks[p][k].id;
+            bool held = false;
+            for (const auto& kid : e["/K"]) {
+                if (kid.is_number()) held = held || (kid.get<int>() == id && e.value("/Pg", "") == page);
+                if (kid.is_object()) held = held || (kid.value("/MCID", -1) == id && kid.value("/Pg", "") == page);
+            }
+            EXPECT_TRUE(held) << e.dump();
+            const std::size_t n = p * kPerPage + k;
+            if (e.value("/S", "") == "/Figure") {
+                ++figures_seen;
+                EXPECT_EQ(e.value("/Alt", ""), "u:figure " + std::to_string(n));
+                const nlohmann::json& div = objects[e["/P"].get<std::string>()];
+                EXPECT_EQ(div.value("/S", ""), "/Div");
+                EXPECT_EQ(div["/K"], nlohmann::json::array({owners[k]}));
+            } else if (k > 0 && n % 7 == 0) {
+                EXPECT_EQ(e.value("/S", ""), "/H2");
+                EXPECT_EQ(e.value("/T", ""), "u:heading " + std::to_string(n));
+            } else if (k > 0) {
+                EXPECT_EQ(e.value("/S", ""), "/P");
+            }
+        }
+    }
+    EXPECT_EQ(figures_seen, figures);
+}
+
+// The flat form of a tree writes the same file as the nested one: marks before the elements
+// below, parents named by their place, elements of the top level and below it, titles and
+// replacement texts, a mark on a page the document does not have left out; and a flat tree
+// whose parents and ranges point past what it holds is written without them.
+TEST(PdfWriter, AFlatTagTreeWritesWhatTheNestedOneDoes) {
+    auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.font);
+    const auto g = glyphs_of(*dejavu.face, "x");
+    auto file = [&](auto&& give_tree) {
+        Document doc({.tagged = true});
+        for (int p = 0; p < 2; ++p) {
+            Surface& s = doc.start_page(200, 200);
+            for (int k = 0; k < 3; ++k) {
+                s.begin_tagged({ContentKind::Kind::span});
+                s.draw_glyphs(10 + float(k) * 12, 20, g, dejavu.font, "x", 10);
+                EXPECT_TRUE(s.end_tagged());
+            }
+            doc.finish_page();
+        }
+        give_tree(doc);
+        auto bytes = doc.finish();
+        EXPECT_TRUE(bytes);
+        return bytes ? *bytes : std::string();
+    };
+    using K = TagElement::Kind;
+    const std::string nested = file([](Document& doc) {
+        TagTree t;
+        t.language = "de";
+        TagElement h{K::H, 3, std::string("Title"), std::nullopt, {}};
+        h.children.emplace_back(Mcid{0, 0});
+        h.children.emplace_back(Mcid{1, 0});
+        TagElement div{K::Div, 1, std::nullopt, std::nullopt, {}};
+        TagElement fig{K::Figure, 1, std::nullopt, std::string("A picture"), {}};
+        fig.children.emplace_back(Mcid{0, 1});
+        TagElement inner{K::P, 1, std::nullopt, std::nullopt, {}};
+        inner.children.emplace_back(Mcid{7, 0});  // no such page
+        fig.children.emplace_back(std::move(inner));
+        div.children.emplace_back(Mcid{0, 2});
+        div.children.emplace_back(std::move(fig));
+        TagElement p{K::P, 1, std::nullopt, std::nullopt, {}};
+        p.children.emplace_back(Mcid{1, 1});
+        p.children.emplace_back(Mcid{1, 2});
+        t.children.emplace_back(Mcid{1, 1});  // a mark at the top level is not an element
+        for (auto* e : {&h, &div, &p}) t.children.emplace_back(std::move(*e));
+        doc.set_tag_tree(std::move(t));
+    });
+    auto flat_tree = [] {
+        using E = FlatTagTree::Element;
+        FlatTagTree t;
+        t.language = "de";
+        t.marks = {{0, 0}, {1, 0}, {0, 2}, {0, 1}, {7, 0}, {1, 1}, {1, 2}};
+        t.elements.push_back(E{K::H, 3, FlatTagTree::kTop, 0, 2, std::string("Title"), std::nullopt});
+        t.elements.push_back(E{K::Div, 1, FlatTagTree::kTop, 2, 3, std::nullopt, std::nullopt});
+        t.elements.push_back(E{K::Figure, 1, 1, 3, 4, std::nullopt, std::string("A picture")});
+        t.elements.push_back(E{K::P, 1, 2, 4, 5, std::nullopt, std::nullopt});
+        t.elements.push_back(E{K::P, 1, FlatTagTree::kTop, 5, 7, std::nullopt, std::nullopt});
+        return t;
+    };
+    const std::string flat = file([&](Document& doc) { doc.set_tag_tree(flat_tree()); });
+    EXPECT_FALSE(nested.empty());
+    EXPECT_EQ(flat, nested);
+    peers::TempPdf f(flat);
+    EXPECT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
+
+    // Parents that do not come before their element stand at the top level; ranges past the
+    // marks end where the marks do.
+    const std::string fixed = file([&](Document& doc) {
+        FlatTagTree t = flat_tree();
+        t.elements[2].parent = 2;
+        t.elements[3].parent = 9;
+        t.elements[4].marks_end = 99;
+        t.elements.push_back(FlatTagTree::Element{K::P, 1, FlatTagTree::kTop, 50, 60, std::nullopt, std::nullopt});
+        doc.set_tag_tree(std::move(t));
+    });
+    peers::TempPdf g2(fixed);
+    auto check = peers::run("qpdf --check " + g2.path());
+    EXPECT_EQ(check.code, 0) << check.out;
+    EXPECT_NE(fixed, nested);
 }
 
 TEST(PdfWriter, SyntaxEscapesWhatItWrites) {

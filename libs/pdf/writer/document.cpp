@@ -1,5 +1,7 @@
 // The document: pages, document information and XMP metadata, bookmarks, link annotations,
 // the structure tree, fonts written at the end, the cross-reference table and the trailer.
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -137,6 +139,82 @@ std::string stream_body(std::string_view dict, std::string_view data, bool compr
     return body;
 }
 
+// The structure elements of a tagged document, numbered in the order of the tree (an element
+// before the elements below it) from `first`, with their bodies made from the tree when asked
+// for.
+class TagBodies {
+public:
+    TagBodies(const DocState& s, int first) : s_(s), first_(first) {}
+
+    // Whether object `index` (0-based) is one of the elements.
+    bool holds(std::size_t index) const {
+        return s_.tags && index + 1 >= std::size_t(first_) &&
+               index + 1 - std::size_t(first_) < s_.tags->elements.size();
+    }
+
+    // The body of the element that is object `index`; `top` is the Document element.
+    std::string body(std::size_t index, int top) const {
+        const FlatTagTree& t = *s_.tags;
+        const std::size_t k = index + 1 - std::size_t(first_);
+        const FlatTagTree::Element& e = t.elements[k];
+        const std::span<const Mcid> marks(t.marks.data() + e.marks, e.marks_end - e.marks);
+        // The element's page is that of its first marked content: content there is named by its
+        // number alone, content on other pages by a reference that names its page.
+        std::optional<std::size_t> page;
+        for (const Mcid& m : marks)
+            if (m.page < s_.pages.size()) {
+                page = m.page;
+                break;
+            }
+        std::string kids;
+        for (const Mcid& m : marks) {
+            if (m.page >= s_.pages.size()) continue;
+            if (m.page == page)
+                kids += std::to_string(m.id) + " ";
+            else
+                kids += "<< /Type /MCR /Pg " + ref(s_.pages[m.page].ref) + " /MCID " + std::to_string(m.id) + " >> ";
+        }
+        // The elements below it follow it directly; those right below it name it.
+        for (std::size_t j = k + 1; j < t.elements.size() && below(j, k); ++j)
+            if (t.elements[j].parent == k) kids += ref(first_ + int(j)) + " ";
+        std::string type;
+        switch (e.kind) {
+        case TagElement::Kind::P:
+            type = "P";
+            break;
+        case TagElement::Kind::H:
+            type = "H" + std::to_string(std::clamp(int(e.level), 1, 6));
+            break;
+        case TagElement::Kind::Div:
+            type = "Div";
+            break;
+        case TagElement::Kind::Figure:
+            type = "Figure";
+            break;
+        case TagElement::Kind::Document:
+            type = "Document";
+            break;
+        }
+        const int parent = e.parent == FlatTagTree::kTop ? top : first_ + int(e.parent);
+        std::string body = "<< /Type /StructElem /S /" + type + " /P " + ref(parent);
+        if (page) body += " /Pg " + ref(s_.pages[*page].ref);
+        body += " /K [" + kids + "]";
+        if (e.title) body += " /T " + syntax::text(*e.title);
+        if (e.alt) body += " /Alt " + syntax::text(*e.alt);
+        return body + " >>";
+    }
+
+private:
+    // Whether element j stands below element k (k < j).
+    bool below(std::size_t j, std::size_t k) const {
+        std::uint32_t p = s_.tags->elements[j].parent;
+        while (p != FlatTagTree::kTop && p > k) p = s_.tags->elements[p].parent;
+        return p == k;
+    }
+    const DocState& s_;
+    int first_ = 0;
+};
+
 }  // namespace
 
 void DocState::stream(int r, std::string_view dict, std::string_view data, bool compress) {
@@ -161,7 +239,40 @@ Document::~Document() = default;
 void Document::set_metadata(Metadata metadata) { s_->metadata = std::move(metadata); }
 void Document::set_outline(std::vector<OutlineNode> outline) { s_->outline = std::move(outline); }
 void Document::set_tag_tree(TagTree tree) {
-    if (s_->settings.tagged) s_->tags = std::move(tree);
+    if (!s_->settings.tagged) return;
+    FlatTagTree flat;
+    flat.language = std::move(tree.language);
+    std::function<void(TagElement&, std::uint32_t)> add = [&](TagElement& e, std::uint32_t parent) {
+        const auto me = std::uint32_t(flat.elements.size());
+        FlatTagTree::Element& f = flat.elements.emplace_back();
+        f.kind = e.kind;
+        f.level = std::uint8_t(std::clamp(e.level, 0, 7));
+        f.parent = parent;
+        f.title = std::move(e.title);
+        f.alt = std::move(e.alt);
+        f.marks = std::uint32_t(flat.marks.size());
+        for (const auto& n : e.children)
+            if (const Mcid* m = std::get_if<Mcid>(&n)) flat.marks.push_back(*m);
+        f.marks_end = std::uint32_t(flat.marks.size());
+        for (auto& n : e.children)
+            if (auto* child = std::get_if<TagElement>(&n)) add(*child, me);
+    };
+    for (auto& n : tree.children)
+        if (auto* e = std::get_if<TagElement>(&n)) add(*e, FlatTagTree::kTop);
+    s_->tags = std::move(flat);
+}
+
+void Document::set_tag_tree(FlatTagTree tree) {
+    if (!s_->settings.tagged) return;
+    // An element above one that comes before it, and marks beyond the list, are not taken.
+    const auto marks = std::uint32_t(std::min<std::size_t>(tree.marks.size(), UINT32_MAX));
+    for (std::size_t k = 0; k < tree.elements.size(); ++k) {
+        FlatTagTree::Element& e = tree.elements[k];
+        if (e.parent != FlatTagTree::kTop && e.parent >= k) e.parent = FlatTagTree::kTop;
+        e.marks_end = std::min(e.marks_end, marks);
+        e.marks = std::min(e.marks, e.marks_end);
+    }
+    s_->tags = std::move(tree);
 }
 
 Surface& Document::start_page(float w, float h) {
@@ -211,67 +322,32 @@ std::expected<std::string, Error> Document::finish() {
         return "[" + ref(p.ref) + " /XYZ " + num(d.x) + " " + num(p.h - d.y) + " null]";
     };
 
-    // Structure tree: elements, their marked content and the parent tree.
+    // Structure tree: elements, their marked content and the parent tree. The elements are
+    // numbered here, in the order of the tree, but their bodies are made only where the file
+    // takes them (its identifier, its object streams): a tagged document has one element for
+    // each paragraph, and their bodies held all at once beside the tree they come from would be
+    // as large again as the tree.
     int struct_root = 0;
     // Per page, the element of each of its marked contents (0: none).
     std::vector<std::vector<int>> parent_of(s.pages.size());
     for (std::size_t p = 0; p < s.pages.size(); ++p) parent_of[p].assign(std::size_t(std::max(s.pages[p].mcids, 0)), 0);
+    int top = 0, first_element = 0;
     if (s.settings.tagged && s.tags) {
         struct_root = s.alloc();
-        int top = s.alloc();
-        std::function<int(const TagElement&, int)> element = [&](const TagElement& e, int parent) {
-            int me = s.alloc();
-            // The element's page is that of its first marked content: content there is named by
-            // its number alone, content on other pages by a reference that names its page.
-            std::optional<std::size_t> page;
-            for (const auto& n : e.children)
-                if (const Mcid* m = std::get_if<Mcid>(&n); m && m->page < s.pages.size()) {
-                    page = m->page;
-                    break;
-                }
-            std::string kids;
-            for (const auto& n : e.children) {
-                if (const Mcid* m = std::get_if<Mcid>(&n)) {
-                    if (m->page >= s.pages.size()) continue;
-                    if (m->page == page)
-                        kids += std::to_string(m->id) + " ";
-                    else
-                        kids += "<< /Type /MCR /Pg " + ref(s.pages[m->page].ref) + " /MCID " + std::to_string(m->id) +
-                                " >> ";
-                    if (m->id >= 0 && std::size_t(m->id) < parent_of[m->page].size()) parent_of[m->page][m->id] = me;
-                } else {
-                    kids += ref(element(std::get<TagElement>(n), me)) + " ";
-                }
-            }
-            std::string type;
-            switch (e.kind) {
-            case TagElement::Kind::P:
-                type = "P";
-                break;
-            case TagElement::Kind::H:
-                type = "H" + std::to_string(std::clamp(e.level, 1, 6));
-                break;
-            case TagElement::Kind::Div:
-                type = "Div";
-                break;
-            case TagElement::Kind::Figure:
-                type = "Figure";
-                break;
-            case TagElement::Kind::Document:
-                type = "Document";
-                break;
-            }
-            std::string body = "<< /Type /StructElem /S /" + type + " /P " + ref(parent);
-            if (page) body += " /Pg " + ref(s.pages[*page].ref);
-            body += " /K [" + kids + "]";
-            if (e.title) body += " /T " + syntax::text(*e.title);
-            if (e.alt) body += " /Alt " + syntax::text(*e.alt);
-            s.set(me, body + " >>");
-            return me;
-        };
+        top = s.alloc();
+        first_element = top + 1;
         std::string kids;
-        for (const auto& n : s.tags->children)
-            if (const auto* e = std::get_if<TagElement>(&n)) kids += ref(element(*e, top)) + " ";
+        const FlatTagTree& t = *s.tags;
+        for (std::size_t k = 0; k < t.elements.size(); ++k) {
+            const int me = s.alloc();
+            const FlatTagTree::Element& e = t.elements[k];
+            for (std::uint32_t i = e.marks; i < e.marks_end; ++i) {
+                const Mcid& m = t.marks[i];
+                if (m.page < s.pages.size() && m.id >= 0 && std::size_t(m.id) < parent_of[m.page].size())
+                    parent_of[m.page][m.id] = me;
+            }
+            if (e.parent == FlatTagTree::kTop) kids += ref(me) + " ";
+        }
         std::string lang = s.tags->language ? " /Lang " + syntax::text(*s.tags->language) : std::string();
         s.set(top, "<< /Type /StructElem /S /Document /P " + ref(struct_root) + lang + " /K [" + kids + "] >>");
         std::string nums;
@@ -281,6 +357,7 @@ std::expected<std::string, Error> Document::finish() {
             for (int element : parent_of[p]) nums += element == 0 ? std::string("null ") : ref(element) + " ";
             nums += "] ";
         }
+        std::vector<std::vector<int>>().swap(parent_of);
         int parent_tree = s.alloc();
         s.set(parent_tree, "<< /Nums [" + nums + "] >>");
         s.set(struct_root, "<< /Type /StructTreeRoot /K " + ref(top) + " /ParentTree " + ref(parent_tree) +
@@ -385,19 +462,30 @@ std::expected<std::string, Error> Document::finish() {
     s.later.finish([&](int r, std::string body) { s.set(r, std::move(body)); });
 
     // The file: streams as they are, every other object packed into compressed object streams
-    // (when compressing), and a cross-reference stream.
+    // (when compressing), and a cross-reference stream. `with_body` gives an object's body, made
+    // for the moment when it is a structure element.
+    const TagBodies elements(s, first_element);
+    auto with_body = [&](std::size_t i, auto&& use) {
+        if (elements.holds(i))
+            use(std::string_view(elements.body(i, top)));
+        else
+            use(std::string_view(s.objects[i]));
+    };
     base::SipHasher13 h1({0x1d2c3b4a59687786ull, 0x0f1e2d3c4b5a6978ull}),
         h2({0x7766554433221100ull, 0x8899aabbccddeeffull});
-    for (const auto& o : s.objects) {
-        h1.write(o);
-        h2.write(o);
-    }
+    const std::size_t plain_count = s.objects.size();
+    std::size_t total = 4096 + 14 * plain_count;
+    for (std::size_t i = 0; i < plain_count; ++i)
+        with_body(i, [&](std::string_view o) {
+            h1.write(o);
+            h2.write(o);
+            total += o.size() + 32;
+        });
     char idbuf[40];
     std::snprintf(idbuf, sizeof idbuf, "%016llx%016llx", static_cast<unsigned long long>(h1.finish()),
                   static_cast<unsigned long long>(h2.finish()));
     const std::string id = std::string("<") + idbuf + ">";
 
-    const std::size_t plain_count = s.objects.size();
     struct Entry {
         uint8_t type = 1;
         uint64_t a = 0;  // offset, or the object stream's number
@@ -406,15 +494,17 @@ std::expected<std::string, Error> Document::finish() {
     std::vector<Entry> entries(plain_count + 1);
     std::vector<std::size_t> packed;  // 0-based indices of objects that go into object streams
     for (std::size_t i = 0; i < plain_count; ++i) {
-        const std::string& o = s.objects[i];
-        if (s.settings.compress && o.find("\nstream\n") == std::string::npos) packed.push_back(i);
+        // An element's body has no stream (its texts are written with their line ends escaped).
+        const bool stream = !elements.holds(i) && s.objects[i].find("\nstream\n") != std::string::npos;
+        if (s.settings.compress && !stream) packed.push_back(i);
     }
     // Each object is let go once it is in the file or in its object stream, so that the file is
     // not held twice; the file's room is set aside at once (what it leaves unused is never
     // touched), as growing it would copy it.
-    std::size_t total = 4096 + 14 * plain_count;
-    for (const auto& o : s.objects) total += o.size() + 32;
     std::string out;
+    // The file's room is a mapping of its own, which the heap that drawing the pages let go of
+    // cannot serve: that goes back to the system first.
+    ::malloc_trim(0);
     out.reserve(total);
     out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     auto emit = [&](std::size_t number, std::string_view body) {
@@ -428,12 +518,13 @@ std::expected<std::string, Error> Document::finish() {
         for (std::size_t i : packed) in_stream[i] = true;
         for (std::size_t i = 0; i < plain_count; ++i)
             if (!in_stream[i]) {
-                emit(i + 1, s.objects[i]);
+                with_body(i, [&](std::string_view o) { emit(i + 1, o); });
                 std::string().swap(s.objects[i]);
             }
     }
-    // The object streams are compressed side by side, then written in order.
-    constexpr std::size_t kPerStream = 200;
+    // The object streams are compressed side by side, some at a time, and written in order: what
+    // they hold uncompressed is never all there at once.
+    constexpr std::size_t kPerStream = 200, kStreamsAtOnce = 32;
     struct ObjStm {
         std::size_t n = 0, number = 0, first = 0;  // objects, its number, where its bodies start
         std::string data;
@@ -448,19 +539,21 @@ std::expected<std::string, Error> Document::finish() {
         for (std::size_t k = 0; k < os.n; ++k) {
             const std::size_t i = packed[first + k];
             head += std::to_string(i + 1) + " " + std::to_string(bodies.size()) + " ";
-            bodies += s.objects[i].empty() ? std::string("null") : s.objects[i];
+            with_body(i, [&](std::string_view o) { bodies += o.empty() ? std::string_view("null") : o; });
             bodies += "\n";
             std::string().swap(s.objects[i]);
             entries[i + 1] = {2, os.number, uint32_t(k)};
         }
         os.first = head.size();
         os.data = head + bodies;
+        if (streams.size() < kStreamsAtOnce && first + kPerStream < packed.size()) continue;
+        side_by_side(streams.size(), [&](std::size_t j) { streams[j].data = syntax::deflate(streams[j].data); });
+        for (const ObjStm& done : streams)
+            emit(done.number, "<< /Type /ObjStm /N " + std::to_string(done.n) + " /First " +
+                                  std::to_string(done.first) + " /Filter /FlateDecode /Length " +
+                                  std::to_string(done.data.size()) + " >>\nstream\n" + done.data + "\nendstream");
+        streams.clear();
     }
-    side_by_side(streams.size(), [&](std::size_t i) { streams[i].data = syntax::deflate(streams[i].data); });
-    for (const ObjStm& os : streams)
-        emit(os.number, "<< /Type /ObjStm /N " + std::to_string(os.n) + " /First " + std::to_string(os.first) +
-                            " /Filter /FlateDecode /Length " + std::to_string(os.data.size()) + " >>\nstream\n" +
-                            os.data + "\nendstream");
     const std::size_t xref_number = entries.size();
     entries.push_back({1, out.size(), 0});
     entries[0] = {0, 0, 65535};

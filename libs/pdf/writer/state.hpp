@@ -152,7 +152,7 @@ struct DocState {
     int next_xobject = 0, next_pattern = 0;
     std::optional<Metadata> metadata;
     std::vector<OutlineNode> outline;
-    std::optional<TagTree> tags;
+    std::optional<FlatTagTree> tags;
     Later later;  // bodies made on worker threads
 
     int alloc() {

@@ -271,6 +271,33 @@ struct Metadata {
     std::optional<DateTime> created;  // written as UTC
 };
 
+// A text that may be absent, held in one pointer: a tagged document has a structure element
+// for every paragraph, and few of them have a title or a replacement text.
+class OptText {
+public:
+    OptText() = default;
+    OptText(std::nullopt_t) {}                                                            // NOLINT: as optional's
+    OptText(std::string text) : text_(std::make_unique<std::string>(std::move(text))) {}  // NOLINT: as optional's
+    OptText(const OptText& o) : text_(o.text_ ? std::make_unique<std::string>(*o.text_) : nullptr) {}
+    OptText(OptText&&) noexcept = default;
+    OptText& operator=(const OptText& o) { return *this = OptText(o); }
+    OptText& operator=(OptText&&) noexcept = default;
+    OptText& operator=(std::string text) {
+        text_ = std::make_unique<std::string>(std::move(text));
+        return *this;
+    }
+    explicit operator bool() const { return text_ != nullptr; }
+    bool has_value() const { return text_ != nullptr; }
+    const std::string& operator*() const { return *text_; }
+    const std::string* operator->() const { return text_.get(); }
+    friend bool operator==(const OptText& a, const OptText& b) {
+        return a.text_ && b.text_ ? *a.text_ == *b.text_ : a.text_ == b.text_;
+    }
+
+private:
+    std::unique_ptr<std::string> text_;
+};
+
 struct TagElement;
 using TagNode = std::variant<Mcid, TagElement>;
 
@@ -278,13 +305,33 @@ struct TagElement {
     enum class Kind : uint8_t { P, H, Div, Figure, Document };
     Kind kind = Kind::P;
     int level = 1;  // H1 to H6
-    std::optional<std::string> title;
-    std::optional<std::string> alt;
+    OptText title;
+    OptText alt;
     std::vector<TagNode> children;
 };
 
+// In either form of the tree, an element's /K lists its marked contents before the elements
+// below it.
 struct TagTree {
     std::vector<TagNode> children;
+    std::optional<std::string> language;
+};
+
+// The same tree held flat, as an export of a long document makes it: the elements in the
+// tree's order (each before the elements below it, which follow it directly), each naming the
+// one above it (kTop: the Document element) and its range of `marks`.
+struct FlatTagTree {
+    static constexpr std::uint32_t kTop = UINT32_MAX;
+    struct Element {
+        TagElement::Kind kind = TagElement::Kind::P;
+        std::uint8_t level = 1;  // H1 to H6
+        std::uint32_t parent = kTop;
+        std::uint32_t marks = 0, marks_end = 0;
+        OptText title;
+        OptText alt;
+    };
+    std::vector<Element> elements;
+    std::vector<Mcid> marks;
     std::optional<std::string> language;
 };
 
@@ -317,6 +364,7 @@ public:
     void finish_page();
     // Kept only when the settings ask for tagging.
     void set_tag_tree(TagTree tree);
+    void set_tag_tree(FlatTagTree tree);
     // The file; subset fonts are made here.
     std::expected<std::string, Error> finish();
 
