@@ -130,13 +130,15 @@ TEST_F(DisplayLines, HighlightFillsAndContrastColour) {
     c.highlight = doc::props::Highlight::yellow;
     auto out = draw(doc::para::Paragraph::with_text("ab", c));
     auto fills = all<Fill>(out);
-    ASSERT_EQ(fills.size(), 1u) << "neighbouring characters of one colour share one fill";
-    EXPECT_EQ(fills[0]->color, (Rgb{255, 255, 0})) << "the fill takes the highlight first";
-    EXPECT_TRUE(fills[0]->bg);
+    ASSERT_EQ(fills.size(), 2u) << "one fill a character";
     const auto glyphs = all<Glyphs>(out);
     ASSERT_EQ(glyphs[0]->glyphs.size(), 2u);
-    EXPECT_LT(fills[0]->rect.x, glyphs[0]->glyphs[1].x) << "the fill spans both characters";
-    EXPECT_GT(fills[0]->rect.x + fills[0]->rect.w, glyphs[0]->glyphs[1].x);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(fills[i]->color, (Rgb{255, 255, 0})) << "the fill takes the highlight first";
+        EXPECT_TRUE(fills[i]->bg);
+        EXPECT_FLOAT_EQ(fills[i]->rect.x, glyphs[0]->glyphs[i].x) << "each under its own character";
+    }
+    EXPECT_FLOAT_EQ(fills[0]->rect.x + fills[0]->rect.w, fills[1]->rect.x);
     EXPECT_EQ(all<Glyphs>(out)[0]->color, (Rgb{255, 255, 255})) << "the contrast colour looks at shading first";
 }
 
