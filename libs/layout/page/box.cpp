@@ -143,6 +143,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             if (i + 1 == blocks.size()) last_top = kNoTop;
             continue;
         }
+        if (i + 1 < blocks.size() && ctx.folds_away(*p, cell)) continue;
         auto label = ctx.label_of(*p);
         const para::LabelIn* lab = label ? &*label : nullptr;
         const std::uint32_t e0 = ctx.eq;

@@ -319,6 +319,15 @@ const doc::resolve::ResolvedPara& Ctx::resolved(const doc::para::Paragraph& p) {
     return it->second.props;
 }
 
+std::size_t Ctx::FoldKeyHash::operator()(const FoldKey& k) const noexcept {
+    std::size_t v = std::hash<const void*>{}(k.para);
+    auto mix = [&](std::size_t x) { v ^= x + 0x9e3779b97f4a7c15ull + (v << 6) + (v >> 2); };
+    mix(std::hash<const void*>{}(k.chr));
+    mix(std::size_t(k.cell));
+    mix(k.in_cell ? 1 : 0);
+    return v;
+}
+
 std::optional<para::LabelIn> Ctx::label_of(const doc::para::Paragraph& p) {
     std::optional<doc::props::NumRef> ref = p.props->numbering;
     if (!ref) ref = resolved(p).numbering;
@@ -327,6 +336,23 @@ std::optional<para::LabelIn> Ctx::label_of(const doc::para::Paragraph& p) {
     if (!l) return std::nullopt;
     ++labels;
     return para::LabelIn{std::move(l->text), std::move(l->level)};
+}
+
+bool Ctx::folds_away(const doc::para::Paragraph& p, const CellLayer* cell) const {
+    if (p.section) return false;
+    const auto& sheet = doc.styles;
+    const doc::props::CharProps* cell_chr = cell ? &cell->text.chr : nullptr;
+    auto style = p.props->style ? std::optional<std::string_view>(*p.props->style) : std::nullopt;
+    auto out = [&](const doc::Cow<doc::props::CharProps>& props) {
+        const FoldKey key{&*p.props, &*props, cell ? cell->id : 0, cell != nullptr};
+        if (auto it = left_out_.find(key); it != left_out_.end()) return it->second.gone;
+        auto rc = sheet.resolve_char_in(style, cell_chr, props);
+        const bool gone = rc.del.has_value() && deleted_hidden;
+        left_out_.emplace(key, Fold{p.props, props, gone});
+        return gone;
+    };
+    if (!out(p.mark)) return false;
+    return std::all_of(p.runs.begin(), p.runs.end(), [&](const auto& r) { return r.len == 0 || out(r.props); });
 }
 
 }  // namespace quirewell::layout

@@ -841,7 +841,10 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
 void place_para(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, float top) {
     // A frame that framed paragraphs share ends at the first block that does not go into it.
     if (b.frame_run && (b.frame_run->next != index || !ctx.resolved(p).frame)) b.frame_run.reset();
+    // A paragraph placed in an earlier pass of these styles and options did not fold away, or
+    // was the last block then (a block added after it leaves no record of it).
     const PlacedPara* m = placed_before(ctx, p, index);
+    if (!m && index + 1 < ctx.doc.body.size() && ctx.folds_away(p, nullptr)) return;
     if (!b.continuous && std::binary_search(ctx.break_paras.begin(), ctx.break_paras.end(), index)) {
         float y = b.y, lowest = b.lowest, limit = b.content_limit;
         auto prev = b.prev;

@@ -169,6 +169,11 @@ public:
                                            float width);
     // The (minimum, maximum) content widths of a paragraph, cached.
     std::pair<float, float> para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width);
+    // Whether a paragraph takes no room: its mark and every run are deletions while deletions
+    // take no room, so that the text shows as it reads once the changes are accepted, the
+    // paragraph joined to the next. Hidden text keeps its paragraph's line. The caller checks
+    // that another block follows in the story, which the mark then joins.
+    bool folds_away(const doc::para::Paragraph& p, const CellLayer* cell) const;
     // The list label of a paragraph, advancing the counters (call once per placement).
     std::optional<para::LabelIn> label_of(const doc::para::Paragraph& p);
     // A paragraph's effective properties outside any table (`resolve_para_in` of its own),
@@ -178,10 +183,30 @@ public:
     para::ParaEnv env(float width) const;
 
 private:
+    // Whether text of the character properties `chr` in a paragraph of properties `para` (in a
+    // cell of the layer `cell`, by its id) is a deletion left out, by the records' addresses:
+    // paragraphs share these records. The entries hold the records, so that an address is not
+    // taken by another record while the pass runs.
+    struct FoldKey {
+        const void* para = nullptr;
+        const void* chr = nullptr;
+        std::uint64_t cell = 0;
+        bool in_cell = false;
+        bool operator==(const FoldKey&) const = default;
+    };
+    struct FoldKeyHash {
+        std::size_t operator()(const FoldKey& k) const noexcept;
+    };
+    struct Fold {
+        doc::Cow<doc::props::ParaProps> para;
+        doc::Cow<doc::props::CharProps> chr;
+        bool gone = false;
+    };
     struct Resolved {
         doc::Cow<doc::props::ParaProps> own;
         doc::resolve::ResolvedPara props;
     };
+    mutable std::unordered_map<FoldKey, Fold, FoldKeyHash> left_out_;
     std::string key_bytes_;  // the inputs of the key `para_key` is hashing, kept for its room
     std::unordered_map<const doc::props::ParaProps*, Resolved> resolved_;
 };

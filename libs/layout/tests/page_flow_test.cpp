@@ -847,8 +847,8 @@ TEST(PageFlow, FloatingObjectsAreDrawnInStackingOrderWithinTheirLayer) {
 
 // An empty paragraph whose mark is hidden (the way two tables are kept apart without a line
 // between them) still takes its line, in the body and in a table cell alike, as does one whose
-// text is hidden too; so does a deleted one while deletions take no room. Shown hidden text
-// changes nothing of that.
+// text is hidden too; shown hidden text changes nothing of that. A deleted one takes no room
+// while deletions take no room, as the text reads once the changes are accepted.
 TEST(PageFlow, EmptyParagraphsWithAHiddenMarkKeepTheirLine) {
     auto hidden_mark = [] {
         Paragraph p = line("");
@@ -886,7 +886,7 @@ TEST(PageFlow, EmptyParagraphsWithAHiddenMarkKeepTheirLine) {
     Document dd = doc_of({line("one"), std::move(del), line("two")});
     LayoutOptions no_deleted;
     no_deleted.hide_deleted = true;
-    EXPECT_EQ(tops(lay(dd, no_deleted)).size(), 3u);
+    EXPECT_EQ(tops(lay(dd, no_deleted)).size(), 2u);
     EXPECT_EQ(tops(lay(dd)).size(), 3u);
 }
 
@@ -992,6 +992,28 @@ TEST(PageFlow, LineNumbersCountByStartAndDistance) {
     EXPECT_EQ(shown[7].first, 2u);       // 10
     EXPECT_EQ(shown.back().first, 2u);   // 13
     EXPECT_FLOAT_EQ(shown.front().second, 72 - 30 - 5);
+
+    // In three columns the numbers of every column stand left of the page's left margin, and
+    // the count runs on from column to column.
+    std::string many = "l";
+    for (int i = 1; i < 150; ++i) many += "\nl";
+    Document cols = doc_of({line(many)});
+    cols.lastSection.columns.count = 3;
+    cols.lastSection.lineNumbers = doc::section::LineNumbering{1, 1, 20};
+    const DocLayout laid = lay(cols);
+    std::set<float> text_x;
+    std::vector<std::pair<std::size_t, float>> numbers;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* l = it.get<placed::Lines>()) {
+            if (l->story.body)
+                text_x.insert(l->x);
+            else
+                numbers.emplace_back(l->para->text_len, l->x);
+        }
+    ASSERT_EQ(text_x.size(), 3u) << "the paragraph runs through three columns";
+    ASSERT_EQ(numbers.size(), 150u);
+    for (const auto& [digits, x] : numbers) EXPECT_FLOAT_EQ(x, 72 - 20 - 5.0f * float(digits));
+    EXPECT_EQ(numbers.back().first, 3u) << "150";
 }
 
 // A page break before a paragraph at the column top starts no page; below it, a page starts
