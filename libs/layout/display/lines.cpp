@@ -855,7 +855,6 @@ void equation(const std::vector<math::MItem>& items, bool screen, DrawList& out,
             Glyphs run;
             for (const auto& gl : g->glyphs) run.glyphs.push_back({gl.id, x + gl.x, baseline - gl.y});
             run.text = g->text;
-            if (g->ranges.size() == g->glyphs.size()) run.ranges.assign(g->ranges.begin(), g->ranges.end());
             run.face = font_ref(g->face);
             run.size = g->size;
             run.opacity = opacity;
