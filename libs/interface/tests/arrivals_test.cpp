@@ -443,6 +443,19 @@ TEST(Arrivals, ADroppedFileThatCannotBeOpenedIsToldInTheStatusLine) {
     EXPECT_FALSE(app.ui.backstage);
 }
 
+// A dropped path that is not UTF-8 is not passed over: it goes to its command with the bad
+// bytes replaced, and the command's failure is told in its notice.
+TEST(Arrivals, ADroppedPathThatIsNotUtf8IsStillTriedAndItsFailureTold) {
+    quirewell::testing::TempFolder folder("qw_drop_bytes_");
+    const std::string bad = (folder / "caf").string() + "\xE9.docx";
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    app.dropped_files.push_back(bad);
+    app.take_dropped_files();
+    ASSERT_TRUE(app.notice) << "the failed open is not told";
+    EXPECT_NE(app.notice->title.find("caf\xEF\xBF\xBD.docx"), std::string::npos) << app.notice->title;
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "kept");
+}
+
 TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr);
     app.session->path = "/nonexistent-folder/report.docx";

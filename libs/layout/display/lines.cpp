@@ -13,7 +13,6 @@
 #include "layout/display/objects.hpp"
 #include "layout/para/builder.hpp"
 #include "layout/para/face.hpp"
-#include "layout/para/label_picture.hpp"
 #include "layout/wordart/wordart.hpp"
 
 namespace quirewell::layout::display {
@@ -433,20 +432,10 @@ bool same_border(const doc::props::Border& a, const doc::props::Border& b) {
 }
 
 void backgrounds(const Ctx& c, const PLine& ln, float top, float height) {
-    // Shading of neighbouring clusters in one colour is one fill; it is drawn before the borders
-    // around it.
-    std::optional<Fill> shade;
-    auto flush = [&] {
-        if (shade) c.out.push_back(*shade);
-        shade.reset();
-    };
     std::optional<doc::props::Border> open;
     float bx0 = 0, bx1 = 0;
     auto close = [&]() {
-        if (open) {
-            flush();
-            char_box(*open, c.out, bx0, bx1, top, top + height, c.opacity);
-        }
+        if (open) char_box(*open, c.out, bx0, bx1, top, top + height, c.opacity);
         open.reset();
     };
     for (std::size_t k = ln.c0; k < ln.c1 && k < c.pl.clusters.size(); ++k) {
@@ -455,20 +444,7 @@ void backgrounds(const Ctx& c, const PLine& ln, float top, float height) {
         const auto* rc = rc_of(c.pl, cl.style);
         if (!pos || !rc || cl.kind.tag == ClKind::Marker) continue;
         float l = c.px + pos->first, r = c.px + pos->second;
-        if (auto bg = background_of(*rc)) {
-            Rect box = clean({l, top, r - l, height});
-            if (shade && shade->color == *bg && std::abs(shade->rect.x + shade->rect.w - box.x) < 0.01f) {
-                shade->rect.w = box.x + box.w - shade->rect.x;
-            } else if (shade && shade->color == *bg && std::abs(box.x + box.w - shade->rect.x) < 0.01f) {
-                shade->rect.w += shade->rect.x - box.x;
-                shade->rect.x = box.x;
-            } else {
-                flush();
-                shade = Fill{box, c.opacity, *bg, true};
-            }
-        } else {
-            flush();
-        }
+        if (auto bg = background_of(*rc)) c.out.push_back(Fill{clean({l, top, r - l, height}), c.opacity, *bg, true});
         const auto& b = rc->border;
         if (open && b && same_border(*open, *b)) {
             bx0 = std::min(bx0, l), bx1 = std::max(bx1, r);
@@ -478,7 +454,6 @@ void backgrounds(const Ctx& c, const PLine& ln, float top, float height) {
         }
     }
     close();
-    flush();
 }
 
 // The byte ranges of the paragraph's text that comments cover, for `comment_shading`.
@@ -540,16 +515,6 @@ void label(const Ctx& c, std::size_t li, float baseline) {
     }
     if (li != want) return;
     const auto& lab = *pl.label;
-    if (lab.runs.empty() && c.p) {
-        // A picture bullet: layout sized the label's box to the picture.
-        const float rise = lab.style < pl.styles.size() ? pl.styles[lab.style].ascent : 0;
-        const auto level = para::list_level(c.doc, *c.p);
-        if (const auto pic = level ? para::bullet_picture(c.doc, *level, rise, lab.ascent) : std::nullopt) {
-            c.out.push_back(Image{
-                pic->media, "", {c.px + lab.x, baseline - lab.ascent, lab.width, lab.ascent}, {0, 0, 0, 0}, c.opacity});
-            return;
-        }
-    }
     for (const auto& run : lab.runs) {
         if (run.style >= pl.styles.size()) continue;
         const StyleRun& s = pl.styles[run.style];
@@ -890,7 +855,6 @@ void equation(const std::vector<math::MItem>& items, bool screen, DrawList& out,
             Glyphs run;
             for (const auto& gl : g->glyphs) run.glyphs.push_back({gl.id, x + gl.x, baseline - gl.y});
             run.text = g->text;
-            if (g->ranges.size() == g->glyphs.size()) run.ranges.assign(g->ranges.begin(), g->ranges.end());
             run.face = font_ref(g->face);
             run.size = g->size;
             run.opacity = opacity;

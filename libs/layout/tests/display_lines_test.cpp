@@ -130,13 +130,15 @@ TEST_F(DisplayLines, HighlightFillsAndContrastColour) {
     c.highlight = doc::props::Highlight::yellow;
     auto out = draw(doc::para::Paragraph::with_text("ab", c));
     auto fills = all<Fill>(out);
-    ASSERT_EQ(fills.size(), 1u) << "neighbouring characters of one colour share one fill";
-    EXPECT_EQ(fills[0]->color, (Rgb{255, 255, 0})) << "the fill takes the highlight first";
-    EXPECT_TRUE(fills[0]->bg);
+    ASSERT_EQ(fills.size(), 2u) << "one fill a character";
     const auto glyphs = all<Glyphs>(out);
     ASSERT_EQ(glyphs[0]->glyphs.size(), 2u);
-    EXPECT_LT(fills[0]->rect.x, glyphs[0]->glyphs[1].x) << "the fill spans both characters";
-    EXPECT_GT(fills[0]->rect.x + fills[0]->rect.w, glyphs[0]->glyphs[1].x);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(fills[i]->color, (Rgb{255, 255, 0})) << "the fill takes the highlight first";
+        EXPECT_TRUE(fills[i]->bg);
+        EXPECT_FLOAT_EQ(fills[i]->rect.x, glyphs[0]->glyphs[i].x) << "each under its own character";
+    }
+    EXPECT_FLOAT_EQ(fills[0]->rect.x + fills[0]->rect.w, fills[1]->rect.x);
     EXPECT_EQ(all<Glyphs>(out)[0]->color, (Rgb{255, 255, 255})) << "the contrast colour looks at shading first";
 }
 
@@ -275,18 +277,17 @@ TEST_F(DisplayLines, TabLeadersLineUpOnTheirPitch) {
     }
 }
 
-// A bullet level with a picture draws the picture where the label goes, its bottom on the
-// baseline, scaled down to the text's height; without the picture in the document the level's
-// own text is drawn.
-TEST_F(DisplayLines, PictureBulletsDrawTheirPicture) {
-    d.media["bullet.gif"] = std::vector<std::uint8_t>{1, 2, 3};
+// A bullet level that names a picture shows its own text as any label does: the label's glyphs
+// where the label goes, sized by the level's character properties, and no picture, whether or
+// not the picture is in the document.
+TEST_F(DisplayLines, PictureBulletsShowTheLevelsText) {
     d.numbering.picBullets.push_back({4, "bullet.gif", 11.25f, 22.5f});
     doc::numbering::Level level;
     level.indent = 36;
     level.hanging = 18;
     level.picBullet = 4;
-    level.chr.size = 36;  // the glyph fallback's size: no part of the picture's
-    para::LabelIn label{"\xEF\x82\xB7", level};
+    level.chr.size = 36;
+    para::LabelIn label{"\xE2\x80\xA2", level};
     auto num = d.numbering.try_add_levels({level}, std::nullopt);
     ASSERT_TRUE(num);
     auto p = test::para10("text");
@@ -295,27 +296,23 @@ TEST_F(DisplayLines, PictureBulletsDrawTheirPicture) {
     d.body.push_back(doc::Block(p));
     auto env = env_of(d, 300);
     env.label = &label;
-    auto pl = para::layout_para(p, env);
-    DrawList out;
-    lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
-    auto images = all<Image>(out);
-    ASSERT_EQ(images.size(), 1u);
-    auto glyphs = all<Glyphs>(out);
-    ASSERT_EQ(glyphs.size(), 1u) << "only the text; no label glyphs";
-    const float baseline = glyphs[0]->glyphs[0].y;
-    EXPECT_EQ(images[0]->media, "bullet.gif");
-    EXPECT_FLOAT_EQ(images[0]->rect.x, 10 + 18);
-    EXPECT_FLOAT_EQ(images[0]->rect.h, 7.5f) << "the text's ascent";
-    EXPECT_FLOAT_EQ(images[0]->rect.w, 3.75f) << "the picture's proportions kept";
-    EXPECT_FLOAT_EQ(images[0]->rect.y + images[0]->rect.h, baseline);
-    EXPECT_FLOAT_EQ(glyphs[0]->glyphs[0].x, 10 + 36);
-
-    d.media.clear();
-    pl = para::layout_para(p, env);
-    out.clear();
-    lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
-    EXPECT_TRUE(all<Image>(out).empty());
-    EXPECT_EQ(all<Glyphs>(out).size(), 2u) << "the level's text stands in";
+    for (bool with_picture : {true, false}) {
+        if (with_picture)
+            d.media["bullet.gif"] = std::vector<std::uint8_t>{1, 2, 3};
+        else
+            d.media.clear();
+        auto pl = para::layout_para(p, env);
+        ASSERT_TRUE(pl.label) << with_picture;
+        EXPECT_EQ(pl.label->runs.size(), 1u) << with_picture;
+        EXPECT_GT(pl.label->ascent, 20) << "the level's 36 pt, " << with_picture;
+        DrawList out;
+        lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
+        EXPECT_TRUE(all<Image>(out).empty()) << with_picture;
+        auto glyphs = all<Glyphs>(out);
+        ASSERT_EQ(glyphs.size(), 2u) << "the label and the text, " << with_picture;
+        EXPECT_EQ(glyphs[0]->text, "\xE2\x80\xA2") << with_picture;
+        EXPECT_FLOAT_EQ(glyphs[0]->glyphs.at(0).x, 10 + 18) << with_picture;
+    }
 }
 
 // A picture in a lowered run is drawn that far below the baseline of the text beside it.

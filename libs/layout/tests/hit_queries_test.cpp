@@ -506,3 +506,38 @@ TEST(HitQueries, StoriesUnderAPointAndThePlacedBoxOfAStory) {
 
 }  // namespace
 }  // namespace quirewell::layout::test
+
+namespace quirewell::layout::test {
+namespace {
+
+// A block selection gives one range per line from the line of the first position to the line
+// of the last, cut at the two x bounds, and never more ranges than the caller's limit.
+TEST(HitQueries, ColumnSegmentsCutEachLineAtTheTwoBounds) {
+    Document d;
+    d.body = {doc::para_block(flat10(many_lines(10)))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    auto lines = hit::page_lines(laid.pages[0], doc::StoryRef::Body());
+    ASSERT_EQ(lines.size(), 10u);
+    const float x = lines[0].x;
+    // "row k" starts at byte 6k; letters are 5 pt wide, so 5..15 pt covers "ow".
+    auto segs = hit::column_segments(laid, d, at(0, 6 * 7 + 2), at(0, 6 * 2 + 4), 0, x + 15, x + 5, 100000);
+    ASSERT_EQ(segs.size(), 6u) << "lines 2 to 7";
+    for (std::size_t i = 0; i < segs.size(); ++i) {
+        const std::uint64_t line_start = 6 * (i + 2);
+        EXPECT_EQ(segs[i].first, at(0, line_start + 1)) << i;
+        EXPECT_EQ(segs[i].second, at(0, line_start + 3)) << i;
+    }
+    auto capped = hit::column_segments(laid, d, at(0, 0), at(0, 59), 0, x, x + 100, 3);
+    ASSERT_EQ(capped.size(), 3u);
+    EXPECT_EQ(capped[2].first, at(0, 12));
+    EXPECT_TRUE(hit::column_segments(laid, d, at(0, 0), at(0, 59), 0, x, std::nanf(""), 100000).empty());
+    std::uint32_t h = d.add_part(doc::PartKind::header, {doc::para_block(flat10("Head"))});
+    EXPECT_TRUE(
+        hit::column_segments(laid, d, at(0, 0), Pos{doc::StoryRef::Part(h), doc::Path::top(0), 1}, 0, x, x + 9, 10)
+            .empty())
+        << "two stories";
+}
+
+}  // namespace
+}  // namespace quirewell::layout::test

@@ -381,6 +381,28 @@ TEST(MathStructures, EmptyArgumentsShowADottedSquareOnTheScreenOnly) {
     EXPECT_EQ(screen.size(), print.size() + 4) << "printing and export leave the square out";
 }
 
+// An equation's glyph runs become display commands that carry the run's text whole, with no
+// byte range for each glyph: the readers of the list (the PDF text layer) match the glyphs
+// to that text themselves.
+TEST(MathStructures, EquationGlyphCommandsCarryTheirTextWithoutRanges) {
+    auto ml = lay({run("\u0393\u03B3+")});
+    ASSERT_FALSE(runs(ml).empty());
+    ASSERT_FALSE(runs(ml)[0]->ranges.empty()) << "the laid-out run has its ranges";
+    display::DrawList out;
+    display::equation(ml.items, false, out, 10, 100, 1);
+    std::string text;
+    std::size_t glyph_runs = 0;
+    for (const auto& d : out)
+        if (const auto* g = std::get_if<display::Glyphs>(&d)) {
+            ++glyph_runs;
+            text += g->text;
+            EXPECT_TRUE(g->ranges.empty()) << g->text;
+            EXPECT_FALSE(g->glyphs.empty());
+        }
+    EXPECT_EQ(glyph_runs, runs(ml).size());
+    EXPECT_EQ(text, "\u0393\u03B3+");
+}
+
 TEST(MathStructures, BoxesBarsAccentsAndLimits) {
     dm::BorderBox bb;
     bb.e = {run("x")};

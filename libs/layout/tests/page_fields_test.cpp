@@ -238,6 +238,52 @@ TEST(PageFields, PicturesInHeadersAndFootersAnchoredToThePageStandOnThePage) {
     EXPECT_FLOAT_EQ(lines_in(laid.pages[1].header_items)->x, 54);
 }
 
+// Mirrored margins move everything of an even page by the difference of its margins (left 90,
+// right 54: 36 pt to the left), its body area and header included, but for the page border
+// rules, which stay where the page puts them, also when a picture behind the text was put in
+// front of them in the page's list; that picture, anchored to the page, stays at its place.
+TEST(PageFields, MirroredMarginsMoveEvenPagesButNotTheirBorders) {
+    doc::Document d;
+    d.settings.mirrorMargins = true;
+    d.lastSection.marginLeft = 90;
+    d.lastSection.marginRight = 54;
+    doc::props::Border line;
+    line.style = doc::props::BorderStyle::single;
+    line.width = 1;
+    line.space = 24;
+    d.lastSection.pageBorders = doc::props::Borders{};
+    d.lastSection.pageBorders->top = line;
+    d.lastSection.pageBorders->left = line;
+    std::uint32_t h = d.add_part(doc::PartKind::header, {doc::para_block(para10("head"))});
+    d.lastSection.headers.default_ = h;
+    auto behind = with_page_picture(100, 300);
+    behind.objects[0].as<doc::para::obj::Image>()->float_.wrap = doc::para::Wrap::behindText;
+    d.body = {doc::para_block(para10("one\f")), doc::para_block(std::move(behind))};
+    LayoutCache cache;
+    DocLayout laid = layout(d, cache, {});
+    ASSERT_EQ(laid.pages.size(), 2u);
+    auto rules_of = [](const Page& pg) {
+        std::vector<std::pair<float, float>> out;
+        for (const auto& it : pg.items)
+            if (const auto* r = it.get<placed::Rule>()) out.emplace_back(r->x0, r->x1);
+        return out;
+    };
+    const auto rules = rules_of(laid.pages[0]);
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules_of(laid.pages[1]), rules) << "the page border stays";
+    const Page& even = laid.pages[1];
+    EXPECT_FLOAT_EQ(laid.pages[0].body.x, 90);
+    EXPECT_FLOAT_EQ(even.body.x, 54);
+    ASSERT_TRUE(lines_in(even.items));
+    EXPECT_FLOAT_EQ(lines_in(even.items)->x, 54);
+    ASSERT_TRUE(lines_in(even.header_items));
+    EXPECT_FLOAT_EQ(lines_in(even.header_items)->x, 54);
+    auto picture = picture_in(even.items);
+    ASSERT_TRUE(picture);
+    EXPECT_FLOAT_EQ(picture->x, 100) << "anchored to the page, it stands where the page says";
+    ASSERT_TRUE(even.items[0].get<placed::Image>()) << "the picture is drawn first, behind the rules";
+}
+
 // Which header a page shows: a title page without a first-page header shows none; with even and
 // odd headers on, even pages show the even header and none when there is none (not the default
 // one), with them off the default one; a header's PAGEREF shows the page of the piece holding

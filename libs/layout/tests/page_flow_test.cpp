@@ -846,9 +846,10 @@ TEST(PageFlow, FloatingObjectsAreDrawnInStackingOrderWithinTheirLayer) {
 }
 
 // An empty paragraph whose mark is hidden (the way two tables are kept apart without a line
-// between them) takes no room while hidden text is not shown; shown, or as the story's last
-// block, it takes its line. A deleted one does the same while deletions take no room.
-TEST(PageFlow, EmptyParagraphsWithAHiddenMarkTakeNoRoom) {
+// between them) still takes its line, in the body and in a table cell alike, as does one whose
+// text is hidden too; shown hidden text changes nothing of that. A deleted one takes no room
+// while deletions take no room, as the text reads once the changes are accepted.
+TEST(PageFlow, EmptyParagraphsWithAHiddenMarkKeepTheirLine) {
     auto hidden_mark = [] {
         Paragraph p = line("");
         p.mark.mut().hidden = true;
@@ -860,23 +861,14 @@ TEST(PageFlow, EmptyParagraphsWithAHiddenMarkTakeNoRoom) {
         p.runs[0].props.mut().hidden = true;
         return p;
     };
-    auto half_hidden = [&] {
-        Paragraph p = line("shown");
-        p.mark.mut().hidden = true;
-        return p;
-    };
-    Document d = doc_of({line("one"), hidden_mark(), hidden_text(), line("two"), half_hidden(), hidden_mark()});
+    Document d = doc_of({line("one"), hidden_mark(), hidden_text(), line("two")});
     auto ys = tops(lay(d));
     ASSERT_EQ(ys.size(), 4u);
-    EXPECT_FLOAT_EQ(ys[1] - ys[0], 10);  // "two" right below "one"
-    EXPECT_FLOAT_EQ(ys[2] - ys[1], 10);  // visible text keeps its line
-    EXPECT_FLOAT_EQ(ys[3] - ys[2], 10);  // the last block keeps its line
-
+    for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_FLOAT_EQ(ys[i] - ys[i - 1], 10) << i;
     LayoutOptions shown;
     shown.hidden_text = true;
-    EXPECT_EQ(tops(lay(d, shown)).size(), 6u);
+    EXPECT_EQ(tops(lay(d, shown)), ys);
 
-    // In a table cell, the same.
     doc::table::Table t(1, 1, 200);
     t.rows[0].cells[0].blocks = {doc::para_block(line("a")), doc::para_block(hidden_mark()),
                                  doc::para_block(line("b"))};
@@ -886,10 +878,9 @@ TEST(PageFlow, EmptyParagraphsWithAHiddenMarkTakeNoRoom) {
     const DocLayout laid_table = lay(dt);
     for (const auto& it : laid_table.pages[0].items)
         if (const auto* l = it.get<placed::Lines>(); l && l->path.size() > 1) cell_ys.push_back(l->y);
-    ASSERT_EQ(cell_ys.size(), 2u);
-    EXPECT_FLOAT_EQ(cell_ys[1] - cell_ys[0], 10);
+    ASSERT_EQ(cell_ys.size(), 3u);
+    EXPECT_FLOAT_EQ(cell_ys[2] - cell_ys[0], 20) << "in a cell";
 
-    // A deleted empty paragraph while deletions take no room.
     Paragraph del = line("");
     del.mark.mut().del = 1;
     Document dd = doc_of({line("one"), std::move(del), line("two")});
@@ -1001,6 +992,28 @@ TEST(PageFlow, LineNumbersCountByStartAndDistance) {
     EXPECT_EQ(shown[7].first, 2u);       // 10
     EXPECT_EQ(shown.back().first, 2u);   // 13
     EXPECT_FLOAT_EQ(shown.front().second, 72 - 30 - 5);
+
+    // In three columns the numbers of every column stand left of the page's left margin, and
+    // the count runs on from column to column.
+    std::string many = "l";
+    for (int i = 1; i < 150; ++i) many += "\nl";
+    Document cols = doc_of({line(many)});
+    cols.lastSection.columns.count = 3;
+    cols.lastSection.lineNumbers = doc::section::LineNumbering{1, 1, 20};
+    const DocLayout laid = lay(cols);
+    std::set<float> text_x;
+    std::vector<std::pair<std::size_t, float>> numbers;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* l = it.get<placed::Lines>()) {
+            if (l->story.body)
+                text_x.insert(l->x);
+            else
+                numbers.emplace_back(l->para->text_len, l->x);
+        }
+    ASSERT_EQ(text_x.size(), 3u) << "the paragraph runs through three columns";
+    ASSERT_EQ(numbers.size(), 150u);
+    for (const auto& [digits, x] : numbers) EXPECT_FLOAT_EQ(x, 72 - 20 - 5.0f * float(digits));
+    EXPECT_EQ(numbers.back().first, 3u) << "150";
 }
 
 // A page break before a paragraph at the column top starts no page; below it, a page starts
@@ -1415,10 +1428,9 @@ TEST(PageFlow, NumberedEquationsCountOnThroughTheBody) {
 }
 
 // Paragraphs share their property records: here every paragraph has the same mark and run
-// records, and half of them the record of a style that hides its text. Those fold away (they
-// are not the last block of their story) and the others show, in the body and in a cell alike,
-// however often the pass meets each pair of records.
-TEST(PageFlow, ParagraphsSharingTheirTextsRecordsFoldAwayByTheirOwnStyle) {
+// records, and half of them the record of a style that hides its text. Every one of them is
+// placed, its hidden text left out of its line, in the body and in a cell alike.
+TEST(PageFlow, ParagraphsSharingTheirTextsRecordsAreAllPlaced) {
     Document d;
     doc::styles::Style concealed;
     concealed.id = concealed.name = "Concealed";
@@ -1446,9 +1458,9 @@ TEST(PageFlow, ParagraphsSharingTheirTextsRecordsFoldAwayByTheirOwnStyle) {
     for (const auto& pg : laid.pages)
         for (const auto& it : pg.items) visit(it);
     for (std::uint32_t i = 0; i < 6; ++i)
-        EXPECT_EQ(placed.contains(doc::Path::top(i).text()), i % 2 == 1) << "body paragraph " << i;
+        EXPECT_TRUE(placed.contains(doc::Path::top(i).text())) << "body paragraph " << i;
     for (std::uint32_t i = 0; i < 4; ++i)
-        EXPECT_EQ(placed.contains(doc::Path{6, 0, 0, i}.text()), i % 2 == 1) << "cell paragraph " << i;
+        EXPECT_TRUE(placed.contains(doc::Path{6, 0, 0, i}.text())) << "cell paragraph " << i;
     EXPECT_TRUE(placed.contains(doc::Path::top(7).text()));
 }
 

@@ -622,6 +622,82 @@ TEST(PageTables, HeaderRowsRepeatOnEveryPageARowContinuesTo) {
     }
 }
 
+// A floating table anchored to its paragraph that would run below the column's foot moves on
+// once, to the top of the next page at its offset; when it overruns there too it stays.
+TEST(PageTables, AFloatingTableOfTheParagraphMovesOnOnce) {
+    struct Case {
+        const char* what;
+        float y;           // the table's offset from the paragraph
+        std::size_t page;  // where it goes
+        float top;         // its top there, less the body top
+    };
+    const Case cases[] = {
+        {"fits below the paragraph", 10, 0, 600 + 10},
+        {"runs past the foot: moves on", 30, 1, 30},
+        {"runs past the foot there too: stays", 640, 1, 640},
+    };
+    for (const auto& c : cases) {
+        doc::props::TableFloat fl;
+        fl.hRel = doc::para::Anchor::margin;
+        fl.vRel = doc::para::Anchor::paragraph;
+        fl.y = c.y;
+        Document d;
+        d.settings.compatMode = 15;
+        d.body = filler(60);
+        auto t = table_of(2, 100, "cell");
+        t.props.float_ = fl;
+        d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
+        d.body.push_back(doc::para_block(flat10("after")));
+        const DocLayout laid = lay(d);
+        const auto pieces = row_pieces(laid, 60);
+        ASSERT_EQ(pieces.size(), 2u) << c.what;
+        EXPECT_EQ(pieces[0].first, c.page) << c.what;
+        const float body_top = laid.pages.at(pieces[0].first).body.y;
+        EXPECT_NEAR(pieces[0].second.y - body_top, c.top, 0.01) << c.what;
+    }
+}
+
+// Header rows that fit at the foot of a page stay there when the first body row moves on, and
+// are placed again above it on the next page; a header row that does not fit itself moves on
+// and repeats nothing.
+TEST(PageTables, HeaderRowsAtAPageFootStayAndRepeatAboveTheRowThatMoves) {
+    auto rows_by_page = [](const DocLayout& laid, std::uint32_t block) {
+        std::vector<std::vector<std::size_t>> out(laid.pages.size());
+        for (std::size_t pi = 0; pi < laid.pages.size(); ++pi)
+            for (const auto& it : laid.pages[pi].items)
+                if (const auto* c = it.get<placed::Cell>(); c && c->table.ix.size() == 1 && c->table.ix[0] == block)
+                    out[pi].push_back(c->row);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        int filler;  // 10 pt lines before the table; the body holds 64
+        std::vector<std::vector<std::size_t>> rows;
+    };
+    const Case cases[] = {
+        {"the headers fit, the body row does not", 49, {{0, 1}, {0, 1, 2}}},
+        {"the first header does not fit", 64, {{}, {0, 1, 2}}},
+    };
+    for (const auto& c : cases) {
+        doc::table::Table t(3, 1, 200);
+        t.rows[0].cells[0].blocks = {doc::para_block(flat10("head 1"))};
+        t.rows[1].cells[0].blocks = {doc::para_block(flat10("head 2"))};
+        std::string text = "l";
+        for (int i = 1; i < 20; ++i) text += "\nl";
+        t.rows[2].cells[0].blocks = {doc::para_block(flat10(text))};
+        t.rows[0].props.header = t.rows[1].props.header = true;
+        t.rows[2].props.cantSplit = true;
+        Document d;
+        d.body = filler(c.filler);
+        d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
+        d.body.push_back(doc::para_block(flat10("after")));
+        const DocLayout laid = lay(d);
+        auto rows = rows_by_page(laid, std::uint32_t(c.filler));
+        rows.resize(2);
+        EXPECT_EQ(rows, c.rows) << c.what;
+    }
+}
+
 }  // namespace page_tables_test
 }  // namespace quirewell::layout::test
 
