@@ -13,6 +13,7 @@
 #include "layout/display/objects.hpp"
 #include "layout/para/builder.hpp"
 #include "layout/para/face.hpp"
+#include "layout/para/label_picture.hpp"
 #include "layout/wordart/wordart.hpp"
 
 namespace quirewell::layout::display {
@@ -515,6 +516,16 @@ void label(const Ctx& c, std::size_t li, float baseline) {
     }
     if (li != want) return;
     const auto& lab = *pl.label;
+    if (lab.runs.empty() && c.p) {
+        // A picture bullet: layout sized the label's box to the picture.
+        const float rise = lab.style < pl.styles.size() ? pl.styles[lab.style].ascent : 0;
+        const auto level = para::list_level(c.doc, *c.p);
+        if (const auto pic = level ? para::bullet_picture(c.doc, *level, rise, lab.ascent) : std::nullopt) {
+            c.out.push_back(Image{
+                pic->media, "", {c.px + lab.x, baseline - lab.ascent, lab.width, lab.ascent}, {0, 0, 0, 0}, c.opacity});
+            return;
+        }
+    }
     for (const auto& run : lab.runs) {
         if (run.style >= pl.styles.size()) continue;
         const StyleRun& s = pl.styles[run.style];

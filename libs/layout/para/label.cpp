@@ -7,9 +7,35 @@
 #include "doc/model/block.hpp"
 #include "doc/text/symbol_fonts.hpp"
 #include "layout/para/bidi.hpp"
+#include "layout/para/label_picture.hpp"
 #include "layout/para/layout.hpp"
 
 namespace quirewell::layout::para {
+
+std::optional<LabelPicture> bullet_picture(const doc::Document& doc, const doc::numbering::Level& level, float rise,
+                                           float font_size) {
+    if (!level.picBullet) return std::nullopt;
+    for (const auto& pb : doc.numbering.picBullets) {
+        if (pb.id != *level.picBullet) continue;
+        if (pb.media.empty() || !doc.media.contains(pb.media)) return std::nullopt;
+        const bool sized = std::isfinite(pb.width) && std::isfinite(pb.height) && pb.width > 0 && pb.height > 0;
+        float w = sized ? pb.width : font_size, h = sized ? pb.height : font_size;
+        if (rise > 0 && h > rise) {
+            w *= rise / h;
+            h = rise;
+        }
+        if (!(w > 0 && h > 0)) return std::nullopt;
+        return LabelPicture{pb.media, w, h};
+    }
+    return std::nullopt;
+}
+
+std::optional<doc::numbering::Level> list_level(const doc::Document& doc, const doc::para::Paragraph& p) {
+    std::optional<doc::props::NumRef> ref = p.props->numbering;
+    if (!ref) ref = doc.styles.resolve_para_in(p.props).numbering;
+    if (!ref || ref->num == 0) return std::nullopt;
+    return doc.numbering.level(ref->num, std::min<std::uint8_t>(ref->level, 8));
+}
 
 void build_label(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, const LabelIn& label,
                  std::uint32_t mark_style) {
@@ -74,6 +100,16 @@ void build_label(Builder& b, ParaLayout& out, const doc::para::Paragraph& para, 
     lb.x = 0;
     lb.text = symbol ? doc::symbol_fonts::map_text(rc->font, label.text) : label.text;
     b.glyphs.resize(g_before);
+    const float rise = mark_style < b.styles.size() ? b.styles[mark_style].ascent : 0;
+    if (auto pic = bullet_picture(*b.env.doc, label.level, rise, rc->size)) {
+        // The display list draws the picture into the label's box: no glyphs, its width and
+        // its height above the baseline.
+        lb.glyphs.clear();
+        lb.runs.clear();
+        lb.style = mark_style;
+        lb.width = pic->w;
+        lb.ascent = pic->h;
+    }
     out.label = std::move(lb);
 }
 

@@ -277,17 +277,18 @@ TEST_F(DisplayLines, TabLeadersLineUpOnTheirPitch) {
     }
 }
 
-// A bullet level that names a picture shows its own text as any label does: the label's glyphs
-// where the label goes, sized by the level's character properties, and no picture, whether or
-// not the picture is in the document.
-TEST_F(DisplayLines, PictureBulletsShowTheLevelsText) {
+// A bullet level with a picture draws the picture where the label goes, its bottom on the
+// baseline, scaled down to the text's height; without the picture in the document the level's
+// own text is drawn.
+TEST_F(DisplayLines, PictureBulletsDrawTheirPicture) {
+    d.media["bullet.gif"] = std::vector<std::uint8_t>{1, 2, 3};
     d.numbering.picBullets.push_back({4, "bullet.gif", 11.25f, 22.5f});
     doc::numbering::Level level;
     level.indent = 36;
     level.hanging = 18;
     level.picBullet = 4;
-    level.chr.size = 36;
-    para::LabelIn label{"\xE2\x80\xA2", level};
+    level.chr.size = 36;  // the glyph fallback's size: no part of the picture's
+    para::LabelIn label{"\xEF\x82\xB7", level};
     auto num = d.numbering.try_add_levels({level}, std::nullopt);
     ASSERT_TRUE(num);
     auto p = test::para10("text");
@@ -296,23 +297,27 @@ TEST_F(DisplayLines, PictureBulletsShowTheLevelsText) {
     d.body.push_back(doc::Block(p));
     auto env = env_of(d, 300);
     env.label = &label;
-    for (bool with_picture : {true, false}) {
-        if (with_picture)
-            d.media["bullet.gif"] = std::vector<std::uint8_t>{1, 2, 3};
-        else
-            d.media.clear();
-        auto pl = para::layout_para(p, env);
-        ASSERT_TRUE(pl.label) << with_picture;
-        EXPECT_EQ(pl.label->runs.size(), 1u) << with_picture;
-        EXPECT_GT(pl.label->ascent, 20) << "the level's 36 pt, " << with_picture;
-        DrawList out;
-        lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
-        EXPECT_TRUE(all<Image>(out).empty()) << with_picture;
-        auto glyphs = all<Glyphs>(out);
-        ASSERT_EQ(glyphs.size(), 2u) << "the label and the text, " << with_picture;
-        EXPECT_EQ(glyphs[0]->text, "\xE2\x80\xA2") << with_picture;
-        EXPECT_FLOAT_EQ(glyphs[0]->glyphs.at(0).x, 10 + 18) << with_picture;
-    }
+    auto pl = para::layout_para(p, env);
+    DrawList out;
+    lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
+    auto images = all<Image>(out);
+    ASSERT_EQ(images.size(), 1u);
+    auto glyphs = all<Glyphs>(out);
+    ASSERT_EQ(glyphs.size(), 1u) << "only the text; no label glyphs";
+    const float baseline = glyphs[0]->glyphs[0].y;
+    EXPECT_EQ(images[0]->media, "bullet.gif");
+    EXPECT_FLOAT_EQ(images[0]->rect.x, 10 + 18);
+    EXPECT_FLOAT_EQ(images[0]->rect.h, 7.5f) << "the text's ascent";
+    EXPECT_FLOAT_EQ(images[0]->rect.w, 3.75f) << "the picture's proportions kept";
+    EXPECT_FLOAT_EQ(images[0]->rect.y + images[0]->rect.h, baseline);
+    EXPECT_FLOAT_EQ(glyphs[0]->glyphs[0].x, 10 + 36);
+
+    d.media.clear();
+    pl = para::layout_para(p, env);
+    out.clear();
+    lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
+    EXPECT_TRUE(all<Image>(out).empty());
+    EXPECT_EQ(all<Glyphs>(out).size(), 2u) << "the level's text stands in";
 }
 
 // A picture in a lowered run is drawn that far below the baseline of the text beside it.
