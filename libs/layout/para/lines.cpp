@@ -173,6 +173,9 @@ private:
     void align(Line& line, std::vector<float>& xs, std::size_t s, std::size_t e, float hyph_w);
     void reorder(Line& line, std::vector<float>& xs, float hyph_w);
     void closing_line();
+    // After a line ended by the break cluster k: when the break clears floating objects, the next
+    // line goes below those on its sides that it would be beside.
+    void clear_floats(std::size_t k);
     void place_drop_cap();
     // After a line that ended before cluster s: when an old line starts at the same place in
     // the same state, appends it and the old lines after it, moved, and gives true.
@@ -846,6 +849,24 @@ void LineBreaker::closing_line() {
     y_ += H;
 }
 
+void LineBreaker::clear_floats(std::size_t k) {
+    auto it = std::find_if(pl_.extras().clears.begin(), pl_.extras().clears.end(),
+                           [&](const ClearingBreak& c) { return c.cluster == k; });
+    if (it == pl_.extras().clears.end()) return;
+    // A right-to-left paragraph holds its objects mirrored: its left is the page's right.
+    const bool left = rp_.bidi ? it->right : it->left, right = rp_.bidi ? it->left : it->right;
+    const float middle = (indent_start() + R_) / 2;
+    for (int moves = 0; moves < 50; ++moves) {
+        float below = y_;
+        for (const Exclusion& x : excl_) {
+            if (!(x.bottom > y_ && y_ + band_h_ > x.top)) continue;
+            if ((x.left + x.right) / 2 < middle ? left : right) below = mx(below, x.bottom);
+        }
+        if (!(below > y_)) return;
+        y_ = below;
+    }
+}
+
 void LineBreaker::place_drop_cap() {
     if (!pl_.extras().drop_cap || pl_.lines.empty()) return;
     const DropCap& dc = *pl_.extras().drop_cap;
@@ -957,6 +978,7 @@ void LineBreaker::run(std::size_t s, const ParaLayout* before, const Reflow* ref
         s = e;
         bool more = s < n();
         if (!(end == LineEnd::Wrap && more && !queue_.empty())) close_band();
+        if (end == LineEnd::LineBreak && e > 0) clear_floats(e - 1);
         if (more && before && take_over(*before, *reflow, s)) break;
         if (more && before && reflow->budget > 0 && s >= reflow->new_after && stop_at_ == npos &&
             ++fresh_ >= reflow->budget && queue_.empty()) {

@@ -536,10 +536,10 @@ TEST_F(Lines, BandsAroundExclusions) {
     EXPECT_FLOAT_EQ(rl.lines[0].right, 60);
 }
 
-// A line break saved as clearing floating objects breaks the line as a plain break does: the
-// next line follows at once, beside the objects, whichever sides the break names, and so does
-// the paragraph's end.
-TEST_F(Lines, ClearingBreaksBreakTheLineAsAPlainBreakDoes) {
+// A line break that clears floating objects sends the text after it below the objects on the
+// sides it names that the next line would be beside, and no further (an object lower down stays
+// beside the text); a plain break goes on with the next line.
+TEST_F(Lines, ClearingBreaksGoBelowFloats) {
     using doc::para::BreakClear;
     using doc::para::WrapText;
     ParaEnv env = env_of(d, 200);
@@ -553,20 +553,25 @@ TEST_F(Lines, ClearingBreaksBreakTheLineAsAPlainBreakDoes) {
     ASSERT_LT(next, 50);
     EXPECT_FLOAT_EQ(plain.lines[1].top, next);
     EXPECT_FLOAT_EQ(plain.lines[1].left, 40);
-    for (BreakClear clear : {BreakClear::left, BreakClear::right, BreakClear::all}) {
+    struct Case {
+        BreakClear clear;
+        float top;  // of the line after the break
+    } cases[] = {{BreakClear::left, 50}, {BreakClear::right, 80}, {BreakClear::all, 80}};
+    for (const Case& c : cases) {
         auto p = para10("abcd");
-        ASSERT_TRUE(p.insert_object(2, doc::para::clearing_break_object(clear), test::size10()));
+        ASSERT_TRUE(p.insert_object(2, doc::para::clearing_break_object(c.clear), test::size10()));
         auto pl = layout_para(p, env);
-        ASSERT_EQ(pl.lines.size(), 2u) << static_cast<int>(clear);
+        ASSERT_EQ(pl.lines.size(), 2u) << static_cast<int>(c.clear);
         EXPECT_EQ(pl.lines[0].end, LineEnd::LineBreak);
-        EXPECT_FLOAT_EQ(pl.lines[1].top, next) << static_cast<int>(clear);
-        EXPECT_FLOAT_EQ(pl.lines[1].left, 40) << static_cast<int>(clear);
+        EXPECT_FLOAT_EQ(pl.lines[1].top, c.top) << static_cast<int>(c.clear);
+        EXPECT_FLOAT_EQ(pl.lines[1].left, 0) << static_cast<int>(c.clear);
     }
+    // Ending the paragraph, the break sends the paragraph's end below the objects.
     auto last = para10("ab");
     ASSERT_TRUE(last.insert_object(2, doc::para::clearing_break_object(BreakClear::all), test::size10()));
     auto pl = layout_para(last, env);
     ASSERT_EQ(pl.lines.size(), 2u);
-    EXPECT_FLOAT_EQ(pl.lines[1].top, next);
+    EXPECT_FLOAT_EQ(pl.lines[1].top, 80);
 }
 
 TEST_F(Lines, ManyLinesAreCapped) {
