@@ -208,17 +208,20 @@ TEST(PageTextBoxes, AnchorsStackedTextAndInsetLimits) {
     }
 }
 
-// A box's story is laid out at the box's inner width: a box saved as not wrapping its lines
-// breaks a long paragraph at that width all the same, and its table is fitted into it.
-TEST(PageTextBoxes, ABoxMarkedNotToWrapStillBreaksItsLinesAtItsWidth) {
+// A box whose lines do not wrap lays its text out as long as its longest line, however narrow
+// the box: a long paragraph stays one line, a centred one is centred on that line, and a table
+// keeps its grid's width. The same box wrapping breaks them at its width.
+TEST(PageTextBoxes, ABoxThatDoesNotWrapKeepsEachLineWhole) {
     const std::string long_text = "one two three four five six seven eight nine";
-    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> laid_out;
     for (bool no_wrap : {false, true}) {
         Document d;
+        Paragraph centred = flat10("ab");
+        centred.props.mut().align = doc::props::Align::center;
         doc::table::Table table(1, 2, 300);
         table.rows[0].cells[1].blocks = {doc::para_block(flat10("x"))};
-        std::uint32_t box = d.add_part(doc::PartKind::textBox, {doc::para_block(flat10(long_text)),
-                                                                doc::SharedBlock(doc::Block(std::move(table)))});
+        std::uint32_t box =
+            d.add_part(doc::PartKind::textBox, {doc::para_block(flat10(long_text)), doc::para_block(centred),
+                                                doc::SharedBlock(doc::Block(std::move(table)))});
         d.parts[box].body.noWrap = no_wrap;
         d.parts[box].body.autoFit = true;
         d.body = {doc::para_block(anchor(box_shape(box, 200, 60)))};
@@ -226,22 +229,34 @@ TEST(PageTextBoxes, ABoxMarkedNotToWrapStillBreaksItsLinesAtItsWidth) {
         DocLayout laid = layout(d, cache, {});
         auto f = frame_of(laid, 0);
         ASSERT_TRUE(f) << no_wrap;
-        const placed::Lines* para = nullptr;
+        std::vector<const placed::Lines*> paras;
         const placed::Lines* in_cell = nullptr;
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> lines;
         for (const auto& it : laid.pages.at(0).items)
             if (const auto* l = it.get<placed::Lines>(); l && l->story == doc::StoryRef::Part(box)) {
-                if (l->path.size() == 1) para = l;
+                if (l->path.size() == 1) paras.push_back(l);
                 if (l->path.size() > 1) in_cell = l;
             }
-        ASSERT_TRUE(para && in_cell) << no_wrap;
-        // 44 letters and spaces in a 185.6 pt line: three lines or more.
-        EXPECT_GT(para->para->lines.size(), 2u) << no_wrap;
-        EXPECT_LT(in_cell->x, f->x + 150) << "the table fitted into the box, " << no_wrap;
-        for (const auto& ln : para->para->lines) lines.emplace_back(std::uint32_t(ln.start), std::uint32_t(ln.stop));
-        laid_out.push_back(std::move(lines));
+        ASSERT_EQ(paras.size(), 2u) << no_wrap;
+        ASSERT_TRUE(in_cell) << no_wrap;
+        const auto& long_lines = paras[0]->para->lines;
+        if (!no_wrap) {
+            EXPECT_GT(long_lines.size(), 3u);
+            EXPECT_LT(in_cell->x, f->x + 150) << "the table squeezed into the box";
+            continue;
+        }
+        ASSERT_EQ(long_lines.size(), 1u);
+        auto middle = [](const placed::Lines& l) {
+            const auto& line = l.para->lines.at(0);
+            auto sp = line.spans(l.para->clusters, line.c0, line.c1);
+            EXPECT_FALSE(sp.empty());
+            float lo = sp.empty() ? 0 : sp.front().first, hi = sp.empty() ? 0 : sp.back().second;
+            for (auto [a, b] : sp) lo = std::min(lo, a), hi = std::max(hi, b);
+            return l.x + (lo + hi) / 2;
+        };
+        // The long line is shorter than the table, which sets the length the lines are laid out at.
+        EXPECT_NEAR(middle(*paras[1]), f->x + 7.2f + 150, 1.0f);
+        EXPECT_GE(in_cell->x, f->x + 150);
     }
-    EXPECT_EQ(laid_out[0], laid_out[1]);
 }
 
 TEST(PageTextBoxes, StackedTextStandsOneCharacterALine) {

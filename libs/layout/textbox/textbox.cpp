@@ -13,6 +13,7 @@ using base::finite_or_zero;
 struct Settings {
     float left = 7.2f, top = 3.6f, right = 7.2f, bottom = 3.6f;
     bool auto_fit = false;
+    bool no_wrap = false;
     doc::props::VAlign anchor = doc::props::VAlign::top;
     doc::TextVert vert = doc::TextVert::horz;
 };
@@ -30,6 +31,7 @@ Settings settings_of(const doc::Document& d, std::uint32_t id) {
         s.bottom = pt((*b.inset)[3]);
     }
     s.auto_fit = b.autoFit;
+    s.no_wrap = b.noWrap;
     s.anchor = b.anchor;
     s.vert = b.vert;
     return s;
@@ -215,6 +217,31 @@ std::vector<Placed> lay(Ctx& ctx, std::uint32_t id, const doc::Blocks& blocks, d
     return layout_box(ctx, doc::StoryRef::Part(id), copy, {}, 12, depth + 1).items;
 }
 
+namespace {
+
+// The line length a box's story needs so that none of its lines wraps (at most the widest page,
+// 22 inches): the longest line of the story laid out at that length, and the grid width of its
+// tables. Laying out for measuring numbers no list item or equation.
+float unwrapped_width(Ctx& ctx, std::uint32_t id, const doc::Blocks& blocks, doc::TextVert vert, std::size_t depth) {
+    constexpr float kWidest = 1584.0f;
+    float best = 0;
+    for (const auto& b : blocks)
+        if (const auto* t = b->table()) {
+            float grid = 0;
+            for (float g : t->grid)
+                if (std::isfinite(g)) grid += std::clamp(g, 0.0f, kWidest);
+            best = std::max(best, grid);
+        }
+    auto saved = std::pair(ctx.counters, ctx.eq);
+    std::vector<Placed> items = lay(ctx, id, blocks, vert, depth, kWidest);
+    ctx.counters = std::move(saved.first);
+    ctx.eq = saved.second;
+    best = std::max(best, longest_line(items));
+    return std::min(best, kWidest);
+}
+
+}  // namespace
+
 std::vector<Placed> box_items(Ctx& ctx, std::uint32_t id, const Rect& rect, std::size_t depth) {
     build(ctx);
     Settings s = settings_of(ctx.doc, id);
@@ -224,7 +251,11 @@ std::vector<Placed> box_items(Ctx& ctx, std::uint32_t id, const Rect& rect, std:
         auto [W, H] = geometry(s, rect.w, rect.h);
         if (!ctx.budget.enter(id)) return {};
         ++ctx.boxes;
-        items = lay(ctx, id, blocks_of(ctx.doc, id), s.vert, depth, W);
+        const doc::Blocks& story = blocks_of(ctx.doc, id);
+        // A box whose lines do not wrap lays them out as long as the longest of them needs.
+        if (s.no_wrap && s.vert != doc::TextVert::stacked)
+            W = std::max(W, unwrapped_width(ctx, id, story, s.vert, depth));
+        items = lay(ctx, id, story, s.vert, depth, W);
         if (!ctx.budget.open.empty()) ctx.budget.open.pop_back();
         if (!s.auto_fit) items = fit_box(items, H);
     } else {
