@@ -393,7 +393,7 @@ bool Ctx::folds_away(const doc::para::Paragraph& p, const CellLayer* cell) const
         const FoldKey key{&*p.props, &*props, cell ? cell->id : 0, cell != nullptr};
         if (auto it = left_out_.find(key); it != left_out_.end()) return it->second.gone;
         auto rc = sheet.resolve_char_in(style, cell_chr, props);
-        const bool gone = rc.del.has_value() && deleted_hidden;
+        const bool gone = (rc.hidden && !opt.hidden_text) || (rc.del.has_value() && deleted_hidden);
         left_out_.emplace(key, Fold{p.props, props, gone});
         return gone;
     };

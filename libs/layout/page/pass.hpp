@@ -173,10 +173,9 @@ public:
                                            float width);
     // The (minimum, maximum) content widths of a paragraph, cached.
     std::pair<float, float> para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width);
-    // Whether a paragraph takes no room: its mark and every run are deletions while deletions
-    // take no room, so that the text shows as it reads once the changes are accepted, the
-    // paragraph joined to the next. Hidden text keeps its paragraph's line. The caller checks
-    // that another block follows in the story, which the mark then joins.
+    // Whether a paragraph shows nothing and takes no room: its mark and every run are hidden text
+    // (hidden text not shown) or deletions that take no room. The caller checks that another
+    // block follows in the story, which the mark then joins.
     bool folds_away(const doc::para::Paragraph& p, const CellLayer* cell) const;
     // The list label of a paragraph, advancing the counters (call once per placement).
     std::optional<para::LabelIn> label_of(const doc::para::Paragraph& p);
@@ -188,7 +187,7 @@ public:
 
 private:
     // Whether text of the character properties `chr` in a paragraph of properties `para` (in a
-    // cell of the layer `cell`, by its id) is a deletion left out, by the records' addresses:
+    // cell of the layer `cell`, by its id) is left out of the layout, by the records' addresses:
     // paragraphs share these records. The entries hold the records, so that an address is not
     // taken by another record while the pass runs.
     struct FoldKey {

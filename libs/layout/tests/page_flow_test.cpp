@@ -846,10 +846,9 @@ TEST(PageFlow, FloatingObjectsAreDrawnInStackingOrderWithinTheirLayer) {
 }
 
 // An empty paragraph whose mark is hidden (the way two tables are kept apart without a line
-// between them) still takes its line, in the body and in a table cell alike, as does one whose
-// text is hidden too; shown hidden text changes nothing of that. A deleted one takes no room
-// while deletions take no room, as the text reads once the changes are accepted.
-TEST(PageFlow, EmptyParagraphsWithAHiddenMarkKeepTheirLine) {
+// between them) takes no room while hidden text is not shown; shown, or as the story's last
+// block, it takes its line. A deleted one does the same while deletions take no room.
+TEST(PageFlow, EmptyParagraphsWithAHiddenMarkTakeNoRoom) {
     auto hidden_mark = [] {
         Paragraph p = line("");
         p.mark.mut().hidden = true;
@@ -861,14 +860,23 @@ TEST(PageFlow, EmptyParagraphsWithAHiddenMarkKeepTheirLine) {
         p.runs[0].props.mut().hidden = true;
         return p;
     };
-    Document d = doc_of({line("one"), hidden_mark(), hidden_text(), line("two")});
+    auto half_hidden = [&] {
+        Paragraph p = line("shown");
+        p.mark.mut().hidden = true;
+        return p;
+    };
+    Document d = doc_of({line("one"), hidden_mark(), hidden_text(), line("two"), half_hidden(), hidden_mark()});
     auto ys = tops(lay(d));
     ASSERT_EQ(ys.size(), 4u);
-    for (std::size_t i = 1; i < ys.size(); ++i) EXPECT_FLOAT_EQ(ys[i] - ys[i - 1], 10) << i;
+    EXPECT_FLOAT_EQ(ys[1] - ys[0], 10);  // "two" right below "one"
+    EXPECT_FLOAT_EQ(ys[2] - ys[1], 10);  // visible text keeps its line
+    EXPECT_FLOAT_EQ(ys[3] - ys[2], 10);  // the last block keeps its line
+
     LayoutOptions shown;
     shown.hidden_text = true;
-    EXPECT_EQ(tops(lay(d, shown)), ys);
+    EXPECT_EQ(tops(lay(d, shown)).size(), 6u);
 
+    // In a table cell, the same.
     doc::table::Table t(1, 1, 200);
     t.rows[0].cells[0].blocks = {doc::para_block(line("a")), doc::para_block(hidden_mark()),
                                  doc::para_block(line("b"))};
@@ -878,9 +886,10 @@ TEST(PageFlow, EmptyParagraphsWithAHiddenMarkKeepTheirLine) {
     const DocLayout laid_table = lay(dt);
     for (const auto& it : laid_table.pages[0].items)
         if (const auto* l = it.get<placed::Lines>(); l && l->path.size() > 1) cell_ys.push_back(l->y);
-    ASSERT_EQ(cell_ys.size(), 3u);
-    EXPECT_FLOAT_EQ(cell_ys[2] - cell_ys[0], 20) << "in a cell";
+    ASSERT_EQ(cell_ys.size(), 2u);
+    EXPECT_FLOAT_EQ(cell_ys[1] - cell_ys[0], 10);
 
+    // A deleted empty paragraph while deletions take no room.
     Paragraph del = line("");
     del.mark.mut().del = 1;
     Document dd = doc_of({line("one"), std::move(del), line("two")});
@@ -1428,9 +1437,10 @@ TEST(PageFlow, NumberedEquationsCountOnThroughTheBody) {
 }
 
 // Paragraphs share their property records: here every paragraph has the same mark and run
-// records, and half of them the record of a style that hides its text. Every one of them is
-// placed, its hidden text left out of its line, in the body and in a cell alike.
-TEST(PageFlow, ParagraphsSharingTheirTextsRecordsAreAllPlaced) {
+// records, and half of them the record of a style that hides its text. Those fold away (they
+// are not the last block of their story) and the others show, in the body and in a cell alike,
+// however often the pass meets each pair of records.
+TEST(PageFlow, ParagraphsSharingTheirTextsRecordsFoldAwayByTheirOwnStyle) {
     Document d;
     doc::styles::Style concealed;
     concealed.id = concealed.name = "Concealed";
@@ -1458,9 +1468,9 @@ TEST(PageFlow, ParagraphsSharingTheirTextsRecordsAreAllPlaced) {
     for (const auto& pg : laid.pages)
         for (const auto& it : pg.items) visit(it);
     for (std::uint32_t i = 0; i < 6; ++i)
-        EXPECT_TRUE(placed.contains(doc::Path::top(i).text())) << "body paragraph " << i;
+        EXPECT_EQ(placed.contains(doc::Path::top(i).text()), i % 2 == 1) << "body paragraph " << i;
     for (std::uint32_t i = 0; i < 4; ++i)
-        EXPECT_TRUE(placed.contains(doc::Path{6, 0, 0, i}.text())) << "cell paragraph " << i;
+        EXPECT_EQ(placed.contains(doc::Path{6, 0, 0, i}.text()), i % 2 == 1) << "cell paragraph " << i;
     EXPECT_TRUE(placed.contains(doc::Path::top(7).text()));
 }
 
