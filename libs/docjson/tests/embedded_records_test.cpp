@@ -494,6 +494,21 @@ TEST(EmbeddedObjects, GraphicsPermissionsEquationsRubyAndMarkup) {
         {"markup that is none", R"({"type": "opaque", "format": "docx", "xml": "not < markup"})",
          R"({"format":"docx","text":"","type":"opaque","xml":"not < markup"})"},
         {"markup without its markup", R"({"type": "opaque", "format": "docx", "text": "t"})", "missing field `xml`"},
+        {"a member of the kind twice", "{" + ruby + R"(, "base": "z", "size": 5, "raise": 1})",
+         "duplicate field `base`"},
+        {"a member another kind has, twice", "{" + ruby + R"(, "size": 5, "raise": 1, "w": 1, "w": 2})",
+         R"({"align":"center","base":"x","base_size":0.0,"raise":1.0,"ruby":"y","size":5.0,"type":"ruby"})"},
+        {"a member name in capitals", R"({"type": "ruby", "Base": "x", "ruby": "y", "size": 5, "raise": 1})",
+         "missing field `base`"},
+        {"a ruby of nine", R"(["ruby", "x", "y", "left", 5, 10, 0, "ja-JP", {}, 1])",
+         "invalid length 9, expected 8 elements in sequence"},
+        {"a ruby with its language and formatting",
+         "{" + ruby + R"(, "size": 5, "raise": 1, "lang": "ja-JP", "props": {"bold": true}})",
+         R"({"align":"center","base":"x","base_size":0.0,"lang":"ja-JP","props":{"bold":true},"raise":1.0,"ruby":"y","size":5.0,"type":"ruby"})"},
+        {"an equation of one element", R"(["equation"])",
+         "invalid length 0, expected struct variant InlineObject::Equation with 3 elements"},
+        {"a range start by place", R"(["permStart", 7, "", "someone"])",
+         R"({"editor":"someone","id":7,"type":"permStart"})"},
     };
     for (const Case& c : cases) EXPECT_EQ(first_object(c.obj), c.want) << c.what;
 
