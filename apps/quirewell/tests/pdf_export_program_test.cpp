@@ -33,6 +33,10 @@ std::string long_text(int paragraphs) {
     return text;
 }
 
+// Paragraphs of an export from the window's layout that runs well past the half second after which
+// it shows its progress, on a fast machine too (some 5,000 pages; 2,000 took about half a second).
+constexpr int kLastsPastHalfASecond = 150000;
+
 // Opens the long text from a file (it is more than a request may carry).
 bool open_long_document(Program& p, const fs::path& dir, int paragraphs = 20000) {
     const fs::path file = dir / "report.txt";
@@ -184,7 +188,7 @@ TEST(PdfExportProgram, ExportRunsBesideTheWindowAndShowsItsProgress) {
     const fs::path target = dir.path / "report.pdf";
     Program p({"QUIREWELL_FILE_DIALOG=builtin"});
     ASSERT_TRUE(p.started());
-    ASSERT_TRUE(open_long_document(p, dir.path, 60000));
+    ASSERT_TRUE(open_long_document(p, dir.path, kLastsPastHalfASecond));
     ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["layingOut"].is_null(); })) << "laid out";
     export_through_file_view(p, target);
     // While it runs the window answers, draws frames, takes an edit, and after half a second
@@ -226,7 +230,7 @@ TEST(PdfExportProgram, SaveAsAPdfRunsBesideTheWindow) {
     const fs::path target = dir.path / "saved.pdf";
     Program p({"QUIREWELL_FILE_DIALOG=builtin"});
     ASSERT_TRUE(p.started());
-    ASSERT_TRUE(open_long_document(p, dir.path, 60000));
+    ASSERT_TRUE(open_long_document(p, dir.path, kLastsPastHalfASecond));
     p.call("ui.key", {{"key", "F12"}});  // Save As
     save_in_file_browser(p, target);
     const Watched w = watch_export(p, target, "qw-save-as-pdf-progress.png");
