@@ -55,19 +55,24 @@ struct Ctx {
     // The clusters of the line being drawn, read once: the passes over the line read each of
     // them again and again.
     std::vector<Cluster> cls;
-    std::size_t c0 = 0;  // the line's first cluster, cls[0]
+    std::size_t c0 = 0;                        // the line's first cluster, cls[0]
+    const std::vector<para::VisCl>* vis = {};  // the line's visual order, when it has one
+    bool backgrounds = true;                   // some style of the paragraph has a shading or border
 };
 
 // Cluster k of the line being drawn (k within the line and the paragraph's clusters).
 const Cluster& line_cluster(const Ctx& c, std::size_t k) { return c.cls[k - c.c0]; }
 
 // Left and right of cluster k on the line, from the line origin.
-std::optional<std::pair<float, float>> cl_pos(const Ctx& c, const PLine& ln, std::size_t k) {
+// Asked for every cluster, by several passes.
+[[gnu::always_inline]] inline std::optional<std::pair<float, float>> cl_pos(const Ctx& c, const PLine& ln,
+                                                                            std::size_t k) {
     if (k < ln.c0) return std::nullopt;
     std::size_t i = k - ln.c0;
-    if (!ln.extras().vis.empty()) {
-        if (i >= ln.extras().vis.size()) return std::nullopt;
-        return std::pair{ln.extras().vis[i].x, ln.extras().vis[i].x + ln.extras().vis[i].w};
+    if (c.vis) {
+        const auto& vis = *c.vis;
+        if (i >= vis.size()) return std::nullopt;
+        return std::pair{vis[i].x, vis[i].x + vis[i].w};
     }
     if (i + 1 >= c.xs.size()) return std::nullopt;
     return std::pair{c.xs[i], c.xs[i + 1]};
@@ -448,6 +453,7 @@ bool same_border(const doc::props::Border& a, const doc::props::Border& b) {
 }
 
 void backgrounds(const Ctx& c, const PLine& ln, float top, float height) {
+    if (!c.backgrounds) return;
     // Shading of neighbouring clusters in one colour is one fill; it is drawn before the borders
     // around it.
     std::optional<Fill> shade;
@@ -954,7 +960,10 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
           with_objects,
           {},
           {},
-          0};
+          0,
+          nullptr,
+          std::any_of(pl.styles.begin(), pl.styles.end(),
+                      [](const StyleRun& s) { return s.rc->highlight || s.rc->shading || s.rc->border; })};
     const float top0 = pl.lines[l0].top;
     const std::vector<std::pair<std::size_t, std::size_t>> commented = comment_ranges(c);
     for (std::size_t li = l0; li < l1; ++li) {
@@ -962,6 +971,7 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
         c.xs = ln.xs.all(pl.clusters, ln.c0);
         c.cls.clear();
         c.c0 = ln.c0;
+        c.vis = ln.extras().vis.empty() ? nullptr : &ln.extras().vis;
         para::ClusterList::Reader read(pl.clusters);
         for (std::size_t k = ln.c0; k < ln.c1 && k < pl.clusters.size(); ++k) c.cls.push_back(read[k]);
         const float top = finite_or_zero(c.py + (ln.top - top0));
