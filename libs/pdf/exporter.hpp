@@ -139,6 +139,12 @@ struct Exporter {
     std::shared_ptr<writer::Font> font(const fonts::FaceRef& face);
     // Thread-safe.
     std::shared_ptr<const GlyphChars> cmap(const fonts::FontFace& face) const;
+    // The same map, for the runs of a page worker: the face of the thread's last run is asked
+    // for without the lock (runs after runs mostly share a face).
+    const GlyphChars& chars(const fonts::FontFace& face) const;
+    // Tells this export's maps from those of one made before at the same address.
+    const std::uint64_t serial = next_serial();
+    static std::uint64_t next_serial();
 
     // ---- text and lines ----
     struct Run {

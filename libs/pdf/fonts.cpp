@@ -1,5 +1,7 @@
 // Fonts of one pass: the writer's font per face, the reverse character maps and the outlines
 // that stand in for text of faces that cannot be embedded.
+#include <atomic>
+
 #include "base/log.hpp"
 #include "fonts/fontdb.hpp"
 #include "pdf/exporter.hpp"
@@ -34,6 +36,23 @@ std::shared_ptr<const GlyphChars> Exporter::cmap(const fonts::FontFace& face) co
     for (const auto& [c, g] : face.chars()) map->add(g, c);
     cmaps[face.id] = map;
     return map;
+}
+
+std::uint64_t Exporter::next_serial() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+const GlyphChars& Exporter::chars(const fonts::FontFace& face) const {
+    struct Last {
+        std::uint64_t serial = 0;
+        std::uint32_t face = 0;
+        const GlyphChars* map = nullptr;
+    };
+    thread_local Last last;
+    if (last.serial != serial || last.face != face.id || !last.map)
+        last = {serial, face.id, cmap(face).get()};  // the map stays in `cmaps` while the export lasts
+    return *last.map;
 }
 
 std::optional<writer::Path> glyph_outlines(const fonts::FontFace& face, const std::vector<PlacedGlyph>& glyphs,
