@@ -111,6 +111,9 @@ struct Exporter {
     const PdfOptions& options;
     // Faces whose text is drawn as outlines; a face the writer finds not embeddable joins it.
     std::set<uint32_t>& outline_faces;
+    // Tells this export's character maps from those of one made before at the same address. Read
+    // by the page workers: it stays apart from what the writing thread changes run after run.
+    const std::uint64_t serial = next_serial();
 
     std::map<std::size_t, std::size_t> page_numbers;
     std::unordered_map<uint32_t, std::pair<fonts::FaceRef, std::shared_ptr<writer::Font>>> fonts;
@@ -142,8 +145,6 @@ struct Exporter {
     // The same map, for the runs of a page worker: the face of the thread's last run is asked
     // for without the lock (runs after runs mostly share a face).
     const GlyphChars& chars(const fonts::FontFace& face) const;
-    // Tells this export's maps from those of one made before at the same address.
-    const std::uint64_t serial = next_serial();
     static std::uint64_t next_serial();
 
     // ---- text and lines ----
