@@ -1,6 +1,9 @@
 // Fonts of one pass: the writer's font per face, the reverse character maps and the outlines
 // that stand in for text of faces that cannot be embedded.
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstddef>
 
 #include "base/log.hpp"
 #include "fonts/fontdb.hpp"
@@ -44,15 +47,25 @@ std::uint64_t Exporter::next_serial() {
 }
 
 const GlyphChars& Exporter::chars(const fonts::FontFace& face) const {
-    struct Last {
+    // The few faces a page's runs take turns in (regular, bold, italic…), the latest first.
+    struct Known {
         std::uint64_t serial = 0;
         std::uint32_t face = 0;
         const GlyphChars* map = nullptr;
     };
-    thread_local Last last;
-    if (last.serial != serial || last.face != face.id || !last.map)
-        last = {serial, face.id, cmap(face).get()};  // the map stays in `cmaps` while the export lasts
-    return *last.map;
+    constexpr std::size_t kKept = 8;
+    thread_local std::array<Known, kKept> known;
+    for (std::size_t i = 0; i < kKept; ++i)
+        if (known[i].map && known[i].serial == serial && known[i].face == face.id) {
+            const Known hit = known[i];
+            std::copy_backward(known.begin(), known.begin() + std::ptrdiff_t(i), known.begin() + std::ptrdiff_t(i) + 1);
+            known[0] = hit;
+            return *hit.map;
+        }
+    // The map stays in `cmaps` while the export lasts.
+    std::copy_backward(known.begin(), known.end() - 1, known.end());
+    known[0] = {serial, face.id, cmap(face).get()};
+    return *known[0].map;
 }
 
 std::optional<writer::Path> glyph_outlines(const fonts::FontFace& face, const std::vector<PlacedGlyph>& glyphs,
