@@ -220,13 +220,13 @@ std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs,
     const float start_y = glyphs[items.front()].y;
     for (std::size_t k = 0; k < items.size(); ++k) {
         const PlacedGlyph& g = glyphs[items[k]];
-        writer::Glyph r;
+        // Built in place: a record built beside and copied waits for its stores to land.
+        writer::Glyph& r = out.emplace_back();
         r.id = g.id;
         r.start = ordered.ranges[items[k]].first;
         r.end = ordered.ranges[items[k]].second;
         r.x_advance = k + 1 < items.size() ? (glyphs[items[k + 1]].x - g.x) / size : last_advance_em;
         r.y_offset = (start_y - g.y) / size;
-        out.push_back(r);
     }
     return out;
 }
