@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "base/numeric.hpp"
 #include "base/utf8.hpp"
@@ -969,11 +970,14 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
     for (std::size_t li = l0; li < l1; ++li) {
         const PLine& ln = pl.lines[li];
         c.xs = ln.xs.all(pl.clusters, ln.c0);
-        c.cls.clear();
         c.c0 = ln.c0;
         c.vis = ln.extras().vis.empty() ? nullptr : &ln.extras().vis;
+        const std::size_t end = std::min<std::size_t>(ln.c1, pl.clusters.size());
+        c.cls.resize(end > ln.c0 ? end - ln.c0 : 0);
         para::ClusterList::Reader read(pl.clusters);
-        for (std::size_t k = ln.c0; k < ln.c1 && k < pl.clusters.size(); ++k) c.cls.push_back(read[k]);
+        // Each read straight into its place: a record read beside and copied waits for its stores.
+        for (std::size_t k = ln.c0; k < end; ++k)
+            ::new (static_cast<void*>(c.cls.data() + (k - ln.c0))) Cluster(read[k]);
         const float top = finite_or_zero(c.py + (ln.top - top0));
         const float baseline = finite_or_zero(top + (ln.baseline - ln.top));
         comment_shading(c, commented, li, ln, top);
