@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -232,20 +233,36 @@ std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs,
 }
 
 float dominant_baseline(const std::vector<PlacedGlyph>& glyphs) {
-    // A run has few baselines (most have one): counted in a short list rather than a map.
-    std::vector<std::pair<uint32_t, std::size_t>> counts;
+    // A run has few baselines (most have one): counted in a short list rather than a map, the
+    // first few of it without an allocation.
+    constexpr std::size_t kFew = 8;
+    std::array<std::pair<uint32_t, std::size_t>, kFew> few;
+    std::size_t n = 0;
+    std::vector<std::pair<uint32_t, std::size_t>> more;
     for (const auto& g : glyphs) {
         const uint32_t bits = std::bit_cast<uint32_t>(g.y);
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == bits; });
-        if (it == counts.end())
-            counts.emplace_back(bits, 1);
-        else
+        auto it =
+            std::find_if(few.begin(), few.begin() + std::ptrdiff_t(n), [&](const auto& c) { return c.first == bits; });
+        if (it != few.begin() + std::ptrdiff_t(n)) {
             ++it->second;
+            continue;
+        }
+        auto jt = std::find_if(more.begin(), more.end(), [&](const auto& c) { return c.first == bits; });
+        if (jt != more.end())
+            ++jt->second;
+        else if (n < kFew)
+            few[n++] = {bits, 1};
+        else
+            more.emplace_back(bits, 1);
     }
     uint32_t best = 0;
     std::size_t most = 0;
-    for (const auto& [bits, c] : counts)  // of equal counts, the lowest bits win
-        if (c > most || (c == most && bits < best)) best = bits, most = c;
+    auto consider = [&](const std::pair<uint32_t, std::size_t>& count) {  // of equal counts, the lowest bits win
+        if (count.second > most || (count.second == most && count.first < best))
+            best = count.first, most = count.second;
+    };
+    std::for_each(few.begin(), few.begin() + std::ptrdiff_t(n), consider);
+    std::for_each(more.begin(), more.end(), consider);
     return std::bit_cast<float>(best);
 }
 
