@@ -23,7 +23,9 @@ std::optional<Exporter::ReadyRun> Exporter::ready(Run run, bool slim) const {
     ReadyRun r;
     r.baseline = dominant_baseline(run.glyphs);
     const GlyphChars& chars = this->chars(face);
-    Mapped mapped = map_text(run.glyphs, run.text, run.clusters, chars);
+    // A run made ahead lets its clusters go: they are the ranges when usable.
+    Mapped mapped = slim ? map_text(run.glyphs, run.text, std::move(run.clusters), chars)
+                         : map_text(run.glyphs, run.text, run.clusters, chars);
     Ordered ordered = draw_order(run.glyphs, mapped.text, std::move(mapped.ranges), chars);
     float last = 0;
     if (!ordered.order.empty())

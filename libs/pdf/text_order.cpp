@@ -53,13 +53,38 @@ bool right_to_left(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Whether the run's clusters are one valid range of its text per glyph.
+bool usable_clusters(const std::vector<PlacedGlyph>& glyphs, std::string_view text,
+                     const std::vector<ByteRange>& clusters) {
+    bool usable = clusters.size() == glyphs.size();
+    for (std::size_t i = 0; usable && i < clusters.size(); ++i)
+        usable = clusters[i].first < clusters[i].second && valid_range(text, clusters[i]);
+    return usable;
+}
+
+// The ranges aligned to the text, or a text made from the glyphs.
+Mapped ranges_anew(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const GlyphChars& chars);
+
+}  // namespace
+
 Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const std::vector<ByteRange>& clusters,
                 const GlyphChars& chars) {
+    if (usable_clusters(glyphs, text, clusters)) return {std::string(text), clusters};
+    return ranges_anew(glyphs, text, chars);
+}
+
+Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, std::vector<ByteRange>&& clusters,
+                const GlyphChars& chars) {
+    if (usable_clusters(glyphs, text, clusters)) return {std::string(text), std::move(clusters)};
+    return ranges_anew(glyphs, text, chars);
+}
+
+namespace {
+
+Mapped ranges_anew(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const GlyphChars& chars) {
     const std::size_t n = glyphs.size();
-    bool usable = clusters.size() == n;
-    for (std::size_t i = 0; usable && i < n; ++i)
-        usable = clusters[i].first < clusters[i].second && valid_range(text, clusters[i]);
-    if (usable) return {std::string(text), clusters};
 
     Mapped out;
     out.ranges.resize(n);
@@ -112,6 +137,8 @@ Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, c
     }
     return out;
 }
+
+}  // namespace
 
 std::vector<ByteRange> split_clusters(const std::vector<PlacedGlyph>& glyphs, std::string_view text,
                                       const std::vector<ByteRange>& ranges, const GlyphChars& chars) {
