@@ -112,7 +112,8 @@ struct Exporter {
     // Faces whose text is drawn as outlines; a face the writer finds not embeddable joins it.
     std::set<uint32_t>& outline_faces;
     // Tells this export's character maps from those of one made before at the same address. Read
-    // by the page workers: it stays apart from what the writing thread changes run after run.
+    // by threads making pages' lists: it stays apart from what the writing thread changes run
+    // after run.
     const std::uint64_t serial = next_serial();
 
     std::map<std::size_t, std::size_t> page_numbers;
@@ -197,8 +198,8 @@ struct Exporter {
 
     // ---- pages ----
     // The display lists of a page's placed items, one per item: its header's and footer's, then
-    // its body's. They read only the document and its layout, so worker threads make them ahead
-    // of the page being written.
+    // its body's. They read only the document and its layout, so worker threads may make them
+    // ahead of the page being written (write.cpp says why the writing thread makes them).
     struct PageDraws {
         std::vector<layout::display::DrawList> header_footer, body;
         // The runs of the lists' glyphs commands that draw anything, in drawing order.
