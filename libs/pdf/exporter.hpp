@@ -104,6 +104,10 @@ struct Exporter {
     const PdfOptions& options;
     // Faces whose text is drawn as outlines; a face the writer finds not embeddable joins it.
     std::set<uint32_t>& outline_faces;
+    // Tells this export's character maps from those of one made before at the same address. Read
+    // by threads making pages' lists: it stays apart from what the writing thread changes run
+    // after run.
+    const std::uint64_t serial = next_serial();
 
     std::map<std::size_t, std::size_t> page_numbers;
     std::unordered_map<uint32_t, std::pair<fonts::FaceRef, std::shared_ptr<writer::Font>>> fonts;
@@ -133,6 +137,10 @@ struct Exporter {
     std::shared_ptr<writer::Font> font(const fonts::FaceRef& face);
     // Thread-safe.
     std::shared_ptr<const GlyphChars> cmap(const fonts::FontFace& face) const;
+    // The same map, for the runs of a page worker: the face of the thread's last run is asked
+    // for without the lock (runs after runs mostly share a face).
+    const GlyphChars& chars(const fonts::FontFace& face) const;
+    static std::uint64_t next_serial();
 
     // ---- text and lines ----
     struct Run {
@@ -184,8 +192,8 @@ struct Exporter {
 
     // ---- pages ----
     // The display lists of a page's placed items, one per item: its header's and footer's, then
-    // its body's. They read only the document and its layout, so worker threads make them ahead
-    // of the page being written.
+    // its body's. They read only the document and its layout, so worker threads may make them
+    // ahead of the page being written (write.cpp says why the writing thread makes them).
     struct PageDraws {
         std::vector<layout::display::DrawList> header_footer, body;
         // The runs of the lists' glyphs commands that draw anything, in drawing order.

@@ -22,9 +22,11 @@ std::optional<Exporter::ReadyRun> Exporter::ready(Run run, bool slim) const {
     const fonts::FontFace& face = *run.face;
     ReadyRun r;
     r.baseline = dominant_baseline(run.glyphs);
-    auto chars = cmap(face);
-    Mapped mapped = map_text(run.glyphs, run.text, run.clusters, *chars);
-    Ordered ordered = draw_order(run.glyphs, mapped.text, std::move(mapped.ranges), *chars);
+    const GlyphChars& chars = this->chars(face);
+    // A run made ahead lets its clusters go: they are the ranges when usable.
+    Mapped mapped = slim ? map_text(run.glyphs, run.text, std::move(run.clusters), chars)
+                         : map_text(run.glyphs, run.text, run.clusters, chars);
+    Ordered ordered = draw_order(run.glyphs, mapped.text, std::move(mapped.ranges), chars);
     float last = 0;
     if (!ordered.order.empty())
         last = float(face.advance(run.glyphs[ordered.order.back()].id) / std::max(face.units_per_em, 1.0));

@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -52,13 +53,38 @@ bool right_to_left(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// Whether the run's clusters are one valid range of its text per glyph.
+bool usable_clusters(const std::vector<PlacedGlyph>& glyphs, std::string_view text,
+                     const std::vector<ByteRange>& clusters) {
+    bool usable = clusters.size() == glyphs.size();
+    for (std::size_t i = 0; usable && i < clusters.size(); ++i)
+        usable = clusters[i].first < clusters[i].second && valid_range(text, clusters[i]);
+    return usable;
+}
+
+// The ranges aligned to the text, or a text made from the glyphs.
+Mapped ranges_anew(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const GlyphChars& chars);
+
+}  // namespace
+
 Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const std::vector<ByteRange>& clusters,
                 const GlyphChars& chars) {
+    if (usable_clusters(glyphs, text, clusters)) return {std::string(text), clusters};
+    return ranges_anew(glyphs, text, chars);
+}
+
+Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, std::vector<ByteRange>&& clusters,
+                const GlyphChars& chars) {
+    if (usable_clusters(glyphs, text, clusters)) return {std::string(text), std::move(clusters)};
+    return ranges_anew(glyphs, text, chars);
+}
+
+namespace {
+
+Mapped ranges_anew(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const GlyphChars& chars) {
     const std::size_t n = glyphs.size();
-    bool usable = clusters.size() == n;
-    for (std::size_t i = 0; usable && i < n; ++i)
-        usable = clusters[i].first < clusters[i].second && valid_range(text, clusters[i]);
-    if (usable) return {std::string(text), clusters};
 
     Mapped out;
     out.ranges.resize(n);
@@ -111,6 +137,8 @@ Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, c
     }
     return out;
 }
+
+}  // namespace
 
 std::vector<ByteRange> split_clusters(const std::vector<PlacedGlyph>& glyphs, std::string_view text,
                                       const std::vector<ByteRange>& ranges, const GlyphChars& chars) {
@@ -220,32 +248,48 @@ std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs,
     const float start_y = glyphs[items.front()].y;
     for (std::size_t k = 0; k < items.size(); ++k) {
         const PlacedGlyph& g = glyphs[items[k]];
-        writer::Glyph r;
+        // Built in place: a record built beside and copied waits for its stores to land.
+        writer::Glyph& r = out.emplace_back();
         r.id = g.id;
         r.start = ordered.ranges[items[k]].first;
         r.end = ordered.ranges[items[k]].second;
         r.x_advance = k + 1 < items.size() ? (glyphs[items[k + 1]].x - g.x) / size : last_advance_em;
         r.y_offset = (start_y - g.y) / size;
-        out.push_back(r);
     }
     return out;
 }
 
 float dominant_baseline(const std::vector<PlacedGlyph>& glyphs) {
-    // A run has few baselines (most have one): counted in a short list rather than a map.
-    std::vector<std::pair<uint32_t, std::size_t>> counts;
+    // A run has few baselines (most have one): counted in a short list rather than a map, the
+    // first few of it without an allocation.
+    constexpr std::size_t kFew = 8;
+    std::array<std::pair<uint32_t, std::size_t>, kFew> few;
+    std::size_t n = 0;
+    std::vector<std::pair<uint32_t, std::size_t>> more;
     for (const auto& g : glyphs) {
         const uint32_t bits = std::bit_cast<uint32_t>(g.y);
-        auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == bits; });
-        if (it == counts.end())
-            counts.emplace_back(bits, 1);
-        else
+        auto it =
+            std::find_if(few.begin(), few.begin() + std::ptrdiff_t(n), [&](const auto& c) { return c.first == bits; });
+        if (it != few.begin() + std::ptrdiff_t(n)) {
             ++it->second;
+            continue;
+        }
+        auto jt = std::find_if(more.begin(), more.end(), [&](const auto& c) { return c.first == bits; });
+        if (jt != more.end())
+            ++jt->second;
+        else if (n < kFew)
+            few[n++] = {bits, 1};
+        else
+            more.emplace_back(bits, 1);
     }
     uint32_t best = 0;
     std::size_t most = 0;
-    for (const auto& [bits, c] : counts)  // of equal counts, the lowest bits win
-        if (c > most || (c == most && bits < best)) best = bits, most = c;
+    auto consider = [&](const std::pair<uint32_t, std::size_t>& count) {  // of equal counts, the lowest bits win
+        if (count.second > most || (count.second == most && count.first < best))
+            best = count.first, most = count.second;
+    };
+    std::for_each(few.begin(), few.begin() + std::ptrdiff_t(n), consider);
+    std::for_each(more.begin(), more.end(), consider);
     return std::bit_cast<float>(best);
 }
 

@@ -59,6 +59,9 @@ struct Mapped {
 // otherwise ranges aligned to the text (or a text made from the glyphs when the run has none).
 Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const std::vector<ByteRange>& clusters,
                 const GlyphChars& chars);
+// The same, taking the clusters for the ranges when they are usable.
+Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, std::vector<ByteRange>&& clusters,
+                const GlyphChars& chars);
 
 // Ranges shared by runs of glyphs that stand for as many characters as there are glyphs,
 // split into one character each where the glyphs' characters account for all of them.

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <unordered_map>
 
 #include "base/ascii.hpp"
@@ -199,10 +198,15 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
     }
     if (!headings.empty()) out.set_outline(build_outline(headings));
 
-    // The pages' display lists are made on worker threads a few pages ahead of the one written.
-    const unsigned processors = std::thread::hardware_concurrency();
+    // The pages' display lists are made on the writing thread, each just before its page is
+    // written (no page workers). Made ahead on three worker threads they cost an eighth more
+    // processor time in all, for a quarter less waiting: each page's lists and runs went from one
+    // processor's cache to another's, and their memory back again for the next page, which cost
+    // those lists more than half again what they cost where they are used. The streams are still
+    // compressed on workers (writer/later.hpp), whose work goes across in one block.
+    constexpr unsigned kPageWorkers = 0;
     std::optional<Ahead<Exporter::PageDraws>> lists;
-    lists.emplace(selection.size(), processors > 2 ? std::min(processors - 2, 3u) : 0, 16, [&](std::size_t k) {
+    lists.emplace(selection.size(), kPageWorkers, 16, [&](std::size_t k) {
         return selection[k] < laid.pages.size() ? ex.page_draws(laid.pages[selection[k]]) : Exporter::PageDraws{};
     });
     Progress* progress = options.progress.get();

@@ -15,6 +15,10 @@ TEST(SymbolFonts, TableLookupByName) {
     EXPECT_NE(symbol_fonts::table("Wingdings 2"), symbol_fonts::table("Wingdings 3"));
     EXPECT_NE(symbol_fonts::table("Wingdings"), symbol_fonts::table("Wingdings 2"));
     EXPECT_NE(symbol_fonts::table("\tWebdings\n"), nullptr);
+    // Names are told apart by their first letter before they are trimmed and compared.
+    EXPECT_NE(symbol_fonts::table("WEBDINGS"), nullptr);
+    EXPECT_NE(symbol_fonts::table("\xE3\x80\x80Symbol\xC2\xA0"), nullptr);  // ideographic and no-break spaces
+    EXPECT_EQ(symbol_fonts::table("Times New Roman"), nullptr);
     EXPECT_EQ(symbol_fonts::table("Wingdings  2"), nullptr);
     EXPECT_EQ(symbol_fonts::table("Wingdings2"), nullptr);
     EXPECT_EQ(symbol_fonts::table("Symbol MT"), nullptr);

@@ -183,6 +183,12 @@ bool is_scalar_value(uint32_t c) { return c <= 0x10FFFF && (c < 0xD800 || c > 0x
 }  // namespace
 
 const SymbolTable* table(std::string_view font_name) {
+    // Asked for every run of text: most names are told apart by their first byte, an ASCII
+    // letter that starts none of the symbol fonts' names.
+    if (!font_name.empty()) {
+        const char first = base::ascii_lower(font_name.front());
+        if (first >= 'a' && first <= 'z' && first != 's' && first != 'w') return nullptr;
+    }
     const std::string_view name = base::trim_white_space(font_name);
     for (const Font& f : fonts)
         if (base::ascii_iequal(name, f.name)) return f.table;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "base/numeric.hpp"
 #include "base/utf8.hpp"
@@ -52,15 +53,27 @@ struct Ctx {
     std::optional<Rgb> under;  // the paragraph's or cell's shading under the lines
     bool objects = true;       // the inline pictures, shapes and graphics are drawn here
     std::vector<float> xs;     // the cluster edges of the line being drawn
+    // The clusters of the line being drawn, read once: the passes over the line read each of
+    // them again and again.
+    std::vector<Cluster> cls;
+    std::size_t c0 = 0;                        // the line's first cluster, cls[0]
+    const std::vector<para::VisCl>* vis = {};  // the line's visual order, when it has one
+    bool backgrounds = true;                   // some style of the paragraph has a shading or border
 };
 
+// Cluster k of the line being drawn (k within the line and the paragraph's clusters).
+const Cluster& line_cluster(const Ctx& c, std::size_t k) { return c.cls[k - c.c0]; }
+
 // Left and right of cluster k on the line, from the line origin.
-std::optional<std::pair<float, float>> cl_pos(const Ctx& c, const PLine& ln, std::size_t k) {
+// Asked for every cluster, by several passes.
+[[gnu::always_inline]] inline std::optional<std::pair<float, float>> cl_pos(const Ctx& c, const PLine& ln,
+                                                                            std::size_t k) {
     if (k < ln.c0) return std::nullopt;
     std::size_t i = k - ln.c0;
-    if (!ln.extras().vis.empty()) {
-        if (i >= ln.extras().vis.size()) return std::nullopt;
-        return std::pair{ln.extras().vis[i].x, ln.extras().vis[i].x + ln.extras().vis[i].w};
+    if (c.vis) {
+        const auto& vis = *c.vis;
+        if (i >= vis.size()) return std::nullopt;
+        return std::pair{vis[i].x, vis[i].x + vis[i].w};
     }
     if (i + 1 >= c.xs.size()) return std::nullopt;
     return std::pair{c.xs[i], c.xs[i + 1]};
@@ -179,10 +192,11 @@ RunLook look_of(const Ctx& c, const StyleRun& s) {
 
 void decorations(const Ctx& c, const PLine& ln, const StyleRun& s, const RunLook& look, std::size_t a, std::size_t b,
                  float baseline) {
+    if (look.underline == doc::props::Underline::none && !look.strike) return;
     // Trailing spaces, breaks and markers at the line end are left bare.
     if (b == ln.c1) {
         while (b > a) {
-            auto k = c.pl.clusters[b - 1].kind.tag;
+            auto k = line_cluster(c, b - 1).kind.tag;
             if (k == ClKind::Space || k == ClKind::LineBreak || k == ClKind::Marker)
                 --b;
             else
@@ -193,7 +207,13 @@ void decorations(const Ctx& c, const PLine& ln, const StyleRun& s, const RunLook
     const float size = s.size;
     const float t = std::max(size / 18, 0.5f);
     const float uy = baseline - s.shift + 0.12f * size, sy = baseline - s.shift - 0.28f * size;
-    auto spans = ln.spans(c.pl.clusters, a, b);
+    // The edges of the line are at hand: the clusters' advances are not summed again.
+    std::vector<std::pair<float, float>> spans;
+    if (!ln.extras().vis.empty())
+        spans = ln.spans(c.pl.clusters, a, b);
+    else if (const std::size_t a2 = std::max<std::size_t>(a, ln.c0), b2 = std::min<std::size_t>(b, ln.c1);
+             a2 < b2 && a2 - ln.c0 < c.xs.size())
+        spans.emplace_back(c.xs[a2 - ln.c0], c.xs[std::min(b2 - ln.c0, c.xs.size() - 1)]);
     using U = doc::props::Underline;
     for (auto [x0, x1] : spans) {
         if (!(x1 > x0)) continue;
@@ -206,7 +226,7 @@ void decorations(const Ctx& c, const PLine& ln, const StyleRun& s, const RunLook
             switch (look.underline) {
             case U::words:
                 for (std::size_t k = a; k < b; ++k) {
-                    if (c.pl.clusters[k].kind.tag != ClKind::Text) continue;
+                    if (line_cluster(c, k).kind.tag != ClKind::Text) continue;
                     auto pos = cl_pos(c, ln, k);
                     if (!pos) continue;
                     float l = c.px + pos->first, r = c.px + pos->second;
@@ -334,25 +354,26 @@ void mixed_faces(const Ctx& c, const Cluster& cl, const para::Shown& sh, std::ui
 }
 
 void text_runs(const Ctx& c, const PLine& ln, float baseline) {
-    const auto& cls = c.pl.clusters;
-    std::size_t end = std::min<std::size_t>(ln.c1, cls.size());
+    std::size_t end = std::min<std::size_t>(ln.c1, c.pl.clusters.size());
     std::size_t k = ln.c0;
     while (k < end) {
-        std::uint32_t st = cls[k].style;
+        std::uint32_t st = line_cluster(c, k).style;
         if (st >= c.pl.styles.size()) {
             ++k;
             continue;
         }
         std::size_t a = k;
-        while (k < end && cls[k].style == st) ++k;
+        while (k < end && line_cluster(c, k).style == st) ++k;
         const StyleRun& s = c.pl.styles[st];
         RunLook look = look_of(c, s);
         if (look.rev == Rev::hidden) continue;
         Glyphs g = run_glyphs(c, s, look);
+        g.glyphs.reserve(k - a);
+        g.ranges.reserve(k - a);
         std::vector<Glyphs> extra;  // glyphs of atomic clusters set in other faces
         const std::uint32_t hash_glyph = look.hash && g.face ? g.face->glyph_for(U'#') : 0;
         for (std::size_t j = a; j < k; ++j) {
-            const Cluster& cl = cls[j];
+            const Cluster& cl = line_cluster(c, j);
             if (cl.kind.tag != ClKind::Text && cl.kind.tag != ClKind::Space) continue;
             std::size_t before = g.text.size();
             cluster_text(c, j, cl, s, g.text);
@@ -433,6 +454,7 @@ bool same_border(const doc::props::Border& a, const doc::props::Border& b) {
 }
 
 void backgrounds(const Ctx& c, const PLine& ln, float top, float height) {
+    if (!c.backgrounds) return;
     std::optional<doc::props::Border> open;
     float bx0 = 0, bx1 = 0;
     auto close = [&]() {
@@ -440,7 +462,7 @@ void backgrounds(const Ctx& c, const PLine& ln, float top, float height) {
         open.reset();
     };
     for (std::size_t k = ln.c0; k < ln.c1 && k < c.pl.clusters.size(); ++k) {
-        const Cluster& cl = c.pl.clusters[k];
+        const Cluster& cl = line_cluster(c, k);
         auto pos = cl_pos(c, ln, k);
         const auto* rc = rc_of(c.pl, cl.style);
         if (!pos || !rc || cl.kind.tag == ClKind::Marker) continue;
@@ -598,7 +620,7 @@ void leaders(const Ctx& c, const PLine& ln, float baseline) {
 
 void objects(const Ctx& c, const PLine& ln, float baseline) {
     for (std::size_t k = ln.c0; k < ln.c1 && k < c.pl.clusters.size(); ++k) {
-        const Cluster& cl = c.pl.clusters[k];
+        const Cluster& cl = line_cluster(c, k);
         if (cl.kind.tag != ClKind::Object || !(cl.obj_h > 0)) continue;
         const doc::para::InlineObject* o =
             c.p && cl.kind.object < c.p->objects.size() ? &c.p->objects[cl.kind.object] : nullptr;
@@ -697,7 +719,7 @@ void marks(const Ctx& c, doc::StoryRef story, const doc::Path& path, const PLine
     if (!(fm.tabs || fm.spaces || fm.paragraphs || fm.hidden)) return;
     const float para_size = c.pl.styles.empty() ? 11.0f : c.pl.styles[0].size;
     for (std::size_t k = ln.c0; k < ln.c1 && k < c.pl.clusters.size(); ++k) {
-        const Cluster& cl = c.pl.clusters[k];
+        const Cluster& cl = line_cluster(c, k);
         auto pos = cl_pos(c, ln, k);
         float x0 = c.px + (pos ? pos->first : 0.0f), x1 = c.px + (pos ? pos->second : 0.0f);
         float size = cl.style < c.pl.styles.size() ? c.pl.styles[cl.style].size : para_size;
@@ -912,12 +934,25 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
           options.markup && options.markup_options.insertionsDeletions,
           under,
           with_objects,
-          {}};
+          {},
+          {},
+          0,
+          nullptr,
+          std::any_of(pl.styles.begin(), pl.styles.end(),
+                      [](const StyleRun& s) { return s.rc->highlight || s.rc->shading || s.rc->border; })};
     const float top0 = pl.lines[l0].top;
     const std::vector<std::pair<std::size_t, std::size_t>> commented = comment_ranges(c);
     for (std::size_t li = l0; li < l1; ++li) {
         const PLine& ln = pl.lines[li];
         c.xs = ln.xs.all(pl.clusters, ln.c0);
+        c.c0 = ln.c0;
+        c.vis = ln.extras().vis.empty() ? nullptr : &ln.extras().vis;
+        const std::size_t end = std::min<std::size_t>(ln.c1, pl.clusters.size());
+        c.cls.resize(end > ln.c0 ? end - ln.c0 : 0);
+        para::ClusterList::Reader read(pl.clusters);
+        // Each read straight into its place: a record read beside and copied waits for its stores.
+        for (std::size_t k = ln.c0; k < end; ++k)
+            ::new (static_cast<void*>(c.cls.data() + (k - ln.c0))) Cluster(read[k]);
         const float top = finite_or_zero(c.py + (ln.top - top0));
         const float baseline = finite_or_zero(top + (ln.baseline - ln.top));
         comment_shading(c, commented, li, ln, top);

@@ -10,9 +10,12 @@
 #include "doc/drawing/freeform.hpp"
 #include "doc/model/inline_object.hpp"
 #include "layout/display/draw.hpp"
+#include "layout/display/face_ref.hpp"
 #include "layout/display/gradient.hpp"
 #include "layout/display/objects.hpp"
 #include "layout/display/options.hpp"
+#include "layout/para/face.hpp"
+#include "layout/tests/support.hpp"
 
 namespace quirewell::layout::display {
 namespace {
@@ -22,6 +25,24 @@ DrawList two_fills() {
     l.push_back(Fill{{0, 0, 1, 1}, 1, {1, 2, 3}, false});
     l.push_back(Fill{{5, 5, 1, 1}, 0.5f, {4, 5, 6}, true});
     return l;
+}
+
+// A run's face is the registered face of its handle, and asked again (from what the thread
+// remembers) still only for that handle.
+TEST(DisplayFaceRef, IsTheRegisteredFaceOfItsOwnHandle) {
+    test::RealFonts real;
+    const para::FaceRef sans = fontsvc::resolve("DejaVu Sans", false, false).face;
+    const para::FaceRef serif = fontsvc::resolve("DejaVu Serif", false, false).face;
+    ASSERT_TRUE(sans.handle && serif.handle);
+    ASSERT_NE(sans.id, serif.id);
+    para::FaceRef crossed = sans;  // the id of one face with the handle of another
+    crossed.handle = serif.handle;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(font_ref(sans).get(), sans.handle);
+        EXPECT_EQ(font_ref(serif).get(), serif.handle);
+        EXPECT_FALSE(font_ref(crossed));
+        EXPECT_FALSE(font_ref(para::FaceRef{}));
+    }
 }
 
 TEST(DisplaySpun, GroupsOnlyWhenTheSpinHasAnEffect) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <regex>
 
 #include "doc/drawing/effects.hpp"
@@ -233,6 +234,28 @@ TEST(PdfFonts, OutlineFacesGetNoFontAndFontsAreMadeOnce) {
     auto map = p.ex.cmap(*face);
     EXPECT_EQ(map, p.ex.cmap(*face));
     EXPECT_EQ(map->find(face->glyph_for(U' ')).value_or(0), U' ');  // the space glyph keeps the smallest character
+}
+
+// The map a thread asked for last is kept for it: it is the face's, and the export's own while
+// two exports run side by side, and for an export made where one before it was.
+TEST(PdfFonts, CharacterMapsAreTheFacesOfTheirOwnExport) {
+    fonts::FaceRef sans = fonts::zuva::resolve("DejaVu Sans", false, false).face;
+    fonts::FaceRef serif = fonts::zuva::resolve("DejaVu Serif", false, false).face;
+    ASSERT_TRUE(sans && serif);
+    ASSERT_NE(sans->id, serif->id);
+    std::optional<Pass> p, q;
+    for (int round = 0; round < 2; ++round) {
+        p.emplace();  // the second round's is likely made where the first one's was
+        q.emplace();
+        for (const auto& face : {sans, serif, serif, sans})
+            for (Pass* pass : {&*p, &*q, &*p}) {
+                const GlyphChars& map = pass->ex.chars(*face);
+                EXPECT_EQ(&map, pass->ex.cmap(*face).get());
+                EXPECT_EQ(map.find(face->glyph_for(U'a')).value_or(0), U'a');
+            }
+        p.reset();
+        q.reset();
+    }
 }
 
 // A face whose licence forbids embedding is found out when its font is made: from then on its

@@ -99,6 +99,19 @@ TEST(PdfTextMapping, DominantBaselineIsTheMostSharedY) {
     EXPECT_EQ(dominant_baseline(g), 12.0f);
     std::vector<PlacedGlyph> tie{{1, 0, 14}, {1, 0, 11}};
     EXPECT_EQ(dominant_baseline(tie), 11.0f);
+    // A run of many baselines (a formula, a wave of text): the most shared is met late, after
+    // ten others, and counted from its first glyph on; the ten that come once each lose.
+    std::vector<PlacedGlyph> many;
+    for (int k = 0; k < 10; ++k) many.push_back({1, 0, float(20 + k)});
+    many.push_back({1, 0, 40});
+    for (int k = 0; k < 10; ++k) many.push_back({1, 0, float(20 + k % 3)});
+    many.push_back({1, 0, 40});
+    many.push_back({1, 0, 40});
+    many.push_back({1, 0, 40});
+    many.push_back({1, 0, 40});
+    EXPECT_EQ(dominant_baseline(many), 20.0f);  // 20 five times, 40 five times: the lower bits
+    many.push_back({1, 0, 40});
+    EXPECT_EQ(dominant_baseline(many), 40.0f);
 }
 
 TEST(PdfTextMapping, TitlesAndKeywords) {

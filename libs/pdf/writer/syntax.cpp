@@ -172,10 +172,15 @@ libdeflate_compressor* compressor() {
 std::string deflate(std::span<const uint8_t> bytes) {
     libdeflate_compressor* c = compressor();
     if (!c) return {};
-    std::string out(libdeflate_zlib_compress_bound(c, bytes.size()), '\0');
-    const std::size_t made = libdeflate_zlib_compress(c, bytes.data(), bytes.size(), out.data(), out.size());
+    // Room for the worst case, not written beforehand: of a large stream's room, only the pages
+    // the compressed bytes reach are ever touched.
+    std::size_t made = 0;
+    std::string out;
+    out.resize_and_overwrite(libdeflate_zlib_compress_bound(c, bytes.size()), [&](char* room, std::size_t size) {
+        made = libdeflate_zlib_compress(c, bytes.data(), bytes.size(), room, size);
+        return made;
+    });
     if (made == 0) return {};
-    out.resize(made);
     return out;
 }
 

@@ -2,7 +2,9 @@
 // new text matrix where the baseline moves), each glyph's text given by the font's ToUnicode map
 // when the glyph always stands for the same text, and by an ActualText span otherwise.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "base/utf8.hpp"
 #include "pdf/writer/state.hpp"
@@ -127,10 +129,16 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
             }
             gx = cur.x - adj / 1000.0 * size;
         }
+        // The four digits made as one word and stored at once: stored apart and read back as one
+        // word, the read would wait for the stores.
         const uint16_t code = f.code(g.id);
-        const char hex_code[5] = {'<', digits[code >> 12], digits[(code >> 8) & 15], digits[(code >> 4) & 15],
-                                  digits[code & 15]};
-        o.append(hex ? hex_code + 1 : hex_code, hex ? 4 : 5);
+        if (!hex) o += '<';
+        uint32_t four = uint32_t(uint8_t(digits[code >> 12])) | uint32_t(uint8_t(digits[(code >> 8) & 15])) << 8 |
+                        uint32_t(uint8_t(digits[(code >> 4) & 15])) << 16 | uint32_t(uint8_t(digits[code & 15])) << 24;
+        if constexpr (std::endian::native == std::endian::big) four = std::byteswap(four);
+        char word[4];
+        std::memcpy(word, &four, 4);
+        o.append(word, 4);
         hex = true;
         const int w = f.show(g.id, *font);
         cur.x = gx + w / 1000.0 * size;
