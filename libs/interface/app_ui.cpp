@@ -680,6 +680,8 @@ void ZuvaApp::ui_frame() {
     popup_held_keyboard = !canvas.had_focus && !canvas.focus_request &&
                           ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel);
     widgets::drop_overfull_drawings();
+    // Characters this frame drew without having them join the atlas before the next one.
+    if (fonts::waiting() && host) host->request_repaint();
     a11y::end_frame(*this);
     frame_ms = now_ms() - start;
     if (platform_hooks.edited) platform_hooks.edited(session->dirty);

@@ -491,6 +491,8 @@ bool want(std::string_view text) {
     return false;
 }
 
+bool waiting() { return !g_wanted.empty(); }
+
 bool ensure(const i18n::LangInfo& lang, std::string_view extra) {
     std::string wanted = std::exchange(g_wanted, std::string());
     wanted.append(extra);

@@ -91,6 +91,8 @@ bool ensure(const i18n::LangInfo& lang, std::string_view extra);
 // next `ensure` builds; true when the atlas lacks some of them, so that the caller asks for
 // another frame.
 bool want(std::string_view text);
+// Whether characters asked for wait for the next `ensure` (the window then draws another frame).
+bool waiting();
 // Lets go of the fonts of a toolkit context that is about to be destroyed: until the next
 // `ensure` or `adopt`, a push uses the context's current font.
 void forget();

@@ -18,6 +18,7 @@
 #include "interface/dialogs/font.hpp"
 #include "interface/dialogs/paragraph.hpp"
 #include "interface/dialogs/phonetic.hpp"
+#include "interface/widgets/combo.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -427,6 +428,22 @@ TEST(InterfaceFonts, WantedCharactersJoinTheNextAtlas) {
     EXPECT_TRUE(fonts::ensure(i18n::english(), "")) << "the atlas is built again with them";
     EXPECT_FALSE(fonts::want("\u6f22\u5b57"));
     EXPECT_FALSE(fonts::ensure(i18n::english(), ""));
+}
+
+// A combo box showing a name in a script the atlas lacks (a document's font "宋体") asks for its
+// characters, which the next atlas holds; a name the atlas holds asks for nothing.
+TEST(InterfaceFonts, AComboAsksForTheCharactersOfTheNameItShows) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    const std::string name = "\u5b8b\u4f53";
+    ASSERT_FALSE(fonts::covers(fonts::Family::proportional, name));
+    const std::vector<std::string> names{name, "Arial"};
+    frame_with(false, [&] { widgets::combo_impl("font", "Arial", 150, names, nullptr, true); });
+    EXPECT_FALSE(fonts::waiting());
+    frame_with(false, [&] { widgets::combo_impl("font", name, 150, names, nullptr, true); });
+    EXPECT_TRUE(fonts::waiting());
+    EXPECT_TRUE(fonts::ensure(i18n::english(), ""));
+    EXPECT_TRUE(fonts::covers(fonts::Family::proportional, name));
 }
 
 TEST(EncloseDialog, PreviewSizesFollowStyleAndShape) {

@@ -151,6 +151,8 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
         text = it->second;
     else
         text = current;
+    // A document's font or style name may be in a script the atlas does not hold yet.
+    fonts::want(text);
     ComboSearch search;
     if (fonts)
         if (auto it = searches().find(search_id); it != searches().end()) search = it->second;
