@@ -186,20 +186,8 @@ TEST(HeaderFooterProgram, ADoubleClickInTheFooterMarginFromAFootnoteStaysInTheNo
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    call_ok(p, "document.setText", {{"text", "A walk along the old towpath.\nThe second paragraph."}});
-    call_ok(p, "select.range",
-            {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 28}}},
-             {"focus", {{"story", "body"}, {"path", {0}}, {"off", 28}}}});
-    call_ok(p, "references.footnote", {{"text", "The path is closed east of the lock until June."}});
-    call_ok(p, "view.zoom", {{"value", 50}});  // the whole page in view
-    // The text of the part of that kind (empty when there is none).
-    const auto part_text = [&](const std::string& kind) {
-        const Json doc = call_ok(p, "document.inspect");
-        for (const Json& part : doc["parts"])
-            if (part["kind"] == kind) return part["text"].get<std::string>();
-        return std::string();
-    };
-    const std::string note = part_text("footnote");
+    footnote_at_the_first_paragraphs_end(p);
+    const std::string note = text_of_part(p, "footnote");
     ASSERT_NE(note.find("until June."), std::string::npos) << note;
     const Json story = call_ok(p, "document.selection")["focus"]["story"];
     ASSERT_TRUE(story.is_object() && story.contains("part")) << story.dump();
@@ -226,19 +214,8 @@ TEST(HeaderFooterProgram, ADoubleClickOnAFootnotesWordLeavesForTheBody) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
-    call_ok(p, "document.setText", {{"text", "A walk along the old towpath.\nThe second paragraph."}});
-    call_ok(p, "select.range",
-            {{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 28}}},
-             {"focus", {{"story", "body"}, {"path", {0}}, {"off", 28}}}});
-    call_ok(p, "references.footnote", {{"text", "The path is closed east of the lock until June."}});
-    call_ok(p, "view.zoom", {{"value", 50}});  // the whole page in view
-    const auto note_text = [&] {
-        const Json doc = call_ok(p, "document.inspect");
-        for (const Json& part : doc["parts"])
-            if (part["kind"] == "footnote") return part["text"].get<std::string>();
-        return std::string();
-    };
-    const std::string note = note_text();
+    footnote_at_the_first_paragraphs_end(p);
+    const std::string note = text_of_part(p, "footnote");
     ASSERT_NE(note.find("closed"), std::string::npos) << note;
     const Json story = call_ok(p, "document.selection")["focus"]["story"];
     ASSERT_TRUE(story.is_object() && story.contains("part")) << story.dump();
@@ -263,7 +240,7 @@ TEST(HeaderFooterProgram, ADoubleClickOnAFootnotesWordLeavesForTheBody) {
         return blocks.size() == 2 && (blocks[0]["text"].get<std::string>().find('Z') != std::string::npos ||
                                       blocks[1]["text"].get<std::string>().find('Z') != std::string::npos);
     })) << call_ok(p, "document.inspect")["blocks"].dump();
-    EXPECT_EQ(note_text(), note) << "the note is as it was";
+    EXPECT_EQ(text_of_part(p, "footnote"), note) << "the note is as it was";
     p.call("app.quit", {{"force", true}});
 }
 
