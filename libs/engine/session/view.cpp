@@ -163,6 +163,18 @@ void Session::end_layout_behind(bool stop) {
 
 namespace {
 
+// A layout to run behind the window over a copy of the document as it is now, started at `started`
+// (its worker not yet given).
+std::shared_ptr<LayoutBehind> layout_behind_of(LayoutCacheEntry key, const doc::Document& doc,
+                                               std::shared_ptr<layout::LayoutCache> cache, double started) {
+    auto job = std::make_shared<LayoutBehind>();
+    job->key = std::move(key);
+    job->doc = std::make_shared<const doc::Document>(doc);
+    job->cache = std::move(cache);
+    job->started_ms = started;
+    return job;
+}
+
 // The longest run of first pages the layout under way has made, and the body blocks it took.
 std::pair<std::shared_ptr<const layout::DocLayout>, std::size_t> laid_so_far(const LayoutBehind& job) {
     std::lock_guard lock(job.so_far_mutex);
@@ -275,11 +287,7 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
         cached_layout = std::move(key);
         return cached_layout->layout;
     }
-    auto job = std::make_shared<LayoutBehind>();
-    job->key = std::move(key);
-    job->doc = std::make_shared<const doc::Document>(doc);
-    job->cache = layout_cache;
-    job->started_ms = wall_start;
+    auto job = layout_behind_of(std::move(key), doc, layout_cache, wall_start);
     job->worker = std::jthread([r = job.get(), le, o] {
         try {
             for (std::size_t limit = kFirstPages * kRunGrowth;;) {
@@ -322,11 +330,7 @@ std::shared_ptr<const layout::DocLayout> Session::unsettled_layout(const LayoutO
     }
     // The whole layout settles the lines left (the paragraphs laid out already come from the
     // cache); meanwhile the frames show this one.
-    auto job = std::make_shared<LayoutBehind>();
-    job->key = std::move(key);
-    job->doc = std::make_shared<const doc::Document>(doc);
-    job->cache = layout_cache;
-    job->started_ms = wall_start;
+    auto job = layout_behind_of(std::move(key), doc, layout_cache, wall_start);
     job->settling = true;
     job->worker = std::jthread([r = job.get(), le, o] {
         // Not while keys come one after another: each would end it, after it took a processor
