@@ -91,11 +91,12 @@ std::vector<Subpath> path_subpaths(const El& path) {
             complete(true);
         } else if (n == "quadBezTo" || n == "cubicBezTo") {
             auto p = command_points(*cmd);
-            if (p.empty()) continue;
             if (cur.pts.empty()) {
-                cur.pts.push_back(p.back());
+                if (!p.empty()) cur.pts.push_back(p.back());
                 continue;
             }
+            // A curve without points of its own still samples its one control point, the last
+            // point drawn.
             std::vector<Pt> control{cur.pts.back()};
             control.insert(control.end(), p.begin(), p.end());
             for (int k = 1; k <= 8; ++k) cur.pts.push_back(bezier(control, k / 8.0));
