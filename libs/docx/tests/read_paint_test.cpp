@@ -297,6 +297,9 @@ TEST(CustomGeometry, InkNamesAndOutlineOpacity) {
         {"Ink pen 3 #4294967296 #7", InkTool::pen, 7},  // too large for the order: the next one
         {"Ink pen #2", InkTool::pen, std::nullopt},     // the first three words are never the order
         {"  Ink\tpen  9   #8 ", InkTool::pen, 8},
+        // Words part at any white space, not only at spaces and tabs.
+        {"Ink\u00A0Pencil\u30009\v#6", InkTool::pencil, 6},
+        {"Ink\fpen\u20023\u2028#11", InkTool::pen, 11},
         {"Ink", std::nullopt, std::nullopt},
         {"Shape 5", std::nullopt, std::nullopt},
         {"Ink Brush 2 #1", std::nullopt, 1},
