@@ -1,11 +1,11 @@
 // Free-form outlines: the custom geometry of DrawingML shapes and the ink strokes drawings carry.
 #include "charts/drawingml/freeform.hpp"
-#include "base/ascii.hpp"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+#include "base/white_space.hpp"
 #include "charts/drawingml/units.hpp"
 
 namespace quirewell::charts::freeform {
@@ -14,19 +14,6 @@ using doc::freeform::Freeform;
 using doc::freeform::FreePath;
 
 namespace {
-
-std::vector<std::string_view> words(std::string_view s) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && base::is_ascii_space(s[i])) ++i;
-        std::size_t j = i;
-        while (j < s.size() && !base::is_ascii_space(s[j])) ++j;
-        if (j > i) out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
 
 struct Pt {
     double x = 0;
@@ -91,11 +78,12 @@ std::vector<Subpath> path_subpaths(const El& path) {
             complete(true);
         } else if (n == "quadBezTo" || n == "cubicBezTo") {
             auto p = command_points(*cmd);
-            if (p.empty()) continue;
             if (cur.pts.empty()) {
-                cur.pts.push_back(p.back());
+                if (!p.empty()) cur.pts.push_back(p.back());
                 continue;
             }
+            // A curve without points of its own still samples its one control point, the last
+            // point drawn.
             std::vector<Pt> control{cur.pts.back()};
             control.insert(control.end(), p.begin(), p.end());
             for (int k = 1; k <= 8; ++k) cur.pts.push_back(bezier(control, k / 8.0));
@@ -108,13 +96,13 @@ std::vector<Subpath> path_subpaths(const El& path) {
 }  // namespace
 
 std::optional<doc::freeform::InkTool> ink_tool(std::string_view name) {
-    auto w = words(name);
+    auto w = base::white_space_words(name);
     if (w.size() < 2 || w[0] != "Ink") return std::nullopt;
     return doc::freeform::ink_tool_parse(w[1]);
 }
 
 std::optional<std::uint32_t> ink_order(std::string_view name) {
-    auto w = words(name);
+    auto w = base::white_space_words(name);
     for (std::size_t i = 3; i < w.size(); ++i) {
         std::string_view s = w[i];
         if (s.empty() || s.front() != '#') continue;

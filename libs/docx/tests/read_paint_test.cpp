@@ -252,6 +252,22 @@ TEST(CustomGeometry, PathsSubpathsAndCurves) {
     g = geometry(R"(<a:path w="10" h="10">)" + curve + line(0, 0) + "</a:path>", 10, 10);
     ASSERT_EQ(g->paths[0].pts.size(), 2u);
     EXPECT_FLOAT_EQ(g->paths[0].pts[0].x, 10);
+
+    // A curve whose points are all unreadable samples the last point drawn eight times; as the
+    // first command it adds nothing.
+    const std::string pointless = R"(<a:quadBezTo><a:pt x="1"/><a:pt y="2"/></a:quadBezTo>)";
+    g = geometry(R"(<a:path w="10" h="10">)" + move(0, 0) + line(10, 0) + pointless + "</a:path>", 10, 10);
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->paths.size(), 1u);
+    ASSERT_EQ(g->paths[0].pts.size(), 10u);
+    for (std::size_t i = 2; i < 10; ++i) {
+        EXPECT_FLOAT_EQ(g->paths[0].pts[i].x, 10) << i;
+        EXPECT_FLOAT_EQ(g->paths[0].pts[i].y, 0) << i;
+    }
+    g = geometry(R"(<a:path w="10" h="10">)" + pointless + line(3, 4) + "</a:path>", 10, 10);
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->paths[0].pts.size(), 1u);
+    EXPECT_FLOAT_EQ(g->paths[0].pts[0].x, 3);
 }
 
 TEST(CustomGeometry, ManySubpathsStopAtTheCap) {
@@ -281,6 +297,9 @@ TEST(CustomGeometry, InkNamesAndOutlineOpacity) {
         {"Ink pen 3 #4294967296 #7", InkTool::pen, 7},  // too large for the order: the next one
         {"Ink pen #2", InkTool::pen, std::nullopt},     // the first three words are never the order
         {"  Ink\tpen  9   #8 ", InkTool::pen, 8},
+        // Words part at any white space, not only at spaces and tabs.
+        {"Ink\u00A0Pencil\u30009\v#6", InkTool::pencil, 6},
+        {"Ink\fpen\u20023\u2028#11", InkTool::pen, 11},
         {"Ink", std::nullopt, std::nullopt},
         {"Shape 5", std::nullopt, std::nullopt},
         {"Ink Brush 2 #1", std::nullopt, 1},

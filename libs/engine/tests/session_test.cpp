@@ -684,4 +684,55 @@ TEST(Prefs, ReadingAndWriting) {
     EXPECT_EQ(*back, d);
 }
 
+TEST(Prefs, MarkAndMarkupRecords) {
+    // Members by exact name, unknown ones skipped, the rest defaulted one by one; an enumeration
+    // by its name or as an object whose one member names it and holds null.
+    struct Good {
+        const char* markup;
+        MarkupOptions want;
+    };
+    MarkupOptions caret;
+    caret.deleteMark = DeleteMark::caret;
+    MarkupOptions bold;
+    bold.insertMark = InsertMark::bold;
+    MarkupOptions no_comments;
+    no_comments.comments = false;
+    const Good good[] = {
+        {"{}", MarkupOptions{}},
+        {R"({"deleteMark": "caret", "colour": 5})", caret},
+        {R"({"insertMark": {"bold": null}})", bold},
+        {"[false, true]", no_comments},
+        {"[]", MarkupOptions{}},
+    };
+    for (const Good& g : good) {
+        auto p = Prefs::from_text(std::string(R"({"markup": )") + g.markup + "}");
+        ASSERT_TRUE(p) << g.markup << ": " << p.error().message();
+        EXPECT_EQ(p->markup, g.want) << g.markup;
+    }
+    for (const char* bad : {R"({"markup": {"insertMark": {"bold": 1}}})", R"({"markup": {"insertMark": 3}})",
+                            R"({"markup": {"insertMark": "Bold"}})", R"({"markup": {"insertMark": {}}})",
+                            R"({"markup": {"insertMark": {"bold": null, "italic": null}}})",
+                            R"({"markup": [true, true, true, true, "inline", "margin", "underline", null,
+                                           "strikethrough", null, "outside", null, true, true]})",
+                            R"({"markup": true})", R"({"marks": {"tabs": 1}})", R"({"marks": {"tabs": null}})"})
+        EXPECT_FALSE(Prefs::from_text(bad)) << bad;
+    auto thirteen = Prefs::from_text(R"({"markup": [true, true, true, true, "inline", "margin", "underline", null,
+                                                    "strikethrough", null, "none", null, false]})");
+    ASSERT_TRUE(thirteen) << thirteen.error().message();
+    EXPECT_EQ(thirteen->markup.balloons, BalloonMode::inline_);
+    EXPECT_EQ(thirteen->markup.changedLines, ChangeBar::none);
+    EXPECT_FALSE(thirteen->markup.trackFormatting);
+
+    // Written with every member, in declaration order; a colour as [r, g, b].
+    MarkupOptions red;
+    red.insertColor = doc::props::Rgb{255, 0, 0};
+    EXPECT_EQ(markup_json(red).dump(),
+              R"({"comments":true,"ink":true,"insertionsDeletions":true,"formatting":true,)"
+              R"("balloons":"commentsAndFormatting","commentDisplay":"margin","insertMark":"underline",)"
+              R"("insertColor":[255,0,0],"deleteMark":"strikethrough","deleteColor":null,"changedLines":"outside",)"
+              R"("changedLinesColor":null,"trackFormatting":true})");
+    EXPECT_EQ(marks_json(FormattingMarks{true, false, true, false}).dump(),
+              R"({"tabs":true,"spaces":false,"paragraphs":true,"hidden":false})");
+}
+
 }  // namespace
