@@ -94,6 +94,43 @@ TEST(PageTables, ACellsOwnNoColourHidesTheTableStylesFill) {
     EXPECT_EQ(fills[1].second, (doc::props::Rgb{0, 0, 200}));
 }
 
+// The table's own shading is kept in the model but fills no cell, with or without a table style:
+// only a cell's own shading and the style's fills are drawn.
+TEST(PageTables, TheTablesOwnShadingFillsNoCell) {
+    const doc::props::Rgb yellow{255, 255, 0}, blue{0, 0, 200}, red{200, 0, 0};
+    for (bool styled : {false, true}) {
+        SCOPED_TRACE(styled ? "with a table style" : "without a table style");
+        Document d;
+        doc::table::Table t(1, 3, 300);
+        if (styled) {
+            doc::styles::Style st;
+            st.id = "Shaded";
+            st.name = "Shaded";
+            st.kind = doc::styles::StyleKind::table;
+            doc::styles::TableStyleParts parts;
+            parts.headerFill = red;
+            st.table = parts;
+            d.styles.upsert(std::move(st));
+            t.props.style = "Shaded";
+            t.props.look.headerRow = false;
+        }
+        t.props.shading = yellow;
+        for (auto& c : t.rows[0].cells) c.blocks = {doc::para_block(flat10("x"))};
+        t.rows[0].cells[1].props.shading = blue;
+        d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
+        DocLayout laid = lay(d);
+        ASSERT_FALSE(laid.pages.empty());
+        auto cells = cells_of(laid.pages[0], 0);
+        ASSERT_EQ(cells.size(), 3u);
+        std::vector<std::pair<float, doc::props::Rgb>> fills;
+        for (const auto& it : laid.pages[0].items)
+            if (const auto* f = it.get<placed::Fill>()) fills.emplace_back(f->rect.x, f->color);
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_NEAR(fills[0].first, cells[1].x, 1);
+        EXPECT_EQ(fills[0].second, blue);
+    }
+}
+
 // The shading under a cell's lines, against which automatic text colour is chosen: the cell's
 // own or its table style's, also for tables nested in it and for text turned along the row; a
 // paragraph's own shading wins.
