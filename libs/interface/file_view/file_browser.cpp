@@ -204,8 +204,10 @@ std::string FileBrowser::message_text(bool* danger) const {
 
 std::vector<file_dialogs::Filter> save_filters(const std::string& proposed) {
     std::vector<file_dialogs::Filter> out;
-    const std::string name = base::utf8::sanitize(fs::path(proposed).filename().native());
-    if (auto ext = file_dialogs::name_extension(name); ext && !ext->empty()) out.push_back({"*." + *ext, {*ext}});
+    // An extension that is not UTF-8 gives no filter of its own: no name shown could match it.
+    const std::string name = fs::path(proposed).filename().native();
+    if (auto ext = file_dialogs::name_extension(name); ext && !ext->empty() && base::utf8::valid(*ext))
+        out.push_back({"*." + *ext, {*ext}});
     out.push_back({"All files", {"*"}});
     return out;
 }

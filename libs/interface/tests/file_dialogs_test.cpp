@@ -712,6 +712,24 @@ TEST(FileBrowser, TypedPathsHomeAndListing) {
     EXPECT_TRUE(b.entries.empty());
     EXPECT_EQ(b.message_text(), "This folder can't be read: No such file or directory");
     EXPECT_EQ(file_browser::save_filters("name").size(), 1u);
+    // The proposed name's extension gives the first filter only when it is there and UTF-8.
+    struct SaveCase {
+        std::string proposed;
+        std::vector<std::string> names;
+    };
+    const SaveCase save_cases[] = {
+        {"Document1.docx", {"*.docx", "All files"}},
+        {"caf\xE9.odt", {"*.odt", "All files"}},
+        {"report.d\xE9", {"All files"}},
+        {"name.", {"All files"}},
+        {".hidden", {"All files"}},
+        {"..", {"All files"}},
+    };
+    for (const SaveCase& c : save_cases) {
+        std::vector<std::string> got;
+        for (const auto& f : file_browser::save_filters(c.proposed)) got.push_back(f.label);
+        EXPECT_EQ(got, c.names) << c.proposed;
+    }
 
     // A name that is not UTF-8 is shown mended and opened by its own bytes.
     const fs::path latin1 = folder / fs::path(std::string("caf\xE9.docx"));
