@@ -1,6 +1,7 @@
 #include "layout/para/bidi.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <numeric>
 
@@ -17,15 +18,19 @@ bool is_strong_rtl(char32_t c) {
     return d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC;
 }
 
-std::vector<std::uint8_t> bidi_levels(std::string_view text, bool rtl) {
-    if (!rtl) {
-        // Classes R and AL start at U+0590, whose lead byte is 0xD6; continuation bytes are
-        // below that, so every byte from 0xD6 up starts a character worth decoding.
-        bool any = false;
-        for (std::size_t i = 0; i < text.size() && !any; ++i)
-            if (static_cast<unsigned char>(text[i]) >= 0xD6) any = is_strong_rtl(base::utf8::decode(text, i).cp);
-        if (!any) return {};
-    }
+namespace {
+
+// Whether a character of class R or AL is in the text.
+bool has_strong_rtl(std::string_view text) {
+    // Classes R and AL start at U+0590, whose lead byte is 0xD6; continuation bytes are
+    // below that, so every byte from 0xD6 up starts a character worth decoding.
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) >= 0xD6 && is_strong_rtl(base::utf8::decode(text, i).cp)) return true;
+    return false;
+}
+
+// The resolved levels of every byte of the text.
+std::vector<std::uint8_t> resolved_levels(std::string_view text, bool rtl) {
     std::vector<std::uint8_t> out(text.size(), rtl ? 1 : 0);
     if (text.empty()) return out;
     std::u16string units;
@@ -52,6 +57,94 @@ std::vector<std::uint8_t> bidi_levels(std::string_view text, bool rtl) {
         u += d.cp >= 0x10000 ? 2 : 1;
         i += len;
     }
+    return out;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> bidi_levels(std::string_view text, bool rtl) {
+    if (!rtl && !has_strong_rtl(text)) return {};
+    return resolved_levels(text, rtl);
+}
+
+namespace {
+
+// How far from the edit the strong characters that bound the stretch resolved again are looked for.
+constexpr std::size_t kStrongReach = 4096;
+
+// Whether the text holds a control that opens or closes an embedding, override or isolate
+// (U+202A to U+202E, U+2066 to U+2069, all encoded as E2 80 xx or E2 81 xx).
+bool has_explicit_control(std::string_view t) {
+    const char* p = t.data();
+    const char* end = t.data() + t.size();
+    while (p < end) {
+        p = static_cast<const char*>(std::memchr(p, 0xE2, static_cast<std::size_t>(end - p)));
+        if (!p || end - p < 3) return false;
+        const auto b1 = static_cast<unsigned char>(p[1]), b2 = static_cast<unsigned char>(p[2]);
+        if ((b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9)) return true;
+        ++p;
+    }
+    return false;
+}
+
+bool is_strong(char32_t c) {
+    auto d = u_charDirection(static_cast<UChar32>(c));
+    return d == U_LEFT_TO_RIGHT || d == U_RIGHT_TO_LEFT || d == U_RIGHT_TO_LEFT_ARABIC;
+}
+
+bool is_boundary_neutral_at(std::string_view t, std::size_t i) {
+    return i < t.size() && u_charDirection(static_cast<UChar32>(base::utf8::decode(t, i).cp)) == U_BOUNDARY_NEUTRAL;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> bidi_levels_edited(std::string_view old_text, std::span<const std::uint8_t> old_levels,
+                                             std::string_view text, std::size_t at, std::size_t tail, bool rtl) {
+    // Without controls the whole paragraph is one isolating run sequence at the paragraph's
+    // level, and every rule that resolves a weak or neutral character looks no further than the
+    // nearest strong character (L, R or AL) on either side; a strong character's own level is
+    // its class on the paragraph's level. So the levels outside the two strong characters nearest
+    // the edit, both in unchanged text, are what they were, and the stretch from the one to the
+    // other resolves alone as it does in the whole text (both ends being strong, the start and
+    // end of the sequence do not reach into it).
+    const std::size_t shorter = std::min(old_text.size(), text.size());
+    if (old_levels.size() != old_text.size() || old_text.empty() || at > shorter || tail > shorter - at ||
+        !base::utf8::is_boundary(text, at) || !base::utf8::is_boundary(text, text.size() - tail) ||
+        has_explicit_control(text) || has_explicit_control(old_text.substr(at, old_text.size() - tail - at)))
+        return bidi_levels(text, rtl);
+    // The stretch [a, b): a strong character starts at `a` and one ends at `b`, each wholly in
+    // the unchanged text (or `a` is the text's start, `b` its end); a character that takes the
+    // level of its neighbour (class BN) must not stand just outside either.
+    std::size_t a = at;
+    for (;;) {
+        if (a == 0) break;
+        if (at - a > kStrongReach) return bidi_levels(text, rtl);
+        a = base::utf8::prev_boundary(text, a);
+        if (is_strong(base::utf8::decode(text, a).cp) &&
+            (a == 0 || !is_boundary_neutral_at(text, base::utf8::prev_boundary(text, a))))
+            break;
+    }
+    std::size_t b = text.size() - tail;
+    for (;;) {
+        if (b >= text.size()) break;
+        if (b - (text.size() - tail) > kStrongReach) return bidi_levels(text, rtl);
+        const auto d = base::utf8::decode(text, b);
+        b += std::max<std::size_t>(d.len, 1);
+        if (is_strong(d.cp) && !is_boundary_neutral_at(text, b)) break;
+    }
+    b = std::min(b, text.size());
+    const std::size_t after = text.size() - b;
+    const std::string_view stretch = text.substr(a, b - a);
+    // A left-to-right paragraph gets no levels when no R or AL is left in it: when the old
+    // stretch had one and the new one has none, the text is looked through.
+    if (!rtl && !has_strong_rtl(stretch) && has_strong_rtl(old_text.substr(a, old_text.size() - after - a)) &&
+        !has_strong_rtl(text))
+        return {};
+    const std::vector<std::uint8_t> mid = resolved_levels(stretch, rtl);
+    std::vector<std::uint8_t> out(text.size());
+    std::copy(old_levels.begin(), old_levels.begin() + std::ptrdiff_t(a), out.begin());
+    std::copy(mid.begin(), mid.end(), out.begin() + std::ptrdiff_t(a));
+    std::copy(old_levels.end() - std::ptrdiff_t(after), old_levels.end(), out.begin() + std::ptrdiff_t(b));
     return out;
 }
 
