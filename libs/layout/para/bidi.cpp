@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <numeric>
+#include <optional>
 
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
@@ -72,17 +73,101 @@ namespace {
 // How far from the edit the strong characters that bound the stretch resolved again are looked for.
 constexpr std::size_t kStrongReach = 4096;
 
-// Whether the text holds a control that opens or closes an embedding, override or isolate
-// (U+202A to U+202E, U+2066 to U+2069, all encoded as E2 80 xx or E2 81 xx).
-bool has_explicit_control(std::string_view t) {
-    const char* p = t.data();
-    const char* end = t.data() + t.size();
-    while (p < end) {
-        p = static_cast<const char*>(std::memchr(p, 0xE2, static_cast<std::size_t>(end - p)));
-        if (!p || end - p < 3) return false;
-        const auto b1 = static_cast<unsigned char>(p[1]), b2 = static_cast<unsigned char>(p[2]);
-        if ((b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9)) return true;
-        ++p;
+// A paired bracket: where it stands, the opening bracket of its pair (U+2329 and U+232A taken
+// as their canonical equivalents U+3008 and U+3009) and whether it opens. A paragraph separator,
+// where brackets stop pairing, is kept as a closing one paired with 0.
+struct Bracket {
+    std::size_t at;
+    char32_t pair;
+    bool open;
+};
+
+char32_t canonical_bracket(char32_t c) { return c == 0x2329 ? 0x3008 : c == 0x232A ? 0x3009 : c; }
+
+// The paired brackets and paragraph separators of the text in order, or none when the text holds
+// a control that opens or closes an embedding, override or isolate.
+std::optional<std::vector<Bracket>> brackets_of(std::string_view t) {
+    std::vector<Bracket> out;
+    // Whether the byte at `i` starts none of those; false when it starts a control.
+    auto one = [&](std::size_t i) {
+        const auto c = static_cast<unsigned char>(t[i]);
+        if (c < 0x80) {
+            if (c == '(' || c == '[' || c == '{') out.push_back({i, c, true});
+            if (c == ')') out.push_back({i, '(', false});
+            if (c == ']' || c == '}') out.push_back({i, char32_t(c - 2), false});
+            if (c == '\n' || c == '\r' || (c >= 0x1C && c <= 0x1E)) out.push_back({i, 0, false});
+            return true;
+        }
+        if (c == 0xC2 && i + 1 < t.size() && static_cast<unsigned char>(t[i + 1]) == 0x85) out.push_back({i, 0, false});
+        // The controls and the other paired brackets lie from U+0F3A up (lead bytes from 0xE0).
+        if (c < 0xE0) return true;
+        const char32_t cp = base::utf8::decode(t, i).cp;
+        switch (u_charDirection(static_cast<UChar32>(cp))) {
+        case U_LEFT_TO_RIGHT_EMBEDDING:
+        case U_RIGHT_TO_LEFT_EMBEDDING:
+        case U_LEFT_TO_RIGHT_OVERRIDE:
+        case U_RIGHT_TO_LEFT_OVERRIDE:
+        case U_POP_DIRECTIONAL_FORMAT:
+        case U_LEFT_TO_RIGHT_ISOLATE:
+        case U_RIGHT_TO_LEFT_ISOLATE:
+        case U_FIRST_STRONG_ISOLATE:
+        case U_POP_DIRECTIONAL_ISOLATE:
+            return false;
+        case U_BLOCK_SEPARATOR:
+            out.push_back({i, 0, false});
+            return true;
+        default:
+            break;
+        }
+        const auto type = u_getIntPropertyValue(static_cast<UChar32>(cp), UCHAR_BIDI_PAIRED_BRACKET_TYPE);
+        if (type == U_BPT_OPEN) out.push_back({i, canonical_bracket(cp), true});
+        if (type == U_BPT_CLOSE)
+            out.push_back(
+                {i, canonical_bracket(static_cast<char32_t>(u_getBidiPairedBracket(static_cast<UChar32>(cp)))), false});
+        return true;
+    };
+    // Sixteen bytes at a time, looked at one by one only when one of them may start one.
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    std::size_t i = 0;
+    for (; i + 16 <= t.size(); i += 16) {
+        Bytes v;
+        std::memcpy(&v, t.data() + i, sizeof v);
+        const auto hit =
+            (v < 0x20) | ((v & 0xFE) == 0x28) | ((v & 0xDF) == 0x5B) | ((v & 0xDF) == 0x5D) | (v == 0xC2) | (v >= 0xE0);
+        std::uint64_t h[2];
+        std::memcpy(h, &hit, sizeof h);
+        if ((h[0] | h[1]) == 0) continue;
+        for (std::size_t j = i; j < i + 16; ++j)
+            if (!one(j)) return std::nullopt;
+    }
+    for (; i < t.size(); ++i)
+        if (!one(i)) return std::nullopt;
+    return out;
+}
+
+// Whether a bracket pair of the text (matched as the algorithm matches them, rule BD16) has one
+// bracket before `cut` and the other at or after it, for either cut. The matching needs more than
+// this many open brackets at once (where the algorithm stops matching) also counts.
+bool pair_crosses(const std::vector<Bracket>& brackets, std::size_t cut1, std::size_t cut2) {
+    constexpr std::size_t kDepth = 60;
+    std::vector<const Bracket*> open;
+    for (const Bracket& br : brackets) {
+        if (br.pair == 0) {
+            open.clear();
+            continue;
+        }
+        if (br.open) {
+            if (open.size() >= kDepth) return true;
+            open.push_back(&br);
+            continue;
+        }
+        for (std::size_t k = open.size(); k-- > 0;) {
+            if (open[k]->pair != br.pair) continue;
+            const std::size_t p = open[k]->at, q = br.at;
+            if ((p < cut1 && q >= cut1) || (p < cut2 && q >= cut2)) return true;
+            open.resize(k);
+            break;
+        }
     }
     return false;
 }
@@ -107,10 +192,19 @@ std::vector<std::uint8_t> bidi_levels_edited(std::string_view old_text, std::spa
     // the edit, both in unchanged text, are what they were, and the stretch from the one to the
     // other resolves alone as it does in the whole text (both ends being strong, the start and
     // end of the sequence do not reach into it).
+    // Paired brackets resolve by what they enclose and what precedes them, however far: the
+    // edit may add or remove none, and no pair may reach over either end of the stretch.
     const std::size_t shorter = std::min(old_text.size(), text.size());
     if (old_levels.size() != old_text.size() || old_text.empty() || at > shorter || tail > shorter - at ||
-        !base::utf8::is_boundary(text, at) || !base::utf8::is_boundary(text, text.size() - tail) ||
-        has_explicit_control(text) || has_explicit_control(old_text.substr(at, old_text.size() - tail - at)))
+        !base::utf8::is_boundary(text, at) || !base::utf8::is_boundary(text, text.size() - tail))
+        return bidi_levels(text, rtl);
+    const auto removed = brackets_of(old_text.substr(at, old_text.size() - tail - at));
+    if (!removed || !removed->empty()) return bidi_levels(text, rtl);
+    const auto brackets = brackets_of(text);
+    if (!brackets) return bidi_levels(text, rtl);
+    const std::size_t new_end = text.size() - tail;
+    if (std::any_of(brackets->begin(), brackets->end(),
+                    [&](const Bracket& br) { return br.at >= at && br.at < new_end; }))
         return bidi_levels(text, rtl);
     // The stretch [a, b): a strong character starts at `a` and one ends at `b`, each wholly in
     // the unchanged text (or `a` is the text's start, `b` its end); a character that takes the
@@ -133,6 +227,7 @@ std::vector<std::uint8_t> bidi_levels_edited(std::string_view old_text, std::spa
         if (is_strong(d.cp) && !is_boundary_neutral_at(text, b)) break;
     }
     b = std::min(b, text.size());
+    if (pair_crosses(*brackets, a, b)) return bidi_levels(text, rtl);
     const std::size_t after = text.size() - b;
     const std::string_view stretch = text.substr(a, b - a);
     // A left-to-right paragraph gets no levels when no R or AL is left in it: when the old
