@@ -5,6 +5,7 @@
 #include <memory>
 #include <numeric>
 #include <optional>
+#include <string>
 
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
@@ -210,21 +211,19 @@ std::vector<std::uint8_t> bidi_levels_edited(std::string_view old_text, std::spa
     // the unchanged text (or `a` is the text's start, `b` its end); a character that takes the
     // level of its neighbour (class BN) must not stand just outside either.
     std::size_t a = at;
-    for (;;) {
-        if (a == 0) break;
+    bool strong_a = false, strong_b = false;
+    while (a > 0 && !strong_a) {
         if (at - a > kStrongReach) return bidi_levels(text, rtl);
         a = base::utf8::prev_boundary(text, a);
-        if (is_strong(base::utf8::decode(text, a).cp) &&
-            (a == 0 || !is_boundary_neutral_at(text, base::utf8::prev_boundary(text, a))))
-            break;
+        strong_a = is_strong(base::utf8::decode(text, a).cp) &&
+                   (a == 0 || !is_boundary_neutral_at(text, base::utf8::prev_boundary(text, a)));
     }
     std::size_t b = text.size() - tail;
-    for (;;) {
-        if (b >= text.size()) break;
+    while (b < text.size() && !strong_b) {
         if (b - (text.size() - tail) > kStrongReach) return bidi_levels(text, rtl);
         const auto d = base::utf8::decode(text, b);
         b += std::max<std::size_t>(d.len, 1);
-        if (is_strong(d.cp) && !is_boundary_neutral_at(text, b)) break;
+        strong_b = is_strong(d.cp) && !is_boundary_neutral_at(text, b);
     }
     b = std::min(b, text.size());
     if (pair_crosses(*brackets, a, b)) return bidi_levels(text, rtl);
@@ -235,7 +234,17 @@ std::vector<std::uint8_t> bidi_levels_edited(std::string_view old_text, std::spa
     if (!rtl && !has_strong_rtl(stretch) && has_strong_rtl(old_text.substr(a, old_text.size() - after - a)) &&
         !has_strong_rtl(text))
         return {};
-    const std::vector<std::uint8_t> mid = resolved_levels(stretch, rtl);
+    // A text without R or AL may be taken as wholly left to right, its Arabic digits (class
+    // AN) kept at level 0, where the whole paragraph has them at 2: the stretch is resolved with
+    // an R before its first strong character or after its last one, which the characters
+    // beyond that one do not see. (A stretch bounded by neither is the whole text.)
+    const std::string_view alef = "\xD7\x90";
+    const bool lead = !rtl && strong_a, trail = !rtl && !strong_a && strong_b;
+    std::vector<std::uint8_t> mid = lead    ? resolved_levels(std::string(alef) + std::string(stretch), rtl)
+                                    : trail ? resolved_levels(std::string(stretch) + std::string(alef), rtl)
+                                            : resolved_levels(stretch, rtl);
+    if (lead) mid.erase(mid.begin(), mid.begin() + std::ptrdiff_t(alef.size()));
+    if (trail) mid.resize(stretch.size());
     std::vector<std::uint8_t> out(text.size());
     std::copy(old_levels.begin(), old_levels.begin() + std::ptrdiff_t(a), out.begin());
     std::copy(mid.begin(), mid.end(), out.begin() + std::ptrdiff_t(a));
