@@ -89,7 +89,7 @@ char32_t canonical_bracket(char32_t c) { return c == 0x2329 ? 0x3008 : c == 0x23
 // a control that opens or closes an embedding, override or isolate.
 std::optional<std::vector<Bracket>> brackets_of(std::string_view t) {
     std::vector<Bracket> out;
-    // Whether the byte at `i` starts none of those; false when it starts a control.
+    // Notes what starts at byte `i`; false when a control does.
     auto one = [&](std::size_t i) {
         const auto c = static_cast<unsigned char>(t[i]);
         if (c < 0x80) {

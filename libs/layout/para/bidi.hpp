@@ -15,8 +15,9 @@ std::vector<std::uint8_t> bidi_levels(std::string_view text, bool rtl);
 // The levels `bidi_levels(text, rtl)` gives, found from those of the text before an edit
 // (`old_levels`, what `bidi_levels(old_text, rtl)` gave): the two texts share their first `at`
 // and their last `tail` bytes. When neither text has an embedding, override or isolate control,
-// only the stretch between the nearest strong characters around the edit is resolved again;
-// otherwise the whole text is.
+// the edit adds or removes no paired bracket and no bracket pair reaches over the nearest strong
+// characters around the edit, only the stretch between those is resolved again; otherwise the
+// whole text is.
 std::vector<std::uint8_t> bidi_levels_edited(std::string_view old_text, std::span<const std::uint8_t> old_levels,
                                              std::string_view text, std::size_t at, std::size_t tail, bool rtl);
 
