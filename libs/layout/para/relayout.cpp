@@ -169,11 +169,11 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
 
     // 4. Levels: those outside the shaped stretch must stay as they were. A left-to-right
     // paragraph that had no right-to-left letter and gained none has none (the whole text is
-    // not read again).
+    // not read again); otherwise the old levels are taken where the edit cannot reach them.
     std::vector<std::uint8_t> levels;
     if (rp.bidi || !before.extras().bidi_levels.empty() ||
         !bidi_levels(std::string_view(text).substr(at, new_end - at), false).empty())
-        levels = bidi_levels(text, rp.bidi);
+        levels = bidi_levels_edited(old_text, before.extras().bidi_levels, text, at, tail, rp.bidi);
     if (levels.empty() != before.extras().bidi_levels.empty()) return std::nullopt;
     if (!levels.empty() &&
         (!std::equal(levels.begin(), levels.begin() + std::ptrdiff_t(*c0), before.extras().bidi_levels.begin()) ||

@@ -235,6 +235,15 @@ const std::vector<EditCase>& cases() {
          [](Paragraph& p) { insert(p, nth(p, "delta", 10) + 1, "x"); }, true},
         {"right-to-left", [] { return with_props([](doc::props::ParaProps& pp) { pp.bidi = true; }, mixed_text()); },
          [](Paragraph& p) { erase(p, nth(p, kArabic, 6), nth(p, kArabic, 6) + 2); }, true},
+        // Levels taken over from the layout before the edit, away from the edit.
+        {"latin-into-a-paragraph-ending-in-hebrew", [] { return test::para10(words(120) + " " + kHebrew); },
+         [](Paragraph& p) { insert(p, nth(p, "delta", 6) + 2, "x"); }, true},
+        {"hebrew-into-latin-of-a-paragraph-ending-in-hebrew", [] { return test::para10(words(120) + " " + kHebrew); },
+         [](Paragraph& p) { insert(p, nth(p, "delta", 6), std::string(kHebrew) + " "); }, true},
+        // A bracket pair far around the edit takes the direction of what it encloses.
+        {"hebrew-into-a-bracket-pair",
+         [] { return with_props([](doc::props::ParaProps& pp) { pp.bidi = true; }, "a (" + words(120) + ") b"); },
+         [](Paragraph& p) { insert(p, nth(p, "delta", 6), std::string(kHebrew) + " "); }, true, false},
         {"real-fonts-kerning", [] { return test::para10("AVAT WAVE Tolerance " + words(100)); },
          [](Paragraph& p) { insert(p, nth(p, "delta", 12) + 2, "AV"); }, true},
     };

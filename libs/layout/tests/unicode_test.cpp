@@ -260,6 +260,44 @@ TEST(BidiCharacterTest, LevelsAndVisualOrderMatchTheUnicodeTestFile) {
     RecordProperty("logical_order_shortcuts", shortcut);
 }
 
+// Every text of the test file with one of its characters taken out and put back: the levels
+// found from those before the edit are those of the whole text.
+TEST(BidiCharacterTest, LevelsAfterAnEditEqualThoseOfTheWholeText) {
+    std::ifstream in(kBidiCharacterTest);
+    ASSERT_TRUE(in) << "unicode-data is not installed";
+    std::string line;
+    int edits = 0, wrong = 0;
+    std::size_t n = 0;
+    while (std::getline(in, line) && wrong < 10) {
+        if (line.empty() || line[0] == '#') continue;
+        auto f = split(line, ';');
+        if (f.size() < 5 || f[1] == "2") continue;
+        const bool rtl = f[1] == "1";
+        std::string text;
+        std::vector<std::size_t> starts;
+        for (const auto& cp : split(f[0], ' '))
+            if (!cp.empty()) {
+                starts.push_back(text.size());
+                base::utf8::append(text, static_cast<char32_t>(std::stoul(cp, nullptr, 16)));
+            }
+        if (starts.empty()) continue;
+        const std::size_t k = n++ % starts.size();
+        const std::size_t s = starts[k], e = k + 1 < starts.size() ? starts[k + 1] : text.size();
+        std::string without = text;
+        without.erase(s, e - s);
+        const auto whole = bidi_levels(text, rtl), whole_without = bidi_levels(without, rtl);
+        const std::size_t tail = text.size() - e;
+        edits += 2;
+        if (bidi_levels_edited(without, whole_without, text, s, tail, rtl) != whole) {
+            if (++wrong <= 10) ADD_FAILURE() << "put back character " << k << " of " << line;
+        } else if (bidi_levels_edited(text, whole, without, s, tail, rtl) != whole_without) {
+            if (++wrong <= 10) ADD_FAILURE() << "took out character " << k << " of " << line;
+        }
+    }
+    EXPECT_GT(edits, 100000);
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(BidiLevels, PerByteAndParagraphLevel) {
     EXPECT_TRUE(bidi_levels("abc", false).empty());
     EXPECT_EQ(bidi_levels("abc", true), (std::vector<std::uint8_t>{2, 2, 2}));
