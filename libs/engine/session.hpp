@@ -37,6 +37,9 @@ namespace speech {
 class ReadAloud;
 }
 struct LayoutBehind;
+namespace cmd::file {
+struct OpenRead;
+}
 
 // A body paragraph of an undo step held as its difference from the same paragraph one state newer
 // (the document of the step above it in its stack, or the session's for the newest step): its
@@ -217,6 +220,9 @@ public:
         std::optional<std::uint64_t> content;
     };
     std::optional<DiskStamp> disk_stamp;
+    // A file read beside the window for file.open (`cmd::file::read_for_open`): the next file.open
+    // with the same arguments takes its document instead of reading the file again.
+    std::shared_ptr<cmd::file::OpenRead> read_open;
     std::optional<std::string> display_name;
     std::optional<std::string> user_dictionary;
     std::optional<doc::edit::Fragment> clip_fragment;  // the last non-empty copy
