@@ -43,10 +43,11 @@ void start(ZuvaApp& app, Reading& r) {
         return;
     }
     Host* host = app.host;
-    job->thread = std::thread([job, host, in = std::move(*inputs)]() mutable {
+    job->thread = std::thread([job, host, roots = r.roots, in = std::move(*inputs)]() mutable {
         base::thread_entry(
             "file read",
             [&] {
+                engine::file_access::Scope scope(roots);
                 job->read = file::read_for_open(std::move(in));
                 job->done.store(true, std::memory_order_release);
                 if (host) host->request_repaint();
@@ -73,6 +74,7 @@ void finish(ZuvaApp& app, Reading& r) {
     // A read that failed on its thread stands for these arguments too.
     if (read->args.is_null()) read->args = r.args;
     app.session->read_open = read;
+    engine::file_access::Scope scope(r.roots);
     if (r.then == Then::reply) {
         auto result = app.execute("file.open", r.args);
         engine::wipe_passwords(r.args);
@@ -103,7 +105,8 @@ bool reads_beside(const ZuvaApp& app, const Json& args) {
 }
 
 void begin(ZuvaApp& app, Then then, const Json& args, std::shared_ptr<ReplySender> reply) {
-    app.file_reads.reads.push_back(Reading{then, args, std::move(reply), std::chrono::steady_clock::now(), nullptr});
+    app.file_reads.reads.push_back(Reading{then, args, std::move(reply), engine::file_access::current(),
+                                           std::chrono::steady_clock::now(), nullptr});
     if (app.file_reads.reads.size() == 1) start(app, app.file_reads.reads.front());
     if (app.host) app.host->request_repaint(static_cast<uint32_t>(kShowAfterMs));
 }

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/io/file_access.hpp"
 #include "interface/control.hpp"
 #include "interface/forward.hpp"
 
@@ -33,6 +34,9 @@ struct Reading {
     Then then = Then::window;
     nlohmann::json args;
     std::shared_ptr<ReplySender> reply;  // for `Then::reply`
+    // The folders a script's open may read, installed around the read and the open after it as
+    // around the request or the scripted input that asked for it; null for a person's own.
+    std::shared_ptr<const engine::file_access::AutomationRoots> roots;
     std::chrono::steady_clock::time_point asked;
     std::unique_ptr<Job, JobDeleter> job;  // none until it is its turn
 };
