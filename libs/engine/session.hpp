@@ -311,7 +311,9 @@ public:
     Session(doc::Document document, Registry registry, Services services);
     // Replaces the services; the layout cache of the former page layout is dropped.
     void set_services(Services services);
-    void set_document(doc::Document document);
+    // `floats_finite`: the document's numbers were made finite already (`docjson::keep_floats_finite`),
+    // on the thread that read it.
+    void set_document(doc::Document document, bool floats_finite = false);
     doc::Document blank_document() const;
     geom::Region region() const;
     geom::Unit units() const;

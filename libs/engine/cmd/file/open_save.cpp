@@ -8,6 +8,7 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "docjson/docjson.hpp"
 #include "docx/forms/flat.hpp"
 #include "engine/cmd/file/handlers.hpp"
 #include "engine/cmd/file/open_read.hpp"
@@ -308,6 +309,8 @@ std::shared_ptr<OpenRead> read_for_open(OpenInputs in) {
         read->result = std::unexpected(std::move(opened.error()));
         return read;
     }
+    // What the session does to a document it takes in, done here rather than on the window's thread.
+    docjson::keep_floats_finite(opened->document);
     opened->document.ensure_nonempty();
     const auto counting = std::chrono::steady_clock::now();
     const uint64_t words = opened->document.zuva_count(in.count_notes);
@@ -334,7 +337,8 @@ CmdResult open(Session& s, const Json& args) {
     auto ext = path_extension(path);
     if (s.editing_language && ext && (*ext == "md" || *ext == "markdown" || *ext == "txt" || *ext == "text"))
         opened.document.styles.defaultChr.lang = *s.editing_language;
-    s.set_document(std::move(opened.document));
+    // The editing language is no number: the document's numbers stay as the read left them.
+    s.set_document(std::move(opened.document), true);
     if (const auto& zoom = s.doc.settings.zoom) view::restore_zoom(s, zoom->percent, zoom->fit);
     s.path = path;
     s.disk_stamp = std::move(r.stamp);
