@@ -37,6 +37,7 @@ namespace speech {
 class ReadAloud;
 }
 struct LayoutBehind;
+struct FirstPages;
 namespace cmd::file {
 struct OpenRead;
 }
@@ -254,6 +255,8 @@ public:
     // The whole layout under way on a thread of its own (`view_layout`), holding the layout cache
     // until it is done; none when no such layout runs.
     std::shared_ptr<LayoutBehind> layout_behind;
+    // The first pages of the document opened last, laid out where it was read (`FirstPages`).
+    std::shared_ptr<FirstPages> first_pages;
     // While set, `layout` gives the pages laid out so far instead of waiting for the layout under
     // way (what the window shows of a command run every frame, such as the File view's Info).
     bool layout_so_far = false;

@@ -1417,7 +1417,6 @@ void ZuvaApp::logic() {
     }
     take_save_outcomes();
     take_desktop_answers();
-    file_reads::poll(*this);
     run_held_commands();
     if (auto want = wanted_appearance(); want != applied_appearance) {
         theme::apply(*want);
@@ -1443,6 +1442,8 @@ void ZuvaApp::logic() {
     printing::poll(*this);
     poll_printing();
     pdf_export::poll(*this);
+    // A file read beside the window opens here, where a script's request would have opened it.
+    file_reads::poll(*this);
     // Scripting requests: every request that has arrived is answered in this frame.
     // Each runs inside the automation roots: its file reads and writes stay in the allowed folders.
     if (control_requests)

@@ -10,6 +10,7 @@
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/balloons.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/host.hpp"
@@ -21,6 +22,8 @@ namespace file = engine::cmd::file;
 
 struct Job {
     std::shared_ptr<file::OpenRead> read;  // set by the thread before `done`
+    // What the document read needs of the markup column, looked for on the thread that read it.
+    std::shared_ptr<canvas::MarkupScan> markup;
     std::atomic<bool> done{false};
     std::thread thread;
 };
@@ -49,6 +52,7 @@ void start(ZuvaApp& app, Reading& r) {
             [&] {
                 engine::file_access::Scope scope(roots);
                 job->read = file::read_for_open(std::move(in));
+                if (job->read->result) (void)canvas::markup_needs(job->read->result->opened.document, job->markup);
                 job->done.store(true, std::memory_order_release);
                 if (host) host->request_repaint();
             },
@@ -71,6 +75,7 @@ std::string file_name(const Json& args) {
 // The open as it goes on from here, the document read.
 void finish(ZuvaApp& app, Reading& r) {
     std::shared_ptr<file::OpenRead> read = r.job->read;
+    const uint64_t document = app.session->document_generation;
     // A read that failed on its thread stands for these arguments too.
     if (read->args.is_null()) read->args = r.args;
     app.session->read_open = read;
@@ -91,6 +96,9 @@ void finish(ZuvaApp& app, Reading& r) {
         else if (!(result->is_object() && result->contains("pending")))
             app.ui.backstage = false;  // the opened document shows
     }
+    // The document read is the session's: the markup column's look at it is done.
+    if (app.session->document_generation != document && !app.session->read_open && r.job->markup)
+        app.canvas.markup_scan = std::move(r.job->markup);
     // Kept only for the unsaved-changes prompt that the open waits for.
     if (app.session->read_open == read && !dialogs::save_changes_prompt(app)) app.session->read_open.reset();
 }

@@ -13,7 +13,9 @@
 
 #include "engine/cmd_error.hpp"
 #include "engine/io/io.hpp"
+#include "engine/services.hpp"
 #include "engine/session.hpp"
+#include "engine/session/layout_behind.hpp"
 
 namespace quirewell::engine::cmd::file {
 
@@ -23,6 +25,10 @@ struct OpenInputs {
     geom::Region region;
     doc::Document blank;  // the document of an empty file or of no bytes
     bool count_notes = false;
+    // How the view lays out a long document's first pages, for laying them out where it is read.
+    std::optional<LayoutService> layout;
+    LayoutOptions layout_options;
+    NumeralMode numeral = NumeralMode::arabic;
 };
 
 struct ReadFile {
@@ -33,6 +39,7 @@ struct ReadFile {
     uint64_t words = 0;
     bool count_notes = false;  // what `words` counted
     std::chrono::steady_clock::duration counting{};
+    std::shared_ptr<FirstPages> first_pages;  // of a long document
 };
 
 struct OpenRead {

@@ -283,7 +283,12 @@ CmdResult new_(Session& s, const Json& args) {
 
 std::optional<OpenInputs> open_inputs(const Session& s, const Json& args) {
     if (!p::str(args, "path")) return std::nullopt;
-    return OpenInputs{args, s.region(), normal_document(s), s.prefs.countNotes};
+    OpenInputs in{args, s.region(), normal_document(s), s.prefs.countNotes, std::nullopt, {}, s.view.numeral};
+    if (s.services.layout.lay_out_first) {
+        in.layout = s.services.layout;
+        in.layout_options = s.layout_options();
+    }
+    return in;
 }
 
 std::shared_ptr<OpenRead> read_for_open(OpenInputs in) {
@@ -316,7 +321,10 @@ std::shared_ptr<OpenRead> read_for_open(OpenInputs in) {
     const uint64_t words = opened->document.zuva_count(in.count_notes);
     const auto counted = std::chrono::steady_clock::now() - counting;
     const uint64_t paragraphs = opened->document.paragraph_count();
-    read->result = ReadFile{std::move(*opened), std::move(stamp), paragraphs, words, in.count_notes, counted};
+    std::shared_ptr<FirstPages> first;
+    if (in.layout) first = first_pages_of(opened->document, *in.layout, in.layout_options, in.numeral);
+    read->result =
+        ReadFile{std::move(*opened), std::move(stamp), paragraphs, words, in.count_notes, counted, std::move(first)};
     return read;
 }
 
@@ -335,11 +343,17 @@ CmdResult open(Session& s, const Json& args) {
     ReadFile& r = *read->result;
     io::Opened& opened = r.opened;
     auto ext = path_extension(path);
-    if (s.editing_language && ext && (*ext == "md" || *ext == "markdown" || *ext == "txt" || *ext == "text"))
+    if (s.editing_language && ext && (*ext == "md" || *ext == "markdown" || *ext == "txt" || *ext == "text")) {
         opened.document.styles.defaultChr.lang = *s.editing_language;
+        r.first_pages.reset();  // laid out in the file's own language
+    }
     // The editing language is no number: the document's numbers stay as the read left them.
     s.set_document(std::move(opened.document), true);
     if (const auto& zoom = s.doc.settings.zoom) view::restore_zoom(s, zoom->percent, zoom->fit);
+    if (r.first_pages) {
+        r.first_pages->document = s.document_generation;
+        s.first_pages = std::move(r.first_pages);
+    }
     s.path = path;
     s.disk_stamp = std::move(r.stamp);
     if (auto password = p::str(args, "password"); opened.encrypted && password) s.password = Password(*password);
