@@ -1,8 +1,10 @@
 #include "interface/file_reads.hpp"
 
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "base/thread_entry.hpp"
@@ -25,43 +27,65 @@ struct Job {
     // What the document read needs of the markup column, looked for on the thread that read it.
     std::shared_ptr<canvas::MarkupScan> markup;
     std::atomic<bool> done{false};
+    std::mutex mutex;
+    std::condition_variable ended;
+    Host* host = nullptr;  // woken once done, while the window lasts
     std::thread thread;
+
+    void finished() {
+        done.store(true, std::memory_order_release);
+        std::lock_guard lock(mutex);
+        if (host) host->request_repaint();
+        ended.notify_all();
+    }
 };
 
-void JobDeleter::operator()(Job* job) const {
-    if (job->thread.joinable()) job->thread.join();
-    delete job;
+// How long closing the program waits for a read under way.
+constexpr auto kWaitAtClose = std::chrono::seconds(2);
+
+State::~State() {
+    for (Reading& r : reads) {
+        if (!r.job || !r.job->thread.joinable()) continue;
+        Job& job = *r.job;
+        std::unique_lock lock(job.mutex);
+        if (job.ended.wait_for(lock, kWaitAtClose, [&] { return job.done.load(std::memory_order_acquire); })) {
+            lock.unlock();
+            job.thread.join();
+        } else {
+            job.host = nullptr;
+            lock.unlock();
+            job.thread.detach();
+        }
+    }
 }
 
 namespace {
 
 void start(ZuvaApp& app, Reading& r) {
     auto inputs = file::open_inputs(*app.session, r.args);
-    r.job.reset(new Job);
-    Job* job = r.job.get();
+    r.job = std::make_shared<Job>();
+    std::shared_ptr<Job> job = r.job;
     if (!inputs) {  // not reached: only reads of a path are queued
         job->read =
             std::make_shared<file::OpenRead>(file::OpenRead{r.args, std::unexpected(engine::CmdError::plain(""))});
         job->done = true;
         return;
     }
-    Host* host = app.host;
-    job->thread = std::thread([job, host, roots = r.roots, in = std::move(*inputs)]() mutable {
+    job->host = app.host;
+    job->thread = std::thread([job, roots = r.roots, in = std::move(*inputs)]() mutable {
         base::thread_entry(
             "file read",
             [&] {
                 engine::file_access::Scope scope(roots);
                 job->read = file::read_for_open(std::move(in));
                 if (job->read->result) (void)canvas::markup_needs(job->read->result->opened.document, job->markup);
-                job->done.store(true, std::memory_order_release);
-                if (host) host->request_repaint();
+                job->finished();
             },
             [&] {
                 // What escaped the reader (no memory left, say) fails the open instead.
                 job->read = std::make_shared<file::OpenRead>(
                     file::OpenRead{Json(), std::unexpected(engine::CmdError::plain("the file could not be read"))});
-                job->done.store(true, std::memory_order_release);
-                if (host) host->request_repaint();
+                job->finished();
             });
     });
 }
@@ -128,6 +152,7 @@ void poll(ZuvaApp& app) {
     while (!reads.empty() && reads.front().job && reads.front().job->done.load(std::memory_order_acquire)) {
         Reading r = std::move(reads.front());
         reads.pop_front();
+        if (r.job->thread.joinable()) r.job->thread.join();  // done: it ends at once
         if (app.status_tells_opening) {
             app.status_tells_opening = false;
             app.status_message.reset();

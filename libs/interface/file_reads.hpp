@@ -4,7 +4,7 @@
 // the notices, the password dialog) then happens in the frame that finds the read done, exactly
 // as when the file is read there. Reads go one at a time, in the order asked. One that takes
 // longer than half a second says so in the status line until it ends. Closing the program waits
-// for the read under way.
+// a while for the read under way.
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -27,9 +27,6 @@ inline constexpr double kShowAfterMs = 500;
 enum class Then : uint8_t { reply, window, answered };
 
 struct Job;
-struct JobDeleter {
-    void operator()(Job* job) const;  // waits for the job's thread
-};
 
 struct Reading {
     Then then = Then::window;
@@ -39,11 +36,17 @@ struct Reading {
     // around the request or the scripted input that asked for it; null for a person's own.
     std::shared_ptr<const engine::file_access::AutomationRoots> roots;
     std::chrono::steady_clock::time_point asked;
-    std::unique_ptr<Job, JobDeleter> job;  // none until it is its turn
+    std::shared_ptr<Job> job;  // none until it is its turn; shared with its thread
 };
 
 struct State {
     std::deque<Reading> reads;  // the first is the one being read
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    // Waits a while for the read under way; one that does not end by then (a file that never
+    // comes) is left to end by itself, no longer waking the window.
+    ~State();
 };
 
 // Whether file.open with these arguments reads a file (or given bytes) that the window may read

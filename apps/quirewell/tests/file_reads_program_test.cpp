@@ -43,8 +43,14 @@ public:
             writer_ = std::thread([this, limit] {
                 const auto until = std::chrono::steady_clock::now() + limit;
                 while (!released_ && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
-                const int fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC);
+                // A reader that is gone (the program ended) leaves no one to write to.
+                int fd = -1;
+                for (int i = 0; i < 400 && fd < 0; ++i) {
+                    fd = ::open(path_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK);
+                    if (fd < 0) std::this_thread::sleep_for(5ms);
+                }
                 if (fd < 0) return;
+                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
                 for (std::string_view left = bytes_; !left.empty();) {
                     const ssize_t w = ::write(fd, left.data(), left.size());
                     if (w <= 0) break;
@@ -315,6 +321,20 @@ TEST(FileReadsProgram, AfterDontSaveTheFileIsReadBesideTheWindow) {
     EXPECT_EQ(ui["dirty"], false);
     EXPECT_TRUE(ui["opening"].is_null());
     EXPECT_TRUE(ui["dialog"].is_null()) << ui["dialog"].dump();
+}
+
+// Quitting while a file is being read that never comes: the program ends all the same.
+TEST(FileReadsProgram, QuittingWhileAFileIsReadEnds) {
+    REQUIRE_DISPLAY();
+    Shots shots("file-reads-quit");
+    const fs::path never = shots.dir / "never.docx";
+    SlowFile file(never, "", 60000ms);
+    ASSERT_TRUE(file.made());
+    Program p;
+    ASSERT_TRUE(p.started());
+    Pending open(p, "file.open", {{"path", never.string()}});
+    ASSERT_TRUE(until([&] { return p.call("ui.inspect")["result"]["opening"].is_object(); }));
+    EXPECT_EQ(p.quit(), std::optional<int>(0));
 }
 
 }  // namespace file_reads_program_test
