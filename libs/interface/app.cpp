@@ -804,12 +804,6 @@ std::string ZuvaApp::prompt_again(const std::string& message, const std::string&
 }
 
 std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& command, const Json& args) {
-    // An open the answer lets go on reads its file beside the window and goes on from here once
-    // it is read (`file_reads::poll`).
-    if (command == "file.open" && file_reads::reads_beside(*this, args)) {
-        file_reads::begin(*this, file_reads::Then::answered, args);
-        return Json{{"done", true}, {"result", {{"pending", "open"}}}};
-    }
     // Run as the user's own; closing the window ends the program once the document is closed.
     auto ran = execute(command, args);
     if (command == "file.open" && dialogs::ask_password(*this, args, ran)) {

@@ -110,10 +110,6 @@ void finish(ZuvaApp& app, Reading& r) {
         if (r.reply)
             r.reply->send(
                 engine::JsonBox(result ? control::ok(std::move(*result)) : control::err(result.error().message())));
-    } else if (r.then == Then::answered) {
-        // The notice of a failure, the password dialog: as when the answer opened it at once.
-        (void)app.run_after_prompt("file.open", r.args);
-        engine::wipe_passwords(r.args);
     } else {
         const std::string path = r.args["path"].get<std::string>();
         auto result = app.run("file.open", r.args);

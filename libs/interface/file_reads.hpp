@@ -21,10 +21,9 @@ namespace quirewell::interface::file_reads {
 // The delay before a read under way says so in the status line, in milliseconds.
 inline constexpr double kShowAfterMs = 500;
 
-// What comes once the file is read: the reply to a script's request, the window's own open
-// (`ZuvaApp::run`, which asks about unsaved changes made meanwhile), or the open that an answer
-// to that question let go on (`ZuvaApp::run_after_prompt`).
-enum class Then : uint8_t { reply, window, answered };
+// What comes once the file is read: the reply to a script's request, or the window's own open
+// (`ZuvaApp::run`, which asks about unsaved changes made meanwhile).
+enum class Then : uint8_t { reply, window };
 
 struct Job;
 

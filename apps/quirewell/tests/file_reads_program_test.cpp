@@ -275,54 +275,6 @@ TEST(FileReadsProgram, TheWindowAsksAboutWhatWasTypedWhileTheFileWasRead) {
     EXPECT_EQ(ui["dirty"], false);
 }
 
-// Unsaved changes asked about before the read: Don't Save lets the open go on, and the window
-// answers while the file is then read.
-TEST(FileReadsProgram, AfterDontSaveTheFileIsReadBesideTheWindow) {
-    REQUIRE_DISPLAY();
-    Shots shots("file-reads-answered");
-    const fs::path slow = shots.dir / "slow.docx";
-    SlowFile file(slow, bytes_of(fs::path(testdata_dir()) / "docx" / "Headers.docx"));
-    ASSERT_TRUE(file.made());
-    const fs::path settings = shots.dir / "profile";
-    fs::create_directories(settings);
-    std::ofstream(settings / "ui.json") << Json{{"recent", {slow.string()}}}.dump();
-    Program p({"QUIREWELL_CARET_GLIDE_MS=0"}, {}, settings);
-    ASSERT_TRUE(p.started());
-    ASSERT_EQ(p.call("text.insert", {{"text", "Unsaved"}})["ok"], true);
-    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
-    ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "open"}})["ok"], true);
-    frames(p);
-    const auto pic = shots.take(p, "open-page");
-    ASSERT_TRUE(pic);
-    const int top = first_recent_row(*pic);
-    ASSERT_GT(top, 0) << "the recent row is drawn";
-    p.call("ui.click", {{"x", 400}, {"y", top + 20}});
-    Json ui;
-    ASSERT_TRUE(until([&] {
-        ui = inspect_after_frame(p);
-        return ui["dialog"].is_object();
-    }));
-    EXPECT_EQ(ui["dialog"]["dialog"], "saveChanges") << ui["dialog"].dump();
-    EXPECT_TRUE(ui["opening"].is_null()) << "nothing is read before the answer";
-
-    const auto asked = std::chrono::steady_clock::now();
-    const Json answered = p.call("ui.saveChanges", {{"answer", "dontSave"}});
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s);
-    ASSERT_EQ(answered["ok"], true) << answered.dump();
-    EXPECT_EQ(answered["result"]["done"], true);
-    const Json reading = told_while_reading(p);
-    ASSERT_TRUE(reading.is_object()) << "the window tells of the read under way";
-    EXPECT_EQ(reading["status"], "Opening slow.docx…");
-    EXPECT_EQ(p.call("document.text")["result"]["text"], "Unsaved") << "the document stays until the file is read";
-
-    file.release();
-    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["title"] == "slow"; }));
-    ui = inspect_after_frame(p);
-    EXPECT_EQ(ui["dirty"], false);
-    EXPECT_TRUE(ui["opening"].is_null());
-    EXPECT_TRUE(ui["dialog"].is_null()) << ui["dialog"].dump();
-}
-
 // Quitting while a file is being read that never comes: the program ends all the same.
 TEST(FileReadsProgram, QuittingWhileAFileIsReadEnds) {
     REQUIRE_DISPLAY();
