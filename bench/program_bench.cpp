@@ -579,7 +579,7 @@ BENCHMARK(BM_FirstAnswerAfterOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchm
 // 5200 makes the one to look at) is laid out after it opens, and the keys of a person going to its
 // end pressed meanwhile: Mod+End, Up, a typed character. Until every page is laid out and the
 // character is in, the window is asked every 10 ms. `longest_frame_ms` is the longest frame
-// the window drew after the open's own (its work before the frame goes to the display, over
+// the window drew from the open on (its work before the frame goes to the display, over
 // the last frames it keeps, read at each answer), `longest_answer_ms` the longest a request
 // waited for its answer; the iteration time is the first of the two. `all_pages_ms` is the time
 // from the open until every page is laid out and the keys have taken effect.
@@ -590,14 +590,15 @@ void BM_LongestFrameWhileLaidOut(benchmark::State& state) {
     for (auto _ : state) {
         Program p;
         if (!answering(state, p)) return;
+        // Every frame from the open on is looked at: those drawn while the file is read and the
+        // one the document opens in as well.
+        Json r = p.call("ui.inspect")["result"];
+        const uint64_t opened = r["perf"]["frames"].get<uint64_t>();
         const auto start = std::chrono::steady_clock::now();
         if (p.call("file.open", {{"path", source.string()}})["ok"] != true) {
             state.SkipWithError("the document did not open");
             return;
         }
-        // The frame that opened the file read it: the frames after it are the ones looked at.
-        Json r = p.call("ui.inspect")["result"];
-        const uint64_t opened = r["perf"]["frames"].get<uint64_t>();
         p.call("ui.key", {{"key", "End"}, {"cmd", true}});
         p.call("ui.key", {{"key", "Up"}});
         p.call("ui.text", {{"text", "X"}});

@@ -904,6 +904,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.session->path = raw;
     }
 
+    // From here on a file opened is read beside the window, which goes on drawing and answering.
+    app.reads_beside_window = true;
+
     // The frame loop: sleeps until an event or a requested repaint.
     wake_on_stop(&host.wake);
     auto last = Clock::now();

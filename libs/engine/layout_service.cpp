@@ -1,12 +1,69 @@
 #include "engine/layout_service.hpp"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "base/thread_entry.hpp"
 
 #include "layout/hit/hit.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/para/types.hpp"
 
 namespace quirewell::engine {
+
+namespace {
+
+// Layouts of a long document take some milliseconds to free (those of thousands of pages ten and
+// more): the ones made while a document opens are freed on a thread of their own, in the order let
+// go, wherever their last holder drops them (the window's thread, mostly). The thread and its queue
+// live as long as the process, so that a layout let go while the process ends still finds them.
+class Releaser {
+public:
+    static Releaser& get() {
+        static Releaser* r = new Releaser;
+        return *r;
+    }
+    void let_go(const layout::DocLayout* laid) {
+        {
+            std::lock_guard lock(mutex_);
+            queue_.emplace_back(laid);
+        }
+        wake_.notify_one();
+    }
+
+private:
+    Releaser() {
+        thread_ = std::thread([this] { base::thread_entry("layout release", [this] { serve(); }); });
+        thread_.detach();
+    }
+    void serve() {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            wake_.wait(lock, [this] { return !queue_.empty(); });
+            std::unique_ptr<const layout::DocLayout> next = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            next.reset();
+            lock.lock();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::unique_ptr<const layout::DocLayout>> queue_;
+    std::thread thread_;
+};
+
+std::shared_ptr<const layout::DocLayout> freed_beside(layout::DocLayout laid) {
+    Releaser& releaser = Releaser::get();
+    return std::shared_ptr<const layout::DocLayout>(new layout::DocLayout(std::move(laid)),
+                                                    [&releaser](const layout::DocLayout* p) { releaser.let_go(p); });
+}
+
+}  // namespace
 
 layout::LayoutOptions to_layout_options(const LayoutOptions& o) {
     layout::LayoutOptions l;
@@ -45,7 +102,7 @@ LayoutService page_layout_service() {
                          bool& whole) {
         layout::LayoutWatch watch;
         watch.page_limit = std::max<std::size_t>(limit, 1);
-        auto laid = std::make_shared<const layout::DocLayout>(layout::layout(d, c, to_layout_options(o), watch));
+        auto laid = freed_beside(layout::layout(d, c, to_layout_options(o), watch));
         whole = !laid->cut;
         return laid;
     };
@@ -57,7 +114,7 @@ LayoutService page_layout_service() {
         watch.stop = &stop;
         watch.pages = &pages;
         watch.blocks = &blocks;
-        auto laid = std::make_shared<const layout::DocLayout>(layout::layout(d, c, to_layout_options(o), watch));
+        auto laid = freed_beside(layout::layout(d, c, to_layout_options(o), watch));
         whole = !laid->cut;
         return laid;
     };

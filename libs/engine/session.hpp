@@ -37,6 +37,10 @@ namespace speech {
 class ReadAloud;
 }
 struct LayoutBehind;
+struct FirstPages;
+namespace cmd::file {
+struct OpenRead;
+}
 
 // A body paragraph of an undo step held as its difference from the same paragraph one state newer
 // (the document of the step above it in its stack, or the session's for the newest step): its
@@ -217,6 +221,9 @@ public:
         std::optional<std::uint64_t> content;
     };
     std::optional<DiskStamp> disk_stamp;
+    // A file read beside the window for file.open (`cmd::file::read_for_open`): the next file.open
+    // with the same arguments takes its document instead of reading the file again.
+    std::shared_ptr<cmd::file::OpenRead> read_open;
     std::optional<std::string> display_name;
     std::optional<std::string> user_dictionary;
     std::optional<doc::edit::Fragment> clip_fragment;  // the last non-empty copy
@@ -248,6 +255,8 @@ public:
     // The whole layout under way on a thread of its own (`view_layout`), holding the layout cache
     // until it is done; none when no such layout runs.
     std::shared_ptr<LayoutBehind> layout_behind;
+    // The first pages of the document opened last, laid out where it was read (`FirstPages`).
+    std::shared_ptr<FirstPages> first_pages;
     // While set, `layout` gives the pages laid out so far instead of waiting for the layout under
     // way (what the window shows of a command run every frame, such as the File view's Info).
     bool layout_so_far = false;
@@ -305,7 +314,9 @@ public:
     Session(doc::Document document, Registry registry, Services services);
     // Replaces the services; the layout cache of the former page layout is dropped.
     void set_services(Services services);
-    void set_document(doc::Document document);
+    // `floats_finite`: the document's numbers were made finite already (`docjson::keep_floats_finite`),
+    // on the thread that read it.
+    void set_document(doc::Document document, bool floats_finite = false);
     doc::Document blank_document() const;
     geom::Region region() const;
     geom::Unit units() const;

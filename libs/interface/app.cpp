@@ -440,6 +440,7 @@ void ZuvaApp::status(std::string message) {
     status_time_ms = now_ms();
     status_tells_failure = false;
     status_tells_layout = false;
+    status_tells_opening = false;
     if (host) host->request_repaint(6100);
 }
 
@@ -661,6 +662,12 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
     }
     if ((id == "file.save" || id == "file.saveAs") && confirm::ask_before_losing(*this, params))
         return Json{{"pending", "saveLoss"}};
+    // A file is read beside the window, which goes on answering; the open goes on from here once
+    // it is read (`file_reads::poll`).
+    if (id == "file.open" && file_reads::reads_beside(*this, params)) {
+        file_reads::begin(*this, file_reads::Then::window, params);
+        return Json{{"pending", "open"}};
+    }
     const std::optional<std::string> document_path = session->path;
     auto result = execute(id, params);
     if (result) focus_new_comment(*this, id, *result);
@@ -732,6 +739,7 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         return std::unexpected(std::string("the document the prompt asked about has been replaced"));
     if (choice == "cancel") {
         quit_after_prompt = false;
+        session->read_open.reset();  // the open that waited for the answer is given up
         return Json{{"done", false}};
     }
     if (choice == "dontSave") {
@@ -900,6 +908,8 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     }
     session->status_count.reset();
     if (session->document_generation != generation) {
+        // A file read for an open that waited is no longer wanted once another document is in.
+        session->read_open.reset();
         // Another document shows from the top of its first page.
         canvas.scroll_x = canvas.scroll_y = 0;
         canvas.wheel_scroll.pending_x = canvas.wheel_scroll.pending_y = 0;
@@ -1432,6 +1442,8 @@ void ZuvaApp::logic() {
     printing::poll(*this);
     poll_printing();
     pdf_export::poll(*this);
+    // A file read beside the window opens here, where a script's request would have opened it.
+    file_reads::poll(*this);
     // Scripting requests: every request that has arrived is answered in this frame.
     // Each runs inside the automation roots: its file reads and writes stay in the allowed folders.
     if (control_requests)
@@ -1862,6 +1874,14 @@ void ZuvaApp::handle_request(ControlRequest request) {
     }
     if (id == "file.close" && session->dirty && document_open() && !force_given(args))
         return fail(std::string(kUnsaved));
+    // A file is read beside the window; the reply comes once it is open.
+    if (id == "file.open" && file_reads::reads_beside(*this, args)) {
+        engine::wipe_passwords(request.params.get());
+        file_reads::begin(*this, file_reads::Then::reply, args,
+                          std::make_shared<ReplySender>(std::move(request.reply)));
+        engine::wipe_passwords(args);
+        return;
+    }
     auto r = execute(id, args);
     if (r) focus_new_comment(*this, id, *r);
     // The strings that carried a password go once the command has run.
@@ -2101,6 +2121,7 @@ Json ZuvaApp::inspect() const {
     out["language"] = i18n::current().code;
     out["status"] = status_message ? Json(*status_message) : Json(nullptr);
     // While the whole layout is made behind the first pages shown: the pages it has come to.
+    out["opening"] = file_reads::inspect(*this);
     out["layingOut"] = nullptr;
     if (const auto progress = session->layout_progress())
         out["layingOut"] = {{"pages", progress->pages},

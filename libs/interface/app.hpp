@@ -30,6 +30,7 @@
 #include "interface/control.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/error.hpp"
+#include "interface/file_reads.hpp"
 #include "interface/file_view/file_dialogs.hpp"
 #include "interface/file_view/pdf_export.hpp"
 #include "interface/file_view/print_page.hpp"
@@ -160,6 +161,12 @@ public:
     bool status_tells_failure = false;
     // The status message is the one telling of the whole layout under way (`canvas::show`).
     bool status_tells_layout = false;
+    // The status message is the one telling of a file being read (`file_reads::poll`).
+    bool status_tells_opening = false;
+    // Files opened from now on are read beside the window (`file_reads`): set once the files
+    // named at start-up are open, so that the first frame shows the last of them.
+    bool reads_beside_window = false;
+    file_reads::State file_reads;
     // Commands given while the layout under way has not come to the pages they need, in the order
     // given (with those given after them): run once it has, the frames going on meanwhile.
     struct HeldCommand {

@@ -160,4 +160,6 @@ Scope::~Scope() {
     slot.installed = had_previous_;
 }
 
+std::shared_ptr<const AutomationRoots> current() { return slot.installed ? slot.roots : nullptr; }
+
 }  // namespace quirewell::engine::file_access

@@ -66,6 +66,10 @@ private:
     bool had_previous_ = false;
 };
 
+// The roots installed on the calling thread (null when none are, or a scope without roots is), so
+// that work carried on on another thread can install them there too.
+std::shared_ptr<const AutomationRoots> current();
+
 // The path as text, each invalid UTF-8 sequence replaced by U+FFFD.
 std::string path_text(const std::filesystem::path& path);
 

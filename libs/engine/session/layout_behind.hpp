@@ -38,4 +38,20 @@ struct LayoutBehind {
     ~LayoutBehind() { stop.store(true, std::memory_order_relaxed); }
 };
 
+// The first pages of a long document laid out on the thread that read it for file.open, with the
+// layout cache that holds their paragraphs: the window shows them in the frame the document opens
+// in instead of laying them out there. `key.generation` is given once the document is the
+// session's; the pages count only while the view is still the one they were laid out for.
+struct FirstPages {
+    uint64_t document = 0;  // the session's document number once it took the document
+    LayoutCacheEntry key;
+    std::shared_ptr<layout::LayoutCache> cache;
+    bool whole = false;  // the document had no more pages
+};
+
+// The first pages of `d` as the view with options `o` lays a document out behind the window; none
+// when it is short enough to be laid out at once, or the service lays out nothing beside the window.
+std::shared_ptr<FirstPages> first_pages_of(const doc::Document& d, const LayoutService& le, const LayoutOptions& o,
+                                           NumeralMode numeral);
+
 }  // namespace quirewell::engine

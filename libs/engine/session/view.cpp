@@ -130,6 +130,19 @@ bool long_to_lay_out(const doc::Blocks& body) {
 
 }  // namespace
 
+std::shared_ptr<FirstPages> first_pages_of(const doc::Document& d, const LayoutService& le, const LayoutOptions& o,
+                                           NumeralMode numeral) {
+    if (!long_to_lay_out(d.body) || !le.lay_out_first || !le.lay_out_watched || !le.new_cache) return nullptr;
+    auto first = std::make_shared<FirstPages>();
+    first->cache = le.new_cache();
+    if (!first->cache) return nullptr;
+    const std::pair<bool, bool> deletions{o.deletions_hidden, o.deletions_in_balloons};
+    first->key = LayoutCacheEntry{0,       o.width,          o.read_height, o.mode,    o.read_line_spacing,
+                                  nullptr, o.proofing_marks, o.outline,     deletions, numeral};
+    first->key.layout = le.lay_out_first(d, *first->cache, o, kFirstPages, first->whole);
+    return first;
+}
+
 // Whether a layout made for `c` is that of the document as it is now with these options.
 bool Session::layout_is_current(const LayoutCacheEntry& c, const LayoutOptions& o) const {
     const std::pair<bool, bool> deletions{o.deletions_hidden, o.deletions_in_balloons};
@@ -272,6 +285,15 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
     if (!unlaid_since_opened || cached_layout || !long_to_lay_out(doc.body) || !le.lay_out_first ||
         !le.lay_out_watched || !le.new_cache)
         return layout();
+    // The first pages laid out where the document was read, while the view is the one they were
+    // laid out for.
+    std::shared_ptr<FirstPages> first = std::move(first_pages);
+    if (first) {
+        first->key.generation = edit_generation;
+        if (first->document != document_generation || !first->key.layout || !layout_is_current(first->key, o))
+            first.reset();
+    }
+    if (first) layout_cache = first->cache;
     if (!layout_cache) layout_cache = le.new_cache();
     if (!layout_cache) return nullptr;
     const double wall_start = wall_ms(), cpu_start = thread_cpu_ms();
@@ -279,7 +301,12 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
     LayoutCacheEntry key{edit_generation, o.width,          o.read_height, o.mode,    o.read_line_spacing,
                          nullptr,         o.proofing_marks, o.outline,     deletions, view.numeral};
     bool whole = false;
-    key.layout = le.lay_out_first(doc, *layout_cache, o, kFirstPages, whole);
+    if (first) {
+        key.layout = std::move(first->key.layout);
+        whole = first->whole;
+    } else {
+        key.layout = le.lay_out_first(doc, *layout_cache, o, kFirstPages, whole);
+    }
     layout_spent.wall_ms += wall_ms() - wall_start;
     layout_spent.cpu_ms += thread_cpu_ms() - cpu_start;
     if (whole) {
@@ -388,6 +415,7 @@ std::shared_ptr<const layout::DocLayout> Session::layout() {
 
 void Session::relayout() {
     end_layout_behind(true);
+    first_pages.reset();
     cached_layout.reset();
     kept_print_layout = {};
     if (layout_cache && services.layout.clear_cache) services.layout.clear_cache(*layout_cache);

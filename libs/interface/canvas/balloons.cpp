@@ -174,7 +174,10 @@ MarkupNeeds needs_of(const doc::Document& d, const MarkupScan& scan) {
 }  // namespace
 
 MarkupNeeds markup_needs(const engine::Session& s, std::shared_ptr<MarkupScan>& scan) {
-    const doc::Document& d = s.doc;
+    return markup_needs(s.doc, scan);
+}
+
+MarkupNeeds markup_needs(const doc::Document& d, std::shared_ptr<MarkupScan>& scan) {
     const doc::Blocks* body = d.story_blocks(doc::StoryRef::Body());
     const doc::Blocks none;
     const doc::Blocks& now = body ? *body : none;

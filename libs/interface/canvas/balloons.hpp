@@ -29,6 +29,8 @@ MarkupNeeds markup_needs(const engine::Session& s);
 // character replaces one block of thousands): `scan` is made when absent and follows the
 // document; the whole body is looked at again when its revisions changed.
 MarkupNeeds markup_needs(const engine::Session& s, std::shared_ptr<MarkupScan>& scan);
+// The same of a document that no session holds yet (one being read, on the thread reading it).
+MarkupNeeds markup_needs(const doc::Document& d, std::shared_ptr<MarkupScan>& scan);
 
 // The markup column's width in points: 216 when balloons show beside the pages, else 0.
 float markup_width(ZuvaApp& app);

@@ -8,8 +8,10 @@
 #include "base/try.hpp"
 #include "base/utf8.hpp"
 #include "base/white_space.hpp"
+#include "docjson/docjson.hpp"
 #include "docx/forms/flat.hpp"
 #include "engine/cmd/file/handlers.hpp"
+#include "engine/cmd/file/open_read.hpp"
 #include "engine/cmd/insert/headers.hpp"
 #include "engine/cmd/review/comments.hpp"
 #include "engine/cmd/target.hpp"
@@ -279,6 +281,53 @@ CmdResult new_(Session& s, const Json& args) {
     return sel_result(s);
 }
 
+std::optional<OpenInputs> open_inputs(const Session& s, const Json& args) {
+    if (!p::str(args, "path")) return std::nullopt;
+    OpenInputs in{args, s.region(), normal_document(s), s.prefs.countNotes, std::nullopt, {}, s.view.numeral};
+    if (s.services.layout.lay_out_first) {
+        in.layout = s.services.layout;
+        in.layout_options = s.layout_options();
+    }
+    return in;
+}
+
+std::shared_ptr<OpenRead> read_for_open(OpenInputs in) {
+    auto read = std::make_shared<OpenRead>(OpenRead{std::move(in.args), std::unexpected(CmdError::plain(""))});
+    const Json& args = read->args;
+    const std::string path(*p::str(args, "path"));
+    auto password = p::str(args, "password");
+    io::Result opened = io::Opened{std::move(in.blank), false, {}};
+    std::optional<Session::DiskStamp> stamp;
+    if (auto data = p::str(args, "data")) {
+        auto bytes = base64_decode(*data);
+        if (!bytes) {
+            read->result = std::unexpected(CmdError::bad_params("bad base64"));
+            return read;
+        }
+        if (!bytes->empty()) opened = io::open_bytes_in(path, *bytes, password, in.region);
+    } else {
+        // Taken before the file is read: a change while it is read shows as a change afterwards.
+        stamp = disk_stamp_of(path);
+        if (!io::is_empty_file(path)) opened = io::open_path_in(path, password, in.region);
+    }
+    if (!opened) {
+        read->result = std::unexpected(std::move(opened.error()));
+        return read;
+    }
+    // What the session does to a document it takes in, done here rather than on the window's thread.
+    docjson::keep_floats_finite(opened->document);
+    opened->document.ensure_nonempty();
+    const auto counting = std::chrono::steady_clock::now();
+    const uint64_t words = opened->document.zuva_count(in.count_notes);
+    const auto counted = std::chrono::steady_clock::now() - counting;
+    const uint64_t paragraphs = opened->document.paragraph_count();
+    std::shared_ptr<FirstPages> first;
+    if (in.layout) first = first_pages_of(opened->document, *in.layout, in.layout_options, in.numeral);
+    read->result =
+        ReadFile{std::move(*opened), std::move(stamp), paragraphs, words, in.count_notes, counted, std::move(first)};
+    return read;
+}
+
 CmdResult open(Session& s, const Json& args) {
     auto given = p::str(args, "path");
     if (!given) {
@@ -286,44 +335,45 @@ CmdResult open(Session& s, const Json& args) {
         return sel_result(s);
     }
     const std::string path(*given);
-    auto password = p::str(args, "password");
-    io::Result opened = io::Opened{normal_document(s), false, {}};
-    if (auto data = p::str(args, "data")) {
-        auto bytes = base64_decode(*data);
-        if (!bytes) return std::unexpected(CmdError::bad_params("bad base64"));
-        if (!bytes->empty()) opened = io::open_bytes_in(path, *bytes, password, s.region());
-    }
-    // Taken before the file is read: a change while it is read shows as a change afterwards.
-    std::optional<Session::DiskStamp> stamp;
-    if (!p::str(args, "data")) {
-        stamp = disk_stamp_of(path);
-        if (!io::is_empty_file(path)) opened = io::open_path_in(path, password, s.region());
-    }
-    if (!opened) return std::unexpected(opened.error());
+    // The document read beside the window for these arguments, or read now.
+    std::shared_ptr<OpenRead> read = std::exchange(s.read_open, nullptr);
+    if (!read || read->args != args) read = read_for_open(*open_inputs(s, args));
+    wipe_passwords(read->args);
+    if (!read->result) return std::unexpected(std::move(read->result.error()));
+    ReadFile& r = *read->result;
+    io::Opened& opened = r.opened;
     auto ext = path_extension(path);
-    if (s.editing_language && ext && (*ext == "md" || *ext == "markdown" || *ext == "txt" || *ext == "text"))
-        opened->document.styles.defaultChr.lang = *s.editing_language;
-    s.set_document(std::move(opened->document));
+    if (s.editing_language && ext && (*ext == "md" || *ext == "markdown" || *ext == "txt" || *ext == "text")) {
+        opened.document.styles.defaultChr.lang = *s.editing_language;
+        r.first_pages.reset();  // laid out in the file's own language
+    }
+    // The editing language is no number: the document's numbers stay as the read left them.
+    s.set_document(std::move(opened.document), true);
     if (const auto& zoom = s.doc.settings.zoom) view::restore_zoom(s, zoom->percent, zoom->fit);
+    if (r.first_pages) {
+        r.first_pages->document = s.document_generation;
+        s.first_pages = std::move(r.first_pages);
+    }
     s.path = path;
-    s.disk_stamp = std::move(stamp);
-    if (opened->encrypted && password) s.password = Password(*password);
-    const auto counting = std::chrono::steady_clock::now();
-    const uint64_t words = s.doc.zuva_count(s.prefs.countNotes);
-    s.word_total =
-        Session::WordTotal{s.edit_generation, s.prefs.countNotes, words, std::chrono::steady_clock::now() - counting};
-    Json out{
-        {"encrypted", opened->encrypted}, {"paragraphs", s.doc.paragraph_count()}, {"path", path}, {"words", words}};
-    if (!opened->losses.empty()) {
-        out["warnings"] = loss_texts(opened->losses);
+    s.disk_stamp = std::move(r.stamp);
+    if (auto password = p::str(args, "password"); opened.encrypted && password) s.password = Password(*password);
+    if (r.count_notes != s.prefs.countNotes) {
+        const auto counting = std::chrono::steady_clock::now();
+        r.words = s.doc.zuva_count(s.prefs.countNotes);
+        r.counting = std::chrono::steady_clock::now() - counting;
+    }
+    s.word_total = Session::WordTotal{s.edit_generation, s.prefs.countNotes, r.words, r.counting};
+    Json out{{"encrypted", opened.encrypted}, {"paragraphs", r.paragraphs}, {"path", path}, {"words", r.words}};
+    if (!opened.losses.empty()) {
+        out["warnings"] = loss_texts(opened.losses);
         // What the reader left out whole, by kind, as the save reply's `notKept` lists its kinds.
         Json left = Json::array();
-        for (std::size_t k = 0; k < opened->losses.left_out.size(); ++k)
-            if (const std::size_t n = opened->losses.left_out[k])
+        for (std::size_t k = 0; k < opened.losses.left_out.size(); ++k)
+            if (const std::size_t n = opened.losses.left_out[k])
                 left.push_back(Json{{"count", n}, {"kind", doc::keyword(static_cast<doc::LeftOut>(k))}});
         if (!left.empty()) out["notBroughtIn"] = std::move(left);
         // Bytes given with the request stand for no file on disk: nothing there to lose.
-        if (!p::str(args, "data")) s.open_losses = Session::OpenLosses{path, std::move(opened->losses)};
+        if (!p::str(args, "data")) s.open_losses = Session::OpenLosses{path, std::move(opened.losses)};
     }
     return out;
 }

@@ -1,0 +1,178 @@
+#include "interface/file_reads.hpp"
+
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "base/thread_entry.hpp"
+#include "engine/cmd/file/open_read.hpp"
+#include "engine/session.hpp"
+#include "engine/session/password.hpp"
+#include "interface/app.hpp"
+#include "interface/canvas/balloons.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/dialogs/prompts.hpp"
+#include "interface/host.hpp"
+
+namespace quirewell::interface::file_reads {
+
+using engine::Json;
+namespace file = engine::cmd::file;
+
+struct Job {
+    std::shared_ptr<file::OpenRead> read;  // set by the thread before `done`
+    // What the document read needs of the markup column, looked for on the thread that read it.
+    std::shared_ptr<canvas::MarkupScan> markup;
+    std::atomic<bool> done{false};
+    std::mutex mutex;
+    std::condition_variable ended;
+    Host* host = nullptr;  // woken once done, while the window lasts
+    std::thread thread;
+
+    void finished() {
+        done.store(true, std::memory_order_release);
+        std::lock_guard lock(mutex);
+        if (host) host->request_repaint();
+        ended.notify_all();
+    }
+};
+
+// How long closing the program waits for a read under way.
+constexpr auto kWaitAtClose = std::chrono::seconds(2);
+
+State::~State() {
+    for (Reading& r : reads) {
+        if (!r.job || !r.job->thread.joinable()) continue;
+        Job& job = *r.job;
+        std::unique_lock lock(job.mutex);
+        if (job.ended.wait_for(lock, kWaitAtClose, [&] { return job.done.load(std::memory_order_acquire); })) {
+            lock.unlock();
+            job.thread.join();
+        } else {
+            job.host = nullptr;
+            lock.unlock();
+            job.thread.detach();
+        }
+    }
+}
+
+namespace {
+
+void start(ZuvaApp& app, Reading& r) {
+    auto inputs = file::open_inputs(*app.session, r.args);
+    r.job = std::make_shared<Job>();
+    std::shared_ptr<Job> job = r.job;
+    if (!inputs) {  // not reached: only reads of a path are queued
+        job->read =
+            std::make_shared<file::OpenRead>(file::OpenRead{r.args, std::unexpected(engine::CmdError::plain(""))});
+        job->done = true;
+        return;
+    }
+    job->host = app.host;
+    job->thread = std::thread([job, roots = r.roots, in = std::move(*inputs)]() mutable {
+        base::thread_entry(
+            "file read",
+            [&] {
+                engine::file_access::Scope scope(roots);
+                job->read = file::read_for_open(std::move(in));
+                if (job->read->result) (void)canvas::markup_needs(job->read->result->opened.document, job->markup);
+                job->finished();
+            },
+            [&] {
+                // What escaped the reader (no memory left, say) fails the open instead.
+                job->read = std::make_shared<file::OpenRead>(
+                    file::OpenRead{Json(), std::unexpected(engine::CmdError::plain("the file could not be read"))});
+                job->finished();
+            });
+    });
+}
+
+std::string file_name(const Json& args) {
+    const std::string path = args["path"].get<std::string>();
+    const std::string name = std::filesystem::path(path).filename().string();
+    return name.empty() ? path : name;
+}
+
+// The open as it goes on from here, the document read.
+void finish(ZuvaApp& app, Reading& r) {
+    std::shared_ptr<file::OpenRead> read = r.job->read;
+    const uint64_t document = app.session->document_generation;
+    // A read that failed on its thread stands for these arguments too.
+    if (read->args.is_null()) read->args = r.args;
+    app.session->read_open = read;
+    engine::file_access::Scope scope(r.roots);
+    if (r.then == Then::reply) {
+        auto result = app.execute("file.open", r.args);
+        engine::wipe_passwords(r.args);
+        if (r.reply)
+            r.reply->send(
+                engine::JsonBox(result ? control::ok(std::move(*result)) : control::err(result.error().message())));
+    } else {
+        const std::string path = r.args["path"].get<std::string>();
+        auto result = app.run("file.open", r.args);
+        engine::wipe_passwords(r.args);
+        if (!result)
+            app.status(i18n::fmt(i18n::t("Couldn't open {path}: {error}"),
+                                 {{"path", path}, {"error", result.error().message()}}));
+        else if (!(result->is_object() && result->contains("pending")))
+            app.ui.backstage = false;  // the opened document shows
+    }
+    // The document read is the session's: the markup column's look at it is done.
+    if (app.session->document_generation != document && !app.session->read_open && r.job->markup)
+        app.canvas.markup_scan = std::move(r.job->markup);
+    // Kept only for the unsaved-changes prompt that the open waits for.
+    if (app.session->read_open == read && !dialogs::save_changes_prompt(app)) app.session->read_open.reset();
+}
+
+}  // namespace
+
+bool reads_beside(const ZuvaApp& app, const Json& args) {
+    if (!app.reads_beside_window || !args.is_object()) return false;
+    const auto path = args.find("path");
+    if (path == args.end() || !path->is_string()) return false;
+    return !(app.session->read_open && app.session->read_open->args == args);
+}
+
+void begin(ZuvaApp& app, Then then, const Json& args, std::shared_ptr<ReplySender> reply) {
+    app.file_reads.reads.push_back(Reading{then, args, std::move(reply), engine::file_access::current(),
+                                           std::chrono::steady_clock::now(), nullptr});
+    if (app.file_reads.reads.size() == 1) start(app, app.file_reads.reads.front());
+    if (app.host) app.host->request_repaint(static_cast<uint32_t>(kShowAfterMs));
+}
+
+void poll(ZuvaApp& app) {
+    auto& reads = app.file_reads.reads;
+    while (!reads.empty() && reads.front().job && reads.front().job->done.load(std::memory_order_acquire)) {
+        Reading r = std::move(reads.front());
+        reads.pop_front();
+        if (r.job->thread.joinable()) r.job->thread.join();  // done: it ends at once
+        if (app.status_tells_opening) {
+            app.status_tells_opening = false;
+            app.status_message.reset();
+        }
+        finish(app, r);
+    }
+    if (reads.empty()) return;
+    if (!reads.front().job) start(app, reads.front());
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - reads.front().asked).count();
+    if (ms >= kShowAfterMs) {
+        app.status(i18n::fmt(i18n::t("Opening {name}…"), {{"name", file_name(reads.front().args)}}));
+        app.status_tells_opening = true;
+        if (app.host) app.host->request_repaint(250);
+    } else if (app.host) {
+        app.host->request_repaint(static_cast<uint32_t>(kShowAfterMs - ms) + 1);
+    }
+}
+
+Json inspect(const ZuvaApp& app) {
+    const auto& reads = app.file_reads.reads;
+    if (reads.empty()) return nullptr;
+    const Reading& r = reads.front();
+    return Json{{"path", r.args["path"]}, {"waiting", reads.size() - 1}, {"shown", app.status_tells_opening}};
+}
+
+}  // namespace quirewell::interface::file_reads

@@ -1,0 +1,63 @@
+#pragma once
+// Documents opened once the window runs are read on a thread of their own while the window goes
+// on drawing and answering; the open itself (the document replacing the one shown, the reply,
+// the notices, the password dialog) then happens in the frame that finds the read done, exactly
+// as when the file is read there. Reads go one at a time, in the order asked. One that takes
+// longer than half a second says so in the status line until it ends. Closing the program waits
+// a while for the read under way.
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/file_access.hpp"
+#include "interface/control.hpp"
+#include "interface/forward.hpp"
+
+namespace quirewell::interface::file_reads {
+
+// The delay before a read under way says so in the status line, in milliseconds.
+inline constexpr double kShowAfterMs = 500;
+
+// What comes once the file is read: the reply to a script's request, or the window's own open
+// (`ZuvaApp::run`, which asks about unsaved changes made meanwhile).
+enum class Then : uint8_t { reply, window };
+
+struct Job;
+
+struct Reading {
+    Then then = Then::window;
+    nlohmann::json args;
+    std::shared_ptr<ReplySender> reply;  // for `Then::reply`
+    // The folders a script's open may read, installed around the read and the open after it as
+    // around the request or the scripted input that asked for it; null for a person's own.
+    std::shared_ptr<const engine::file_access::AutomationRoots> roots;
+    std::chrono::steady_clock::time_point asked;
+    std::shared_ptr<Job> job;  // none until it is its turn; shared with its thread
+};
+
+struct State {
+    std::deque<Reading> reads;  // the first is the one being read
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+    // Waits a while for the read under way; one that does not end by then (a file that never
+    // comes) is left to end by itself, no longer waking the window.
+    ~State();
+};
+
+// Whether file.open with these arguments reads a file (or given bytes) that the window may read
+// beside it now: it runs, the arguments name a path, and it is not the read just made for them.
+bool reads_beside(const ZuvaApp& app, const nlohmann::json& args);
+// Queues the read; it starts at once when no other read is under way.
+void begin(ZuvaApp& app, Then then, const nlohmann::json& args, std::shared_ptr<ReplySender> reply = nullptr);
+// Once a frame: opens the documents whose reads are done, in order, starts the next read, and
+// keeps the status line telling of a read that runs longer than half a second.
+void poll(ZuvaApp& app);
+// ui.inspect's "opening": null, or {"path", "waiting" (reads asked for after it), "shown"
+// (whether the status line tells of it)} of the read under way.
+nlohmann::json inspect(const ZuvaApp& app);
+
+}  // namespace quirewell::interface::file_reads
