@@ -243,6 +243,7 @@ public:
     InputQueue scripted_input;
     InputQueue window_input;                         // events the window produced since the last frame
     WindowHeld window_held;                          // what the window's own input holds down
+    bool control_click = false;                      // a Control+press goes on as a secondary click
     ScriptPointer script_pointer;                    // whether the pointer is the script's
     std::vector<ScreenshotQueued> screenshot_queue;  // in order of arrival
     std::vector<ScreenshotWait> screenshot_waits;    // in order of arrival

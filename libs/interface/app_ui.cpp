@@ -188,6 +188,13 @@ void ZuvaApp::raw_input_hook() {
             io.MousePos = ImVec2(e.x, e.y);
             break;
         case InputEvent::Kind::pointer_button: {
+            // Control with a click of the window's primary button is a secondary click, press and
+            // release (Control and Command together leave it primary).
+            if (!e.scripted && e.button == Button::primary) {
+                if (e.pressed) control_click = e.mods.ctrl && !e.mods.command;
+                if (control_click) e.button = Button::secondary;
+                if (!e.pressed) control_click = false;
+            }
             io.MousePos = ImVec2(e.x, e.y);
             int b = e.button == Button::primary ? 0 : e.button == Button::secondary ? 1 : 2;
             io.MouseDown[b] = e.pressed;

@@ -774,6 +774,59 @@ TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
     ImGui::DestroyContext();
 }
 
+// Control with a primary click of the window is a secondary click, press and release, even when
+// Control is let go before the release; Control with Command, another button, or a script's
+// click are left as they are.
+TEST(RawInput, AControlClickOfTheWindowIsASecondaryClick) {
+    ImGui::CreateContext();
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
+    ImGuiIO& io = ImGui::GetIO();
+    auto click = [](Button b, bool pressed, bool ctrl, bool command = false) {
+        InputEvent e;
+        e.kind = InputEvent::Kind::pointer_button;
+        e.x = 50;
+        e.y = 60;
+        e.button = b;
+        e.pressed = pressed;
+        e.mods.ctrl = ctrl;
+        e.mods.command = command;
+        return e;
+    };
+    struct Step {
+        const char* what;
+        InputEvent e;
+        bool scripted;
+        Button arrives;
+    } steps[] = {
+        {"a Control+press", click(Button::primary, true, true), false, Button::secondary},
+        {"its release, Control let go", click(Button::primary, false, false), false, Button::secondary},
+        {"a plain press", click(Button::primary, true, false), false, Button::primary},
+        {"its release with Control", click(Button::primary, false, true), false, Button::primary},
+        {"a Control+Command press", click(Button::primary, true, true, true), false, Button::primary},
+        {"its release", click(Button::primary, false, true, true), false, Button::primary},
+        {"a Control+press of the middle button", click(Button::middle, true, true), false, Button::middle},
+        {"its release", click(Button::middle, false, true), false, Button::middle},
+        {"a script's Control+press", click(Button::primary, true, true), true, Button::primary},
+        {"its release", click(Button::primary, false, true), true, Button::primary},
+    };
+    for (const Step& s : steps) {
+        (s.scripted ? app.scripted_input : app.window_input).push_back(s.e);
+        app.raw_input_hook();
+        const auto pressed = std::find_if(app.frame_events.begin(), app.frame_events.end(), [](const InputEvent& e) {
+            return e.kind == InputEvent::Kind::pointer_button;
+        });
+        ASSERT_NE(pressed, app.frame_events.end()) << s.what;
+        EXPECT_EQ(pressed->button, s.arrives) << s.what;
+        const int b = s.arrives == Button::primary ? 0 : s.arrives == Button::secondary ? 1 : 2;
+        EXPECT_EQ(io.MouseDown[b], s.e.pressed) << s.what;
+        if (s.e.pressed && s.arrives != Button::primary) {
+            EXPECT_FALSE(io.MouseDown[0]) << s.what;
+        }
+    }
+    ImGui::DestroyContext();
+}
+
 // A frame's share of the waiting input: one button or key transition at most; typing never after
 // a transition in the same frame (what the transition opens takes it) nor before a press (the
 // field or the pages take the text before Enter or a chord acts); while a field is about to take
