@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -211,8 +212,9 @@ bool FontDb::load_cataloged(std::string_view family) {
     std::sort(paths.begin(), paths.end());
     paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
     std::vector<FontBytes> files;
+    // Whole files, however large: they are mapped, and a face refuses data it cannot address.
     for (const auto& p : paths)
-        if (auto bytes = read_fallback_file(p)) files.push_back(std::move(*bytes));
+        if (auto bytes = FontBytes::map_file(p, std::numeric_limits<size_t>::max())) files.push_back(std::move(*bytes));
     return add_fonts(std::move(files)) > 0;
 }
 

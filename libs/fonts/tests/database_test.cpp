@@ -419,6 +419,23 @@ TEST(FontDb, CatalogueLoadsFamiliesOnDemand) {
     EXPECT_EQ(db->face_count(), n);
 }
 
+// A family is loaded from its whole files however large they are: a font file of more than
+// 40 MiB (a large East Asian collection) still gives the family its faces.
+TEST(FontDb, CatalogueLoadsFamiliesFromLargeFiles) {
+    TempDir dir;
+    {
+        const auto bytes = read_bytes(kLiberation / "LiberationSerif-Regular.ttf");
+        std::ofstream big(dir.path / "LiberationSerif-Regular.ttf", std::ios::binary);
+        big.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        big.seekp(41'943'040 + 4096);  // past 40 MiB, the rest of the file zeros after the font
+        big.put('\0');
+    }
+    ASSERT_GT(fs::file_size(dir.path / "LiberationSerif-Regular.ttf"), 41'943'040u);
+    auto db = FontDb::with_font_dirs({dir.path});
+    EXPECT_TRUE(db->load_cataloged("Liberation Serif"));
+    EXPECT_EQ(label(db->face("Liberation Serif", "Regular")), "Liberation Serif / Regular");
+}
+
 // A font menu previews a family that is not loaded from a face made for the call; a loaded
 // family is previewed from its own Regular face.
 TEST(FontDb, PreviewFacesLoadNothing) {
