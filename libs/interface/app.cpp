@@ -1692,6 +1692,10 @@ void ZuvaApp::handle_request(ControlRequest request) {
             w.unit = unit == std::optional<std::string>("line")   ? WheelUnit::lines
                      : unit == std::optional<std::string>("page") ? WheelUnit::pages
                                                                   : WheelUnit::points;
+            auto phase = text(p, "phase");
+            w.phase = phase == std::optional<std::string>("start") ? WheelPhase::start
+                      : phase == std::optional<std::string>("end") ? WheelPhase::end
+                                                                   : WheelPhase::moving;
             w.mods = mods(p);
             events = {move_to(*x, *y), w};
         } else {

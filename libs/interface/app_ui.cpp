@@ -220,8 +220,10 @@ void ZuvaApp::raw_input_hook() {
             // pointer before the frame's drawing could refuse it.
             if (modal_open() && !pointer_over_front()) break;
             const scroll::Options exact{Mods{}, Mods{}, Mods{}};
-            auto [x, y] =
-                scroll::unsmoothed_scroll({{e.dx, e.dy, e.unit, scroll::Phase::moving, e.mods}}, 40.0f, 400.0f, exact);
+            const scroll::Phase phase = e.phase == WheelPhase::start ? scroll::Phase::start
+                                        : e.phase == WheelPhase::end ? scroll::Phase::end
+                                                                     : scroll::Phase::moving;
+            auto [x, y] = scroll::unsmoothed_scroll({{e.dx, e.dy, e.unit, phase, e.mods}}, 40.0f, 400.0f, exact);
             io.MouseWheel += y / 40.0f;
             io.MouseWheelH += x / 40.0f;
             set_key_mods(io, e.mods);

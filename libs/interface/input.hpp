@@ -28,6 +28,8 @@ inline double input_clock_ms() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 enum class WheelUnit : uint8_t { points, lines, pages };
+// Where a wheel event stands in its gesture (a touchpad's start and end; a wheel's notch moves).
+enum class WheelPhase : uint8_t { start, moving, end };
 
 struct InputEvent {
     // `composition` is the input method's text being composed (`text` holds it; empty ends it).
@@ -40,6 +42,7 @@ struct InputEvent {
     std::string text;
     float dx = 0, dy = 0;  // wheel delta
     WheelUnit unit = WheelUnit::points;
+    WheelPhase phase = WheelPhase::moving;
     Mods mods;
     bool scripted = false;  // synthesised by a scripting request, not produced by the window
     // A press of a scripted click sequence: its place in the sequence (1 for the first press, 2

@@ -774,6 +774,27 @@ TEST(RawInput, ALostFocusReleasesOnlyWhatTheWindowHeld) {
     ImGui::DestroyContext();
 }
 
+// A wheel event turns the pages only while its gesture is in progress: the start and the end of
+// a gesture carry no movement of their own.
+TEST(RawInput, OnlyAWheelInProgressScrolls) {
+    ImGui::CreateContext();
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);
+    app.startup_frames = ZuvaApp::kStartupFrames;  // past the frames that draw nothing
+    ImGuiIO& io = ImGui::GetIO();
+    for (auto [phase, scrolls] :
+         {std::pair{WheelPhase::moving, true}, {WheelPhase::start, false}, std::pair{WheelPhase::end, false}}) {
+        InputEvent w;
+        w.kind = InputEvent::Kind::wheel;
+        w.dy = 80;
+        w.phase = phase;
+        io.MouseWheel = 0;
+        app.window_input.push_back(w);
+        app.raw_input_hook();
+        EXPECT_EQ(io.MouseWheel != 0, scrolls) << int(phase);
+    }
+    ImGui::DestroyContext();
+}
+
 // Control with a primary click of the window is a secondary click, press and release, even when
 // Control is let go before the release; Control with Command, another button, or a script's
 // click are left as they are.

@@ -120,6 +120,23 @@ TEST(ControlRequests, InputIsQueuedInTheShapeAsked) {
     EXPECT_FLOAT_EQ(s.app.scripted_input[6].y, 20);
 }
 
+// A scripted wheel event carries the phase asked for: exactly "start" or "end", anything else
+// (or nothing) a wheel in progress.
+TEST(ControlRequests, WheelEventsCarryTheirPhase) {
+    const std::pair<Json, WheelPhase> cases[] = {
+        {Json(), WheelPhase::moving},        {Json("start"), WheelPhase::start},   {Json("end"), WheelPhase::end},
+        {Json("Start"), WheelPhase::moving}, {Json("moving"), WheelPhase::moving}, {Json(1), WheelPhase::moving},
+    };
+    for (const auto& [phase, want] : cases) {
+        Shell s;
+        Json p = {{"x", 10}, {"y", 20}, {"dy", 3}};
+        if (!phase.is_null()) p["phase"] = phase;
+        ASSERT_EQ(s.call("ui.wheel", p)["ok"], true) << phase;
+        ASSERT_EQ(s.app.scripted_input.size(), 2u) << phase;
+        EXPECT_EQ(s.app.scripted_input[1].phase, want) << phase;
+    }
+}
+
 TEST(ControlRequests, KeysByNameAndModifiers) {
     const int enter = resolve_key("Return");
     ASSERT_NE(enter, 0);
