@@ -298,10 +298,11 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
     return laid;
 }
 
-std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width) {
+std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width,
+                                           const para::LabelIn* label) {
     // Measuring numbers no equations.
     const std::uint32_t eq0 = eq;
-    auto [key, base] = para_key(p, cell, {}, nullptr, width);
+    auto [key, base] = para_key(p, cell, {}, label, width);
     eq = eq0;
     const KeyUse use = KeyUse::of(key);
     if (!cache.one_layout) cache.used.push_back(use);  // only pruning reads it; a cache of one layout is not pruned
@@ -313,6 +314,7 @@ std::pair<float, float> Ctx::para_measured(const doc::para::Paragraph& p, const 
     ++cache.misses;
     para::ParaEnv e = env(width);
     e.cell = cell ? &cell->text : nullptr;
+    e.label = label;
     e.eq_base = base;
     auto saved = counters;
     para::Shaped s = para::shape_para(p, e);

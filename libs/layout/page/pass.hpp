@@ -171,8 +171,10 @@ public:
     std::pair<Key, std::uint32_t> para_key(const doc::para::Paragraph& p, const CellLayer* cell,
                                            std::span<const para::Exclusion> exclusions, const para::LabelIn* label,
                                            float width);
-    // The (minimum, maximum) content widths of a paragraph, cached.
-    std::pair<float, float> para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width);
+    // The (minimum, maximum) content widths of a paragraph, cached; `label` (none for no label)
+    // gives a list paragraph its level's indents.
+    std::pair<float, float> para_measured(const doc::para::Paragraph& p, const CellLayer* cell, float width,
+                                          const para::LabelIn* label = nullptr);
     // Whether a paragraph shows nothing and takes no room: its mark and every run are hidden text
     // (hidden text not shown) or deletions that take no room. The caller checks that another
     // block follows in the story, which the mark then joins.

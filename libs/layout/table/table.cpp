@@ -343,7 +343,14 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
         for (const auto& blk : cell.blocks) {
             std::pair<float, float> q{0, 0};
             if (const auto* p = blk->para()) {
-                q = ctx.para_measured(*p, layer ? &*layer : nullptr, 100000);
+                // A list paragraph is measured with its level (its indents) and no label text.
+                std::optional<para::LabelIn> blank;
+                std::optional<doc::props::NumRef> ref = p->props->numbering;
+                if (!ref) ref = ctx.resolved(*p).numbering;
+                if (ref && ref->num != 0)
+                    if (auto level = ctx.doc.numbering.level(ref->num, std::min<std::uint8_t>(ref->level, 8)))
+                        blank = para::LabelIn{std::string(), std::move(*level)};
+                q = ctx.para_measured(*p, layer ? &*layer : nullptr, 100000, blank ? &*blank : nullptr);
             } else if (const auto* nt = blk->table(); nt && depth < limits::kTableDepth) {
                 // The nested table's preferred width: its own, else its grid's when it or a cell
                 // of it asks for a width.

@@ -548,6 +548,42 @@ TEST(PageTables, ANestedTablesPreferredWidthWidensTheColumnThatHoldsIt) {
     }
 }
 
+// A list paragraph in a cell is measured with its level's indent (its label's text takes no part),
+// so a column fitted to its contents leaves the indented text room; a hanging first line adds
+// nothing, and a paragraph without a list nothing.
+TEST(PageTables, AListParagraphInACellIsMeasuredWithItsLevelsIndent) {
+    struct Case {
+        const char* what;
+        bool listed;
+        float indent, hanging;
+        float column;
+    } cases[] = {
+        {"listed, indented 36", true, 36, 18, 20 + 36 + 10.8f},
+        {"listed, indented 10", true, 10, 0, 20 + 10 + 10.8f},
+        {"no list", false, 36, 18, 20 + 10.8f},
+    };
+    for (const Case& c : cases) {
+        Document d;
+        d.settings.compatMode = 15;
+        doc::numbering::Level lv;
+        lv.text = "%1.";
+        lv.indent = c.indent;
+        lv.hanging = c.hanging;
+        std::uint32_t list = *d.numbering.try_add_levels({lv}, std::nullopt);
+        auto p = flat10("abcd");
+        if (c.listed) p.props.mut().numbering = doc::props::NumRef{list, 0};
+        doc::table::Table t(1, 2, 200);
+        t.props.style.reset();
+        for (auto& cell : t.rows[0].cells) cell.props.width.reset();
+        t.rows[0].cells[0].blocks = {doc::para_block(std::move(p))};
+        t.rows[0].cells[1].blocks = {doc::para_block(flat10("x"))};
+        d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
+        auto cells = cells_of(lay(d).pages.at(0), 0);
+        ASSERT_EQ(cells.size(), 2u) << c.what;
+        EXPECT_NEAR(cells[0].w, c.column, 0.01) << c.what;
+    }
+}
+
 // A footnote referenced in a table cell stands on the page of the row that holds the reference,
 // once however often it is referenced there.
 TEST(PageTables, NotesOfCellsStandOnTheirRowsPage) {
