@@ -218,16 +218,23 @@ TEST_F(Clips, PasteSpecialFormats) {
 }
 
 // Pasted text is not typed: an empty line in it is an empty list item, not the end of the list.
-TEST_F(Clips, PasteSpecialTextKeepsAnEmptyLineInTheList) {
-    load("");
-    run("para.numbering");
-    ASSERT_TRUE(para(0).props->numbering);
-    run("edit.pasteSpecial", {{"as", "text"}, {"text", "a\r\n\r\nb"}});
-    ASSERT_EQ(s.doc.body.size(), 3u);
-    const char* texts[] = {"a", "", "b"};
-    for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(text(i), texts[i]);
-        EXPECT_TRUE(para(i).props->numbering) << i;
+TEST_F(Clips, PastedTextKeepsAnEmptyLineInTheList) {
+    const std::pair<const char*, json> pastes[] = {
+        {"edit.pasteSpecial", {{"as", "text"}, {"text", "a\r\n\r\nb"}}},
+        {"edit.pasteText", {{"text", "a\n\nb"}}},
+    };
+    for (const auto& [id, args] : pastes) {
+        SCOPED_TRACE(id);
+        load("");
+        run("para.numbering");
+        ASSERT_TRUE(para(0).props->numbering);
+        run(id, args);
+        ASSERT_EQ(s.doc.body.size(), 3u);
+        const char* texts[] = {"a", "", "b"};
+        for (uint32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(text(i), texts[i]);
+            EXPECT_TRUE(para(i).props->numbering) << i;
+        }
     }
 }
 
