@@ -51,7 +51,7 @@ void wait_for_keyboard(Program& p) {
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["focused"] == true; })) << "the pages hold the keyboard";
 }
 
-TEST(NotesProgram, TextTypedAfterANoteMarkTakesTheMarksFormattingAndANewParagraphTheTexts) {
+TEST(NotesProgram, TextTypedAndAParagraphStartedAfterANoteMarkTakeTheMarksFormatting) {
     REQUIRE_DISPLAY();
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.started());
@@ -61,9 +61,8 @@ TEST(NotesProgram, TextTypedAfterANoteMarkTakesTheMarksFormattingAndANewParagrap
     // Ctrl+Alt+F inserts the footnote; the caret goes to its text.
     call_ok(p, "ui.key", {{"key", "F"}, {"ctrl", true}, {"alt", true}});
     ASSERT_TRUE(until([&] { return parts_of(p, "footnote").size() == 1; })) << "a footnote was made";
-    // Back after the mark at the paragraph's end: the paragraph Enter starts there takes the body
-    // text's formatting, not the mark's superscript; text typed right after the mark takes the
-    // mark's, as text typed after any run takes that run's.
+    // Back after the mark at the paragraph's end: the paragraph Enter starts there and text typed
+    // right after the mark both take the mark's formatting, as they would after any run.
     call_ok(p, "caret.set", {{"pos", body_pos(0, 7)}});
     frames(p);
     call_ok(p, "ui.key", {{"key", "Enter"}});
@@ -71,7 +70,7 @@ TEST(NotesProgram, TextTypedAfterANoteMarkTakesTheMarksFormattingAndANewParagrap
     ASSERT_TRUE(until([&] { return call_ok(p, "document.text")["text"] == "Body\nNext"; }))
         << call_ok(p, "document.text").dump();
     Json runs = runs_of(p, 1);
-    EXPECT_EQ(style_at(runs, 0), Json()) << "the new paragraph's text is not superscript: " << runs.dump();
+    EXPECT_EQ(style_at(runs, 0), "FootnoteReference") << "the new paragraph goes on with the mark's: " << runs.dump();
     call_ok(p, "caret.set", {{"pos", body_pos(0, 7)}});
     frames(p);
     type_text(p, " more");

@@ -325,7 +325,7 @@ std::expected<Paragraph, DocError> Paragraph::split_off(std::size_t at) {
     if (at == 0 && !was_empty) {
         tail.mark = mark;
     } else {
-        CharProps m = props_typed_at(at);
+        CharProps m = props_at(at);
         if (m.link) {
             m.link.reset();
             if (m.style && *m.style == "Hyperlink") m.style.reset();
@@ -346,22 +346,6 @@ const CharProps& Paragraph::props_at(std::size_t pos) const {
         if (s >= pos) return r.props;
     }
     return mark;
-}
-
-std::size_t Paragraph::before_note_marks(std::size_t pos) const {
-    constexpr std::size_t kMark = 3;  // U+FFFC in UTF-8
-    while (pos >= kMark) {
-        const InlineObject* o = object_at(pos - kMark);
-        if (!o || !o->as<obj::NoteRef>()) break;
-        pos -= kMark;
-    }
-    return pos;
-}
-
-const CharProps& Paragraph::props_typed_at(std::size_t pos) const {
-    const std::size_t before = before_note_marks(pos);
-    if (before == 0 && pos != 0) return mark;
-    return props_at(before);
 }
 
 const InlineObject* Paragraph::object_at(std::size_t pos) const {

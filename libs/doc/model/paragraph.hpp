@@ -299,13 +299,6 @@ struct Paragraph {
 
     // The character properties in effect at `pos`.
     const props::CharProps& props_at(std::size_t pos) const;
-    // The offset before the footnote and endnote marks that end at `pos` (`pos` itself when no
-    // mark ends there). Text typed after a mark goes on with the text before it: the mark's
-    // superscript is its own.
-    std::size_t before_note_marks(std::size_t pos) const;
-    // The character properties text typed at `pos` takes, as `props_at` does but looking past
-    // the note marks before `pos`; the paragraph mark's when only marks come before.
-    const props::CharProps& props_typed_at(std::size_t pos) const;
     // The object whose U+FFFC starts at `pos`, if any.
     const InlineObject* object_at(std::size_t pos) const;
     InlineObject* object_at_mut(std::size_t pos);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/model/budget.hpp"
 #include "doc/model/table.hpp"
 #include "engine/cmd/edit/adopt.hpp"
 #include "engine/cmd/edit/clipboard.hpp"
@@ -214,6 +215,39 @@ TEST_F(Clips, PasteSpecialFormats) {
     load("");
     run("edit.pasteSpecial", {{"as", "text"}, {"text", "one\r\ntwo"}});
     EXPECT_EQ(text(1), "two");
+}
+
+// Pasted text is not typed: an empty line in it is an empty list item, not the end of the list.
+TEST_F(Clips, PastedTextKeepsAnEmptyLineInTheList) {
+    const std::pair<const char*, json> pastes[] = {
+        {"edit.pasteSpecial", {{"as", "text"}, {"text", "a\r\n\r\nb"}}},
+        {"edit.pasteText", {{"text", "a\n\nb"}}},
+    };
+    for (const auto& [id, args] : pastes) {
+        SCOPED_TRACE(id);
+        load("");
+        run("para.numbering");
+        ASSERT_TRUE(para(0).props->numbering);
+        run(id, args);
+        ASSERT_EQ(s.doc.body.size(), 3u);
+        const char* texts[] = {"a", "", "b"};
+        for (uint32_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(text(i), texts[i]);
+            EXPECT_TRUE(para(i).props->numbering) << i;
+        }
+    }
+}
+
+// Whatever keeps the RTF from importing, the limits of the reading budget included, is told
+// as bad RTF.
+TEST_F(Clips, PasteSpecialRtfPastTheBudgetIsBadRtf) {
+    std::string rtf = "{\\rtf1 ";
+    for (std::size_t i = 0; i <= doc::budget::kMaxParagraphs; ++i) rtf += "a\\par ";
+    rtf += "}";
+    load("kept");
+    EXPECT_EQ(fails("edit.pasteSpecial", {{"as", "rtf"}, {"rtf", rtf}}),
+              "bad RTF: too large to paste: more than 1,000,000 paragraphs");
+    EXPECT_EQ(text(), "kept");
 }
 
 TEST(PasteMarkup, PlainTextOfRtfAndHtml) {

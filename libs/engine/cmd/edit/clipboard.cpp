@@ -488,7 +488,7 @@ CmdResult edit::paste_text(Session& s, const Json& args) {
         text = paste::fragment_text(*s.clip_fragment, false);
     if (text.empty()) return std::unexpected(CmdError::plain("the clipboard is empty"));
     text = replace_all(replace_all(text, "\r\n", "\r"), "\n", "\r");
-    QW_TRY(insert_text(s, text, true));
+    QW_TRY(insert_text(s, text, false));
     return sel_result(s);
 }
 

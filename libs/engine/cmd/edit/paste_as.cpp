@@ -167,7 +167,7 @@ CmdResult paste_special(Session& s, const Json& args) {
     CmdResult result = [&]() -> CmdResult {
         switch (*format) {
         case Format::text:
-            QW_TRY(insert_text(s, cr(*content), true));
+            QW_TRY(insert_text(s, cr(*content), false));
             return sel_result(s);
         case Format::picture:
             return insert::picture(s, Json{{"data", *content}});
@@ -175,9 +175,7 @@ CmdResult paste_special(Session& s, const Json& args) {
             return insert_document(s, QW_TRY(import_html(html_fragment(*content))));
         case Format::rtf: {
             auto d = import_rtf(*content);
-            if (!d)
-                return std::unexpected(too_large(d.error()) ? d.error()
-                                                            : CmdError::plain("bad RTF: " + d.error().text()));
+            if (!d) return std::unexpected(CmdError::plain("bad RTF: " + d.error().text()));
             return insert_document(s, std::move(*d));
         }
         case Format::formatted:
