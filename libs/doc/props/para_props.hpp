@@ -1,6 +1,7 @@
 #pragma once
 // Paragraph properties: every member optional (absent = inherited), with tab stops, the
 // six-sided border set, list membership and the legacy paragraph frame.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -91,6 +92,14 @@ enum class TextAlignment : std::uint8_t { top, center, baseline, bottom, auto_ }
 
 // Reads an OOXML text-direction keyword (exact case); others give `horizontal`.
 TextDirection text_direction_from_ooxml(std::string_view keyword);
+
+// The size a drop-cap letter is drawn at, starting text of `text_size` points and dropped
+// `lines` lines: its cap height reaches from the first line's top to the last line's baseline.
+inline float drop_cap_letter_size(float text_size, std::uint32_t lines) {
+    const float s = text_size;
+    const float n = static_cast<float>(lines > 0 ? lines - 1 : 0);
+    return std::max(s, std::min((std::max(1.2f * s, 1.0f) * n + 0.7f * s) / 0.7f, 1000.0f));
+}
 
 struct ParaProps {
     std::optional<std::string> style;

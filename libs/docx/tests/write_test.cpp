@@ -717,6 +717,35 @@ TEST(WriteStory, DropCapSplitsTheFirstLetter) {
     EXPECT_EQ(paras, 4u);
 }
 
+// The model holds a drop-cap letter at the size of its text (the reader takes it so, and layout
+// draws it from that); the frame another program reads holds the letter at the size it is drawn.
+TEST(WriteStory, ADropCapLetterIsWrittenAtTheSizeItIsDrawn) {
+    const std::string file = read_fixture("layout/drop-cap-letter-frame.docx");
+    auto d = read::read(file);
+    ASSERT_TRUE(d) << d.error().message();
+    const auto& joined = *d->body.at(0)->para();
+    ASSERT_EQ(joined.props->dropCap, 3);
+    ASSERT_EQ(joined.runs.front().props->size, 12.0f);
+    const std::string body = body_of(*d);
+    // Three lines of 12-point text: the letter drawn at 53 points (written in half-points).
+    const std::size_t letter = body.find("<w:t xml:space=\"preserve\">O</w:t>");
+    ASSERT_NE(letter, std::string::npos) << body;
+    const std::size_t run = body.rfind("<w:r>", letter);
+    ASSERT_NE(run, std::string::npos);
+    const std::string letter_run = body.substr(run, letter - run);
+    EXPECT_NE(letter_run.find(R"(<w:sz w:val="106"/>)"), std::string::npos) << letter_run;
+    EXPECT_NE(letter_run.find(R"(<w:szCs w:val="106"/>)"), std::string::npos) << letter_run;
+    // The text after it stays at its own size, and reading the file again gives the model back.
+    EXPECT_NE(body.find(R"(<w:sz w:val="24"/><w:szCs w:val="24"/></w:rPr><w:t xml:space="preserve">nce upon)"),
+              std::string::npos);
+    const Document back = saved_and_reopened(*d);
+    const auto& again = *back.body.at(0)->para();
+    EXPECT_EQ(again.props->dropCap, 3);
+    ASSERT_FALSE(again.runs.empty());
+    EXPECT_EQ(again.runs.front().props->size, 12.0f);
+    EXPECT_EQ(again.text, joined.text);
+}
+
 TEST(WriteStory, HyperlinksShareOneRelationship) {
     CharProps ext;
     ext.link = "https://example.com/?a=1&b=2";

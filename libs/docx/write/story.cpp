@@ -315,6 +315,22 @@ void Writer::table(W& w, const doc::table::Table& t, PartRels& rels, std::size_t
 
 // ---- paragraphs -----------------------------------------------------------------------------
 
+void Writer::drop_cap_letter_sizes(para::Paragraph& letter, std::uint32_t lines) const {
+    const std::optional<std::string_view> style =
+        letter.props->style ? std::optional<std::string_view>(*letter.props->style) : std::nullopt;
+    auto half = [](float v) { return static_cast<float>(std::round(static_cast<double>(v) * 2) / 2); };
+    auto drawn = [&](float size) {
+        if (!std::isfinite(size)) size = 11;
+        return half(doc::props::drop_cap_letter_size(std::clamp(size, 1.0f, 1638.0f), lines));
+    };
+    for (auto& run : letter.runs) {
+        const auto resolved = doc.styles.resolve_char_in(style, nullptr, *run.props);
+        auto& m = run.props.mut();
+        m.size = drawn(resolved.size);
+        m.sizeCs = drawn(resolved.sizeCs);
+    }
+}
+
 void Writer::para(W& w, const para::Paragraph& p, PartRels& rels, bool top_level, std::size_t depth) {
     bool drop = p.props->dropCap && *p.props->dropCap != 0;
     if (drop && !p.text.empty()) {
@@ -326,6 +342,9 @@ void Writer::para(W& w, const para::Paragraph& p, PartRels& rels, bool top_level
             if (rest) {
                 std::vector<std::size_t> controls = std::move(inline_controls);
                 letter.section = nullptr;
+                // The model holds the letter at the size of the text it starts; the frame holds
+                // it at the size it is drawn, as the programs that read the frame expect.
+                drop_cap_letter_sizes(letter, *p.props->dropCap);
                 inline_controls.clear();
                 para_inner(w, letter, rels, false, depth, true);
                 rest->props.mut().dropCap.reset();

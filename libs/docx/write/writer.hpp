@@ -108,6 +108,9 @@ public:
 
     // ---- stories ----
     void blocks(W& w, const doc::Blocks& list, PartRels& rels, bool top_level, std::size_t depth);
+    // Sets the runs of a split-off drop-cap letter to the size the letter is drawn at, dropped
+    // `lines` lines.
+    void drop_cap_letter_sizes(doc::para::Paragraph& letter, std::uint32_t lines) const;
     void para(W& w, const doc::para::Paragraph& p, PartRels& rels, bool top_level, std::size_t depth);
     void para_inner(W& w, const doc::para::Paragraph& p, PartRels& rels, bool top_level, std::size_t depth,
                     bool drop_cap_letter);

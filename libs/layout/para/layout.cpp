@@ -302,10 +302,8 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
         if (start == 0 && drop_end && *drop_end <= end) {
             const std::uint32_t n = rp.dropCap;
             const float s = rc->size;
-            float size = std::max(
-                s, std::min((std::max(1.2f * s, 1.0f) * static_cast<float>(n - 1) + 0.7f * s) / 0.7f, 1000.0f));
             auto big = *rc;
-            big.size = size;
+            big.size = doc::props::drop_cap_letter_size(s, n);
             std::size_t c0 = b.clusters.size();
             b.shape_with(std::string_view(text).substr(0, *drop_end), 0, RcRef(big), true);
             float w = 0;
