@@ -3,6 +3,10 @@
 // texture, in the frame, and shown as one image. A page's image is kept while its key (the view
 // settings, the render scale and the page's laid-out content: `page_key`) stays the same, so
 // steady frames render nothing and a typed character renders only the pages whose content changed.
+// A page whose key changed is first made into its display list: where that list equals the one
+// its image was drawn from, the image stays; where it differs in commands whose reach is known
+// (text, fills, lines, marks), only the bands of rows they reach are drawn again, into the image
+// in place.
 //
 // A frame renders at most two pages that already have an image and at most four in all; a page
 // beyond that budget shows its former image (or its paper) and asks for another frame. Images of
