@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -125,18 +126,28 @@ unsigned worker_count(unsigned processors) {
     return std::min(processors - 1, 8u);
 }
 
-Rendered render_list(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
-                     std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
-                     float page_width, float page_height, float markup_width) {
-    width = std::clamp<std::uint32_t>(width, 1, kMaxSide);
-    height = std::clamp<std::uint32_t>(height, 1, kMaxSide);
-    // Bands paint premultiplied words into the result's own buffer and reorder their rows to
-    // R, G, B, A bytes in place when done.
-    Rendered out;
-    out.width = width;
-    out.height = height;
-    out.data.resize(std::size_t(width) * height * 4);
-    auto* px = reinterpret_cast<std::uint32_t*>(out.data.data());
+namespace {
+
+// The bands a page rendering of `height` rows paints with `workers`: `count` bands of `step` rows
+// (the last one shorter). A part of a page painted again takes the same bands, so that each
+// band's pixels come out as the whole page's rendering makes them.
+struct BandGrid {
+    std::uint32_t count = 1;
+    std::uint32_t step = 1;
+};
+
+BandGrid band_grid(std::uint32_t height, unsigned workers) {
+    if (workers <= 1 || height < 64) return {1, height};
+    const std::uint32_t bands = std::min<std::uint32_t>(workers * 2, height / 32);
+    return {bands, (height + bands - 1) / bands};
+}
+
+// Paints bands [first, last) of a width × height page rendering's grid into `px`, whose first
+// row is the page's row `origin`.
+void paint_bands(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t* px,
+                 std::uint32_t origin, std::uint32_t width, std::uint32_t height, const Affine& view,
+                 const RenderOptions& options, unsigned workers, float page_width, float page_height,
+                 float markup_width, BandGrid grid, std::uint32_t first, std::uint32_t last) {
     Rgb page = options.ink(document.settings.pageColor.value_or(options.paper));
     // Outlines and pictures are fetched here, before bands start, so workers only read them.
     OutlineTable outlines;
@@ -144,7 +155,8 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
         outlines.add(document, draws, (std::hypot(view.a, view.b) + std::hypot(view.c, view.d)) / 2, workers);
     const Area whole = visible_area(view, width, height);
     auto paint_band = [&](std::uint32_t y0, std::uint32_t y1) {
-        Painter painter(px + std::size_t(y0) * width, int(width), int(y1 - y0), int(width * 4));
+        std::uint32_t* rows = px + std::size_t(y0 - origin) * width;
+        Painter painter(rows, int(width), int(y1 - y0), int(width * 4));
         painter.use_outlines(&outlines);
         painter.clear_to(page);
         Affine band_view = Affine::translate(0, -double(y0)) * view;
@@ -163,34 +175,161 @@ Rendered render_list(const doc::Document& document, const layout::display::DrawL
         for (const auto& d : draws) painter.draw(document, d, band_view, vis, options);
         painter.flush();
         if (options.bgra)
-            to_bgra_bytes(px + std::size_t(y0) * width, std::size_t(y1 - y0) * width);
+            to_bgra_bytes(rows, std::size_t(y1 - y0) * width);
         else
-            to_rgba_bytes(px + std::size_t(y0) * width, std::size_t(y1 - y0) * width);
+            to_rgba_bytes(rows, std::size_t(y1 - y0) * width);
     };
-    if (workers <= 1 || height < 64) {
+    if (grid.count <= 1) {
         paint_band(0, height);
-    } else {
-        const std::uint32_t bands = std::min<std::uint32_t>(workers * 2, height / 32);
-        const std::uint32_t step = (height + bands - 1) / bands;
-        std::atomic<std::uint32_t> next{0};
-        auto take_bands = [&] {
-            for (std::uint32_t b = next++; b < bands; b = next++) {
-                std::uint32_t y0 = b * step, y1 = std::min(height, y0 + step);
-                if (y0 < y1) paint_band(y0, y1);
-            }
-        };
-        base::HelperFailure failure;
-        // The calling thread paints bands too while the pool's workers do; a band is never left
-        // without a thread to paint it, nor a helper taken without a band.
-        const unsigned helpers = std::min<unsigned>(workers, bands - 1);
-        const std::function<void()> work = [&] { failure.run(take_bands); };
-        if (!BandPool::get().run(helpers, work)) {
-            std::vector<std::jthread> pool;
-            for (unsigned w = 0; w < helpers; ++w) pool.emplace_back(work);
-            work();
-        }
-        failure.rethrow();
+        return;
     }
+    std::atomic<std::uint32_t> next{first};
+    auto take_bands = [&] {
+        for (std::uint32_t b = next++; b < last; b = next++) {
+            std::uint32_t y0 = b * grid.step, y1 = std::min(height, y0 + grid.step);
+            if (y0 < y1) paint_band(y0, y1);
+        }
+    };
+    if (last - first <= 1) {
+        take_bands();
+        return;
+    }
+    base::HelperFailure failure;
+    // The calling thread paints bands too while the pool's workers do; a band is never left
+    // without a thread to paint it, nor a helper taken without a band.
+    const unsigned helpers = std::min<unsigned>(workers, last - first - 1);
+    const std::function<void()> work = [&] { failure.run(take_bands); };
+    if (!BandPool::get().run(helpers, work)) {
+        std::vector<std::jthread> pool;
+        for (unsigned w = 0; w < helpers; ++w) pool.emplace_back(work);
+        work();
+    }
+    failure.rethrow();
+}
+
+// Grows `into` by the page points a command can paint (its ink and what its painting may reach
+// beyond it, as the painter's culling allows for). False for a command whose reach is not known
+// here: one of groups, shapes, pictures or paths.
+bool add_reach(const layout::display::Draw& draw, Area& into, bool& any) {
+    namespace ld = layout::display;
+    auto add = [&](double x0, double y0, double x1, double y1) {
+        if (!(std::isfinite(x0) && std::isfinite(y0) && std::isfinite(x1) && std::isfinite(y1))) return false;
+        if (!any) {
+            into = {x0, y0, x1, y1};
+            any = true;
+        } else {
+            into = {std::min(into.x0, x0), std::min(into.y0, y0), std::max(into.x1, x1), std::max(into.y1, y1)};
+        }
+        return true;
+    };
+    if (const auto* g = std::get_if<ld::Glyphs>(&draw)) {
+        if (g->glyphs.empty()) return true;
+        // The glyphs' culling takes a glyph's ink to reach at most 3 ems above its origin, one
+        // below and 4 to either side (at most 200, 40 and 100 points).
+        const double em = std::isfinite(g->size) ? std::abs(double(g->size)) : 0.0;
+        const double reach_x = std::min(100.0, 4 * em), reach_down = std::min(40.0, em),
+                     reach_up = std::min(200.0, 3 * em);
+        double x0 = g->glyphs[0].x, x1 = x0, y0 = g->glyphs[0].y, y1 = y0;
+        for (const ld::GlyphPos& gl : g->glyphs) {
+            x0 = std::min<double>(x0, gl.x), x1 = std::max<double>(x1, gl.x);
+            y0 = std::min<double>(y0, gl.y), y1 = std::max<double>(y1, gl.y);
+        }
+        return add(x0 - reach_x - 1, y0 - reach_up - 1, x1 + reach_x + 1, y1 + reach_down + 1);
+    }
+    if (const auto* f = std::get_if<ld::Fill>(&draw)) {
+        const double x0 = f->rect.x, y0 = f->rect.y, x1 = x0 + f->rect.w, y1 = y0 + f->rect.h;
+        return add(std::min(x0, x1) - 1, std::min(y0, y1) - 1, std::max(x0, x1) + 1, std::max(y0, y1) + 1);
+    }
+    if (const auto* l = std::get_if<ld::Line>(&draw)) {
+        // Doubled strokes, waves and round caps stay within twice the width of the line.
+        if (!std::isfinite(l->width)) return false;
+        const double m = 2 * std::abs(double(l->width)) + 2;
+        return add(std::min(l->x0, l->x1) - m, std::min(l->y0, l->y1) - m, std::max(l->x0, l->x1) + m,
+                   std::max(l->y0, l->y1) + m);
+    }
+    // A formatting mark's symbol or label, in the marks' face or a fallback: a few of its sizes.
+    auto mark = [&](double x, double y, double size, double advance) {
+        const double em = std::isfinite(size) ? std::abs(size) : 0.0;
+        if (!(em < 1000)) return false;
+        return add(x - 4 * em - 1, y - 4 * em - 1, x + advance + 4 * em + 1, y + 2 * em + 1);
+    };
+    if (const auto* m = std::get_if<ld::Mark>(&draw)) return mark(m->x, m->y, m->size, 0);
+    if (const auto* m = std::get_if<ld::MarkText>(&draw))
+        return mark(m->x, m->y, m->size, 2.0 * std::abs(double(m->size)) * double(m->text.size()));
+    return false;
+}
+
+}  // namespace
+
+Rendered render_list(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
+                     std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
+                     float page_width, float page_height, float markup_width) {
+    width = std::clamp<std::uint32_t>(width, 1, kMaxSide);
+    height = std::clamp<std::uint32_t>(height, 1, kMaxSide);
+    // Bands paint premultiplied words into the result's own buffer and reorder their rows to
+    // R, G, B, A bytes in place when done.
+    Rendered out;
+    out.width = width;
+    out.height = height;
+    out.data.resize(std::size_t(width) * height * 4);
+    auto* px = reinterpret_cast<std::uint32_t*>(out.data.data());
+    const BandGrid grid = band_grid(height, workers);
+    paint_bands(document, draws, px, 0, width, height, view, options, workers, page_width, page_height, markup_width,
+                grid, 0, grid.count);
+    return out;
+}
+
+std::optional<RowSpan> changed_rows(const layout::display::DrawList& before, const layout::display::DrawList& after,
+                                    std::uint32_t width, std::uint32_t height, const Affine& view, unsigned workers) {
+    width = std::clamp<std::uint32_t>(width, 1, kMaxSide);
+    height = std::clamp<std::uint32_t>(height, 1, kMaxSide);
+    // The commands between the longest equal start and the longest equal end of the two lists.
+    std::size_t head = 0;
+    while (head < before.size() && head < after.size() && before[head] == after[head]) ++head;
+    if (head == before.size() && head == after.size()) return RowSpan{};
+    std::size_t tail = 0;
+    while (tail < before.size() - head && tail < after.size() - head &&
+           before[before.size() - 1 - tail] == after[after.size() - 1 - tail])
+        ++tail;
+    Area reach;
+    bool any = false;
+    for (std::size_t i = head; i < before.size() - tail; ++i)
+        if (!add_reach(before[i], reach, any)) return std::nullopt;
+    for (std::size_t i = head; i < after.size() - tail; ++i)
+        if (!add_reach(after[i], reach, any)) return std::nullopt;
+    if (!any) return RowSpan{};
+    const Area rows = reach.mapped(view);
+    if (!(std::isfinite(rows.y0) && std::isfinite(rows.y1))) return std::nullopt;
+    if (rows.y1 < -2 || rows.y0 > double(height) + 2) return RowSpan{};
+    // Whole bands of the grid a rendering of the page paints with.
+    const BandGrid grid = band_grid(height, workers);
+    const double top = std::clamp(std::floor(rows.y0) - 2, 0.0, double(height));
+    const double bottom = std::clamp(std::ceil(rows.y1) + 2, 0.0, double(height));
+    const std::uint32_t first = std::uint32_t(top) / grid.step;
+    const std::uint32_t last = std::min(grid.count, (std::uint32_t(bottom) + grid.step - 1) / grid.step);
+    if (first >= last) return RowSpan{};
+    return RowSpan{first * grid.step, std::min(height, last * grid.step)};
+}
+
+Rendered render_rows(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
+                     std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
+                     RowSpan rows, float page_width, float page_height, float markup_width) {
+    width = std::clamp<std::uint32_t>(width, 1, kMaxSide);
+    height = std::clamp<std::uint32_t>(height, 1, kMaxSide);
+    const BandGrid grid = band_grid(height, workers);
+    rows.bottom = std::min(rows.bottom, height);
+    if (grid.count <= 1 || rows.top % grid.step != 0 || (rows.bottom % grid.step != 0 && rows.bottom != height) ||
+        rows.top >= rows.bottom)
+        rows = {0, height};
+    Rendered out;
+    out.width = width;
+    out.height = rows.bottom - rows.top;
+    out.data.resize(std::size_t(width) * out.height * 4);
+    auto* px = reinterpret_cast<std::uint32_t*>(out.data.data());
+    const std::uint32_t first = rows.top / grid.step;
+    const std::uint32_t last = grid.count <= 1 ? 1 : (rows.bottom + grid.step - 1) / grid.step;
+    paint_bands(document, draws, px, rows.top, width, height, view, options, workers, page_width, page_height,
+                markup_width, grid, first, last);
     return out;
 }
 

@@ -8,6 +8,7 @@
 // Page renderings spread bands of rows over a pool of workers (one fewer than the processors,
 // at most 8) that lives for the call; previews rasterise on the calling thread.
 #include <cstdint>
+#include <optional>
 
 #include "doc/forward.hpp"
 #include "layout/forward.hpp"
@@ -27,6 +28,28 @@ unsigned worker_count(unsigned processors);
 Rendered render_list(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
                      std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
                      float page_width = 0, float page_height = 0, float markup_width = 0);
+
+// A stretch of rows [top, bottom) of a page image.
+struct RowSpan {
+    std::uint32_t top = 0, bottom = 0;
+    bool empty() const { return top >= bottom; }
+    friend bool operator==(const RowSpan&, const RowSpan&) = default;
+};
+
+// The rows of a width × height rendering under `view` with `workers` (as `render_list` makes
+// it) that can differ between the display lists `before` and `after` of the same page: the whole
+// bands of the rendering that the commands between their equal start and equal end can reach.
+// Empty when the lists are equal or their difference paints outside the image; none when it
+// holds a command whose reach is not known (a group, a shape, a picture, a path).
+std::optional<RowSpan> changed_rows(const layout::display::DrawList& before, const layout::display::DrawList& after,
+                                    std::uint32_t width, std::uint32_t height, const Affine& view, unsigned workers);
+
+// The rows `rows` (a span `changed_rows` gave, at the same size, view and workers) of the
+// rendering `render_list` makes: the same pixels, as an image of width × (bottom − top). A span
+// that does not fall on the bands of the rendering gives the whole image.
+Rendered render_rows(const doc::Document& document, const layout::display::DrawList& draws, std::uint32_t width,
+                     std::uint32_t height, const Affine& view, const RenderOptions& options, unsigned workers,
+                     RowSpan rows, float page_width = 0, float page_height = 0, float markup_width = 0);
 
 // One laid-out page: page colour, page picture, watermark and the page's display list, into a
 // width × height pixmap (each clamped to 1..16,000) under `view`, over the worker pool.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -14,6 +15,7 @@
 #include "interface/canvas/page_keys.hpp"
 #include "interface/canvas/state.hpp"
 #include "interface/host.hpp"
+#include "layout/display/page.hpp"
 #include "render/affine.hpp"
 #include "render/render.hpp"
 
@@ -95,6 +97,12 @@ bool overlaps(const ScreenRect& a, const ScreenRect& b) {
 // The smaller and the larger of two values, a NaN leaving the other.
 float least(float a, float b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::min(a, b); }
 float most(float a, float b) { return std::isnan(a) ? b : std::isnan(b) ? a : std::max(a, b); }
+
+// The band workers of a page rendering, as `render::render_region` takes them.
+unsigned band_workers() {
+    static const unsigned workers = render::worker_count(std::thread::hardware_concurrency());
+    return workers;
+}
 
 std::uint32_t saturated(double v) {
     if (!(v > 0)) return 0;
@@ -178,7 +186,8 @@ const PageCache::Entry* PageCache::find(std::size_t index) const {
     return it == entries.end() ? nullptr : &it->second;
 }
 
-bool PageCache::store(std::size_t index, std::uint64_t key, const render::Rendered& image, float top, float length) {
+bool PageCache::store(std::size_t index, std::uint64_t key, const render::Rendered& image, float top, float length,
+                      std::shared_ptr<const layout::display::DrawList> draws, std::uint64_t made) {
     ++rendered_;
     if (!host) return false;
     const Host::PixelOrder order = bgra_ ? Host::PixelOrder::bgra : Host::PixelOrder::rgba;
@@ -189,6 +198,8 @@ bool PageCache::store(std::size_t index, std::uint64_t key, const render::Render
         it->second.key = key;
         it->second.top = top;
         it->second.length = length;
+        it->second.draws = std::move(draws);
+        it->second.made = made;
         return true;
     }
     const std::uint64_t texture = host->create_texture(image.width, image.height, image.data.data(), order);
@@ -197,8 +208,30 @@ bool PageCache::store(std::size_t index, std::uint64_t key, const render::Render
         entries.erase(it);
     }
     if (!texture) return false;
-    entries.emplace(index, Entry{key, texture, image.width, image.height, top, length});
+    entries.emplace(index, Entry{key, texture, image.width, image.height, top, length, std::move(draws), made});
     return true;
+}
+
+bool PageCache::store_rows(std::size_t index, std::uint64_t key, const render::Rendered& rows, std::uint32_t top_row,
+                           std::shared_ptr<const layout::display::DrawList> draws) {
+    auto it = entries.find(index);
+    if (!host || it == entries.end() || !it->second.texture || it->second.width != rows.width ||
+        std::uint64_t(top_row) + rows.height > it->second.height)
+        return false;
+    const Host::PixelOrder order = bgra_ ? Host::PixelOrder::bgra : Host::PixelOrder::rgba;
+    if (!host->update_texture(it->second.texture, 0, top_row, rows.width, rows.height, rows.data.data(), order))
+        return false;
+    ++rendered_;
+    it->second.key = key;
+    it->second.draws = std::move(draws);
+    return true;
+}
+
+void PageCache::rekey(std::size_t index, std::uint64_t key, std::shared_ptr<const layout::display::DrawList> draws) {
+    auto it = entries.find(index);
+    if (it == entries.end()) return;
+    it->second.key = key;
+    it->second.draws = std::move(draws);
 }
 
 void PageCache::erase(std::size_t index) {
@@ -316,10 +349,43 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
             const auto [w, h] = stretch ? pixmap_size(display, page.w, part.height) : pixmap_size(s, page.w, page.h);
             const double rs = std::isnormal(rs_page) && rs_page > 0 ? rs_page : 1.0;
             const double shift = stretch ? -double(part.top) * rs : 0.0;
-            const render::Rendered image = render::render_region(
-                *in.doc, page, w, h, render::Affine::translate(0, shift) * render::Affine::scale(rs, rs), in.options);
-            current = stretch ? cache.store(i, key, image, part.top, part.height) : cache.store(i, key, image);
-            ++out.renders;
+            const render::Affine view = render::Affine::translate(0, shift) * render::Affine::scale(rs, rs);
+            auto draws = std::make_shared<const layout::display::DrawList>(
+                layout::display::page_display(*in.doc, page, in.options.display));
+            // What else the image is made from: an image made the same way whose list differs from
+            // the new one in a few commands is drawn again in the bands those commands reach.
+            SipHash13 made_as;
+            made_as.u64(in.view_key);
+            made_as.f32(float(rs));
+            made_as.f32(float(shift));
+            made_as.u64(w);
+            made_as.u64(h);
+            made_as.f32(page.w);
+            made_as.f32(page.h);
+            made_as.f32(page.markup_w);
+            made_as.u8(in.options.bgra);
+            const std::uint64_t made = made_as.finish();
+            std::optional<render::RowSpan> rows;
+            if (cached && cached->draws && cached->made == made && cached->width == w && cached->height == h)
+                rows = render::changed_rows(*cached->draws, *draws, w, h, view, band_workers());
+            if (rows && rows->empty()) {
+                cache.rekey(i, key, std::move(draws));
+                current = true;
+            } else {
+                current = false;
+                if (rows) {
+                    const render::Rendered image = render::render_rows(
+                        *in.doc, *draws, w, h, view, in.options, band_workers(), *rows, page.w, page.h, page.markup_w);
+                    current = cache.store_rows(i, key, image, image.height == h ? 0 : rows->top, draws);
+                }
+                if (!current) {
+                    const render::Rendered image = render::render_list(*in.doc, *draws, w, h, view, in.options,
+                                                                       band_workers(), page.w, page.h, page.markup_w);
+                    current = stretch ? cache.store(i, key, image, part.top, part.height, std::move(draws), made)
+                                      : cache.store(i, key, image, 0, 0, std::move(draws), made);
+                }
+                ++out.renders;
+            }
             cached = cache.find(i);
         }
         if (pp.visible) {

@@ -3,6 +3,10 @@
 // texture, in the frame, and shown as one image. A page's image is kept while its key (the view
 // settings, the render scale and the page's laid-out content: `page_key`) stays the same, so
 // steady frames render nothing and a typed character renders only the pages whose content changed.
+// A page whose key changed is first made into its display list: where that list equals the one
+// its image was drawn from, the image stays; where it differs in commands whose reach is known
+// (text, fills, lines, marks), only the bands of rows they reach are drawn again, into the image
+// in place.
 //
 // A frame renders at most two pages that already have an image and at most four in all; a page
 // beyond that budget shows its former image (or its paper) and asks for another frame. Images of
@@ -23,6 +27,7 @@
 #include "doc/model/document.hpp"
 #include "interface/forward.hpp"
 #include "interface/geometry.hpp"
+#include "layout/display/draw.hpp"
 #include "layout/display/options.hpp"
 #include "layout/page/records.hpp"
 #include "render/options.hpp"
@@ -64,6 +69,11 @@ public:
         std::uint64_t texture = 0;
         std::uint32_t width = 0, height = 0;  // the texture's size in pixels
         float top = 0, length = 0;            // the stretch of the page it shows, points; 0 long: all
+        // The display list the image shows, and the hash of what else made it (the view, the
+        // scale, the sizes): an image of the same making is drawn again only where a new list
+        // of the page differs. None: not kept.
+        std::shared_ptr<const layout::display::DrawList> draws;
+        std::uint64_t made = 0;
     };
     explicit PageCache(Host* host);
     ~PageCache();
@@ -74,7 +84,15 @@ public:
     // Stores a rendered image of page `index` under `key`: into its texture in place when the
     // page has one of the same size, else into a new texture (freeing the one it replaces).
     // False when the host made no texture.
-    bool store(std::size_t index, std::uint64_t key, const render::Rendered& image, float top = 0, float length = 0);
+    bool store(std::size_t index, std::uint64_t key, const render::Rendered& image, float top = 0, float length = 0,
+               std::shared_ptr<const layout::display::DrawList> draws = nullptr, std::uint64_t made = 0);
+    // Writes the rows of page `index`'s image from `top_row` on (`rows`, an image as wide as
+    // the page's) into its texture, which then shows `draws` under `key`. False, changing
+    // nothing, when the page has no texture of that width and enough rows.
+    bool store_rows(std::size_t index, std::uint64_t key, const render::Rendered& rows, std::uint32_t top_row,
+                    std::shared_ptr<const layout::display::DrawList> draws);
+    // The image of page `index` shows `draws` (equal to the list it was drawn from) under `key`.
+    void rekey(std::size_t index, std::uint64_t key, std::shared_ptr<const layout::display::DrawList> draws);
     void erase(std::size_t index);
     template <class Drop>
     void erase_if(Drop&& drop) {

@@ -558,6 +558,69 @@ TEST(PagePass, TypingRendersOnlyThePageTypedOn) {
     for (const auto& pp : r.pages) EXPECT_TRUE(pp.current) << pp.index;
 }
 
+// Typing in a paragraph that runs over several pages draws again only the page whose display list
+// changed, and only the bands of its image the change reaches; each page then shows the image a
+// fresh rendering of the new layout gives, byte for byte, after each edit.
+TEST(PagePass, TypingDrawsWhatAFreshRenderingDraws) {
+    std::string text;
+    for (int i = 0; text.size() < 9000; ++i)
+        text += "Word" + std::to_string(i) + " of one long paragraph that runs over several pages ";
+    Pass p(text);
+    p.scale = 0.5f;
+    p.place();
+    ASSERT_GE(p.laid->pages.size(), 3u);
+    p.clip_h = 100000;  // every page in view
+    while (p.frame().renders > 0) {}
+    const std::size_t page_chars = text.size() / p.laid->pages.size();
+    auto fresh_matches = [&](const char* what) {
+        const canvas::PassInput in = p.input();
+        for (std::size_t i = 0; i < p.laid->pages.size(); ++i) {
+            const layout::Page& page = p.laid->pages[i];
+            const canvas::PageCache::Entry* e = p.pages.find(i);
+            ASSERT_TRUE(e) << what << ", page " << i;
+            const float rs = canvas::render_scale(p.scale * p.ppp, p.max_side, page.w, page.h);
+            const auto [w, h] = canvas::pixmap_size(rs, page.w, page.h);
+            const render::Rendered fresh =
+                render::render_region(p.s.doc, page, w, h, render::Affine::scale(rs, rs), in.options);
+            const auto& t = p.host.textures.at(e->texture);
+            ASSERT_EQ(t.w, fresh.width) << what;
+            ASSERT_EQ(t.h, fresh.height) << what;
+            EXPECT_TRUE(t.rgba == std::vector<std::uint8_t>(fresh.data.begin(), fresh.data.end()))
+                << what << ": page " << i << " as a fresh rendering draws it";
+        }
+    };
+    struct Edit {
+        const char* what;
+        std::size_t off;
+        const char* command;
+        Json args;
+        std::size_t drawn;  // pages drawn again at most
+    };
+    const Edit edits[] = {
+        {"a letter on the first page", page_chars / 2, "text.insert", {{"text", "x"}}, 1},
+        {"another letter beside it", page_chars / 2 + 1, "text.insert", {{"text", "y"}}, 1},
+        {"a letter taken away", page_chars / 2 + 2, "text.backspace", Json::object(), 1},
+        {"a word on the second page", page_chars + page_chars / 3, "text.insert", {{"text", "wonderful "}}, 1},
+        {"words that push lines onto every later page",
+         page_chars - 40,
+         "text.insert",
+         {{"text", std::string(300, 'w') + " "}},
+         100},
+    };
+    for (const Edit& e : edits) {
+        ASSERT_TRUE(p.s.run("caret.set", Json{{"pos", {{"story", "body"}, {"path", {0}}, {"off", e.off}}}})) << e.what;
+        ASSERT_TRUE(p.s.run(e.command, e.args)) << e.what;
+        p.relayout();
+        const std::uint64_t drawn = p.pages.rendered();
+        canvas::PassResult r = p.frame();
+        while (r.repaint) r = p.frame();
+        EXPECT_GE(p.pages.rendered() - drawn, 1u) << e.what;
+        EXPECT_LE(p.pages.rendered() - drawn, e.drawn) << e.what << ": the pages after it keep their images";
+        for (const auto& pp : r.pages) EXPECT_TRUE(pp.current) << e.what << ", page " << pp.index;
+        fresh_matches(e.what);
+    }
+}
+
 // The view settings that change how pages look re-key every visible page; so do the page colour,
 // the page picture, the watermark and a new picture in the document.
 TEST(PagePass, ViewSettingsAndThePageBackgroundReKeyEveryPage) {

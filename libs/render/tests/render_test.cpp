@@ -1,6 +1,7 @@
 // The renderer: colour mappings of the dark page mode, PNG output, premultiplied pictures and
 // their caches, shape outlines, and display commands painted into pixels.
 #include <cmath>
+#include <functional>
 #include <latch>
 #include <limits>
 #include <thread>
@@ -877,6 +878,90 @@ TEST_F(RenderDraw, BandsMatchOneThread) {
     EXPECT_EQ(px(one, 319, 599), (std::array<std::uint8_t, 4>{255, 255, 255, 255})) << "the paper colour";
     opt.dark = true;
     EXPECT_EQ(px(render_list(doc, {}, 4, 4, Affine{}, opt, 0), 0, 0), (std::array<std::uint8_t, 4>{51, 51, 51, 255}));
+}
+
+// A page's display list changed in a few commands is painted again in the bands they reach: those
+// rows put over the former image give the image a fresh rendering of the new list gives, byte
+// for byte, in a strip of the page.
+TEST_F(RenderDraw, ChangedRowsOverTheFormerImageGiveTheFreshImage) {
+    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    ASSERT_TRUE(face);
+    auto line_of = [&](int row, const char32_t* letters, float size = 11) {
+        ld::Glyphs g;
+        g.face = face;
+        g.size = size;
+        g.color = {20, 20, 20};
+        g.italic = row % 4 == 1;
+        for (int i = 0; letters[i]; ++i)
+            g.glyphs.push_back({face->glyph_for(letters[i]), float(20 + i * 9), float(30 + row * 15)});
+        return g;
+    };
+    ld::DrawList before{ld::Fill{{0, 0, 400, 12}, 1, {230, 230, 250}, true}};
+    for (int row = 0; row < 30; ++row) before.push_back(line_of(row, U"Hgjy quick QÉ fox"));
+    before.push_back(ld::Mark{U'\u00B6', std::nullopt, 180, 30 + 29 * 15, 11});
+    struct Case {
+        const char* what;
+        std::function<void(ld::DrawList&)> change;
+    };
+    const Case cases[] = {
+        {"a letter more on a line", [&](ld::DrawList& l) { l[10] = line_of(9, U"Hgjy quicker QÉ fox"); }},
+        {"a line moved down a point",
+         [&](ld::DrawList& l) {
+             for (auto& gl : std::get<ld::Glyphs>(l[20]).glyphs) gl.y += 1;
+         }},
+        {"a larger line", [&](ld::DrawList& l) { l[15] = line_of(14, U"Hgjy quick QÉ fox", 30); }},
+        {"a line gone", [&](ld::DrawList& l) { l.erase(l.begin() + 5); }},
+        {"a wavy underline added",
+         [&](ld::DrawList& l) {
+             l.insert(l.begin() + 8,
+                      ld::Line{std::nullopt, 20, 140, 120, 140, 0.75f, 1, ld::LineStyle::wavy, {255, 0, 0}});
+         }},
+        {"a shading under a line",
+         [&](ld::DrawList& l) {
+             l.insert(l.begin() + 12, ld::Fill{{18, 170, 150, 14}, 1, {255, 255, 0}, true});
+         }},
+        {"the last line and its mark", [&](ld::DrawList& l) {
+             l[30] = line_of(29, U"fox");
+             std::get<ld::Mark>(l[31]).x = 50;
+         }}};
+    const std::uint32_t w = 400, h = 600;
+    const Affine view = Affine::scale(1, 1);
+    const Rendered former = render_list(doc, before, w, h, view, opt, 4);
+    for (const Case& c : cases) {
+        ld::DrawList after = before;
+        c.change(after);
+        const auto rows = changed_rows(before, after, w, h, view, 4);
+        ASSERT_TRUE(rows.has_value()) << c.what;
+        ASSERT_FALSE(rows->empty()) << c.what;
+        EXPECT_LE(rows->bottom - rows->top, h / 2) << c.what << ": a strip of the page";
+        const Rendered strip = render_rows(doc, after, w, h, view, opt, 4, *rows);
+        ASSERT_EQ(strip.width, w) << c.what;
+        ASSERT_EQ(strip.height, rows->bottom - rows->top) << c.what;
+        Rendered spliced = former;
+        std::copy(strip.data.begin(), strip.data.end(), spliced.data.begin() + std::ptrdiff_t(rows->top) * w * 4);
+        const Rendered fresh = render_list(doc, after, w, h, view, opt, 4);
+        EXPECT_TRUE(spliced.data == fresh.data) << c.what;
+    }
+    EXPECT_EQ(changed_rows(before, before, w, h, view, 4), RowSpan{}) << "equal lists change nothing";
+    ld::DrawList below = before;
+    below.push_back(ld::Fill{{0, 700, 400, 20}, 1, {0, 0, 0}, false});
+    EXPECT_EQ(changed_rows(before, below, w, h, view, 4), RowSpan{}) << "a change below the image";
+    ld::DrawList shaped = before;
+    shaped.push_back(ld::Shape{{},
+                               std::nullopt,
+                               Rgb{0, 90, 200},
+                               std::nullopt,
+                               {10, 10, 50, 30},
+                               1,
+                               doc::para::ShapeKind::ellipse,
+                               std::nullopt});
+    EXPECT_FALSE(changed_rows(before, shaped, w, h, view, 4).has_value()) << "a shape's reach is not known";
+    // One thread paints one band: the whole image.
+    ld::DrawList one = before;
+    one[3] = line_of(2, U"H");
+    EXPECT_EQ(changed_rows(before, one, w, h, view, 0), (RowSpan{0, h}));
+    EXPECT_EQ(render_rows(doc, one, w, h, view, opt, 0, RowSpan{0, h}).data,
+              render_list(doc, one, w, h, view, opt, 0).data);
 }
 
 TEST(RenderWorkers, AReusedPixelBufferShowsNothingOfTheLastPage) {
