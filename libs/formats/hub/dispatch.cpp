@@ -292,7 +292,7 @@ void looks_in(const doc::Document& d, const doc::Blocks& blocks, Looks& n, unsig
                 in_all = look.caps;
             }
         } else if (const auto* t = b->table()) {
-            const std::string_view style = t->props.style.value_or("");
+            const std::string style = t->props.style.value_or("");
             n.table_styles += !style.empty() && style != "TableNormal" && style != "TableGrid" &&
                               d.styles.table_style(style).has_value();
             for (const auto& row : t->rows)
@@ -429,16 +429,16 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     // equation as its linear text; only the OpenDocument writer keeps a table of contents as one
     // (the others write its entries as paragraphs, without the field that updates them and the
     // contents styles); small capitals and capitals are kept by OpenDocument, RTF and HTML (the
-    // others write the text in the case it was typed in); none of the formats that draw tables
-    // keeps a table style's look beyond the heading row's weight and the grid.
+    // others write the text in the case it was typed in); OpenDocument, RTF and HTML write each
+    // cell of a styled table with the lines, fill and text formatting its style gives it, while
+    // LaTeX keeps only the fills.
     Looks looks;
     looks_in(d, d.body, looks, 0);
     if ((e == "rtf" || md || text) && looks.equations) out.push_back({"equation", looks.equations});
     if (e != "odt" && looks.contents) out.push_back({"tableOfContents", looks.contents});
     if ((md || tex) && looks.small_caps) out.push_back({"smallCaps", looks.small_caps});
     if ((md || tex || text) && looks.all_caps) out.push_back({"allCaps", looks.all_caps});
-    if ((e == "odt" || e == "rtf" || html || tex) && looks.table_styles)
-        out.push_back({"tableStyle", looks.table_styles});
+    if (tex && looks.table_styles) out.push_back({"tableStyle", looks.table_styles});
     // None of these formats keeps an editing restriction: the file they write can be changed by
     // anyone, whatever the document allows.
     if (editing_restricted(d)) out.push_back({"protection", 1});

@@ -616,8 +616,11 @@ private:
                     out += "\\clvmrg";
                 else if (c.row_span > 1)
                     out += "\\clvmgf";
-                out +=
-                    "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+                if (c.borders)
+                    out += cell_border_words(*c.borders);
+                else
+                    out +=
+                        "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
                 if (c.shading) out += "\\clcbpat" + std::to_string(color(*c.shading));
                 out += "\\cellx" + std::to_string(static_cast<std::int64_t>(std::round(right)));
             }
@@ -630,6 +633,32 @@ private:
             }
             out += "\\row\n";
         }
+    }
+
+    // The lines of a cell that has lines of its own or its table style's: each side drawn, with
+    // its kind, width and colour; a side without a line is left out.
+    std::string cell_border_words(const doc::props::Borders& b) {
+        using S = doc::props::BorderStyle;
+        const std::pair<const char*, const std::optional<doc::props::Border>*> sides[] = {
+            {"t", &b.top}, {"l", &b.left}, {"b", &b.bottom}, {"r", &b.right}};
+        std::string out;
+        for (const auto& [name, line] : sides) {
+            if (!*line || (*line)->style == S::none || !((*line)->width > 0) || !std::isfinite((*line)->width))
+                continue;
+            const S st = (*line)->style;
+            out += std::string("\\clbrdr") + name;
+            out += st == S::double_   ? "\\brdrdb"
+                   : st == S::dotted  ? "\\brdrdot"
+                   : st == S::dashed  ? "\\brdrdash"
+                   : st == S::thick   ? "\\brdrth"
+                   : st == S::triple  ? "\\brdrtriple"
+                   : st == S::dotDash ? "\\brdrdashd"
+                   : st == S::wave    ? "\\brdrwavy"
+                                      : "\\brdrs";
+            out += "\\brdrw" + std::to_string(std::clamp<std::int64_t>(twips((*line)->width), 1, 75));
+            if ((*line)->color) out += "\\brdrcf" + std::to_string(color(*(*line)->color));
+        }
+        return out;
     }
 
     // A paragraph's own tab stops: each one's alignment and leader before its position.
