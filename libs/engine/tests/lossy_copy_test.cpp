@@ -65,9 +65,10 @@ TEST(LossyCopy, NotKeptNamesEachKindTheWriterLeavesOut) {
         {"equation.docx", "html", none},
         {"equation.docx", "tex", none},
         {"equation.docx", "docx", none},
-        // A contents index in OpenDocument; the others write its entries as paragraphs.
+        // A contents index in OpenDocument, its field over the entries in RTF; the others write
+        // its entries as paragraphs.
         {"toc.docx", "odt", none},
-        {"toc.docx", "rtf", one("tableOfContents", 1)},
+        {"toc.docx", "rtf", none},
         {"toc.docx", "html", one("tableOfContents", 1)},
         {"toc.docx", "md", one("tableOfContents", 1)},
         {"toc.docx", "txt", one("tableOfContents", 1)},

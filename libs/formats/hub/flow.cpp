@@ -22,15 +22,6 @@ namespace {
 
 bool is_space_only(std::string_view s) { return base::trim_white_space(s).empty(); }
 
-// Whether a field instruction builds a table of contents: "TOC" with switches, but not a table
-// of figures (a "\c" caption label).
-bool is_toc_instr(std::string_view instr) {
-    const std::string_view t = base::trim_white_space(instr);
-    if (t.size() < 3 || !base::ascii_iequal(t.substr(0, 3), "TOC")) return false;
-    if (t.size() > 3 && t[3] != ' ' && t[3] != '\\') return false;
-    return t.find("\\c") == std::string_view::npos && t.find("\\C") == std::string_view::npos;
-}
-
 std::optional<Rgb> highlight_rgb(props::Highlight h) {
     using H = props::Highlight;
     switch (h) {
@@ -489,7 +480,7 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     // A table of contents: its title paragraph holds the table's field, and its entries are in
     // the contents styles, whose indents they keep.
     for (const auto& o : p.objects)
-        if (const auto* f = o.as<obj::Field>(); f && is_toc_instr(f->instr)) {
+        if (const auto* f = o.as<obj::Field>(); f && is_contents_instr(f->instr)) {
             cur.toc = f->instr;
             break;
         }
@@ -717,7 +708,7 @@ std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks,
             // contents heading just before it is the table's title, else that entry holds it.
             std::optional<std::string> range_toc;
             for (const auto& o : p->objects)
-                if (const auto* f = o.as<obj::FieldStart>(); f && is_toc_instr(f->instr)) {
+                if (const auto* f = o.as<obj::FieldStart>(); f && is_contents_instr(f->instr)) {
                     range_toc = f->instr;
                     break;
                 }
