@@ -132,7 +132,7 @@ void table_html(const model::FTable& t, std::string& out, unsigned depth, Notes*
                     p && p->kind == ParaKind::Normal && !p->list && !p->page_break_before)
                     simple = p;
             std::vector<std::string> parts;
-            if (cell.borders)
+            if (cell.borders && !t.cell_lines)
                 border_css(*cell.borders, parts);
             else if (!t.borderless)
                 parts.emplace_back("border:1px solid #999");

@@ -667,7 +667,9 @@ private:
                     out += "\\clvmrg";
                 else if (c.row_span > 1)
                     out += "\\clvmgf";
-                if (c.borders)
+                // A styled table's cells carry the lines their style gives them; other cells are
+                // drawn with the plain grid.
+                if (c.borders && !t.cell_lines)
                     out += cell_border_words(*c.borders);
                 else
                     out +=
