@@ -101,6 +101,15 @@ Fmt fmt_of(const props::CharProps& c, ParaKind kind) {
 // The file-type word of picture bytes: by signature, then by the media name's extension.
 std::string picture_word(const std::vector<std::uint8_t>& b, std::string_view name) {
     if (const std::string_view word = picture_format(b); !word.empty()) return std::string(word);
+    // Metafiles by their headers, whatever their part is named (Word's strict files name them
+    // ".bin"): an enhanced one's signature, a placeable Windows one's key or a Windows one's
+    // header (memory or disk kind, header size 9 words).
+    if (b.size() >= 44 && b[0] == 1 && b[1] == 0 && b[2] == 0 && b[3] == 0 && b[40] == ' ' && b[41] == 'E' &&
+        b[42] == 'M' && b[43] == 'F')
+        return "emf";
+    if ((b.size() > 22 && b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A) ||
+        (b.size() >= 18 && (b[0] == 1 || b[0] == 2) && b[1] == 0 && b[2] == 9 && b[3] == 0))
+        return "wmf";
     const std::size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && name.size() - dot - 1 <= 5) return base::ascii_lower(name.substr(dot + 1));
     return "png";
