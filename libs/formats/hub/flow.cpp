@@ -126,6 +126,8 @@ struct Walk {
     // The character formatting the style of the table around gives the cell's text, beneath
     // the paragraph's styles and the text's own; none outside a styled table.
     const props::CharProps* table_text = nullptr;
+    // Likewise the paragraph look the table's style gives its paragraphs.
+    const props::ParaProps* table_para = nullptr;
 };
 
 std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, Walk walk);
@@ -250,6 +252,7 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
     const std::optional<doc::styles::TableStyleProps> style =
         t.props.style ? d.styles.table_style(*t.props.style) : std::nullopt;
     walk.table_text = nullptr;
+    walk.table_para = style ? &style->para : nullptr;
     std::size_t cols = t.grid.size();
     for (const auto& row : t.rows) {
         std::size_t n = 0;
@@ -483,6 +486,16 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     cur.indent_right = own_or_style(p.props->indentRight, style_indents.indentRight);
     cur.indent_first = own_or_style(p.props->indentFirst, style_indents.indentFirst);
     cur.line_spacing = own_or_style(p.props->lineSpacing, from_style_para.lineSpacing);
+    // In a styled table, the spacing, line spacing and alignment its style gives where neither
+    // the paragraph nor its styles set them.
+    if (walk.table_para) {
+        const auto plain = d.styles.resolve_para_in(*p.props);
+        const auto in_table = d.styles.resolve_para_in(*p.props, walk.table_para);
+        if (!cur.space_before && in_table.spaceBefore != plain.spaceBefore) cur.space_before = in_table.spaceBefore;
+        if (!cur.space_after && in_table.spaceAfter != plain.spaceAfter) cur.space_after = in_table.spaceAfter;
+        if (!cur.line_spacing && !(in_table.lineSpacing == plain.lineSpacing)) cur.line_spacing = in_table.lineSpacing;
+        if (!cur.align && in_table.align != plain.align) cur.align = in_table.align;
+    }
     cur.contextual = d.styles.resolve_para_in(*p.props).contextualSpacing;
     cur.tabs = p.props->tabs;
     if (p.props->borders && p.props->borders->any_visible()) cur.borders = *p.props->borders;

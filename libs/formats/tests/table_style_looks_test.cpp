@@ -44,6 +44,7 @@ struct CellLook {
     std::optional<Rgb> left;
     bool bold = false;
     std::optional<Rgb> color;
+    float space_after = -1;  // of its first paragraph, points
     bool operator==(const CellLook&) const = default;
 };
 
@@ -62,6 +63,7 @@ CellLook look_of(const doc::Document& d, const doc::table::Cell& c) {
     for (const auto& b : c.blocks) {
         const auto* p = b->para();
         if (!p || p->runs.empty()) continue;
+        out.space_after = d.styles.resolve_para_in(*p->props).spaceAfter;
         for (const auto& run : p->runs) {
             if (run.len == 0) continue;
             const auto look = d.styles.resolve_char_in(p->props->style, nullptr, run.props.get());
@@ -76,7 +78,8 @@ CellLook look_of(const doc::Document& d, const doc::table::Cell& c) {
 // Grid Table 4 Accent 5 as Strict01.docx shows it (heading row and first column on, banded rows,
 // no banded columns): the heading row white and bold on the accent with lines in the accent, the
 // first, third … body rows on the light band, every other line the style's light accent (the
-// heading row's bottom line is its own), the first column bold. Text without a colour of its
+// heading row's bottom line is its own), the first column bold, and no space after the cells'
+// paragraphs. Text without a colour of its
 // own may come back black from a reader that writes every colour out (`any_dark`).
 constexpr Rgb kAccent{0x44, 0x72, 0xC4}, kLight{0x8E, 0xAA, 0xDB}, kBand{0xD9, 0xE2, 0xF3}, kWhite{0xFF, 0xFF, 0xFF};
 const CellLook kHeadFirst{kAccent, kAccent, kAccent, true, kWhite};
@@ -102,6 +105,8 @@ void expect_the_styles_look(const doc::Document& d, bool any_dark = false) {
             EXPECT_EQ(got.top, want.top);
             EXPECT_EQ(got.left, want.left);
             EXPECT_EQ(got.bold, want.bold);
+            // The style's paragraphs have no space after them (the document's others have 8 pt).
+            EXPECT_NEAR(got.space_after, 0, 0.05);
             if (any_dark && !want.color && got.color == Rgb{0, 0, 0}) continue;
             EXPECT_EQ(got.color, want.color);
         }
