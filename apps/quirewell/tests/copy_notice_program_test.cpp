@@ -59,10 +59,9 @@ TEST(CopyNoticeProgram, ACopyNamesWhatItLeavesOutAndTheDocumentStaysSaved) {
     EXPECT_TRUE(shots.take(p, "rtf-copy"));
     EXPECT_EQ(state["dialog"]["name"], "notice") << state["dialog"].dump();
     EXPECT_EQ(state["dialog"]["form"]["title"], "toc.rtf doesn't keep everything");
-    EXPECT_EQ(
-        state["dialog"]["form"]["message"],
-        "RTF files have no place for these, so they are not in toc.rtf:\n\u2022 11 cross-reference fields "
-        "(their text is kept)\n\u2022 1 table of contents (its entries are kept as text, which no longer updates)\n\nThe document itself is still saved whole in toc.docx.");
+    EXPECT_EQ(state["dialog"]["form"]["message"],
+              "RTF files have no place for these, so they are not in toc.rtf:\n\u2022 11 cross-reference fields "
+              "(their text is kept)\n\nThe document itself is still saved whole in toc.docx.");
     // The title says "Saved", and so it is: the copy changed nothing of the document.
     EXPECT_EQ(state["dirty"], false);
     EXPECT_EQ(state["title"], "toc");

@@ -1,7 +1,7 @@
 // A copy saved through a lightweight writer: the save reply's notKept names each kind of what
 // the document holds that the format leaves out (equations written as text, tables of contents
-// without their field, small capitals, capitals, table styles), and what the writers keep reaches the
-// office suite.
+// without their field, small capitals, capitals, the lines of table styles), and what the writers
+// keep reaches the office suite.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -65,9 +65,10 @@ TEST(LossyCopy, NotKeptNamesEachKindTheWriterLeavesOut) {
         {"equation.docx", "html", none},
         {"equation.docx", "tex", none},
         {"equation.docx", "docx", none},
-        // A contents index in OpenDocument; the others write its entries as paragraphs.
+        // A contents index in OpenDocument, its field over the entries in RTF; the others write
+        // its entries as paragraphs.
         {"toc.docx", "odt", none},
-        {"toc.docx", "rtf", one("tableOfContents", 1)},
+        {"toc.docx", "rtf", none},
         {"toc.docx", "html", one("tableOfContents", 1)},
         {"toc.docx", "md", one("tableOfContents", 1)},
         {"toc.docx", "txt", one("tableOfContents", 1)},
@@ -86,10 +87,13 @@ TEST(LossyCopy, NotKeptNamesEachKindTheWriterLeavesOut) {
         {"AllCapsOffice.docx", "md",
          json::array({{{"count", 1}, {"kind", "smallCaps"}}, {{"count", 3}, {"kind", "allCaps"}}})},
         {"AllCapsOffice.docx", "txt", one("allCaps", 3)},
-        // A table drawn in a style of its own beyond the plain grid.
-        {"bug65649.docx", "odt", one("tableStyle", 1)},
-        {"bug65649.docx", "rtf", one("tableStyle", 1)},
-        {"bug65649.docx", "html", one("tableStyle", 1)},
+        // A table drawn in a style of its own beyond the plain grid: its cells are written with
+        // the lines and fills the style gives them, but by LaTeX, which draws a plain grid.
+        {"bug65649.docx", "odt", none},
+        {"bug65649.docx", "rtf", none},
+        {"bug65649.docx", "html", none},
+        {"bug65649.docx", "tex",
+         json::array({{{"count", 8}, {"kind", "allCaps"}}, {{"count", 1}, {"kind", "tableStyle"}}})},
         {"bug65649.docx", "docx", none},
     };
     quirewell::testing::TempFolder folder("qw_lossy_copy_");

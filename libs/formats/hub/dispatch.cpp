@@ -15,6 +15,7 @@
 #include "formats/html/html.hpp"
 #include "formats/html/reader.hpp"
 #include "formats/hub/comments.hpp"
+#include "formats/hub/model.hpp"
 #include "formats/latex/latex.hpp"
 #include "formats/markdown/markdown.hpp"
 #include "formats/odt/odt.hpp"
@@ -259,14 +260,6 @@ struct Looks {
     std::size_t contents = 0;
 };
 
-bool is_contents_instr(std::string_view instr) {
-    const std::string_view t = base::trim_white_space(instr);
-    if (t.size() < 3 || !base::ascii_iequal(t.substr(0, 3), "TOC")) return false;
-    if (t.size() > 3 && t[3] != ' ' && t[3] != '\\') return false;
-    // A table of figures (a caption label) is no table of contents.
-    return t.find("\\c") == std::string_view::npos && t.find("\\C") == std::string_view::npos;
-}
-
 void looks_in(const doc::Document& d, const doc::Blocks& blocks, Looks& n, unsigned depth) {
     if (depth > 64) return;
     for (const auto& b : blocks) {
@@ -275,9 +268,9 @@ void looks_in(const doc::Document& d, const doc::Blocks& blocks, Looks& n, unsig
                 if (o.as<doc::para::obj::Equation>()) {
                     ++n.equations;
                 } else if (const auto* f = o.as<doc::para::obj::Field>()) {
-                    n.contents += is_contents_instr(f->instr);
+                    n.contents += model::is_contents_instr(f->instr);
                 } else if (const auto* s = o.as<doc::para::obj::FieldStart>()) {
-                    n.contents += is_contents_instr(s->instr);
+                    n.contents += model::is_contents_instr(s->instr);
                 }
             }
             bool in_small = false, in_all = false;
@@ -292,7 +285,7 @@ void looks_in(const doc::Document& d, const doc::Blocks& blocks, Looks& n, unsig
                 in_all = look.caps;
             }
         } else if (const auto* t = b->table()) {
-            const std::string_view style = t->props.style.value_or("");
+            const std::string style = t->props.style.value_or("");
             n.table_styles += !style.empty() && style != "TableNormal" && style != "TableGrid" &&
                               d.styles.table_style(style).has_value();
             for (const auto& row : t->rows)
@@ -426,19 +419,19 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     // merges no more.
     if (citing.merge_fields) out.push_back({"mergeField", citing.merge_fields});
     // What the writers draw differently or write as text: RTF, Markdown and plain text write an
-    // equation as its linear text; only the OpenDocument writer keeps a table of contents as one
-    // (the others write its entries as paragraphs, without the field that updates them and the
-    // contents styles); small capitals and capitals are kept by OpenDocument, RTF and HTML (the
-    // others write the text in the case it was typed in); none of the formats that draw tables
-    // keeps a table style's look beyond the heading row's weight and the grid.
+    // equation as its linear text; the OpenDocument and RTF writers keep a table of contents as
+    // one (its index, or its field over the entries in the contents styles), the others write its
+    // entries as paragraphs, without the field that updates them and the contents styles; small capitals and capitals are kept by OpenDocument, RTF and HTML (the
+    // others write the text in the case it was typed in); OpenDocument, RTF and HTML write each
+    // cell of a styled table with the lines, fill and text formatting its style gives it, while
+    // LaTeX keeps only the fills.
     Looks looks;
     looks_in(d, d.body, looks, 0);
     if ((e == "rtf" || md || text) && looks.equations) out.push_back({"equation", looks.equations});
-    if (e != "odt" && looks.contents) out.push_back({"tableOfContents", looks.contents});
+    if (e != "odt" && e != "rtf" && looks.contents) out.push_back({"tableOfContents", looks.contents});
     if ((md || tex) && looks.small_caps) out.push_back({"smallCaps", looks.small_caps});
     if ((md || tex || text) && looks.all_caps) out.push_back({"allCaps", looks.all_caps});
-    if ((e == "odt" || e == "rtf" || html || tex) && looks.table_styles)
-        out.push_back({"tableStyle", looks.table_styles});
+    if (tex && looks.table_styles) out.push_back({"tableStyle", looks.table_styles});
     // None of these formats keeps an editing restriction: the file they write can be changed by
     // anyone, whatever the document allows.
     if (editing_restricted(d)) out.push_back({"protection", 1});

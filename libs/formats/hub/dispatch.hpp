@@ -48,10 +48,10 @@ bool can_export(std::string_view ext);
 // the sources they draw on ("source"), nor the fields that number captions and equations
 // ("sequence") or make cross-references ("crossReference"); these come just before what the
 // writers draw differently: the equations that RTF, Markdown and plain text write as their
-// linear text ("equation"), the tables of contents that all but OpenDocument write as plain
-// paragraphs ("tableOfContents"), the stretches of small capitals of Markdown and LaTeX
-// ("smallCaps") and the tables in a style beyond the plain grid, whose look OpenDocument, RTF,
-// HTML and LaTeX do not keep ("tableStyle"); last the editing restriction.
+// linear text ("equation"), the tables of contents that all but OpenDocument and RTF write as
+// plain paragraphs ("tableOfContents"), the stretches of small capitals of Markdown and LaTeX
+// ("smallCaps") and the tables in a style beyond the plain grid, whose lines and text formatting
+// LaTeX does not keep ("tableStyle"); last the editing restriction.
 // `with_comments` is the switch of export_with. Empty for an extension without a writer here.
 // Whether the document enforces an editing restriction (a mode or the formatting limit).
 bool editing_restricted(const doc::Document& d);

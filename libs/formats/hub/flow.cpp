@@ -22,15 +22,6 @@ namespace {
 
 bool is_space_only(std::string_view s) { return base::trim_white_space(s).empty(); }
 
-// Whether a field instruction builds a table of contents: "TOC" with switches, but not a table
-// of figures (a "\c" caption label).
-bool is_toc_instr(std::string_view instr) {
-    const std::string_view t = base::trim_white_space(instr);
-    if (t.size() < 3 || !base::ascii_iequal(t.substr(0, 3), "TOC")) return false;
-    if (t.size() > 3 && t[3] != ' ' && t[3] != '\\') return false;
-    return t.find("\\c") == std::string_view::npos && t.find("\\C") == std::string_view::npos;
-}
-
 std::optional<Rgb> highlight_rgb(props::Highlight h) {
     using H = props::Highlight;
     switch (h) {
@@ -110,6 +101,15 @@ Fmt fmt_of(const props::CharProps& c, ParaKind kind) {
 // The file-type word of picture bytes: by signature, then by the media name's extension.
 std::string picture_word(const std::vector<std::uint8_t>& b, std::string_view name) {
     if (const std::string_view word = picture_format(b); !word.empty()) return std::string(word);
+    // Metafiles by their headers, whatever their part is named (Word's strict files name them
+    // ".bin"): an enhanced one's signature, a placeable Windows one's key or a Windows one's
+    // header (memory or disk kind, header size 9 words).
+    if (b.size() >= 44 && b[0] == 1 && b[1] == 0 && b[2] == 0 && b[3] == 0 && b[40] == ' ' && b[41] == 'E' &&
+        b[42] == 'M' && b[43] == 'F')
+        return "emf";
+    if ((b.size() > 22 && b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A) ||
+        (b.size() >= 18 && (b[0] == 1 || b[0] == 2) && b[1] == 0 && b[2] == 9 && b[3] == 0))
+        return "wmf";
     const std::size_t dot = name.rfind('.');
     if (dot != std::string_view::npos && name.size() - dot - 1 <= 5) return base::ascii_lower(name.substr(dot + 1));
     return "png";
@@ -123,12 +123,142 @@ struct Walk {
     bool in_note = false;
     bool page_fields = false;
     bool comments = false;  // comments' starts and ends are marks of the flow
+    // The character formatting the style of the table around gives the cell's text, beneath
+    // the paragraph's styles and the text's own; none outside a styled table.
+    const props::CharProps* table_text = nullptr;
+    // Likewise the paragraph look the table's style gives its paragraphs.
+    const props::ParaProps* table_para = nullptr;
 };
 
 std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks, unsigned depth, Walk walk);
 
+// Which parts of a table style's conditional formatting a cell takes: the heading and total
+// rows, the first and last columns, and the row and column bands, as the table's look turns
+// them on.
+struct StyleParts {
+    bool header = false, total = false, first_col = false, last_col = false, row_band = false, col_band = false;
+};
+
+StyleParts style_parts_of(const doc::table::Table& t, const doc::styles::TableStyleProps& st, std::size_t r,
+                          std::size_t c, std::size_t span, std::size_t rows, std::size_t cols) {
+    StyleParts f;
+    const auto& look = t.props.look;
+    f.header = r == 0 && look.headerRow;
+    f.total = rows != 1 && look.totalRow && r + 1 == rows;
+    f.first_col = c == 0 && look.firstColumn;
+    f.last_col = cols > 1 && look.lastColumn && c + span >= cols;
+    const std::size_t h = look.headerRow ? 1 : 0;
+    const std::uint32_t band = std::clamp<std::uint32_t>(st.parts.bandSize.value_or(1), 1, 1000);
+    f.row_band = look.bandedRows && !f.header && ((r > h ? r - h : 0) / band) % 2 == 0;
+    const std::size_t fc = look.firstColumn ? 1 : 0;
+    f.col_band = look.bandedColumns && !f.first_col && (c > fc ? c - fc : 0) % 2 == 0;
+    return f;
+}
+
+// The character formatting a table style gives a cell's text: the whole table's, then the
+// bands', the columns' and the heading or total row's laid over it.
+props::CharProps style_text(const doc::styles::TableStyleProps& st, const StyleParts& f) {
+    props::CharProps out = st.chr;
+    const auto& p = st.parts;
+    if (f.col_band) out.overlay(p.colBandChr);
+    if (f.row_band) out.overlay(p.bandChr);
+    if (f.first_col) out.overlay(p.firstColChr);
+    if (f.last_col) out.overlay(p.lastColChr);
+    if (f.header)
+        out.overlay(p.headerChr);
+    else if (f.total)
+        out.overlay(p.totalChr);
+    out.style.reset();
+    return out;
+}
+
+// The fill a cell shows: its own, else the style's for the first part of it that gives one.
+std::optional<props::Rgb> style_fill(const doc::styles::TableStyleProps& st, const doc::table::Cell& cell,
+                                     const StyleParts& f) {
+    if (cell.props.shading) return cell.props.shading;
+    if (cell.props.noShading) return std::nullopt;
+    const auto& p = st.parts;
+    if (f.header && p.headerFill) return p.headerFill;
+    if (!f.header && f.total && p.totalFill) return p.totalFill;
+    if (f.first_col && p.firstColFill) return p.firstColFill;
+    if (!f.first_col && f.last_col && p.lastColFill) return p.lastColFill;
+    if (f.row_band && p.bandFill) return p.bandFill;
+    if (f.col_band && p.colBandFill) return p.colBandFill;
+    return p.fill;
+}
+
+// The four edges a cell of a styled table is drawn with: its own, else the style's conditional
+// lines, else the table's (its own, else its style's) outer or inner lines by where the cell
+// stands.
+props::Borders style_edges(const doc::table::Table& t, const doc::styles::TableStyleProps& st,
+                           const doc::table::Cell& cell, const StyleParts& f, std::size_t r, std::size_t rows,
+                           std::size_t c, std::size_t span, std::size_t cols) {
+    using Side = std::optional<props::Border> props::Borders::*;
+    const auto level = [&](Side side) -> std::optional<props::Border> {
+        if (t.props.borders && (*t.props.borders).*side) return (*t.props.borders).*side;
+        if (st.parts.borders) return (*st.parts.borders).*side;
+        return std::nullopt;
+    };
+    const bool first_row = r == 0, last_row = r + 1 == rows, first_col = c == 0, last_col = c + span >= cols;
+    props::Borders cond;
+    const auto apply_col = [&](const doc::Box<props::Borders>& b) {
+        if (!b) return;
+        if (auto e = first_row ? b->top : b->between) cond.top = e;
+        if (auto e = last_row ? b->bottom : b->between) cond.bottom = e;
+        if (b->left) cond.left = b->left;
+        if (b->right) cond.right = b->right;
+    };
+    const auto apply_row = [&](const doc::Box<props::Borders>& b) {
+        if (!b) return;
+        if (b->top) cond.top = b->top;
+        if (b->bottom) cond.bottom = b->bottom;
+        if (b->left) cond.left = b->left;
+        if (b->right) cond.right = b->right;
+    };
+    const auto& p = st.parts;
+    if (f.col_band) apply_col(p.colBandBorders);
+    if (f.row_band) apply_row(p.bandBorders);
+    if (f.first_col) apply_col(p.firstColBorders);
+    if (f.last_col) apply_col(p.lastColBorders);
+    if (f.header) apply_row(p.headerBorders);
+    if (f.total) apply_row(p.totalBorders);
+    if (!first_col) cond.left.reset();
+    if (!last_col) cond.right.reset();
+    const auto& own = cell.props.borders;
+    const auto pick = [](std::initializer_list<std::optional<props::Border>> l) -> std::optional<props::Border> {
+        for (const auto& b : l)
+            if (b) return b;
+        return std::nullopt;
+    };
+    props::Borders e;
+    e.top = pick({own ? own->top : std::nullopt, cond.top,
+                  first_row ? level(&props::Borders::top) : level(&props::Borders::between)});
+    e.bottom = pick({own ? own->bottom : std::nullopt, cond.bottom,
+                     last_row ? level(&props::Borders::bottom) : level(&props::Borders::between)});
+    e.left = pick({own ? own->left : std::nullopt, cond.left,
+                   first_col ? level(&props::Borders::left) : level(&props::Borders::inside_v)});
+    e.right = pick({own ? own->right : std::nullopt, cond.right,
+                    last_col ? level(&props::Borders::right) : level(&props::Borders::inside_v)});
+    if (f.total && (!p.totalBorders || !p.totalBorders->top) && p.totalBorderTop) e.top = p.totalBorderTop.optional();
+    if (t.props.bidiVisual) std::swap(e.left, e.right);
+    return e;
+}
+
 FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned depth, Walk walk) {
     FTable out;
+    // A table in a style of its own: each cell is written with the lines, fill and text
+    // formatting the style gives it where it stands, so that writers without table styles keep
+    // its look; a table without one neither takes nor hands on any.
+    const std::optional<doc::styles::TableStyleProps> style =
+        t.props.style ? d.styles.table_style(*t.props.style) : std::nullopt;
+    walk.table_text = nullptr;
+    walk.table_para = style ? &style->para : nullptr;
+    std::size_t cols = t.grid.size();
+    for (const auto& row : t.rows) {
+        std::size_t n = 0;
+        for (const auto& c : row.cells) n += clamped_span(c.props.span);
+        cols = std::max(cols, n);
+    }
     out.widths = t.grid;
     auto visible = [](const auto& borders) { return borders && borders->any_visible(); };
     bool any_border = visible(t.props.borders);
@@ -147,7 +277,15 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
         std::uint32_t g = 0;
         for (const auto& c : row.cells) {
             Cell cell;
-            cell.blocks = blocks_in(d, c.blocks, depth + 1, walk);
+            std::optional<StyleParts> parts;
+            props::CharProps text;
+            Walk in_cell = walk;
+            if (style) {
+                parts = style_parts_of(t, *style, r, g, clamped_span(c.props.span), t.rows.size(), cols);
+                text = style_text(*style, *parts);
+                in_cell.table_text = &text;
+            }
+            cell.blocks = blocks_in(d, c.blocks, depth + 1, in_cell);
             cell.col_span = clamped_span(c.props.span);
             cell.covered = c.props.vmerge == props::VMerge::continue_;
             if (c.props.vmerge == props::VMerge::restart) {
@@ -169,6 +307,10 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
             if (c.props.borders) cell.borders = *c.props.borders;
             any_border = any_border || visible(c.props.borders);
             cell.shading = c.props.shading;
+            if (parts) {
+                cell.borders = style_edges(t, *style, c, *parts, r, t.rows.size(), g, clamped_span(c.props.span), cols);
+                cell.shading = style_fill(*style, c, *parts);
+            }
             cell.margins = c.props.margins ? *c.props.margins : table_margins;
             cell.header = header;
             g += clamped_span(c.props.span);
@@ -344,13 +486,23 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     cur.indent_right = own_or_style(p.props->indentRight, style_indents.indentRight);
     cur.indent_first = own_or_style(p.props->indentFirst, style_indents.indentFirst);
     cur.line_spacing = own_or_style(p.props->lineSpacing, from_style_para.lineSpacing);
+    // In a styled table, the spacing, line spacing and alignment its style gives where neither
+    // the paragraph nor its styles set them.
+    if (walk.table_para) {
+        const auto plain = d.styles.resolve_para_in(*p.props);
+        const auto in_table = d.styles.resolve_para_in(*p.props, walk.table_para);
+        if (!cur.space_before && in_table.spaceBefore != plain.spaceBefore) cur.space_before = in_table.spaceBefore;
+        if (!cur.space_after && in_table.spaceAfter != plain.spaceAfter) cur.space_after = in_table.spaceAfter;
+        if (!cur.line_spacing && !(in_table.lineSpacing == plain.lineSpacing)) cur.line_spacing = in_table.lineSpacing;
+        if (!cur.align && in_table.align != plain.align) cur.align = in_table.align;
+    }
     cur.contextual = d.styles.resolve_para_in(*p.props).contextualSpacing;
     cur.tabs = p.props->tabs;
     if (p.props->borders && p.props->borders->any_visible()) cur.borders = *p.props->borders;
     // A table of contents: its title paragraph holds the table's field, and its entries are in
     // the contents styles, whose indents they keep.
     for (const auto& o : p.objects)
-        if (const auto* f = o.as<obj::Field>(); f && is_toc_instr(f->instr)) {
+        if (const auto* f = o.as<obj::Field>(); f && is_contents_instr(f->instr)) {
             cur.toc = f->instr;
             break;
         }
@@ -375,7 +527,8 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
         const bool hidden = own.hidden.value_or(false);
         const bool deleted = own.del.has_value();
         const bool dropped_text = hidden || (deleted && !keep);
-        props::CharProps eff = from_style;
+        props::CharProps eff = walk.table_text ? *walk.table_text : props::CharProps{};
+        eff.overlay(from_style);
         if (own.style)
             for (const auto* st : d.styles.chain(*own.style))
                 if (st->kind == doc::styles::StyleKind::character) eff.overlay(st->chr);
@@ -384,7 +537,7 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
         if (own.style)
             if (const auto* st = d.styles.get(*own.style); st && user_style(*st)) fmt.style = user_style_name(*st);
         // Small capitals and capitals from any style of the text's, the kinds' styles included.
-        const auto look = d.styles.resolve_char_in(p.props->style, nullptr, own);
+        const auto look = d.styles.resolve_char_in(p.props->style, walk.table_text, own);
         fmt.small_caps = look.smallCaps && !look.caps;
         fmt.caps = look.caps;
         // Text a bold heading style shows in normal weight says so.
@@ -577,7 +730,7 @@ std::vector<FBlock> blocks_in(const doc::Document& d, const doc::Blocks& blocks,
             // contents heading just before it is the table's title, else that entry holds it.
             std::optional<std::string> range_toc;
             for (const auto& o : p->objects)
-                if (const auto* f = o.as<obj::FieldStart>(); f && is_toc_instr(f->instr)) {
+                if (const auto* f = o.as<obj::FieldStart>(); f && is_contents_instr(f->instr)) {
                     range_toc = f->instr;
                     break;
                 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/text/num_format.hpp"
 #include "doc/text/symbol_fonts.hpp"
 
@@ -46,6 +48,13 @@ std::string Para::shown_text() const {
         }
     }
     return out;
+}
+
+bool is_contents_instr(std::string_view instr) {
+    const std::string_view t = base::trim_white_space(instr);
+    if (t.size() < 3 || !base::ascii_iequal(t.substr(0, 3), "TOC")) return false;
+    if (t.size() > 3 && t[3] != ' ' && t[3] != '\\') return false;
+    return t.find("\\c") == std::string_view::npos && t.find("\\C") == std::string_view::npos;
 }
 
 FieldKind field_kind(std::string_view instr) {

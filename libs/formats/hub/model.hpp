@@ -55,6 +55,9 @@ struct RevMark {
 enum class FieldKind : std::uint8_t { none, page, pages, section_pages, date, chapter, check_box };
 // The kind a field instruction names by its first word ("PAGE \* roman" is a page field).
 FieldKind field_kind(std::string_view instr);
+// Whether a field instruction builds a table of contents: "TOC" with switches, but not a table
+// of figures (a "\c" caption label).
+bool is_contents_instr(std::string_view instr);
 // "PAGE", "NUMPAGES", "SECTIONPAGES", "DATE", "STYLEREF"; empty for none
 std::string_view field_word(FieldKind k);
 // The picture of a date field's `\@` switch as written (its quotes taken off, its escapes

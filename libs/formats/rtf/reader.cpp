@@ -2032,6 +2032,10 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
     if (section_word(name, has_param, param)) return;
     if (info.w == W::fldrslt) {
         if (state_.field_index && *state_.field_index < field_insts_.size()) {
+            // A table of contents: its result is the entries, the paragraph it starts in the first.
+            if (model::is_contents_instr(field_insts_[*state_.field_index]) && !out_.para.toc &&
+                state_.dest == Dest::Text && !header_footer_ && !state_.in_table)
+                out_.para.toc = std::string(base::trim_white_space(field_insts_[*state_.field_index]));
             if (auto target = hyperlink(field_insts_[*state_.field_index]))
                 f.link = std::move(*target);
             else {
@@ -2340,7 +2344,9 @@ std::optional<std::string> Reader::user_style_name(std::int32_t number) const {
                                                    "code",
                                                    "plain text",
                                                    "html preformatted"};
-    if (name.empty() || lower.starts_with("heading") || lower.starts_with("toc ") ||
+    const bool contents_level =
+        lower.size() == 10 && lower.starts_with("contents ") && lower.back() >= '1' && lower.back() <= '9';
+    if (name.empty() || lower.starts_with("heading") || lower.starts_with("toc ") || contents_level ||
         std::find(std::begin(kCommon), std::end(kCommon), lower) != std::end(kCommon))
         return std::nullopt;
     return name;
@@ -2572,6 +2578,15 @@ void Reader::end_para(std::size_t depth) {
     p.level = level;
     if (p.kind == ParaKind::Normal || p.kind == ParaKind::Rule)
         if (auto own = user_style(state_.style_index)) p.style = std::move(*own);
+    // An entry of a table of contents, by its level's style: "toc 1" … "toc 9" as Word names
+    // them, "Contents 1" … as the office suite does.
+    if (auto it = styles_.find(state_.style_index); it != styles_.end() && p.kind == ParaKind::Normal) {
+        const std::string name = base::ascii_lower(trim(it->second));
+        for (std::string_view prefix : {"toc ", "contents "})
+            if (name.size() == prefix.size() + 1 && name.starts_with(prefix) && name.back() >= '1' &&
+                name.back() <= '9')
+                p.toc_level = static_cast<std::uint8_t>(name.back() - '0');
+    }
     auto pts = [](std::optional<std::int32_t> v, float lo, float hi) -> std::optional<float> {
         if (!v) return std::nullopt;
         return std::clamp(static_cast<float>(*v) / 20, lo, hi);

@@ -100,7 +100,7 @@ public:
         out +=
             "{\\s7\\sbasedon0\\snext0\\fs56 Title;}{\\s8\\sbasedon0\\snext0\\li720\\ri720\\i Quote;}"
             "{\\s9\\sbasedon0\\snext9\\sa0\\fs20 Code;}" +
-            own_styles + "}\n";
+            own_styles + contents_style_entries() + "}\n";
         if (!list_defs_.empty()) {
             out += "{\\*\\listtable";
             for (std::size_t k = 0; k < list_defs_.size(); ++k) {
@@ -150,6 +150,56 @@ public:
     }
 
 private:
+    // The style sheet's number of the contents style of a level (1 to 9), after the user's.
+    std::size_t contents_number(std::uint8_t level) const {
+        return 10 + (user_styles_ ? user_styles_->size() : 0) + level - 1;
+    }
+    // The entries of the contents styles the entries were written in, by the names other
+    // programs know them by ("toc 1").
+    std::string contents_style_entries() const {
+        std::string out;
+        for (std::uint8_t l = 1; l <= 9; ++l)
+            if (toc_levels_[l - 1])
+                out +=
+                    "{\\s" + std::to_string(contents_number(l)) + "\\sbasedon0\\snext0 toc " + std::to_string(l) + ";}";
+        return out;
+    }
+    // A table of contents is written as its field over its entries, as other programs write it:
+    // the field opens at the first entry (after the table's title, which holds it in the flow)
+    // and closes at the end of the last, so that the entries are its result. A title without
+    // entries holds the field with an empty result. Only the main story's body has one.
+    void contents_field(const std::vector<FBlock>& list, std::size_t i, bool body) {
+        toc_before_.clear();
+        toc_after_.clear();
+        const Para& p = *list[i].para();
+        const auto entry = [](const FBlock* b) { return b && b->para() && b->para()->toc_level >= 1; };
+        const FBlock* next = i + 1 < list.size() ? &list[i + 1] : nullptr;
+        if (!body) return;
+        const auto open = [&](const std::string& instr) {
+            return "{\\field{\\*\\fldinst {" + esc(instr) + "}}{\\fldrslt ";
+        };
+        if (p.toc && !toc_open_) {
+            if (p.toc_level >= 1) {
+                toc_before_ = open(*p.toc);
+                toc_open_ = true;
+            } else if (entry(next)) {
+                toc_field_ = *p.toc;
+                return;
+            } else {
+                toc_after_ = open(*p.toc) + "}}";
+                return;
+            }
+        } else if (toc_field_ && p.toc_level >= 1 && !toc_open_) {
+            toc_before_ = open(*toc_field_);
+            toc_open_ = true;
+        }
+        toc_field_.reset();
+        if (toc_open_ && !entry(next)) {
+            toc_after_ = "}}";
+            toc_open_ = false;
+        }
+    }
+
     // The style sheet's number of a style of the user's the flow names: paragraph styles after
     // the ten written here of our own, then character styles.
     std::optional<std::size_t> user_number(std::string_view name, bool character) const {
@@ -503,6 +553,7 @@ private:
                 continue;
             }
             const Para& p = *list[i].para();
+            contents_field(list, i, depth == 0 && !in_table && !in_part_);
             // A paragraph of the main story that ends a section ends with the section break,
             // and the next section's setup and headers follow it.
             const bool ends_section = p.section && depth == 0 && !in_table && !in_part_;
@@ -616,8 +667,13 @@ private:
                     out += "\\clvmrg";
                 else if (c.row_span > 1)
                     out += "\\clvmgf";
-                out +=
-                    "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
+                // A styled table's cells carry the lines their style gives them; other cells are
+                // drawn with the plain grid.
+                if (c.borders && !t.cell_lines)
+                    out += cell_border_words(*c.borders);
+                else
+                    out +=
+                        "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
                 if (c.shading) out += "\\clcbpat" + std::to_string(color(*c.shading));
                 out += "\\cellx" + std::to_string(static_cast<std::int64_t>(std::round(right)));
             }
@@ -630,6 +686,32 @@ private:
             }
             out += "\\row\n";
         }
+    }
+
+    // The lines of a cell that has lines of its own or its table style's: each side drawn, with
+    // its kind, width and colour; a side without a line is left out.
+    std::string cell_border_words(const doc::props::Borders& b) {
+        using S = doc::props::BorderStyle;
+        const std::pair<const char*, const std::optional<doc::props::Border>*> sides[] = {
+            {"t", &b.top}, {"l", &b.left}, {"b", &b.bottom}, {"r", &b.right}};
+        std::string out;
+        for (const auto& [name, line] : sides) {
+            if (!*line || (*line)->style == S::none || !((*line)->width > 0) || !std::isfinite((*line)->width))
+                continue;
+            const S st = (*line)->style;
+            out += std::string("\\clbrdr") + name;
+            out += st == S::double_   ? "\\brdrdb"
+                   : st == S::dotted  ? "\\brdrdot"
+                   : st == S::dashed  ? "\\brdrdash"
+                   : st == S::thick   ? "\\brdrth"
+                   : st == S::triple  ? "\\brdrtriple"
+                   : st == S::dotDash ? "\\brdrdashd"
+                   : st == S::wave    ? "\\brdrwavy"
+                                      : "\\brdrs";
+            out += "\\brdrw" + std::to_string(std::clamp<std::int64_t>(twips((*line)->width), 1, 75));
+            if ((*line)->color) out += "\\brdrcf" + std::to_string(color(*(*line)->color));
+        }
+        return out;
     }
 
     // A paragraph's own tab stops: each one's alignment and leader before its position.
@@ -700,7 +782,12 @@ private:
             out += "\\s9";
             break;
         default:
-            if (const auto n = user_number(p.style, false)) out += "\\s" + std::to_string(*n);
+            if (p.toc_level >= 1 && p.toc_level <= 9) {
+                toc_levels_[p.toc_level - 1] = true;
+                out += "\\s" + std::to_string(contents_number(p.toc_level));
+            } else if (const auto n = user_number(p.style, false)) {
+                out += "\\s" + std::to_string(*n);
+            }
             break;
         }
         para_style_caps_ = {};
@@ -756,6 +843,7 @@ private:
             // The space ends the last control word; after the label's group it would be text.
             out += " ";
         }
+        out += std::exchange(toc_before_, {});
         std::vector<model::Inline> storage;
         for (const model::Inline& in : model::equations_as_text(p.inlines, storage)) {
             if (const auto* t = std::get_if<model::Text>(&in))
@@ -770,6 +858,7 @@ private:
                 note(*n, out);
         }
         para_style_caps_ = {};
+        out += std::exchange(toc_after_, {});
         if (break_only) out += "\\page ";
         out += terminator;
         out += "\n";
@@ -1040,6 +1129,12 @@ private:
     std::vector<const doc::section::SectionProps*> sections_;
     std::size_t section_ = 0;
     bool in_part_ = false;
+    // A table of contents: its field's instruction while the field waits for its first entry or
+    // is open over the entries, and the words the next paragraph opens and closes it with.
+    std::optional<std::string> toc_field_;
+    bool toc_open_ = false;
+    std::string toc_before_, toc_after_;
+    std::array<bool, 9> toc_levels_{};  // the contents levels whose style the entries take
     std::vector<std::string> fonts_;
     std::vector<Rgb> colors_;
     std::array<std::optional<HeadingLook>, 6> heading_looks_;

@@ -10,6 +10,7 @@
 
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
+#include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "testing/testdata.hpp"
 
@@ -36,9 +37,10 @@ struct Pictures {
     std::vector<std::uint8_t> emf = fixture("object_label.emf");
     std::vector<std::uint8_t> wmf = fixture("object_label.wmf");
     doc::Document d;
-    Pictures() {
+    // `emf_ext` and `wmf_ext`: the names the media are kept under.
+    explicit Pictures(const char* emf_ext = "emf", const char* wmf_ext = "wmf") {
         const std::vector<std::string> media = {
-            d.add_media(emf, "emf"), d.add_media(fixture("vector_image.emf"), "emf"), d.add_media(wmf, "wmf")};
+            d.add_media(emf, emf_ext), d.add_media(fixture("vector_image.emf"), emf_ext), d.add_media(wmf, wmf_ext)};
         auto p = doc::para::Paragraph::with_text("", {});
         for (const auto& m : media) {
             doc::para::obj::Image img;
@@ -69,6 +71,27 @@ TEST(MetafilePictures, RtfCarriesEnhancedAndWindowsMetafiles) {
     const std::size_t wmf_at = rtf.find("{\\pict\\wmetafile8\\picw2540\\pich1270\\picwgoal1440\\pichgoal720\n");
     ASSERT_NE(wmf_at, std::string::npos);
     EXPECT_EQ(rtf.compare(rtf.find('\n', wmf_at) + 1, 64, hex(pics.wmf.data() + 22, 32)), 0);
+}
+
+// Metafiles kept under a name that does not say so (Word's strict files name them ".bin") are
+// known by their headers: RTF carries them as metafiles, Markdown names them so; the clip art of
+// such a file another program wrote is in its RTF copy.
+TEST(MetafilePictures, MetafilesUnderOtherNamesAreKnownByTheirHeaders) {
+    const Pictures pics("bin", "bin");
+    const auto rtf = export_("rtf", pics.d);
+    ASSERT_TRUE(rtf && *rtf);
+    EXPECT_NE((**rtf).find("{\\pict\\emfblip\\picw2540"), std::string::npos);
+    EXPECT_NE((**rtf).find("{\\pict\\wmetafile8\\picw2540"), std::string::npos);
+    const auto md = export_("md", pics.d);
+    ASSERT_TRUE(md && *md);
+    EXPECT_EQ(**md, "![](image1.emf)![](image2.emf)![](image3.wmf)\n");
+
+    std::ifstream in(std::filesystem::path(testing::testdata_dir()) / "docx" / "Strict01.docx", std::ios::binary);
+    auto word = docx::read::read(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_TRUE(word) << word.error().message();
+    const auto copy = export_("rtf", *word);
+    ASSERT_TRUE(copy && *copy);
+    EXPECT_NE((**copy).find("{\\pict\\wmetafile8"), std::string::npos);
 }
 
 TEST(MetafilePictures, MarkdownNamesEachPictureApart) {

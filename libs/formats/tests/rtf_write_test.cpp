@@ -256,8 +256,9 @@ TEST(RtfWrite, NestedTablesAreWrittenAsTheirCellsParagraphs) {
     top.rows[0].cells[1].blocks = doc::Blocks({para("next")});
     doc::Document d = doc_of({doc::SharedBlock::make(std::move(top)), para("after")});
     const std::string body = body_of(export_(d));
-    EXPECT_NE(body.find("\\pard\\plain\\intbl\\ql\\sa160\\sl276\\slmult1 L8\\par\n"
-                        "\\pard\\plain\\intbl\\ql\\sa160\\sl276\\slmult1 L9\\cell\n"),
+    // The cells' paragraphs have the tight spacing the tables' grid style gives them.
+    EXPECT_NE(body.find("\\pard\\plain\\intbl\\ql\\sa0\\sl240\\slmult1 L8\\par\n"
+                        "\\pard\\plain\\intbl\\ql\\sa0\\sl240\\slmult1 L9\\cell\n"),
               std::string::npos)
         << body;
     auto back = import(export_(d));
