@@ -1,6 +1,6 @@
 #pragma once
 // The records a paragraph layout holds one or more of per character, glyphs and clusters, and
-// the compact forms their chunks keep them in (`ChunkList`): a cluster in about 2, 3.5, 8 or 12
+// the compact forms their chunks keep them in (`ChunkList`): a cluster in about 1, 2, 3.5, 8 or 12
 // bytes and a glyph in 1, 2 or 4 when their values fit, each whole when they do not.
 #include <algorithm>
 #include <array>
@@ -111,7 +111,7 @@ struct ClusterStore {
         std::uint16_t g0 = 0;
     };
     using Code = std::uint16_t;
-    std::vector<Group> groups;
+    SideList<Group> groups;  // most chunks have none
     std::vector<Code> codes;
     // Instead of `codes`: the distinct codes (`narrow_codes` of them, 2 bytes each, low byte
     // first), then each cluster's place among them.
@@ -141,9 +141,8 @@ struct ClusterStore {
     }
     void reserve(std::size_t n) { codes.reserve(n); }
     std::size_t bytes() const {
-        return groups.capacity() * sizeof(Group) + codes.capacity() * sizeof(Code) + narrow.capacity() +
-               high.heap_bytes() + small.heap_bytes() + advs.capacity() * sizeof(float) + items.heap_bytes() +
-               whole.heap_bytes();
+        return groups.heap_bytes() + codes.capacity() * sizeof(Code) + narrow.capacity() + high.heap_bytes() +
+               small.heap_bytes() + advs.capacity() * sizeof(float) + items.heap_bytes() + whole.heap_bytes();
     }
     // Record i, moved by d; built in place in the caller's record (a copy of one just built,
     // field by field, waits for the stores to land). The run and 8-byte forms are read inline.
@@ -392,7 +391,7 @@ private:
         std::vector<Cluster> all;
         all.reserve(codes.size());
         for (std::size_t k = 0; k < codes.size(); ++k) all.push_back(get(k, {}));
-        release(groups);
+        groups.clear();
         release(codes);
         high.clear();
         shape = 0;
