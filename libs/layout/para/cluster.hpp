@@ -1,6 +1,6 @@
 #pragma once
 // The records a paragraph layout holds one or more of per character, glyphs and clusters, and
-// the compact forms their chunks keep them in (`ChunkList`): a cluster in about 2, 3.5, 8 or 12
+// the compact forms their chunks keep them in (`ChunkList`): a cluster in about 1, 2, 3.5, 8 or 12
 // bytes and a glyph in 1, 2 or 4 when their values fit, each whole when they do not.
 #include <algorithm>
 #include <array>
@@ -16,6 +16,12 @@
 #include "layout/para/side_list.hpp"
 
 namespace quirewell::layout::para {
+
+// Empties a list and lets its memory go (`v = {}` keeps it).
+template <class V>
+void release(V& v) {
+    V().swap(v);
+}
 
 struct Glyph {
     std::uint32_t gid = 0;
@@ -66,7 +72,10 @@ struct Cluster {
 // byte more in a chunk with a style past 7). Most clusters of text are one byte shown by one
 // glyph: while every cluster of the chunk is, that is all it keeps; after that each group of
 // 16 takes a record of 24 bytes: where the group starts and the lengths of its clusters,
-// whose sums give where each starts. After that,
+// whose sums give where each starts. A chunk made at once in the run form whose clusters show
+// few distinct 2-byte codes (a paragraph of one language in a few styles shows a few dozen)
+// keeps each code once and per cluster a byte, its place among them; writing to the chunk or
+// adding to it gives every cluster its 2 bytes again. After that,
 // while clusters need not follow one another, a cluster takes 8 bytes; after that 12, and the
 // others are kept whole beside them. Offsets count from the chunk's first cluster; the delta
 // moves text offsets and glyph indexes.
@@ -102,8 +111,11 @@ struct ClusterStore {
         std::uint16_t g0 = 0;
     };
     using Code = std::uint16_t;
-    std::vector<Group> groups;
+    SideList<Group> groups;  // most chunks have none
     std::vector<Code> codes;
+    // Instead of `codes`: the distinct codes (`narrow_codes` of them, 2 bytes each, low byte
+    // first), then each cluster's place among them.
+    std::vector<std::uint8_t> narrow;
     SideList<std::uint8_t> high;
     std::uint32_t run_end = 0;  // where the last cluster of the run form ends, text and glyphs
     std::uint32_t run_g1 = 0;
@@ -119,19 +131,25 @@ struct ClusterStore {
     // glyph, follows the one before and has a style below 8.
     static constexpr std::uint8_t kGrouped = 1, kHigh = 2;
     std::uint8_t shape = 0;
+    std::uint16_t narrow_codes = 0;
 
-    std::size_t size() const { return !codes.empty() ? codes.size() : items.empty() ? small.size() : items.size(); }
+    std::size_t size() const {
+        return !codes.empty()    ? codes.size()
+               : !narrow.empty() ? narrow.size() - 2 * std::size_t(narrow_codes)
+               : items.empty()   ? small.size()
+                                 : items.size();
+    }
     void reserve(std::size_t n) { codes.reserve(n); }
     std::size_t bytes() const {
-        return groups.capacity() * sizeof(Group) + codes.capacity() * sizeof(Code) + high.heap_bytes() +
+        return groups.heap_bytes() + codes.capacity() * sizeof(Code) + narrow.capacity() + high.heap_bytes() +
                small.heap_bytes() + advs.capacity() * sizeof(float) + items.heap_bytes() + whole.heap_bytes();
     }
     // Record i, moved by d; built in place in the caller's record (a copy of one just built,
     // field by field, waits for the stores to land). The run and 8-byte forms are read inline.
     Cluster get(std::size_t i, const Delta& d) const {
         Cluster c;
-        if (!codes.empty()) {
-            const Code k = codes[i];
+        if (!codes.empty() || !narrow.empty()) {
+            const Code k = code_at(i);
             c.adv = advs[k & 0xFF];
             c.kind.tag = ClKind::Tag(k >> 8 & 7);
             c.break_after = (k & 0x800) != 0;
@@ -170,6 +188,7 @@ struct ClusterStore {
         return c;
     }
     void push(const Cluster& c) {
+        if (!narrow.empty()) widen(1);
         if (size() == 0) {
             text0 = c.start;
             glyph0 = c.g0;
@@ -187,6 +206,7 @@ struct ClusterStore {
     // Pushes each, the advances looked up in a table made for the call.
     void append(std::span<const Cluster> cs) {
         if (cs.empty()) return;
+        if (!narrow.empty()) widen(cs.size());
         if (size() == 0) {
             text0 = cs.front().start;
             glyph0 = cs.front().g0;
@@ -198,7 +218,7 @@ struct ClusterStore {
             for (; i < cs.size(); ++i)
                 if (!push_run(cs[i], [&](float a) { return table.index(a); })) break;
             table.flush();
-            if (i == cs.size()) return;
+            if (i == cs.size()) return narrow_if_it_pays();
             leave_run(cs.size() - i);
         }
         if (items.empty()) {
@@ -216,6 +236,7 @@ struct ClusterStore {
         for (; i < cs.size(); ++i) items.push_back(pack(cs[i], 0xFFFF));
     }
     void set(std::size_t i, const Cluster& c) {
+        if (!narrow.empty()) widen(0);
         if (!codes.empty()) {
             // In place when it starts and ends where the one there does; else the chunk leaves
             // the run form.
@@ -241,6 +262,53 @@ struct ClusterStore {
     static bool none(const Delta& d) { return d.text == 0 && d.glyph == 0; }
 
 private:
+    Code code_at(std::size_t i) const {
+        if (narrow.empty()) return codes[i];
+        const std::uint8_t* p = narrow.data();
+        const std::size_t at = 2 * std::size_t(p[2 * std::size_t(narrow_codes) + i]);
+        return Code(p[at] | p[at + 1] << 8);
+    }
+    // Each code once and a byte a cluster, when the chunk holds enough clusters of at most 256
+    // distinct codes for that to take fewer bytes (and an allocation's worth) than 2 a cluster.
+    void narrow_if_it_pays() {
+        const std::size_t n = codes.size();
+        if (n < 64) return;
+        std::array<Code, 256> vals;
+        std::array<std::uint16_t, 512> slots{};  // 0: none, else the code's place + 1
+        std::size_t k = 0;
+        for (const Code c : codes) {
+            std::size_t h = (std::uint32_t(c) * 0x9E3779B1u) >> 23;
+            while (slots[h] != 0 && vals[slots[h] - 1] != c) h = (h + 1) & 511;
+            if (slots[h] != 0) continue;
+            if (k == 256 || 2 * (k + 1) + 32 > n) return;
+            vals[k++] = c;
+            slots[h] = std::uint16_t(k);
+        }
+        std::vector<std::uint8_t> out(2 * k + n);
+        for (std::size_t j = 0; j < k; ++j) {
+            out[2 * j] = std::uint8_t(vals[j] & 0xFF);
+            out[2 * j + 1] = std::uint8_t(vals[j] >> 8);
+        }
+        for (std::size_t j = 0; j < n; ++j) {
+            const Code c = codes[j];
+            std::size_t h = (std::uint32_t(c) * 0x9E3779B1u) >> 23;
+            while (vals[slots[h] - 1] != c) h = (h + 1) & 511;
+            out[2 * k + j] = std::uint8_t(slots[h] - 1);
+        }
+        narrow = std::move(out);
+        narrow_codes = std::uint16_t(k);
+        release(codes);
+    }
+    // Back to 2 bytes a cluster, with room for `more`.
+    void widen(std::size_t more) {
+        const std::size_t n = size();
+        std::vector<Code> all;
+        all.reserve(n + more);
+        for (std::size_t j = 0; j < n; ++j) all.push_back(code_at(j));
+        codes = std::move(all);
+        release(narrow);
+        narrow_codes = 0;
+    }
     // The sum of the 16 four-bit fields of v.
     static std::uint32_t nibble_sum(std::uint64_t v) {
         constexpr std::uint64_t kLow = 0x0F0F0F0F0F0F0F0Full;
@@ -323,8 +391,8 @@ private:
         std::vector<Cluster> all;
         all.reserve(codes.size());
         for (std::size_t k = 0; k < codes.size(); ++k) all.push_back(get(k, {}));
-        groups = {};
-        codes = {};
+        groups.clear();
+        release(codes);
         high.clear();
         shape = 0;
         small.reserve(all.size() + more);
@@ -429,7 +497,7 @@ private:
         for (std::size_t k = 0; k < small.size(); ++k) all.push_back(pack(get(k, {}), 0xFFFF));
         items = std::move(all);
         small.clear();
-        advs = {};
+        release(advs);
     }
     // `slot`: the place in `whole` the cluster had, if any.
     Packed pack(const Cluster& c, std::uint16_t slot) {
@@ -607,8 +675,8 @@ private:
         all.reserve(std::max(narrow.capacity(), narrow.size() + 1));
         for (std::uint8_t k : narrow) all.push_back(table[k]);
         ids = std::move(all);
-        narrow = {};
-        table = {};
+        release(narrow);
+        release(table);
     }
     // The packed form, none when the id or the offsets do not fit.
     std::optional<std::uint32_t> pack(const Glyph& g) {
@@ -644,8 +712,8 @@ private:
         all.reserve(std::max({items.get().capacity(), ids.get().capacity(), size() + 1}));
         for (std::size_t i = 0; i < size(); ++i) all.push_back(get(i));
         whole = std::move(all);
-        narrow = {};
-        table = {};
+        release(narrow);
+        release(table);
         ids.clear();
         items.clear();
         offsets.clear();

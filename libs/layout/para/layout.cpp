@@ -339,7 +339,7 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     if (env.proofing)
         if (auto marks = marks_of(paragraph_issues(para, proof, env.proofing->options, env.proofing->grammar));
             !marks.empty())
-            out.extras_mut().issues = std::move(marks);
+            out.issues = std::move(marks);
     // 10. Hyphenation points.
     const auto& st = env.doc->settings;
     auto hyph = hyphenation_points(clusters, out.extras().left_out.get(), text, proof,

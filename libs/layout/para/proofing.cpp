@@ -74,7 +74,7 @@ std::vector<proof::Issue> paragraph_issues(const doc::para::Paragraph& para, std
     return issues;
 }
 
-std::vector<Issue> marks_of(std::span<const proof::Issue> findings) {
+MarkList marks_of(std::span<const proof::Issue> findings) {
     std::vector<Issue> marks;
     marks.reserve(findings.size());
     for (const auto& f : findings) {
@@ -84,7 +84,7 @@ std::vector<Issue> marks_of(std::span<const proof::Issue> findings) {
         m.grammar = f.kind == proof::IssueKind::grammar;
         marks.push_back(m);
     }
-    return marks;
+    return MarkList(marks);
 }
 
 }  // namespace quirewell::layout::para

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "layout/float_order.hpp"
 #include "layout/para/types.hpp"
@@ -29,20 +30,59 @@ std::size_t list_bytes(const ChunkList<S>& v) {
 }  // namespace
 
 bool ParaExtras::empty() const {
-    return notes.empty() && issues.empty() && !drop_cap && hyph_after.empty() && bidi_levels.empty() && maths.empty() &&
-           rubies.empty() && displays.empty() && left_out.empty() && shown.empty() && enclosures.empty() &&
-           pos_tabs.empty() && clears.empty();
+    return notes.empty() && !drop_cap && hyph_after.empty() && bidi_levels.empty() && maths.empty() && rubies.empty() &&
+           displays.empty() && left_out.empty() && shown.empty() && enclosures.empty() && pos_tabs.empty() &&
+           clears.empty();
 }
+
+MarkList::MarkList(std::span<const Issue> marks) {
+    if (marks.empty()) return;
+    const bool wide = std::any_of(marks.begin(), marks.end(), [](const Issue& m) {
+        return m.start > 0xFFFF || m.end < m.start || m.end - m.start > 0x7FFF;
+    });
+    const std::size_t n = marks.size();
+    v_ = std::make_unique_for_overwrite<std::uint32_t[]>(1 + n * (wide ? 2 : 1));
+    v_[0] = std::uint32_t(n << 1 | (wide ? 1 : 0));
+    for (std::size_t i = 0; i < n; ++i) {
+        const Issue& m = marks[i];
+        if (wide) {
+            v_[1 + 2 * i] = m.start;
+            v_[2 + 2 * i] = std::uint32_t(m.end) << 1 | (m.grammar ? 1 : 0);
+        } else {
+            v_[1 + i] = m.start | (m.grammar ? 1u : 0u) << 16 | std::uint32_t(m.end - m.start) << 17;
+        }
+    }
+}
+
+MarkList::MarkList(const MarkList& o) {
+    if (!o.v_) return;
+    v_ = std::make_unique_for_overwrite<std::uint32_t[]>(o.words());
+    std::copy_n(o.v_.get(), o.words(), v_.get());
+}
+
+MarkList& MarkList::operator=(const MarkList& o) {
+    if (this != &o) *this = MarkList(o);
+    return *this;
+}
+
+bool MarkList::operator==(const MarkList& o) const {
+    if (size() != o.size()) return false;
+    for (std::size_t i = 0; i < size(); ++i)
+        if (!((*this)[i] == o[i])) return false;
+    return true;
+}
+
+std::size_t MarkList::heap_bytes() const { return words() * sizeof(std::uint32_t); }
 
 std::size_t ParaLayout::bytes() const {
     std::size_t n = sizeof(ParaLayout) + list_bytes(styles) + list_bytes(glyphs) + list_bytes(clusters) +
-                    list_bytes(lines) + (label ? sizeof(Label) : 0);
+                    list_bytes(lines) + (label ? sizeof(Label) : 0) + issues.heap_bytes();
     if (extras_) {
         const ParaExtras& e = *extras_;
-        n += sizeof(ParaExtras) + list_bytes(e.notes) + list_bytes(e.issues) + list_bytes(e.hyph_after) +
-             list_bytes(e.bidi_levels) + list_bytes(e.maths) + list_bytes(e.rubies) + list_bytes(e.displays) +
-             list_bytes(e.left_out) + list_bytes(e.shown) + list_bytes(e.enclosures) + list_bytes(e.pos_tabs) +
-             list_bytes(e.clears) + (e.drop_cap ? sizeof(DropCap) : 0);
+        n += sizeof(ParaExtras) + list_bytes(e.notes) + list_bytes(e.hyph_after) + list_bytes(e.bidi_levels) +
+             list_bytes(e.maths) + list_bytes(e.rubies) + list_bytes(e.displays) + list_bytes(e.left_out) +
+             list_bytes(e.shown) + list_bytes(e.enclosures) + list_bytes(e.pos_tabs) + list_bytes(e.clears) +
+             (e.drop_cap ? sizeof(DropCap) : 0);
     }
     for (const Line& l : lines) n += l.xs.heap_bytes() + l.extras_bytes();
     return n;

@@ -290,7 +290,7 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     if (env.proofing)
         if (auto marks = marks_of(paragraph_issues(para, runs, env.proofing->options, env.proofing->grammar));
             !marks.empty())
-            out.extras_mut().issues = std::move(marks);
+            out.issues = std::move(marks);
 
     // 8. Lines, from the line before the one the window starts in.
     auto line = std::upper_bound(before.lines.begin(), before.lines.end(), *k_w0,

@@ -11,8 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <variant>
@@ -216,6 +218,70 @@ struct Issue {
 
 static_assert(sizeof(Issue) == 8, "a proofing mark grew: a long document of unknown words keeps millions");
 
+// A paragraph's proofing marks in order, in one allocation with their number: a mark takes 4
+// bytes (its start in 16 bits, its length in 15 and the grammar flag) while every mark of the
+// paragraph starts below 64 KiB and spans less than 32 KiB, else each is an `Issue` of 8. A
+// paragraph without marks holds a null pointer. Marks are read by value.
+class MarkList {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::random_access_iterator_tag;
+        using value_type = Issue;
+        using difference_type = std::ptrdiff_t;
+        using reference = Issue;
+        using pointer = void;
+        const_iterator() = default;
+        const_iterator(const MarkList* l, std::size_t k) : l_(l), k_(k) {}
+        Issue operator*() const { return (*l_)[k_]; }
+        const_iterator& operator++() { return ++k_, *this; }
+        const_iterator operator++(int) {
+            auto t = *this;
+            return ++k_, t;
+        }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+            return difference_type(a.k_) - difference_type(b.k_);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.k_ == b.k_; }
+
+    private:
+        const MarkList* l_ = nullptr;
+        std::size_t k_ = 0;
+    };
+
+    MarkList() = default;
+    MarkList(std::span<const Issue> marks);  // NOLINT: implicit by design
+    MarkList(const std::vector<Issue>& marks) : MarkList(std::span<const Issue>(marks)) {}  // NOLINT
+    MarkList(std::initializer_list<Issue> marks) : MarkList(std::span<const Issue>(marks.begin(), marks.size())) {}
+    MarkList(const MarkList& o);
+    MarkList(MarkList&&) noexcept = default;
+    MarkList& operator=(const MarkList& o);
+    MarkList& operator=(MarkList&&) noexcept = default;
+    ~MarkList() = default;
+
+    std::size_t size() const { return v_ ? std::size_t(v_[0] >> 1) : 0; }
+    bool empty() const { return !v_; }
+    Issue operator[](std::size_t i) const {
+        if (v_[0] & 1) return {v_[1 + 2 * i], v_[2 + 2 * i] >> 1, (v_[2 + 2 * i] & 1) != 0};
+        const std::uint32_t m = v_[1 + i];
+        const std::uint32_t start = m & 0xFFFF;
+        return {start, start + (m >> 17), (m >> 16 & 1) != 0};
+    }
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+    bool operator==(const MarkList& o) const;
+    // The bytes of its allocation.
+    std::size_t heap_bytes() const;
+    // Whether each mark takes 4 bytes.
+    bool narrow() const { return v_ && !(v_[0] & 1); }
+
+private:
+    std::size_t words() const { return v_ ? 1 + size() * ((v_[0] & 1) ? 2 : 1) : 0; }
+    std::unique_ptr<std::uint32_t[]> v_;  // the number << 1 | wide, then the marks
+};
+
+static_assert(sizeof(MarkList) == sizeof(void*));
+
 // A positional tab's cluster and where it goes: the left edge, middle or right edge of the text
 // area (`indent` false) or of the space between the indents.
 struct PosTab {
@@ -247,7 +313,6 @@ const base::Shared<doc::resolve::ResolvedPara>& default_para_props();
 // The lists few paragraphs have, held in one allocation made when the first of them is set.
 struct ParaExtras {
     SideList<std::pair<std::size_t, std::uint32_t>> notes;  // (mark cluster, note id)
-    SideList<Issue> issues;
     doc::Box<DropCap> drop_cap;
     SideList<std::uint32_t> hyph_after;
     SideList<std::uint8_t> bidi_levels;                                      // per byte; empty: all 0
@@ -276,6 +341,7 @@ struct ParaLayout {
     float height = 0;
     float drop_cap_w = 0;
     std::size_t text_len = 0;
+    MarkList issues;  // the proofing marks: a long document of unknown words has them in most paragraphs
     bool has_page_fields = false;
 
     // The rarely used lists: empty ones when the paragraph has none of them.

@@ -301,6 +301,61 @@ TEST(ChunkList, ClustersOfOneByteAndOneGlyphTakeAboutTwoBytesEach) {
         }
 }
 
+// Letters of a paragraph in three styles, as `letters` makes them but with `advances` distinct
+// advances.
+std::vector<Cluster> words(std::uint32_t n, std::uint32_t advances = 20) {
+    std::vector<Cluster> out = letters(n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        out[i].adv = 0.5f * float(i % advances);
+        out[i].style = i / 40 % 3;
+        out[i].dot = false;
+    }
+    return out;
+}
+
+// A chunk made at once of clusters of few distinct codes keeps about a byte a cluster; one of more
+// than 256 codes, or too few clusters for it to pay, keeps 2. Every cluster reads back as it was,
+// and a write, an added cluster or a splice gives the same list as one made of the changed clusters.
+TEST(ChunkList, ClustersOfFewDistinctCodesTakeAByteEach) {
+    struct Case {
+        std::uint32_t n, advances;
+        double most;  // bytes a cluster, at most
+    };
+    // 80, 120, 318 and 1,125 distinct codes.
+    for (const Case k :
+         {Case{3000, 20, 1.1}, Case{4096, 40, 1.1}, Case{3000, 53, 2.1}, Case{4096, 250, 2.1}, Case{40, 20, 8}}) {
+        SCOPED_TRACE(std::to_string(k.n) + " clusters of " + std::to_string(k.advances) + " advances");
+        const std::vector<Cluster> want = words(k.n, k.advances);
+        const ClusterList l(want);
+        expect_list(l, want);
+        EXPECT_LT(double(l.bytes()), double(want.size()) * k.most + 4 * k.advances + 400);
+        for (std::size_t at : {std::size_t(0), std::size_t(17), std::size_t(k.n - 1)}) {
+            std::vector<Cluster> w = want;
+            w[at].adv = 99.25f;  // a code the chunk does not hold
+            w[at].style = 2;
+            ClusterList written = l;
+            written.set(at, w[at]);
+            expect_list(written, w);
+            expect_list(l, want);
+        }
+        ClusterList longer = l;
+        Cluster more = want.back();
+        more.start = more.end;
+        more.end = more.start + 1;
+        more.g0 = more.g1;
+        more.g1 = more.g0 + 1;
+        longer.push_back(more);
+        std::vector<Cluster> w = want;
+        w.push_back(more);
+        expect_list(longer, w);
+        const std::vector<Cluster> mid(want.begin() + 5, want.begin() + 9);
+        const ClusterList spliced = l.spliced(20, 24, mid, {});
+        w = want;
+        std::copy(mid.begin(), mid.end(), w.begin() + 20);
+        expect_list(spliced, w);
+    }
+}
+
 // A chunk of a few hundred distinct glyphs keeps a byte a glyph; the 257th distinct one, a
 // glyph with offsets or a long id turns it to a wider form with every glyph as it was.
 TEST(ChunkList, GlyphsOfFewDistinctIdsTakeAByteEach) {

@@ -859,7 +859,7 @@ TEST_F(DisplayLines, ProofingIssuesAreMarkedUnderTheirText) {
     d.body.clear();
     d.body.push_back(doc::Block(p));
     auto pl = para::layout_para(p, env_of(d, 300));
-    pl.extras_mut().issues = {{0, 4, false}, {5, 11, true}, {12, 12, false}};
+    pl.issues = {{0, 4, false}, {5, 11, true}, {12, 12, false}};
     DrawList out;
     lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
     auto ls = all<Line>(out);

@@ -353,13 +353,52 @@ TEST_F(Lines, AutomaticHyphenationBreaksLongWords) {
 TEST_F(Lines, ProofingMarksMisspeltWords) {
     auto p = para10("The qwzx cat");
     auto e = env_of(d, 300);
-    EXPECT_TRUE(layout_para(p, e).extras().issues.empty());
+    EXPECT_TRUE(layout_para(p, e).issues.empty());
     e.proofing = ProofSwitches{};
     auto pl = layout_para(p, e);
-    ASSERT_EQ(pl.extras().issues.size(), 1u);
-    EXPECT_EQ(pl.extras().issues[0].start, 4u);
-    EXPECT_EQ(pl.extras().issues[0].end, 8u);
-    EXPECT_FALSE(pl.extras().issues[0].grammar);
+    ASSERT_EQ(pl.issues.size(), 1u);
+    EXPECT_EQ(pl.issues[0].start, 4u);
+    EXPECT_EQ(pl.issues[0].end, 8u);
+    EXPECT_FALSE(pl.issues[0].grammar);
+}
+
+// A paragraph's marks come back as they went in, in 4 bytes each while every one starts below
+// 64 KiB and spans less than 32 KiB, else in 8; a copy is equal.
+TEST(MarkListTest, KeepsEveryMarkInEitherForm) {
+    struct Case {
+        std::vector<Issue> marks;
+        bool narrow;
+    };
+    const Case cases[] = {
+        {{{0, 4, false}, {5, 11, true}, {12, 12, false}}, true},
+        {{{65535, 65535 + 32767, true}}, true},
+        {{{0, 3, false}, {65536, 65540, false}}, false},
+        {{{10, 10 + 32768, false}}, false},
+        {{{4000000000u, 0x7FFFFFFFu, true}, {7, 9, false}}, false},
+    };
+    for (const Case& c : cases) {
+        const MarkList l(c.marks);
+        EXPECT_EQ(l.narrow(), c.narrow);
+        EXPECT_EQ(std::vector<Issue>(l.begin(), l.end()), c.marks);
+        EXPECT_EQ(l.heap_bytes(), 4 * (1 + c.marks.size() * (c.narrow ? 1 : 2)));
+        const MarkList copy = l;
+        EXPECT_EQ(copy, l);
+    }
+    EXPECT_TRUE(MarkList(std::vector<Issue>{}).empty());
+    EXPECT_EQ(MarkList(std::vector<Issue>{}).heap_bytes(), 0u);
+}
+
+// A misspelt word past 64 KiB into a paragraph keeps its place.
+TEST_F(Lines, ProofingMarkPastSixtyFourKibibytes) {
+    std::string text;
+    while (text.size() < 70000) text += "cat ";
+    const std::size_t at = text.size();
+    text += "qwzx cat";
+    auto e = env_of(d, 300);
+    e.proofing = ProofSwitches{};
+    const auto pl = layout_para(para10(text), e);
+    ASSERT_EQ(pl.issues.size(), 1u);
+    EXPECT_EQ(pl.issues[0], (Issue{std::uint32_t(at), std::uint32_t(at + 4), false}));
 }
 
 TEST_F(Lines, ConsecutiveHyphenLimit) {

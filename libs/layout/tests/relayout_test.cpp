@@ -55,7 +55,7 @@ std::string differences(const ParaLayout& a, const ParaLayout& b) {
     if (a.text_len != b.text_len) out << "text length\n";
     if (a.extras().bidi_levels != b.extras().bidi_levels) out << "levels\n";
     if (a.extras().hyph_after != b.extras().hyph_after) out << "hyphenation points\n";
-    if (a.extras().issues != b.extras().issues) out << "proofing issues\n";
+    if (a.issues != b.issues) out << "proofing issues\n";
     if (a.label.has_value() != b.label.has_value() || (a.label && (a.label->x != b.label->x))) out << "label\n";
     if (a.clusters.size() != b.clusters.size()) {
         out << "clusters " << a.clusters.size() << " vs " << b.clusters.size() << "\n";

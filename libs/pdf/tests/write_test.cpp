@@ -435,7 +435,7 @@ TEST(PdfExport, ALayoutWithProofingMarksWritesWhatAFreshExportWrites) {
     ASSERT_FALSE(marked.pages.empty());
     std::size_t issues = 0;
     for (const auto& item : marked.pages[0].items)
-        if (const auto* l = item.get<layout::placed::Lines>()) issues += l->para->extras().issues.size();
+        if (const auto* l = item.get<layout::placed::Lines>()) issues += l->para->issues.size();
     ASSERT_GT(issues, 0u) << "the window's layout holds marks to draw";
     PdfOptions o;
     o.tagged = true;
