@@ -47,6 +47,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/panes/read_aloud_player.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/records.hpp"
@@ -1019,7 +1020,7 @@ void link_tip(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     c.link_tip = link_under(app, laid, at->page, *h, at->x, at->y);
     if (!c.link_tip) return;
     const std::string hint = i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", "Ctrl"}});
-    ImGui::SetTooltip("%s\n%s", link_tip_text(s.doc, *c.link_tip).c_str(), hint.c_str());
+    widgets::tooltip("%s\n%s", link_tip_text(s.doc, *c.link_tip).c_str(), hint.c_str());
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ void flag(ZuvaApp& app, const char* label, const char* key, bool value) {
 void command_box(ZuvaApp& app, const char* label, const char* command, bool value, const char* tip = nullptr) {
     bool v = value;
     bool changed = widgets::check(i18n::t(label).c_str(), &v);
-    if (tip && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
+    if (tip && ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t(tip).c_str());
     if (changed) (void)app.run(command, Json{{"value", v}});
 }
 
@@ -138,7 +138,7 @@ void general(ZuvaApp& app) {
         if (widgets::button(i18n::t("Make Velmarrow Dore the default for Dore documents\u2026").c_str()))
             (void)app.make_default_app();
         if (ImGui::IsItemHovered())
-            ImGui::SetTooltip(
+            widgets::tooltip(
                 "%s",
                 i18n::t("Opens .docx, .doc, .rtf and .odt files and Dore templates with Velmarrow Dore from now on.")
                     .c_str());
