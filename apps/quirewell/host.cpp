@@ -362,6 +362,7 @@ bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
         out.kind = K::pointer_moved;
         out.x = static_cast<float>(e.motion.x) / ppp;
         out.y = static_cast<float>(e.motion.y) / ppp;
+        out.touch = e.motion.which == SDL_TOUCH_MOUSEID;
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -373,6 +374,7 @@ bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
                      : e.button.button == SDL_BUTTON_MIDDLE ? interface::Button::middle
                                                             : interface::Button::primary;
         out.mods = mods_of(static_cast<Uint16>(SDL_GetModState()));
+        out.touch = e.button.which == SDL_TOUCH_MOUSEID;
         return e.button.button <= SDL_BUTTON_RIGHT;
     case SDL_MOUSEWHEEL: {
         int mx = 0, my = 0;
