@@ -213,6 +213,13 @@ public:
         glDeleteTextures(1, &tex);
         presenter.touch(texture);
     }
+    void name_texture(uint64_t texture, const std::string& name) override {
+        // Labels are a debugging extension (KHR_debug); drivers without it name nothing.
+        using Label = void (*)(GLenum, GLuint, GLsizei, const GLchar*);
+        static const auto label = reinterpret_cast<Label>(SDL_GL_GetProcAddress("glObjectLabel"));
+        if (label && texture && SDL_GL_ExtensionSupported("GL_KHR_debug"))
+            label(GL_TEXTURE, GLuint(texture), GLsizei(name.size()), name.c_str());
+    }
     bool update_texture(uint64_t texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                         const uint8_t* pixels, PixelOrder order) override {
         const GLuint tex = GLuint(texture);
