@@ -15,6 +15,7 @@
 #include "engine/settings/prefs.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/arrivals.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/language_names.hpp"
@@ -345,8 +346,21 @@ void proofing(ZuvaApp& app) {
 
 void save(ZuvaApp& app) {
     section("Save documents");
-    widgets::check(i18n::t("AutoSave documents you have saved in Velmarrow Dore").c_str(), &app.session->autosave);
-    dialogs::mark_item("autosave");
+    // Where the platform writes no files at all, AutoSave cannot be had: the box is off and says
+    // why; any other reason it waits for leaves the switch to the user, as file.autosave does.
+    const auto block = arrivals::autosave_block(app.session->path, app.user_saved_path,
+                                                static_cast<bool>(app.platform_hooks.download));
+    const bool impossible = block && block->kind == arrivals::AutoSaveBlock::Kind::browser;
+    bool on = app.session->autosave && !impossible;
+    ImGui::BeginDisabled(impossible);
+    if (widgets::check(i18n::t("AutoSave documents you have saved in Velmarrow Dore").c_str(), &on) && !impossible) {
+        app.session->autosave = on;
+        if (app.host) app.host->request_repaint();
+    }
+    dialogs::mark_item("autosave", !impossible);
+    ImGui::EndDisabled();
+    if (impossible && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        widgets::tooltip("%s", block->reason().c_str());
     note("AutoSave writes your changes to the file a moment after you stop typing.");
     gap();
     section("Privacy for this document");
