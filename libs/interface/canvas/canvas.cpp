@@ -1483,7 +1483,14 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // Keep the caret in view: scroll the least that shows it with room around it.
     const auto& service = s.services.layout;
     bool caret_beyond = false;
-    if (reading && (c.keep_caret_visible || c.caret_to_top) && !c.read_scroll_target && service.caret_on) {
+    if (reading && c.caret_to_top && service.caret_on) {
+        // A jump to a heading brings its page to the left edge, visible or not.
+        c.read_turn_target.reset();
+        if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
+            if (!s.selects_whole_story()) s.caret_page = caret->page;
+            if (caret->page < g.pages.size()) c.read_scroll_target = std::max(g.pages[caret->page].x - 18, 0.0f);
+        }
+    } else if (reading && c.keep_caret_visible && !c.read_scroll_target && service.caret_on) {
         // A caret outside the view brings its page to the left edge; a visible one stays.
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
             caret && caret->page < g.pages.size()) {
