@@ -213,6 +213,13 @@ public:
         glDeleteTextures(1, &tex);
         presenter.touch(texture);
     }
+    void name_texture(uint64_t texture, const std::string& name) override {
+        // Labels are a debugging extension (KHR_debug); drivers without it name nothing.
+        using Label = void (*)(GLenum, GLuint, GLsizei, const GLchar*);
+        static const auto label = reinterpret_cast<Label>(SDL_GL_GetProcAddress("glObjectLabel"));
+        if (label && texture && SDL_GL_ExtensionSupported("GL_KHR_debug"))
+            label(GL_TEXTURE, GLuint(texture), GLsizei(name.size()), name.c_str());
+    }
     bool update_texture(uint64_t texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,
                         const uint8_t* pixels, PixelOrder order) override {
         const GLuint tex = GLuint(texture);
@@ -362,6 +369,7 @@ bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
         out.kind = K::pointer_moved;
         out.x = static_cast<float>(e.motion.x) / ppp;
         out.y = static_cast<float>(e.motion.y) / ppp;
+        out.touch = e.motion.which == SDL_TOUCH_MOUSEID;
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -373,6 +381,7 @@ bool to_input(const SDL_Event& e, interface::InputEvent& out, float ppp) {
                      : e.button.button == SDL_BUTTON_MIDDLE ? interface::Button::middle
                                                             : interface::Button::primary;
         out.mods = mods_of(static_cast<Uint16>(SDL_GetModState()));
+        out.touch = e.button.which == SDL_TOUCH_MOUSEID;
         return e.button.button <= SDL_BUTTON_RIGHT;
     case SDL_MOUSEWHEEL: {
         int mx = 0, my = 0;

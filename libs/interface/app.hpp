@@ -249,6 +249,8 @@ public:
     std::vector<ScreenshotWait> screenshot_waits;    // in order of arrival
     uint64_t screenshot_seq = 0;                     // the number of the last request
     InputQueue frame_events;                         // the events fed to the toolkit in this frame
+    LongTouch long_touch;                            // the finger held on the screen
+    bool long_touched = false;                       // a long touch became due in this frame
     // Typed keys wait while a text field is about to take the keyboard (a dialog opening, a field
     // asked for last frame): this frame's typing waits, and for how many frames in a row it has;
     // it waits at most kTypingWaitFrames frames, so that a field that never comes holds nothing.

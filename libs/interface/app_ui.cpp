@@ -240,9 +240,15 @@ void ZuvaApp::raw_input_hook() {
             break;
         }
         window_held.note(e);
+        long_touch.note(e);
         frame_events.push_back(e);
         events.pop_front();
     }
+    // A finger held still turns into a secondary click; a frame comes when it is due.
+    const double now = input_clock_ms();
+    long_touched = long_touch.due(now);
+    if (const auto wait = long_touch.wait_ms(now); wait && host)
+        host->request_repaint(static_cast<uint32_t>(std::ceil(*wait)));
     // What did not fit in this frame waits for the next one, ahead of anything newer.
     while (!events.empty()) {
         window_input.push_front(std::move(events.back()));
@@ -367,7 +373,7 @@ float quick_access(ZuvaApp& app, const theme::Tokens& t, float x, float cy) {
                 if (ImGui::InvisibleButton("qat_undo_list", ImVec2(12, 24))) ImGui::OpenPopup("##undoHistory");
                 if (ImGui::IsItemHovered()) {
                     dl->AddRectFilled(a, ImVec2(a.x + 12, a.y + 24), col(t.hover), 4.0f);
-                    ImGui::SetTooltip("%s", i18n::t("Undo History").c_str());
+                    widgets::tooltip("%s", i18n::t("Undo History").c_str());
                 }
             } else {
                 ImGui::Dummy(ImVec2(12, 24));
@@ -578,7 +584,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
         const ImVec2 p(cx - ns.x * 0.5f - 4, cy - item_h * 0.5f), size(ns.x + 8, item_h);
         ImGui::SetCursorScreenPos(p);
         const bool clicked = ImGui::InvisibleButton("document_name", size);
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t(std::string("Rename Document")).c_str());
+        if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t(std::string("Rename Document")).c_str());
         a11y::note(ImGui::GetItemID(), a11y::Role::button, name, ScreenRect{p.x, p.y, size.x, size.y}, true, false);
         // Without arguments the command asks for the new name.
         if (clicked) (void)app.run("file.rename", Json());
@@ -726,6 +732,33 @@ void WindowHeld::note(const InputEvent& e) {
     if (e.kind == InputEvent::Kind::pointer_button) buttons[static_cast<std::size_t>(e.button)] = e.pressed;
     if (e.kind == InputEvent::Kind::key && e.key > 0 && static_cast<std::size_t>(e.key) < keys.size())
         keys[static_cast<std::size_t>(e.key)] = e.pressed;
+}
+
+void LongTouch::note(const InputEvent& e) {
+    if (e.kind == InputEvent::Kind::pointer_button && e.button == Button::primary) {
+        at.reset();
+        if (e.pressed && e.touch) {
+            at = std::make_pair(e.x, e.y);
+            since_ms = e.arrived_ms > 0 ? e.arrived_ms : input_clock_ms();
+            taken = false;
+        }
+    } else if (e.kind == InputEvent::Kind::pointer_moved && at &&
+               std::hypot(e.x - at->first, e.y - at->second) > kSlop) {
+        at.reset();
+    } else if (e.kind == InputEvent::Kind::focus_lost) {
+        at.reset();
+    }
+}
+
+bool LongTouch::due(double now_ms) {
+    if (!at || taken || now_ms - since_ms < kHoldMs) return false;
+    taken = true;
+    return true;
+}
+
+std::optional<double> LongTouch::wait_ms(double now_ms) const {
+    if (!at || taken) return std::nullopt;
+    return std::max(0.0, since_ms + kHoldMs - now_ms);
 }
 
 bool ScriptPointer::drops(const InputEvent& e) {

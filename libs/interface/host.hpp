@@ -34,6 +34,8 @@ public:
     virtual uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* pixels,
                                     PixelOrder order = PixelOrder::rgba) = 0;
     virtual void destroy_texture(uint64_t texture) = 0;
+    // Gives a texture the name debugging tools show for it; nothing where the host keeps none.
+    virtual void name_texture(uint64_t /*texture*/, const std::string& /*name*/) {}
     // Writes width × height pixels (as `create_texture` takes them) into a texture at column x,
     // row y; false when the texture is unknown or the rectangle does not fit. Interface thread.
     virtual bool update_texture(uint64_t texture, uint32_t x, uint32_t y, uint32_t width, uint32_t height,

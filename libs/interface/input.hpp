@@ -51,6 +51,8 @@ struct InputEvent {
     uint8_t clicks = 0;
     // When the window or the script gave it (`input_clock_ms`); 0 when not known.
     double arrived_ms = 0;
+    // The window layer's pointer standing in for a finger on a touch screen.
+    bool touch = false;
 };
 
 using InputQueue = std::deque<InputEvent>;
@@ -63,6 +65,23 @@ struct WindowHeld {
     std::bitset<512> keys;
     // Records a transition the window produced; scripted events are not the window's.
     void note(const InputEvent& e);
+};
+
+// A finger held still on the screen: a touch press that has neither moved more than
+// `kSlop` points nor been lifted for `kHoldMs` milliseconds is a long touch, which the pages take
+// as a secondary click, once per press.
+struct LongTouch {
+    static constexpr double kHoldMs = 800;
+    static constexpr float kSlop = 6;
+    std::optional<std::pair<float, float>> at;  // where the finger went down, while it is held
+    double since_ms = 0;                        // when it went down (`input_clock_ms`)
+    bool taken = false;                         // this press has been a long touch already
+    // Follows the finger through the events fed to the toolkit.
+    void note(const InputEvent& e);
+    // Whether the press held becomes a long touch at `now_ms` (true in one frame only).
+    bool due(double now_ms);
+    // How long until the press held becomes one; none when no press is waiting.
+    std::optional<double> wait_ms(double now_ms) const;
 };
 
 // Whose the pointer is. While a script holds a button, or while the pointer stands where a script

@@ -516,13 +516,14 @@ TEST(CanvasTools, AListEntryWithoutDisplayTextShowsItsValue) {
     const float row = 13 * 1.02f + 4;
     const int left = static_cast<int>(button[0].get<float>() + button[2].get<float>() - 180);
     const float top = button[1].get<float>() + button[3].get<float>() + 2 + 6;
-    auto inked = [&](int index) {
+    // The chosen row's label is in the accent colour, lighter than the others' ink.
+    auto inked = [&](int index, int limit = 300) {
         int n = 0;
         for (int y = static_cast<int>(top + index * row); y < static_cast<int>(top + (index + 1) * row) - 2; ++y)
-            for (int x = left + 4; x < left + 120; ++x) n += list->ink(x, y) ? 1 : 0;
+            for (int x = left + 4; x < left + 120; ++x) n += list->ink(x, y, limit) ? 1 : 0;
         return n;
     };
-    EXPECT_GT(inked(1), 20) << "the second row shows Other";
+    EXPECT_GT(inked(1, 560), 20) << "the second row shows Other";
     EXPECT_GT(inked(0), 20) << "the first row shows its value, not nothing";
     ASSERT_EQ(p.call("ui.click", {{"x", left + 40}, {"y", top + 0.5f * row}})["ok"], true);
     ASSERT_TRUE(until([&] { return inspect_after_frame(p)["contentControls"]["popup"].is_null(); }));

@@ -104,4 +104,32 @@ TEST(PageDecorationsProgram, BoundariesGridAndTableGridlines) {
     shots.keep("page-decorations-", {"grid", "table-lines", "caret-in-header"});
 }
 
+// The page's shadow is the page moved 2 points down and grown by 1.5 on every side: it shows a
+// little to the left and to the right of the page and more than 3 pixels below it, not above it.
+TEST(PageDecorationsProgram, TheShadowLiesBesideAndBelowThePage) {
+    REQUIRE_DISPLAY();
+    Shots shots("page-shadow");
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    call_ok(p, "ui.theme", {{"value", "light"}});
+    call_ok(p, "view.zoom", {{"value", 50}});
+    const Json page = first_page(p);
+    ASSERT_TRUE(page.is_array());
+    const int left = page[0].get<int>(), top = page[1].get<int>();
+    const int right = left + page[2].get<int>(), bottom = top + page[3].get<int>();
+    frames(p, 2);
+    const std::optional<Picture> pic = shots.take(p, "shadow");
+    ASSERT_TRUE(pic);
+    const int mid_y = top + (bottom - top) / 2, mid_x = (left + right) / 2;
+    const uint32_t workspace = pic->at(left - 12, mid_y);
+    ASSERT_EQ(pic->at(left + 20, mid_y), 0xFFFFFFu) << "the paper";
+    EXPECT_NE(pic->at(left - 1, mid_y), workspace) << "shadow on the left";
+    EXPECT_NE(pic->at(right, mid_y), workspace) << "shadow on the right";
+    EXPECT_NE(pic->at(right + 1, mid_y), workspace) << "shadow 1.5 right";
+    for (int y = bottom; y < bottom + 3; ++y) EXPECT_NE(pic->at(mid_x, y), workspace) << "shadow below, row " << y;
+    EXPECT_EQ(pic->at(left - 3, mid_y), workspace) << "nothing further left";
+    EXPECT_EQ(pic->at(mid_x, bottom + 5), workspace) << "nothing further down";
+    EXPECT_EQ(pic->at(mid_x, top - 1), workspace) << "nothing above";
+}
+
 }  // namespace page_decorations_program_test

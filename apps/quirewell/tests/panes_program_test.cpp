@@ -836,4 +836,54 @@ TEST(PanesProgram, AVeryLongStyleNameIsShownCutAndDrawsOn) {
     ASSERT_NO_FATAL_FAILURE(looks(opened, "opened"));
 }
 
+// In read mode a click on a heading in the navigation pane brings the page that holds it to the
+// left edge of the view, also when that page is already in view.
+TEST(PanesProgram, AHeadingChosenInReadModeBringsItsPageToTheLeftEdge) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    std::string text = "Chapter one\n";
+    for (int i = 0; i < 30; ++i) text += "A line of the first chapter, long enough to wrap in a column.\n";
+    text += "Chapter two\nThe second chapter.";
+    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+    for (const int block : {0, 31}) {
+        ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {block}}, {"off", 0}}}})["ok"], true);
+        ASSERT_EQ(run(p, "styles.apply", {{"style", "Heading1"}})["ok"], true);
+    }
+    ASSERT_EQ(run(p, "caret.docStart")["ok"], true);
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    ASSERT_EQ(p.call("view.readMode")["ok"], true);
+    frames(p, 6);
+    Json ui = p.call("ui.inspect")["result"];
+    const float left = ui["canvasRect"][0].get<float>();
+    ASSERT_GE(ui["pages"].size(), 2u) << "the first chapter fills more than a page";
+    const float first_x = ui["pages"][0][0].get<float>();
+    // The page that holds the second heading, found by the caret there.
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {31}}, {"off", 0}}}})["ok"], true);
+    frames(p, 3);
+    ui = p.call("ui.inspect")["result"];
+    ASSERT_TRUE(ui["caret"].is_object()) << "the second heading is in view";
+    const float caret_x = ui["caret"]["x"].get<float>();
+    std::size_t page = 0;
+    for (std::size_t i = 0; i < ui["pages"].size(); ++i)
+        if (const Json& r = ui["pages"][i];
+            r[0].get<float>() <= caret_x && caret_x <= r[0].get<float>() + r[2].get<float>())
+            page = i;
+    ASSERT_GE(page, 1u);
+    ASSERT_EQ(run(p, "caret.docStart")["ok"], true);
+    frames(p, 3);
+    ui = p.call("ui.inspect")["result"];
+    const float before = ui["pages"][page][0].get<float>();
+    ASSERT_LT(before, ui["canvasRect"][0].get<float>() + ui["canvasRect"][2].get<float>()) << "its page is in view";
+    ASSERT_GT(before, first_x + 1) << "to the right of the first page";
+    const Json nav = pane(p, "nav_pane");
+    ASSERT_EQ(nav["headings"].size(), 2u) << nav.dump();
+    click_rect(p, nav["headings"][1]["rect"]);
+    frames(p, 6);
+    ui = p.call("ui.inspect")["result"];
+    EXPECT_EQ(run(p, "document.selection")["result"]["focus"]["path"], Json::array({31}));
+    EXPECT_NEAR(ui["pages"][page][0].get<float>(), left + 18, 1.5) << "the page 18 points from the view's left";
+}
+
 }  // namespace panes_program_test

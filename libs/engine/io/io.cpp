@@ -227,15 +227,6 @@ Result html_from_disk(const fs::path& path, std::string_view bytes, const geom::
     return Opened{std::move(*d), false, std::move(losses)};
 }
 
-// A new document on the region's paper.
-Result blank(const geom::Region& region) {
-    Opened o{doc::Document{}, false, {}};
-    const auto paper = region.paper_size();
-    o.document.lastSection.pageW = paper.width;
-    o.document.lastSection.pageH = paper.height;
-    return o;
-}
-
 Result open_json(std::string_view name, std::string_view bytes) {
     auto d = docjson::document_from_json(bytes);
     if (!d) return fail(std::string(name) + ": " + d.error().text());
@@ -353,6 +344,19 @@ bool is_html_page(std::string_view bytes) {
     return false;
 }
 
+// Bytes that begin, past a byte order mark and white space, with a tag.
+bool is_markup(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    const std::size_t lead = bytes.find_first_not_of(" \t\r\n");
+    return lead != std::string_view::npos && bytes[lead] == '<';
+}
+
+// A binary document's refusal for want of the right password.
+bool is_password_failure(std::string_view text) {
+    return text.find("this document is protected with a password") != std::string_view::npos ||
+           text.find("the password is incorrect") != std::string_view::npos;
+}
+
 // What a file that is not a document holds, for the refusal.
 std::string what_it_holds(std::string_view bytes) {
     const struct {
@@ -385,7 +389,10 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
     switch (signature(bytes)) {
     case Signature::compound:
         if (crypto::is_encrypted(bytes)) return package(bytes, password);
-        return binary(bytes, password);
+        if (Result r = binary(bytes, password); r || is_password_failure(r.error().message()))
+            return r;
+        else
+            return fail(can_not_open(name, r.error().message()));
     case Signature::zip:
         if (package_kind(bytes) == PackageKind::open_document_text) return lightweight(name, "odt", bytes, region);
         return plain_package(bytes, name);
@@ -394,6 +401,9 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
     case Signature::none:
         break;
     }
+    // Text opens as text; markup (XML of a format no reader takes) does not: shown as text, the
+    // document would be its tags.
+    if (formats::txt::is_text(bytes) && !is_markup(bytes)) return lightweight(name, "txt", bytes, region);
     if (ext.empty()) return fail(std::string(name) + ": not a document or text file Velmarrow Dore can open");
     return fail(std::string(name) + ": unsupported format `." + std::string(ext) + "` (not a document or text file)");
 }
@@ -402,8 +412,6 @@ namespace {
 
 Result open_bytes_read(std::string_view name, std::string_view bytes, std::optional<std::string_view> password,
                        const geom::Region& region) {
-    // An empty file is a blank document, whatever its name says it holds.
-    if (bytes.empty()) return finish(blank(region));
     const std::string ext = extension(name);
     if (ext.empty()) return finish(open_by_content(name, ext, bytes, password, region));
     if ((ext == "doc" || ext == "dot" || is_package_ext(ext)) && crypto::is_encrypted(bytes))

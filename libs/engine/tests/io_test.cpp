@@ -64,6 +64,7 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
     const std::string odt = quirewell::testing::file_bytes(fixture("odt/mergedCells.odt"));
     const std::string text = "# Title\n\nSome \\emph{text}.\n";
     const std::string empty;
+    const std::string blob("\x01\x02\x00\x03\xfe\xff\x00\x10", 8);
     struct Case {
         const char* name;
         const std::string* bytes;
@@ -102,13 +103,17 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         {"flat.docx", &flat, true, ""},
         {"flat.dot", &flat, true, ""},
         {"binary.xml", &doc, true, ""},
-        // An empty file is a blank document under any name.
-        {"empty.docx", &empty, true, ""},
-        {"empty.doc", &empty, true, ""},
-        {"empty.odt", &empty, true, ""},
+        // Empty bytes are what their name's reader makes of them: no package, but empty text.
+        {"empty.docx", &empty, false, "*"},
         {"empty", &empty, true, ""},
+        {"empty.xyz", &empty, true, ""},
+        // Text under a name no reader takes, or under none, opens as text; markup does not.
+        {"data.xyz", &text, true, ""},
+        {"data", &text, true, ""},
         {"data.xyz", &wml, false, "unsupported format `.xyz` (not a document or text file)"},
         {"data", &wml, false, "not a document or text file Velmarrow Dore can open"},
+        {"data.xyz", &blob, false, "unsupported format `.xyz` (not a document or text file)"},
+        {"data", &blob, false, "not a document or text file Velmarrow Dore can open"},
     };
     for (const auto& c : cases) {
         auto r = io::open_bytes_in(c.name, *c.bytes, std::nullopt, geom::Region{});
@@ -118,7 +123,9 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
             EXPECT_GT(r->document.paragraph_count(), 0u) << c.name;
         } else {
             ASSERT_FALSE(r) << c.name;
-            EXPECT_EQ(r.error().message(), std::string(c.name) + ": " + c.message);
+            if (std::string_view(c.message) != "*") {  // else the reader's own text
+                EXPECT_EQ(r.error().message(), std::string(c.name) + ": " + c.message);
+            }
         }
     }
     // A damaged package reached by its signature names the file.
@@ -127,6 +134,15 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
     ASSERT_FALSE(r);
     EXPECT_TRUE(r.error().message().starts_with("cut.doc: not a document Velmarrow Dore can open ("))
         << r.error().message();
+    // So does a damaged binary document under another name; under its own, the reader's text.
+    const std::string cut_doc = doc.substr(0, 2048);
+    r = io::open_bytes_in("cut.docx", cut_doc, std::nullopt, geom::Region{});
+    ASSERT_FALSE(r);
+    EXPECT_TRUE(r.error().message().starts_with("cut.docx: not a document Velmarrow Dore can open ("))
+        << r.error().message();
+    r = io::open_bytes_in("cut.doc", cut_doc, std::nullopt, geom::Region{});
+    ASSERT_FALSE(r);
+    EXPECT_FALSE(r.error().message().starts_with("cut.doc:")) << r.error().message();
 }
 
 TEST(IoOpen, LegacyBinaryDocuments) {

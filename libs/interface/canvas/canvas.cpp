@@ -47,6 +47,7 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/panes/read_aloud_player.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/records.hpp"
@@ -1019,7 +1020,7 @@ void link_tip(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
     c.link_tip = link_under(app, laid, at->page, *h, at->x, at->y);
     if (!c.link_tip) return;
     const std::string hint = i18n::fmt(i18n::t("{key}+Click to follow link"), {{"key", "Ctrl"}});
-    ImGui::SetTooltip("%s\n%s", link_tip_text(s.doc, *c.link_tip).c_str(), hint.c_str());
+    widgets::tooltip("%s\n%s", link_tip_text(s.doc, *c.link_tip).c_str(), hint.c_str());
 }
 
 }  // namespace
@@ -1231,10 +1232,16 @@ void draw_page(ImDrawList* dl, const theme::Tokens& t, const engine::Session& s,
     // A page showing only a band is clipped to it, a little wider than the page.
     const bool cut = from > 0 || to < r.h;
     if (cut) dl->PushClipRect(ImVec2(r.x - 4, r.y + from), ImVec2(r.x + r.w + 4, r.y + to), true);
-    // The shadow shows only beside and below the page: only those strips are filled, as each
-    // layer drawn over the whole page costs a software rasteriser a full page of pixels.
-    dl->AddRectFilled(ImVec2(r.x + r.w, r.y + 2), ImVec2(r.x + r.w + 1, r.y + r.h + 2), col(t.shadow));
-    dl->AddRectFilled(ImVec2(r.x + 1, r.y + r.h), ImVec2(r.x + r.w, r.y + r.h + 2), col(t.shadow));
+    // The shadow is the page moved 2 down and grown by 1.5 on every side, under the paper: only
+    // the strips the paper leaves showing are filled (left, right, below, without overlapping), as
+    // each layer drawn over the whole page costs a software rasteriser a full page of pixels.
+    {
+        const float x0 = r.x - 1.5f, x1 = r.x + r.w + 1.5f, y0 = r.y + 0.5f, y1 = r.y + r.h + 3.5f;
+        const ImU32 shade = col(t.shadow);
+        dl->AddRectFilled(ImVec2(x0, y0), ImVec2(r.x, y1), shade, 1.0f, ImDrawFlags_RoundCornersLeft);
+        dl->AddRectFilled(ImVec2(r.x + r.w, y0), ImVec2(x1, y1), shade, 1.0f, ImDrawFlags_RoundCornersRight);
+        dl->AddRectFilled(ImVec2(r.x, r.y + r.h), ImVec2(r.x + r.w, y1), shade);
+    }
     // A page image is opaque, paper and all: the paper is drawn only where there is none.
     const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
     if (tex && (image.y > r.y || image.y + image.h < r.y + r.h)) {
@@ -1476,7 +1483,14 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     // Keep the caret in view: scroll the least that shows it with room around it.
     const auto& service = s.services.layout;
     bool caret_beyond = false;
-    if (reading && (c.keep_caret_visible || c.caret_to_top) && !c.read_scroll_target && service.caret_on) {
+    if (reading && c.caret_to_top && service.caret_on) {
+        // A jump to a heading brings its page to the left edge, visible or not.
+        c.read_turn_target.reset();
+        if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
+            if (!s.selects_whole_story()) s.caret_page = caret->page;
+            if (caret->page < g.pages.size()) c.read_scroll_target = std::max(g.pages[caret->page].x - 18, 0.0f);
+        }
+    } else if (reading && c.keep_caret_visible && !c.read_scroll_target && service.caret_on) {
         // A caret outside the view brings its page to the left edge; a visible one stays.
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page);
             caret && caret->page < g.pages.size()) {
@@ -1662,9 +1676,22 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             shown.push_back(part);
             if (!pp.current) ++c.pages_unshown;
         }
-        draw_page(dl, t, s, marks, opaque, *laid, pp.index, pp.rect, pp.band, pp.texture, pp.image, pp.snapped,
-                  g.scale);
     }
+    // The workspace around the pages, without filling under them; first, so that what the pages
+    // cast on it (their shadows, the seams of hidden white space) lies over it.
+    {
+        const std::vector<ScreenRect> workspace = uncovered(area, shown);
+        const ImU32 workspace_color = col(t.workspace);
+        const bool filled =
+            opaque.fills && !workspace.empty() && (workspace_color & IM_COL32_A_MASK) == IM_COL32_A_MASK;
+        if (filled) dl->AddCallback(opaque.fills, opaque.data);
+        for (const ScreenRect& r : workspace) draw_rect(dl, r, workspace_color);
+        if (filled) dl->AddCallback(opaque.end, opaque.data);
+    }
+    for (const PassPage& pp : drawn.pages)
+        if (pp.visible)
+            draw_page(dl, t, s, marks, opaque, *laid, pp.index, pp.rect, pp.band, pp.texture, pp.image, pp.snapped,
+                      g.scale);
     // The pages still to be laid out, as blank pages of the last one's size.
     if (to_come && !g.pages.empty()) {
         const ImU32 paper = s.view.darkMode ? IM_COL32(0x33, 0x33, 0x33, 255) : IM_COL32(255, 255, 255, 255);
@@ -1689,13 +1716,6 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             if (y + 1 >= area.y && y <= area.y + area.h)
                 dl->AddRectFilled(ImVec2(r.x, y), ImVec2(r.x + r.w, y + 1), col(t.border_strong));
         }
-    // The workspace around the pages, without filling under them.
-    const std::vector<ScreenRect> workspace = uncovered(area, shown);
-    const ImU32 workspace_color = col(t.workspace);
-    const bool filled = opaque.fills && !workspace.empty() && (workspace_color & IM_COL32_A_MASK) == IM_COL32_A_MASK;
-    if (filled) dl->AddCallback(opaque.fills, opaque.data);
-    for (const ScreenRect& r : workspace) draw_rect(dl, r, workspace_color);
-    if (filled) dl->AddCallback(opaque.end, opaque.data);
     // Images of pages more than three views above or below, or a view's width aside, are let go.
     evict(cache, pass);
 

@@ -386,7 +386,8 @@ void context_step(ZuvaApp& app, const layout::DocLayout& laid, bool hovered, boo
     engine::Session& s = *app.session;
     const ImGuiIO& io = ImGui::GetIO();
     bool open = false;
-    const bool secondary = io.MouseClicked[1] && hovered && !autoscrolling;
+    // A long touch is a secondary click.
+    const bool secondary = (io.MouseClicked[1] || app.long_touched) && hovered && !autoscrolling;
     if (secondary) {
         const float px = io.MousePos.x, py = io.MousePos.y;
         const bool known = std::isfinite(px) && std::isfinite(py) && px > -1e6f;

@@ -365,6 +365,19 @@ void global_shortcuts(ZuvaApp& app, const InputQueue& events, bool text_field_ac
     }
 }
 
+namespace {
+
+// Whether the key map gives the pressed chord to Copy.
+bool copy_chord(const ZuvaApp& app, const InputEvent& e) {
+    const engine::Session& s = *app.session;
+    const auto name = key_name(e.key);
+    if (!name) return false;
+    const auto* record = s.keymap.resolve(*s.registry, combo(e.mods, *name, true));
+    return record && record->id == "edit.copy";
+}
+
+}  // namespace
+
 void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
     using K = InputEvent::Kind;
     canvas::CanvasState& c = app.canvas;
@@ -376,6 +389,12 @@ void canvas_events(ZuvaApp& app, const InputQueue& events, const Mods& held) {
             if (e.key == SDL_SCANCODE_ESCAPE) {
                 (void)app.run("view.printLayout", Json::object());
                 return;
+            }
+            // The copy chord puts the selected text on the clipboard; no command runs.
+            if (copy_chord(app, e)) {
+                if (const std::string text = app.session->selected_text(); !text.empty())
+                    ImGui::SetClipboardText(text.c_str());
+                continue;
             }
             if (e.mods.alt || e.mods.ctrl || e.mods.shift || e.mods.command) continue;
             if (e.key == SDL_SCANCODE_LEFT || e.key == SDL_SCANCODE_PAGEUP) canvas::turn_read_page(app, false);

@@ -112,7 +112,7 @@ void highlight_menu(ZuvaApp& app, MenuPlace place) {
             ImGui::CloseCurrentPopup();
         }
         // The swatches go by their English names.
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
+        if (ImGui::IsItemHovered()) widgets::tooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
         ImGui::GetWindowDrawList()->AddRectFilled(p, ImVec2(p.x + 18, p.y + 18),
                                                   IM_COL32(h.rgb >> 16, (h.rgb >> 8) & 0xFF, h.rgb & 0xFF, 255), 2);
         // An outline keeps the white swatch apart from the menu's own white.

@@ -12,6 +12,7 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
+#include "engine/cmd/objects/handlers.hpp"
 #include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
@@ -179,6 +180,9 @@ bool select_at(ZuvaApp& app, const layout::DocLayout& laid, const std::vector<Sc
     const auto g = grab_at(app, laid, pages, scale, px, py);
     if (!g) return false;
     const doc::Pos at = g->hit.pos();
+    // One of several objects picked together keeps them all picked.
+    const std::vector<doc::Pos> picked = engine::cmd::objects::picked_objects(s);
+    if (std::find(picked.begin(), picked.end(), at) != picked.end()) return true;
     (void)app.run("select.range", Json{{"anchor", engine::cmd::pos_json(at)},
                                        {"focus", engine::cmd::pos_json(doc::Pos{at.story, at.path, at.off + 3})}});
     return true;
@@ -307,6 +311,11 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
         }
         return;
     }
+    // The objects picked together, each with a plain frame; the active one gets its own below.
+    for (const doc::Pos& at : engine::cmd::objects::picked_objects(*app.session))
+        if (auto h = layout::hit::object(laid, at, caret_page(app)))
+            if (auto r = screen_rect(*h, laid, pages, scale))
+                frame::paint(dl, t, *r, false, false, false, angle_of(*h));
     const auto act = active(app, laid);
     if (!act) return;
     const auto r = screen_rect(act->hit, laid, pages, scale);

@@ -208,6 +208,7 @@ bool PageCache::store(std::size_t index, std::uint64_t key, const render::Render
         entries.erase(it);
     }
     if (!texture) return false;
+    host->name_texture(texture, "page" + std::to_string(index));
     entries.emplace(index, Entry{key, texture, image.width, image.height, top, length, std::move(draws), made});
     return true;
 }

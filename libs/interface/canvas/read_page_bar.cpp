@@ -46,7 +46,7 @@ nlohmann::json read_page_bar(ZuvaApp& app, ReadScroll& scroll, float page_width,
         const bool clicked = widgets::button((std::string(label) + id).c_str());
         ImGui::EndDisabled();
         drawn[forward ? "next" : "previous"] = {{"rect", item_rect()}, {"enabled", enabled}, {"tip", tip}};
-        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
+        if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) widgets::tooltip("%s", i18n::t(tip).c_str());
         if (clicked && enabled)
             if (auto target = step_target(scroll, page_width, scale, forward)) scroll.target = target;
     };

@@ -18,6 +18,7 @@
 #include "interface/canvas/table_ruler.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface::canvas::rulers {
@@ -121,7 +122,7 @@ void drag_handle(ZuvaApp& app, const char* id, ImVec2 a, ImVec2 b, ImGuiMouseCur
     if (under) ImGui::SetItemAllowOverlap();
     const bool active = ImGui::IsItemActive();
     if (ImGui::IsItemHovered() || active) ImGui::SetMouseCursor(cursor);
-    if (ImGui::IsItemHovered() && !active && tip) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
+    if (ImGui::IsItemHovered() && !active && tip) widgets::tooltip("%s", i18n::t(tip).c_str());
     if (!active) return;
     const ImVec2 m = ImGui::GetIO().MousePos;
     if (!std::isfinite(m.x) || !std::isfinite(m.y) || m.x < -1e6f) return;

@@ -14,6 +14,7 @@
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/pass.hpp"
 #include "layout/page/records.hpp"
@@ -60,7 +61,7 @@ void grip(ZuvaApp& app, const layout::DocLayout& laid, const ScreenRect& r, bool
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
         ImGui::SetMouseCursor(column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
         if (!ImGui::IsItemActive())
-            ImGui::SetTooltip("%s", i18n::t(column ? "Table Column Width" : "Table Row Height").c_str());
+            widgets::tooltip("%s", i18n::t(column ? "Table Column Width" : "Table Row Height").c_str());
     }
     if (ImGui::IsItemActivated()) table_resize::grab(app, laid, page, px, py);
 }

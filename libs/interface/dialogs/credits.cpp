@@ -71,7 +71,7 @@ void name_link(ZuvaApp& app, const Contributor& c, NameStyle style) {
         app.host->open_url(profile(c));
     ImGui::PopID();
     ImGui::PopStyleColor();
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", c.summary().c_str());
+    if (ImGui::IsItemHovered()) widgets::tooltip("%s", c.summary().c_str());
 }
 
 void table(ZuvaApp& app, View& view, const std::vector<const Contributor*>& order) {
@@ -90,7 +90,7 @@ void table(ZuvaApp& app, View& view, const std::vector<const Contributor*>& orde
             }
         }
         ImGui::PopID();
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t(long_name(col)).c_str());
+        if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t(long_name(col)).c_str());
     }
     for (const Contributor* c : order) {
         ImGui::TableNextColumn();
@@ -230,7 +230,7 @@ void contributors_ui(ZuvaApp& app) {
     }
     ImGui::SameLine();
     if (widgets::small_button(view.ascending ? "\u25B2" : "\u25BC")) view.ascending = !view.ascending;
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Reverse the order").c_str());
+    if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Reverse the order").c_str());
     ImGui::SameLine();
     ImGui::TextDisabled("|");
     const char* layouts[] = {"Grab bag", "Table"};

@@ -213,7 +213,7 @@ void ribbon_page(ZuvaApp& app, dialogs_ribbon::RibbonForm& form, float height) {
         if (dialogs_ribbon::change(app, form, Json{{"add", add}})) sel = TreeItem{sel.tab, sel.group, form.command};
     }
     if (!can_add && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%s", i18n::t("Pick a custom group (New Group makes one)").c_str());
+        widgets::tooltip("%s", i18n::t("Pick a custom group (New Group makes one)").c_str());
     if (button("<< Remove", in_group || custom_tab, 96)) {
         if (dialogs_ribbon::change(app, form, Json{{"remove", dialogs_ribbon::address(sel)}})) {
             if (sel.command)

@@ -176,7 +176,7 @@ bool chart_type_ui(ZuvaApp& app, ChartTypeForm& f) {
         const bool hovered = ImGui::IsItemHovered();
         const bool twice = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
         const std::string label = i18n::t(k.label);
-        if (hovered) ImGui::SetTooltip("%s", label.c_str());
+        if (hovered) widgets::tooltip("%s", label.c_str());
         mark_item("chart." + std::string(k.id));
         const bool selected = f.type == k.type;
         ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -313,7 +313,7 @@ bool remove_button(const std::string& id, bool enabled, const char* tip) {
     ImGui::BeginDisabled(!enabled);
     const bool clicked = widgets::button(("\u00D7##" + id).c_str(), ImVec2(22, 20));
     ImGui::EndDisabled();
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) widgets::tooltip("%s", i18n::t(tip).c_str());
     return clicked && enabled;
 }
 

@@ -325,7 +325,7 @@ void field_options(ZuvaApp&, FieldForm& f) {
             const std::string caption = engine::cmd::insert::format_date(pattern);
             ImGui::PushID(static_cast<int>(i));
             if (widgets::selectable(caption.c_str(), f.dateFormat == pattern)) f.dateFormat = pattern;
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", pattern.c_str());
+            if (ImGui::IsItemHovered()) widgets::tooltip("%s", pattern.c_str());
             mark_item("field.date." + std::to_string(i));
             ImGui::PopID();
         }

@@ -200,7 +200,7 @@ std::pair<bool, bool> layout_tile(const LayoutText& l, bool selected, const std:
     const bool hovered = ImGui::IsItemHovered();
     const bool twice = hovered && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
     const std::string label = i18n::t(l.title);
-    if (hovered) ImGui::SetTooltip("%s", label.c_str());
+    if (hovered) widgets::tooltip("%s", label.c_str());
     dialogs::mark_item("smartArt." + std::string(l.id));
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const ImVec2 e(o.x + kTile, o.y + kTile);

@@ -291,7 +291,7 @@ bool draw(ZuvaApp& app, IconsForm& f) {
                 dl->AddRect(min, max, t.border.packed(), 4);
             }
             icons::library(dl, icon.id, min.x + 12, min.y + 12, 32, 32, t.icon);
-            if (hovered) ImGui::SetTooltip("%s", i18n::t(icon.label).c_str());
+            if (hovered) widgets::tooltip("%s", i18n::t(icon.label).c_str());
             if (clicked || twice) f.selected = id;
             if (twice) accept = true;
         }

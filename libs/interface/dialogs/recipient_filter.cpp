@@ -179,7 +179,7 @@ void filter_panel(RecipientFilter& form, const std::vector<std::string>& fields)
             ImGui::TableSetColumnIndex(4);
             if (widgets::button("\u00D7")) remove = i;
             mark_item("rf_remove." + std::to_string(i));
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Remove condition").c_str());
+            if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Remove condition").c_str());
             ImGui::PopID();
         }
         ImGui::EndTable();

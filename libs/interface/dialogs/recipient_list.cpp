@@ -43,7 +43,7 @@ bool remove_button(const char* tooltip, bool enabled, float& width) {
     const bool clicked = widgets::button("\u00D7", ImVec2(18, 18));
     ImGui::EndDisabled();
     width = std::max(18.0f, ImGui::GetItemRectSize().x);
-    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip("%s", i18n::t(tooltip).c_str());
+    if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) widgets::tooltip("%s", i18n::t(tooltip).c_str());
     return clicked && enabled;
 }
 

@@ -157,7 +157,7 @@ void source_list(const std::vector<doc::Source>& sources, std::optional<std::siz
             const std::string shown = widgets::fit_text(line, room);
             ImGui::PushID(static_cast<int>(i));
             if (widgets::selectable(shown.c_str(), selected == i)) selected = i;
-            if (shown != line && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", line.c_str());
+            if (shown != line && ImGui::IsItemHovered()) widgets::tooltip("%s", line.c_str());
             dialogs::mark_item("sources.row." + std::to_string(i));
             ImGui::PopID();
         }

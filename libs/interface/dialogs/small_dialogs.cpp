@@ -59,13 +59,11 @@ void about_page(ZuvaApp& app) {
     ImGui::Dummy(ImVec2(0, 6));
     for (const AboutLink& link : kAboutLinks) {
         const std::string label = i18n::t(link.label);
-        ImGui::PushStyleColor(ImGuiCol_Text, theme::Tokens::get().accent.packed());
-        if (widgets::selectable(label.c_str(), false, 0, ImGui::CalcTextSize(label.c_str()))) {
+        if (widgets::link(label.c_str())) {
             app.canvas.open_url = std::string(link.url);
             if (app.host) app.host->request_repaint();
         }
-        ImGui::PopStyleColor();
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", link.url);
+        if (ImGui::IsItemHovered()) widgets::tooltip("%s", link.url);
     }
     ImGui::Dummy(ImVec2(0, 6));
     fonts::push(fonts::Family::proportional, 11);

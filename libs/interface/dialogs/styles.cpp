@@ -456,7 +456,7 @@ bool draw(ZuvaApp& app, ManageStylesForm& f) {
         ImGui::EndDisabled();
         mark_item("delete", !built_in);
         if (built_in && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-            ImGui::SetTooltip("%s", i18n::t("Built-in styles can't be deleted.").c_str());
+            widgets::tooltip("%s", i18n::t("Built-in styles can't be deleted.").c_str());
 
         if (modify && modify_from_manage(app, f.selected)) {
             memory::remove(manage_shown_key());

@@ -246,9 +246,9 @@ void export_page(ZuvaApp& app) {
         if (widgets::check((i18n::t("Print Markup") + "##print_markup").c_str(), &markup))
             (void)app.run("file.printMarkup", Json{{"value", markup}});
         if (ImGui::IsItemHovered())
-            ImGui::SetTooltip("%s", i18n::t("Comments beside each page and tracked changes in PDFs, prints and images; "
-                                            "a comment list at the end of web pages, Markdown and text.")
-                                        .c_str());
+            widgets::tooltip("%s", i18n::t("Comments beside each page and tracked changes in PDFs, prints and images; "
+                                           "a comment list at the end of web pages, Markdown and text.")
+                                       .c_str());
         ImGui::Dummy(ImVec2(0, 12 - ImGui::GetStyle().ItemSpacing.y));
         print_page::show(app);
         return;

@@ -73,7 +73,7 @@ bool icon_button(const char* id, std::string_view icon, const std::string& toolt
     const float side = 16;
     icons::paint(dl, icon, at.x + (size.x - side) / 2, at.y + (size.y - side) / 2, side, enabled ? t.text : t.faint,
                  enabled ? t.accent : t.faint);
-    if (hovered) ImGui::SetTooltip("%s", tooltip.c_str());
+    if (hovered) widgets::tooltip("%s", tooltip.c_str());
     ImGui::PopID();
     return clicked && enabled;
 }

@@ -15,6 +15,7 @@
 #include "engine/settings/prefs.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
+#include "interface/arrivals.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/language_names.hpp"
@@ -69,7 +70,7 @@ void flag(ZuvaApp& app, const char* label, const char* key, bool value) {
 void command_box(ZuvaApp& app, const char* label, const char* command, bool value, const char* tip = nullptr) {
     bool v = value;
     bool changed = widgets::check(i18n::t(label).c_str(), &v);
-    if (tip && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t(tip).c_str());
+    if (tip && ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t(tip).c_str());
     if (changed) (void)app.run(command, Json{{"value", v}});
 }
 
@@ -138,7 +139,7 @@ void general(ZuvaApp& app) {
         if (widgets::button(i18n::t("Make Velmarrow Dore the default for Dore documents\u2026").c_str()))
             (void)app.make_default_app();
         if (ImGui::IsItemHovered())
-            ImGui::SetTooltip(
+            widgets::tooltip(
                 "%s",
                 i18n::t("Opens .docx, .doc, .rtf and .odt files and Dore templates with Velmarrow Dore from now on.")
                     .c_str());
@@ -345,8 +346,21 @@ void proofing(ZuvaApp& app) {
 
 void save(ZuvaApp& app) {
     section("Save documents");
-    widgets::check(i18n::t("AutoSave documents you have saved in Velmarrow Dore").c_str(), &app.session->autosave);
-    dialogs::mark_item("autosave");
+    // Where the platform writes no files at all, AutoSave cannot be had: the box is off and says
+    // why; any other reason it waits for leaves the switch to the user, as file.autosave does.
+    const auto block = arrivals::autosave_block(app.session->path, app.user_saved_path,
+                                                static_cast<bool>(app.platform_hooks.download));
+    const bool impossible = block && block->kind == arrivals::AutoSaveBlock::Kind::browser;
+    bool on = app.session->autosave && !impossible;
+    ImGui::BeginDisabled(impossible);
+    if (widgets::check(i18n::t("AutoSave documents you have saved in Velmarrow Dore").c_str(), &on) && !impossible) {
+        app.session->autosave = on;
+        if (app.host) app.host->request_repaint();
+    }
+    dialogs::mark_item("autosave", !impossible);
+    ImGui::EndDisabled();
+    if (impossible && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
+        widgets::tooltip("%s", block->reason().c_str());
     note("AutoSave writes your changes to the file a moment after you stop typing.");
     gap();
     section("Privacy for this document");

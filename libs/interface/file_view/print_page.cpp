@@ -107,7 +107,7 @@ bool icon_button(const char* icon, const char* caption, bool enabled, const them
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (hovered) {
         dl->AddRectFilled(p, ImVec2(p.x + 26, p.y + 26), col(t.hover), 3);
-        ImGui::SetTooltip("%s", label.c_str());
+        widgets::tooltip("%s", label.c_str());
     }
     icons::paint(dl, icon, p.x + 4, p.y + 4, 18, enabled ? t.icon : t.text_disabled, t.accent);
     return clicked && enabled;
@@ -279,7 +279,7 @@ void preview(ZuvaApp& app, const layout::DocLayout& laid, std::size_t count) {
         if (widgets::slider("##print_zoom", &v, 0.1f, 5.0f, "", ImGuiSliderFlags_Logarithmic,
                             a11y::noting() ? i18n::t("Zoom") : ""))
             s.zoom = std::clamp(v, 0.1f, 5.0f);
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Zoom").c_str());
+        if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Zoom").c_str());
     }
     ImGui::SameLine();
     if (icon_button("plus", "Zoom In", z < 5, t)) s.zoom = stepped_zoom(z, 1);

@@ -131,7 +131,7 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
             if (ImGui::InvisibleButton("##paste", ImVec2(inner, text_h))) paste = i;
             if (ImGui::IsItemHovered()) {
                 dl->AddRectFilled(ImGui::GetItemRectMin(), ImGui::GetItemRectMax(), t.hover.packed(), 3.0f);
-                ImGui::SetTooltip("%s", i18n::t("Paste").c_str());
+                widgets::tooltip("%s", i18n::t("Paste").c_str());
             }
             const Json card = panes::item_rect();
             fonts::push(fonts::Family::proportional, 12.5f);

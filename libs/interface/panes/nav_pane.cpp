@@ -53,7 +53,7 @@ void headings_body(ZuvaApp& app, Json& drawn) {
         fonts::push(list[i].level == 0 ? fonts::Family::semibold : fonts::Family::proportional, 12.5f);
         if (widgets::selectable(list[i].text.c_str(), current == i)) chosen = i;
         fonts::pop();
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", list[i].text.c_str());
+        if (ImGui::IsItemHovered()) widgets::tooltip("%s", list[i].text.c_str());
         drawn["headings"].push_back({{"rect", panes::item_rect()}, {"current", current == i}, {"text", list[i].text}});
         ImGui::PopID();
     }

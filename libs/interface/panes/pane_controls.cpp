@@ -23,7 +23,7 @@ bool clear_button(const char* id, bool enabled, const theme::Tokens& t, std::str
     if (enabled && hovered) dl->AddRectFilled(p, ImVec2(p.x + 22, p.y + 20), t.hover.packed(), 3.0f);
     icons::paint(dl, "clear", p.x + 3, p.y + 2, 16.0f, enabled ? t.icon : t.text_disabled,
                  enabled ? t.accent : t.text_disabled);
-    if (hovered) ImGui::SetTooltip("%s", i18n::t(tooltip).c_str());
+    if (hovered) widgets::tooltip("%s", i18n::t(tooltip).c_str());
     return clicked && enabled;
 }
 

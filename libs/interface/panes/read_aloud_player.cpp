@@ -47,7 +47,7 @@ bool button(const theme::Tokens& t, const char* icon, const std::string& tooltip
     // A disabled icon has no accent: all of it in the disabled ink.
     icons::paint(dl, icon, at.x + inset, at.y + inset, glyph, enabled ? t.icon : t.text_disabled,
                  enabled ? t.accent : t.text_disabled);
-    if (hovered) ImGui::SetTooltip("%s", tooltip.c_str());
+    if (hovered) widgets::tooltip("%s", tooltip.c_str());
     ImGui::PopID();
     return clicked && enabled;
 }
@@ -126,7 +126,7 @@ void speed_row(Command& slot, float controller_rate) {
     }
     ImGui::SameLine();
     if (widgets::small_button("1\u00D7")) leave(slot, "readAloud.speed", Json{{"value", 1.0}});
-    if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Normal speed").c_str());
+    if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Normal speed").c_str());
 }
 
 void body(ZuvaApp& app, const theme::Tokens& t, Command& slot) {
@@ -141,7 +141,7 @@ void body(ZuvaApp& app, const theme::Tokens& t, Command& slot) {
     if (widgets::check(i18n::t("Skip citations & bibliography").c_str(), &skip))
         leave(slot, "readAloud.skipCitations", Json{{"value", skip}});
     if (ImGui::IsItemHovered())
-        ImGui::SetTooltip("%s", i18n::t("Don't read Zotero, Mendeley or EndNote citations and bibliographies").c_str());
+        widgets::tooltip("%s", i18n::t("Don't read Zotero, Mendeley or EndNote citations and bibliographies").c_str());
     const auto error = ra.error();
     if (app.read_aloud_announced && error == app.read_aloud_announced) {
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::ColorConvertU32ToFloat4(col(t.red)));

@@ -273,7 +273,7 @@ bool level_row(const theme::Tokens& t, const char* caption, const std::string& v
     ImDrawList* dl = ImGui::GetWindowDrawList();
     if (!disabled && hovered)
         dl->AddRectFilled(button_at, ImVec2(button_at.x + 22, button_at.y + 20), col(t.hover), 3.0f);
-    if (hovered) ImGui::SetTooltip("%s", i18n::t(button).c_str());
+    if (hovered) widgets::tooltip("%s", i18n::t(button).c_str());
     icons::paint(dl, "clear", button_at.x + 3, button_at.y + 2, 16, disabled ? t.text_disabled : t.icon,
                  disabled ? t.text_disabled : t.accent);
     ImGui::PopID();
@@ -477,7 +477,7 @@ void inspector(ZuvaApp& app, const theme::Tokens& t) {
         });
         ImGui::Dummy(ImVec2(0, 10));
         clear_all = widgets::button(i18n::t("Clear All").c_str());
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Clear All Formatting").c_str());
+        if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Clear All Formatting").c_str());
         buttons["clearAll"] = panes::item_rect();
         ImGui::SameLine();
         styles_pane = widgets::button(i18n::t("Styles Pane").c_str());

@@ -152,7 +152,7 @@ void style_gallery(ZuvaApp& app, const Json& state) {
             }
             ImGui::EndPopup();
         } else if (hovered) {
-            ImGui::SetTooltip("%s", item.name.c_str());
+            widgets::tooltip("%s", item.name.c_str());
         }
         ImGui::PopID();
         ImGui::PopID();
@@ -219,7 +219,7 @@ void style_set_gallery(ZuvaApp& app) {
             dl->AddRect(ImVec2(at.x - 1, at.y - 1), ImVec2(at.x + w + 1, at.y + h + 1), t.border.packed());
             draw_cropped(*texture, at, ImVec2(50, 60), ppp, gallery_tint(false));
         }
-        if (hovered) ImGui::SetTooltip("Style set: %s", set);
+        if (hovered) widgets::tooltip("Style set: %s", set);
         if (clicked) (void)app.run("design.styleSet", Json{{"name", set}});
         ImGui::SameLine(0, 1);
     }
@@ -284,7 +284,7 @@ void table_style_gallery(ZuvaApp& app) {
     for (const Entry& e : entries) {
         const bool clicked = table_style_tile(app, e.id);
         note_tile(app, "Table Styles", "table.style", e.id, false);
-        if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", e.name.c_str());
+        if (ImGui::IsItemHovered()) widgets::tooltip("%s", e.name.c_str());
         if (clicked && app.run("table.style", Json{{"style", e.id}})) app.canvas.focus_request = true;
         ImGui::SameLine();
     }

@@ -168,7 +168,7 @@ void reset_crop_button(Flow& f, bool enabled) {
     ImGui::PopStyleVar();
     fonts::pop();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%s", i18n::t("Reset Crop").c_str());
+        widgets::tooltip("%s", i18n::t("Reset Crop").c_str());
     f.note("button", "picture.crop", "Reset Crop", false, enabled);
     f.took();
     if (clicked) (void)f.app.run("picture.crop", Json{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}});
@@ -549,7 +549,7 @@ void smart_art_layout_gallery(Flow& f, const doc::smart_art::SmartArtSpec& art) 
         const bool hovered = ImGui::IsItemHovered();
         const bool current = l.layout == art.layout;
         const std::string name = i18n::t(l.title);
-        if (hovered) ImGui::SetTooltip("%s", name.c_str());
+        if (hovered) widgets::tooltip("%s", name.c_str());
         f.note("galleryTile", "smartArt.layout", l.title, current, true);
         const ImVec2 e(o.x + kTileW, o.y + kTileH);
         dl->AddRectFilled(o, e, (current ? t.accent_soft : hovered ? t.hover : t.field).packed(), 3);
@@ -667,7 +667,7 @@ void equation(Flow& f) {
             // Leaving the equation is a plain button of its own, not a command button.
             f.place();
             const bool close = widgets::button(i18n::t("Close Equation").c_str());
-            if (ImGui::IsItemHovered()) ImGui::SetTooltip("%s", i18n::t("Leave the equation (Esc)").c_str());
+            if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Leave the equation (Esc)").c_str());
             f.note("button", "equation.exit", "Close Equation", false, true);
             f.took();
             if (close) {

@@ -94,7 +94,7 @@ bool scroll_button(const char* text, bool enabled, const std::string& hover) {
     ImGui::PopStyleVar();
     if (!enabled) ImGui::EndDisabled();
     if (!hover.empty() && ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled))
-        ImGui::SetTooltip("%s", hover.c_str());
+        widgets::tooltip("%s", hover.c_str());
     return clicked && enabled;
 }
 
@@ -162,7 +162,7 @@ void math_menu_button(ZuvaApp& app, std::string_view face, std::string_view labe
     for (std::size_t i = 0; i < lines.size(); ++i)
         widgets::label_line(dl, lines[i], fonts::Family::proportional, kCaptionSize, t.text, i + 1 == lines.size(), cx,
                             p.y + 36 + 13 * static_cast<float>(i));
-    if (hovered) ImGui::SetTooltip("%s", flat(shown).c_str());
+    if (hovered) widgets::tooltip("%s", flat(shown).c_str());
     drop_down(app, clicked, "##math_menu_popup", ImVec2(p.x, q.y), 260, flat(std::string(label)), "", menu);
     ImGui::PopID();
 }
@@ -196,7 +196,7 @@ InsertParts insert_button(ZuvaApp& app, const MenuFn& menu) {
     widgets::label_line(dl, caption, fonts::Family::proportional, kCaptionSize, why ? t.text_disabled : t.text, true,
                         cx, p.y + 36);
     // The hover text names the shortcut itself: the command tooltip would name it a second time.
-    if (top_hovered) ImGui::SetTooltip("%s", i18n::t("Insert a new equation (Alt+=)").c_str());
+    if (top_hovered) widgets::tooltip("%s", i18n::t("Insert a new equation (Alt+=)").c_str());
     if (top_clicked && !why) {
         (void)app.run(kCommand, Json::object());
         app.canvas.focus_request = true;
@@ -237,7 +237,7 @@ bool symbol_button(ZuvaApp& app, char32_t symbol) {
     // The symbol as one run of its own: "√" is the character, not an empty radical.
     const doc::math::Row nodes{doc::math::MNode{doc::math::MRun(text)}};
     paint_math(app, a.min, a.max, "sym:" + text, text, 11, &nodes, false);
-    if (a.hovered) ImGui::SetTooltip("%s", symbol_hover(symbol).c_str());
+    if (a.hovered) widgets::tooltip("%s", symbol_hover(symbol).c_str());
     return a.clicked;
 }
 

@@ -131,7 +131,7 @@ void Flow::folded_group(std::string_view title, const std::string& shown, const 
         dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + size.x, y0 + 84), (held ? t.pressed : t.hover).packed(), 4);
     icons::paint(dl, icon, x0 + size.x * 0.5f - 16, y0 + 2, 32, t.icon, t.accent);
     widgets::label_line(dl, shown, fonts::Family::proportional, 11.5f, t.text, true, x0 + size.x * 0.5f, y0 + 40);
-    if (hovered) ImGui::SetTooltip("%s", shown.c_str());
+    if (hovered) widgets::tooltip("%s", shown.c_str());
     if (clicked) ImGui::OpenPopup("##folded_popup");
     ImGui::SetNextWindowPos(ImVec2(x0, y0 + 84));
     if (ImGui::BeginPopup("##folded_popup")) {
@@ -250,7 +250,7 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
         if (noting) a11y::note_item({.role = a11y::Role::button, .name = settings, .enabled = enabled});
         if (hovered) {
             dl->AddRectFilled(ImVec2(p.x - 2, p.y - 2), ImVec2(p.x + 13, p.y + 13), t.hover.packed(), 2);
-            ImGui::SetTooltip("%s", settings.c_str());
+            widgets::tooltip("%s", settings.c_str());
         }
         icons::paint(dl, "launcher", p.x, p.y, 11, t.text_muted, t.accent);
         if (clicked) widgets::run_reporting(app, launcher);

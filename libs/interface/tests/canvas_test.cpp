@@ -1073,6 +1073,29 @@ TEST(CanvasKeys, TypingAndTheKeyMapReachTheDocument) {
     EXPECT_EQ(body_text(app), "abX\xE6\x97\xA5\xC2\xA9@\xC2\xA9k");
 }
 
+// In read mode nothing types, but the copy chord puts the selected text on the clipboard
+// without a command; with nothing selected the clipboard keeps what it held.
+TEST(CanvasKeys, ReadModeCopiesTheSelectedTextAndTypesNothing) {
+    ToolkitContext toolkit;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("Read this line")), PlatformHooks{},
+                nullptr);
+    app.session->view.readMode = true;
+    ASSERT_TRUE(app.session->run("select.range", Json{{"anchor", {{"story", "body"}, {"path", {0}}, {"off", 5}}},
+                                                      {"focus", {{"story", "body"}, {"path", {0}}, {"off", 9}}}}));
+    Mods command;
+    command.command = true;
+    ImGui::SetClipboardText("before");
+    const uint64_t edits = app.session->edit_generation;
+    keys::canvas_events(app, {text("x"), key(sc("C"), command)}, {});
+    EXPECT_STREQ(ImGui::GetClipboardText(), "this");
+    EXPECT_EQ(body_text(app), "Read this line") << "no typing in read mode";
+    EXPECT_EQ(app.session->edit_generation, edits);
+    app.session->selection = engine::Selection::caret(doc::Pos::body(0, 2));
+    ImGui::SetClipboardText("kept");
+    keys::canvas_events(app, {key(sc("C"), command)}, {});
+    EXPECT_STREQ(ImGui::GetClipboardText(), "kept");
+}
+
 // Mod+Q quits unless the user gave the chord to a command.
 TEST(CanvasKeys, ModQQuitsUnlessTheUserBoundIt) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("ab")), PlatformHooks{}, nullptr);

@@ -1261,5 +1261,80 @@ TEST(EquationCaret, TheCaretStandsAtTheSlotOfTheEquationsCaretPosition) {
     EXPECT_FLOAT_EQ(c->x, text_caret->x);
 }
 
+// A finger held still on the screen is a long touch: after the hold time, once per press; a
+// finger that moves off or is lifted first, and a mouse press, are none.
+TEST(LongTouch, AFingerHeldStillForTheHoldTimeOnce) {
+    using K = InputEvent::Kind;
+    auto press = [](bool touch, double at) {
+        InputEvent e;
+        e.kind = K::pointer_button;
+        e.x = 100, e.y = 100, e.pressed = true, e.touch = touch, e.arrived_ms = at;
+        return e;
+    };
+    auto moved = [](float dx) {
+        InputEvent e;
+        e.kind = K::pointer_moved;
+        e.x = 100 + dx, e.y = 100, e.touch = true;
+        return e;
+    };
+    InputEvent lift = press(true, 0);
+    lift.pressed = false;
+    InputEvent secondary = press(true, 1000);
+    secondary.button = Button::secondary;
+    const struct {
+        const char* what;
+        std::vector<InputEvent> events;
+        bool long_touch;
+    } cases[] = {
+        {"finger held", {press(true, 1000)}, true},
+        {"finger moved within the slop", {press(true, 1000), moved(5)}, true},
+        {"finger moved off", {press(true, 1000), moved(7)}, false},
+        {"finger lifted", {press(true, 1000), lift}, false},
+        {"mouse held", {press(false, 1000)}, false},
+        {"a second button leaves the finger held", {press(true, 1000), secondary}, true},
+    };
+    for (const auto& c : cases) {
+        LongTouch t;
+        for (const InputEvent& e : c.events) t.note(e);
+        EXPECT_FALSE(t.due(1799)) << c.what;
+        if (c.long_touch) {
+            EXPECT_NEAR(t.wait_ms(1700).value_or(-1), 100, 1e-9) << c.what;
+        }
+        EXPECT_EQ(t.due(1800), c.long_touch) << c.what;
+        EXPECT_FALSE(t.due(2500)) << c.what << ": once per press";
+        EXPECT_FALSE(t.wait_ms(2500)) << c.what;
+    }
+}
+
+// The window's events reach the pages through the app's input queue: a finger held on the pages
+// opens the context menu as a secondary click does; a mouse press held as long opens nothing.
+TEST(CanvasContextMenu, ALongTouchOpensTheMenu) {
+    for (const bool touch : {true, false}) {
+        SCOPED_TRACE(touch ? "finger" : "mouse");
+        ToolkitContext toolkit;
+        auto app = app_with(doc::Document::from_text("Some words."));
+        app->startup_frames = ZuvaApp::kStartupFrames;
+        InputEvent press;
+        press.kind = InputEvent::Kind::pointer_button;
+        press.x = 100, press.y = 100, press.pressed = true, press.touch = touch;
+        press.arrived_ms = input_clock_ms();
+        app->window_input.push_back(press);
+        const layout::DocLayout laid;
+        int long_touches = 0;
+        for (int i = 0; i < 4; ++i) {
+            // The press is held for the hold time after its frame.
+            if (i == 1) app->long_touch.since_ms -= LongTouch::kHoldMs;
+            frame_with(false, [&] {
+                app->raw_input_hook();
+                long_touches += app->long_touched;
+                canvas::context_step(*app, laid, true, false);
+            });
+        }
+        EXPECT_EQ(long_touches, touch ? 1 : 0);
+        EXPECT_EQ(app->canvas.context_menu_open, touch);
+        EXPECT_EQ(app->canvas.context_menu_anchor.has_value(), touch) << "the menu opens where the finger is";
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::interface

@@ -7,12 +7,17 @@
 #include <limits>
 #include <optional>
 
+#include <imgui.h>
+#include <nlohmann/json.hpp>
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
+#include "engine/cmd/objects/handlers.hpp"
+#include "engine/cmd/position_json.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/object_grabs.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/input.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
@@ -321,6 +326,52 @@ TEST(CanvasObjects, LinkModeStartsOnlyForATextBoxThatCanStillBeLinked) {
     ASSERT_TRUE(app->run("shape.link", {{"target", {{"block", 1}, {"off", 0}}}}));
     EXPECT_EQ(s.doc.parts.at(a).body.next, b);
     EXPECT_FALSE(app->run("ui.linkTextBox", engine::Json::object())) << "already linked";
+}
+
+// Objects picked together stay picked when one of them is clicked with the secondary button,
+// and each of them is framed; a secondary click on an object outside the pick selects it alone.
+TEST(CanvasObjects, ASecondaryClickOnAPickedObjectKeepsThePickAndEachPickedObjectIsFramed) {
+    doc::Document d = doc::Document::from_text("Some text with two shapes anchored here.\nMore text.");
+    auto p = d.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+    doc::para::obj::Shape second = floating_shape(80, 40);
+    second.float_.x = 320;
+    second.float_.y = 500;
+    ASSERT_TRUE(p && (*p)->insert_object(10, std::move(second), {}));
+    ASSERT_TRUE((*p)->insert_object(5, floating_shape(100, 60), {}));
+    ToolkitContext toolkit;
+    auto app = std::make_unique<ZuvaApp>(std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr);
+    layout::LayoutCache cache;
+    const layout::DocLayout laid = layout::layout(app->session->doc, cache, {});
+    std::vector<ScreenRect> pages;
+    for (const auto& page : laid.pages) pages.push_back(ScreenRect{10, 20, page.w, page.h});
+    const doc::Pos first = doc::Pos::body(0, 5), other = doc::Pos::body(0, 13);
+    ASSERT_TRUE(layout::hit::object(laid, other, 0));
+    ASSERT_TRUE(objects::select_at(*app, laid, pages, 1.0f, 10 + 250, 20 + 330));
+    ASSERT_EQ(objects::selected(*app), first);
+    ASSERT_TRUE(app->run("select.addObject", nlohmann::json{{"pos", engine::cmd::pos_json(other)}}));
+    ASSERT_EQ(engine::cmd::objects::picked_objects(*app->session).size(), 2u);
+    // The frame of the second shape: drawn where it lies, with no handles (it is not the active one).
+    auto drawn_near = [&](float x, float y) {
+        bool near = false;
+        frame_with(false, [&] {
+            ImGui::Begin("pages");
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            objects::paint(*app, dl, theme::Tokens::get(), laid, pages, 1.0f);
+            for (const ImDrawVert& v : dl->VtxBuffer)
+                near = near || (std::fabs(v.pos.x - x) < 3 && std::fabs(v.pos.y - y) < 3);
+            ImGui::End();
+        });
+        return near;
+    };
+    EXPECT_TRUE(drawn_near(10 + 320, 20 + 500)) << "the second shape's frame";
+    EXPECT_TRUE(drawn_near(10 + 200, 20 + 300)) << "the first shape's frame";
+    EXPECT_TRUE(objects::select_at(*app, laid, pages, 1.0f, 10 + 360, 20 + 520));
+    EXPECT_EQ(objects::selected(*app), first) << "the pick stays";
+    EXPECT_EQ(engine::cmd::objects::picked_objects(*app->session).size(), 2u);
+    app->session->selection = engine::Selection::caret(doc::Pos::body(1, 0));
+    app->session->picks.clear();
+    EXPECT_TRUE(objects::select_at(*app, laid, pages, 1.0f, 10 + 360, 20 + 520));
+    EXPECT_EQ(objects::selected(*app), other) << "an object outside a pick is selected alone";
 }
 
 }  // namespace

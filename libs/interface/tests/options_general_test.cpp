@@ -1,6 +1,7 @@
 // The Options window's General pane: the user name field edits the whole name, however long.
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/arm.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/file_view/options_window.hpp"
 #include "interface/widgets/measure.hpp"
@@ -114,6 +116,32 @@ TEST(OptionsGeneral, TheDefaultAppButtonIsThereOnlyWithThePlatformsHook) {
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(f.app->status_message,
               std::optional<std::string>("Velmarrow Dore is now the default app for Dore documents."));
+}
+
+// The Save pane's AutoSave box: where the platform writes no files at all (it saves only by
+// handing the document to the user), the box is off and cannot be ticked; elsewhere it shows and
+// sets the switch, also for a document that was never saved.
+TEST(OptionsSave, TheAutoSaveBoxIsOffWhereNoFileCanBeWritten) {
+    for (const bool download : {false, true}) {
+        SCOPED_TRACE(download ? "no files" : "files");
+        OptionsFrames f;
+        if (download)
+            f.app->platform_hooks.download = [](const std::string&, std::string) -> std::expected<void, std::string> {
+                return {};
+            };
+        f.app->ui.optionsPane = "save";
+        f.app->session->autosave = true;
+        f.frame(ImVec2(-1, -1));
+        f.frame(ImVec2(-1, -1));
+        const nlohmann::json box = dialogs::drawn_items()["autosave"];
+        ASSERT_TRUE(box.is_object()) << dialogs::drawn_items().dump();
+        EXPECT_EQ(box["enabled"], !download);
+        const ImVec2 at(box["rect"][0].get<float>() + 8, box["rect"][1].get<float>() + box["rect"][3].get<float>() / 2);
+        f.frame(at, true);
+        f.frame(at, false);
+        f.frame(at, false);
+        EXPECT_EQ(f.app->session->autosave, download) << "a click turns it off only where it can be changed";
+    }
 }
 
 }  // namespace

@@ -511,6 +511,24 @@ TEST(PagePass, AFrameRendersAtMostFourPagesWithoutImages) {
     }
 }
 
+// A page's texture is named "page" and the page's index.
+TEST(PagePass, PageTexturesAreNamedByTheirPage) {
+    Pass p(pages_of_text(120));
+    p.scale = kSmall;
+    p.place();
+    ASSERT_GE(p.laid->pages.size(), 3u);
+    p.frame();
+    ASSERT_GE(p.pages.size(), 3u);
+    std::size_t named = 0;
+    for (std::size_t i = 0; i < p.laid->pages.size(); ++i)
+        if (const auto* e = p.pages.find(i)) {
+            EXPECT_EQ(p.host.names[e->texture], "page" + std::to_string(i));
+            ++named;
+        }
+    EXPECT_EQ(named, p.pages.size());
+    EXPECT_EQ(p.host.names.size(), p.pages.size());
+}
+
 // After a zoom, pages that have images render again two per frame: the third keeps its former
 // image, stretched (not snapped), until the next frame.
 TEST(PagePass, PagesWithImagesRenderAgainTwoPerFrame) {

@@ -32,8 +32,13 @@ struct TextureHost final : Host {
         textures[next] = {w, h, std::vector<uint8_t>(rgba, rgba + std::size_t(w) * h * 4)};
         return next++;
     }
+    std::map<uint64_t, std::string> names;  // the names given to the live textures
+    void name_texture(uint64_t t, const std::string& name) override {
+        if (textures.count(t)) names[t] = name;
+    }
     int unknown_destroyed = 0;  // textures destroyed that were not there (twice, or never made)
     void destroy_texture(uint64_t t) override {
+        names.erase(t);
         if (!textures.erase(t)) ++unknown_destroyed;
     }
     int updates = 0;

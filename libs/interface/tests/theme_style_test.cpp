@@ -388,5 +388,54 @@ TEST(ThemeStyle, ATooltipWaitsForTheDelay) {
     EXPECT_NEAR(*wait, 0.45, 1e-4);
 }
 
+// The interface's tooltips have the corners of menus and pop-ups (the toolkit gives its tooltips
+// the corners of its windows), a selected list row's label is drawn in the selection's stroke
+// colour, and a link in the link colour.
+TEST(ThemeStyle, TooltipsSelectedRowsAndLinksTakeTheThemesSettings) {
+    ToolkitContext ctx;
+    for (const Appearance appearance : {Appearance::light, Appearance::dark}) {
+        theme::apply(appearance);
+        const theme::Visuals& v = theme::visuals();
+        const Tokens& t = Tokens::get();
+        SCOPED_TRACE(appearance == Appearance::dark ? "dark" : "light");
+        ImGui::GetIO().MousePos = ImVec2(110, 110);
+        float rounding = -1;
+        ImDrawList* list = nullptr;
+        auto draw = [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(400, 300));
+            ImGui::Begin("##rows", nullptr, ImGuiWindowFlags_NoDecoration);
+            (void)widgets::hit("##target", ImVec2(100, 100), ImVec2(40, 40), "A tip");
+            ImGui::SetCursorScreenPos(ImVec2(10, 160));
+            (void)widgets::selectable("Chosen", true);
+            (void)widgets::selectable("Other", false);
+            (void)widgets::link("Open");
+            list = ImGui::GetWindowDrawList();
+            ImGui::End();
+            for (ImGuiWindow* w : GImGui->Windows)
+                if ((w->Flags & ImGuiWindowFlags_Tooltip) && w->Active) rounding = w->WindowRounding;
+        };
+        frame_with(false, draw);
+        frame_with(false, draw);
+        EXPECT_EQ(rounding, v.menu_rounding) << "the tooltip's corners";
+        ASSERT_TRUE(list);
+        // The colours of the text drawn in each row's band.
+        auto colours_in = [&](float y0, float y1) {
+            std::vector<ImU32> out;
+            for (const ImDrawVert& vert : list->VtxBuffer)
+                if (vert.pos.y >= y0 && vert.pos.y < y1 && vert.uv.x != list->_Data->TexUvWhitePixel.x &&
+                    std::find(out.begin(), out.end(), vert.col) == out.end())
+                    out.push_back(vert.col);
+            return out;
+        };
+        const float row = ImGui::GetTextLineHeightWithSpacing();
+        const std::vector<ImU32> chosen = colours_in(160, 160 + row), other = colours_in(160 + row, 160 + 2 * row),
+                                 link = colours_in(160 + 2 * row, 160 + 3 * row);
+        EXPECT_EQ(chosen, std::vector<ImU32>{v.selection_stroke.colour.packed()}) << "the selected row's label";
+        EXPECT_EQ(other, std::vector<ImU32>{t.text.packed()}) << "a row at rest";
+        EXPECT_EQ(link, std::vector<ImU32>{v.hyperlink_color.packed()}) << "the link";
+    }
+}
+
 }  // namespace
 }  // namespace quirewell::interface

@@ -7,6 +7,7 @@
 
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::widgets {
 
@@ -42,7 +43,7 @@ bool swatch(const char* id, Rgb rgb) {
     const float width = hovered ? 1.5f : 0.5f, in = width / 2 - 0.5f;
     dl->AddRect(ImVec2(p.x + in, p.y + in), ImVec2(p.x + 15 - in, p.y + 15 - in),
                 (hovered ? t.accent : t.border_strong).packed(), 0, 0, width);
-    if (hovered) ImGui::SetTooltip("#%s", rgb.hex().c_str());
+    if (hovered) widgets::tooltip("#%s", rgb.hex().c_str());
     return clicked;
 }
 

@@ -236,7 +236,7 @@ Response icon_button(std::string_view icon, const std::string& hover) {
     const ImVec2 min(r.rect.x, r.rect.y), max(r.rect.x + 22, r.rect.y + 22);
     if (look.fill.a) dl->AddRectFilled(min, max, look.fill.packed(), 4);
     icons::paint(dl, icon, min.x + 4, min.y + 4, 14, t.icon, t.accent);
-    if (r.hovered && !hover.empty()) ImGui::SetTooltip("%s", hover.c_str());
+    if (r.hovered && !hover.empty()) widgets::tooltip("%s", hover.c_str());
     return r;
 }
 

@@ -121,7 +121,7 @@ Response menu_button(ZuvaApp& app, std::string_view icon, std::optional<std::str
         icons::paint(dl, "dropdown", max.x - 6 - 5, cy - 5, 10, icon_ink, icon_ink);
     }
     if (command.empty()) {
-        if (r.hovered) ImGui::SetTooltip("%s", tip_shown.c_str());
+        if (r.hovered) widgets::tooltip("%s", tip_shown.c_str());
     } else {
         tooltip(app, r.hovered, tip_shown, command);
     }

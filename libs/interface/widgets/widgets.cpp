@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 #include <imgui.h>
@@ -22,6 +23,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
+#include "interface/chrome/theme.hpp"
 #include "interface/widgets/command_buttons.hpp"
 #include "interface/zotero_link.hpp"
 
@@ -232,8 +234,34 @@ void combo_end() {
 }
 
 bool selectable(const char* label, bool selected, int flags, const ImVec2& size) {
+    if (selected) ImGui::PushStyleColor(ImGuiCol_Text, theme::visuals().selection_stroke.colour.packed());
     const bool clicked = ImGui::Selectable(label, selected, flags, size);
+    if (selected) ImGui::PopStyleColor();
     a11y::note_item({.role = a11y::Role::list_item, .name = label, .selected = selected});
+    return clicked;
+}
+
+void begin_tooltip() {
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, theme::visuals().menu_rounding);
+    ImGui::BeginTooltip();
+    ImGui::PopStyleVar();
+}
+
+void tooltip(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowRounding, theme::visuals().menu_rounding);
+    ImGui::SetTooltipV(format, args);
+    ImGui::PopStyleVar();
+    va_end(args);
+}
+
+bool link(const char* label) {
+    ImGui::PushStyleColor(ImGuiCol_Text, theme::visuals().hyperlink_color.packed());
+    const bool clicked = ImGui::Selectable(label, false, 0, ImGui::CalcTextSize(label, nullptr, true));
+    ImGui::PopStyleColor();
+    if (ImGui::IsItemHovered()) ImGui::SetMouseCursor(ImGuiMouseCursor_Hand);
+    a11y::note_item({.role = a11y::Role::link, .name = label});
     return clicked;
 }
 
@@ -355,7 +383,7 @@ using engine::Json;
 bool hit(const char* id, const ImVec2& pos, const ImVec2& size, const std::string& tooltip) {
     ImGui::SetCursorScreenPos(pos);
     bool clicked = ImGui::InvisibleButton(id, size);
-    if (!tooltip.empty() && ImGui::IsItemHovered()) ImGui::SetTooltip("%s", tooltip.c_str());
+    if (!tooltip.empty() && ImGui::IsItemHovered()) widgets::tooltip("%s", tooltip.c_str());
     if (!tooltip.empty())
         a11y::note(ImGui::GetItemID(), a11y::Role::button, tooltip, ScreenRect{pos.x, pos.y, size.x, size.y}, true,
                    false);
@@ -466,7 +494,7 @@ TooltipText tooltip_text(const ZuvaApp& app, const std::string& title, std::stri
 void tooltip(const ZuvaApp& app, bool hovered, const std::string& title, std::string_view id) {
     if (!hovered) return;
     const TooltipText text = tooltip_text(app, title, id);
-    ImGui::BeginTooltip();
+    widgets::begin_tooltip();
     ImGui::Dummy(ImVec2(260, 0));
     fonts::push(fonts::Family::semibold, 12);
     ImGui::TextUnformatted(text.title.c_str());

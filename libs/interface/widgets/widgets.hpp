@@ -58,8 +58,15 @@ void end_menu();
 // "##" or the label drawn before it.
 bool slider(const char* id, float* value, float min, float max, const char* format, int flags = 0,
             std::string_view name = {});
-// A list row: noted as a list item, shown selected when `selected`.
+// A list row: noted as a list item, shown selected when `selected`, its label then drawn in the
+// selection's stroke colour (`theme::visuals`).
 bool selectable(const char* label, bool selected = false, int flags = 0, const ImVec2& size = ImVec2(0, 0));
+// The toolkit's tooltip window with the corners of the theme's menus and pop-ups: begun (closed
+// with `ImGui::EndTooltip`), or set to a formatted text.
+void begin_tooltip();
+void tooltip(const char* format, ...) IM_FMTARGS(1);
+// A text that opens something when clicked, drawn in the theme's link colour; true when clicked.
+bool link(const char* label);
 // A text field over a buffer of `size` bytes: noted as an entry showing its text, or with the
 // password flag as a password field that shows none. A field whose id names nothing (only
 // "##…") takes its name from the label drawn before it (`a11y::label_next`) or from its hint.

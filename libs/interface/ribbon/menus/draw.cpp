@@ -130,7 +130,7 @@ void gallery_pen(ZuvaApp& app, std::size_t index, const engine::CustomPen& pen, 
     icons::paint(dl, icon, p.x + 17 - 14, p.y + 20 - 14, 28,
                  t.dark ? theme::Rgba{0xDD, 0xDD, 0xDD, 255} : theme::Rgba{0x42, 0x42, 0x42, 255}, ink);
     dl->AddLine(ImVec2(p.x + 6, p.y + 46), ImVec2(q.x - 6, p.y + 46), ink.packed(), pen_stroke_width(pen.width));
-    if (hovered) ImGui::SetTooltip("%s", pen_tooltip(pen).c_str());
+    if (hovered) widgets::tooltip("%s", pen_tooltip(pen).c_str());
     if (clicked)
         (void)app.run(ink_tool_command(pen.kind),
                       Json{{"color", pen.color.hex()}, {"width", finite_or_null(pen.width)}});

@@ -23,6 +23,7 @@
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/widgets.hpp"
 #include "layout/wordart/wordart.hpp"
 
 namespace quirewell::interface::ribbon::effects {
@@ -96,7 +97,7 @@ bool gallery_cell(ZuvaApp& app, const char* key, const char* label, float w, flo
     inner_min = ImVec2(a.min.x + 3, a.min.y + 3);
     inner_max = ImVec2(a.max.x - 3, a.max.y - 3);
     const std::string shown = i18n::t(label);
-    if (a.hovered) ImGui::SetTooltip("%s", shown.c_str());
+    if (a.hovered) widgets::tooltip("%s", shown.c_str());
     menus::note(app, "cell", key, id, args);
     return a.clicked;
 }
@@ -273,7 +274,7 @@ void fill_menu(ZuvaApp& app, const std::vector<doc::props::Rgb>& theme_colors) {
             dl->AddRectFilled(ImVec2(p.x + 3, y0), ImVec2(q.x - 3, y0 + band + 0.5f),
                               IM_COL32(mix(start.r, end.r), mix(start.g, end.g), mix(start.b, end.b), 255));
         }
-        if (hovered) ImGui::SetTooltip("%s", i18n::t("Text Fill").c_str());
+        if (hovered) widgets::tooltip("%s", i18n::t("Text Fill").c_str());
         if (clicked) mi_choose(app, "format.textEffects", args);
     }
     ImGui::PopStyleVar();

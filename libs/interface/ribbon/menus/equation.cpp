@@ -39,7 +39,7 @@ bool equation_tile(ZuvaApp& app, const std::string& key, std::string_view linear
     if (a.hovered && !why) dl->AddRect(a.min, a.max, t.accent.packed(), 2, 0, 1.5f);
     equation_tab::paint_math(app, ImVec2(a.min.x + 2, a.min.y + 2), ImVec2(a.max.x - 2, a.max.y - 2), key, linear, size,
                              nodes, true);
-    if (a.hovered) ImGui::SetTooltip("%s", why ? why->c_str() : hover.c_str());
+    if (a.hovered) widgets::tooltip("%s", why ? why->c_str() : hover.c_str());
     menus::note(app, "cell", std::string(linear), id, args, false, !why);
     return a.clicked && !why;
 }

@@ -18,6 +18,7 @@
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/colors.hpp"
+#include "interface/widgets/widgets.hpp"
 
 namespace quirewell::interface::ribbon {
 
@@ -127,7 +128,7 @@ void highlight_items(ZuvaApp& app) {
         // An outline keeps the white swatch apart from the menu's own white.
         dl->AddRect(a.min, a.max, (a.hovered ? theme::Tokens::get().accent : theme::Tokens::get().border).packed(), 2);
         // The swatches go by their English names.
-        if (a.hovered) ImGui::SetTooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
+        if (a.hovered) widgets::tooltip("%.*s", static_cast<int>(h.label.size()), h.label.data());
         menus::note(app, "cell", h.label, "format.highlight", args, false, true);
         if (a.clicked) {
             app.canvas.mini_highlight = std::string(h.value);

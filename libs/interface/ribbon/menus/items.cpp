@@ -85,7 +85,7 @@ bool item(ZuvaApp& app, std::string_view kind, const std::string& label, std::op
         a11y::note_item({.role = mark ? a11y::Role::check_menu_item : a11y::Role::menu_item,
                          .name = label,
                          .checked = mark.value_or(false)});
-    if (hovered && why) ImGui::SetTooltip("%s", why->c_str());
+    if (hovered && why) widgets::tooltip("%s", why->c_str());
     menus::note(app, kind, label, id, args, mark.value_or(false), !why);
     if (!keys.empty() && app.menu_seen.is_object()) app.menu_seen["items"].back()["shortcut"] = keys;
     if (why && app.menu_seen.is_object()) app.menu_seen["items"].back()["why"] = *why;
@@ -220,9 +220,9 @@ bool cell(ZuvaApp& app, const std::string& text, float w, float h, float text_si
     }
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) {
         if (why)
-            ImGui::SetTooltip("%s", why->c_str());
+            widgets::tooltip("%s", why->c_str());
         else if (!hover.empty())
-            ImGui::SetTooltip("%s", hover.c_str());
+            widgets::tooltip("%s", hover.c_str());
     }
     note(app, "cell", text, id, args, false, !why);
     return clicked && !why;
