@@ -804,6 +804,12 @@ std::string ZuvaApp::prompt_again(const std::string& message, const std::string&
 }
 
 std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& command, const Json& args) {
+    // An open the answer lets go on reads its file beside the window and goes on from here once
+    // it is read (`file_reads::poll`); a script's answer is replied to then.
+    if (command == "file.open" && file_reads::reads_beside(*this, args)) {
+        file_reads::begin(*this, file_reads::Then::answered, args, std::exchange(answer_reply, nullptr));
+        return Json{{"done", true}, {"result", {{"pending", "open"}}}};
+    }
     // Run as the user's own; closing the window ends the program once the document is closed.
     auto ran = execute(command, args);
     if (command == "file.open" && dialogs::ask_password(*this, args, ran)) {
@@ -1880,6 +1886,17 @@ void ZuvaApp::handle_request(ControlRequest request) {
         file_reads::begin(*this, file_reads::Then::reply, args,
                           std::make_shared<ReplySender>(std::move(request.reply)));
         engine::wipe_passwords(args);
+        return;
+    }
+    // The answer to the unsaved-changes prompt may let an open go on whose file is read beside
+    // the window: its reply then comes once the document is open, with the open's result.
+    if (id == "ui.saveChanges") {
+        auto sender = std::make_shared<ReplySender>(std::move(request.reply));
+        answer_reply = sender;
+        auto r = execute(id, args);
+        const bool taken = !answer_reply;
+        answer_reply.reset();
+        if (!taken) sender->send(engine::JsonBox(r ? control::ok(std::move(*r)) : control::err(r.error().message())));
         return;
     }
     auto r = execute(id, args);

@@ -167,6 +167,9 @@ public:
     // named at start-up are open, so that the first frame shows the last of them.
     bool reads_beside_window = false;
     file_reads::State file_reads;
+    // The reply to a script's `ui.saveChanges` while the answer is carried out: an open that the
+    // answer lets go on takes it, and replies once its file is read (`file_reads`).
+    std::shared_ptr<ReplySender> answer_reply;
     // Commands given while the layout under way has not come to the pages they need, in the order
     // given (with those given after them): run once it has, the frames going on meanwhile.
     struct HeldCommand {

@@ -110,6 +110,22 @@ void finish(ZuvaApp& app, Reading& r) {
         if (r.reply)
             r.reply->send(
                 engine::JsonBox(result ? control::ok(std::move(*result)) : control::err(result.error().message())));
+    } else if (r.then == Then::answered && app.session->edit_generation == r.edits) {
+        // As when the answer opened it at once: the notice of a failure, the password dialog.
+        auto result = app.run_after_prompt("file.open", r.args);
+        engine::wipe_passwords(r.args);
+        if (r.reply)
+            r.reply->send(
+                engine::JsonBox(result ? control::ok(std::move(*result)) : control::err(result.error().message())));
+        else if (!result)
+            app.tell_failure(result.error().message());
+    } else if (r.then == Then::answered) {
+        // Typed into after the answer: the open asks about those changes first.
+        auto result = app.run("file.open", r.args);
+        engine::wipe_passwords(r.args);
+        if (r.reply)
+            r.reply->send(engine::JsonBox(result ? control::ok(Json{{"done", true}, {"result", std::move(*result)}})
+                                                 : control::err(result.error().message())));
     } else {
         const std::string path = r.args["path"].get<std::string>();
         auto result = app.run("file.open", r.args);
@@ -137,8 +153,13 @@ bool reads_beside(const ZuvaApp& app, const Json& args) {
 }
 
 void begin(ZuvaApp& app, Then then, const Json& args, std::shared_ptr<ReplySender> reply) {
-    app.file_reads.reads.push_back(Reading{then, args, std::move(reply), engine::file_access::current(),
-                                           std::chrono::steady_clock::now(), nullptr});
+    app.file_reads.reads.push_back(Reading{.then = then,
+                                           .args = args,
+                                           .reply = std::move(reply),
+                                           .edits = app.session->edit_generation,
+                                           .roots = engine::file_access::current(),
+                                           .asked = std::chrono::steady_clock::now(),
+                                           .job = nullptr});
     if (app.file_reads.reads.size() == 1) start(app, app.file_reads.reads.front());
     if (app.host) app.host->request_repaint(static_cast<uint32_t>(kShowAfterMs));
 }
