@@ -536,7 +536,9 @@ public:
 
     // ---- scripting ----
     void handle_request(ControlRequest request);
-    engine::Json inspect() const;
+    // The interface state for `ui.inspect`. The heap in use is the one measured within the last
+    // second (measuring walks the whole heap), or measured now with `heap_now`.
+    engine::Json inspect(bool heap_now = false) const;
 
     // Wall-clock milliseconds since the epoch; a clock set before the epoch gives 0.
     static double now_ms();
@@ -566,6 +568,9 @@ private:
     // (none until measured, or while a giving back may still run).
     double memory_checked_ms = 0;
     std::optional<int64_t> resident_beyond_heap;
+    // The heap in use as last measured, and when (`inspect`, `memory_tick`).
+    mutable uint64_t heap_measured = 0;
+    mutable double heap_measured_ms = -1e300;
     // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
     std::jthread letting_go;
 };
