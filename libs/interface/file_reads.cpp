@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/thread_entry.hpp"
@@ -16,6 +17,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/host.hpp"
+#include "interface/previews/preview_cache.hpp"
 
 namespace quirewell::interface::file_reads {
 
@@ -26,6 +28,10 @@ struct Job {
     std::shared_ptr<file::OpenRead> read;  // set by the thread before `done`
     // What the document read needs of the markup column, looked for on the thread that read it.
     std::shared_ptr<canvas::MarkupScan> markup;
+    // The key of the document's style sheet for the style previews, worked out (and every style's
+    // formatting left for later read with it) on the thread that read it: otherwise the frame the
+    // document opens in does both.
+    std::optional<uint64_t> styles_key;
     std::atomic<bool> done{false};
     std::mutex mutex;
     std::condition_variable ended;
@@ -78,7 +84,11 @@ void start(ZuvaApp& app, Reading& r) {
             [&] {
                 engine::file_access::Scope scope(roots);
                 job->read = file::read_for_open(std::move(in));
-                if (job->read->result) (void)canvas::markup_needs(job->read->result->opened.document, job->markup);
+                if (job->read->result) {
+                    const doc::Document& read = job->read->result->opened.document;
+                    (void)canvas::markup_needs(read, job->markup);
+                    job->styles_key = previews::styles_key_of(read);
+                }
                 job->finished();
             },
             [&] {
@@ -137,8 +147,10 @@ void finish(ZuvaApp& app, Reading& r) {
             app.ui.backstage = false;  // the opened document shows
     }
     // The document read is the session's: the markup column's look at it is done.
-    if (app.session->document_generation != document && !app.session->read_open && r.job->markup)
-        app.canvas.markup_scan = std::move(r.job->markup);
+    if (app.session->document_generation != document && !app.session->read_open) {
+        if (r.job->markup) app.canvas.markup_scan = std::move(r.job->markup);
+        if (r.job->styles_key) previews::shared(app).adopt_styles_key(app.session->doc, *r.job->styles_key);
+    }
     // Kept only for the unsaved-changes prompt that the open waits for.
     if (app.session->read_open == read && !dialogs::save_changes_prompt(app)) app.session->read_open.reset();
 }
