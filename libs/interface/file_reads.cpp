@@ -88,6 +88,8 @@ void start(ZuvaApp& app, Reading& r) {
                     const doc::Document& read = job->read->result->opened.document;
                     (void)canvas::markup_needs(read, job->markup);
                     job->styles_key = previews::styles_key_of(read);
+                    // Whether the body holds content controls, which the canvas asks each frame.
+                    (void)read.story_has_controls(doc::StoryRef::Body());
                 }
                 job->finished();
             },
