@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <exception>
 #include <limits>
 #include <string>
-#include <system_error>
-#include <thread>
 
 #include <fmt/format.h>
 
-#include "base/thread_entry.hpp"
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
@@ -265,55 +261,6 @@ std::optional<Stretch> tall_page_stretch(float display, float max_side, float pa
     return Stretch{top, height};
 }
 
-namespace {
-
-// A page of the pass with what was decided for it before anything is rendered.
-struct Planned {
-    PassPage page;
-    std::uint64_t key = 0;
-    bool render = false;
-    bool stretch = false;
-    Stretch part;
-    float rs_page = 1;
-    std::uint32_t width = 0, height = 0;  // the pixmap to render
-    render::Affine view;
-};
-
-// Renders the planned pages side by side, each on a thread of its own (the calling thread takes
-// the first), and gives their images in the order planned. A page's bands still spread over the
-// renderer's workers; what is done page by page (its display list) no longer waits for the
-// page before it.
-std::vector<render::Rendered> render_planned(const PassInput& in, const std::vector<const Planned*>& jobs) {
-    std::vector<render::Rendered> images(jobs.size());
-    std::vector<std::exception_ptr> failures(jobs.size());
-    auto one = [&](std::size_t k) {
-        try {
-            const Planned& p = *jobs[k];
-            images[k] =
-                render::render_region(*in.doc, in.layout->pages[p.page.index], p.width, p.height, p.view, in.options);
-        } catch (...) {
-            failures[k] = std::current_exception();
-        }
-    };
-    {
-        std::vector<std::jthread> others;
-        others.reserve(jobs.size() > 0 ? jobs.size() - 1 : 0);
-        for (std::size_t k = 1; k < jobs.size(); ++k) {
-            try {
-                others.emplace_back([&one, k] { base::thread_entry("page render", [&] { one(k); }); });
-            } catch (const std::system_error&) {
-                one(k);  // no thread to be had: rendered here, in turn
-            }
-        }
-        if (!jobs.empty()) one(0);
-    }
-    for (const std::exception_ptr& e : failures)
-        if (e) std::rethrow_exception(e);
-    return images;
-}
-
-}  // namespace
-
 PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const PassInput& in) {
     PassResult out;
     const std::size_t pages = in.layout ? in.layout->pages.size() : 0;
@@ -324,17 +271,11 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
         seen_too =
             ScreenRect{in.also_shown->x - 200, in.also_shown->y - 200, in.also_shown->w + 400, in.also_shown->h + 400};
     const std::size_t placements = in.placements ? in.placements->size() : 0;
-    // First what each page needs, under the frame's budget; then the renders, together; then
-    // each page in order with its image.
-    std::vector<Planned> plan;
-    plan.reserve(std::min(placements, pages));
-    std::size_t renders = 0;
     for (std::size_t i = 0; i < placements; ++i) {
         if (i >= pages) continue;
         const layout::Page& page = in.layout->pages[i];
         const ScreenRect& p = (*in.placements)[i];
-        Planned& pl = plan.emplace_back();
-        PassPage& pp = pl.page;
+        PassPage pp;
         pp.index = i;
         pp.rect = ScreenRect{p.x + in.origin_x, p.y + in.origin_y, p.w, p.h};
         pp.band = in.bands && i < in.bands->size() ? (*in.bands)[i] : std::make_pair(0.0f, pp.rect.h);
@@ -342,58 +283,42 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
         const ScreenRect shown{pp.rect.x - 4, pp.rect.y + pp.band.first, pp.rect.w + 8, pp.band.second - pp.band.first};
         pp.visible = overlaps(shown, seen) || (seen_too && overlaps(shown, *seen_too));
         const PageCache::Entry* cached = cache.find(i);
+        std::uint64_t key = 0;
         // A page too tall for a texture shows the stretch of it in view, at the display scale.
         const std::optional<Stretch> found =
             in.scale > 0 ? tall_page_stretch(display, in.max_side, page.w, page.h, (in.clip.y - pp.rect.y) / in.scale,
                                              in.clip.h / in.scale)
                          : std::nullopt;
-        pl.stretch = found.has_value();
-        pl.part = found.value_or(Stretch{});
-        pl.rs_page = pl.stretch ? display : s;
-        if (pp.visible || cached) pl.key = page_key(state, in.layout, i, in.view_key, pl.rs_page);
-        if (pl.stretch && (pp.visible || cached)) {
+        const bool stretch = found.has_value();
+        const Stretch part = found.value_or(Stretch{});
+        const float rs_page = stretch ? display : s;
+        if (pp.visible || cached) key = page_key(state, in.layout, i, in.view_key, rs_page);
+        if (stretch && (pp.visible || cached)) {
             SipHash13 h;
-            h.u64(pl.key);
-            h.f32(pl.part.top);
-            h.f32(pl.part.height);
-            pl.key = h.finish();
+            h.u64(key);
+            h.f32(part.top);
+            h.f32(part.height);
+            key = h.finish();
         }
-        const bool current = cached && cached->key == pl.key;
+        bool current = cached && cached->key == key;
+        bool render = false;
         if (pp.visible && !current) {
-            if (renders < 2)
-                pl.render = true;
+            if (out.renders < 2)
+                render = true;
             else if (cached)
                 out.repaint = true;
-            else if (renders < 4)
-                pl.render = true;
+            else if (out.renders < 4)
+                render = true;
             else
                 out.repaint = true;
         }
-        if (pl.render) {
-            ++renders;
-            const auto [w, h] =
-                pl.stretch ? pixmap_size(display, page.w, pl.part.height) : pixmap_size(s, page.w, page.h);
-            pl.width = w;
-            pl.height = h;
-            const double rs = std::isnormal(pl.rs_page) && pl.rs_page > 0 ? pl.rs_page : 1.0;
-            const double shift = pl.stretch ? -double(pl.part.top) * rs : 0.0;
-            pl.view = render::Affine::translate(0, shift) * render::Affine::scale(rs, rs);
-        }
-    }
-    std::vector<const Planned*> jobs;
-    for (const Planned& pl : plan)
-        if (pl.render) jobs.push_back(&pl);
-    std::vector<render::Rendered> images = render_planned(in, jobs);
-    std::size_t next_image = 0;
-    for (Planned& pl : plan) {
-        PassPage& pp = pl.page;
-        const std::size_t i = pp.index;
-        const PageCache::Entry* cached = cache.find(i);
-        bool current = cached && cached->key == pl.key;
-        if (pl.render) {
-            const render::Rendered& image = images[next_image++];
-            current =
-                pl.stretch ? cache.store(i, pl.key, image, pl.part.top, pl.part.height) : cache.store(i, pl.key, image);
+        if (render) {
+            const auto [w, h] = stretch ? pixmap_size(display, page.w, part.height) : pixmap_size(s, page.w, page.h);
+            const double rs = std::isnormal(rs_page) && rs_page > 0 ? rs_page : 1.0;
+            const double shift = stretch ? -double(part.top) * rs : 0.0;
+            const render::Rendered image = render::render_region(
+                *in.doc, page, w, h, render::Affine::translate(0, shift) * render::Affine::scale(rs, rs), in.options);
+            current = stretch ? cache.store(i, key, image, part.top, part.height) : cache.store(i, key, image);
             ++out.renders;
             cached = cache.find(i);
         }
@@ -406,11 +331,10 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
         pp.current = current;
         pp.texture = cached ? cached->texture : 0;
         // An image made for this display scale stands on whole pixels, one texel on each.
-        if (current && std::fabs(pl.rs_page - display) <= std::max(std::fabs(display) * 0.0001f, 0.0001f) &&
-            in.ppp > 0) {
+        if (current && std::fabs(rs_page - display) <= std::max(std::fabs(display) * 0.0001f, 0.0001f) && in.ppp > 0) {
             pp.rect.x = std::round(pp.rect.x * in.ppp) / in.ppp;
             pp.rect.y = std::round(pp.rect.y * in.ppp) / in.ppp;
-            if (!pl.stretch) {
+            if (!stretch) {
                 pp.rect.w = float(cached->width) / in.ppp;
                 pp.rect.h = float(cached->height) / in.ppp;
             }

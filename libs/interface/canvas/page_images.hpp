@@ -5,9 +5,8 @@
 // steady frames render nothing and a typed character renders only the pages whose content changed.
 //
 // A frame renders at most two pages that already have an image and at most four in all; a page
-// beyond that budget shows its former image (or its paper) and asks for another frame. The pages
-// a frame renders are rendered side by side, each on a thread of its own, and the pass goes on
-// once all of them are done. Images of pages far from the view are let go.
+// beyond that budget shows its former image (or its paper) and asks for another frame. Images of
+// pages far from the view are let go.
 //
 //   PassResult r = page_pass(app.canvas, cache, host, input);  // each frame, inside the page area
 //   for (const PassPage& p : r.pages) ... draw p.texture over p.rect ...
