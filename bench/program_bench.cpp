@@ -178,7 +178,8 @@ ResidentParts resident_parts(pid_t pid) {
 
 // The heap's bytes handed out and not given back, in MiB, as the program reports them.
 double heap_mib(Program& p) {
-    const Json r = p.inspect_after_frames(kSettleFrames);
+    p.inspect_after_frames(kSettleFrames);
+    const Json r = p.call("ui.inspect", {{"heap", true}})["result"];
     if (!r.is_object() || !r.contains("perf")) return 0.0;
     return r["perf"].value("heapInUseBytes", 0.0) / (1024.0 * 1024.0);
 }
@@ -1076,7 +1077,8 @@ void BM_ResidentMemoryAfterClose(benchmark::State& state) {
         }
         // The heap's bytes in use, in MiB, from an inspection after the frames settle.
         const auto settled_heap = [&p] {
-            const Json r = p.inspect_after_frames(kSettleFrames);
+            p.inspect_after_frames(kSettleFrames);
+            const Json r = p.call("ui.inspect", {{"heap", true}})["result"];
             if (!r.is_object() || !r.contains("perf")) return 0.0;
             return r["perf"].value("heapInUseBytes", 0.0) / (1024.0 * 1024.0);
         };

@@ -160,8 +160,12 @@ Mods mods(const Json& p) {
 }
 
 Json rect_json(const ScreenRect& r) {
-    return Json::array(
-        {engine::f32_value(r.x), engine::f32_value(r.y), engine::f32_value(r.w), engine::f32_value(r.h)});
+    // Built in place: `ui.inspect` writes one for each page of a document of thousands.
+    Json out = Json::array();
+    auto& items = out.get_ref<Json::array_t&>();
+    items.reserve(4);
+    for (const float v : {r.x, r.y, r.w, r.h}) items.emplace_back(engine::f32_value(v));
+    return out;
 }
 
 std::string quoted_value(const Json& v) { return v.is_string() ? "\"" + v.get<std::string>() + "\"" : v.dump(); }
@@ -319,7 +323,9 @@ void ZuvaApp::memory_tick() {
     memory_checked_ms = now;
     const std::optional<int64_t> resident = resident_bytes();
     if (!resident) return;
-    const int64_t beyond = *resident - int64_t(heap_in_use());
+    heap_measured = heap_in_use();
+    heap_measured_ms = now;
+    const int64_t beyond = *resident - int64_t(heap_measured);
     if (!resident_beyond_heap || beyond < *resident_beyond_heap) {
         resident_beyond_heap = beyond;
         return;
@@ -804,6 +810,12 @@ std::string ZuvaApp::prompt_again(const std::string& message, const std::string&
 }
 
 std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& command, const Json& args) {
+    // An open the answer lets go on reads its file beside the window and goes on from here once
+    // it is read (`file_reads::poll`); a script's answer is replied to then.
+    if (command == "file.open" && file_reads::reads_beside(*this, args)) {
+        file_reads::begin(*this, file_reads::Then::answered, args, std::exchange(answer_reply, nullptr));
+        return Json{{"done", true}, {"result", {{"pending", "open"}}}};
+    }
     // Run as the user's own; closing the window ends the program once the document is closed.
     auto ran = execute(command, args);
     if (command == "file.open" && dialogs::ask_password(*this, args, ran)) {
@@ -1809,7 +1821,10 @@ void ZuvaApp::handle_request(ControlRequest request) {
         if (host) host->request_repaint();
         return;
     }
-    if (m == "ui.inspect") return reply(control::ok(inspect()));
+    if (m == "ui.inspect") {
+        const auto heap = p.is_object() ? p.find("heap") : p.end();
+        return reply(control::ok(inspect(heap != p.end() && *heap == true)));
+    }
     if (m == "ui.parity") return reply(control::ok(engine::catalog::parity(*session->registry)));
     if (m == "engine.commands") {
         std::string search;
@@ -1886,6 +1901,17 @@ void ZuvaApp::handle_request(ControlRequest request) {
         engine::wipe_passwords(args);
         return;
     }
+    // The answer to the unsaved-changes prompt may let an open go on whose file is read beside
+    // the window: its reply then comes once the document is open, with the open's result.
+    if (id == "ui.saveChanges") {
+        auto sender = std::make_shared<ReplySender>(std::move(request.reply));
+        answer_reply = sender;
+        auto r = execute(id, args);
+        const bool taken = !answer_reply;
+        answer_reply.reset();
+        if (!taken) sender->send(engine::JsonBox(r ? control::ok(std::move(*r)) : control::err(r.error().message())));
+        return;
+    }
     auto r = execute(id, args);
     if (r) focus_new_comment(*this, id, *r);
     // The strings that carried a password go once the command has run.
@@ -1894,7 +1920,7 @@ void ZuvaApp::handle_request(ControlRequest request) {
     reply(r ? control::ok(std::move(*r)) : control::err(r.error().message()));
 }
 
-Json ZuvaApp::inspect() const {
+Json ZuvaApp::inspect(bool heap_now) const {
     Json out = Json::object();
     out["ui"] = sorted(prefs().serialize());
     out["view"] = sorted(session->view.to_json());
@@ -1955,9 +1981,11 @@ Json ZuvaApp::inspect() const {
         out["readAloud"]["highlight"] = {{"start", engine::cmd::pos_json(reading->first)},
                                          {"end", engine::cmd::pos_json(reading->second)}};
     Json pages = Json::array(), current = Json::array();
+    pages.get_ref<Json::array_t&>().reserve(canvas.page_rects.size());
+    current.get_ref<Json::array_t&>().reserve(canvas.page_rects.size());
     for (std::size_t i = 0; i < canvas.page_rects.size(); ++i) {
-        pages.push_back(rect_json(canvas.page_rects[i]));
-        current.push_back(i < canvas.pages_current.size() && canvas.pages_current[i]);
+        pages.get_ref<Json::array_t&>().push_back(rect_json(canvas.page_rects[i]));
+        current.get_ref<Json::array_t&>().emplace_back(i < canvas.pages_current.size() && canvas.pages_current[i]);
     }
     out["pages"] = std::move(pages);
     out["pagesCurrent"] = std::move(current);
@@ -2177,12 +2205,16 @@ Json ZuvaApp::inspect() const {
     Json waits = Json::array();
     if (canvas.page_images)
         for (float ms : canvas.page_images->recent_waits()) waits.push_back(engine::f32_value(ms));
+    if (const double now = now_ms(); heap_now || !(now - heap_measured_ms < kMemoryCheckMs)) {
+        heap_measured = heap_in_use();
+        heap_measured_ms = now;
+    }
     out["perf"] = {{"frameMs", frame_ms},
                    {"renderMs", canvas.render_ms},
                    {"layoutMs", 0.0},
                    {"pagesDrawn", canvas.page_images ? canvas.page_images->rendered() : 0},
                    {"pageImageBytes", canvas.page_images ? canvas.page_images->bytes() : 0},
-                   {"heapInUseBytes", heap_in_use()},
+                   {"heapInUseBytes", heap_measured},
                    {"pictureCacheBytes", render::image_cache_stats().bytes},
                    {"frames", frames_presented},
                    {"recentFrameMs", std::move(frames)},

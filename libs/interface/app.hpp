@@ -167,6 +167,9 @@ public:
     // named at start-up are open, so that the first frame shows the last of them.
     bool reads_beside_window = false;
     file_reads::State file_reads;
+    // The reply to a script's `ui.saveChanges` while the answer is carried out: an open that the
+    // answer lets go on takes it, and replies once its file is read (`file_reads`).
+    std::shared_ptr<ReplySender> answer_reply;
     // Commands given while the layout under way has not come to the pages they need, in the order
     // given (with those given after them): run once it has, the frames going on meanwhile.
     struct HeldCommand {
@@ -536,7 +539,9 @@ public:
 
     // ---- scripting ----
     void handle_request(ControlRequest request);
-    engine::Json inspect() const;
+    // The interface state for `ui.inspect`. The heap in use is the one measured within the last
+    // second (measuring walks the whole heap), or measured now with `heap_now`.
+    engine::Json inspect(bool heap_now = false) const;
 
     // Wall-clock milliseconds since the epoch; a clock set before the epoch gives 0.
     static double now_ms();
@@ -566,6 +571,9 @@ private:
     // (none until measured, or while a giving back may still run).
     double memory_checked_ms = 0;
     std::optional<int64_t> resident_beyond_heap;
+    // The heap in use as last measured, and when (`inspect`, `memory_tick`).
+    mutable uint64_t heap_measured = 0;
+    mutable double heap_measured_ms = -1e300;
     // Frees what `let_go` was handed; declared last, so that it ends before the rest goes.
     std::jthread letting_go;
 };

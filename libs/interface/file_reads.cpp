@@ -5,6 +5,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/thread_entry.hpp"
@@ -16,6 +17,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/host.hpp"
+#include "interface/previews/preview_cache.hpp"
 
 namespace quirewell::interface::file_reads {
 
@@ -26,6 +28,10 @@ struct Job {
     std::shared_ptr<file::OpenRead> read;  // set by the thread before `done`
     // What the document read needs of the markup column, looked for on the thread that read it.
     std::shared_ptr<canvas::MarkupScan> markup;
+    // The key of the document's style sheet for the style previews, worked out (and every style's
+    // formatting left for later read with it) on the thread that read it: otherwise the frame the
+    // document opens in does both.
+    std::optional<uint64_t> styles_key;
     std::atomic<bool> done{false};
     std::mutex mutex;
     std::condition_variable ended;
@@ -78,7 +84,13 @@ void start(ZuvaApp& app, Reading& r) {
             [&] {
                 engine::file_access::Scope scope(roots);
                 job->read = file::read_for_open(std::move(in));
-                if (job->read->result) (void)canvas::markup_needs(job->read->result->opened.document, job->markup);
+                if (job->read->result) {
+                    const doc::Document& read = job->read->result->opened.document;
+                    (void)canvas::markup_needs(read, job->markup);
+                    job->styles_key = previews::styles_key_of(read);
+                    // Whether the body holds content controls, which the canvas asks each frame.
+                    (void)read.story_has_controls(doc::StoryRef::Body());
+                }
                 job->finished();
             },
             [&] {
@@ -110,6 +122,22 @@ void finish(ZuvaApp& app, Reading& r) {
         if (r.reply)
             r.reply->send(
                 engine::JsonBox(result ? control::ok(std::move(*result)) : control::err(result.error().message())));
+    } else if (r.then == Then::answered && app.session->edit_generation == r.edits) {
+        // As when the answer opened it at once: the notice of a failure, the password dialog.
+        auto result = app.run_after_prompt("file.open", r.args);
+        engine::wipe_passwords(r.args);
+        if (r.reply)
+            r.reply->send(
+                engine::JsonBox(result ? control::ok(std::move(*result)) : control::err(result.error().message())));
+        else if (!result)
+            app.tell_failure(result.error().message());
+    } else if (r.then == Then::answered) {
+        // Typed into after the answer: the open asks about those changes first.
+        auto result = app.run("file.open", r.args);
+        engine::wipe_passwords(r.args);
+        if (r.reply)
+            r.reply->send(engine::JsonBox(result ? control::ok(Json{{"done", true}, {"result", std::move(*result)}})
+                                                 : control::err(result.error().message())));
     } else {
         const std::string path = r.args["path"].get<std::string>();
         auto result = app.run("file.open", r.args);
@@ -121,8 +149,10 @@ void finish(ZuvaApp& app, Reading& r) {
             app.ui.backstage = false;  // the opened document shows
     }
     // The document read is the session's: the markup column's look at it is done.
-    if (app.session->document_generation != document && !app.session->read_open && r.job->markup)
-        app.canvas.markup_scan = std::move(r.job->markup);
+    if (app.session->document_generation != document && !app.session->read_open) {
+        if (r.job->markup) app.canvas.markup_scan = std::move(r.job->markup);
+        if (r.job->styles_key) previews::shared(app).adopt_styles_key(app.session->doc, *r.job->styles_key);
+    }
     // Kept only for the unsaved-changes prompt that the open waits for.
     if (app.session->read_open == read && !dialogs::save_changes_prompt(app)) app.session->read_open.reset();
 }
@@ -137,8 +167,13 @@ bool reads_beside(const ZuvaApp& app, const Json& args) {
 }
 
 void begin(ZuvaApp& app, Then then, const Json& args, std::shared_ptr<ReplySender> reply) {
-    app.file_reads.reads.push_back(Reading{then, args, std::move(reply), engine::file_access::current(),
-                                           std::chrono::steady_clock::now(), nullptr});
+    app.file_reads.reads.push_back(Reading{.then = then,
+                                           .args = args,
+                                           .reply = std::move(reply),
+                                           .edits = app.session->edit_generation,
+                                           .roots = engine::file_access::current(),
+                                           .asked = std::chrono::steady_clock::now(),
+                                           .job = nullptr});
     if (app.file_reads.reads.size() == 1) start(app, app.file_reads.reads.front());
     if (app.host) app.host->request_repaint(static_cast<uint32_t>(kShowAfterMs));
 }

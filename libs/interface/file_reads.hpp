@@ -21,16 +21,21 @@ namespace quirewell::interface::file_reads {
 // The delay before a read under way says so in the status line, in milliseconds.
 inline constexpr double kShowAfterMs = 500;
 
-// What comes once the file is read: the reply to a script's request, or the window's own open
-// (`ZuvaApp::run`, which asks about unsaved changes made meanwhile).
-enum class Then : uint8_t { reply, window };
+// What comes once the file is read: the reply to a script's request, the window's own open
+// (`ZuvaApp::run`, which asks about unsaved changes made meanwhile), or the open that an answer
+// to that question let go on (`ZuvaApp::run_after_prompt`; the reply to a script's answer, when
+// a script gave it, carries the open's result as when the file was read at once).
+enum class Then : uint8_t { reply, window, answered };
 
 struct Job;
 
 struct Reading {
     Then then = Then::window;
     nlohmann::json args;
-    std::shared_ptr<ReplySender> reply;  // for `Then::reply`
+    std::shared_ptr<ReplySender> reply;  // for `Then::reply`, and `Then::answered` from a script
+    // For `Then::answered`: the document's edits when the answer was given. Edits made while the
+    // file is read were not asked about: they are, before the document read replaces them.
+    uint64_t edits = 0;
     // The folders a script's open may read, installed around the read and the open after it as
     // around the request or the scripted input that asked for it; null for a person's own.
     std::shared_ptr<const engine::file_access::AutomationRoots> roots;

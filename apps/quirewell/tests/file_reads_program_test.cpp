@@ -217,14 +217,19 @@ TEST(FileReadsProgram, AFailedReadLeavesTheDocumentAndSaysWhy) {
     EXPECT_EQ(ui["dirty"], true);
 }
 
-// The top of the first row of the recent list on File › Open, from its icon's accent colour in
-// the page column, or -1.
-int first_recent_row(const Picture& pic) {
-    for (int y = 60; y < pic.height; ++y)
-        for (int x = 247; x <= 269; ++x)
-            if (pic.at(x, y) == 0x3B5BDBu) return y - 9;
+// The top of row `n` (from 0) of the recent list on File › Open, from its icon's accent colour
+// in the page column, or -1.
+int recent_row(const Picture& pic, int n) {
+    int since = 1000;  // rows since the last one with the accent
+    for (int y = 60; y < pic.height; ++y) {
+        bool accent = false;
+        for (int x = 247; x <= 269 && !accent; ++x) accent = pic.at(x, y) == 0x3B5BDBu;
+        if (accent && since > 12 && n-- == 0) return y - 9;
+        since = accent ? 0 : since + 1;
+    }
     return -1;
 }
+int first_recent_row(const Picture& pic) { return recent_row(pic, 0); }
 
 // An open from the window's own recent list on File › Open: the window goes on taking keys while
 // the file is read, and what was typed meanwhile is asked about before the document read replaces
@@ -273,6 +278,92 @@ TEST(FileReadsProgram, TheWindowAsksAboutWhatWasTypedWhileTheFileWasRead) {
     ui = inspect_after_frame(p);
     EXPECT_EQ(ui["title"], "slow");
     EXPECT_EQ(ui["dirty"], false);
+}
+
+// Unsaved changes asked about before the read: the answer that lets the open go on is replied
+// to once the file is read, with the open's result, and the window answers meanwhile. Don't Save
+// opens the document read; Save saves the changes first; what is typed while the file is read
+// after a Don't Save is asked about again before it is replaced.
+TEST(FileReadsProgram, TheAnswerToThePromptIsRepliedOnceTheFileIsReadBesideTheWindow) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* name;
+        const char* answer;
+        bool type_meanwhile;
+    };
+    for (const Case c :
+         {Case{"dontSave", "dontSave", false}, Case{"save", "save", false}, Case{"typed", "dontSave", true}}) {
+        SCOPED_TRACE(c.name);
+        Shots shots(std::string("file-reads-answered-") + c.name);
+        const fs::path slow = shots.dir / "slow.docx";
+        SlowFile file(slow, bytes_of(fs::path(testdata_dir()) / "docx" / "Headers.docx"));
+        ASSERT_TRUE(file.made());
+        const fs::path settings = shots.dir / "profile";
+        fs::create_directories(settings);
+        std::ofstream(settings / "ui.json") << Json{{"recent", {slow.string()}}}.dump();
+        const fs::path saved = shots.dir / "unsaved.docx";
+        const bool save = std::string(c.answer) == "save";
+        Program p({"QUIREWELL_CARET_GLIDE_MS=0"}, {}, settings);
+        ASSERT_TRUE(p.started());
+        ASSERT_EQ(p.call("text.insert", {{"text", "Unsaved"}})["ok"], true);
+        if (save) {
+            ASSERT_EQ(p.call("file.saveAs", {{"path", saved.string()}})["ok"], true);
+            ASSERT_EQ(p.call("text.insert", {{"text", " more"}})["ok"], true);
+        }
+        ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+        ASSERT_EQ(p.call("ui.backstage", {{"value", true}, {"page", "open"}})["ok"], true);
+        frames(p);
+        const auto pic = shots.take(p, "open-page");
+        ASSERT_TRUE(pic);
+        // The document saved is the first recent one, the slow file the next.
+        const int top = recent_row(*pic, save ? 1 : 0);
+        ASSERT_GT(top, 0) << "the recent row is drawn";
+        p.call("ui.click", {{"x", 400}, {"y", top + 20}});
+        Json ui;
+        ASSERT_TRUE(until([&] {
+            ui = inspect_after_frame(p);
+            return ui["dialog"].is_object();
+        }));
+        EXPECT_EQ(ui["dialog"]["dialog"], "saveChanges") << ui["dialog"].dump();
+        EXPECT_TRUE(ui["opening"].is_null()) << "nothing is read before the answer";
+
+        Pending answered(p, "ui.saveChanges", {{"answer", c.answer}});
+        const Json reading = told_while_reading(p);
+        ASSERT_TRUE(reading.is_object()) << "the window tells of the read under way";
+        EXPECT_EQ(reading["status"], "Opening slow.docx…");
+        EXPECT_TRUE(reading["dialog"].is_null()) << reading["dialog"].dump();
+        if (c.type_meanwhile) {
+            ASSERT_EQ(p.call("text.insert", {{"text", " and more"}})["ok"], true);
+        }
+
+        file.release();
+        const Json reply = answered.reply();
+        ASSERT_EQ(reply["ok"], true) << reply.dump();
+        EXPECT_EQ(reply["result"]["done"], true);
+        ui = inspect_after_frame(p);
+        EXPECT_TRUE(ui["opening"].is_null());
+        if (c.type_meanwhile) {
+            EXPECT_EQ(reply["result"]["result"], (Json{{"pending", "saveChanges"}})) << reply.dump();
+            EXPECT_EQ(ui["dialog"]["dialog"], "saveChanges") << ui["dialog"].dump();
+            EXPECT_EQ(p.call("document.text")["result"]["text"], "Unsaved and more") << "nothing typed is lost";
+            const Json again = p.call("ui.saveChanges", {{"answer", "dontSave"}});
+            ASSERT_EQ(again["ok"], true) << again.dump();
+            EXPECT_EQ(again["result"]["result"]["path"], slow.string()) << "the document read opens, not read again";
+            ui = inspect_after_frame(p);
+        } else {
+            EXPECT_EQ(reply["result"]["result"]["path"], slow.string()) << reply.dump();
+            EXPECT_GT(reply["result"]["result"]["paragraphs"].get<uint64_t>(), 0u);
+            EXPECT_TRUE(ui["dialog"].is_null()) << ui["dialog"].dump();
+        }
+        EXPECT_EQ(ui["title"], "slow");
+        EXPECT_EQ(ui["dirty"], false);
+        if (save) {
+            Program q;
+            ASSERT_TRUE(q.started());
+            ASSERT_EQ(q.call("file.open", {{"path", saved.string()}})["ok"], true);
+            EXPECT_EQ(q.call("document.text")["result"]["text"], "Unsaved more") << "the changes were saved first";
+        }
+    }
 }
 
 // Quitting while a file is being read that never comes: the program ends all the same.

@@ -50,8 +50,21 @@ ControlMemo& ControlMemo::operator=(const ControlMemo&) {
     return *this;
 }
 
-ControlMemo& ControlMemo::operator=(ControlMemo&&) noexcept {
-    forget();
+ControlMemo::ControlMemo(ControlMemo&& other) noexcept {
+    std::lock_guard hold(other.lock_);
+    seen_ = std::move(other.seen_);
+    first_ = other.first_;
+    other.seen_.reset();
+    other.first_.reset();
+}
+
+ControlMemo& ControlMemo::operator=(ControlMemo&& other) noexcept {
+    if (this == &other) return *this;
+    std::scoped_lock hold(lock_, other.lock_);
+    seen_ = std::move(other.seen_);
+    first_ = other.first_;
+    other.seen_.reset();
+    other.first_.reset();
     return *this;
 }
 

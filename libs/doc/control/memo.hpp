@@ -23,7 +23,9 @@ class ControlMemo {
 public:
     ControlMemo() = default;
     ControlMemo(const ControlMemo&) {}
-    ControlMemo(ControlMemo&&) noexcept {}
+    // A memo moved goes with the body it was made for: the document read on one thread and
+    // handed to another keeps what was found there.
+    ControlMemo(ControlMemo&& other) noexcept;
     ControlMemo& operator=(const ControlMemo&);
     ControlMemo& operator=(ControlMemo&&) noexcept;
     ~ControlMemo();

@@ -231,4 +231,20 @@ TEST(Controls, RememberedAnswerFollowsEdits) {
     EXPECT_EQ(d.control_ranges(kBody).size(), 1u);
     // Unchanged since the last question.
     EXPECT_EQ(d.control_ranges(kBody).size(), 1u);
+
+    // A document moved keeps its answer with its body, and edits after the move are still seen;
+    // one moved over another answers for its own body, not the other's.
+    Document moved = std::move(d);
+    EXPECT_TRUE(moved.story_has_controls(kBody));
+    moved.body[200] = pb("x");
+    EXPECT_FALSE(moved.story_has_controls(kBody));
+    Document plain;
+    plain.body = body;
+    EXPECT_FALSE(plain.story_has_controls(kBody));
+    moved.body[5] = pb({control_start(), "y", control_end()});
+    ASSERT_TRUE(moved.story_has_controls(kBody));
+    plain = std::move(moved);
+    EXPECT_TRUE(plain.story_has_controls(kBody));
+    plain.body[5] = pb("y");
+    EXPECT_FALSE(plain.story_has_controls(kBody));
 }

@@ -75,13 +75,23 @@ std::uint64_t PreviewCache::styles_key(const doc::Document& document, std::uint6
         styles_token_ = token;
         return styles_key_;
     }
-    // A text that cannot be built counts as the empty one; the key stays until the next edit.
-    std::string text = docjson::style_key_text(document).value_or(std::string());
-    text.push_back('\xFF');
-    styles_key_ = base::siphash13(base::SipKey{}, text);
+    styles_key_ = styles_key_of(document);
     styles_token_ = token;
     styles_basis_ = std::make_unique<StylesBasis>(StylesBasis{document.styles, document.settings.themeColors});
     return styles_key_;
+}
+
+void PreviewCache::adopt_styles_key(const doc::Document& document, std::uint64_t key) {
+    styles_key_ = key;
+    styles_token_.reset();  // the next call compares the sheet it is given with this one
+    styles_basis_ = std::make_unique<StylesBasis>(StylesBasis{document.styles, document.settings.themeColors});
+}
+
+std::uint64_t styles_key_of(const doc::Document& document) {
+    // A text that cannot be built counts as the empty one; the key stays until the next edit.
+    std::string text = docjson::style_key_text(document).value_or(std::string());
+    text.push_back('\xFF');
+    return base::siphash13(base::SipKey{}, text);
 }
 
 void PreviewCache::clear() {

@@ -61,6 +61,9 @@ public:
     // computed from (a sheet whose styles an edit left alone shares them, which compares at
     // once), and the text is written and hashed again only when they differ.
     std::uint64_t styles_key(const doc::Document& document, std::uint64_t token);
+    // Takes `key`, worked out elsewhere with `styles_key_of(document)` (on the thread that read
+    // a file), as the key of the document's style sheet and theme colours.
+    void adopt_styles_key(const doc::Document& document, std::uint64_t key);
     // Destroys every picture's texture and forgets its key (the atlas keeps its pages).
     void clear();
 
@@ -136,5 +139,8 @@ std::optional<Image> snippet_blocks(const engine::Session& services_of, const do
 // `source`; a hanging first line starts at the left edge (the style's own left indent is not shown).
 std::optional<Image> snippet(const engine::Session& source, std::string_view style_id, std::string_view text, bool dark,
                              float width, float height, float scale, float pad);
+
+// The styles key of `styles_key`, worked out from nothing: on any thread.
+std::uint64_t styles_key_of(const doc::Document& document);
 
 }  // namespace quirewell::interface::previews

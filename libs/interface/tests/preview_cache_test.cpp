@@ -119,6 +119,27 @@ TEST(PreviewCache, TheStylesKeyFollowsStylesAndThemeColoursOnly) {
         << "equal styles and colours, equal keys, from the first call (counter 0 included)";
 }
 
+// A key worked out where the file was read stands for the document opened, even when the new
+// session's edit counter is the one the key before was kept for; it stands for that sheet only.
+TEST(PreviewCache, AnAdoptedStylesKeyStandsForItsOwnSheetOnly) {
+    PreviewCache cache(nullptr);
+    engine::Session before(doc::Document::from_text("one"));
+    const uint64_t old_key = cache.styles_key(before.doc, 5);
+    doc::Document opened = doc::Document::from_text("two");
+    opened.styles.defaultChr.size = 15;
+    const uint64_t key = previews::styles_key_of(opened);
+    ASSERT_NE(key, old_key);
+    PreviewCache fresh(nullptr);
+    EXPECT_EQ(key, fresh.styles_key(opened, 0)) << "the key the cache works out itself";
+
+    cache.adopt_styles_key(opened, key);
+    EXPECT_EQ(cache.styles_key(opened, 5), key) << "the counter of the key before does not keep it";
+    opened.styles.defaultChr.size = 16;
+    const uint64_t changed = cache.styles_key(opened, 6);
+    EXPECT_NE(changed, key);
+    EXPECT_EQ(changed, previews::styles_key_of(opened));
+}
+
 TEST(SnippetPictures, SizesAreCeiledScaledAndCapped) {
     using previews::snippet_pixels;
     EXPECT_EQ(snippet_pixels(220, 30, 1, 2), (std::pair<uint32_t, uint32_t>{444, 62}));
