@@ -162,7 +162,7 @@ float Replay::end() const { return strokes.empty() ? 0.0f : strokes.back().start
 
 std::size_t Replay::begun() const {
     return static_cast<std::size_t>(
-        std::count_if(strokes.begin(), strokes.end(), [&](const ReplayStroke& s) { return s.start < clock; }));
+        std::count_if(strokes.begin(), strokes.end(), [&](const ReplayStroke& s) { return s.start <= clock; }));
 }
 
 float Replay::forward() const {

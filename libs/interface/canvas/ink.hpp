@@ -54,7 +54,7 @@ struct Replay {
     bool playing = true;
     // When the last stroke is done (0 without strokes).
     float end() const;
-    // How many strokes show some of themselves: those begun before the clock (none at 0).
+    // How many strokes have begun: those starting at or before the clock (the first one from 0).
     std::size_t begun() const;
     // Where "forward" jumps: the end of the first stroke ending after the clock, else the end.
     float forward() const;

@@ -122,6 +122,44 @@ TEST(Colors, ThemeGridTintsAndShades) {
     EXPECT_EQ(widgets::theme_grid({Rgb{0, 0, 0}}).size(), 1u);  // only dark 1 is given
 }
 
+// The grid's rows stand apart by the layout's own spacing, one swatch high plus that spacing;
+// with no theme colours the theme block is only its caption and the 4 px gap.
+TEST(Colors, GridRowsKeepTheLayoutsSpacing) {
+    ToolkitContext ctx;
+    struct Drawn {
+        std::vector<float> tops;  // the top of each row's first swatch
+        float spacing = 0, after = 0;
+    };
+    auto draw = [](const std::vector<Rgb>& theme) {
+        Drawn d;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(400, 400));
+            ImGui::Begin("grid", nullptr, ImGuiWindowFlags_NoDecoration);
+            d.spacing = ImGui::GetStyle().ItemSpacing.y;
+            float last_x = 1e9f;
+            (void)widgets::color_grid(theme, [&](Rgb) {
+                const ImVec2 at = ImGui::GetItemRectMin();
+                if (at.x < last_x) d.tops.push_back(at.y);
+                last_x = at.x;
+            });
+            d.after = ImGui::GetCursorScreenPos().y;
+            ImGui::End();
+        });
+        return d;
+    };
+    const Drawn full = draw(doc::Settings::default_theme_colors());
+    ASSERT_EQ(full.tops.size(), 7u) << "six theme rows and the standard row";
+    for (std::size_t r = 1; r < 6; ++r)
+        EXPECT_FLOAT_EQ(full.tops[r] - full.tops[r - 1], 15 + full.spacing) << "row " << r;
+    EXPECT_FLOAT_EQ(full.after - full.tops[6], 15 + full.spacing) << "after the standard row";
+    // Without theme colours: from the theme caption to the standard caption as with no rows.
+    const Drawn none = draw({});
+    ASSERT_EQ(none.tops.size(), 1u);
+    EXPECT_FLOAT_EQ(full.tops[6] - none.tops[0], 6 * (15 + full.spacing))
+        << "the standard row moves up by the six missing rows";
+}
+
 // A swatch is outlined in the strong border colour, and in the accent colour with a tooltip of
 // its "#" code while the pointer is over it.
 TEST(Colors, SwatchOutlineAndTooltip) {

@@ -47,8 +47,11 @@ TEST(CanvasInk, ReplayTimesStrokesByTheirLength) {
     EXPECT_FLOAT_EQ(r.strokes[1].start, 0.37f) << "0.12 s after the first ends";
     EXPECT_FLOAT_EQ(r.strokes[2].duration, 0.15f) << "at least 0.15 s";
     EXPECT_FLOAT_EQ(r.strokes[3].duration, 2.5f) << "at most 2.5 s";
-    r.clock = 0.3f;
-    EXPECT_EQ(r.begun(), 1u);
+    // A stroke counts from the moment it starts: the first at 0, the second at 0.37 s.
+    for (const auto& [clock, begun] : {std::pair{0.0f, 1u}, std::pair{0.3f, 1u}, std::pair{r.strokes[1].start, 2u}}) {
+        r.clock = clock;
+        EXPECT_EQ(r.begun(), begun) << clock;
+    }
     r.clock = 0.25f;
     EXPECT_FLOAT_EQ(r.forward(), 0.62f) << "0.25 is not later than 0.251";
     r.clock = r.end();

@@ -108,7 +108,7 @@ TEST_F(InkReplayBar, ButtonsRewindPlayPauseStepAndClose) {
 
     click("Rewind");
     EXPECT_EQ(app->canvas.replay->clock, 0);
-    EXPECT_EQ(app->canvas.replay->begun(), 0u) << "no stroke shows yet: the counter reads 0";
+    EXPECT_EQ(app->canvas.replay->begun(), 1u) << "the first stroke begins at 0: the counter reads 1";
     EXPECT_FALSE(app->canvas.replay->playing) << "rewinding keeps the replay paused";
 
     click("Forward");

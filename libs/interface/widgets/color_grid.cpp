@@ -65,8 +65,10 @@ std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors, cons
     std::optional<std::string> picked;
     muted_label("Theme Colors");
     const auto columns = theme_grid(theme_colors);
-    for (std::size_t row = 0; row < 6; ++row) {
-        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, row == 0 ? 6.0f : 0.0f));
+    // 3 px between the swatches of a row; the rows stand apart by the layout's own spacing.
+    const float line_gap = ImGui::GetStyle().ItemSpacing.y;
+    for (std::size_t row = 0; row < 6 && !columns.empty(); ++row) {
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, line_gap));
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (c > 0) ImGui::SameLine();
             ImGui::PushID(static_cast<int>(row * 16 + c));
@@ -74,12 +76,11 @@ std::optional<std::string> color_grid(const std::vector<Rgb>& theme_colors, cons
             if (drawn) drawn(columns[c][row]);
             ImGui::PopID();
         }
-        if (columns.empty()) ImGui::Dummy(ImVec2(0, 0));
         ImGui::PopStyleVar();
     }
     ImGui::Dummy(ImVec2(0, 4));
     muted_label("Standard Colors");
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 3));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, line_gap));
     for (std::size_t i = 0; i < std::size(kStandard); ++i) {
         if (i > 0) ImGui::SameLine();
         ImGui::PushID(static_cast<int>(100 + i));
