@@ -495,6 +495,27 @@ TEST_F(Clips, FormatPainter) {
     EXPECT_EQ(para(1).props->style, "Heading1");
 }
 
+// A caret in an empty paragraph paints the paragraph mark, which gives the empty line its look and
+// the text typed there its formatting.
+TEST_F(Clips, PainterAtACaretInAnEmptyParagraphPaintsItsMark) {
+    load("bold\n\nend ");
+    ASSERT_TRUE(s.doc.format_range(at(0, 0), at(0, 4), [](doc::props::CharProps& c) {
+        c.bold = true;
+        c.size = 20.0f;
+    }));
+    s.selection = Selection::caret(at(0, 1));
+    run("edit.formatPainter", {{"sticky", true}});
+    s.selection = Selection::caret(at(1, 0));
+    run("edit.pasteFormat");
+    EXPECT_EQ(para(1).mark->bold, true);
+    EXPECT_EQ(para(1).mark->size, 20.0f);
+    // After the closing space nothing is painted; the mark of a paragraph holding text stays.
+    s.selection = Selection::caret(at(2, 4));
+    run("edit.pasteFormat");
+    EXPECT_FALSE(para(2).mark->bold);
+    EXPECT_FALSE(para(2).props_at(3).bold);
+}
+
 TEST_F(Clips, PainterKeepsLinksAndChangeMarks) {
     load("linked word");
     ASSERT_TRUE(s.doc.format_range(at(0, 0), at(0, 6), [](doc::props::CharProps& c) {

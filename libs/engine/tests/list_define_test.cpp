@@ -109,6 +109,7 @@ TEST_F(ListDefine, LevelObjectsReadAndWriteBack) {
         {{{"tabAt", 5000}}, "tabAt", 1584},
         {{{"tabAt", "40"}}, "tabAt", nullptr},
         {{{"font", "  \t"}}, "font", nullptr},
+        {{{"font", "\u00A0\u3000"}}, "font", nullptr},  // no-break and ideographic spaces are white space too
         {{{"font", "Symbol"}}, "font", "Symbol"},
         {{{"bold", true}}, "bold", true},
         {{{"color", "ff0000"}}, "color", "FF0000"},
@@ -163,8 +164,10 @@ TEST_F(ListDefine, NewListNumbersTheSelection) {
     EXPECT_EQ(def->levels[0].format.value, doc::NumFormat::upperRoman);
     EXPECT_EQ(def->levels[1], cmd::lists::default_level(1));
     EXPECT_EQ(def->name, std::string(64, 'n'));
-    r = run("list.define", {{"levels", json::array()}, {"apply", false}, {"name", "   "}});
-    EXPECT_FALSE(s.doc.numbering.abstract_num(s.doc.numbering.num(r["num"])->abstractId)->name);
+    for (const char* blank : {"   ", "\u2003\u00A0"}) {
+        r = run("list.define", {{"levels", json::array()}, {"apply", false}, {"name", blank}});
+        EXPECT_FALSE(s.doc.numbering.abstract_num(s.doc.numbering.num(r["num"])->abstractId)->name) << blank;
+    }
 }
 
 TEST_F(ListDefine, InPlaceChangesEveryInstanceOfTheDefinition) {

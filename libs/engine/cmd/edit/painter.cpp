@@ -55,16 +55,15 @@ CmdResult paste_format(Session& s, const Json&) {
         doc::Pos a = start, b = start;
         a.off = word.start;
         b.off = word.end;
-        if (a != b) {
-            auto keep_link = [&](doc::props::CharProps& c) {
-                auto link = c.link, tip = c.linkTip, frame = c.linkFrame;
-                paint(c);
-                c.link = std::move(link);
-                c.linkTip = std::move(tip);
-                c.linkFrame = std::move(frame);
-            };
-            if (auto r = s.doc.format_range(a, b, keep_link); !r) return std::unexpected(from_doc(r.error()));
-        }
+        // An empty word range still paints the mark of an empty paragraph.
+        auto keep_link = [&](doc::props::CharProps& c) {
+            auto link = c.link, tip = c.linkTip, frame = c.linkFrame;
+            paint(c);
+            c.link = std::move(link);
+            c.linkTip = std::move(tip);
+            c.linkFrame = std::move(frame);
+        };
+        if (auto r = s.doc.format_range(a, b, keep_link); !r) return std::unexpected(from_doc(r.error()));
         if (auto r = s.doc.format_paragraphs(start, start, set_para); !r) return std::unexpected(from_doc(r.error()));
     }
     if (!s.painter_sticky) s.painter.reset();

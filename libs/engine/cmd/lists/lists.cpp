@@ -13,6 +13,7 @@
 
 #include "base/try.hpp"
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/paragraph.hpp"
 #include "engine/cmd/para/para.hpp"
@@ -39,9 +40,8 @@ std::string first_chars(std::string_view text, std::size_t n) {
     return std::string(text.substr(0, std::min(at, text.size())));
 }
 
-bool only_space(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); });
-}
+// Empty, or white space only (every Unicode white space, the no-break and ideographic spaces too).
+bool only_space(std::string_view text) { return base::trim_white_space(text).empty(); }
 
 Json opt_f32(const std::optional<float>& v) { return v ? f32_value(*v) : Json(nullptr); }
 
