@@ -223,13 +223,6 @@ void spread_spans(std::vector<std::pair<float, float>>& cols, const std::vector<
     }
 }
 
-bool any_cell_width(const Table& t) {
-    for (const auto& r : t.rows)
-        for (const auto& c : r.cells)
-            if (c.props.width || c.props.widthPct) return true;
-    return false;
-}
-
 // The measures of the cells of row `r` that are not covered by a vertical merge.
 std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table& t,
                                      const std::optional<TableStyleProps>& style, const UsedFlags& used, std::size_t r,
@@ -352,27 +345,21 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
                         blank = para::LabelIn{std::string(), std::move(*level)};
                 q = ctx.para_measured(*p, layer ? &*layer : nullptr, 100000, blank ? &*blank : nullptr);
             } else if (const auto* nt = blk->table(); nt && depth < limits::kTableDepth) {
-                // The nested table's preferred width: its own, else its grid's when it or a cell
-                // of it asks for a width.
                 float W = 0;
-                if (nt->props.width && std::isfinite(*nt->props.width))
-                    W = *nt->props.width;
-                else if (nt->props.width || nt->props.widthPct || any_cell_width(*nt))
-                    for (float g : nt->grid)
-                        if (std::isfinite(g)) W += std::max(g, 0.0f);
-                W = std::clamp(W, 0.0f, 100000.0f);
-                q = {W, W};
-                if (!(W > 0 && nt->props.fixed)) {
+                if (nt->props.width && std::isfinite(*nt->props.width)) W = *nt->props.width;
+                if (W > 0 && nt->props.fixed) {
+                    q = {W, W};
+                } else {
                     std::optional<TableStyleProps> ns;
                     if (nt->props.style) ns = ctx.doc.styles.table_style(*nt->props.style);
                     if (auto m = column_content(ctx, story, *nt, ns, depth + 1)) {
-                        std::pair<float, float> sum{0, 0};
                         for (auto [a, b] : *m) {
-                            sum.first += a;
-                            sum.second += b;
+                            q.first += a;
+                            q.second += b;
                         }
-                        q = {std::max(q.first, sum.first), std::max(q.second, sum.second)};
                     }
+                    q.first = std::max(q.first, std::clamp(W, 0.0f, 100000.0f));
+                    q.second = std::max(q.second, q.first);
                 }
             }
             P.first = std::max(P.first, q.first);
@@ -405,6 +392,13 @@ struct Turned {
 
 bool same_list_counters(const doc::numbering::Counters& a, const doc::numbering::Counters& b) {
     return a.counts == b.counts && a.started == b.started;
+}
+
+bool any_cell_width(const Table& t) {
+    for (const auto& r : t.rows)
+        for (const auto& c : r.cells)
+            if (c.props.width || c.props.widthPct) return true;
+    return false;
 }
 
 }  // namespace

@@ -505,49 +505,6 @@ TEST(PageTables, ColumnWidthsAndTheTablesLeftEdge) {
     EXPECT_EQ(table::grid_columns(wide), 2u);
 }
 
-// A table nested in a cell asks for its preferred width there: its own width, else, when it or
-// one of its cells gives a width, the sum of its grid; a nested table giving none asks only for
-// its content. The outer table here fits its columns to their contents.
-TEST(PageTables, ANestedTablesPreferredWidthWidensTheColumnThatHoldsIt) {
-    struct Case {
-        const char* what;
-        std::optional<float> width;
-        std::optional<float> pct;
-        bool cell_widths;
-        bool fixed;
-        float column;  // the outer first column's width
-    } cases[] = {
-        {"cells with widths", {}, {}, true, false, 300 + 10.8f},
-        {"a percentage width", {}, 100.0f, false, false, 300 + 10.8f},
-        {"an endless width", std::numeric_limits<float>::infinity(), {}, false, false, 300 + 10.8f},
-        {"its own width, fixed", 250.0f, {}, false, true, 250 + 10.8f},
-        {"no width anywhere", {}, {}, false, false, 2 * (5 + 10.8f) + 10.8f},
-    };
-    for (const Case& c : cases) {
-        Document d;
-        d.settings.compatMode = 15;
-        doc::table::Table inner(1, 2, 300);
-        inner.props.style.reset();
-        inner.props.width = c.width;
-        inner.props.widthPct = c.pct;
-        inner.props.fixed = c.fixed;
-        for (auto& cell : inner.rows[0].cells) {
-            cell.blocks = {doc::para_block(flat10("x"))};
-            if (!c.cell_widths) cell.props.width.reset();
-        }
-        doc::table::Table outer(1, 2, 200);
-        outer.props.style.reset();
-        for (auto& cell : outer.rows[0].cells) cell.props.width.reset();
-        outer.rows[0].cells[0].blocks = {doc::SharedBlock(doc::Block(std::move(inner))), doc::para_block(flat10(""))};
-        outer.rows[0].cells[1].blocks = {doc::para_block(flat10("x"))};
-        d.body = {doc::SharedBlock(doc::Block(std::move(outer))), doc::para_block(flat10("after"))};
-        auto cells = cells_of(lay(d).pages.at(0), 0);
-        ASSERT_EQ(cells.size(), 2u) << c.what;
-        EXPECT_NEAR(cells[0].w, c.column, 0.01) << c.what;
-        EXPECT_NEAR(cells[1].w, 5 + 10.8f, 0.01) << c.what;
-    }
-}
-
 // A list paragraph in a cell is measured with its level's indent (its label's text takes no part),
 // so a column fitted to its contents leaves the indented text room; a hanging first line adds
 // nothing, and a paragraph without a list nothing.
