@@ -285,7 +285,8 @@ void SectionWalk::note_separators(const SectionProps& s) {
         if (!blocks) return std::nullopt;
         return sep_box(ctx_, *blocks, text_width(s));
     };
-    b_.seps = NoteSeps{lay(seps.separator), lay(seps.continuationSeparator), lay(seps.continuationNotice)};
+    b_.seps = std::make_shared<const NoteSeps>(
+        NoteSeps{lay(seps.separator), lay(seps.continuationSeparator), lay(seps.continuationNotice)});
 }
 
 void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::size_t index) {
