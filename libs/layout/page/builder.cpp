@@ -135,7 +135,7 @@ PageBuilder PageBuilder::without_pages() {
 
 float PageBuilder::note_area() const {
     if (page_notes.empty()) return 0;
-    const auto& sep = page_notes.front().cont ? seps.continuation : seps.separator;
+    const auto& sep = page_notes.front().cont ? seps->continuation : seps->separator;
     float h = sep ? sep->height : 12.0f;
     for (const auto& n : page_notes) h += n.height;
     return h;
@@ -247,7 +247,7 @@ void PageBuilder::flush_notes() {
     if (page_notes.empty() || pages.empty()) return;
     Page& pg = pages.back();
     bool cont = page_notes.front().cont;
-    const auto& sep = cont ? seps.continuation : seps.separator;
+    const auto& sep = cont ? seps->continuation : seps->separator;
     float sep_h = sep ? sep->height : 12.0f;
     float total = sep_h;
     for (const auto& n : page_notes) total += n.height;
@@ -272,7 +272,7 @@ void PageBuilder::flush_notes() {
             continue;
         }
         auto cuts = n.cuts();
-        float usable = body_bottom - ny - (seps.notice ? seps.notice->height : 0.0f);
+        float usable = body_bottom - ny - (seps->notice ? seps->notice->height : 0.0f);
         std::optional<float> cut;
         for (float c : cuts)
             if (c <= usable + 0.01f) cut = c;
@@ -307,8 +307,8 @@ void PageBuilder::flush_notes() {
             it.translate(x, at);
             pg.items.push_back(std::move(it));
         }
-    if (split && seps.notice)
-        for (auto it : seps.notice->items) {
+    if (split && seps->notice)
+        for (auto it : seps->notice->items) {
             it.translate(x, ny);
             pg.items.push_back(std::move(it));
         }

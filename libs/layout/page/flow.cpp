@@ -673,7 +673,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                     }
                 float limit = b.content_limit;
                 for (const auto& nb : pending) limit -= nb.height;
-                float sep_h = b.seps.separator ? b.seps.separator->height : 12.0f;
+                float sep_h = b.seps->separator ? b.seps->separator->height : 12.0f;
                 if (b.page_notes.empty() && (!pending.empty() || !fresh.empty())) limit -= sep_h;
                 for (const auto& nb : fresh) limit -= nb.height;
                 limit += kTol;
@@ -687,7 +687,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
                     for (std::size_t i = 0; i + 1 < fresh.size(); ++i) need += fresh[i].height;
                     auto cuts = fresh.back().cuts();
                     need += std::min(cuts.empty() ? fresh.back().height : cuts.front(), fresh.back().height);
-                    if (b.seps.notice) need += b.seps.notice->height;
+                    if (b.seps->notice) need += b.seps->notice->height;
                     cut_fit = need <= b.body_bottom + kTol;
                 }
                 if (l == n - 1 && notes_involved) bottom += space_after;

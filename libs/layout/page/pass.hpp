@@ -80,6 +80,12 @@ struct NoteSeps {
     std::optional<Boxed> notice;
 };
 
+// The separators of a document that has none (one for all builders).
+inline const std::shared_ptr<const NoteSeps>& no_note_seps() {
+    static const std::shared_ptr<const NoteSeps> none = std::make_shared<const NoteSeps>();
+    return none;
+}
+
 // What the next paragraph needs to know of the previous one.
 struct PrevPara {
     std::string style;
@@ -242,7 +248,8 @@ public:
     std::vector<Rect> float_tables;
     std::vector<std::size_t> para_starts;
     std::vector<std::size_t> fronts;  // per page: items put in front of its list (behind the text)
-    NoteSeps seps;
+    // Shared: the same for every page of a section, and copied into every checkpoint.
+    std::shared_ptr<const NoteSeps> seps = no_note_seps();
     std::optional<std::uint32_t> restart;
     const SectionProps* sect;
     std::size_t section = 0;

@@ -97,4 +97,29 @@ bool same_flow_state(const PageBuilder& a, const PageBuilder& b) {
            a.forced_column_page == b.forced_column_page && a.frame_run == b.frame_run;
 }
 
+KeptCounters KeptCounters::of(const doc::numbering::Counters& c) {
+    KeptCounters k;
+    k.counts.assign(c.counts.begin(), c.counts.end());
+    std::sort(k.counts.begin(), k.counts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    k.started.assign(c.started.begin(), c.started.end());
+    std::sort(k.started.begin(), k.started.end());
+    return k;
+}
+
+doc::numbering::Counters KeptCounters::get() const {
+    doc::numbering::Counters c;
+    c.counts.insert(counts.begin(), counts.end());
+    c.started.insert(started.begin(), started.end());
+    return c;
+}
+
+bool KeptCounters::same(const doc::numbering::Counters& c) const {
+    if (c.counts.size() != counts.size() || c.started.size() != started.size()) return false;
+    for (const auto& [list, values] : counts) {
+        auto it = c.counts.find(list);
+        if (it == c.counts.end() || it->second != values) return false;
+    }
+    return std::all_of(started.begin(), started.end(), [&](std::uint32_t n) { return c.started.contains(n); });
+}
+
 }  // namespace quirewell::layout

@@ -5,6 +5,7 @@
 // pass resumes from the last checkpoint before the first changed block and, once the flow
 // after the changed blocks reaches a checkpoint in the same state as before, takes the rest of
 // the pages over from the previous pass. Internal to page layout.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -36,6 +37,19 @@ struct DocBasis {
     bool matches(const doc::Document& d) const;
 };
 
+// List counters as a checkpoint keeps them: sorted by list, in one array for the counters and
+// one for the instances started (the hash tables of a pass's counters cost several times that,
+// on every page of the record).
+struct KeptCounters {
+    std::vector<std::pair<std::uint32_t, std::array<std::optional<std::uint32_t>, 9>>> counts;
+    std::vector<std::uint32_t> started;
+
+    static KeptCounters of(const doc::numbering::Counters& c);
+    doc::numbering::Counters get() const;
+    // Whether `c` holds the same counters and instances started.
+    bool same(const doc::numbering::Counters& c) const;
+};
+
 // The flow's state before a body block, at the first block boundary of a page.
 struct Checkpoint {
     std::size_t block = 0;              // the next body block to place
@@ -45,7 +59,7 @@ struct Checkpoint {
     Page open;                          // the open page as it stood
     std::size_t front = 0;              // items put in front of the open page's list so far
     float bottom = 0;                   // the open page's text bottom
-    doc::numbering::Counters counters;
+    KeptCounters counters;
     std::uint32_t eq = 0;
     std::uint32_t field_page = 0;
     std::uint32_t section_field_page = 0;  // the page number the section's start measured with

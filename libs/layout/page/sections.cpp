@@ -285,7 +285,8 @@ void SectionWalk::note_separators(const SectionProps& s) {
         if (!blocks) return std::nullopt;
         return sep_box(ctx_, *blocks, text_width(s));
     };
-    b_.seps = NoteSeps{lay(seps.separator), lay(seps.continuationSeparator), lay(seps.continuationNotice)};
+    b_.seps = std::make_shared<const NoteSeps>(
+        NoteSeps{lay(seps.separator), lay(seps.continuationSeparator), lay(seps.continuationNotice)});
 }
 
 void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::size_t index) {
@@ -436,7 +437,7 @@ Checkpoint SectionWalk::checkpoint(std::size_t k, std::size_t i) {
     c.open = b_.pages.back();
     c.front = b_.fronts.empty() ? 0 : b_.fronts.back();
     c.bottom = b_.text_bottom();
-    c.counters = ctx_.counters;
+    c.counters = KeptCounters::of(ctx_.counters);
     c.eq = ctx_.eq;
     c.field_page = ctx_.fields.page;
     c.section_field_page = section_field_page_;
@@ -492,10 +493,6 @@ namespace {
 // with the next paragraphs, spacing against the next one).
 constexpr std::size_t kLookahead = 10;
 
-bool same_counters(const doc::numbering::Counters& a, const doc::numbering::Counters& b) {
-    return a.counts == b.counts && a.started == b.started;
-}
-
 }  // namespace
 
 std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecord& before, const BodyDiff& diff) {
@@ -520,7 +517,7 @@ std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecor
     }
     b_.pages.push_back(c.open);
     b_.fronts.push_back(c.front);
-    ctx_.counters = c.counters;
+    ctx_.counters = c.counters.get();
     ctx_.eq = c.eq;
     ctx_.fields.page = c.section_field_page;
     ctx_.count_fields = c.count_fields;
@@ -552,7 +549,7 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
     if (c.section != i || c.pages != n || n == 0 || n > before.pages.size() ||
         b_.sect->valign != doc::section::PageVAlign::top)
         return false;
-    if (!same_flow_state(c.state, b_) || c.bottom != b_.text_bottom() || !same_counters(c.counters, ctx_.counters) ||
+    if (!same_flow_state(c.state, b_) || c.bottom != b_.text_bottom() || !c.counters.same(ctx_.counters) ||
         c.eq != ctx_.eq || c.field_page != ctx_.fields.page || c.endnotes != endnotes_)
         return false;
     // The old open page: items put in front after the checkpoint, the items it had then, and

@@ -1,6 +1,7 @@
 #include "layout/table/memo.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <functional>
 
 namespace quirewell::layout::table {
@@ -16,16 +17,57 @@ const doc::Block* row_first_block(const doc::table::Row& row) {
     return &*row.cells.front().blocks.front();
 }
 
-bool same_row_cells(const doc::table::Row& a, const doc::table::Row& b) {
-    if (!(a.props == b.props) || a.cells.size() != b.cells.size()) return false;
-    for (std::size_t k = 0; k < a.cells.size(); ++k) {
-        const auto &x = a.cells[k], &y = b.cells[k];
-        if (x.blocks.size() != y.blocks.size() || !(x.props == y.props)) return false;
-        for (std::size_t i = 0; i < x.blocks.size(); ++i)
-            if (!doc::SharedBlock::ptr_eq(x.blocks[i], y.blocks[i])) return false;
+// Whether a kept row was made from this row with these flags: the same properties, the same
+// cells' properties and flags, and the very same blocks.
+bool same_row(const RowEntry& e, const doc::table::Row& row, const std::vector<std::uint32_t>& flags) {
+    if (e.cells.size() != row.cells.size() || flags.size() != row.cells.size() || !e.props || !(*e.props == row.props))
+        return false;
+    std::size_t at = 0;
+    for (std::size_t k = 0; k < row.cells.size(); ++k) {
+        const KeptCell& kc = e.cells[k];
+        const doc::table::Cell& cell = row.cells[k];
+        if (kc.flags != flags[k] || kc.blocks != cell.blocks.size() || !(*kc.props == cell.props)) return false;
+        for (std::size_t i = 0; i < cell.blocks.size(); ++i)
+            if (!doc::SharedBlock::ptr_eq(e.blocks[at + i], cell.blocks[i])) return false;
+        at += cell.blocks.size();
     }
     return true;
 }
+
+// A key spreading the properties over the pool's buckets (equal properties have equal keys;
+// the pool compares the properties themselves).
+struct Mix {
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    void add(std::uint64_t v) { h = (h ^ v) * 0x100000001b3ull + (h >> 29); }
+    void add(const std::optional<float>& v) { add(v ? std::uint64_t(std::bit_cast<std::uint32_t>(*v)) + 1 : 0); }
+};
+
+std::uint64_t props_key(const doc::props::RowProps& p) {
+    Mix m;
+    m.add(p.height);
+    m.add(std::uint64_t(p.heightRule) | std::uint64_t(p.header) << 8 | std::uint64_t(p.cantSplit) << 9 |
+          std::uint64_t(p.hidden) << 10 | std::uint64_t(bool(p.exceptions)) << 11 | std::uint64_t(p.gridBefore) << 32);
+    m.add(p.gridAfter);
+    m.add(p.wBefore);
+    m.add(p.wAfter);
+    return m.h;
+}
+
+std::uint64_t props_key(const doc::props::CellProps& p) {
+    Mix m;
+    m.add(p.width);
+    m.add(p.widthPct);
+    m.add(std::uint64_t(p.span) | std::uint64_t(p.vmerge) << 32 | std::uint64_t(p.valign) << 40 |
+          std::uint64_t(p.textDirection) << 48 | std::uint64_t(p.noWrap) << 56 | std::uint64_t(p.noShading) << 57);
+    m.add(p.shading ? (std::uint64_t(p.shading->r) << 16 | std::uint64_t(p.shading->g) << 8 | p.shading->b) + 1 : 0);
+    m.add(reinterpret_cast<std::uintptr_t>(p.borders.get()));
+    if (p.margins)
+        for (float f : *p.margins) m.add(std::bit_cast<std::uint32_t>(f));
+    return m.h;
+}
+
+// Equal properties looked for among at most this many of the same key before others are held.
+constexpr std::size_t kPoolProbes = 8;
 
 bool plain_blocks(const doc::Blocks& blocks) {
     return std::all_of(blocks.begin(), blocks.end(), [](const doc::SharedBlock& b) {
@@ -99,11 +141,28 @@ void repath(RowLayout& row, const doc::Path& from, std::uint32_t from_row, const
     for (auto& it : row.items) repath_item(it, from, from_row, to, to_row);
 }
 
+template <class Props>
+std::shared_ptr<const Props> PropsPool<Props>::get(const Props& p) {
+    const std::uint64_t key = props_key(p);
+    auto [it, end] = held_.equal_range(key);
+    for (std::size_t probes = 0; it != end && probes < kPoolProbes; ++it, ++probes)
+        if (*it->second == p) return it->second;
+    return held_.emplace(key, std::make_shared<const Props>(p))->second;
+}
+
+template <class Props>
+void PropsPool<Props>::prune() {
+    std::erase_if(held_, [](const auto& kv) { return kv.second.use_count() == 1; });
+}
+
+template class PropsPool<doc::props::RowProps>;
+template class PropsPool<doc::props::CellProps>;
+
 RowEntry* RowMemo::find(const doc::table::Row& row, const std::vector<std::uint32_t>& flags) {
     const doc::Block* key = row_first_block(row);
     if (!key) return nullptr;
     auto it = rows_.find(key);
-    if (it == rows_.end() || it->second.flags != flags || !same_row_cells(it->second.row, row)) return nullptr;
+    if (it == rows_.end() || !same_row(it->second, row, flags)) return nullptr;
     return &it->second;
 }
 
@@ -111,8 +170,17 @@ RowEntry& RowMemo::put(const doc::table::Row& row, const std::vector<std::uint32
     if (RowEntry* e = find(row, flags)) return *e;
     RowEntry& e = rows_[row_first_block(row)];
     e = RowEntry{};
-    e.row = row;
-    e.flags = flags;
+    e.props = row_props_.get(row.props);
+    e.cells.reserve(row.cells.size());
+    std::size_t blocks = 0;
+    for (const auto& cell : row.cells) blocks += cell.blocks.size();
+    e.blocks.reserve(blocks);
+    for (std::size_t k = 0; k < row.cells.size(); ++k) {
+        const auto& cell = row.cells[k];
+        e.cells.push_back(
+            {cell_props_.get(cell.props), k < flags.size() ? flags[k] : 0, std::uint32_t(cell.blocks.size())});
+        e.blocks.insert(e.blocks.end(), cell.blocks.begin(), cell.blocks.end());
+    }
     e.pass = pass_;
     return e;
 }
@@ -141,29 +209,32 @@ void RowMemo::end_pass() {
             --room;
         }
     }
+    row_props_.prune();
+    cell_props_.prune();
     lookups_ = 0;
     for (const auto& [block, e] : rows_) lookups_ += e.measure_lookups + e.lookups;
 }
 
 void RowMemo::clear() {
     rows_.clear();
+    row_props_.clear();
+    cell_props_.clear();
     measure_envs_.clear();
     layout_envs_.clear();
 }
 
 void RowMemo::add_stamps(std::vector<std::uint64_t>& stamps) const {
-    std::function<void(const doc::Blocks&)> add = [&](const doc::Blocks& blocks) {
-        for (const auto& b : blocks) {
-            if (const auto* p = b->para()) {
-                stamps.push_back(p->rev);
-            } else if (const auto* t = b->table()) {
-                for (const auto& row : t->rows)
-                    for (const auto& cell : row.cells) add(cell.blocks);
-            }
+    std::function<void(const doc::Block&)> add = [&](const doc::Block& b) {
+        if (const auto* p = b.para()) {
+            stamps.push_back(p->rev);
+        } else if (const auto* t = b.table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells)
+                    for (const auto& inner : cell.blocks) add(*inner);
         }
     };
     for (const auto& [block, e] : rows_)
-        for (const auto& cell : e.row.cells) add(cell.blocks);
+        for (const auto& b : e.blocks) add(*b);
 }
 
 }  // namespace quirewell::layout::table

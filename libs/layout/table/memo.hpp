@@ -59,9 +59,35 @@ struct CellMeasure {
     std::pair<float, float> p;
 };
 
+// Properties of rows or cells held by the kept rows, each value once: most rows of a table, and
+// most cells of a column, have the same.
+template <class Props>
+class PropsPool {
+public:
+    // The one held equal to `p`, held from now on when there is none.
+    std::shared_ptr<const Props> get(const Props& p);
+    // Lets go of those no kept row holds any more.
+    void prune();
+    void clear() { held_.clear(); }
+
+private:
+    std::unordered_multimap<std::uint64_t, std::shared_ptr<const Props>> held_;
+};
+
+// A kept row's cell: its properties as laid out, its conditional formatting bits, and how many
+// of the row's blocks (following those of the cells before it) are its own.
+struct KeptCell {
+    std::shared_ptr<const doc::props::CellProps> props;
+    std::uint32_t flags = 0;
+    std::uint32_t blocks = 0;
+};
+
 struct RowEntry {
-    doc::table::Row row;               // as laid out: it holds the blocks, so they stay those objects
-    std::vector<std::uint32_t> flags;  // each cell's conditional formatting bits
+    // What the row was made from: its properties, its cells' and the very blocks of its cells,
+    // held so that they stay those objects (a block is compared by its address).
+    std::shared_ptr<const doc::props::RowProps> props;
+    std::vector<KeptCell> cells;
+    std::vector<doc::SharedBlock> blocks;
     // The measures of its cells, while `measured` is set.
     std::shared_ptr<const MeasureEnv> measured;
     std::vector<CellMeasure> measures;
@@ -115,6 +141,8 @@ public:
 
 private:
     std::unordered_map<const doc::Block*, RowEntry> rows_;
+    PropsPool<doc::props::RowProps> row_props_;
+    PropsPool<doc::props::CellProps> cell_props_;
     std::vector<std::shared_ptr<const MeasureEnv>> measure_envs_;
     std::vector<std::shared_ptr<const LayoutEnv>> layout_envs_;
     std::uint64_t pass_ = 0;

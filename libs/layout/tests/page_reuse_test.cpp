@@ -668,5 +668,48 @@ TEST(PageReuse, TypingAroundFramedParagraphsEqualsAFreshLayout) {
     expect_same_as_fresh(d, layout(d, cache, {}), "a wider frame");
 }
 
+// A checkpoint's list counters are those of the pass, given back as they were, and the same as
+// a pass's only where every list's counters and every instance started are.
+TEST(PageReuse, ACheckpointsListCountersAreThePasssAndCompareWhole) {
+    doc::numbering::Counters c;
+    c.counts[7] = {1, 2, std::nullopt, 0, std::nullopt, std::nullopt, std::nullopt, std::nullopt, 4};
+    c.counts[3] = {5};
+    c.counts[12] = {};
+    c.started = {9, 2, 30};
+    const KeptCounters kept = KeptCounters::of(c);
+    const doc::numbering::Counters back = kept.get();
+    EXPECT_EQ(back.counts, c.counts);
+    EXPECT_EQ(back.started, c.started);
+    EXPECT_TRUE(kept.same(c));
+    struct Case {
+        const char* what;
+        std::function<void(doc::numbering::Counters&)> change;
+    };
+    const Case cases[] = {
+        {"a counter moved on", [](auto& n) { n.counts[7][1] = 3; }},
+        {"a level no longer counted", [](auto& n) { n.counts[3][0].reset(); }},
+        {"a list no longer counted", [](auto& n) { n.counts.erase(12); }},
+        {"another list counted", [](auto& n) { n.counts[4] = {}; }},
+        {"a list counted instead of another",
+         [](auto& n) {
+             n.counts.erase(12);
+             n.counts[13] = {};
+         }},
+        {"an instance no longer started", [](auto& n) { n.started.erase(2); }},
+        {"another instance started", [](auto& n) { n.started.insert(5); }},
+        {"an instance started instead of another",
+         [](auto& n) {
+             n.started.erase(2);
+             n.started.insert(5);
+         }},
+    };
+    for (const auto& k : cases) {
+        doc::numbering::Counters now = c;
+        k.change(now);
+        EXPECT_FALSE(kept.same(now)) << k.what;
+        EXPECT_TRUE(KeptCounters::of(now).same(now)) << k.what;
+    }
+}
+
 }  // namespace page_reuse_test
 }  // namespace quirewell::layout::test

@@ -95,8 +95,9 @@ void type_in_cell(Document& d, std::uint32_t row, std::uint32_t cell, std::strin
     (void)d.insert_text(doc::Pos{doc::StoryRef::Body(), doc::Path{kTableAt, row, cell, 0}, 0}, text, {});
 }
 
-// What the dump does not show: every cell's table path, row and cell, and the body paths, list
-// labels and glyphs (field results among them) of the paragraph pieces, per page.
+// What the dump does not show: every cell's table path, row and cell, the colours of the fills,
+// and the body paths, list labels and glyphs (field results among them) of the paragraph
+// pieces, per page.
 std::string cells_and_paths(const DocLayout& laid) {
     std::string out;
     for (std::size_t pi = 0; pi < laid.pages.size(); ++pi) {
@@ -105,6 +106,9 @@ std::string cells_and_paths(const DocLayout& laid) {
             if (const auto* c = it.get<placed::Cell>())
                 out += " cell " + c->table.text() + "/" + std::to_string(c->row) + "/" + std::to_string(c->cell) +
                        (c->covered ? "c" : "");
+            else if (const auto* f = it.get<placed::Fill>())
+                out += " fill " + std::to_string(f->color.r) + "," + std::to_string(f->color.g) + "," +
+                       std::to_string(f->color.b);
             else if (const auto* l = it.get<placed::Lines>(); l && l->story.body) {
                 out += " " + l->path.text() + (l->para->label ? " (" + l->para->label->text + ")" : "") + " [";
                 for (const auto& g : l->para->glyphs) out += std::to_string(g.gid) + ",";
@@ -184,6 +188,60 @@ TEST(TableRowsKept, RelayoutAfterAnEditInsideATableEqualsAFreshLayout) {
             // Another edit on top of the first one's relayout.
             table_in(d).insert_row(20, 19);
             expect_as_fresh(d, layout(d, cache, {}), what + ", then a row inserted above");
+        }
+}
+
+// Edits of one row's properties or its cells' that leave its blocks those very objects, and an
+// edit of its text undone by another: each is laid out, then the row is given back what it had
+// and laid out again. Row 31 has a cell of two lines beside cells of one.
+struct RowEdit {
+    const char* what;
+    std::function<void(Document&, doc::table::Row&)> apply;
+    bool shows = true;  // whether the edit changes what the pages show
+};
+
+const RowEdit kRowEdits[] = {
+    {"a cell's shading",
+     [](Document&, doc::table::Row& r) {
+         r.cells[1].props.shading = doc::props::Rgb{200, 40, 40};
+     }},
+    {"a cell's vertical alignment",
+     [](Document&, doc::table::Row& r) { r.cells[0].props.valign = doc::props::VAlign::bottom; }},
+    {"a cell's margins",
+     [](Document&, doc::table::Row& r) {
+         r.cells[2].props.margins = {{6, 12, 6, 12}};
+     }},
+    {"the row's height",
+     [](Document&, doc::table::Row& r) {
+         r.props.height = 60;
+         r.props.heightRule = doc::props::HeightRule::atLeast;
+     }},
+    {"text typed into a cell and taken out again",
+     [](Document& d, doc::table::Row&) {
+         type_in_cell(d, 31, 0, "typed ");
+         const doc::Path at{kTableAt, 31, 0, 0};
+         (void)d.delete_range(doc::Pos{doc::StoryRef::Body(), at, 0}, doc::Pos{doc::StoryRef::Body(), at, 6});
+     },
+     false},
+};
+
+TEST(TableRowsKept, ARowEditedAndGivenBackIsLaidOutAsAFreshLayout) {
+    for (bool banded : {false, true})
+        for (const auto& e : kRowEdits) {
+            const std::string what = std::string(e.what) + (banded ? " (banded)" : "");
+            Document d = kept_rows_doc(banded);
+            LayoutCache cache;
+            const DocLayout before = layout(d, cache, {});
+            const std::string first = dump(d, before) + cells_and_paths(before);
+            const doc::table::Row was = table_in(d).rows[31];
+            e.apply(d, table_in(d).rows[31]);
+            DocLayout edited = layout(d, cache, {});
+            expect_as_fresh(d, edited, what);
+            EXPECT_EQ(dump(d, edited) + cells_and_paths(edited) != first, e.shows) << what;
+            table_in(d).rows[31] = was;
+            DocLayout back = layout(d, cache, {});
+            expect_as_fresh(d, back, what + ", given back");
+            EXPECT_EQ(dump(d, back) + cells_and_paths(back), first) << what << ", given back";
         }
 }
 
