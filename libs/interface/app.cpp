@@ -2177,9 +2177,15 @@ Json ZuvaApp::inspect() const {
     Json waits = Json::array();
     if (canvas.page_images)
         for (float ms : canvas.page_images->recent_waits()) waits.push_back(engine::f32_value(ms));
+    // The time the document's layout took: the session's layout, laid out now when it is stale;
+    // while a long document is laid out beside the window, the layout at hand, so that a look at
+    // the window does not stop it until every page is laid out.
+    const auto laid = session->layout_progress() ? session->current_layout() : session->layout();
     out["perf"] = {{"frameMs", frame_ms},
                    {"renderMs", canvas.render_ms},
-                   {"layoutMs", 0.0},
+                   {"layoutMs", !laid                     ? Json(0.0)
+                                : std::isfinite(laid->ms) ? Json(laid->ms)
+                                                          : Json(nullptr)},
                    {"pagesDrawn", canvas.page_images ? canvas.page_images->rendered() : 0},
                    {"pageImageBytes", canvas.page_images ? canvas.page_images->bytes() : 0},
                    {"heapInUseBytes", heap_in_use()},
