@@ -833,6 +833,9 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     }
     if (id.starts_with("ui.") || id == "file.autosave") {
         auto answer = id == "file.autosave" ? autosave_switch(params) : ui_command(id, params);
+        // The citation manager's refusals (busy, nothing to answer or cancel) are told in the
+        // status line too: its buttons drop the answer.
+        if (!answer && id.starts_with("ui.zotero.")) tell_failure(answer.error().message());
         if (answer && status_tells_failure) {
             status_message.reset();
             status_tells_failure = false;
