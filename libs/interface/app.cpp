@@ -845,6 +845,9 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     }
     if (id.starts_with("ui.") || id == "file.autosave") {
         auto answer = id == "file.autosave" ? autosave_switch(params) : ui_command(id, params);
+        // The citation manager's refusals (busy, nothing to answer or cancel) are told in the
+        // status line too: its buttons drop the answer.
+        if (!answer && id.starts_with("ui.zotero.")) tell_failure(answer.error().message());
         if (answer && status_tells_failure) {
             status_message.reset();
             status_tells_failure = false;
@@ -2209,9 +2212,15 @@ Json ZuvaApp::inspect(bool heap_now) const {
         heap_measured = heap_in_use();
         heap_measured_ms = now;
     }
+    // The time the document's layout took: the session's layout, laid out now when it is stale;
+    // while a long document is laid out beside the window, the layout at hand, so that a look at
+    // the window does not stop it until every page is laid out.
+    const auto laid = session->layout_progress() ? session->current_layout() : session->layout();
     out["perf"] = {{"frameMs", frame_ms},
                    {"renderMs", canvas.render_ms},
-                   {"layoutMs", 0.0},
+                   {"layoutMs", !laid                     ? Json(0.0)
+                                : std::isfinite(laid->ms) ? Json(laid->ms)
+                                                          : Json(nullptr)},
                    {"pagesDrawn", canvas.page_images ? canvas.page_images->rendered() : 0},
                    {"pageImageBytes", canvas.page_images ? canvas.page_images->bytes() : 0},
                    {"heapInUseBytes", heap_measured},

@@ -160,8 +160,6 @@ constexpr Backed kBacked[] = {
     {"references.noteOptions", "noteOptions", When::empty},
     {"references.markEntry", "markEntry", When::lacks, {"entry"}},
     {"references.citation", "createSource", When::lacks, {"tag", "source"}},
-    {"layout.lineNumbers", "lineNumbers", When::empty},
-    {"layout.hyphenation", "hyphenation", When::empty},
     {"mailings.labels", "labels", When::empty},
     {"mailings.envelopes", "envelopes", When::empty},
     {"mailings.recipients", "recipientList", When::lacks, {"csv", "path", "data", "rows"}},

@@ -66,6 +66,21 @@ TEST(CommandFollowUp, OnlyAFailuresMessageGoesWithTheNextCommand) {
     EXPECT_EQ(s.app.status_message, std::nullopt);
 }
 
+// The citation manager's refusals are told in the status line, as its buttons drop the answer;
+// the other interface commands' refusals are answered only.
+TEST(CommandFollowUp, ACitationManagerRefusalIsToldInTheStatusLine) {
+    Shell s;
+    for (const char* id : {"ui.zotero.cancel", "ui.zotero.answer"}) {
+        s.app.status_message.reset();
+        auto r = s.app.run(id, Json::object());
+        ASSERT_FALSE(r) << id;
+        EXPECT_EQ(s.app.status_message, std::optional<std::string>(r.error().message())) << id;
+    }
+    s.app.status_message.reset();
+    ASSERT_FALSE(s.app.execute("ui.theme", Json{{"value", "purple"}}));
+    EXPECT_EQ(s.app.status_message, std::nullopt);
+}
+
 // The notes commands leave for the status line reach it: the column selection's hint, and Replace
 // All's count after the replacement.
 TEST(CommandFollowUp, ACommandsStatusNoteIsShown) {

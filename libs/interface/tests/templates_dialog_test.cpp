@@ -231,25 +231,33 @@ TEST(TocStylesPage, ModifyStyleComesBackToThePageItWasOpenedFrom) {
     EXPECT_EQ(sh.app.dialog->name(), "toc");
 }
 
-TEST(LayoutCommands, WithoutArgumentsLineNumbersAndHyphenationOpenTheirDialogs) {
-    TemplatesShell sh;
-    const bool hyphenating = sh.settings().autoHyphenation;
+// Line Numbers and Hyphenation are no dialog-backed commands: without arguments they run, as
+// their own defaults say (numbering switched on, automatic hyphenation toggled); their dialogs
+// open from the menus' Options items.
+TEST(LayoutCommands, WithoutArgumentsLineNumbersAndHyphenationRun) {
     for (const Json& args : {Json::object(), Json(nullptr)}) {
+        TemplatesShell sh;
+        const bool hyphenating = sh.settings().autoHyphenation;
         auto r = sh.app.run("layout.hyphenation", args);
         ASSERT_TRUE(r);
-        EXPECT_EQ(*r, (Json{{"pending", "hyphenation"}}));
-        EXPECT_EQ(sh.app.dialog->name(), "hyphenation");
+        EXPECT_FALSE(r->contains("pending")) << *r;
+        EXPECT_FALSE(sh.app.dialog);
+        EXPECT_NE(sh.settings().autoHyphenation, hyphenating) << "automatic hyphenation toggled";
         r = sh.app.run("layout.lineNumbers", args);
         ASSERT_TRUE(r);
-        EXPECT_EQ(*r, (Json{{"pending", "lineNumbers"}}));
-        EXPECT_EQ(sh.app.dialog->name(), "lineNumbers");
+        EXPECT_FALSE(r->contains("pending")) << *r;
+        EXPECT_FALSE(sh.app.dialog);
+        ASSERT_TRUE(sh.app.session->doc.lastSection.lineNumbers) << "numbering switched on";
+        EXPECT_EQ(sh.app.session->doc.lastSection.lineNumbers->restart, doc::section::LineNumberRestart::continuous);
     }
-    EXPECT_EQ(sh.settings().autoHyphenation, hyphenating) << "nothing was toggled";
-    EXPECT_FALSE(sh.app.session->doc.lastSection.lineNumbers);
-    sh.app.dialog.reset();
-    ASSERT_TRUE(sh.app.run("layout.lineNumbers", Json{{"value", "continuous"}}));
-    EXPECT_TRUE(sh.app.session->doc.lastSection.lineNumbers) << "with arguments the command runs";
-    EXPECT_FALSE(sh.app.dialog);
+    // The menus' Options items open the dialogs.
+    TemplatesShell sh;
+    ASSERT_TRUE(sh.app.run("ui.dialog", Json{{"name", "lineNumbers"}}));
+    ASSERT_TRUE(sh.app.dialog);
+    EXPECT_EQ(sh.app.dialog->name(), "lineNumbers");
+    ASSERT_TRUE(sh.app.run("ui.dialog", Json{{"name", "hyphenation"}}));
+    ASSERT_TRUE(sh.app.dialog);
+    EXPECT_EQ(sh.app.dialog->name(), "hyphenation");
 }
 
 }  // namespace

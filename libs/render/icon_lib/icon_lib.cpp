@@ -228,13 +228,21 @@ const Icon* find(std::string_view id) {
 }
 
 std::vector<const Icon*> search(std::string_view query, std::optional<Category> category) {
+    // Words are cut at any white space, a no-break or an ideographic space included.
     std::vector<std::string> words;
-    for (std::size_t i = 0; i < query.size();) {
-        while (i < query.size() && base::is_c_space(query[i])) ++i;
-        std::size_t j = i;
-        while (j < query.size() && !base::is_c_space(query[j])) ++j;
-        if (j > i) words.push_back(base::ascii_lower(query.substr(i, j - i)));
-        i = j;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= query.size();) {
+        const base::utf8::Decoded d = i < query.size() ? base::utf8::decode(query, i) : base::utf8::Decoded{};
+        const char32_t c = d.cp;
+        const std::size_t n = d.len;
+        if (i == query.size() || base::is_white_space(c)) {
+            if (i > begin) words.push_back(base::ascii_lower(query.substr(begin, i - begin)));
+            if (i == query.size()) break;
+            i += std::max<std::size_t>(n, 1);
+            begin = i;
+        } else {
+            i += std::max<std::size_t>(n, 1);
+        }
     }
     std::vector<const Icon*> out;
     for (const auto& icon : icons()) {

@@ -103,6 +103,9 @@ TEST(IconSearch, WordsMatchIdsLabelsCategoriesAndKeywords) {
     EXPECT_EQ(ids(search("", Category::Weather)),
               (V{"sun", "cloud", "rain", "lightning", "moon", "snowflake", "droplet"}));
     EXPECT_EQ(search("  ", std::nullopt).size(), 61u);
+    // Any white space cuts words: a no-break space, an ideographic space, a tab.
+    for (const char* q : {"arrow\u00A0east", "arrow\u3000east", "\u2003arrow\teast\u00A0"})
+        EXPECT_EQ(ids(search(q, std::nullopt)), (V{"arrow-right"})) << q;
 }
 
 TEST(IconRender, SquareOfTheClampedSize) {
