@@ -10,6 +10,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/dialogs/prompts.hpp"
+#include "testing/files.hpp"
 
 namespace quirewell::interface {
 namespace download_saves_test {
@@ -22,18 +23,12 @@ struct Handed {
 
 // The names the saves are given are relative: were one written as a file after all, it would land
 // in a folder of the test's own.
+// The folder is the test's alone: tests run side by side in processes of their own.
 struct InTempFolder {
     std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / "quirewell_download_saves";
-    InTempFolder() {
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
-    }
-    ~InTempFolder() {
-        std::filesystem::current_path(before);
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
+    quirewell::testing::TempFolder folder{"quirewell_download_saves_"};
+    InTempFolder() { std::filesystem::current_path(folder.path()); }
+    ~InTempFolder() { std::filesystem::current_path(before); }
 };
 
 struct Shell {
