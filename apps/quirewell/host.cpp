@@ -674,6 +674,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 
     // The pasteboard talks to the X server from a thread of its own.
     platform::prepare_x11_threads();
+    platform::wait_for_x_server();
     // SIGTERM and SIGINT are the program's own (stop_signals.hpp), held from its first
     // instruction: the toolkit's handlers would leave the start-up before them to the default.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

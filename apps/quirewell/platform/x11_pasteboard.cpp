@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -32,6 +34,22 @@ using Clock = std::chrono::steady_clock;
 }  // namespace
 
 void prepare_x11_threads() { XInitThreads(); }
+
+bool wait_for_x_server() {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) return false;
+    // A server that is busy taking many connections at once can refuse one; a refused start
+    // would leave the window to a toolkit driver that shows it nowhere.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            XCloseDisplay(display);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    QW_LOG_WARN("quirewell::host", "the X server {} did not answer", name);
+    return false;
+}
 
 interface::paste_picture::ClipboardPicture unopened_picture() {
     constexpr std::string_view why = "The selected clipboard is not supported with the current system configuration.";

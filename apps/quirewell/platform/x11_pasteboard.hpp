@@ -62,6 +62,9 @@ interface::paste_picture::ClipboardPicture unopened_picture();
 
 // Makes Xlib safe for connections used from several threads; called before any other X call.
 void prepare_x11_threads();
+// Waits up to two seconds for the X server that DISPLAY names to take a connection; false
+// without DISPLAY or when it never does.
+bool wait_for_x_server();
 
 // The names under which plain text, HTML and pictures are read, in order of preference.
 const std::vector<std::string>& text_forms();
