@@ -231,6 +231,14 @@ int recent_row(const Picture& pic, int n) {
 }
 int first_recent_row(const Picture& pic) { return recent_row(pic, 0); }
 
+// A profile folder in `dir` whose recent list names `file` alone.
+fs::path profile_recalling(const fs::path& dir, const fs::path& file) {
+    const fs::path settings = dir / "profile";
+    fs::create_directories(settings);
+    std::ofstream(settings / "ui.json") << Json{{"recent", {file.string()}}}.dump();
+    return settings;
+}
+
 // An open from the window's own recent list on File › Open: the window goes on taking keys while
 // the file is read, and what was typed meanwhile is asked about before the document read replaces
 // it; Don't Save then opens the document read, without reading the file again.
@@ -241,9 +249,7 @@ TEST(FileReadsProgram, TheWindowAsksAboutWhatWasTypedWhileTheFileWasRead) {
     // Read once: reading it a second time would wait for a writer that never comes.
     SlowFile file(slow, bytes_of(fs::path(testdata_dir()) / "docx" / "Headers.docx"));
     ASSERT_TRUE(file.made());
-    const fs::path settings = shots.dir / "profile";
-    fs::create_directories(settings);
-    std::ofstream(settings / "ui.json") << Json{{"recent", {slow.string()}}}.dump();
+    const fs::path settings = profile_recalling(shots.dir, slow);
     Program p({"QUIREWELL_CARET_GLIDE_MS=0"}, {}, settings);
     ASSERT_TRUE(p.started());
     ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
@@ -298,9 +304,7 @@ TEST(FileReadsProgram, TheAnswerToThePromptIsRepliedOnceTheFileIsReadBesideTheWi
         const fs::path slow = shots.dir / "slow.docx";
         SlowFile file(slow, bytes_of(fs::path(testdata_dir()) / "docx" / "Headers.docx"));
         ASSERT_TRUE(file.made());
-        const fs::path settings = shots.dir / "profile";
-        fs::create_directories(settings);
-        std::ofstream(settings / "ui.json") << Json{{"recent", {slow.string()}}}.dump();
+        const fs::path settings = profile_recalling(shots.dir, slow);
         const fs::path saved = shots.dir / "unsaved.docx";
         const bool save = std::string(c.answer) == "save";
         Program p({"QUIREWELL_CARET_GLIDE_MS=0"}, {}, settings);

@@ -12,7 +12,7 @@
 #include "layout/page/records.hpp"
 
 namespace quirewell::interface {
-namespace inspect_perf_test {
+namespace layout_time_reply_test {
 
 using Json = nlohmann::json;
 
@@ -44,5 +44,5 @@ TEST(InspectPerf, LayoutTimeIsThatOfTheDocumentsLayout) {
     EXPECT_DOUBLE_EQ(second.get<double>(), now->ms);
 }
 
-}  // namespace inspect_perf_test
+}  // namespace layout_time_reply_test
 }  // namespace quirewell::interface
