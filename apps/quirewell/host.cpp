@@ -1012,6 +1012,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         io.DeltaTime = std::max(1e-4f, std::chrono::duration<float>(now - last).count());
         last = now;
         ImGui_ImplOpenGL3_NewFrame();
+        // Once the atlas is on the graphics side its pixels are not read again here (a rebuild
+        // makes them anew): the 8-bit and the 32-bit copies, ~10 MiB, are let go.
+        if (io.Fonts->TexID && (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32)) io.Fonts->ClearTexData();
         app.raw_input_hook();
         ImGui::NewFrame();
         for (const auto& [address, reason] : host.take_link_failures()) app.link_not_opened(address, reason);
