@@ -361,6 +361,7 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
         display_name(doc, current).value_or(widgets::bounded(text_member(state, "styleName"), kNameChars));
     Json drawn{{"current", current}, {"currentName", current_name}, {"rows", Json::array()}};
 
+    fonts::want(current_name);
     ImGui::PushTextWrapPos(0.0f);
     ImGui::TextUnformatted(i18n::fmt(i18n::t("Current style: {style}"), {{"style", current_name}}).c_str());
     ImGui::PopTextWrapPos();

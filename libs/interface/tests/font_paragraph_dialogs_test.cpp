@@ -446,6 +446,20 @@ TEST(InterfaceFonts, AComboAsksForTheCharactersOfTheNameItShows) {
     EXPECT_TRUE(fonts::covers(fonts::Family::proportional, name));
 }
 
+// So does a list row: the Styles pane lists a document's style "見出し" as it is named.
+TEST(InterfaceFonts, AListRowAsksForTheCharactersOfItsLabel) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    const std::string name = "\u898b\u51fa\u3057";
+    ASSERT_FALSE(fonts::covers(fonts::Family::proportional, name));
+    frame_with(false, [&] { widgets::selectable("Heading 1"); });
+    EXPECT_FALSE(fonts::waiting());
+    frame_with(false, [&] { widgets::selectable(name.c_str()); });
+    EXPECT_TRUE(fonts::waiting());
+    EXPECT_TRUE(fonts::ensure(i18n::english(), ""));
+    EXPECT_TRUE(fonts::covers(fonts::Family::proportional, name));
+}
+
 TEST(EncloseDialog, PreviewSizesFollowStyleAndShape) {
     struct Case {
         const char *style, *shape;

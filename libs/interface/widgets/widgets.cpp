@@ -234,6 +234,8 @@ void combo_end() {
 }
 
 bool selectable(const char* label, bool selected, int flags, const ImVec2& size) {
+    // A list row may show a document's name (a style, a heading) in a script the atlas lacks.
+    fonts::want(label);
     if (selected) ImGui::PushStyleColor(ImGuiCol_Text, theme::visuals().selection_stroke.colour.packed());
     const bool clicked = ImGui::Selectable(label, selected, flags, size);
     if (selected) ImGui::PopStyleColor();
