@@ -133,9 +133,9 @@ TEST(BordersDialogProgram, BordersPageFromTheHomeMenuSetsAShadowThatIsSaved) {
     Json d = dialog_now(p);
     ASSERT_TRUE(d.is_object()) << "the menu item opens the dialog";
     EXPECT_EQ(d["dialog"], "borders");
-    EXPECT_EQ(d["tab"], 0);
-    EXPECT_EQ(d["para"]["setting"], "none");
-    EXPECT_EQ(d["para"]["width"], 0.5);
+    EXPECT_EQ(d["form"]["tab"], 0);
+    EXPECT_EQ(d["form"]["para"]["setting"], "none");
+    EXPECT_EQ(d["form"]["para"]["width"], 0.5);
     expect_controls(
         p, {"page0",          "page1",          "page2",     "setting.none", "setting.box",  "setting.shadow",
             "setting.threeD", "setting.custom", "style",     "color",        "width",        "preview",
@@ -148,15 +148,15 @@ TEST(BordersDialogProgram, BordersPageFromTheHomeMenuSetsAShadowThatIsSaved) {
     const double bx = box[0].get<double>(), by = box[1].get<double>();
     click_at(p, bx + 90, by + 21);
     d = dialog_now(p);
-    EXPECT_EQ(d["para"]["sides"], (Json{true, false, false, false, false}));
-    EXPECT_EQ(d["para"]["setting"], "custom");
+    EXPECT_EQ(d["form"]["para"]["sides"], (Json{true, false, false, false, false}));
+    EXPECT_EQ(d["form"]["para"]["setting"], "custom");
     click_at(p, bx + 90, by + 21);
-    EXPECT_EQ(dialog_now(p)["para"]["setting"], "none") << "the last side off";
+    EXPECT_EQ(dialog_now(p)["form"]["para"]["setting"], "none") << "the last side off";
     // Its middle is the line between paragraphs.
     click_at(p, bx + 90, by + 44);
-    EXPECT_EQ(dialog_now(p)["para"]["sides"], (Json{false, false, false, false, true}));
+    EXPECT_EQ(dialog_now(p)["form"]["para"]["sides"], (Json{false, false, false, false, true}));
     click_dialog_item(p, "side.between");
-    EXPECT_EQ(dialog_now(p)["para"]["setting"], "none");
+    EXPECT_EQ(dialog_now(p)["form"]["para"]["setting"], "none");
 
     // A double purple shadow of 1.5 points.
     click_dialog_item(p, "setting.shadow");
@@ -164,11 +164,11 @@ TEST(BordersDialogProgram, BordersPageFromTheHomeMenuSetsAShadowThatIsSaved) {
     choose(p, "width", "1.5");
     pick_purple(p, shots, "color");
     d = dialog_now(p);
-    EXPECT_EQ(d["para"], (Json{{"setting", "shadow"},
-                               {"style", "double"},
-                               {"color", "7030A0"},
-                               {"width", 1.5},
-                               {"sides", {true, true, true, true, false}}}))
+    EXPECT_EQ(d["form"]["para"], (Json{{"setting", "shadow"},
+                                       {"style", "double"},
+                                       {"color", "7030A0"},
+                                       {"width", 1.5},
+                                       {"sides", {true, true, true, true, false}}}))
         << d.dump();
     const auto shot = shots.take(p, "borders-page");
     ASSERT_TRUE(shot);
@@ -186,8 +186,8 @@ TEST(BordersDialogProgram, BordersPageFromTheHomeMenuSetsAShadowThatIsSaved) {
     // Opened again, it reads the shadow back.
     ASSERT_EQ(p.call("ui.dialog", {{"name", "borders"}})["ok"], true);
     d = dialog_now(p);
-    EXPECT_EQ(d["para"]["setting"], "shadow");
-    EXPECT_EQ(d["para"]["width"], 1.5);
+    EXPECT_EQ(d["form"]["para"]["setting"], "shadow");
+    EXPECT_EQ(d["form"]["para"]["width"], 1.5);
     click_dialog_item(p, "cancel");
 
     const Json saved = saved_and_read(p, shots.dir, R"(
@@ -220,8 +220,8 @@ TEST(BordersDialogProgram, PageBorderPageFromTheDesignTabAppliesToTheSection) {
     click_rect(p, button["rect"]);
     Json d = dialog_now(p);
     ASSERT_TRUE(d.is_object()) << "Page Borders opens the dialog";
-    EXPECT_EQ(d["tab"], 1);
-    EXPECT_EQ(d["wholeDoc"], true);
+    EXPECT_EQ(d["form"]["tab"], 1);
+    EXPECT_EQ(d["form"]["wholeDoc"], true);
     expect_controls(p,
                     {"page0", "page1", "page2", "setting.box", "style", "color", "width", "preview", "side.top",
                      "side.right", "applyTo.document", "applyTo.section", "confirm", "cancel"},
@@ -230,7 +230,7 @@ TEST(BordersDialogProgram, PageBorderPageFromTheDesignTabAppliesToTheSection) {
     // A click in the middle of the page picks no side.
     const Json box = items(p)["preview"]["rect"];
     click_at(p, box[0].get<double>() + 90, box[1].get<double>() + 60);
-    EXPECT_EQ(dialog_now(p)["page"]["setting"], "none");
+    EXPECT_EQ(dialog_now(p)["form"]["page"]["setting"], "none");
 
     click_dialog_item(p, "setting.box");
     choose(p, "style", "dashed");
@@ -238,15 +238,15 @@ TEST(BordersDialogProgram, PageBorderPageFromTheDesignTabAppliesToTheSection) {
     click_dialog_item(p, "side.left");
     click_dialog_item(p, "applyTo.section");
     d = dialog_now(p);
-    EXPECT_EQ(d["page"]["setting"], "custom");
-    EXPECT_EQ(d["page"]["sides"], (Json{true, true, false, true, false}));
-    EXPECT_EQ(d["wholeDoc"], false);
+    EXPECT_EQ(d["form"]["page"]["setting"], "custom");
+    EXPECT_EQ(d["form"]["page"]["sides"], (Json{true, true, false, true, false}));
+    EXPECT_EQ(d["form"]["wholeDoc"], false);
     ASSERT_TRUE(shots.take(p, "page-border-page"));
     // The other pages keep what they hold.
     click_dialog_item(p, "page0");
-    EXPECT_EQ(dialog_now(p)["tab"], 0);
+    EXPECT_EQ(dialog_now(p)["form"]["tab"], 0);
     click_dialog_item(p, "page1");
-    EXPECT_EQ(dialog_now(p)["page"]["style"], "dashed");
+    EXPECT_EQ(dialog_now(p)["form"]["page"]["style"], "dashed");
     click_dialog_item(p, "confirm");
     EXPECT_TRUE(dialog_now(p).is_null());
 
@@ -276,8 +276,8 @@ TEST(BordersDialogProgram, ShadingPageAndATextBorderAreSaved) {
     // The Shading page by name: a purple fill for the paragraph.
     EXPECT_EQ(p.call("ui.dialog", {{"name", "shading"}})["result"], (Json{{"dialog", "borders"}}));
     Json d = dialog_now(p);
-    EXPECT_EQ(d["tab"], 2);
-    EXPECT_EQ(d["fill"], "");
+    EXPECT_EQ(d["form"]["tab"], 2);
+    EXPECT_EQ(d["form"]["fill"], "");
     expect_controls(
         p, {"page0", "page1", "page2", "fill", "preview", "applyTo.paragraph", "applyTo.text", "confirm", "cancel"},
         {"setting.none", "style", "side.top"});
@@ -291,7 +291,7 @@ TEST(BordersDialogProgram, ShadingPageAndATextBorderAreSaved) {
     EXPECT_EQ(none.coloured, 0);
     EXPECT_EQ(find_colour(*blank, 0xB01E8F), std::nullopt) << "no stripes of a default colour";
     pick_purple(p, shots, "fill");
-    EXPECT_EQ(dialog_now(p)["fill"], "7030A0");
+    EXPECT_EQ(dialog_now(p)["form"]["fill"], "7030A0");
     const auto filled = shots.take(p, "shading-page");
     ASSERT_TRUE(filled);
     const Swatch purple = swatch_left_of(*filled, items(p)["fill"]["rect"], 0x7030A0);

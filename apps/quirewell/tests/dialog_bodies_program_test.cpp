@@ -668,20 +668,20 @@ TEST(GeneralDialogsProgram, FootnoteAndEndnoteAppliesTheChosenKindAndInserts) {
     ASSERT_EQ(open(p, "noteOptions")["dialog"], "noteOptions");
     Json d = dialog(p);
     ASSERT_EQ(d["dialog"], "noteOptions") << d.dump();
-    EXPECT_EQ(d["endnote"], false);
+    EXPECT_EQ(d["form"]["endnote"], false);
     EXPECT_EQ(enabled(p, "notes_epos"), false) << "the endnotes' place waits for Endnotes";
     ASSERT_TRUE(shots.take(p, "footnotes"));
 
     // Endnotes, first number 7, Apply: only the endnotes' options change.
     click(p, "endnotes");
-    EXPECT_EQ(dialog(p)["endnote"], true);
+    EXPECT_EQ(dialog(p)["form"]["endnote"], true);
     EXPECT_EQ(enabled(p, "notes_epos"), true);
     EXPECT_EQ(enabled(p, "notes_fpos"), false);
     click(p, "start", 2);
     key(p, "A", true);
     type(p, "7");
     key(p, "Tab");
-    EXPECT_EQ(dialog(p)["start"], (Json{1, 7}));
+    EXPECT_EQ(dialog(p)["form"]["start"], (Json{1, 7}));
     ASSERT_TRUE(shots.take(p, "endnotes"));
     click(p, "apply");
     EXPECT_EQ(dialog(p), nullptr);
@@ -693,7 +693,7 @@ TEST(GeneralDialogsProgram, FootnoteAndEndnoteAppliesTheChosenKindAndInserts) {
     ASSERT_EQ(open(p, "noteOptions")["dialog"], "noteOptions");
     click(p, "mark");
     type(p, " *23456789ab");
-    EXPECT_EQ(dialog(p)["mark"], " *23456789") << "at most ten characters";
+    EXPECT_EQ(dialog(p)["form"]["mark"], " *23456789") << "at most ten characters";
     key(p, "Return");
     EXPECT_EQ(dialog(p), nullptr);
     const Json notes = run(p, "references.notes")["result"];
@@ -725,16 +725,16 @@ TEST(GeneralDialogsProgram, TheOrganizerCopiesRenamesAndDeletesStyles) {
 
     ASSERT_EQ(open(p, "organizer")["dialog"], "organizer");
     Json d = dialog(p);
-    EXPECT_EQ(d["file"], (dir / "Letters.docx").string()) << d.dump();
+    EXPECT_EQ(d["form"]["file"], (dir / "Letters.docx").string()) << d.dump();
     EXPECT_EQ(enabled(p, "copy"), false) << "nothing picked on the right";
     ASSERT_TRUE(shots.take(p, "open"));
     const std::string fancy_row = "organizer_other.Aardvark";
     EXPECT_TRUE(inspect(p)["dialogItems"].contains(fancy_row)) << "the name sorts first, in view";
     click(p, fancy_row);
-    EXPECT_EQ(dialog(p)["right"], "Aardvark");
+    EXPECT_EQ(dialog(p)["form"]["right"], "Aardvark");
     click(p, "copy");
     d = dialog(p);
-    EXPECT_EQ(d["message"], "") << d.dump();
+    EXPECT_EQ(d["form"]["message"], "") << d.dump();
     const Json styles = run(p, "styles.list")["result"];
     EXPECT_NE(styles.dump().find("\"Aardvark\""), std::string::npos) << styles.dump();
 
@@ -747,19 +747,19 @@ TEST(GeneralDialogsProgram, TheOrganizerCopiesRenamesAndDeletesStyles) {
     click(p, mine);
     EXPECT_EQ(enabled(p, "rename"), true);
     click(p, "rename");
-    EXPECT_EQ(dialog(p)["rename"], "Aardvark");
+    EXPECT_EQ(dialog(p)["form"]["rename"], "Aardvark");
     key(p, "A", true);
     type(p, "Abacus");
     ASSERT_TRUE(shots.take(p, "renaming"));
     key(p, "Return");
     d = dialog(p);
-    EXPECT_EQ(d["rename"], nullptr);
-    EXPECT_EQ(d["message"], "") << d.dump();
+    EXPECT_EQ(d["form"]["rename"], nullptr);
+    EXPECT_EQ(d["form"]["message"], "") << d.dump();
     EXPECT_NE(run(p, "styles.list")["result"].dump().find("\"Abacus\""), std::string::npos);
-    ASSERT_FALSE(d["left"].get<std::string>().empty()) << "the renamed style stays chosen";
+    ASSERT_FALSE(d["form"]["left"].get<std::string>().empty()) << "the renamed style stays chosen";
     click(p, "delete");
     d = dialog(p);
-    EXPECT_EQ(d["left"], "");
+    EXPECT_EQ(d["form"]["left"], "");
     EXPECT_EQ(run(p, "styles.list")["result"].dump().find("\"Abacus\""), std::string::npos);
     key(p, "Escape");
     EXPECT_EQ(dialog(p), nullptr);

@@ -26,7 +26,7 @@ TEST(DialogFrameProgram, TheWindowIsCentredThenFreeAndClosesEveryWay) {
     frames(p, 3);
     Json now = shown_now(p);
     EXPECT_EQ(now["dialog"]["dialog"], "defineList");
-    EXPECT_EQ(now["dialog"]["levels"].size(), 9u);
+    EXPECT_EQ(now["dialog"]["form"]["levels"].size(), 9u);
     const Json window = now["window"], rect = now["dialogRect"];
     ASSERT_TRUE(rect.is_array()) << now.dump();
     const float x = rect[0], y = rect[1], w = rect[2], h = rect[3];

@@ -154,7 +154,7 @@ TEST(DialogReadingProgram, OpeningAndEscapingEveryDialogLeavesTheDocumentClean) 
         Json ui = inspect_now(p);
         EXPECT_TRUE(ui["dialog"].is_object()) << "it shows: " << ui["dialog"].dump();
         if (std::string_view(c.name) == "noteOptions") {
-            EXPECT_EQ(ui["dialog"]["fmt"][0], "lowerRoman") << "it shows the document's settings";
+            EXPECT_EQ(ui["dialog"]["form"]["fmt"][0], "lowerRoman") << "it shows the document's settings";
         }
         ASSERT_EQ(p.call("ui.key", {{"key", "Escape"}})["ok"], true);
         ui = inspect_now(p);

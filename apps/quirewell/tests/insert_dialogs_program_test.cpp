@@ -667,9 +667,9 @@ TEST(InsertDialogsProgram, ControlPropertiesEditsTheControlAtTheCaret) {
     ASSERT_EQ(open_dialog(p, "controlProperties"), (Json{{"dialog", "controlProperties"}}));
     Json d = dialog(p);
     ASSERT_TRUE(d.is_object());
-    EXPECT_EQ(d["kind"], "dropDown");
-    EXPECT_EQ(d["title"], "Colour");
-    EXPECT_EQ(d["items"], (Json::array({{{"display", "Red"}, {"value", "Red"}}}))) << d.dump();
+    EXPECT_EQ(d["form"]["kind"], "dropDown");
+    EXPECT_EQ(d["form"]["title"], "Colour");
+    EXPECT_EQ(d["form"]["items"], (Json::array({{{"display", "Red"}, {"value", "Red"}}}))) << d.dump();
 
     // A new entry, a tag and a lock; Enter does not confirm, OK does.
     click(p, "control.add");
@@ -681,9 +681,9 @@ TEST(InsertDialogsProgram, ControlPropertiesEditsTheControlAtTheCaret) {
     type(p, "colour");
     click(p, "control.lockDelete");
     d = dialog(p);
-    EXPECT_EQ(d["items"][1], (Json{{"display", "Green"}, {"value", "g"}})) << d.dump();
-    EXPECT_EQ(d["tag"], "colour");
-    EXPECT_EQ(d["lock_delete"], true);
+    EXPECT_EQ(d["form"]["items"][1], (Json{{"display", "Green"}, {"value", "g"}})) << d.dump();
+    EXPECT_EQ(d["form"]["tag"], "colour");
+    EXPECT_EQ(d["form"]["lock_delete"], true);
     ASSERT_TRUE(shots.take(p, "edited"));
     key(p, "Enter");
     EXPECT_FALSE(dialog(p).is_null()) << "Enter does not confirm";
@@ -699,7 +699,7 @@ TEST(InsertDialogsProgram, ControlPropertiesEditsTheControlAtTheCaret) {
     ASSERT_EQ(run(p, "caret.set", {{"pos", control["start"]}})["ok"], true);
     ASSERT_EQ(open_dialog(p, "controlProperties")["dialog"], "controlProperties");
     click(p, "control.remove.0");
-    EXPECT_EQ(dialog(p)["items"].size(), 1u);
+    EXPECT_EQ(dialog(p)["form"]["items"].size(), 1u);
     click(p, "cancel");
     EXPECT_TRUE(dialog(p).is_null());
     EXPECT_EQ(run(p, "developer.control", {{"control", "colour"}})["result"]["items"].size(), 2u);
@@ -724,11 +724,11 @@ TEST(InsertDialogsProgram, ControlPropertiesOfAControlInsideAnother) {
     ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {0}}, {"off", 12}}}})["ok"], true);
     ASSERT_EQ(run(p, "developer.dropDown", {{"tag", "inner"}, {"items", {"Red", "Green"}}})["ok"], true);
     ASSERT_EQ(open_dialog(p, "controlProperties"), (Json{{"dialog", "controlProperties"}}));
-    ASSERT_EQ(dialog(p)["tag"], "inner");
+    ASSERT_EQ(dialog(p)["form"]["tag"], "inner");
     click(p, "control.title");
     type(p, "Colour");
     click(p, "control.lockDelete");
-    EXPECT_EQ(dialog(p)["title"], "Colour");
+    EXPECT_EQ(dialog(p)["form"]["title"], "Colour");
     click(p, "confirm");
     EXPECT_TRUE(dialog(p).is_null());
     const Json inner = run(p, "developer.control", {{"control", "inner"}})["result"];

@@ -126,9 +126,9 @@ TEST(MailingListDialogsProgram, DefineListNumbersTheSelectionAsLaidOutAndSaved) 
 
     EXPECT_EQ(p.call("ui.dialog", {{"name", "defineList"}})["result"], (Json{{"dialog", "defineList"}}));
     Json d = dialog_now(p);
-    ASSERT_EQ(d["levels"].size(), 9u);
-    EXPECT_EQ(d["level"], 0);
-    EXPECT_EQ(d["levels"][0]["text"], "%1.");
+    ASSERT_EQ(d["form"]["levels"].size(), 9u);
+    EXPECT_EQ(d["form"]["level"], 0);
+    EXPECT_EQ(d["form"]["levels"][0]["text"], "%1.");
     click_dialog_item(p, "mll_style");
     click_dialog_item(p, "mll_style.upperRoman");
     click_dialog_item(p, "mll_level.2");
@@ -138,9 +138,9 @@ TEST(MailingListDialogsProgram, DefineListNumbersTheSelectionAsLaidOutAndSaved) 
     click_dialog_item(p, "mll_style");
     click_dialog_item(p, "mll_style.lowerLetter");
     d = dialog_now(p);
-    EXPECT_EQ(d["levels"][0]["format"], "upperRoman");
-    EXPECT_EQ(d["levels"][1]["format"], "lowerLetter");
-    EXPECT_EQ(d["levels"][1]["text"], "%2.%1");
+    EXPECT_EQ(d["form"]["levels"][0]["format"], "upperRoman");
+    EXPECT_EQ(d["form"]["levels"][1]["format"], "lowerLetter");
+    EXPECT_EQ(d["form"]["levels"][1]["text"], "%2.%1");
     mailing_looks(p, shots, "define-list");
     click_dialog_item(p, "confirm");
     EXPECT_TRUE(dialog_now(p).is_null());

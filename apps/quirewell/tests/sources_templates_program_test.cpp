@@ -190,8 +190,8 @@ TEST(TemplatesProgram, TheOrganizerOpensOnTheTypedTemplateAndOkAttachesIt) {
     click_dialog_item(p, "templates.organizer");
     Json d = dialog_now(p);
     EXPECT_EQ(d["dialog"], "organizer");
-    EXPECT_EQ(d["file"], templ);
-    EXPECT_NE(d["other"].dump().find("Letterhead"), std::string::npos) << d.dump();
+    EXPECT_EQ(d["form"]["file"], templ);
+    EXPECT_NE(d["form"]["other"].dump().find("Letterhead"), std::string::npos) << d.dump();
     ASSERT_TRUE(shots.take(p, "organizer"));
     click_dialog_item(p, "close");
     d = dialog_now(p);

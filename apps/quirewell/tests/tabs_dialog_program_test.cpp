@@ -38,20 +38,20 @@ TEST(TabsDialogProgram, SetsAStopClearsThemAllAndKeepsARefusalOpen) {
 
     EXPECT_EQ(p.call("ui.dialog", {{"name", "tabs"}})["result"], (Json{{"dialog", "tabs"}}));
     Json d = dialog_now(p);
-    EXPECT_EQ(d["stops"], Json::array());
-    EXPECT_EQ(d["selected"], nullptr);
-    EXPECT_EQ(d["defaultTab"], 0.5);
+    EXPECT_EQ(d["form"]["stops"], Json::array());
+    EXPECT_EQ(d["form"]["selected"], nullptr);
+    EXPECT_EQ(d["form"]["defaultTab"], 0.5);
     EXPECT_EQ(inspect_now(p)["dialogItems"]["tabs.clearAll"]["enabled"], false);
 
     // 2 inches, right-aligned with dots, set and confirmed.
     type_position(p, "2");
-    EXPECT_EQ(dialog_now(p)["pos"], 2.0);
+    EXPECT_EQ(dialog_now(p)["form"]["pos"], 2.0);
     click_dialog_item(p, "tabs.align.right");
     click_dialog_item(p, "tabs.leader.dot");
     click_dialog_item(p, "tabs.set");
     d = dialog_now(p);
-    EXPECT_EQ(d["stops"], (Json::array({{{"pos", 144.0}, {"align", "right"}, {"leader", "dot"}}})));
-    EXPECT_EQ(d["selected"], 0);
+    EXPECT_EQ(d["form"]["stops"], (Json::array({{{"pos", 144.0}, {"align", "right"}, {"leader", "dot"}}})));
+    EXPECT_EQ(d["form"]["selected"], 0);
     ASSERT_TRUE(shots.take(p, "set"));
     click_dialog_item(p, "confirm");
     EXPECT_TRUE(dialog_now(p).is_null());
@@ -73,16 +73,16 @@ print(json.dumps([{"pt": s.position.pt, "align": str(s.alignment), "leader": str
     // A protected document refuses the change: the dialog stays with the reason and the input.
     ASSERT_EQ(run(p, "review.restrict", {{"mode", "readOnly"}})["ok"], true);
     ASSERT_EQ(p.call("ui.dialog", {{"name", "tabs"}})["ok"], true);
-    EXPECT_EQ(dialog_now(p)["stops"][0]["pos"], 144.0);
+    EXPECT_EQ(dialog_now(p)["form"]["stops"][0]["pos"], 144.0);
     click_dialog_item(p, "tabs.clearAll");
     d = dialog_now(p);
-    EXPECT_EQ(d["clearAll"], true);
-    EXPECT_EQ(d["cleared"], (Json::array({144.0})));
+    EXPECT_EQ(d["form"]["clearAll"], true);
+    EXPECT_EQ(d["form"]["cleared"], (Json::array({144.0})));
     click_dialog_item(p, "confirm");
     d = dialog_now(p);
     ASSERT_TRUE(d.is_object()) << "a refused change keeps the dialog open";
-    EXPECT_NE(d["message"], "");
-    EXPECT_EQ(d["clearAll"], true);
+    EXPECT_NE(d["form"]["message"], "");
+    EXPECT_EQ(d["form"]["clearAll"], true);
     ASSERT_TRUE(shots.take(p, "refused"));
     EXPECT_EQ(tab_stops(p).size(), 1u);
 

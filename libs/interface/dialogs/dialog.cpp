@@ -158,9 +158,34 @@ std::string_view Dialog::name() const { return chosen(*this).first; }
 
 std::string Dialog::title() const { return std::string(chosen(*this).second); }
 
+namespace {
+
+// The kinds that hold one boxed form: scripts read it whole under "form". The families write
+// their inner form's members beside "dialog" after their own tag, the other kinds their members.
+bool holds_boxed_form(Kind k) {
+    switch (k) {
+    case Kind::tabs:
+    case Kind::borders:
+    case Kind::defineList:
+    case Kind::trackOptions:
+    case Kind::customizeKeyboard:
+    case Kind::customizeRibbon:
+    case Kind::control:
+    case Kind::noteOptions:
+    case Kind::templates:
+    case Kind::organizer:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 nlohmann::json Dialog::to_json() const {
     nlohmann::json out = std::visit([](const auto& box) -> nlohmann::json { return json(*box); }, forms_);
     if (!out.is_object()) out = nlohmann::json::object();
+    if (holds_boxed_form(kind())) out = nlohmann::json{{"form", std::move(out)}};
     out["dialog"] = kKindTexts[static_cast<std::size_t>(kind())].tag;
     return out;
 }

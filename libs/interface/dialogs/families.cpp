@@ -54,9 +54,9 @@ Json json(const LayoutDialog& f) {
     out["form"] = f.form;
     return out;
 }
-Json json(const dialogs_lists::TrackForm& f) { return Json{{"form", Json::parse(f.to_json().dump())}}; }
-Json json(const dialogs_keyboard::KeyboardForm& f) { return Json{{"form", f.to_json()}}; }
-Json json(const dialogs_ribbon::RibbonForm& f) { return Json{{"form", Json::parse(f.to_json().dump())}}; }
+Json json(const dialogs_lists::TrackForm& f) { return Json::parse(f.to_json().dump()); }
+Json json(const dialogs_keyboard::KeyboardForm& f) { return f.to_json(); }
+Json json(const dialogs_ribbon::RibbonForm& f) { return Json::parse(f.to_json().dump()); }
 
 std::optional<Dialog> open_refs_family(ZuvaApp& app, const OpenContext& c) {
     if (c.name == "caption") return Dialog(RefsDialog{"caption", dialogs_refs::CaptionForm::read(app)});

@@ -52,7 +52,7 @@ Json templates_json(const TemplatesForm& f) {
         {"path", f.path}, {"link", f.link}, {"was_path", f.was_path}, {"was_link", f.was_link}, {"message", f.message}};
 }
 
-Json json(const TemplatesForm& f) { return Json{{"form", templates_json(f)}}; }
+Json json(const TemplatesForm& f) { return templates_json(f); }
 
 std::optional<Dialog> open_templates(ZuvaApp& app, const OpenContext&) { return Dialog(TemplatesForm::read(app)); }
 

@@ -32,7 +32,7 @@ void pick_template(ZuvaApp& app);
 
 // The form's members as the Templates dialog and the organizer returning to it show them.
 Json templates_json(const TemplatesForm& f);
-Json json(const TemplatesForm& f);  // {"form": the members}
+Json json(const TemplatesForm& f);
 bool draw(ZuvaApp& app, TemplatesForm& f);
 std::optional<Dialog> open_templates(ZuvaApp& app, const OpenContext& c);
 

@@ -181,7 +181,7 @@ TEST(BordersForm, ReadsTheCaretParagraphAndSectionAndSendsNothingUnchanged) {
     ASSERT_TRUE(dialogs::open_named(app, "pageBorders", json::object()));
     const json opened = app.dialog->to_json();
     EXPECT_EQ(opened["dialog"], "borders");
-    EXPECT_EQ(opened["tab"], 1);
+    EXPECT_EQ(opened["form"]["tab"], 1);
     EXPECT_EQ(app.dialog->title(), "Borders and Shading");
 }
 

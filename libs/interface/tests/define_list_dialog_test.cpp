@@ -247,7 +247,7 @@ TEST(DefineListDialog, OpensFromTheCommandAndNumbersTheSelectionWithTheEditedLev
     EXPECT_FALSE(frames.item("mll_include").is_object()) << "the first level includes no other";
     EXPECT_FALSE(frames.item("mll_restartOn").is_object());
     frames.click(app, "mll_level.4");
-    EXPECT_EQ(app.dialog->to_json()["level"], 3);
+    EXPECT_EQ(app.dialog->to_json()["form"]["level"], 3);
     EXPECT_TRUE(frames.item("mll_include").is_object());
     EXPECT_TRUE(frames.item("mll_restartOn").is_object());
     // The level boxes are 220 points wide; the restart level's box has the toolkit's own width.
@@ -255,12 +255,12 @@ TEST(DefineListDialog, OpensFromTheCommandAndNumbersTheSelectionWithTheEditedLev
     EXPECT_NE(frames.item("mll_restart")["rect"][2].get<float>(), 220) << frames.item("mll_restart").dump();
     frames.click(app, "mll_include");
     frames.click(app, "mll_include.2");
-    EXPECT_EQ(app.dialog->to_json()["levels"][3]["text"], "%4.%2");
+    EXPECT_EQ(app.dialog->to_json()["form"]["levels"][3]["text"], "%4.%2");
 
     frames.click(app, "mll_level.1");
     frames.click(app, "mll_style");
     frames.click(app, "mll_style.upperRoman");
-    EXPECT_EQ(app.dialog->to_json()["levels"][0]["format"], "upperRoman");
+    EXPECT_EQ(app.dialog->to_json()["form"]["levels"][0]["format"], "upperRoman");
     EXPECT_EQ(frames.item("mll_tabAt")["enabled"], false) << "no tab stop until it is ticked";
     frames.click(app, "mll_follow");
     frames.click(app, "mll_follow.space");

@@ -738,8 +738,8 @@ TEST(ControlForm, OpensOnlyInAControl) {
     ASSERT_TRUE(app.run("developer.dropDown", Json{{"title", "Colour"}, {"items", {"Red", "Green"}}}));
     auto d = dialogs::Dialog::open(app, "controlProperties", Json::object());
     ASSERT_TRUE(d);
-    const Json j = d->to_json();
-    EXPECT_EQ(j["dialog"], "control");
+    const Json j = d->to_json()["form"];
+    EXPECT_EQ(d->to_json()["dialog"], "control");
     EXPECT_EQ(j["kind"], "dropDown");
     EXPECT_EQ(j["title"], "Colour");
     EXPECT_EQ(j["items"].size(), 2u) << j.dump();

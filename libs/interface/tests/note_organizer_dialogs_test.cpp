@@ -109,13 +109,14 @@ TEST(NoteOptionsDialog, ScriptsSeeBothKindsAndTheArgumentsAreTheChosenKinds) {
     ASSERT_TRUE(dialogs::open_named(sh.app, "noteOptions", Json::object()));
     const Json j = sh.app.dialog->to_json();
     EXPECT_EQ(j, (Json{{"dialog", "noteOptions"},
-                       {"endnote", false},
-                       {"pos", {"pageBottom", "docEnd"}},
-                       {"fmt", {"decimal", "lowerRoman"}},
-                       {"start", {1, 1}},
-                       {"restart", {"continuous", "continuous"}},
-                       {"mark", ""},
-                       {"whole", true}}));
+                       {"form",
+                        {{"endnote", false},
+                         {"pos", {"pageBottom", "docEnd"}},
+                         {"fmt", {"decimal", "lowerRoman"}},
+                         {"start", {1, 1}},
+                         {"restart", {"continuous", "continuous"}},
+                         {"mark", ""},
+                         {"whole", true}}}}));
 
     NoteForm f;
     f.pos = {"beneathText", "sectEnd"};
@@ -234,13 +235,14 @@ TEST(StyleOrganizer, OpensOnTheAttachedTemplateOrTheTemplatesDialogsFile) {
     // Nothing attached: no file, nothing on the right.
     ASSERT_TRUE(dialogs::open_named(sh.app, "organizer", Json::object()));
     EXPECT_EQ(sh.app.dialog->to_json(), (Json{{"dialog", "organizer"},
-                                              {"file", ""},
-                                              {"other", Json::array()},
-                                              {"left", ""},
-                                              {"right", ""},
-                                              {"rename", nullptr},
-                                              {"message", ""},
-                                              {"back", nullptr}}));
+                                              {"form",
+                                               {{"file", ""},
+                                                {"other", Json::array()},
+                                                {"left", ""},
+                                                {"right", ""},
+                                                {"rename", nullptr},
+                                                {"message", ""},
+                                                {"back", nullptr}}}}));
 
     sh.app.session->doc.settings.attachedTemplate = sh.templ.string();
     OrganizerForm f = OrganizerForm::read(sh.app, std::nullopt);
@@ -291,7 +293,7 @@ TEST(StyleOrganizer, TakesAPickedFileAndReturnsToTheTemplatesDialog) {
     frame_with(false, [&] { dialogs::show(sh.app); });
     ASSERT_TRUE(sh.app.dialog);
     EXPECT_FALSE(sh.app.picked_template);
-    const Json j = sh.app.dialog->to_json();
+    const Json j = sh.app.dialog->to_json()["form"];
     EXPECT_EQ(j["file"], sh.templ.string());
     EXPECT_NE(j["other"].dump().find("Fancy"), std::string::npos);
 

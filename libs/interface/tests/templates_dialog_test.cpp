@@ -188,10 +188,10 @@ TEST(TemplatesDialog, TheOrganizerOpensOnTheTypedPathAndClosingItComesBack) {
     ASSERT_TRUE(sh.app.dialog);
     Json j = sh.form();
     EXPECT_EQ(j["dialog"], "organizer");
-    EXPECT_EQ(j["file"], sh.templ.string());
-    EXPECT_NE(j["other"].dump().find("Fancy"), std::string::npos);
-    EXPECT_EQ(j["back"]["path"], " " + sh.templ.string());
-    EXPECT_EQ(j["back"]["message"], "");
+    EXPECT_EQ(j["form"]["file"], sh.templ.string());
+    EXPECT_NE(j["form"]["other"].dump().find("Fancy"), std::string::npos);
+    EXPECT_EQ(j["form"]["back"]["path"], " " + sh.templ.string());
+    EXPECT_EQ(j["form"]["back"]["message"], "");
     EXPECT_EQ(sh.settings().attachedTemplate, std::nullopt) << "the typed path is not attached";
 
     sh.click("close");
