@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numeric.hpp"
 #include "base/utf8.hpp"
 #include "doc/drawing/freeform.hpp"
 #include "doc/drawing/shape_look.hpp"
@@ -155,8 +156,11 @@ void warped_text(const doc::Document& d, const std::vector<Placed>& items, const
     std::optional<wordart::Warp> warp;
     if (bounds) {
         float tw = float(bounds->x_max - bounds->x_min), th = float(bounds->y_max - bounds->y_min);
-        float w = std::max(box.rect.w - 14.4f, 1.0f), h = std::max(box.rect.h - 7.2f, 1.0f);
-        warp = wordart::Warp::make(box.warp, box.rect.x + 7.2f, box.rect.y + 3.6f, w, h, th / std::max(tw, 0.001f));
+        using base::finite_or_zero;
+        const float w = finite_or_zero(std::max(box.rect.w - 14.4f, 1.0f));
+        const float h = finite_or_zero(std::max(box.rect.h - 7.2f, 1.0f));
+        warp = wordart::Warp::make(box.warp, finite_or_zero(box.rect.x + 7.2f), finite_or_zero(box.rect.y + 3.6f), w, h,
+                                   th / std::max(tw, 0.001f));
     }
     if (!warp) {
         for (auto& c : local) out.push_back(std::move(c));

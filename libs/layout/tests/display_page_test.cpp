@@ -222,6 +222,53 @@ TEST_F(PageDisplay, ObjectPreviewOfAWarpedTextBoxBendsItsText) {
     EXPECT_GT(outlines, 0u);
 }
 
+// A bent text box whose frame stands at a position that is not a number bends its text from 0
+// rather than to nowhere.
+TEST_F(PageDisplay, AWarpedTextBoxFrameNowhereBendsItsTextFromZero) {
+    std::uint32_t story = d.add_part(doc::PartKind::textBox,
+                                     {doc::para_block(test::para10("ARCH")), doc::para_block(test::para10("WIDE"))});
+    doc::para::obj::Shape shape;
+    shape.w = 200;
+    shape.h = 100;
+    shape.story = story;
+    shape.float_.wrap = doc::para::Wrap::square;
+    doc::wordart::TextWarp warp;
+    warp.preset = "textArchUp";
+    shape.look_mut().extra.warp = warp;
+    auto p = test::para10("x");
+    ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(shape), test::size10()));
+    d.body = {doc::para_block(std::move(p))};
+    lay();
+    ASSERT_FALSE(laid.pages.empty());
+    const auto* object = d.body[0]->para()->object_at(0);
+    ASSERT_TRUE(object);
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        float Rect::*member;
+    };
+    for (const Case& c : {Case{"x", &Rect::x}, Case{"y", &Rect::y}}) {
+        std::vector<Placed> items(laid.pages[0].items.begin(), laid.pages[0].items.end());
+        Rect box;
+        for (auto& it : items)
+            if (auto* o = it.get<placed::Object>(); o && o->text_box) {
+                o->rect.*c.member = nan;
+                box = o->rect;
+            }
+        Page page = laid.pages[0];
+        page.items = std::move(items);
+        std::size_t bent = 0;
+        for (const auto& cmd : object_display(d, page, *object, box, story, {})) {
+            const auto* z = std::get_if<ZuvaArt>(&cmd);
+            if (!z) continue;
+            ++bent;
+            for (const auto& e : z->path)
+                for (const auto& pt : e.p) EXPECT_TRUE(std::isfinite(pt.x) && std::isfinite(pt.y)) << c.name;
+        }
+        EXPECT_EQ(bent, 2u) << c.name;
+    }
+}
+
 // Rules become lines at least 0.25 pt wide (1.5 pt when thick), black when the border has no
 // colour, in the line style of the border; cell and object frames draw nothing.
 TEST(ItemIn, RulesCellsAndObjects) {
