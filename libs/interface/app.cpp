@@ -1485,7 +1485,18 @@ void ZuvaApp::logic() {
 }
 
 void ZuvaApp::recovery_tick() {
+    const uint64_t generation = session->document_generation;
     session->recovery_tick();
+    if (session->document_generation != generation) {
+        // A restored copy took the document's place: the window goes back to it, and a save
+        // the user made of the document before is none of this one's.
+        user_saved_path.reset();
+        dialog.reset();
+        colors_dialog.reset();
+        ui.backstage = false;
+        options_open = false;
+        canvas.focus_request = true;
+    }
     if (!session->message.empty()) status(i18n::t_pieces(std::exchange(session->message, {})));
     // Once the list of the copies an earlier run left has come, they are offered once: the File
     // view opens on its Recover page, unless the document in the window has changes of its own.

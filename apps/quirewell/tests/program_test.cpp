@@ -940,6 +940,34 @@ TEST(Program, ACrashedRunsCopiesAreOfferedAtTheNextStart) {
     fs::remove_all(left);
 }
 
+// When a restored copy takes the open document's place, the window goes back to it: the File
+// view and a dialog open over it close, and the pages take the keyboard.
+TEST(Program, ARestoredCopyClosesTheFileViewAndTheDialogOverIt) {
+    REQUIRE_DISPLAY();
+    const fs::path left = fs::temp_directory_path() / ("qw-restored-copy-" + std::to_string(::getpid()));
+    fs::remove_all(left);
+    const std::string id = "fedcba9876543210fedcba9876543210";
+    ASSERT_TRUE(leave_recovery_copy(left, id, "words kept by the copy"));
+    {
+        Program p({}, {}, left);
+        ASSERT_TRUE(p.started());
+        ASSERT_TRUE(until([&] {
+            const Json st = p.call("file.recover")["result"];
+            return st["enabled"] == true && st["busy"] == false && st["documents"].size() == 1;
+        }));
+        EXPECT_EQ(inspect_after_frame(p)["ui"]["backstage"], true);
+        ASSERT_EQ(p.call("ui.dialog", {{"name", "font"}})["ok"], true);
+        ASSERT_NE(inspect_after_frame(p)["dialog"], nullptr);
+        ASSERT_EQ(p.call("file.recover", {{"restore", id}})["ok"], true);
+        ASSERT_TRUE(until([&] { return p.call("document.text")["result"]["text"] == "words kept by the copy"; }));
+        const Json seen = inspect_after_frame(p);
+        EXPECT_EQ(seen["ui"]["backstage"], false) << seen["ui"].dump();
+        EXPECT_EQ(seen["dialog"], nullptr) << seen["dialog"].dump();
+        EXPECT_EQ(seen["keyboard"], "pages") << seen.dump();
+    }
+    fs::remove_all(left);
+}
+
 // A Save As that a script drives through the program's own browser, by clicks and typing, keeps
 // to the folders allowed to scripts as a direct file.saveAs does: a name outside them is refused
 // with the same error and nothing is written there, while one inside them is saved.
