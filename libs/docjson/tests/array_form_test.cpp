@@ -175,11 +175,15 @@ TEST(ArrayForm, AddedMembersTakeNoPosition) {
         {failure<doc::styles::Style>(style_over), "invalid length 16, expected fewer elements in array"},
         {failure<g::Graphic>(graphic_over), "invalid length 8, expected fewer elements in array"},
         {failure<g::Graphic>(shape_over), "invalid length 6, expected 5 elements in sequence"},
+        {failure<doc::TextBody>(json::array({"horz", "top", nullptr, nullptr, false, true})),
+         "invalid length 6, expected fewer elements in array"},
     };
     for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
     // By name the added members are read as before.
     EXPECT_EQ(read<p::ParaProps>(json{{"divId", 7}}).divId, 7u);
     EXPECT_TRUE(read<p::Border>(json{{"shadow", true}}).shadow);
+    EXPECT_TRUE(read<doc::TextBody>(json{{"noWrap", true}}).noWrap);
+    EXPECT_EQ(read<doc::TextBody>(json::array({"vert", "center", 3, nullptr, true})).vert, doc::TextVert::vert);
 }
 
 }  // namespace array_form_test

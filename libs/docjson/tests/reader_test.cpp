@@ -107,6 +107,8 @@ TEST(ReaderErrors, RecordsWordTheirTypeValueMemberAndVariantFailures) {
         {R"({"settings": {"zoom": []}})", "invalid length 0, expected struct Zoom with 2 elements"},
         {R"({"settings": {"zoom": [150]}})", "invalid length 1, expected struct Zoom with 2 elements"},
         {R"({"settings": {"zoom": [100, null, 3]}})", "trailing characters"},
+        {R"({"parts": {"1": {"kind": "textBox", "blocks": [], "body": ["horz", "top", null, null, false, true]}}})",
+         "trailing characters"},
         {R"({"settings": {"zoom": {"fit": "onePage"}}})", "missing field `percent`"},
         {R"({"settings": {"zoom": {"percent": 90, "fit": {"pageWidth": 1}}}})",
          "invalid type: integer `1`, expected unit"},
