@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 
+#include "doc/eq/math_linear.hpp"
 #include "docx/common/omml.hpp"
 #include "docx/read/read.hpp"
 #include "docx/read/reader.hpp"
@@ -472,8 +473,11 @@ TEST(WriteMath, UnusableKeptMarkupIsRebuilt) {
 TEST(WriteMath, EquationWithoutNodesFallsBackOnItsLinearText) {
     Math m;
     EXPECT_EQ(equation_xml(m, false), "<m:oMath></m:oMath>");
-    EXPECT_EQ(equation_xml(m, true, std::nullopt, "a+b"),
-              "<m:oMathPara><m:oMath>" + plain_run("a+b") + "</m:oMath></m:oMathPara>");
+    // The linear text is read as an equation: its fraction is written as one.
+    const std::string from_linear = xml_of(doc::math_linear::parse("a/b"));
+    ASSERT_NE(from_linear.find("<m:f>"), std::string::npos) << from_linear;
+    EXPECT_EQ(equation_xml(m, true, std::nullopt, "a/b"),
+              "<m:oMathPara><m:oMath>" + from_linear + "</m:oMath></m:oMathPara>");
     // Also when the kept markup is dropped for its colour.
     m.omml = kept(std::nullopt);
     EXPECT_EQ(

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "base/utf8.hpp"
+#include "doc/eq/math_linear.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/omml.hpp"
 #include "xml/reader.hpp"
@@ -288,11 +289,10 @@ void each_run(Row& row, std::size_t depth, const std::function<void(MRun&)>& f) 
             n.v);
 }
 
-// The equation nodes of linear-format text. The model has no parser of the linear format yet,
-// so the text is kept as one plain run rather than lost.
+// The equation nodes of linear-format text.
 Row linear_nodes(std::string_view linear) {
     if (linear.empty()) return {};
-    return {MNode{MRun(std::string(linear))}};
+    return doc::math_linear::parse(linear);
 }
 
 // Kept markup as the element tree of its "m:oMath", when it parses.
