@@ -617,6 +617,29 @@ interface::window_geometry::ViewportReport viewport_report(SDL_Window* window) {
     return r;
 }
 
+// On an X display the window belongs to the X server. A server busy taking many connections at
+// once can refuse one, and the toolkit would then fall back to a driver that shows the window
+// nowhere: the X driver is asked for by name, again for three seconds, before the toolkit chooses.
+bool start_video() {
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) return false;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (display && *display && !(wayland && *wayland) && !std::getenv("SDL_VIDEODRIVER")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        for (int attempt = 0; attempt < 30; ++attempt) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                if (attempt > 0)
+                    QW_LOG_INFO("quirewell::host", "the X server took the window's connection at try {}", attempt + 1);
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        QW_LOG_WARN("quirewell::host", "the X server {} refused the window: {}", display, SDL_GetError());
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 }  // namespace
 
 std::optional<interface::WindowGeometry> checked_geometry(std::optional<interface::WindowGeometry> g) {
@@ -678,7 +701,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // SIGTERM and SIGINT are the program's own (stop_signals.hpp), held from its first
     // instruction: the toolkit's handlers would leave the start-up before them to the default.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!start_video()) {
         std::fprintf(stderr, "Error: %s\n", SDL_GetError());
         return 1;
     }

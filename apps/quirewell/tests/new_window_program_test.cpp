@@ -2,9 +2,15 @@
 // a file) stands a step right of and below the window that opened it, not on top of it. Where
 // the windows stand is asked of the X server itself.
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <filesystem>
 #include <optional>
+#include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,8 +32,8 @@ int pass_over_x_errors(Display*, XErrorEvent*) { return 0; }
 
 // The top-left corner of the shown top-level window of process `pid`, in screen pixels; none
 // while that process shows none.
-std::optional<std::array<int, 2>> window_corner(pid_t pid) {
-    Display* display = XOpenDisplay(nullptr);
+std::optional<std::array<int, 2>> window_corner(pid_t pid, const char* display_name = nullptr) {
+    Display* display = XOpenDisplay(display_name);
     if (!display) return std::nullopt;
     const auto previous_handler = XSetErrorHandler(pass_over_x_errors);
     std::optional<std::array<int, 2>> corner;
@@ -82,6 +88,39 @@ TEST(NewWindowProgram, MergedLettersOpenAStepAwayFromTheLetter) {
     }
     ::kill(pid, SIGKILL);
     p.call("app.quit", {{"force", true}});
+}
+
+// An X server that takes connections only after the program has started (as one busy with many
+// connections at once refuses some) still gets the window, instead of the toolkit's fallback that
+// shows it nowhere.
+TEST(NewWindowProgram, TheWindowOpensOnAnXServerThatAnswersLate) {
+    REQUIRE_DISPLAY();
+    namespace fs = std::filesystem;
+    int number = 0;
+    for (int k = 700 + ::getpid() % 200; k < 1000 && number == 0; ++k)
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(k)) && !fs::exists("/tmp/.X" + std::to_string(k) + "-lock"))
+            number = k;
+    ASSERT_NE(number, 0);
+    const std::string name = ":" + std::to_string(number);
+    pid_t server = 0;
+    std::thread later([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        std::string screen = "1280x800x24";
+        std::vector<std::string> words{"Xvfb", name, "-screen", "0", screen, "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        if (::posix_spawnp(&server, "Xvfb", nullptr, nullptr, argv.data(), environ) != 0) server = 0;
+    });
+    Program p({"DISPLAY=" + name});
+    later.join();
+    ASSERT_GT(server, 0) << "Xvfb could not be started";
+    EXPECT_TRUE(p.started());
+    EXPECT_TRUE(until([&] { return window_corner(p.pid(), name.c_str()).has_value(); }))
+        << "the window is on the server that answered late";
+    EXPECT_EQ(p.quit(), std::optional<int>(0));  // before its server goes
+    ::kill(server, SIGTERM);
+    ::waitpid(server, nullptr, 0);
 }
 
 }  // namespace new_window_program_test
