@@ -413,11 +413,13 @@ std::string date_text(int32_t year, int32_t month, int32_t day) {
     return fmt::format("{:04}-{:02}-{:02}", year, month, day);
 }
 
+std::string month_text(int32_t year, int32_t month) { return fmt::format("{:04}-{:02}", year, month); }
+
 std::optional<int32_t> calendar(const theme::Tokens& t, YearMonth& shown) {
     std::optional<int32_t> picked;
     if (widgets::button("\u2039")) shown = step_month(shown, -1);
     ImGui::SameLine();
-    ImGui::TextUnformatted(date_text(shown.year, shown.month, 1).substr(0, 7).c_str());
+    ImGui::TextUnformatted(month_text(shown.year, shown.month).c_str());
     ImGui::SameLine();
     if (widgets::button("\u203a")) shown = step_month(shown, 1);
     const int32_t year = std::clamp(shown.year, 1, 9999);

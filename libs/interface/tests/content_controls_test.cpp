@@ -194,6 +194,10 @@ TEST(ContentControlsOnCanvas, CalendarArithmetic) {
     EXPECT_EQ(cc::step_month({2024, 1}, -1), (cc::YearMonth{2023, 12}));
     EXPECT_EQ(cc::step_month({1, 1}, -1), (cc::YearMonth{0, 12}));
     EXPECT_EQ(cc::date_text(2024, 2, 9), "2024-02-09");
+    // The heading shows the whole year however far the arrows page.
+    EXPECT_EQ(cc::month_text(2024, 2), "2024-02");
+    EXPECT_EQ(cc::month_text(12025, 11), "12025-11");
+    EXPECT_EQ(cc::month_text(0, 12), "0000-12");
     const cc::Date today = cc::today_utc();
     EXPECT_GE(today.year, 2024);
     EXPECT_GE(today.day, 1);
