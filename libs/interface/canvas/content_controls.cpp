@@ -148,6 +148,8 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     cs.control_dropdown.reset();
     fonts::push(fonts::Family::proportional, kTabTextSize);
     const Plan p = plan(app, laid, cs.page_rects, scale, [](std::string_view label) {
+        // A title may be in a script the atlas does not hold yet: it shows from the next frame.
+        fonts::want(label);
         return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x;
     });
     const uint32_t accent = t.accent.packed(), faded = t.accent.dimmed(0.55f).packed();
@@ -344,6 +346,7 @@ void popup(ZuvaApp& app) {
             const float h = std::min(260.0f, line * static_cast<float>(std::max<std::size_t>(entries->size(), 1)));
             if (ImGui::BeginChild("##entries", v(std::max(180.0f, ImGui::GetContentRegionAvail().x), h))) {
                 for (std::size_t i = 0; i < entries->size(); ++i) {
+                    fonts::want((*entries)[i]);
                     ImGui::PushID(static_cast<int>(i));
                     if (widgets::selectable((*entries)[i].c_str(), i == cs.control_popup->highlight)) {
                         (void)app.run("developer.chooseItem", Json{{"at", at}, {"index", i}});
