@@ -75,6 +75,9 @@ struct TextBlock {
 };
 
 float measure(const std::string& text, fonts::Family family, float size, float wrap) {
+    // An author's name or a comment may be in a script the atlas does not hold yet: it is
+    // asked for, and the next frame shows it.
+    fonts::want(text);
     fonts::push(family, size);
     const float h = ImGui::CalcTextSize(text.c_str(), nullptr, false, wrap).y;
     fonts::pop();

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/ascii.hpp"
+#include "base/utf8.hpp"
+#include "base/white_space.hpp"
 
 namespace quirewell::interface::canvas::caret_glide {
 
@@ -29,8 +30,8 @@ bool near_clip(const Line& l, const Line& clip) {
 }  // namespace
 
 double parse_glide_ms(const char* text) {
-    if (!text) return 0.1;
-    const std::string s(base::trim_c_space(text));
+    if (!text || !base::utf8::valid(text)) return 0.1;
+    const std::string s(base::trim_white_space(text));
     // A decimal number only: the C reader would also take hexadecimal ("0x1F4").
     if (s.empty() || s.find_first_of("xX") != std::string::npos) return 0.1;
     char* end = nullptr;

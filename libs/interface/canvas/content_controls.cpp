@@ -148,6 +148,8 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
     cs.control_dropdown.reset();
     fonts::push(fonts::Family::proportional, kTabTextSize);
     const Plan p = plan(app, laid, cs.page_rects, scale, [](std::string_view label) {
+        // A title may be in a script the atlas does not hold yet: it shows from the next frame.
+        fonts::want(label);
         return ImGui::CalcTextSize(label.data(), label.data() + label.size()).x;
     });
     const uint32_t accent = t.accent.packed(), faded = t.accent.dimmed(0.55f).packed();
@@ -344,6 +346,7 @@ void popup(ZuvaApp& app) {
             const float h = std::min(260.0f, line * static_cast<float>(std::max<std::size_t>(entries->size(), 1)));
             if (ImGui::BeginChild("##entries", v(std::max(180.0f, ImGui::GetContentRegionAvail().x), h))) {
                 for (std::size_t i = 0; i < entries->size(); ++i) {
+                    fonts::want((*entries)[i]);
                     ImGui::PushID(static_cast<int>(i));
                     if (widgets::selectable((*entries)[i].c_str(), i == cs.control_popup->highlight)) {
                         (void)app.run("developer.chooseItem", Json{{"at", at}, {"index", i}});
@@ -413,11 +416,13 @@ std::string date_text(int32_t year, int32_t month, int32_t day) {
     return fmt::format("{:04}-{:02}-{:02}", year, month, day);
 }
 
+std::string month_text(int32_t year, int32_t month) { return fmt::format("{:04}-{:02}", year, month); }
+
 std::optional<int32_t> calendar(const theme::Tokens& t, YearMonth& shown) {
     std::optional<int32_t> picked;
     if (widgets::button("\u2039")) shown = step_month(shown, -1);
     ImGui::SameLine();
-    ImGui::TextUnformatted(date_text(shown.year, shown.month, 1).substr(0, 7).c_str());
+    ImGui::TextUnformatted(month_text(shown.year, shown.month).c_str());
     ImGui::SameLine();
     if (widgets::button("\u203a")) shown = step_month(shown, 1);
     const int32_t year = std::clamp(shown.year, 1, 9999);

@@ -77,6 +77,8 @@ struct Date {
 };
 Date today_utc();
 std::string date_text(int32_t year, int32_t month, int32_t day);
+// The calendar's heading: year and month, zero-padded to four and two digits ("2024-02").
+std::string month_text(int32_t year, int32_t month);
 
 // The month calendar: a row with the previous and next buttons and the shown month, then the
 // grid of days; the day clicked, if any.

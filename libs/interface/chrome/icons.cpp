@@ -897,6 +897,72 @@ std::string fallback_initial(std::string_view name) {
     return std::string(name.substr(0, d.len));
 }
 
+namespace {
+
+// Fills a simple polygon, convex or not: it is cut into triangles by clipping ears (a corner
+// whose triangle holds no other corner), since the toolkit fills convex shapes only.
+void fill_polygon(ImDrawList* dl, const std::vector<std::pair<float, float>>& points, ImU32 colour) {
+    std::vector<ImVec2> p;
+    for (auto [x, y] : points)
+        if (p.empty() || p.back().x != x || p.back().y != y) p.emplace_back(x, y);
+    while (p.size() > 1 && p.front().x == p.back().x && p.front().y == p.back().y) p.pop_back();
+    if (p.size() < 3) return;
+    auto cross = [](ImVec2 a, ImVec2 b, ImVec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    float area = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        const ImVec2 a = p[i], b = p[(i + 1) % p.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    const float turn = area < 0 ? -1.0f : 1.0f;
+    auto inside = [&](ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 q) {
+        return turn * cross(a, b, q) >= 0 && turn * cross(b, c, q) >= 0 && turn * cross(c, a, q) >= 0;
+    };
+    bool convex = true;
+    for (std::size_t i = 0; i < p.size() && convex; ++i)
+        convex = turn * cross(p[i], p[(i + 1) % p.size()], p[(i + 2) % p.size()]) >= 0;
+    if (convex) {
+        for (const ImVec2& q : p) dl->PathLineTo(q);
+        dl->PathFillConvex(colour);
+        return;
+    }
+    // Each triangle is filled alone, its edges smoothed on both sides: in an opaque colour (as
+    // the Icons dialog draws) the smoothing of the inner edges leaves no seam.
+    std::vector<std::size_t> left(p.size());
+    for (std::size_t i = 0; i < left.size(); ++i) left[i] = i;
+    auto triangle = [&](ImVec2 a, ImVec2 b, ImVec2 c) {
+        dl->PathLineTo(a);
+        dl->PathLineTo(b);
+        dl->PathLineTo(c);
+        dl->PathFillConvex(colour);
+    };
+    while (left.size() > 3) {
+        bool clipped = false;
+        for (std::size_t k = 0; k < left.size(); ++k) {
+            const std::size_t ia = left[(k + left.size() - 1) % left.size()], ib = left[k],
+                              ic = left[(k + 1) % left.size()];
+            const ImVec2 a = p[ia], b = p[ib], c = p[ic];
+            if (turn * cross(a, b, c) <= 0) continue;  // an inner corner, or none
+            bool empty = true;
+            for (std::size_t j : left)
+                if (j != ia && j != ib && j != ic && inside(a, b, c, p[j])) {
+                    empty = false;
+                    break;
+                }
+            if (!empty) continue;
+            triangle(a, b, c);
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(k));
+            clipped = true;
+            break;
+        }
+        // An outline that crosses itself has no ear left: the rest is filled as it stands.
+        if (!clipped) break;
+    }
+    for (std::size_t i : left) dl->PathLineTo(p[i]);
+    dl->PathFillConvex(colour);
+}
+
+}  // namespace
+
 std::optional<LibraryDrawing> library_layout(std::string_view id, float x, float y, float w, float h) {
     const render::icon_lib::Icon* icon = nullptr;
     for (const auto& i : render::icon_lib::icons())
@@ -923,11 +989,11 @@ void library(ImDrawList* dl, std::string_view id, float x, float y, float w, flo
     const float stroke = 2 * drawing->scale;
     for (const auto& piece : drawing->pieces) {
         dl->PathClear();
-        for (auto [px, py] : piece.points) dl->PathLineTo(ImVec2(px, py));
         if (piece.fill) {
-            dl->PathFillConvex(c);
+            fill_polygon(dl, piece.points, c);
             continue;
         }
+        for (auto [px, py] : piece.points) dl->PathLineTo(ImVec2(px, py));
         if (!(stroke > 0)) {
             dl->PathClear();
             continue;

@@ -370,7 +370,8 @@ void show(ZuvaApp& app) {
         ImGui::EndPopup();
         app.colors_dialog_open = false;
         if (*answer) finish(app, *dialog);
-        if (std::holds_alternative<Target>(dialog->target)) app.canvas_focus_request = true;
+        // A document dialog still open under it keeps the keyboard.
+        if (std::holds_alternative<Target>(dialog->target) && !app.dialog) app.canvas_focus_request = true;
         return;
     }
     ImGui::EndPopup();

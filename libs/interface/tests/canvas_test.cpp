@@ -51,6 +51,12 @@ TEST(CaretGlide, GlideTimeComesFromTheEnvironmentClamped) {
                           {"", 0.1},      {"nan", 0.1},  {"1e400", 0.1}, {"0", 0.0},  {"0x1F4", 0.1},  {"1.5e2", 0.15}};
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(canvas::caret_glide::parse_glide_ms(c.text), c.secs) << (c.text ? c.text : "(absent)");
+    // White space of any kind around the number goes; bytes that are not UTF-8 give the default.
+    EXPECT_DOUBLE_EQ(canvas::caret_glide::parse_glide_ms("\u00A0"
+                                                         "250\u3000"),
+                     0.25);
+    EXPECT_DOUBLE_EQ(canvas::caret_glide::parse_glide_ms("\t60\n"), 0.06);
+    EXPECT_DOUBLE_EQ(canvas::caret_glide::parse_glide_ms("250\xFF"), 0.1);
 }
 
 TEST(CaretGlide, BlinksSoftlyAfterHalfASecondOfRest) {

@@ -919,6 +919,34 @@ TEST(MarkupBalloons, CardsStackByAnchorAndRepliesStayInTheirThread) {
     EXPECT_EQ(canvas::card_top(100, 50, true), 104) << "a floating card stands under its anchor";
 }
 
+// A card whose author or text is in a script the interface's atlas lacks asks for its
+// characters, which the next atlas holds: the name shows, not question marks.
+TEST(MarkupBalloons, ACardAsksForTheCharactersOfItsAuthorAndText) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    const std::string author = "\u0627\u0631\u0645\u0627\u0646";  // an Arabic name
+    ASSERT_FALSE(fonts::covers(fonts::Family::semibold, author));
+    doc::Document d = commented_document();
+    d.comments[4].author = author;
+    auto app = app_with(std::move(d), true);
+    engine::Session& s = *app->session;
+    auto laid = s.layout();
+    ASSERT_TRUE(laid);
+    ASSERT_FALSE(laid->pages.empty());
+    const float scale = 1;
+    app->canvas.page_rects = {ScreenRect{0, 0, laid->pages[0].w, laid->pages[0].h}};
+    const ScreenRect visible{0, 0, 2000, 2000};
+    frame_with(false, [&] {
+        ImGui::Begin("pages");
+        canvas::balloons(*app, ImGui::GetWindowDrawList(), *laid, scale, visible);
+        ImGui::End();
+    });
+    ASSERT_EQ(app->canvas.balloon_rects.size(), 1u) << "the comment's card was drawn";
+    EXPECT_TRUE(fonts::waiting());
+    EXPECT_TRUE(fonts::ensure(i18n::english(), ""));
+    EXPECT_TRUE(fonts::covers(fonts::Family::semibold, author));
+}
+
 TEST(MarkupBalloons, CardsStackByTheTotalOrderOfTheirAnchorsAndKeepTheirGatheringOrderOnTies) {
     using canvas::Balloon;
     using canvas::BalloonEntry;

@@ -7,7 +7,10 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
 #include "interface/chrome/theme.hpp"
+#include "interface/dialogs/dialog.hpp"
 #include "interface/widgets/color_grid.hpp"
 #include "interface/widgets/colors.hpp"
 #include "toolkit_context.hpp"
@@ -234,6 +237,41 @@ TEST(Colors, DialogReadsTypedText) {
     EXPECT_EQ(d.hex, "abc");
     EXPECT_FALSE(d.set_text("xyz"));
     EXPECT_EQ(d.rgb.hex(), "AABBCC");
+}
+
+}  // namespace
+}  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace {
+
+// Frames of the colour dialog alone, Escape held down in the second.
+void escape_colour_dialog(ZuvaApp& app) {
+    ImGuiIO& io = ImGui::GetIO();
+    frame_with(false, [&] { colors::show(app); });
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = true;
+    frame_with(false, [&] { colors::show(app); });
+    io.KeysDown[io.KeyMap[ImGuiKey_Escape]] = false;
+    frame_with(false, [&] { colors::show(app); });
+}
+
+// A colour dialog opened for a command gives the keyboard back to the pages when it closes, but
+// not while a document dialog stays open under it: that dialog keeps it.
+TEST(ColorsDialog, ClosingGivesThePagesTheKeyboardOnlyWithNoDialogUnderIt) {
+    for (const bool dialog_under : {false, true}) {
+        SCOPED_TRACE(dialog_under ? "over the Paragraph dialog" : "alone");
+        ToolkitContext toolkit;
+        ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("text")), PlatformHooks{}, nullptr};
+        if (dialog_under) {
+            ASSERT_TRUE(dialogs::open_named(app, "paragraph", json::object()));
+        }
+        app.colors_dialog = std::make_unique<colors::ColorsDialog>(colors::Target::cmd("format.color"), std::nullopt);
+        app.canvas_focus_request = false;
+        escape_colour_dialog(app);
+        EXPECT_FALSE(app.colors_dialog) << "Escape closed it";
+        EXPECT_EQ(app.canvas_focus_request, !dialog_under);
+        EXPECT_EQ(static_cast<bool>(app.dialog), dialog_under);
+    }
 }
 
 }  // namespace

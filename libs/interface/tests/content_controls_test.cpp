@@ -10,6 +10,9 @@
 #include "engine/session/view_state.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/content_controls.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
+#include "interface/chrome/theme.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
@@ -172,6 +175,45 @@ TEST(ContentControlsOnCanvas, NestedControlsArePaintedOverTheOnesAroundThem) {
     EXPECT_EQ(order, (std::vector<std::string>{"Outer", "Plain", "Middle", "Inner"}));
 }
 
+// A title in a script the interface's atlas lacks asks for its characters, which the next atlas
+// holds: the tab shows the title, not question marks.
+TEST(ContentControlsOnCanvas, ATitleTabAsksForTheCharactersOfItsTitle) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    const std::string title = "\u6c0f\u540d";  // "name" in Japanese
+    ASSERT_FALSE(fonts::covers(fonts::Family::proportional, title));
+    doc::Document d = doc::Document::from_text("Name Ann here");
+    wrap(d, 0, 5, 8, control(ControlKind::richText, title));
+    ZuvaApp app{std::make_unique<engine::Session>(std::move(d)), PlatformHooks{}, nullptr};
+    layout::LayoutCache cache;
+    const layout::DocLayout laid = layout::layout(app.session->doc, cache, {});
+    for (const auto& page : laid.pages) app.canvas.page_rects.push_back(ScreenRect{10, 20, page.w, page.h});
+    app.session->selection = engine::Selection::caret(at(0, 9));
+    frame_with(false, [&] {
+        ImGui::Begin("pages");
+        cc::paint(app, ImGui::GetWindowDrawList(), theme::Tokens::get(), laid, 1.0f);
+        ImGui::End();
+    });
+    EXPECT_TRUE(fonts::waiting());
+    EXPECT_TRUE(fonts::ensure(i18n::english(), ""));
+    EXPECT_TRUE(fonts::covers(fonts::Family::proportional, title));
+
+    // So do the entries of a list's pop-up.
+    const std::string entry = "\u6771\u4eac";  // Tokyo
+    ASSERT_FALSE(fonts::covers(fonts::Family::proportional, entry));
+    doc::control::ContentControl list = control(ControlKind::dropDown, "City");
+    list.kind.items.push_back(doc::control::ListItem{entry, entry});
+    doc::Document cities = doc::Document::from_text("City x");
+    wrap(cities, 0, 5, 6, std::move(list));
+    app.session->set_document(std::move(cities));
+    app.canvas.control_popup = canvas::ControlPopup{at(0, 8), ScreenRect{100, 100, 60, 20}, 2026, 3};
+    frame_with(false, [&] { cc::popup(app); });
+    ASSERT_TRUE(app.canvas.control_popup) << "the list's pop-up stays open";
+    EXPECT_TRUE(fonts::waiting());
+    EXPECT_TRUE(fonts::ensure(i18n::english(), ""));
+    EXPECT_TRUE(fonts::covers(fonts::Family::proportional, entry));
+}
+
 TEST(ContentControlsOnCanvas, CalendarArithmetic) {
     struct Case {
         int32_t year, month;
@@ -194,6 +236,10 @@ TEST(ContentControlsOnCanvas, CalendarArithmetic) {
     EXPECT_EQ(cc::step_month({2024, 1}, -1), (cc::YearMonth{2023, 12}));
     EXPECT_EQ(cc::step_month({1, 1}, -1), (cc::YearMonth{0, 12}));
     EXPECT_EQ(cc::date_text(2024, 2, 9), "2024-02-09");
+    // The heading shows the whole year however far the arrows page.
+    EXPECT_EQ(cc::month_text(2024, 2), "2024-02");
+    EXPECT_EQ(cc::month_text(12025, 11), "12025-11");
+    EXPECT_EQ(cc::month_text(0, 12), "0000-12");
     const cc::Date today = cc::today_utc();
     EXPECT_GE(today.year, 2024);
     EXPECT_GE(today.day, 1);

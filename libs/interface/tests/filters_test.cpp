@@ -202,3 +202,60 @@ TEST(RecipientFilter, AnEmptyValueIsSentAndAnEmptyFormSendsEmptyLists) {
 
 }  // namespace
 }  // namespace quirewell::interface
+
+#include <imgui.h>
+
+#include "interface/chrome/theme.hpp"
+#include "toolkit_context.hpp"
+
+namespace quirewell::interface {
+namespace {
+
+// Whether a point lies in one of the solid triangles (all three corners opaque) drawn so far.
+bool painted_at(const ImDrawList& dl, ImVec2 p) {
+    auto side = [](ImVec2 a, ImVec2 b, ImVec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    for (int i = 0; i + 2 < dl.IdxBuffer.Size; i += 3) {
+        const ImDrawVert& a = dl.VtxBuffer[dl.IdxBuffer[i]];
+        const ImDrawVert& b = dl.VtxBuffer[dl.IdxBuffer[i + 1]];
+        const ImDrawVert& c = dl.VtxBuffer[dl.IdxBuffer[i + 2]];
+        if ((a.col >> IM_COL32_A_SHIFT & 0xFF) == 0 || (b.col >> IM_COL32_A_SHIFT & 0xFF) == 0 ||
+            (c.col >> IM_COL32_A_SHIFT & 0xFF) == 0)
+            continue;
+        const float d1 = side(a.pos, b.pos, p), d2 = side(b.pos, c.pos, p), d3 = side(c.pos, a.pos, p);
+        if ((d1 >= 0 && d2 >= 0 && d3 >= 0) || (d1 <= 0 && d2 <= 0 && d3 <= 0)) return true;
+    }
+    return false;
+}
+
+// A filled piece with inner corners (the lightning bolt's zigzag) is painted as its own outline
+// encloses it: the notches beside its inner corners stay empty.
+TEST(Icons, AFilledLibraryPieceWithInnerCornersKeepsItsNotches) {
+    ToolkitContext toolkit;
+    frame_with(false, [] {
+        ImGui::Begin("icons");
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const int before = dl->IdxBuffer.Size;
+        // 10 points a unit: box point (x, y) lands at (10x, 10y).
+        icons::library(dl, "lightning", 0, 0, 240, 240, theme::Rgba{0, 0, 0, 255});
+        ASSERT_GT(dl->IdxBuffer.Size, before);
+        struct Case {
+            float x, y;
+            bool painted;
+        };
+        const Case cases[] = {
+            {12, 6, true},    // the upper limb
+            {9, 12, true},    // its left point
+            {11, 16, true},   // the lower limb
+            {15, 11, true},   // the right point
+            {14, 5, false},   // beside the upper limb's straight right side, above the right point
+            {9, 17, false},   // left of the lower limb, below the left point
+            {16, 14, false},  // below the right point's lower edge
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(painted_at(*dl, ImVec2(c.x * 10, c.y * 10)), c.painted) << c.x << ", " << c.y;
+        ImGui::End();
+    });
+}
+
+}  // namespace
+}  // namespace quirewell::interface
