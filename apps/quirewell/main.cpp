@@ -14,6 +14,7 @@
 #include "interface/dialogs/small_dialogs.hpp"
 #include "logging.hpp"
 #include "stop_signals.hpp"
+#include "updater.hpp"
 
 namespace {
 
@@ -46,6 +47,9 @@ int main(int argc, char** argv) {
     const base::HeapStart heap = base::large_page_heap(argv);
     // Then, still before any thread: what the heap holds follows what the program uses.
     base::bound_heap_retention(std::thread::hardware_concurrency());
+    // The updater looks for a newer version beside us, once per run (after the heap's second
+    // start above, still before any thread).
+    app::start_updater();
     host::catch_stop_signals();
     logging::set_thread_name("main");
     logging::AppLogger* logger = logging::install();

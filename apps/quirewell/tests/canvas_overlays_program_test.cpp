@@ -190,3 +190,53 @@ TEST(CanvasOverlaysProgram, FindMatchesLieOverABalloonsConnector) {
 }
 
 }  // namespace canvas_overlays_program_test
+
+namespace canvas_overlays_program_test {
+
+// The open card stacks its rows 3 points apart, with 4 points more before each reply's author and
+// 2 more before the buttons. Three comments measure it: one line of text, two lines (the
+// difference is one line, L) and one line with a one-line reply, which adds 4 + A + 3 + (L + 8) + 3
+// for the space, the reply's author line A (semibold, up to a point shorter than L), the gap, its
+// editor (a line and its padding) and the gap.
+TEST(CanvasOverlaysProgram, TheOpenCardsRowsAreThreePointsApart) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "alpha\n\n\n\n\nbeta\n\n\n\n\ngamma"}})["ok"], true);
+    std::vector<int64_t> ids;
+    for (const char* word : {"alpha", "beta", "gamma"}) {
+        ASSERT_EQ(run(p, "select.text", {{"text", word}})["ok"], true);
+        const Json made = run(p, "review.newComment", {{"text", std::string(word) == "beta" ? "one\ntwo" : "one"}});
+        ASSERT_EQ(made["ok"], true) << made;
+        ids.push_back(made["result"]["id"].get<int64_t>());
+    }
+    ASSERT_EQ(run(p, "review.reply", {{"id", ids[2]}, {"text", "r"}})["ok"], true);
+    if (inspect_after_frame(p)["view"]["commentsPane"] == true) {
+        ASSERT_EQ(run(p, "view.commentsPane")["ok"], true);
+    }
+    Json now;
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["balloons"].size() == 3; })) << now.dump(0);
+    // Each card opened in turn, by a click on its author line, once it has measured itself.
+    auto opened_height = [&](int64_t id) {
+        Json card;
+        const Json before = inspect_after_frame(p);
+        for (const Json& b : before["balloons"])
+            if (b["id"] == id) card = b["rect"];
+        EXPECT_TRUE(card.is_array()) << id;
+        if (!card.is_array()) return 0.0;
+        EXPECT_EQ(p.call("ui.click", {{"x", card[0].get<double>() + 40}, {"y", card[1].get<double>() + 8}})["ok"],
+                  true);
+        frames(p, 4);
+        const Json seen = inspect_after_frame(p);
+        EXPECT_EQ(seen["balloon"], id);
+        for (const Json& b : seen["balloons"])
+            if (b["id"] == id) return b["rect"][3].get<double>();
+        return 0.0;
+    };
+    const double one = opened_height(ids[0]), two = opened_height(ids[1]), replied = opened_height(ids[2]);
+    const double line = two - one;
+    ASSERT_GT(line, 8);
+    EXPECT_NEAR(replied - one - 2 * line, 4 + 3 + 8 + 3 - 0.5, 1.0) << "one line " << line;
+}
+
+}  // namespace canvas_overlays_program_test

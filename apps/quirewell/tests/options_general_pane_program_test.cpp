@@ -117,6 +117,21 @@ TEST(OptionsGeneralPaneProgram, AccessibilityAnimationsAndSpeed) {
     shots.keep("options-accessibility-", {"accessibility"});
 }
 
+// The Read Aloud rows show the player as it is now: a script that changed its skip switch finds
+// the box showing the change, so a click turns skipping back on.
+TEST(OptionsGeneralPaneProgram, TheReadAloudRowsShowThePlayersOwnValues) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "readAloud.skipCitations", {{"value", false}})["ok"], true);
+    ASSERT_EQ(run(p, "readAloud.speed", {{"value", 2.0}})["ok"], true);
+    open_pane(p, "accessibility");
+    click_dialog_item(p, "skipCitations");
+    const Json status = run(p, "readAloud.status");
+    EXPECT_EQ(status["result"]["skipCitations"], true) << status;
+    EXPECT_EQ(status["result"]["rate"], 2.0) << status;
+}
+
 // The Language pane on a German system: the box offers the automatic entry and then the twenty
 // interface languages in their table's order, each a pick that sets the interface language.
 TEST(OptionsGeneralPaneProgram, LanguagePaneListsAndPicksTheInterfaceLanguage) {

@@ -466,6 +466,9 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                 const float ew = bw - 16;
                 ImGui::SetCursorScreenPos(ImVec2(x + 10, top + 6));
                 ImGui::PushTextWrapPos(ImGui::GetCursorPosX() + ew);
+                // Rows 3 points apart; the spaces before a reply and before the buttons come on top.
+                ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 3));
+                const auto space = [](float h) { ImGui::SetCursorPosY(ImGui::GetCursorPosY() + h); };
                 ImGui::BeginGroup();
                 fonts::push(fonts::Family::semibold, T);
                 ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.text)), "%s", shown_author(cm.author).c_str());
@@ -483,7 +486,7 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                 };
                 editor("##text", draft_of(id), ew, T, take_focus && !c.reply_open);
                 for (uint32_t k : kids) {
-                    ImGui::Dummy(ImVec2(1, 4));
+                    space(4);
                     auto rc = s.doc.comments.find(k);
                     fonts::push(fonts::Family::semibold, T);
                     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.text)), "%s",
@@ -502,7 +505,7 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                         c.reply_open = false;
                     }
                 }
-                ImGui::Dummy(ImVec2(1, 2));
+                space(2);
                 fonts::push(fonts::Family::proportional, small);
                 const bool reply = widgets::small_button(i18n::t("Reply").c_str());
                 ImGui::SameLine();
@@ -511,6 +514,7 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                 const bool remove = widgets::small_button(i18n::t("Delete").c_str());
                 fonts::pop();
                 ImGui::EndGroup();
+                ImGui::PopStyleVar();
                 ImGui::PopTextWrapPos();
                 const float bottom = ImGui::GetItemRectMax().y + 6;
                 ImGui::PopID();

@@ -310,8 +310,7 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         (void)app.run("select.addObject", Json{{"pos", engine::cmd::pos_json(g->hit.pos())}});
         return true;
     }
-    if (g->kind == GrabKind::move && g->hit.wrap == para::Wrap::behindText && behind_draggable(app, g->hit) &&
-        !(sel && *sel == g->hit.pos())) {
+    if (g->kind == GrabKind::move && g->hit.wrap == para::Wrap::behindText && behind_draggable(app, g->hit)) {
         c.object_drag = std::make_shared<ObjectDrag>(start_drag(app, *g, pt, false, true));
         return false;
     }

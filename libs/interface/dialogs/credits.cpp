@@ -144,9 +144,9 @@ std::string Contributor::summary() const {
                       " commits, +" + group(added) + " / " + std::string(kMinus) + group(deleted) + " lines (\u0394 " +
                       signed_(delta(*this)) + "), +" + std::to_string(assets_added) + " / " + std::string(kMinus) +
                       std::to_string(assets_removed) + " binary assets, ";
-    out += first.empty() ? kNone : first;
+    out += date_of(first);
     out += " \u2013 ";
-    out += last.empty() ? kNone : last;
+    out += date_of(last);
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
+#include "engine/speech/read_aloud.hpp"
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/arrivals.hpp"
@@ -436,7 +437,10 @@ void accessibility(ZuvaApp& app) {
     const std::string speed = i18n::t("Speed");
     ImGui::TextUnformatted(speed.c_str());
     ImGui::SameLine();
-    float rate = app.ui.readAloudRate;
+    // The player's own values: a script or the player's controls may have changed them since
+    // the settings last took them.
+    const auto& player = app.session->read_aloud;
+    float rate = player ? player->rate() : app.ui.readAloudRate;
     ImGui::SetNextItemWidth(220);
     const bool slid = widgets::slider("##speed", &rate, 0.5f, 3.0f, "%.2f\u00D7", 0, speed);
     dialogs::mark_item("readAloudSpeed");
@@ -445,7 +449,7 @@ void accessibility(ZuvaApp& app) {
         app.ui.readAloudRate = rate;
         (void)app.run("readAloud.speed", Json{{"value", rate}});
     }
-    bool skip = app.ui.readAloudSkipCitations;
+    bool skip = player ? player->skip_citations : app.ui.readAloudSkipCitations;
     const bool toggled = widgets::check(i18n::t("Skip citations & bibliography").c_str(), &skip);
     dialogs::mark_item("skipCitations");
     if (toggled) {

@@ -207,6 +207,31 @@ TEST(CanvasObjects, AnObjectBehindTheTextEndsTheTextDragItsPressBegan) {
     }
 }
 
+// A press on an object behind the text is the text's too, selected or not: the caret goes into
+// the text, and the object is picked only once the pointer moves on.
+TEST(CanvasObjects, APressOnASelectedObjectBehindTheTextIsTheTextsUntilItMoves) {
+    const ToolkitContext toolkit;
+    ImGuiIO& io = ImGui::GetIO();
+    doc::para::obj::Shape sh = floating_shape(400, 100, doc::para::Wrap::behindText);
+    sh.float_.x = 60;
+    sh.float_.y = 60;
+    Fixture f = with_shape(std::move(sh));
+    engine::Session& s = *f.app->session;
+    canvas::CanvasState& c = f.app->canvas;
+    c.page_rects = f.pages;
+    s.selection = engine::Selection{f.shape, doc::Pos::body(0, 8)};
+    const float ex = 10 + 400, ey = 20 + 140;  // inside it, away from the text and the handles
+    ASSERT_EQ(objects::grab_at(*f.app, f.laid, f.pages, 1.0f, ex, ey)->kind, GrabKind::move);
+    io.MousePos = ImVec2(ex, ey);
+    io.MouseClicked[0] = io.MouseDown[0] = true;
+    EXPECT_FALSE(objects::pointer(*f.app, true, f.laid, 1.0f)) << "the press places the caret as well";
+    ASSERT_TRUE(c.object_drag);
+    EXPECT_TRUE(c.object_drag->behind);
+    io.MouseClicked[0] = io.MouseDown[0] = false;
+    EXPECT_FALSE(objects::pointer(*f.app, true, f.laid, 1.0f)) << "released where it was pressed";
+    EXPECT_FALSE(c.object_drag);
+}
+
 layout::placed::Object placed_object(float x, float y, float w, float h, std::size_t off,
                                      std::optional<std::uint32_t> text_box = std::nullopt, float degrees = 0,
                                      doc::StoryRef story = doc::StoryRef::Body()) {
