@@ -1010,14 +1010,13 @@ private:
     void metafile(const model::Img& img, const Blip& blip, std::string& out) {
         const std::vector<std::uint8_t>& b = *img.data;
         const bool emf = blip.kind == Blip::Kind::emf;
-        const std::size_t skip = emf ? 0 : blip.skip;
         auto himetric = [](float pt) {
             return std::to_string(std::lround(std::clamp(std::isfinite(pt) ? pt : 72.0f, 1.0f, 22000.0f) * 2540 / 72));
         };
         const auto [w, h] = whole_size(img, model::kept_crop(img.crop));
         out += "{\\pict" + std::string(emf ? "\\emfblip" : "\\wmetafile8") + "\\picw" +
                himetric(static_cast<float>(w)) + "\\pich" + himetric(static_cast<float>(h)) + size_words(img) + "\n";
-        hex_lines(b.data() + skip, b.size() - skip, out);
+        hex_lines(b.data() + blip.skip, b.size() - blip.skip, out);
         out += "}";
     }
 
