@@ -160,4 +160,9 @@ using PartList = std::vector<std::pair<std::string, std::string>>;
 // one of 4 GiB or more, fail the whole call.
 ZipResult<std::string> zip_entries(const PartList& entries);
 
+// Whether `Package::open` would open the parts zipped: none when it would, else its refusal, with
+// the message opening gives (more entries, a larger part or more bytes in all than the package
+// limits allow). A writer of documents checks before it zips, so that what it writes opens again.
+ZipResult<void> openable(const PartList& entries);
+
 }  // namespace quirewell::zip

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 
 #include <fmt/core.h>
@@ -5,6 +6,7 @@
 
 #include "base/ascii.hpp"
 #include "base/log.hpp"
+#include "zip/limits.hpp"
 #include "zip/package.hpp"
 
 namespace quirewell::zip {
@@ -73,6 +75,22 @@ bool ascii(std::string_view s) {
 }
 
 }  // namespace
+
+ZipResult<void> openable(const PartList& entries) {
+    const auto count = static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(), [](const auto& e) { return safe_part_name(e.first); }));
+    if (count > limits::kMaxEntries) return std::unexpected(ZipError::limit(fmt::format("{} zip entries", count)));
+    uint64_t total = 0;
+    for (const auto& [name, data] : entries) {
+        if (!safe_part_name(name)) continue;
+        if (data.size() > limits::kMaxPart)
+            return std::unexpected(ZipError::limit(fmt::format("part {} declares {} bytes", name, data.size())));
+        total += data.size();
+        if (total > limits::kMaxTotal)
+            return std::unexpected(ZipError::limit(fmt::format("part {} decompresses past the size limit", name)));
+    }
+    return {};
+}
 
 ZipResult<std::string> zip_entries(const PartList& entries) {
     std::string out;

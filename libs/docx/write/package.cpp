@@ -315,6 +315,9 @@ DocxResult<PartList> write_parts(const doc::Document& document, Flavor flavor) {
 
 DocxResult<std::string> write_as(const doc::Document& document, Flavor flavor) {
     auto entries = QW_TRY(write_parts(document, flavor));
+    // What is saved opens again: parts past the limits opening keeps are refused, as opening
+    // the file would refuse them.
+    if (auto openable = zip::openable(entries); !openable) return std::unexpected(DocxError(openable.error()));
     return zip_entries(entries);
 }
 

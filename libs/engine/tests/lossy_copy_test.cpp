@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -104,6 +105,91 @@ TEST(LossyCopy, NotKeptNamesEachKindTheWriterLeavesOut) {
         auto r = s.run("file.saveAs", json{{"path", (folder / (std::string("copy.") + c.ext)).string()}});
         ASSERT_TRUE(r) << r.error().message();
         EXPECT_EQ(looks_named(*r), c.named) << *r;
+    }
+}
+
+// The bytes of a test file.
+doc::Bytes picture_bytes(std::string_view folder, std::string_view name) {
+    const std::string b = quirewell::testing::file_bytes(fs::path(quirewell::testing::testdata_dir()) / folder / name);
+    return doc::Bytes(std::vector<std::uint8_t>(b.begin(), b.end()));
+}
+
+doc::Bytes text_bytes(std::string_view text) { return doc::Bytes(std::vector<std::uint8_t>(text.begin(), text.end())); }
+
+// How often `piece` stands in `text`.
+std::size_t occurrences(std::string_view text, std::string_view piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + piece.size())) ++n;
+    return n;
+}
+
+// RTF carries PNG, JPEG and metafiles, and any other picture that decodes as a PNG of its pixels:
+// a picture of other bytes is left out of the copy, and its notKept says so, whatever the
+// picture's media is named; the other writers keep every picture's bytes.
+TEST(LossyCopy, NotKeptNamesThePicturesTheRtfCopyLeavesOut) {
+    const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>";
+    struct Case {
+        const char* media;
+        doc::Bytes bytes;
+        bool floating;
+        bool kept;
+        bool in_header = false;
+    };
+    const Case cases[] = {
+        {"image1.png", picture_bytes("pictures", "testPNG.png"), false, true},
+        {"image1.jpeg", picture_bytes("pictures", "testJPEG_EXIF.jpg"), false, true},
+        {"image1.gif", picture_bytes("pictures", "testGIF.gif"), false, true},
+        {"image1.tif", picture_bytes("pictures", "testTIFF.tif"), false, true},
+        {"image1.emf", picture_bytes("metafile", "SimpleEMF_windows.emf"), false, true},
+        {"image1.wmf", picture_bytes("metafile", "60677.wmf"), false, true},
+        {"image1.svg", text_bytes(svg), false, false},
+        {"image1.bin", text_bytes(svg), false, false},
+        // Named for a form its bytes are not in.
+        {"image1.png", text_bytes(svg), false, false},
+        {"image1.emf", text_bytes("not a metafile"), false, false},
+        {"image1", text_bytes("no picture at all"), false, false},
+        // A picture apart from the text that is left out loses more than its place.
+        {"image1.svg", text_bytes(svg), true, false},
+        // The headers are written too.
+        {"image1.svg", text_bytes(svg), false, false, true},
+        {"image1.gif", picture_bytes("pictures", "testGIF.gif"), false, true, true},
+    };
+    quirewell::testing::TempFolder folder("qw_lossy_picture_");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.media) + (c.kept ? " kept" : " left out") + (c.floating ? ", floating" : "") +
+                     (c.in_header ? ", in the header" : ""));
+        doc::Document d = doc::Document::from_text("before after");
+        d.media.emplace(c.media, c.bytes);
+        doc::para::obj::Image img;
+        img.media = c.media;
+        img.w = 72;
+        img.h = 36;
+        if (c.floating) img.float_.wrap = doc::para::Wrap::square;
+        doc::Blocks* story = &d.body;
+        if (c.in_header) {
+            d.parts.emplace(7, doc::Part{doc::PartKind::header, doc::Document::from_text("head").body, {}});
+            d.lastSection.headers.default_ = 7;
+            story = &d.parts.at(7).blocks;
+        }
+        ASSERT_TRUE(doc::unshare((*story)[0]).para()->insert_object(2, img, {}));
+        Session s{std::move(d)};
+        const fs::path path = folder / "copy.rtf";
+        auto r = s.run("file.saveAs", json{{"path", path.string()}});
+        ASSERT_TRUE(r) << r.error().message();
+        json pictures = json::array();
+        for (const json& k : r->value("notKept", json::array()))
+            if (k.value("kind", "") == "picture" || k.value("kind", "") == "floatingPicture") pictures.push_back(k);
+        json expected = json::array();
+        if (!c.kept) expected.push_back({{"count", 1}, {"kind", "picture"}});
+        if (c.kept && c.floating) expected.push_back({{"count", 1}, {"kind", "floatingPicture"}});
+        EXPECT_EQ(pictures, expected) << *r;
+        EXPECT_EQ(occurrences(quirewell::testing::file_bytes(path), "{\\pict"), c.kept ? 1u : 0u);
+        for (const char* ext : {"odt", "html"}) {
+            auto other = s.run("file.saveAs", json{{"path", (folder / (std::string("copy.") + ext)).string()}});
+            ASSERT_TRUE(other) << other.error().message();
+            for (const json& k : other->value("notKept", json::array()))
+                EXPECT_NE(k.value("kind", ""), "picture") << ext;
+        }
     }
 }
 

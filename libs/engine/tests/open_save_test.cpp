@@ -113,6 +113,58 @@ TEST_F(OpenSave, OpensARealPackageAndSavesItBack) {
     EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), text);
 }
 
+// A paragraph of `n` letters where every other one carries seven kinds of formatting: each of
+// those writes its own run, many times the letter's size.
+doc::Document richly_formatted(std::size_t n) {
+    doc::Document d = doc::Document::from_text(std::string(n, 'a'));
+    auto& p = *doc::unshare(d.body[0]).para();
+    doc::props::CharProps rich;
+    rich.font = "Arial";
+    rich.bold = true;
+    rich.italic = true;
+    rich.color = doc::props::TextColor{doc::props::Rgb{0xC0, 0x20, 0x20}};
+    rich.size = 14;
+    rich.underline = doc::props::Underline::single;
+    rich.highlight = doc::props::Highlight::yellow;
+    const doc::Cow<doc::props::CharProps> formatted{rich}, plain{doc::props::CharProps{}};
+    p.runs.clear();
+    for (std::size_t i = 0; i < n; ++i) p.runs.push_back(doc::para::Run{1, i % 2 ? formatted : plain});
+    p.touch();
+    return d;
+}
+
+// What is saved opens again: a document whose main part would pass the size a part may have
+// when the file is opened is not saved, with the message opening would give, and its file is
+// not made; one within it is saved and opens with its formatting.
+TEST_F(OpenSave, ADocxThatWouldNotOpenAgainIsNotSaved) {
+    {
+        Session big{richly_formatted(2'200'000)};
+        big.dirty = true;
+        auto r = big.run("file.saveAs", json{{"path", at("big.docx")}});
+        ASSERT_FALSE(r);
+        const std::string message = r.error().message();
+        const std::string start = "limit exceeded: part word/document.xml declares ", end = " bytes";
+        ASSERT_TRUE(message.starts_with(start) && message.ends_with(end)) << message;
+        EXPECT_GT(std::stoull(message.substr(start.size(), message.size() - start.size() - end.size())),
+                  std::uint64_t{256} << 20);
+        EXPECT_FALSE(fs::exists(at("big.docx")));
+        EXPECT_TRUE(big.dirty);
+        EXPECT_FALSE(big.path);
+    }
+    Session smaller{richly_formatted(400'000)};
+    auto saved = smaller.run("file.saveAs", json{{"path", at("smaller.docx")}});
+    ASSERT_TRUE(saved) << saved.error().message();
+    ASSERT_TRUE(s.run("file.open", json{{"path", at("smaller.docx")}}));
+    ASSERT_EQ(s.doc.body.size(), 1u);
+    const auto& p = *s.doc.body[0]->para();
+    EXPECT_EQ(p.text, std::string(400'000, 'a'));
+    ASSERT_EQ(p.runs.size(), 400'000u);
+    const auto& second = p.runs[1].props.get();
+    EXPECT_EQ(second.font, "Arial");
+    EXPECT_EQ(second.highlight, doc::props::Highlight::yellow);
+    EXPECT_FALSE(p.runs[0].props->bold.value_or(false));
+}
+
 TEST_F(OpenSave, SavingADocumentOpenedThroughALinkReplacesTheFileItLeadsTo) {
     // The same save from the window (no automation gate) and from a script (inside one).
     for (bool scripted : {false, true}) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "base/ascii.hpp"
@@ -109,39 +112,39 @@ Exported export_with(std::string_view ext, const doc::Document& d, bool with_com
 
 namespace {
 
-// The pictures of a block list that stand apart from the text, tables and their cells included:
-// the writers put every picture in line with the text.
-std::size_t floating_pictures(const doc::Blocks& blocks, unsigned depth) {
-    std::size_t n = 0;
-    if (depth > 64) return n;
+// Each picture shown in a block list, tables and their cells included.
+template <class F>
+void each_picture(const doc::Blocks& blocks, unsigned depth, const F& f) {
+    if (depth > 64) return;
     for (const auto& b : blocks) {
         if (const auto* p = b->para()) {
             for (const auto& o : p->objects)
-                if (const auto* img = o.as<doc::para::obj::Image>())
-                    n += img->float_.wrap != doc::para::Wrap::inline_ && !img->float_.hidden;
+                if (const auto* img = o.as<doc::para::obj::Image>(); img && !img->float_.hidden) f(*img);
         } else if (const auto* t = b->table()) {
             for (const auto& row : t->rows)
-                for (const auto& cell : row.cells) n += floating_pictures(cell.blocks, depth + 1);
+                for (const auto& cell : row.cells) each_picture(cell.blocks, depth + 1, f);
         }
     }
+}
+
+// The pictures shown in a block list.
+std::size_t pictures(const doc::Blocks& blocks) {
+    std::size_t n = 0;
+    each_picture(blocks, 0, [&](const doc::para::obj::Image&) { ++n; });
     return n;
 }
 
-// The pictures shown in a block list, tables and their cells included.
-std::size_t pictures(const doc::Blocks& blocks, unsigned depth) {
-    std::size_t n = 0;
-    if (depth > 64) return n;
-    for (const auto& b : blocks) {
-        if (const auto* p = b->para()) {
-            for (const auto& o : p->objects)
-                if (const auto* img = o.as<doc::para::obj::Image>()) n += !img->float_.hidden;
-        } else if (const auto* t = b->table()) {
-            for (const auto& row : t->rows)
-                for (const auto& cell : row.cells) n += pictures(cell.blocks, depth + 1);
-        }
+// Whether the RTF writer keeps the pictures' bytes, by media name, each tried once; a picture
+// whose bytes the document lacks is written by no writer (they give its alternative text).
+struct RtfKept {
+    const doc::Document& d;
+    std::map<std::string, bool, std::less<>> known;
+    bool operator()(const doc::para::obj::Image& img) {
+        if (auto k = known.find(img.media); k != known.end()) return k->second;
+        const auto m = d.media.find(img.media);
+        return known[img.media] = m == d.media.end() || rtf::keeps_picture(*m->second);
     }
-    return n;
-}
+};
 
 // The citation and bibliography fields of a block list, tables and their cells included, by the
 // instruction's leading word (any case); none of these writers keeps a field of either.
@@ -365,11 +368,33 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
             }
     // Plain text, Markdown and LaTeX keep no picture data (Markdown names a file it does not
     // write, LaTeX writes the picture's name): the pictures themselves are left out.
+    // RTF has a place only for the pictures its writer can give in a form it carries (a picture
+    // of no such form is left out, in the body and in the notes, headers and footers it writes
+    // too); the other writers keep the bytes as they are. The writers put every picture they
+    // keep in line with the text.
     const bool tex = e == "tex" || e == "ltx" || e == "latex";
-    if (text || md || tex)
-        counts[static_cast<std::size_t>(doc::LeftOut::picture)] = pictures(d.body, 0);
-    else
-        counts[static_cast<std::size_t>(doc::LeftOut::floatingPicture)] = floating_pictures(d.body, 0);
+    auto& dropped = counts[static_cast<std::size_t>(doc::LeftOut::picture)];
+    auto& floating = counts[static_cast<std::size_t>(doc::LeftOut::floatingPicture)];
+    if (text || md || tex) {
+        dropped = pictures(d.body);
+    } else {
+        const bool rtf = e == "rtf";
+        RtfKept rtf_keeps{d, {}};
+        each_picture(d.body, 0, [&](const doc::para::obj::Image& img) {
+            if (rtf && !rtf_keeps(img))
+                ++dropped;
+            else
+                floating += img.float_.wrap != doc::para::Wrap::inline_;
+        });
+        if (rtf) {
+            std::set<std::uint32_t> stories = shown;
+            notes_referred(d.body, stories, 0);
+            for (const std::uint32_t id : stories)
+                if (auto part = d.parts.find(id); part != d.parts.end())
+                    each_picture(part->second.blocks, 0,
+                                 [&](const doc::para::obj::Image& img) { dropped += !rtf_keeps(img); });
+        }
+    }
     std::vector<NotKept> out;
     for (std::size_t k = 0; k < counts.size(); ++k)
         if (counts[k]) out.push_back({std::string(doc::keyword(static_cast<doc::LeftOut>(k))), counts[k]});

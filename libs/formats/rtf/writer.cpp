@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "base/ascii.hpp"
 #include "base/utf8.hpp"
@@ -36,6 +38,35 @@ std::int64_t twips(double pt) {
     const double t = std::round(pt * 20);
     if (!(t == t)) return 0;
     return static_cast<std::int64_t>(std::clamp(t, -9.2e18, 9.2e18));
+}
+
+// How a picture is written: PNG and JPEG bytes as they are, an enhanced or Windows metafile as
+// it is (less a Windows one's placeable header, `skip` bytes), and a picture in any other form
+// that decodes as a PNG of its pixels (`png`). None for bytes that are none of these: RTF has no
+// place for them.
+struct Blip {
+    enum class Kind { png, jpeg, emf, wmf } kind = Kind::png;
+    std::size_t skip = 0;
+    std::vector<std::uint8_t> png;
+};
+
+std::optional<Blip> blip_of(const std::vector<std::uint8_t>& b) {
+    const std::string_view word = model::picture_format(b);
+    if (word == "png") return Blip{Blip::Kind::png, 0, {}};
+    if (word == "jpeg") return Blip{Blip::Kind::jpeg, 0, {}};
+    if (b.size() >= 44 && b[0] == 1 && b[1] == 0 && b[2] == 0 && b[3] == 0 && b[40] == ' ' && b[41] == 'E' &&
+        b[42] == 'M' && b[43] == 'F')
+        return Blip{Blip::Kind::emf, 0, {}};
+    const bool placeable = b.size() > 22 && b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A;
+    const std::size_t skip = placeable ? 22 : 0;
+    if (b.size() >= skip + 18 && (b[skip] == 1 || b[skip] == 2) && b[skip + 1] == 0 && b[skip + 2] == 9 &&
+        b[skip + 3] == 0)
+        return Blip{Blip::Kind::wmf, skip, {}};
+    auto px = model::decode_bounded(b);
+    if (!px) return std::nullopt;
+    auto png = picture::encode_png(px->w, px->h, px->rgba);
+    if (!png.error.empty() || png.bytes.empty()) return std::nullopt;
+    return Blip{Blip::Kind::png, 0, std::move(png.bytes)};
 }
 
 constexpr int kHeadingSizes[] = {40, 32, 28, 24, 24, 22};
@@ -973,59 +1004,38 @@ private:
         return out;
     }
 
-    // An enhanced or Windows metafile as it is: RTF carries both. A Windows metafile goes without
-    // its placeable header (RTF gives the size itself), scaled to the picture's size; the sizes of
-    // a metafile are in hundredths of a millimetre.
-    void metafile(const model::Img& img, std::string& out) {
+    // A metafile as it is: an enhanced one whole, a Windows one without its placeable header
+    // (RTF gives the size itself), scaled to the picture's size; the sizes of a metafile are in
+    // hundredths of a millimetre.
+    void metafile(const model::Img& img, const Blip& blip, std::string& out) {
         const std::vector<std::uint8_t>& b = *img.data;
-        const bool emf = b.size() >= 44 && b[40] == ' ' && b[41] == 'E' && b[42] == 'M' && b[43] == 'F';
-        const bool placeable = b.size() > 22 && b[0] == 0xD7 && b[1] == 0xCD && b[2] == 0xC6 && b[3] == 0x9A;
-        const std::size_t skip = placeable ? 22 : 0;
-        const bool wmf = b.size() >= skip + 18 && (b[skip] == 1 || b[skip] == 2) && b[skip + 1] == 0 &&
-                         b[skip + 2] == 9 && b[skip + 3] == 0;
-        if (!emf && !wmf) return;
+        const bool emf = blip.kind == Blip::Kind::emf;
         auto himetric = [](float pt) {
             return std::to_string(std::lround(std::clamp(std::isfinite(pt) ? pt : 72.0f, 1.0f, 22000.0f) * 2540 / 72));
         };
         const auto [w, h] = whole_size(img, model::kept_crop(img.crop));
         out += "{\\pict" + std::string(emf ? "\\emfblip" : "\\wmetafile8") + "\\picw" +
                himetric(static_cast<float>(w)) + "\\pich" + himetric(static_cast<float>(h)) + size_words(img) + "\n";
-        hex_lines(b.data() + (emf ? 0 : skip), b.size() - (emf ? 0 : skip), out);
+        hex_lines(b.data() + blip.skip, b.size() - blip.skip, out);
         out += "}";
     }
 
     void picture(const model::Img& img, std::string& out) {
-        std::string blip;
-        std::vector<std::uint8_t> reencoded;
-        const std::vector<std::uint8_t>* bytes = &*img.data;
-        if (img.format == "png") {
-            blip = "\\pngblip";
-        } else if (img.format == "jpeg" || img.format == "jpg") {
-            blip = "\\jpegblip";
-        } else if (img.format == "emf" || img.format == "wmf") {
-            metafile(img, out);
+        const std::optional<Blip> blip = blip_of(*img.data);
+        if (!blip) return;
+        if (blip->kind == Blip::Kind::emf || blip->kind == Blip::Kind::wmf) {
+            metafile(img, *blip, out);
             return;
-        } else {
-            auto px = model::decode_bounded(*img.data);
-            if (!px) return;
-            auto png = picture::encode_png(px->w, px->h, px->rgba);
-            if (!png.error.empty() || png.bytes.empty()) return;
-            reencoded = std::move(png.bytes);
-            bytes = &reencoded;
-            blip = "\\pngblip";
         }
+        const std::vector<std::uint8_t>& bytes = blip->png.empty() ? *img.data : blip->png;
         std::uint32_t w = 1, h = 1;
-        if (auto info = picture::info(*bytes)) {
+        if (auto info = picture::info(bytes)) {
             w = info->width;
             h = info->height;
         }
-        out += "{\\pict" + blip + "\\picw" + std::to_string(w) + "\\pich" + std::to_string(h) + size_words(img) + "\n";
-        static constexpr char hex[] = "0123456789abcdef";
-        for (std::size_t i = 0; i < bytes->size(); ++i) {
-            out += hex[(*bytes)[i] >> 4];
-            out += hex[(*bytes)[i] & 15];
-            if (i % 64 == 63 || i + 1 == bytes->size()) out += "\n";
-        }
+        out += "{\\pict" + std::string(blip->kind == Blip::Kind::jpeg ? "\\jpegblip" : "\\pngblip") + "\\picw" +
+               std::to_string(w) + "\\pich" + std::to_string(h) + size_words(img) + "\n";
+        hex_lines(bytes.data(), bytes.size(), out);
         out += "}";
     }
 
@@ -1156,6 +1166,8 @@ private:
 };
 
 }  // namespace
+
+bool keeps_picture(const std::vector<std::uint8_t>& bytes) { return blip_of(bytes).has_value(); }
 
 std::string export_(const doc::Document& d) {
     Writer w(d.styles.defaultChr.font.value_or("Aptos"));

@@ -126,8 +126,8 @@ std::span<const KindForms> kind_forms() {
         {"smallCaps", "Small capitals in {count} place", "Small capitals in {count} places"},
         {"allCaps", "Capitals in {count} place (the text is written in the case it was typed in)",
          "Capitals in {count} places (the text is written in the case it was typed in)"},
-        {"tableStyle", "The table style of {count} table (its shading and banding)",
-         "The table styles of {count} tables (their shading and banding)"},
+        {"tableStyle", "The lines of the table style of {count} table (a plain grid is written instead)",
+         "The lines of the table styles of {count} tables (a plain grid is written instead)"},
     };
     return kForms;
 }

@@ -48,6 +48,11 @@ TEST(CopyNotice, NamesEachKindAndTheDocumentsOwnState) {
          "Markdown files have no place for these, so they are not in copy.md:\n\u2022 Capitals in 1 place (the text is "
          "written in the case it was typed in)\n\nThe document itself is still saved whole in "
          "endnote_section_restart.docx."},
+        // LaTeX keeps the fills and text formatting a table style gives the cells, not its lines.
+        {"bug65649.docx", false, "copy.tex",
+         "LaTeX files have no place for these, so they are not in copy.tex:\n\u2022 Capitals in 8 places (the text is "
+         "written in the case it was typed in)\n\u2022 The lines of the table style of 1 table (a plain grid is "
+         "written instead)\n\nThe document itself is still saved whole in bug65649.docx."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.edited ? " edited" : "") + " as " + c.copy);

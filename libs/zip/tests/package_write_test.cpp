@@ -196,3 +196,29 @@ TEST(ZipEntries, RealPackagesRoundTrip) {
 }
 
 }  // namespace
+
+// What the writer of a document zips opens again: parts past a limit opening keeps are named as
+// opening names them, and parts within every limit pass.
+TEST(ZipOpenable, PartsPastTheLimitsOpeningKeepsAreRefusedWithItsMessage) {
+    PartList parts{{"[Content_Types].xml", "<Types/>"}, {"word/document.xml", std::string(256u << 20, 'w')}};
+    EXPECT_TRUE(openable(parts));
+    parts[1].second.push_back('w');
+    auto over = openable(parts);
+    ASSERT_FALSE(over);
+    EXPECT_EQ(over.error(), ZipError::limit("part word/document.xml declares 268435457 bytes"));
+    parts[1].second.clear();
+    parts[1].second.shrink_to_fit();
+
+    // As many entries as a package may hold, and one more, which opening the zipped parts refuses
+    // alike; a part with a name never written is not counted.
+    for (int i = 2; i < 20000; ++i) parts.emplace_back(fmt::format("p/{}.xml", i), "");
+    parts.emplace_back("../never.xml", "");
+    EXPECT_TRUE(openable(parts));
+    EXPECT_TRUE(Package::open(zip_ok(parts)));
+    parts.emplace_back("p/last.xml", "");
+    ASSERT_FALSE(openable(parts));
+    EXPECT_EQ(openable(parts).error(), ZipError::limit("20001 zip entries"));
+    auto opened = Package::open(zip_ok(parts));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), openable(parts).error());
+}
