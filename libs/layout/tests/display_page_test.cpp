@@ -22,6 +22,22 @@ struct PageDisplay : ::testing::Test {
     LayoutCache cache;
     DocLayout laid;
     void lay() { laid = layout(d, cache, {}); }
+    // The body becomes one paragraph holding a 200 × 100 text box whose shape bends the text of
+    // `story` into an upward arch, laid out.
+    void lay_arched_box(std::uint32_t story) {
+        doc::para::obj::Shape shape;
+        shape.w = 200;
+        shape.h = 100;
+        shape.story = story;
+        shape.float_.wrap = doc::para::Wrap::square;
+        doc::wordart::TextWarp warp;
+        warp.preset = "textArchUp";
+        shape.look_mut().extra.warp = warp;
+        auto p = test::para10("x");
+        ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(shape), test::size10()));
+        d.body = {doc::para_block(std::move(p))};
+        lay();
+    }
 };
 
 // Opacity of the first glyph run whose text is `text`, and its place in the list; -1 when none.
@@ -193,18 +209,7 @@ TEST_F(PageDisplay, ChangeBarsBesideATrackedRowWithEmptyCells) {
 // outlines, and no plain glyph run of the bent text.
 TEST_F(PageDisplay, ObjectPreviewOfAWarpedTextBoxBendsItsText) {
     std::uint32_t story = d.add_part(doc::PartKind::textBox, {doc::para_block(test::para10("ARCH"))});
-    doc::para::obj::Shape shape;
-    shape.w = 200;
-    shape.h = 100;
-    shape.story = story;
-    shape.float_.wrap = doc::para::Wrap::square;
-    doc::wordart::TextWarp warp;
-    warp.preset = "textArchUp";
-    shape.look_mut().extra.warp = warp;
-    auto p = test::para10("x");
-    ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(shape), test::size10()));
-    d.body = {doc::para_block(std::move(p))};
-    lay();
+    lay_arched_box(story);
     Rect box;
     for (const auto& it : laid.pages[0].items)
         if (const auto* o = it.get<placed::Object>(); o && o->text_box) box = o->rect;
@@ -227,18 +232,7 @@ TEST_F(PageDisplay, ObjectPreviewOfAWarpedTextBoxBendsItsText) {
 TEST_F(PageDisplay, AWarpedTextBoxFrameNowhereBendsItsTextFromZero) {
     std::uint32_t story = d.add_part(doc::PartKind::textBox,
                                      {doc::para_block(test::para10("ARCH")), doc::para_block(test::para10("WIDE"))});
-    doc::para::obj::Shape shape;
-    shape.w = 200;
-    shape.h = 100;
-    shape.story = story;
-    shape.float_.wrap = doc::para::Wrap::square;
-    doc::wordart::TextWarp warp;
-    warp.preset = "textArchUp";
-    shape.look_mut().extra.warp = warp;
-    auto p = test::para10("x");
-    ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(shape), test::size10()));
-    d.body = {doc::para_block(std::move(p))};
-    lay();
+    lay_arched_box(story);
     ASSERT_FALSE(laid.pages.empty());
     const auto* object = d.body[0]->para()->object_at(0);
     ASSERT_TRUE(object);
