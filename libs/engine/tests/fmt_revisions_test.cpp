@@ -397,6 +397,8 @@ TEST(FmtRevisionDiffs, Phrases) {
         {{{"prop", "pageW"}, {"value", 595.3}}, "Page w: 595.3"},
         {{{"prop", "shading"}, {"value", {{"fill", "FF0000"}}}}, R"(Shading: {"fill":"FF0000"})"},
         {{{"prop", "ßize"}, {"value", true}}, "SSize"},  // full case mapping of the first character
+        // Capitals by the Unicode upper-case property, letters or not: a Roman numeral, a circled capital.
+        {{{"prop", "x\u2160y\u24B6"}, {"value", true}}, "X \u2170y \u24D0"},
         {{{"prop", std::string(100, 'a')}, {"value", true}}, nullptr},
         {{{"value", nullptr}}, ": (default)"},
         {json(7), ": (default)"},

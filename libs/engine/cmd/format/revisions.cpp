@@ -294,7 +294,7 @@ std::string label_of(std::string_view name) {
     for (std::size_t k = 0; k < 63 && at < name.size(); ++k) {
         auto d = base::utf8::decode(name, at);
         at += std::max<std::size_t>(d.len, 1);
-        if (u_isupper(static_cast<UChar32>(d.cp))) {
+        if (u_isUUppercase(static_cast<UChar32>(d.cp))) {
             out += ' ';
             base::utf8::append(out, static_cast<char32_t>(u_tolower(static_cast<UChar32>(d.cp))));
         } else {
