@@ -376,6 +376,21 @@ TEST(FmtRevisionDiffs, ChangedMembersThenRemovedOnes) {
     EXPECT_EQ(fr::describe({sd[1]}), "Formatted: Page w: 595.3");
 }
 
+// A row inserted or deleted with tracking and then formatted carries its mark beside the
+// formatting record; the mark is no formatting of its own.
+TEST(FmtRevisionDiffs, ARowsTrackedInsertionOrDeletionIsNoFormatting) {
+    doc::props::RowProps row;
+    row.height = 30.0f;
+    row.ins = 2;
+    row.del = 3;
+    row.fmtChange = doc::props::PropChange<doc::props::RowProps>{1, doc::props::RowProps{}};
+    EXPECT_EQ(fr::describe(fr::row_diff(row)), "Formatted: Height: 30");
+    doc::props::RowProps was;
+    was.ins = 5;
+    row.fmtChange = doc::props::PropChange<doc::props::RowProps>{1, was};
+    EXPECT_EQ(fr::describe(fr::row_diff(row)), "Formatted: Height: 30");
+}
+
 TEST(FmtRevisionDiffs, Phrases) {
     struct Case {
         json item;
@@ -397,6 +412,8 @@ TEST(FmtRevisionDiffs, Phrases) {
         {{{"prop", "pageW"}, {"value", 595.3}}, "Page w: 595.3"},
         {{{"prop", "shading"}, {"value", {{"fill", "FF0000"}}}}, R"(Shading: {"fill":"FF0000"})"},
         {{{"prop", "ßize"}, {"value", true}}, "SSize"},  // full case mapping of the first character
+        // Capitals by the Unicode upper-case property, letters or not: a Roman numeral, a circled capital.
+        {{{"prop", "x\u2160y\u24B6"}, {"value", true}}, "X \u2170y \u24D0"},
         {{{"prop", std::string(100, 'a')}, {"value", true}}, nullptr},
         {{{"value", nullptr}}, ": (default)"},
         {json(7), ": (default)"},

@@ -294,7 +294,7 @@ std::string label_of(std::string_view name) {
     for (std::size_t k = 0; k < 63 && at < name.size(); ++k) {
         auto d = base::utf8::decode(name, at);
         at += std::max<std::size_t>(d.len, 1);
-        if (u_isupper(static_cast<UChar32>(d.cp))) {
+        if (u_isUUppercase(static_cast<UChar32>(d.cp))) {
             out += ' ';
             base::utf8::append(out, static_cast<char32_t>(u_tolower(static_cast<UChar32>(d.cp))));
         } else {
@@ -411,7 +411,13 @@ std::vector<Json> table_diff(const doc::props::TableProps& props) {
     return diff_of<doc::props::TableProps>(props, [](const doc::props::TableProps& p) { return without_record(p); });
 }
 std::vector<Json> row_diff(const doc::props::RowProps& props) {
-    return diff_of<doc::props::RowProps>(props, [](const doc::props::RowProps& p) { return without_record(p); });
+    // A tracked insertion or deletion of the row is a change of its own, not formatting.
+    return diff_of<doc::props::RowProps>(props, [](const doc::props::RowProps& p) {
+        auto out = without_record(p);
+        out.ins.reset();
+        out.del.reset();
+        return out;
+    });
 }
 std::vector<Json> cell_diff(const doc::props::CellProps& props) {
     return diff_of<doc::props::CellProps>(props, [](const doc::props::CellProps& p) { return without_record(p); });
