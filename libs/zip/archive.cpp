@@ -370,9 +370,9 @@ libdeflate_decompressor* whole_inflater() {
 
 // Inflates a deflated entry at once into the room `out` has (it holds nothing yet), up to
 // `limit` bytes. True when the stream ends within that room, having read nothing past its stored
-// bytes, and what it gives has the entry's checksum. Anything else (a stream longer than the
-// room, cut short or corrupt, a wrong checksum) leaves `out` empty for the streaming inflater,
-// which tells which of these it is.
+// bytes, and what it gives has the entry's checksum (not looked at without `check`: the caller
+// takes it). Anything else (a stream longer than the room, cut short or corrupt, a wrong
+// checksum) leaves `out` empty for the streaming inflater, which tells which of these it is.
 bool inflate_whole(const Entry& e, std::string_view in, std::size_t limit, std::string& out, bool check = true) {
     libdeflate_decompressor* d = whole_inflater();
     if (!d) return false;
