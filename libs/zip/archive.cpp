@@ -370,10 +370,10 @@ libdeflate_decompressor* whole_inflater() {
 
 // Inflates a deflated entry at once into the room `out` has (it holds nothing yet), up to
 // `limit` bytes. True when the stream ends within that room, having read nothing past its stored
-// bytes, and what it gives has the entry's checksum. Anything else (a stream longer than the
-// room, cut short or corrupt, a wrong checksum) leaves `out` empty for the streaming inflater,
-// which tells which of these it is.
-bool inflate_whole(const Entry& e, std::string_view in, std::size_t limit, std::string& out) {
+// bytes, and what it gives has the entry's checksum (not looked at without `check`: the caller
+// takes it). Anything else (a stream longer than the room, cut short or corrupt, a wrong
+// checksum) leaves `out` empty for the streaming inflater, which tells which of these it is.
+bool inflate_whole(const Entry& e, std::string_view in, std::size_t limit, std::string& out, bool check = true) {
     libdeflate_decompressor* d = whole_inflater();
     if (!d) return false;
     const std::size_t room = std::min(out.capacity(), limit);
@@ -385,7 +385,7 @@ bool inflate_whole(const Entry& e, std::string_view in, std::size_t limit, std::
             used <= in.size();
         return whole ? made : 0;
     });
-    if (whole && crc32(0, out) == e.crc) return true;
+    if (whole && (!check || crc32(0, out) == e.crc)) return true;
     out.clear();
     return false;
 }
@@ -417,7 +417,9 @@ std::optional<std::vector<std::uint8_t>> read_entry_whole(const Entry& e, std::s
     return out;
 }
 
-ZipResult<std::string> read_entry(const Entry& e, std::string_view in, std::size_t limit, std::size_t reserve) {
+ZipResult<std::string> read_entry(const Entry& e, std::string_view in, std::size_t limit, std::size_t reserve,
+                                  std::optional<std::uint32_t>* unchecked) {
+    if (unchecked) unchecked->reset();
     std::string out;
     // What the stored bytes can be expected to fill, beyond which the room is left to be backed as
     // it is written.
@@ -426,8 +428,9 @@ ZipResult<std::string> read_entry(const Entry& e, std::string_view in, std::size
     if (e.method == 0) {
         out.assign(in.substr(0, std::min(in.size(), limit)));
         if (out.size() < in.size()) return out;  // cut at the limit: the caller refuses it
-    } else if (reserve >= e.size && inflate_whole(e, in, limit, out)) {
+    } else if (reserve >= e.size && inflate_whole(e, in, limit, out, !unchecked)) {
         // Room for all the entry declares: it is inflated at once when it holds to that.
+        if (unchecked) *unchecked = e.crc;
         return out;
     } else {
         z_stream z{};

@@ -66,8 +66,13 @@ private:
     std::vector<Entry> entries_;
 };
 
-// `Archive::read` of an entry whose stored bytes `data_of` gave.
-ZipResult<std::string> read_entry(const Entry& e, std::string_view stored, std::size_t limit, std::size_t reserve);
+// `Archive::read` of an entry whose stored bytes `data_of` gave. With `unchecked`, an entry inflated
+// at once into its room is given without its CRC-32 checked: `*unchecked` is then the checksum the
+// bytes must have, for a caller that goes over them anyway (while they are in the processor's
+// caches) to check it there. An entry that proves other than its checksum says is then the
+// caller's to refuse as this would have ("Invalid checksum"). Otherwise `*unchecked` is cleared.
+ZipResult<std::string> read_entry(const Entry& e, std::string_view stored, std::size_t limit, std::size_t reserve,
+                                  std::optional<std::uint32_t>* unchecked = nullptr);
 
 // The entry's bytes read at once into room for all it declares, when that is no more than `limit`
 // and it proves whole within that room with its checksum: what `read_entry` would give. Nothing

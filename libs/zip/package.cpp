@@ -134,6 +134,14 @@ ZipResult<void> DeferredPart::inflate() && {
     return {};
 }
 
+ZipResult<std::optional<std::uint32_t>> DeferredPart::inflate_unchecked() && {
+    std::optional<std::uint32_t> crc;
+    std::string read = QW_TRY(read_entry(entry_, stored_, limit_ + 1, reserve_, &crc));
+    QW_TRY(settle(read, limit_, name_));
+    *into_ = std::move(read);
+    return crc;
+}
+
 Package::Package(const Package& other)
     : parts(other.parts), deferred(other.deferred), held_(other.held_), held_fault_(other.held_fault_) {
     for (DeferredPart& d : deferred) d.into_ = &parts.find(d.name_)->second;

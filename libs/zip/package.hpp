@@ -47,6 +47,9 @@ public:
     // would have failed the opening). It touches nothing else of the package, so that it may run on
     // another thread while the package is used, as long as nothing reads this part meanwhile.
     ZipResult<void> inflate() &&;
+    // The same, but for the checksum of a part inflated at once, left to the caller as
+    // `read_entry` leaves it (the checksum its bytes must have; nothing when it was checked).
+    ZipResult<std::optional<std::uint32_t>> inflate_unchecked() &&;
 
 private:
     friend struct Package;

@@ -295,6 +295,31 @@ void Reader::find_main_references(std::string_view main_text) {
     }
 }
 
+Reader::ReferenceSearch::ReferenceSearch(const Rels& main_rels) {
+    // As `find_main_references` looks: a relationship's id is referred to where it stands
+    // between two quotes.
+    std::size_t searched = 0;
+    for (const Rel& r : main_rels.list) {
+        if (needles_.size() >= kMaxRootRels) break;
+        const bool looked_for = !r.external && !modelled(r);
+        needles_.push_back(looked_for ? "\"" + r.id + "\"" : std::string());
+        if (looked_for) ++searched;
+    }
+    found_.assign(needles_.size(), false);
+    // Many relationships are found by gathering the quoted texts once (see find_main_references).
+    by_pieces_ = searched <= 8;
+}
+
+void Reader::ReferenceSearch::search(std::string_view text, std::size_t from, std::size_t to) {
+    for (std::size_t k = 0; k < needles_.size(); ++k) {
+        const std::string& needle = needles_[k];
+        if (needle.empty() || found_[k]) continue;
+        // A match ending in the piece may begin before it.
+        const std::size_t begin = from >= needle.size() - 1 ? from - (needle.size() - 1) : 0;
+        if (contains(text.substr(begin, to - begin), needle)) found_[k] = true;
+    }
+}
+
 void Reader::hold_carried_parts() {
     if (!owned) return;
     for (const Rels* rels : {&root_rels, &main_rels}) {

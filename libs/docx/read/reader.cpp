@@ -15,6 +15,7 @@
 #include "docx/common/names.hpp"
 #include "docx/read/entry.hpp"
 #include "docx/read/read.hpp"
+#include "zip/crc32.hpp"
 
 namespace quirewell::docx::read {
 
@@ -109,7 +110,56 @@ DocxResult<void> inflate_deferred_rels(Package& package) {
     return {};
 }
 
+// What the body's read does over the main part's bytes as it goes, while they are in the
+// processor's caches, rather than in passes of their own over the whole part: the checksum of a
+// main part inflated without it checked, and the search for references (see
+// Reader::ReferenceSearch). `over` takes the bytes up to an offset, from where it last ended; it
+// runs where the memory of the bytes is given back, before that.
+struct MainWake {
+    std::string name;
+    const std::string* bytes = nullptr;
+    std::optional<std::uint32_t> crc_wanted;
+    std::uint32_t crc = 0;
+    std::size_t crc_to = 0;
+    std::optional<Reader::ReferenceSearch> references;
+    std::size_t searched_to = 0;
+
+    void over(std::size_t to) {
+        if (!bytes) return;
+        to = std::min(to, bytes->size());
+        if (crc_wanted && to > crc_to) {
+            crc = zip::crc32(crc, std::string_view(*bytes).substr(crc_to, to - crc_to));
+            crc_to = to;
+        }
+        if (references && to > searched_to) {
+            references->search(*bytes, searched_to, to);
+            searched_to = to;
+        }
+    }
+    // Whether the bytes hold to the checksum the entry gave (once the rest is taken).
+    bool checksum_holds() {
+        if (!bytes || !crc_wanted) return true;
+        if (crc_to < bytes->size()) crc = zip::crc32(crc, std::string_view(*bytes).substr(crc_to));
+        crc_to = bytes->size();
+        return crc == *crc_wanted;
+    }
+};
+
+DocxResult<doc::Document> read_body(const Package& package, Package* owned, Losses* losses, MainWake& wake);
+
 DocxResult<doc::Document> read_package(const Package& package, Package* owned, Losses* losses) {
+    MainWake wake;
+    auto out = read_body(package, owned, losses, wake);
+    // A main part inflated without its checksum checked is refused, whatever its read gave, as
+    // its inflating would have refused it: unreadable, so missing.
+    if (!wake.checksum_holds()) {
+        warn_unreadable(wake.name, DocxError(zip::ZipError::zip("Invalid checksum")));
+        return std::unexpected(DocxError::missing_part(wake.name));
+    }
+    return out;
+}
+
+DocxResult<doc::Document> read_body(const Package& package, Package* owned, Losses* losses, MainWake& wake) {
     if (owned) QW_TRY(inflate_deferred_rels(*owned));
     Rels root = package.rels("");
     std::string main_name(names::part_main);
@@ -126,10 +176,17 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     // it meanwhile).
     std::optional<zip::DeferredPart> deferred_main;
     if (owned) deferred_main = owned->take_deferred(main_name);
+    wake.name = main_name;
+    wake.bytes = main_bytes;
     std::optional<zip::ZipError> inflate_fault;
     auto inflate_main = [&]() -> bool {
-        if (auto d = std::exchange(deferred_main, std::nullopt))
-            if (auto done = std::move(*d).inflate(); !done) inflate_fault = done.error();
+        if (auto d = std::exchange(deferred_main, std::nullopt)) {
+            // Its checksum is taken as the body is read (see MainWake).
+            if (auto done = std::move(*d).inflate_unchecked(); !done)
+                inflate_fault = done.error();
+            else
+                wake.crc_wanted = *done;
+        }
         return !inflate_fault;
     };
     auto unreadable_main = [&]() {
@@ -165,20 +222,34 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     };
     Reader r(package, main_name, root, main_rels);
     r.owned = owned;
-    // The whole text is searched for references once it is there, before any of it is forgotten.
-    // When the read owns the package that is as its memory is first given back: on the parse's
-    // thread, which then has batches parsed ahead, rather than before its first batch, which the
-    // reader may be waiting for. Failing that, on the reader's thread before the parts the search
-    // is for are carried. Whichever comes first searches, the other waits for it.
+    // The text is searched for references before any of it is forgotten. When the read owns the
+    // package, a few references are searched for a piece at a time, each piece as its memory is
+    // given back (see MainWake), the rest once the body is read; many are searched for in the
+    // whole text as its memory is first given back: on the parse's thread, which then has batches
+    // parsed ahead, rather than before its first batch, which the reader may be waiting for.
+    // Failing that, on the reader's thread before the parts the search is for are carried.
+    // Whichever comes first begins the search, the other waits for it.
     std::once_flag references_found;
-    auto find_references = [&] { std::call_once(references_found, [&] { r.find_main_references(*main_bytes); }); };
+    Reader::ReferenceSearch by_pieces(main_rels);
+    bool searching = false;
+    auto find_references = [&] {
+        std::call_once(references_found, [&] {
+            if (owned && by_pieces.by_pieces()) {
+                wake.references.emplace(std::move(by_pieces));
+                searching = true;
+            } else {
+                r.find_main_references(*main_bytes);
+            }
+        });
+    };
     // Memory the body's read gives back goes on the parse's thread (it costs the system a round
     // over every processor the process runs on). Each range goes on from where the whole pages of
     // the one before it ended, when it begins where that one ended.
     std::size_t asked_to = 0, given_to = 0;
     if (owned)
-        options.forget = [&asked_to, &given_to, main_bytes, &find_references](std::size_t from, std::size_t to) {
+        options.forget = [&asked_to, &given_to, main_bytes, &find_references, &wake](std::size_t from, std::size_t to) {
             find_references();
+            wake.over(to);
             if (from == asked_to) from = given_to;
             asked_to = to;
             given_to = Package::forget_bytes(*main_bytes, from, to);
@@ -190,6 +261,17 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     };
     xml::BlockStream stream(source, deferred_main ? deferred_main->declared_size() : main_bytes->size(),
                             std::move(options));
+    // The search by pieces over the rest of the text, once the body is read.
+    auto references_done = [&] {
+        find_references();
+        if (!searching) return;
+        // A parse on a thread of its own gives back memory there until its last batch is taken.
+        if (stream.threaded())
+            while (auto rest = stream.next())
+                if (rest->kind == xml::BlockStream::Item::Kind::done) break;
+        wake.over(main_bytes->size());
+        r.main_refs = wake.references->found();
+    };
     // The other parts left for later are inflated meanwhile, but for those only carried.
     r.hold_carried_parts();
     if (owned) QW_TRY(owned->inflate_deferred());
@@ -374,7 +456,7 @@ DocxResult<doc::Document> read_package(const Package& package, Package* owned, L
     }
     r.read_properties();
     r.read_macro_project();
-    find_references();
+    references_done();
     r.read_carried();
     r.finish_moves();
     r.link_text_boxes();

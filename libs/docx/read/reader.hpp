@@ -513,6 +513,24 @@ public:
     // so that it may run beside the reading of other parts.
     void find_main_references(std::string_view main_text);
     std::optional<std::vector<bool>> main_refs;
+    // The same search made a piece of the main part at a time, in order, as the body's read
+    // goes over it (while its bytes are in the processor's caches): for a few relationships
+    // only (`by_pieces`; otherwise the whole text is searched at once as above).
+    class ReferenceSearch {
+    public:
+        explicit ReferenceSearch(const Rels& main_rels);
+        bool by_pieces() const { return by_pieces_; }
+        // Searches bytes [from, to) of `text` (every piece from where the one before ended),
+        // and what a reference to be found there may begin before them.
+        void search(std::string_view text, std::size_t from, std::size_t to);
+        // What `find_main_references` gives, once the whole text has been searched.
+        std::vector<bool> found() const { return found_; }
+
+    private:
+        std::vector<std::string> needles_;  // per relationship looked at: the quoted id, or none
+        std::vector<bool> found_;
+        bool by_pieces_ = true;
+    };
     // The contents-field repairs run on the body once it is read.
     void unstyle_toc_links();
     // Whether a story read holds a field-start mark (a field kept as a range).

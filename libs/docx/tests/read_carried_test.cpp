@@ -159,6 +159,33 @@ TEST(ReadCarried, UnmodelledRootsOfALargePackageReadAsTheyOpen) {
     }
 }
 
+// The search for references a piece at a time finds what a search of the whole text finds,
+// however the text is cut: a reference across two pieces, at the text's very start and end, in
+// pieces of one byte.
+TEST(ReadCarried, ReferencesSearchedPieceByPieceAreThoseOfTheWholeText) {
+    const std::string unknown = "http://example.com/custom/unknownKind";
+    Rels rels;
+    for (const auto& [id, kind] : std::vector<std::pair<std::string, std::string>>{
+             {"rA", unknown}, {"rB", unknown}, {"rS", kRelBase + "styles"}, {"rC", unknown}, {"rD", unknown}})
+        rels.list.push_back({id, kind, "word/x.xml", false});
+    rels.list.push_back({"rE", unknown, "http://example.com/", true});
+    // rA begins the text and rD ends it; rS is of a kind the model reads and rE external, so that
+    // neither counts; rC stands nowhere quoted.
+    const std::string text = R"("rA" <w:p r:id="rB"/> r:id="rS" "rE" rC" "rD")";
+    const std::vector<bool> want = {true, true, false, false, true, false};
+    for (std::size_t piece :
+         {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(5), std::size_t(16), text.size()}) {
+        read::Reader::ReferenceSearch search(rels);
+        ASSERT_TRUE(search.by_pieces());
+        for (std::size_t at = 0; at < text.size(); at += piece)
+            search.search(text, at, std::min(text.size(), at + piece));
+        EXPECT_EQ(search.found(), want) << piece;
+    }
+    // Many relationships are searched for at once over the whole text instead.
+    for (int i = 0; i < 8; ++i) rels.list.push_back({"rM" + std::to_string(i), unknown, "word/x.xml", false});
+    EXPECT_FALSE(read::Reader::ReferenceSearch(rels).by_pieces());
+}
+
 // Large parts that only relationships the model does not read name are carried byte for byte
 // when the read owns the package; one that another relationship has the body read is read as it
 // stands; one that proves over the limits fails the read as it would have failed the opening.

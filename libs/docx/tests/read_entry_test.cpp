@@ -9,6 +9,7 @@
 #include "docx/write/write.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
+#include "zip/crc32.hpp"
 
 namespace quirewell::docx::testing {
 namespace read_entry_test {
@@ -190,6 +191,33 @@ TEST(ReadEntry, UnreadableLargeMainPartIsMissing) {
     auto d = read::read(build_zip({bomb}));
     ASSERT_FALSE(d);
     EXPECT_EQ(d.error().kind, DocxError::Kind::Limit);
+}
+
+// A large main part whose bytes are not those its checksum says is missing, however it reads
+// (in full or failing): the checksum is taken as its body is read, and holds whatever that gave.
+TEST(ReadEntry, LargeMainPartWithAWrongChecksumIsMissing) {
+    std::string body;
+    for (int i = 0; body.size() < (3u << 20); ++i)
+        body += "<w:p><w:r><w:t>p " + std::to_string(i) + "</w:t></w:r></w:p>";
+    const struct {
+        const char* what;
+        std::string part;
+    } cases[] = {
+        {"well formed", doc_xml(body)},
+        {"cut short", doc_xml(body).substr(0, 2u << 20)},
+        {"small", doc_xml("<w:p><w:r><w:t>x</w:t></w:r></w:p>") + std::string(200u << 10, ' ')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ZipItem main{"word/document.xml", c.part};
+        main.crc = quirewell::zip::crc32(0, c.part) ^ 1u;
+        auto d = read::read(build_zip({main}));
+        ASSERT_FALSE(d);
+        EXPECT_EQ(d.error().message(), "missing part: word/document.xml");
+        // With its right checksum it reads as it is.
+        main.crc.reset();
+        EXPECT_EQ(read::read(build_zip({main})).has_value(), c.part.ends_with("</w:document>") || c.part.back() == ' ');
+    }
 }
 
 TEST(ReadEntry, BodylessDocumentHasOneEmptyParagraph) {
