@@ -289,6 +289,59 @@ TEST_F(FmtRevisions, ParagraphPropertiesAndMarks) {
     EXPECT_EQ(fr::describe(fr::para_diff(para().props)), "Formatted: Align: center");
 }
 
+// A paragraph style applied to a word takes the direct sizes out of the whole paragraph and
+// keeps bold; while tracking, that removal is a formatting change like any other, so rejecting
+// brings back the sizes the text had before tracking began and accepting keeps them gone.
+TEST_F(FmtRevisions, ParagraphStyleTakesDirectSizesAsATrackedChange) {
+    load("alpha beta gamma\nother line");
+    const auto size_in = [&](uint32_t block, std::size_t at) { return para(block).props_at(at).size; };
+    select(0, 0, 0, 5);
+    run("format.size", json{{"size", 10.5}});  // before tracking: part of the original text
+    track();
+    select(0, 6, 0, 10);
+    run("format.bold");
+    run("format.size", json{{"size", 10.5}});
+    select(1, 0, 1, 5);
+    run("format.size", json{{"size", 10.5}});
+    select(0, 6, 0, 10);
+    run("para.style", json{{"style", "Heading 1"}});
+
+    EXPECT_EQ(para().props->style, "Heading1");
+    for (std::size_t at : {1u, 7u, 12u}) EXPECT_FALSE(size_in(0, at)) << at;
+    EXPECT_EQ(para().props_at(7).bold, true);
+    ASSERT_TRUE(para().props_at(1).fmtChange);
+    EXPECT_EQ(para().props_at(1).fmtChange->old.size, 10.5f);
+    ASSERT_TRUE(para().props_at(7).fmtChange);
+    EXPECT_EQ(para().props_at(7).fmtChange->old, CharProps{});  // one record since before the bold
+    EXPECT_EQ(size_in(1, 1), 10.5f);                            // another paragraph keeps its size
+    EXPECT_EQ(s.doc.revisions.size(), 1u);
+
+    run("review.rejectAll");
+    EXPECT_FALSE(para().props->style);
+    EXPECT_EQ(size_in(0, 1), 10.5f);
+    EXPECT_FALSE(size_in(0, 7));
+    EXPECT_FALSE(para().props_at(7).bold);
+    EXPECT_FALSE(size_in(1, 1));
+    EXPECT_FALSE(any_record(para()) || any_record(para(1)));
+
+    run("edit.undo");
+    run("review.acceptAll");
+    EXPECT_EQ(para().props->style, "Heading1");
+    for (std::size_t at : {1u, 7u, 12u}) EXPECT_FALSE(size_in(0, at)) << at;
+    EXPECT_EQ(para().props_at(7).bold, true);
+    EXPECT_EQ(size_in(1, 1), 10.5f);
+    EXPECT_FALSE(any_record(para()) || any_record(para(1)));
+
+    // Over two paragraphs the style leaves the direct sizes where they are.
+    run("edit.undo");
+    run("edit.undo");
+    select(0, 6, 1, 2);
+    run("para.style", json{{"style", "Heading1"}});
+    EXPECT_EQ(size_in(0, 1), 10.5f);
+    EXPECT_EQ(size_in(0, 7), 10.5f);
+    EXPECT_EQ(para(1).props->style, "Heading1");
+}
+
 // Their records carry the flag by which Session::run leaves the recording out (the run tests
 // show the flag at work); the formatting commands carry none of it.
 TEST_F(FmtRevisions, CommandsThatNeverRecord) {
