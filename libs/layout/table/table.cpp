@@ -223,6 +223,17 @@ void spread_spans(std::vector<std::pair<float, float>>& cols, const std::vector<
     }
 }
 
+// Whether a table nested in a cell asks for its grid's width there: it has no usable width in
+// points of its own but asks for one, or for a percentage. Widths of its cells alone ask for
+// nothing: a table pasted into a cell (its grid the page's width) would then widen its column past
+// what the outer table can give and run beyond the outer table's edge, and a table laid over
+// columns it spans (its grid theirs) would push the columns it covers out of line with the rows
+// around it.
+bool asks_for_its_grid(const Table& t) {
+    if (t.props.width && std::isfinite(*t.props.width)) return false;
+    return t.props.width || t.props.widthPct;
+}
+
 // The measures of the cells of row `r` that are not covered by a vertical merge.
 std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table& t,
                                      const std::optional<TableStyleProps>& style, const UsedFlags& used, std::size_t r,
@@ -345,21 +356,27 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
                         blank = para::LabelIn{std::string(), std::move(*level)};
                 q = ctx.para_measured(*p, layer ? &*layer : nullptr, 100000, blank ? &*blank : nullptr);
             } else if (const auto* nt = blk->table(); nt && depth < limits::kTableDepth) {
+                // The nested table asks for its preferred width: its own, else its grid's when it
+                // asks for a width; a table that is not fixed also for its content.
                 float W = 0;
-                if (nt->props.width && std::isfinite(*nt->props.width)) W = *nt->props.width;
-                if (W > 0 && nt->props.fixed) {
-                    q = {W, W};
-                } else {
+                if (nt->props.width && std::isfinite(*nt->props.width))
+                    W = *nt->props.width;
+                else if (asks_for_its_grid(*nt))
+                    for (float g : nt->grid)
+                        if (std::isfinite(g)) W += std::max(g, 0.0f);
+                W = std::clamp(W, 0.0f, 100000.0f);
+                q = {W, W};
+                if (!(W > 0 && nt->props.fixed)) {
                     std::optional<TableStyleProps> ns;
                     if (nt->props.style) ns = ctx.doc.styles.table_style(*nt->props.style);
                     if (auto m = column_content(ctx, story, *nt, ns, depth + 1)) {
+                        std::pair<float, float> sum{0, 0};
                         for (auto [a, b] : *m) {
-                            q.first += a;
-                            q.second += b;
+                            sum.first += a;
+                            sum.second += b;
                         }
+                        q = {std::max(q.first, sum.first), std::max(q.second, sum.second)};
                     }
-                    q.first = std::max(q.first, std::clamp(W, 0.0f, 100000.0f));
-                    q.second = std::max(q.second, q.first);
                 }
             }
             P.first = std::max(P.first, q.first);

@@ -505,6 +505,105 @@ TEST(PageTables, ColumnWidthsAndTheTablesLeftEdge) {
     EXPECT_EQ(table::grid_columns(wide), 2u);
 }
 
+// The cells of the table nested as the first block of the outer table's first cell.
+std::vector<Rect> nested_cells_of(const Page& pg) {
+    std::vector<Rect> out;
+    for (const auto& it : pg.items)
+        if (const auto* c = it.get<placed::Cell>(); c && c->table.ix == std::vector<std::uint32_t>{0, 0, 0, 0})
+            out.push_back(c->rect);
+    return out;
+}
+
+struct Nesting {
+    std::vector<float> grid;  // the nested table's
+    std::optional<float> width;
+    std::optional<float> pct;
+    bool cell_widths = false;
+    bool fixed = false;
+    bool outer_cell_widths = false;  // the outer table's cells ask for widths of 200
+};
+
+// A table of two columns on a 468-point text column whose first cell holds the nested table
+// (each of its cells holding "x") and an empty paragraph, the second cell "x".
+Document nested_doc(const Nesting& n) {
+    Document d;
+    d.settings.compatMode = 15;
+    doc::table::Table inner(1, n.grid.size(), 300);
+    inner.grid = n.grid;
+    inner.props.style.reset();
+    inner.props.width = n.width;
+    inner.props.widthPct = n.pct;
+    inner.props.fixed = n.fixed;
+    for (auto& cell : inner.rows[0].cells) {
+        cell.blocks = {doc::para_block(flat10("x"))};
+        if (!n.cell_widths) cell.props.width.reset();
+    }
+    doc::table::Table outer(1, 2, 400);
+    outer.props.style.reset();
+    for (auto& cell : outer.rows[0].cells)
+        if (!n.outer_cell_widths) cell.props.width.reset();
+    outer.rows[0].cells[0].blocks = {doc::SharedBlock(doc::Block(std::move(inner))), doc::para_block(flat10(""))};
+    outer.rows[0].cells[1].blocks = {doc::para_block(flat10("x"))};
+    d.body = {doc::SharedBlock(doc::Block(std::move(outer))), doc::para_block(flat10("after"))};
+    return d;
+}
+
+// A table nested in a cell asks for its preferred width there: its own width, else, when it asks
+// for a width or a percentage, the sum of its grid; one giving widths only to its cells, or none
+// at all, asks only for its content. The outer table here fits its columns to their contents.
+TEST(PageTables, ANestedTablesPreferredWidthWidensTheColumnThatHoldsIt) {
+    struct Case {
+        const char* what;
+        Nesting n;
+        float column;  // the outer first column's width
+    } cases[] = {
+        {"a percentage width", {{150, 150}, {}, 100.0f, false, false}, 300 + 10.8f},
+        {"a percentage width and cell widths", {{150, 150}, {}, 50.0f, true, false}, 300 + 10.8f},
+        {"a negative grid width counts as none", {{300, -50}, {}, 50.0f, false, false}, 300 + 10.8f},
+        {"an endless width", {{150, 150}, std::numeric_limits<float>::infinity(), {}, false, false}, 300 + 10.8f},
+        {"its own width", {{150, 150}, 250.0f, {}, false, false}, 250 + 10.8f},
+        {"its own width, fixed", {{150, 150}, 250.0f, {}, false, true}, 250 + 10.8f},
+        {"cell widths only", {{150, 150}, {}, {}, true, false}, 2 * (5 + 10.8f) + 10.8f},
+        {"no width anywhere", {{150, 150}, {}, {}, false, false}, 2 * (5 + 10.8f) + 10.8f},
+    };
+    for (const Case& c : cases) {
+        auto cells = cells_of(lay(nested_doc(c.n)).pages.at(0), 0);
+        ASSERT_EQ(cells.size(), 2u) << c.what;
+        EXPECT_NEAR(cells[0].w, c.column, 0.01) << c.what;
+        EXPECT_NEAR(cells[1].w, 5 + 10.8f, 0.01) << c.what;
+    }
+}
+
+// A nested table asking for more than its cell can be given is drawn inside the cell, never past
+// it into the next cell or beyond the outer table, which fills the 468-point text column: one
+// with a percentage widens its column as far as the outer table allows; one with cell widths of
+// 450 or 600 points (as a table copied from the page and pasted into a cell) keeps to its cell.
+TEST(PageTables, ANestedTableAskingForMoreThanItsCellIsDrawnInsideIt) {
+    struct Case {
+        const char* what;
+        Nesting n;
+        bool widened;  // the outer column holding it fills what the other column leaves
+    } cases[] = {
+        {"a percentage width", {{225, 225}, {}, 100.0f, false, false, true}, true},
+        {"cells with widths, grid a little wider", {{225, 225}, {}, {}, true, false, true}, false},
+        {"cells with widths, grid wider than the page", {{300, 300}, {}, {}, true, false, false}, false},
+    };
+    for (const Case& c : cases) {
+        const auto laid = lay(nested_doc(c.n));
+        const auto outer = cells_of(laid.pages.at(0), 0);
+        const auto inner = nested_cells_of(laid.pages.at(0));
+        ASSERT_EQ(outer.size(), 2u) << c.what;
+        ASSERT_EQ(inner.size(), 2u) << c.what;
+        EXPECT_LE(outer[1].x + outer[1].w, 72 + 468 + 0.01) << c.what;
+        EXPECT_GE(inner[0].x, outer[0].x - 0.01) << c.what;
+        EXPECT_LE(inner[1].x + inner[1].w, outer[0].x + outer[0].w - 5.4f + 0.01) << c.what;
+        if (c.widened) {
+            EXPECT_NEAR(outer[0].w + outer[1].w, 468, 0.01) << c.what;
+            EXPECT_NEAR(inner[1].x + inner[1].w - inner[0].x, outer[0].w - 10.8f, 0.01) << c.what;
+        }
+    }
+}
+
 // A list paragraph in a cell is measured with its level's indent (its label's text takes no part),
 // so a column fitted to its contents leaves the indented text room; a hanging first line adds
 // nothing, and a paragraph without a list nothing.
