@@ -1513,10 +1513,8 @@ void ZuvaApp::recovery_tick() {
 }
 
 void ZuvaApp::take_dropped_files() {
-    for (const std::string& dropped : std::exchange(dropped_files, {})) {
-        // A path that is not UTF-8 goes on with its bad bytes replaced: the command it runs
-        // then says that it cannot find the file.
-        const std::string path = base::utf8::sanitize(dropped);
+    for (const std::string& path : std::exchange(dropped_files, {})) {
+        if (!base::utf8::valid(path)) continue;
         arrivals::Command c = arrivals::dropped_file(path);
         auto r = run(c.id, c.args);
         if (r && c.id == "file.open") ui.backstage = false;  // the opened document shows
