@@ -754,9 +754,8 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         if (args.is_object() && !prompt->then.starts_with("file.")) args["discard"] = true;
         return run_after_prompt(prompt->then, args);
     }
-    if (!platform_hooks.download && (!session->path || !engine::io::can_save(*session->path))) {
-        // A document never saved, or from a file of a format not written here, asks where to go
-        // first; the command waits for that save.
+    if (!platform_hooks.download && !session->path) {
+        // A document never saved asks where to go first; the command waits for that save.
         file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
             file_dialogs::after_save::ThenRun{prompt->then, engine::JsonBox(prompt->args), prompt->generation}};
         auto asked = ask_file(file_dialogs::Save{default_save_name()}, std::move(after));
@@ -764,9 +763,6 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         if (asked.first == file_dialogs::Asked::Waiting) return Json{{"pending", "saveAs"}};
         return std::move(asked.second);
     }
-    if (confirm::ask_before_losing(*this, Json::object(), prompt->then, engine::JsonBox(prompt->args),
-                                   prompt->generation))
-        return Json{{"pending", "saveLoss"}};
     auto saved = execute("file.save", Json::object());
     if (!saved)
         return std::unexpected(save_failed(saved.error().message(), prompt->then, prompt->args, prompt->generation));
