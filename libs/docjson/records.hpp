@@ -1545,8 +1545,7 @@ struct Record<d::resolve::ResolvedChar> {
         field("link", &R::link), field("ins", &R::ins), field("del", &R::del), field("fmt", &R::fmt),
         field("noProof", &R::noProof), field("lang", &R::lang), field("rtl", &R::rtl), field("cs", &R::cs),
         field("fontCs", &R::fontCs), field("fontEa", &R::fontEa, WhenSet{}), field("sizeCs", &R::sizeCs),
-        field("boldCs", &R::boldCs), field("italicCs", &R::italicCs), field("langEa", &R::langEa, WhenSet{}),
-        field("fontHint", &R::fontHint, [](const d::props::FontHint& h) { return h == d::props::FontHint::default_; }));
+        field("boldCs", &R::boldCs), field("italicCs", &R::italicCs));
 };
 
 template <>

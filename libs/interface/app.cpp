@@ -754,9 +754,8 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         if (args.is_object() && !prompt->then.starts_with("file.")) args["discard"] = true;
         return run_after_prompt(prompt->then, args);
     }
-    if (!platform_hooks.download && (!session->path || !engine::io::can_save(*session->path))) {
-        // A document never saved, or from a file of a format not written here, asks where to go
-        // first; the command waits for that save.
+    if (!platform_hooks.download && !session->path) {
+        // A document never saved asks where to go first; the command waits for that save.
         file_dialogs::AfterPick after = file_dialogs::after::SaveDocument{
             file_dialogs::after_save::ThenRun{prompt->then, engine::JsonBox(prompt->args), prompt->generation}};
         auto asked = ask_file(file_dialogs::Save{default_save_name()}, std::move(after));
@@ -764,9 +763,6 @@ std::expected<Json, UiError> ZuvaApp::answer_save_changes(std::string_view choic
         if (asked.first == file_dialogs::Asked::Waiting) return Json{{"pending", "saveAs"}};
         return std::move(asked.second);
     }
-    if (confirm::ask_before_losing(*this, Json::object(), prompt->then, engine::JsonBox(prompt->args),
-                                   prompt->generation))
-        return Json{{"pending", "saveLoss"}};
     auto saved = execute("file.save", Json::object());
     if (!saved)
         return std::unexpected(save_failed(saved.error().message(), prompt->then, prompt->args, prompt->generation));
@@ -1513,10 +1509,8 @@ void ZuvaApp::recovery_tick() {
 }
 
 void ZuvaApp::take_dropped_files() {
-    for (const std::string& dropped : std::exchange(dropped_files, {})) {
-        // A path that is not UTF-8 goes on with its bad bytes replaced: the command it runs
-        // then says that it cannot find the file.
-        const std::string path = base::utf8::sanitize(dropped);
+    for (const std::string& path : std::exchange(dropped_files, {})) {
+        if (!base::utf8::valid(path)) continue;
         arrivals::Command c = arrivals::dropped_file(path);
         auto r = run(c.id, c.args);
         if (r && c.id == "file.open") ui.backstage = false;  // the opened document shows

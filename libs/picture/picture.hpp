@@ -103,11 +103,11 @@ struct JpegCheck {
 std::optional<JpegCheck> check_jpeg(std::span<const std::uint8_t> bytes, const Limits& limits = {});
 
 // A PNG file (8 bits a channel; RGB when every pixel is opaque, else RGBA) of straight RGBA
-// pixels; the error text on failure.
+// pixels; the error text on failure. With `keep_alpha` the file is RGBA whatever the pixels.
 struct PngResult {
     std::vector<std::uint8_t> bytes;
     std::string error;  // empty on success
 };
-PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint8_t> rgba);
+PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint8_t> rgba, bool keep_alpha = false);
 
 }  // namespace quirewell::picture

@@ -418,10 +418,10 @@ std::uint8_t colour_type(unsigned channels) {
 
 }  // namespace
 
-PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint8_t> rgba) {
+PngResult encode_png(std::uint32_t w, std::uint32_t h, std::span<const std::uint8_t> rgba, bool keep_alpha) {
     if (w == 0 || h == 0 || rgba.size() < std::size_t(w) * h * 4) return PngResult{{}, "no pixels"};
-    // An opaque picture is written without its alpha channel.
-    const bool opaque = all_opaque<std::uint8_t>(rgba.data(), std::size_t(w) * h, 4, 255);
+    // An opaque picture is written without its alpha channel unless the caller keeps it.
+    const bool opaque = !keep_alpha && all_opaque<std::uint8_t>(rgba.data(), std::size_t(w) * h, 4, 255);
     return encode_rows(w, h, Rows{rgba.data(), nullptr, w, 4, opaque}, opaque ? 2 : 6);
 }
 

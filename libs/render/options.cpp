@@ -113,7 +113,7 @@ std::vector<std::uint8_t> Rendered::to_png() const {
         return {};
     }
     px.resize(static_cast<std::size_t>(want), 0);
-    auto r = picture::encode_png(width, height, px);
+    auto r = picture::encode_png(width, height, px, /*keep_alpha=*/true);
     if (!r.error.empty()) {
         QW_LOG_ERROR("quirewell_render", "PNG encode: {}", r.error);
         return {};

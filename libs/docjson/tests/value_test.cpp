@@ -40,6 +40,14 @@ TEST(ValueForm, MembersPrintInNameOrderWithWidenedFloats) {
     EXPECT_TRUE(r["highlight"].is_null());
     EXPECT_FALSE(r.contains("textEffects"));
     EXPECT_FALSE(r.contains("fontEa"));
+    // The East Asian language and the font hint are the run's, not members of the resolved form.
+    doc::resolve::ResolvedChar east;
+    east.langEa = "zh-CN";
+    east.fontHint = doc::props::FontHint::eastAsia;
+    const json ev = docjson::to_value(east);
+    EXPECT_FALSE(ev.contains("langEa")) << ev.dump();
+    EXPECT_FALSE(ev.contains("fontHint")) << ev.dump();
+    EXPECT_EQ(ev.size(), r.size());
     json p = docjson::to_value(doc::resolve::ResolvedPara{});
     EXPECT_EQ(p["lineSpacing"].dump(), R"({"rule":"multiple","value":1.0})");
     EXPECT_EQ(p["tabs"], json::array());

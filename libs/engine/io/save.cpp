@@ -160,7 +160,7 @@ std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, cons
     if (ext == "html" || ext == "htm" || ext == "xhtml") drawn = metafiles_as_png(document);
     if (auto bytes = formats::export_with(ext, drawn ? *drawn : document, options.comments)) {
         // Main story only: an export, which the file commands do not take as the document's own file.
-        if (!*bytes) return fail(std::string(name) + ": " + bytes->error());
+        if (!*bytes) return fail(bytes->error());
         return std::move(**bytes);
     }
     if (ext == "png") return first_page_png(document, options);

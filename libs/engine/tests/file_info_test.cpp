@@ -97,6 +97,23 @@ TEST(FileInfo, InfoOfANewDocument) {
     EXPECT_EQ((*r)["encrypted"], true);
 }
 
+// The information's word total is the body's, whether or not the status bar is set to count the
+// notes too.
+TEST(FileInfo, InfoCountsTheBodysWordsAlone) {
+    doc::Document d = doc::Document::from_text("one two\nthree");
+    const auto note = d.add_part(doc::PartKind::footnote, doc::Document::from_text("four five six").body);
+    ASSERT_TRUE(d.insert_object(doc::Pos::body(1, 5),
+                                doc::para::InlineObject(doc::para::obj::NoteRef{.id = note, .custom = {}}),
+                                doc::props::CharProps{}));
+    Session s = laid_out(std::move(d));
+    for (const bool notes : {false, true}) {
+        s.prefs.countNotes = notes;
+        auto r = s.run("file.info", json::object());
+        ASSERT_TRUE(r) << error_of(r);
+        EXPECT_EQ((*r)["words"], 3) << (notes ? "with the notes counted elsewhere" : "the body alone");
+    }
+}
+
 TEST(FileInfo, ParagraphDetails) {
     doc::Document d = doc::Document::from_text("first\nsecond");
     d.body.insert(d.body.begin() + 1, doc::SharedBlock(doc::Block(doc::table::Table(1, 2, 200))));

@@ -17,6 +17,7 @@
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
 #include "engine/io/file_access.hpp"
+#include "engine/io/save.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "testing/files.hpp"
@@ -1228,3 +1229,20 @@ TEST_F(OpenSave, NotKeptCountsTheCitationsOfNotesAndHeadersAFormatWrites) {
 }
 
 }  // namespace
+
+// A writer's own failure is the save's failure text as the writer gives it, without the file's
+// name before it: an OpenDocument package cannot name a picture file 70,000 characters long.
+TEST(SaveFailures, AWritersFailureIsItsOwnText) {
+    doc::Document d = doc::Document::from_text("item");
+    const std::string media = "bullet." + std::string(70'000, 'x');
+    d.media.emplace(media, doc::Bytes(std::vector<uint8_t>{1, 2, 3}));
+    d.numbering.picBullets.push_back({1, media, 10, 10});
+    doc::numbering::Level level = doc::numbering::bullet_level(0, U'\u2022');
+    level.picBullet = 1;
+    const auto list = d.numbering.try_add_levels({level}, std::nullopt);
+    ASSERT_TRUE(list);
+    unshare(d.body[0]).para()->props.mut().numbering = doc::props::NumRef{*list, 0};
+    auto saved = io::save_bytes_opts("/tmp/list.odt", d, SaveOptions{});
+    ASSERT_FALSE(saved) << "the package was written";
+    EXPECT_EQ(saved.error().message(), "ODT: not a valid zip package: invalid Zip archive: File name too long");
+}

@@ -114,6 +114,20 @@ std::string readable(std::string_view text) {
     return out;
 }
 
+// Properties whose text is a name (a font, a language tag, a style, a link) rather than an
+// enumeration value: it is shown as written, its first 64 characters.
+bool names_something(std::string_view prop) {
+    static constexpr std::string_view kNamed[] = {"font",   "fontCs", "fontEa", "lang",    "langBidi",
+                                                  "langEa", "style",  "link",   "linkTip", "linkFrame"};
+    return std::find(std::begin(kNamed), std::end(kNamed), prop) != std::end(kNamed);
+}
+
+std::string first_chars(std::string_view text, std::size_t count) {
+    std::size_t i = 0;
+    for (std::size_t chars = 0; i < text.size() && chars < count; ++chars) i += base::utf8::decode(text, i).len;
+    return std::string(text.substr(0, i));
+}
+
 std::string pt(double x) { return i18n::fmt(i18n::t("{n} pt"), {{"n", trim_num(x)}}); }
 
 ImU32 col(theme::Rgba c) { return c.packed(); }
@@ -195,6 +209,8 @@ std::string describe_as(std::string_view prop, std::string_view fallback, const 
                                                : "Left");
         else if (prop == "color")
             text = i18n::t("Automatic");
+        else if (names_something(prop))
+            text = first_chars(s, 64);
         else
             text = i18n::t(readable(s));
         break;

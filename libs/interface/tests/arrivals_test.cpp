@@ -443,17 +443,25 @@ TEST(Arrivals, ADroppedFileThatCannotBeOpenedIsToldInTheStatusLine) {
     EXPECT_FALSE(app.ui.backstage);
 }
 
-// A dropped path that is not UTF-8 is not passed over: it goes to its command with the bad
-// bytes replaced, and the command's failure is told in its notice.
-TEST(Arrivals, ADroppedPathThatIsNotUtf8IsStillTriedAndItsFailureTold) {
+// A dropped path that is not UTF-8 is passed over without a message, even where a file of that
+// name exists; the paths dropped with it are still opened.
+TEST(Arrivals, ADroppedPathThatIsNotUtf8IsPassedOverSilently) {
     quirewell::testing::TempFolder folder("qw_drop_bytes_");
-    const std::string bad = (folder / "caf").string() + "\xE9.docx";
+    const std::string bad = (folder / "caf").string() + "\xE9.txt";
+    std::ofstream(bad) << "the unreadable name";
+    const fs::path other = folder / "other.txt";
+    std::ofstream(other) << "the dropped file";
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
     app.dropped_files.push_back(bad);
     app.take_dropped_files();
-    ASSERT_TRUE(app.notice) << "the failed open is not told";
-    EXPECT_NE(app.notice->title.find("caf\xEF\xBF\xBD.docx"), std::string::npos) << app.notice->title;
+    EXPECT_FALSE(app.notice) << app.notice->title;
+    EXPECT_FALSE(app.status_message) << *app.status_message;
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "kept");
+
+    app.dropped_files = {bad, other.string()};
+    app.take_dropped_files();
+    EXPECT_FALSE(app.notice);
+    EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
 }
 
 TEST(Arrivals, AFailedAutoSaveSaysSoOnceAndStops) {

@@ -507,15 +507,27 @@ TEST(FileNotice, AWideTableIsNamedOnOpeningAndASaveOverItsFileAsksFirst) {
     EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
     EXPECT_TRUE(s.app.session->dirty);
 
-    // Closing with unsaved changes and choosing Save asks too; Save Anyway saves, then closes.
+    // Closing with unsaved changes and choosing Save is refused with the reason, in the prompt
+    // shown again; the file stays as it was. Save Anyway from the window then writes over it.
     EXPECT_EQ(*s.app.run("file.close", Json::object()), (Json{{"pending", "saveChanges"}}));
-    EXPECT_EQ(*s.app.run("ui.saveChanges", Json{{"answer", "save"}}), (Json{{"pending", "saveLoss"}}));
-    EXPECT_EQ(s.app.inspect()["dialog"]["form"]["then"], "file.close");
-    auto closed = s.app.run("ui.saveLoss", Json{{"answer", "save"}});
-    ASSERT_TRUE(closed) << closed.error().message();
-    EXPECT_EQ((*closed)["done"], true);
-    EXPECT_FALSE(s.app.document_open());
+    auto refused = s.app.run("ui.saveChanges", Json{{"answer", "save"}});
+    ASSERT_FALSE(refused);
+    EXPECT_TRUE(
+        refused.error().message().starts_with("Couldn't save wide.docx, so it is still open and nothing was lost: "))
+        << refused.error().message();
+    EXPECT_FALSE(s.app.loss_form) << "the prompt's Save asks nothing more";
+    const dialogs::SaveChangesForm* again = dialogs::save_changes_prompt(s.app);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->message, refused.error().message());
+    EXPECT_EQ(quirewell::testing::file_bytes(path), bytes);
+    ASSERT_TRUE(s.app.run("ui.saveChanges", Json{{"answer", "cancel"}}));
+    EXPECT_EQ(*s.app.run("file.save", Json::object()), (Json{{"pending", "saveLoss"}}));
+    auto saved = s.app.run("ui.saveLoss", Json{{"answer", "save"}});
+    ASSERT_TRUE(saved) << saved.error().message();
+    EXPECT_EQ((*saved)["saved"], true);
     EXPECT_NE(quirewell::testing::file_bytes(path), bytes);
+    ASSERT_TRUE(s.app.run("file.close", Json::object()));
+    EXPECT_FALSE(s.app.document_open());
 
     // Once saved over, the file holds what the document holds: later saves do not ask.
     ASSERT_TRUE(s.app.run("file.open", Json{{"path", path}}));

@@ -552,9 +552,9 @@ TEST(FileDialogs, SaveAsPdfOfAnEncryptedDocumentSaysAnyoneCanOpenIt) {
     }
 }
 
-// A document from a file of a format that is read but not written asks where to save it, the
-// same name as a .docx proposed; the save then makes that file the document's own. A script's
-// file.save is told why it cannot save.
+// A document from a file of a format that is read but not written asks where to save it from the
+// window, the same name as a .docx proposed. A script's file.save is told why it cannot save, and
+// so is the Save Changes prompt's Save, which saves where the document is.
 TEST(FileDialogs, SavingAFileOfAFormatNotWrittenAsksForANewName) {
     quirewell::testing::TempFolder folder("qw_dialogs_");
     const fs::path own = folder / "Lists.doc";
@@ -580,22 +580,27 @@ TEST(FileDialogs, SavingAFileOfAFormatNotWrittenAsksForANewName) {
     EXPECT_TRUE(s.app.session->dirty);
     EXPECT_EQ(s.app.session->path, std::optional<std::string>(own.string()));
 
-    // Closing asks about the changes; its Save asks for the name too, and then closes.
+    // Closing asks about the changes; its Save saves where the document is, which cannot be
+    // written: the prompt is shown again with the reason and the document stays open.
     auto closing = s.app.run("file.close", Json::object());
     ASSERT_TRUE(closing);
     EXPECT_EQ(*closing, (Json{{"pending", "saveChanges"}}));
     auto answered = s.app.answer_save_changes("save");
-    ASSERT_TRUE(answered) << answered.error().message();
-    EXPECT_EQ(*answered, (Json{{"pending", "saveAs"}}));
-    ASSERT_EQ(s.asked.size(), 2u);
-    EXPECT_EQ(debug_form(s.asked[1]), R"(Save { name: "Lists.docx" })");
-    const fs::path picked = folder / "Lists.docx";
-    s.answer(std::optional<std::string>(picked.string()));
-    auto done = s.app.poll_file_dialog();
-    ASSERT_TRUE(done && *done) << (done ? done->error().message() : "no answer");
-    EXPECT_TRUE(quirewell::testing::file_bytes(picked).starts_with("PK"));
-    EXPECT_FALSE(s.app.document_open()) << "closed once saved";
+    ASSERT_FALSE(answered);
+    EXPECT_TRUE(
+        answered.error().message().starts_with("Couldn't save Lists.doc, so it is still open and nothing was lost: "))
+        << answered.error().message();
+    EXPECT_NE(answered.error().message().find("can't save as `.doc`"), std::string::npos);
+    EXPECT_EQ(s.asked.size(), 1u) << "no file dialog is opened";
+    const dialogs::SaveChangesForm* again = dialogs::save_changes_prompt(s.app);
+    ASSERT_TRUE(again) << "the prompt is not shown again";
+    EXPECT_EQ(again->message, answered.error().message());
+    EXPECT_TRUE(s.app.document_open());
+    EXPECT_TRUE(s.app.session->dirty);
     EXPECT_EQ(quirewell::testing::file_bytes(own), before) << "the .doc file stays as it was";
+    auto discarded = s.app.answer_save_changes("dontSave");
+    ASSERT_TRUE(discarded) << discarded.error().message();
+    EXPECT_FALSE(s.app.document_open());
 }
 
 TEST(FileDialogs, SaveAsPdfPrintsToThePickedPath) {

@@ -94,9 +94,9 @@ TEST(StatusBar, ANewTextShowsItsTotalAtOnce) {
     EXPECT_EQ(chrome::words_text(s, cache), "2 words");
 }
 
-// The status bar shows the count that opening the file, the file's information and the word
-// count report, with the notes and text boxes or without them: bug65649 has footnotes, which
-// the include choice adds.
+// The status bar shows the count that opening the file and the word count report, with the notes
+// and text boxes or without them: bug65649 has footnotes, which the include choice adds. The
+// file's information gives the body's words either way.
 TEST(StatusBar, TheWordTotalIsTheOneOpeningTheFileReports) {
     i18n::set_current(i18n::english());
     const std::string path = std::string(testing::testdata_dir()) + "/docx/bug65649.docx";
@@ -112,11 +112,14 @@ TEST(StatusBar, TheWordTotalIsTheOneOpeningTheFileReports) {
         EXPECT_EQ(chrome::words_text(s, cache), std::to_string(words) + " words");
         auto info = s.run("file.info", nlohmann::json::object());
         ASSERT_TRUE(info);
-        EXPECT_EQ((*info)["words"], words);
+        EXPECT_EQ((*info)["words"], s.doc.story_zuva_count(doc::StoryRef::Body()));
         auto count = s.run("review.zuvaCount", nlohmann::json::object());
         ASSERT_TRUE(count);
         EXPECT_EQ((*count)["words"], words);
         counts[include ? 0 : 1] = words;
+        if (!include) {
+            EXPECT_EQ((*info)["words"], words);
+        }
     }
     EXPECT_GT(*counts[0], *counts[1]);
 }

@@ -78,12 +78,30 @@ TEST(StyleInspector, LongValuesKeepTheirFirst64Characters) {
 
 TEST(StyleInspector, ReadableValuesRaiseAndSplitEveryScriptsLetters) {
     i18n::set_current(i18n::english());
-    EXPECT_EQ(panes::describe("font",
+    EXPECT_EQ(panes::describe("underline",
                               "\xC3\xA9"
                               "bri\xC3\x89ma"),
-              "Font: \xC3\x89"
+              "Underline: \xC3\x89"
               "bri \xC3\xA9ma");  // ébriÉma
-    EXPECT_EQ(panes::describe("lang", "en-US"), "Language: En- u s");
+}
+
+// Fonts, language tags, styles and links are names: they are shown as the document has them.
+TEST(StyleInspector, NamesAreShownAsWritten) {
+    i18n::set_current(i18n::english());
+    struct Case {
+        const char* prop;
+        std::string value, text;
+    };
+    const Case cases[] = {
+        {"font", "Times New Roman", "Font: Times New Roman"},
+        {"fontEa", "MS Mincho", "fontEa: MS Mincho"},
+        {"lang", "en-US", "Language: en-US"},
+        {"langEa", "zh-CN", "langEa: zh-CN"},
+        {"style", "TOCHeading", "Style: TOCHeading"},
+        {"link", "https://example.com/A", "link: https://example.com/A"},
+        {"font", std::string(70, 'F'), "Font: " + std::string(64, 'F')},
+    };
+    for (const Case& c : cases) EXPECT_EQ(panes::describe(c.prop, c.value), c.text) << c.prop;
 }
 
 // A direct-formatting list shows its first 64 entries; an entry without a text name is described

@@ -63,6 +63,19 @@ TEST(RenderOutput, PngUnpremultipliesAndRoundTrips) {
     EXPECT_EQ(img->px, (std::vector<std::uint8_t>{128, 0, 0, 128, 9, 8, 7, 0}));
 }
 
+// A rendering is written as RGBA with 8 bits a channel, an opaque one too.
+TEST(RenderOutput, PngIsEightBitRgbaEvenWhenOpaque) {
+    for (const Rendered& r : {Rendered{{10, 20, 30, 255, 40, 50, 60, 255}, 2, 1}, Rendered{{64, 0, 0, 128}, 1, 1}}) {
+        const auto png = r.to_png();
+        ASSERT_GT(png.size(), 25u);
+        EXPECT_EQ(png[24], 8) << "bit depth";
+        EXPECT_EQ(png[25], 6) << "colour type: RGBA";
+        auto img = picture::decode(png);
+        ASSERT_TRUE(img);
+        EXPECT_EQ(img->px.size(), std::size_t(r.width) * r.height * 4);
+    }
+}
+
 TEST(RenderOutput, UnpremultiplyInPlace) {
     // 64 at alpha 128 doubles; 200 at 128 is capped; 1 at alpha 1 is full; opaque and clear stay.
     std::vector<std::uint8_t> px{64, 200, 0, 128, 1, 0, 1, 1, 9, 8, 7, 0, 10, 20, 30, 255};

@@ -111,7 +111,7 @@ CmdResult info(Session& s, const Json&) {
     return Json{{"path", s.path ? Json(base::utf8::sanitize(*s.path)) : Json(nullptr)},
                 {"dirty", s.dirty},
                 {"pages", page_count(laid.get())},
-                {"words", s.doc.zuva_count(s.prefs.countNotes)},
+                {"words", s.doc.story_zuva_count(doc::StoryRef::Body())},
                 {"paragraphs", s.doc.paragraph_count()},
                 {"properties", docjson::to_value(s.doc.core)},
                 {"trackChanges", s.doc.settings.trackChanges},
