@@ -101,7 +101,8 @@ std::string over_budget_or_complete(Document& d, Budget body, std::span<const st
 // An estimate of the bytes the paragraph takes written as a word-processing document's XML, on
 // the high side for every kind of formatting (each run's element and its formatting, the
 // paragraph's properties, its objects at some kilobytes each), taken from the paragraph's counts
-// and the formatting its runs share without reading its text.
+// and the formatting its runs share without reading its text, which is counted at twice its
+// bytes (a text made mostly of tabs or breaks writes more).
 std::uint64_t markup_estimate(const para::Paragraph& p);
 
 // The counts an edit is held to, kept from one edit to the next: a limit that applies on
