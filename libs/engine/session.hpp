@@ -292,6 +292,9 @@ public:
     std::optional<WordTotal> word_total;
     // The document's paragraphs and text as the last edit left them, which every edit is held to.
     doc::budget::EditCounts edit_counts;
+    // How many edits were held to the package written out, the estimate of the document's XML
+    // having come near the size a part may have.
+    uint64_t package_measures = 0;
     std::map<std::string, Steps> macros;
     std::map<std::string, doc::edit::Fragment> quick_parts;
     std::vector<SavedVersion> versions;

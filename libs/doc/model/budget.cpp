@@ -1,6 +1,7 @@
 #include "doc/model/budget.hpp"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <utility>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/table.hpp"
+#include "doc/props/char_props.hpp"
+#include "doc/props/para_props.hpp"
 
 namespace quirewell::doc::budget {
 
@@ -31,6 +34,84 @@ std::string paragraph_text_message() {
 }
 std::string text_message() { return "too large to open: more than " + grouped(kMaxText >> 20) + " MiB of text"; }
 
+// What a string member writes: its value and the room of the element or attribute that holds it.
+std::uint64_t named(const std::optional<std::string>& s) { return s ? 40 + s->size() : 0; }
+
+// The bytes a run's formatting takes written out, at the most (the longest element of each kind
+// of member; a font name written in two attributes).
+std::uint64_t markup_of(const props::CharProps& p) {
+    if (p.is_empty()) return 0;
+    std::uint64_t n = 16;  // the element that holds them
+    const auto set = [&n](std::uint64_t each, const auto&... members) {
+        n += each * ((members.has_value() ? 1 : 0) + ...);
+    };
+    // Those written as an element with a value or more, as an attribute, and as a toggle.
+    set(36, p.size, p.underline, p.underlineColor, p.color, p.highlight, p.vertAlign, p.spacing, p.scale, p.position,
+        p.kern, p.sizeCs, p.fontHint, p.fontEaTheme, p.fontCsTheme);
+    set(26, p.bold, p.italic, p.strike, p.doubleStrike, p.caps, p.smallCaps, p.hidden, p.outline, p.shadow, p.emboss,
+        p.engrave, p.noProof, p.rtl, p.cs, p.boldCs, p.italicCs, p.webHidden, p.specVanish, p.snapToGrid);
+    // Shading, the theme faces of the Latin slot and its theme colour: two attributes or more each.
+    n += 72 * ((p.shading ? 1 : 0) + (p.shadingTheme ? 1 : 0) + (p.shadingPattern ? 1 : 0) + (p.fontTheme ? 1 : 0) +
+               (p.colorTheme ? 1 : 0));
+    n += named(p.style) + named(p.font) + (p.font ? p.font->size() : 0) + named(p.fontCs) + named(p.fontEa) +
+         named(p.lang) + named(p.langBidi) + named(p.langEa);
+    if (p.fontLatin) n += 128 + named(p.fontLatin->ascii) + named(p.fontLatin->hAnsi);
+    if (p.border) n += 256;
+    if (p.textEffects) n += 8192;
+    // A link, an insertion or a deletion each wrap the run in an element of their own; a change
+    // of formatting holds the formatting before it.
+    if (p.link) n += 64 + named(p.link) + named(p.linkTip) + named(p.linkFrame);
+    if (p.ins) n += 256;
+    if (p.del) n += 256;
+    if (p.fmtChange) n += 256 + markup_of(p.fmtChange->old);
+    return n;
+}
+
+std::uint64_t markup_of(const props::ParaProps& p) {
+    if (p.is_empty()) return 0;
+    std::uint64_t n = 16;
+    const auto set = [&n](const auto&... members) { n += 40 * ((members.has_value() ? 1 : 0) + ...); };
+    set(p.align, p.indentLeft, p.indentRight, p.indentFirst, p.indentLeftChars, p.indentRightChars, p.indentFirstChars,
+        p.spaceBefore, p.spaceAfter, p.spaceBeforeAuto, p.spaceAfterAuto, p.spaceBeforeLines, p.spaceAfterLines,
+        p.lineSpacing, p.contextualSpacing, p.mirrorIndents, p.keepNext, p.keepLines, p.pageBreakBefore, p.widowControl,
+        p.outlineLevel, p.suppressHyphens, p.suppressLineNumbers, p.bidi, p.dropCap, p.kinsoku, p.zuvaWrap,
+        p.overflowPunct, p.topLinePunct, p.autoSpaceDE, p.autoSpaceDN, p.snapToGrid, p.adjustRightInd, p.textAlignment,
+        p.divId);
+    n += 72 * ((p.shading ? 1 : 0) + (p.shadingTheme ? 1 : 0) + (p.shadingPattern ? 1 : 0));
+    n += named(p.style) + (p.numbering ? 96 : 0);
+    if (p.tabs) n += 32 + 64 * p.tabs->size();
+    if (p.borders) n += 1024;
+    if (p.frame) n += 512;
+    if (p.numChange) n += 256;
+    if (p.fmtChange) n += 256 + markup_of(p.fmtChange->old);
+    return n;
+}
+
+}  // namespace
+
+std::uint64_t markup_estimate(const para::Paragraph& p) {
+    // The paragraph's element, its properties and its mark's, each object at some kilobytes, a
+    // section's properties, and the text, a few of its characters written as longer entities.
+    std::uint64_t n = 64 + markup_of(*p.props) + markup_of(*p.mark) + 4096 * p.objects.size() + (p.section ? 4096 : 0) +
+                      2 * std::uint64_t{p.text.size()};
+    // A run's element and its text's, and its formatting, which runs share: the few kinds a
+    // paragraph's runs take turns in are each looked at once.
+    struct Seen {
+        const props::CharProps* props = nullptr;
+        std::uint64_t bytes = 0;
+    };
+    std::array<Seen, 8> seen{};
+    for (const para::Run& run : p.runs) {
+        const props::CharProps* props = &run.props.get();
+        Seen& s = seen[(reinterpret_cast<std::uintptr_t>(props) >> 4) % seen.size()];
+        if (s.props != props) s = {props, markup_of(*props)};
+        n += 48 + s.bytes;
+    }
+    return n;
+}
+
+namespace {
+
 // Counts the paragraphs and text of blocks [from, to), tables' cells included; `too_long` is set
 // when one of the paragraphs holds more text than a paragraph may.
 void tally_blocks(const Blocks& blocks, std::size_t from, std::size_t to, Tally& t, bool& too_long);
@@ -39,10 +120,17 @@ void tally_block(const Block& block, Tally& t, bool& too_long) {
     if (const auto* p = block.para()) {
         ++t.paragraphs;
         t.text += p->text.size();
+        t.markup += markup_estimate(*p);
         if (p->text.size() > kMaxParagraphText) too_long = true;
     } else if (const auto* table = block.table()) {
-        for (const auto& row : table->rows)
-            for (const auto& cell : row.cells) tally_blocks(cell.blocks, 0, cell.blocks.size(), t, too_long);
+        t.markup += 2048;
+        for (const auto& row : table->rows) {
+            t.markup += 512;
+            for (const auto& cell : row.cells) {
+                t.markup += 1024;
+                tally_blocks(cell.blocks, 0, cell.blocks.size(), t, too_long);
+            }
+        }
     }
 }
 
@@ -181,13 +269,14 @@ std::string EditCounts::check(const Document& now, const Document& before) {
     for (const auto& [id, blocks] : parts_)
         if (!now.parts.contains(id)) tally_blocks(blocks, 0, blocks.size(), removed, unused);
     const Tally total{tally_.paragraphs + added.paragraphs - removed.paragraphs,
-                      tally_.text + added.text - removed.text};
+                      tally_.text + added.text - removed.text, tally_.markup + added.markup - removed.markup};
     // Something added: the document is held to the limits, in the order opening names them.
     if (added.paragraphs > removed.paragraphs || added.text > removed.text) {
         if (total.paragraphs > kMaxParagraphs) return paragraphs_message();
         if (too_long) return paragraph_text_message();
         if (total.text > kMaxText) return text_message();
     }
+    markup_grew_ = added.markup > removed.markup;
     tally_ = total;
     if (!Blocks::same_chunks(now.body, body_)) body_ = now.body;
     for (auto it = parts_.begin(); it != parts_.end();)

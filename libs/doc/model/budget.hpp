@@ -98,6 +98,13 @@ std::string over_budget_or_complete(Document& d);
 // again; the parts are counted after it as above.
 std::string over_budget_or_complete(Document& d, Budget body, std::span<const std::size_t> tables_to_fill);
 
+// An estimate of the bytes the paragraph takes written as a word-processing document's XML, on
+// the high side for every kind of formatting (each run's element and its formatting, the
+// paragraph's properties, its objects at some kilobytes each), taken from the paragraph's counts
+// and the formatting its runs share without reading its text, which is counted at twice its
+// bytes (a text made mostly of tabs or breaks writes more).
+std::uint64_t markup_estimate(const para::Paragraph& p);
+
 // The counts an edit is held to, kept from one edit to the next: a limit that applies on
 // opening applies to the edit that would pass it, so that what an edit makes opens again. The
 // counts are taken of the document last passed (its stories, held as they were) and brought up
@@ -111,9 +118,17 @@ public:
     // document holds. With no document counted yet, `before` is counted whole and passes as it is.
     std::string check(const Document& now, const Document& before);
 
+    // The estimate of the bytes the document counted takes as XML (`markup_estimate` of its
+    // paragraphs, with the tables' rows and cells), and whether the edit last passed made it
+    // grow: one that did may have taken the document's saved parts past what opening a file
+    // allows, which no count here says for sure.
+    std::uint64_t markup() const { return tally_.markup; }
+    bool markup_grew() const { return markup_grew_; }
+
     struct Tally {
         std::uint64_t paragraphs = 0;
         std::uint64_t text = 0;
+        std::uint64_t markup = 0;
     };
 
 private:
@@ -121,6 +136,7 @@ private:
     Blocks body_;
     std::map<std::uint32_t, Blocks> parts_;
     Tally tally_;
+    bool markup_grew_ = false;
 };
 
 }  // namespace quirewell::doc::budget

@@ -1,6 +1,7 @@
 #include "doc/model/paragraph.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "base/numeric.hpp"
@@ -31,6 +32,31 @@ std::string strip_objects(std::string_view text) {
     s.append(text.substr(i));
     return s;
 }
+
+// A change of formatting made to runs one after another: runs that shared their formatting
+// share it changed, each of the first few records met changed once, so that formatting a
+// paragraph of a great many runs holds no copy of its formatting per run.
+class SharedChange {
+public:
+    explicit SharedChange(FunctionRef<void(CharProps&)> change) : change_(change) {}
+    void operator()(Cow<CharProps>& props) {
+        for (std::size_t i = 0; i < used_; ++i)
+            if (Cow<CharProps>::same(seen_[i].first, props)) {
+                props = seen_[i].second;
+                return;
+            }
+        if (used_ == seen_.size()) return change_(props.mut());
+        // The record met is kept while the change lasts, so that no other takes its place.
+        Cow<CharProps> before = props;
+        change_(props.mut());
+        seen_[used_++] = {std::move(before), props};
+    }
+
+private:
+    FunctionRef<void(CharProps&)> change_;
+    std::array<std::pair<Cow<CharProps>, Cow<CharProps>>, 4> seen_;
+    std::size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -249,11 +275,12 @@ std::expected<void, DocError> Paragraph::format(std::size_t a, std::size_t b, Fu
             s = t;
         }
     }
+    SharedChange shared(change);
     if (!cuts) {
         std::size_t s = 0;
         for (auto& r : runs) {
             const std::size_t t = s + r.len;
-            if (s >= lo && t <= hi && t > s) change(r.props.mut());
+            if (s >= lo && t <= hi && t > s) shared(r.props);
             s = t;
         }
         normalize();
@@ -269,7 +296,7 @@ std::expected<void, DocError> Paragraph::format(std::size_t a, std::size_t b, Fu
         if (p1 > s) out.push_back({p1 - s, r.props});
         if (p2 > p1) {
             Run piece{p2 - p1, r.props};
-            change(piece.props.mut());
+            shared(piece.props);
             out.push_back(std::move(piece));
         }
         if (t > p2) out.push_back({t - p2, std::move(r.props)});

@@ -302,3 +302,34 @@ TEST(Paragraph, FormattingARangeLeavesRunsSharingTheOldRecordAlone) {
     ASSERT_EQ(copy.runs.size(), 1u);
     EXPECT_FALSE(copy.runs[0].props->bold);
 }
+
+// Runs that shared their formatting share it formatted, whether the range cuts runs or not: a
+// paragraph of many runs formatted whole holds one record of each kind, not one per run.
+TEST(Paragraph, FormattingKeepsTheRunsFormattingShared) {
+    for (const auto& [from, to, runs] : {std::array<std::size_t, 3>{0, 24, 12}, {1, 23, 14}}) {
+        SCOPED_TRACE(from);
+        para::Paragraph p = para::Paragraph::with_text(std::string(24, 'a'), {});
+        props::CharProps bold;
+        bold.bold = true;
+        const Cow<props::CharProps> on{bold}, off{props::CharProps{}};
+        p.runs.clear();
+        for (std::size_t i = 0; i < 12; ++i) p.runs.push_back(para::Run{2, i % 2 ? on : off});
+        int calls = 0;
+        ASSERT_TRUE(p.format(from, to, [&](props::CharProps& c) {
+            ++calls;
+            c.italic = true;
+        }));
+        EXPECT_EQ(calls, 2);
+        ASSERT_EQ(p.runs.size(), runs);
+        std::vector<const props::CharProps*> records;
+        std::size_t at = 0;
+        for (const auto& run : p.runs) {
+            EXPECT_EQ(run.props->italic.value_or(false), at >= from && at < to) << at;
+            if (run.props->italic) records.push_back(&run.props.get());
+            at += run.len;
+        }
+        std::sort(records.begin(), records.end());
+        EXPECT_EQ(std::unique(records.begin(), records.end()) - records.begin(), 2);
+        EXPECT_FALSE(on->italic);  // the records shared with other holders stay as they were
+    }
+}

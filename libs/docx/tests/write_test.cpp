@@ -10,6 +10,7 @@
 #include "doc/drawing/graphic.hpp"
 #include "doc/drawing/smart_art.hpp"
 #include "doc/eq/eq_field.hpp"
+#include "doc/model/budget.hpp"
 #include "docx/common/container.hpp"
 #include "docx/common/kept_part.hpp"
 #include "docx/common/names.hpp"
@@ -2424,6 +2425,95 @@ TEST(WriteSingleFile, Xml2003DocumentReadsBack) {
     std::vector<std::string> got = lines_of(back->body);
     for (const char* s : {"Title line", "cell 2", "End of section one", "Tab\there & <there>"})
         EXPECT_NE(std::find(got.begin(), got.end(), s), got.end()) << s;
+}
+
+}  // namespace write_test
+}  // namespace quirewell::docx::testing
+
+namespace quirewell::docx::testing {
+namespace write_test {
+
+// The estimate of a paragraph's XML that edits are held to is on the high side of what the
+// writer makes of the paragraph, whatever formatting its runs and itself carry; for runs
+// formatted one by one, the case that comes near a part's limit, it is not many times more.
+TEST(WriteStory, TheEstimateOfAParagraphsXmlIsNoLessThanWhatIsWritten) {
+    CharProps rich;
+    rich.style = "Emphasis";
+    rich.font = "Bookman Old Style Semibold";
+    rich.fontEa = "MS Mincho";
+    rich.fontCs = "Arial Unicode MS";
+    rich.fontTheme = doc::props::ThemeFont::minorHAnsi;
+    rich.fontEaTheme = doc::props::ThemeFont::minorEastAsia;
+    rich.fontHint = doc::props::FontHint::eastAsia;
+    rich.bold = rich.italic = rich.strike = rich.smallCaps = rich.outline = rich.noProof = true;
+    rich.boldCs = rich.italicCs = rich.caps = rich.emboss = rich.hidden = rich.webHidden = false;
+    rich.color = doc::props::TextColor::of(doc::props::Rgb{0x1F, 0x4E, 0x79});
+    rich.colorTheme = doc::props::ThemeColor{"accent1", std::nullopt, 0xBF, doc::props::Rgb{0x1F, 0x4E, 0x79}};
+    rich.spacing = -1.5f;
+    rich.scale = 150;
+    rich.kern = 14;
+    rich.position = -3;
+    rich.size = 10.5f;
+    rich.sizeCs = 12;
+    rich.highlight = doc::props::Highlight::darkYellow;
+    rich.underline = doc::props::Underline::dotDotDash;
+    rich.underlineColor = doc::props::Rgb{255, 0, 0};
+    rich.shading = doc::props::Rgb{255, 255, 0};
+    rich.border = doc::props::Border{doc::props::BorderStyle::single, 0.5f, doc::props::Rgb{0, 0, 0x0F}, 1};
+    rich.vertAlign = doc::props::VertAlign::superscript;
+    rich.lang = "en-GB";
+    rich.langBidi = "ar-SA";
+    rich.langEa = "ja-JP";
+    rich.specVanish = rich.rtl = true;
+    CharProps linked;
+    linked.style = "Hyperlink";
+    linked.link = "https://example.com/a/page/of/the/site#part";
+    linked.linkTip = "The part of the page";
+    CharProps tracked = rich;
+    tracked.ins = 0;
+    tracked.del = 1;
+    tracked.fmtChange = doc::props::PropChange<CharProps>{2, rich};
+    para::Paragraph styled = text_para("a paragraph of its own look");
+    auto& pp = styled.props.mut();
+    pp.style = "Heading1";
+    pp.align = doc::props::Align::center;
+    pp.indentLeft = 36;
+    pp.indentFirst = -18;
+    pp.spaceBefore = 12;
+    pp.spaceAfter = 6;
+    pp.lineSpacing = doc::props::LineSpacing{doc::props::LineSpacing::Rule::atLeast, 14};
+    pp.keepNext = pp.widowControl = true;
+    pp.numbering = doc::props::NumRef{1, 2};
+    pp.tabs = std::vector<doc::props::TabStop>(
+        3, doc::props::TabStop{72, doc::props::TabAlign::decimal, doc::props::TabLeader::dot});
+    pp.shading = doc::props::Rgb{0xEE, 0xEE, 0xEE};
+    styled.mark = rich;
+    std::vector<Item> one_by_one;
+    for (int i = 0; i < 40; ++i)
+        one_by_one.emplace_back(std::string(1, char('a' + i % 26)), i % 2 ? rich : CharProps{});
+    struct Case {
+        const char* what;
+        para::Paragraph p;
+        double at_most;  // times what is written
+    };
+    const Case cases[] = {
+        {"plain", text_para("a paragraph of plain words"), 3},
+        {"escaped", text_para("<&>\"'<&>\"'"), 4},
+        {"formatted one by one", build_para(one_by_one), 2},
+        {"linked and tracked", build_para({{"link", linked}, {"gone", tracked}, {"kept"}}), 4},
+        {"paragraph properties", styled, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Document d = body_doc(std::vector<para::Paragraph>(20, c.p));
+        d.revisions = {{doc::RevisionKind::insert, "Ann Other", "2024-01-01T00:00:00Z", std::nullopt},
+                       {doc::RevisionKind::delete_, "Ann Other", "2024-01-01T00:00:00Z", std::nullopt},
+                       {doc::RevisionKind::format, "Ann Other", "2024-01-01T00:00:00Z", std::nullopt}};
+        const std::size_t written = body_of(d).size();
+        const std::uint64_t estimate = 20 * doc::budget::markup_estimate(c.p);
+        EXPECT_GE(estimate, written);
+        EXPECT_LE(double(estimate), c.at_most * double(written));
+    }
 }
 
 }  // namespace write_test

@@ -4,6 +4,9 @@
 #include "base/try.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
+#include "docx/common/error.hpp"
+#include "docx/common/forward.hpp"
+#include "docx/write/write.hpp"
 #include "engine/cmd/column/dispatch.hpp"
 #include "engine/cmd/draw/connectors.hpp"
 #include "engine/cmd/format/revisions.hpp"
@@ -12,6 +15,8 @@
 #include "engine/p.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
+#include "zip/limits.hpp"
+#include "zip/package.hpp"
 
 namespace quirewell::engine {
 namespace {
@@ -41,6 +46,17 @@ bool may_need_repair(const doc::Document& d, const doc::Document& before) {
     for (std::size_t i = first; i < end; ++i)
         if (d.body[i]->is_table()) return true;
     return false;
+}
+
+// Why the document saved as a word-processing package would not open again (a part past the
+// size opening allows, as opening names it); empty when it would. The package is written to
+// learn it, which an edit asks for only when the estimate of its XML comes near the limit.
+std::string unopenable_package(Session& s, const doc::Document& d) {
+    ++s.package_measures;
+    auto parts = docx::write::write_parts(d, docx::Flavor::Document);
+    if (!parts) return {};
+    if (auto openable = zip::openable(*parts); !openable) return docx::DocxError(openable.error()).message();
+    return {};
 }
 
 // The last paragraph of the body ends no section of its own: a break there would leave an empty
@@ -191,9 +207,15 @@ CmdResult Session::run(std::string_view id_view, const Json& args) {
             result = std::unexpected(std::move(tracked.error()));
         // What the program lets a person make it opens again: an edit past a limit of the
         // reading budget is refused, naming the limit as opening the file would.
-        if (result)
+        if (result) {
             if (std::string over = edit_counts.check(doc, *before_doc); !over.empty())
                 result = std::unexpected(CmdError::plain("the document would be " + over));
+            // And the package it saves as: an edit that adds markup to a document whose XML may
+            // come near the size of a part opening allows is held to the package written out.
+            else if (edit_counts.markup_grew() && edit_counts.markup() > zip::limits::kMaxPart / 4 * 3)
+                if (std::string over = unopenable_package(*this, doc); !over.empty())
+                    result = std::unexpected(CmdError::plain(std::move(over)));
+        }
     }
 
     if (!result) {

@@ -24,6 +24,7 @@
 #include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"
 #include "xml/base64.hpp"
+#include "zip/package.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -164,6 +165,67 @@ TEST_F(OpenSave, ADocxThatWouldNotOpenAgainIsNotSaved) {
     EXPECT_EQ(second.font, "Arial");
     EXPECT_EQ(second.highlight, doc::props::Highlight::yellow);
     EXPECT_FALSE(p.runs[0].props->bold.value_or(false));
+}
+
+// What an edit makes opens again: formatting that would take the main part of the saved package
+// past the size a part may have when the file is opened is refused, with the message opening
+// gives, and leaves the document as it was; formatting that keeps within it is done, and its file
+// opens. Only edits that add to a document near that size write the package to learn it: typing
+// in a document far from it never does, nor does taking formatting away.
+TEST_F(OpenSave, AnEditThatWouldMakeADocxTooLargeToOpenIsRefused) {
+    const auto format = [](Session& on, std::size_t to, const char* command, bool value) {
+        on.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(0, to)};
+        return on.run(command, json{{"value", value}});
+    };
+    {
+        // Some 238 MB of XML, and 273 MB once every run is struck through.
+        Session big{richly_formatted(1'900'000)};
+        const doc::Document before = big.doc;
+        auto r = format(big, 1'900'000, "format.strikethrough", true);
+        ASSERT_FALSE(r);
+        const std::string message = r.error().message();
+        const std::string start = "limit exceeded: part word/document.xml declares ", end = " bytes";
+        ASSERT_TRUE(message.starts_with(start) && message.ends_with(end)) << message;
+        EXPECT_GT(std::stoull(message.substr(start.size(), message.size() - start.size() - end.size())),
+                  std::uint64_t{256} << 20);
+        EXPECT_EQ(big.package_measures, 1u);
+        EXPECT_TRUE(big.doc == before);
+        EXPECT_TRUE(big.undo_stack.empty());
+        EXPECT_FALSE(big.dirty);
+        auto plainer = big.run("format.resetChar", json::object());
+        ASSERT_TRUE(plainer) << plainer.error().message();
+        const auto& plain = big.doc.body[0]->para()->runs;
+        ASSERT_EQ(plain.size(), 1u);
+        EXPECT_TRUE(plain[0].props->is_empty());
+        EXPECT_EQ(big.package_measures, 1u);
+    }
+    {
+        Session small{richly_formatted(600'000)};
+        small.selection = Selection::caret(doc::Pos::body(0, 1000));
+        for (int i = 0; i < 20; ++i) ASSERT_TRUE(small.run("text.insert", json{{"text", "b"}}));
+        ASSERT_TRUE(format(small, 600'020, "format.strikethrough", true));
+        EXPECT_EQ(small.package_measures, 0u);
+    }
+    // Near the limit, formatting that keeps within it is written out to learn so, and is done;
+    // the package saved opens within the limits opening keeps.
+    {
+        Session near{richly_formatted(1'200'000)};
+        auto struck = format(near, 1'200'000, "format.strikethrough", true);
+        ASSERT_TRUE(struck) << struck.error().message();
+        EXPECT_EQ(near.package_measures, 1u);
+        EXPECT_TRUE(near.dirty);
+        EXPECT_TRUE(near.doc.body[0]->para()->runs[0].props->strike.value_or(false));
+        auto saved = near.run("file.saveAs", json{{"path", at("near.docx")}});
+        ASSERT_TRUE(saved) << saved.error().message();
+    }
+    std::ifstream in(at("near.docx"), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    auto package = zip::Package::open(bytes);
+    ASSERT_TRUE(package) << package.error().message();
+    const std::string* main = package->get("word/document.xml");
+    ASSERT_NE(main, nullptr);
+    EXPECT_GT(main->size(), std::size_t{150} << 20);
+    EXPECT_NE(main->find("<w:strike/>"), std::string::npos);
 }
 
 TEST_F(OpenSave, SavingADocumentOpenedThroughALinkReplacesTheFileItLeadsTo) {
