@@ -8,6 +8,7 @@
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
 #include "engine/settings/prefs.hpp"
+#include "testing/files.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -111,6 +112,28 @@ TEST(FileInfo, InfoCountsTheBodysWordsAlone) {
         auto r = s.run("file.info", json::object());
         ASSERT_TRUE(r) << error_of(r);
         EXPECT_EQ((*r)["words"], 3) << (notes ? "with the notes counted elsewhere" : "the body alone");
+    }
+}
+
+// Opening a file replies with the body's words as well; the status line's total counts the notes
+// when it is set to.
+TEST(FileInfo, OpeningAFileRepliesWithTheBodysWords) {
+    const quirewell::testing::TempFolder dir("qw-open-words-");
+    doc::Document d = doc::Document::from_text("one two\nthree");
+    const auto note = d.add_part(doc::PartKind::footnote, doc::Document::from_text("four five six").body);
+    ASSERT_TRUE(d.insert_object(doc::Pos::body(1, 5),
+                                doc::para::InlineObject(doc::para::obj::NoteRef{.id = note, .custom = {}}),
+                                doc::props::CharProps{}));
+    Session s = laid_out(std::move(d));
+    const std::string path = (dir.path() / "notes.docx").string();
+    ASSERT_TRUE(s.run("file.saveAs", json{{"path", path}}));
+    for (const bool notes : {false, true}) {
+        s.prefs.countNotes = notes;
+        auto r = s.run("file.open", json{{"path", path}});
+        ASSERT_TRUE(r) << error_of(r);
+        EXPECT_EQ((*r)["words"], 3) << (notes ? "with the notes counted for the status line" : "the body alone");
+        ASSERT_TRUE(s.word_total);
+        EXPECT_EQ(s.word_total->words, notes ? 6u : 3u);
     }
 }
 

@@ -363,7 +363,9 @@ CmdResult open(Session& s, const Json& args) {
         r.counting = std::chrono::steady_clock::now() - counting;
     }
     s.word_total = Session::WordTotal{s.edit_generation, s.prefs.countNotes, r.words, r.counting};
-    Json out{{"encrypted", opened.encrypted}, {"paragraphs", r.paragraphs}, {"path", path}, {"words", r.words}};
+    // The reply counts the body's words; the status line's total counts the notes too when asked.
+    const uint64_t body_words = s.prefs.countNotes ? s.doc.story_zuva_count(doc::StoryRef::Body()) : r.words;
+    Json out{{"encrypted", opened.encrypted}, {"paragraphs", r.paragraphs}, {"path", path}, {"words", body_words}};
     if (!opened.losses.empty()) {
         out["warnings"] = loss_texts(opened.losses);
         // What the reader left out whole, by kind, as the save reply's `notKept` lists its kinds.
