@@ -75,7 +75,7 @@ bool MarkList::operator==(const MarkList& o) const {
 std::size_t MarkList::heap_bytes() const { return words() * sizeof(std::uint32_t); }
 
 std::size_t ParaLayout::bytes() const {
-    std::size_t n = sizeof(ParaLayout) + list_bytes(styles) + list_bytes(glyphs) + list_bytes(clusters) +
+    std::size_t n = sizeof(ParaLayout) + styles.heap_bytes() + list_bytes(glyphs) + list_bytes(clusters) +
                     list_bytes(lines) + (label ? sizeof(Label) : 0) + issues.heap_bytes();
     if (extras_) {
         const ParaExtras& e = *extras_;

@@ -8,6 +8,7 @@
 // Lengths are points (float); offsets are UTF-8 byte offsets into the paragraph text; x grows
 // to the right and y downward, relative to the top-left corner of the width the paragraph was
 // given.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -61,6 +63,70 @@ struct StyleRun {
 };
 
 static_assert(sizeof(StyleRun) <= 56, "a style record grew: a long document's paragraphs keep hundreds of thousands");
+
+// A paragraph's text styles, read like a `const std::vector<StyleRun>`. The list is one
+// counted allocation that equal lists share: the paragraphs of a document mostly show the same
+// few styles in the same order, and a list of them is larger than the clusters of a short
+// paragraph. A list made from a vector is shared with an equal one made lately on this thread
+// (equal bit for bit, each style's character properties the very same record). An empty list
+// holds no allocation.
+class StyleList {
+public:
+    using value_type = StyleRun;
+    using const_iterator = const StyleRun*;
+    using iterator = const StyleRun*;
+
+    StyleList() = default;
+    StyleList(std::vector<StyleRun> runs);  // NOLINT: implicit by design
+    StyleList(std::initializer_list<StyleRun> runs) : StyleList(std::vector<StyleRun>(runs)) {}
+    StyleList(const StyleList& o) noexcept : b_(o.b_) {
+        if (b_) b_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    StyleList(StyleList&& o) noexcept : b_(std::exchange(o.b_, nullptr)) {}
+    StyleList& operator=(const StyleList& o) noexcept {
+        StyleList t(o);
+        std::swap(b_, t.b_);
+        return *this;
+    }
+    StyleList& operator=(StyleList&& o) noexcept {
+        std::swap(b_, o.b_);
+        return *this;
+    }
+    ~StyleList() {
+        if (b_ && b_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(b_);
+    }
+
+    std::size_t size() const { return b_ ? b_->n : 0; }
+    bool empty() const { return !b_; }
+    const StyleRun* data() const { return b_ ? b_->runs() : nullptr; }
+    const StyleRun* begin() const { return data(); }
+    const StyleRun* end() const { return data() + size(); }
+    const StyleRun& operator[](std::size_t i) const { return b_->runs()[i]; }
+    const StyleRun& at(std::size_t i) const {
+        if (i >= size()) throw std::out_of_range("StyleList::at");
+        return b_->runs()[i];
+    }
+    const StyleRun& front() const { return b_->runs()[0]; }
+    const StyleRun& back() const { return b_->runs()[b_->n - 1]; }
+    // A copy to change.
+    std::vector<StyleRun> to_vector() const { return {begin(), end()}; }
+    // The bytes of its allocation (shared or not).
+    std::size_t heap_bytes() const { return b_ ? sizeof(Block) + b_->n * sizeof(StyleRun) : 0; }
+    // Whether both hold the very same list.
+    static bool same_list(const StyleList& a, const StyleList& b) { return a.b_ == b.b_; }
+
+private:
+    struct Block {
+        std::atomic<std::uint32_t> refs;
+        std::uint32_t n;
+        StyleRun* runs() { return reinterpret_cast<StyleRun*>(this + 1); }
+        const StyleRun* runs() const { return reinterpret_cast<const StyleRun*>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(StyleRun) == 0);
+    static void destroy(Block* b) noexcept;
+
+    Block* b_ = nullptr;
+};
 
 enum class LineEnd : std::uint8_t { Wrap, LineBreak, PageBreak, ColumnBreak, Para };
 
@@ -333,7 +399,7 @@ struct ParaExtras {
 // few paragraphs have are boxed, so that they cost a pointer where they are absent.
 struct ParaLayout {
     base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
-    std::vector<StyleRun> styles;
+    StyleList styles;
     GlyphList glyphs;
     ClusterList clusters;
     std::vector<Line> lines;
