@@ -461,7 +461,7 @@ LineBreaker::Fill LineBreaker::fill(std::size_t s, std::size_t& e, LineEnd& end,
     hyph_allowed_ = true;
     if (hyph_limit_ > 0 && !pl_.lines.empty()) {
         std::uint32_t count = 0;
-        for (auto it = pl_.lines.rbegin(); it != pl_.lines.rend() && it->hyphen; ++it) ++count;
+        for (auto it = pl_.lines.rbegin(); it != pl_.lines.rend() && it->hyphen(); ++it) ++count;
         hyph_allowed_ = count < hyph_limit_;
     }
     const float L = limit_;
@@ -800,7 +800,7 @@ void LineBreaker::finish_line(std::size_t s, std::size_t e, LineEnd end) {
     line.stop = e > s ? (e - 1 < n() ? cl(e - 1).end : pl_.text_len) : line.start;
     line.left = left_;
     line.right = limit_;
-    line.hyphen = hyphen;
+    line.set_hyphen(hyphen);
     line.beside = beside_;
     line.rtl = rp_.bidi;
     align(line, xs, s, e, hw);
@@ -887,7 +887,7 @@ void LineBreaker::place_drop_cap() {
 
 std::uint32_t LineBreaker::hyphened_lines(std::span<const Line> lines) const {
     std::uint32_t count = 0;
-    for (auto it = lines.rbegin(); it != lines.rend() && it->hyphen && count < hyph_limit_; ++it) ++count;
+    for (auto it = lines.rbegin(); it != lines.rend() && it->hyphen() && count < hyph_limit_; ++it) ++count;
     return count;
 }
 

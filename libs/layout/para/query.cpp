@@ -188,7 +188,7 @@ std::optional<float> ParaLayout::x_of(std::size_t li, std::size_t off) const {
                 break;
             }
         }
-        float g = l.hyphen ? l.hyphen->width : 0;
+        float g = l.hyphen() ? l.hyphen()->width : 0;
         if (!found) {
             const VisCl& v = l.extras().vis.back();
             return (v.level & 1) ? v.x - g : v.x + v.w + g;

@@ -173,10 +173,11 @@ private:
     std::uint32_t n_ = 0;
 };
 
-// The lists few lines have, held in one allocation made when the first of them is set.
+// What few lines have, held in one allocation made when the first of them is set.
 struct LineExtras {
     std::vector<std::pair<std::size_t, doc::props::TabLeader>> leaders;  // (cluster, leader)
     std::vector<VisCl> vis;                                              // bidirectional lines only
+    std::optional<Hyphen> hyphen;                                        // a line ending in a hyphenated word
 
     bool operator==(const LineExtras&) const = default;
 };
@@ -194,19 +195,23 @@ struct Line {
     std::uint32_t c1 = 0;
     std::uint32_t start = 0;
     std::uint32_t stop = 0;
-    // The members below reuse each other's tail padding: a line is 96 bytes instead of 120.
+    // The members below reuse each other's tail padding: a line is 72 bytes instead of 120.
     [[no_unique_address]] LineXs xs;
     LineEnd end = LineEnd::Para;
     bool beside = false;
     bool rtl = false;
-    std::optional<Hyphen> hyphen;
 
-    // The tab leaders and the visual order: empty ones when the line has neither.
+    // The hyphen shown at the end of the line, if any.
+    const std::optional<Hyphen>& hyphen() const { return extras().hyphen; }
+    void set_hyphen(const std::optional<Hyphen>& h) {
+        if (h || extras_) extras_mut().hyphen = h;
+    }
+    // The tab leaders, the visual order and the hyphen: none when the line has none of them.
     const LineExtras& extras() const { return extras_ ? *extras_ : kNoExtras; }
     // The lists for writing, made when there are none.
     LineExtras& extras_mut() { return extras_.get_or_insert(); }
-    // Whether the lists take an allocation of their own: only a line with a leader or a visual
-    // order has one.
+    // Whether they take an allocation of their own: only a line with a leader, a visual order or
+    // a hyphen has one.
     bool has_extras() const { return bool(extras_); }
     // The bytes of the lists' allocations.
     std::size_t extras_bytes() const;
@@ -220,7 +225,7 @@ private:
     doc::Box<LineExtras> extras_;
 };
 
-static_assert(sizeof(Line) <= 88, "a line record grew: the layout of long documents keeps tens of thousands");
+static_assert(sizeof(Line) <= 72, "a line record grew: the layout of long documents keeps tens of thousands");
 
 struct LabelRun {
     std::uint32_t style = 0;
