@@ -237,7 +237,7 @@ private:
     struct Part {
         std::shared_ptr<Store> chunk;
         std::size_t end = 0;  // the index after its last record
-        Delta delta{};
+        [[no_unique_address]] Delta delta{};  // none for glyphs: their part is 24 bytes
     };
     std::vector<Part> parts_;
 
