@@ -536,47 +536,70 @@ struct GlyphStore {
 
     std::vector<std::uint8_t> narrow;  // while every glyph is a bare id of few: its place in `table`
     std::vector<std::uint16_t> table;  // the distinct ids of `narrow`
-    SideList<std::uint16_t> ids;       // while every glyph is a bare id
-    SideList<std::uint32_t> items;     // id | offsets index + 1 << 16
-    SideList<std::pair<float, float>> offsets;
-    SideList<Glyph> whole;  // instead of `items`, when a glyph did not fit
+    // The forms few chunks take, in one allocation made with the first of them.
+    struct Wide {
+        std::vector<std::uint16_t> ids;    // while every glyph is a bare id
+        std::vector<std::uint32_t> items;  // id | offsets index + 1 << 16
+        std::vector<std::pair<float, float>> offsets;
+        std::vector<Glyph> whole;  // instead of `items`, when a glyph did not fit
+        bool operator==(const Wide&) const = default;
+    };
+    std::unique_ptr<Wide> wide;
+
+    GlyphStore() = default;
+    GlyphStore(const GlyphStore& o)
+        : narrow(o.narrow), table(o.table), wide(o.wide ? std::make_unique<Wide>(*o.wide) : nullptr) {}
+    GlyphStore& operator=(const GlyphStore& o) {
+        if (this != &o) *this = GlyphStore(o);
+        return *this;
+    }
+    GlyphStore(GlyphStore&&) noexcept = default;
+    GlyphStore& operator=(GlyphStore&&) noexcept = default;
+    ~GlyphStore() = default;
 
     std::size_t size() const {
-        return !whole.empty()   ? whole.size()
-               : !items.empty() ? items.size()
-               : !ids.empty()   ? ids.size()
-                                : narrow.size();
+        if (!wide) return narrow.size();
+        const Wide& w = *wide;
+        return !w.whole.empty()   ? w.whole.size()
+               : !w.items.empty() ? w.items.size()
+               : !w.ids.empty()   ? w.ids.size()
+                                  : narrow.size();
     }
     void reserve(std::size_t n) { narrow.reserve(n); }
     std::size_t bytes() const {
-        return narrow.capacity() + table.capacity() * sizeof(std::uint16_t) + ids.heap_bytes() + items.heap_bytes() +
-               offsets.heap_bytes() + whole.heap_bytes();
+        std::size_t n = narrow.capacity() + table.capacity() * sizeof(std::uint16_t);
+        if (wide)
+            n += sizeof(Wide) + wide->ids.capacity() * sizeof(std::uint16_t) +
+                 wide->items.capacity() * sizeof(std::uint32_t) +
+                 wide->offsets.capacity() * sizeof(std::pair<float, float>) + wide->whole.capacity() * sizeof(Glyph);
+        return n;
     }
     Glyph get(std::size_t i, const Delta& = {}) const {
         if (!narrow.empty()) return {table[narrow[i]], 0, 0};
-        if (!whole.empty()) return whole[i];
-        if (items.empty()) return {ids[i], 0, 0};
-        const std::uint32_t v = items[i];
+        const Wide& w = *wide;
+        if (!w.whole.empty()) return w.whole[i];
+        if (w.items.empty()) return {w.ids[i], 0, 0};
+        const std::uint32_t v = w.items[i];
         if (v >> 16 == 0) return {v, 0, 0};
-        const auto& o = offsets[(v >> 16) - 1];
+        const auto& o = w.offsets[(v >> 16) - 1];
         return {v & 0xFFFF, o.first, o.second};
     }
     void push(const Glyph& g) {
-        if (whole.empty()) {
-            if (items.empty() && bare(g)) {
+        if (r().whole.empty()) {
+            if (r().items.empty() && bare(g)) {
                 if (in_narrow()) {
                     if (const auto k = id_index(g.gid)) return narrow.push_back(*k);
                     to_ids();
                 }
-                return ids.push_back(std::uint16_t(g.gid));
+                return w().ids.push_back(std::uint16_t(g.gid));
             }
             if (auto v = pack(g)) {
                 to_items();
-                return items.push_back(*v);
+                return w().items.push_back(*v);
             }
         }
         unpack();
-        whole.push_back(g);
+        w().whole.push_back(g);
     }
     // Pushes each, the ids looked up in a table made for the call.
     void append(std::span<const Glyph> gs) {
@@ -597,8 +620,8 @@ struct GlyphStore {
         for (; i < gs.size(); ++i) push(gs[i]);
     }
     void set(std::size_t i, const Glyph& g) {
-        if (whole.empty()) {
-            if (items.empty() && bare(g)) {
+        if (r().whole.empty()) {
+            if (r().items.empty() && bare(g)) {
                 if (in_narrow()) {
                     if (const auto k = id_index(g.gid)) {
                         narrow[i] = *k;
@@ -606,17 +629,17 @@ struct GlyphStore {
                     }
                     to_ids();
                 }
-                ids[i] = std::uint16_t(g.gid);
+                w().ids[i] = std::uint16_t(g.gid);
                 return;
             }
             if (auto v = pack(g)) {
                 to_items();
-                items[i] = *v;
+                w().items[i] = *v;
                 return;
             }
         }
         unpack();
-        whole[i] = g;
+        w().whole[i] = g;
     }
     static bool none(const Delta&) { return true; }
 
@@ -625,7 +648,14 @@ private:
     static bool bare(const Glyph& g) {
         return (g.gid >> 16 | std::bit_cast<std::uint32_t>(g.dx) | std::bit_cast<std::uint32_t>(g.dy)) == 0;
     }
-    bool in_narrow() const { return ids.empty() && items.empty() && whole.empty(); }
+    // The wide forms, to read (empty ones when there are none) and to write (made when none).
+    const Wide& r() const { return wide ? *wide : kNoWide; }
+    Wide& w() {
+        if (!wide) wide = std::make_unique<Wide>();
+        return *wide;
+    }
+    inline static constinit const Wide kNoWide{};
+    bool in_narrow() const { return !wide || (wide->ids.empty() && wide->items.empty() && wide->whole.empty()); }
     // The id's place in `table`, added when new; none when the table is full.
     std::optional<std::uint8_t> id_index(std::uint32_t gid) {
         for (std::size_t k = 0; k < table.size(); ++k)
@@ -674,7 +704,7 @@ private:
         std::vector<std::uint16_t> all;
         all.reserve(std::max(narrow.capacity(), narrow.size() + 1));
         for (std::uint8_t k : narrow) all.push_back(table[k]);
-        ids = std::move(all);
+        w().ids = std::move(all);
         release(narrow);
         release(table);
     }
@@ -683,6 +713,7 @@ private:
         if (g.gid > 0xFFFF) return std::nullopt;
         if (same(g.dx, 0) && same(g.dy, 0)) return g.gid;
         // The offsets looked for among the latest few; a repeat further back is added again.
+        auto& offsets = w().offsets;
         auto is = [&](std::size_t j) { return same(offsets[j].first, g.dx) && same(offsets[j].second, g.dy); };
         std::size_t k = offsets.size();
         for (std::size_t j = offsets.size(), n = 0; j > 0 && n < 8; --j, ++n)
@@ -698,25 +729,27 @@ private:
     }
     // From bare ids to packed ones (with room for one more).
     void to_items() {
-        if (!items.empty()) return;
+        if (!r().items.empty()) return;
         if (in_narrow()) to_ids();
+        Wide& x = w();
         std::vector<std::uint32_t> all;
-        all.reserve(std::max(ids.get().capacity(), ids.size() + 1));
-        all.assign(ids.begin(), ids.end());
-        items = std::move(all);
-        ids.clear();
+        all.reserve(std::max(x.ids.capacity(), x.ids.size() + 1));
+        all.assign(x.ids.begin(), x.ids.end());
+        x.items = std::move(all);
+        release(x.ids);
     }
     void unpack() {
-        if (!whole.empty()) return;
+        if (!r().whole.empty()) return;
         std::vector<Glyph> all;
-        all.reserve(std::max({items.get().capacity(), ids.get().capacity(), size() + 1}));
+        all.reserve(std::max({r().items.capacity(), r().ids.capacity(), size() + 1}));
         for (std::size_t i = 0; i < size(); ++i) all.push_back(get(i));
-        whole = std::move(all);
+        Wide& x = w();
+        x.whole = std::move(all);
         release(narrow);
         release(table);
-        ids.clear();
-        items.clear();
-        offsets.clear();
+        release(x.ids);
+        release(x.items);
+        release(x.offsets);
     }
 };
 
