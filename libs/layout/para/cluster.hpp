@@ -121,10 +121,15 @@ struct ClusterStore {
     std::uint32_t run_g1 = 0;
     // The 8-byte form, low bits first: advance index 8, start 16, g0 16, length 8, glyphs 4,
     // tag 3, break_after 1, dot 1, style 7.
-    SideList<std::uint64_t> small;
     std::vector<float> advs;
-    SideList<Packed> items;  // instead of `small`, once a cluster did not fit it
-    SideList<Cluster> whole;
+    // The 8-byte and 12-byte forms, which few chunks take, in one allocation made with the first
+    // of them.
+    struct Wide {
+        std::vector<std::uint64_t> small;
+        std::vector<Packed> items;  // instead of `small`, once a cluster did not fit it
+        std::vector<Cluster> whole;
+    };
+    std::unique_ptr<Wide> wide;
     std::uint32_t text0 = 0;  // the first cluster's start and glyph
     std::uint32_t glyph0 = 0;
     // Which parts of the run form are in use: none while every cluster is one byte and one
@@ -133,16 +138,42 @@ struct ClusterStore {
     std::uint8_t shape = 0;
     std::uint16_t narrow_codes = 0;
 
+    ClusterStore() = default;
+    ClusterStore(const ClusterStore& o)
+        : groups(o.groups),
+          codes(o.codes),
+          narrow(o.narrow),
+          high(o.high),
+          run_end(o.run_end),
+          run_g1(o.run_g1),
+          advs(o.advs),
+          wide(o.wide ? std::make_unique<Wide>(*o.wide) : nullptr),
+          text0(o.text0),
+          glyph0(o.glyph0),
+          shape(o.shape),
+          narrow_codes(o.narrow_codes) {}
+    ClusterStore& operator=(const ClusterStore& o) {
+        if (this != &o) *this = ClusterStore(o);
+        return *this;
+    }
+    ClusterStore(ClusterStore&&) noexcept = default;
+    ClusterStore& operator=(ClusterStore&&) noexcept = default;
+    ~ClusterStore() = default;
+
     std::size_t size() const {
-        return !codes.empty()    ? codes.size()
-               : !narrow.empty() ? narrow.size() - 2 * std::size_t(narrow_codes)
-               : items.empty()   ? small.size()
-                                 : items.size();
+        return !codes.empty()      ? codes.size()
+               : !narrow.empty()   ? narrow.size() - 2 * std::size_t(narrow_codes)
+               : !wide             ? 0
+               : r().items.empty() ? r().small.size()
+                                   : r().items.size();
     }
     void reserve(std::size_t n) { codes.reserve(n); }
     std::size_t bytes() const {
         return groups.heap_bytes() + codes.capacity() * sizeof(Code) + narrow.capacity() + high.heap_bytes() +
-               small.heap_bytes() + advs.capacity() * sizeof(float) + items.heap_bytes() + whole.heap_bytes();
+               advs.capacity() * sizeof(float) +
+               (wide ? sizeof(Wide) + wide->small.capacity() * sizeof(std::uint64_t) +
+                           wide->items.capacity() * sizeof(Packed) + wide->whole.capacity() * sizeof(Cluster)
+                     : 0);
     }
     // Record i, moved by d; built in place in the caller's record (a copy of one just built,
     // field by field, waits for the stores to land). The run and 8-byte forms are read inline.
@@ -174,8 +205,8 @@ struct ClusterStore {
             c.g1 = c.g0 + std::uint32_t(g.glyphs >> j & 15);
             return c;
         }
-        if (!items.empty()) return get_packed(i, d);
-        const std::uint64_t v = small[i];
+        if (!wide->items.empty()) return get_packed(i, d);
+        const std::uint64_t v = wide->small[i];
         c.adv = advs[v & 0xFF];
         c.start = std::uint32_t(text0 + std::uint32_t(v >> 8 & 0xFFFF) + d.text);
         c.end = c.start + std::uint32_t(v >> 40 & 0xFF);
@@ -197,11 +228,12 @@ struct ClusterStore {
             if (push_run(c, [&](float a) { return adv_index(a); })) return;
             leave_run(1);
         }
-        if (items.empty()) {
-            if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) return small.push_back(*v);
+        if (r().items.empty()) {
+            if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) return w().small.push_back(*v);
             to_items(1);
         }
-        items.push_back(pack(c, 0xFFFF));
+        const Packed p = pack(c, 0xFFFF);
+        w().items.push_back(p);
     }
     // Pushes each, the advances looked up in a table made for the call.
     void append(std::span<const Cluster> cs) {
@@ -221,8 +253,9 @@ struct ClusterStore {
             if (i == cs.size()) return narrow_if_it_pays();
             leave_run(cs.size() - i);
         }
-        if (items.empty()) {
+        if (r().items.empty()) {
             AdvTable table(advs);
+            auto& small = w().small;
             small.reserve(small.size() + cs.size());
             for (; i < cs.size(); ++i) {
                 const auto v = pack_small(cs[i], [&](float a) { return table.index(a); });
@@ -233,7 +266,10 @@ struct ClusterStore {
             if (i == cs.size()) return;
             to_items(cs.size() - i);
         }
-        for (; i < cs.size(); ++i) items.push_back(pack(cs[i], 0xFFFF));
+        for (; i < cs.size(); ++i) {
+            const Packed p = pack(cs[i], 0xFFFF);
+            w().items.push_back(p);
+        }
     }
     void set(std::size_t i, const Cluster& c) {
         if (!narrow.empty()) widen(0);
@@ -249,15 +285,16 @@ struct ClusterStore {
                 }
             leave_run(0);
         }
-        if (items.empty()) {
+        if (r().items.empty()) {
             if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) {
-                small[i] = *v;
+                w().small[i] = *v;
                 return;
             }
             to_items(0);
         }
-        const Packed& p = items[i];
-        items[i] = pack(c, (p.bits & 0x20) ? p.start : 0xFFFF);
+        const Packed was = wide->items[i];
+        const Packed p = pack(c, (was.bits & 0x20) ? was.start : 0xFFFF);
+        wide->items[i] = p;
     }
     static bool none(const Delta& d) { return d.text == 0 && d.glyph == 0; }
 
@@ -315,7 +352,14 @@ private:
         v = (v & kLow) + (v >> 4 & kLow);
         return std::uint32_t((v * 0x0101010101010101ull) >> 56);
     }
-    bool in_run() const { return small.empty() && items.empty(); }
+    // The wide forms, to read (empty ones when there are none) and to write (made when none).
+    const Wide& r() const { return wide ? *wide : kNoWide; }
+    Wide& w() {
+        if (!wide) wide = std::make_unique<Wide>();
+        return *wide;
+    }
+    inline static constinit const Wide kNoWide{};
+    bool in_run() const { return !wide || (wide->small.empty() && wide->items.empty()); }
     bool fits_run(const Cluster& c) const {
         return near_first(c) && c.end - c.start <= 15 && c.g1 - c.g0 <= 15 && c.style <= 0x7FF;
     }
@@ -395,22 +439,23 @@ private:
         release(codes);
         high.clear();
         shape = 0;
-        small.reserve(all.size() + more);
+        if (all.size() + more > 0) w().small.reserve(all.size() + more);
         for (const Cluster& c : all) {
-            if (items.empty()) {
+            if (r().items.empty()) {
                 if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) {
-                    small.push_back(*v);
+                    w().small.push_back(*v);
                     continue;
                 }
                 to_items(all.size() + more);
             }
-            items.push_back(pack(c, 0xFFFF));
+            const Packed p = pack(c, 0xFFFF);
+            w().items.push_back(p);
         }
     }
     [[gnu::noinline]] Cluster get_packed(std::size_t i, const Delta& d) const {
         Cluster c;
-        if (const Packed& p = items[i]; p.bits & 0x20) {
-            c = whole[p.start];
+        if (const Packed& p = wide->items[i]; p.bits & 0x20) {
+            c = wide->whole[p.start];
         } else {
             c.start = text0 + p.start;
             c.end = c.start + p.len;
@@ -493,10 +538,10 @@ private:
     // From the 8-byte form to the 12-byte one, with room for `more`.
     void to_items(std::size_t more) {
         std::vector<Packed> all;
-        all.reserve(std::max(small.get().capacity(), small.size() + more));
-        for (std::size_t k = 0; k < small.size(); ++k) all.push_back(pack(get(k, {}), 0xFFFF));
-        items = std::move(all);
-        small.clear();
+        all.reserve(std::max(r().small.capacity(), r().small.size() + more));
+        for (std::size_t k = 0; k < r().small.size(); ++k) all.push_back(pack(get(k, {}), 0xFFFF));
+        w().items = std::move(all);
+        release(wide->small);
         release(advs);
     }
     // `slot`: the place in `whole` the cluster had, if any.
@@ -512,10 +557,10 @@ private:
                     std::uint8_t(c.style),
                     bits};
         if (slot == 0xFFFF) {
-            slot = std::uint16_t(whole.size());
-            whole.push_back(c);
+            slot = std::uint16_t(w().whole.size());
+            w().whole.push_back(c);
         } else {
-            whole[slot] = c;
+            w().whole[slot] = c;
         }
         return {0, slot, 0, 0, 0, 0, std::uint8_t(bits | 0x20)};
     }
