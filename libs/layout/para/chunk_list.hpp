@@ -276,9 +276,9 @@ private:
         std::size_t heap_bytes() const { return v_.index() == 2 ? std::get<2>(v_).capacity() * sizeof(Part) : 0; }
 
     private:
-        std::variant<std::monostate, Part, std::vector<Part>> v_;
+        [[no_unique_address]] std::variant<std::monostate, Part, std::vector<Part>> v_;
     };
-    Parts parts_;
+    [[no_unique_address]] Parts parts_;  // whose tail padding the holder of the list may use
 
     std::size_t start_of(std::size_t p) const { return p == 0 ? 0 : parts_[p - 1].end; }
     std::size_t part_of(std::size_t k) const {

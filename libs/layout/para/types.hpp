@@ -405,15 +405,17 @@ struct ParaExtras {
 struct ParaLayout {
     base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
     StyleList styles;
-    GlyphList glyphs;
-    ClusterList clusters;
+    // The small members sit in the tail padding of the lists before them: a layout is 152 bytes
+    // instead of 168.
+    [[no_unique_address]] GlyphList glyphs;
+    float height = 0;
+    [[no_unique_address]] ClusterList clusters;
+    bool has_page_fields = false;
+    float drop_cap_w = 0;
     std::vector<Line> lines;
     doc::Box<Label> label;
-    float height = 0;
-    float drop_cap_w = 0;
     std::size_t text_len = 0;
     MarkList issues;  // the proofing marks: a long document of unknown words has them in most paragraphs
-    bool has_page_fields = false;
 
     // The rarely used lists: empty ones when the paragraph has none of them.
     const ParaExtras& extras() const { return extras_ ? *extras_ : kNoExtras; }
@@ -443,6 +445,8 @@ private:
     inline static constinit const ParaExtras kNoExtras{};  // made at compile time: read without a guard
     doc::Box<ParaExtras> extras_;
 };
+
+static_assert(sizeof(ParaLayout) <= 152, "a paragraph layout grew: a long document keeps one a paragraph");
 
 // An area of the paragraph's coordinate space that its lines must avoid.
 struct Exclusion {
