@@ -579,8 +579,9 @@ struct GlyphStore {
     };
     static constexpr std::size_t kSize = 4096;
 
-    std::vector<std::uint8_t> narrow;  // while every glyph is a bare id of few: its place in `table`
-    std::vector<std::uint16_t> table;  // the distinct ids of `narrow`
+    // While every glyph is a bare id of few: each glyph's place in the chunk's list of its
+    // distinct ids, then that list (`narrow_ids` of them, 2 bytes each, low byte first).
+    std::vector<std::uint8_t> narrow;
     // The forms few chunks take, in one allocation made with the first of them.
     struct Wide {
         std::vector<std::uint16_t> ids;    // while every glyph is a bare id
@@ -590,10 +591,11 @@ struct GlyphStore {
         bool operator==(const Wide&) const = default;
     };
     std::unique_ptr<Wide> wide;
+    std::uint16_t narrow_ids = 0;
 
     GlyphStore() = default;
     GlyphStore(const GlyphStore& o)
-        : narrow(o.narrow), table(o.table), wide(o.wide ? std::make_unique<Wide>(*o.wide) : nullptr) {}
+        : narrow(o.narrow), wide(o.wide ? std::make_unique<Wide>(*o.wide) : nullptr), narrow_ids(o.narrow_ids) {}
     GlyphStore& operator=(const GlyphStore& o) {
         if (this != &o) *this = GlyphStore(o);
         return *this;
@@ -603,16 +605,16 @@ struct GlyphStore {
     ~GlyphStore() = default;
 
     std::size_t size() const {
-        if (!wide) return narrow.size();
+        if (!wide) return narrow_size();
         const Wide& w = *wide;
         return !w.whole.empty()   ? w.whole.size()
                : !w.items.empty() ? w.items.size()
                : !w.ids.empty()   ? w.ids.size()
-                                  : narrow.size();
+                                  : narrow_size();
     }
     void reserve(std::size_t n) { narrow.reserve(n); }
     std::size_t bytes() const {
-        std::size_t n = narrow.capacity() + table.capacity() * sizeof(std::uint16_t);
+        std::size_t n = narrow.capacity();
         if (wide)
             n += sizeof(Wide) + wide->ids.capacity() * sizeof(std::uint16_t) +
                  wide->items.capacity() * sizeof(std::uint32_t) +
@@ -620,7 +622,7 @@ struct GlyphStore {
         return n;
     }
     Glyph get(std::size_t i, const Delta& = {}) const {
-        if (!narrow.empty()) return {table[narrow[i]], 0, 0};
+        if (!narrow.empty()) return {id_at(narrow[i]), 0, 0};
         const Wide& w = *wide;
         if (!w.whole.empty()) return w.whole[i];
         if (w.items.empty()) return {w.ids[i], 0, 0};
@@ -633,7 +635,10 @@ struct GlyphStore {
         if (r().whole.empty()) {
             if (r().items.empty() && bare(g)) {
                 if (in_narrow()) {
-                    if (const auto k = id_index(g.gid)) return narrow.push_back(*k);
+                    if (const auto k = id_index(g.gid)) {
+                        narrow.insert(narrow.begin() + std::ptrdiff_t(narrow_size()), *k);
+                        return;
+                    }
                     to_ids();
                 }
                 return w().ids.push_back(std::uint16_t(g.gid));
@@ -650,9 +655,9 @@ struct GlyphStore {
     void append(std::span<const Glyph> gs) {
         std::size_t i = 0;
         if (in_narrow()) {
-            IdTable t(table);
-            const std::size_t at = narrow.size();
-            narrow.resize(at + gs.size());
+            IdTable t(*this);
+            const std::size_t at = narrow_size();
+            narrow.resize(at + gs.size());  // over the list of ids, which goes back after the new glyphs
             std::uint8_t* out = narrow.data() + at;
             for (; i < gs.size() && bare(gs[i]); ++i) {
                 const auto k = t.index(std::uint16_t(gs[i].gid));
@@ -660,7 +665,16 @@ struct GlyphStore {
                 out[i] = *k;
             }
             narrow.resize(at + i);
-            t.flush();
+            if (narrow.empty()) {
+                narrow_ids = 0;
+            } else {
+                narrow.reserve(at + i + 2 * t.n);
+                for (std::size_t k = 0; k < t.n; ++k) {
+                    narrow.push_back(std::uint8_t(t.ids[k] & 0xFF));
+                    narrow.push_back(std::uint8_t(t.ids[k] >> 8));
+                }
+                narrow_ids = std::uint16_t(t.n);
+            }
         }
         for (; i < gs.size(); ++i) push(gs[i]);
     }
@@ -701,23 +715,30 @@ private:
     }
     inline static constinit const Wide kNoWide{};
     bool in_narrow() const { return !wide || (wide->ids.empty() && wide->items.empty() && wide->whole.empty()); }
-    // The id's place in `table`, added when new; none when the table is full.
-    std::optional<std::uint8_t> id_index(std::uint32_t gid) {
-        for (std::size_t k = 0; k < table.size(); ++k)
-            if (table[k] == gid) return std::uint8_t(k);
-        if (table.size() >= 256) return std::nullopt;
-        table.push_back(std::uint16_t(gid));
-        return std::uint8_t(table.size() - 1);
+    // The glyphs of the narrow form, and the id at place k of its list.
+    std::size_t narrow_size() const { return narrow.size() - 2 * std::size_t(narrow_ids); }
+    std::uint16_t id_at(std::size_t k) const {
+        const std::uint8_t* p = narrow.data() + narrow_size() + 2 * k;
+        return std::uint16_t(p[0] | p[1] << 8);
     }
-    // Where each id of `table` is, by a hash of it (0: none, else index + 1). The ids it adds
-    // go to `table` at `flush`, in a list of their size.
+    // The id's place in the list, added when new; none when the list is full.
+    std::optional<std::uint8_t> id_index(std::uint32_t gid) {
+        for (std::size_t k = 0; k < narrow_ids; ++k)
+            if (id_at(k) == gid) return std::uint8_t(k);
+        if (narrow_ids >= 256) return std::nullopt;
+        narrow.push_back(std::uint8_t(gid & 0xFF));
+        narrow.push_back(std::uint8_t(gid >> 8 & 0xFF));
+        return std::uint8_t(narrow_ids++);
+    }
+    // Where each id of the list is, by a hash of it (0: none, else index + 1), with the ids it
+    // adds.
     struct IdTable {
-        std::vector<std::uint16_t>& table;
         std::array<std::uint16_t, 256> ids;
         std::size_t n = 0;
         std::array<std::uint16_t, 512> slots{};
-        explicit IdTable(std::vector<std::uint16_t>& t) : table(t) {
-            for (std::uint16_t id : table) {
+        explicit IdTable(const GlyphStore& s) {
+            for (std::size_t k = 0; k < s.narrow_ids; ++k) {
+                const std::uint16_t id = s.id_at(k);
                 const std::size_t h = find_slot(id);
                 ids[n++] = id;
                 slots[h] = std::uint16_t(n);
@@ -736,22 +757,16 @@ private:
             slots[h] = std::uint16_t(n);
             return std::uint8_t(n - 1);
         }
-        void flush() {
-            if (n == table.size()) return;
-            std::vector<std::uint16_t> all;
-            all.reserve(n);
-            all.assign(ids.begin(), ids.begin() + std::ptrdiff_t(n));
-            table = std::move(all);
-        }
     };
     // From the narrow form to bare ids (with room for one more).
     void to_ids() {
+        const std::size_t n = narrow_size();
         std::vector<std::uint16_t> all;
-        all.reserve(std::max(narrow.capacity(), narrow.size() + 1));
-        for (std::uint8_t k : narrow) all.push_back(table[k]);
+        all.reserve(std::max(narrow.capacity() - 2 * std::size_t(narrow_ids), n + 1));
+        for (std::size_t j = 0; j < n; ++j) all.push_back(id_at(narrow[j]));
         w().ids = std::move(all);
         release(narrow);
-        release(table);
+        narrow_ids = 0;
     }
     // The packed form, none when the id or the offsets do not fit.
     std::optional<std::uint32_t> pack(const Glyph& g) {
@@ -791,7 +806,7 @@ private:
         Wide& x = w();
         x.whole = std::move(all);
         release(narrow);
-        release(table);
+        narrow_ids = 0;
         release(x.ids);
         release(x.items);
         release(x.offsets);
