@@ -243,6 +243,52 @@ struct Label {
     float width = 0;
 };
 
+// A paragraph's list label, shared by the paragraphs laid out lately on this thread whose labels
+// came out the same to the bit (the items of a list mostly show one bullet at one place). It is
+// read through `*` and `->`; `mut` gives it for writing, copied first when it is shared. Empty,
+// it holds no allocation.
+class LabelRef {
+public:
+    LabelRef() = default;
+    LabelRef(std::nullptr_t) {}                             // NOLINT: implicit by design
+    LabelRef(Label l) : h_(new Held{{1}, std::move(l)}) {}  // NOLINT: implicit by design
+    LabelRef(const LabelRef& o) noexcept : h_(o.h_) {
+        if (h_) h_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    LabelRef(LabelRef&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    LabelRef& operator=(const LabelRef& o) noexcept {
+        LabelRef t(o);
+        std::swap(h_, t.h_);
+        return *this;
+    }
+    LabelRef& operator=(LabelRef&& o) noexcept {
+        std::swap(h_, o.h_);
+        return *this;
+    }
+    ~LabelRef() {
+        if (h_ && h_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete h_;
+    }
+
+    explicit operator bool() const { return h_ != nullptr; }
+    bool has_value() const { return h_ != nullptr; }
+    const Label& operator*() const { return h_->label; }
+    const Label* operator->() const { return &h_->label; }
+    const Label* get() const { return h_ ? &h_->label : nullptr; }
+    Label& mut() {
+        if (h_->refs.load(std::memory_order_acquire) != 1) *this = LabelRef(Label(h_->label));
+        return h_->label;
+    }
+    // Takes an equal label made lately on this thread in place of this one.
+    void share();
+
+private:
+    struct Held {
+        std::atomic<std::uint32_t> refs;
+        Label label;
+    };
+    Held* h_ = nullptr;
+};
+
 struct RubyLayout {
     std::size_t cluster = 0;
     std::vector<std::pair<std::uint32_t, Glyph>> glyphs;
@@ -413,7 +459,7 @@ struct ParaLayout {
     bool has_page_fields = false;
     float drop_cap_w = 0;
     std::vector<Line> lines;
-    doc::Box<Label> label;
+    LabelRef label;
     std::size_t text_len = 0;
     MarkList issues;  // the proofing marks: a long document of unknown words has them in most paragraphs
 
