@@ -103,9 +103,9 @@ const Corpus* corpus() {
 }
 
 std::size_t bytes_of(const layout::para::ParaLayout& pl) {
-    std::size_t n = sizeof pl + pl.styles.capacity() * sizeof(layout::para::StyleRun) + pl.glyphs.bytes() +
-                    pl.clusters.bytes() + pl.extras().hyph_after.get().capacity() * 4 +
-                    pl.extras().bidi_levels.get().capacity() + pl.lines.capacity() * sizeof(layout::para::Line);
+    std::size_t n = sizeof pl + pl.styles.heap_bytes() + pl.glyphs.bytes() + pl.clusters.bytes() +
+                    pl.extras().hyph_after.get().capacity() * 4 + pl.extras().bidi_levels.get().capacity() +
+                    pl.lines.capacity() * sizeof(layout::para::Line);
     for (const auto& l : pl.lines) n += l.xs.heap_bytes() + l.extras_bytes();
     return n;
 }

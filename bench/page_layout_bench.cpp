@@ -102,6 +102,7 @@ struct ParaBytes {
     std::size_t layouts = 0, clusters = 0, glyphs = 0, lines = 0, line_lists = 0, styles = 0, record = 0, other = 0;
     std::unordered_set<const layout::para::ParaLayout*> seen;
     std::unordered_set<const doc::resolve::ResolvedPara*> records;
+    std::unordered_set<const layout::para::StyleRun*> style_lists;  // each shared list once
 
     void add(const layout::para::ParaLayout& pl) {
         if (!seen.insert(&pl).second) return;
@@ -110,10 +111,11 @@ struct ParaBytes {
         glyphs += held(pl.glyphs);
         lines += held(pl.lines);
         for (const auto& l : pl.lines) line_lists += l.xs.heap_bytes() + l.extras_bytes();
-        styles += held(pl.styles);
+        if (style_lists.insert(pl.styles.data()).second) styles += pl.styles.heap_bytes();
         record += sizeof(pl);
         if (records.insert(&*pl.rp).second) record += sizeof(*pl.rp) + held(pl.rp->tabs) + pl.rp->style.capacity();
-        other += pl.bytes() - sizeof(pl) - held(pl.clusters) - held(pl.glyphs) - held(pl.lines) - held(pl.styles);
+        other +=
+            pl.bytes() - sizeof(pl) - held(pl.clusters) - held(pl.glyphs) - held(pl.lines) - pl.styles.heap_bytes();
         for (const auto& l : pl.lines) other -= l.xs.heap_bytes() + l.extras_bytes();
     }
     std::size_t total() const { return clusters + glyphs + lines + line_lists + styles + record + other; }
@@ -161,9 +163,9 @@ struct PageBytes {
 // `python3 bench/gen_docx_pages.py 1000 /tmp/p1000.docx` writes a larger one), in KiB per page:
 // the heap the document model takes after reading, the heap the layout adds and how that splits
 // into the paragraph layouts (clusters, glyphs, line records and their per-line lists, style
-// runs, the layout's own record with the resolved paragraph records it holds, and the rest), the
-// page records (`pr_items` the item lists, `pr_paths` the paths they hold; `items` counts the
-// items) and what is left (the layout cache's tables, the flow's checkpoints, memos, fonts); and
+// runs with each list counted once however many layouts share it, the layout's own record with
+// the resolved paragraph records it holds, and the rest), the page records (`pr_items` the item
+// lists, `pr_paths` the paths they hold; `items` counts the items) and what is left (the layout cache's tables, the flow's checkpoints, memos, fonts); and
 // the resident set after reading and after laying out. `one_layout:1` lays out with a cache that
 // serves that layout only, as an export does; `proofing:1` marks the words the dictionary lacks,
 // as the window does.

@@ -274,7 +274,7 @@ private:
     }
 
     static float logical_end(const Line& line) {
-        const float hyphen = line.hyphen ? line.hyphen->width : 0.0f;
+        const float hyphen = line.hyphen() ? line.hyphen()->width : 0.0f;
         if (!line.extras().vis.empty()) {
             const auto& back = line.extras().vis.back();
             const float start = back.level % 2 ? back.x - hyphen : back.x + back.w + hyphen;

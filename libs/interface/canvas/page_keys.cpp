@@ -230,8 +230,8 @@ void para_layout(Text& t, const layout::para::ParaLayout& p, Identities& ids) {
         t.open("xs");
         for (float x : p.line_xs(i)) t.f(x);
         t.close();
-        if (l.hyphen)
-            t.open("hyphen").u(l.hyphen->style).u(l.hyphen->gid).f(l.hyphen->width).close();
+        if (l.hyphen())
+            t.open("hyphen").u(l.hyphen()->style).u(l.hyphen()->gid).f(l.hyphen()->width).close();
         else
             t.none();
         const auto& x = l.extras();

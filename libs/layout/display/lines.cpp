@@ -560,8 +560,8 @@ void label(const Ctx& c, std::size_t li, float baseline) {
 }
 
 void hyphen(const Ctx& c, const PLine& ln, float baseline) {
-    if (!ln.hyphen || ln.hyphen->style >= c.pl.styles.size()) return;
-    const auto& h = *ln.hyphen;
+    if (!ln.hyphen() || ln.hyphen()->style >= c.pl.styles.size()) return;
+    const auto& h = *ln.hyphen();
     const StyleRun& s = c.pl.styles[h.style];
     float pos;
     if (!ln.extras().vis.empty()) {
@@ -752,7 +752,7 @@ void marks(const Ctx& c, doc::StoryRef story, const doc::Path& path, const PLine
         }
     }
     if (!fm.paragraphs || ln.end != para::LineEnd::Para) return;
-    float h = ln.hyphen ? ln.hyphen->width : 0;
+    float h = ln.hyphen() ? ln.hyphen()->width : 0;
     float edge;
     if (!ln.extras().vis.empty()) {
         const auto& e = ln.extras().vis.back();

@@ -72,7 +72,7 @@ std::vector<std::pair<std::size_t, Rect>> selection_rects(const DocLayout& laid,
                         out.emplace_back(page, span_rect(*l, dy, x0, x1, ln.height));
                     if (mark) {
                         const auto& v = ln.extras().vis.back();
-                        float hy = ln.hyphen ? ln.hyphen->width : 0.0f;
+                        float hy = ln.hyphen() ? ln.hyphen()->width : 0.0f;
                         float H = v.level % 2 ? v.x - hy : v.x + v.w + hy;
                         float m0 = ln.rtl ? H - 5 : H;
                         out.emplace_back(page, span_rect(*l, dy, m0, m0 + 5, ln.height));

@@ -61,7 +61,7 @@ float longest_line(const std::vector<Placed>& items) {
                 lo = std::min(lo, a);
                 hi = std::max(hi, b);
             }
-            float e = hi - lo + std::max(l->x, 0.0f) + (line.hyphen ? line.hyphen->width : 0.0f) + indents;
+            float e = hi - lo + std::max(l->x, 0.0f) + (line.hyphen() ? line.hyphen()->width : 0.0f) + indents;
             if (std::isfinite(e)) best = std::max(best, e);
         }
     }

@@ -20,6 +20,7 @@
 #include <span>
 #include <stdexcept>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace quirewell::layout::para {
@@ -189,8 +190,7 @@ public:
             else
                 --pa;
         }
-        out.parts_.reserve(parts_.size() + 2);
-        out.parts_.insert(out.parts_.end(), parts_.begin(), parts_.begin() + std::ptrdiff_t(pa));
+        for (std::size_t p = 0; p < pa; ++p) out.parts_.push_back(parts_[p]);
         const std::size_t len = run_len();
         const std::size_t pieces = std::max<std::size_t>((len + Store::kSize - 1) / Store::kSize, 1);
         std::vector<Value> run;
@@ -217,7 +217,7 @@ public:
 
     // The bytes the list holds (its chunks counted whole, shared or not).
     std::size_t bytes() const {
-        std::size_t n = parts_.capacity() * sizeof(Part);
+        std::size_t n = parts_.heap_bytes();
         for (const Part& p : parts_) n += sizeof(Store) + p.chunk->bytes();
         return n;
     }
@@ -236,10 +236,49 @@ public:
 private:
     struct Part {
         std::shared_ptr<Store> chunk;
-        std::size_t end = 0;  // the index after its last record
-        Delta delta{};
+        std::size_t end = 0;                  // the index after its last record
+        [[no_unique_address]] Delta delta{};  // none for glyphs: their part is 24 bytes
     };
-    std::vector<Part> parts_;
+    // The parts: most lists have one, kept in the list itself; more are kept in a vector.
+    class Parts {
+    public:
+        std::size_t size() const { return v_.index() == 2 ? std::get<2>(v_).size() : v_.index(); }
+        bool empty() const { return v_.index() == 0; }
+        Part* data() {
+            if (Part* one = std::get_if<1>(&v_)) return one;
+            if (auto* many = std::get_if<2>(&v_)) return many->data();
+            return nullptr;
+        }
+        const Part* data() const { return const_cast<Parts*>(this)->data(); }
+        Part* begin() { return data(); }
+        Part* end() { return data() + size(); }
+        const Part* begin() const { return data(); }
+        const Part* end() const { return data() + size(); }
+        Part& operator[](std::size_t i) { return data()[i]; }
+        const Part& operator[](std::size_t i) const { return data()[i]; }
+        Part& back() { return data()[size() - 1]; }
+        const Part& back() const { return data()[size() - 1]; }
+        void clear() { v_ = std::monostate{}; }
+        void push_back(Part p) {
+            if (v_.index() == 0) {
+                v_.template emplace<1>(std::move(p));
+            } else if (v_.index() == 1) {
+                std::vector<Part> many;
+                many.reserve(2);
+                many.push_back(std::move(std::get<1>(v_)));
+                many.push_back(std::move(p));
+                v_ = std::move(many);
+            } else {
+                std::get<2>(v_).push_back(std::move(p));
+            }
+        }
+        // The bytes of the vector's allocation (none for one part).
+        std::size_t heap_bytes() const { return v_.index() == 2 ? std::get<2>(v_).capacity() * sizeof(Part) : 0; }
+
+    private:
+        [[no_unique_address]] std::variant<std::monostate, Part, std::vector<Part>> v_;
+    };
+    [[no_unique_address]] Parts parts_;  // whose tail padding the holder of the list may use
 
     std::size_t start_of(std::size_t p) const { return p == 0 ? 0 : parts_[p - 1].end; }
     std::size_t part_of(std::size_t k) const {

@@ -121,10 +121,15 @@ struct ClusterStore {
     std::uint32_t run_g1 = 0;
     // The 8-byte form, low bits first: advance index 8, start 16, g0 16, length 8, glyphs 4,
     // tag 3, break_after 1, dot 1, style 7.
-    SideList<std::uint64_t> small;
     std::vector<float> advs;
-    SideList<Packed> items;  // instead of `small`, once a cluster did not fit it
-    SideList<Cluster> whole;
+    // The 8-byte and 12-byte forms, which few chunks take, in one allocation made with the first
+    // of them.
+    struct Wide {
+        std::vector<std::uint64_t> small;
+        std::vector<Packed> items;  // instead of `small`, once a cluster did not fit it
+        std::vector<Cluster> whole;
+    };
+    std::unique_ptr<Wide> wide;
     std::uint32_t text0 = 0;  // the first cluster's start and glyph
     std::uint32_t glyph0 = 0;
     // Which parts of the run form are in use: none while every cluster is one byte and one
@@ -133,16 +138,42 @@ struct ClusterStore {
     std::uint8_t shape = 0;
     std::uint16_t narrow_codes = 0;
 
+    ClusterStore() = default;
+    ClusterStore(const ClusterStore& o)
+        : groups(o.groups),
+          codes(o.codes),
+          narrow(o.narrow),
+          high(o.high),
+          run_end(o.run_end),
+          run_g1(o.run_g1),
+          advs(o.advs),
+          wide(o.wide ? std::make_unique<Wide>(*o.wide) : nullptr),
+          text0(o.text0),
+          glyph0(o.glyph0),
+          shape(o.shape),
+          narrow_codes(o.narrow_codes) {}
+    ClusterStore& operator=(const ClusterStore& o) {
+        if (this != &o) *this = ClusterStore(o);
+        return *this;
+    }
+    ClusterStore(ClusterStore&&) noexcept = default;
+    ClusterStore& operator=(ClusterStore&&) noexcept = default;
+    ~ClusterStore() = default;
+
     std::size_t size() const {
-        return !codes.empty()    ? codes.size()
-               : !narrow.empty() ? narrow.size() - 2 * std::size_t(narrow_codes)
-               : items.empty()   ? small.size()
-                                 : items.size();
+        return !codes.empty()      ? codes.size()
+               : !narrow.empty()   ? narrow.size() - 2 * std::size_t(narrow_codes)
+               : !wide             ? 0
+               : r().items.empty() ? r().small.size()
+                                   : r().items.size();
     }
     void reserve(std::size_t n) { codes.reserve(n); }
     std::size_t bytes() const {
         return groups.heap_bytes() + codes.capacity() * sizeof(Code) + narrow.capacity() + high.heap_bytes() +
-               small.heap_bytes() + advs.capacity() * sizeof(float) + items.heap_bytes() + whole.heap_bytes();
+               advs.capacity() * sizeof(float) +
+               (wide ? sizeof(Wide) + wide->small.capacity() * sizeof(std::uint64_t) +
+                           wide->items.capacity() * sizeof(Packed) + wide->whole.capacity() * sizeof(Cluster)
+                     : 0);
     }
     // Record i, moved by d; built in place in the caller's record (a copy of one just built,
     // field by field, waits for the stores to land). The run and 8-byte forms are read inline.
@@ -174,8 +205,8 @@ struct ClusterStore {
             c.g1 = c.g0 + std::uint32_t(g.glyphs >> j & 15);
             return c;
         }
-        if (!items.empty()) return get_packed(i, d);
-        const std::uint64_t v = small[i];
+        if (!wide->items.empty()) return get_packed(i, d);
+        const std::uint64_t v = wide->small[i];
         c.adv = advs[v & 0xFF];
         c.start = std::uint32_t(text0 + std::uint32_t(v >> 8 & 0xFFFF) + d.text);
         c.end = c.start + std::uint32_t(v >> 40 & 0xFF);
@@ -197,11 +228,12 @@ struct ClusterStore {
             if (push_run(c, [&](float a) { return adv_index(a); })) return;
             leave_run(1);
         }
-        if (items.empty()) {
-            if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) return small.push_back(*v);
+        if (r().items.empty()) {
+            if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) return w().small.push_back(*v);
             to_items(1);
         }
-        items.push_back(pack(c, 0xFFFF));
+        const Packed p = pack(c, 0xFFFF);
+        w().items.push_back(p);
     }
     // Pushes each, the advances looked up in a table made for the call.
     void append(std::span<const Cluster> cs) {
@@ -221,8 +253,9 @@ struct ClusterStore {
             if (i == cs.size()) return narrow_if_it_pays();
             leave_run(cs.size() - i);
         }
-        if (items.empty()) {
+        if (r().items.empty()) {
             AdvTable table(advs);
+            auto& small = w().small;
             small.reserve(small.size() + cs.size());
             for (; i < cs.size(); ++i) {
                 const auto v = pack_small(cs[i], [&](float a) { return table.index(a); });
@@ -233,7 +266,10 @@ struct ClusterStore {
             if (i == cs.size()) return;
             to_items(cs.size() - i);
         }
-        for (; i < cs.size(); ++i) items.push_back(pack(cs[i], 0xFFFF));
+        for (; i < cs.size(); ++i) {
+            const Packed p = pack(cs[i], 0xFFFF);
+            w().items.push_back(p);
+        }
     }
     void set(std::size_t i, const Cluster& c) {
         if (!narrow.empty()) widen(0);
@@ -249,15 +285,16 @@ struct ClusterStore {
                 }
             leave_run(0);
         }
-        if (items.empty()) {
+        if (r().items.empty()) {
             if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) {
-                small[i] = *v;
+                w().small[i] = *v;
                 return;
             }
             to_items(0);
         }
-        const Packed& p = items[i];
-        items[i] = pack(c, (p.bits & 0x20) ? p.start : 0xFFFF);
+        const Packed was = wide->items[i];
+        const Packed p = pack(c, (was.bits & 0x20) ? was.start : 0xFFFF);
+        wide->items[i] = p;
     }
     static bool none(const Delta& d) { return d.text == 0 && d.glyph == 0; }
 
@@ -315,7 +352,14 @@ private:
         v = (v & kLow) + (v >> 4 & kLow);
         return std::uint32_t((v * 0x0101010101010101ull) >> 56);
     }
-    bool in_run() const { return small.empty() && items.empty(); }
+    // The wide forms, to read (empty ones when there are none) and to write (made when none).
+    const Wide& r() const { return wide ? *wide : kNoWide; }
+    Wide& w() {
+        if (!wide) wide = std::make_unique<Wide>();
+        return *wide;
+    }
+    inline static constinit const Wide kNoWide{};
+    bool in_run() const { return !wide || (wide->small.empty() && wide->items.empty()); }
     bool fits_run(const Cluster& c) const {
         return near_first(c) && c.end - c.start <= 15 && c.g1 - c.g0 <= 15 && c.style <= 0x7FF;
     }
@@ -395,22 +439,23 @@ private:
         release(codes);
         high.clear();
         shape = 0;
-        small.reserve(all.size() + more);
+        if (all.size() + more > 0) w().small.reserve(all.size() + more);
         for (const Cluster& c : all) {
-            if (items.empty()) {
+            if (r().items.empty()) {
                 if (const auto v = pack_small(c, [&](float a) { return adv_index(a); })) {
-                    small.push_back(*v);
+                    w().small.push_back(*v);
                     continue;
                 }
                 to_items(all.size() + more);
             }
-            items.push_back(pack(c, 0xFFFF));
+            const Packed p = pack(c, 0xFFFF);
+            w().items.push_back(p);
         }
     }
     [[gnu::noinline]] Cluster get_packed(std::size_t i, const Delta& d) const {
         Cluster c;
-        if (const Packed& p = items[i]; p.bits & 0x20) {
-            c = whole[p.start];
+        if (const Packed& p = wide->items[i]; p.bits & 0x20) {
+            c = wide->whole[p.start];
         } else {
             c.start = text0 + p.start;
             c.end = c.start + p.len;
@@ -493,10 +538,10 @@ private:
     // From the 8-byte form to the 12-byte one, with room for `more`.
     void to_items(std::size_t more) {
         std::vector<Packed> all;
-        all.reserve(std::max(small.get().capacity(), small.size() + more));
-        for (std::size_t k = 0; k < small.size(); ++k) all.push_back(pack(get(k, {}), 0xFFFF));
-        items = std::move(all);
-        small.clear();
+        all.reserve(std::max(r().small.capacity(), r().small.size() + more));
+        for (std::size_t k = 0; k < r().small.size(); ++k) all.push_back(pack(get(k, {}), 0xFFFF));
+        w().items = std::move(all);
+        release(wide->small);
         release(advs);
     }
     // `slot`: the place in `whole` the cluster had, if any.
@@ -512,10 +557,10 @@ private:
                     std::uint8_t(c.style),
                     bits};
         if (slot == 0xFFFF) {
-            slot = std::uint16_t(whole.size());
-            whole.push_back(c);
+            slot = std::uint16_t(w().whole.size());
+            w().whole.push_back(c);
         } else {
-            whole[slot] = c;
+            w().whole[slot] = c;
         }
         return {0, slot, 0, 0, 0, 0, std::uint8_t(bits | 0x20)};
     }
@@ -534,57 +579,85 @@ struct GlyphStore {
     };
     static constexpr std::size_t kSize = 4096;
 
-    std::vector<std::uint8_t> narrow;  // while every glyph is a bare id of few: its place in `table`
-    std::vector<std::uint16_t> table;  // the distinct ids of `narrow`
-    SideList<std::uint16_t> ids;       // while every glyph is a bare id
-    SideList<std::uint32_t> items;     // id | offsets index + 1 << 16
-    SideList<std::pair<float, float>> offsets;
-    SideList<Glyph> whole;  // instead of `items`, when a glyph did not fit
+    // While every glyph is a bare id of few: each glyph's place in the chunk's list of its
+    // distinct ids, then that list (`narrow_ids` of them, 2 bytes each, low byte first).
+    std::vector<std::uint8_t> narrow;
+    // The forms few chunks take, in one allocation made with the first of them.
+    struct Wide {
+        std::vector<std::uint16_t> ids;    // while every glyph is a bare id
+        std::vector<std::uint32_t> items;  // id | offsets index + 1 << 16
+        std::vector<std::pair<float, float>> offsets;
+        std::vector<Glyph> whole;  // instead of `items`, when a glyph did not fit
+        bool operator==(const Wide&) const = default;
+    };
+    std::unique_ptr<Wide> wide;
+    std::uint16_t narrow_ids = 0;
+
+    GlyphStore() = default;
+    GlyphStore(const GlyphStore& o)
+        : narrow(o.narrow), wide(o.wide ? std::make_unique<Wide>(*o.wide) : nullptr), narrow_ids(o.narrow_ids) {}
+    GlyphStore& operator=(const GlyphStore& o) {
+        if (this != &o) *this = GlyphStore(o);
+        return *this;
+    }
+    GlyphStore(GlyphStore&&) noexcept = default;
+    GlyphStore& operator=(GlyphStore&&) noexcept = default;
+    ~GlyphStore() = default;
 
     std::size_t size() const {
-        return !whole.empty()   ? whole.size()
-               : !items.empty() ? items.size()
-               : !ids.empty()   ? ids.size()
-                                : narrow.size();
+        if (!wide) return narrow_size();
+        const Wide& w = *wide;
+        return !w.whole.empty()   ? w.whole.size()
+               : !w.items.empty() ? w.items.size()
+               : !w.ids.empty()   ? w.ids.size()
+                                  : narrow_size();
     }
     void reserve(std::size_t n) { narrow.reserve(n); }
     std::size_t bytes() const {
-        return narrow.capacity() + table.capacity() * sizeof(std::uint16_t) + ids.heap_bytes() + items.heap_bytes() +
-               offsets.heap_bytes() + whole.heap_bytes();
+        std::size_t n = narrow.capacity();
+        if (wide)
+            n += sizeof(Wide) + wide->ids.capacity() * sizeof(std::uint16_t) +
+                 wide->items.capacity() * sizeof(std::uint32_t) +
+                 wide->offsets.capacity() * sizeof(std::pair<float, float>) + wide->whole.capacity() * sizeof(Glyph);
+        return n;
     }
     Glyph get(std::size_t i, const Delta& = {}) const {
-        if (!narrow.empty()) return {table[narrow[i]], 0, 0};
-        if (!whole.empty()) return whole[i];
-        if (items.empty()) return {ids[i], 0, 0};
-        const std::uint32_t v = items[i];
+        if (!narrow.empty()) return {id_at(narrow[i]), 0, 0};
+        const Wide& w = *wide;
+        if (!w.whole.empty()) return w.whole[i];
+        if (w.items.empty()) return {w.ids[i], 0, 0};
+        const std::uint32_t v = w.items[i];
         if (v >> 16 == 0) return {v, 0, 0};
-        const auto& o = offsets[(v >> 16) - 1];
+        const auto& o = w.offsets[(v >> 16) - 1];
         return {v & 0xFFFF, o.first, o.second};
     }
     void push(const Glyph& g) {
-        if (whole.empty()) {
-            if (items.empty() && bare(g)) {
+        if (r().whole.empty()) {
+            if (r().items.empty() && bare(g)) {
                 if (in_narrow()) {
-                    if (const auto k = id_index(g.gid)) return narrow.push_back(*k);
+                    if (const auto k = id_index(g.gid)) {
+                        narrow.insert(narrow.begin() + std::ptrdiff_t(narrow_size()), *k);
+                        return;
+                    }
                     to_ids();
                 }
-                return ids.push_back(std::uint16_t(g.gid));
+                return w().ids.push_back(std::uint16_t(g.gid));
             }
             if (auto v = pack(g)) {
                 to_items();
-                return items.push_back(*v);
+                return w().items.push_back(*v);
             }
         }
         unpack();
-        whole.push_back(g);
+        w().whole.push_back(g);
     }
     // Pushes each, the ids looked up in a table made for the call.
     void append(std::span<const Glyph> gs) {
         std::size_t i = 0;
         if (in_narrow()) {
-            IdTable t(table);
-            const std::size_t at = narrow.size();
-            narrow.resize(at + gs.size());
+            IdTable t(*this);
+            const std::size_t at = narrow_size();
+            narrow.resize(at + gs.size());  // over the list of ids, which goes back after the new glyphs
             std::uint8_t* out = narrow.data() + at;
             for (; i < gs.size() && bare(gs[i]); ++i) {
                 const auto k = t.index(std::uint16_t(gs[i].gid));
@@ -592,13 +665,22 @@ struct GlyphStore {
                 out[i] = *k;
             }
             narrow.resize(at + i);
-            t.flush();
+            if (narrow.empty()) {
+                narrow_ids = 0;
+            } else {
+                narrow.reserve(at + i + 2 * t.n);
+                for (std::size_t k = 0; k < t.n; ++k) {
+                    narrow.push_back(std::uint8_t(t.ids[k] & 0xFF));
+                    narrow.push_back(std::uint8_t(t.ids[k] >> 8));
+                }
+                narrow_ids = std::uint16_t(t.n);
+            }
         }
         for (; i < gs.size(); ++i) push(gs[i]);
     }
     void set(std::size_t i, const Glyph& g) {
-        if (whole.empty()) {
-            if (items.empty() && bare(g)) {
+        if (r().whole.empty()) {
+            if (r().items.empty() && bare(g)) {
                 if (in_narrow()) {
                     if (const auto k = id_index(g.gid)) {
                         narrow[i] = *k;
@@ -606,17 +688,17 @@ struct GlyphStore {
                     }
                     to_ids();
                 }
-                ids[i] = std::uint16_t(g.gid);
+                w().ids[i] = std::uint16_t(g.gid);
                 return;
             }
             if (auto v = pack(g)) {
                 to_items();
-                items[i] = *v;
+                w().items[i] = *v;
                 return;
             }
         }
         unpack();
-        whole[i] = g;
+        w().whole[i] = g;
     }
     static bool none(const Delta&) { return true; }
 
@@ -625,24 +707,38 @@ private:
     static bool bare(const Glyph& g) {
         return (g.gid >> 16 | std::bit_cast<std::uint32_t>(g.dx) | std::bit_cast<std::uint32_t>(g.dy)) == 0;
     }
-    bool in_narrow() const { return ids.empty() && items.empty() && whole.empty(); }
-    // The id's place in `table`, added when new; none when the table is full.
-    std::optional<std::uint8_t> id_index(std::uint32_t gid) {
-        for (std::size_t k = 0; k < table.size(); ++k)
-            if (table[k] == gid) return std::uint8_t(k);
-        if (table.size() >= 256) return std::nullopt;
-        table.push_back(std::uint16_t(gid));
-        return std::uint8_t(table.size() - 1);
+    // The wide forms, to read (empty ones when there are none) and to write (made when none).
+    const Wide& r() const { return wide ? *wide : kNoWide; }
+    Wide& w() {
+        if (!wide) wide = std::make_unique<Wide>();
+        return *wide;
     }
-    // Where each id of `table` is, by a hash of it (0: none, else index + 1). The ids it adds
-    // go to `table` at `flush`, in a list of their size.
+    inline static constinit const Wide kNoWide{};
+    bool in_narrow() const { return !wide || (wide->ids.empty() && wide->items.empty() && wide->whole.empty()); }
+    // The glyphs of the narrow form, and the id at place k of its list.
+    std::size_t narrow_size() const { return narrow.size() - 2 * std::size_t(narrow_ids); }
+    std::uint16_t id_at(std::size_t k) const {
+        const std::uint8_t* p = narrow.data() + narrow_size() + 2 * k;
+        return std::uint16_t(p[0] | p[1] << 8);
+    }
+    // The id's place in the list, added when new; none when the list is full.
+    std::optional<std::uint8_t> id_index(std::uint32_t gid) {
+        for (std::size_t k = 0; k < narrow_ids; ++k)
+            if (id_at(k) == gid) return std::uint8_t(k);
+        if (narrow_ids >= 256) return std::nullopt;
+        narrow.push_back(std::uint8_t(gid & 0xFF));
+        narrow.push_back(std::uint8_t(gid >> 8 & 0xFF));
+        return std::uint8_t(narrow_ids++);
+    }
+    // Where each id of the list is, by a hash of it (0: none, else index + 1), with the ids it
+    // adds.
     struct IdTable {
-        std::vector<std::uint16_t>& table;
         std::array<std::uint16_t, 256> ids;
         std::size_t n = 0;
         std::array<std::uint16_t, 512> slots{};
-        explicit IdTable(std::vector<std::uint16_t>& t) : table(t) {
-            for (std::uint16_t id : table) {
+        explicit IdTable(const GlyphStore& s) {
+            for (std::size_t k = 0; k < s.narrow_ids; ++k) {
+                const std::uint16_t id = s.id_at(k);
                 const std::size_t h = find_slot(id);
                 ids[n++] = id;
                 slots[h] = std::uint16_t(n);
@@ -661,28 +757,23 @@ private:
             slots[h] = std::uint16_t(n);
             return std::uint8_t(n - 1);
         }
-        void flush() {
-            if (n == table.size()) return;
-            std::vector<std::uint16_t> all;
-            all.reserve(n);
-            all.assign(ids.begin(), ids.begin() + std::ptrdiff_t(n));
-            table = std::move(all);
-        }
     };
     // From the narrow form to bare ids (with room for one more).
     void to_ids() {
+        const std::size_t n = narrow_size();
         std::vector<std::uint16_t> all;
-        all.reserve(std::max(narrow.capacity(), narrow.size() + 1));
-        for (std::uint8_t k : narrow) all.push_back(table[k]);
-        ids = std::move(all);
+        all.reserve(std::max(narrow.capacity() - 2 * std::size_t(narrow_ids), n + 1));
+        for (std::size_t j = 0; j < n; ++j) all.push_back(id_at(narrow[j]));
+        w().ids = std::move(all);
         release(narrow);
-        release(table);
+        narrow_ids = 0;
     }
     // The packed form, none when the id or the offsets do not fit.
     std::optional<std::uint32_t> pack(const Glyph& g) {
         if (g.gid > 0xFFFF) return std::nullopt;
         if (same(g.dx, 0) && same(g.dy, 0)) return g.gid;
         // The offsets looked for among the latest few; a repeat further back is added again.
+        auto& offsets = w().offsets;
         auto is = [&](std::size_t j) { return same(offsets[j].first, g.dx) && same(offsets[j].second, g.dy); };
         std::size_t k = offsets.size();
         for (std::size_t j = offsets.size(), n = 0; j > 0 && n < 8; --j, ++n)
@@ -698,25 +789,27 @@ private:
     }
     // From bare ids to packed ones (with room for one more).
     void to_items() {
-        if (!items.empty()) return;
+        if (!r().items.empty()) return;
         if (in_narrow()) to_ids();
+        Wide& x = w();
         std::vector<std::uint32_t> all;
-        all.reserve(std::max(ids.get().capacity(), ids.size() + 1));
-        all.assign(ids.begin(), ids.end());
-        items = std::move(all);
-        ids.clear();
+        all.reserve(std::max(x.ids.capacity(), x.ids.size() + 1));
+        all.assign(x.ids.begin(), x.ids.end());
+        x.items = std::move(all);
+        release(x.ids);
     }
     void unpack() {
-        if (!whole.empty()) return;
+        if (!r().whole.empty()) return;
         std::vector<Glyph> all;
-        all.reserve(std::max({items.get().capacity(), ids.get().capacity(), size() + 1}));
+        all.reserve(std::max({r().items.capacity(), r().ids.capacity(), size() + 1}));
         for (std::size_t i = 0; i < size(); ++i) all.push_back(get(i));
-        whole = std::move(all);
+        Wide& x = w();
+        x.whole = std::move(all);
         release(narrow);
-        release(table);
-        ids.clear();
-        items.clear();
-        offsets.clear();
+        narrow_ids = 0;
+        release(x.ids);
+        release(x.items);
+        release(x.offsets);
     }
 };
 

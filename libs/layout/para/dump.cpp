@@ -75,7 +75,7 @@ std::string dump(const ParaLayout& pl, std::string_view text, DumpOptions o) {
                dump_num(l.baseline) + " x " + dump_num(x0) + ".." + dump_num(x1) + " in " + dump_num(l.left) + ".." +
                dump_num(l.right) + " [" + std::to_string(l.start) + "," + std::to_string(l.stop) + ") " +
                std::string(kEnds[static_cast<int>(l.end)]);
-        if (l.hyphen) out += " hyphen " + dump_num(l.hyphen->width);
+        if (l.hyphen()) out += " hyphen " + dump_num(l.hyphen()->width);
         if (l.beside) out += " beside";
         if (l.rtl) out += " rtl";
         for (const auto& [k, lead] : l.extras().leaders)

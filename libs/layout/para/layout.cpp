@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "base/utf8.hpp"
@@ -86,7 +87,56 @@ base::Shared<T> share_recent_record(T value, std::size_t h) {
 
 void mix_record_hash(std::size_t& h, std::size_t v) { h = (h ^ v) * 0x100000001B3u; }
 
+std::uint32_t float_bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+bool same_run(const StyleRun& a, const StyleRun& b) {
+    return a.face.id == b.face.id && a.face.handle == b.face.handle &&
+           std::bit_cast<std::uint64_t>(a.face.upem) == std::bit_cast<std::uint64_t>(b.face.upem) &&
+           float_bits(a.face.weight) == float_bits(b.face.weight) && a.face.italic == b.face.italic &&
+           a.synth_bold == b.synth_bold && a.synth_italic == b.synth_italic &&
+           float_bits(a.size) == float_bits(b.size) && base::Shared<doc::resolve::ResolvedChar>::ptr_eq(a.rc, b.rc) &&
+           float_bits(a.ascent) == float_bits(b.ascent) && float_bits(a.descent) == float_bits(b.descent) &&
+           float_bits(a.shift) == float_bits(b.shift);
+}
+
 }  // namespace
+
+StyleList::StyleList(std::vector<StyleRun> runs) {
+    if (runs.empty()) return;
+    std::size_t h = runs.size();
+    for (const StyleRun& r : runs) {
+        mix_record_hash(h, r.face.id);
+        mix_record_hash(h, float_bits(r.size));
+        mix_record_hash(h, std::size_t(&*r.rc));
+    }
+    // The lists met lately on this thread, in sets chosen by the hash, the most recent first.
+    constexpr std::size_t kSets = 64, kWays = 4;
+    thread_local std::array<std::array<StyleList, kWays>, kSets> recent;
+    auto& set = recent[(h ^ h >> 32) % kSets];
+    auto equal = [&](const StyleList& l) {
+        return l.size() == runs.size() && std::equal(runs.begin(), runs.end(), l.begin(), same_run);
+    };
+    std::size_t at = 0;
+    while (at < kWays && !set[at].empty() && !equal(set[at])) ++at;
+    StyleList found;
+    if (at < kWays && !set[at].empty()) {
+        found = std::move(set[at]);
+    } else {
+        void* room = ::operator new(sizeof(Block) + runs.size() * sizeof(StyleRun));
+        Block* b = ::new (room) Block{{1}, std::uint32_t(runs.size())};
+        std::uninitialized_move(runs.begin(), runs.end(), b->runs());
+        found.b_ = b;
+    }
+    for (std::size_t i = std::min(at, kWays - 1); i > 0; --i) set[i] = std::move(set[i - 1]);
+    set[0] = found;
+    *this = std::move(found);
+}
+
+void StyleList::destroy(Block* b) noexcept {
+    std::destroy_n(b->runs(), b->n);
+    b->~Block();
+    ::operator delete(b);
+}
 
 float line_room(const doc::resolve::ResolvedPara& rp, bool top) {
     if (!rp.borders) return 0;
@@ -324,7 +374,6 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     if (env.label) build_label(b, out, para, *env.label, mark_style);
 
     out.styles = std::move(b.styles);
-    out.styles.shrink_to_fit();
     glyphs = std::move(b.glyphs);
     clusters = std::move(b.clusters);
     if (!b.shown.empty()) out.extras_mut().shown = std::move(b.shown);

@@ -354,7 +354,7 @@ Stop LineBreaker::next_stop(float x) const {
 }
 
 void LineBreaker::place_label() {
-    Label& lb = *pl_.label;
+    Label& lb = pl_.label.mut();
     const float S = left_;
     int align = level_ ? static_cast<int>(level_->align) : 0;
     // The level's alignment: left/start, centre, right/end.
@@ -461,7 +461,7 @@ LineBreaker::Fill LineBreaker::fill(std::size_t s, std::size_t& e, LineEnd& end,
     hyph_allowed_ = true;
     if (hyph_limit_ > 0 && !pl_.lines.empty()) {
         std::uint32_t count = 0;
-        for (auto it = pl_.lines.rbegin(); it != pl_.lines.rend() && it->hyphen; ++it) ++count;
+        for (auto it = pl_.lines.rbegin(); it != pl_.lines.rend() && it->hyphen(); ++it) ++count;
         hyph_allowed_ = count < hyph_limit_;
     }
     const float L = limit_;
@@ -656,7 +656,7 @@ void LineBreaker::align(Line& line, std::vector<float>& xs, std::size_t s, std::
         for (std::size_t i = from; i < xs.size(); ++i) xs[i] += sh;
     };
     auto move_label = [&](float sh) {
-        if (first_line_ && !has_tab && pl_.label) pl_.label->x += sh;
+        if (first_line_ && !has_tab && pl_.label) pl_.label.mut().x += sh;
     };
     for (const auto& [ck, jc] : pl_.extras().displays) {
         if (ck < s || ck >= e) continue;
@@ -800,7 +800,7 @@ void LineBreaker::finish_line(std::size_t s, std::size_t e, LineEnd end) {
     line.stop = e > s ? (e - 1 < n() ? cl(e - 1).end : pl_.text_len) : line.start;
     line.left = left_;
     line.right = limit_;
-    line.hyphen = hyphen;
+    line.set_hyphen(hyphen);
     line.beside = beside_;
     line.rtl = rp_.bidi;
     align(line, xs, s, e, hw);
@@ -887,7 +887,7 @@ void LineBreaker::place_drop_cap() {
 
 std::uint32_t LineBreaker::hyphened_lines(std::span<const Line> lines) const {
     std::uint32_t count = 0;
-    for (auto it = lines.rbegin(); it != lines.rend() && it->hyphen && count < hyph_limit_; ++it) ++count;
+    for (auto it = lines.rbegin(); it != lines.rend() && it->hyphen() && count < hyph_limit_; ++it) ++count;
     return count;
 }
 
@@ -999,7 +999,10 @@ void LineBreaker::run(std::size_t s, const ParaLayout* before, const Reflow* ref
         }
     } while (pl_.lines.size() <= kMaxLines);
     place_drop_cap();
-    if (from_start && rp_.bidi && pl_.label) pl_.label->x = W_ - pl_.label->x - pl_.label->width;
+    if (from_start && rp_.bidi && pl_.label) {
+        Label& lb = pl_.label.mut();
+        lb.x = W_ - lb.x - lb.width;
+    }
     pl_.height = y_;
     pl_.lines.shrink_to_fit();  // the layout is kept: without the room the list grew
 }
@@ -1034,6 +1037,7 @@ void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, c
     pl.lines.clear();
     LineBreaker(pl, env, mark_style, level, unpacked).run();
     if (!unpacked) compact_lines(pl);
+    if (pl.label) pl.label.share();
 }
 
 std::optional<std::size_t> rebreak_lines(ParaLayout& pl, const ParaLayout& before, const ParaEnv& env,
@@ -1053,6 +1057,7 @@ std::optional<std::size_t> rebreak_lines(ParaLayout& pl, const ParaLayout& befor
     // only those broken here are compacted.
     const std::size_t to = std::min(breaker.taken_from(), pl.lines.size());
     for (std::size_t i = from; i < to; ++i) pl.lines[i].xs.compact(pl.clusters, pl.lines[i].c0);
+    if (pl.label) pl.label.share();
     return breaker.unsettled();
 }
 

@@ -75,7 +75,7 @@ bool MarkList::operator==(const MarkList& o) const {
 std::size_t MarkList::heap_bytes() const { return words() * sizeof(std::uint32_t); }
 
 std::size_t ParaLayout::bytes() const {
-    std::size_t n = sizeof(ParaLayout) + list_bytes(styles) + list_bytes(glyphs) + list_bytes(clusters) +
+    std::size_t n = sizeof(ParaLayout) + styles.heap_bytes() + list_bytes(glyphs) + list_bytes(clusters) +
                     list_bytes(lines) + (label ? sizeof(Label) : 0) + issues.heap_bytes();
     if (extras_) {
         const ParaExtras& e = *extras_;
@@ -188,7 +188,7 @@ std::optional<float> ParaLayout::x_of(std::size_t li, std::size_t off) const {
                 break;
             }
         }
-        float g = l.hyphen ? l.hyphen->width : 0;
+        float g = l.hyphen() ? l.hyphen()->width : 0;
         if (!found) {
             const VisCl& v = l.extras().vis.back();
             return (v.level & 1) ? v.x - g : v.x + v.w + g;

@@ -202,7 +202,7 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     if (b.ea_fallback_used || !b.shown.empty()) return std::nullopt;
 
     // Styles: the old ones, and those of the stretch not among them.
-    std::vector<StyleRun> styles = before.styles;
+    std::vector<StyleRun> styles = before.styles.to_vector();
     std::vector<std::uint32_t> map(b.styles.size());
     for (std::size_t i = 0; i < b.styles.size(); ++i) {
         auto it =
@@ -256,7 +256,11 @@ std::optional<ParaLayout> relayout_para(const ParaLayout& before, const doc::par
     // 7. The new layout: old clusters and glyphs around the window's.
     ParaLayout out;
     out.rp = before.rp;
-    out.styles = std::move(styles);
+    // The old list itself when the stretch brought no style of its own.
+    if (styles.size() == before.styles.size())
+        out.styles = before.styles;
+    else
+        out.styles = std::move(styles);
     out.label = before.label;
     out.text_len = text.size();
     if (!b.bidi_levels.empty()) out.extras_mut().bidi_levels = std::move(b.bidi_levels);

@@ -8,6 +8,7 @@
 // Lengths are points (float); offsets are UTF-8 byte offsets into the paragraph text; x grows
 // to the right and y downward, relative to the top-left corner of the width the paragraph was
 // given.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <variant>
@@ -62,6 +64,70 @@ struct StyleRun {
 
 static_assert(sizeof(StyleRun) <= 56, "a style record grew: a long document's paragraphs keep hundreds of thousands");
 
+// A paragraph's text styles, read like a `const std::vector<StyleRun>`. The list is one
+// counted allocation that equal lists share: the paragraphs of a document mostly show the same
+// few styles in the same order, and a list of them is larger than the clusters of a short
+// paragraph. A list made from a vector is shared with an equal one made lately on this thread
+// (equal bit for bit, each style's character properties the very same record). An empty list
+// holds no allocation.
+class StyleList {
+public:
+    using value_type = StyleRun;
+    using const_iterator = const StyleRun*;
+    using iterator = const StyleRun*;
+
+    StyleList() = default;
+    StyleList(std::vector<StyleRun> runs);  // NOLINT: implicit by design
+    StyleList(std::initializer_list<StyleRun> runs) : StyleList(std::vector<StyleRun>(runs)) {}
+    StyleList(const StyleList& o) noexcept : b_(o.b_) {
+        if (b_) b_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    StyleList(StyleList&& o) noexcept : b_(std::exchange(o.b_, nullptr)) {}
+    StyleList& operator=(const StyleList& o) noexcept {
+        StyleList t(o);
+        std::swap(b_, t.b_);
+        return *this;
+    }
+    StyleList& operator=(StyleList&& o) noexcept {
+        std::swap(b_, o.b_);
+        return *this;
+    }
+    ~StyleList() {
+        if (b_ && b_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(b_);
+    }
+
+    std::size_t size() const { return b_ ? b_->n : 0; }
+    bool empty() const { return !b_; }
+    const StyleRun* data() const { return b_ ? b_->runs() : nullptr; }
+    const StyleRun* begin() const { return data(); }
+    const StyleRun* end() const { return data() + size(); }
+    const StyleRun& operator[](std::size_t i) const { return b_->runs()[i]; }
+    const StyleRun& at(std::size_t i) const {
+        if (i >= size()) throw std::out_of_range("StyleList::at");
+        return b_->runs()[i];
+    }
+    const StyleRun& front() const { return b_->runs()[0]; }
+    const StyleRun& back() const { return b_->runs()[b_->n - 1]; }
+    // A copy to change.
+    std::vector<StyleRun> to_vector() const { return {begin(), end()}; }
+    // The bytes of its allocation (shared or not).
+    std::size_t heap_bytes() const { return b_ ? sizeof(Block) + b_->n * sizeof(StyleRun) : 0; }
+    // Whether both hold the very same list.
+    static bool same_list(const StyleList& a, const StyleList& b) { return a.b_ == b.b_; }
+
+private:
+    struct Block {
+        std::atomic<std::uint32_t> refs;
+        std::uint32_t n;
+        StyleRun* runs() { return reinterpret_cast<StyleRun*>(this + 1); }
+        const StyleRun* runs() const { return reinterpret_cast<const StyleRun*>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(StyleRun) == 0);
+    static void destroy(Block* b) noexcept;
+
+    Block* b_ = nullptr;
+};
+
 enum class LineEnd : std::uint8_t { Wrap, LineBreak, PageBreak, ColumnBreak, Para };
 
 struct VisCl {
@@ -107,10 +173,11 @@ private:
     std::uint32_t n_ = 0;
 };
 
-// The lists few lines have, held in one allocation made when the first of them is set.
+// What few lines have, held in one allocation made when the first of them is set.
 struct LineExtras {
     std::vector<std::pair<std::size_t, doc::props::TabLeader>> leaders;  // (cluster, leader)
     std::vector<VisCl> vis;                                              // bidirectional lines only
+    std::optional<Hyphen> hyphen;                                        // a line ending in a hyphenated word
 
     bool operator==(const LineExtras&) const = default;
 };
@@ -128,19 +195,23 @@ struct Line {
     std::uint32_t c1 = 0;
     std::uint32_t start = 0;
     std::uint32_t stop = 0;
-    // The members below reuse each other's tail padding: a line is 96 bytes instead of 120.
+    // The members below reuse each other's tail padding: a line is 72 bytes instead of 120.
     [[no_unique_address]] LineXs xs;
     LineEnd end = LineEnd::Para;
     bool beside = false;
     bool rtl = false;
-    std::optional<Hyphen> hyphen;
 
-    // The tab leaders and the visual order: empty ones when the line has neither.
+    // The hyphen shown at the end of the line, if any.
+    const std::optional<Hyphen>& hyphen() const { return extras().hyphen; }
+    void set_hyphen(const std::optional<Hyphen>& h) {
+        if (h || extras_) extras_mut().hyphen = h;
+    }
+    // The tab leaders, the visual order and the hyphen: none when the line has none of them.
     const LineExtras& extras() const { return extras_ ? *extras_ : kNoExtras; }
     // The lists for writing, made when there are none.
     LineExtras& extras_mut() { return extras_.get_or_insert(); }
-    // Whether the lists take an allocation of their own: only a line with a leader or a visual
-    // order has one.
+    // Whether they take an allocation of their own: only a line with a leader, a visual order or
+    // a hyphen has one.
     bool has_extras() const { return bool(extras_); }
     // The bytes of the lists' allocations.
     std::size_t extras_bytes() const;
@@ -154,7 +225,7 @@ private:
     doc::Box<LineExtras> extras_;
 };
 
-static_assert(sizeof(Line) <= 88, "a line record grew: the layout of long documents keeps tens of thousands");
+static_assert(sizeof(Line) <= 72, "a line record grew: the layout of long documents keeps tens of thousands");
 
 struct LabelRun {
     std::uint32_t style = 0;
@@ -170,6 +241,52 @@ struct Label {
     std::vector<LabelRun> runs;
     float x = 0;
     float width = 0;
+};
+
+// A paragraph's list label, shared by the paragraphs laid out lately on this thread whose labels
+// came out the same to the bit (the items of a list mostly show one bullet at one place). It is
+// read through `*` and `->`; `mut` gives it for writing, copied first when it is shared. Empty,
+// it holds no allocation.
+class LabelRef {
+public:
+    LabelRef() = default;
+    LabelRef(std::nullptr_t) {}                             // NOLINT: implicit by design
+    LabelRef(Label l) : h_(new Held{{1}, std::move(l)}) {}  // NOLINT: implicit by design
+    LabelRef(const LabelRef& o) noexcept : h_(o.h_) {
+        if (h_) h_->refs.fetch_add(1, std::memory_order_relaxed);
+    }
+    LabelRef(LabelRef&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    LabelRef& operator=(const LabelRef& o) noexcept {
+        LabelRef t(o);
+        std::swap(h_, t.h_);
+        return *this;
+    }
+    LabelRef& operator=(LabelRef&& o) noexcept {
+        std::swap(h_, o.h_);
+        return *this;
+    }
+    ~LabelRef() {
+        if (h_ && h_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete h_;
+    }
+
+    explicit operator bool() const { return h_ != nullptr; }
+    bool has_value() const { return h_ != nullptr; }
+    const Label& operator*() const { return h_->label; }
+    const Label* operator->() const { return &h_->label; }
+    const Label* get() const { return h_ ? &h_->label : nullptr; }
+    Label& mut() {
+        if (h_->refs.load(std::memory_order_acquire) != 1) *this = LabelRef(Label(h_->label));
+        return h_->label;
+    }
+    // Takes an equal label made lately on this thread in place of this one.
+    void share();
+
+private:
+    struct Held {
+        std::atomic<std::uint32_t> refs;
+        Label label;
+    };
+    Held* h_ = nullptr;
 };
 
 struct RubyLayout {
@@ -333,16 +450,18 @@ struct ParaExtras {
 // few paragraphs have are boxed, so that they cost a pointer where they are absent.
 struct ParaLayout {
     base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
-    std::vector<StyleRun> styles;
-    GlyphList glyphs;
-    ClusterList clusters;
-    std::vector<Line> lines;
-    doc::Box<Label> label;
+    StyleList styles;
+    // The small members sit in the tail padding of the lists before them: a layout is 152 bytes
+    // instead of 168.
+    [[no_unique_address]] GlyphList glyphs;
     float height = 0;
+    [[no_unique_address]] ClusterList clusters;
+    bool has_page_fields = false;
     float drop_cap_w = 0;
+    std::vector<Line> lines;
+    LabelRef label;
     std::size_t text_len = 0;
     MarkList issues;  // the proofing marks: a long document of unknown words has them in most paragraphs
-    bool has_page_fields = false;
 
     // The rarely used lists: empty ones when the paragraph has none of them.
     const ParaExtras& extras() const { return extras_ ? *extras_ : kNoExtras; }
@@ -372,6 +491,8 @@ private:
     inline static constinit const ParaExtras kNoExtras{};  // made at compile time: read without a guard
     doc::Box<ParaExtras> extras_;
 };
+
+static_assert(sizeof(ParaLayout) <= 152, "a paragraph layout grew: a long document keeps one a paragraph");
 
 // An area of the paragraph's coordinate space that its lines must avoid.
 struct Exclusion {

@@ -954,7 +954,7 @@ std::pair<float, float> paragraph_measure(const doc::Document& d, const doc::par
                 if (inked) hi = std::max(hi, b);
             }
         }
-        if (hi > lo) widest_line = std::max(widest_line, hi - lo + (l.hyphen ? l.hyphen->width : 0.0f));
+        if (hi > lo) widest_line = std::max(widest_line, hi - lo + (l.hyphen() ? l.hyphen()->width : 0.0f));
     }
     if (!std::isfinite(widest_run)) widest_run = 0;
     widest_line = std::max(std::isfinite(widest_line) ? widest_line : 0.0f, widest_run);

@@ -1121,7 +1121,7 @@ TEST_F(DisplayLines, AHyphenatedLineEndsInAHyphen) {
     d.body = {doc::Block(p)};
     auto pl = para::layout_para(p, env_of(d, 60));
     ASSERT_GE(pl.lines.size(), 2u);
-    ASSERT_TRUE(pl.lines[0].hyphen);
+    ASSERT_TRUE(pl.lines[0].hyphen());
     DrawList out;
     lines(d, doc::StoryRef::Body(), doc::Path({0}), pl, 0, 10, 20, 1, pl.lines.size(), opt, out);
     std::vector<const Glyphs*> hyphens, text;

@@ -268,6 +268,56 @@ TEST(LayoutPara, OnlyParagraphsWithRareListsHoldThem) {
     EXPECT_TRUE(layout_para(drop, env_of(d, 200)).has_extras());
 }
 
+TEST(LayoutPara, ParagraphsInEqualStylesShareOneListOfThem) {
+    doc::Document d;
+    const auto plain = layout_para(para10("plain words and more words"), env_of(d, 100));
+    const auto other = layout_para(para10("other text, shorter"), env_of(d, 60));
+    ASSERT_FALSE(plain.styles.empty());
+    EXPECT_TRUE(para::StyleList::same_list(plain.styles, other.styles));
+    // A bold run, or another size, makes a list of its own; the plain one reads as it did.
+    auto bold = para10("plain words");
+    doc::props::CharProps b = test::size10();
+    b.bold = true;
+    ASSERT_TRUE(bold.insert_text(5, " bold", b));
+    const auto with_bold = layout_para(bold, env_of(d, 100));
+    EXPECT_FALSE(para::StyleList::same_list(plain.styles, with_bold.styles));
+    EXPECT_EQ(with_bold.styles.size(), plain.styles.size() + 1);
+    auto big = doc::para::Paragraph::with_text("plain words", doc::props::CharProps{});
+    const auto larger = layout_para(big, env_of(d, 100));
+    EXPECT_FALSE(para::StyleList::same_list(plain.styles, larger.styles));
+    for (const auto& s : plain.styles) EXPECT_EQ(s.size, 10);
+    // Lists made alike share; an empty one holds nothing.
+    const para::StyleList again = plain.styles.to_vector();
+    EXPECT_TRUE(para::StyleList::same_list(again, plain.styles));
+    EXPECT_EQ(para::StyleList().heap_bytes(), 0u);
+    EXPECT_EQ(para::StyleList(std::vector<para::StyleRun>{}).size(), 0u);
+}
+
+TEST(LayoutPara, ListItemsWithEqualLabelsShareOne) {
+    doc::Document d;
+    static LabelIn bullet{"\xE2\x80\xA2", level36()};
+    static LabelIn second{"2.", level36()};
+    ParaEnv env = env_of(d, 200);
+    env.label = &bullet;
+    const auto a = layout_para(para10("first item"), env);
+    const auto b = layout_para(para10("another item of the list"), env);
+    ASSERT_TRUE(a.label);
+    EXPECT_EQ(a.label.get(), b.label.get());
+    env.label = &second;
+    const auto c = layout_para(para10("first item"), env);
+    ASSERT_TRUE(c.label);
+    EXPECT_NE(a.label.get(), c.label.get());
+    EXPECT_EQ(c.label->text, "2.");
+    // Writing to a shared label changes a copy; the others keep theirs.
+    para::ParaLayout moved = b;
+    const float x = a.label->x;
+    moved.label.mut().x = x + 10;
+    EXPECT_EQ(a.label->x, x);
+    EXPECT_EQ(b.label->x, x);
+    EXPECT_EQ(moved.label->x, x + 10);
+    EXPECT_EQ(moved.label->text, a.label->text);
+}
+
 TEST(LayoutPara, HiddenTextIsLeftOutAsMarkers) {
     doc::Document d;
     auto p = para10("ab");

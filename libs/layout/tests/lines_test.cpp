@@ -272,7 +272,7 @@ TEST_F(Lines, HyphenationZonePrefersAPlainBreak) {
         auto pl = lay(para10("aa bbbbb\xC2\xAD"
                              "cccccc"),
                       45);
-        EXPECT_EQ(pl.lines[0].hyphen.has_value(), c.hyphen) << c.zone;
+        EXPECT_EQ(pl.lines[0].hyphen().has_value(), c.hyphen) << c.zone;
     }
 }
 
@@ -339,12 +339,12 @@ TEST_F(Lines, AutomaticHyphenationBreaksLongWords) {
     d.settings.autoHyphenation = true;
     auto pl = lay(p, 60);
     ASSERT_GE(pl.lines.size(), 2u);
-    EXPECT_TRUE(pl.lines[0].hyphen);
+    EXPECT_TRUE(pl.lines[0].hyphen());
     EXPECT_EQ(pl.lines[0].stop, 10u) << "after see hyphen";
     d.settings.autoHyphenation = false;
     pl = lay(p, 60);
     ASSERT_GE(pl.lines.size(), 2u);
-    EXPECT_FALSE(pl.lines[0].hyphen);
+    EXPECT_FALSE(pl.lines[0].hyphen());
     EXPECT_EQ(pl.lines[0].stop, 4u);
 }
 
@@ -410,8 +410,8 @@ TEST_F(Lines, ConsecutiveHyphenLimit) {
                          "eeee"),
                   32);
     ASSERT_GE(pl.lines.size(), 3u);
-    EXPECT_TRUE(pl.lines[0].hyphen);
-    EXPECT_TRUE(pl.lines[1].hyphen);
+    EXPECT_TRUE(pl.lines[0].hyphen());
+    EXPECT_TRUE(pl.lines[1].hyphen());
     // The third line has no hyphenation candidate: it breaks where it stops fitting.
     EXPECT_NE(pl.lines[2].stop, 18u);
 }

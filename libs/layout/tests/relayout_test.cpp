@@ -43,9 +43,9 @@ bool same_style(const ParaLayout& a, std::uint32_t i, const ParaLayout& b, std::
 
 // Style indices may differ between the layouts: hyphens compare by their style's value.
 bool same_hyphen(const ParaLayout& a, const Line& x, const ParaLayout& b, const Line& y) {
-    if (x.hyphen.has_value() != y.hyphen.has_value()) return false;
-    return !x.hyphen || (x.hyphen->gid == y.hyphen->gid && x.hyphen->width == y.hyphen->width &&
-                         same_style(a, x.hyphen->style, b, y.hyphen->style));
+    if (x.hyphen().has_value() != y.hyphen().has_value()) return false;
+    return !x.hyphen() || (x.hyphen()->gid == y.hyphen()->gid && x.hyphen()->width == y.hyphen()->width &&
+                           same_style(a, x.hyphen()->style, b, y.hyphen()->style));
 }
 
 // Every difference that shows, as text; empty when the layouts agree.
@@ -378,7 +378,7 @@ TEST(Relayout, RandomEditsStayEqualToWholeLayouts) {
         EXPECT_GT(incremental, 100u);
         if (round >= 4) {
             EXPECT_TRUE(
-                std::any_of(pl.lines.begin(), pl.lines.end(), [](const Line& l) { return l.hyphen.has_value(); }));
+                std::any_of(pl.lines.begin(), pl.lines.end(), [](const Line& l) { return l.hyphen().has_value(); }));
         }
     }
 }

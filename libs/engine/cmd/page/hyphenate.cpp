@@ -87,7 +87,7 @@ private:
         const Line& before = pl.lines[i - 1];
         // Only a line that wrapped could have taken part of the next word; one that ends with a
         // hyphen already took it, one that ends with a break never could.
-        if (before.hyphen || before.end != layout::para::LineEnd::Wrap) return;
+        if (before.hyphen() || before.end != layout::para::LineEnd::Wrap) return;
         const Line& here = pl.lines[i];
         const doc::Pos at{doc::StoryRef::Body(), path, here.start};
         if (at < from_ || (best && !(at < best->pos))) return;
