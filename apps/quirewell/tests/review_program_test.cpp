@@ -174,18 +174,16 @@ TEST(ReviewProgram, OpeningTheFileAndTheWordCountAgree) {
     ASSERT_TRUE(p.ready()) << p.opened().dump();
     Shots shots("review-words");
     const Json opened = p.opened()["result"];
-    const auto words = opened["words"].get<long long>();
+    const auto body = opened["words"].get<long long>();
     Json count = run(p, "review.zuvaCount")["result"];
-    EXPECT_EQ(count["words"], words);
+    const auto all = count["words"].get<long long>();
     EXPECT_EQ(count["includeTextBoxes"], true);
-    const Json with_notes = run(p, "file.info")["result"]["words"];
+    EXPECT_GT(all, body) << "the count takes the notes and text boxes, opening the body alone";
     ASSERT_TRUE(shots.take(p, "with-notes"));
 
     count = run(p, "review.zuvaCount", {{"includeTextBoxes", false}})["result"];
-    const auto body = count["words"].get<long long>();
-    EXPECT_LT(body, words);
-    EXPECT_EQ(run(p, "file.info")["result"]["words"], body);
-    EXPECT_EQ(with_notes, body) << "the information's count does not take the notes";
+    EXPECT_EQ(count["words"], body);
+    EXPECT_EQ(run(p, "file.info")["result"]["words"], body) << "the information's count does not take the notes";
     frames(p);
     ASSERT_TRUE(shots.take(p, "body-only"));
 }

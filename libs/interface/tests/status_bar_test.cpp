@@ -94,10 +94,10 @@ TEST(StatusBar, ANewTextShowsItsTotalAtOnce) {
     EXPECT_EQ(chrome::words_text(s, cache), "2 words");
 }
 
-// The status bar shows the count that opening the file and the word count report, with the notes
-// and text boxes or without them: bug65649 has footnotes, which the include choice adds. The
-// file's information gives the body's words either way.
-TEST(StatusBar, TheWordTotalIsTheOneOpeningTheFileReports) {
+// The status bar shows the total that opening the file counted, which the word count reports,
+// with the notes and text boxes or without them: bug65649 has footnotes, which the include choice
+// adds. Opening's reply and the file's information give the body's words either way.
+TEST(StatusBar, TheWordTotalIsTheOneOpeningTheFileCounted) {
     i18n::set_current(i18n::english());
     const std::string path = std::string(testing::testdata_dir()) + "/docx/bug65649.docx";
     std::optional<uint64_t> counts[2];
@@ -107,7 +107,9 @@ TEST(StatusBar, TheWordTotalIsTheOneOpeningTheFileReports) {
         s.prefs.countNotes = include;
         auto opened = s.run("file.open", nlohmann::json{{"path", path}});
         ASSERT_TRUE(opened) << opened.error().message();
-        const uint64_t words = (*opened)["words"].get<uint64_t>();
+        EXPECT_EQ((*opened)["words"], s.doc.story_zuva_count(doc::StoryRef::Body())) << "the reply counts the body";
+        ASSERT_TRUE(s.word_total);
+        const uint64_t words = s.word_total->words;
         chrome::WordCountCache cache;
         EXPECT_EQ(chrome::words_text(s, cache), std::to_string(words) + " words");
         auto info = s.run("file.info", nlohmann::json::object());
@@ -145,7 +147,7 @@ TEST(StatusBar, TheTotalOpeningCountedIsShownWithoutCountingAgain) {
             threads.push_back(std::this_thread::get_id());
             return d.zuva_count(notes);
         });
-        const uint64_t words = (*opened)["words"].get<uint64_t>();
+        const uint64_t words = s.word_total->words;
         EXPECT_EQ(chrome::words_text(s, cache), std::to_string(words) + " words");
         EXPECT_EQ(chrome::words_text(s, cache), std::to_string(words) + " words");
         {
