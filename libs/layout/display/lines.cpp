@@ -370,6 +370,9 @@ void text_runs(const Ctx& c, const PLine& ln, float baseline) {
         Glyphs g = run_glyphs(c, s, look);
         g.glyphs.reserve(k - a);
         g.ranges.reserve(k - a);
+        // The run's text as the paragraph holds it: what it shows, but for a few mapped clusters.
+        if (const std::uint32_t t0 = line_cluster(c, a).start, t1 = line_cluster(c, k - 1).end; t1 > t0)
+            g.text.reserve(std::min<std::size_t>(t1 - t0, std::size_t{1} << 20));
         std::vector<Glyphs> extra;  // glyphs of atomic clusters set in other faces
         const std::uint32_t hash_glyph = look.hash && g.face ? g.face->glyph_for(U'#') : 0;
         for (std::size_t j = a; j < k; ++j) {
@@ -944,7 +947,6 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
     const std::vector<std::pair<std::size_t, std::size_t>> commented = comment_ranges(c);
     for (std::size_t li = l0; li < l1; ++li) {
         const PLine& ln = pl.lines[li];
-        c.xs = ln.xs.all(pl.clusters, ln.c0);
         c.c0 = ln.c0;
         c.vis = ln.extras().vis.empty() ? nullptr : &ln.extras().vis;
         const std::size_t end = std::min<std::size_t>(ln.c1, pl.clusters.size());
@@ -953,6 +955,8 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
         // Each read straight into its place: a record read beside and copied waits for its stores.
         for (std::size_t k = ln.c0; k < end; ++k)
             ::new (static_cast<void*>(c.cls.data() + (k - ln.c0))) Cluster(read[k]);
+        // The edges from the clusters just read, into the room of the last line's.
+        if (!ln.xs.all_into(c.cls, c.xs)) c.xs = ln.xs.all(pl.clusters, ln.c0);
         const float top = finite_or_zero(c.py + (ln.top - top0));
         const float baseline = finite_or_zero(top + (ln.baseline - ln.top));
         comment_shading(c, commented, li, ln, top);
