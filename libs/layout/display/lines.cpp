@@ -926,6 +926,10 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
     if (l0 >= pl.lines.size()) return;
     l1 = std::min(std::max(l1, l0), pl.lines.size());
     const doc::para::Paragraph* p = document.para(story, path);
+    // The room of the line lists that the last call on this thread left (a call for a text box
+    // inside finds them taken and makes its own).
+    thread_local std::vector<float> kept_xs;
+    thread_local std::vector<Cluster> kept_cls;
     Ctx c{document,
           p,
           pl,
@@ -937,8 +941,8 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
           options.markup && options.markup_options.insertionsDeletions,
           under,
           with_objects,
-          {},
-          {},
+          std::move(kept_xs),
+          std::move(kept_cls),
           0,
           nullptr,
           std::any_of(pl.styles.begin(), pl.styles.end(),
@@ -971,6 +975,10 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
         rubies(c, ln, baseline);
         marks(c, story, path, ln, baseline);
     }
+    // The room of a very long line is not kept.
+    constexpr std::size_t kKept = std::size_t{1} << 12;
+    if (c.cls.capacity() <= kKept) kept_cls = std::move(c.cls);
+    if (c.xs.capacity() <= kKept) kept_xs = std::move(c.xs);
 }
 
 }  // namespace quirewell::layout::display
