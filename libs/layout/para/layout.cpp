@@ -187,7 +187,8 @@ ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     break_lines(shaped.layout, env, shaped.mark_style, env.label ? &env.label->level : nullptr, &unpacked);
     shaped.layout.glyphs.assign(glyphs);
     shaped.layout.clusters.assign(clusters);
-    compact_lines(shaped.layout);
+    // Packing keeps every advance as it was: the edges are checked against the clusters unpacked.
+    compact_lines(shaped.layout, clusters);
     // The room of a long paragraph is not kept.
     constexpr std::size_t kKept = std::size_t{1} << 14;
     if (clusters.capacity() <= kKept) kept_clusters = std::move(clusters);

@@ -138,6 +138,17 @@ bool LineXs::all_into(std::span<const Cluster> cls, std::vector<float>& out) con
     return true;
 }
 
+void LineXs::compact(std::span<const Cluster> clusters, std::size_t c0) {
+    if (whole_.empty() || c0 + (n_ - 2) > clusters.size()) return;
+    const std::vector<float>& xs = whole_.get();
+    float x = xs[0];
+    for (std::size_t k = 1; k + 1 < n_; ++k) {
+        x = x + clusters[c0 + k - 1].adv;
+        if (std::bit_cast<std::uint32_t>(x) != std::bit_cast<std::uint32_t>(xs[k])) return;
+    }
+    whole_.clear();
+}
+
 void LineXs::compact(const ClusterList& clusters, std::size_t c0) {
     // Only lines of more than two edges keep them.
     if (whole_.empty() || c0 + (n_ - 2) > clusters.size()) return;

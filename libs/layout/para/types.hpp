@@ -101,6 +101,8 @@ public:
     bool all_into(std::span<const Cluster> cls, std::vector<float>& out) const;
     // Lets the inner edges go when the clusters give each of them.
     void compact(const ClusterList& clusters, std::size_t c0);
+    // The same against the paragraph's clusters as a list of their own, before they were packed.
+    void compact(std::span<const Cluster> clusters, std::size_t c0);
     // The bytes of its own allocation.
     std::size_t heap_bytes() const { return whole_.empty() ? 0 : sizeof(std::vector<float>) + whole_.size() * 4; }
 
