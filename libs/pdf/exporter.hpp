@@ -159,9 +159,11 @@ struct Exporter {
     struct ReadyRun {
         Run run;
         float baseline = 0;
-        std::string text;
+        std::string own_text;   // the text made from the glyphs, when the run's was not usable
+        bool run_text = false;  // the records' ranges are in the run's own text
         std::vector<writer::Glyph> records;
         float x = 0, y = 0;
+        std::string_view text() const { return run_text ? run.text : std::string_view(own_text); }
     };
     // None for a run that draws nothing. `slim` lets go of the run's placed glyphs and clusters
     // once the records are made: a run made ahead with its page keeps its glyphs command, which

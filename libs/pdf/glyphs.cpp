@@ -23,10 +23,16 @@ std::optional<Exporter::ReadyRun> Exporter::ready(Run run, bool slim) const {
     ReadyRun r;
     r.baseline = dominant_baseline(run.glyphs);
     const GlyphChars& chars = this->chars(face);
-    // A run made ahead lets its clusters go: they are the ranges when usable.
-    Mapped mapped = slim ? map_text(run.glyphs, run.text, std::move(run.clusters), chars)
-                         : map_text(run.glyphs, run.text, run.clusters, chars);
-    Ordered ordered = draw_order(run.glyphs, mapped.text, std::move(mapped.ranges), chars);
+    // Usable clusters are the ranges, in the run's text (held by the command the run was made of,
+    // as long as the run): a run made ahead lets them go.
+    Mapped mapped;
+    r.run_text = usable_clusters(run.glyphs, run.text, run.clusters);
+    if (r.run_text)
+        mapped.ranges = slim ? std::move(run.clusters) : run.clusters;
+    else
+        mapped = map_text(run.glyphs, run.text, run.clusters, chars);
+    Ordered ordered =
+        draw_order(run.glyphs, r.run_text ? run.text : std::string_view(mapped.text), std::move(mapped.ranges), chars);
     float last = 0;
     if (!ordered.order.empty())
         last = float(face.advance(run.glyphs[ordered.order.back()].id) / std::max(face.units_per_em, 1.0));
@@ -35,7 +41,7 @@ std::optional<Exporter::ReadyRun> Exporter::ready(Run run, bool slim) const {
         const PlacedGlyph& first = run.glyphs[ordered.order.front()];
         r.x = first.x, r.y = first.y;
     }
-    r.text = std::move(mapped.text);
+    r.own_text = std::move(mapped.text);
     r.run = std::move(run);
     if (slim) {
         std::vector<PlacedGlyph>().swap(r.run.glyphs);
@@ -69,7 +75,7 @@ void Exporter::glyphs(writer::Surface& s, const ReadyRun& ready, const layout::d
         s.set_stroke(std::nullopt);
 
     if (pdf_font) {
-        if (!ready.records.empty()) s.draw_glyphs(ready.x, ready.y, ready.records, pdf_font, ready.text, run.size);
+        if (!ready.records.empty()) s.draw_glyphs(ready.x, ready.y, ready.records, pdf_font, ready.text(), run.size);
     } else if (!run.glyphs.empty() || !command) {
         if (auto path = glyph_outlines(face, run.glyphs, run.size)) s.draw_path(*path);
     } else if (auto path = glyph_outlines(face, run_of(*command).glyphs, run.size)) {

@@ -53,9 +53,6 @@ bool right_to_left(std::string_view text) {
 
 }  // namespace
 
-namespace {
-
-// Whether the run's clusters are one valid range of its text per glyph.
 bool usable_clusters(const std::vector<PlacedGlyph>& glyphs, std::string_view text,
                      const std::vector<ByteRange>& clusters) {
     bool usable = clusters.size() == glyphs.size();
@@ -63,6 +60,8 @@ bool usable_clusters(const std::vector<PlacedGlyph>& glyphs, std::string_view te
         usable = clusters[i].first < clusters[i].second && valid_range(text, clusters[i]);
     return usable;
 }
+
+namespace {
 
 // The ranges aligned to the text, or a text made from the glyphs.
 Mapped ranges_anew(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const GlyphChars& chars);

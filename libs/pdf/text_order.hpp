@@ -55,6 +55,9 @@ struct Mapped {
     std::vector<ByteRange> ranges;  // one per glyph
 };
 
+// Whether the run's clusters are one valid range of its text per glyph (map_text takes them then).
+bool usable_clusters(const std::vector<PlacedGlyph>& glyphs, std::string_view text,
+                     const std::vector<ByteRange>& clusters);
 // The text range behind each glyph: the run's clusters when they are one valid range per glyph,
 // otherwise ranges aligned to the text (or a text made from the glyphs when the run has none).
 Mapped map_text(const std::vector<PlacedGlyph>& glyphs, std::string_view text, const std::vector<ByteRange>& clusters,

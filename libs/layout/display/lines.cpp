@@ -370,6 +370,9 @@ void text_runs(const Ctx& c, const PLine& ln, float baseline) {
         Glyphs g = run_glyphs(c, s, look);
         g.glyphs.reserve(k - a);
         g.ranges.reserve(k - a);
+        // The run's text as the paragraph holds it: what it shows, but for a few mapped clusters.
+        if (const std::uint32_t t0 = line_cluster(c, a).start, t1 = line_cluster(c, k - 1).end; t1 > t0)
+            g.text.reserve(std::min<std::size_t>(t1 - t0, std::size_t{1} << 20));
         std::vector<Glyphs> extra;  // glyphs of atomic clusters set in other faces
         const std::uint32_t hash_glyph = look.hash && g.face ? g.face->glyph_for(U'#') : 0;
         for (std::size_t j = a; j < k; ++j) {
@@ -923,6 +926,10 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
     if (l0 >= pl.lines.size()) return;
     l1 = std::min(std::max(l1, l0), pl.lines.size());
     const doc::para::Paragraph* p = document.para(story, path);
+    // The room of the line lists that the last call on this thread left (a call for a text box
+    // inside finds them taken and makes its own).
+    thread_local std::vector<float> kept_xs;
+    thread_local std::vector<Cluster> kept_cls;
     Ctx c{document,
           p,
           pl,
@@ -934,8 +941,8 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
           options.markup && options.markup_options.insertionsDeletions,
           under,
           with_objects,
-          {},
-          {},
+          std::move(kept_xs),
+          std::move(kept_cls),
           0,
           nullptr,
           std::any_of(pl.styles.begin(), pl.styles.end(),
@@ -944,7 +951,6 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
     const std::vector<std::pair<std::size_t, std::size_t>> commented = comment_ranges(c);
     for (std::size_t li = l0; li < l1; ++li) {
         const PLine& ln = pl.lines[li];
-        c.xs = ln.xs.all(pl.clusters, ln.c0);
         c.c0 = ln.c0;
         c.vis = ln.extras().vis.empty() ? nullptr : &ln.extras().vis;
         const std::size_t end = std::min<std::size_t>(ln.c1, pl.clusters.size());
@@ -953,6 +959,8 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
         // Each read straight into its place: a record read beside and copied waits for its stores.
         for (std::size_t k = ln.c0; k < end; ++k)
             ::new (static_cast<void*>(c.cls.data() + (k - ln.c0))) Cluster(read[k]);
+        // The edges from the clusters just read, into the room of the last line's.
+        if (!ln.xs.all_into(c.cls, c.xs)) c.xs = ln.xs.all(pl.clusters, ln.c0);
         const float top = finite_or_zero(c.py + (ln.top - top0));
         const float baseline = finite_or_zero(top + (ln.baseline - ln.top));
         comment_shading(c, commented, li, ln, top);
@@ -967,6 +975,10 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
         rubies(c, ln, baseline);
         marks(c, story, path, ln, baseline);
     }
+    // The room of a very long line is not kept.
+    constexpr std::size_t kKept = std::size_t{1} << 12;
+    if (c.cls.capacity() <= kKept) kept_cls = std::move(c.cls);
+    if (c.xs.capacity() <= kKept) kept_xs = std::move(c.xs);
 }
 
 }  // namespace quirewell::layout::display

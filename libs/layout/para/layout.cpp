@@ -226,15 +226,23 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
 
 ParaLayout layout_para(const doc::para::Paragraph& para, const ParaEnv& env) {
     // The lines are broken over the clusters as shaping made them; packed afterwards, each
-    // cluster is packed once.
-    std::vector<Cluster> clusters;
-    std::vector<Glyph> glyphs;
+    // cluster is packed once. Shaping makes them in the room the last paragraph on this thread
+    // left (a paragraph laid out inside finds it taken and makes its own).
+    thread_local std::vector<Cluster> kept_clusters;
+    thread_local std::vector<Glyph> kept_glyphs;
+    std::vector<Cluster> clusters = std::move(kept_clusters);
+    std::vector<Glyph> glyphs = std::move(kept_glyphs);
     Shaped shaped = shape_unpacked(para, env, clusters, glyphs);
     const Unpacked unpacked{clusters, glyphs};
     break_lines(shaped.layout, env, shaped.mark_style, env.label ? &env.label->level : nullptr, &unpacked);
     shaped.layout.glyphs.assign(glyphs);
     shaped.layout.clusters.assign(clusters);
-    compact_lines(shaped.layout);
+    // Packing keeps every advance as it was: the edges are checked against the clusters unpacked.
+    compact_lines(shaped.layout, clusters);
+    // The room of a long paragraph is not kept.
+    constexpr std::size_t kKept = std::size_t{1} << 14;
+    if (clusters.capacity() <= kKept) kept_clusters = std::move(clusters);
+    if (glyphs.capacity() <= kKept) kept_glyphs = std::move(glyphs);
     return std::move(shaped.layout);
 }
 
@@ -278,6 +286,11 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
 
     // 2-3. Levels, builder, mark style.
     Builder b(env);
+    // Made in the room the caller's lists have.
+    b.clusters.swap(clusters);
+    b.glyphs.swap(glyphs);
+    b.clusters.clear();
+    b.glyphs.clear();
     {
         // Most characters make one cluster of one glyph.
         auto chars = static_cast<std::size_t>(std::count_if(

@@ -1032,6 +1032,10 @@ void compact_lines(ParaLayout& pl) {
     for (Line& l : pl.lines) l.xs.compact(pl.clusters, l.c0);
 }
 
+void compact_lines(ParaLayout& pl, std::span<const Cluster> clusters) {
+    for (Line& l : pl.lines) l.xs.compact(clusters, l.c0);
+}
+
 void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, const doc::numbering::Level* level,
                  const Unpacked* unpacked) {
     pl.lines.clear();

@@ -27,6 +27,8 @@ void break_lines(ParaLayout& pl, const ParaEnv& env, std::uint32_t mark_style, c
 // Lets each line keep only its first and last cluster edges where the clusters give the others;
 // for lines broken over unpacked clusters, once they are the layout's.
 void compact_lines(ParaLayout& pl);
+// The same, the clusters read from the list they were packed from (`clusters`, the same values).
+void compact_lines(ParaLayout& pl, std::span<const Cluster> clusters);
 
 // Where an edit changed the clusters of a paragraph: the lines before `from_line` stand as they
 // were (their clusters are the same), the old clusters from `old_after` on are the new ones from

@@ -122,6 +122,33 @@ std::vector<float> LineXs::all(const ClusterList& clusters, std::size_t c0) cons
     return out;
 }
 
+bool LineXs::all_into(std::span<const Cluster> cls, std::vector<float>& out) const {
+    if (!whole_.empty()) {
+        const std::vector<float>& xs = whole_.get();
+        out.assign(xs.begin(), xs.end());
+        return true;
+    }
+    if (n_ > 2 && n_ - 2 > cls.size()) return false;
+    out.clear();
+    if (n_ == 0) return true;
+    float x = first_;
+    out.push_back(x);
+    for (std::size_t k = 1; k + 1 < n_; ++k) out.push_back(x = x + cls[k - 1].adv);
+    if (n_ > 1) out.push_back(last_);
+    return true;
+}
+
+void LineXs::compact(std::span<const Cluster> clusters, std::size_t c0) {
+    if (whole_.empty() || c0 + (n_ - 2) > clusters.size()) return;
+    const std::vector<float>& xs = whole_.get();
+    float x = xs[0];
+    for (std::size_t k = 1; k + 1 < n_; ++k) {
+        x = x + clusters[c0 + k - 1].adv;
+        if (std::bit_cast<std::uint32_t>(x) != std::bit_cast<std::uint32_t>(xs[k])) return;
+    }
+    whole_.clear();
+}
+
 void LineXs::compact(const ClusterList& clusters, std::size_t c0) {
     // Only lines of more than two edges keep them.
     if (whole_.empty() || c0 + (n_ - 2) > clusters.size()) return;

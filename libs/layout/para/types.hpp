@@ -162,8 +162,13 @@ public:
     // Edge i, and every edge; `clusters` are the paragraph's, `c0` the line's first cluster.
     float at(std::size_t i, const ClusterList& clusters, std::size_t c0) const;
     std::vector<float> all(const ClusterList& clusters, std::size_t c0) const;
+    // Every edge into `out` (its room kept), from the line's clusters read already (`cls`, from
+    // the line's first on); false, `out` left as it was, when `cls` holds too few of them.
+    bool all_into(std::span<const Cluster> cls, std::vector<float>& out) const;
     // Lets the inner edges go when the clusters give each of them.
     void compact(const ClusterList& clusters, std::size_t c0);
+    // The same against the paragraph's clusters as a list of their own, before they were packed.
+    void compact(std::span<const Cluster> clusters, std::size_t c0);
     // The bytes of its own allocation.
     std::size_t heap_bytes() const { return whole_.empty() ? 0 : sizeof(std::vector<float>) + whole_.size() * 4; }
 
