@@ -258,9 +258,9 @@ TEST(RibbonProgram, FontBoxesSetTheSelectionsFont) {
         << "a family that is not installed is sent as typed: " << run(p, "format.state").dump();
 }
 
-// Tab out of the font box or the size box applies what was typed there, as Enter does, and the
-// keyboard moves on; tabbing past a box without typing changes nothing.
-TEST(RibbonProgram, TabOutOfTheFontBoxesAppliesWhatWasTyped) {
+// Only Enter applies what was typed into the font box or the size box: Tab out of a box leaves it
+// and applies nothing, and the box shows the selection's value again.
+TEST(RibbonProgram, TabOutOfTheFontBoxesAppliesNothing) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -269,17 +269,11 @@ TEST(RibbonProgram, TabOutOfTheFontBoxesAppliesWhatWasTyped) {
     const std::string font_before = run(p, "format.state")["result"]["font"];
     click_centre(p, control(r, "size"));
     frames(p);
-    ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}})["ok"], true);
-    frames(p, 4);
-    EXPECT_EQ(run(p, "format.state")["result"]["size"], 12) << "nothing typed: the size stays";
-
-    click_centre(p, control(r, "size"));
-    frames(p);
     ASSERT_EQ(p.call("ui.key", {{"key", "a"}, {"ctrl", true}})["ok"], true);
     ASSERT_EQ(p.call("ui.text", {{"text", "20"}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}})["ok"], true);
-    EXPECT_TRUE(until([&] { return run(p, "format.state")["result"]["size"] == 20; })) << run(p, "format.state").dump();
-    EXPECT_TRUE(until([&] { return control(ribbon(p), "size")["label"] == "20"; }));
+    frames(p, 4);
+    EXPECT_EQ(run(p, "format.state")["result"]["size"], 12) << "Tab is not Enter: the size stays";
 
     r = ribbon(p);
     click_centre(p, control(r, "font"));
@@ -288,10 +282,9 @@ TEST(RibbonProgram, TabOutOfTheFontBoxesAppliesWhatWasTyped) {
     ASSERT_EQ(p.call("ui.text", {{"text", "Nowhere Sans"}})["ok"], true);
     frames(p);
     ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}})["ok"], true);
-    EXPECT_TRUE(until([&] { return run(p, "format.state")["result"]["font"] == "Nowhere Sans"; }))
-        << "was " << font_before << ": " << run(p, "format.state").dump();
-    EXPECT_TRUE(until([&] { return control(ribbon(p), "font")["label"] == "Nowhere Sans"; }));
-    EXPECT_EQ(run(p, "format.state")["result"]["size"], 20);
+    frames(p, 4);
+    EXPECT_EQ(run(p, "format.state")["result"]["font"], font_before) << "Tab is not Enter: the font stays";
+    EXPECT_EQ(run(p, "format.state")["result"]["size"], 12);
 }
 
 // A body wider than the window, even with its groups folded, scrolls with the wheel; each tab

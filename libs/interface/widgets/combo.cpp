@@ -219,10 +219,8 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     layers.SetCurrentChannel(dl, 1);
     const bool focused = ImGui::IsItemActive();
     const bool enter_used = ImGui::IsItemDeactivated() && (pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter));
-    // Tab out of a field that was typed in applies what was typed, as Enter does, before the
-    // keyboard moves on; tabbing past the box without typing applies nothing.
-    const bool tab_used = focused_before && pressed(ImGuiKey_Tab) && text != current;
-    const bool commit = enter_used || tab_used;
+    // Only Enter commits what was typed: leaving the field any other way, Tab included, drops it.
+    const bool commit = enter_used;
     const bool changed = text != before;
 
     bool navigation = step != 0;
