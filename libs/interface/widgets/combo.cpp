@@ -270,12 +270,9 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     const float h = field_max.y - field_min.y;
     const bool clicked = ImGui::InvisibleButton("##drop", ImVec2(kButton, h));
     const bool hovered = ImGui::IsItemHovered();
-    // While its list shows, the button takes the fill of an open control.
-    const bool listing = ImGui::IsPopupOpen("##drop_list");
     layers.SetCurrentChannel(dl, 0);
     const ImVec2 b0(b.x - 1, b.y), b1(b.x + kButton, b.y + h);
-    const theme::Rgba fill = listing ? theme::visuals().open.weak_bg_fill : hovered ? t.hover : t.field;
-    dl->AddRectFilled(b0, b1, fill.packed(), rounding, ImDrawFlags_RoundCornersRight);
+    dl->AddRectFilled(b0, b1, (hovered ? t.hover : t.field).packed(), rounding, ImDrawFlags_RoundCornersRight);
     dl->AddRect(b0, b1, t.field_border.packed(), rounding, ImDrawFlags_RoundCornersRight, 1);
     layers.SetCurrentChannel(dl, 1);
     icons::paint(dl, "dropdown", b.x + (kButton - 10) / 2, b.y + (h - 10) / 2, 10, t.icon, t.accent);
