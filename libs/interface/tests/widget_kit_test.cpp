@@ -106,9 +106,8 @@ private:
     ToolkitContext context_;
 };
 
-// The drop-down button is filled as a control at rest, hovered, and while its list shows as an
-// open control (the pressed fill), hovered or not.
-TEST(ComboBox, TheButtonTakesTheOpenFillWhileItsListShows) {
+// The drop-down button is filled as a control at rest or hovered, whether its list shows or not.
+TEST(ComboBox, TheButtonIsFilledAtRestOrHoveredWhileItsListShows) {
     Frames f;
     theme::apply(Appearance::light);
     const theme::Tokens& t = theme::Tokens::light();
@@ -131,8 +130,36 @@ TEST(ComboBox, TheButtonTakesTheOpenFillWhileItsListShows) {
     EXPECT_EQ(button_fill([&](ImGuiIO& io) { io.MousePos = button; }), t.hover);
     (void)button_fill([&](ImGuiIO& io) { io.MouseDown[0] = true; });
     (void)button_fill([](ImGuiIO&) {});  // the release: the click opens the list
-    EXPECT_EQ(button_fill([](ImGuiIO&) {}), t.pressed) << "open, with the pointer on it";
-    EXPECT_EQ(button_fill([](ImGuiIO& io) { io.MousePos = ImVec2(300, 30); }), t.pressed) << "open";
+    // The open list holds the pointer: the button does not count as hovered under it.
+    EXPECT_EQ(button_fill([](ImGuiIO&) {}), t.field) << "open, with the pointer on it";
+    EXPECT_EQ(button_fill([](ImGuiIO& io) { io.MousePos = ImVec2(300, 30); }), t.field) << "open, pointer away";
+}
+
+// A click into the field puts the caret where it was clicked and leaves the value shown: what is
+// typed goes in at the caret.
+TEST(ComboBox, AClickIntoTheFieldKeepsTheValueShownAndTypingGoesInAtTheCaret) {
+    struct Case {
+        bool fonts;
+        float x;  // where the field is clicked
+        const char* current;
+        const char* committed;
+    };
+    const Case cases[] = {
+        {false, 150, "12", "125"},       // past the end of the text
+        {true, 150, "Arial", "Arial5"},  // nothing matches: the text as typed
+        {true, 40, "Arial", "Ari5al"},   // within the text
+    };
+    for (const Case& c : cases) {
+        Frames f;
+        f.frame(c.current, c.fonts);
+        f.frame(c.current, c.fonts, [&](ImGuiIO& io) {
+            io.MousePos = ImVec2(c.x, 40);
+            io.MouseDown[0] = true;
+        });
+        f.frame(c.current, c.fonts);
+        EXPECT_FALSE(f.type(c.current, c.fonts, "5"));
+        EXPECT_EQ(f.key(c.current, c.fonts, ImGuiKey_Enter), c.committed) << c.current << " clicked at " << c.x;
+    }
 }
 
 TEST(ComboBox, EnterCommitsTheHighlightedMatchOrTheTextAsTyped) {
@@ -209,28 +236,29 @@ TEST(ComboBox, EscapeClosesTheListAndLeavingTheFieldDropsTheTypedText) {
         << "the caller's value came back, then was typed on";
 }
 
-// Tab out of the field applies what was typed there as Enter does: the highlighted match of a
-// font box, the text as typed in a size box; tabbing past the box without typing applies nothing.
-TEST(ComboBox, TabAppliesWhatWasTypedAsEnterDoes) {
+// Only Enter commits typed text: Tab out of the field closes the filter list and commits nothing,
+// in a font box and in a size box.
+TEST(ComboBox, TabLeavesTheFieldCommittingNothing) {
     {
         Frames f;
         f.clear("Segoe UI", true);
         EXPECT_FALSE(f.type("Segoe UI", true, "ari"));
         EXPECT_FALSE(f.key("Segoe UI", true, ImGuiKey_DownArrow));
-        EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Tab), "Arial") << "the highlighted match";
-        for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.frame("Arial", true)) << "applied once";
+        EXPECT_FALSE(f.key("Segoe UI", true, ImGuiKey_Tab)) << "not the highlighted match";
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.frame("Segoe UI", true)) << "nor later";
     }
     {
         Frames f;
         f.clear("12", false);
         EXPECT_FALSE(f.type("12", false, "10.5"));
-        EXPECT_EQ(f.key("12", false, ImGuiKey_Tab), "10.5") << "a size box: the text as typed";
+        EXPECT_FALSE(f.key("12", false, ImGuiKey_Tab)) << "a size box: not the typed text";
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.frame("12", false));
     }
     for (const bool fonts : {false, true}) {
         Frames f;
         const std::string current = fonts ? "Segoe UI" : "12";
         f.focus(current, fonts);
-        EXPECT_FALSE(f.key(current, fonts, ImGuiKey_Tab)) << "nothing typed: nothing applied";
+        EXPECT_FALSE(f.key(current, fonts, ImGuiKey_Tab)) << "nothing typed: nothing committed";
         EXPECT_FALSE(f.frame(current, fonts));
     }
 }

@@ -189,15 +189,10 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     layers.SetCurrentChannel(dl, 1);
     const std::string before = text;
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    // A press on the filter list took the keyboard from the field last frame: it goes back, with
-    // the text typed so far as it was. Otherwise the field selects its text when it takes the
-    // keyboard (a click, a shortcut, a dialog opening on it), so that what is typed replaces the
-    // value shown instead of running on after it.
-    int select = ImGuiInputTextFlags_AutoSelectAll;
+    // A press on the filter list took the keyboard from the field last frame: it goes back.
     if (storage->GetBool(refocus_id, false)) {
         storage->SetBool(refocus_id, false);
         ImGui::SetKeyboardFocusHere();
-        select = 0;
     }
     ImGui::SetNextItemWidth(std::max(width - kButton, 1.0f));
     fonts::push(fonts::Family::proportional, 12.0f);
@@ -206,7 +201,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     const std::string shown_name = noting ? i18n::t(name.empty() && fonts ? std::string_view("Font") : name) : "";
     if (noting)
         a11y::begin_group(text_id, a11y::Control{.role = a11y::Role::combo_box, .name = shown_name, .editable = true});
-    (void)line_field("##combo_edit", text, select);
+    (void)line_field("##combo_edit", text);
     if (noting) a11y::end_group();
     fonts::pop();
     const ImVec2 field_min = ImGui::GetItemRectMin(), field_max = ImGui::GetItemRectMax();
