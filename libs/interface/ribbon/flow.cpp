@@ -390,17 +390,7 @@ void Flow::split(std::string_view icon, std::string_view tip, std::string_view i
     }
     menu = inspected(std::string(tip), id, std::move(menu));
     const ImVec2 start = ImGui::GetCursorScreenPos();
-    widgets::keytip_badge(ScreenRect{start.x, start.y, 36, 22}, id, tip);
-    if (widgets::disabled_reason(app, id)) {
-        // A split whose command cannot run stays greyed and inert, its menu included.
-        ImGui::BeginDisabled();
-        widgets::split(app, icon, std::string(tip), id, args, checked, bar, menu);
-        ImGui::EndDisabled();
-        const bool hovered = ImGui::IsMouseHoveringRect(start, ImVec2(start.x + 36, start.y + 22));
-        widgets::tooltip(app, hovered, i18n::t(tip), id);
-    } else {
-        widgets::split(app, icon, std::string(tip), id, args, checked, bar, menu);
-    }
+    widgets::split(app, icon, std::string(tip), id, args, checked, bar, menu);
     const ImVec2 mx = ImGui::GetItemRectMax();
     app.ribbon_controls.push_back(ZuvaApp::RibbonControl{group_, "split", std::string(id), std::string(tip),
                                                          ScreenRect{start.x, start.y, mx.x - start.x, 22}, checked,

@@ -24,7 +24,9 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/font_previews.hpp"
+#include "interface/ribbon/keytips.hpp"
 #include "interface/widgets/combo.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "render/text.hpp"
 #include "texture_host.hpp"
@@ -519,6 +521,57 @@ TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
     f.run(body);
     click(f, body, main_x, y);
     EXPECT_FALSE(app.canvas.focus_request) << "an interface command leaves the keyboard where it is";
+}
+
+// The split asks nothing of its command's enabled test: with a command that may not run, its arrow
+// still lights up and opens the menu, and its main part still hands the click to the command
+// entry, which refuses it.
+TEST(SplitButton, BothPartsReactWhenTheCommandMayNotRun) {
+    Frames f;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(widgets::disabled_reason(app, "no.such")) << "a command nobody runs";
+    int menus = 0;
+    ImVec2 at;
+    auto body = [&] {
+        at = ImGui::GetCursorScreenPos();
+        widgets::split(app, "bold", "Bold", "no.such", engine::Json::object(), false, std::nullopt,
+                       [&](ZuvaApp&) { ++menus; });
+    };
+    f.run(body);
+    const float arrow_x = at.x + 24 + ImGui::GetStyle().ItemSpacing.x + 5, y = at.y + 11;
+    click(f, body, arrow_x, y);
+    f.run(body);
+    EXPECT_GT(menus, 0) << "the arrow opened the menu";
+    click(f, body, arrow_x, y);  // closes it
+    app.canvas.focus_request = false;
+    click(f, body, at.x + 12, y);
+    EXPECT_TRUE(app.canvas.focus_request) << "the main part's click went to the command entry";
+}
+
+// While the ribbon's controls show their key tips, the split registers its badge over its main
+// part, 24 × 22, under its command id.
+TEST(SplitButton, RegistersItsKeyTipOverItsMainPart) {
+    Frames f;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    const std::vector<std::string> codes = keytips::letters_for(*app.session->registry, "Home");
+    ImVec2 at;
+    std::vector<keytips::Badge> badges;
+    f.run([&] {
+        memory::set(memory::id(keytips::kPhaseKey), keytips::Phase::controls);
+        memory::set(memory::id(keytips::kTabKey), std::string("Home"));
+        memory::set(memory::id(keytips::kLettersKey, "Home"), codes);
+        memory::set(memory::id(keytips::kRectsKey), std::vector<keytips::Badge>{});
+        at = ImGui::GetCursorScreenPos();
+        widgets::split(app, "fontcolor", "Font Color", "format.color", engine::Json::object(), false, std::nullopt,
+                       [](ZuvaApp&) {});
+        badges = *memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
+    });
+    ASSERT_EQ(badges.size(), 1u);
+    EXPECT_FLOAT_EQ(badges[0].rect.x, at.x);
+    EXPECT_FLOAT_EQ(badges[0].rect.y, at.y);
+    EXPECT_FLOAT_EQ(badges[0].rect.w, 24);
+    EXPECT_FLOAT_EQ(badges[0].rect.h, 22);
+    EXPECT_FALSE(badges[0].code.empty());
 }
 
 // What the split button paints: the colour bar 16 × 3 two above the main part's bottom, only
