@@ -307,15 +307,11 @@ public:
     std::vector<RibbonControl> mini_controls;  // the mini toolbar's, as drawn in the last frame
     engine::Json menu_seen;  // the ribbon menu open in the last frame and its items (ribbon/menus/items.hpp)
     std::map<std::string, float> ribbon_scrolls;  // each tab's horizontal offset of its body
-    // A ribbon group as last drawn open: its width with the room after it, and its first icon.
+    // A ribbon group as last drawn: its width with the room after it.
     struct RibbonGroupSeen {
         float width = 0;
-        std::string icon;
         int order = 0;  // its place among the tab's groups
         int frame = 0;  // the last frame that drew it
-        // Its controls' command ids and English labels: their key tips show on the group's
-        // button while it is folded.
-        std::vector<std::pair<std::string, std::string>> controls;
     };
     std::map<std::string, RibbonGroupSeen> ribbon_groups_seen;  // by tab, U+001F and group
     std::optional<std::string> tab_before_outline;              // the tab to give back when the Outline view ends

@@ -73,7 +73,7 @@ bool hover_button(const char* id, ImVec2 pos, ImVec2 size, const char* tooltip) 
 }
 
 // Escape closes the innermost open menu or pop-up (a right-click menu, a ribbon menu, a sub-menu,
-// a drop-down list, a folded group) and does nothing else: the press is taken away before
+// a drop-down list) and does nothing else: the press is taken away before
 // anything is drawn, so neither the pages nor a dialog behind the pop-up see it. A modal window
 // on top handles its own Escape.
 void escape_closes_popup(ZuvaApp& app) {

@@ -870,6 +870,38 @@ TEST(CanvasTools, DraggingAColumnBorderResizesTheColumns) {
     p.call("app.quit", {{"force", true}});
 }
 
+// With the caret in a table cell the horizontal ruler's text band is still the page body's: it is
+// white over the other cells of the row too, not only over the caret's cell.
+TEST(CanvasTools, TheRulersTextBandIsTheBodysWithTheCaretInACell) {
+    REQUIRE_DISPLAY();
+    ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", "table-ruler-band",
+                      {"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.ready()) << p.opened().dump();
+    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
+    Json now;
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["tables"].empty(); })) << now.dump().substr(0, 400);
+    const Json table = now["tables"][0];
+    ASSERT_GE(table["borders"].size(), 3u);
+    const float b0 = table["borders"][0].get<float>(), b1 = table["borders"][1].get<float>();
+    Json cell_path = table["path"];
+    for (int i : {0, 1, 0}) cell_path.push_back(i);  // the second cell of the first row
+    ASSERT_EQ(p.call("caret.set", {{"pos", {{"story", "body"}, {"path", cell_path}, {"off", 0}}}})["ok"], true);
+    now = inspect_after_frame(p);
+    const float band_y = now["canvasRect"][1].get<float>() - 22 + 5;  // above the ticks and numbers
+    const fs::path shot = p.dir() / "band.png";
+    ASSERT_EQ(p.call("ui.screenshot", {{"path", shot.string()}})["ok"], true);
+    const auto pic = read_png(shot);
+    ASSERT_TRUE(pic);
+    int white = 0, grey = 0;  // over the first cell, away from its markers
+    for (int xx = static_cast<int>(b0) + 10; xx <= static_cast<int>(b1) - 10; ++xx) {
+        const uint32_t c = pic->at(xx, static_cast<int>(band_y));
+        white += channel(c, 16) >= 0xF8 && channel(c, 0) >= 0xF8;
+        grey += std::abs(channel(c, 16) - 0xD4) <= 6 && std::abs(channel(c, 0) - 0xD4) <= 6;
+    }
+    EXPECT_GT(white, 3 * std::max(grey, 1)) << white << " white, " << grey << " grey over the first cell";
+    p.call("app.quit", {{"force", true}});
+}
+
 // In full screen, an Escape during a table border drag ends the drag and nothing more: the
 // window stays full screen until the next Escape.
 TEST(CanvasTools, EscapeDuringADragInFullScreenEndsOnlyTheDrag) {

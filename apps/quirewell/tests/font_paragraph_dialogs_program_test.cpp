@@ -185,9 +185,10 @@ TEST(FontParagraphDialogsProgram, FontDialogAppliesWhatChangedAsOneStep) {
     EXPECT_EQ(state(p), before);
 }
 
-// What is typed into a font or size box takes the place of the value shown instead of running on
-// after it: in the font box the Font dialog opens in, and in the ribbon's size box clicked into.
-TEST(FontParagraphDialogsProgram, AFontBoxTakesWhatIsTypedInPlaceOfTheValueShown) {
+// The font box the Font dialog opens in takes what is typed in place of the name shown; a click
+// into the ribbon's size box puts the caret where it was clicked, so what is typed after the
+// value shown runs on after it.
+TEST(FontParagraphDialogsProgram, ADialogsFontBoxTakesWhatIsTypedAndAClickedBoxTypesAtTheCaret) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -205,7 +206,7 @@ TEST(FontParagraphDialogsProgram, AFontBoxTakesWhatIsTypedInPlaceOfTheValueShown
     ASSERT_EQ(dialog(p), nullptr);
     EXPECT_EQ(state(p)["font"], "JetBrains Mono");
 
-    // The ribbon's size box, clicked in its text: 18 replaces the 12 shown.
+    // The ribbon's size box, clicked past its text: 6 runs on after the 12 shown.
     ASSERT_EQ(p.call("ui.resize", {{"width", 1600}, {"height", 900}})["ok"], true);
     frames(p, 3);
     Json size;
@@ -213,11 +214,11 @@ TEST(FontParagraphDialogsProgram, AFontBoxTakesWhatIsTypedInPlaceOfTheValueShown
     for (const Json& c : ui["ribbon"]["controls"])
         if (c["id"] == "size") size = c["rect"];
     ASSERT_TRUE(size.is_array()) << "the Home tab shows the size box";
-    const float x = size[0].get<float>() + 12, y = size[1].get<float>() + size[3].get<float>() / 2;
+    const float x = size[0].get<float>() + 32, y = size[1].get<float>() + size[3].get<float>() / 2;
     click(p, static_cast<int>(x), static_cast<int>(y));
-    type(p, "18");
+    type(p, "6");
     key(p, "Enter");
-    EXPECT_EQ(state(p)["size"], 18.0);
+    EXPECT_EQ(state(p)["size"], 126.0);
     EXPECT_EQ(run(p, "document.text")["result"]["text"], "Hello world") << "nothing typed reached the text";
 }
 

@@ -1,10 +1,11 @@
 // The real program under a display, driven by clicks and keys: the Review tab's Accept and
 // Reject menu buttons (a click on the icon or the caption opens the menu), the edge cues
 // of a clipped ribbon body taking clicks on the whole of their face, Escape closing the innermost
-// menu and nothing else, and the Home tab at the default window width of 1,440 points showing
-// its Styles gallery, the key tips of a folded group on its button; screenshots of Home at 1,440
-// and 1,000 points for looking at (kept with QW_KEEP_SHOTS).
+// menu and nothing else, and the Home tab showing every group open at 1,440 and at 1,000 points,
+// scrolling what does not fit; screenshots of Home at 1,440 and 1,000 points for looking at (kept
+// with QW_KEEP_SHOTS).
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,10 +52,10 @@ Json control(const Json& r, const std::string& id) {
     return nullptr;
 }
 
-std::vector<std::string> folded_groups(const Json& r) {
+std::vector<std::string> groups_of(const Json& r) {
     std::vector<std::string> out;
     for (const Json& c : r["controls"])
-        if (c["kind"] == "foldedGroup") out.push_back(c["label"]);
+        if (out.empty() || out.back() != c["group"]) out.push_back(c["group"]);
     return out;
 }
 
@@ -185,7 +186,7 @@ TEST(RibbonClicksProgram, AcceptAndRejectOpenTheirMenusOnAClick) {
 }
 
 // A tab too wide for the window is clipped with edge cues; a click anywhere on a cue's face
-// scrolls the body by 160 points (the folded group drawn beneath takes none of it).
+// scrolls the body by 160 points (the group drawn beneath takes none of it).
 TEST(RibbonClicksProgram, EdgeCuesTakeClicksOnTheirWholeFace) {
     REQUIRE_DISPLAY();
     Program p;
@@ -197,16 +198,11 @@ TEST(RibbonClicksProgram, EdgeCuesTakeClicksOnTheirWholeFace) {
     ASSERT_FLOAT_EQ(r["scroll"].get<float>(), 0);
     ASSERT_GT(r["content"].get<float>() - (width - 16), 160) << "two steps to the right end";
     const float right_cue = width - 8 - 9, left_cue = 8 + 9;
-    // No folded group beneath a cue opened its controls.
+    // No menu of a control beneath a cue opened.
     const auto nothing_opened = [&] {
-        const Json now = ribbon(p);
-        const std::vector<std::string> folded = folded_groups(now);
-        for (const Json& c : now["controls"])
-            EXPECT_TRUE(c["kind"] == "foldedGroup" ||
-                        std::find(folded.begin(), folded.end(), c["group"]) == folded.end())
-                << "a folded group opened beneath the cue: " << c.dump();
+        EXPECT_TRUE(inspect_after_frame(p)["menu"].is_null()) << "a menu opened beneath the cue";
     };
-    // The middle and the foot of the right cue's face, where folded groups lie beneath; then the
+    // The middle and the foot of the right cue's face, where groups lie beneath; then the
     // foot of the left cue's face, over the Clipboard group.
     const std::pair<float, float> clicks[] = {{right_cue, kBodyTop + kBodyHeight / 2},
                                               {right_cue, kBodyTop + kBodyHeight - 12},
@@ -292,77 +288,46 @@ TEST(RibbonClicksProgram, EscapeClosesTheInnermostMenuAndNothingElse) {
     EXPECT_TRUE(until([&] { return inspect_after_frame(p)["menu"].is_null(); })) << "Escape closed it";
 }
 
-// At the default window width of 1,440 points the Home tab's groups fit open and the Styles
-// gallery shows. At 1,400 points the Editing group is folded: its controls show their key tips on
-// its button, and typing a code runs the control. At 1,000 points the gallery folds. Screenshots
-// of each width, with key tips at 1,400.
-TEST(RibbonClicksProgram, HomeShowsItsGalleryAtTheDefaultWidthAndFoldedKeyTipsStayReachable) {
+// The Home tab's groups are never folded: at 1,440 and at 1,000 points every group shows open
+// with all its controls and the Styles gallery; what does not fit the window scrolls, the right
+// edge cue bringing the last group into view. Screenshots of each width.
+TEST(RibbonClicksProgram, HomeShowsEveryGroupOpenAtEveryWidthAndScrollsWhatDoesNotFit) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
     Shots shots("home-widths");
     ASSERT_EQ(run(p, "document.setText", {{"text", "Some words"}})["ok"], true);
-    width_in_points(p, 1440);
-    choose(p, "Home");
-    Json r = ribbon(p);
-    EXPECT_LE(r["content"].get<float>(), 1440 - 16);
-    EXPECT_FLOAT_EQ(r["scroll"].get<float>(), 0) << "nothing to scroll";
-    EXPECT_EQ(folded_groups(r), (std::vector<std::string>{}));
-    int tiles = 0;
-    for (const Json& c : r["controls"]) tiles += c["group"] == "Styles" && c["kind"] == "galleryTile";
-    EXPECT_GT(tiles, 0) << "the Styles gallery shows";
-    ASSERT_TRUE(shots.take(p, "home-1440"));
-
-    width_in_points(p, 1400);
-    choose(p, "Home");
-    r = ribbon(p);
-    const std::vector<std::string> folded_at_1400 = folded_groups(r);
-    ASSERT_NE(std::find(folded_at_1400.begin(), folded_at_1400.end(), "Editing"), folded_at_1400.end());
-
-    // Key tips: Find, Replace and Select show theirs on the folded Editing button.
-    wait_for_keyboard(p);
-    call_ok(p, "ui.key", {{"key", "F10"}});
-    ASSERT_TRUE(until([&] { return inspect_after_frame(p)["keytips"]["phase"] == "tabs"; }));
-    call_ok(p, "ui.key", {{"key", "H"}});
-    Json k;
-    ASSERT_TRUE(until([&] { return (k = inspect_after_frame(p)["keytips"])["phase"] == "controls"; }));
-    const Json editing = [&] {
-        const Json now = inspect_after_frame(p)["ribbon"];
-        for (const Json& c : now["controls"])
-            if (c["kind"] == "foldedGroup" && c["label"] == "Editing") return c;
-        return Json();
-    }();
-    ASSERT_TRUE(editing.is_object());
-    std::string select_code;
-    for (const std::string label : {"Find", "Replace", "Select"}) {
-        std::string code;
-        for (const Json& t : k["targets"])
-            if (t["label"] == label) code = t["code"];
-        ASSERT_FALSE(code.empty()) << label;
-        if (label == "Select") select_code = code;
-        Json badge;
-        for (const Json& b : k["badges"])
-            if (b["code"] == code) badge = b;
-        ASSERT_TRUE(badge.is_object()) << label << " shows its badge: " << k["badges"].dump();
-        const float bx = badge["rect"][0].get<float>(), ex = editing["rect"][0].get<float>();
-        EXPECT_GE(bx, ex) << label << " on the Editing button";
-        EXPECT_LT(bx, ex + editing["rect"][2].get<float>()) << label;
+    const std::vector<std::string> home = {"Clipboard", "Font", "Paragraph", "Styles", "Editing", "Voice", "Editor"};
+    std::optional<float> content;
+    std::vector<std::string> controls;  // the controls other than the gallery's tiles
+    for (const float points : {1440.0f, 1000.0f}) {
+        width_in_points(p, points);
+        choose(p, "Home");
+        const Json r = ribbon(p);
+        EXPECT_EQ(groups_of(r), home) << points;
+        int tiles = 0;
+        std::vector<std::string> these;
+        for (const Json& c : r["controls"]) {
+            tiles += c["group"] == "Styles" && c["kind"] == "galleryTile";
+            EXPECT_NE(c["kind"], "foldedGroup") << points << ": " << c.dump();
+            if (c["kind"] != "galleryTile") these.push_back(c["group"].get<std::string>() + " " + c["id"].dump());
+        }
+        EXPECT_GT(tiles, 0) << "the Styles gallery shows at " << points;
+        if (!content) {
+            content = r["content"].get<float>();
+            controls = these;
+        }
+        EXPECT_FLOAT_EQ(r["content"].get<float>(), *content) << "as wide at " << points;
+        EXPECT_EQ(these, controls) << "the same controls at " << points;
+        ASSERT_TRUE(shots.take(p, points == 1440 ? "home-1440" : "home-1000"));
     }
-    ASSERT_TRUE(shots.take(p, "home-1400-keytips"));
-    // Select's code runs Select All.
-    for (char c : select_code) call_ok(p, "ui.key", {{"key", std::string(1, c)}});
-    EXPECT_TRUE(until([&] {
-        const Json sel = run(p, "document.selection")["result"];
-        return sel["anchor"]["off"] != sel["focus"]["off"];
-    })) << run(p, "document.selection").dump();
-
-    width_in_points(p, 1000);
-    choose(p, "Home");
-    r = ribbon(p);
-    EXPECT_LE(r["content"].get<float>(), 1000 - 16);
-    const std::vector<std::string> folded = folded_groups(r);
-    EXPECT_NE(std::find(folded.begin(), folded.end(), "Styles"), folded.end()) << "the gallery does not fit";
-    ASSERT_TRUE(shots.take(p, "home-1000"));
+    // At 1,000 points the body is wider than the window: the right cue scrolls it.
+    const float width = inspect_after_frame(p)["window"][0].get<float>();
+    ASSERT_GT(*content, 1000 - 16);
+    ASSERT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), 0);
+    call_ok(p, "ui.click", {{"x", width - 17}, {"y", kBodyTop + kBodyHeight / 2}});
+    EXPECT_TRUE(until([&] { return ribbon(p)["scroll"].get<float>() > 0; })) << "the right cue scrolled";
+    ASSERT_TRUE(shots.take(p, "home-1000-scrolled"));
 }
 
 }  // namespace ribbon_clicks_program_test

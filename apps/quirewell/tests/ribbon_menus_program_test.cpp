@@ -581,7 +581,7 @@ TEST(RibbonMenusProgram, InterfaceThemeMenuTicksTheSettingAndAClickChangesIt) {
     // In German the rows read in German and still send the same values.
     ASSERT_EQ(p.call("ui.language", {{"value", "de"}})["ok"], true);
     ASSERT_EQ(p.call("ui.theme", {{"value", "dark"}})["ok"], true);
-    // Wide enough that the longer German labels leave the group unfolded.
+    // Wide enough that the longer German labels leave the button in view.
     ASSERT_EQ(p.call("ui.resize", {{"width", 1900}, {"height", 1000}})["ok"], true);
     choose_tab(p, "View");
     const std::string de_label = theme_button();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,9 +135,10 @@ Json first_picture(Program& p) {
     return found;
 }
 
-// Every standard tab at 1,280 points: its groups fit without scrolling, no control reaches past the
-// body's right edge, and no group shows the same control twice.
-TEST(RibbonProgram, EveryStandardTabFitsA1280PointWindow) {
+// Every standard tab at 1,280 points: it opens unscrolled, its groups open however wide they are
+// (what does not fit is scrolled to), no control reaches past the body's content or below it, and
+// no group shows the same control twice.
+TEST(RibbonProgram, EveryStandardTabAt1280PointsKeepsItsControlsInItsBody) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -145,12 +147,13 @@ TEST(RibbonProgram, EveryStandardTabFitsA1280PointWindow) {
         choose(p, tab);
         const Json r = ribbon(p);
         ASSERT_EQ(r["tab"], tab);
-        EXPECT_LE(r["content"].get<float>(), 1280 - 16) << tab << " is wider than the window";
         EXPECT_FLOAT_EQ(r["scroll"].get<float>(), 0) << tab;
+        const float content_right = 8 + r["content"].get<float>();
         std::set<std::pair<std::string, std::string>> seen;
         for (const Json& c : r["controls"]) {
             const auto& rc = c["rect"];
-            EXPECT_LE(rc[0].get<float>() + rc[2].get<float>(), 1272) << tab << ": " << c.dump();
+            EXPECT_LE(rc[0].get<float>() + rc[2].get<float>(), content_right) << tab << ": " << c.dump();
+            EXPECT_NE(c["kind"], "foldedGroup") << tab << ": " << c.dump();
             EXPECT_LE(rc[1].get<float>() + rc[3].get<float>(), 38 + 30 + 94) << tab << ": " << c.dump();
             const std::string key = c["id"].get<std::string>() + "|" + c["label"].get<std::string>();
             EXPECT_TRUE(seen.insert({c["group"], key}).second) << tab << " repeats " << c.dump();
@@ -258,9 +261,9 @@ TEST(RibbonProgram, FontBoxesSetTheSelectionsFont) {
         << "a family that is not installed is sent as typed: " << run(p, "format.state").dump();
 }
 
-// Tab out of the font box or the size box applies what was typed there, as Enter does, and the
-// keyboard moves on; tabbing past a box without typing changes nothing.
-TEST(RibbonProgram, TabOutOfTheFontBoxesAppliesWhatWasTyped) {
+// Only Enter applies what was typed into the font box or the size box: Tab out of a box leaves it
+// and applies nothing, and the box shows the selection's value again.
+TEST(RibbonProgram, TabOutOfTheFontBoxesAppliesNothing) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -269,17 +272,11 @@ TEST(RibbonProgram, TabOutOfTheFontBoxesAppliesWhatWasTyped) {
     const std::string font_before = run(p, "format.state")["result"]["font"];
     click_centre(p, control(r, "size"));
     frames(p);
-    ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}})["ok"], true);
-    frames(p, 4);
-    EXPECT_EQ(run(p, "format.state")["result"]["size"], 12) << "nothing typed: the size stays";
-
-    click_centre(p, control(r, "size"));
-    frames(p);
     ASSERT_EQ(p.call("ui.key", {{"key", "a"}, {"ctrl", true}})["ok"], true);
     ASSERT_EQ(p.call("ui.text", {{"text", "20"}})["ok"], true);
     ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}})["ok"], true);
-    EXPECT_TRUE(until([&] { return run(p, "format.state")["result"]["size"] == 20; })) << run(p, "format.state").dump();
-    EXPECT_TRUE(until([&] { return control(ribbon(p), "size")["label"] == "20"; }));
+    frames(p, 4);
+    EXPECT_EQ(run(p, "format.state")["result"]["size"], 12) << "Tab is not Enter: the size stays";
 
     r = ribbon(p);
     click_centre(p, control(r, "font"));
@@ -288,13 +285,12 @@ TEST(RibbonProgram, TabOutOfTheFontBoxesAppliesWhatWasTyped) {
     ASSERT_EQ(p.call("ui.text", {{"text", "Nowhere Sans"}})["ok"], true);
     frames(p);
     ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}})["ok"], true);
-    EXPECT_TRUE(until([&] { return run(p, "format.state")["result"]["font"] == "Nowhere Sans"; }))
-        << "was " << font_before << ": " << run(p, "format.state").dump();
-    EXPECT_TRUE(until([&] { return control(ribbon(p), "font")["label"] == "Nowhere Sans"; }));
-    EXPECT_EQ(run(p, "format.state")["result"]["size"], 20);
+    frames(p, 4);
+    EXPECT_EQ(run(p, "format.state")["result"]["font"], font_before) << "Tab is not Enter: the font stays";
+    EXPECT_EQ(run(p, "format.state")["result"]["size"], 12);
 }
 
-// A body wider than the window, even with its groups folded, scrolls with the wheel; each tab
+// A body wider than the window scrolls with the wheel; each tab
 // keeps its own offset, so another tab opens unscrolled. (The interface at three times its size
 // makes the window a third as many points wide.)
 TEST(RibbonProgram, WheelScrollsANarrowBodyAndEachTabKeepsItsOffset) {
@@ -306,7 +302,7 @@ TEST(RibbonProgram, WheelScrollsANarrowBodyAndEachTabKeepsItsOffset) {
     frames(p, 4);
     Json r = ribbon(p);
     const float width = inspect_after_frame(p)["window"][0].get<float>() / 3;
-    ASSERT_GT(r["content"].get<float>(), width - 16) << "Review folded is still wider than the window";
+    ASSERT_GT(r["content"].get<float>(), width - 16) << "Review is wider than the window";
     EXPECT_FLOAT_EQ(r["scroll"].get<float>(), 0);
     ASSERT_EQ(p.call("ui.wheel", {{"x", 200}, {"y", 38 + 30 + 40}, {"dy", -3}, {"unit", "line"}})["ok"], true);
     EXPECT_TRUE(until([&] { return ribbon(p)["scroll"].get<float>() > 0; })) << "the wheel scrolled the body";
@@ -317,62 +313,38 @@ TEST(RibbonProgram, WheelScrollsANarrowBodyAndEachTabKeepsItsOffset) {
     EXPECT_FLOAT_EQ(ribbon(p)["scroll"].get<float>(), review_offset) << "Review keeps its own";
 }
 
-// When the window is too narrow for a tab's groups, groups fold into one button each from the
-// last towards the first, as many as it takes; a folded group's button opens its controls.
-TEST(RibbonProgram, NarrowWindowsFoldGroupsFromTheRight) {
+// However narrow the window, a tab's groups stay open, each as wide as its content or its title
+// needs: the body keeps its width and every control, and what does not fit is scrolled to.
+TEST(RibbonProgram, NarrowWindowsKeepEveryGroupOpen) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
     choose(p, "Home");
     const std::vector<std::string> home = {"Clipboard", "Font", "Paragraph", "Styles", "Editing", "Voice", "Editor"};
-    std::size_t folded_before = 0;
+    std::optional<Json> wide;
     for (float points : {1600.0f, 1200.0f, 900.0f, 600.0f}) {
         width_in_points(p, points);
         frames(p, 3);
         const Json r = ribbon(p);
-        std::vector<std::string> folded;
-        for (const Json& c : r["controls"])
-            if (c["kind"] == "foldedGroup") folded.push_back(c["label"]);
-        if (points == 1600) {
-            EXPECT_TRUE(folded.empty()) << "Home fits 1,600 points open";
+        for (const Json& c : r["controls"]) EXPECT_NE(c["kind"], "foldedGroup") << points << ": " << c.dump();
+        EXPECT_EQ(groups_of(r), home) << "every group is there at " << points;
+        if (!wide) {
+            wide = r;
+            continue;
         }
+        EXPECT_FLOAT_EQ(r["content"].get<float>(), (*wide)["content"].get<float>()) << "as wide at " << points;
+        // The same controls as wide, the gallery's tiles aside (as many show as the view holds).
+        auto open = [](const Json& controls) {
+            std::vector<std::pair<std::string, float>> out;
+            for (const Json& c : controls)
+                if (c["kind"] != "galleryTile") out.emplace_back(c["id"].dump(), c["rect"][2].get<float>());
+            return out;
+        };
+        EXPECT_EQ(open(r["controls"]), open((*wide)["controls"])) << points;
         if (points <= 900) {
-            EXPECT_FALSE(folded.empty()) << points;
-        }
-        EXPECT_GE(folded.size(), folded_before) << "a narrower window folds no fewer groups";
-        folded_before = folded.size();
-        // The folded ones are the last groups: after the first folded group, every group is folded
-        // or one that folding would not make narrower (a single large button).
-        std::map<std::string, int> controls;
-        for (const Json& c : r["controls"]) ++controls[c["group"]];
-        bool folding = false;
-        for (const std::string& g : home) {
-            const bool is_folded = std::find(folded.begin(), folded.end(), g) != folded.end();
-            folding = folding || is_folded;
-            if (folding && !is_folded) {
-                EXPECT_EQ(controls[g], 1) << g << " stayed open after a folded group";
-            }
-        }
-        EXPECT_EQ(groups_of(r), home) << "every group is still there, open or folded, at " << points;
-        if (points >= 900) {
-            EXPECT_LE(r["content"].get<float>(), points - 16) << points;
+            EXPECT_GT(r["content"].get<float>(), points - 16) << "scrolls at " << points;
         }
     }
-    // At 900 points a folded group's button opens its controls in a popup.
-    width_in_points(p, 900);
-    frames(p, 3);
-    Json r = ribbon(p);
-    Json folded;
-    for (const Json& c : r["controls"])
-        if (c["kind"] == "foldedGroup") folded = c;
-    ASSERT_TRUE(folded.is_object());
-    click_centre(p, folded);
-    frames(p, 3);
-    r = ribbon(p);
-    std::size_t inside = 0;
-    for (const Json& c : r["controls"])
-        if (c["group"] == folded["label"] && c["kind"] != "foldedGroup") ++inside;
-    EXPECT_GT(inside, 0u) << "the popup shows the group's controls: " << r["controls"].dump();
 }
 
 // The table tabs come with the caret in a table and go when it leaves; their groups are drawn.
@@ -1218,12 +1190,11 @@ TEST(RibbonProgram, ScreenshotsOfEveryTab) {
             for (const std::string& tab : kStandardTabs) {
                 choose(p, tab);
                 ASSERT_TRUE(shots.take(p, std::string(language) + "-" + theme + "-" + tab));
-                const Json r = ribbon(p);
-                EXPECT_LE(r["content"].get<float>(), 1280 - 16) << language << " " << tab;
+                expect_no_overlaps(ribbon(p), std::string(language) + " " + tab + " at 1,280 points");
             }
         }
     }
-    // Every tab at 900 points, light and dark: the groups that do not fit fold, nothing overlaps.
+    // Every tab at 900 points, light and dark: the groups stay open and scroll, nothing overlaps.
     width_in_points(p, 900);
     for (const char* theme : {"light", "dark"}) {
         ASSERT_EQ(p.call("ui.theme", {{"value", theme}})["ok"], true);

@@ -289,7 +289,6 @@ bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float sc
         }
     }
     if (!fresh) return false;
-    if (io.MouseClickedCount[0] >= 2) return grab_at(app, laid, pages, scale, pt.x, pt.y).has_value();
 
     if (auto end = connector_end_at(app, laid, pages, scale, pt.x, pt.y)) {
         ObjectDrag d;

@@ -235,7 +235,8 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
         dl->AddText(font, 9.5f, ImVec2(centre.x - size.x / 2, centre.y - size.y / 2), ink, text.c_str());
     };
 
-    // The text area the horizontal ruler shows: the caret cell's, less its margins, in a table.
+    // The text area the indents and tab stops count from: the caret cell's, less its margins, in
+    // a table; the band and the scale stay the page body's.
     const auto cell_area = table_ruler::text_area(app, laid, k);
     const float area_x = cell_area ? cell_area->x : page.body.x, area_w = cell_area ? cell_area->w : page.body.w;
 
@@ -244,8 +245,9 @@ void show(ZuvaApp& app, const ScreenRect& area, const layout::DocLayout& laid) {
         dl->PushClipRect(ImVec2(x0 + kStrip, y0), ImVec2(x1, y0 + kStrip), true);
         const float ox = r.x, top = y0 + 4, bottom = y0 + kStrip - 3, mid = (top + bottom) / 2;
         dl->AddRectFilled(ImVec2(ox, top), ImVec2(ox + pw * sc, bottom), col(t.ruler_margin));
-        dl->AddRectFilled(ImVec2(ox + area_x * sc, top), ImVec2(ox + (area_x + area_w) * sc, bottom), col(t.ruler));
-        const float e = rtl ? pw - (area_x + area_w) : area_x;
+        dl->AddRectFilled(ImVec2(ox + page.body.x * sc, top), ImVec2(ox + (page.body.x + page.body.w) * sc, bottom),
+                          col(t.ruler));
+        const float e = rtl ? pw - (page.body.x + page.body.w) : page.body.x;
         for (const RulerMark& m : scale_marks(unit, e, pw, sc, false)) {
             const float x = ox + (rtl ? pw - m.pos : m.pos) * sc;
             if (!m.label.empty())

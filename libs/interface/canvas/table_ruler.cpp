@@ -10,6 +10,7 @@
 
 #include "engine/session.hpp"
 #include "geom/units.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/table_resize.hpp"
 #include "interface/chrome/i18n.hpp"
@@ -58,10 +59,12 @@ void grip(ZuvaApp& app, const layout::DocLayout& laid, const ScreenRect& r, bool
     ImGui::InvisibleButton("##grip", ImVec2(std::max(r.w, 1.0f), std::max(r.h, 1.0f)));
     ImGui::PopID();
     ImGui::PopID();
+    const std::string name = i18n::t(column ? "Table Column Width" : "Table Row Height");
+    // Screen readers see the grip as the slider it is, named by what it sets.
+    if (a11y::noting()) a11y::note_item({.role = a11y::Role::slider, .name = name});
     if (ImGui::IsItemHovered() || ImGui::IsItemActive()) {
         ImGui::SetMouseCursor(column ? ImGuiMouseCursor_ResizeEW : ImGuiMouseCursor_ResizeNS);
-        if (!ImGui::IsItemActive())
-            widgets::tooltip("%s", i18n::t(column ? "Table Column Width" : "Table Row Height").c_str());
+        if (!ImGui::IsItemActive()) widgets::tooltip("%s", name.c_str());
     }
     if (ImGui::IsItemActivated()) table_resize::grab(app, laid, page, px, py);
 }
@@ -186,7 +189,7 @@ void columns(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, cons
     }
     dl->PopClipRect();
     for (std::size_t i = 0; i < edges.size(); ++i) {
-        const float x = edges[i] * scale + offset;
+        const float x = table_resize::moved(app, page, true, edges[i]) * scale + offset;
         grip(app, laid, ScreenRect{x - 4, ruler.y, 8, ruler.h}, true, i, page, edges[i], grip_y);
     }
 }
@@ -205,7 +208,7 @@ void rows(ZuvaApp& app, const layout::DocLayout& laid, std::size_t page, const S
     dl->PopClipRect();
     for (std::size_t i = 0; i < ends.size(); ++i) {
         const CellRect& c = ends[i];
-        const float y = (c.y + c.h) * scale + offset;
+        const float y = table_resize::moved(app, page, false, c.y + c.h) * scale + offset;
         grip(app, laid, ScreenRect{ruler.x, y - 4, ruler.w, 8}, false, i, page, c.x + c.w / 2, c.y + c.h);
     }
 }

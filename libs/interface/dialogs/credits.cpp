@@ -10,6 +10,7 @@
 
 #include "doc/text/unicode.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/host.hpp"
 #include "interface/widgets/widgets.hpp"
@@ -74,6 +75,13 @@ void name_link(ZuvaApp& app, const Contributor& c, NameStyle style) {
     if (ImGui::IsItemHovered()) widgets::tooltip("%s", c.summary().c_str());
 }
 
+// Places the next item of a wrapping row, `width` wide: beside the last item when it ends before
+// the right edge of the area, otherwise at the start of the next line.
+void wrap_beside(float width) {
+    const float right = ImGui::GetWindowPos().x + ImGui::GetWindowContentRegionMax().x;
+    if (ImGui::GetItemRectMax().x + ImGui::GetStyle().ItemSpacing.x + width <= right) ImGui::SameLine();
+}
+
 void table(ZuvaApp& app, View& view, const std::vector<const Contributor*>& order) {
     if (!ImGui::BeginTable("credits_table", kColumns, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) return;
     for (int col = 0; col < kColumns; ++col) {
@@ -81,7 +89,10 @@ void table(ZuvaApp& app, View& view, const std::vector<const Contributor*>& orde
         std::string label = i18n::t(header(col));
         if (col == view.column) label += view.ascending ? " \u25B2" : " \u25BC";
         ImGui::PushID(col);
-        if (widgets::small_button(label.c_str())) {
+        fonts::push(fonts::Family::semibold, ImGui::GetFontSize());
+        const bool clicked = widgets::small_button(label.c_str());
+        fonts::pop();
+        if (clicked) {
             if (col == view.column)
                 view.ascending = !view.ascending;
             else {
@@ -198,7 +209,9 @@ std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commit
     return text;
 }
 
-void contributors_ui(ZuvaApp& app) {
+void contributors_ui(ZuvaApp& app) { contributors_ui(app, contributors()); }
+
+void contributors_ui(ZuvaApp& app, std::span<const Contributor> list) {
     ImGuiStorage* storage = ImGui::GetStateStorage();
     const ImGuiID id = ImGui::GetID("credits_view");
     // The view lives in the toolkit's memory as one packed integer.
@@ -241,7 +254,6 @@ void contributors_ui(ZuvaApp& app) {
             view.layout = static_cast<Layout>(i);
     }
 
-    const auto list = contributors();
     ImGui::TextDisabled("%s",
                         i18n::fmt(i18n::t("{contributors} contributors \u00B7 {commits} commits"),
                                   {{"contributors", std::to_string(list.size())}, {"commits", group(total_commits())}})
@@ -254,11 +266,12 @@ void contributors_ui(ZuvaApp& app) {
         else if (view.layout == Layout::table)
             table(app, view, order);
         else
+            // One wrapping row: each link and each dot between two goes on the line it fits.
             for (std::size_t i = 0; i < order.size(); ++i) {
                 if (i) {
-                    ImGui::SameLine();
+                    wrap_beside(ImGui::CalcTextSize("\u00B7").x);
                     ImGui::TextDisabled("\u00B7");
-                    ImGui::SameLine();
+                    wrap_beside(ImGui::CalcTextSize(shown_name(*order[i], view.names).c_str()).x);
                 }
                 name_link(app, *order[i], view.names);
             }

@@ -75,6 +75,8 @@ std::string share(uint64_t commits, uint64_t tool_commits, uint64_t total_commit
 
 // The tabs' bodies, drawn inside the About dialog (names link to the contributors' profiles).
 void contributors_ui(ZuvaApp& app);
+// The same view over the contributors `list` in place of the built-in ones.
+void contributors_ui(ZuvaApp& app, std::span<const Contributor> list);
 void models_ui();
 
 }  // namespace quirewell::interface::credits

@@ -111,7 +111,6 @@ void rotation_field(Flow& f) {
 void size_boxes(Flow& f, float least, bool chart) {
     const auto [w, h] = first_size(*f.app.session);
     const std::string format = "%.1f pt";
-    f.note_icon("size");
     auto width = [&] { size_field(f, "W:", "##width", w, least, "width", format, true); };
     auto height = [&] { size_field(f, "H:", "##height", h, least, "height", format, true); };
     f.stack([&] {
@@ -315,7 +314,6 @@ void table_design(Flow& f) {
     ZuvaApp& app = f.app;
     const CaretCell c = caret_cell(*app.session);
     f.group("Table Style Options", "", [&] {
-        f.note_icon("table");
         if (!c.table) return;
         const auto& look = c.table->props.look;
         const std::pair<const char*, bool> rows[3][2] = {
@@ -443,7 +441,6 @@ void picture_format(Flow& f) {
     const doc::para::obj::Image* picture = shown_picture(object);
     f.group("Size", "", [&] {
         const float w = picture ? picture->w : 0, h = picture ? picture->h : 0;
-        f.note_icon("size");
         const std::string format = "%.1f " + i18n::t("pt");
         f.stack([&] {
             f.row(

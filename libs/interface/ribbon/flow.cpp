@@ -84,86 +84,6 @@ ImVec2 Flow::place() {
 
 void Flow::took() { advance(); }
 
-void Flow::note_icon(std::string_view icon) {
-    if (group_icon_.empty()) group_icon_ = std::string(icon);
-}
-
-void Flow::folded_keytips(const std::vector<std::pair<std::string, std::string>>& controls, const ScreenRect& button) {
-    // While the codes of the tab's controls show, the controls of a folded group show theirs on
-    // its button, in columns of four from its top-left corner: typed, a code runs its control as
-    // it would run it drawn open.
-    const auto* phase = memory::get<keytips::Phase>(memory::id(keytips::kPhaseKey));
-    if (!phase || *phase != keytips::Phase::controls) return;
-    const auto count = [] {
-        const auto* rects = memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
-        return rects ? rects->size() : 0;
-    };
-    const std::size_t first = count();
-    for (const auto& [id, label] : controls) widgets::keytip_badge(button, id, label);
-    auto* rects = memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
-    if (!rects) return;
-    for (std::size_t i = first; i < rects->size(); ++i) {
-        const auto n = static_cast<float>(i - first);
-        const float column = std::floor(n / 4), row = n - column * 4;
-        (*rects)[i].rect = ScreenRect{button.x + 20 * column, button.y + 16 * row, 20, 16};
-    }
-}
-
-void Flow::folded_group(std::string_view title, const std::string& shown, const std::function<void()>& body) {
-    // A group folded for want of room: one large button under the group's first icon that opens
-    // the group's controls in a popup.
-    const theme::Tokens& t = theme::Tokens::get();
-    const float x0 = frames_.back().x, y0 = frames_.back().y;
-    const auto seen = app.ribbon_groups_seen.find(seen_key(tab, title));
-    const std::string icon =
-        seen != app.ribbon_groups_seen.end() && !seen->second.icon.empty() ? seen->second.icon : "dropdown";
-    ImGui::SetCursorScreenPos(ImVec2(x0, y0));
-    const ImVec2 size = widgets::menu_button_size(shown, true);
-    const bool clicked = ImGui::InvisibleButton("##folded", ImVec2(size.x, 84));
-    const bool hovered = ImGui::IsItemHovered(), held = ImGui::IsItemActive();
-    note("foldedGroup", "", title, false, true);
-    const bool noting = a11y::noting();
-    if (noting) a11y::note_item({.role = a11y::Role::button, .name = shown});
-    widgets::keytip_badge(ScreenRect{x0, y0, size.x, 66}, "menu", title);
-    if (seen != app.ribbon_groups_seen.end()) folded_keytips(seen->second.controls, ScreenRect{x0, y0, size.x, 84});
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    if (held || hovered)
-        dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + size.x, y0 + 84), (held ? t.pressed : t.hover).packed(), 4);
-    icons::paint(dl, icon, x0 + size.x * 0.5f - 16, y0 + 2, 32, t.icon, t.accent);
-    widgets::label_line(dl, shown, fonts::Family::proportional, 11.5f, t.text, true, x0 + size.x * 0.5f, y0 + 40);
-    if (hovered) widgets::tooltip("%s", shown.c_str());
-    if (clicked) ImGui::OpenPopup("##folded_popup");
-    ImGui::SetNextWindowPos(ImVec2(x0, y0 + 84));
-    if (ImGui::BeginPopup("##folded_popup")) {
-        // The group's controls, unfolded: a panel named by the group holding them.
-        if (noting) {
-            const ImGuiWindow& w = *ImGui::GetCurrentWindow();
-            a11y::begin_group(w.ID, a11y::Control{.role = a11y::Role::panel,
-                                                  .name = shown,
-                                                  .rect = ScreenRect{w.Pos.x, w.Pos.y, w.Size.x, w.Size.y}});
-        }
-        const ImVec2 origin = ImGui::GetCursorScreenPos();
-        Frame inner;
-        inner.x0 = inner.x = origin.x;
-        inner.y0 = inner.y = origin.y;
-        frames_.push_back(inner);
-        unfolding_ = true;
-        body();
-        unfolding_ = false;
-        const Frame done = frames_.back();
-        frames_.pop_back();
-        ImGui::SetCursorScreenPos(origin);
-        ImGui::Dummy(ImVec2(std::max(done.x, done.far_x) - origin.x, 66));
-        if (noting) a11y::end_group();
-        ImGui::EndPopup();
-    }
-    const float x1 = x0 + size.x;
-    dl->AddLine(ImVec2(x1 + 5.5f, y0 + 4), ImVec2(x1 + 5.5f, y0 + 80), t.border.packed(), 1);
-    Frame& parent = frames_.back();
-    parent.x = x1 + kRoomAfter;
-    parent.far_x = std::max(parent.far_x, parent.x);
-}
-
 bool unknown_command(const ZuvaApp& app, std::string_view id) {
     return !id.empty() && !id.starts_with("ui.") && id != "table.draw" && id != "table.eraser" &&
            !app.session->registry->get(id);
@@ -204,18 +124,10 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const std::string shown = own ? std::string(title) : i18n::t(title);
     group_ = std::string(title);
-    group_icon_.clear();
     ++groups_drawn_;
     if (auto it = app.ribbon_groups_seen.find(seen_key(tab, title)); it != app.ribbon_groups_seen.end()) {
         it->second.order = groups_drawn_;
         it->second.frame = ImGui::GetFrameCount();
-    }
-    if (std::find(folded.begin(), folded.end(), group_) != folded.end()) {
-        ImGui::PushID(group_.c_str());
-        folded_group(title, shown, body);
-        ImGui::PopID();
-        group_.clear();
-        return;
     }
     const float x0 = frames_.back().x, y0 = frames_.back().y;
     Frame f;
@@ -227,7 +139,6 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
     const ImGuiID panel = noting ? ImGui::GetID(group_.c_str()) : 0;
     if (noting) a11y::begin_group(panel, a11y::Control{.role = a11y::Role::panel, .name = shown});
     ImGui::PushID(group_.c_str());
-    const std::size_t controls_before = app.ribbon_controls.size();
     body();
     const Frame done = frames_.back();
     frames_.pop_back();
@@ -262,25 +173,16 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
                                         .rect = ScreenRect{x0, y0, x1 - x0, kContentHeight + 18}});
         a11y::end_group();
     }
-    dl->AddLine(ImVec2(x1 + 5.5f, y0 + 4), ImVec2(x1 + 5.5f, y0 + 80), t.border.packed(), 1);
+    // After the group the row's item spacing, 5 px, the separator line and 6 px.
+    const float sep = x1 + ImGui::GetStyle().ItemSpacing.x + 5;
+    dl->AddLine(ImVec2(sep, y0 + 4), ImVec2(sep, y0 + 80), t.border.packed(), 1);
     Frame& parent = frames_.back();
-    parent.x = x1 + kRoomAfter;
+    parent.x = sep + 6;
     parent.far_x = std::max(parent.far_x, parent.x);
-    if (!unfolding_) {
-        auto& seen = app.ribbon_groups_seen[seen_key(tab, title)];
-        seen.width = parent.x - x0;
-        seen.icon = group_icon_;
-        seen.order = groups_drawn_;
-        seen.frame = ImGui::GetFrameCount();
-        // The controls that may carry key tips: not the boxes, fields and check boxes (which
-        // have none), nor the dialog launcher.
-        seen.controls.clear();
-        for (std::size_t i = controls_before; i < app.ribbon_controls.size(); ++i) {
-            const ZuvaApp::RibbonControl& c = app.ribbon_controls[i];
-            if (c.kind == "combo" || c.kind == "field" || c.kind == "check" || c.kind == "launcher") continue;
-            seen.controls.emplace_back(c.id, c.label);
-        }
-    }
+    auto& seen = app.ribbon_groups_seen[seen_key(tab, title)];
+    seen.width = parent.x - x0;
+    seen.order = groups_drawn_;
+    seen.frame = ImGui::GetFrameCount();
     group_.clear();
 }
 
@@ -317,7 +219,6 @@ void Flow::gap(float size) {
 
 void Flow::large(std::string_view icon, std::string_view label, std::string_view id, const Json& args, bool checked) {
     at();
-    note_icon(icon);
     const std::string_view command = widgets::button_command(id);
     drawn_or_inert(app, command, [&] { widgets::big_button(app, icon, label, command, args, false, checked); });
     note("large", id, label, checked, !widgets::disabled_reason(app, command) && !unknown_command(app, command));
@@ -342,7 +243,6 @@ MenuFn Flow::place_menu(std::string_view name, std::string_view id) const {
 void Flow::large_menu(std::string_view icon, std::string_view label, std::string_view tip, std::string_view id,
                       MenuFn menu) {
     at();
-    note_icon(icon);
     if (!menu) menu = place_menu(tip.empty() ? label : tip, id);
     const std::string name = tip.empty() ? flat(label) : std::string(tip);
     widgets::menu_button(app, icon, label, name, true, id, inspected(name, id, std::move(menu)));
@@ -353,7 +253,6 @@ void Flow::large_menu(std::string_view icon, std::string_view label, std::string
 void Flow::small_menu(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                       std::string_view id, MenuFn menu) {
     at();
-    note_icon(icon);
     const std::string name = tip.empty() && label ? std::string(*label) : std::string(tip);
     if (!menu) menu = place_menu(name, id);
     widgets::menu_button(app, icon, label, name, false, id, inspected(name, id, std::move(menu)));
@@ -364,7 +263,6 @@ void Flow::small_menu(std::string_view icon, std::optional<std::string_view> lab
 bool Flow::small(std::string_view icon, std::optional<std::string_view> label, std::string_view tip,
                  std::string_view id, const Json& args, bool checked, std::string_view hover) {
     at();
-    note_icon(icon);
     const std::string_view command = widgets::button_command(id);
     const std::string_view name = tip.empty() && label ? *label : tip;
     bool clicked = false;
@@ -379,7 +277,6 @@ bool Flow::small(std::string_view icon, std::optional<std::string_view> label, s
 void Flow::split(std::string_view icon, std::string_view tip, std::string_view id, const Json& args, bool checked,
                  std::optional<theme::Rgba> bar, MenuFn menu) {
     at();
-    note_icon(icon);
     if (!menu) {
         if (auto target = colors::target_for(id))
             menu = [target = *target](ZuvaApp& a) {
@@ -390,17 +287,7 @@ void Flow::split(std::string_view icon, std::string_view tip, std::string_view i
     }
     menu = inspected(std::string(tip), id, std::move(menu));
     const ImVec2 start = ImGui::GetCursorScreenPos();
-    widgets::keytip_badge(ScreenRect{start.x, start.y, 36, 22}, id, tip);
-    if (widgets::disabled_reason(app, id)) {
-        // A split whose command cannot run stays greyed and inert, its menu included.
-        ImGui::BeginDisabled();
-        widgets::split(app, icon, std::string(tip), id, args, checked, bar, menu);
-        ImGui::EndDisabled();
-        const bool hovered = ImGui::IsMouseHoveringRect(start, ImVec2(start.x + 36, start.y + 22));
-        widgets::tooltip(app, hovered, i18n::t(tip), id);
-    } else {
-        widgets::split(app, icon, std::string(tip), id, args, checked, bar, menu);
-    }
+    widgets::split(app, icon, std::string(tip), id, args, checked, bar, menu);
     const ImVec2 mx = ImGui::GetItemRectMax();
     app.ribbon_controls.push_back(ZuvaApp::RibbonControl{group_, "split", std::string(id), std::string(tip),
                                                          ScreenRect{start.x, start.y, mx.x - start.x, 22}, checked,

@@ -29,12 +29,13 @@ class Flow {
 public:
     Flow(ZuvaApp& app, float left, float top);
 
-    // The room after each group, its separator in the middle; the last group needs none.
-    static constexpr float kRoomAfter = 11;
+    // The item spacing of the ribbon's row, and the room after each group there: that spacing,
+    // 5 px, the separator line and 6 px; the last group needs none.
+    static constexpr float kRowSpacing = 2;
+    static constexpr float kRoomAfter = kRowSpacing + 11;
 
     ZuvaApp& app;
-    std::string tab;                  // the tab being drawn (English)
-    std::vector<std::string> folded;  // the groups drawn as one button that opens them
+    std::string tab;  // the tab being drawn (English)
 
     // The key a group is remembered by between frames.
     static std::string seen_key(std::string_view tab, std::string_view group);
@@ -91,8 +92,6 @@ public:
     ImVec2 place();
     void took();
 
-    // The icon the group being drawn shows when folded, unless a control of it came first.
-    void note_icon(std::string_view icon);
     // Notes the last drawn toolkit item for the window's inspection.
     void note(std::string_view kind, std::string_view id, std::string_view label, bool checked, bool enabled);
     // The same for a part of a control the caller drew.
@@ -114,11 +113,7 @@ private:
     // Runs `body` in a column or row at the cursor; what it took.
     Frame nested(bool vertical, const std::function<void()>& body);
     std::string group_;
-    std::string group_icon_;
-    bool unfolding_ = false;
-    int groups_drawn_ = 0;  // drawing a folded group's contents in its popup
-    void folded_group(std::string_view title, const std::string& shown, const std::function<void()>& body);
-    void folded_keytips(const std::vector<std::pair<std::string, std::string>>& controls, const ScreenRect& button);
+    int groups_drawn_ = 0;  // the groups drawn so far
     // Places the cursor for the next control.
     void at();
     // Moves the cursor past the last drawn toolkit item.

@@ -180,7 +180,6 @@ void home(Flow& f) {
     });
 
     f.group("Styles", "styles.pane", [&] {
-        f.note_icon("styles");  // what the group shows folded: the gallery has no icon of its own
         f.place();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(1, 1));
         previews::style_gallery(f.app, state);

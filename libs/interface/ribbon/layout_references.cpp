@@ -99,10 +99,7 @@ void layout(Flow& f) {
             f.small_menu("hyphenation", "Hyphenation", "", "layout.hyphenation", hyphenation_items);
         });
     });
-    f.group("Paragraph", "para.dialog", [&] {
-        f.note_icon("indent");
-        paragraph_fields(f);
-    });
+    f.group("Paragraph", "para.dialog", [&] { paragraph_fields(f); });
     f.group("Arrange", "", [&] { arrange_group(f, true); });
 }
 

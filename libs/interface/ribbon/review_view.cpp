@@ -122,7 +122,6 @@ void view(Flow& f) {
         f.large("sideToSide", "Side\nto Side", "view.sideToSide");
     });
     f.group("Show", "", [&] {
-        f.note_icon("ruler");
         auto toggle = [&](std::string_view label, bool value, std::string_view id) {
             if (auto now = f.check(label, value)) (void)app.run(id, Json{{"value", *now}});
         };

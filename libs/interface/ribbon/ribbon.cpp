@@ -182,34 +182,6 @@ void tab_row(ZuvaApp& app, const theme::Tokens& t, const std::vector<TabItem>& l
     if (!enabled) ImGui::EndDisabled();
 }
 
-// The groups of `tab` drawn folded so that the rest fit `view`: from the last group towards the
-// first, each folded into one button until the groups as last drawn fit.
-std::vector<std::string> folded_groups(const ZuvaApp& app, const std::string& tab, float view) {
-    struct Seen {
-        int order;
-        std::string group;
-        float width;
-    };
-    std::vector<Seen> seen;
-    const std::string prefix = Flow::seen_key(tab, "");
-    for (auto it = app.ribbon_groups_seen.lower_bound(prefix);
-         it != app.ribbon_groups_seen.end() && it->first.starts_with(prefix); ++it)
-        if (it->second.frame >= ImGui::GetFrameCount() - 1)
-            seen.push_back({it->second.order, it->first.substr(prefix.size()), it->second.width});
-    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.order < b.order; });
-    // Each width holds the room after its group, which the last group does without.
-    float total = seen.empty() ? 0 : -Flow::kRoomAfter;
-    for (const Seen& g : seen) total += g.width;
-    std::vector<std::string> folded;
-    for (auto g = seen.rbegin(); g != seen.rend() && total > view; ++g) {
-        const float narrow = widgets::menu_button_size(i18n::t(g->group), true).x + Flow::kRoomAfter;
-        if (narrow >= g->width) continue;
-        total -= g->width - narrow;
-        folded.push_back(g->group);
-    }
-    return folded;
-}
-
 void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEntry>& entries, float top, float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(ImVec2(0, top), ImVec2(width, top + kBodyHeight), col(t.panel));
@@ -240,12 +212,11 @@ void body(ZuvaApp& app, const theme::Tokens& t, const std::vector<engine::TabEnt
     const float* content_before = memory::get<float>(content_key);
     const bool left_cue = offset > 1;
     const bool right_cue = content_before && *content_before - view - offset > 1;
-    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(2, 2));
+    ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(Flow::kRowSpacing, 2));
     ImGui::PushClipRect(ImVec2(view_l + (left_cue ? kCueWidth : 0), top + 1),
                         ImVec2(view_r - (right_cue ? kCueWidth : 0), top + kBodyHeight - 1), true);
     ImGui::PushID("ribbon_body");
     Flow flow(app, view_l - offset, top + 4);
-    flow.folded = folded_groups(app, app.ui.tab, view);
     if (!entry || !entry->custom) tabs::dispatch(flow, app.ui.tab);
     if (entry) {
         flow.tab = app.ui.tab;

@@ -22,6 +22,7 @@
 #include "engine/session.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
+#include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/balloons.hpp"
 #include "interface/canvas/canvas.hpp"
@@ -665,6 +666,58 @@ TEST(TableRuler, TheTextAreaIsTheCaretCellLessItsSideMargins) {
     EXPECT_EQ(squeezed->w, 0.0f) << "margins wider than the cell leave no width";
     app->session->selection = engine::Selection::caret(in_cell(1, 0));
     EXPECT_FALSE(table_ruler::text_area(*app, *laid, 3)) << "no such page";
+}
+
+struct ListeningOutlet final : a11y::Outlet {
+    bool listening() const override { return true; }
+    void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+};
+
+// The column grips stand where the markers are drawn, at the borders as a drag in progress plans
+// them, and screen readers find each grip, named by what it sets.
+TEST(TableRuler, TheColumnGripsFollowADragAndAreNotedForScreenReaders) {
+    const ToolkitContext toolkit;
+    auto app = app_with_table(2, 3);
+    app->session->set_services([] {
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        return services;
+    }());
+    app->a11y = std::make_shared<a11y::State>();
+    app->a11y->outlet = std::make_shared<ListeningOutlet>();
+    a11y::end_frame(*app);  // a reader listens from the next frame
+    const auto laid = app->session->layout();
+    ASSERT_TRUE(laid);
+    app->session->selection = engine::Selection::caret(in_cell(0, 0));
+    const auto row = table_ruler::caret_row(*app, laid->pages, 0);
+    ASSERT_EQ(row.size(), 3u);
+    const float b1 = row[1].x, y = row[0].y + row[0].h / 2;
+    // The grips noted in one frame of the horizontal ruler (scale 1, offset 0): their centres.
+    auto grips = [&] {
+        std::vector<float> centres;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(800, 100));
+            ImGui::Begin("ruler");
+            table_ruler::columns(*app, *laid, 0, ScreenRect{0, 10, 800, 15}, 0, 1);
+            ImGui::End();
+            for (const auto& [id, n] : a11y::noted())
+                if (n.label == i18n::t("Table Column Width") && n.bounds)
+                    centres.push_back(static_cast<float>((n.bounds->x0 + n.bounds->x1) / 2));
+            a11y::end_frame(*app);
+        });
+        return centres;
+    };
+    const std::vector<float> at_rest = grips();
+    ASSERT_EQ(at_rest.size(), 4u) << "a grip at each border of the row";
+    EXPECT_NEAR(at_rest[1], b1, 0.01);
+    ASSERT_TRUE(table_resize::grab(*app, *laid, 0, b1, y));
+    app->canvas.resize_drag->now_x = b1 + 30;
+    const std::vector<float> dragged = grips();
+    ASSERT_EQ(dragged.size(), 4u);
+    EXPECT_NEAR(dragged[1], table_resize::moved(*app, 0, true, b1), 0.01) << "where the marker is drawn";
+    EXPECT_GT(dragged[1], b1 + 20) << "the grip went with the drag";
+    app->canvas.resize_drag.reset();
 }
 
 TEST(TableRuler, ACaretInANestedTableShowsTheInnermostRow) {

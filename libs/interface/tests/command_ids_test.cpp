@@ -87,7 +87,7 @@ TEST_F(CommandIds, EveryRibbonControlAndMenuItemNamesAKnownCommand) {
                           "Chart Design",
                           "SmartArt Design",
                           "Equation"};
-    // Kinds of control that run a command; fields, checks and folded groups name none.
+    // Kinds of control that run a command; fields and checks name none.
     const std::set<std::string> running = {"large",  "small", "largeMenu", "smallMenu", "split",
                                            "button", "text",  "pen",       "launcher"};
     std::size_t controls = 0, menus = 0, items = 0;

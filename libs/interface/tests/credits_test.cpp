@@ -2,9 +2,23 @@
 // and the tool share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
+#include <imgui.h>
+
+#include "doc/model/document.hpp"
+#include "engine/session.hpp"
+#include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
+#include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/credits.hpp"
+#include "toolkit_context.hpp"
 
 namespace quirewell::interface {
 namespace {
@@ -80,6 +94,100 @@ TEST(Credits, ToolShareIsAWholePercentageOfTheLargerCount) {
                           Case{0, 0, 0, "0%"}})
         EXPECT_EQ(credits::share(c.commits, c.tools, c.total), c.text)
             << c.commits << " of " << c.tools << " / " << c.total;
+}
+
+}  // namespace
+}  // namespace quirewell::interface
+
+namespace quirewell::interface {
+namespace {
+
+// Thirty contributors with names long enough that a narrow view cannot hold them on one line.
+std::vector<Contributor> many_contributors() {
+    static std::vector<std::string> users;
+    if (users.empty())
+        for (int i = 0; i < 30; ++i) users.push_back("contributor" + std::to_string(100 + i));
+    std::vector<Contributor> out;
+    for (const std::string& u : users) out.push_back(Contributor{u, "", "", {}, {}, 1, 1, 1, 1, 0, 0});
+    return out;
+}
+
+// One frame of the contributors view in a window `width` wide at (10, 10).
+void draw_view(ZuvaApp& app, const std::vector<Contributor>& list, float width) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = 1.0f / 60;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(10, 10));
+    ImGui::SetNextWindowSize(ImVec2(width, 500));
+    ImGui::Begin("credits");
+    credits::contributors_ui(app, list);
+    ImGui::End();
+    ImGui::Render();
+}
+
+// The grab bag is one wrapping row: in a narrow view the names go on as many lines as they need,
+// none past the view's right edge.
+TEST(CreditsView, TheGrabBagWrapsInANarrowView) {
+    const ToolkitContext toolkit;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), PlatformHooks{}, nullptr);
+    const std::vector<Contributor> list = many_contributors();
+    draw_view(app, list, 300);
+    draw_view(app, list, 300);
+    const ImU32 link = ImGui::GetColorU32(ImGuiCol_ButtonActive);
+    std::set<int> lines;
+    float right = 0;
+    const ImDrawData* d = ImGui::GetDrawData();
+    for (int l = 0; l < d->CmdListsCount; ++l)
+        for (const ImDrawVert& v : d->CmdLists[l]->VtxBuffer)
+            if (v.col == link) {
+                lines.insert(static_cast<int>(std::floor(v.pos.y / 8)));
+                right = std::max(right, v.pos.x);
+            }
+    EXPECT_GT(lines.size(), 6u) << "thirty names of about 100 px each in 300 px";
+    EXPECT_LE(right, 10 + 300);
+}
+
+// The table's column headers are in strong text.
+TEST(CreditsView, TheTablesHeadersAreStrong) {
+    const ToolkitContext toolkit;
+    fonts::set_pixels_per_point(1.0f);
+    fonts::ensure(i18n::english(), "");
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), PlatformHooks{}, nullptr);
+    const std::vector<Contributor> list = many_contributors();
+    auto glyph_uv = [](fonts::Family family) {
+        fonts::push(family, ImGui::GetFontSize());
+        const ImFontGlyph* g = ImGui::GetFont()->FindGlyph('C');
+        fonts::pop();
+        return g ? ImVec2(g->U0, g->V0) : ImVec2(-1, -1);
+    };
+    ImVec2 strong, plain;
+    auto drawn = [](ImVec2 uv) {
+        const ImDrawData* d = ImGui::GetDrawData();
+        for (int l = 0; l < d->CmdListsCount; ++l)
+            for (const ImDrawVert& v : d->CmdLists[l]->VtxBuffer)
+                if (v.uv.x == uv.x && v.uv.y == uv.y) return true;
+        return false;
+    };
+    // The Table layout is chosen by its toggle in the controls row; the headers show in the frames after.
+    for (int i = 0; i < 6; ++i) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        strong = glyph_uv(fonts::Family::semibold);
+        plain = glyph_uv(fonts::Family::proportional);
+        ImGui::SetNextWindowPos(ImVec2(10, 10));
+        ImGui::SetNextWindowSize(ImVec2(1400, 500));
+        ImGui::Begin("credits");
+        ImGui::GetStateStorage()->SetInt(ImGui::GetID("credits_view"), 1 | (1 << 8) | (8 << 24));
+        credits::contributors_ui(app, list);
+        ImGui::End();
+        ImGui::Render();
+    }
+    ASSERT_FALSE(strong.x == plain.x && strong.y == plain.y) << "two faces";
+    EXPECT_TRUE(drawn(strong)) << "\"Commits\" in the strong face";
 }
 
 }  // namespace

@@ -232,6 +232,32 @@ TEST(CanvasObjects, APressOnASelectedObjectBehindTheTextIsTheTextsUntilItMoves) 
     EXPECT_FALSE(c.object_drag);
 }
 
+// The second press of a double click on an object is a press like the first: it selects the object
+// and starts a drag, so that a double click held on its second press moves the object.
+TEST(CanvasObjects, TheSecondPressOfADoubleClickSelectsAndStartsADrag) {
+    const ToolkitContext toolkit;
+    ImGuiIO& io = ImGui::GetIO();
+    Fixture f = with_shape(floating_shape(100, 60));
+    engine::Session& s = *f.app->session;
+    canvas::CanvasState& c = f.app->canvas;
+    c.page_rects = f.pages;
+    s.selection = engine::Selection::caret(doc::Pos::body(1, 0));
+    io.MousePos = ImVec2(10 + 200 + 50, 20 + 300 + 30);  // the shape's body
+    io.MouseClicked[0] = io.MouseDown[0] = true;
+    io.MouseClickedCount[0] = 2;
+    EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    EXPECT_EQ(objects::selected(*f.app), f.shape) << "the press selected the object";
+    ASSERT_TRUE(c.object_drag) << "and started a drag";
+    io.MouseClicked[0] = false;
+    io.MousePos.x += 40;
+    EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    ASSERT_TRUE(c.object_drag);
+    EXPECT_TRUE(c.object_drag->drag.moved) << "the held second press drags it";
+    io.MouseDown[0] = false;
+    io.MouseClickedCount[0] = 0;
+    c.object_drag.reset();
+}
+
 layout::placed::Object placed_object(float x, float y, float w, float h, std::size_t off,
                                      std::optional<std::uint32_t> text_box = std::nullopt, float degrees = 0,
                                      doc::StoryRef story = doc::StoryRef::Body()) {

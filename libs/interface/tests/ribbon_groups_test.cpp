@@ -141,23 +141,6 @@ TEST_F(RibbonGroups, OnlyTheFontColorSplitShowsAColourBar) {
     EXPECT_FALSE(painted("format.highlight", IM_COL32(0xFF, 0xFF, 0x00, 0xFF)));
 }
 
-// A group folded for want of room shows the icon it was last drawn with: every group of the
-// standard tabs has one, the Styles group (a gallery alone) too.
-TEST_F(RibbonGroups, EveryGroupOfTheStandardTabsHasAnIconToFoldUnder) {
-    for (const char* tab : {"Home", "Insert", "Draw", "Design", "Layout", "References", "Mailings", "Review", "View",
-                            "Developer", "Zotero", "Help"}) {
-        frame(tab);
-        std::vector<std::string> groups;
-        for (const auto& c : frame(tab))
-            if (groups.empty() || groups.back() != c.group) groups.push_back(c.group);
-        for (const std::string& group : groups) {
-            const auto seen = app.ribbon_groups_seen.find(ribbon::Flow::seen_key(tab, group));
-            ASSERT_NE(seen, app.ribbon_groups_seen.end()) << tab << " › " << group;
-            EXPECT_FALSE(seen->second.icon.empty()) << tab << " › " << group;
-        }
-    }
-}
-
 // Only some groups carry a dialog launcher in their corner, each running its dialog's command;
 // a tab name the ribbon does not know draws Home.
 TEST_F(RibbonGroups, TheStandardTabsCarryTheirDialogLaunchers) {
@@ -248,18 +231,26 @@ TEST_F(RibbonGroups, TheDialogLauncherSitsInTheCornerOfItsGroupsTitleBand) {
     for (const std::string& group : groups) {
         const auto seen = app.ribbon_groups_seen.find(ribbon::Flow::seen_key("Home", group));
         ASSERT_NE(seen, app.ribbon_groups_seen.end()) << group;
-        const float right = left + seen->second.width - ribbon::Flow::kRoomAfter;
+        // The room after a group: the row's item spacing, 5 px, the separator and 6 px.
+        const float spacing = ImGui::GetStyle().ItemSpacing.x, room = spacing + 11;
+        const float right = left + seen->second.width - room;
         // The separator's line lies between this group and the next, over the title band too.
         // (a line's vertices stand half a pixel past its end points)
+        // It stands after the row's item spacing and 5 px; 6 px more lie before the next group.
         bool starts = false, ends = false;
+        float line_x0 = 1e9f, line_x1 = -1e9f;
         const ImDrawData* data = ImGui::GetDrawData();
         for (int l = 0; l < data->CmdListsCount; ++l)
             for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) {
-                if (v.col != separator || v.pos.x <= right || v.pos.x >= right + ribbon::Flow::kRoomAfter) continue;
-                starts = starts || (v.pos.y >= top + 4 && v.pos.y < top + 4.75f);
-                ends = ends || (v.pos.y >= top + 80 && v.pos.y < top + 80.75f);
+                if (v.col != separator || v.pos.x <= right || v.pos.x >= right + room) continue;
+                if (v.pos.y < top + 4 || v.pos.y > top + 80.75f) continue;
+                starts = starts || v.pos.y < top + 4.75f;
+                ends = ends || v.pos.y >= top + 80;
+                line_x0 = std::min(line_x0, v.pos.x), line_x1 = std::max(line_x1, v.pos.x);
             }
         EXPECT_TRUE(starts && ends) << group;
+        // (the toolkit draws a line half a pixel on, over the pixel column that starts at its x)
+        EXPECT_FLOAT_EQ((line_x0 + line_x1) / 2, right + spacing + 5 + 0.5f) << group;
         for (const auto& c : drawn) {
             if (c.group != group || c.kind != "launcher") continue;
             ++launchers;

@@ -24,7 +24,9 @@
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
 #include "interface/previews/font_previews.hpp"
+#include "interface/ribbon/keytips.hpp"
 #include "interface/widgets/combo.hpp"
+#include "interface/widgets/memory.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "render/text.hpp"
 #include "texture_host.hpp"
@@ -106,9 +108,8 @@ private:
     ToolkitContext context_;
 };
 
-// The drop-down button is filled as a control at rest, hovered, and while its list shows as an
-// open control (the pressed fill), hovered or not.
-TEST(ComboBox, TheButtonTakesTheOpenFillWhileItsListShows) {
+// The drop-down button is filled as a control at rest or hovered, whether its list shows or not.
+TEST(ComboBox, TheButtonIsFilledAtRestOrHoveredWhileItsListShows) {
     Frames f;
     theme::apply(Appearance::light);
     const theme::Tokens& t = theme::Tokens::light();
@@ -131,8 +132,36 @@ TEST(ComboBox, TheButtonTakesTheOpenFillWhileItsListShows) {
     EXPECT_EQ(button_fill([&](ImGuiIO& io) { io.MousePos = button; }), t.hover);
     (void)button_fill([&](ImGuiIO& io) { io.MouseDown[0] = true; });
     (void)button_fill([](ImGuiIO&) {});  // the release: the click opens the list
-    EXPECT_EQ(button_fill([](ImGuiIO&) {}), t.pressed) << "open, with the pointer on it";
-    EXPECT_EQ(button_fill([](ImGuiIO& io) { io.MousePos = ImVec2(300, 30); }), t.pressed) << "open";
+    // The open list holds the pointer: the button does not count as hovered under it.
+    EXPECT_EQ(button_fill([](ImGuiIO&) {}), t.field) << "open, with the pointer on it";
+    EXPECT_EQ(button_fill([](ImGuiIO& io) { io.MousePos = ImVec2(300, 30); }), t.field) << "open, pointer away";
+}
+
+// A click into the field puts the caret where it was clicked and leaves the value shown: what is
+// typed goes in at the caret.
+TEST(ComboBox, AClickIntoTheFieldKeepsTheValueShownAndTypingGoesInAtTheCaret) {
+    struct Case {
+        bool fonts;
+        float x;  // where the field is clicked
+        const char* current;
+        const char* committed;
+    };
+    const Case cases[] = {
+        {false, 150, "12", "125"},       // past the end of the text
+        {true, 150, "Arial", "Arial5"},  // nothing matches: the text as typed
+        {true, 40, "Arial", "Ari5al"},   // within the text
+    };
+    for (const Case& c : cases) {
+        Frames f;
+        f.frame(c.current, c.fonts);
+        f.frame(c.current, c.fonts, [&](ImGuiIO& io) {
+            io.MousePos = ImVec2(c.x, 40);
+            io.MouseDown[0] = true;
+        });
+        f.frame(c.current, c.fonts);
+        EXPECT_FALSE(f.type(c.current, c.fonts, "5"));
+        EXPECT_EQ(f.key(c.current, c.fonts, ImGuiKey_Enter), c.committed) << c.current << " clicked at " << c.x;
+    }
 }
 
 TEST(ComboBox, EnterCommitsTheHighlightedMatchOrTheTextAsTyped) {
@@ -209,28 +238,29 @@ TEST(ComboBox, EscapeClosesTheListAndLeavingTheFieldDropsTheTypedText) {
         << "the caller's value came back, then was typed on";
 }
 
-// Tab out of the field applies what was typed there as Enter does: the highlighted match of a
-// font box, the text as typed in a size box; tabbing past the box without typing applies nothing.
-TEST(ComboBox, TabAppliesWhatWasTypedAsEnterDoes) {
+// Only Enter commits typed text: Tab out of the field closes the filter list and commits nothing,
+// in a font box and in a size box.
+TEST(ComboBox, TabLeavesTheFieldCommittingNothing) {
     {
         Frames f;
         f.clear("Segoe UI", true);
         EXPECT_FALSE(f.type("Segoe UI", true, "ari"));
         EXPECT_FALSE(f.key("Segoe UI", true, ImGuiKey_DownArrow));
-        EXPECT_EQ(f.key("Segoe UI", true, ImGuiKey_Tab), "Arial") << "the highlighted match";
-        for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.frame("Arial", true)) << "applied once";
+        EXPECT_FALSE(f.key("Segoe UI", true, ImGuiKey_Tab)) << "not the highlighted match";
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.frame("Segoe UI", true)) << "nor later";
     }
     {
         Frames f;
         f.clear("12", false);
         EXPECT_FALSE(f.type("12", false, "10.5"));
-        EXPECT_EQ(f.key("12", false, ImGuiKey_Tab), "10.5") << "a size box: the text as typed";
+        EXPECT_FALSE(f.key("12", false, ImGuiKey_Tab)) << "a size box: not the typed text";
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(f.frame("12", false));
     }
     for (const bool fonts : {false, true}) {
         Frames f;
         const std::string current = fonts ? "Segoe UI" : "12";
         f.focus(current, fonts);
-        EXPECT_FALSE(f.key(current, fonts, ImGuiKey_Tab)) << "nothing typed: nothing applied";
+        EXPECT_FALSE(f.key(current, fonts, ImGuiKey_Tab)) << "nothing typed: nothing committed";
         EXPECT_FALSE(f.frame(current, fonts));
     }
 }
@@ -491,6 +521,57 @@ TEST(SplitButton, TheMainPartRunsItsCommandAndTheArrowOpensAndClosesTheMenu) {
     f.run(body);
     click(f, body, main_x, y);
     EXPECT_FALSE(app.canvas.focus_request) << "an interface command leaves the keyboard where it is";
+}
+
+// The split asks nothing of its command's enabled test: with a command that may not run, its arrow
+// still lights up and opens the menu, and its main part still hands the click to the command
+// entry, which refuses it.
+TEST(SplitButton, BothPartsReactWhenTheCommandMayNotRun) {
+    Frames f;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    ASSERT_TRUE(widgets::disabled_reason(app, "no.such")) << "a command nobody runs";
+    int menus = 0;
+    ImVec2 at;
+    auto body = [&] {
+        at = ImGui::GetCursorScreenPos();
+        widgets::split(app, "bold", "Bold", "no.such", engine::Json::object(), false, std::nullopt,
+                       [&](ZuvaApp&) { ++menus; });
+    };
+    f.run(body);
+    const float arrow_x = at.x + 24 + ImGui::GetStyle().ItemSpacing.x + 5, y = at.y + 11;
+    click(f, body, arrow_x, y);
+    f.run(body);
+    EXPECT_GT(menus, 0) << "the arrow opened the menu";
+    click(f, body, arrow_x, y);  // closes it
+    app.canvas.focus_request = false;
+    click(f, body, at.x + 12, y);
+    EXPECT_TRUE(app.canvas.focus_request) << "the main part's click went to the command entry";
+}
+
+// While the ribbon's controls show their key tips, the split registers its badge over its main
+// part, 24 × 22, under its command id.
+TEST(SplitButton, RegistersItsKeyTipOverItsMainPart) {
+    Frames f;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("abc")), PlatformHooks{}, nullptr);
+    const std::vector<std::string> codes = keytips::letters_for(*app.session->registry, "Home");
+    ImVec2 at;
+    std::vector<keytips::Badge> badges;
+    f.run([&] {
+        memory::set(memory::id(keytips::kPhaseKey), keytips::Phase::controls);
+        memory::set(memory::id(keytips::kTabKey), std::string("Home"));
+        memory::set(memory::id(keytips::kLettersKey, "Home"), codes);
+        memory::set(memory::id(keytips::kRectsKey), std::vector<keytips::Badge>{});
+        at = ImGui::GetCursorScreenPos();
+        widgets::split(app, "fontcolor", "Font Color", "format.color", engine::Json::object(), false, std::nullopt,
+                       [](ZuvaApp&) {});
+        badges = *memory::get<std::vector<keytips::Badge>>(memory::id(keytips::kRectsKey));
+    });
+    ASSERT_EQ(badges.size(), 1u);
+    EXPECT_FLOAT_EQ(badges[0].rect.x, at.x);
+    EXPECT_FLOAT_EQ(badges[0].rect.y, at.y);
+    EXPECT_FLOAT_EQ(badges[0].rect.w, 24);
+    EXPECT_FLOAT_EQ(badges[0].rect.h, 22);
+    EXPECT_FALSE(badges[0].code.empty());
 }
 
 // What the split button paints: the colour bar 16 × 3 two above the main part's bottom, only

@@ -189,15 +189,10 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     layers.SetCurrentChannel(dl, 1);
     const std::string before = text;
     ImGuiStorage* storage = ImGui::GetStateStorage();
-    // A press on the filter list took the keyboard from the field last frame: it goes back, with
-    // the text typed so far as it was. Otherwise the field selects its text when it takes the
-    // keyboard (a click, a shortcut, a dialog opening on it), so that what is typed replaces the
-    // value shown instead of running on after it.
-    int select = ImGuiInputTextFlags_AutoSelectAll;
+    // A press on the filter list took the keyboard from the field last frame: it goes back.
     if (storage->GetBool(refocus_id, false)) {
         storage->SetBool(refocus_id, false);
         ImGui::SetKeyboardFocusHere();
-        select = 0;
     }
     ImGui::SetNextItemWidth(std::max(width - kButton, 1.0f));
     fonts::push(fonts::Family::proportional, 12.0f);
@@ -206,7 +201,7 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     const std::string shown_name = noting ? i18n::t(name.empty() && fonts ? std::string_view("Font") : name) : "";
     if (noting)
         a11y::begin_group(text_id, a11y::Control{.role = a11y::Role::combo_box, .name = shown_name, .editable = true});
-    (void)line_field("##combo_edit", text, select);
+    (void)line_field("##combo_edit", text);
     if (noting) a11y::end_group();
     fonts::pop();
     const ImVec2 field_min = ImGui::GetItemRectMin(), field_max = ImGui::GetItemRectMax();
@@ -219,10 +214,8 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     layers.SetCurrentChannel(dl, 1);
     const bool focused = ImGui::IsItemActive();
     const bool enter_used = ImGui::IsItemDeactivated() && (pressed(ImGuiKey_Enter) || pressed(ImGuiKey_KeyPadEnter));
-    // Tab out of a field that was typed in applies what was typed, as Enter does, before the
-    // keyboard moves on; tabbing past the box without typing applies nothing.
-    const bool tab_used = focused_before && pressed(ImGuiKey_Tab) && text != current;
-    const bool commit = enter_used || tab_used;
+    // Only Enter commits what was typed: leaving the field any other way, Tab included, drops it.
+    const bool commit = enter_used;
     const bool changed = text != before;
 
     bool navigation = step != 0;
@@ -272,12 +265,9 @@ std::optional<std::string> combo_impl(const char* id, const std::string& current
     const float h = field_max.y - field_min.y;
     const bool clicked = ImGui::InvisibleButton("##drop", ImVec2(kButton, h));
     const bool hovered = ImGui::IsItemHovered();
-    // While its list shows, the button takes the fill of an open control.
-    const bool listing = ImGui::IsPopupOpen("##drop_list");
     layers.SetCurrentChannel(dl, 0);
     const ImVec2 b0(b.x - 1, b.y), b1(b.x + kButton, b.y + h);
-    const theme::Rgba fill = listing ? theme::visuals().open.weak_bg_fill : hovered ? t.hover : t.field;
-    dl->AddRectFilled(b0, b1, fill.packed(), rounding, ImDrawFlags_RoundCornersRight);
+    dl->AddRectFilled(b0, b1, (hovered ? t.hover : t.field).packed(), rounding, ImDrawFlags_RoundCornersRight);
     dl->AddRect(b0, b1, t.field_border.packed(), rounding, ImDrawFlags_RoundCornersRight, 1);
     layers.SetCurrentChannel(dl, 1);
     icons::paint(dl, "dropdown", b.x + (kButton - 10) / 2, b.y + (h - 10) / 2, 10, t.icon, t.accent);

@@ -541,35 +541,27 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     ImDrawList* dl = ImGui::GetWindowDrawList();
     ImGui::PushID(std::string(id).c_str());
     ImGui::PushID(label.c_str());
-    const ImVec2 m = ImGui::GetCursorScreenPos();
-    // A command the document would refuse is drawn greyed, and neither half of the button runs it.
-    const bool enabled = !disabled_reason(app, id);
-    const bool clicked = ImGui::InvisibleButton("##main", ImVec2(24, 22)) && enabled;
-    const bool main_hovered = ImGui::IsItemHovered(), main_held = ImGui::IsItemActive() && enabled;
-    const bool noting = a11y::noting();
-    const ImGuiID main_id = ImGui::GetItemID();
-    const a11y::Control main{.role = a11y::Role::button,
-                             .name = title,
-                             .rect = ScreenRect{m.x, m.y, 24, 22},
-                             .enabled = noting && enabled,
-                             .checked = checked};
-    if (noting) a11y::note(main_id, main);
+    // Both parts react whatever the command's enabled test says: the command entry refuses a
+    // command that may not run now.
+    const bool clicked = ImGui::InvisibleButton("##main", ImVec2(24, 22));
+    const ImVec2 m = ImGui::GetItemRectMin();
+    const bool main_hovered = ImGui::IsItemHovered(), main_held = ImGui::IsItemActive();
     const bool right = ImGui::IsItemClicked(ImGuiMouseButton_Right);
+    keytip_badge(ScreenRect{m.x, m.y, 24, 22}, id, title);
     ImGui::SameLine();
-    const ImVec2 a = ImGui::GetCursorScreenPos();
     const ImGuiID menu_seen = ImGui::GetID("##menu_seen");
-    const bool arrow_clicked = ImGui::InvisibleButton("##arrow", ImVec2(11, 22)) && enabled;
-    const bool arrow_hovered = ImGui::IsItemHovered() && enabled, arrow_held = ImGui::IsItemActive() && enabled;
+    const bool arrow_clicked = ImGui::InvisibleButton("##arrow", ImVec2(11, 22));
+    const ImVec2 a = ImGui::GetItemRectMin();
+    const bool arrow_hovered = ImGui::IsItemHovered(), arrow_held = ImGui::IsItemActive();
 
     bg(dl, m, ImVec2(m.x + 24, m.y + 22), main_hovered, main_held, checked, t);
     if (arrow_held)
         dl->AddRectFilled(a, ImVec2(a.x + 11, a.y + 22), t.pressed.packed(), 4);
     else if (arrow_hovered)
         dl->AddRectFilled(a, ImVec2(a.x + 11, a.y + 22), t.hover.packed(), 4);
-    const theme::Rgba ink = enabled ? t.icon : t.text_disabled, accent = enabled ? t.accent : t.text_disabled;
-    icons::paint(dl, icon, m.x + 12 - 8.5f, m.y + 11 - 8.5f, 17, ink, accent);
+    icons::paint(dl, icon, m.x + 12 - 8.5f, m.y + 11 - 8.5f, 17, t.icon, t.accent);
     if (bar) dl->AddRectFilled(ImVec2(m.x + 4, m.y + 22 - 5), ImVec2(m.x + 24 - 4, m.y + 22 - 2), bar->packed());
-    icons::paint(dl, "dropdown", a.x + 0.5f, a.y + 6, 10, ink, accent);
+    icons::paint(dl, "dropdown", a.x + 0.5f, a.y + 6, 10, t.icon, t.accent);
 
     tooltip(app, main_hovered && !arrow_hovered, title, id);
     if (right) ImGui::OpenPopup("##command_menu");
@@ -586,9 +578,7 @@ void split(ZuvaApp& app, std::string_view icon, const std::string& label, std::s
     bool open = false;
     if (ImGui::BeginPopup("##menu")) {
         open = true;
-        if (noting) a11y::begin_group(main_id, main);  // the open menu hangs beneath the button
         menu(app);
-        if (noting) a11y::end_group();
         ImGui::EndPopup();
     }
     storage->SetBool(menu_seen, open);
