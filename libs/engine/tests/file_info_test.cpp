@@ -98,15 +98,21 @@ TEST(FileInfo, InfoOfANewDocument) {
     EXPECT_EQ((*r)["encrypted"], true);
 }
 
+// "one two" and "three", a footnote of three words after "three".
+doc::Document three_words_and_a_note() {
+    doc::Document d = doc::Document::from_text("one two\nthree");
+    const auto note = d.add_part(doc::PartKind::footnote, doc::Document::from_text("four five six").body);
+    const auto placed = d.insert_object(doc::Pos::body(1, 5),
+                                        doc::para::InlineObject(doc::para::obj::NoteRef{.id = note, .custom = {}}),
+                                        doc::props::CharProps{});
+    EXPECT_TRUE(placed.has_value());
+    return d;
+}
+
 // The information's word total is the body's, whether or not the status bar is set to count the
 // notes too.
 TEST(FileInfo, InfoCountsTheBodysWordsAlone) {
-    doc::Document d = doc::Document::from_text("one two\nthree");
-    const auto note = d.add_part(doc::PartKind::footnote, doc::Document::from_text("four five six").body);
-    ASSERT_TRUE(d.insert_object(doc::Pos::body(1, 5),
-                                doc::para::InlineObject(doc::para::obj::NoteRef{.id = note, .custom = {}}),
-                                doc::props::CharProps{}));
-    Session s = laid_out(std::move(d));
+    Session s = laid_out(three_words_and_a_note());
     for (const bool notes : {false, true}) {
         s.prefs.countNotes = notes;
         auto r = s.run("file.info", json::object());
@@ -119,12 +125,7 @@ TEST(FileInfo, InfoCountsTheBodysWordsAlone) {
 // when it is set to.
 TEST(FileInfo, OpeningAFileRepliesWithTheBodysWords) {
     const quirewell::testing::TempFolder dir("qw-open-words-");
-    doc::Document d = doc::Document::from_text("one two\nthree");
-    const auto note = d.add_part(doc::PartKind::footnote, doc::Document::from_text("four five six").body);
-    ASSERT_TRUE(d.insert_object(doc::Pos::body(1, 5),
-                                doc::para::InlineObject(doc::para::obj::NoteRef{.id = note, .custom = {}}),
-                                doc::props::CharProps{}));
-    Session s = laid_out(std::move(d));
+    Session s = laid_out(three_words_and_a_note());
     const std::string path = (dir.path() / "notes.docx").string();
     ASSERT_TRUE(s.run("file.saveAs", json{{"path", path}}));
     for (const bool notes : {false, true}) {
