@@ -14,6 +14,7 @@
 #include "engine/session.hpp"
 #include "interface/app.hpp"
 #include "interface/png.hpp"
+#include "picture/picture.hpp"
 #include "xml/base64.hpp"
 
 namespace quirewell::interface::paste_picture {
@@ -86,9 +87,10 @@ std::expected<std::string, UiError> png_from_rgba(uint32_t width, uint32_t heigh
                                std::to_string(height) + " pixels)");
     if (pixels.size() != area * 4)
         return std::unexpected(std::string("the clipboard picture is damaged (its size doesn't match its pixels)"));
-    std::string png = encode_png(static_cast<int>(width), static_cast<int>(height), pixels);
-    if (png.empty()) return std::unexpected(std::string("couldn't read the clipboard picture: the encoder failed"));
-    return png;
+    // 8-bit RGBA also when every pixel is opaque.
+    auto png = picture::encode_png(width, height, pixels, /*keep_alpha=*/true);
+    if (!png.error.empty()) return std::unexpected("couldn't read the clipboard picture: " + png.error);
+    return std::string(png.bytes.begin(), png.bytes.end());
 }
 
 bool is_picture_file(std::string_view path) {

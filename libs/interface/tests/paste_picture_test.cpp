@@ -29,6 +29,12 @@ TEST(PastePicture, RawImagesBecomePng) {
     auto png = pp::png_from_rgba(2, 2, std::vector<uint8_t>(16, 200));
     ASSERT_TRUE(png);
     EXPECT_EQ(png->substr(1, 3), "PNG");
+    // An opaque picture is 8-bit RGBA too: the header's bit depth 8 and colour type 6.
+    auto opaque = pp::png_from_rgba(2, 2, std::vector<uint8_t>(16, 255));
+    ASSERT_TRUE(opaque);
+    ASSERT_GT(opaque->size(), 25u);
+    EXPECT_EQ(static_cast<int>(static_cast<uint8_t>((*opaque)[24])), 8);
+    EXPECT_EQ(static_cast<int>(static_cast<uint8_t>((*opaque)[25])), 6);
 }
 
 TEST(PastePicture, PictureFileNames) {
