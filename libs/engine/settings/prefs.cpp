@@ -68,6 +68,8 @@ std::expected<E, CmdError> read_enum(const Json& v, std::string_view name,
         key = v.get<std::string>();
     else if (v.is_object() && v.size() == 1 && v.begin()->is_null())
         key = v.begin().key();
+    else if (v.is_object() && v.size() != 1)
+        return fail("invalid value for field `" + std::string(name) + "`: map, expected map with a single key");
     else
         return fail(wrong_type(name, "string or map"));
     std::string listed;
