@@ -219,19 +219,23 @@ void contributors_ui(ZuvaApp& app, std::span<const Contributor> list) {
     View view{(packed & 1) != 0, static_cast<Layout>((packed >> 8) & 0xFF),
               static_cast<NameStyle>((packed >> 16) & 0xFF), static_cast<uint8_t>((packed >> 24) & 0xFF)};
 
+    // The controls row wraps where the view is too narrow for it.
+    const auto text_width = [](const std::string& text) { return ImGui::CalcTextSize(text.c_str()).x; };
+    const float button_pad = 2 * ImGui::GetStyle().FramePadding.x;
     ImGui::TextUnformatted(i18n::t("Show").c_str());
     const char* styles[] = {"Username", "Display name", "Real name"};
     for (int i = 0; i < 3; ++i) {
-        ImGui::SameLine();
-        if (widgets::selectable(i18n::t(styles[i]).c_str(), static_cast<int>(view.names) == i, 0,
-                                ImGui::CalcTextSize(i18n::t(styles[i]).c_str())))
+        const std::string label = i18n::t(styles[i]);
+        wrap_beside(text_width(label));
+        if (widgets::selectable(label.c_str(), static_cast<int>(view.names) == i, 0,
+                                ImGui::CalcTextSize(label.c_str())))
             view.names = static_cast<NameStyle>(i);
     }
-    ImGui::SameLine();
+    wrap_beside(text_width("|"));
     ImGui::TextDisabled("|");
-    ImGui::SameLine();
+    wrap_beside(text_width(i18n::t("Sort")));
     ImGui::TextUnformatted(i18n::t("Sort").c_str());
-    ImGui::SameLine();
+    wrap_beside(170);
     ImGui::SetNextItemWidth(170);
     if (widgets::combo_begin("##credits_sort", i18n::t(long_name(view.column)).c_str())) {
         for (int col = 0; col < kColumns; ++col)
@@ -241,16 +245,18 @@ void contributors_ui(ZuvaApp& app, std::span<const Contributor> list) {
             }
         widgets::combo_end();
     }
-    ImGui::SameLine();
-    if (widgets::small_button(view.ascending ? "\u25B2" : "\u25BC")) view.ascending = !view.ascending;
+    const char* arrow = view.ascending ? "\u25B2" : "\u25BC";
+    wrap_beside(text_width(arrow) + button_pad);
+    if (widgets::small_button(arrow)) view.ascending = !view.ascending;
     if (ImGui::IsItemHovered()) widgets::tooltip("%s", i18n::t("Reverse the order").c_str());
-    ImGui::SameLine();
+    wrap_beside(text_width("|"));
     ImGui::TextDisabled("|");
     const char* layouts[] = {"Grab bag", "Table"};
     for (int i = 0; i < 2; ++i) {
-        ImGui::SameLine();
-        if (widgets::selectable(i18n::t(layouts[i]).c_str(), static_cast<int>(view.layout) == i, 0,
-                                ImGui::CalcTextSize(i18n::t(layouts[i]).c_str())))
+        const std::string label = i18n::t(layouts[i]);
+        wrap_beside(text_width(label));
+        if (widgets::selectable(label.c_str(), static_cast<int>(view.layout) == i, 0,
+                                ImGui::CalcTextSize(label.c_str())))
             view.layout = static_cast<Layout>(i);
     }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
@@ -145,6 +146,19 @@ TEST(CreditsView, TheGrabBagWrapsInANarrowView) {
             }
     EXPECT_GT(lines.size(), 6u) << "thirty names of about 100 px each in 300 px";
     EXPECT_LE(right, 10 + 300);
+}
+
+// The controls row wraps too: in a narrow view nothing of it reaches past the view's right edge.
+TEST(CreditsView, TheControlsRowWrapsInANarrowView) {
+    const ToolkitContext toolkit;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("")), PlatformHooks{}, nullptr);
+    const std::vector<Contributor> list = many_contributors();
+    draw_view(app, list, 300);
+    draw_view(app, list, 300);
+    const ImGuiWindow* window = ImGui::FindWindowByName("credits");
+    ASSERT_TRUE(window);
+    const float room = 300 - 2 * ImGui::GetStyle().WindowPadding.x;
+    EXPECT_LE(window->ContentSize.x, room + 0.5f) << "the row's items stand beside one another past the edge";
 }
 
 // The table's column headers are in strong text.
