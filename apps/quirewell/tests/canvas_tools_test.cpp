@@ -760,6 +760,13 @@ TEST(CanvasTools, CropModeShowsNoPreviewOfAMetafilesCutAwayPart) {
 
 namespace canvas_tools_test {
 
+// The inspection once the pages of `p`, at 100 %, show its file's tables; null when they never do.
+Json inspect_when_tables_show(Program& p) {
+    if (p.call("view.zoom", {{"value", 100}})["ok"] != true) return nullptr;
+    Json now;
+    return until([&] { return !(now = inspect_after_frame(p))["tables"].empty(); }) ? now : Json(nullptr);
+}
+
 // A table of a real file: the pointer over a column border turns into the column-resize shape, a
 // drag shows the border's planned place dashed and the release moves it (its neighbour gives the
 // width); Escape ends a drag without a change; one undo puts the border back.
@@ -768,9 +775,8 @@ TEST(CanvasTools, DraggingAColumnBorderResizesTheColumns) {
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", "table-resize",
                       {"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.ready()) << p.opened().dump();
-    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
-    Json now;
-    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["tables"].empty(); })) << now.dump().substr(0, 400);
+    Json now = inspect_when_tables_show(p);
+    ASSERT_TRUE(now.is_object()) << "the pages at 100 % show the file's tables";
     const Json table = now["tables"][0];
     auto border = [](const Json& t, int i) { return t["borders"][i].get<float>(); };
     ASSERT_GE(table["borders"].size(), 3u);
@@ -877,9 +883,8 @@ TEST(CanvasTools, TheRulersTextBandIsTheBodysWithTheCaretInACell) {
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", "table-ruler-band",
                       {"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.ready()) << p.opened().dump();
-    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
-    Json now;
-    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["tables"].empty(); })) << now.dump().substr(0, 400);
+    Json now = inspect_when_tables_show(p);
+    ASSERT_TRUE(now.is_object()) << "the pages at 100 % show the file's tables";
     const Json table = now["tables"][0];
     ASSERT_GE(table["borders"].size(), 3u);
     const float b0 = table["borders"][0].get<float>(), b1 = table["borders"][1].get<float>();
@@ -993,9 +998,8 @@ TEST(CanvasTools, TableHandleAndStripsSelectByMouse) {
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "TestTableColumns.docx", "table-aids",
                       {"QUIREWELL_CARET_GLIDE_MS=0"});
     ASSERT_TRUE(p.ready()) << p.opened().dump();
-    ASSERT_EQ(p.call("view.zoom", {{"value", 100}})["ok"], true);
-    Json now;
-    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["tables"].empty(); })) << now.dump().substr(0, 400);
+    Json now = inspect_when_tables_show(p);
+    ASSERT_TRUE(now.is_object()) << "the pages at 100 % show the file's tables";
     const Json table = now["tables"][0];
     ASSERT_GE(table["borders"].size(), 4u);
     const float scale = now["scale"].get<float>();
