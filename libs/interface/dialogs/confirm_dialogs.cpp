@@ -341,6 +341,13 @@ std::string save_failure_reason(std::string_view error) {
         return i18n::t("Another window or program is still saving into this folder. Try again in a moment.");
     if (has("automation path rejected") || has("automation filesystem access"))
         return i18n::t("Scripts may not save files in this folder.");
+    // A package that opening would refuse is not written: the limit opening names, in the words
+    // the open's notice gives it.
+    for (const std::string_view words : {std::string_view("too large to open: "), std::string_view("limit exceeded: ")})
+        if (const std::size_t at = error.find(words); at != std::string_view::npos)
+            return i18n::fmt(i18n::t("The file would be too large to open again ({limit}). Make the document "
+                                     "smaller, or save it in another format with Save As."),
+                             {{"limit", std::string(error.substr(at + words.size()))}});
     // Any other failure of the system: its own words, without the error's number.
     std::string text(error);
     if (const std::size_t at = text.rfind(" (os error "); at != std::string::npos && text.ends_with(")"))

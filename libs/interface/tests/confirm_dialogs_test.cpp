@@ -279,6 +279,19 @@ TEST(FileNotice, AFileThatCannotBeOpenedIsToldOfInTheUsersWords) {
               "This document is too large to open (more than 1,000,000 paragraphs).");
 }
 
+// A save refused because opening would refuse the file names opening's limit in words, not the
+// package writer's text.
+TEST(FileNotice, ASaveOpeningWouldRefuseSaysSoInWords) {
+    const char* const tail = "Make the document smaller, or save it in another format with Save As.";
+    EXPECT_EQ(confirm::save_failure_reason("limit exceeded: part word/document.xml declares 313500179 bytes"),
+              std::string("The file would be too large to open again (part word/document.xml declares 313500179 "
+                          "bytes). ") +
+                  tail);
+    EXPECT_EQ(
+        confirm::save_failure_reason("too large to open: a paragraph of more than 4 MiB of text"),
+        std::string("The file would be too large to open again (a paragraph of more than 4 MiB of text). ") + tail);
+}
+
 // The key that opened the file (Enter in a file browser drawn before the notice in the same
 // frame) does not dismiss the notice; Enter pressed afterwards does.
 TEST(FileNotice, EnterDismissesItOnlyOnceItIsShown) {
