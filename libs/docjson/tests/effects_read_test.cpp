@@ -153,4 +153,63 @@ TEST(EffectsRead, AShapesShadowAndGlowTakeTheSameDefaults) {
     EXPECT_EQ(effects(R"({"shadow": {"rotWithShape": 1}})"), "invalid type: integer `1`, expected a boolean");
 }
 
+// A gradient fill keeps its stops as given and each stop needs its position and colour; a text
+// warp needs its preset and takes adjustments as pairs of a name and an integer. Both are read
+// from the held block that holds them.
+TEST(EffectsRead, GradientStopsAndTextWarpsNeedTheirLeadingMembers) {
+    struct Case {
+        const char* what;
+        std::string fill, want;
+    };
+    const Case fills[] = {
+        {"stops kept in the order given",
+         R"({"type": "gradient", "stops": [[80, "FF0000"], {"color": [0, 0, 255], "pos": 20, "transparency": 30}], "angle": 90})",
+         R"({"fill":{"angle":90.0,"stops":[{"color":[255,0,0],"pos":80.0,"transparency":0.0},)"
+         R"({"color":[0,0,255],"pos":20.0,"transparency":30.0}],"type":"gradient"}})"},
+        {"no stops", R"(["gradient", []])", R"({"fill":{"angle":0.0,"stops":[],"type":"gradient"}})"},
+        {"a stop of one element", R"({"type": "gradient", "stops": [[40]]})",
+         "invalid length 1, expected struct GradStop with 3 elements"},
+        {"a stop of no element", R"({"type": "gradient", "stops": [[]]})",
+         "invalid length 0, expected struct GradStop with 3 elements"},
+        {"a stop of four elements", R"({"type": "gradient", "stops": [[40, [0, 0, 0], 0, 1]]})",
+         "invalid length 4, expected 3 elements in sequence"},
+        {"a stop without position", R"({"type": "gradient", "stops": [{"color": [0, 0, 0]}]})", "missing field `pos`"},
+        {"a stop without colour", R"({"type": "gradient", "stops": [{"pos": 5}]})", "missing field `color`"},
+        {"a stop as text", R"({"type": "gradient", "stops": ["x"]})",
+         R"(invalid type: string "x", expected struct GradStop)"},
+        {"null stops", R"({"type": "gradient", "stops": null})", "invalid type: null, expected a sequence"},
+    };
+    for (const Case& c : fills) {
+        EXPECT_EQ(from_held(R"({"fill": )" + c.fill + "}"), c.want) << "held: " << c.what;
+        EXPECT_EQ(from_text(R"({"fill": )" + c.fill + "}"), c.want) << "text: " << c.what;
+    }
+
+    auto warp = [](const std::string& w) {
+        auto d = docjson::document_from_json(
+            R"({"body": [{"kind": "para", "text": "\uFFFC", "runs": [{"len": 3}], "objects": [)"
+            R"({"type": "shape", "kind": "rectangle", "w": 5, "h": 5, "extra": {"warp": )" +
+            w + "}}]}]}");
+        if (!d) return d.error().message;
+        const json v = docjson::to_value(d->body.at(0)->para()->objects.at(0));
+        return v.contains("extra") ? v["extra"]["warp"].dump() : std::string("none");
+    };
+    const Case warps[] = {
+        {"a preset alone", R"({"preset": "textWave1"})", R"({"preset":"textWave1"})"},
+        {"any preset and adjustments as given", R"(["noSuchWarp", [["adj2", -5], ["adj1", 21600]]])",
+         R"({"adj":[["adj2",-5],["adj1",21600]],"preset":"noSuchWarp"})"},
+        {"null warp", "null", "none"},
+        {"no preset", R"({"adj": []})", "missing field `preset`"},
+        {"an empty array", "[]", "invalid length 0, expected struct TextWarp with 2 elements"},
+        {"three elements", R"(["textPlain", [], 1])", "invalid length 3, expected 2 elements in sequence"},
+        {"null adjustments", R"({"preset": "textWave1", "adj": null})", "invalid type: null, expected a sequence"},
+        {"a fractional adjustment", R"({"preset": "textWave1", "adj": [["adj", 1.5]]})",
+         "invalid type: floating point `1.5`, expected i64"},
+        {"an adjustment without value", R"({"preset": "textWave1", "adj": [["adj"]]})",
+         "invalid length 1, expected a tuple of size 2"},
+        {"a preset as a number", R"({"preset": 5})", "invalid type: integer `5`, expected a string"},
+        {"a warp as text", R"("textWave1")", R"(invalid type: string "textWave1", expected struct TextWarp)"},
+    };
+    for (const Case& c : warps) EXPECT_EQ(warp(c.fill), c.want) << c.what;
+}
+
 }  // namespace

@@ -524,6 +524,47 @@ TEST(EmbeddedObjects, GraphicsPermissionsEquationsRubyAndMarkup) {
 }  // namespace
 // The extra settings of a shape: drawing id, glued connector ends, arrowheads and corner, by
 // name and by place, with the refusals of both records.
+// A graphic frame's items are held with their block: the tag names the item by its name or by
+// its place among the four, and each item needs the members its kind cannot do without.
+TEST(EmbeddedFrames, ItemsByTagNameOrPlace) {
+    auto items = [](const std::string& list) {
+        const std::string got =
+            first_object(R"({"type": "graphic", "w": 10, "h": 10, "graphic": {"kind": "ink", "items": )" + list + "}}");
+        const json v = json::parse(got, nullptr, false);
+        return v.is_discarded() ? got : v["graphic"]["items"].dump();
+    };
+    struct Case {
+        const char* what;
+        std::string list, want;
+    } cases[] = {
+        {"an image by its place", R"([{"type": 3, "rect": [0, 0, 1, 1], "media": "m"}])",
+         R"([{"media":"m","rect":[0.0,0.0,1.0,1.0],"type":"image"}])"},
+        {"a shape by its place", R"([{"type": 0, "rect": [0, 0, 1, 1], "kind": "ellipse"}])",
+         R"([{"fill":null,"kind":"ellipse","rect":[0.0,0.0,1.0,1.0],"stroke":null,"stroke_width":0.0,"type":"shape"}])"},
+        {"a text item in array form, its last three left off", R"([["text", [0, 0, 100, 20], "Q1", 9, [0, 0, 0]]])",
+         R"([{"align":"center","bold":false,"color":[0,0,0],"font":null,"rect":[0.0,0.0,100.0,20.0],"size":9.0,"text":"Q1","type":"text"}])"},
+        {"a place past the four", R"([{"type": 4, "rect": [0, 0, 1, 1], "media": "m"}])",
+         "invalid value: integer `4`, expected variant index 0 <= i < 4"},
+        {"a negative place", R"([{"type": -1}])", "invalid type: integer `-1`, expected variant identifier"},
+        {"a name of another case", R"([{"type": "Image", "rect": [0, 0, 1, 1], "media": "m"}])",
+         "unknown variant `Image`, expected one of `shape`, `path`, `text`, `image`"},
+        {"no tag", R"([{"rect": [0, 0, 1, 1], "media": "m"}])", "missing field `type`"},
+        {"an image without its media", R"([{"type": "image", "rect": [0, 0, 1, 1]}])", "missing field `media`"},
+        {"a short box", R"([{"type": "image", "rect": [0, 0, 1], "media": "m"}])",
+         "invalid length 3, expected an array of length 4"},
+        {"a long box", R"([{"type": "image", "rect": [0, 0, 1, 1, 1], "media": "m"}])",
+         "invalid length 5, expected 4 elements in sequence"},
+        {"a path that only moves by name", R"([{"type": "path", "segs": ["move"]}])",
+         "invalid type: unit variant, expected tuple variant"},
+        {"a short line", R"([{"type": "path", "segs": [{"line": [1]}]}])",
+         "invalid length 1, expected tuple variant PathSeg::Line with 2 elements"},
+        {"a text item's alignment of another case",
+         R"([{"type": "text", "rect": [0, 0, 1, 1], "text": "a", "size": 1, "color": [0, 0, 0], "align": "Left"}])",
+         "unknown variant `Left`, expected one of `left`, `center`, `right`"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(items(c.list), c.want) << c.what;
+}
+
 TEST(EmbeddedShapeExtras, ConnectorEndsAndShapeExtras) {
     auto extra = [](const std::string& e) {
         const std::string got = first_object(

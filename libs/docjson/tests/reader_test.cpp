@@ -372,6 +372,8 @@ TEST(ReaderForms, RecordsNameTheMembersTheyNeed) {
          "missing field `color`"},
         {R"({"kind": "ink", "items": [["image", [0, 0, 1, 1]]]})",
          "invalid length 1, expected struct variant GraphicItem::Image with 2 elements"},
+        {R"({"kind": "ink", "items": [{"type": "Image", "rect": [0, 0, 1, 1], "media": "m"}]})",
+         "unknown variant `Image`, expected one of `shape`, `path`, `text`, `image`"},
         {R"({"kind": "chart", "chart": {"series": []}})", "missing field `type`"},
         {R"({"kind": "chart", "chart": {"type": "pie", "series": [{"values": [1]}]}})", "missing field `name`"},
         {R"({"kind": "diagram", "smartArt": {"items": [], "colors": "colorful"}})", "missing field `layout`"},

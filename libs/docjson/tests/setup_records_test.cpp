@@ -108,6 +108,100 @@ TEST(WatermarkRecord, BadMembersFailWithTheirTexts) {
     for (const Case& c : cases) EXPECT_EQ(failure(R"({"settings": )" + c.json + "}"), c.message) << c.json;
 }
 
+// Every member of the settings may be left out; the empty object and the empty array both give
+// the settings of a new document, and an array fills the members from the first on.
+TEST(SettingsRecord, LeftOutMembersTakeTheNewDocumentsSettings) {
+    const std::vector<doc::props::Rgb> theme{{0x00, 0x00, 0x00}, {0xFF, 0xFF, 0xFF}, {0x0E, 0x28, 0x41},
+                                             {0xE8, 0xE8, 0xE8}, {0x15, 0x60, 0x82}, {0xE9, 0x71, 0x32},
+                                             {0x19, 0x6B, 0x24}, {0x0F, 0x9E, 0xD5}, {0xA0, 0x2B, 0x93},
+                                             {0x4E, 0xA7, 0x2E}, {0x46, 0x78, 0x86}, {0x96, 0x60, 0x7D}};
+    for (const char* empty : {"{}", "[]", R"({"TrackChanges": true, "zoom ": 5})"}) {
+        const doc::Settings s = read_ok(std::string(R"({"settings": )") + empty + "}").settings;
+        EXPECT_FALSE(s.trackChanges) << empty;
+        EXPECT_EQ(s.defaultTab, 36.0f) << empty;
+        EXPECT_EQ(s.hyphenationZone, 18.0f) << empty;
+        EXPECT_TRUE(s.hyphenateCaps) << empty;
+        EXPECT_EQ(s.consecutiveHyphenLimit, 0u) << empty;
+        EXPECT_EQ(s.majorFont, "Aptos Display") << empty;
+        EXPECT_EQ(s.minorFont, "Aptos") << empty;
+        EXPECT_EQ(s.themeColors, theme) << empty;
+        EXPECT_EQ(s.themeName, "Tolvane") << empty;
+        EXPECT_EQ(s.footnoteFormat.ooxml(), "decimal") << empty;
+        EXPECT_EQ(s.endnoteFormat.ooxml(), "lowerRoman") << empty;
+        EXPECT_EQ(s.footnotePr, sec::NoteProps{}) << empty;
+        EXPECT_FALSE(s.protection) << empty;
+        EXPECT_EQ(s.compatMode, 15u) << empty;
+        EXPECT_EQ(s.gridH, 9.0f) << empty;
+        EXPECT_EQ(s.gridV, 9.0f) << empty;
+        EXPECT_FALSE(s.math) << empty;
+        EXPECT_FALSE(s.zoom) << empty;
+        EXPECT_FALSE(s.pageColor || s.pagePicture || s.watermark || s.bibStyle || s.attachedTemplate) << empty;
+    }
+    const doc::Settings first = read_ok(R"({"settings": [true]})").settings;
+    EXPECT_TRUE(first.trackChanges);
+    EXPECT_EQ(first.compatMode, 15u);
+    EXPECT_FALSE(read_ok(R"({"settings": {"hyphenateCaps": false}})").settings.hyphenateCaps);
+    EXPECT_TRUE(read_ok(R"({"settings": {"themeColors": []}})").settings.themeColors.empty());
+}
+
+// The equation settings and the zoom: their defaults, both forms and the failures of each member.
+TEST(SettingsRecord, EquationSettingsAndZoomDefaultsFormsAndRefusals) {
+    using doc::math::BrkBin;
+    using doc::math::BrkBinSub;
+    struct Case {
+        std::string math;
+        BrkBin bin;
+        BrkBinSub sub;
+        float indent;
+        bool right;
+    };
+    const Case cases[] = {
+        {"{}", BrkBin::before, BrkBinSub::minusMinus, 72, false},
+        {"[]", BrkBin::before, BrkBinSub::minusMinus, 72, false},
+        {R"(["repeat", "plusMinus"])", BrkBin::repeat, BrkBinSub::plusMinus, 72, false},
+        {R"({"brkBin": {"after": null}, "wrapIndent": -10})", BrkBin::after, BrkBinSub::minusMinus, -10, false},
+        {R"(["before", "minusPlus", 1e5, true])", BrkBin::before, BrkBinSub::minusPlus, 100000, true},
+        {R"({"wrapRight": true, "WrapIndent": "x"})", BrkBin::before, BrkBinSub::minusMinus, 72, true},
+    };
+    for (const Case& c : cases) {
+        const doc::Settings s = read_ok(R"({"settings": {"math": )" + c.math + "}}").settings;
+        ASSERT_TRUE(s.math) << c.math;
+        EXPECT_EQ(s.math->brkBin, c.bin) << c.math;
+        EXPECT_EQ(s.math->brkBinSub, c.sub) << c.math;
+        EXPECT_EQ(s.math->wrapIndent, c.indent) << c.math;
+        EXPECT_EQ(s.math->wrapRight, c.right) << c.math;
+    }
+    EXPECT_FALSE(read_ok(R"({"settings": {"math": null}})").settings.math);
+    const doc::Settings zoomed = read_ok(R"({"settings": {"zoom": [150, null]}})").settings;
+    ASSERT_TRUE(zoomed.zoom);
+    EXPECT_EQ(zoomed.zoom->percent, 150u);
+    EXPECT_FALSE(zoomed.zoom->fit);
+
+    const std::pair<std::string, std::string> refusals[] = {
+        {R"({"math": {"brkBin": "Before"}})", "unknown variant `Before`, expected one of `before`, `after`, `repeat`"},
+        {R"({"math": {"brkBinSub": "minusminus"}})",
+         "unknown variant `minusminus`, expected one of `minusMinus`, `minusPlus`, `plusMinus`"},
+        {R"({"math": {"brkBin": null}})", "expected value"},
+        {R"({"math": {"wrapIndent": "72"}})", R"(invalid type: string "72", expected f32)"},
+        {R"({"math": {"wrapRight": 1}})", "invalid type: integer `1`, expected a boolean"},
+        {R"({"math": {"wrapRight": true, "wrapRight": true}})", "duplicate field `wrapRight`"},
+        {R"({"math": ["before", "minusMinus", 72, false, 1]})", "trailing characters"},
+        {R"({"math": 7})", "invalid type: integer `7`, expected struct MathProps"},
+        {R"({"zoom": {"fit": "onePage"}})", "missing field `percent`"},
+        {R"({"zoom": null, "zoom": {"percent": 100}})", "duplicate field `zoom`"},
+        {R"({"zoom": {"percent": 150.5}})", "invalid type: floating point `150.5`, expected u32"},
+        {R"({"zoom": {"percent": -1}})", "invalid value: integer `-1`, expected u32"},
+        {R"({"zoom": {"percent": 100, "fit": "OnePage"}})",
+         "unknown variant `OnePage`, expected one of `onePage`, `pageWidth`, `textWidth`"},
+        {R"({"themeColors": null})", "invalid type: null, expected a sequence"},
+        {R"({"footnotePr": null})", "invalid type: null, expected struct NoteProps"},
+        {R"({"protectHash": [["w:hashValue"]]})", "invalid length 1, expected a tuple of size 2"},
+        {R"("settings")", R"(invalid type: string "settings", expected struct Settings)"},
+    };
+    for (const auto& [settings, message] : refusals)
+        EXPECT_EQ(failure(R"({"settings": )" + settings + "}"), message) << settings;
+}
+
 TEST(SectionSetupRecords, EmptyFormsGiveTheDefaults) {
     for (const char* empty : {"{}", "[]"}) {
         const std::string e(empty);

@@ -93,4 +93,36 @@ TEST(TableStyleParts, MembersReadAndWrongValuesFail) {
     EXPECT_EQ(parts_read(many.dump()), blank_parts());
 }
 
+// Parts with nothing set are written with all twenty-three members in their declared order (not
+// grouped by region): the seventeen optional ones as null and the six character sets as {}.
+TEST(TableStyleParts, NothingSetWritesEveryMemberInDeclaredOrder) {
+    doc::Document d;
+    doc::styles::Style style;
+    style.id = "PartsUnderTest";
+    style.table = Parts{};
+    d.styles.styles = {style};
+    auto native = docjson::write_native(d);
+    ASSERT_TRUE(native);
+    const auto doc_value = nlohmann::ordered_json::parse(*native);
+    const auto& parts = doc_value["styles"]["styles"][0]["table"];
+    const char* order[] = {"borders",       "fill",       "cellMargins",    "headerFill",   "headerChr",
+                           "headerBorders", "bandFill",   "bandChr",        "bandBorders",  "bandSize",
+                           "firstColChr",   "totalChr",   "totalBorderTop", "firstColFill", "firstColBorders",
+                           "lastColFill",   "lastColChr", "lastColBorders", "totalFill",    "totalBorders",
+                           "colBandFill",   "colBandChr", "colBandBorders"};
+    ASSERT_EQ(parts.size(), std::size(order)) << parts.dump();
+    std::size_t i = 0;
+    for (const auto& [name, value] : parts.items()) {
+        EXPECT_EQ(name, order[i]) << i;
+        const bool chr = std::string_view(name).ends_with("Chr");
+        if (chr)
+            EXPECT_EQ(value, nlohmann::ordered_json::object()) << name;
+        else
+            EXPECT_TRUE(value.is_null()) << name;
+        ++i;
+    }
+    // The text itself lays them out so: the empty character sets as {} on the line of their name.
+    EXPECT_NE(native->find("\"headerChr\": {},\n"), std::string::npos);
+}
+
 }  // namespace table_style_parts_tests
