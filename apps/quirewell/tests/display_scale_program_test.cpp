@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,38 @@ TEST(DisplayScaleProgram, AnAutomaticSizeFollowsTheDesktopsScaleChangedWhileRunn
     EXPECT_EQ(window(), Json::array({w, h}));
     EXPECT_EQ(p.call("ui.interfaceSize", {{"value", "auto"}})["result"], (Json{{"auto", true}, {"percent", 150}}));
     EXPECT_EQ(p.quit(), std::optional<int>(0));  // before its server goes
+}
+
+// An interface size kept in the older form is turned once into a percentage of the display's
+// pixels: the stored percentage times the display's scale, rounded and held to 50–300; a value
+// within half a point of 100, or one beside a size of the present form, changes nothing.
+TEST(DisplayScaleProgram, AnOlderInterfaceSizeBecomesAPercentageOfTheDisplaysPixels) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        const char* stored;
+        const char* scale;
+        Json size;
+    };
+    const Case cases[] = {
+        {R"({"interfaceSize": 150})", "2", {{"auto", false}, {"percent", 300}}},
+        {R"({"interfaceSize": 200})", "2", {{"auto", false}, {"percent", 300}}},
+        {R"({"interfaceSize": 10})", "2", {{"auto", false}, {"percent", 50}}},
+        {R"({"interfaceSize": 112.5})", "1", {{"auto", false}, {"percent", 113}}},
+        {R"({"interfaceSize": 100.3})", "2", {{"auto", true}, {"percent", 200}}},
+        {R"({"uiScale": 110, "interfaceSize": 125})", "2", {{"auto", false}, {"percent", 110}}},
+    };
+    for (const Case& c : cases) {
+        const fs::path settings = fs::temp_directory_path() / ("qw-older-size-" + std::to_string(::getpid()));
+        fs::remove_all(settings);
+        fs::create_directories(settings);
+        std::ofstream(settings / "ui.json") << c.stored;
+        Program p({std::string("GDK_SCALE=") + c.scale}, {}, settings);
+        fs::remove_all(settings);
+        ASSERT_TRUE(p.started()) << c.stored;
+        (void)inspect_after_frame(p);
+        EXPECT_EQ(p.call("ui.interfaceSize")["result"], c.size) << c.stored << " at " << c.scale;
+        p.call("app.quit", {{"force", true}});
+    }
 }
 
 }  // namespace display_scale_program_test
