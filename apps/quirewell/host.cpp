@@ -118,7 +118,8 @@ public:
     // SDL's wait, woken by SDL's event, whose posting takes SDL's event-queue lock and writes to
     // the display connection: a worker posting while a frame was built made the frame wait.
     LoopWake wake;
-    int display_fd = -1;  // the X connection the loop polls; set before other threads start
+    int display_fd = -1;           // the X connection the loop polls; set before other threads start
+    Display* x_display = nullptr;  // SDL's connection to the X server, used by the interface thread only
 
     void request_repaint(uint32_t ms) override {
         if (ms == 0) {
@@ -742,9 +743,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     {
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
-        if (host.wake.usable() && SDL_GetWindowWMInfo(host.window, &info) && info.subsystem == SDL_SYSWM_X11 &&
-            info.info.x11.display)
-            host.display_fd = ConnectionNumber(info.info.x11.display);
+        if (SDL_GetWindowWMInfo(host.window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display) {
+            host.x_display = info.info.x11.display;
+            if (host.wake.usable()) host.display_fd = ConnectionNumber(info.info.x11.display);
+        }
     }
     SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
     SDL_StartTextInput();
@@ -1006,6 +1008,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         extra_frames = std::max(0, extra_frames - 1);
         if (!app.window_input.empty()) extra_frames = 2;
 
+        // The display's scale as the desktop gives it now: a change made while the program runs
+        // is followed by an automatic interface size from this frame on.
+        if (host.x_display) app.native_scale = platform::desktop_scale(host.x_display);
         if (app.prepare_fonts()) {
             ImGui_ImplOpenGL3_DestroyFontsTexture();
             ImGui_ImplOpenGL3_CreateFontsTexture();

@@ -1,5 +1,6 @@
 #include "display_scale.hpp"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -36,17 +37,35 @@ std::optional<float> xft_dpi(std::string_view resources) {
     return std::nullopt;
 }
 
-float desktop_scale() {
+float desktop_scale(Display* display) {
     float scale = 1.0f;
     if (const char* gdk = std::getenv("GDK_SCALE"); gdk && *gdk) {
         scale = positive(gdk).value_or(1.0f);
         if (const char* dpi = std::getenv("GDK_DPI_SCALE"); dpi && *dpi) scale *= positive(dpi).value_or(1.0f);
-    } else if (Display* dpy = XOpenDisplay(nullptr)) {
-        if (const char* res = XResourceManagerString(dpy))
-            if (auto dpi = xft_dpi(res)) scale = *dpi / 96.0f;
-        XCloseDisplay(dpy);
+    } else if (display) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        // The resources are the root window's property; 1 MiB of them is far more than a desktop sets.
+        if (XGetWindowProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER, 0, 1L << 18, False, XA_STRING,
+                               &type, &format, &items, &after, &data) == Success &&
+            data) {
+            if (type == XA_STRING && format == 8)
+                if (auto dpi = xft_dpi(std::string_view(reinterpret_cast<const char*>(data), items)))
+                    scale = *dpi / 96.0f;
+            XFree(data);
+        }
     }
     return std::clamp(scale, 0.5f, 4.0f);
+}
+
+float desktop_scale() {
+    if (const char* gdk = std::getenv("GDK_SCALE"); gdk && *gdk) return desktop_scale(nullptr);
+    Display* display = XOpenDisplay(nullptr);
+    const float scale = desktop_scale(display);
+    if (display) XCloseDisplay(display);
+    return scale;
 }
 
 }  // namespace quirewell::platform

@@ -444,7 +444,9 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
             merge.FontNo = static_cast<int>(face->index);
             // The faces stay in the fallback list for the run.
             merge.FontDataOwnedByAtlas = lend(face->data.data());
-            std::snprintf(merge.Name, sizeof merge.Name, "%s %s", face->family.c_str(), face->style.c_str());
+            // Registered as "fallback", the family, the style and the face's place in its file.
+            std::snprintf(merge.Name, sizeof merge.Name, "fallback %s %s %u", face->family.c_str(), face->style.c_str(),
+                          static_cast<unsigned>(face->index));
             float size = atlas_size;
             if (const auto share = em_share(face->data.bytes(), face->index); latin && share)
                 size = static_cast<float>(atlas_size * *latin / *share);

@@ -139,6 +139,17 @@ TEST(InterfaceFonts, ScriptsOfShownTextAreDrawnWithSystemFaces) {
     int w = 0, h = 0;
     ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);
     ImFont* font = ImGui::GetIO().Fonts->Fonts[0];
+    // Behind the interface's own and East Asian faces, each system face is registered under
+    // "fallback", its family, its style and its place in its file.
+    std::vector<std::string> fallback;
+    for (const ImFontConfig& cfg : ImGui::GetIO().Fonts->ConfigData)
+        if (cfg.DstFont == font && std::string_view(cfg.Name).starts_with("fallback ")) fallback.push_back(cfg.Name);
+    EXPECT_GE(fallback.size(), 3u) << "a face for each of the three scripts";
+    for (const std::string& name : fallback) {
+        if (name.size() + 1 >= sizeof(ImFontConfig::Name)) continue;  // cut to the toolkit's room for a name
+        const std::string place = name.substr(name.rfind(' ') + 1);
+        EXPECT_TRUE(!place.empty() && place.find_first_not_of("0123456789") == std::string::npos) << name;
+    }
     for (char32_t c : samples) {
         const ImFontGlyph* g = font->FindGlyphNoFallback(static_cast<ImWchar>(c));
         ASSERT_NE(g, nullptr) << std::hex << uint32_t(c);
