@@ -375,6 +375,28 @@ TEST_F(ParaCommands, TabStops) {
     EXPECT_EQ(s.doc.settings.defaultTab, 1.0f);
 }
 
+// A call that gives no stops to set, clear or replace changes no paragraph: the selected
+// paragraphs keep their stops and their change stamps (so no laid-out line is thrown away),
+// while the default interval alone still changes.
+TEST_F(ParaCommands, TabsWithoutStopsLeaveTheParagraphsAlone) {
+    load("a\nb");
+    edit(0).tabs = std::vector<doc::props::TabStop>{{72}};
+    s.selection = Selection{doc::Pos::body(0, 0), doc::Pos::body(1, 1)};
+    const json calls[] = {json{{"default", 50}}, json::object(), json{{"set", json::array()}, {"clear", nullptr}},
+                          json{{"clearAll", false}}};
+    for (const json& args : calls) {
+        const auto stamp0 = s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->rev;
+        const auto stamp1 = s.doc.para(doc::StoryRef::Body(), doc::Path::top(1))->rev;
+        run("para.tabs", args);
+        EXPECT_EQ(s.doc.para(doc::StoryRef::Body(), doc::Path::top(0))->rev, stamp0) << args.dump();
+        EXPECT_EQ(s.doc.para(doc::StoryRef::Body(), doc::Path::top(1))->rev, stamp1) << args.dump();
+        ASSERT_TRUE(props(0).tabs) << args.dump();
+        EXPECT_EQ(props(0).tabs->size(), 1u) << args.dump();
+        EXPECT_FALSE(props(1).tabs) << args.dump();
+    }
+    EXPECT_EQ(s.doc.settings.defaultTab, 50.0f);
+}
+
 // Clearing every stop: the paragraph's own go, and each inherited one gets a clear stop. A
 // faulty argument changes nothing, the default interval included; the messages of lists that do
 // not read are the JSON reader's.

@@ -141,7 +141,8 @@ CmdResult tabs(Session& s, const Json& a) {
     }
     const bool clear_all = p::bool_(a, "clearAll") == true;
     if (auto d = p::f32(a, "default")) s.doc.settings.defaultTab = std::clamp(*d, 1.0f, kMaxTabPos);
-    if (!given && (!set || set->empty()) && clear.empty() && !clear_all) return fmt(s, [](ParaProps&) {});
+    // Only the default interval, or nothing: no paragraph is touched.
+    if (!given && (!set || set->empty()) && clear.empty() && !clear_all) return sel_result(s);
     const auto sheet = s.doc.styles;
     return fmt(s, [&](ParaProps& p) {
         ParaProps without = p;
