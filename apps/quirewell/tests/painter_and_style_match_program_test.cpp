@@ -175,7 +175,7 @@ void double_click_painter(Program& p) {
 
 bool bold_at(Program& p, int block, int off) { return direct_at(p, block, off).first.value("bold", false); }
 
-TEST(FormatPainterProgram, AClickPaintsTheWordAndADoubleClickOnTheButtonKeepsThePainterOn) {
+TEST(FormatPainterProgram, AClickPaintsNothingAndADoubleClickOnTheButtonKeepsThePainterOn) {
     REQUIRE_DISPLAY();
     Program p;
     ASSERT_TRUE(p.started());
@@ -184,8 +184,9 @@ TEST(FormatPainterProgram, AClickPaintsTheWordAndADoubleClickOnTheButtonKeepsThe
     call_ok(p, "select.range", {{"anchor", pos(0, 0)}, {"focus", pos(0, 5)}});
     call_ok(p, "format.bold");
 
-    // One-shot: a plain click, and a double click, each paint the word under the pointer and
-    // turn the painter off.
+    // The painter paints what a press and drag select: a plain click selects nothing and a double
+    // click's word is selected by its second press, whose release adds nothing. Neither paints,
+    // and the one-shot painter stays on for a drag.
     struct Case {
         int count, word;
     };
@@ -194,11 +195,14 @@ TEST(FormatPainterProgram, AClickPaintsTheWordAndADoubleClickOnTheButtonKeepsThe
         call_ok(p, "caret.set", {{"pos", pos(0, 2)}});
         click_painter(p);
         ASSERT_TRUE(until([&] { return painter_button(p)["checked"] == true; }));
+        const Json depth = call_ok(p, "edit.undoHistory")["depth"];
         click_word(p, 1, c.word, c.count);
-        ASSERT_TRUE(until([&] { return painter_button(p)["checked"] == false; })) << "one use turns it off";
-        EXPECT_TRUE(bold_at(p, 1, c.word + 1)) << "the clicked word is painted";
-        EXPECT_FALSE(bold_at(p, 1, 3)) << "only the clicked word";
-        EXPECT_FALSE(bold_at(p, 1, 18));
+        inspect_after_frame(p);
+        EXPECT_EQ(painter_button(p)["checked"], true) << "not used yet";
+        EXPECT_FALSE(bold_at(p, 1, c.word + 1)) << "the clicked word is not painted";
+        EXPECT_EQ(call_ok(p, "edit.undoHistory")["depth"], depth) << "nothing was changed";
+        call_ok(p, "ui.key", {{"key", "Escape"}});
+        ASSERT_TRUE(until([&] { return painter_button(p)["checked"] == false; }));
     }
 
     // A double click on the button keeps the painter on through several uses.
@@ -212,14 +216,11 @@ TEST(FormatPainterProgram, AClickPaintsTheWordAndADoubleClickOnTheButtonKeepsThe
     EXPECT_TRUE(bold_at(p, 1, 3));
     EXPECT_EQ(painter_button(p)["checked"], true) << "still on after a drag";
 
-    // A double click on a word paints it once: one more undo step.
+    // A double click on a word paints nothing.
     const Json depth = call_ok(p, "edit.undoHistory")["depth"];
     click_word(p, 1, 21, 2);
-    EXPECT_EQ(call_ok(p, "edit.undoHistory")["depth"], depth.get<int>() + 1);
-    EXPECT_TRUE(bold_at(p, 1, 22));
-    call_ok(p, "edit.undo");
-    EXPECT_FALSE(bold_at(p, 1, 22)) << "one undo takes the double click's painting away";
-    EXPECT_TRUE(bold_at(p, 1, 3));
+    EXPECT_EQ(call_ok(p, "edit.undoHistory")["depth"], depth);
+    EXPECT_FALSE(bold_at(p, 1, 22));
 
     drag(p, 1, 26, 31);
     inspect_after_frame(p);

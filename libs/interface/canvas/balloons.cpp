@@ -25,6 +25,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
+#include "interface/panes/comments_pane.hpp"
 #include "interface/panes/style_panes.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "layout/page/records.hpp"
@@ -118,6 +119,7 @@ void commit_drafts(ZuvaApp& app, uint32_t id) {
     // would outlive the map.
     const auto replies = comment_replies(app.session->doc);
     if (auto it = replies.find(id); it != replies.end()) ids.insert(ids.end(), it->second.begin(), it->second.end());
+    // The card's drafts start from the trimmed text, so an untouched one equals it trimmed.
     for (uint32_t k : ids) {
         auto it = c.comment_drafts.find(k);
         if (it == c.comment_drafts.end()) continue;
@@ -126,8 +128,10 @@ void commit_drafts(ZuvaApp& app, uint32_t id) {
         if (std::string(base::trim_white_space(draft)) != comment_text(app.session->doc, k))
             (void)app.run("review.editComment", Json{{"id", k}, {"text", draft}});
     }
-    if (!base::is_blank(c.reply_draft)) (void)app.run("review.reply", Json{{"id", id}, {"text", c.reply_draft}});
+    // The reply goes to the thread as the comments pane sends it.
+    const std::string reply = std::move(c.reply_draft);
     c.reply_draft.clear();
+    panes::send_reply(app, id, reply);
 }
 
 // A multi-line editor of a draft that starts as `initial`; true when it changed.

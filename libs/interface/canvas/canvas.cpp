@@ -998,10 +998,9 @@ void mouse(ZuvaApp& app, const layout::DocLayout& laid, bool hovered) {
         return;
     }
     if (io.MouseReleased[0]) {
-        // The painter paints what the drag selected, or after a plain click the word at the caret.
-        const bool column = c.column_drag.has_value();
+        // The painter paints what the press and drag selected; a plain click selects nothing.
         c.cancel_text_drag();
-        if (s.painter && (!s.selection.is_caret() || !column)) (void)app.run("edit.pasteFormat", Json::object());
+        if (s.painter && !s.selection.is_caret()) (void)app.run("edit.pasteFormat", Json::object());
     }
 }
 

@@ -295,7 +295,12 @@ bool enter_text_box(ZuvaApp& app) {
 void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::DocLayout& laid,
            const std::vector<ScreenRect>& pages, float scale) {
     if (crop::paint(app, dl, t, laid, pages, scale)) return;
-    if (paint_drag(app, dl, t, laid, pages, scale)) return;
+    // A connector end being dragged paints itself (nothing before it moves).
+    if (app.canvas.object_drag && app.canvas.object_drag->end) {
+        paint_drag(app, dl, t, laid, pages, scale);
+        return;
+    }
+    // A selected connector shows its two ends and no frame, also while it is dragged as a whole.
     if (auto ends = connector_ends(app, laid)) {
         if (ends->hit.page >= pages.size()) return;
         const ScreenRect& p = pages[ends->hit.page];
@@ -311,6 +316,7 @@ void paint(ZuvaApp& app, ImDrawList* dl, const theme::Tokens& t, const layout::D
         }
         return;
     }
+    if (paint_drag(app, dl, t, laid, pages, scale)) return;
     // The objects picked together, each with a plain frame; the active one gets its own below.
     for (const doc::Pos& at : engine::cmd::objects::picked_objects(*app.session))
         if (auto h = layout::hit::object(laid, at, caret_page(app)))

@@ -171,15 +171,19 @@ void commit_comment(ZuvaApp& app, uint32_t id) {
     (void)app.run("review.editComment", Json{{"id", id}, {"text", text}});
 }
 
+void send_reply(ZuvaApp& app, uint32_t id, std::string_view text) {
+    if (base::trim_white_space(text).empty()) return;
+    (void)app.run("review.reply", Json{{"id", reply_target(app.session->doc, id)},
+                                       {"text", std::string(base::trim_white_space_end(text))}});
+}
+
 void commit_reply(ZuvaApp& app, uint32_t id) {
     Memory& mem = memory(app);
     const auto draft = mem.reply_drafts.find(id);
     if (draft == mem.reply_drafts.end()) return;
     const std::string text = std::move(draft->second);
     mem.reply_drafts.erase(draft);
-    if (base::trim_white_space(text).empty()) return;
-    (void)app.run("review.reply", Json{{"id", reply_target(app.session->doc, id)},
-                                       {"text", std::string(base::trim_white_space_end(text))}});
+    send_reply(app, id, text);
 }
 
 }  // namespace panes

@@ -35,6 +35,8 @@ bool reply_editor(ZuvaApp& app, uint32_t id, std::optional<float> font_size, boo
 void commit_comment(ZuvaApp& app, uint32_t id);
 // Sends a pending reply draft that holds more than white space, without its trailing white space.
 void commit_reply(ZuvaApp& app, uint32_t id);
+// Sends a reply to the comment's thread by the same rule, from a draft kept elsewhere.
+void send_reply(ZuvaApp& app, uint32_t id, std::string_view text);
 
 }  // namespace panes
 

@@ -32,6 +32,7 @@
 #include "interface/canvas/table_ruler.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
+#include "interface/panes/comments_pane.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/cache.hpp"
@@ -1023,6 +1024,25 @@ TEST(MarkupBalloons, CardsStackByTheTotalOrderOfTheirAnchorsAndKeepTheirGatherin
     EXPECT_EQ(order,
               (std::vector<std::string>{"-0", "+0", "highest", "higher, to the right", "further left on that line",
                                         "comment", "deletion at the same place", "no anchor height"}));
+}
+
+// Leaving a card sends its pending reply as the comments pane does: without its trailing white
+// space.
+TEST(MarkupBalloons, LeavingACardSendsItsReplyAsTheCommentsPaneDoes) {
+    auto app = app_with(doc::Document::from_text("Some words to comment on"));
+    engine::Session& s = *app->session;
+    ASSERT_TRUE(s.run("select.all", Json::object()));
+    ASSERT_TRUE(s.run("review.newComment", Json{{"text", "first"}}));
+    ASSERT_EQ(s.doc.comments.size(), 1u);
+    const uint32_t top = s.doc.comments.begin()->first;
+    canvas::CanvasState& c = app->canvas;
+    c.selected_balloon = top;
+    c.reply_draft = "  three \n\t";
+    canvas::deselect_balloon(*app);
+    const auto replies = canvas::comment_replies(s.doc);
+    ASSERT_TRUE(replies.count(top));
+    ASSERT_EQ(replies.at(top).size(), 1u);
+    EXPECT_EQ(panes::stored_comment_text(s.doc, replies.at(top)[0]), "  three");
 }
 
 TEST(MarkupBalloons, LeavingACardCommitsItsCommentItsRepliesAndThePendingReply) {

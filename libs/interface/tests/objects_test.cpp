@@ -425,6 +425,44 @@ TEST(CanvasObjects, ASecondaryClickOnAPickedObjectKeepsThePickAndEachPickedObjec
     EXPECT_EQ(objects::selected(*app), other) << "an object outside a pick is selected alone";
 }
 
+// A connector is marked by its two ends alone, also while it is dragged as a whole: no frame
+// follows the pointer, the discs stay on the ends.
+TEST(CanvasObjects, ADraggedConnectorShowsOnlyItsEnds) {
+    doc::para::obj::Shape line = floating_shape(100, 60);
+    line.kind = doc::para::ShapeKind::straightConnector;
+    Fixture f = with_shape(std::move(line));
+    ToolkitContext toolkit;
+    ASSERT_TRUE(f.app->run("select.range", nlohmann::json{{"anchor", engine::cmd::pos_json(f.shape)},
+                                                          {"focus", engine::cmd::pos_json(doc::Pos::body(0, 8))}}));
+    ASSERT_TRUE(objects::connector_ends(*f.app, f.laid));
+    const auto hit = layout::hit::object(f.laid, f.shape, 0);
+    ASSERT_TRUE(hit);
+    auto drag = std::make_shared<objects::ObjectDrag>();
+    drag->hit = *hit;
+    drag->drag.start = frame::Box{200, 300, 100, 60};
+    drag->drag.rect = frame::Box{350, 450, 100, 60};  // moved 150 pt right and down
+    drag->drag.mode = frame::Mode::move;
+    drag->drag.moved = true;
+    f.app->canvas.object_drag = drag;
+    auto drawn_near = [&](float x, float y) {
+        bool near = false;
+        frame_with(false, [&] {
+            ImGui::Begin("pages");
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            objects::paint(*f.app, dl, theme::Tokens::get(), f.laid, f.pages, 1.0f);
+            for (const ImDrawVert& v : dl->VtxBuffer)
+                near = near || (std::fabs(v.pos.x - x) < 6 && std::fabs(v.pos.y - y) < 6);
+            ImGui::End();
+        });
+        return near;
+    };
+    EXPECT_TRUE(drawn_near(10 + 200, 20 + 300)) << "the start's disc";
+    EXPECT_TRUE(drawn_near(10 + 300, 20 + 360)) << "the end's disc";
+    EXPECT_FALSE(drawn_near(10 + 350, 20 + 450)) << "a frame where the drag has gone";
+    EXPECT_FALSE(drawn_near(10 + 450, 20 + 510)) << "a frame where the drag has gone";
+    f.app->canvas.object_drag.reset();
+}
+
 }  // namespace
 }  // namespace objects_test
 }  // namespace quirewell::interface
