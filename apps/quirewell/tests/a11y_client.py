@@ -280,7 +280,7 @@ def main():
         check({"Clipboard", "Font", "Paragraph"} <= set(groups), f"the ribbon's groups: {sorted(groups)}")
         names = [b.name for g in groups.values() for b in kids(g) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON]
         check(len(names) > 5 and all(names), f"named buttons in the ribbon's groups: {names[:8]}")
-        check("Font settings" in names, f"the Font group's dialog launcher: {names}")
+        check("Font settings" not in names, f"the Font group's dialog launcher is no control of its own: {names}")
 
         def in_ribbon(role, name):
             """A control beside the document or in one of the ribbon's groups."""

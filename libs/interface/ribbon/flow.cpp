@@ -157,8 +157,9 @@ void Flow::group(std::string_view title, std::string_view launcher, const std::f
         const bool hovered = ImGui::IsItemHovered();
         const std::string settings = i18n::fmt(i18n::t("{group} settings"), {{"group", shown}});
         const bool enabled = !widgets::disabled_reason(app, launcher);
+        // The launcher is drawn for the pointer only: no key tip, no keyboard focus and no entry
+        // of its own for screen readers.
         note("launcher", launcher, settings, false, enabled);
-        if (noting) a11y::note_item({.role = a11y::Role::button, .name = settings, .enabled = enabled});
         if (hovered) {
             dl->AddRectFilled(ImVec2(p.x - 2, p.y - 2), ImVec2(p.x + 13, p.y + 13), t.hover.packed(), 2);
             widgets::tooltip("%s", settings.c_str());
