@@ -81,7 +81,8 @@ def ours(path):
         return b.get("error_message")
     scale = {"ms": 1e-3, "us": 1e-6, "ns": 1e-9, "s": 1.0}[b["time_unit"]]
     return dict(read_wall=b["real_time"] * scale, read_cpu=b["cpu_time"] * scale, proc_wall=wall,
-                proc_cpu=cpu, paragraphs=int(b["paragraphs"]), faults=b.get("page_faults", 0))
+                proc_cpu=cpu, paragraphs=int(b["paragraphs"]), faults=b.get("page_faults", 0),
+                peak=b.get("peak_rss_mb", 0))
 
 
 def peer(path):
@@ -122,6 +123,10 @@ for path in files:
     line("python-docx: whole process", med(p, "proc_wall"), med(p, "proc_cpu"), pw, pc)
     # A fresh process writes nearly every page of memory for the first time: a fault each.
     print(f"ours: page faults in the read, median {med(a, 'faults'):.0f}")
+    # Memory in large pages takes one fault for each: the peak resident memory tells how much was
+    # new to the process (the inflated main part's memory given back as it is read is what the
+    # model's memory is then made of).
+    print(f"ours: peak resident memory, median {med(a, 'peak'):.1f} MiB")
 PY
 echo
 echo "== our read's phases, timed alone (${files[0]})"

@@ -225,7 +225,9 @@ std::size_t Package::forget(std::string_view name, std::size_t begin, std::size_
     return part ? forget_bytes(*part, begin, end) : begin;
 }
 
-std::size_t Package::forget_bytes(const std::string& part, std::size_t begin, std::size_t end) {
+namespace {
+
+std::size_t give_back(const std::string& part, std::size_t begin, std::size_t end, bool whole) {
     if (begin >= end || end > part.size()) return begin;
     static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     // A large part (in large pages, see read_entry) is given back up to the end of a large page,
@@ -233,11 +235,43 @@ std::size_t Package::forget_bytes(const std::string& part, std::size_t begin, st
     const std::uintptr_t end_unit =
         part.capacity() >= kLargePagesFrom ? std::max<std::uintptr_t>(page, kLargePage) : page;
     const auto base = reinterpret_cast<std::uintptr_t>(part.data());
-    const std::uintptr_t from = (base + begin + page - 1) / page * page;
+    const std::uintptr_t begin_unit = whole ? end_unit : page;
+    const std::uintptr_t from = (base + begin + begin_unit - 1) / begin_unit * begin_unit;
     const std::uintptr_t to = (base + end) / end_unit * end_unit;
     if (to <= from) return begin;
     if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) != 0) return begin;
     return to - base;
+}
+
+}  // namespace
+
+std::size_t Package::forget_bytes(const std::string& part, std::size_t begin, std::size_t end) {
+    return give_back(part, begin, end, false);
+}
+
+std::size_t Package::forget_whole(const std::string& part, std::size_t begin, std::size_t end) {
+    return give_back(part, begin, end, true);
+}
+
+void ForgetBehind::forget(std::size_t from, std::size_t to) {
+    if (!started_) {
+        started_ = true;
+        asked_to_ = given_to_ = from;
+    }
+    if (to <= asked_to_ || from < asked_to_) return;  // out of order: nothing is given back
+    if (from > asked_to_) {
+        // A gap the reader keeps; the one kept before, if any, is no longer needed.
+        gap_ = true;
+        gap_from_ = asked_to_;
+        gap_to_ = after_to_ = from;
+    }
+    asked_to_ = to;
+    if (!gap_) {
+        given_to_ = Package::forget_whole(*bytes_, given_to_, to);
+        return;
+    }
+    given_to_ = Package::forget_whole(*bytes_, given_to_, gap_from_);
+    after_to_ = Package::forget_whole(*bytes_, after_to_, to);
 }
 
 ZipResult<std::optional<xml::El>> Package::xml(std::string_view name, std::string_view keep_foreign_below) const {

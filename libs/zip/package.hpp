@@ -108,6 +108,9 @@ struct Package {
     std::size_t forget(std::string_view name, std::size_t begin, std::size_t end);
     // `forget` of bytes already found: touches nothing else of the package.
     static std::size_t forget_bytes(const std::string& bytes, std::size_t begin, std::size_t end);
+    // The same, but from the first page boundary at or after `begin` that `end` is rounded down to
+    // (a large page's for a large part), so that no large page is split.
+    static std::size_t forget_whole(const std::string& bytes, std::size_t begin, std::size_t end);
     // The part parsed as XML; nothing when the part is absent. `keep_foreign_below` as for
     // `xml::parse_ns`.
     ZipResult<std::optional<xml::El>> xml(std::string_view name, std::string_view keep_foreign_below = {}) const;
@@ -122,6 +125,29 @@ private:
     const std::string* settled(const std::string* place) const;
     mutable std::vector<DeferredPart> held_;
     mutable std::optional<ZipError> held_fault_;
+};
+
+// Gives back the memory of a part read once from front to back as its reader is done with ranges
+// of it, while the reader still needs a few bytes between two ranges (a start tag whose names are
+// in use). Ranges come in order: each goes on from where the last ended, or leaves a gap after it
+// that is kept until a later range leaves a gap again (the reader no longer needs the first by
+// then). What lies before the first range is kept. Memory is given back in whole pages, for a
+// part in large pages in whole large pages: one holding a kept byte stays, the others go, and
+// every large page is given back whole, never split into small ones.
+class ForgetBehind {
+public:
+    explicit ForgetBehind(const std::string& bytes) : bytes_(&bytes) {}
+    // The reader needs nothing of bytes [from, to) (from at or after the end of the range before).
+    void forget(std::size_t from, std::size_t to);
+
+private:
+    const std::string* bytes_;
+    bool started_ = false;
+    std::size_t asked_to_ = 0;  // the end of the last range
+    std::size_t given_to_ = 0;  // given back from the first range's page on up to here
+    bool gap_ = false;          // bytes [gap_from_, gap_to_) are kept
+    std::size_t gap_from_ = 0, gap_to_ = 0;
+    std::size_t after_to_ = 0;  // past the gap, given back from its page's end up to here
 };
 
 // The content-type table of a package.

@@ -243,16 +243,15 @@ DocxResult<doc::Document> read_body(const Package& package, Package* owned, Loss
         });
     };
     // Memory the body's read gives back goes on the parse's thread (it costs the system a round
-    // over every processor the process runs on). Each range goes on from where the whole pages of
-    // the one before it ended, when it begins where that one ended.
-    std::size_t asked_to = 0, given_to = 0;
+    // over every processor the process runs on), in whole large pages, the one holding the start
+    // tag of the table being read kept until the next table: given back as they are read, they
+    // are the memory the system gives the model's next large pages.
+    zip::ForgetBehind behind(*main_bytes);
     if (owned)
-        options.forget = [&asked_to, &given_to, main_bytes, &find_references, &wake](std::size_t from, std::size_t to) {
+        options.forget = [&behind, &find_references, &wake](std::size_t from, std::size_t to) {
             find_references();
             wake.over(to);
-            if (from == asked_to) from = given_to;
-            asked_to = to;
-            given_to = Package::forget_bytes(*main_bytes, from, to);
+            behind.forget(from, to);
         };
     auto source = [&]() -> xml::XmlResult<std::string_view> {
         if (!inflate_main()) return std::unexpected(xml::XmlError::malformed(inflate_fault->detail));

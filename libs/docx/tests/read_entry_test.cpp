@@ -146,6 +146,67 @@ TEST(ReadEntry, LargeMainPartsReadAsSmallOnes) {
     }
 }
 
+// A main part of several large pages whose tables (of fewer rows than a table is cut at) declare the prefix their rows are written with:
+// its memory is given back around each table's start tag as the rows are read, which the parse
+// still resolves the rows' names with, and the read gives what a read of the package already
+// open gives (which gives nothing back), on the reader's thread and on a thread of its own.
+TEST(ReadEntry, TablesOfALargeMainPartReadWhileItsMemoryIsGivenBack) {
+    std::string body;
+    std::vector<std::string> want;
+    auto paragraphs = [&](int from, int n) {
+        for (int i = from; i < from + n; ++i) {
+            const std::string text = "paragraph " + std::to_string(i);
+            body += "<w:p><w:r><w:t>" + text + "</w:t></w:r></w:p>";
+            want.push_back(text);
+        }
+    };
+    auto table = [&](const std::string& prefix, int rows) {
+        body += "<w:tbl xmlns:" + prefix + "=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">";
+        for (int i = 0; i < rows; ++i) {
+            const std::string text = prefix + " row " + std::to_string(i) + " " + std::string(std::size_t(i % 80), 'r');
+            // The last row's run is bold: a name first met there, at the end of the table.
+            const std::string bold =
+                i + 1 == rows ? "<" + prefix + ":rPr><" + prefix + ":b/></" + prefix + ":rPr>" : "";
+            body += "<" + prefix + ":tr><" + prefix + ":tc><" + prefix + ":p><" + prefix + ":r>" + bold + "<" + prefix +
+                    ":t>" + text + "</" + prefix + ":t></" + prefix + ":r></" + prefix + ":p></" + prefix + ":tc></" +
+                    prefix + ":tr>";
+            want.push_back(text);
+        }
+        body += "</w:tbl>";
+    };
+    paragraphs(0, 30000);
+    table("t", 30000);
+    paragraphs(30000, 10000);
+    table("u", 30000);
+    paragraphs(40000, 30000);
+    ASSERT_GT(body.size(), std::size_t(8) << 20);
+    Package p;
+    p.parts["_rels/.rels"] = rel_xml({{"rId1", kOfficeDoc, "word/document.xml"}});
+    p.parts["word/document.xml"] = doc_xml(body);
+    auto zipped = zip::zip_entries(zip::PartList(p.parts.begin(), p.parts.end()));
+    ASSERT_TRUE(zipped);
+    auto opened = read::read_opened(p);
+    ASSERT_TRUE(opened) << opened.error().message();
+    EXPECT_EQ(texts(*opened), want);
+    // The last row of each table is bold.
+    ASSERT_EQ(opened->body.size(), 70002u);
+    for (std::size_t at : {std::size_t(30000), std::size_t(40001)}) {
+        const doc::table::Table* t = opened->body[at]->table();
+        ASSERT_NE(t, nullptr);
+        const doc::para::Paragraph* last = t->rows.back().cells.at(0).blocks.at(0)->para();
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->runs.at(0).props->bold, true);
+    }
+    for (std::size_t threaded_from : {read::kThreadedMainPart, std::size_t(1) << 20}) {
+        SCOPED_TRACE(threaded_from);
+        const read::ThreadedMainPartFrom threaded(threaded_from);
+        auto d = read::read(*zipped);
+        ASSERT_TRUE(d) << d.error().message();
+        EXPECT_EQ(texts(*d), want);
+        EXPECT_TRUE(*d == *opened);
+    }
+}
+
 // A line end in a text, written CR LF or CR alone, is one line feed to the XML reader, and so one
 // space in the paragraph, as a line feed is; the same on every path a paragraph is read by (a
 // main part large or small, paragraphs met before or not).

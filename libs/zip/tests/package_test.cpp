@@ -611,6 +611,56 @@ TEST(PackageForget, GivesBackALargePartToTheEndOfALargePage) {
     EXPECT_EQ(p.forget("word/document.xml", to, to + kLargePage / 2), to);
 }
 
+// A large part read front to back while the reader keeps a start tag between two ranges: every
+// large page that holds no kept byte is given back whole, the one holding the tag stays whole
+// until a later gap, and none is left given back in part (split into small pages).
+TEST(PackageForget, ForgetBehindGivesBackWholeLargePagesAroundAKeptTag) {
+    Package p;
+    p.parts["word/document.xml"] = std::string(kLargePagesFrom + 9 * kLargePage, 'x');
+    const std::string& part = *p.get("word/document.xml");
+    const auto base = reinterpret_cast<std::uintptr_t>(part.data());
+    // The offset of the start of the n-th large page after the one holding the part's first byte.
+    auto large = [&](std::size_t n) { return (base / kLargePage + n) * kLargePage - base; };
+    // Whether the large page beginning at `at` (clipped to the part) is all zeros, all 'x', or
+    // neither (given back in part).
+    auto state = [&](std::size_t at) {
+        const std::size_t to = std::min(at + kLargePage, part.size());
+        const std::string_view page(part.data() + at, to - at);
+        if (page.find_first_not_of('\0') == std::string_view::npos) return '0';
+        if (page.find_first_not_of('x') == std::string_view::npos) return 'x';
+        return '~';
+    };
+    auto states = [&] {
+        std::string out;
+        for (std::size_t n = 1; large(n) + kLargePage <= part.size(); ++n) out += state(large(n));
+        return out;
+    };
+    ForgetBehind behind(part);
+    // The head before the first range stays, with the large page it ends in.
+    const std::size_t head = large(1) + 100;
+    behind.forget(head, large(3) + 50);
+    EXPECT_EQ(states(), "x0xxxxxxx");
+    // A table's start tag kept in the 4th large page: the pages after it go as its rows are read.
+    const std::size_t tag = large(4) + kLargePage / 2;
+    behind.forget(large(3) + 50, tag);
+    behind.forget(tag + 9, large(5) + 7);
+    behind.forget(large(5) + 7, large(7) + 3);
+    EXPECT_EQ(states(), "x00x00xxx");
+    EXPECT_EQ(part.substr(tag, 9), "xxxxxxxxx");
+    // The next table's start tag, in the 8th page: the first tag is no longer needed.
+    const std::size_t tag2 = large(8) + 1000;
+    behind.forget(large(7) + 3, tag2);
+    behind.forget(tag2 + 9, part.size());
+    EXPECT_EQ(states(), "x000000x0");
+    EXPECT_EQ(part.substr(tag2, 9), "xxxxxxxxx");
+    EXPECT_EQ(part.substr(0, head + 1), std::string(head + 1, 'x'));
+    // A range out of order gives nothing back.
+    ForgetBehind again(part);
+    again.forget(large(8), large(8) + 10);
+    again.forget(large(2), part.size());
+    EXPECT_EQ(part.substr(tag2, 9), "xxxxxxxxx");
+}
+
 TEST(PackageXml, AbsentMalformedAndPresent) {
     Package p = from_parts({{"ok.xml", "<a/>"}, {"bad.xml", "<a"}});
     auto absent = p.xml("none.xml");
