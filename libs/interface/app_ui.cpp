@@ -608,9 +608,10 @@ void ZuvaApp::ui_frame() {
         if (host) host->request_repaint();
         return;
     }
-    keys::leave_focus_mode(*this);
-    // Key tips take their keys before anything is drawn, then an open pop-up its Escape.
+    // Key tips take their keys before anything is drawn (an Escape while they show is theirs),
+    // then focus mode its Escape, then an open pop-up its own.
     keytips::logic(*this);
+    keys::leave_focus_mode(*this);
     escape_closes_popup(*this);
     keep_pointer_in_front(*this);
     const theme::Tokens& t = theme::Tokens::get();

@@ -158,4 +158,23 @@ TEST(KeyTipsProgram, EscapeBacksOutAndF10ShowsTheTabCodesToo) {
     ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
 }
 
+// In focus mode the title bar's toolbar still shows key tips: an Escape while they show backs out
+// of them and leaves focus mode on; the next Escape leaves focus mode.
+TEST(KeyTipsProgram, EscapeEndsKeyTipsBeforeItLeavesFocusMode) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "Text"}})["ok"], true);
+    ASSERT_EQ(run(p, "view.focus", {{"value", true}})["ok"], true);
+    pages_hold_keys(p);
+    key(p, "alt");
+    ASSERT_EQ(keytips_at(p, "tabs")["phase"], "tabs");
+    key(p, "Escape");
+    EXPECT_EQ(keytips_at(p, "off")["phase"], "off");
+    EXPECT_EQ(inspect_after_frame(p)["view"]["focusMode"], true) << "the Escape was the key tips'";
+    key(p, "Escape");
+    EXPECT_TRUE(until([&] { return inspect_after_frame(p)["view"]["focusMode"] == false; }));
+    ASSERT_EQ(p.call("app.quit", {{"force", true}})["ok"], true);
+}
+
 }  // namespace keytips_program_test
