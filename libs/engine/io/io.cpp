@@ -344,6 +344,13 @@ bool is_html_page(std::string_view bytes) {
     return false;
 }
 
+// Bytes that begin, past a byte order mark and white space, with a tag.
+bool is_markup(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    const std::size_t lead = bytes.find_first_not_of(" \t\r\n");
+    return lead != std::string_view::npos && bytes[lead] == '<';
+}
+
 // A binary document's refusal for want of the right password.
 bool is_password_failure(std::string_view text) {
     return text.find("this document is protected with a password") != std::string_view::npos ||
@@ -394,8 +401,9 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
     case Signature::none:
         break;
     }
-    // Text opens as text, markup of a format no reader takes included.
-    if (formats::txt::is_text(bytes)) return lightweight("txt", bytes, region);
+    // Text opens as text; markup (XML of a format no reader takes) does not: shown as text, the
+    // document would be its tags.
+    if (formats::txt::is_text(bytes) && !is_markup(bytes)) return lightweight("txt", bytes, region);
     if (ext.empty()) return fail(std::string(name) + ": not a document or text file Velmarrow Dore can open");
     return fail(std::string(name) + ": unsupported format `." + std::string(ext) + "` (not a document or text file)");
 }

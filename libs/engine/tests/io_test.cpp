@@ -108,11 +108,11 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         {"empty.docx", &empty, false, "*"},
         {"empty", &empty, true, ""},
         {"empty.xyz", &empty, true, ""},
-        // Text under a name no reader takes, or under none, opens as text, markup too.
+        // Text under a name no reader takes, or under none, opens as text; markup does not.
         {"data.xyz", &text, true, ""},
         {"data", &text, true, ""},
-        {"data.xyz", &wml, true, ""},
-        {"data", &wml, true, ""},
+        {"data.xyz", &wml, false, "unsupported format `.xyz` (not a document or text file)"},
+        {"data", &wml, false, "not a document or text file Velmarrow Dore can open"},
         {"data.xyz", &blob, false, "unsupported format `.xyz` (not a document or text file)"},
         {"data", &blob, false, "not a document or text file Velmarrow Dore can open"},
     };
