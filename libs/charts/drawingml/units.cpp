@@ -143,11 +143,14 @@ std::optional<std::int64_t> int_(std::string_view text) {
     std::string_view t = trim(text);
     if (t.empty() || t.size() > 40) return std::nullopt;
     {
+        // One sign at most: "+-7" is no number.
         std::string_view d = t;
         if (d.front() == '+') d.remove_prefix(1);
         std::int64_t v = 0;
         auto [p, ec] = std::from_chars(d.data(), d.data() + d.size(), v);
-        if (ec == std::errc() && p == d.data() + d.size() && !d.empty() && d.front() != '+') return v;
+        if (ec == std::errc() && p == d.data() + d.size() && !d.empty() && d.front() != '+' &&
+            !(t.front() == '+' && d.front() == '-'))
+            return v;
     }
     auto v = parse_float(t);
     if (!v || !std::isfinite(*v)) return std::nullopt;

@@ -70,6 +70,8 @@ TEST(Units, Integers) {
         {"inf", std::nullopt},
         {"", std::nullopt},
         {"++1", std::nullopt},
+        {"+-7", std::nullopt},
+        {"+-2.5", std::nullopt},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(units::int_(text), want) << '"' << text << '"';
 }

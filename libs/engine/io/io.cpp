@@ -197,14 +197,14 @@ bool is_lightweight(std::string_view ext) {
 }
 
 // The lightweight formats through the formats library; text takes the region's paper.
-Result lightweight(std::string_view name, std::string_view ext, std::string_view bytes, const geom::Region& region) {
+Result lightweight(std::string_view ext, std::string_view bytes, const geom::Region& region) {
     doc::section::SectionProps page;
     const auto paper = region.paper_size();
     page.pageW = paper.width;
     page.pageH = paper.height;
     doc::Losses losses;
     auto d = formats::import_on(ext, bytes, page, &losses);
-    if (!*d) return fail(std::string(name) + ": " + d->error());
+    if (!*d) return fail(d->error());  // the reader words its own refusal
     fit_pictures(**d);
     return Opened{std::move(**d), false, std::move(losses)};
 }
@@ -248,7 +248,7 @@ Result by_extension(std::string_view name, std::string_view ext, std::string_vie
         return open_by_content(name, ext, bytes, password, region);  // a package, binary or RTF under an XML name
     if ((ext == "txt" || ext == "text") && signature(bytes) != Signature::none)
         return open_by_content(name, ext, bytes, password, region);  // a package or RTF under a text name
-    if (is_lightweight(ext)) return lightweight(name, ext, bytes, region);
+    if (is_lightweight(ext)) return lightweight(ext, bytes, region);
     if (is_package_ext(ext)) return plain_package(bytes, std::nullopt);
     if (ext == "doc" || ext == "dot") return binary(bytes, password);
     if (ext == "xml") return open_xml(bytes);
@@ -377,8 +377,8 @@ std::string what_it_holds(std::string_view bytes) {
 // or plain text; anything else is refused saying what it is.
 Result unsigned_content(std::string_view name, std::string_view bytes, const geom::Region& region) {
     if (is_dore_xml(bytes)) return open_xml(bytes);
-    if (is_html_page(bytes)) return lightweight(name, "html", bytes, region);
-    if (formats::txt::is_text(bytes)) return lightweight(name, "txt", bytes, region);
+    if (is_html_page(bytes)) return lightweight("html", bytes, region);
+    if (formats::txt::is_text(bytes)) return lightweight("txt", bytes, region);
     return fail(can_not_open(name, what_it_holds(bytes)));
 }
 
@@ -394,16 +394,16 @@ Result open_by_content(std::string_view name, std::string_view ext, std::string_
         else
             return fail(can_not_open(name, r.error().message()));
     case Signature::zip:
-        if (package_kind(bytes) == PackageKind::open_document_text) return lightweight(name, "odt", bytes, region);
+        if (package_kind(bytes) == PackageKind::open_document_text) return lightweight("odt", bytes, region);
         return plain_package(bytes, name);
     case Signature::rtf:
-        return lightweight(name, "rtf", bytes, geom::Region{});
+        return lightweight("rtf", bytes, geom::Region{});
     case Signature::none:
         break;
     }
     // Text opens as text; markup (XML of a format no reader takes) does not: shown as text, the
     // document would be its tags.
-    if (formats::txt::is_text(bytes) && !is_markup(bytes)) return lightweight(name, "txt", bytes, region);
+    if (formats::txt::is_text(bytes) && !is_markup(bytes)) return lightweight("txt", bytes, region);
     if (ext.empty()) return fail(std::string(name) + ": not a document or text file Velmarrow Dore can open");
     return fail(std::string(name) + ": unsupported format `." + std::string(ext) + "` (not a document or text file)");
 }
@@ -424,8 +424,7 @@ Result open_bytes_read(std::string_view name, std::string_view bytes, std::optio
     // Dore package name, and a Dore package under an .odt name.
     if (found == Signature::zip && (expected == Signature::zip || ext == "odt")) {
         const PackageKind kind = package_kind(bytes);
-        if (kind == PackageKind::open_document_text && ext != "odt")
-            return finish(lightweight(name, "odt", bytes, region));
+        if (kind == PackageKind::open_document_text && ext != "odt") return finish(lightweight("odt", bytes, region));
         if (kind == PackageKind::open_xml && ext == "odt") return finish(plain_package(bytes, name));
     }
     // A Dore XML document under a package name; under a binary name, whatever the bytes hold.

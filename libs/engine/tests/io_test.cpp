@@ -88,7 +88,8 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
         {"table.docx", &rtf, true, ""},
         {"table", &rtf, true, ""},
         {"table.txt", &rtf, true, ""},
-        {"notes.rtf", &text, false, "not an RTF document (it doesn't start with {\\rtf)"},
+        // The reader the extension chose words its own refusal.
+        {"notes.rtf", &text, false, "=not an RTF document (it doesn't start with {\\rtf)"},
         {"notes.TXT", &text, true, ""},
         {"notes.text", &text, true, ""},
         {"cells.odt", &odt, true, ""},
@@ -123,7 +124,9 @@ TEST(IoOpen, PicksTheReaderByContentAndExtension) {
             EXPECT_GT(r->document.paragraph_count(), 0u) << c.name;
         } else {
             ASSERT_FALSE(r) << c.name;
-            if (std::string_view(c.message) != "*") {  // else the reader's own text
+            if (std::string_view(c.message).starts_with('=')) {
+                EXPECT_EQ(r.error().message(), c.message + 1) << c.name;
+            } else if (std::string_view(c.message) != "*") {  // else the reader's own text
                 EXPECT_EQ(r.error().message(), std::string(c.name) + ": " + c.message);
             }
         }

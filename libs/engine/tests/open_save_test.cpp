@@ -455,7 +455,7 @@ TEST_F(OpenSave, FailedOpenLeavesTheSession) {
     std::ofstream(at("x.rtf")) << "hello";
     auto r = s.run("file.open", json{{"path", at("x.rtf")}});
     ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().message(), at("x.rtf") + ": not an RTF document (it doesn't start with {\\rtf)");
+    EXPECT_EQ(r.error().message(), "not an RTF document (it doesn't start with {\\rtf)");
     EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "first\nsecond");
     EXPECT_FALSE(s.path);
     auto bad = s.run("file.open", json{{"path", "a.docx"}, {"data", "!!"}});
