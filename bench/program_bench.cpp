@@ -146,15 +146,20 @@ BENCHMARK(BM_ControlRoundTripIdle)->UseManualTime()->Unit(benchmark::kMicrosecon
 // Where a process's resident memory lies, in MiB: the main heap, other anonymous memory (the
 // heap's other arenas, its large blocks and thread stacks among it), files mapped in, and how much
 // of the anonymous memory is in large pages.
+// `program` is the part of `files` that is the program's own file (its code and constant data,
+// resident where it ran).
 struct ResidentParts {
-    double heap = 0, anon = 0, files = 0, large_pages = 0;
+    double heap = 0, anon = 0, files = 0, large_pages = 0, program = 0;
     int anon_areas = 0;
 };
 ResidentParts resident_parts(pid_t pid) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/smaps");
+    std::error_code ec;
+    const std::string own = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
     ResidentParts parts;
     std::string line;
     enum { heap, anon, file } kind = anon;
+    bool program = false;
     while (std::getline(f, line)) {
         const auto colon = line.find(':');
         const bool field = colon != std::string::npos && line.find(' ') > colon && std::isupper(line[0]);
@@ -166,11 +171,13 @@ ResidentParts resident_parts(pid_t pid) {
             std::getline(in, name);
             name.erase(0, name.find_first_not_of(' '));
             kind = name == "[heap]" ? heap : inode != "0" ? file : anon;
+            program = kind == file && !own.empty() && name == own;
             if (kind == anon) ++parts.anon_areas;
             continue;
         }
         const double mib = std::atof(line.c_str() + colon + 1) / 1024.0;
         if (line.rfind("Rss:", 0) == 0) (kind == heap ? parts.heap : kind == anon ? parts.anon : parts.files) += mib;
+        if (program && line.rfind("Rss:", 0) == 0) parts.program += mib;
         if (line.rfind("AnonHugePages:", 0) == 0) parts.large_pages += mib;
     }
     return parts;
@@ -1008,7 +1015,12 @@ BENCHMARK(BM_ExportPdfMemory)->ArgName("exports")->Arg(1)->Arg(12)->Unit(benchma
 // Four documents opened one after another in one window (QW_FOUR_BENCH_FILES, colon-separated;
 // four of testdata/docx by default), each laid out before the next: what the program holds
 // resident then (`after_four_mib`), beside a fresh program that opens only the last
-// (`fresh_mib`); `kept_mib` is what the earlier three leave behind.
+// (`fresh_mib`); `kept_mib` is what the earlier three leave behind. The window keeps the zoom a
+// document brought (Strict01 opens at 120 %) for the next one that brings none, and larger pages
+// take larger page images: each document is shown at 100 % so that both windows show the same.
+// Beside it, the parts: the heap in use (`heap_kept_mib`), and the resident pages of the
+// program's own file (`code_kept_mib`: code the earlier documents ran, which the system may drop
+// and read again; nothing the program holds) and of other files (`files_kept_mib`: font files).
 void BM_ResidentMemoryAfterFourOpens(benchmark::State& state) {
     if (!have_display(state)) return;
     std::vector<fs::path> files;
@@ -1023,21 +1035,31 @@ void BM_ResidentMemoryAfterFourOpens(benchmark::State& state) {
         for (const char* name : {"Strict01.docx", "equation-1.docx", "test_2006ml.docx", "bug65649.docx"})
             files.push_back(fs::path(QW_BENCH_TESTDATA) / "docx" / name);
     }
+    struct Held {
+        double resident = -1, heap = 0;
+        ResidentParts parts;
+    };
     const auto resident_with = [&](Program& p, const fs::path& file) {
-        if (p.call("file.open", {{"path", file.string()}})["ok"] != true || !laid_out(p)) return -1.0;
+        Held held;
+        if (p.call("file.open", {{"path", file.string()}})["ok"] != true || !laid_out(p) ||
+            p.call("engine.execute", {{"command", "view.zoom100"}})["ok"] != true)
+            return held;
         p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
         p.inspect_after_frames(kSettleFrames);
         std::this_thread::sleep_for(2s);
-        return resident_mib(p.pid());
+        held.heap = heap_mib(p);
+        held.resident = resident_mib(p.pid());
+        held.parts = resident_parts(p.pid());
+        return held;
     };
     for (auto _ : state) {
-        double after = 0, fresh = 0;
+        Held after, fresh;
         {
             Program p;
             if (!answering(state, p)) return;
             for (const fs::path& f : files) {
                 after = resident_with(p, f);
-                if (after < 0) {
+                if (after.resident < 0) {
                     state.SkipWithError(("the program did not open " + f.string()).c_str());
                     return;
                 }
@@ -1048,9 +1070,15 @@ void BM_ResidentMemoryAfterFourOpens(benchmark::State& state) {
             if (!answering(state, p)) return;
             fresh = resident_with(p, files.back());
         }
-        state.counters["after_four_mib"] = after;
-        state.counters["fresh_mib"] = fresh;
-        state.counters["kept_mib"] = after - fresh;
+        state.counters["after_four_mib"] = after.resident;
+        state.counters["fresh_mib"] = fresh.resident;
+        state.counters["kept_mib"] = after.resident - fresh.resident;
+        state.counters["heap_after_four_mib"] = after.heap;
+        state.counters["heap_fresh_mib"] = fresh.heap;
+        state.counters["heap_kept_mib"] = after.heap - fresh.heap;
+        state.counters["code_kept_mib"] = after.parts.program - fresh.parts.program;
+        state.counters["files_kept_mib"] =
+            (after.parts.files - after.parts.program) - (fresh.parts.files - fresh.parts.program);
     }
 }
 BENCHMARK(BM_ResidentMemoryAfterFourOpens)->Unit(benchmark::kSecond)->Iterations(1);
