@@ -957,7 +957,8 @@ bool laid_out(Program& p) {
 // first: what the program holds resident with it shown (`shown_mib`), the most it holds while
 // the export runs (`peak_mib`, its count restarted before the export; `kib_a_page` is that over
 // the pages), and what stays after the first and after the last of `exports` exports one after
-// another (`growth_mib`, the last less the first). The office suite's peak for the same file
+// another (`growth_mib`, the last less the first; `heap_growth_mib` the same of the heap in use,
+// which leaves out what the heap keeps free). The office suite's peak for the same file
 // comes from bench/pdf_export_compare.sh.
 void BM_ExportPdfMemory(benchmark::State& state) {
     if (!have_display(state)) return;
@@ -976,7 +977,7 @@ void BM_ExportPdfMemory(benchmark::State& state) {
             reset << "5";
         }
         const fs::path out = s.dir / "memory.pdf";
-        double first = 0, peak = 0;
+        double first = 0, peak = 0, heap_first = 0;
         for (int64_t k = 0; k < exports; ++k) {
             const Json r =
                 s.p.call("engine.execute", {{"command", "file.exportPdf"}, {"params", {{"path", out.string()}}}});
@@ -988,11 +989,12 @@ void BM_ExportPdfMemory(benchmark::State& state) {
                 peak = peak_mib(s.p.pid());
                 s.p.inspect_after_frames(kSettleFrames);
                 first = resident_mib(s.p.pid());
+                heap_first = heap_mib(s.p);
             }
         }
         s.p.inspect_after_frames(kSettleFrames);
         std::this_thread::sleep_for(1s);
-        const double last = resident_mib(s.p.pid());
+        const double last = resident_mib(s.p.pid()), heap_last = heap_mib(s.p);
         // The pages of the file written (a script's page picture would lay the document out once
         // more beside the window's layout, which is not what the export holds).
         double pages = 0;
@@ -1008,6 +1010,7 @@ void BM_ExportPdfMemory(benchmark::State& state) {
         state.counters["after_first_mib"] = first;
         state.counters["after_last_mib"] = last;
         state.counters["growth_mib"] = last - first;
+        state.counters["heap_growth_mib"] = heap_last - heap_first;
     }
 }
 BENCHMARK(BM_ExportPdfMemory)->ArgName("exports")->Arg(1)->Arg(12)->Unit(benchmark::kSecond)->Iterations(1);
@@ -1173,14 +1176,32 @@ BENCHMARK(BM_ResidentMemoryAfterClose)->Unit(benchmark::kSecond)->Iterations(1);
 // person would: a fifth of it set, then copied and pasted after itself), as bench_long_paragraph's
 // BM_UndoStepPerCharacter measures it in the library: `range(0)` characters typed one by one into
 // its middle, each followed by a caret move away and back so that each takes an undo step of its
-// own. Counters: the heap in use and the resident memory the typing added per character, after
-// the tenth (the newest step holds the paragraph's text whatever the number of steps), and the
-// time a character took to be typed and drawn.
+// own. Counters: the heap in use and the resident memory the typing added per character after the
+// tenth (the newest step holds the paragraph's text whatever the number of steps), and the time a
+// character took to be typed and drawn. While a person types, resident memory also holds the
+// working sets of the recovery copy and of the drawing, which swing by tens of MiB from one
+// character to the next (`rss_swing_mib`, the most less the least seen after the tenth); the
+// `settled_` figures are the same per character taken once typing has stopped long enough for
+// both to be given back, after the tenth character and after the last: what the steps hold.
 void BM_UndoStepInLongParagraph(benchmark::State& state) {
     if (!have_display(state)) return;
+    // The recovery copy is written 10 s after the first edit it holds and its working set given
+    // back 12 s after the last copy; the window's idle frames give back the heap's free pages.
+    static constexpr auto kSettleAfterTyping = 26s;
     const int typed = static_cast<int>(state.range(0));
     for (auto _ : state) {
         Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+        // The resident memory and the heap in use once typing has stopped long enough for the
+        // recovery copy of the edits to be written and its working set given back, and for the
+        // window to give back what its heap keeps free (the time is not counted as typing).
+        double settling = 0;
+        const auto settled_resident = [&p, &settling] {
+            const auto from = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(kSettleAfterTyping);
+            const double heap = heap_mib(p);
+            settling += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+            return std::pair{resident_mib(p.pid()), heap};
+        };
         if (!answering(state, p)) return;
         static const std::string sentence = "the quick brown fox jumps over the lazy dog and then sleeps in the sun ";
         std::string part;
@@ -1197,6 +1218,8 @@ void BM_UndoStepInLongParagraph(benchmark::State& state) {
         }
         std::this_thread::sleep_for(2s);
         double heap_ten = 0, rss_ten = 0;
+        std::pair<double, double> settled_ten;
+        std::vector<double> resident;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < typed; ++i) {
             p.call("ui.text", {{"text", "x"}});
@@ -1206,12 +1229,20 @@ void BM_UndoStepInLongParagraph(benchmark::State& state) {
             if (i == 9) {
                 heap_ten = heap_mib(p);
                 rss_ten = resident_mib(p.pid());
+                settled_ten = settled_resident();
             }
+            if (i >= 10) resident.push_back(resident_mib(p.pid()));
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - settling;
         const double heap = heap_mib(p), rss = resident_mib(p.pid());
+        const auto settled = settled_resident();
+        const auto [low, high] = std::minmax_element(resident.begin(), resident.end());
         state.counters["heap_kib_per_char"] = (heap - heap_ten) * 1024.0 / (typed - 10);
         state.counters["rss_kib_per_char"] = (rss - rss_ten) * 1024.0 / (typed - 10);
+        state.counters["rss_swing_mib"] = resident.empty() ? 0.0 : *high - *low;
+        state.counters["settled_rss_kib_per_char"] = (settled.first - settled_ten.first) * 1024.0 / (typed - 10);
+        state.counters["settled_heap_kib_per_char"] = (settled.second - settled_ten.second) * 1024.0 / (typed - 10);
         state.counters["ms_per_char"] = seconds * 1000.0 / typed;
         p.call("app.quit", {{"force", true}});
     }
