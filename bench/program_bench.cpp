@@ -146,15 +146,20 @@ BENCHMARK(BM_ControlRoundTripIdle)->UseManualTime()->Unit(benchmark::kMicrosecon
 // Where a process's resident memory lies, in MiB: the main heap, other anonymous memory (the
 // heap's other arenas, its large blocks and thread stacks among it), files mapped in, and how much
 // of the anonymous memory is in large pages.
+// `program` is the part of `files` that is the program's own file (its code and constant data,
+// resident where it ran).
 struct ResidentParts {
-    double heap = 0, anon = 0, files = 0, large_pages = 0;
+    double heap = 0, anon = 0, files = 0, large_pages = 0, program = 0;
     int anon_areas = 0;
 };
 ResidentParts resident_parts(pid_t pid) {
     std::ifstream f("/proc/" + std::to_string(pid) + "/smaps");
+    std::error_code ec;
+    const std::string own = fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", ec).string();
     ResidentParts parts;
     std::string line;
     enum { heap, anon, file } kind = anon;
+    bool program = false;
     while (std::getline(f, line)) {
         const auto colon = line.find(':');
         const bool field = colon != std::string::npos && line.find(' ') > colon && std::isupper(line[0]);
@@ -166,11 +171,13 @@ ResidentParts resident_parts(pid_t pid) {
             std::getline(in, name);
             name.erase(0, name.find_first_not_of(' '));
             kind = name == "[heap]" ? heap : inode != "0" ? file : anon;
+            program = kind == file && !own.empty() && name == own;
             if (kind == anon) ++parts.anon_areas;
             continue;
         }
         const double mib = std::atof(line.c_str() + colon + 1) / 1024.0;
         if (line.rfind("Rss:", 0) == 0) (kind == heap ? parts.heap : kind == anon ? parts.anon : parts.files) += mib;
+        if (program && line.rfind("Rss:", 0) == 0) parts.program += mib;
         if (line.rfind("AnonHugePages:", 0) == 0) parts.large_pages += mib;
     }
     return parts;
@@ -950,7 +957,8 @@ bool laid_out(Program& p) {
 // first: what the program holds resident with it shown (`shown_mib`), the most it holds while
 // the export runs (`peak_mib`, its count restarted before the export; `kib_a_page` is that over
 // the pages), and what stays after the first and after the last of `exports` exports one after
-// another (`growth_mib`, the last less the first). The office suite's peak for the same file
+// another (`growth_mib`, the last less the first; `heap_growth_mib` the same of the heap in use,
+// which leaves out what the heap keeps free). The office suite's peak for the same file
 // comes from bench/pdf_export_compare.sh.
 void BM_ExportPdfMemory(benchmark::State& state) {
     if (!have_display(state)) return;
@@ -969,7 +977,7 @@ void BM_ExportPdfMemory(benchmark::State& state) {
             reset << "5";
         }
         const fs::path out = s.dir / "memory.pdf";
-        double first = 0, peak = 0;
+        double first = 0, peak = 0, heap_first = 0;
         for (int64_t k = 0; k < exports; ++k) {
             const Json r =
                 s.p.call("engine.execute", {{"command", "file.exportPdf"}, {"params", {{"path", out.string()}}}});
@@ -981,11 +989,12 @@ void BM_ExportPdfMemory(benchmark::State& state) {
                 peak = peak_mib(s.p.pid());
                 s.p.inspect_after_frames(kSettleFrames);
                 first = resident_mib(s.p.pid());
+                heap_first = heap_mib(s.p);
             }
         }
         s.p.inspect_after_frames(kSettleFrames);
         std::this_thread::sleep_for(1s);
-        const double last = resident_mib(s.p.pid());
+        const double last = resident_mib(s.p.pid()), heap_last = heap_mib(s.p);
         // The pages of the file written (a script's page picture would lay the document out once
         // more beside the window's layout, which is not what the export holds).
         double pages = 0;
@@ -1001,6 +1010,7 @@ void BM_ExportPdfMemory(benchmark::State& state) {
         state.counters["after_first_mib"] = first;
         state.counters["after_last_mib"] = last;
         state.counters["growth_mib"] = last - first;
+        state.counters["heap_growth_mib"] = heap_last - heap_first;
     }
 }
 BENCHMARK(BM_ExportPdfMemory)->ArgName("exports")->Arg(1)->Arg(12)->Unit(benchmark::kSecond)->Iterations(1);
@@ -1008,7 +1018,12 @@ BENCHMARK(BM_ExportPdfMemory)->ArgName("exports")->Arg(1)->Arg(12)->Unit(benchma
 // Four documents opened one after another in one window (QW_FOUR_BENCH_FILES, colon-separated;
 // four of testdata/docx by default), each laid out before the next: what the program holds
 // resident then (`after_four_mib`), beside a fresh program that opens only the last
-// (`fresh_mib`); `kept_mib` is what the earlier three leave behind.
+// (`fresh_mib`); `kept_mib` is what the earlier three leave behind. The window keeps the zoom a
+// document brought (Strict01 opens at 120 %) for the next one that brings none, and larger pages
+// take larger page images: each document is shown at 100 % so that both windows show the same.
+// Beside it, the parts: the heap in use (`heap_kept_mib`), and the resident pages of the
+// program's own file (`code_kept_mib`: code the earlier documents ran, which the system may drop
+// and read again; nothing the program holds) and of other files (`files_kept_mib`: font files).
 void BM_ResidentMemoryAfterFourOpens(benchmark::State& state) {
     if (!have_display(state)) return;
     std::vector<fs::path> files;
@@ -1023,21 +1038,31 @@ void BM_ResidentMemoryAfterFourOpens(benchmark::State& state) {
         for (const char* name : {"Strict01.docx", "equation-1.docx", "test_2006ml.docx", "bug65649.docx"})
             files.push_back(fs::path(QW_BENCH_TESTDATA) / "docx" / name);
     }
+    struct Held {
+        double resident = -1, heap = 0;
+        ResidentParts parts;
+    };
     const auto resident_with = [&](Program& p, const fs::path& file) {
-        if (p.call("file.open", {{"path", file.string()}})["ok"] != true || !laid_out(p)) return -1.0;
+        Held held;
+        if (p.call("file.open", {{"path", file.string()}})["ok"] != true || !laid_out(p) ||
+            p.call("engine.execute", {{"command", "view.zoom100"}})["ok"] != true)
+            return held;
         p.call("ui.render", {{"page", 1}, {"scale", 0.1}});
         p.inspect_after_frames(kSettleFrames);
         std::this_thread::sleep_for(2s);
-        return resident_mib(p.pid());
+        held.heap = heap_mib(p);
+        held.resident = resident_mib(p.pid());
+        held.parts = resident_parts(p.pid());
+        return held;
     };
     for (auto _ : state) {
-        double after = 0, fresh = 0;
+        Held after, fresh;
         {
             Program p;
             if (!answering(state, p)) return;
             for (const fs::path& f : files) {
                 after = resident_with(p, f);
-                if (after < 0) {
+                if (after.resident < 0) {
                     state.SkipWithError(("the program did not open " + f.string()).c_str());
                     return;
                 }
@@ -1048,9 +1073,15 @@ void BM_ResidentMemoryAfterFourOpens(benchmark::State& state) {
             if (!answering(state, p)) return;
             fresh = resident_with(p, files.back());
         }
-        state.counters["after_four_mib"] = after;
-        state.counters["fresh_mib"] = fresh;
-        state.counters["kept_mib"] = after - fresh;
+        state.counters["after_four_mib"] = after.resident;
+        state.counters["fresh_mib"] = fresh.resident;
+        state.counters["kept_mib"] = after.resident - fresh.resident;
+        state.counters["heap_after_four_mib"] = after.heap;
+        state.counters["heap_fresh_mib"] = fresh.heap;
+        state.counters["heap_kept_mib"] = after.heap - fresh.heap;
+        state.counters["code_kept_mib"] = after.parts.program - fresh.parts.program;
+        state.counters["files_kept_mib"] =
+            (after.parts.files - after.parts.program) - (fresh.parts.files - fresh.parts.program);
     }
 }
 BENCHMARK(BM_ResidentMemoryAfterFourOpens)->Unit(benchmark::kSecond)->Iterations(1);
@@ -1145,14 +1176,32 @@ BENCHMARK(BM_ResidentMemoryAfterClose)->Unit(benchmark::kSecond)->Iterations(1);
 // person would: a fifth of it set, then copied and pasted after itself), as bench_long_paragraph's
 // BM_UndoStepPerCharacter measures it in the library: `range(0)` characters typed one by one into
 // its middle, each followed by a caret move away and back so that each takes an undo step of its
-// own. Counters: the heap in use and the resident memory the typing added per character, after
-// the tenth (the newest step holds the paragraph's text whatever the number of steps), and the
-// time a character took to be typed and drawn.
+// own. Counters: the heap in use and the resident memory the typing added per character after the
+// tenth (the newest step holds the paragraph's text whatever the number of steps), and the time a
+// character took to be typed and drawn. While a person types, resident memory also holds the
+// working sets of the recovery copy and of the drawing, which swing by tens of MiB from one
+// character to the next (`rss_swing_mib`, the most less the least seen after the tenth); the
+// `settled_` figures are the same per character taken once typing has stopped long enough for
+// both to be given back, after the tenth character and after the last: what the steps hold.
 void BM_UndoStepInLongParagraph(benchmark::State& state) {
     if (!have_display(state)) return;
+    // The recovery copy is written 10 s after the first edit it holds and its working set given
+    // back 12 s after the last copy; the window's idle frames give back the heap's free pages.
+    static constexpr auto kSettleAfterTyping = 26s;
     const int typed = static_cast<int>(state.range(0));
     for (auto _ : state) {
         Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+        // The resident memory and the heap in use once typing has stopped long enough for the
+        // recovery copy of the edits to be written and its working set given back, and for the
+        // window to give back what its heap keeps free (the time is not counted as typing).
+        double settling = 0;
+        const auto settled_resident = [&p, &settling] {
+            const auto from = std::chrono::steady_clock::now();
+            std::this_thread::sleep_for(kSettleAfterTyping);
+            const double heap = heap_mib(p);
+            settling += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+            return std::pair{resident_mib(p.pid()), heap};
+        };
         if (!answering(state, p)) return;
         static const std::string sentence = "the quick brown fox jumps over the lazy dog and then sleeps in the sun ";
         std::string part;
@@ -1169,6 +1218,8 @@ void BM_UndoStepInLongParagraph(benchmark::State& state) {
         }
         std::this_thread::sleep_for(2s);
         double heap_ten = 0, rss_ten = 0;
+        std::pair<double, double> settled_ten;
+        std::vector<double> resident;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < typed; ++i) {
             p.call("ui.text", {{"text", "x"}});
@@ -1178,12 +1229,20 @@ void BM_UndoStepInLongParagraph(benchmark::State& state) {
             if (i == 9) {
                 heap_ten = heap_mib(p);
                 rss_ten = resident_mib(p.pid());
+                settled_ten = settled_resident();
             }
+            if (i >= 10) resident.push_back(resident_mib(p.pid()));
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - settling;
         const double heap = heap_mib(p), rss = resident_mib(p.pid());
+        const auto settled = settled_resident();
+        const auto [low, high] = std::minmax_element(resident.begin(), resident.end());
         state.counters["heap_kib_per_char"] = (heap - heap_ten) * 1024.0 / (typed - 10);
         state.counters["rss_kib_per_char"] = (rss - rss_ten) * 1024.0 / (typed - 10);
+        state.counters["rss_swing_mib"] = resident.empty() ? 0.0 : *high - *low;
+        state.counters["settled_rss_kib_per_char"] = (settled.first - settled_ten.first) * 1024.0 / (typed - 10);
+        state.counters["settled_heap_kib_per_char"] = (settled.second - settled_ten.second) * 1024.0 / (typed - 10);
         state.counters["ms_per_char"] = seconds * 1000.0 / typed;
         p.call("app.quit", {{"force", true}});
     }

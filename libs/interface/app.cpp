@@ -85,6 +85,7 @@
 #include "layout/para/face.hpp"
 #include "proof/dictionaries.hpp"
 #include "render/media.hpp"
+#include "render/options.hpp"
 #include "xml/base64.hpp"
 
 namespace quirewell::interface {
@@ -304,8 +305,10 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
     letting_go = std::jthread([before = std::move(letting_go), leftovers = std::move(leftovers)]() mutable {
         if (before.joinable()) before.join();
         if (leftovers->shaped_words) layout::fontsvc::clear_word_cache();
-        // The decoded pictures of the document that is gone, which hold its picture files too.
+        // The decoded pictures of the document that is gone, which hold its picture files too,
+        // and the page-sized pixel buffers kept from drawing its pages.
         render::clear_media_caches();
+        render::pixel_memory::release();
         leftovers.reset();
         // The pages of the font files the closed document read are let go too: those the next
         // one reads come in again from the files.

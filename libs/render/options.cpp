@@ -6,6 +6,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -91,6 +92,22 @@ void give(void* block, std::size_t bytes) noexcept {
         block = dropped;
     }
     ::operator delete(block);
+}
+
+void release() noexcept {
+    std::array<Kept, 2> dropped;
+    {
+        std::lock_guard hold(kept_lock);
+        dropped = std::exchange(kept, {});
+    }
+    for (const Kept& k : dropped) ::operator delete(k.block);
+}
+
+std::size_t kept_bytes() noexcept {
+    std::lock_guard hold(kept_lock);
+    std::size_t n = 0;
+    for (const Kept& k : kept) n += k.block ? k.bytes : 0;
+    return n;
 }
 
 }  // namespace pixel_memory

@@ -39,10 +39,13 @@ struct RenderOptions {
 // Pixel buffers. Growing one leaves its new bytes unset: whoever paints the rows is the first to
 // touch their memory (band workers in parallel), instead of the caller clearing all of it first.
 // Large buffers freed are kept a while (at most two) and handed out again, so that rendering page
-// after page does not map, fault in and unmap fresh memory for each.
+// after page does not map, fault in and unmap fresh memory for each; `release` gives the kept
+// ones back (when the document they were drawn for is gone), `kept_bytes` tells their size.
 namespace pixel_memory {
 void* take(std::size_t bytes);
 void give(void* block, std::size_t bytes) noexcept;
+void release() noexcept;
+std::size_t kept_bytes() noexcept;
 }  // namespace pixel_memory
 
 template <class T>

@@ -17,6 +17,7 @@
 #include "interface/dialogs/prompts.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/face.hpp"
+#include "render/render.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "toolkit_context.hpp"
@@ -181,8 +182,8 @@ TEST(Arrivals, ClosedDocumentRefusesCommandsThatNeedOne) {
 
 // Closing lets go of the closed document: the session behind the closed window holds an empty
 // document with no path and no undo or redo step, and the closed document's
-// text, layout and undo steps are freed (nothing else holds them). Opening another afterwards
-// works as from a new window.
+// text, layout and undo steps are freed (nothing else holds them), with its shaped words and the
+// pixel buffers its pages were drawn in. Opening another afterwards works as from a new window.
 TEST(Arrivals, ClosingLetsGoOfTheDocument) {
     quirewell::testing::TempFolder folder("qw_close_");
     const fs::path other = folder / "other.txt";
@@ -206,6 +207,11 @@ TEST(Arrivals, ClosingLetsGoOfTheDocument) {
     const auto paragraph = s.doc.body.at(1);
     ASSERT_GT(paragraph.use_count(), 1u);
     ASSERT_GT(layout::fontsvc::word_cache_stats().words, 0u) << "the layout shaped the words";
+    // A page drawn as the window draws it, its image then handed to a texture and dropped: the
+    // drawing keeps the page-sized buffer for the next page.
+    (void)render::render_list(s.doc, layout::display::DrawList{}, 794, 1123, render::Affine::scale(1.3333, 1.3333),
+                              render::RenderOptions{}, 0, 595, 842);
+    ASSERT_GT(render::pixel_memory::kept_bytes(), 0u) << "the drawing keeps the buffer of the page it drew";
 
     // As a script's forced close runs it: the unsaved edits are dropped without a question.
     ASSERT_TRUE(app.execute("file.close", Json{{"force", true}}));
@@ -221,6 +227,7 @@ TEST(Arrivals, ClosingLetsGoOfTheDocument) {
     EXPECT_TRUE(step.expired()) << "an undo step of the closed document is kept";
     EXPECT_EQ(paragraph.use_count(), 1u) << "the closed document's paragraphs are kept";
     EXPECT_EQ(layout::fontsvc::word_cache_stats().words, 0u) << "the closed document's shaped words are kept";
+    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "the buffers its pages were drawn in are kept";
     EXPECT_FALSE(app.run("file.save", Json::object())) << "still no document to save";
 
     ASSERT_TRUE(app.run("file.open", Json{{"path", other.string()}}));
