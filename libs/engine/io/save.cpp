@@ -158,7 +158,7 @@ std::expected<std::string, CmdError> save_bytes_opts(std::string_view name, cons
     // Browsers show no metafiles: an HTML file gets each one drawn as a PNG picture.
     std::optional<doc::Document> drawn;
     if (ext == "html" || ext == "htm" || ext == "xhtml") drawn = metafiles_as_png(document);
-    if (auto bytes = formats::export_with(ext, drawn ? *drawn : document, options.comments)) {
+    if (auto bytes = formats::export_with(ext, drawn ? *drawn : document, options.markup && options.comments)) {
         // Main story only: an export, which the file commands do not take as the document's own file.
         if (!*bytes) return fail(bytes->error());
         return std::move(**bytes);

@@ -331,6 +331,35 @@ TEST(IoSave, WritesTheFormatOfTheExtension) {
     EXPECT_TRUE(leftovers(dir.path()).empty());
 }
 
+// Comments go into a text export only for a copy with markup that shows them: the comments
+// switch alone (without markup) leaves them out, as the PDF and PNG copies do.
+TEST(IoSave, TextExportsAppendCommentsOnlyWithMarkupAndComments) {
+    doc::Document d;
+    auto& p = *d.body[0].make_mut().para();
+    p = doc::para::Paragraph::with_text("see here", {});
+    ASSERT_TRUE(p.insert_object(4, doc::para::InlineObject(doc::para::obj::CommentStart{1}), {}));
+    ASSERT_TRUE(p.insert_object(p.text.size(), doc::para::InlineObject(doc::para::obj::CommentEnd{1}), {}));
+    doc::Comment c;
+    c.author = "Bo";
+    c.part = d.add_part(doc::PartKind::comment,
+                        doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Look again", {}))}));
+    d.comments[1] = std::move(c);
+    struct Case {
+        bool markup, comments, shown;
+    };
+    const Case cases[] = {{false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
+    for (const char* name : {"c.txt", "c.md", "c.html"})
+        for (const auto& k : cases) {
+            SaveOptions o;
+            o.markup = k.markup;
+            o.comments = k.comments;
+            auto bytes = io::save_bytes_opts(name, d, o);
+            ASSERT_TRUE(bytes) << name;
+            EXPECT_EQ(bytes->find("Look again") != std::string::npos, k.shown)
+                << name << " markup " << k.markup << " comments " << k.comments;
+        }
+}
+
 TEST(IoSave, PasswordEncryptsOnlyPackages) {
     TempDir dir;
     doc::Document d = doc::Document::from_text("Secret text");
