@@ -54,6 +54,10 @@ TEST(Colors, ParseReadsTheTypedForms) {
         {"255\u00A00\u20030", "FF0000"},  // no-break and em spaces between the numbers
         {"255\u00A0,0,0", "FF0000"},
         {"-0 0 0", "none"},
+        {"0255 000 +0010", "FF000A"},  // leading zeros count for nothing
+        {"0256 0 0", "none"},
+        {"00000000000000000001 0 0", "010000"},
+        {"99999999999999999999 0 0", "none"},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(hex(colors::parse(text)), want) << '"' << text << '"';
 }

@@ -23,11 +23,12 @@ namespace {
 
 std::optional<uint8_t> decimal_byte(std::string_view piece) {
     if (piece.starts_with('+')) piece.remove_prefix(1);
-    if (piece.empty() || piece.size() > 3) return std::nullopt;
+    if (piece.empty()) return std::nullopt;
+    // The value decides, however many digits it takes: "0255" is 255, "0256" too much.
     unsigned v = 0;
     for (char c : piece) {
         if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<unsigned>(c - '0');
+        v = std::min(v * 10 + static_cast<unsigned>(c - '0'), 256u);
     }
     if (v > 255) return std::nullopt;
     return static_cast<uint8_t>(v);
