@@ -10,6 +10,7 @@
 #include "base/white_space.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/ribbon/menus/items.hpp"
@@ -215,7 +216,9 @@ PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<st
     if (!shown.empty()) {
         ImGui::Dummy(ImVec2(0, 4));
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
         ImGui::TextUnformatted(i18n::t("Recent Colors").c_str());
+        fonts::pop();
         ImGui::PopStyleColor();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 0));
         for (std::size_t i = 0; i < shown.size(); ++i) {
