@@ -460,6 +460,9 @@ void title_drag_actions(ZuvaApp& app, ImGuiID id) {
         app.host->set_maximized(window_geometry::maximized_after_double_click(app.host->maximized()));
 }
 
+// The title bar's controls stand in one row, this many points apart.
+constexpr float kTitleRowSpacing = 2;
+
 void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const chrome::TitleBarGeometry g = chrome::title_bar_geometry(app.native_title_bar, app.mac_title_bar);
@@ -478,7 +481,7 @@ void title_bar(ZuvaApp& app, const theme::Tokens& t, float width) {
     ImVec2 ls = ImGui::CalcTextSize(label.c_str());
     dl->AddText(ImVec2(x, cy - ls.y * 0.5f), col(blocked ? t.text_muted.dimmed(0.6f) : t.text_muted), label.c_str());
     fonts::pop();
-    x += ls.x + 4;
+    x += ls.x + kTitleRowSpacing;
     {
         ImVec2 p(x, cy - 8), q(x + 30, cy + 8);
         theme::Rgba fill = on ? t.accent : blocked ? t.field.dimmed(0.5f) : t.field;

@@ -203,8 +203,8 @@ TEST(RestrictPaneProgram, FormattingOnlyLocksTheUntickedStylesAndStopsWithoutAPr
 
 // A form the office suite wrote, protected for filling in: Tab and Shift+Tab go from field to
 // field with the whole field selected, the drop-down list showing its button, typing replaces
-// the field's placeholder, a space ticks the check box, and Alt+Down, Down and Enter choose from
-// the list; no tab character goes into the form.
+// the field's placeholder, a space typed on the check box is refused with the way to tick it,
+// and Alt+Down, Down and Enter choose from the list; no tab character goes into the form.
 TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
     REQUIRE_DISPLAY();
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "ContentControlsOffice.docx", "form-tab",
@@ -224,8 +224,9 @@ TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
     type_text(p, "Zoe");
     press_key(p, "Tab");
     EXPECT_EQ(selected(), "\u2610");
-    type_text(p, " ");  // a space ticks the box and leaves it selected
-    EXPECT_EQ(selected(), "\u2612");
+    type_text(p, " ");  // a check box takes no typing: the box stays as it was, selected
+    EXPECT_EQ(selected(), "\u2610");
+    EXPECT_EQ(inspect_now(p)["status"], "Click the check box (or use Toggle Check Box) to change it.");
     press_key(p, "Tab");
     EXPECT_EQ(selected(), "Red");
     const Json ui = inspect_now(p);
@@ -247,7 +248,7 @@ TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
     frames(p);
     EXPECT_EQ(selected(), "Green");
     EXPECT_EQ(paragraphs(),
-              (std::vector<std::string>{"Name: Zoe", "Agree: \u2612", "Colour: Green", "Fixed text after."}));
+              (std::vector<std::string>{"Name: Zoe", "Agree: \u2610", "Colour: Green", "Fixed text after."}));
     shots.keep("form-tab-", {"drop-down", "list"});
 }
 

@@ -1,7 +1,9 @@
 // The real program under a display without a window manager: the title bar's empty area
 // maximises and restores the window on a double click, full screen comes and goes with the view's
 // setting, and a window size out of reach is refused; the program goes on answering throughout.
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -161,6 +163,41 @@ TEST(WindowChromeProgram, FullScreenComesAndGoesWithTheViewsSetting) {
         EXPECT_EQ(run(p, "document.setText", {{"text", "still here"}})["ok"], true);
     }
     EXPECT_EQ(p.call("ui.screenshot")["ok"], true);
+}
+
+// The AutoSave label and its switch stand in one row whose items are 2 points apart: between
+// the last column the label's letters touch and the switch's capsule there are only the
+// letter's own side and those 2 points.
+TEST(WindowChromeProgram, TheAutoSaveSwitchStandsTwoPointsAfterItsLabel) {
+    REQUIRE_DISPLAY();
+    Shots shots("autosave-row");
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    frames(p, 3);
+    const auto pic = shots.take(p, "title");
+    ASSERT_TRUE(pic);
+    const uint32_t bar = pic->at(3, 3);
+    // The runs of columns from the bar's left end in which anything differs from the bar.
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < 120 && x < pic->width; ++x) {
+        bool drawn = false;
+        for (int y = 4; y < 34 && y < pic->height; ++y) drawn = drawn || pic->at(x, y) != bar;
+        if (!drawn) continue;
+        if (!runs.empty() && runs.back().second == x - 1)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    // The label's letters touch each other or stand a column apart; the capsule is the first run
+    // about 30 points wide.
+    const auto capsule = std::find_if(runs.begin(), runs.end(), [](auto r) { return r.second - r.first >= 27; });
+    ASSERT_NE(capsule, runs.end()) << "no switch in the title bar";
+    ASSERT_NE(capsule, runs.begin()) << "no label before the switch";
+    const int gap = capsule->first - std::prev(capsule)->second - 1;
+    EXPECT_GE(gap, 1);
+    EXPECT_LE(gap, 3) << "the label ends at column " << std::prev(capsule)->second << ", the switch starts at "
+                      << capsule->first;
 }
 
 // The title bar's band where the document name is centred, as pixels.

@@ -72,26 +72,34 @@ TEST_F(ControlValues, CheckBoxesToggleOrTakeTheGivenState) {
     EXPECT_EQ(fails("developer.toggleCheckBox", {{"at", at()}}), "not available: the selection isn't in a check box");
 }
 
-// A space typed on a check box ticks or clears it and leaves the selection on it, also in a form
-// protected for filling in; a space typed elsewhere is a space.
-TEST_F(ControlValues, ASpaceTypedOnACheckBoxTogglesIt) {
+// A check box takes no typing, a space included, also in a form protected for filling in: the
+// edit is refused with the way to change the box, and the box and the selection stay as they
+// were; a space typed elsewhere is a space.
+TEST_F(ControlValues, ASpaceTypedOnACheckBoxIsRefusedWithTheWayToTickIt) {
+    const std::string why = "Click the check box (or use Toggle Check Box) to change it.";
     for (const bool form : {false, true}) {
         SCOPED_TRACE(form ? "forms protection" : "unprotected");
         put("\u2610", doc::control::ContentControl{ControlKind(ControlKind::checkBox)});
         if (form) s.doc.settings.protection = "forms";
         const Selection box{doc::Pos::body(0, 9), doc::Pos::body(0, 12)};
         s.selection = box;
-        run("text.insert", {{"text", " "}});
-        EXPECT_EQ(content(), "\u2612");
-        EXPECT_TRUE(control().kind.checked);
+        s.status_note.clear();
+        EXPECT_EQ(fails("text.insert", {{"text", " "}}), why) << "the whole box selected";
+        EXPECT_EQ(s.status_note, why);
+        EXPECT_EQ(content(), "\u2610");
+        EXPECT_FALSE(control().kind.checked);
         EXPECT_EQ(s.selection.ordered(), box.ordered());
-        caret(0, 9);
-        run("text.insert", {{"text", " "}});
-        EXPECT_EQ(content(), "\u2610") << "a caret in the box";
+        EXPECT_EQ(run("developer.toggleCheckBox", {{"at", at()}}), (json{{"checked", true}}))
+            << "the box's own command ticks it";
+        EXPECT_EQ(content(), "\u2612");
         if (!form) {
             caret(0, 2);
             run("text.insert", {{"text", " "}});
             EXPECT_EQ(para(0).plain_text().substr(0, 7), "Pi ck: ");
+            // A caret at the box's edge leaves it: the space goes in beside the box.
+            caret(0, 10);
+            run("text.insert", {{"text", " "}});
+            EXPECT_EQ(para(0).plain_text(), "Pi ck:  \u2612 end");
         }
     }
 }

@@ -9,6 +9,7 @@
 #include "doc/model/document.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/dialogs/dialog.hpp"
 #include "interface/widgets/color_grid.hpp"
@@ -54,6 +55,10 @@ TEST(Colors, ParseReadsTheTypedForms) {
         {"255\u00A00\u20030", "FF0000"},  // no-break and em spaces between the numbers
         {"255\u00A0,0,0", "FF0000"},
         {"-0 0 0", "none"},
+        {"0255 000 +0010", "FF000A"},  // leading zeros count for nothing
+        {"0256 0 0", "none"},
+        {"00000000000000000001 0 0", "010000"},
+        {"99999999999999999999 0 0", "none"},
     };
     for (const auto& [text, want] : cases) EXPECT_EQ(hex(colors::parse(text)), want) << '"' << text << '"';
 }
@@ -161,6 +166,31 @@ TEST(Colors, GridRowsKeepTheLayoutsSpacing) {
     ASSERT_EQ(none.tops.size(), 1u);
     EXPECT_FLOAT_EQ(full.tops[6] - none.tops[0], 6 * (15 + full.spacing))
         << "the standard row moves up by the six missing rows";
+}
+
+// Under the grid, 4 points of space and the "Recent Colors" label in the toolkit's small text
+// style, then the row of recent swatches.
+TEST(Colors, TheRecentColoursLabelIsSmallText) {
+    ToolkitContext ctx;
+    std::vector<float> tops;  // the top of every swatch, the grid's and the recent row's
+    float spacing = 0, small = 0, plain = 0;
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(400, 400));
+        ImGui::Begin("palette", nullptr, ImGuiWindowFlags_NoDecoration);
+        spacing = ImGui::GetStyle().ItemSpacing.y;
+        plain = ImGui::GetTextLineHeight();
+        fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
+        small = ImGui::GetTextLineHeight();
+        fonts::pop();
+        (void)colors::palette({}, {"FF0000"}, [&](Rgb) { tops.push_back(ImGui::GetItemRectMin().y); });
+        ImGui::End();
+    });
+    ASSERT_EQ(tops.size(), 11u) << "the standard row and one recent colour";
+    ASSERT_NE(small, plain) << "the two styles can be told apart";
+    // The standard row, its spacing, the 4 points and their spacing, the label and its spacing
+    // (the toolkit puts each line on a whole pixel).
+    EXPECT_NEAR(tops[10] - tops[0], 15 + spacing + 4 + spacing + small + spacing, 1.0f);
 }
 
 // A swatch is outlined in the strong border colour, and in the accent colour with a tooltip of

@@ -10,6 +10,7 @@
 #include "base/white_space.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/ribbon/menus/items.hpp"
@@ -23,11 +24,12 @@ namespace {
 
 std::optional<uint8_t> decimal_byte(std::string_view piece) {
     if (piece.starts_with('+')) piece.remove_prefix(1);
-    if (piece.empty() || piece.size() > 3) return std::nullopt;
+    if (piece.empty()) return std::nullopt;
+    // The value decides, however many digits it takes: "0255" is 255, "0256" too much.
     unsigned v = 0;
     for (char c : piece) {
         if (c < '0' || c > '9') return std::nullopt;
-        v = v * 10 + static_cast<unsigned>(c - '0');
+        v = std::min(v * 10 + static_cast<unsigned>(c - '0'), 256u);
     }
     if (v > 255) return std::nullopt;
     return static_cast<uint8_t>(v);
@@ -214,7 +216,9 @@ PaletteResult palette(const std::vector<Rgb>& theme_colors, const std::vector<st
     if (!shown.empty()) {
         ImGui::Dummy(ImVec2(0, 4));
         ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+        fonts::push(fonts::Family::proportional, theme::controls().small_text.points);
         ImGui::TextUnformatted(i18n::t("Recent Colors").c_str());
+        fonts::pop();
         ImGui::PopStyleColor();
         ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(3, 0));
         for (std::size_t i = 0; i < shown.size(); ++i) {

@@ -8,7 +8,6 @@
 #include "doc/model/block.hpp"
 #include "engine/cmd/controls/form_fields.hpp"
 #include "engine/cmd/controls/guard.hpp"
-#include "engine/cmd/controls/values.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
 #include "engine/cmd/text_edit.hpp"
@@ -161,11 +160,10 @@ CmdResult insert(Session& s, const Json& args) {
     const bool autoformat = !(raw != args.end() && raw->is_boolean() && raw->get<bool>());
     const AutoCorrectPrefs& ac = s.prefs.autocorrect;
 
-    // A space typed on a check box ticks or clears it, as a click on the box does, and the
-    // selection stays where it was: a form filled in from the keyboard (Tab from field to field)
-    // can tick its boxes.
-    // So does a space on a legacy check box the selection covers (as Tab selects it) or, when
-    // filling in a form, the caret touches; text typed on a legacy text box goes into it.
+    // A space typed on a legacy check box the selection covers (as Tab selects it) or, when
+    // filling in a form, the caret touches ticks or clears it, as a click on the box does, and
+    // the selection stays where it was; text typed on a legacy text box goes into it. A check-box
+    // content control takes no typing: the edit is refused with the way to change it.
     if (typed == " ")
         if (auto field = controls::form_field_target(s, Json::object());
             field && field->data.kind == doc::form::FormKind::checkBox &&
@@ -177,16 +175,6 @@ CmdResult insert(Session& s, const Json& args) {
             return sel_result(s);
         }
     if (auto filled = controls::type_into_form_field(s, typed)) return std::move(*filled);
-
-    if (typed == " ")
-        if (auto box = controls::target(s, Json::object());
-            box && box->control.kind == doc::control::ControlKind::checkBox) {
-            const Selection kept = s.selection;
-            QW_TRY(controls::toggle_check_box(s, Json::object()));
-            s.selection = kept;
-            s.clamp_selection();
-            return sel_result(s);
-        }
 
     const bool had_range = !s.selection.is_caret();
     if (!had_range && s.prefs.overtype && !is_para_break(typed)) select_overtype(s, typed);
