@@ -461,6 +461,37 @@ void keep_libraries_loaded() {
 
 namespace {
 
+// Whether the context swizzles texture channels (OpenGL 3.3, or the extension before it).
+bool swizzles_channels() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (version && std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 3 || (major == 3 && minor >= 3)))
+        return true;
+    return SDL_GL_ExtensionSupported("GL_ARB_texture_swizzle") == SDL_TRUE;
+}
+
+// The interface's glyph atlas is white with coverage in alpha: it is given to the graphics side
+// as that one coverage byte a texel, read back as (1, 1, 1, coverage), instead of the four bytes
+// a texel the backend uploads; a software rasteriser keeps its textures in the program's memory,
+// where the atlas took 8 MiB. An atlas with colours in it, or a context that cannot swizzle, keeps
+// the backend's texture. Done once the backend made its texture and before the atlas's pixels go.
+void upload_atlas_as_coverage(ImFontAtlas& atlas) {
+    if (!atlas.TexID || !atlas.TexPixelsAlpha8 || atlas.TexPixelsUseColors || atlas.TexWidth <= 0 ||
+        atlas.TexHeight <= 0 || !swizzles_channels())
+        return;
+    GLint bound = 0, unpack = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
+    glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<std::uintptr_t>(atlas.TexID)));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.TexWidth, atlas.TexHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas.TexPixelsAlpha8);
+    const GLint white_with_coverage[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white_with_coverage);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+}
+
 // The environment variable that hands a new window the document it opens as a new one: the
 // path of a file in the document's JSON form, which the new window removes once read.
 constexpr const char* kHandedDocument = "QUIREWELL_NEW_DOCUMENT";
@@ -1042,7 +1073,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         ImGui_ImplOpenGL3_NewFrame();
         // Once the atlas is on the graphics side its pixels are not read again here (a rebuild
         // makes them anew): the 8-bit and the 32-bit copies, ~10 MiB, are let go.
-        if (io.Fonts->TexID && (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32)) io.Fonts->ClearTexData();
+        if (io.Fonts->TexID && (io.Fonts->TexPixelsAlpha8 || io.Fonts->TexPixelsRGBA32)) {
+            upload_atlas_as_coverage(*io.Fonts);
+            io.Fonts->ClearTexData();
+        }
         app.raw_input_hook();
         ImGui::NewFrame();
         for (const auto& [address, reason] : host.take_link_failures()) app.link_not_opened(address, reason);

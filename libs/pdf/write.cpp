@@ -162,7 +162,7 @@ static std::optional<writer::Destination> internal_destination(Exporter& ex, std
 
 WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, const PdfOptions& options,
                    const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces,
-                   layout::DocLayout* release) {
+                   layout::DocLayout* release, const PutBytes* put) {
     writer::Document out({.tagged = options.tagged, .compress = options.compress});
     out.set_metadata(metadata(doc, options));
     Exporter ex{doc, &laid, options, outline_faces};
@@ -263,9 +263,17 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         tree.language = doc.styles.defaultChr.lang;
         out.set_tag_tree(std::move(tree));
     }
-    auto bytes = out.finish();
-    if (bytes) return std::move(*bytes);
-    const writer::Error& e = bytes.error();
+    std::optional<writer::Error> failed;
+    if (put) {
+        auto done = out.finish(*put);
+        if (done) return std::string();
+        failed = std::move(done.error());
+    } else {
+        auto bytes = out.finish();
+        if (bytes) return std::move(*bytes);
+        failed = std::move(bytes.error());
+    }
+    const writer::Error& e = *failed;
     if (e.font) {
         for (const auto& [id, entry] : ex.fonts)
             if (entry.second == e.font)
@@ -283,7 +291,8 @@ namespace {
 // pass lets its pages go as it writes them, and `lay_out` makes it again for another pass.
 std::expected<std::string, ExportError> export_pages(const doc::Document& doc, const layout::DocLayout& laid,
                                                      const PdfOptions& options, layout::DocLayout* owned,
-                                                     const std::function<layout::DocLayout()>& lay_out) {
+                                                     const std::function<layout::DocLayout()>& lay_out,
+                                                     const PutBytes* put = nullptr) {
     std::vector<std::size_t> selection;
     if (options.pages) {
         for (std::size_t i : *options.pages)
@@ -296,7 +305,7 @@ std::expected<std::string, ExportError> export_pages(const doc::Document& doc, c
     std::set<uint32_t> outline_faces;
     for (bool first = true;; first = false) {
         if (!first && owned) *owned = lay_out();
-        WriteOutcome r = write(doc, laid, options, selection, outline_faces, owned);
+        WriteOutcome r = write(doc, laid, options, selection, outline_faces, owned, put);
         // What the pass made and let go (the pages' display lists on the worker threads, the
         // file's objects as it was put together) goes back to the system: a window that exports
         // its document again and again would otherwise hold more after each export.
@@ -318,6 +327,13 @@ std::expected<std::string, ExportError> export_layout(const doc::Document& doc, 
     return export_pages(doc, laid, options, nullptr, {});
 }
 
+std::expected<void, ExportError> export_layout(const doc::Document& doc, const layout::DocLayout& laid,
+                                               const PdfOptions& options, const PutBytes& put) {
+    if (auto done = export_pages(doc, laid, options, nullptr, {}, &put); !done)
+        return std::unexpected(std::move(done.error()));
+    return {};
+}
+
 layout::LayoutOptions print_layout_options(const PdfOptions& options) {
     layout::LayoutOptions lo;
     lo.mode = layout::ViewMode::print;
@@ -328,7 +344,10 @@ layout::LayoutOptions print_layout_options(const PdfOptions& options) {
     return lo;
 }
 
-std::expected<std::string, ExportError> export_(const doc::Document& doc, const PdfOptions& options) {
+namespace {
+
+std::expected<std::string, ExportError> export_fresh(const doc::Document& doc, const PdfOptions& options,
+                                                     const PutBytes* put) {
     const layout::LayoutOptions lo = print_layout_options(options);
     // The cache only serves this one layout: it goes before the pages are written, which keeps
     // its shaped paragraphs out of the export's peak memory; each page goes once written, so
@@ -339,7 +358,18 @@ std::expected<std::string, ExportError> export_(const doc::Document& doc, const 
         return layout::layout(doc, cache, lo);
     };
     layout::DocLayout laid = lay_out();
-    return export_pages(doc, laid, options, &laid, lay_out);
+    return export_pages(doc, laid, options, &laid, lay_out, put);
+}
+
+}  // namespace
+
+std::expected<std::string, ExportError> export_(const doc::Document& doc, const PdfOptions& options) {
+    return export_fresh(doc, options, nullptr);
+}
+
+std::expected<void, ExportError> export_(const doc::Document& doc, const PdfOptions& options, const PutBytes& put) {
+    if (auto done = export_fresh(doc, options, &put); !done) return std::unexpected(std::move(done.error()));
+    return {};
 }
 
 }  // namespace quirewell::pdf

@@ -75,6 +75,18 @@ int fsync_retry(int fd) {
 }  // namespace
 
 std::expected<void, CmdError> write(const fs::path& destination, std::string_view bytes, const Fault& fault) {
+    return write_made(
+        destination,
+        [&](const Put& put) -> std::expected<void, CmdError> {
+            put(bytes);
+            return {};
+        },
+        fault);
+}
+
+std::expected<void, CmdError> write_made(const fs::path& destination,
+                                         const std::function<std::expected<void, CmdError>(const Put&)>& make,
+                                         const Fault& fault) {
     struct stat st {};
     bool replaces = false;
     mode_t mode = 0;
@@ -104,18 +116,31 @@ std::expected<void, CmdError> write(const fs::path& destination, std::string_vie
         if (errno != EEXIST) return sys(errno);
     }
 
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        if (int err = inject(fault, Step::write)) return sys(err);
-        std::size_t piece = std::min<std::size_t>(bytes.size() - done, kPiece);
-        ssize_t n = ::write(tmp.fd, bytes.data() + done, piece);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return sys(errno);
+    // The first failed write's error; nothing is written after it.
+    std::optional<std::unexpected<CmdError>> failed;
+    const Put put = [&](std::string_view bytes) {
+        std::size_t done = 0;
+        while (!failed && done < bytes.size()) {
+            if (int err = inject(fault, Step::write)) {
+                failed = sys(err);
+                break;
+            }
+            std::size_t piece = std::min<std::size_t>(bytes.size() - done, kPiece);
+            ssize_t n = ::write(tmp.fd, bytes.data() + done, piece);
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                failed = sys(errno);
+            } else if (n == 0) {
+                failed = fail("failed to write whole buffer");
+            } else {
+                done += static_cast<std::size_t>(n);
+            }
         }
-        if (n == 0) return fail("failed to write whole buffer");
-        done += static_cast<std::size_t>(n);
-    }
+        return !failed;
+    };
+    auto made = make(put);
+    if (failed) return std::move(*failed);
+    if (!made) return std::unexpected(std::move(made.error()));
     if (replaces) {
         while (::fchmod(tmp.fd, mode) != 0)
             if (errno != EINTR) return sys(errno);

@@ -25,6 +25,16 @@ using Fault = std::function<int(Step)>;
 std::expected<void, CmdError> write(const std::filesystem::path& destination, std::string_view bytes,
                                     const Fault& fault = {});
 
+// Hands bytes on to the file being made; false once a write has failed (the save then fails with
+// that write's error, whatever the maker answers).
+using Put = std::function<bool(std::string_view)>;
+// The bytes made as they come: `make` puts the file's bytes in order, in as many pieces as it
+// likes, and answers whether it made the whole file. A file too large to be held in memory at
+// once is written so. Its own error is the save's error, and the destination is left as it was.
+std::expected<void, CmdError> write_made(const std::filesystem::path& destination,
+                                         const std::function<std::expected<void, CmdError>(const Put&)>& make,
+                                         const Fault& fault = {});
+
 // Removes the temporary files that saves of processes no longer running left in `folder`: regular
 // files named exactly as above. Those of this process stay, those of other running ones while
 // they were written to in the last hour, and so does everything else. Failures are ignored; the

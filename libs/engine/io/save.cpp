@@ -223,9 +223,39 @@ std::expected<void, CmdError> write_file(const fs::path& path, std::string_view 
     return replace(path, checked, bytes);
 }
 
+namespace {
+
+// A PDF goes to its file as it is put together: a long document's file is never held whole
+// beside its layout. The export's own failure names no file, as when the bytes are made first.
+std::expected<void, CmdError> save_pdf(const fs::path& path, const file_access::Checked& checked,
+                                       const doc::Document& document, const SaveOptions& options) {
+    auto target = QW_TRY(destination(path, checked));
+    bool unwritten = false;  // a write failed: that is the save's error
+    bool refused = false;    // the export failed by itself
+    auto written = safe_save::write_made(target, [&](const safe_save::Put& put) -> std::expected<void, CmdError> {
+        const pdf::PutBytes to_file = [&](std::string_view bytes) { return put(bytes) || !(unwritten = true); };
+        pdf::PdfOptions o = pdf_options(options);
+        o.compress = true;
+        o.progress = options.progress;
+        auto done =
+            options.laid ? pdf::export_layout(document, *options.laid, o, to_file) : pdf::export_(document, o, to_file);
+        if (!done) {
+            refused = !unwritten;
+            return fail(done.error().message());
+        }
+        return {};
+    });
+    if (written) return {};
+    if (refused) return written;
+    return fail(failure(path, written.error().message()));
+}
+
+}  // namespace
+
 std::expected<void, CmdError> save_path_with(const fs::path& path, const doc::Document& document,
                                              std::optional<std::string_view> password, const SaveOptions& options) {
     auto checked = QW_TRY(file_access::checked(path, true));
+    if (extension(file_access::path_text(path)) == "pdf") return save_pdf(path, checked, document, options);
     auto bytes = QW_TRY(save_bytes_with(file_access::path_text(path), document, password, options));
     return replace(path, checked, bytes);
 }

@@ -435,6 +435,69 @@ TEST(SafeSave, FailureAtAnyStepLeavesTheOldFile) {
               (dir / "missing" / "doc.docx").string() + ": No such file or directory (os error 2)");
 }
 
+// A file made in pieces: written whole when every piece went out and the maker finished; else
+// the old file stays, with no temporary left behind, and the error is the failed write's, or the
+// maker's own when no write failed. After a failed write no piece reaches the file.
+TEST(SafeSave, AFileMadeInPiecesIsWrittenWholeOrNotAtAll) {
+    const std::string big(3u << 20, 'n');  // more than one write call
+    struct Case {
+        const char* name;
+        int failing_write;  // the write call that fails (0: none)
+        bool maker_fails;
+        std::string file, error;
+        std::vector<bool> taken;  // what put answered for each piece
+    };
+    const Case cases[] = {
+        {"whole", 0, false, "ab" + big + "c", "", {true, true, true, true}},
+        {"maker fails", 0, true, "old", "cannot make it", {true, true, true, true}},
+        {"second write fails", 2, false, "old", "No space left on device (os error 28)", {true, false, false, false}},
+        {"write fails, maker too",
+         2,
+         true,
+         "old",
+         "No space left on device (os error 28)",
+         {true, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        put(dir / "doc.pdf", "old");
+        int writes = 0;
+        auto fault = [&](io::safe_save::Step s) {
+            return s == io::safe_save::Step::write && ++writes == c.failing_write ? ENOSPC : 0;
+        };
+        std::vector<bool> taken;
+        auto r = io::safe_save::write_made(
+            dir / "doc.pdf",
+            [&](const io::safe_save::Put& to) -> std::expected<void, CmdError> {
+                for (std::string_view piece :
+                     {std::string_view("a"), std::string_view("b"), std::string_view(big), std::string_view("c")})
+                    taken.push_back(to(piece));
+                if (c.maker_fails) return fail("cannot make it");
+                return {};
+            },
+            fault);
+        EXPECT_EQ(r ? std::string() : r.error().message(), c.error) << c.name;
+        EXPECT_EQ(taken, c.taken) << c.name;
+        EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.pdf"), c.file) << c.name;
+        EXPECT_TRUE(leftovers(dir.path()).empty()) << c.name;
+    }
+}
+
+// A PDF is written to its file as it is made: the file holds what the bytes made in memory are.
+TEST(SafeSave, APdfWrittenAsItIsMadeIsTheFileMadeInMemory) {
+    TempDir dir;
+    std::string text;
+    for (int i = 0; i < 30000; ++i) text += "paragraph " + std::to_string(i) + " of a document of several pages\n";
+    const doc::Document d = doc::Document::from_text(text);
+    put(dir / "doc.pdf", "old");
+    ASSERT_TRUE(io::save_path_with(dir / "doc.pdf", d, std::nullopt, {}));
+    const auto made = io::save_bytes_with("doc.pdf", d, std::nullopt, {});
+    ASSERT_TRUE(made);
+    EXPECT_GT(made->size(), 1u << 20);  // more than one piece
+    EXPECT_EQ(quirewell::testing::file_bytes(dir / "doc.pdf"), *made);
+    EXPECT_TRUE(leftovers(dir.path()).empty());
+}
+
 // The number the next temporary name will carry, seen from the name of a save in progress.
 uint64_t next_temporary_number(const fs::path& dir) {
     uint64_t seen = 0;

@@ -511,6 +511,57 @@ TEST(PdfWriter, SameInputGivesTheSameBytes) {
     EXPECT_NE(peers::run("pdfinfo -isodates " + f.path()).out.find("2024-02-03T04:05:06"), std::string::npos);
 }
 
+// A file handed on as it is put together is, piece after piece, the file made whole: here one of
+// a few mebibytes, with a stream larger than a piece; once a piece is refused, no more are
+// handed on and the document says that its file could not be written.
+TEST(PdfWriter, AFileHandedOnInPiecesIsTheFileMadeWhole) {
+    auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.font);
+    const auto g = glyphs_of(*dejavu.face, "x");
+    // The fourth page's content alone is larger than a piece.
+    auto make = [&](Document& doc) {
+        for (std::size_t p = 0; p < 30; ++p) {
+            Surface& s = doc.start_page(300, 300);
+            s.set_fill(Fill{Rgb{0, 0, 0}});
+            for (std::size_t k = 0; k < (p == 3 ? 80000u : 2000u); ++k)
+                s.draw_glyphs(float(k % 40) * 7, float(k / 40 % 50) * 6, g, dejavu.font, "x", float(5 + k % 3));
+            doc.finish_page();
+        }
+    };
+    Document whole({.tagged = false, .compress = false});
+    make(whole);
+    const auto bytes = whole.finish();
+    ASSERT_TRUE(bytes) << bytes.error().message;
+    ASSERT_GT(bytes->size(), 3u << 20);
+
+    Document pieces({.tagged = false, .compress = false});
+    make(pieces);
+    std::vector<std::string> taken;
+    ASSERT_TRUE(pieces.finish([&](std::string_view piece) {
+        taken.emplace_back(piece);
+        return true;
+    }));
+    EXPECT_GT(taken.size(), 2u);
+    std::string joined;
+    for (const std::string& piece : taken) {
+        EXPECT_FALSE(piece.empty());
+        joined += piece;
+    }
+    EXPECT_EQ(joined.size(), bytes->size());
+    EXPECT_TRUE(joined == *bytes);
+
+    Document refused({.tagged = false, .compress = false});
+    make(refused);
+    int handed = 0;
+    const auto r = refused.finish([&](std::string_view) {
+        ++handed;
+        return false;
+    });
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message, "the file could not be written");
+    EXPECT_EQ(handed, 1);
+}
+
 // A tagged document of thousands of elements, enough for the file's objects to fill more object
 // streams than are compressed at once, read back through qpdf: the parent tree names for every
 // marked content of every page an element that holds it (by its number on its own page, by a

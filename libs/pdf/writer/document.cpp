@@ -312,7 +312,59 @@ void Document::finish_page() {
     s.page_open = false;
 }
 
+// The file as it is put together: held whole, or handed on in pieces once a mebibyte waits (a
+// body that large goes on at once, without a copy).
+class FileOut {
+public:
+    explicit FileOut(const Document::Put* put) : put_(put) {}
+    std::size_t size() const { return sent_ + held_.size(); }
+    bool ok() const { return ok_; }
+    bool handed_on() const { return put_ != nullptr; }
+    void reserve(std::size_t n) { held_.reserve(n); }
+    FileOut& operator+=(std::string_view bytes) {
+        if (put_ && bytes.size() >= kPiece) {
+            send();
+            pass(bytes);
+            return *this;
+        }
+        held_ += bytes;
+        if (put_ && held_.size() >= kPiece) send();
+        return *this;
+    }
+    // What is still held: the whole file when nothing is handed on.
+    std::string take() { return std::move(held_); }
+    bool send() {
+        pass(held_);
+        held_.clear();
+        return ok_;
+    }
+
+private:
+    void pass(std::string_view bytes) {
+        sent_ += bytes.size();
+        if (ok_ && !bytes.empty()) ok_ = (*put_)(bytes);
+    }
+    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+    const Document::Put* put_;
+    std::string held_;
+    std::size_t sent_ = 0;
+    bool ok_ = true;
+};
+
 std::expected<std::string, Error> Document::finish() {
+    FileOut out(nullptr);
+    if (auto done = finish_into(out); !done) return std::unexpected(std::move(done.error()));
+    return out.take();
+}
+
+std::expected<void, Error> Document::finish(const Put& put) {
+    FileOut out(&put);
+    if (auto done = finish_into(out); !done) return done;
+    if (!out.send()) return std::unexpected(Error{"the file could not be written", nullptr});
+    return {};
+}
+
+std::expected<void, Error> Document::finish_into(FileOut& out) {
     DocState& s = *s_;
     finish_page();
     if (auto done = write_fonts(s); !done) return std::unexpected(std::move(done.error()));
@@ -501,12 +553,12 @@ std::expected<std::string, Error> Document::finish() {
     // Each object is let go once it is in the file or in its object stream, so that the file is
     // not held twice; the file's room is set aside at once (what it leaves unused is never
     // touched), as growing it would copy it.
-    std::string out;
     // The file's room is a mapping of its own, which the heap that drawing the pages let go of
-    // cannot serve: that goes back to the system first.
+    // cannot serve: that goes back to the system first. A file handed on in pieces needs room for
+    // one piece only.
     ::malloc_trim(0);
-    out.reserve(total);
-    out = "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
+    if (!out.handed_on()) out.reserve(total);
+    out += "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     auto emit = [&](std::size_t number, std::string_view body) {
         entries[number] = {1, out.size(), 0};
         out += std::to_string(number) + " 0 obj\n";
@@ -516,7 +568,7 @@ std::expected<std::string, Error> Document::finish() {
     {
         std::vector<bool> in_stream(plain_count, false);
         for (std::size_t i : packed) in_stream[i] = true;
-        for (std::size_t i = 0; i < plain_count; ++i)
+        for (std::size_t i = 0; i < plain_count && out.ok(); ++i)
             if (!in_stream[i]) {
                 with_body(i, [&](std::string_view o) { emit(i + 1, o); });
                 std::string().swap(s.objects[i]);
@@ -530,7 +582,7 @@ std::expected<std::string, Error> Document::finish() {
         std::string data;
     };
     std::vector<ObjStm> streams;
-    for (std::size_t first = 0; first < packed.size(); first += kPerStream) {
+    for (std::size_t first = 0; first < packed.size() && out.ok(); first += kPerStream) {
         ObjStm& os = streams.emplace_back();
         os.n = std::min(kPerStream, packed.size() - first);
         os.number = entries.size();
@@ -570,7 +622,7 @@ std::expected<std::string, Error> Document::finish() {
            " /W [1 4 2] /Root " + ref(s.catalog) + " /Info " + ref(info) + " /ID [" + id + " " + id +
            "] /Filter /FlateDecode /Length " + std::to_string(z.size()) + " >>\nstream\n" + z +
            "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return out;
+    return {};
 }
 
 }  // namespace quirewell::pdf::writer

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -346,6 +347,7 @@ struct Error {
 };
 
 struct DocState;
+class FileOut;
 
 class Document {
 public:
@@ -367,11 +369,17 @@ public:
     void set_tag_tree(FlatTagTree tree);
     // The file; subset fonts are made here.
     std::expected<std::string, Error> finish();
+    // The same file handed to `put` in order, in pieces of about a mebibyte as it is put together,
+    // so that it is never held whole; `put` answers false when the bytes could not be taken, and
+    // nothing more is made. A font fails before any byte is put.
+    using Put = std::function<bool(std::string_view)>;
+    std::expected<void, Error> finish(const Put& put);
 
     DocState& state() { return *s_; }
 
 private:
     friend class Surface;
+    std::expected<void, Error> finish_into(FileOut& out);
     std::unique_ptr<DocState> s_;
     Surface surface_;
 };
