@@ -1025,6 +1025,39 @@ TEST(PageFlow, LineNumbersCountByStartAndDistance) {
     EXPECT_EQ(numbers.back().first, 3u) << "150";
 }
 
+// A paragraph in the style "Header" (as a header's text pasted into the body is) is neither
+// numbered nor counted; a style that merely looks like it is numbered as any other.
+TEST(PageFlow, LineNumbersPassOverHeaderParagraphs) {
+    // The y of each number shown and of the last paragraph's line.
+    auto numbers = [](std::string_view style, std::uint32_t count_by) {
+        auto styled = line("h\nh");
+        styled.props.mut().style = std::string(style);
+        Document d = doc_of({line("1\n2"), styled, line("3")});
+        d.lastSection.lineNumbers = doc::section::LineNumbering{count_by, 1, 0};
+        const DocLayout laid = lay(d);
+        std::pair<std::vector<float>, float> out{{}, -1.0f};
+        for (const auto& it : laid.pages[0].items)
+            if (const auto* l = it.get<placed::Lines>()) {
+                if (!l->story.body)
+                    out.first.push_back(l->y);
+                else if (l->path == doc::Path::top(2))
+                    out.second = l->y;
+            }
+        return out;
+    };
+    const std::pair<std::string_view, std::size_t> cases[] = {{"Header", 3}, {"header", 5}, {"HeaderChar", 5}};
+    for (const auto& [style, shown] : cases) {
+        const auto [ys, last] = numbers(style, 1);
+        ASSERT_EQ(ys.size(), shown) << style;
+        // The last number's baseline meets the last paragraph's line.
+        EXPECT_NEAR(ys.back(), last, 1.0f) << style;
+    }
+    // Counting by 3, the third counted line is the last paragraph's: the header did not count.
+    const auto [ys, last] = numbers("Header", 3);
+    ASSERT_EQ(ys.size(), 1u);
+    EXPECT_NEAR(ys[0], last, 1.0f);
+}
+
 // A page break before a paragraph at the column top starts no page; below it, a page starts
 // and the space before is dropped from compatibility mode 15 on, kept (less the space after
 // of the paragraph before) under 14.
