@@ -1058,6 +1058,47 @@ TEST(PageFlow, LineNumbersPassOverHeaderParagraphs) {
     EXPECT_NEAR(ys[0], last, 1.0f);
 }
 
+// A picture in the middle of the column cuts the bands beside it in two: each band gets one
+// number, and its second piece neither shows one nor counts.
+TEST(PageFlow, LineNumbersGiveABandCutByAFloatOneNumber) {
+    doc::para::obj::Shape shape;
+    shape.w = 120;
+    shape.h = 40;
+    shape.float_.wrap = doc::para::Wrap::square;
+    shape.float_.hRel = doc::para::Anchor::margin;
+    shape.float_.hAlign = doc::para::FloatAlign::center;
+    shape.float_.vRel = doc::para::Anchor::paragraph;
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word ";
+    auto p = line(words);
+    ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(shape), p.runs.front().props.get()));
+    Document d = doc_of({std::move(p)});
+    // The numbers shown (their digit counts) and the paragraph's lines.
+    auto laid_out = [&](std::uint32_t start) {
+        d.lastSection.lineNumbers = doc::section::LineNumbering{1, start, 0};
+        const DocLayout laid = lay(d);
+        std::pair<std::vector<std::size_t>, std::vector<para::Line>> out;
+        for (const auto& it : laid.pages.at(0).items)
+            if (const auto* l = it.get<placed::Lines>()) {
+                if (l->story.body)
+                    out.second = l->para->lines;
+                else
+                    out.first.push_back(l->para->text_len);
+            }
+        return out;
+    };
+    const auto [numbers, lines] = laid_out(1);
+    const auto bands =
+        std::uint32_t(std::count_if(lines.begin(), lines.end(), [](const auto& l) { return !l.beside; }));
+    ASSERT_LT(bands, lines.size()) << "the picture cuts some bands in two";
+    ASSERT_EQ(numbers.size(), bands);
+    // Started so that the last band is numbered 99: had the pieces beside counted, it would
+    // show three digits.
+    const auto high = laid_out(100 - bands).first;
+    ASSERT_EQ(high.size(), bands);
+    EXPECT_EQ(high.back(), 2u);
+}
+
 // A page break before a paragraph at the column top starts no page; below it, a page starts
 // and the space before is dropped from compatibility mode 15 on, kept (less the space after
 // of the paragraph before) under 14.
