@@ -1025,6 +1025,80 @@ TEST(PageFlow, LineNumbersCountByStartAndDistance) {
     EXPECT_EQ(numbers.back().first, 3u) << "150";
 }
 
+// A paragraph in the style "Header" (as a header's text pasted into the body is) is neither
+// numbered nor counted; a style that merely looks like it is numbered as any other.
+TEST(PageFlow, LineNumbersPassOverHeaderParagraphs) {
+    // The y of each number shown and of the last paragraph's line.
+    auto numbers = [](std::string_view style, std::uint32_t count_by) {
+        auto styled = line("h\nh");
+        styled.props.mut().style = std::string(style);
+        Document d = doc_of({line("1\n2"), styled, line("3")});
+        d.lastSection.lineNumbers = doc::section::LineNumbering{count_by, 1, 0};
+        const DocLayout laid = lay(d);
+        std::pair<std::vector<float>, float> out{{}, -1.0f};
+        for (const auto& it : laid.pages[0].items)
+            if (const auto* l = it.get<placed::Lines>()) {
+                if (!l->story.body)
+                    out.first.push_back(l->y);
+                else if (l->path == doc::Path::top(2))
+                    out.second = l->y;
+            }
+        return out;
+    };
+    const std::pair<std::string_view, std::size_t> cases[] = {{"Header", 3}, {"header", 5}, {"HeaderChar", 5}};
+    for (const auto& [style, shown] : cases) {
+        const auto [ys, last] = numbers(style, 1);
+        ASSERT_EQ(ys.size(), shown) << style;
+        // The last number's baseline meets the last paragraph's line.
+        EXPECT_NEAR(ys.back(), last, 1.0f) << style;
+    }
+    // Counting by 3, the third counted line is the last paragraph's: the header did not count.
+    const auto [ys, last] = numbers("Header", 3);
+    ASSERT_EQ(ys.size(), 1u);
+    EXPECT_NEAR(ys[0], last, 1.0f);
+}
+
+// A picture in the middle of the column cuts the bands beside it in two: each band gets one
+// number, and its second piece neither shows one nor counts.
+TEST(PageFlow, LineNumbersGiveABandCutByAFloatOneNumber) {
+    doc::para::obj::Shape shape;
+    shape.w = 120;
+    shape.h = 40;
+    shape.float_.wrap = doc::para::Wrap::square;
+    shape.float_.hRel = doc::para::Anchor::margin;
+    shape.float_.hAlign = doc::para::FloatAlign::center;
+    shape.float_.vRel = doc::para::Anchor::paragraph;
+    std::string words;
+    for (int i = 0; i < 60; ++i) words += "word ";
+    auto p = line(words);
+    ASSERT_TRUE(p.insert_object(0, doc::para::InlineObject(shape), p.runs.front().props.get()));
+    Document d = doc_of({std::move(p)});
+    // The numbers shown (their digit counts) and the paragraph's lines.
+    auto laid_out = [&](std::uint32_t start) {
+        d.lastSection.lineNumbers = doc::section::LineNumbering{1, start, 0};
+        const DocLayout laid = lay(d);
+        std::pair<std::vector<std::size_t>, std::vector<para::Line>> out;
+        for (const auto& it : laid.pages.at(0).items)
+            if (const auto* l = it.get<placed::Lines>()) {
+                if (l->story.body)
+                    out.second = l->para->lines;
+                else
+                    out.first.push_back(l->para->text_len);
+            }
+        return out;
+    };
+    const auto [numbers, lines] = laid_out(1);
+    const auto bands =
+        std::uint32_t(std::count_if(lines.begin(), lines.end(), [](const auto& l) { return !l.beside; }));
+    ASSERT_LT(bands, lines.size()) << "the picture cuts some bands in two";
+    ASSERT_EQ(numbers.size(), bands);
+    // Started so that the last band is numbered 99: had the pieces beside counted, it would
+    // show three digits.
+    const auto high = laid_out(100 - bands).first;
+    ASSERT_EQ(high.size(), bands);
+    EXPECT_EQ(high.back(), 2u);
+}
+
 // A page break before a paragraph at the column top starts no page; below it, a page starts
 // and the space before is dropped from compatibility mode 15 on, kept (less the space after
 // of the paragraph before) under 14.
