@@ -551,7 +551,7 @@ void ZuvaApp::apply_prefs(UiState s) {
         std::string_view w = base::trim_white_space(s.dictionary[i]);
         if (!w.empty() && base::utf8::count_chars(w) <= 64) proof::add_zuva(w);
     }
-    if (s.author.find_first_not_of(" \t\r\n") != std::string::npos) session->author = s.author;
+    if (!base::is_blank(s.author)) session->author = s.author;
     std::string initials;
     size_t chars = 0;
     for (size_t i = 0; i < s.initials.size() && chars < 9; ++chars) {

@@ -225,8 +225,7 @@ bool key(ZuvaApp& app, int scancode) {
     }
     if (scancode != SDL_SCANCODE_ESCAPE && scancode != SDL_SCANCODE_RETURN && scancode != SDL_SCANCODE_KP_ENTER)
         return false;
-    // Escape during a handle drag only drops the drag (the pointer handling sees it); crop mode stays.
-    if (app.canvas.crop_drag && scancode == SDL_SCANCODE_ESCAPE) return true;
+    // Also during a handle drag: the drag is dropped with the mode, nothing is committed.
     leave(app);
     return true;
 }

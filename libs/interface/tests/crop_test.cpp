@@ -198,15 +198,24 @@ TEST(CropMode, AHandleDragCommitsOneCropAndAClickCommitsNothing) {
     EXPECT_FALSE(f.app->canvas.crop_drag);
     EXPECT_EQ(f.image().crop, (crop::Fractions{0, 0, 0, 0}));
 
-    // Escape during a drag drops it.
-    EXPECT_TRUE(f.event(x1, ym, true, true));
-    EXPECT_TRUE(f.event(x1 - 30, ym, false, true));
-    EXPECT_TRUE(f.app->canvas.crop_drag->moved);
-    EXPECT_TRUE(crop::key(*f.app, kEscape)) << "the key is the drag's";
-    EXPECT_TRUE(f.event(x1 - 30, ym, false, true, true));
-    EXPECT_FALSE(f.app->canvas.crop_drag);
-    EXPECT_TRUE(crop::active(*f.app)) << "crop mode stays on";
-    EXPECT_EQ(f.image().crop, (crop::Fractions{0, 0, 0, 0}));
+    // Escape during a drag drops it and ends crop mode, in whichever order the key and the
+    // pointer see it; nothing is committed.
+    for (const bool key_first : {true, false}) {
+        EXPECT_TRUE(f.event(x1, ym, true, true));
+        EXPECT_TRUE(f.event(x1 - 30, ym, false, true));
+        EXPECT_TRUE(f.app->canvas.crop_drag->moved);
+        if (key_first) {
+            EXPECT_TRUE(crop::key(*f.app, kEscape)) << "the key is crop mode's";
+        }
+        f.event(x1 - 30, ym, false, true, true);
+        if (!key_first) {
+            EXPECT_TRUE(crop::key(*f.app, kEscape)) << "the key is crop mode's";
+        }
+        EXPECT_FALSE(f.app->canvas.crop_drag);
+        EXPECT_FALSE(crop::active(*f.app)) << "crop mode ends";
+        EXPECT_EQ(f.image().crop, (crop::Fractions{0, 0, 0, 0}));
+        ASSERT_TRUE(f.app->run("ui.crop", Json::object()));
+    }
 
     // Dragging the right handle 20 px in crops a fifth and narrows the picture in one step.
     EXPECT_TRUE(f.event(x1, ym, true, true));

@@ -59,5 +59,18 @@ TEST(SettingsApplied, StoredSettingsReachTheSessionAndComeBackLive) {
     EXPECT_EQ(again.session->view.draw.pens, app.session->view.draw.pens);
 }
 
+TEST(SettingsApplied, AnAuthorOfOnlyWhiteSpaceKeepsTheSessionsAuthor) {
+    // Spaces of every kind count as blank, not only the ASCII ones.
+    for (const char* blank : {"   ", "\t\v\f", "\u00A0", "\u3000 \u2003"}) {
+        ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+        app.session->author = "Kept Author";
+        app.apply_prefs(*UiState::from_json(Json{{"author", blank}}.dump()));
+        EXPECT_EQ(app.session->author, "Kept Author") << blank;
+    }
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("kept")), PlatformHooks{}, nullptr);
+    app.apply_prefs(*UiState::from_json(Json{{"author", " Ann \u3000"}}.dump()));
+    EXPECT_EQ(app.session->author, " Ann \u3000") << "a real name is taken untrimmed";
+}
+
 }  // namespace settings_apply_tests
 }  // namespace quirewell::interface
