@@ -1182,7 +1182,9 @@ BENCHMARK(BM_ResidentMemoryAfterClose)->Unit(benchmark::kSecond)->Iterations(1);
 // working sets of the recovery copy and of the drawing, which swing by tens of MiB from one
 // character to the next (`rss_swing_mib`, the most less the least seen after the tenth); the
 // `settled_` figures are the same per character taken once typing has stopped long enough for
-// both to be given back, after the tenth character and after the last: what the steps hold.
+// both to be given back, after the tenth character and after the last: what the steps hold, and
+// where the resident growth lies (`settled_main_heap_`, `settled_other_anon_`), with the number of
+// other anonymous areas at the end (the heap's other arenas among them).
 void BM_UndoStepInLongParagraph(benchmark::State& state) {
     if (!have_display(state)) return;
     // The recovery copy is written 10 s after the first edit it holds and its working set given
@@ -1194,13 +1196,19 @@ void BM_UndoStepInLongParagraph(benchmark::State& state) {
         // The resident memory and the heap in use once typing has stopped long enough for the
         // recovery copy of the edits to be written and its working set given back, and for the
         // window to give back what its heap keeps free (the time is not counted as typing).
+        // Where the resident memory lies is taken with it: the main heap's pages against the other
+        // anonymous memory, where the other threads' arenas are.
         double settling = 0;
+        struct Settled {
+            double resident = 0, heap = 0;
+            ResidentParts parts;
+        };
         const auto settled_resident = [&p, &settling] {
             const auto from = std::chrono::steady_clock::now();
             std::this_thread::sleep_for(kSettleAfterTyping);
             const double heap = heap_mib(p);
             settling += std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-            return std::pair{resident_mib(p.pid()), heap};
+            return Settled{resident_mib(p.pid()), heap, resident_parts(p.pid())};
         };
         if (!answering(state, p)) return;
         static const std::string sentence = "the quick brown fox jumps over the lazy dog and then sleeps in the sun ";
@@ -1218,7 +1226,7 @@ void BM_UndoStepInLongParagraph(benchmark::State& state) {
         }
         std::this_thread::sleep_for(2s);
         double heap_ten = 0, rss_ten = 0;
-        std::pair<double, double> settled_ten;
+        Settled settled_ten;
         std::vector<double> resident;
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < typed; ++i) {
@@ -1241,8 +1249,12 @@ void BM_UndoStepInLongParagraph(benchmark::State& state) {
         state.counters["heap_kib_per_char"] = (heap - heap_ten) * 1024.0 / (typed - 10);
         state.counters["rss_kib_per_char"] = (rss - rss_ten) * 1024.0 / (typed - 10);
         state.counters["rss_swing_mib"] = resident.empty() ? 0.0 : *high - *low;
-        state.counters["settled_rss_kib_per_char"] = (settled.first - settled_ten.first) * 1024.0 / (typed - 10);
-        state.counters["settled_heap_kib_per_char"] = (settled.second - settled_ten.second) * 1024.0 / (typed - 10);
+        const auto per_char = [typed](double after, double before) { return (after - before) * 1024.0 / (typed - 10); };
+        state.counters["settled_rss_kib_per_char"] = per_char(settled.resident, settled_ten.resident);
+        state.counters["settled_heap_kib_per_char"] = per_char(settled.heap, settled_ten.heap);
+        state.counters["settled_main_heap_kib_per_char"] = per_char(settled.parts.heap, settled_ten.parts.heap);
+        state.counters["settled_other_anon_kib_per_char"] = per_char(settled.parts.anon, settled_ten.parts.anon);
+        state.counters["other_anon_areas"] = settled.parts.anon_areas;
         state.counters["ms_per_char"] = seconds * 1000.0 / typed;
         p.call("app.quit", {{"force", true}});
     }
