@@ -98,16 +98,17 @@ std::string annotation_id(std::optional<std::string_view> v) {
 
 std::string picture_extension(std::string_view data, std::string_view name) {
     auto b = [&](std::size_t i) { return static_cast<unsigned char>(data[i]); };
-    if (data.size() >= 4) {
-        if (b(0) == 0x89 && b(1) == 0x50 && b(2) == 0x4E && b(3) == 0x47) return "png";
-        if (data.starts_with("GIF8")) return "gif";
-        uint32_t word = b(0) | b(1) << 8 | b(2) << 16 | uint32_t(b(3)) << 24;
-        if (data.size() >= 44 && data.substr(40, 4) == " EMF") return "emf";
+    // The signatures are tried in this order, the first that matches naming the format: a bitmap
+    // or a JPEG picture whose bytes 40 to 43 happen to read " EMF" is still that picture.
+    const bool four = data.size() >= 4, two = data.size() >= 2;
+    if (four && b(0) == 0x89 && b(1) == 0x50 && b(2) == 0x4E && b(3) == 0x47) return "png";
+    if (two && b(0) == 0xFF && b(1) == 0xD8) return "jpeg";
+    if (four && data.starts_with("GIF8")) return "gif";
+    if (two && data.starts_with("BM")) return "bmp";
+    if (data.size() >= 44 && data.substr(40, 4) == " EMF") return "emf";
+    if (four) {
+        const uint32_t word = b(0) | b(1) << 8 | b(2) << 16 | uint32_t(b(3)) << 24;
         if (word == 0x9AC6CDD7u || word == 0x00090001u) return "wmf";
-    }
-    if (data.size() >= 2) {
-        if (b(0) == 0xFF && b(1) == 0xD8) return "jpeg";
-        if (data.starts_with("BM")) return "bmp";
     }
     std::size_t dot = name.rfind('.');
     if (dot != std::string_view::npos) {

@@ -168,6 +168,32 @@ TEST(Wordml2003Convert, Pictures) {
     EXPECT_EQ(ct.find("Extension=\"bin\"", bin + 1), std::string::npos);  // each extension once
 }
 
+// A picture is named by the first signature its bytes match, in a fixed order: a bitmap or a
+// JPEG picture whose bytes 40 to 43 read " EMF" stays a bitmap or a JPEG picture.
+TEST(Wordml2003Convert, PictureSignaturesInOrder) {
+    auto with_emf_mark = [](std::string head) {
+        std::string data = head + std::string(44 - head.size(), '.');
+        data.replace(40, 4, " EMF");
+        return data;
+    };
+    const struct {
+        std::string data;
+        const char* part;
+    } cases[] = {
+        {with_emf_mark("BM"), "word/media/image1.bmp"},
+        {with_emf_mark("\xFF\xD8\xFF\xE0"), "word/media/image1.jpeg"},
+        {with_emf_mark(std::string("\x01\0\0\0", 4)), "word/media/image1.emf"},
+        {std::string("\x01\0\x09\0", 4) + "wmf data", "word/media/image1.wmf"},
+    };
+    for (const auto& c : cases) {
+        Package p =
+            convert_ok(doc("<w:body><w:p><w:r><w:pict><w:binData w:name=\"wordml://1.dat\">" +
+                           quirewell::xml::base64::encode(c.data) + "</w:binData></w:pict></w:r></w:p></w:body>"));
+        ASSERT_TRUE(p.parts.contains(c.part)) << c.part;
+        EXPECT_EQ(p.parts.at(c.part), c.data) << c.part;
+    }
+}
+
 // A gzip member holding `data` in one stored block; `name` adds the optional file name field.
 std::string gzipped(const std::string& data, bool name = false, std::uint32_t crc_change = 0) {
     auto le = [](std::uint32_t v, int n) {
