@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "engine/cmd/position_json.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
@@ -413,6 +414,30 @@ TEST_F(Caret, DragByUnits) {
               "bad parameters: `unit` must be word, sentence, line, paragraph or document");
     EXPECT_EQ(s.run("select.dragUnit", {{"unit", "zuva"}, {"pos", pos(1)}}).error().message(),
               "bad parameters: bad `start`");
+}
+
+// A drag whose pointer has gone into another story than the unit it began on leaves the
+// selection as it was; within the story the drag clears the remembered column and the pending
+// typing properties, and the document unit selects the whole story.
+TEST_F(Caret, DragByUnitsStaysInItsStory) {
+    load("the quick brown fox");
+    const uint32_t header =
+        s.doc.add_part(doc::PartKind::header, {doc::para_block(doc::para::Paragraph::with_text("top", {}))});
+    s.doc.lastSection.headers.default_ = header;
+    auto pos = [](uint64_t off) { return json{{"story", "body"}, {"path", {0}}, {"off", off}}; };
+    const Selection before{doc::Pos::body(0, 4), doc::Pos::body(0, 9)};
+    s.selection = before;
+    s.goal_x = 30.0f;
+    run("select.dragUnit", {{"unit", "zuva"},
+                            {"start", pos(4)},
+                            {"end", pos(10)},
+                            {"pos", cmd::pos_json(doc::Pos{doc::StoryRef::Part(header), doc::Path::top(0), 1})}});
+    EXPECT_EQ(s.selection, before);
+    EXPECT_TRUE(s.goal_x.has_value()) << "a drag that changes nothing keeps the remembered column";
+    run("select.dragUnit", {{"unit", "document"}, {"start", pos(4)}, {"end", pos(10)}, {"pos", pos(1)}});
+    EXPECT_EQ(s.selection, (Selection{doc::Pos::body(0, 0), doc::Pos::body(0, 19)}));
+    EXPECT_FALSE(s.goal_x.has_value());
+    EXPECT_FALSE(s.typing_props.has_value());
 }
 
 }  // namespace

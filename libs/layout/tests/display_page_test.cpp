@@ -2,12 +2,14 @@
 // not being edited, the change bars beside changed lines, and placed items as commands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
 
 #include "doc/drawing/shape_look.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/table.hpp"
 #include "layout/display/page.hpp"
 #include "layout/fields.hpp"
 #include "layout/page/entry.hpp"
@@ -68,6 +70,41 @@ TEST_F(PageDisplay, HeaderFirstAndTheUneditedPartDimmed) {
         EXPECT_LT(hi, bi) << "the body paints over the header";
         EXPECT_FLOAT_EQ(ho, c.header) << c.dim_hf << c.dim_body;
         EXPECT_FLOAT_EQ(bo, c.body) << c.dim_hf << c.dim_body;
+    }
+}
+
+// The lines of a cell in a row of exact height that its text overflows are drawn inside one
+// clip of the cell's rectangle each; the paragraph after the table is not clipped.
+TEST_F(PageDisplay, TheTextOfAnOverflowingExactRowIsClippedToItsCell) {
+    doc::table::Table t(1, 1, 200);
+    t.props.style.reset();
+    t.rows[0].props.height = 12.0f;
+    t.rows[0].props.heightRule = doc::props::HeightRule::exact;
+    t.rows[0].cells[0].blocks = {doc::para_block(test::flat10("first")), doc::para_block(test::flat10("second")),
+                                 doc::para_block(test::flat10("third"))};
+    t.props.cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
+    d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(test::flat10("after"))};
+    lay();
+    ASSERT_FALSE(laid.pages.empty());
+    const placed::Cell* cell = nullptr;
+    for (const auto& it : laid.pages[0].items)
+        if (const auto* c = it.get<placed::Cell>(); c && c->clip) cell = c;
+    ASSERT_NE(cell, nullptr) << "the row clips its overflowing text";
+
+    const auto list = page_display(d, laid.pages[0], {});
+    EXPECT_GE(run_of(list, "after").second, 0) << "the paragraph after the table is drawn unclipped";
+    std::vector<std::string> clipped;
+    for (const auto& c : list) {
+        const auto* clip = std::get_if<Clip>(&c);
+        if (!clip) continue;
+        EXPECT_EQ((std::array<float, 4>{clip->rect.x, clip->rect.y, clip->rect.w, clip->rect.h}),
+                  (std::array<float, 4>{cell->rect.x, cell->rect.y, cell->rect.w, cell->rect.h}));
+        for (const auto& inner : clip->items)
+            if (const auto* g = std::get_if<Glyphs>(&inner)) clipped.push_back(g->text);
+    }
+    for (const char* text : {"first", "second", "third"}) {
+        EXPECT_EQ(run_of(list, text).second, -1) << text << " is drawn outside the clip";
+        EXPECT_NE(std::find(clipped.begin(), clipped.end(), text), clipped.end()) << text << " is not in a clip";
     }
 }
 
