@@ -135,6 +135,15 @@ doc::Document richly_formatted(std::size_t n) {
     return d;
 }
 
+// The refusal opening gives a main part past the size a part may have: the part is named and
+// the size it would have is past 256 MiB.
+void expect_main_part_past_the_limit(const std::string& message) {
+    const std::string start = "limit exceeded: part word/document.xml declares ", end = " bytes";
+    ASSERT_TRUE(message.starts_with(start) && message.ends_with(end)) << message;
+    EXPECT_GT(std::stoull(message.substr(start.size(), message.size() - start.size() - end.size())),
+              std::uint64_t{256} << 20);
+}
+
 // What is saved opens again: a document whose main part would pass the size a part may have
 // when the file is opened is not saved, with the message opening would give, and its file is
 // not made; one within it is saved and opens with its formatting.
@@ -144,11 +153,7 @@ TEST_F(OpenSave, ADocxThatWouldNotOpenAgainIsNotSaved) {
         big.dirty = true;
         auto r = big.run("file.saveAs", json{{"path", at("big.docx")}});
         ASSERT_FALSE(r);
-        const std::string message = r.error().message();
-        const std::string start = "limit exceeded: part word/document.xml declares ", end = " bytes";
-        ASSERT_TRUE(message.starts_with(start) && message.ends_with(end)) << message;
-        EXPECT_GT(std::stoull(message.substr(start.size(), message.size() - start.size() - end.size())),
-                  std::uint64_t{256} << 20);
+        expect_main_part_past_the_limit(r.error().message());
         EXPECT_FALSE(fs::exists(at("big.docx")));
         EXPECT_TRUE(big.dirty);
         EXPECT_FALSE(big.path);
@@ -183,11 +188,7 @@ TEST_F(OpenSave, AnEditThatWouldMakeADocxTooLargeToOpenIsRefused) {
         const doc::Document before = big.doc;
         auto r = format(big, 1'900'000, "format.strikethrough", true);
         ASSERT_FALSE(r);
-        const std::string message = r.error().message();
-        const std::string start = "limit exceeded: part word/document.xml declares ", end = " bytes";
-        ASSERT_TRUE(message.starts_with(start) && message.ends_with(end)) << message;
-        EXPECT_GT(std::stoull(message.substr(start.size(), message.size() - start.size() - end.size())),
-                  std::uint64_t{256} << 20);
+        expect_main_part_past_the_limit(r.error().message());
         EXPECT_EQ(big.package_measures, 1u);
         EXPECT_TRUE(big.doc == before);
         EXPECT_TRUE(big.undo_stack.empty());
