@@ -489,6 +489,15 @@ def main():
             check(marker is not None and marker.getRole() == pyatspi.ROLE_STATIC, "a list item begins with its marker")
             shown = marker.queryText().getText(0, -1)
             check(shown.strip() == "\u2022", f"the marker reads as a bullet, not a private-use character: {shown!r}")
+        # The Style Inspector's clear buttons go by what they clear, enabled or not.
+        check(c.call("styles.inspector", {"value": True}).get("ok"), "the Style Inspector opens")
+        c.frames()
+        clears = ["Reset to Normal", "Clear Paragraph Formatting", "Clear Character Style",
+                  "Clear Character Formatting"]
+        until("the Style Inspector's clear buttons", 20,
+              lambda: all(in_ribbon(pyatspi.ROLE_PUSH_BUTTON, n) is not None for n in clears))
+        check(c.call("styles.inspector", {"value": False}).get("ok"), "the Style Inspector closes")
+        c.frames()
         # The Outlining tab's level boxes go by their names.
         check(c.call("view.outline").get("ok"), "the outline view opens")
         c.frames()

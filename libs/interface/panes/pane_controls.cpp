@@ -3,10 +3,8 @@
 #include <string>
 
 #include <imgui.h>
-#include <nlohmann/json.hpp>
 
 #include "interface/a11y/access.hpp"
-#include "interface/app.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/icons.hpp"
 #include "interface/chrome/theme.hpp"
@@ -28,17 +26,5 @@ bool clear_button(const char* id, bool enabled, const theme::Tokens& t, std::str
 }
 
 std::string_view style_kind_text(bool character_style) { return character_style ? "a" : "\u00B6"; }
-
-void style_kind_mark(bool character_style) {
-    const std::string_view text = style_kind_text(character_style);
-    ImGui::TextDisabled("%.*s", static_cast<int>(text.size()), text.data());
-}
-
-void clipboard_delete_button(ZuvaApp& app, std::size_t index) {
-    ImGui::PushID(static_cast<int>(index));
-    if (widgets::small_button(i18n::t("Delete").c_str()))
-        (void)app.run("edit.deleteClipboardItem", nlohmann::json{{"index", index}});
-    ImGui::PopID();
-}
 
 }  // namespace quirewell::interface::pane_controls

@@ -1,6 +1,6 @@
 #pragma once
-// Small controls of the side panes' rows: the Style Inspector's clear button, the kind mark after a style's name and a clipboard item's Delete.
-#include <cstddef>
+// Small controls of the side panes' rows: the Style Inspector's clear button and the kind mark
+// after a style's name.
 #include <string_view>
 
 #include "interface/forward.hpp"
@@ -13,9 +13,6 @@ namespace pane_controls {
 bool clear_button(const char* id, bool enabled, const theme::Tokens& t, std::string_view tooltip);
 // "a" for a character style, "¶" for any other.
 std::string_view style_kind_text(bool character_style);
-void style_kind_mark(bool character_style);
-// Runs edit.deleteClipboardItem for the item.
-void clipboard_delete_button(ZuvaApp& app, std::size_t index);
 
 }  // namespace pane_controls
 }  // namespace quirewell::interface

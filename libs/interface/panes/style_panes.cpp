@@ -16,7 +16,7 @@
 #include "interface/app.hpp"
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
-#include "interface/chrome/icons.hpp"
+#include "interface/panes/pane_controls.hpp"
 #include "interface/panes/panes.hpp"
 #include "interface/widgets/widgets.hpp"
 
@@ -281,17 +281,9 @@ bool level_row(const theme::Tokens& t, const char* caption, const std::string& v
     ImGui::PopStyleColor();
     fonts::pop();
 
-    const ImVec2 button_at(at.x + box_w + 4, at.y);
-    ImGui::SetCursorScreenPos(button_at);
-    const bool clicked = ImGui::InvisibleButton("##clear", ImVec2(22, 20));
-    const bool hovered = ImGui::IsItemHovered();
+    ImGui::SetCursorScreenPos(ImVec2(at.x + box_w + 4, at.y));
+    const bool clicked = pane_controls::clear_button("##clear", !disabled, t, button);
     if (button_rect) *button_rect = item_rect();
-    ImDrawList* dl = ImGui::GetWindowDrawList();
-    if (!disabled && hovered)
-        dl->AddRectFilled(button_at, ImVec2(button_at.x + 22, button_at.y + 20), col(t.hover), 3.0f);
-    if (hovered) widgets::tooltip("%s", i18n::t(button).c_str());
-    icons::paint(dl, "clear", button_at.x + 3, button_at.y + 2, 16, disabled ? t.text_disabled : t.icon,
-                 disabled ? t.text_disabled : t.accent);
     ImGui::PopID();
     ImGui::SetCursorScreenPos(ImVec2(at.x, at.y + std::max(box_h, 20.0f)));
     ImGui::Dummy(ImVec2(0, 4));
@@ -417,9 +409,10 @@ void body(ZuvaApp& app, const theme::Tokens& t) {
                 apply = e.id;
             if (ImGui::IsItemClicked(ImGuiMouseButton_Right)) ImGui::OpenPopup("##style_menu");
             const Json rect = panes::item_rect();
-            const char* marker = e.character ? "a" : "\xC2\xB6";
-            ImGui::GetWindowDrawList()->AddText(ImVec2(at.x + avail - ImGui::CalcTextSize(marker).x, at.y),
-                                                t.text_disabled.packed(), marker);
+            const std::string_view marker = pane_controls::style_kind_text(e.character);
+            ImGui::GetWindowDrawList()->AddText(
+                ImVec2(at.x + avail - ImGui::CalcTextSize(marker.data(), marker.data() + marker.size()).x, at.y),
+                t.text_disabled.packed(), marker.data(), marker.data() + marker.size());
             if (ImGui::BeginPopup("##style_menu")) {
                 if (widgets::selectable(i18n::t("Modify…").c_str())) chosen = Menu{e.id, 1};
                 drawn["modifyItem"] = panes::item_rect();
