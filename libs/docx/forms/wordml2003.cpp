@@ -315,6 +315,14 @@ std::vector<Node> Conv::node(const El& el, std::size_t slot, int depth) {
         return out;
     }
     if (name == "aml:annotation") return annotation(el, slot, depth);
+    if (name.starts_with("?:")) {
+        // An element of a namespace the format does not know (a smart tag, custom XML) wraps
+        // the document's own runs and paragraphs: they stay, in its place, without it.
+        for (const Node& n : el.nodes)
+            if (const El* child = n.el())
+                for (auto& c : node(*child, slot, depth + 1)) out.push_back(std::move(c));
+        return out;
+    }
     if (!keep(name)) return {};
 
     El converted(rename(name), attrs(el.attrs));

@@ -343,7 +343,8 @@ TEST(Wordml2003Convert, NotesCommentsHyperlinksAndRevisions) {
         "<aml:annotation aml:id=\"5\" w:type=\"Word.Formatting\"><aml:content><w:r/></aml:content></aml:annotation>"
         "<w:hlink w:dest=\"http://x/\" w:bookmark=\"b\" w:screenTip=\"tip\" w:target=\"_blank\" w:other=\"o\"><w:r/></w:hlink>"
         "<w:hlink w:dest=\"http://x/\"/><w:hlink w:dest=\"\" w:bookmark=\"only\"/>"
-        "<w:smartTag xmlns:st=\"urn:smart\"/><st:place xmlns:st=\"urn:smart\"><w:r><w:t>lost</w:t></w:r></st:place>"
+        "<w:smartTag xmlns:st=\"urn:smart\"/><st:place xmlns:st=\"urn:smart\"> <st:City><w:r><w:t>Seattle</w:t></w:r>"
+        "</st:City></st:place>"
         "<w:r wx:hint=\"1\"><wx:font/><w:t>kept</w:t></w:r>"
         "</w:p></w:body>";
     Package p = convert_ok(doc(inner));
@@ -365,7 +366,10 @@ TEST(Wordml2003Convert, NotesCommentsHyperlinksAndRevisions) {
             "<w:hyperlink r:id=\"rId1\"/><w:hyperlink w:anchor=\"only\"/>"),
         std::string::npos)
         << body;
-    EXPECT_EQ(body.find("lost"), std::string::npos);
+    // A smart tag's runs are the document's text: they stay where the tag stood, the tag goes.
+    EXPECT_NE(body.find("<w:smartTag/><w:r><w:t>Seattle</w:t></w:r><w:r><w:t>kept</w:t></w:r>"), std::string::npos)
+        << body;
+    EXPECT_EQ(body.find("City"), std::string::npos);
     EXPECT_NE(body.find("<w:r><w:t>kept</w:t></w:r>"), std::string::npos);
 
     El footnotes = part_xml(p, "word/footnotes.xml");
@@ -384,6 +388,25 @@ TEST(Wordml2003Convert, NotesCommentsHyperlinksAndRevisions) {
     std::vector<std::string> kinds;
     for (const Rel& r : rels.list) kinds.push_back(r.kind.substr(r.kind.rfind('/') + 1));
     EXPECT_EQ(kinds, (std::vector<std::string>{"hyperlink", "styles", "footnotes", "endnotes", "comments"}));
+}
+
+// Smart tags and custom XML of namespaces the format does not know wrap the document's own text:
+// a place name marked as a smart tag, a paragraph inside a custom element, are read as text.
+TEST(Wordml2003Convert, TheTextInsideSmartTagsAndCustomXmlIsRead) {
+    const std::string xml =
+        doc("<w:body><w:p><w:r><w:t>Meet me in </w:t></w:r>"
+            "<st1:place xmlns:st1=\"urn:schemas-microsoft-com:office:smarttags\"><st1:City><w:r><w:rPr><w:b/></w:rPr>"
+            "<w:t>Seattle</w:t></w:r></st1:City></st1:place><w:r><w:t>.</w:t></w:r></w:p>"
+            "<ns0:letter xmlns:ns0=\"urn:example:letters\"><w:p><w:r><w:t>Custom</w:t></w:r></w:p></ns0:letter>"
+            "</w:body>");
+    auto d = read_xml(xml);
+    ASSERT_TRUE(d) << d.error().message();
+    const std::string text = d->story_text(quirewell::doc::StoryRef::Body(), false);
+    EXPECT_EQ(text.substr(0, 26), "Meet me in Seattle.\nCustom") << text;
+    const auto* p = d->para(quirewell::doc::StoryRef::Body(), quirewell::doc::Path{0});
+    ASSERT_TRUE(p);
+    ASSERT_EQ(p->runs.size(), 3u);
+    EXPECT_EQ(p->runs[1].props->bold, true);
 }
 
 TEST(Wordml2003Names, KeepRenameAndNumberFormats) {
