@@ -8,6 +8,8 @@
 #include "command_fixture.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/paragraph.hpp"
+#include "docx/read/read.hpp"
+#include "docx/write/write.hpp"
 #include "engine/cmd/format/handlers.hpp"
 #include "engine/session.hpp"
 
@@ -252,6 +254,33 @@ TEST_F(FormatCommands, FontNames) {
     run("format.font", json{{"name", "Source Sans 3"}});
     EXPECT_EQ(at(0, 1).font, "Source Sans 3");
     EXPECT_EQ(at(0, 1).fontEa, "BIZ UDPGothic");
+}
+
+// A word-processing file that names a theme face beside a face is read as the theme face: a face
+// chosen by name must stop following the theme, or the next opening of the saved file shows the
+// theme's face again.
+TEST_F(FormatCommands, AFontChosenByNameLeavesTheThemeAndKeepsThroughASave) {
+    load("text");
+    {
+        auto p = s.doc.para_mut(doc::StoryRef::Body(), doc::Path::top(0));
+        ASSERT_TRUE(p);
+        (*p)->format(0, 4, [](doc::props::CharProps& c) {
+            c.font = "Minor", c.fontTheme = doc::props::ThemeFont::minorHAnsi;
+            c.fontCs = "MinorCs", c.fontCsTheme = doc::props::ThemeFont::minorBidi;
+        });
+    }
+    select(0, 0, 0, 4);
+    run("format.font", json{{"name", "Liberation Serif"}});
+    EXPECT_FALSE(at(0, 1).fontTheme.has_value());
+    EXPECT_FALSE(at(0, 1).fontCsTheme.has_value());
+    auto bytes = docx::write::write_as(s.doc, docx::Flavor::Document);
+    ASSERT_TRUE(bytes) << bytes.error().message();
+    auto back = docx::read::read(*bytes);
+    ASSERT_TRUE(back) << back.error().message();
+    const auto* p = back->para(doc::StoryRef::Body(), doc::Path::top(0));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->props_at(1).font, "Liberation Serif");
+    EXPECT_EQ(p->props_at(1).fontCs, "Liberation Serif");
 }
 
 TEST_F(FormatCommands, PropertySetCompletesComplexScriptMembers) {
