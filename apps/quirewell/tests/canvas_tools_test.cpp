@@ -344,6 +344,51 @@ TEST(CanvasTools, CommentsShowAsBalloonsBesideThePages) {
     p.call("app.quit", {{"force", true}});
 }
 
+// A resolved comment's card wraps its header as a row: beside an author's name that fills the
+// card's width, "Resolved" goes to a line of its own, drawn whole, not broken letter by letter
+// into the little room left at the right.
+TEST(CanvasTools, TheOpenCardOfAResolvedCommentShowsResolvedWholeUnderALongAuthor) {
+    REQUIRE_DISPLAY();
+    Shots shots("comment-card-resolved");
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.theme", {{"value", "light"}})["ok"], true);
+    ASSERT_EQ(run(p, "file.setAuthor", {{"name", "Bartholomew Alexander Fitzgerald-Montgomery"}})["ok"], true);
+    ASSERT_EQ(run(p, "document.setText", {{"text", "A sentence with a comment on it."}})["ok"], true);
+    ASSERT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
+    ASSERT_EQ(run(p, "review.newComment", {{"text", "Done."}})["ok"], true);
+    ASSERT_EQ(run(p, "review.resolveComment", {{"id", 0}})["ok"], true);
+    Json now = inspect_after_frame(p);
+    if (now["view"]["commentsPane"] == true) {
+        ASSERT_EQ(run(p, "view.commentsPane")["ok"], true);
+    }
+    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["balloons"].empty(); })) << now.dump(0);
+    const Json closed = now["balloons"][0]["rect"];
+    ASSERT_EQ(p.call("ui.click", {{"x", closed[0].get<float>() + 30}, {"y", closed[1].get<float>() + 8}})["ok"], true);
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["balloon"] == 0; }));
+    frames(p, 2);
+    const Json r = inspect_after_frame(p)["balloons"][0]["rect"];
+    auto pic = shots.take(p, "open");
+    ASSERT_TRUE(pic);
+    // The bounds of the card's green ink: the "Resolved" label.
+    int x0 = pic->width, y0 = pic->height, x1 = -1, y1 = -1;
+    for (int y = static_cast<int>(r[1].get<float>()); y < static_cast<int>(r[1].get<float>() + r[3].get<float>()); ++y)
+        for (int x = static_cast<int>(r[0].get<float>()); x < static_cast<int>(r[0].get<float>() + r[2].get<float>());
+             ++x) {
+            if (x < 0 || y < 0 || x >= pic->width || y >= pic->height) continue;
+            const uint32_t c = pic->at(x, y);
+            const int red = (c >> 16) & 0xFF, green = (c >> 8) & 0xFF, blue = c & 0xFF;
+            if (green > red + 60 && green > blue) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        }
+    ASSERT_GE(x1, 0) << "no green label on the card";
+    EXPECT_LE(y1 - y0, 16) << "\"Resolved\" stands on one line: " << y0 << " to " << y1;
+    EXPECT_GE(x1 - x0, 30) << "\"Resolved\" is drawn whole: " << x0 << " to " << x1;
+    shots.keep("card-", {"open"});
+    p.call("app.quit", {{"force", true}});
+}
+
 // The open comment card edits its comment: Resolve and Reopen switch the comment's resolved
 // mark, Reply opens a reply box whose text becomes a reply when the card closes, edits of the
 // comment's own text are kept when the card closes, and Delete removes the comment.

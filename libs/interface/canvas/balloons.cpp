@@ -478,9 +478,15 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                 ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.text)), "%s", shown_author(cm.author).c_str());
                 fonts::pop();
                 if (cm.resolved) {
-                    ImGui::SameLine();
+                    // The header wraps as a row: "Resolved" stands beside the author when it fits
+                    // there whole, else on a line of its own.
+                    const std::string resolved = i18n::t("Resolved");
+                    const float author_right = ImGui::GetItemRectMax().x;
                     fonts::push(fonts::Family::proportional, small);
-                    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.green)), "%s", i18n::t("Resolved").c_str());
+                    if (author_right + ImGui::GetStyle().ItemSpacing.x + ImGui::CalcTextSize(resolved.c_str()).x <=
+                        x + 10 + ew)
+                        ImGui::SameLine();
+                    ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.green)), "%s", resolved.c_str());
                     fonts::pop();
                 }
                 auto draft_of = [&](uint32_t k) -> std::string& {
