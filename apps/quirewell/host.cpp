@@ -701,8 +701,12 @@ void save_prefs(const std::filesystem::path& folder, const interface::UiState& s
         QW_LOG_WARN(kTarget, "preferences: cannot serialize: {}", e.what());
         return;
     }
-    // Flushed before it replaces the old file, so a crash leaves the old settings or the new.
-    if (auto written = base::write_file_atomic(target, text); !written)
+    // Flushed before it replaces the old file, so a crash leaves the old settings or the new. The
+    // temporary file is named by the process: two programs saving at once do not meet, and one
+    // left by a killed run under the same id is written over.
+    base::WriteOptions options;
+    options.temp_name = ".ui.json." + std::to_string(::getpid()) + ".tmp";
+    if (auto written = base::write_file_atomic(target, text, options); !written)
         QW_LOG_WARN(kTarget, "preferences: cannot save {}", written.error().message());
 }
 

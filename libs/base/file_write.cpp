@@ -65,8 +65,15 @@ std::expected<void, OsError> write_file_atomic(const std::filesystem::path& give
     if (!resolved) return std::unexpected(failure(given, resolved.error()));
     const std::filesystem::path& path = *resolved;
     std::filesystem::path dir = path.parent_path();
-    std::string templ = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    int fd = ::mkostemp(templ.data(), O_CLOEXEC);
+    std::string templ;
+    int fd = -1;
+    if (options.temp_name.empty()) {
+        templ = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
+        fd = ::mkostemp(templ.data(), O_CLOEXEC);
+    } else {
+        templ = (dir / options.temp_name).string();
+        fd = ::open(templ.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    }
     if (fd < 0) return std::unexpected(failure(given, errno));
 
     auto fail = [&](int err) -> std::expected<void, OsError> {

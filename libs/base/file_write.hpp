@@ -19,6 +19,9 @@ struct WriteOptions {
     mode_t mode = 0666;
     // Whether to fsync the file and its folder (tests of huge files may skip it).
     bool durable = true;
+    // The temporary file's name in the target's folder, created or written over; empty: a fresh
+    // name of its own.
+    std::string temp_name{};
 };
 
 // Writes `bytes` to `path` atomically. A path that is a symbolic link is written through: the

@@ -16,8 +16,8 @@ double min_keep(double a, double b) { return std::isnan(b) ? a : std::min(a, b);
 
 void arc(std::vector<Op>& out, Pt c, Pt r, double start, double sweep) {
     const double q = std::ceil(std::abs(sweep) / (kPi / 2));
-    std::size_t n = q >= 1 && q < 1e9 ? static_cast<std::size_t>(q) : 0;  // NaN and negative give 0
-    n = std::clamp<std::size_t>(n, 1, 8);
+    // NaN and negative counts give one piece, counts past eight (infinite ones too) eight.
+    const std::size_t n = q >= 8 ? 8 : q >= 1 ? static_cast<std::size_t>(q) : 1;
     const double d = sweep / double(n);
     const double k = 4.0 / 3.0 * std::tan(d / 4);
     const auto [cx, cy] = c;

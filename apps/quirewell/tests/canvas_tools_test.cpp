@@ -187,6 +187,32 @@ TEST(CanvasTools, TablePenShowsItsStrokeAndEscapeEndsIt) {
     p.call("app.quit", {{"force", true}});
 }
 
+// With an ink pen chosen on the Draw tab and then the table pen switched on, the table pen owns
+// the pointer: a drag draws a table, not an ink stroke.
+TEST(CanvasTools, TheTablePenTakesTheDragBeforeTheInkPen) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("document.setText", {{"text", "Some text above the table."}})["ok"], true);
+    ASSERT_EQ(p.call("draw.pen", {{"width", 3}})["ok"], true);
+    ASSERT_EQ(p.call("table.draw")["result"]["tool"], "table.draw");
+    const Json page = inspect_after_frame(p)["pages"][0];
+    const float s = page[2].get<float>() / 612;
+    const float x0 = page[0].get<float>() + 150 * s, y0 = page[1].get<float>() + 300 * s;
+    const float x1 = page[0].get<float>() + 400 * s, y1 = page[1].get<float>() + 420 * s;
+    ASSERT_EQ(p.call("ui.drag", {{"x", x0}, {"y", y0}, {"toX", x1}, {"toY", y1}})["ok"], true);
+    Json blocks;
+    ASSERT_TRUE(until([&] {
+        inspect_after_frame(p);
+        blocks = p.call("document.inspect")["result"]["blocks"];
+        return blocks.size() > 1 || (!blocks.empty() && blocks[0].contains("objects"));
+    })) << blocks.dump();
+    ASSERT_GE(blocks.size(), 2u) << blocks.dump();
+    EXPECT_EQ(blocks[1]["type"], "table") << blocks.dump();
+    EXPECT_FALSE(blocks[0].contains("objects")) << "no ink stroke: " << blocks[0].dump();
+    p.call("app.quit", {{"force", true}});
+}
+
 // "Eraser" on the table tools: the border under the pointer is drawn in red, a click on the
 // border between two cells side by side merges them, and one between cells above each other
 // merges them down, the lower cell's text moving up.

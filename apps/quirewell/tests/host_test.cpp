@@ -72,6 +72,28 @@ TEST(Host, SettingsAreSavedWholeOrNotAtAll) {
     fs::remove_all(dir);
 }
 
+// The settings are written through ".ui.json.<process id>.tmp": one left behind by an earlier
+// run under the same process id is written over and renamed, so only ui.json stays.
+TEST(Host, SettingsGoThroughATemporaryFileNamedByTheProcess) {
+    const fs::path dir = fs::temp_directory_path() / ("qw-save-tmp-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path stale = dir / (".ui.json." + std::to_string(::getpid()) + ".tmp");
+    { std::ofstream(stale) << "left over from a run that was killed"; }
+    interface::UiState s;
+    s.tab = "Review";
+    host::save_prefs(dir, s);
+    EXPECT_FALSE(fs::exists(stale));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"ui.json"});
+    std::ifstream f(dir / "ui.json");
+    const std::string text((std::istreambuf_iterator<char>(f)), {});
+    ASSERT_TRUE(interface::UiState::from_json(text));
+    EXPECT_EQ(interface::UiState::from_json(text)->tab, "Review");
+    fs::remove_all(dir);
+}
+
 // A new window is given its document in a file and its place one step from the opener; when
 // the program it starts ends without taking the file (it failed to start), the file goes too.
 TEST(Host, ANewWindowThatFailsToStartLeavesNoDocumentFileBehind) {

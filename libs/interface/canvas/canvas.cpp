@@ -1785,10 +1785,12 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     const bool on_dropdown =
         primary_click && c.control_dropdown && c.control_dropdown->first.contains(io.MousePos.x, io.MousePos.y);
     const bool object_tool = s.view.draw.mode.kind == engine::DrawMode::select && c.table_pen_mode == TablePen::none;
-    if (!white_space_click && !on_dropdown && !ink::pointer(app, hovered, *laid, g.scale) &&
+    // A table tool owns the pointer while it is on, also over a drawing tool chosen before it;
+    // then the drawing tools, the objects and the table gestures, and last the text.
+    if (!white_space_click && !on_dropdown && !table_pen::pointer(app, hovered, *laid, g.scale) &&
+        !ink::pointer(app, hovered, *laid, g.scale) &&
         !(object_tool && objects::pointer(app, hovered, *laid, g.scale)) &&
-        !table_resize::pointer(app, hovered, *laid, g.scale) && !table_mouse::pointer(app, hovered, *laid, g.scale) &&
-        !table_pen::pointer(app, hovered, *laid, g.scale)) {
+        !table_resize::pointer(app, hovered, *laid, g.scale) && !table_mouse::pointer(app, hovered, *laid, g.scale)) {
         mouse(app, *laid, hovered);
         link_tip(app, *laid, hovered);
     } else {

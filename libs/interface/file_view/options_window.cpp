@@ -470,7 +470,11 @@ void advanced(ZuvaApp& app) {
                 "freely.");
     gap();
     section("Display");
-    if (ImGui::BeginTable("options_display", 2, ImGuiTableFlags_SizingFixedFit)) {
+    // Cells padded by half the gaps: 8 points between the columns, 6 between the rows.
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(4, 3));
+    const bool display_grid = ImGui::BeginTable("options_display", 2, ImGuiTableFlags_SizingFixedFit);
+    ImGui::PopStyleVar();
+    if (display_grid) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::AlignTextToFramePadding();
@@ -480,6 +484,7 @@ void advanced(ZuvaApp& app) {
         ImGui::SetNextItemWidth(80);
         if (ImGui::DragInt("##recent", &recent, 0.2f, 0, 50))
             app.ui.recentCount = static_cast<uint64_t>(std::clamp(recent, 0, 50));
+        dialogs::mark_item("recentCount");
         static constexpr const char* kUnitLabels[] = {"Inches", "Centimeters", "Millimeters", "Points", "Picas"};
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
@@ -491,7 +496,9 @@ void advanced(ZuvaApp& app) {
             units ? i18n::t(kUnitLabels[units->value])
                   : i18n::t("Automatic") + " (" + i18n::t(kUnitLabels[app.session->units().value]) + ")";
         ImGui::SetNextItemWidth(200);
-        if (widgets::combo_begin("##options_units", unit_text.c_str())) {
+        const bool units_open = widgets::combo_begin("##options_units", unit_text.c_str());
+        dialogs::mark_item("options_units");
+        if (units_open) {
             if (widgets::selectable(i18n::t("Automatic").c_str(), !units))
                 run_or_report(app, "file.options", Json{{"units", "auto"}});
             for (size_t i = 0; i < geom::Unit::keywords.size(); ++i)
@@ -508,7 +515,10 @@ void advanced(ZuvaApp& app) {
         std::string start_tag = start.language + (start.territory.empty() ? "" : "-" + start.territory);
         std::string auto_region = i18n::fmt(i18n::t("Automatic ({region})"), {{"region", start_tag}});
         ImGui::SetNextItemWidth(200);
-        if (widgets::combo_begin("##options_region", prefs.region ? prefs.region->c_str() : auto_region.c_str())) {
+        const bool region_open =
+            widgets::combo_begin("##options_region", prefs.region ? prefs.region->c_str() : auto_region.c_str());
+        dialogs::mark_item("options_region");
+        if (region_open) {
             if (widgets::selectable(auto_region.c_str(), !prefs.region))
                 run_or_report(app, "file.options", Json{{"region", "auto"}});
             for (const char* tag : {"en-US", "en-CA", "en-GB", "en-AU", "en-IN", "es-MX", "es-ES", "pt-BR", "fr-FR",

@@ -118,6 +118,23 @@ TEST(OptionsGeneral, TheDefaultAppButtonIsThereOnlyWithThePlatformsHook) {
               std::optional<std::string>("Velmarrow Dore is now the default app for Dore documents."));
 }
 
+// The Advanced pane's Display grid keeps 6 points between its rows: recent documents, units and
+// region stand 6 points apart, each beside its label.
+TEST(OptionsAdvanced, TheDisplayRowsStandSixPointsApart) {
+    OptionsFrames f;
+    f.app->ui.optionsPane = "advanced";
+    f.frame(ImVec2(-1, -1));
+    f.frame(ImVec2(-1, -1));
+    const nlohmann::json items = dialogs::drawn_items();
+    for (const char* key : {"recentCount", "options_units", "options_region"})
+        ASSERT_TRUE(items.contains(key)) << key << " " << items.dump();
+    auto top = [&](const char* key) { return items[key]["rect"][1].get<float>(); };
+    auto bottom = [&](const char* key) { return top(key) + items[key]["rect"][3].get<float>(); };
+    EXPECT_NEAR(top("options_units") - bottom("recentCount"), 6, 0.01);
+    EXPECT_NEAR(top("options_region") - bottom("options_units"), 6, 0.01);
+    EXPECT_NEAR(items["options_units"]["rect"][2].get<float>(), 200, 0.01);
+}
+
 // The Save pane's AutoSave box: where the platform writes no files at all (it saves only by
 // handing the document to the user), the box is off and cannot be ticked; elsewhere it shows and
 // sets the switch, also for a document that was never saved.

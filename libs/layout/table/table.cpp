@@ -974,11 +974,13 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
     std::size_t C = std::clamp<std::size_t>(grid_columns(t), 1, 63), R = t.rows.size();
     std::vector<std::pair<float, float>> cols(C, {0, 0});
     std::vector<Spanning> spans;
+    // Paragraph layouts left: measuring ends at the first paragraph reached without one, and the
+    // cell holding it gives nothing.
     int budget = 4000;
-    for (std::size_t r = 0; r < R && budget > 0; ++r) {
+    bool stopped = false;
+    for (std::size_t r = 0; r < R && !stopped; ++r) {
         std::size_t c = 0;
         for (const auto& cell : t.rows[r].cells) {
-            if (budget <= 0) break;
             std::size_t s = span_of(cell);
             std::pair<float, float> P{12, 12};
             bool measured = cell.props.vmerge != doc::props::VMerge::continue_ && !cell.blocks.empty() &&
@@ -989,7 +991,10 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
                 for (const auto& blk : cell.blocks) {
                     std::pair<float, float> q{0, 0};
                     if (const auto* p = blk->para()) {
-                        if (budget <= 0) break;
+                        if (budget <= 0) {
+                            stopped = true;
+                            break;
+                        }
                         --budget;
                         q = paragraph_measure(d, *p, layer ? &*layer : nullptr);
                     } else if (const auto* nt = blk->table()) {
@@ -1002,6 +1007,7 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
                     P.second = std::max(P.second, q.second);
                 }
             }
+            if (stopped) break;
             auto m = cell.props.margins ? *cell.props.margins : tm;
             float own = std::max(m[1], 0.0f) + std::max(m[3], 0.0f);
             P = {std::min(P.first + own, 1584.0f), std::min(P.second + own, 1584.0f)};

@@ -27,6 +27,25 @@ TEST(TableMeasure, CellsGiveTheirLongestWordAndWidestLinePlusMargins) {
     EXPECT_NEAR(m[2].second, 52.5 + 10.8, 0.01);  // "longer line"
 }
 
+// Measuring stops at the first paragraph reached once 4,000 have been laid out: the cell holding
+// it gives nothing, while a cell before it that holds no paragraph is still measured.
+TEST(TableMeasure, TheParagraphBudgetStopsAtTheFirstParagraphPastIt) {
+    doc::Document d;
+    doc::table::Table t(1, 3, 300);
+    t.rows[0].cells[0].blocks.clear();
+    for (int i = 0; i < 4000; ++i) t.rows[0].cells[0].blocks.push_back(doc::para_block(para10("a")));
+    t.rows[0].cells[1].blocks = {doc::SharedBlock(doc::Block(doc::table::Table(1, 1, 300)))};
+    t.rows[0].cells[2].blocks = {doc::SharedBlock(doc::Block(doc::table::Table(1, 1, 200))),
+                                 doc::para_block(para10("x"))};
+    auto m = table::measure_table_columns(d, t);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_NEAR(m[0].first, 22.8, 0.01);
+    EXPECT_NEAR(m[1].first, 300 + 10.8, 0.01) << "a cell holding only a table lays out no paragraph";
+    EXPECT_NEAR(m[1].second, 300 + 10.8, 0.01);
+    EXPECT_NEAR(m[2].first, 22.8, 0.01) << "the cell where the budget ran out keeps the floor";
+    EXPECT_NEAR(m[2].second, 22.8, 0.01);
+}
+
 TEST(TableMeasure, AutofitSharesTheRoomBetweenMinimumsAndMaximums) {
     const std::vector<std::pair<float, float>> m{{10, 30}, {20, 20}, {10, 50}};
     struct Case {

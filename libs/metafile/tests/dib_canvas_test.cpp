@@ -341,6 +341,19 @@ TEST(Canvas, PathBracketAndFigures) {
     EXPECT_EQ(ops.size(), 5u);  // move and four quarter cubics
 }
 
+// The number of quarter pieces of an arc: at least one, at most eight, however large the sweep.
+TEST(Canvas, ArcPieces) {
+    const struct {
+        double sweep;
+        std::size_t cubics;
+    } cases[] = {{0, 1}, {-1, 1}, {NAN, 1}, {3.2, 3}, {-20, 8}, {1e12, 8}, {INFINITY, 8}, {-INFINITY, 8}};
+    for (const auto& c : cases) {
+        std::vector<geom::Op> ops;
+        geom::arc(ops, {0, 0}, {1, 1}, 0, c.sweep);
+        EXPECT_EQ(ops.size(), c.cubics) << c.sweep;
+    }
+}
+
 TEST(Canvas, ItemLimit) {
     Canvas cv;
     const Pt seg[] = {{0, 0}, {1, 1}};
