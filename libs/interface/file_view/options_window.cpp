@@ -158,7 +158,11 @@ void general(ZuvaApp& app) {
     dialogs::mark_item("startScreen");
     gap();
     section("Personalize");
-    if (ImGui::BeginTable("options_user", 2, ImGuiTableFlags_SizingFixedFit)) {
+    // Cells padded by half the gaps: 8 points between the columns, 6 between the rows.
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(4, 3));
+    const bool user_grid = ImGui::BeginTable("options_user", 2, ImGuiTableFlags_SizingFixedFit);
+    ImGui::PopStyleVar();
+    if (user_grid) {
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::AlignTextToFramePadding();

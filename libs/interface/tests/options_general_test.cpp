@@ -118,6 +118,19 @@ TEST(OptionsGeneral, TheDefaultAppButtonIsThereOnlyWithThePlatformsHook) {
               std::optional<std::string>("Velmarrow Dore is now the default app for Dore documents."));
 }
 
+// The General pane's Personalize grid keeps 6 points between its rows: the user name and the
+// initials stand 6 points apart.
+TEST(OptionsGeneral, TheUserRowsStandSixPointsApart) {
+    OptionsFrames f;
+    f.app->ui.optionsPane = "general";
+    f.frame(ImVec2(-1, -1));
+    f.frame(ImVec2(-1, -1));
+    const nlohmann::json items = dialogs::drawn_items();
+    for (const char* key : {"userName", "initials"}) ASSERT_TRUE(items.contains(key)) << key << " " << items.dump();
+    const float name_bottom = items["userName"]["rect"][1].get<float>() + items["userName"]["rect"][3].get<float>();
+    EXPECT_NEAR(items["initials"]["rect"][1].get<float>() - name_bottom, 6, 0.01);
+}
+
 // The Advanced pane's Display grid keeps 6 points between its rows: recent documents, units and
 // region stand 6 points apart, each beside its label.
 TEST(OptionsAdvanced, TheDisplayRowsStandSixPointsApart) {
