@@ -883,9 +883,11 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     if (system_clipboard::is_paste(id))
         if (auto pasted = system_clipboard::fill(platform_hooks.pasteboard, id, args, picture_files))
             return std::move(*pasted);
-    last_command_ms = now_ms();
     const std::optional<std::string> path_before = session->path;
     engine::CmdResult r = session->run(id, args);
+    // AutoSave and the caret's blink count the idle time from the end of the last command: a long
+    // one is no idle time.
+    last_command_ms = now_ms();
     // A changed region shows its decimal separator in the boxes drawn after it in this frame.
     widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     // A document closed or replaced takes its crash-recovery copy with it: its changes were saved,

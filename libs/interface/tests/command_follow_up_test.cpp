@@ -1,5 +1,8 @@
 // What the interface does after a command that fails: the dialogs it asked for open, the view
 // flags follow it, and the status line says why until the next command works.
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -178,6 +181,31 @@ TEST(CommandFollowUp, APlatformThatKeepsTheFontsIsToldOfThem) {
     EXPECT_EQ(added.size(), 1u) << "a font from a path, or data that does not decode, is not handed over";
     ASSERT_TRUE(app.execute("font.remove", Json{{"family", "Face"}}));
     EXPECT_EQ(removed, (std::vector<std::string>{"A.ttf", "B.otf"}));
+}
+
+// Commands that take a while, one that works and one that fails, in place of real ones.
+constexpr int kSlowMs = 60;
+engine::CmdResult slow_command(engine::Session&, const Json& args) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSlowMs));
+    if (args.value("fail", false)) return std::unexpected(engine::CmdError::plain("it took long and failed"));
+    return Json::object();
+}
+
+// Idle time (AutoSave waits for it, the caret's blink starts again from it) counts from the
+// moment the last command ended, whether it worked or not: a long command is no idle time.
+TEST(CommandFollowUp, TheTimeOfTheLastCommandIsWhenItEnded) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    std::vector<engine::CommandSpec> records = app.session->registry->records();
+    records.push_back(
+        engine::CommandSpec{"tools.slow", "Slow", "Tools", "", "{}", engine::always, slow_command, false});
+    app.session->registry = base::Shared<engine::Registry>(engine::Registry(std::move(records)));
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failing" : "working");
+        const double started = ZuvaApp::now_ms();
+        EXPECT_EQ(app.execute("tools.slow", Json{{"fail", fail}}).has_value(), !fail);
+        EXPECT_GE(app.last_command_ms, started + kSlowMs);
+        EXPECT_LE(app.last_command_ms, ZuvaApp::now_ms());
+    }
 }
 
 }  // namespace command_follow_up_test
