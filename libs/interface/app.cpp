@@ -1401,11 +1401,12 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
                 i18n::t("New Window isn't available: a document opens in one window only, so that two windows "
                         "never save over each other."));
         } else if (open) {
-            // The other names are dialogs; a name that is not one opens nothing. The ribbon
-            // customisation opens on the toolbar page when the command asked for it.
+            // The other names are dialogs, each taking the place of the one open; a name that is
+            // not one, or a dialog that declines, leaves none open. The ribbon customisation opens
+            // on the toolbar page when the command asked for it.
             const auto page = text(last_args, "page");
             if (open == "customizeRibbon" && (page == "qat" || page == "quickAccess")) open = "customizeQuickAccess";
-            if (auto d = dialogs::Dialog::open(*this, *open, request)) dialog = std::move(d);
+            dialog = dialogs::Dialog::open(*this, *open, request);
         }
     }
 }

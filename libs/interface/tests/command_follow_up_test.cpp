@@ -208,5 +208,28 @@ TEST(CommandFollowUp, TheTimeOfTheLastCommandIsWhenItEnded) {
     }
 }
 
+// A command that asks for a dialog of a name no dialog has, in place of a real one.
+engine::CmdResult asks_for_no_dialog(engine::Session& s, const Json&) {
+    s.ui_requests.push_back(Json{{"open", "noSuchDialog"}});
+    return Json::object();
+}
+
+// A dialog a command asks for takes the place of the open one; when there is none of that name
+// (or it declines), no dialog is left open.
+TEST(CommandFollowUp, ADialogACommandAsksForReplacesTheOpenOneOrLeavesNone) {
+    Shell s;
+    std::vector<engine::CommandSpec> records = s.app.session->registry->records();
+    records.push_back(engine::CommandSpec{"tools.noDialog", "No Dialog", "Tools", "", "{}", engine::always,
+                                          asks_for_no_dialog, false});
+    s.app.session->registry = base::Shared<engine::Registry>(engine::Registry(std::move(records)));
+    ASSERT_FALSE(s.app.execute("view.outline", Json::object()));  // asks for the Font dialog
+    ASSERT_TRUE(s.app.dialog);
+    ASSERT_TRUE(s.app.execute("edit.findReplace", Json{{"tab", "goto"}}));
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.inspect()["dialog"]["dialog"], "find");
+    ASSERT_TRUE(s.app.execute("tools.noDialog", Json::object()));
+    EXPECT_FALSE(s.app.dialog);
+}
+
 }  // namespace command_follow_up_test
 }  // namespace quirewell::interface
