@@ -844,14 +844,20 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     }
     if (id.starts_with("ui.") || id == "file.autosave") {
         auto answer = id == "file.autosave" ? autosave_switch(params) : ui_command(id, params);
-        // The citation manager's refusals (busy, nothing to answer or cancel) are told in the
-        // status line too: its buttons drop the answer.
-        if (!answer && id.starts_with("ui.zotero.")) tell_failure(answer.error().message());
-        if (answer && status_tells_failure) {
-            status_message.reset();
-            status_tells_failure = false;
+        // An interface id that the interface does not know goes on to the session, which refuses
+        // it as an unknown command with the follow-up of every failure.
+        const bool unknown =
+            !answer && answer.error().message() == engine::CmdError::unknown_command(std::string(id)).message();
+        if (!unknown) {
+            // The citation manager's refusals (busy, nothing to answer or cancel) are told in the
+            // status line too: its buttons drop the answer.
+            if (!answer && id.starts_with("ui.zotero.")) tell_failure(answer.error().message());
+            if (answer && status_tells_failure) {
+                status_message.reset();
+                status_tells_failure = false;
+            }
+            return answer;
         }
-        return answer;
     }
     if (auto pen = table_pen::toggle(*this, id, params.is_null() ? Json::object() : params)) return std::move(*pen);
     // A platform that saves only through its own picker takes the document's bytes instead.

@@ -231,5 +231,20 @@ TEST(CommandFollowUp, ADialogACommandAsksForReplacesTheOpenOneOrLeavesNone) {
     EXPECT_FALSE(s.app.dialog);
 }
 
+// An interface id the interface does not know is the session's unknown command, and fails as
+// every command does: the status line says so and the interface's requests are still handled.
+TEST(CommandFollowUp, AnUnknownInterfaceIdFailsAsAnUnknownCommand) {
+    Shell s;
+    s.app.session->ui_requests.push_back(Json{{"open", "font"}});
+    auto r = s.app.execute("ui.noSuchThing", Json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "unknown command `ui.noSuchThing`");
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("unknown command `ui.noSuchThing`"));
+    EXPECT_TRUE(s.app.dialog) << "a request left in the queue is handled after the failure";
+    EXPECT_TRUE(s.app.session->ui_requests.empty());
+    // A known interface id that is refused keeps its own answer.
+    EXPECT_FALSE(s.app.execute("ui.changePicture", Json::object()));
+}
+
 }  // namespace command_follow_up_test
 }  // namespace quirewell::interface
