@@ -844,14 +844,20 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     }
     if (id.starts_with("ui.") || id == "file.autosave") {
         auto answer = id == "file.autosave" ? autosave_switch(params) : ui_command(id, params);
-        // The citation manager's refusals (busy, nothing to answer or cancel) are told in the
-        // status line too: its buttons drop the answer.
-        if (!answer && id.starts_with("ui.zotero.")) tell_failure(answer.error().message());
-        if (answer && status_tells_failure) {
-            status_message.reset();
-            status_tells_failure = false;
+        // An interface id that the interface does not know goes on to the session, which refuses
+        // it as an unknown command with the follow-up of every failure.
+        const bool unknown =
+            !answer && answer.error().message() == engine::CmdError::unknown_command(std::string(id)).message();
+        if (!unknown) {
+            // The citation manager's refusals (busy, nothing to answer or cancel) are told in the
+            // status line too: its buttons drop the answer.
+            if (!answer && id.starts_with("ui.zotero.")) tell_failure(answer.error().message());
+            if (answer && status_tells_failure) {
+                status_message.reset();
+                status_tells_failure = false;
+            }
+            return answer;
         }
-        return answer;
     }
     if (auto pen = table_pen::toggle(*this, id, params.is_null() ? Json::object() : params)) return std::move(*pen);
     // A platform that saves only through its own picker takes the document's bytes instead.
@@ -883,9 +889,11 @@ std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& p
     if (system_clipboard::is_paste(id))
         if (auto pasted = system_clipboard::fill(platform_hooks.pasteboard, id, args, picture_files))
             return std::move(*pasted);
-    last_command_ms = now_ms();
     const std::optional<std::string> path_before = session->path;
     engine::CmdResult r = session->run(id, args);
+    // AutoSave and the caret's blink count the idle time from the end of the last command: a long
+    // one is no idle time.
+    last_command_ms = now_ms();
     // A changed region shows its decimal separator in the boxes drawn after it in this frame.
     widgets::set_decimal(static_cast<unsigned char>(session->region().decimal()));
     // A document closed or replaced takes its crash-recovery copy with it: its changes were saved,
@@ -1399,11 +1407,12 @@ void ZuvaApp::take_ui_requests(const Json& last_args) {
                 i18n::t("New Window isn't available: a document opens in one window only, so that two windows "
                         "never save over each other."));
         } else if (open) {
-            // The other names are dialogs; a name that is not one opens nothing. The ribbon
-            // customisation opens on the toolbar page when the command asked for it.
+            // The other names are dialogs, each taking the place of the one open; a name that is
+            // not one, or a dialog that declines, leaves none open. The ribbon customisation opens
+            // on the toolbar page when the command asked for it.
             const auto page = text(last_args, "page");
             if (open == "customizeRibbon" && (page == "qat" || page == "quickAccess")) open = "customizeQuickAccess";
-            if (auto d = dialogs::Dialog::open(*this, *open, request)) dialog = std::move(d);
+            dialog = dialogs::Dialog::open(*this, *open, request);
         }
     }
 }

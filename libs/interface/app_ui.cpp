@@ -282,7 +282,6 @@ namespace {
 void undo_list(ZuvaApp& app, const theme::Tokens& t) {
     const auto& stack = app.session->undo_stack;
     const size_t rows = std::min<size_t>(stack.size(), 100);
-    static std::optional<size_t> marked;
     std::vector<std::string> names;
     for (size_t i = 0; i < rows; ++i) names.push_back(stack[stack.size() - 1 - i]->name);
     // 210 points wide; beyond 18 rows the list scrolls.
@@ -290,10 +289,9 @@ void undo_list(ZuvaApp& app, const theme::Tokens& t) {
     ImGui::BeginChild("##undoRows", ImVec2(width, std::min(most, 20.0f * static_cast<float>(rows))), false,
                       ImGuiWindowFlags_NoBackground);
     const auto drawn =
-        chrome::undo_rows(chrome::undo_list_rows(names), marked, ImGui::GetContentRegionAvail().x, t.text, t.selection);
+        chrome::undo_rows(chrome::undo_list_rows(names), ImGui::GetContentRegionAvail().x, t.text, t.selection);
     ImGui::EndChild();
     const std::optional<size_t> hovered = drawn.hovered, clicked = drawn.clicked;
-    marked = hovered;
     ImGui::Separator();
     std::string footer = !hovered ? i18n::t("Cancel")
                          : *hovered == 0

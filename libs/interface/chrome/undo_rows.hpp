@@ -17,9 +17,8 @@ struct UndoRowsDrawn {
     std::optional<std::size_t> hovered, clicked;
     std::vector<float> tops;  // each row's top edge, in screen points
 };
-// Draws the rows `width` points wide, marking the rows up to `marked` (the row hovered in the
-// previous frame) in `highlight`; texts 12 points, 6 in from either edge and cut there.
-UndoRowsDrawn undo_rows(const std::vector<std::string>& texts, std::optional<std::size_t> marked, float width,
-                        theme::Rgba text, theme::Rgba highlight);
+// Draws the rows `width` points wide, marking the hovered row and every row above it in
+// `highlight`; texts 12 points, 6 in from either edge and cut there.
+UndoRowsDrawn undo_rows(const std::vector<std::string>& texts, float width, theme::Rgba text, theme::Rgba highlight);
 
 }  // namespace quirewell::interface::chrome

@@ -1,5 +1,8 @@
 // What the interface does after a command that fails: the dialogs it asked for open, the view
 // flags follow it, and the status line says why until the next command works.
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -178,6 +181,69 @@ TEST(CommandFollowUp, APlatformThatKeepsTheFontsIsToldOfThem) {
     EXPECT_EQ(added.size(), 1u) << "a font from a path, or data that does not decode, is not handed over";
     ASSERT_TRUE(app.execute("font.remove", Json{{"family", "Face"}}));
     EXPECT_EQ(removed, (std::vector<std::string>{"A.ttf", "B.otf"}));
+}
+
+// Commands that take a while, one that works and one that fails, in place of real ones.
+constexpr int kSlowMs = 60;
+engine::CmdResult slow_command(engine::Session&, const Json& args) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSlowMs));
+    if (args.value("fail", false)) return std::unexpected(engine::CmdError::plain("it took long and failed"));
+    return Json::object();
+}
+
+// Idle time (AutoSave waits for it, the caret's blink starts again from it) counts from the
+// moment the last command ended, whether it worked or not: a long command is no idle time.
+TEST(CommandFollowUp, TheTimeOfTheLastCommandIsWhenItEnded) {
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document{}), PlatformHooks{}, nullptr};
+    std::vector<engine::CommandSpec> records = app.session->registry->records();
+    records.push_back(
+        engine::CommandSpec{"tools.slow", "Slow", "Tools", "", "{}", engine::always, slow_command, false});
+    app.session->registry = base::Shared<engine::Registry>(engine::Registry(std::move(records)));
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failing" : "working");
+        const double started = ZuvaApp::now_ms();
+        EXPECT_EQ(app.execute("tools.slow", Json{{"fail", fail}}).has_value(), !fail);
+        EXPECT_GE(app.last_command_ms, started + kSlowMs);
+        EXPECT_LE(app.last_command_ms, ZuvaApp::now_ms());
+    }
+}
+
+// A command that asks for a dialog of a name no dialog has, in place of a real one.
+engine::CmdResult asks_for_no_dialog(engine::Session& s, const Json&) {
+    s.ui_requests.push_back(Json{{"open", "noSuchDialog"}});
+    return Json::object();
+}
+
+// A dialog a command asks for takes the place of the open one; when there is none of that name
+// (or it declines), no dialog is left open.
+TEST(CommandFollowUp, ADialogACommandAsksForReplacesTheOpenOneOrLeavesNone) {
+    Shell s;
+    std::vector<engine::CommandSpec> records = s.app.session->registry->records();
+    records.push_back(engine::CommandSpec{"tools.noDialog", "No Dialog", "Tools", "", "{}", engine::always,
+                                          asks_for_no_dialog, false});
+    s.app.session->registry = base::Shared<engine::Registry>(engine::Registry(std::move(records)));
+    ASSERT_FALSE(s.app.execute("view.outline", Json::object()));  // asks for the Font dialog
+    ASSERT_TRUE(s.app.dialog);
+    ASSERT_TRUE(s.app.execute("edit.findReplace", Json{{"tab", "goto"}}));
+    ASSERT_TRUE(s.app.dialog);
+    EXPECT_EQ(s.app.inspect()["dialog"]["dialog"], "find");
+    ASSERT_TRUE(s.app.execute("tools.noDialog", Json::object()));
+    EXPECT_FALSE(s.app.dialog);
+}
+
+// An interface id the interface does not know is the session's unknown command, and fails as
+// every command does: the status line says so and the interface's requests are still handled.
+TEST(CommandFollowUp, AnUnknownInterfaceIdFailsAsAnUnknownCommand) {
+    Shell s;
+    s.app.session->ui_requests.push_back(Json{{"open", "font"}});
+    auto r = s.app.execute("ui.noSuchThing", Json::object());
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "unknown command `ui.noSuchThing`");
+    EXPECT_EQ(s.app.status_message, std::optional<std::string>("unknown command `ui.noSuchThing`"));
+    EXPECT_TRUE(s.app.dialog) << "a request left in the queue is handled after the failure";
+    EXPECT_TRUE(s.app.session->ui_requests.empty());
+    // A known interface id that is refused keeps its own answer.
+    EXPECT_FALSE(s.app.execute("ui.changePicture", Json::object()));
 }
 
 }  // namespace command_follow_up_test

@@ -26,7 +26,7 @@ TEST(UndoRows, RowsTouchAndTheHoveredRowIsReported) {
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(300, 300));
         ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
-        drawn = chrome::undo_rows(texts, 1, 120, theme::Tokens::light().text, theme::Tokens::light().accent_soft);
+        drawn = chrome::undo_rows(texts, 120, theme::Tokens::light().text, theme::Tokens::light().accent_soft);
         ImGui::End();
         ImGui::Render();
     };
@@ -38,6 +38,42 @@ TEST(UndoRows, RowsTouchAndTheHoveredRowIsReported) {
     EXPECT_FALSE(drawn.hovered);
     frame(ImVec2(30, drawn.tops[2] + 10));
     EXPECT_EQ(drawn.hovered, 2u);
+}
+
+// The rows marked in a frame are the hovered one and those above it, in that same frame: the
+// marking never lags behind the pointer, nor does a row stay marked once the pointer has left.
+TEST(UndoRows, TheRowsUpToTheOneHoveredNowAreMarked) {
+    ToolkitContext toolkit;
+    const std::vector<std::string> texts{"Typing", "Bold", "Paste", "Delete"};
+    constexpr theme::Rgba kMark{1, 2, 3, 255};
+    chrome::UndoRowsDrawn drawn;
+    // The frame's rows, and how many of them are filled in the marking colour.
+    auto frame = [&](ImVec2 mouse) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        io.MousePos = mouse;
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(300, 300));
+        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
+        drawn = chrome::undo_rows(texts, 120, theme::Tokens::light().text, kMark);
+        ImGui::End();
+        ImGui::Render();
+        int corners = 0;
+        const ImDrawData* data = ImGui::GetDrawData();
+        for (int l = 0; l < data->CmdListsCount; ++l)
+            for (const ImDrawVert& v : data->CmdLists[l]->VtxBuffer) corners += v.col == kMark.packed();
+        return corners / 4;
+    };
+    frame(ImVec2(-100, -100));
+    EXPECT_EQ(frame(ImVec2(-100, -100)), 0);
+    const std::vector<float> tops = drawn.tops;
+    ASSERT_EQ(tops.size(), 4u);
+    EXPECT_EQ(frame(ImVec2(30, tops[2] + 10)), 3) << "the first frame over the third row";
+    EXPECT_EQ(drawn.hovered, 2u);
+    EXPECT_EQ(frame(ImVec2(30, tops[0] + 10)), 1);
+    EXPECT_EQ(frame(ImVec2(-100, -100)), 0) << "the pointer has left the rows";
+    EXPECT_FALSE(drawn.hovered);
 }
 
 TEST(UndoRows, StepNamesAreTranslatedWhereACatalogueHasThem) {
