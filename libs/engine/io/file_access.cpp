@@ -1,6 +1,7 @@
 #include "engine/io/file_access.hpp"
 
 #include <fcntl.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -65,6 +66,8 @@ std::optional<Root> Root::of_all(const std::vector<fs::path>& folders) {
         std::error_code ec;
         fs::path canonical = fs::canonical(folder, ec);
         if (ec || !fs::is_directory(canonical, ec)) continue;
+        // A folder named twice (the working folder being the temporary one) is one root.
+        if (std::find(root.folders.begin(), root.folders.end(), canonical) != root.folders.end()) continue;
         root.shown += (root.shown.empty() ? "" : ", ") + path_text(folder);
         root.folders.push_back(std::move(canonical));
     }

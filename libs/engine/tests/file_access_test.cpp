@@ -91,6 +91,20 @@ TEST_F(FileAccess, RootsDecideInsideAScope) {
     fs::current_path(cwd);
 }
 
+TEST_F(FileAccess, AFolderNamedTwiceIsOneRoot) {
+    // The working folder may be the temporary folder: both name one root, and a refusal names it once.
+    auto twice = std::make_shared<file_access::AutomationRoots>();
+    twice->write = file_access::Root::of_all({top / "root", top / "root" / "sub" / "..", top / "rootx"});
+    ASSERT_TRUE(twice->write);
+    const std::string shown = (top / "root").string() + ", " + (top / "rootx").string();
+    EXPECT_EQ(twice->write->shown, shown);
+    file_access::Scope scope(twice);
+    EXPECT_TRUE(file_access::check_write(p("rootx/a.docx")));
+    auto r = file_access::check_write(p("outside/x"));
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message(), "automation path rejected: outside the write root " + shown + ": " + p("outside/x"));
+}
+
 TEST_F(FileAccess, MissingAuthorityAndNesting) {
     auto read_only = std::make_shared<file_access::AutomationRoots>();
     read_only->read = file_access::Root::of(top / "root");
