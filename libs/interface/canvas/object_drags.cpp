@@ -183,7 +183,9 @@ void preview(ObjectDrag& d, ZuvaApp& app, const layout::DocLayout& laid, float s
     const auto pixels = render::render_items(s.doc, items, options, b.x, b.y, b.w, b.h, scale * ppp);
     if (pixels.data.empty()) return;
     const uint64_t tex = app.host->create_texture(pixels.width, pixels.height, pixels.data.data());
-    if (tex) d.preview = tex;
+    if (!tex) return;
+    app.host->name_texture(tex, "object-drag");
+    d.preview = tex;
 }
 
 bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {

@@ -22,6 +22,7 @@
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
+#include "texture_host.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -463,6 +464,33 @@ TEST(CanvasObjects, ADraggedConnectorShowsOnlyItsEnds) {
     f.app->canvas.object_drag.reset();
 }
 
+TEST(CanvasObjects, AMovedObjectsPreviewIsOneTextureNamedForTheDrag) {
+    const ToolkitContext toolkit;
+    ImGuiIO& io = ImGui::GetIO();
+    Fixture f = with_shape(floating_shape(100, 60));
+    TextureHost host;
+    f.app->host = &host;
+    canvas::CanvasState& c = f.app->canvas;
+    c.page_rects = f.pages;
+    io.MousePos = ImVec2(10 + 200 + 50, 20 + 300 + 30);  // the shape's body
+    io.MouseClicked[0] = io.MouseDown[0] = true;
+    EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    ASSERT_TRUE(c.object_drag);
+    EXPECT_TRUE(host.textures.empty()) << "no preview before the drag has moved";
+    io.MouseClicked[0] = false;
+    for (int step = 1; step <= 3; ++step) {
+        io.MousePos.x += 20;
+        EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    }
+    ASSERT_TRUE(c.object_drag && c.object_drag->drag.moved && c.object_drag->preview);
+    EXPECT_EQ(host.textures.size(), 1u) << "rendered once per drag";
+    EXPECT_EQ(host.names[*c.object_drag->preview], "object-drag");
+    io.MouseDown[0] = false;
+    EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    EXPECT_FALSE(c.object_drag);
+    EXPECT_TRUE(host.textures.empty()) << "released with the drag";
+    f.app->host = nullptr;
+}
 }  // namespace
 }  // namespace objects_test
 }  // namespace quirewell::interface
