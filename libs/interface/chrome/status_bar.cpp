@@ -447,7 +447,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     if (ImGui::IsItemHovered()) dl->AddRectFilled(fp, ImVec2(fp.x + fw, fp.y + 20), col(t.hover), 3.0f);
     icons::paint(dl, "focus", fp.x + 2, fp.y + 2, 16.0f, t.icon, t.accent);
     fonts::push(fonts::Family::proportional, 11.0f);
-    dl->AddText(ImVec2(fp.x + 22, cy - 8.25f), col(t.text_muted), focus.c_str());
+    widgets::spaced_text(dl, ImVec2(fp.x + 22, cy - 8.25f), col(t.text_muted), focus, kItemTracking);
     fonts::pop();
     if (focus_clicked) (void)app.run("view.focus", Json::object());
 

@@ -668,5 +668,68 @@ TEST(StatusBar, ALongMessageKeepsItsStartAndItsEnd) {
     ImGui::EndFrame();
 }
 
+// The Focus button's label is status-bar text: 11 points with the items' tracking between its
+// letters, 22 points in from the button's left edge.
+TEST(StatusBar, TheFocusLabelIsSpacedAsTheItemsAre) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+    app.a11y = std::make_shared<a11y::State>();
+    app.a11y->outlet = std::make_shared<Listening>();
+    std::optional<a11y::Bounds> box;
+    std::vector<ImDrawVert> glyphs;
+    for (int i = 0; i < 2; ++i) {
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(800, 600));
+            ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const int from = dl->VtxBuffer.Size;
+            chrome::status_bar(app, theme::Tokens::get(), 800, 600);
+            const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+            glyphs.clear();
+            for (int v = from; v < dl->VtxBuffer.Size; ++v)
+                if (dl->VtxBuffer[v].uv.x != white.x || dl->VtxBuffer[v].uv.y != white.y)
+                    glyphs.push_back(dl->VtxBuffer[v]);
+            ImGui::End();
+        });
+        box.reset();
+        for (const auto& [id, node] : a11y::noted())
+            if (node.role == a11y::Role::button && node.label == "Focus" && node.bounds) box = *node.bounds;
+        a11y::end_frame(app);
+    }
+    ASSERT_TRUE(box);
+    float left = 1e9f, right = -1e9f;
+    for (const ImDrawVert& v : glyphs)
+        if (v.pos.x >= box->x0 + 20 && v.pos.x <= box->x1 && v.pos.y >= box->y0 && v.pos.y <= box->y1) {
+            left = std::min(left, v.pos.x);
+            right = std::max(right, v.pos.x);
+        }
+    // The same label drawn as an item's text at the origin.
+    auto span = [&] {
+        float a = 1e9f, b = -1e9f;
+        frame_with(false, [&] {
+            ImGui::Begin("measure");
+            fonts::push(fonts::Family::proportional, 11.0f);
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const int from = dl->VtxBuffer.Size;
+            widgets::spaced_text(dl, ImVec2(0, 0), IM_COL32_WHITE, "Focus", 0.198f);
+            for (int v = from; v < dl->VtxBuffer.Size; ++v) {
+                a = std::min(a, dl->VtxBuffer[v].pos.x);
+                b = std::max(b, dl->VtxBuffer[v].pos.x);
+            }
+            fonts::pop();
+            ImGui::End();
+        });
+        return b - a;
+    };
+    EXPECT_NEAR(right - left, span(), 0.01f) << "four gaps of 0.198 points between the letters";
+    EXPECT_GE(left, box->x0 + 21);  // the text starts on a whole point
+    EXPECT_LT(left, box->x0 + 24);
+}
 }  // namespace
 }  // namespace quirewell::interface
