@@ -28,9 +28,9 @@ public:
     virtual void open_url(const std::string& url) = 0;
     // The order of the bytes of a pixel.
     enum class PixelOrder { rgba, bgra };
-    // A texture of width × height premultiplied pixels (rows from the top, R, G, B, A unless
-    // `order` says otherwise) for drawing with ImGui, or 0 when none could be made; and its
-    // release. Interface thread.
+    // A texture of width × height pixels with straight alpha, as the window blends them (rows
+    // from the top, R, G, B, A unless `order` says otherwise) for drawing with ImGui, or 0 when
+    // none could be made; and its release. Interface thread.
     virtual uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* pixels,
                                     PixelOrder order = PixelOrder::rgba) = 0;
     virtual void destroy_texture(uint64_t texture) = 0;

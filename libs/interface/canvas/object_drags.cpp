@@ -22,6 +22,7 @@
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/theme.hpp"
 #include "interface/host.hpp"
+#include "interface/previews/preview_cache.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/records.hpp"
 #include "render/render.hpp"
@@ -182,8 +183,13 @@ void preview(ObjectDrag& d, ZuvaApp& app, const layout::DocLayout& laid, float s
     const float ppp = ImGui::GetIO().DisplayFramebufferScale.x > 0 ? ImGui::GetIO().DisplayFramebufferScale.x : 1.0f;
     const auto pixels = render::render_items(s.doc, items, options, b.x, b.y, b.w, b.h, scale * ppp);
     if (pixels.data.empty()) return;
-    const uint64_t tex = app.host->create_texture(pixels.width, pixels.height, pixels.data.data());
-    if (tex) d.preview = tex;
+    // The renderer gives premultiplied pixels; the window blends textures with straight alpha.
+    std::vector<std::uint8_t> straight(pixels.data.begin(), pixels.data.end());
+    previews::unpremultiply(straight);
+    const uint64_t tex = app.host->create_texture(pixels.width, pixels.height, straight.data());
+    if (!tex) return;
+    app.host->name_texture(tex, "object-drag");
+    d.preview = tex;
 }
 
 bool pointer(ZuvaApp& app, bool hovered, const layout::DocLayout& laid, float scale) {

@@ -267,15 +267,18 @@ int read_zoom_in(int pct) { return std::min(pct + 10, 150); }
 int read_zoom_out(int pct) { return std::max(pct - 10, 75); }
 bool message_shows(double now_ms, double set_ms) { return now_ms - set_ms < kMessageShownMs; }
 
-std::string fit_message(const std::string& text, float width) {
-    if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
+std::string fit_message(const std::string& text, float width, float spacing) {
+    auto measure = [&](const std::string& t) {
+        return spacing > 0 ? widgets::spaced_text_width(t, spacing) : ImGui::CalcTextSize(t.c_str()).x;
+    };
+    if (measure(text) <= width) return text;
     // The earliest character boundary whose end fits in the two fifths, searched by halves: the
     // end's width shrinks as its start moves on.
     auto boundary = [&](std::size_t n) {
         while (n < text.size() && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) ++n;
         return n;
     };
-    auto fits = [&](std::size_t n) { return ImGui::CalcTextSize(text.c_str() + n).x <= width * 0.4f; };
+    auto fits = [&](std::size_t n) { return measure(text.substr(n)) <= width * 0.4f; };
     std::size_t lo = 0, hi = text.size();  // !fits(lo) (the whole does not fit); fits(hi)
     while (hi - lo > 1) {
         const std::size_t mid = boundary(lo + (hi - lo) / 2);
@@ -287,9 +290,26 @@ std::string fit_message(const std::string& text, float width) {
     }
     const std::size_t from = hi;
     const std::string end = text.substr(from);
-    std::string start = widgets::fit_text(text.substr(0, from), width - ImGui::CalcTextSize(end.c_str()).x);
-    if (!start.ends_with("\u2026")) start += "\u2026";
-    return start + end;
+    if (spacing <= 0) {
+        std::string start = widgets::fit_text(text.substr(0, from), width - ImGui::CalcTextSize(end.c_str()).x);
+        if (!start.ends_with("\u2026")) start += "\u2026";
+        return start + end;
+    }
+    // The longest start, cut between characters, that goes before the ellipsis and the end.
+    auto start_boundary = [&](std::size_t n) {
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+        return n;
+    };
+    auto whole = [&](std::size_t n) { return text.substr(0, start_boundary(n)) + "\u2026" + end; };
+    std::size_t short_ok = 0, too_long = from;  // whole(short_ok) fits or short_ok == 0
+    while (too_long - short_ok > 1) {
+        const std::size_t mid = short_ok + (too_long - short_ok) / 2;
+        if (measure(whole(mid)) <= width)
+            short_ok = mid;
+        else
+            too_long = mid;
+    }
+    return whole(short_ok);
 }
 
 void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height) {
@@ -447,7 +467,7 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
     if (ImGui::IsItemHovered()) dl->AddRectFilled(fp, ImVec2(fp.x + fw, fp.y + 20), col(t.hover), 3.0f);
     icons::paint(dl, "focus", fp.x + 2, fp.y + 2, 16.0f, t.icon, t.accent);
     fonts::push(fonts::Family::proportional, 11.0f);
-    dl->AddText(ImVec2(fp.x + 22, cy - 8.25f), col(t.text_muted), focus.c_str());
+    widgets::spaced_text(dl, ImVec2(fp.x + 22, cy - 8.25f), col(t.text_muted), focus, kItemTracking);
     fonts::pop();
     if (focus_clicked) (void)app.run("view.focus", Json::object());
 
@@ -458,9 +478,11 @@ void status_bar(ZuvaApp& app, const theme::Tokens& t, float width, float height)
         if (room > 24) {
             fonts::push(fonts::Family::proportional, 11.0f);
             const std::string& full = *app.status_message;
-            const std::string shown = fit_message(full, room);
-            const ImVec2 s = ImGui::CalcTextSize(shown.c_str());
-            dl->AddText(ImVec2(message_left, cy - s.y * 0.5f), col(t.accent_strong), shown.c_str());
+            // Item text: the items' letter spacing, from the top of an item's height.
+            const std::string shown = fit_message(full, room, kItemTracking);
+            const ImVec2 s(widgets::spaced_text_width(shown, kItemTracking), kItemHeight);
+            widgets::spaced_text(dl, ImVec2(message_left, cy - kItemHeight * 0.5f), col(t.accent_strong), shown,
+                                 kItemTracking);
             if (shown != full)
                 (void)widgets::hit("##statusMessage", ImVec2(message_left, cy - kItemHeight * 0.5f),
                                    ImVec2(s.x + 1, kItemHeight), full);

@@ -110,8 +110,9 @@ int read_zoom_out(int pct);
 bool message_shows(double now_ms, double set_ms);
 // The status message shortened to `width` in its middle: its end, where a failure gives its
 // reason, keeps up to two fifths of the room; its start fills the rest up to an ellipsis. The
-// whole message when it fits. Needs the toolkit's current font.
-std::string fit_message(const std::string& text, float width);
+// whole message when it fits. Measured with `spacing` points between the letters (the plain
+// text's width when 0). Needs the toolkit's current font.
+std::string fit_message(const std::string& text, float width, float spacing = 0);
 
 }  // namespace chrome
 }  // namespace quirewell::interface

@@ -22,6 +22,7 @@
 #include "layout/page/cache.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
+#include "texture_host.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -463,6 +464,69 @@ TEST(CanvasObjects, ADraggedConnectorShowsOnlyItsEnds) {
     f.app->canvas.object_drag.reset();
 }
 
+TEST(CanvasObjects, AMovedObjectsPreviewIsOneTextureNamedForTheDrag) {
+    const ToolkitContext toolkit;
+    ImGuiIO& io = ImGui::GetIO();
+    Fixture f = with_shape(floating_shape(100, 60));
+    TextureHost host;
+    f.app->host = &host;
+    canvas::CanvasState& c = f.app->canvas;
+    c.page_rects = f.pages;
+    io.MousePos = ImVec2(10 + 200 + 50, 20 + 300 + 30);  // the shape's body
+    io.MouseClicked[0] = io.MouseDown[0] = true;
+    EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    ASSERT_TRUE(c.object_drag);
+    EXPECT_TRUE(host.textures.empty()) << "no preview before the drag has moved";
+    io.MouseClicked[0] = false;
+    for (int step = 1; step <= 3; ++step) {
+        io.MousePos.x += 20;
+        EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    }
+    ASSERT_TRUE(c.object_drag && c.object_drag->drag.moved && c.object_drag->preview);
+    EXPECT_EQ(host.textures.size(), 1u) << "rendered once per drag";
+    EXPECT_EQ(host.names[*c.object_drag->preview], "object-drag");
+    io.MouseDown[0] = false;
+    EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    EXPECT_FALSE(c.object_drag);
+    EXPECT_TRUE(host.textures.empty()) << "released with the drag";
+    f.app->host = nullptr;
+}
+
+// The window blends its textures with straight alpha: the rendered preview's premultiplied
+// pixels are turned straight, so a red ellipse's soft edge stays red instead of darkening.
+TEST(CanvasObjects, TheDragPreviewHoldsStraightAlpha) {
+    const ToolkitContext toolkit;
+    ImGuiIO& io = ImGui::GetIO();
+    doc::para::obj::Shape sh = floating_shape(100, 60);
+    sh.kind = doc::para::ShapeKind::ellipse;
+    sh.fill = doc::props::Rgb{255, 0, 0};
+    sh.stroke.reset();
+    Fixture f = with_shape(std::move(sh));
+    TextureHost host;
+    f.app->host = &host;
+    canvas::CanvasState& c = f.app->canvas;
+    c.page_rects = f.pages;
+    io.MousePos = ImVec2(10 + 200 + 50, 20 + 300 + 30);  // the ellipse's middle
+    io.MouseClicked[0] = io.MouseDown[0] = true;
+    EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    io.MouseClicked[0] = false;
+    io.MousePos.x += 30;
+    EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    ASSERT_TRUE(c.object_drag && c.object_drag->preview);
+    const auto& pixels = host.textures.at(*c.object_drag->preview).rgba;
+    std::size_t soft = 0;
+    for (std::size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        const unsigned a = pixels[i + 3];
+        if (a == 0 || a == 255) continue;
+        ++soft;
+        EXPECT_GE(pixels[i], 253u) << "alpha " << a;
+        EXPECT_LE(pixels[i + 1], 2u);
+    }
+    EXPECT_GT(soft, 20u) << "the edge is drawn soft";
+    io.MouseDown[0] = false;
+    EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    f.app->host = nullptr;
+}
 }  // namespace
 }  // namespace objects_test
 }  // namespace quirewell::interface

@@ -668,5 +668,164 @@ TEST(StatusBar, ALongMessageKeepsItsStartAndItsEnd) {
     ImGui::EndFrame();
 }
 
+// The Focus button's label is status-bar text: 11 points with the items' tracking between its
+// letters, 22 points in from the button's left edge.
+TEST(StatusBar, TheFocusLabelIsSpacedAsTheItemsAre) {
+    struct Listening final : a11y::Outlet {
+        bool listening() const override { return true; }
+        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+    };
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+    app.a11y = std::make_shared<a11y::State>();
+    app.a11y->outlet = std::make_shared<Listening>();
+    std::optional<a11y::Bounds> box;
+    std::vector<ImDrawVert> glyphs;
+    for (int i = 0; i < 2; ++i) {
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(800, 600));
+            ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const int from = dl->VtxBuffer.Size;
+            chrome::status_bar(app, theme::Tokens::get(), 800, 600);
+            const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+            glyphs.clear();
+            for (int v = from; v < dl->VtxBuffer.Size; ++v)
+                if (dl->VtxBuffer[v].uv.x != white.x || dl->VtxBuffer[v].uv.y != white.y)
+                    glyphs.push_back(dl->VtxBuffer[v]);
+            ImGui::End();
+        });
+        box.reset();
+        for (const auto& [id, node] : a11y::noted())
+            if (node.role == a11y::Role::button && node.label == "Focus" && node.bounds) box = *node.bounds;
+        a11y::end_frame(app);
+    }
+    ASSERT_TRUE(box);
+    float left = 1e9f, right = -1e9f;
+    for (const ImDrawVert& v : glyphs)
+        if (v.pos.x >= box->x0 + 20 && v.pos.x <= box->x1 && v.pos.y >= box->y0 && v.pos.y <= box->y1) {
+            left = std::min(left, v.pos.x);
+            right = std::max(right, v.pos.x);
+        }
+    // The same label drawn as an item's text at the origin.
+    auto span = [&] {
+        float a = 1e9f, b = -1e9f;
+        frame_with(false, [&] {
+            ImGui::Begin("measure");
+            fonts::push(fonts::Family::proportional, 11.0f);
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const int from = dl->VtxBuffer.Size;
+            widgets::spaced_text(dl, ImVec2(0, 0), IM_COL32_WHITE, "Focus", 0.198f);
+            for (int v = from; v < dl->VtxBuffer.Size; ++v) {
+                a = std::min(a, dl->VtxBuffer[v].pos.x);
+                b = std::max(b, dl->VtxBuffer[v].pos.x);
+            }
+            fonts::pop();
+            ImGui::End();
+        });
+        return b - a;
+    };
+    EXPECT_NEAR(right - left, span(), 0.01f) << "four gaps of 0.198 points between the letters";
+    EXPECT_GE(left, box->x0 + 21);  // the text starts on a whole point
+    EXPECT_LT(left, box->x0 + 24);
+}
+
+// The status message is status-bar text too: the items' letter spacing, at the top of an item's
+// height; a long one is shortened to the room its spaced letters take.
+TEST(StatusBar, TheStatusMessageIsSpacedAsTheItemsAre) {
+    ToolkitContext toolkit;
+    fonts::ensure(i18n::english(), "");
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+    auto drawn = [&](const std::string& message, float width) {
+        app.status(message);
+        std::vector<ImDrawVert> glyphs;
+        frame_with(false, [&] {
+            ImGui::SetNextWindowPos(ImVec2(0, 0));
+            ImGui::SetNextWindowSize(ImVec2(width, 600));
+            ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
+            ImDrawList* dl = ImGui::GetWindowDrawList();
+            const int from = dl->VtxBuffer.Size;
+            chrome::status_bar(app, theme::Tokens::get(), width, 600);
+            const ImU32 strong = theme::Tokens::get().accent_strong.packed();
+            for (int v = from; v < dl->VtxBuffer.Size; ++v)
+                if (dl->VtxBuffer[v].col == strong) glyphs.push_back(dl->VtxBuffer[v]);
+            ImGui::End();
+        });
+        return glyphs;
+    };
+    auto span = [](const std::vector<ImDrawVert>& glyphs) {
+        float a = 1e9f, b = -1e9f;
+        for (const ImDrawVert& v : glyphs) {
+            a = std::min(a, v.pos.x);
+            b = std::max(b, v.pos.x);
+        }
+        return std::pair{a, b};
+    };
+    const std::string message = "Saved Report.docx";
+    const auto [left, right] = span(drawn(message, 1200));
+    float top = 1e9f;
+    for (const ImDrawVert& v : drawn(message, 1200)) top = std::min(top, v.pos.y);
+    float spaced = 0, glyph_top = 0, item_top = 0;
+    frame_with(false, [&] {
+        ImGui::Begin("measure");
+        fonts::push(fonts::Family::proportional, 11.0f);
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const int from = dl->VtxBuffer.Size;
+        widgets::spaced_text(dl, ImVec2(0, 0), IM_COL32_WHITE, message, 0.198f);
+        float a = 1e9f, z = -1e9f;
+        for (int v = from; v < dl->VtxBuffer.Size; ++v) {
+            a = std::min(a, dl->VtxBuffer[v].pos.x);
+            z = std::max(z, dl->VtxBuffer[v].pos.x);
+        }
+        spaced = z - a;
+        ImFont* font = ImGui::GetFont();
+        const float scale = ImGui::GetFontSize() / font->FontSize;
+        glyph_top = 1e9f;
+        for (char c : message)
+            if (const ImFontGlyph* g = font->FindGlyph(static_cast<ImWchar>(c)); g && g->Visible)
+                glyph_top = std::min(glyph_top, g->Y0 * scale);
+        item_top = std::floor(600 - chrome::kStatusBarHeight + chrome::kStatusBarHeight * 0.5f - 16.5f * 0.5f);
+        fonts::pop();
+        ImGui::End();
+    });
+    EXPECT_NEAR(right - left, spaced, 0.01f) << "sixteen gaps of 0.198 points between the letters";
+    EXPECT_NEAR(top, item_top + glyph_top, 0.01f) << "its top is an item's top";
+    // In a narrow window the shortened message still ends before the zoom and view controls.
+    const std::string long_message =
+        "Couldn't save Document1, so it is still open and nothing was lost: " + std::string(200, 'y') +
+        ": File name too long (os error 36)";
+    const auto shown = drawn(long_message, 900);
+    ASSERT_FALSE(shown.empty());
+    const float end = span(shown).second;
+    float controls = 1e9f;
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(900, 600));
+        ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
+        chrome::status_bar(app, theme::Tokens::get(), 900, 600);
+        ImGui::End();
+    });
+    for (const auto& [id, node] : a11y::noted()) {
+        if (node.label == "Focus" && node.bounds) controls = node.bounds->x0;
+    }
+    a11y::end_frame(app);
+    ASSERT_LT(controls, 1e9f);
+    EXPECT_LT(end, controls);
+    frame_with(false, [&] {
+        fonts::push(fonts::Family::proportional, 11.0f);
+        for (float width : {200.0f, 500.0f}) {
+            const std::string fitted = chrome::fit_message(long_message, width, 0.198f);
+            EXPECT_LE(widgets::spaced_text_width(fitted, 0.198f), width) << width;
+            EXPECT_GT(widgets::spaced_text_width(fitted, 0.198f), width - 12) << width << ": the room is used";
+            const std::size_t cut = fitted.find("\u2026");
+            ASSERT_NE(cut, std::string::npos) << fitted;
+            EXPECT_TRUE(long_message.starts_with(fitted.substr(0, cut))) << fitted;
+            EXPECT_TRUE(long_message.ends_with(fitted.substr(cut + 3))) << fitted;
+        }
+        fonts::pop();
+    });
+}
 }  // namespace
 }  // namespace quirewell::interface
