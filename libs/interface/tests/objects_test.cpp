@@ -464,17 +464,25 @@ TEST(CanvasObjects, ADraggedConnectorShowsOnlyItsEnds) {
     f.app->canvas.object_drag.reset();
 }
 
+// Presses the pointer on the middle of the fixture's floating shape (200, 300, 100 by 60 points on
+// the page at 10, 20), with `host` taking the textures the drag makes.
+canvas::CanvasState& press_on_the_shape(Fixture& f, TextureHost& host) {
+    ImGuiIO& io = ImGui::GetIO();
+    f.app->host = &host;
+    canvas::CanvasState& c = f.app->canvas;
+    c.page_rects = f.pages;
+    io.MousePos = ImVec2(10 + 200 + 50, 20 + 300 + 30);
+    io.MouseClicked[0] = io.MouseDown[0] = true;
+    EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    return c;
+}
+
 TEST(CanvasObjects, AMovedObjectsPreviewIsOneTextureNamedForTheDrag) {
     const ToolkitContext toolkit;
     ImGuiIO& io = ImGui::GetIO();
     Fixture f = with_shape(floating_shape(100, 60));
     TextureHost host;
-    f.app->host = &host;
-    canvas::CanvasState& c = f.app->canvas;
-    c.page_rects = f.pages;
-    io.MousePos = ImVec2(10 + 200 + 50, 20 + 300 + 30);  // the shape's body
-    io.MouseClicked[0] = io.MouseDown[0] = true;
-    EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    canvas::CanvasState& c = press_on_the_shape(f, host);
     ASSERT_TRUE(c.object_drag);
     EXPECT_TRUE(host.textures.empty()) << "no preview before the drag has moved";
     io.MouseClicked[0] = false;
@@ -503,12 +511,7 @@ TEST(CanvasObjects, TheDragPreviewHoldsStraightAlpha) {
     sh.stroke.reset();
     Fixture f = with_shape(std::move(sh));
     TextureHost host;
-    f.app->host = &host;
-    canvas::CanvasState& c = f.app->canvas;
-    c.page_rects = f.pages;
-    io.MousePos = ImVec2(10 + 200 + 50, 20 + 300 + 30);  // the ellipse's middle
-    io.MouseClicked[0] = io.MouseDown[0] = true;
-    EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));
+    canvas::CanvasState& c = press_on_the_shape(f, host);
     io.MouseClicked[0] = false;
     io.MousePos.x += 30;
     EXPECT_TRUE(objects::pointer(*f.app, true, f.laid, 1.0f));

@@ -118,14 +118,19 @@ TEST(OptionsGeneral, TheDefaultAppButtonIsThereOnlyWithThePlatformsHook) {
               std::optional<std::string>("Velmarrow Dore is now the default app for Dore documents."));
 }
 
+// The items the Options dialog drew on `pane` once its layout has settled (the second frame).
+nlohmann::json settled_items(OptionsFrames& f, const char* pane) {
+    f.app->ui.optionsPane = pane;
+    f.frame(ImVec2(-1, -1));
+    f.frame(ImVec2(-1, -1));
+    return dialogs::drawn_items();
+}
+
 // The General pane's Personalize grid keeps 6 points between its rows: the user name and the
 // initials stand 6 points apart.
 TEST(OptionsGeneral, TheUserRowsStandSixPointsApart) {
     OptionsFrames f;
-    f.app->ui.optionsPane = "general";
-    f.frame(ImVec2(-1, -1));
-    f.frame(ImVec2(-1, -1));
-    const nlohmann::json items = dialogs::drawn_items();
+    const nlohmann::json items = settled_items(f, "general");
     for (const char* key : {"userName", "initials"}) ASSERT_TRUE(items.contains(key)) << key << " " << items.dump();
     const float name_bottom = items["userName"]["rect"][1].get<float>() + items["userName"]["rect"][3].get<float>();
     EXPECT_NEAR(items["initials"]["rect"][1].get<float>() - name_bottom, 6, 0.01);
@@ -135,10 +140,7 @@ TEST(OptionsGeneral, TheUserRowsStandSixPointsApart) {
 // region stand 6 points apart, each beside its label.
 TEST(OptionsAdvanced, TheDisplayRowsStandSixPointsApart) {
     OptionsFrames f;
-    f.app->ui.optionsPane = "advanced";
-    f.frame(ImVec2(-1, -1));
-    f.frame(ImVec2(-1, -1));
-    const nlohmann::json items = dialogs::drawn_items();
+    const nlohmann::json items = settled_items(f, "advanced");
     for (const char* key : {"recentCount", "options_units", "options_region"})
         ASSERT_TRUE(items.contains(key)) << key << " " << items.dump();
     auto top = [&](const char* key) { return items[key]["rect"][1].get<float>(); };

@@ -41,6 +41,32 @@ namespace {
 
 doc::Pos at(uint64_t off, doc::StoryRef story = doc::StoryRef::Body()) { return doc::Pos{story, {0}, off}; }
 
+// An outlet that listens, so that the status bar notes its items' names and bounds.
+struct Listening final : a11y::Outlet {
+    bool listening() const override { return true; }
+    void publish(std::shared_ptr<const a11y::Snapshot>) override {}
+};
+
+// The text quads of one frame's status bar in a window `width` points wide: every vertex that
+// samples the font atlas elsewhere than its white texel.
+std::vector<ImDrawVert> status_bar_glyphs(ZuvaApp& app, float width) {
+    std::vector<ImDrawVert> glyphs;
+    frame_with(false, [&] {
+        ImGui::SetNextWindowPos(ImVec2(0, 0));
+        ImGui::SetNextWindowSize(ImVec2(width, 600));
+        ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
+        ImDrawList* dl = ImGui::GetWindowDrawList();
+        const int from = dl->VtxBuffer.Size;
+        chrome::status_bar(app, theme::Tokens::get(), width, 600);
+        const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+        for (int v = from; v < dl->VtxBuffer.Size; ++v)
+            if (dl->VtxBuffer[v].uv.x != white.x || dl->VtxBuffer[v].uv.y != white.y)
+                glyphs.push_back(dl->VtxBuffer[v]);
+        ImGui::End();
+    });
+    return glyphs;
+}
+
 TEST(StatusBar, WordCountsOfTheDocumentAndOfTheSelection) {
     i18n::set_current(i18n::english());
     engine::Session s(doc::Document::from_text("one two three"));
@@ -548,10 +574,6 @@ TEST(SpacedText, WidthsAndGlyphPlaces) {
 // Each text item of the status bar is as wide as its text with 0.198 points between the letters,
 // plus one point, and 16.5 points tall; screen readers get the same rectangles.
 TEST(StatusBar, ItemsAreTheirSpacedTextsWide) {
-    struct Listening final : a11y::Outlet {
-        bool listening() const override { return true; }
-        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
-    };
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("three short words")), PlatformHooks{},
@@ -562,20 +584,7 @@ TEST(StatusBar, ItemsAreTheirSpacedTextsWide) {
     std::vector<std::pair<std::string, a11y::Bounds>> items;
     std::vector<ImDrawVert> glyphs;  // the text quads the status bar drew in the last frame
     for (int i = 0; i < 2; ++i) {
-        frame_with(false, [&] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(800, 600));
-            ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
-            ImDrawList* dl = ImGui::GetWindowDrawList();
-            const int from = dl->VtxBuffer.Size;
-            chrome::status_bar(app, theme::Tokens::get(), 800, 600);
-            const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
-            glyphs.clear();
-            for (int v = from; v < dl->VtxBuffer.Size; ++v)
-                if (dl->VtxBuffer[v].uv.x != white.x || dl->VtxBuffer[v].uv.y != white.y)
-                    glyphs.push_back(dl->VtxBuffer[v]);
-            ImGui::End();
-        });
+        glyphs = status_bar_glyphs(app, 800);
         items.clear();
         for (const auto& [id, node] : a11y::noted())
             if (node.role == a11y::Role::button && node.label && node.bounds)
@@ -610,10 +619,6 @@ TEST(StatusBar, ItemsAreTheirSpacedTextsWide) {
 
 // Zoom In and Zoom Out are the small icon buttons, 18 points square.
 TEST(StatusBar, TheZoomButtonsAreSmallIconButtons) {
-    struct Listening final : a11y::Outlet {
-        bool listening() const override { return true; }
-        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
-    };
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
@@ -671,10 +676,6 @@ TEST(StatusBar, ALongMessageKeepsItsStartAndItsEnd) {
 // The Focus button's label is status-bar text: 11 points with the items' tracking between its
 // letters, 22 points in from the button's left edge.
 TEST(StatusBar, TheFocusLabelIsSpacedAsTheItemsAre) {
-    struct Listening final : a11y::Outlet {
-        bool listening() const override { return true; }
-        void publish(std::shared_ptr<const a11y::Snapshot>) override {}
-    };
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
@@ -683,20 +684,7 @@ TEST(StatusBar, TheFocusLabelIsSpacedAsTheItemsAre) {
     std::optional<a11y::Bounds> box;
     std::vector<ImDrawVert> glyphs;
     for (int i = 0; i < 2; ++i) {
-        frame_with(false, [&] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(800, 600));
-            ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
-            ImDrawList* dl = ImGui::GetWindowDrawList();
-            const int from = dl->VtxBuffer.Size;
-            chrome::status_bar(app, theme::Tokens::get(), 800, 600);
-            const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
-            glyphs.clear();
-            for (int v = from; v < dl->VtxBuffer.Size; ++v)
-                if (dl->VtxBuffer[v].uv.x != white.x || dl->VtxBuffer[v].uv.y != white.y)
-                    glyphs.push_back(dl->VtxBuffer[v]);
-            ImGui::End();
-        });
+        glyphs = status_bar_glyphs(app, 800);
         box.reset();
         for (const auto& [id, node] : a11y::noted())
             if (node.role == a11y::Role::button && node.label == "Focus" && node.bounds) box = *node.bounds;
@@ -740,19 +728,10 @@ TEST(StatusBar, TheStatusMessageIsSpacedAsTheItemsAre) {
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
     auto drawn = [&](const std::string& message, float width) {
         app.status(message);
-        std::vector<ImDrawVert> glyphs;
-        frame_with(false, [&] {
-            ImGui::SetNextWindowPos(ImVec2(0, 0));
-            ImGui::SetNextWindowSize(ImVec2(width, 600));
-            ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
-            ImDrawList* dl = ImGui::GetWindowDrawList();
-            const int from = dl->VtxBuffer.Size;
-            chrome::status_bar(app, theme::Tokens::get(), width, 600);
-            const ImU32 strong = theme::Tokens::get().accent_strong.packed();
-            for (int v = from; v < dl->VtxBuffer.Size; ++v)
-                if (dl->VtxBuffer[v].col == strong) glyphs.push_back(dl->VtxBuffer[v]);
-            ImGui::End();
-        });
+        // The message is the text drawn in the strong accent colour.
+        std::vector<ImDrawVert> glyphs = status_bar_glyphs(app, width);
+        const ImU32 strong = theme::Tokens::get().accent_strong.packed();
+        std::erase_if(glyphs, [&](const ImDrawVert& v) { return v.col != strong; });
         return glyphs;
     };
     auto span = [](const std::vector<ImDrawVert>& glyphs) {

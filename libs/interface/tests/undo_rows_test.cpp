@@ -14,20 +14,26 @@
 namespace quirewell::interface {
 namespace {
 
+// The rows of one frame, 120 points wide in a 300-point window, with the pointer at `mouse`.
+chrome::UndoRowsDrawn rows_frame(const std::vector<std::string>& texts, theme::Rgba mark, ImVec2 mouse) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DeltaTime = 1.0f / 60;
+    io.MousePos = mouse;
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(300, 300));
+    ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
+    chrome::UndoRowsDrawn drawn = chrome::undo_rows(texts, 120, theme::Tokens::light().text, mark);
+    ImGui::End();
+    return drawn;
+}
+
 TEST(UndoRows, RowsTouchAndTheHoveredRowIsReported) {
     ToolkitContext toolkit;
     const std::vector<std::string> texts{"Typing", "A step whose name is far longer than the list is wide", "Bold"};
     chrome::UndoRowsDrawn drawn;
     auto frame = [&](ImVec2 mouse) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = mouse;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(300, 300));
-        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
-        drawn = chrome::undo_rows(texts, 120, theme::Tokens::light().text, theme::Tokens::light().accent_soft);
-        ImGui::End();
+        drawn = rows_frame(texts, theme::Tokens::light().accent_soft, mouse);
         ImGui::Render();
     };
     frame(ImVec2(-100, -100));
@@ -49,15 +55,7 @@ TEST(UndoRows, TheRowsUpToTheOneHoveredNowAreMarked) {
     chrome::UndoRowsDrawn drawn;
     // The frame's rows, and how many of them are filled in the marking colour.
     auto frame = [&](ImVec2 mouse) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.DeltaTime = 1.0f / 60;
-        io.MousePos = mouse;
-        ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(300, 300));
-        ImGui::Begin("host", nullptr, ImGuiWindowFlags_NoDecoration);
-        drawn = chrome::undo_rows(texts, 120, theme::Tokens::light().text, kMark);
-        ImGui::End();
+        drawn = rows_frame(texts, kMark, mouse);
         ImGui::Render();
         int corners = 0;
         const ImDrawData* data = ImGui::GetDrawData();
