@@ -202,6 +202,16 @@ void bound_heap_retention(unsigned processors) {
     if (!chosen("glibc.malloc.arena_max")) ::mallopt(M_ARENA_MAX, int(std::max(2u, processors)));
 }
 
+void give_back_thread_heap_top() {
+    // Blocks from the arena's free chunks go back where they came from; the rest come from its top,
+    // and more than kTrimAbove of them make the top large enough to be trimmed when they are freed.
+    constexpr std::size_t kBlock = kMappedApart - (64u << 10);
+    constexpr std::size_t kBlocks = kTrimAbove / kBlock + 3;
+    void* volatile taken[kBlocks] = {};  // volatile: the pairs of calls are not elided as unused
+    for (std::size_t i = 0; i < kBlocks; ++i) taken[i] = std::malloc(kBlock);
+    for (std::size_t i = 0; i < kBlocks; ++i) std::free(taken[i]);
+}
+
 const char* describe(HeapStart start) {
     switch (start) {
     case HeapStart::large_pages:

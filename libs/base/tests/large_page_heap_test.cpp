@@ -239,3 +239,37 @@ TEST(HeapRetention, DroppedBuffersAreGivenBack) {
     ASSERT_GE(kept, 0);
     EXPECT_LE(kept, 2);
 }
+
+namespace {
+
+// How much of the 3 MiB a thread of the probe freed at its arena's top is still in memory, in
+// 64 KiB, with that top given back or left alone; -1 when the probe failed.
+int thread_top_units(bool given_back) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const char* probe = QW_HEAP_PROBE;
+        if (given_back)
+            ::execl(probe, probe, "--thread-top", static_cast<char*>(nullptr));
+        else
+            ::execl(probe, probe, "--thread-top", "keep", static_cast<char*>(nullptr));
+        ::_exit(255);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// What a thread freed at the top of its arena, below the size at which the heap trims it, stays in
+// memory until the thread gives it back; then no more than glibc's pad of it does.
+TEST(HeapRetention, AThreadGivesBackItsArenasFreeTop) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the heap is the sanitizer's";
+#endif
+    EXPECT_GE(thread_top_units(false), 40) << "left alone, the 3 MiB stay in memory";
+    const int kept = thread_top_units(true);
+    ASSERT_GE(kept, 0);
+    EXPECT_LE(kept, 4);
+}
