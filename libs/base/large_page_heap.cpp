@@ -202,6 +202,31 @@ void bound_heap_retention(unsigned processors) {
     if (!chosen("glibc.malloc.arena_max")) ::mallopt(M_ARENA_MAX, int(std::max(2u, processors)));
 }
 
+void give_back_thread_heap_top() {
+    // Blocks are taken until the arena has to grow for one, which they do once its free chunks and
+    // its top are used up (the heap's system bytes tell), and then enough more for more than
+    // kTrimAbove to lie at its top: freed in turn, they go back to the free chunks they came from,
+    // and the last ones make one top with what was free there, which the last free trims.
+    constexpr std::size_t kBlock = kMappedApart - (64u << 10);
+    constexpr std::size_t kAtTop = kTrimAbove / kBlock + 2;
+    constexpr std::size_t kMost = 128;  // past free chunks of about 100 MiB it gives up
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return;  // the heap is the sanitizer's, which tells nothing of its growth
+#endif
+    void* volatile taken[kMost] = {};  // volatile: the pairs of calls are not elided as unused
+    // Against the reading before, so that another arena trimmed meanwhile does not hide the growth.
+    std::size_t system = ::mallinfo2().arena;
+    std::size_t n = 0;
+    for (std::size_t grown = 0; n < kMost && grown < kAtTop; ++n) {
+        taken[n] = std::malloc(kBlock);
+        if (!taken[n]) break;
+        const std::size_t now = grown > 0 ? system : ::mallinfo2().arena;
+        if (grown > 0 || now > system) ++grown;
+        system = now;
+    }
+    for (std::size_t i = 0; i < n; ++i) std::free(taken[i]);
+}
+
 const char* describe(HeapStart start) {
     switch (start) {
     case HeapStart::large_pages:

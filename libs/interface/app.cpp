@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/large_page_heap.hpp"
 #include "base/log.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
@@ -338,6 +339,9 @@ void ZuvaApp::memory_tick() {
     letting_go = std::jthread([before = std::move(letting_go)]() mutable {
         if (before.joinable()) before.join();
         ::malloc_trim(0);
+        // The trim leaves the threads' arenas' free tops; this thread takes over the arena of one
+        // that ended (a layout's, whose pages the frames freed since), and gives back its top.
+        base::give_back_thread_heap_top();
     });
 }
 

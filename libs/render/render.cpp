@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "base/ascii.hpp"
+#include "base/large_page_heap.hpp"
 #include "base/thread_entry.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/records.hpp"
@@ -87,9 +89,20 @@ private:
     void serve() {
         base::thread_entry("render band", [this] {
             std::uint64_t seen = 0;
+            bool painted = false;  // since this thread last gave back its arena's free top
             std::unique_lock lock(mutex);
             for (;;) {
-                wake.wait(lock, [&] { return round != seen && open > 0; });
+                const auto called = [&] { return round != seen && open > 0; };
+                // What a rendering's painting freed stays in this thread's arena, up to a few MiB
+                // each: a thread left idle a while gives it back, once.
+                if (painted && !wake.wait_for(lock, kIdleGiveBack, called)) {
+                    lock.unlock();
+                    base::give_back_thread_heap_top();
+                    lock.lock();
+                    painted = false;
+                }
+                wake.wait(lock, called);
+                painted = true;
                 seen = round;
                 --open;
                 ++running;
@@ -101,6 +114,10 @@ private:
             }
         });
     }
+
+    // How long a helper that painted waits for the next rendering before it gives back what its
+    // painting left free.
+    static constexpr std::chrono::milliseconds kIdleGiveBack{2000};
 
     std::mutex use;    // held by the rendering the pool serves
     std::mutex mutex;  // guards what follows

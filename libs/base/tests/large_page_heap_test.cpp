@@ -239,3 +239,38 @@ TEST(HeapRetention, DroppedBuffersAreGivenBack) {
     ASSERT_GE(kept, 0);
     EXPECT_LE(kept, 2);
 }
+
+namespace {
+
+// How much of the 3 MiB a thread of the probe freed at its arena's top is still in memory, in
+// 64 KiB (see the probe's thread_top_resident for `mode`); -1 when the probe failed.
+int thread_top_units(const char* mode) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const char* probe = QW_HEAP_PROBE;
+        ::execl(probe, probe, "--thread-top", mode, static_cast<char*>(nullptr));
+        ::_exit(255);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
+    return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+// What a thread freed at the top of its arena, below the size at which the heap trims it, stays in
+// memory until the thread gives it back; then no more than glibc's pad of it does, also when the
+// arena's free chunks below hold more than the give-back takes.
+TEST(HeapRetention, AThreadGivesBackItsArenasFreeTop) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the heap is the sanitizer's";
+#endif
+    EXPECT_GE(thread_top_units("keep"), 40) << "left alone, the 3 MiB stay in memory";
+    for (const char* mode : {"top", "below"}) {
+        SCOPED_TRACE(mode);
+        const int kept = thread_top_units(mode);
+        ASSERT_GE(kept, 0);
+        EXPECT_LE(kept, 4);
+    }
+}

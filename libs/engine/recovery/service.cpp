@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/file_write.hpp"
+#include "base/large_page_heap.hpp"
 #include "base/log.hpp"
 #include "base/thread_entry.hpp"
 #include "base/utf8.hpp"
@@ -58,7 +59,9 @@ void work(const std::shared_ptr<base::Channel<Job>>& jobs, const std::shared_ptr
     while (true) {
         std::optional<Job> next = owed ? jobs->recv_timeout(kGiveBackAfter) : jobs->recv();
         if (!next && owed && !jobs->is_closed()) {
+            // The heap's free pages, and this thread's arena's free top, which the trim leaves.
             ::malloc_trim(0);
+            base::give_back_thread_heap_top();
             owed = false;
             continue;
         }

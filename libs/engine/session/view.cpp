@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/large_page_heap.hpp"
 #include "base/try.hpp"
 #include "doc/limits.hpp"
 #include "doc/model/block.hpp"
@@ -336,6 +337,9 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
             r->laid = nullptr;  // laid out again in the interface thread, where the failure shows
         }
         r->done.store(true, std::memory_order_release);
+        // What the layout freed stays at the top of this thread's arena, which the next thread
+        // to take the arena may not need.
+        base::give_back_thread_heap_top();
     });
     layout_behind = std::move(job);
     return layout_behind->key.layout;
@@ -366,16 +370,20 @@ std::shared_ptr<const layout::DocLayout> Session::unsettled_layout(const LayoutO
             if (r->stop.load(std::memory_order_relaxed) || r->waited.load(std::memory_order_relaxed)) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
+        bool laying = false;
         try {
             bool all = false;
             std::shared_ptr<const layout::DocLayout> laid;
-            if (!r->stop.load(std::memory_order_relaxed))
-                laid = le.lay_out_watched(*r->doc, *r->cache, o, 0, r->stop, r->pages, r->blocks, all);
+            laying = !r->stop.load(std::memory_order_relaxed);
+            if (laying) laid = le.lay_out_watched(*r->doc, *r->cache, o, 0, r->stop, r->pages, r->blocks, all);
             if (!r->stop.load(std::memory_order_relaxed) && all) r->laid = std::move(laid);
         } catch (...) {
             r->laid = nullptr;  // laid out again in the interface thread, where the failure shows
         }
         r->done.store(true, std::memory_order_release);
+        // What the layout freed stays at the top of this thread's arena, which the next thread
+        // to take the arena may not need.
+        if (laying) base::give_back_thread_heap_top();
     });
     layout_behind = std::move(job);
     return layout_behind->key.layout;

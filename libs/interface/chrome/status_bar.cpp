@@ -13,6 +13,7 @@
 #include <imgui.h>
 #include <nlohmann/json.hpp>
 
+#include "base/large_page_heap.hpp"
 #include "base/log.hpp"
 #include "base/panic.hpp"
 #include "base/thread_entry.hpp"
@@ -220,6 +221,8 @@ void WordCountCache::work() {
         }
         const auto cost = Clock::now() - start;
         request.doc.reset();
+        // What the count took stays free in this thread's arena until the next count.
+        base::give_back_thread_heap_top();
         lock.lock();
         if (count) last_cost_ = cost;
         const bool fresh = count && request.key == newest_;
