@@ -365,6 +365,10 @@ TEST(ChartFrame, TitlesAndSettingsRead) {
         {"no title element", "", 1, std::nullopt},
         {"automatic title deleted", R"(<c:title/><c:autoTitleDeleted val="1"/>)", 1, std::nullopt},
         {"empty text falls back", R"(<c:title><c:tx><c:rich><a:p/></c:rich></c:tx></c:title>)", 1, "North"},
+        {"text after a long run of spaces",
+         R"(<c:title><c:tx><c:rich><a:p><a:r><a:t>)" + std::string(900, ' ') +
+             R"(</a:t></a:r><a:r><a:t>Sales</a:t></a:r></a:p></c:rich></c:tx></c:title>)",
+         2, "Sales"},
         {"cached text",
          R"(<c:title><c:tx><c:strRef><c:strCache><c:pt idx="0"><c:v> Cached </c:v></c:pt></c:strCache></c:strRef></c:tx></c:title>)",
          2, "Cached"},
