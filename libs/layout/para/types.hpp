@@ -315,6 +315,7 @@ struct DropCap {
     std::size_t clusters = 0;
     std::uint8_t lines = 0;
     float room = 0;
+    float width = 0;  // of the letters
 };
 
 // A cluster made by atomic shaping: its index, the text it shows and, per glyph, the byte
@@ -485,17 +486,19 @@ struct ParaExtras {
 struct ParaLayout {
     base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
     StyleList styles;
-    // The small members sit in the tail padding of the lists before them: a layout is 152 bytes
-    // instead of 168.
+    // The small members sit in the tail padding of the lists before them: a layout is 128 bytes
+    // instead of 168, and held with its count in a block of the allocator's of 160 instead of 176.
     [[no_unique_address]] GlyphList glyphs;
     float height = 0;
     [[no_unique_address]] ClusterList clusters;
     bool has_page_fields = false;
-    float drop_cap_w = 0;
+    std::uint32_t text_len = 0;  // a paragraph's text stays below 4 GiB
     std::vector<Line> lines;
     LabelRef label;
-    std::size_t text_len = 0;
     MarkList issues;  // the proofing marks: a long document of unknown words has them in most paragraphs
+
+    // The width of the drop cap's letters, 0 without one.
+    float drop_cap_w() const { return extras_ && extras_->drop_cap ? extras_->drop_cap->width : 0.0f; }
 
     // The rarely used lists: empty ones when the paragraph has none of them.
     const ParaExtras& extras() const { return extras_ ? *extras_ : kNoExtras; }
@@ -526,7 +529,7 @@ private:
     doc::Box<ParaExtras> extras_;
 };
 
-static_assert(sizeof(ParaLayout) <= 152, "a paragraph layout grew: a long document keeps one a paragraph");
+static_assert(sizeof(ParaLayout) <= 128, "a paragraph layout grew: a long document keeps one a paragraph");
 
 // An area of the paragraph's coordinate space that its lines must avoid.
 struct Exclusion {
