@@ -113,11 +113,11 @@ struct ClusterStore {
     };
     using Code = std::uint16_t;
     SideList<Group> groups;  // most chunks have none
+    // Each cluster's code; or, in the narrow form (`narrow_bits` set), read as bytes: the distinct
+    // codes (`narrow_codes` of them, 2 bytes each, low byte first), then each cluster's place
+    // among them in `narrow_bits` bits (as few as the number of codes needs), packed low bits
+    // first, and at least a byte of padding (a place is read as two bytes).
     std::vector<Code> codes;
-    // Instead of `codes`: the distinct codes (`narrow_codes` of them, 2 bytes each, low byte
-    // first), then each cluster's place among them in `narrow_bits` bits (as few as the number
-    // of codes needs), packed low bits first, and a byte of padding (a place is read as two bytes).
-    std::vector<std::uint8_t> narrow;
     SideList<std::uint8_t> high;
     std::uint32_t run_end = 0;  // where the last cluster of the run form ends, text and glyphs
     std::uint32_t run_g1 = 0;
@@ -146,7 +146,6 @@ struct ClusterStore {
     ClusterStore(const ClusterStore& o)
         : groups(o.groups),
           codes(o.codes),
-          narrow(o.narrow),
           high(o.high),
           run_end(o.run_end),
           run_g1(o.run_g1),
@@ -167,15 +166,14 @@ struct ClusterStore {
     ~ClusterStore() = default;
 
     std::size_t size() const {
-        return !codes.empty()      ? codes.size()
-               : !narrow.empty()   ? std::size_t(narrow_n)
+        return !codes.empty()      ? (narrow_bits ? std::size_t(narrow_n) : codes.size())
                : !wide             ? 0
                : r().items.empty() ? r().small.size()
                                    : r().items.size();
     }
     void reserve(std::size_t n) { codes.reserve(n); }
     std::size_t bytes() const {
-        return groups.heap_bytes() + codes.capacity() * sizeof(Code) + narrow.capacity() + high.heap_bytes() +
+        return groups.heap_bytes() + codes.capacity() * sizeof(Code) + high.heap_bytes() +
                advs.capacity() * sizeof(float) +
                (wide ? sizeof(Wide) + wide->small.capacity() * sizeof(std::uint64_t) +
                            wide->items.capacity() * sizeof(Packed) + wide->whole.capacity() * sizeof(Cluster)
@@ -185,7 +183,7 @@ struct ClusterStore {
     // field by field, waits for the stores to land). The run and 8-byte forms are read inline.
     Cluster get(std::size_t i, const Delta& d) const {
         Cluster c;
-        if (!codes.empty() || !narrow.empty()) {
+        if (!codes.empty()) {
             const Code k = code_at(i);
             c.adv = advs[k & 0xFF];
             c.kind.tag = ClKind::Tag(k >> 8 & 7);
@@ -225,7 +223,7 @@ struct ClusterStore {
         return c;
     }
     void push(const Cluster& c) {
-        if (!narrow.empty()) widen(1);
+        if (narrow_bits) widen(1);
         if (size() == 0) {
             text0 = c.start;
             glyph0 = c.g0;
@@ -244,7 +242,7 @@ struct ClusterStore {
     // Pushes each, the advances looked up in a table made for the call.
     void append(std::span<const Cluster> cs) {
         if (cs.empty()) return;
-        if (!narrow.empty()) widen(cs.size());
+        if (narrow_bits) widen(cs.size());
         if (size() == 0) {
             text0 = cs.front().start;
             glyph0 = cs.front().g0;
@@ -278,7 +276,7 @@ struct ClusterStore {
         }
     }
     void set(std::size_t i, const Cluster& c) {
-        if (!narrow.empty()) widen(0);
+        if (narrow_bits) widen(0);
         if (!codes.empty()) {
             // In place when it starts and ends where the one there does; else the chunk leaves
             // the run form.
@@ -306,8 +304,8 @@ struct ClusterStore {
 
 private:
     Code code_at(std::size_t i) const {
-        if (narrow.empty()) return codes[i];
-        const std::uint8_t* p = narrow.data();
+        if (!narrow_bits) return codes[i];
+        const auto* p = reinterpret_cast<const std::uint8_t*>(codes.data());
         const std::size_t bit = i * narrow_bits;
         const std::uint8_t* q = p + 2 * std::size_t(narrow_codes) + (bit >> 3);
         const unsigned place = (unsigned(q[0] | q[1] << 8) >> (bit & 7)) & ((1u << narrow_bits) - 1);
@@ -331,12 +329,13 @@ private:
             slots[h] = std::uint16_t(k);
         }
         const unsigned bits = std::max(1u, unsigned(std::bit_width(unsigned(k - 1))));
-        std::vector<std::uint8_t> out(2 * k + (n * bits + 7) / 8 + 1);
+        std::vector<Code> all((2 * k + (n * bits + 7) / 8 + 2) / 2);
+        auto* out = reinterpret_cast<std::uint8_t*>(all.data());
         for (std::size_t j = 0; j < k; ++j) {
             out[2 * j] = std::uint8_t(vals[j] & 0xFF);
             out[2 * j + 1] = std::uint8_t(vals[j] >> 8);
         }
-        std::uint8_t* places = out.data() + 2 * k;
+        std::uint8_t* places = out + 2 * k;
         for (std::size_t j = 0; j < n; ++j) {
             const Code c = codes[j];
             std::size_t h = (std::uint32_t(c) * 0x9E3779B1u) >> 23;
@@ -347,11 +346,10 @@ private:
             places[bit >> 3] = std::uint8_t(places[bit >> 3] | (v & 0xFF));
             places[(bit >> 3) + 1] = std::uint8_t(places[(bit >> 3) + 1] | v >> 8);
         }
-        narrow = std::move(out);
+        codes = std::move(all);
         narrow_codes = std::uint16_t(k);
         narrow_bits = std::uint8_t(bits);
         narrow_n = std::uint16_t(n);
-        release(codes);
     }
     // Back to 2 bytes a cluster, with room for `more`.
     void widen(std::size_t more) {
@@ -360,7 +358,6 @@ private:
         all.reserve(n + more);
         for (std::size_t j = 0; j < n; ++j) all.push_back(code_at(j));
         codes = std::move(all);
-        release(narrow);
         narrow_codes = 0;
         narrow_bits = 0;
         narrow_n = 0;

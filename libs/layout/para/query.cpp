@@ -89,6 +89,11 @@ bool MarkList::operator==(const MarkList& o) const {
     return true;
 }
 
+// A paragraph layout holds a chunk of clusters and one of glyphs, each with its count in a block
+// of its own: 112 bytes and 64 of the allocator's.
+static_assert(sizeof(ClusterStore) <= 96, "a chunk of clusters grew: a long document keeps one a paragraph");
+static_assert(sizeof(GlyphStore) <= 40, "a chunk of glyphs grew: a long document keeps one a paragraph");
+
 std::size_t MarkList::heap_bytes() const { return words() * sizeof(std::uint32_t); }
 
 std::size_t ParaLayout::bytes() const {
