@@ -205,7 +205,7 @@ void items(Text& t, const std::vector<layout::Placed>& list, Identities& ids);
 // A paragraph layout by its content: its lines, clusters, glyphs and style runs. The resolved
 // properties it was laid out with are shared records of their own and stand by their identity.
 void para_layout(Text& t, const layout::para::ParaLayout& p, Identities& ids) {
-    t.open("para").u(identity(ids, p.rp)).f(p.height).f(p.drop_cap_w).u(p.text_len).b(p.has_page_fields);
+    t.open("para").u(identity(ids, p.rp)).f(p.height).f(p.drop_cap_w()).u(p.text_len).b(p.has_page_fields);
     t.open("styles");
     for (const auto& r : p.styles) {
         t.open("run").u(r.face.id).d(r.face.upem).f(r.face.weight).b(r.face.italic).b(r.synth_bold);

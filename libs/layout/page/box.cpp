@@ -158,7 +158,7 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             const auto& fr = *rp.frame;
             float fw = frame_width(fr, *pl);
             if (std::fabs(fw - width) > 0.01f) pl = again({}, fw);
-            if (joins_frame_run(run, fr, i, wraps) && run->slot < rects.size()) {
+            if (joins_frame_run(run ? &*run : nullptr, fr, i, wraps) && run->slot < rects.size()) {
                 // An equal frame right before: this paragraph goes into it, under the others.
                 const float x = run->rect.x, top = extend_frame_run(*run, i, fw, pl->height, wraps);
                 push_para(out.items, story, doc::Path(path), pl, x, top, fw, 0, pl->lines.size());

@@ -243,22 +243,24 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
     // Keeps a layout under its key; one with unsettled lines under the unsettled key while the
     // pass may leave them, else settled first (given up meanwhile, the pass is dropped: what
     // settling left unfinished is not kept).
-    const auto keep = [&](para::ParaLayout pl, std::optional<std::size_t> from, std::uint32_t mark) -> SharedPara {
-        if (from && budget == 0) {
-            auto settled = para::settle_para(std::move(pl), e, *from, mark, stop);
+    // `from`: the first unsettled line, npos when every line is settled.
+    constexpr std::size_t npos = std::size_t(-1);
+    const auto keep = [&](para::ParaLayout pl, std::size_t from, std::uint32_t mark) -> SharedPara {
+        if (from != npos && budget == 0) {
+            auto settled = para::settle_para(std::move(pl), e, from, mark, stop);
             if (!settled) {
                 settling_given_up = true;
                 return SharedPara(para::ParaLayout{});
             }
             pl = std::move(*settled);
-            from.reset();
+            from = npos;
         }
         SharedPara laid(std::move(pl));
         cache.added_bytes += laid->bytes();
-        if (from) {
+        if (from != npos) {
             unsettled = true;
             cache.paragraphs.insert_or_assign(ukey, laid);
-            cache.unsettled.insert_or_assign(ukey, std::pair{std::uint32_t(*from), mark});
+            cache.unsettled.insert_or_assign(ukey, std::pair{std::uint32_t(from), mark});
         } else {
             cache.paragraphs.emplace(key, laid);
         }
@@ -290,7 +292,7 @@ SharedPara Ctx::para_labelled(const doc::para::Paragraph& p, const CellLayer* ce
             }
         }
         if (before) again = para::relayout_para(*before, *was->second, p, e, &lines);
-        if (again) return keep(std::move(*again), lines.unsettled, lines.mark_style);
+        if (again) return keep(std::move(*again), lines.unsettled.value_or(npos), lines.mark_style);
     }
     SharedPara laid(measured ? para::lines_of(std::move(*measured), e) : para::layout_para(p, e));
     cache.added_bytes += laid->bytes();

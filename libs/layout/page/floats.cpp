@@ -236,7 +236,7 @@ float frame_height(const doc::props::TextFrame& fr, float text_height) {
     return std::isfinite(fh) ? std::clamp(fh, 1.0f, 1584.0f) : 1.0f;
 }
 
-bool joins_frame_run(const std::optional<FrameRun>& run, const doc::props::TextFrame& frame, std::size_t index,
+bool joins_frame_run(const FrameRun* run, const doc::props::TextFrame& frame, std::size_t index,
                      const std::vector<WrapArea>& wraps) {
     return run && run->next == index && run->frame == frame && (!run->wrap || *run->wrap < wraps.size());
 }

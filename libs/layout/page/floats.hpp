@@ -57,8 +57,8 @@ float frame_height(const doc::props::TextFrame& frame, const para::ParaLayout& l
 // The same for text `text_height` high (the paragraphs of a shared frame together).
 float frame_height(const doc::props::TextFrame& frame, float text_height);
 // Whether a framed paragraph, block `index` with `frame`, goes into `run`: it is the block right
-// after the run's last one and its frame is equal (and the run's wrap area is still in `wraps`).
-bool joins_frame_run(const std::optional<FrameRun>& run, const doc::props::TextFrame& frame, std::size_t index,
+// after the run's last one and its frame is equal (and the run's wrap area is still in `wraps`); none: no run.
+bool joins_frame_run(const FrameRun* run, const doc::props::TextFrame& frame, std::size_t index,
                      const std::vector<WrapArea>& wraps);
 // A frame placed at `rect` for block `index`, `filled` high with its first paragraph; its wrap
 // area, when it has one, is appended to `wraps`.

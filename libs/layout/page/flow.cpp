@@ -341,7 +341,7 @@ void record_placed(Ctx& ctx, const Paragraph& p, std::size_t index, const Shared
     m.para = &p;
     m.layout = pl;
     if (!label)
-        m.label.clear();
+        m.label.reset();
     else
         m.label = label_key(*label);
     m.grid = ctx.grid;
@@ -350,8 +350,8 @@ void record_placed(Ctx& ctx, const Paragraph& p, std::size_t index, const Shared
     m.has_next = next && plain_after(ctx, index);
     m.next = m.has_next ? *next : 0.0f;
     if (m.has_next)
-        m.next_keys.assign(ctx.cache.used.begin() + std::ptrdiff_t(next0),
-                           ctx.cache.used.begin() + std::ptrdiff_t(next1));
+        m.next_keys = std::vector<KeyUse>(ctx.cache.used.begin() + std::ptrdiff_t(next0),
+                                          ctx.cache.used.begin() + std::ptrdiff_t(next1));
     else
         m.next_keys.clear();
 }
@@ -390,7 +390,7 @@ bool place_moved(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
     if (keep_next && !m.has_next) return false;
     label = ctx.label_of(p);
     taken = true;
-    if (bool(label) != !m.label.empty() || (label && label_key(*label) != m.label)) return false;
+    if (bool(label) != bool(m.label) || (label && label_key(*label) != *m.label)) return false;
     const para::LabelIn* lab = label ? &*label : nullptr;
     // As the full placement goes: the space before, the keep rules, every line above the column's end.
     const float y_at = b.y;
@@ -468,7 +468,7 @@ void place_framed(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t inde
     const float fw = frame_width(fr, *pl);
     if (std::fabs(fw - w0) > kTol) pl = lay(ctx, p, lab, {}, fw, e0);
     auto& run = b.frame_run;
-    if (joins_frame_run(run, fr, index, b.wraps) && run->pages == b.pages.size() && run->column == b.column) {
+    if (joins_frame_run(run.get(), fr, index, b.wraps) && run->pages == b.pages.size() && run->column == b.column) {
         const float x = run->rect.x, y = extend_frame_run(*run, index, fw, pl->height, b.wraps);
         std::vector<Placed> behind, items;
         push_para(items, doc::StoryRef::Body(), doc::Path::top(std::uint32_t(index)), pl, x, y, fw, 0,

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/box.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "layout/fields.hpp"
@@ -110,17 +111,21 @@ struct TextBoxChains {
 // differ from one placement to the next (list label, width, grid), and the height the keep rules
 // asked of the paragraphs after it. A later pass places the paragraph at another height from
 // these, without looking the layout up again, while they are the same.
+// A long document records one a body block: the label and the keys after, which most blocks
+// lack, cost a pointer each when absent (96 bytes a block instead of 136).
 struct PlacedPara {
     const doc::para::Paragraph* para = nullptr;
     std::optional<SharedPara> layout;  // set with `para`
-    std::string label;                 // what the list label puts into the key (`label_key`); empty without one
+    doc::Box<std::string> label;       // what the list label puts into the key (`label_key`); none without one
+    para::SideList<KeyUse> next_keys;  // the keys the look at the paragraphs after used
+    KeyUse key;                        // the key of `layout`
     para::Grid grid;
     std::uint32_t width_bits = 0;
-    bool has_next = false;  // `next` and `next_keys` were taken (the paragraphs after have no objects)
     float next = 0;
-    KeyUse key;                     // the key of `layout`
-    std::vector<KeyUse> next_keys;  // the keys the look at the paragraphs after used
+    bool has_next = false;  // `next` and `next_keys` were taken (the paragraphs after have no objects)
 };
+
+static_assert(sizeof(PlacedPara) <= 96, "a body block's record grew: a long document keeps one a block");
 
 // What a list label puts into its paragraph's key: two labels with the same lay the paragraph out
 // alike. Never empty.
@@ -272,7 +277,9 @@ public:
     bool page_break_flag = false;
     bool next_starts_page = false;
     std::optional<std::size_t> forced_column_page;
-    std::optional<FrameRun> frame_run;  // the frame the last framed paragraph went into
+    // The frame the last framed paragraph went into, apart: a record of 300 bytes that every
+    // checkpoint of the flow (one a page) would carry, and that few documents have.
+    doc::Box<FrameRun> frame_run;
 
     // A copy of the builder without its pages (and their per-page lists).
     PageBuilder without_pages();

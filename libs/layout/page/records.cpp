@@ -11,7 +11,7 @@
 namespace quirewell::layout {
 
 // A page holds hundreds of items (a table's page thousands): the common kinds keep them small.
-static_assert(sizeof(Placed) <= 80);
+static_assert(sizeof(Placed) <= 72, "a page item grew: a long document's pages hold hundreds of thousands");
 
 namespace {
 

@@ -186,7 +186,9 @@ struct Placed {
         std::variant<placed::Stored<placed::Lines>, placed::Stored<placed::Fill>, placed::Stored<placed::Rule>,
                      placed::Stored<placed::Image>, placed::Stored<placed::Shape>, placed::Stored<placed::Graphic>,
                      placed::Stored<placed::Clip>, placed::Stored<placed::Cell>, placed::Stored<placed::Object>>;
-    Kind v;
+    // The stacking fields below sit in its tail padding: an item is 72 bytes instead of 80, and
+    // a long document's pages hold hundreds of thousands.
+    [[no_unique_address]] Kind v;
 
     Placed() = default;
     template <class T>
@@ -258,8 +260,8 @@ struct Placed {
 private:
     // The stacking number and layer apart, so that they fit beside the kind's index.
     enum : std::uint8_t { kNoStack, kInFront, kBehind };
-    std::uint32_t stack_height_ = 0;
     std::uint8_t stack_ = kNoStack;
+    std::uint32_t stack_height_ = 0;
 };
 
 // The vertical extent (top, bottom) of an item.

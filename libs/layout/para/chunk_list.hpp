@@ -13,7 +13,9 @@
 //   void set(std::size_t, const Value&);  void reserve(std::size_t);
 //   std::size_t bytes() const;  static bool none(const Delta&);
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -22,6 +24,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "layout/para/side_list.hpp"
 
 namespace quirewell::layout::para {
 
@@ -129,7 +133,7 @@ public:
     }
     void push_back(const Value& v) {
         if (parts_.empty() || parts_.back().chunk->size() >= Store::kSize || !Store::none(parts_.back().delta) ||
-            parts_.back().chunk.use_count() != 1)
+            !parts_.back().chunk.unique())
             new_part(std::min<std::size_t>(Store::kSize, 16));
         parts_.back().chunk->push(v);
         ++parts_.back().end;
@@ -138,7 +142,7 @@ public:
         // Whole chunks at once, each reserved to its size.
         for (std::size_t i = 0; i < v.size();) {
             if (parts_.empty() || parts_.back().chunk->size() >= Store::kSize || !Store::none(parts_.back().delta) ||
-                parts_.back().chunk.use_count() != 1)
+                !parts_.back().chunk.unique())
                 new_part(std::min(Store::kSize, v.size() - i));
             Store& s = *parts_.back().chunk;
             const std::size_t n = std::min(Store::kSize - s.size(), v.size() - i);
@@ -210,7 +214,7 @@ public:
         }
         for (std::size_t p = pb; p < parts_.size(); ++p) {
             const std::size_t end = out.size() + parts_[p].chunk->size();
-            out.parts_.push_back({parts_[p].chunk, end, parts_[p].delta + after});
+            out.parts_.push_back({parts_[p].chunk, std::uint32_t(end), parts_[p].delta + after});
         }
         return out;
     }
@@ -234,19 +238,57 @@ public:
     }
 
 private:
-    struct Part {
-        std::shared_ptr<Store> chunk;
-        std::size_t end = 0;                  // the index after its last record
-        [[no_unique_address]] Delta delta{};  // none for glyphs: their part is 24 bytes
+    // A chunk with the count of the lists that hold it (a counted pointer of its own: a list's
+    // part is a pointer and not two, and a paragraph layout holds two lists).
+    struct Held {
+        std::atomic<std::uint32_t> refs{1};
+        Store store;
+        Held() = default;
+        explicit Held(const Store& s) : store(s) {}
     };
-    // The parts: most lists have one, kept in the list itself; more are kept in a vector.
+    class ChunkRef {
+    public:
+        ChunkRef() = default;
+        explicit ChunkRef(Held* h) noexcept : h_(h) {}
+        ChunkRef(const ChunkRef& o) noexcept : h_(o.h_) {
+            if (h_) h_->refs.fetch_add(1, std::memory_order_relaxed);
+        }
+        ChunkRef(ChunkRef&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+        ChunkRef& operator=(const ChunkRef& o) noexcept {
+            ChunkRef t(o);
+            std::swap(h_, t.h_);
+            return *this;
+        }
+        ChunkRef& operator=(ChunkRef&& o) noexcept {
+            std::swap(h_, o.h_);
+            return *this;
+        }
+        ~ChunkRef() {
+            if (h_ && h_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete h_;
+        }
+        Store* get() const { return &h_->store; }
+        Store& operator*() const { return h_->store; }
+        Store* operator->() const { return &h_->store; }
+        // Whether this is the only holder.
+        bool unique() const { return h_->refs.load(std::memory_order_acquire) == 1; }
+
+    private:
+        Held* h_ = nullptr;
+    };
+    struct Part {
+        ChunkRef chunk;
+        std::uint32_t end = 0;                // the index after its last record (a list holds below 4 G)
+        [[no_unique_address]] Delta delta{};  // none for glyphs: their part is 16 bytes
+    };
+    // The parts: most lists have one, kept in the list itself; more are kept in a list of their
+    // own, apart.
     class Parts {
     public:
         std::size_t size() const { return v_.index() == 2 ? std::get<2>(v_).size() : v_.index(); }
         bool empty() const { return v_.index() == 0; }
         Part* data() {
             if (Part* one = std::get_if<1>(&v_)) return one;
-            if (auto* many = std::get_if<2>(&v_)) return many->data();
+            if (auto* many = std::get_if<2>(&v_)) return many->mut().data();
             return nullptr;
         }
         const Part* data() const { return const_cast<Parts*>(this)->data(); }
@@ -267,16 +309,16 @@ private:
                 many.reserve(2);
                 many.push_back(std::move(std::get<1>(v_)));
                 many.push_back(std::move(p));
-                v_ = std::move(many);
+                v_ = SideList<Part>(std::move(many));
             } else {
                 std::get<2>(v_).push_back(std::move(p));
             }
         }
-        // The bytes of the vector's allocation (none for one part).
-        std::size_t heap_bytes() const { return v_.index() == 2 ? std::get<2>(v_).capacity() * sizeof(Part) : 0; }
+        // The bytes of the list's allocations (none for one part).
+        std::size_t heap_bytes() const { return v_.index() == 2 ? std::get<2>(v_).heap_bytes() : 0; }
 
     private:
-        [[no_unique_address]] std::variant<std::monostate, Part, std::vector<Part>> v_;
+        [[no_unique_address]] std::variant<std::monostate, Part, SideList<Part>> v_;
     };
     [[no_unique_address]] Parts parts_;  // whose tail padding the holder of the list may use
 
@@ -301,23 +343,23 @@ private:
     }
     Value read(std::size_t p, std::size_t i) const { return parts_[p].chunk->get(i, parts_[p].delta); }
     void new_part(std::size_t reserve) {
-        auto s = std::make_shared<Store>();
+        ChunkRef s(new Held());
         s->reserve(reserve);
         const std::size_t end = size();
-        parts_.push_back({std::move(s), end, Delta{}});
+        parts_.push_back({std::move(s), std::uint32_t(end), Delta{}});
     }
     // The part's chunk, held by this list alone and without a delta.
     Store& own(std::size_t p) {
         Part& part = parts_[p];
-        if (part.chunk.use_count() == 1 && Store::none(part.delta)) return *part.chunk;
-        std::shared_ptr<Store> s;
+        if (part.chunk.unique() && Store::none(part.delta)) return *part.chunk;
+        ChunkRef s;
         if (Store::none(part.delta)) {
-            s = std::make_shared<Store>(*part.chunk);
+            s = ChunkRef(new Held(*part.chunk));
         } else {
             std::vector<Value> moved;
             moved.reserve(part.chunk->size());
             for (std::size_t i = 0; i < part.chunk->size(); ++i) moved.push_back(read(p, i));
-            s = std::make_shared<Store>();
+            s = ChunkRef(new Held());
             s->reserve(moved.size());
             s->append(moved);
         }

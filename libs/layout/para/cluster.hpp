@@ -74,7 +74,8 @@ struct Cluster {
 // 16 takes a record of 24 bytes: where the group starts and the lengths of its clusters,
 // whose sums give where each starts. A chunk made at once in the run form whose clusters show
 // few distinct 2-byte codes (a paragraph of one language in a few styles shows a few dozen)
-// keeps each code once and per cluster a byte, its place among them; writing to the chunk or
+// keeps each code once and per cluster its place among them, in as few bits as their number
+// needs (6 for a few dozen); writing to the chunk or
 // adding to it gives every cluster its 2 bytes again. After that,
 // while clusters need not follow one another, a cluster takes 8 bytes; after that 12, and the
 // others are kept whole beside them. Offsets count from the chunk's first cluster; the delta
@@ -112,10 +113,11 @@ struct ClusterStore {
     };
     using Code = std::uint16_t;
     SideList<Group> groups;  // most chunks have none
+    // Each cluster's code; or, in the narrow form (`narrow_bits` set), read as bytes: the distinct
+    // codes (`narrow_codes` of them, 2 bytes each, low byte first), then each cluster's place
+    // among them in `narrow_bits` bits (as few as the number of codes needs), packed low bits
+    // first, and at least a byte of padding (a place is read as two bytes).
     std::vector<Code> codes;
-    // Instead of `codes`: the distinct codes (`narrow_codes` of them, 2 bytes each, low byte
-    // first), then each cluster's place among them.
-    std::vector<std::uint8_t> narrow;
     SideList<std::uint8_t> high;
     std::uint32_t run_end = 0;  // where the last cluster of the run form ends, text and glyphs
     std::uint32_t run_g1 = 0;
@@ -136,13 +138,14 @@ struct ClusterStore {
     // glyph, follows the one before and has a style below 8.
     static constexpr std::uint8_t kGrouped = 1, kHigh = 2;
     std::uint8_t shape = 0;
+    std::uint8_t narrow_bits = 0;
     std::uint16_t narrow_codes = 0;
+    std::uint16_t narrow_n = 0;  // the clusters of the narrow form
 
     ClusterStore() = default;
     ClusterStore(const ClusterStore& o)
         : groups(o.groups),
           codes(o.codes),
-          narrow(o.narrow),
           high(o.high),
           run_end(o.run_end),
           run_g1(o.run_g1),
@@ -151,7 +154,9 @@ struct ClusterStore {
           text0(o.text0),
           glyph0(o.glyph0),
           shape(o.shape),
-          narrow_codes(o.narrow_codes) {}
+          narrow_bits(o.narrow_bits),
+          narrow_codes(o.narrow_codes),
+          narrow_n(o.narrow_n) {}
     ClusterStore& operator=(const ClusterStore& o) {
         if (this != &o) *this = ClusterStore(o);
         return *this;
@@ -161,15 +166,14 @@ struct ClusterStore {
     ~ClusterStore() = default;
 
     std::size_t size() const {
-        return !codes.empty()      ? codes.size()
-               : !narrow.empty()   ? narrow.size() - 2 * std::size_t(narrow_codes)
+        return !codes.empty()      ? (narrow_bits ? std::size_t(narrow_n) : codes.size())
                : !wide             ? 0
                : r().items.empty() ? r().small.size()
                                    : r().items.size();
     }
     void reserve(std::size_t n) { codes.reserve(n); }
     std::size_t bytes() const {
-        return groups.heap_bytes() + codes.capacity() * sizeof(Code) + narrow.capacity() + high.heap_bytes() +
+        return groups.heap_bytes() + codes.capacity() * sizeof(Code) + high.heap_bytes() +
                advs.capacity() * sizeof(float) +
                (wide ? sizeof(Wide) + wide->small.capacity() * sizeof(std::uint64_t) +
                            wide->items.capacity() * sizeof(Packed) + wide->whole.capacity() * sizeof(Cluster)
@@ -179,7 +183,7 @@ struct ClusterStore {
     // field by field, waits for the stores to land). The run and 8-byte forms are read inline.
     Cluster get(std::size_t i, const Delta& d) const {
         Cluster c;
-        if (!codes.empty() || !narrow.empty()) {
+        if (!codes.empty()) {
             const Code k = code_at(i);
             c.adv = advs[k & 0xFF];
             c.kind.tag = ClKind::Tag(k >> 8 & 7);
@@ -219,7 +223,7 @@ struct ClusterStore {
         return c;
     }
     void push(const Cluster& c) {
-        if (!narrow.empty()) widen(1);
+        if (narrow_bits) widen(1);
         if (size() == 0) {
             text0 = c.start;
             glyph0 = c.g0;
@@ -238,7 +242,7 @@ struct ClusterStore {
     // Pushes each, the advances looked up in a table made for the call.
     void append(std::span<const Cluster> cs) {
         if (cs.empty()) return;
-        if (!narrow.empty()) widen(cs.size());
+        if (narrow_bits) widen(cs.size());
         if (size() == 0) {
             text0 = cs.front().start;
             glyph0 = cs.front().g0;
@@ -272,7 +276,7 @@ struct ClusterStore {
         }
     }
     void set(std::size_t i, const Cluster& c) {
-        if (!narrow.empty()) widen(0);
+        if (narrow_bits) widen(0);
         if (!codes.empty()) {
             // In place when it starts and ends where the one there does; else the chunk leaves
             // the run form.
@@ -300,16 +304,19 @@ struct ClusterStore {
 
 private:
     Code code_at(std::size_t i) const {
-        if (narrow.empty()) return codes[i];
-        const std::uint8_t* p = narrow.data();
-        const std::size_t at = 2 * std::size_t(p[2 * std::size_t(narrow_codes) + i]);
-        return Code(p[at] | p[at + 1] << 8);
+        if (!narrow_bits) return codes[i];
+        const auto* p = reinterpret_cast<const std::uint8_t*>(codes.data());
+        const std::size_t bit = i * narrow_bits;
+        const std::uint8_t* q = p + 2 * std::size_t(narrow_codes) + (bit >> 3);
+        const unsigned place = (unsigned(q[0] | q[1] << 8) >> (bit & 7)) & ((1u << narrow_bits) - 1);
+        return Code(p[2 * place] | p[2 * place + 1] << 8);
     }
-    // Each code once and a byte a cluster, when the chunk holds enough clusters of at most 256
-    // distinct codes for that to take fewer bytes (and an allocation's worth) than 2 a cluster.
+    // Each code once and at most a byte a cluster, when the chunk holds enough clusters of at
+    // most 256 distinct codes for that to take fewer bytes (and an allocation's worth) than 2 a
+    // cluster.
     void narrow_if_it_pays() {
         const std::size_t n = codes.size();
-        if (n < 64) return;
+        if (n < 64 || n > 0xFFFF) return;
         std::array<Code, 256> vals;
         std::array<std::uint16_t, 512> slots{};  // 0: none, else the code's place + 1
         std::size_t k = 0;
@@ -321,20 +328,28 @@ private:
             vals[k++] = c;
             slots[h] = std::uint16_t(k);
         }
-        std::vector<std::uint8_t> out(2 * k + n);
+        const unsigned bits = std::max(1u, unsigned(std::bit_width(unsigned(k - 1))));
+        std::vector<Code> all((2 * k + (n * bits + 7) / 8 + 2) / 2);
+        auto* out = reinterpret_cast<std::uint8_t*>(all.data());
         for (std::size_t j = 0; j < k; ++j) {
             out[2 * j] = std::uint8_t(vals[j] & 0xFF);
             out[2 * j + 1] = std::uint8_t(vals[j] >> 8);
         }
+        std::uint8_t* places = out + 2 * k;
         for (std::size_t j = 0; j < n; ++j) {
             const Code c = codes[j];
             std::size_t h = (std::uint32_t(c) * 0x9E3779B1u) >> 23;
             while (vals[slots[h] - 1] != c) h = (h + 1) & 511;
-            out[2 * k + j] = std::uint8_t(slots[h] - 1);
+            const unsigned place = unsigned(slots[h] - 1);
+            const std::size_t bit = j * bits;
+            const unsigned v = place << (bit & 7);
+            places[bit >> 3] = std::uint8_t(places[bit >> 3] | (v & 0xFF));
+            places[(bit >> 3) + 1] = std::uint8_t(places[(bit >> 3) + 1] | v >> 8);
         }
-        narrow = std::move(out);
+        codes = std::move(all);
         narrow_codes = std::uint16_t(k);
-        release(codes);
+        narrow_bits = std::uint8_t(bits);
+        narrow_n = std::uint16_t(n);
     }
     // Back to 2 bytes a cluster, with room for `more`.
     void widen(std::size_t more) {
@@ -343,8 +358,9 @@ private:
         all.reserve(n + more);
         for (std::size_t j = 0; j < n; ++j) all.push_back(code_at(j));
         codes = std::move(all);
-        release(narrow);
         narrow_codes = 0;
+        narrow_bits = 0;
+        narrow_n = 0;
     }
     // The sum of the 16 four-bit fields of v.
     static std::uint32_t nibble_sum(std::uint64_t v) {
@@ -580,7 +596,10 @@ struct GlyphStore {
     static constexpr std::size_t kSize = 4096;
 
     // While every glyph is a bare id of few: each glyph's place in the chunk's list of its
-    // distinct ids, then that list (`narrow_ids` of them, 2 bytes each, low byte first).
+    // distinct ids, then that list (`narrow_ids` of them, 2 bytes each, low byte first). A chunk
+    // made at once packs it (`packed_bits` set): the list first, then each glyph's place in as
+    // few bits as the number of ids needs, low bits first, and a byte of padding (a place is read
+    // as two bytes); writing to it or adding to it gives every glyph its byte again.
     std::vector<std::uint8_t> narrow;
     // The forms few chunks take, in one allocation made with the first of them.
     struct Wide {
@@ -592,10 +611,16 @@ struct GlyphStore {
     };
     std::unique_ptr<Wide> wide;
     std::uint16_t narrow_ids = 0;
+    std::uint8_t packed_bits = 0;
+    std::uint16_t packed_n = 0;  // the glyphs of the packed form
 
     GlyphStore() = default;
     GlyphStore(const GlyphStore& o)
-        : narrow(o.narrow), wide(o.wide ? std::make_unique<Wide>(*o.wide) : nullptr), narrow_ids(o.narrow_ids) {}
+        : narrow(o.narrow),
+          wide(o.wide ? std::make_unique<Wide>(*o.wide) : nullptr),
+          narrow_ids(o.narrow_ids),
+          packed_bits(o.packed_bits),
+          packed_n(o.packed_n) {}
     GlyphStore& operator=(const GlyphStore& o) {
         if (this != &o) *this = GlyphStore(o);
         return *this;
@@ -612,7 +637,7 @@ struct GlyphStore {
                : !w.ids.empty()   ? w.ids.size()
                                   : narrow_size();
     }
-    void reserve(std::size_t n) { narrow.reserve(n); }
+    void reserve(std::size_t) {}  // each form is allocated at its size
     std::size_t bytes() const {
         std::size_t n = narrow.capacity();
         if (wide)
@@ -622,7 +647,7 @@ struct GlyphStore {
         return n;
     }
     Glyph get(std::size_t i, const Delta& = {}) const {
-        if (!narrow.empty()) return {id_at(narrow[i]), 0, 0};
+        if (!narrow.empty()) return {packed_bits ? packed_id(i) : id_at(narrow[i]), 0, 0};
         const Wide& w = *wide;
         if (!w.whole.empty()) return w.whole[i];
         if (w.items.empty()) return {w.ids[i], 0, 0};
@@ -632,6 +657,7 @@ struct GlyphStore {
         return {v & 0xFFFF, o.first, o.second};
     }
     void push(const Glyph& g) {
+        if (packed_bits) unpack_bits();
         if (r().whole.empty()) {
             if (r().items.empty() && bare(g)) {
                 if (in_narrow()) {
@@ -653,32 +679,29 @@ struct GlyphStore {
     }
     // Pushes each, the ids looked up in a table made for the call.
     void append(std::span<const Glyph> gs) {
+        if (packed_bits) unpack_bits();
         std::size_t i = 0;
         if (in_narrow()) {
+            // The places go to a list of this thread's first, so that the form they end in is
+            // allocated once, at its size.
             IdTable t(*this);
             const std::size_t at = narrow_size();
-            narrow.resize(at + gs.size());  // over the list of ids, which goes back after the new glyphs
-            std::uint8_t* out = narrow.data() + at;
+            thread_local std::vector<std::uint8_t> places;
+            places.assign(narrow.begin(), narrow.begin() + std::ptrdiff_t(at));
+            places.resize(at + gs.size());
+            std::uint8_t* out = places.data() + at;
             for (; i < gs.size() && bare(gs[i]); ++i) {
                 const auto k = t.index(std::uint16_t(gs[i].gid));
                 if (!k) break;
                 out[i] = *k;
             }
-            narrow.resize(at + i);
-            if (narrow.empty()) {
-                narrow_ids = 0;
-            } else {
-                narrow.reserve(at + i + 2 * t.n);
-                for (std::size_t k = 0; k < t.n; ++k) {
-                    narrow.push_back(std::uint8_t(t.ids[k] & 0xFF));
-                    narrow.push_back(std::uint8_t(t.ids[k] >> 8));
-                }
-                narrow_ids = std::uint16_t(t.n);
-            }
+            places.resize(at + i);
+            set_narrow(places, t.ids.data(), t.n, i == gs.size());
         }
         for (; i < gs.size(); ++i) push(gs[i]);
     }
     void set(std::size_t i, const Glyph& g) {
+        if (packed_bits) unpack_bits();
         if (r().whole.empty()) {
             if (r().items.empty() && bare(g)) {
                 if (in_narrow()) {
@@ -716,10 +739,64 @@ private:
     inline static constinit const Wide kNoWide{};
     bool in_narrow() const { return !wide || (wide->ids.empty() && wide->items.empty() && wide->whole.empty()); }
     // The glyphs of the narrow form, and the id at place k of its list.
-    std::size_t narrow_size() const { return narrow.size() - 2 * std::size_t(narrow_ids); }
+    std::size_t narrow_size() const {
+        return packed_bits ? std::size_t(packed_n) : narrow.size() - 2 * std::size_t(narrow_ids);
+    }
     std::uint16_t id_at(std::size_t k) const {
-        const std::uint8_t* p = narrow.data() + narrow_size() + 2 * k;
+        const std::uint8_t* p = narrow.data() + (packed_bits ? 0 : narrow_size()) + 2 * k;
         return std::uint16_t(p[0] | p[1] << 8);
+    }
+    // Glyph i's id in the packed form.
+    std::uint16_t packed_id(std::size_t i) const {
+        const std::size_t bit = i * packed_bits;
+        const std::uint8_t* q = narrow.data() + 2 * std::size_t(narrow_ids) + (bit >> 3);
+        return id_at((unsigned(q[0] | q[1] << 8) >> (bit & 7)) & ((1u << packed_bits) - 1));
+    }
+    // The narrow form of these places among these ids, packed when the chunk was made at once
+    // (`whole`), its places fit fewer than 8 bits and it holds enough glyphs for that to pay.
+    void set_narrow(std::span<const std::uint8_t> places, const std::uint16_t* ids, std::size_t k, bool whole) {
+        const std::size_t n = places.size();
+        narrow_ids = std::uint16_t(n == 0 ? 0 : k);
+        packed_bits = 0;
+        packed_n = 0;
+        if (n == 0) return release(narrow);
+        const bool packs = whole && !wide && n >= 64 && n <= 0xFFFF && k <= 128;
+        const unsigned bits = packs ? std::max(1u, unsigned(std::bit_width(unsigned(k - 1)))) : 8;
+        std::vector<std::uint8_t> out(2 * k + (packs ? (n * bits + 7) / 8 + 1 : n));
+        std::uint8_t* list = out.data() + (packs ? 0 : n);
+        for (std::size_t j = 0; j < k; ++j) {
+            list[2 * j] = std::uint8_t(ids[j] & 0xFF);
+            list[2 * j + 1] = std::uint8_t(ids[j] >> 8);
+        }
+        if (!packs) {
+            std::copy(places.begin(), places.end(), out.begin());
+        } else {
+            std::uint8_t* to = out.data() + 2 * k;
+            for (std::size_t j = 0; j < n; ++j) {
+                const std::size_t bit = j * bits;
+                const unsigned v = unsigned(places[j]) << (bit & 7);
+                to[bit >> 3] = std::uint8_t(to[bit >> 3] | (v & 0xFF));
+                to[(bit >> 3) + 1] = std::uint8_t(to[(bit >> 3) + 1] | v >> 8);
+            }
+            packed_bits = std::uint8_t(bits);
+            packed_n = std::uint16_t(n);
+        }
+        narrow = std::move(out);
+    }
+    // From the packed form back to a byte a glyph.
+    void unpack_bits() {
+        const std::size_t n = packed_n, k = narrow_ids;
+        std::vector<std::uint8_t> all;
+        all.reserve(n + 2 * k + 1);
+        for (std::size_t j = 0; j < n; ++j) {
+            const std::size_t bit = j * packed_bits;
+            const std::uint8_t* q = narrow.data() + 2 * k + (bit >> 3);
+            all.push_back(std::uint8_t((unsigned(q[0] | q[1] << 8) >> (bit & 7)) & ((1u << packed_bits) - 1)));
+        }
+        all.insert(all.end(), narrow.begin(), narrow.begin() + std::ptrdiff_t(2 * k));
+        narrow = std::move(all);
+        packed_bits = 0;
+        packed_n = 0;
     }
     // The id's place in the list, added when new; none when the list is full.
     std::optional<std::uint8_t> id_index(std::uint32_t gid) {
@@ -767,6 +844,8 @@ private:
         w().ids = std::move(all);
         release(narrow);
         narrow_ids = 0;
+        packed_bits = 0;
+        packed_n = 0;
     }
     // The packed form, none when the id or the offsets do not fit.
     std::optional<std::uint32_t> pack(const Glyph& g) {
@@ -807,6 +886,8 @@ private:
         x.whole = std::move(all);
         release(narrow);
         narrow_ids = 0;
+        packed_bits = 0;
+        packed_n = 0;
         release(x.ids);
         release(x.items);
         release(x.offsets);

@@ -374,8 +374,7 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
                 w += b.clusters[k].adv;
                 b.clusters[k].adv = 0;
             }
-            out.drop_cap_w = w;
-            out.extras_mut().drop_cap = DropCap{b.clusters.size() - c0, static_cast<std::uint8_t>(n), w + 0.3f * s};
+            out.extras_mut().drop_cap = DropCap{b.clusters.size() - c0, static_cast<std::uint8_t>(n), w + 0.3f * s, w};
             pos = *drop_end;
         }
         shape_span(b, text, pos, end, rc,
@@ -391,7 +390,7 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     clusters = std::move(b.clusters);
     if (!b.shown.empty()) out.extras_mut().shown = std::move(b.shown);
     if (!b.bidi_levels.empty()) out.extras_mut().bidi_levels = std::move(b.bidi_levels);
-    out.text_len = text.size();
+    out.text_len = std::uint32_t(text.size());
 
     // 6. Character grid.
     if (rp.snapToGrid && env.grid.char_pitch) snap_to_char_grid(clusters, glyphs, out.styles, text, env.grid);

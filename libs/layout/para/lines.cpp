@@ -876,7 +876,7 @@ void LineBreaker::place_drop_cap() {
                            : pl_.lines[dc.lines - 1].baseline - first.baseline;
     float F = drop_first_x_.value_or(para_left_);
     float X = std::min(dc.room, F - para_left_);
-    if (rp_.bidi) X = pl_.drop_cap_w - X;
+    if (rp_.bidi) X = pl_.drop_cap_w() - X;
     if (N < dc.lines) y_ = mx(y_, static_cast<float>(dc.lines) * first.height + first.top);
     for (std::size_t k = 0; k < dc.clusters && k < n(); ++k) {
         const Cluster c = cl(k);

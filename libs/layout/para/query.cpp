@@ -37,12 +37,29 @@ bool ParaExtras::empty() const {
 
 MarkList::MarkList(std::span<const Issue> marks) {
     if (marks.empty()) return;
-    const bool wide = std::any_of(marks.begin(), marks.end(), [](const Issue& m) {
-        return m.start > 0xFFFF || m.end < m.start || m.end - m.start > 0x7FFF;
-    });
     const std::size_t n = marks.size();
+    bool wide = false, dense = n > 2;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Issue& m = marks[i];
+        if (m.start > 0xFFFF || m.end < m.start || m.end - m.start > 0x7FFF) wide = true;
+        if (m.end < m.start || m.end - m.start > 0x7F) dense = false;
+        if (i % 16 != 0 && (m.start < marks[i - 1].start || m.start - marks[i - 1].start > 0xFF)) dense = false;
+    }
+    if (dense) {
+        const std::size_t groups = (n + 15) / 16;
+        v_ = std::make_unique<std::uint32_t[]>(1 + groups + (n + 1) / 2);
+        v_[0] = std::uint32_t(n << 2 | kDense);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Issue& m = marks[i];
+            if (i % 16 == 0) v_[1 + i / 16] = m.start;
+            const std::uint32_t step = i % 16 == 0 ? 0 : m.start - marks[i - 1].start;
+            const std::uint32_t code = step | (m.end - m.start) << 8 | (m.grammar ? 1u : 0u) << 15;
+            v_[1 + groups + i / 2] |= code << (16 * (i & 1));
+        }
+        return;
+    }
     v_ = std::make_unique_for_overwrite<std::uint32_t[]>(1 + n * (wide ? 2 : 1));
-    v_[0] = std::uint32_t(n << 1 | (wide ? 1 : 0));
+    v_[0] = std::uint32_t(n << 2 | (wide ? kWide : 0));
     for (std::size_t i = 0; i < n; ++i) {
         const Issue& m = marks[i];
         if (wide) {
@@ -71,6 +88,11 @@ bool MarkList::operator==(const MarkList& o) const {
         if (!((*this)[i] == o[i])) return false;
     return true;
 }
+
+// A paragraph layout holds a chunk of clusters and one of glyphs, each with its count in a block
+// of its own: 112 bytes and 64 of the allocator's.
+static_assert(sizeof(ClusterStore) <= 96, "a chunk of clusters grew: a long document keeps one a paragraph");
+static_assert(sizeof(GlyphStore) <= 40, "a chunk of glyphs grew: a long document keeps one a paragraph");
 
 std::size_t MarkList::heap_bytes() const { return words() * sizeof(std::uint32_t); }
 

@@ -315,6 +315,7 @@ struct DropCap {
     std::size_t clusters = 0;
     std::uint8_t lines = 0;
     float room = 0;
+    float width = 0;  // of the letters
 };
 
 // A cluster made by atomic shaping: its index, the text it shows and, per glyph, the byte
@@ -340,10 +341,15 @@ struct Issue {
 
 static_assert(sizeof(Issue) == 8, "a proofing mark grew: a long document of unknown words keeps millions");
 
-// A paragraph's proofing marks in order, in one allocation with their number: a mark takes 4
-// bytes (its start in 16 bits, its length in 15 and the grammar flag) while every mark of the
-// paragraph starts below 64 KiB and spans less than 32 KiB, else each is an `Issue` of 8. A
-// paragraph without marks holds a null pointer. Marks are read by value.
+// A paragraph's proofing marks in order, in one allocation with their number, in the smallest of
+// three forms that holds them. Dense, 2 bytes a mark: where every mark spans less than 128 bytes
+// and, in each group of 16, starts at most 255 bytes after the one before it starts (a word the
+// dictionary lacks, a few words after the last, or a grammar mark over it), each group's first
+// start in 32 bits and per mark the step from the one before's start in 8 bits, its length in 7
+// and the grammar flag. Else 4 bytes (its
+// start in 16 bits, its length in 15 and the grammar flag) while every mark of the paragraph
+// starts below 64 KiB and spans less than 32 KiB, else each is an `Issue` of 8. A paragraph
+// without marks holds a null pointer. Marks are read by value; walking the list reads each once.
 class MarkList {
 public:
     class const_iterator {
@@ -355,11 +361,14 @@ public:
         using pointer = void;
         const_iterator() = default;
         const_iterator(const MarkList* l, std::size_t k) : l_(l), k_(k) {}
-        Issue operator*() const { return (*l_)[k_]; }
-        const_iterator& operator++() { return ++k_, *this; }
+        Issue operator*() const { return l_->dense() ? l_->dense_at(k_, start_) : (*l_)[k_]; }
+        const_iterator& operator++() {
+            if (l_->dense()) start_ = l_->dense_at(k_, start_).start;
+            return ++k_, *this;
+        }
         const_iterator operator++(int) {
             auto t = *this;
-            return ++k_, t;
+            return ++*this, t;
         }
         friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
             return difference_type(a.k_) - difference_type(b.k_);
@@ -369,6 +378,7 @@ public:
     private:
         const MarkList* l_ = nullptr;
         std::size_t k_ = 0;
+        std::uint32_t start_ = 0;  // dense: where the mark before starts
     };
 
     MarkList() = default;
@@ -381,10 +391,15 @@ public:
     MarkList& operator=(MarkList&&) noexcept = default;
     ~MarkList() = default;
 
-    std::size_t size() const { return v_ ? std::size_t(v_[0] >> 1) : 0; }
+    std::size_t size() const { return v_ ? std::size_t(v_[0] >> 2) : 0; }
     bool empty() const { return !v_; }
     Issue operator[](std::size_t i) const {
-        if (v_[0] & 1) return {v_[1 + 2 * i], v_[2 + 2 * i] >> 1, (v_[2 + 2 * i] & 1) != 0};
+        if (dense()) {
+            std::uint32_t start = 0;
+            for (std::size_t j = i & ~std::size_t(15); j < i; ++j) start = dense_at(j, start).start;
+            return dense_at(i, start);
+        }
+        if (v_[0] & kWide) return {v_[1 + 2 * i], v_[2 + 2 * i] >> 1, (v_[2 + 2 * i] & 1) != 0};
         const std::uint32_t m = v_[1 + i];
         const std::uint32_t start = m & 0xFFFF;
         return {start, start + (m >> 17), (m >> 16 & 1) != 0};
@@ -394,12 +409,27 @@ public:
     bool operator==(const MarkList& o) const;
     // The bytes of its allocation.
     std::size_t heap_bytes() const;
-    // Whether each mark takes 4 bytes.
-    bool narrow() const { return v_ && !(v_[0] & 1); }
+    // Whether each mark takes 4 bytes, and whether 2.
+    bool narrow() const { return v_ && (v_[0] & 3) == 0; }
+    bool dense() const { return v_ && (v_[0] & kDense); }
 
 private:
-    std::size_t words() const { return v_ ? 1 + size() * ((v_[0] & 1) ? 2 : 1) : 0; }
-    std::unique_ptr<std::uint32_t[]> v_;  // the number << 1 | wide, then the marks
+    static constexpr std::uint32_t kWide = 1, kDense = 2;
+    // The groups of 16 of a dense list.
+    std::size_t groups() const { return (size() + 15) / 16; }
+    std::size_t words() const {
+        if (!v_) return 0;
+        const std::size_t n = size();
+        return 1 + ((v_[0] & kDense) ? groups() + (n + 1) / 2 : n * ((v_[0] & kWide) ? 2 : 1));
+    }
+    // Mark i of a dense list, `before` where the one before it starts (not read for a group's
+    // first).
+    Issue dense_at(std::size_t i, std::uint32_t before) const {
+        const std::uint32_t m = v_[1 + groups() + i / 2] >> (16 * (i & 1)) & 0xFFFF;
+        const std::uint32_t start = (i & 15) == 0 ? v_[1 + i / 16] : before + (m & 0xFF);
+        return {start, start + (m >> 8 & 0x7F), (m >> 15) != 0};
+    }
+    std::unique_ptr<std::uint32_t[]> v_;  // the number << 2 | dense << 1 | wide, then the marks
 };
 
 static_assert(sizeof(MarkList) == sizeof(void*));
@@ -456,17 +486,19 @@ struct ParaExtras {
 struct ParaLayout {
     base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
     StyleList styles;
-    // The small members sit in the tail padding of the lists before them: a layout is 152 bytes
-    // instead of 168.
+    // The small members sit in the tail padding of the lists before them: a layout is 128 bytes
+    // instead of 168, and held with its count in a block of the allocator's of 160 instead of 176.
     [[no_unique_address]] GlyphList glyphs;
     float height = 0;
     [[no_unique_address]] ClusterList clusters;
     bool has_page_fields = false;
-    float drop_cap_w = 0;
+    std::uint32_t text_len = 0;  // a paragraph's text stays below 4 GiB
     std::vector<Line> lines;
     LabelRef label;
-    std::size_t text_len = 0;
     MarkList issues;  // the proofing marks: a long document of unknown words has them in most paragraphs
+
+    // The width of the drop cap's letters, 0 without one.
+    float drop_cap_w() const { return extras_ && extras_->drop_cap ? extras_->drop_cap->width : 0.0f; }
 
     // The rarely used lists: empty ones when the paragraph has none of them.
     const ParaExtras& extras() const { return extras_ ? *extras_ : kNoExtras; }
@@ -497,7 +529,7 @@ private:
     doc::Box<ParaExtras> extras_;
 };
 
-static_assert(sizeof(ParaLayout) <= 152, "a paragraph layout grew: a long document keeps one a paragraph");
+static_assert(sizeof(ParaLayout) <= 128, "a paragraph layout grew: a long document keeps one a paragraph");
 
 // An area of the paragraph's coordinate space that its lines must avoid.
 struct Exclusion {

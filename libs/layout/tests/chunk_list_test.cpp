@@ -313,17 +313,18 @@ std::vector<Cluster> words(std::uint32_t n, std::uint32_t advances = 20) {
     return out;
 }
 
-// A chunk made at once of clusters of few distinct codes keeps about a byte a cluster; one of more
-// than 256 codes, or too few clusters for it to pay, keeps 2. Every cluster reads back as it was,
-// and a write, an added cluster or a splice gives the same list as one made of the changed clusters.
+// A chunk made at once of clusters of few distinct codes keeps each cluster's place among them in
+// as few bits as their number needs (7 for 80 or 120, 6 for 36, 4 for 9, 3 for 6); one of more than 256
+// codes, or too few clusters for it to pay, keeps 2 bytes. Every cluster reads back as it was, and
+// a write, an added cluster or a splice gives the same list as one made of the changed clusters.
 TEST(ChunkList, ClustersOfFewDistinctCodesTakeAByteEach) {
     struct Case {
         std::uint32_t n, advances;
         double most;  // bytes a cluster, at most
     };
-    // 80, 120, 318 and 1,125 distinct codes.
-    for (const Case k :
-         {Case{3000, 20, 1.1}, Case{4096, 40, 1.1}, Case{3000, 53, 2.1}, Case{4096, 250, 2.1}, Case{40, 20, 8}}) {
+    // 80, 120, 318, 1,125, 36, 9 and 6 distinct codes.
+    for (const Case k : {Case{3000, 20, 0.9}, Case{4096, 40, 0.9}, Case{3000, 53, 2.1}, Case{4096, 250, 2.1},
+                         Case{40, 20, 8}, Case{4096, 8, 0.8}, Case{4096, 2, 0.55}, Case{4096, 1, 0.42}}) {
         SCOPED_TRACE(std::to_string(k.n) + " clusters of " + std::to_string(k.advances) + " advances");
         const std::vector<Cluster> want = words(k.n, k.advances);
         const ClusterList l(want);
@@ -356,17 +357,51 @@ TEST(ChunkList, ClustersOfFewDistinctCodesTakeAByteEach) {
     }
 }
 
-// A chunk of a few hundred distinct glyphs keeps a byte a glyph; the 257th distinct one, a
-// glyph with offsets or a long id turns it to a wider form with every glyph as it was.
+// A chunk of a few hundred distinct glyphs keeps a byte a glyph, and one made at once of at most
+// 128 keeps each glyph's place among them in as few bits as their number needs; the 257th distinct
+// one, a glyph with offsets or a long id turns it to a wider form with every glyph as it was.
 TEST(ChunkList, GlyphsOfFewDistinctIdsTakeAByteEach) {
     std::vector<Glyph> want;
     for (std::uint32_t i = 0; i < 5000; ++i) want.push_back({3 + (i * 7) % 61 * 97, 0, 0});
     GlyphList l(want);
     expect_list(l, want);
-    EXPECT_LT(l.bytes(), want.size() + 800) << "two chunks, each with its table of ids";
+    EXPECT_LT(l.bytes(), want.size() * 3 / 4 + 800) << "two chunks of 6 bits a glyph, each with its table of ids";
     GlyphList one;
     for (const Glyph& g : want) one.push_back(g);
     expect_list(one, want);
+
+    // Chunks made at once of 1 to 256 distinct ids: every width of the packed places and the
+    // byte a glyph past 128 ids; a write of a known id, of a new one, and an added glyph read
+    // back as they were, the list written from left as it was.
+    for (const std::uint32_t ids : {1u, 2u, 3u, 5u, 17u, 64u, 65u, 128u, 129u, 256u}) {
+        SCOPED_TRACE(std::to_string(ids) + " distinct ids");
+        std::vector<Glyph> v;
+        for (std::uint32_t i = 0; i < 4096; ++i) v.push_back({7 + (i * 13) % ids * 3, 0, 0});
+        const GlyphList made(v);
+        expect_list(made, v);
+        const std::size_t bits = ids > 128 ? 8 : std::max<std::size_t>(1, std::bit_width(ids - 1));
+        EXPECT_LT(made.bytes(), v.size() * bits / 8 + 2 * ids + 120);
+        for (std::size_t at : {std::size_t(0), std::size_t(9), std::size_t(4095)}) {
+            for (const std::uint32_t gid : {v[(at + 1) % v.size()].gid, 60000u}) {
+                std::vector<Glyph> w = v;
+                w[at].gid = gid;
+                GlyphList written = made;
+                written.set(at, w[at]);
+                expect_list(written, w);
+            }
+        }
+        std::vector<Glyph> w = v;
+        w.push_back({5, 0, 0});
+        GlyphList longer = made;
+        longer.push_back(w.back());
+        expect_list(longer, w);
+        w.pop_back();
+        w.push_back(v[3]);
+        GlyphList again = made;
+        again.push_back(w.back());
+        expect_list(again, w);
+        expect_list(made, v);
+    }
 
     struct Case {
         const char* what;

@@ -351,8 +351,8 @@ TEST(LayoutPara, DropCapSizeAndRoom) {
     EXPECT_EQ(pl.extras().drop_cap->clusters, 1u);
     EXPECT_EQ(pl.extras().drop_cap->lines, 3);
     // 53.14 pt, one 0.5 em letter.
-    EXPECT_NEAR(pl.drop_cap_w, 0.5f * (14.4f * 2 + 8.4f) / 0.7f, 1e-3);
-    EXPECT_NEAR(pl.extras().drop_cap->room, pl.drop_cap_w + 3.6f, 1e-3);
+    EXPECT_NEAR(pl.drop_cap_w(), 0.5f * (14.4f * 2 + 8.4f) / 0.7f, 1e-3);
+    EXPECT_NEAR(pl.extras().drop_cap->room, pl.drop_cap_w() + 3.6f, 1e-3);
     EXPECT_EQ(pl.clusters[0].adv, 0);
     // One line of text: the paragraph is three first lines tall, the text starts after the
     // drop cap's room and its glyphs move down by two first lines and back to the left edge.

@@ -362,25 +362,62 @@ TEST_F(Lines, ProofingMarksMisspeltWords) {
     EXPECT_FALSE(pl.issues[0].grammar);
 }
 
-// A paragraph's marks come back as they went in, in 4 bytes each while every one starts below
-// 64 KiB and spans less than 32 KiB, else in 8; a copy is equal.
+// A paragraph's marks come back as they went in, walked or read by index: in 2 bytes each (and
+// 4 a group of 16) while every one spans less than 128 bytes and starts at most 255 after the one
+// before it in its group starts, else in 4 while every one starts below 64 KiB and spans less
+// than 32 KiB, else in 8; a copy is equal.
 TEST(MarkListTest, KeepsEveryMarkInEitherForm) {
+    enum Form { narrow, wide, dense };
+    // Marks of 5 bytes, `gap` apart, the one at `at` `more` further on.
+    auto words = [](std::uint32_t from, std::size_t n, std::uint32_t gap, std::size_t at = 0, std::uint32_t more = 0) {
+        std::vector<Issue> v;
+        std::uint32_t x = from;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i == at) x += more;
+            v.push_back({x, x + 5, i % 3 == 0});
+            x += 5 + gap;
+        }
+        return v;
+    };
+    std::vector<Issue> overlapping = words(0, 20, 3);
+    overlapping.insert(overlapping.begin() + 7, {overlapping[6].start, overlapping[8].end, true});  // over 3 words
+    std::vector<Issue> unordered = words(0, 20, 3);
+    std::swap(unordered[3], unordered[4]);
+    std::vector<Issue> long_one = words(0, 20, 3);
+    long_one[19].end = long_one[19].start + 128;
+    std::vector<Issue> longest = words(0, 20, 3);
+    longest[19].end = longest[19].start + 127;
     struct Case {
+        const char* what;
         std::vector<Issue> marks;
-        bool narrow;
+        Form form;
     };
     const Case cases[] = {
-        {{{0, 4, false}, {5, 11, true}, {12, 12, false}}, true},
-        {{{65535, 65535 + 32767, true}}, true},
-        {{{0, 3, false}, {65536, 65540, false}}, false},
-        {{{10, 10 + 32768, false}}, false},
-        {{{4000000000u, 0x7FFFFFFFu, true}, {7, 9, false}}, false},
+        {"three close marks", {{0, 4, false}, {5, 11, true}, {12, 12, false}}, dense},
+        {"two marks", {{0, 4, false}, {5, 11, true}}, narrow},
+        {"one long mark", {{65535, 65535 + 32767, true}}, narrow},
+        {"a start past 64 KiB", {{0, 3, false}, {65536, 65540, false}}, wide},
+        {"a mark of 32 KiB", {{10, 10 + 32768, false}}, wide},
+        {"a start past 2 GiB", {{4000000000u, 0x7FFFFFFFu, true}, {7, 9, false}}, wide},
+        {"words in three groups", words(70000, 40, 3), dense},
+        {"starts 255 apart", words(9, 33, 250), dense},
+        {"a start 256 after the one before", words(9, 33, 250, 5, 1), narrow},
+        {"a gap of 1,000 where a group starts", words(9, 33, 3, 16, 1000), dense},
+        {"a grammar mark over three words", overlapping, dense},
+        {"a mark before the one before it", unordered, narrow},
+        {"a mark of 127 bytes", longest, dense},
+        {"a mark of 128 bytes", long_one, narrow},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         const MarkList l(c.marks);
-        EXPECT_EQ(l.narrow(), c.narrow);
+        const std::size_t n = c.marks.size();
+        EXPECT_EQ(l.narrow(), c.form == narrow);
+        EXPECT_EQ(l.dense(), c.form == dense);
         EXPECT_EQ(std::vector<Issue>(l.begin(), l.end()), c.marks);
-        EXPECT_EQ(l.heap_bytes(), 4 * (1 + c.marks.size() * (c.narrow ? 1 : 2)));
+        for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(l[i], c.marks[i]) << "mark " << i;
+        const std::size_t words = c.form == dense ? 1 + (n + 15) / 16 + (n + 1) / 2 : 1 + n * (c.form == wide ? 2 : 1);
+        EXPECT_EQ(l.heap_bytes(), 4 * words);
         const MarkList copy = l;
         EXPECT_EQ(copy, l);
     }

@@ -490,7 +490,7 @@ TEST(PageFlow, LayoutsOfEditedParagraphsLeaveTheCache) {
 // With the allowance the cache starts with, a long paragraph's layout outweighs it: typing into
 // it keeps one layout of it, not one per keystroke.
 TEST(PageFlow, TypingIntoALongParagraphKeepsOneLayoutOfIt) {
-    Document d = doc_of({para10("before"), para10(words_of(400000)), para10("after")});
+    Document d = doc_of({para10("before"), para10(words_of(1000000)), para10("after")});
     LayoutCache cache;
     layout(d, cache, {});
     ASSERT_EQ(cache.paragraphs.size(), 3u);
