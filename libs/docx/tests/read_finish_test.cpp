@@ -95,6 +95,19 @@ TEST(ReadFinish, ContentsFieldMovesIntoItsHeading) {
     }
 }
 
+// The contents field moved into its heading keeps the look of its own field start: the first
+// entry's text is a link to the heading it lists, which the heading's field must not become.
+TEST(ReadFinish, AContentsFieldMovedIntoItsHeadingIsNoLink) {
+    const std::string heading = styled_para("TOCHeading", "<w:r><w:t>Contents</w:t></w:r>");
+    auto d = open_finish(Pkg{heading + styled_para("TOC1", field_begin("TOC \\o \"1-3\" \\h") + linked("One")) +
+                             styled_para("TOC1", linked("Two") + kFieldEnd) + "<w:p/>"});
+    const auto& h = para(d, 0);
+    ASSERT_EQ(h.objects.size(), 1u);
+    ASSERT_TRUE(h.objects[0].is<obj::Field>());
+    EXPECT_EQ(props_of(h, kFfc).link, std::nullopt);
+    EXPECT_EQ(props_of(para(d, 1), "One").link, "#_Toc1");
+}
+
 TEST(ReadFinish, MovesNeedAllFourMarkers) {
     auto moves = [](bool to_end) {
         const std::string a = R"( w:author="A" w:date="2024-01-01T00:00:00Z")";

@@ -1,6 +1,8 @@
 // Core, extended and custom properties, and the carried macro project.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "docx/read/read.hpp"
 #include "helpers.hpp"
 #include "read_helpers.hpp"
@@ -86,6 +88,34 @@ TEST(ReadProperties, MacroProjectIsCarriedNeverRun) {
     EXPECT_NE(w[1].find("docx: VBA-related part word/gone.xml is missing; keeping the project without it"),
               std::string::npos)
         << w[1];
+}
+
+// A project relating more parts than are carried keeps the first 64 and says so once.
+TEST(ReadProperties, MacroProjectCarriesAtMost64RelatedParts) {
+    watch_warnings();
+    std::vector<std::vector<std::string>> related;
+    std::vector<std::pair<std::string, std::string>> parts{{"word/vbaProject.bin", "VBA"}};
+    for (int i = 1; i <= 70; ++i) {
+        const std::string name = "data" + std::to_string(i) + ".xml";
+        related.push_back(
+            {"r" + std::to_string(i), "http://schemas.microsoft.com/office/2006/relationships/wordVbaData", name});
+        parts.emplace_back("word/" + name, "<x/>");
+    }
+    parts.emplace_back("word/_rels/vbaProject.bin.rels", rel_xml(related));
+    Pkg pkg{"<w:p/>",
+            {{"rV", "http://schemas.microsoft.com/office/2006/relationships/vbaProject", "vbaProject.bin"}},
+            parts};
+    auto d = read::read_opened(pkg.build());
+    ASSERT_TRUE(d);
+    const std::string lines = text_of(d->passthrough.at("quirewell:vbaProject.related"));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 64);
+    EXPECT_NE(lines.find("\tword/data64.xml\t"), std::string::npos);
+    EXPECT_EQ(lines.find("\tword/data65.xml\t"), std::string::npos);
+    EXPECT_TRUE(d->passthrough.count("word/data64.xml"));
+    EXPECT_FALSE(d->passthrough.count("word/data65.xml"));
+    auto w = warnings();
+    ASSERT_EQ(w.size(), 1u);
+    EXPECT_NE(w[0].find("docx: more than 64 VBA-related parts; the rest are dropped"), std::string::npos) << w[0];
 }
 
 }  // namespace
