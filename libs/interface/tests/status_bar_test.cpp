@@ -726,6 +726,8 @@ TEST(StatusBar, TheStatusMessageIsSpacedAsTheItemsAre) {
     ToolkitContext toolkit;
     fonts::ensure(i18n::english(), "");
     ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr);
+    app.a11y = std::make_shared<a11y::State>();  // the controls' bounds are read from what it notes
+    app.a11y->outlet = std::make_shared<Listening>();
     auto drawn = [&](const std::string& message, float width) {
         app.status(message);
         // The message is the text drawn in the strong accent colour.
@@ -779,17 +781,12 @@ TEST(StatusBar, TheStatusMessageIsSpacedAsTheItemsAre) {
     ASSERT_FALSE(shown.empty());
     const float end = span(shown).second;
     float controls = 1e9f;
-    frame_with(false, [&] {
-        ImGui::SetNextWindowPos(ImVec2(0, 0));
-        ImGui::SetNextWindowSize(ImVec2(900, 600));
-        ImGui::Begin("window", nullptr, ImGuiWindowFlags_NoDecoration);
-        chrome::status_bar(app, theme::Tokens::get(), 900, 600);
-        ImGui::End();
-    });
-    for (const auto& [id, node] : a11y::noted()) {
-        if (node.label == "Focus" && node.bounds) controls = node.bounds->x0;
+    for (int i = 0; i < 2; ++i) {  // the second frame, once the first has been told to the outlet
+        status_bar_glyphs(app, 900);
+        for (const auto& [id, node] : a11y::noted())
+            if (node.label == "Focus" && node.bounds) controls = node.bounds->x0;
+        a11y::end_frame(app);
     }
-    a11y::end_frame(app);
     ASSERT_LT(controls, 1e9f);
     EXPECT_LT(end, controls);
     frame_with(false, [&] {
