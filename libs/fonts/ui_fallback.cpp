@@ -88,20 +88,10 @@ std::vector<fs::path> with_asset_data(const std::vector<fs::path>& folders) {
 namespace {
 
 // The CJK faces looked for, best first: each name is joined with every font folder, an absolute
-// name stands for itself. The desktop faces of the other common systems come first; the Debian
-// files follow, so that a Linux desktop finds its own CJK faces too.
+// name stands for itself.
 constexpr std::string_view kChinese[] = {
-    "PingFang.ttc",
-    "Hiragino Sans GB.ttc",
-    "STHeiti Light.ttc",
-    "STHeiti Medium.ttc",
-    "/System/Library/PrivateFrameworks/FontServices.framework/Resources/Reserved/PingFangUI.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc",
-    "NotoSansCJK-Regular.ttc",
-    "NotoSansCJKsc-Regular.otf",
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc"};
+    "PingFang.ttc", "Hiragino Sans GB.ttc", "STHeiti Light.ttc", "STHeiti Medium.ttc",
+    "/System/Library/PrivateFrameworks/FontServices.framework/Resources/Reserved/PingFangUI.ttc"};
 constexpr std::string_view kJapanese[] = {
     "\u30D2\u30E9\u30AE\u30CE\u89D2\u30B4\u30B7\u30C3\u30AF W3.ttc",  // precomposed kana
     "Hiragino Sans W3.ttc",
@@ -109,14 +99,7 @@ constexpr std::string_view kJapanese[] = {
     "Hiragino Sans GB.ttc",
     "STHeiti Light.ttc",
     "STHeiti Medium.ttc",
-    "/System/Library/PrivateFrameworks/FontServices.framework/Resources/Reserved/PingFangUI.ttc",
-    "/usr/share/fonts/truetype/bizud-gothic/BIZUDPGothic-Regular.ttf",
-    "/usr/share/fonts/truetype/bizud-gothic/BIZUDGothic-Regular.ttf",
-    "BIZUDPGothic-Regular.ttf",
-    "NotoSansCJKjp-Regular.otf",
-    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
-    "NotoSansCJK-Regular.ttc",
-    "/usr/share/fonts/opentype/ipaexfont-gothic/ipaexg.ttf"};
+    "/System/Library/PrivateFrameworks/FontServices.framework/Resources/Reserved/PingFangUI.ttc"};
 
 struct Best {
     size_t covered = 0;

@@ -201,11 +201,12 @@ TEST(RestrictPaneProgram, FormattingOnlyLocksTheUntickedStylesAndStopsWithoutAPr
     EXPECT_EQ(restrict_pane(p)["limitFormatting"], true);
 }
 
-// A form the office suite wrote, protected for filling in: Tab and Shift+Tab go from field to
-// field with the whole field selected, the drop-down list showing its button, typing replaces
-// the field's placeholder, a space typed on the check box is refused with the way to tick it,
-// and Alt+Down, Down and Enter choose from the list; no tab character goes into the form.
-TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
+// A form the office suite wrote, protected for filling in: a field picked has its whole content
+// selected, the drop-down list showing its button, typing replaces the field's placeholder, a
+// space typed on the check box is refused with the way to tick it, and Alt+Down, Down and Enter
+// choose from the list. Tab is a key like any other: in the fixed text it changes nothing, in a
+// field it types a tab character there.
+TEST(RestrictPaneProgram, AProtectedFormIsFilledInAndTabTypesOnlyIntoAField) {
     REQUIRE_DISPLAY();
     ProgramWithFile p(fs::path(testdata_dir()) / "docx" / "ContentControlsOffice.docx", "form-tab",
                       {"QUIREWELL_CARET_GLIDE_MS=0"});
@@ -219,15 +220,21 @@ TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
         for (const Json& b : doc["result"]["blocks"]) out.push_back(b.value("text", ""));
         return out;
     };
-    press_key(p, "Tab");
+    // A field's content, between its markers: paragraph, first and end offset.
+    auto pick = [&](int para, int from, int to) {
+        const Json at = {{"story", "body"}, {"path", {para}}, {"off", from}};
+        const Json end = {{"story", "body"}, {"path", {para}}, {"off", to}};
+        ASSERT_EQ(run(p, "select.range", {{"anchor", at}, {"focus", end}})["ok"], true);
+    };
+    pick(0, 9, 19);
     EXPECT_EQ(selected(), "Click here");
     type_text(p, "Zoe");
-    press_key(p, "Tab");
+    pick(1, 10, 13);
     EXPECT_EQ(selected(), "\u2610");
     type_text(p, " ");  // a check box takes no typing: the box stays as it was, selected
     EXPECT_EQ(selected(), "\u2610");
     EXPECT_EQ(inspect_now(p)["status"], "Click the check box (or use Toggle Check Box) to change it.");
-    press_key(p, "Tab");
+    pick(2, 11, 14);
     EXPECT_EQ(selected(), "Red");
     const Json ui = inspect_now(p);
     EXPECT_FALSE(ui["contentControls"]["dropdown"].is_null()) << ui["contentControls"].dump();
@@ -242,14 +249,18 @@ TEST(RestrictPaneProgram, TabGoesFromFieldToFieldOfAProtectedForm) {
     ASSERT_TRUE(shots.take(p, "list"));
     press_key(p, "Enter");
     EXPECT_TRUE(inspect_now(p)["contentControls"]["popup"].is_null()) << "the choice closes the list";
-    press_key(p, "Tab");  // from the last field around to the first
-    EXPECT_EQ(selected(), "Zoe");
-    ASSERT_EQ(p.call("ui.key", {{"key", "Tab"}, {"shift", true}})["ok"], true);
-    frames(p);
-    EXPECT_EQ(selected(), "Green");
+    const std::vector<std::string> filled = {"Name: Zoe", "Agree: \u2610", "Colour: Green", "Fixed text after."};
+    EXPECT_EQ(paragraphs(), filled);
+
+    ASSERT_EQ(run(p, "caret.set", {{"pos", {{"story", "body"}, {"path", {3}}, {"off", 2}}}})["ok"], true);
+    press_key(p, "Tab");
+    EXPECT_EQ(paragraphs(), filled) << "the fixed text takes no tab";
+    ASSERT_EQ(run(p, "caret.set", {{"pos", pos(12)}})["ok"], true);  // after "Zoe", inside the field
+    press_key(p, "Tab");
     EXPECT_EQ(paragraphs(),
-              (std::vector<std::string>{"Name: Zoe", "Agree: \u2610", "Colour: Green", "Fixed text after."}));
-    shots.keep("form-tab-", {"drop-down", "list"});
+              (std::vector<std::string>{"Name: Zoe\t", "Agree: \u2610", "Colour: Green", "Fixed text after."}));
+    ASSERT_TRUE(shots.take(p, "tab-in-field"));
+    shots.keep("form-tab-", {"drop-down", "list", "tab-in-field"});
 }
 
 // A form of legacy form fields the office suite wrote, protected for filling in: its check
@@ -265,13 +276,20 @@ TEST(RestrictPaneProgram, LegacyFormFieldsAreShownAndFilledInFromTheKeyboard) {
     ASSERT_TRUE(shots.take(p, "opened"));
     ASSERT_EQ(run(p, "review.restrict", {{"mode", "forms"}})["result"]["formFields"], 4);
     auto selection = [&] { return p.call("document.selection")["result"]; };
-    press_key(p, "Tab");
+    // Each field is picked whole, as a click on it picks it: paragraph, offset of its character
+    // (after the three bookmark marks the office suite puts before each box and the list).
+    auto pick = [&](int para, int off) {
+        const Json at = {{"story", "body"}, {"path", {para}}, {"off", off}};
+        const Json to = {{"story", "body"}, {"path", {para}}, {"off", off + 3}};
+        ASSERT_EQ(run(p, "select.range", {{"anchor", at}, {"focus", to}})["ok"], true);
+    };
+    pick(0, 16);
     const Json first = selection();
     type_text(p, " ");  // clears the ticked box, which stays selected
     EXPECT_EQ(selection(), first);
-    press_key(p, "Tab");
+    pick(0, 35);
     type_text(p, " ");  // ticks the second
-    press_key(p, "Tab");
+    pick(1, 17);
     // Alt+Down opens the drop-down's list on its chosen entry; Down and Enter choose the next.
     ASSERT_EQ(p.call("ui.key", {{"key", "Down"}, {"alt", true}})["ok"], true);
     const Json popup = inspect_now(p)["contentControls"]["popup"];
@@ -281,7 +299,7 @@ TEST(RestrictPaneProgram, LegacyFormFieldsAreShownAndFilledInFromTheKeyboard) {
     ASSERT_TRUE(shots.take(p, "list"));
     press_key(p, "Enter");
     EXPECT_TRUE(inspect_now(p)["contentControls"]["popup"].is_null()) << "the choice closes the list";
-    press_key(p, "Tab");
+    pick(2, 6);
     type_text(p, "Zoe");
     type_text(p, "x");  // on the field's end
     press_key(p, "Backspace");
@@ -350,13 +368,10 @@ TEST(RestrictPaneProgram, FormattingOverTheFixedTextOfAProtectedFormIsRefusedWhe
     };
     for (const Case& c : {Case{"the name field", true}, Case{"the fixed text", false}}) {
         SCOPED_TRACE(c.what);
-        if (c.field) {
-            press_key(p, "Tab");  // the first field, selected whole
-        } else {
-            const Json at = {{"story", "body"}, {"path", {3}}, {"off", 0}};
-            const Json to = {{"story", "body"}, {"path", {3}}, {"off", 5}};
-            ASSERT_EQ(p.call("select.range", {{"anchor", at}, {"focus", to}})["ok"], true);
-        }
+        // The name field's content, selected whole, or a word of the fixed text.
+        const Json at = {{"story", "body"}, {"path", {c.field ? 0 : 3}}, {"off", c.field ? 9 : 0}};
+        const Json to = {{"story", "body"}, {"path", {c.field ? 0 : 3}}, {"off", c.field ? 19 : 5}};
+        ASSERT_EQ(p.call("select.range", {{"anchor", at}, {"focus", to}})["ok"], true);
         Json ui;
         ASSERT_TRUE(until([&] { return (ui = inspect_after_frame(p))["miniControls"].size() > 0; })) << "shown";
         const auto on = enabled(ui);

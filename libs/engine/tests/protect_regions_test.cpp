@@ -212,48 +212,36 @@ TEST(ProtectRegions, FormattingIsRefusedBeforeItRunsOnlyWhereTheProtectionWouldU
     }
 }
 
-// Filling in a form, Tab and Shift+Tab go from field to field, passing over a content-locked one
-// and around from the last to the first, each selected whole so that typing replaces it; they
-// type no tab character, neither inside a field nor outside.
-TEST(ProtectRegions, TabGoesFromFieldToFieldInAFormAndTypesNoTab) {
+// Filling in a form, Tab is a key like any other: inside a field it types a tab character into
+// the field (over the selected text), in the fixed text the protection refuses it and nothing
+// changes; Shift+Tab outside a list indents less, which the protection refuses as well.
+TEST(ProtectRegions, TabInAFormTypesATabIntoAFieldAndIsRefusedOutside) {
     Session s{doc::Document::from_text("Name: ann\nLocked: x\nTown: oslo\nfixed")};
     put_control(s, 0, 6, 9, ControlLock::unlocked);       // Name: ⟦ann⟧
     put_control(s, 1, 8, 9, ControlLock::contentLocked);  // Locked: ⟦x⟧
     put_control(s, 2, 6, 10, ControlLock::unlocked);      // Town: ⟦oslo⟧
     s.doc.settings.protection = "forms";
-    const doc::Document before = s.doc;
-    const Selection name{doc::Pos::body(0, 6 + 3), doc::Pos::body(0, 6 + 3 + 3)};
-    const Selection town{doc::Pos::body(2, 6 + 3), doc::Pos::body(2, 6 + 3 + 4)};
     struct Step {
         const char* key;
-        Selection from, to;
+        Selection at;
+        bool done;
+        const char* text;  // the body afterwards
     };
     const Step steps[] = {
-        {"text.tab", Selection::caret(doc::Pos::body(3, 2)), name},          // from the fixed text, around to the first
-        {"text.tab", name, town},                                            // the locked field passed over
-        {"text.tab", Selection::caret(doc::Pos::body(0, 6 + 3 + 1)), town},  // from inside a field
-        {"text.tab", town, name},                                            // from the last, around
-        {"text.backTab", town, name},
-        {"text.backTab", name, town},  // from the first, around to the last
-        {"text.backTab", Selection::caret(doc::Pos::body(3, 0)), town},
+        {"text.tab", Selection::caret(doc::Pos::body(3, 2)), false, "Name: ann\nLocked: x\nTown: oslo\nfixed"},
+        {"text.tab", Selection::caret(doc::Pos::body(1, 8 + 3 + 1)), false, "Name: ann\nLocked: x\nTown: oslo\nfixed"},
+        {"text.tab", Selection::caret(doc::Pos::body(0, 6 + 3 + 1)), true, "Name: a\tnn\nLocked: x\nTown: oslo\nfixed"},
+        {"text.tab", Selection{doc::Pos::body(2, 6 + 3), doc::Pos::body(2, 6 + 3 + 4)}, true,
+         "Name: a\tnn\nLocked: x\nTown: \t\nfixed"},
+        {"text.backTab", Selection::caret(doc::Pos::body(3, 0)), false, "Name: a\tnn\nLocked: x\nTown: \t\nfixed"},
     };
     for (const Step& step : steps) {
-        SCOPED_TRACE(std::string(step.key) + " from " + std::to_string(step.from.focus.path.ix[0]));
-        s.selection = step.from;
+        SCOPED_TRACE(std::string(step.key) + " in paragraph " + std::to_string(step.at.focus.path.ix[0]));
+        s.selection = step.at;
         auto r = s.run(step.key, json::object());
-        ASSERT_TRUE(r) << r.error().message();
-        EXPECT_EQ(s.selection.ordered(), step.to.ordered());
-        EXPECT_EQ(s.doc, before);
+        EXPECT_EQ(r.has_value(), step.done) << (r ? std::string() : r.error().message());
+        EXPECT_EQ(body_text(s), step.text);
     }
-    s.selection = name;
-    ASSERT_TRUE(s.run("text.insert", json{{"text", "Bo"}}));
-    EXPECT_EQ(body_text(s), "Name: Bo\nLocked: x\nTown: oslo\nfixed");
-
-    // Without the protection Tab types a tab character in the field.
-    s.doc.settings.protection.reset();
-    s.selection = Selection::caret(doc::Pos::body(2, 6 + 3));
-    ASSERT_TRUE(s.run("text.tab", json::object()));
-    EXPECT_EQ(body_text(s), "Name: Bo\nLocked: x\nTown: \toslo\nfixed");
 }
 
 TEST(ProtectRegions, TablesInsideARangeMayGoButMarksOutsideStay) {

@@ -33,16 +33,29 @@ TEST(UiFallback, UncoveredCharacters) {
     EXPECT_TRUE(ui_fallback::ui_uncovered_cjk(latin, faces).empty());
 }
 
-TEST(UiFallback, SystemSearchPicksTheCoveringFace) {
-    std::vector<char32_t> hangul = {U'\uAC00', U'\uD55C'};
-    auto sys = ui_fallback::system_cjk_ui_font(true, hangul);
-    ASSERT_TRUE(sys);
-    EXPECT_TRUE(sys->family.starts_with("Noto Sans CJK")) << sys->family;
-    EXPECT_EQ(sys->family, "Noto Sans CJK SC");  // the Simplified Chinese member is preferred
-    EXPECT_LT(sys->index, 64u);
-    auto ja = ui_fallback::system_cjk_ui_font(false, {});
-    ASSERT_TRUE(ja);
-    EXPECT_EQ(ja->family, "BIZ UDPGothic");
+// Only the files of the two name lists are candidates: the system's own CJK faces under their
+// package names are not, wherever they lie.
+TEST(UiFallback, OnlyTheListedFileNamesAreCandidates) {
+    const fs::path sc = "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc";
+    const fs::path gothic = "/usr/share/fonts/truetype/bizud-gothic/BIZUDPGothic-Regular.ttf";
+    ASSERT_TRUE(fs::exists(sc) && fs::exists(gothic));
+    const std::vector<char32_t> hangul = {U'\uAC00', U'\uD55C'};
+    for (bool chinese : {true, false}) {
+        SCOPED_TRACE(chinese ? "Chinese" : "Japanese");
+        EXPECT_FALSE(ui_fallback::system_cjk_ui_font_in(chinese, hangul, {sc.parent_path(), gothic.parent_path()}));
+        TempDir dir;
+        fs::create_symlink(sc, dir.path / "NotoSansCJK-Regular.ttc");
+        fs::create_symlink(gothic, dir.path / "BIZUDPGothic-Regular.ttf");
+        EXPECT_FALSE(ui_fallback::system_cjk_ui_font_in(chinese, hangul, {dir.path}));
+        fs::create_symlink(sc, dir.path / "STHeiti Medium.ttc");
+        auto found = ui_fallback::system_cjk_ui_font_in(chinese, hangul, {dir.path});
+        ASSERT_TRUE(found);
+        EXPECT_TRUE(found->family.starts_with("Noto Sans CJK")) << found->family;
+        if (chinese) {
+            EXPECT_EQ(found->family, "Noto Sans CJK SC");  // the Simplified Chinese member is preferred
+        }
+        EXPECT_LT(found->index, 64u);
+    }
 }
 
 TEST(UiFallback, AssetDataFolders) {

@@ -160,14 +160,6 @@ std::optional<std::pair<doc::Pos, doc::Pos>> next_region(const Session& s, const
     return regions.front();
 }
 
-std::optional<std::pair<doc::Pos, doc::Pos>> previous_region(const Session& s, const doc::Pos& from) {
-    const std::vector<Region> regions = editable_regions(s);
-    if (regions.empty()) return std::nullopt;
-    for (auto it = regions.rbegin(); it != regions.rend(); ++it)
-        if (it->second < from) return *it;
-    return regions.back();
-}
-
 std::optional<std::string> formatting_refused(const Session& s, const CommandSpec& command) {
     if (!command.has(CmdFlag::formatting) || !s.doc.settings.protection) return std::nullopt;
     const auto allowed = check_before(s, command, Json::object());

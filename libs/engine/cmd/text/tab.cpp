@@ -3,7 +3,6 @@
 
 #include "base/try.hpp"
 #include "doc/model/block.hpp"
-#include "engine/cmd/protect/restrict.hpp"
 #include "engine/cmd/table/shared.hpp"
 #include "engine/cmd/target.hpp"
 #include "engine/cmd/text/text.hpp"
@@ -48,19 +47,6 @@ std::optional<std::pair<std::size_t, std::size_t>> next_open_cell(const doc::tab
     return std::nullopt;
 }
 
-// Filling in a form, Tab and Shift+Tab go to the next and the previous field to fill in (the
-// whole of its content selected, so that typing replaces it), from the last back to the first,
-// and type no tab character into a field; a form without fields keeps the keys' other meanings.
-std::optional<CmdResult> to_form_field(Session& s, bool forward) {
-    const doc::Settings& set = s.doc.settings;
-    if (!set.protection || *set.protection != "forms") return std::nullopt;
-    const auto [start, end] = s.selection.ordered();
-    const auto region = forward ? protect::next_region(s, end) : protect::previous_region(s, start);
-    if (!region) return std::nullopt;
-    s.selection = Selection{region->first, region->second};
-    return sel_result(s);
-}
-
 bool is_list_item(const doc::para::Paragraph* p) { return p && p->props->numbering && p->props->numbering->num != 0; }
 
 // Runs another command's handler in place, as the registry has it.
@@ -73,7 +59,6 @@ CmdResult hand_over(Session& s, std::string_view id) {
 }  // namespace
 
 CmdResult tab(Session& s, const Json&) {
-    if (auto moved = to_form_field(s, true)) return std::move(*moved);
     const doc::StoryRef story = s.selection.focus.story;
     if (auto at = cell_of_focus(s)) {
         if (const doc::table::Table* table = s.doc.table(story, at->table)) {
@@ -117,7 +102,6 @@ CmdResult tab(Session& s, const Json&) {
 }
 
 CmdResult back_tab(Session& s, const Json&) {
-    if (auto moved = to_form_field(s, false)) return std::move(*moved);
     const doc::StoryRef story = s.selection.focus.story;
     if (auto at = cell_of_focus(s)) {
         if (const doc::table::Table* table = s.doc.table(story, at->table)) {
