@@ -355,7 +355,7 @@ CmdResult open(Session& s, const Json& args) {
         opened.document.styles.defaultChr.lang = *s.editing_language;
         r.first_pages.reset();  // laid out in the file's own language
     }
-    // The editing language is no number: the document's numbers stay as the read left them.
+    // The editing language is no number and empties nothing: the document stays as the read prepared it.
     s.set_document(std::move(opened.document), true);
     if (const auto& zoom = s.doc.settings.zoom) view::restore_zoom(s, zoom->percent, zoom->fit);
     if (r.first_pages) {
