@@ -331,8 +331,13 @@ std::shared_ptr<OpenRead> read_for_open(OpenInputs in) {
     const uint64_t paragraphs = opened->document.paragraph_count();
     std::shared_ptr<FirstPages> first;
     if (in.layout) first = first_pages_of(opened->document, *in.layout, in.layout_options, in.numeral);
-    read->result = ReadFile{std::move(*opened), std::move(stamp), paragraphs, words,
-                            in.count_notes,     body_words,       counted,    std::move(first)};
+    // What the first edit checks against the limits (a walk of every block), counted here rather
+    // than in the window's frame of that edit.
+    doc::budget::EditCounts edit_counts;
+    edit_counts.count(d);
+    read->result =
+        ReadFile{std::move(*opened), std::move(stamp),      paragraphs, words, in.count_notes, body_words, counted,
+                 std::move(first),   std::move(edit_counts)};
     return read;
 }
 
@@ -357,6 +362,7 @@ CmdResult open(Session& s, const Json& args) {
     }
     // The editing language is no number and empties nothing: the document stays as the read prepared it.
     s.set_document(std::move(opened.document), true);
+    s.edit_counts = std::move(r.edit_counts);
     if (const auto& zoom = s.doc.settings.zoom) view::restore_zoom(s, zoom->percent, zoom->fit);
     if (r.first_pages) {
         r.first_pages->document = s.document_generation;
