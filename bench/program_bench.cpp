@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -584,17 +585,24 @@ void BM_FirstAnswerAfterOpen(benchmark::State& state) {
 BENCHMARK(BM_FirstAnswerAfterOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The frames while a long document (QW_OPEN_BENCH_FILE, bug65649 by default; gen_docx_pages.py
-// 5200 makes the one to look at) is laid out after it opens, and the keys of a person going to its
-// end pressed meanwhile: Mod+End, Up, a typed character. Until every page is laid out and the
-// character is in, the window is asked every 10 ms. `longest_frame_ms` is the longest frame
-// the window drew from the open on (its work before the frame goes to the display, over
-// the last frames it keeps, read at each answer), `longest_answer_ms` the longest a request
-// waited for its answer; the iteration time is the first of the two. `all_pages_ms` is the time
-// from the open until every page is laid out and the keys have taken effect.
+// 5200 makes the one to look at) is laid out after it opens, and a long jump made meanwhile, one
+// per argument: 0 the keys of a person going to its end (Mod+End, Up, a typed character), 1 the
+// vertical scroll bar's thumb dragged to the bottom and then Mod+Home, 2 the thumb dragged to the
+// bottom, 3 Go To page 4000 through its dialog. Until every page is laid
+// out and the action has taken effect, the window is asked every 10 ms. `longest_frame_ms` and
+// `p99_frame_ms` are the longest frame and the 99th percentile of the frames the window drew from
+// the open on (their work before the frame goes to the display, from the last frames it keeps,
+// read at each answer), `action_longest_ms` and `action_p99_ms` the same from the action's first
+// request on, `longest_answer_ms` the longest a request waited for its answer; the iteration time
+// is the longest frame. `all_pages_ms` is the time from the open until every page is laid out
+// and the action has taken effect. Each counter is the median over the iterations.
 void BM_LongestFrameWhileLaidOut(benchmark::State& state) {
     if (!have_display(state)) return;
+    static const char* const kActions[] = {"Mod+End", "thumb to the end, Mod+Home", "thumb to the end",
+                                           "Go To page 4000"};
+    const int action = static_cast<int>(state.range(0));
     const fs::path source = open_bench_file();
-    std::vector<double> frames, answers, wholes;
+    std::vector<double> frames, p99s, action_frames, action_p99s, answers, wholes;
     for (auto _ : state) {
         Program p;
         if (!answering(state, p)) return;
@@ -607,10 +615,30 @@ void BM_LongestFrameWhileLaidOut(benchmark::State& state) {
             state.SkipWithError("the document did not open");
             return;
         }
-        p.call("ui.key", {{"key", "End"}, {"cmd", true}});
-        p.call("ui.key", {{"key", "Up"}});
-        p.call("ui.text", {{"text", "X"}});
-        double longest_frame = 0, longest_answer = 0;
+        r = p.call("ui.inspect")["result"];
+        const uint64_t acted = r["perf"]["frames"].get<uint64_t>();
+        if (action == 0) {
+            p.call("ui.key", {{"key", "End"}, {"cmd", true}});
+            p.call("ui.key", {{"key", "Up"}});
+            p.call("ui.text", {{"text", "X"}});
+        } else if (action == 1 || action == 2) {
+            // The thumb stands at the top of the bar along the pages' right edge.
+            const Json& area = r["canvasRect"];
+            const double x = area[0].get<double>() + area[2].get<double>() - 7;
+            const double y = area[1].get<double>() + 10;
+            p.call("ui.drag", {{"x", x}, {"y", y}, {"toX", x}, {"toY", y + area[3].get<double>() + 100}});
+            if (action == 1) {
+                std::this_thread::sleep_for(300ms);
+                p.call("ui.key", {{"key", "Home"}, {"cmd", true}});
+            }
+        } else {
+            // As a person does it: the Go To page of Find and Replace, the number typed, Enter.
+            p.call("ui.dialog", {{"name", "goto"}});
+            p.call("ui.text", {{"text", "4000"}});
+            p.call("ui.key", {{"key", "Enter"}});
+        }
+        std::map<uint64_t, double> work;  // frame number → its work, ms
+        double longest_answer = 0;
         bool ended = false;
         for (int i = 0; i < 100000; ++i) {
             const auto asked = std::chrono::steady_clock::now();
@@ -621,8 +649,7 @@ void BM_LongestFrameWhileLaidOut(benchmark::State& state) {
             const Json& recent = r["perf"]["recentFrameWorkMs"];
             const uint64_t last = r["perf"]["frames"].get<uint64_t>();
             for (std::size_t k = 0; k < recent.size(); ++k)
-                if (last - (recent.size() - 1 - k) > opened)
-                    longest_frame = std::max(longest_frame, recent[k].get<double>());
+                if (const uint64_t n = last - (recent.size() - 1 - k); n > opened) work[n] = recent[k].get<double>();
             // Done once every page is laid out and nothing waits for it.
             if (r["layingOut"].is_null()) {
                 if (ended) break;
@@ -634,15 +661,33 @@ void BM_LongestFrameWhileLaidOut(benchmark::State& state) {
         // QW_BENCH_SLOW_FRAMES set: the program's last slow frames with their parts, on standard error.
         if (std::getenv("QW_BENCH_SLOW_FRAMES"))
             std::fprintf(stderr, "%s\n", r["perf"]["recentSlowFrames"].dump().c_str());
-        frames.push_back(longest_frame);
+        // The longest and the 99th percentile of the frames from frame `from` on.
+        auto longest_and_p99 = [&](uint64_t from) {
+            std::vector<double> v;
+            for (const auto& [n, ms] : work)
+                if (n > from) v.push_back(ms);
+            if (v.empty()) return std::pair(0.0, 0.0);
+            std::sort(v.begin(), v.end());
+            return std::pair(v.back(), v[std::min(v.size() - 1, v.size() * 99 / 100)]);
+        };
+        const auto [longest, p99] = longest_and_p99(opened);
+        const auto [action_longest, action_p99] = longest_and_p99(acted);
+        frames.push_back(longest);
+        p99s.push_back(p99);
+        action_frames.push_back(action_longest);
+        action_p99s.push_back(action_p99);
         answers.push_back(longest_answer);
-        state.SetIterationTime(longest_frame / 1000);
+        state.SetIterationTime(longest / 1000);
     }
     state.counters["longest_frame_ms"] = median(frames);
+    state.counters["p99_frame_ms"] = median(p99s);
+    state.counters["action_longest_ms"] = median(action_frames);
+    state.counters["action_p99_ms"] = median(action_p99s);
     state.counters["longest_answer_ms"] = median(answers);
     state.counters["all_pages_ms"] = median(wholes);
+    state.SetLabel(kActions[action]);
 }
-BENCHMARK(BM_LongestFrameWhileLaidOut)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LongestFrameWhileLaidOut)->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 fs::path export_source() {
     const char* f = std::getenv("QW_PDF_BENCH_FILE");

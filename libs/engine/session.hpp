@@ -317,9 +317,10 @@ public:
     Session(doc::Document document, Registry registry, Services services);
     // Replaces the services; the layout cache of the former page layout is dropped.
     void set_services(Services services);
-    // `floats_finite`: the document's numbers were made finite already (`docjson::keep_floats_finite`),
-    // on the thread that read it.
-    void set_document(doc::Document document, bool floats_finite = false);
+    // `prepared`: on the thread that read it, the document's numbers were made finite already
+    // (`docjson::keep_floats_finite`) and it was made non-empty (`ensure_nonempty`), each a walk
+    // of the whole document.
+    void set_document(doc::Document document, bool prepared = false);
     doc::Document blank_document() const;
     geom::Region region() const;
     geom::Unit units() const;

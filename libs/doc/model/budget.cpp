@@ -241,17 +241,21 @@ std::string over_budget_or_complete(Document& d, Budget b, std::span<const std::
     return {};
 }
 
+void EditCounts::count(const Document& d) {
+    bool unused = false;
+    tally_ = {};
+    tally_blocks(d.body, 0, d.body.size(), tally_, unused);
+    for (const auto& [id, part] : d.parts) tally_blocks(part.blocks, 0, part.blocks.size(), tally_, unused);
+    body_ = d.body;
+    parts_.clear();
+    for (const auto& [id, part] : d.parts) parts_.emplace(id, part.blocks);
+    markup_grew_ = false;
+    counted_ = true;
+}
+
 std::string EditCounts::check(const Document& now, const Document& before) {
     bool unused = false;
-    if (!counted_) {
-        tally_ = {};
-        tally_blocks(before.body, 0, before.body.size(), tally_, unused);
-        for (const auto& [id, part] : before.parts) tally_blocks(part.blocks, 0, part.blocks.size(), tally_, unused);
-        body_ = before.body;
-        parts_.clear();
-        for (const auto& [id, part] : before.parts) parts_.emplace(id, part.blocks);
-        counted_ = true;
-    }
+    if (!counted_) count(before);
     bool too_long = false;  // a paragraph of the changed blocks
     Tally added, removed;
     const auto compare = [&](const Blocks& a, const Blocks* b) {

@@ -117,6 +117,9 @@ public:
     // the document counted. An edit that adds neither paragraphs nor text passes, whatever the
     // document holds. With no document counted yet, `before` is counted whole and passes as it is.
     std::string check(const Document& now, const Document& before);
+    // Counts `d` whole, as the first `check` counts the document before its edit: a document
+    // counted on the thread that read it is not walked again on the thread of its first edit.
+    void count(const Document& d);
 
     // The estimate of the bytes the document counted takes as XML (`markup_estimate` of its
     // paragraphs, with the tables' rows and cells), and whether the edit last passed made it

@@ -91,15 +91,17 @@ void Session::set_services(Services svc) {
     layout_cache = services.layout.new_cache ? services.layout.new_cache() : nullptr;
 }
 
-void Session::set_document(doc::Document document, bool floats_finite) {
+void Session::set_document(doc::Document document, bool prepared) {
     if (clip_fragment && clip_document == document_generation)
         clip_source = ClipSource{document_generation, cmd::paste::clip_source_of(std::move(doc), *clip_fragment)};
     ++document_generation;
     edit_counts = {};
     citation_style = citation_style_of(document);
     doc = std::move(document);
-    if (!floats_finite) docjson::keep_floats_finite(doc);
-    doc.ensure_nonempty();
+    if (!prepared) {
+        docjson::keep_floats_finite(doc);
+        doc.ensure_nonempty();
+    }
     if (password) password->wipe();
     password.reset();
     display_name.reset();

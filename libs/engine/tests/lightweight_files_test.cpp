@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/model/budget.hpp"
 #include "engine/session.hpp"
 #include "testing/files.hpp"
 
@@ -70,6 +71,23 @@ TEST_F(LightweightFiles, PastedRtfKeepsItsFormatting) {
     EXPECT_EQ(p->text, "bold plain");
     ASSERT_FALSE(p->runs.empty());
     EXPECT_EQ(p->runs[0].props->bold, true);
+}
+
+// The counts an edit is held to the limits by are made where a file is read, of its body and its
+// other stories, and an edit goes on from them as from counts made at that edit.
+TEST_F(LightweightFiles, AnOpenedFileIsCountedForItsFirstEditWhereItIsRead) {
+    std::ofstream(at("head.rtf"), std::ios::binary) << "{\\rtf1 {\\header Top of the page}{\\b Body}\\par More}";
+    ASSERT_TRUE(s.run("file.open", json{{"path", at("head.rtf")}}));
+    ASSERT_FALSE(s.doc.parts.empty());
+    auto fresh = [](const doc::Document& d) {
+        doc::budget::EditCounts counts;
+        counts.count(d);
+        return counts.markup();
+    };
+    ASSERT_GT(fresh(s.doc), 0u);
+    EXPECT_EQ(s.edit_counts.markup(), fresh(s.doc)) << "counted as opened";
+    ASSERT_TRUE(s.run("text.insert", json{{"text", "typed"}}));
+    EXPECT_EQ(s.edit_counts.markup(), fresh(s.doc)) << "and after an edit";
 }
 
 }  // namespace

@@ -228,6 +228,25 @@ bool PageCache::store_rows(std::size_t index, std::uint64_t key, const render::R
     return true;
 }
 
+std::optional<PageCache::Entry> PageCache::hand_over(std::size_t from, std::size_t index, std::uint32_t width,
+                                                     std::uint32_t height) {
+    auto donor = entries.find(from);
+    if (!host || from == index || donor == entries.end() || !donor->second.texture || donor->second.width != width ||
+        donor->second.height != height)
+        return std::nullopt;
+    Entry left = std::move(donor->second);
+    const std::uint64_t texture = std::exchange(left.texture, 0);
+    entries.erase(donor);
+    if (auto it = entries.find(index); it != entries.end()) {
+        free(it->second);
+        entries.erase(it);
+    }
+    host->name_texture(texture, "page" + std::to_string(index));
+    // Nothing it shows is this page's yet: `store` gives it its key and the rest.
+    entries.emplace(index, Entry{0, texture, width, height, 0, 0, nullptr, 0});
+    return left;
+}
+
 void PageCache::rekey(std::size_t index, std::uint64_t key, std::shared_ptr<const layout::display::DrawList> draws) {
     auto it = entries.find(index);
     if (it == entries.end()) return;
@@ -305,6 +324,16 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
         seen_too =
             ScreenRect{in.also_shown->x - 200, in.also_shown->y - 200, in.also_shown->w + 400, in.also_shown->h + 400};
     const std::size_t placements = in.placements ? in.placements->size() : 0;
+    // Whether page j stands where a visible page does (as the loop below finds it, at any scale).
+    auto shown_now = [&](std::size_t j) {
+        if (j >= placements || j >= pages) return false;
+        const ScreenRect& p = (*in.placements)[j];
+        const ScreenRect r{p.x + in.origin_x - 4, p.y + in.origin_y, p.w + 8, p.h};
+        return overlaps(r, seen) || (seen_too && overlaps(r, *seen_too));
+    };
+    // The pages whose texture a page rendered in this pass took, with what their entry held
+    // besides: such a page is told as it was (it is not shown, and goes after the pass).
+    std::vector<std::pair<std::size_t, PageCache::Entry>> handed;
     for (std::size_t i = 0; i < placements; ++i) {
         if (i >= pages) continue;
         const layout::Page& page = in.layout->pages[i];
@@ -317,6 +346,8 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
         const ScreenRect shown{pp.rect.x - 4, pp.rect.y + pp.band.first, pp.rect.w + 8, pp.band.second - pp.band.first};
         pp.visible = overlaps(shown, seen) || (seen_too && overlaps(shown, *seen_too));
         const PageCache::Entry* cached = cache.find(i);
+        for (const auto& [j, left] : handed)
+            if (j == i) cached = &left;
         std::uint64_t key = 0;
         // A page too tall for a texture shows the stretch of it in view, at the display scale.
         const std::optional<Stretch> found =
@@ -382,6 +413,14 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
                 if (!current) {
                     const render::Rendered image = render::render_list(*in.doc, *draws, w, h, view, in.options,
                                                                        band_workers(), page.w, page.h, page.markup_w);
+                    // A new texture costs the driver the memory's first touch: one of a page that
+                    // the pass lets go below and that is not shown is written over instead.
+                    if (!cached || cached->width != image.width || cached->height != image.height)
+                        if (const auto from = cache.texture_of(i, image.width, image.height, [&](std::size_t j) {
+                                return evicted(in, j) && !shown_now(j);
+                            }))
+                            if (auto left = cache.hand_over(*from, i, image.width, image.height))
+                                handed.emplace_back(*from, std::move(*left));
                     current = stretch ? cache.store(i, key, image, part.top, part.height, std::move(draws), made)
                                       : cache.store(i, key, image, 0, 0, std::move(draws), made);
                 }
@@ -426,19 +465,21 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
     return out;
 }
 
-void evict(PageCache& cache, const PassInput& in) {
+bool evicted(const PassInput& in, std::size_t i) {
     const std::size_t pages = in.layout ? in.layout->pages.size() : 0;
     const std::size_t placements = in.placements ? in.placements->size() : 0;
+    if (i >= pages || i >= placements) return true;
     const ScreenRect& c = in.clip;
     const ScreenRect keep{c.x - c.w, c.y - 3 * c.h, 3 * c.w, 7 * c.h};
     std::optional<ScreenRect> keep_too;
     if (const auto& o = in.also_shown) keep_too = ScreenRect{o->x - o->w, o->y - 3 * o->h, 3 * o->w, 7 * o->h};
-    cache.erase_if([&](std::size_t i) {
-        if (i >= pages || i >= placements) return true;
-        const ScreenRect& p = (*in.placements)[i];
-        const ScreenRect r{p.x + in.origin_x, p.y + in.origin_y, p.w, p.h};
-        return !overlaps(r, keep) && !(keep_too && overlaps(r, *keep_too));
-    });
+    const ScreenRect& p = (*in.placements)[i];
+    const ScreenRect r{p.x + in.origin_x, p.y + in.origin_y, p.w, p.h};
+    return !overlaps(r, keep) && !(keep_too && overlaps(r, *keep_too));
+}
+
+void evict(PageCache& cache, const PassInput& in) {
+    cache.erase_if([&](std::size_t i) { return evicted(in, i); });
 }
 
 double pass_clock_ms() { return wall_ms(); }

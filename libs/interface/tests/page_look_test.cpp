@@ -826,6 +826,54 @@ TEST(PagePass, ImagesFarFromTheViewAreLetGo) {
     EXPECT_EQ(q.pages.size(), 2u);
 }
 
+// A jump far from the view (Go To, Mod+End) renders the pages it comes to into the textures of
+// the pages it leaves, which the pass lets go anyway: no texture is made for them, each is named
+// by its new page and holds what a fresh rendering holds, and the pages left are told as current
+// as before, whether they come before the pages rendered or after them.
+TEST(PagePass, AJumpRendersIntoTheTexturesOfThePagesLeft) {
+    Pass p(pages_of_text(600));
+    p.scale = kSmall;
+    p.place();
+    ASSERT_GE(p.laid->pages.size(), 12u);
+    p.clip_h = p.placements[0].h;  // one page a view
+    auto cached = [](Pass& q) {
+        std::vector<std::size_t> out;
+        for (std::size_t i = 0; i < q.laid->pages.size(); ++i)
+            if (q.pages.find(i)) out.push_back(i);
+        return out;
+    };
+    // The same view rendered by a pass of its own.
+    auto fresh = [&](float scroll, std::size_t page) {
+        Pass q(pages_of_text(600));
+        q.scale = kSmall;
+        q.place();
+        q.clip_h = p.clip_h;
+        q.scroll = scroll;
+        q.frame();
+        return q.host.textures.at(q.pages.find(page)->texture).rgba;
+    };
+    for (const float to : {p.placements[p.laid->pages.size() - 2].y, 0.0f}) {
+        while (p.frame().renders > 0) {}
+        const std::vector<std::size_t> left = cached(p);
+        ASSERT_FALSE(left.empty());
+        const uint64_t made = p.host.next;
+        p.scroll = to;
+        const canvas::PassResult r = p.frame();
+        ASSERT_GE(r.renders, 1u);
+        // A texture is made only for each page rendered beyond the pages left.
+        EXPECT_EQ(p.host.next - made, r.renders > left.size() ? r.renders - left.size() : 0) << "jumping to " << to;
+        EXPECT_EQ(p.host.unknown_destroyed, 0);
+        EXPECT_EQ(p.host.textures.size(), p.pages.size()) << "no texture kept without its page";
+        for (const std::size_t i : cached(p)) {
+            const uint64_t texture = p.pages.find(i)->texture;
+            EXPECT_EQ(p.host.names[texture], "page" + std::to_string(i));
+            EXPECT_TRUE(r.pages[i].current) << i;
+            EXPECT_EQ(p.host.textures.at(texture).rgba, fresh(to, i)) << "page " << i << ", jumping to " << to;
+        }
+        for (const std::size_t j : left) EXPECT_TRUE(r.pages[j].current) << "page " << j << " as it was";
+    }
+}
+
 // At two pixels a point an image made for the display scale stands on a whole pixel and is its
 // texture's size in points, one texel a pixel.
 TEST(PagePass, ACurrentImageIsSnappedToWholePixels) {

@@ -38,8 +38,10 @@ struct ReadFile {
     uint64_t paragraphs = 0;
     uint64_t words = 0;
     bool count_notes = false;  // what `words` counted
+    uint64_t body_words = 0;   // the body's alone, which the reply gives
     std::chrono::steady_clock::duration counting{};
     std::shared_ptr<FirstPages> first_pages;  // of a long document
+    doc::budget::EditCounts edit_counts;      // the document counted for its first edit
 };
 
 struct OpenRead {

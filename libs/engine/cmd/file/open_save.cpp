@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/ascii.hpp"
+#include "base/numeric.hpp"
 #include "base/siphash.hpp"
 #include "base/try.hpp"
 #include "base/utf8.hpp"
@@ -318,13 +319,25 @@ std::shared_ptr<OpenRead> read_for_open(OpenInputs in) {
     docjson::keep_floats_finite(opened->document);
     opened->document.ensure_nonempty();
     const auto counting = std::chrono::steady_clock::now();
-    const uint64_t words = opened->document.zuva_count(in.count_notes);
+    // The body first, then the notes and text boxes it reaches: the total and the body's own
+    // count in one walk, neither of them left for the window's thread.
+    const doc::Document& d = opened->document;
+    const uint64_t body_words = d.story_zuva_count(doc::StoryRef::Body());
+    uint64_t words = body_words;
+    if (in.count_notes)
+        for (const doc::StoryRef& story : d.counted_stories())
+            if (!(story == doc::StoryRef::Body())) words = base::sat_add(words, d.story_zuva_count(story));
     const auto counted = std::chrono::steady_clock::now() - counting;
     const uint64_t paragraphs = opened->document.paragraph_count();
     std::shared_ptr<FirstPages> first;
     if (in.layout) first = first_pages_of(opened->document, *in.layout, in.layout_options, in.numeral);
+    // What the first edit checks against the limits (a walk of every block), counted here rather
+    // than in the window's frame of that edit.
+    doc::budget::EditCounts edit_counts;
+    edit_counts.count(d);
     read->result =
-        ReadFile{std::move(*opened), std::move(stamp), paragraphs, words, in.count_notes, counted, std::move(first)};
+        ReadFile{std::move(*opened), std::move(stamp),      paragraphs, words, in.count_notes, body_words, counted,
+                 std::move(first),   std::move(edit_counts)};
     return read;
 }
 
@@ -347,8 +360,9 @@ CmdResult open(Session& s, const Json& args) {
         opened.document.styles.defaultChr.lang = *s.editing_language;
         r.first_pages.reset();  // laid out in the file's own language
     }
-    // The editing language is no number: the document's numbers stay as the read left them.
+    // The editing language is no number and empties nothing: the document stays as the read prepared it.
     s.set_document(std::move(opened.document), true);
+    s.edit_counts = std::move(r.edit_counts);
     if (const auto& zoom = s.doc.settings.zoom) view::restore_zoom(s, zoom->percent, zoom->fit);
     if (r.first_pages) {
         r.first_pages->document = s.document_generation;
@@ -364,8 +378,7 @@ CmdResult open(Session& s, const Json& args) {
     }
     s.word_total = Session::WordTotal{s.edit_generation, s.prefs.countNotes, r.words, r.counting};
     // The reply counts the body's words; the status line's total counts the notes too when asked.
-    const uint64_t body_words = s.prefs.countNotes ? s.doc.story_zuva_count(doc::StoryRef::Body()) : r.words;
-    Json out{{"encrypted", opened.encrypted}, {"paragraphs", r.paragraphs}, {"path", path}, {"words", body_words}};
+    Json out{{"encrypted", opened.encrypted}, {"paragraphs", r.paragraphs}, {"path", path}, {"words", r.body_words}};
     if (!opened.losses.empty()) {
         out["warnings"] = loss_texts(opened.losses);
         // What the reader left out whole, by kind, as the save reply's `notKept` lists its kinds.
