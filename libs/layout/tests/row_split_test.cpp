@@ -15,13 +15,13 @@ namespace row_split_test {
 using table::CellPart;
 using table::RowLayout;
 
-// A paragraph of `n` lines, line i from 10·i to 10·i + 10.
-SharedPara paragraph(int n, bool widows) {
+// A paragraph of `n` lines, line i from h·i to h·i + h.
+SharedPara paragraph(int n, bool widows, float h = 10) {
     para::ParaLayout pl;
     for (int i = 0; i < n; ++i) {
         para::Line l;
-        l.top = 10.0f * float(i);
-        l.height = 10;
+        l.top = h * float(i);
+        l.height = h;
         pl.lines.push_back(l);
     }
     doc::resolve::ResolvedPara rp;
@@ -133,6 +133,14 @@ TEST(RowSplit, LinesStayAboveTheBottomSpaceAndTheRemainderTakesTheRest) {
     EXPECT_EQ(rest.parts[0].start, 0u);
     EXPECT_EQ(rest.parts[0].end, rest.items.size());
     EXPECT_TRUE(rest.items.back().get<placed::Cell>());
+
+    // A remainder whose content needs less is still 4 high: two lines 1 pt high from y 2, the
+    // second moving, in a row 5 high cut at 3.5.
+    RowLayout low = row_of(5, 0, {{{lines_at(paragraph(2, false, 1), 5, 2)}, 4}});
+    auto cut = table::split_row(low, 3.5f);
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(pieces_of(cut->second), (std::vector<Piece>{{1, 1, 2}}));
+    EXPECT_FLOAT_EQ(cut->second.height, 4);
 }
 
 // A paragraph ending a movable cell whose content bottom lies below its last line: the last line
