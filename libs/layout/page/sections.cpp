@@ -322,11 +322,13 @@ void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::siz
         NoteBox n{std::move(box.items), id, box.height, false};
         while (true) {
             float space = b_.content_limit - b_.y + 0.01f;
-            if (n.height <= space || steps >= 10000) {
+            // Every try counts a step, the one that places the note whole too.
+            const bool whole = n.height <= space || steps >= 10000;
+            ++steps;
+            if (whole) {
                 put(n);
                 break;
             }
-            ++steps;
             auto cuts = n.cuts();
             std::optional<float> cut;
             for (float c : cuts)

@@ -426,10 +426,11 @@ void Builder::shape_with(std::string_view text, std::size_t offset, const RcRef&
         std::span<const fontsvc::Feature> features;
         if (!(P->kern > 0 && P->size >= P->kern)) features = std::span(&kern_off, 1);
         auto map = [&](char32_t c) -> char32_t {
+            // A character the symbol font shows as another is shown so, never capitalised; one it
+            // leaves as it is takes capitals like any other text.
             if (symbol) {
                 char32_t s = symbol->show(c);
                 if (s != c) return s;
-                return c;
             }
             if (cap) return first_upper(c);
             return c;

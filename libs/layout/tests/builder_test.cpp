@@ -85,6 +85,21 @@ TEST_F(BuilderFixture, CapitalsAndSmallCapitals) {
     EXPECT_EQ(c.glyphs[c.clusters[1].g0].gid, U'B');
 }
 
+// A run in a symbol font set in capitals: a character that the font's table leaves as it is is
+// capitalised like any other text.
+TEST_F(BuilderFixture, CapitalsInASymbolFontRaiseWhatItsTableLeavesAlone) {
+    Builder b(env);
+    b.shape_with("\xD0\xB6", 0,
+                 rc_of(10,
+                       [](ResolvedChar& r) {
+                           r.caps = true;
+                           r.font = "Symbol";
+                       }),
+                 false);
+    ASSERT_EQ(b.glyphs.size(), 1u);
+    EXPECT_EQ(b.glyphs[0].gid, 0x416u);  // the capital of U+0436
+}
+
 TEST_F(BuilderFixture, ClustersOfText) {
     Builder b(env);
     b.shape_with("a b\xC2\xAD\xC2\xA0\xE3\x80\x80.", 5, rc_of(10, [](ResolvedChar& r) { r.spacing = 1; }), false);

@@ -1446,6 +1446,37 @@ TEST(PageFlow, ALongEndnoteGoesOnOnTheNextPage) {
     EXPECT_EQ(lines, 100u);
 }
 
+// Placing endnotes takes at most 10,000 steps in all, each note placed whole counting one as each
+// cut or move on does: a long endnote after 10,000 short ones is placed whole where it stands;
+// after a hundred it is cut.
+TEST(PageFlow, EndnotesStopBeingCutAfterTenThousandSteps) {
+    for (int shorts : {100, 10000}) {
+        Document d;
+        auto p = line("text");
+        auto refer = [&](std::uint32_t id) {
+            doc::para::obj::NoteRef r;
+            r.kind = doc::para::NoteKind::endnote;
+            r.id = id;
+            ASSERT_TRUE(p.insert_object(p.text.size(), r, size10()));
+        };
+        for (int i = 0; i < shorts; ++i) refer(d.add_part(doc::PartKind::endnote, {doc::para_block(flat10("n"))}));
+        std::string text;
+        for (int i = 0; i < 99; ++i) text += "n\n";
+        const std::uint32_t last = d.add_part(doc::PartKind::endnote, {doc::para_block(flat10(text + "n"))});
+        refer(last);
+        d.body = {doc::para_block(std::move(p))};
+        DocLayout laid = lay(d);
+        std::size_t pieces = 0;
+        for (const auto& pg : laid.pages)
+            for (const auto& it : pg.items)
+                if (const auto* l = it.get<placed::Lines>(); l && !l->story.body && l->story.id == last) ++pieces;
+        if (shorts < 10000)
+            EXPECT_GE(pieces, 2u) << "cut after " << shorts << " short notes";
+        else
+            EXPECT_EQ(pieces, 1u) << "placed whole after " << shorts << " short notes";
+    }
+}
+
 // Display equations made of an equation array number the rows that carry the number mark "#"
 // from the pass's running count: each paragraph is laid out from the count before it, once
 // however often it is laid out again (a move to the next page, a table cell measured first),
