@@ -52,11 +52,10 @@ Response reserve(const char* id, float w, float h) {
     return r;
 }
 
-// Runs a button's command after a click: refusals show in the status bar, and after a document
-// command typing goes back to the pages.
+// Runs a button's command after a click; the command entry tells of a failure itself. After a
+// document command typing goes back to the pages.
 void run_clicked(ZuvaApp& app, std::string_view id, const Json& args) {
-    auto r = app.run(id, args);
-    if (!r) app.status(r.error().message());
+    (void)app.run(id, args);
     if (!id.starts_with("ui.")) app.canvas.focus_request = true;
 }
 
