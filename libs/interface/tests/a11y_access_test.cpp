@@ -28,6 +28,7 @@
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/combo.hpp"
+#include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
@@ -313,6 +314,21 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
                   n.role == a11y::Role::slider ? std::optional<a11y::Range>(a11y::Range{1.25, 0.5, 3}) : std::nullopt)
             << *n.label << ": only a slider has a range";
     a11y::end_frame(*f.app);
+}
+
+// A small command button is a button named by its name; a large one reports nothing of its own.
+TEST(AccessibilityFrames, ASmallCommandButtonIsNotedAndALargeOneIsNot) {
+    Fixture f(true);
+    frame_with(false, [&] {
+        ImGui::Begin("probe");
+        (void)widgets::small(*f.app, "bold", std::nullopt, "Bold", "format.bold", engine::Json::object(), true);
+        (void)widgets::big_button(*f.app, "paste", "Paste", "edit.paste", engine::Json::object(), false, false);
+        ImGui::End();
+    });
+    std::vector<std::string> names;
+    for (const auto& [id, n] : a11y::noted()) names.push_back(n.label.value_or(""));
+    a11y::end_frame(*f.app);
+    EXPECT_EQ(names, (std::vector<std::string>{"Bold"}));
 }
 
 // Drop-down lists and list rows drawn through the kit note themselves: a list as a combo box
