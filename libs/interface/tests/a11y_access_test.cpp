@@ -15,6 +15,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
@@ -329,6 +330,25 @@ TEST(AccessibilityFrames, ASmallCommandButtonIsNotedAndALargeOneIsNot) {
     for (const auto& [id, n] : a11y::noted()) names.push_back(n.label.value_or(""));
     a11y::end_frame(*f.app);
     EXPECT_EQ(names, (std::vector<std::string>{"Bold"}));
+}
+
+// A button of an icon and a text is named by its text and enabled as the layout it is drawn in.
+TEST(AccessibilityFrames, AnIconAndTextButtonIsEnabledAsItsLayoutIs) {
+    Fixture f(true);
+    frame_with(false, [&] {
+        ImGui::Begin("probe");
+        (void)widgets::icon_text_button_with("newComment", "New Comment", fonts::Family::proportional, 12.5f, false);
+        ImGui::BeginDisabled();
+        (void)widgets::icon_text_button_with("pencil", "Editing", fonts::Family::proportional, 12.0f, false);
+        ImGui::EndDisabled();
+        ImGui::End();
+    });
+    const Noted wants[] = {
+        {.name = "New Comment", .role = a11y::Role::button},
+        {.name = "Editing", .role = a11y::Role::button, .disabled = true},
+    };
+    expect_noted(wants);
+    a11y::end_frame(*f.app);
 }
 
 // Drop-down lists and list rows drawn through the kit note themselves: a list as a combo box

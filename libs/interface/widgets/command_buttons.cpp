@@ -255,7 +255,9 @@ Response icon_text_button_with(std::string_view icon, const std::string& text, f
     ImGui::PushID(std::string(icon).c_str());
     const Response r = reserve(text.c_str(), w, h);
     ImGui::PopID();
-    a11y::note(r.id, a11y::Role::button, text, r.rect, true, false);
+    // Enabled as the layout it is drawn in is.
+    a11y::note(r.id, a11y::Role::button, text, r.rect, (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) == 0,
+               false);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const DrawnState look = drawn_state(r, true);
     const ImVec2 min(r.rect.x - look.expansion, r.rect.y - look.expansion);
