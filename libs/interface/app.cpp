@@ -1528,7 +1528,9 @@ void ZuvaApp::take_dropped_files() {
     for (const std::string& path : std::exchange(dropped_files, {})) {
         if (!base::utf8::valid(path)) continue;
         arrivals::Command c = arrivals::dropped_file(path);
-        auto r = run(c.id, c.args);
+        // A workbook is loaded as the picked one is: several sheets ask which, else the status
+        // line counts the recipients.
+        auto r = c.id == "mailings.recipients" ? dialogs::load_recipients(*this, c.args) : run(c.id, c.args);
         if (r && c.id == "file.open") ui.backstage = false;  // the opened document shows
         if (!r) {
             QW_LOG_WARN("quirewell::apple_events", "{}: {}", path, r.error().message());

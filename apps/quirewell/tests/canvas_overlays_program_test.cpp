@@ -239,4 +239,37 @@ TEST(CanvasOverlaysProgram, TheOpenCardsRowsAreThreePointsApart) {
     EXPECT_NEAR(replied - one - 2 * line, 4 + 3 + 8 + 3 - 0.5, 1.0) << "one line " << line;
 }
 
+// The open card edits its comment in the comments pane's text box: Enter sends the edit at once
+// and gives the keyboard back to the pages.
+TEST(CanvasOverlaysProgram, TheOpenCardSendsAnEditWhenItsBoxLetsGo) {
+    REQUIRE_DISPLAY();
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(run(p, "document.setText", {{"text", "alpha beta"}})["ok"], true);
+    ASSERT_EQ(run(p, "select.text", {{"text", "alpha"}})["ok"], true);
+    const Json made = run(p, "review.newComment", {{"text", "one"}});
+    ASSERT_EQ(made["ok"], true) << made;
+    const int64_t id = made["result"]["id"].get<int64_t>();
+    if (inspect_after_frame(p)["view"]["commentsPane"] == true) {
+        ASSERT_EQ(run(p, "view.commentsPane")["ok"], true);
+    }
+    Json now;
+    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["balloons"].size() == 1; })) << now.dump(0);
+    const Json card = now["balloons"][0]["rect"];
+    ASSERT_EQ(p.call("ui.click", {{"x", card[0].get<double>() + 40}, {"y", card[1].get<double>() + 8}})["ok"], true);
+    frames(p, 4);
+    ASSERT_EQ(inspect_after_frame(p)["balloon"], id);
+    ASSERT_EQ(p.call("ui.text", {{"text", " more"}})["ok"], true);
+    ASSERT_EQ(p.call("ui.key", {{"key", "Enter"}})["ok"], true);
+    frames(p, 4);
+    auto text_of = [&](int64_t which) {
+        const Json listed = run(p, "review.comments")["result"];  // kept: its elements are read
+        for (const Json& c : listed)
+            if (c["id"] == which) return c["text"].get<std::string>();
+        return std::string("(none)");
+    };
+    EXPECT_EQ(text_of(id), "one more") << "the edit waited for the card to close";
+    EXPECT_EQ(inspect_after_frame(p)["keyboard"], "pages");
+}
+
 }  // namespace canvas_overlays_program_test

@@ -707,6 +707,45 @@ TEST(PanesProgram, NavigationHeadingGoesNearTheTopOfTheView) {
     }
 }
 
+// Zoomed in so far that a page is wider than the view, a heading chosen in the Navigation pane
+// brings its page's left edge 18 points inside the view's left edge, wherever the view stood
+// across, and its line 40 points below the view's top.
+TEST(PanesProgram, AHeadingChosenAtHighZoomBringsItsPagesLeftEdgeIntoView) {
+    REQUIRE_DISPLAY();
+    Program p({"QUIREWELL_CARET_GLIDE_MS=0"});
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("ui.animations", {{"value", "off"}})["ok"], true);
+    std::string text = "Opening heading\nThe far right end";
+    for (int i = 2; i < 120; ++i) text += i == 80 ? "\nFar heading" : "\nline " + std::to_string(i);
+    ASSERT_EQ(run(p, "document.setText", {{"text", text}})["ok"], true);
+    for (int block : {0, 80}) {
+        ASSERT_EQ(caret_at(p, {block})["ok"], true);
+        ASSERT_EQ(run(p, "styles.apply", {{"style", "Heading1"}})["ok"], true);
+    }
+    ASSERT_EQ(run(p, "view.navigationPane", {{"value", true}})["ok"], true);
+    ASSERT_EQ(p.call("view.zoom", {{"value", 400}})["ok"], true);
+    // The caret at the end of a right-aligned line takes the view over to the page's right side.
+    ASSERT_EQ(caret_at(p, {1}, 17)["ok"], true);
+    ASSERT_EQ(run(p, "para.alignRight")["ok"], true);
+    frames(p, 4);
+    Json ui = p.call("ui.inspect")["result"];
+    const float left = ui["canvasRect"][0].get<float>(), top = ui["canvasRect"][1].get<float>();
+    ASSERT_LT(ui["pages"][0][0].get<float>(), left - 1500) << "the view is not over the page's right side";
+    const Json nav = pane(p, "nav_pane");
+    ASSERT_EQ(nav["headings"].size(), 2u) << nav.dump();
+    for (int row : {1, 0}) {
+        click_rect(p, nav["headings"][row]["rect"]);
+        frames(p, 4);
+        EXPECT_EQ(run(p, "document.selection")["result"]["focus"]["path"], Json::array({row == 1 ? 80 : 0}));
+        ui = p.call("ui.inspect")["result"];
+        float page_x = 0;  // the page the caret is on: the last one starting above it
+        for (const Json& r : ui["pages"])
+            if (r[1].get<float>() <= ui["caret"]["y"].get<float>()) page_x = r[0].get<float>();
+        EXPECT_NEAR(page_x, left + 18, 1.5) << "heading row " << row << ": the page's left edge";
+        EXPECT_NEAR(ui["caret"]["y"].get<float>() - top, 40.0f, 1.5f) << "heading row " << row;
+    }
+}
+
 // A field of a pane that lets go of the keyboard with nothing else taking it hands the keys back
 // to the pages: Escape in the Navigation pane's search box, or the pane closing while the box
 // holds them, and typing goes on at the caret instead of being lost.

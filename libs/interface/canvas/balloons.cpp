@@ -5,6 +5,7 @@
 #include <compare>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <nlohmann/json.hpp>
 
 #include "base/white_space.hpp"
@@ -128,24 +129,25 @@ void commit_drafts(ZuvaApp& app, uint32_t id) {
         if (std::string(base::trim_white_space(draft)) != comment_text(app.session->doc, k))
             (void)app.run("review.editComment", Json{{"id", k}, {"text", draft}});
     }
-    // The reply goes to the thread as the comments pane sends it.
-    const std::string reply = std::move(c.reply_draft);
-    c.reply_draft.clear();
-    panes::send_reply(app, id, reply);
+    // The reply being written goes to the thread as the comments pane sends it.
+    panes::commit_reply(app, id);
 }
 
-// A multi-line editor of a draft that starts as `initial`; true when it changed.
-bool editor(const char* id, std::string& draft, float width, float size, bool focus) {
-    std::vector<char> buf(draft.begin(), draft.end());
-    buf.resize(draft.size() + 4096, '\0');
-    fonts::push(fonts::Family::proportional, size);
-    const float h = ImGui::CalcTextSize(draft.empty() ? " " : draft.c_str(), nullptr, false, width - 8).y + 8;
-    if (focus) ImGui::SetKeyboardFocusHere();
-    const bool changed = ImGui::InputTextMultiline(id, buf.data(), buf.size(), ImVec2(width, std::max(h, size + 8)));
-    fonts::pop();
-    if (changed) draft = buf.data();
-    return changed;
-}
+// The open card's column: what its rows take as the room beside them ends at `right`, as in a
+// child area of that width, so that the comments pane's text boxes are as wide as the card.
+class CardColumn {
+public:
+    explicit CardColumn(float right) : window_(ImGui::GetCurrentWindow()), saved_(window_->ContentRegionRect.Max.x) {
+        window_->ContentRegionRect.Max.x = right;
+    }
+    ~CardColumn() { window_->ContentRegionRect.Max.x = saved_; }
+    CardColumn(const CardColumn&) = delete;
+    CardColumn& operator=(const CardColumn&) = delete;
+
+private:
+    ImGuiWindow* window_;
+    float saved_;
+};
 
 }  // namespace
 
@@ -489,12 +491,10 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.green)), "%s", resolved.c_str());
                     fonts::pop();
                 }
-                auto draft_of = [&](uint32_t k) -> std::string& {
-                    auto d = c.comment_drafts.find(k);
-                    if (d == c.comment_drafts.end()) d = c.comment_drafts.emplace(k, comment_text(s.doc, k)).first;
-                    return d->second;
-                };
-                editor("##text", draft_of(id), ew, T, take_focus && !c.reply_open);
+                // The comments pane's text boxes: a change is kept as the draft and sent when the
+                // box lets go of the keyboard; Enter gives the keyboard back to the pages.
+                const CardColumn column(x + 10 + ew);
+                panes::comment_editor(app, id, T, take_focus && !c.reply_open);
                 for (uint32_t k : kids) {
                     space(4);
                     auto rc = s.doc.comments.find(k);
@@ -502,19 +502,10 @@ void balloons(ZuvaApp& app, ImDrawList* dl, const layout::DocLayout& laid, float
                     ImGui::TextColored(ImGui::ColorConvertU32ToFloat4(col(t.text)), "%s",
                                        shown_author(rc == s.doc.comments.end() ? "" : rc->second.author).c_str());
                     fonts::pop();
-                    ImGui::PushID(static_cast<int>(k));
-                    editor("##reply_text", draft_of(k), ew, T, false);
-                    ImGui::PopID();
+                    panes::comment_editor(app, k, T, false);
                 }
-                if (c.reply_open) {
-                    editor("##new_reply", c.reply_draft, ew, T, take_focus);
-                    if (ImGui::IsItemFocused() && ImGui::GetIO().KeyCtrl &&
-                        ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) && !base::is_blank(c.reply_draft)) {
-                        (void)app.run("review.reply", Json{{"id", id}, {"text", c.reply_draft}});
-                        c.reply_draft.clear();
-                        c.reply_open = false;
-                    }
-                }
+                // The reply box sends its reply when it lets go of the keyboard, and closes.
+                if (c.reply_open && panes::reply_editor(app, id, T, take_focus)) c.reply_open = false;
                 space(2);
                 fonts::push(fonts::Family::proportional, small);
                 const bool reply = widgets::small_button(i18n::t("Reply").c_str());

@@ -1501,18 +1501,14 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
             }
         }
     } else if (!reading && c.caret_to_top && service.caret_on) {
-        // A jump to a heading: its line near the top, the caret kept in view across.
+        // A jump to a heading: the page's left edge 18 px inside the view, the caret's line
+        // 40 px below the view's top.
+        c.read_turn_target.reset();
         if (auto caret = service.caret_on(*laid, s.sel_ends().focus, s.caret_page)) {
             if (!s.selects_whole_story()) s.caret_page = caret->page;
             if (caret->page < g.pages.size()) {
                 const ScreenRect& p = g.pages[caret->page];
-                const float x0 = p.x + caret->x * scale - 40, x1 = x0 + std::max(caret->width * scale, 2.0f) + 80;
-                float sx = target ? target->first : c.scroll_x;
-                if (x0 < sx)
-                    sx = x0;
-                else if (x1 > sx + area.w)
-                    sx = std::min(x0, x1 - area.w);
-                target = std::make_pair(sx, p.y + caret->y * scale - 40);
+                target = std::make_pair(std::max(p.x - 18, 0.0f), std::max(caret->y * scale + p.y - 40, 0.0f));
             }
         }
     } else if (!reading && c.keep_caret_visible && service.caret_on) {

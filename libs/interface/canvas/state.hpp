@@ -198,7 +198,6 @@ struct CanvasState {
     bool balloon_focus = false;                                    // focus its editor in the next frame
     bool reply_open = false;                                       // its card shows the reply box
     std::map<uint32_t, std::string> comment_drafts;                // edits of its comments not yet committed
-    std::string reply_draft;                                       // its reply being written
     std::optional<std::pair<uint64_t, MarkupNeeds>> markup_needs;  // by edit generation
     std::shared_ptr<MarkupScan> markup_scan;                       // what they were found from
     std::shared_ptr<ChangeCards> change_cards;                     // the tracked changes' cards

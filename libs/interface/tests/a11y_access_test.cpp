@@ -15,6 +15,7 @@
 #include "interface/a11y/access.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/mini_toolbar.hpp"
+#include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/chrome/status_bar.hpp"
 #include "interface/chrome/theme.hpp"
@@ -28,6 +29,7 @@
 #include "interface/ribbon/menus/items.hpp"
 #include "interface/ribbon/menus/menus.hpp"
 #include "interface/widgets/combo.hpp"
+#include "interface/widgets/command_buttons.hpp"
 #include "interface/widgets/font_boxes.hpp"
 #include "interface/widgets/widgets.hpp"
 #include "toolkit_context.hpp"
@@ -312,6 +314,40 @@ TEST(AccessibilityFrames, TheKitsPlainControlsNoteThemselvesWithTheirState) {
         EXPECT_EQ(n.range,
                   n.role == a11y::Role::slider ? std::optional<a11y::Range>(a11y::Range{1.25, 0.5, 3}) : std::nullopt)
             << *n.label << ": only a slider has a range";
+    a11y::end_frame(*f.app);
+}
+
+// A small command button is a button named by its name; a large one reports nothing of its own.
+TEST(AccessibilityFrames, ASmallCommandButtonIsNotedAndALargeOneIsNot) {
+    Fixture f(true);
+    frame_with(false, [&] {
+        ImGui::Begin("probe");
+        (void)widgets::small(*f.app, "bold", std::nullopt, "Bold", "format.bold", engine::Json::object(), true);
+        (void)widgets::big_button(*f.app, "paste", "Paste", "edit.paste", engine::Json::object(), false, false);
+        ImGui::End();
+    });
+    std::vector<std::string> names;
+    for (const auto& [id, n] : a11y::noted()) names.push_back(n.label.value_or(""));
+    a11y::end_frame(*f.app);
+    EXPECT_EQ(names, (std::vector<std::string>{"Bold"}));
+}
+
+// A button of an icon and a text is named by its text and enabled as the layout it is drawn in.
+TEST(AccessibilityFrames, AnIconAndTextButtonIsEnabledAsItsLayoutIs) {
+    Fixture f(true);
+    frame_with(false, [&] {
+        ImGui::Begin("probe");
+        (void)widgets::icon_text_button_with("newComment", "New Comment", fonts::Family::proportional, 12.5f, false);
+        ImGui::BeginDisabled();
+        (void)widgets::icon_text_button_with("pencil", "Editing", fonts::Family::proportional, 12.0f, false);
+        ImGui::EndDisabled();
+        ImGui::End();
+    });
+    const Noted wants[] = {
+        {.name = "New Comment", .role = a11y::Role::button},
+        {.name = "Editing", .role = a11y::Role::button, .disabled = true},
+    };
+    expect_noted(wants);
     a11y::end_frame(*f.app);
 }
 

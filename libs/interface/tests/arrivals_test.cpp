@@ -422,6 +422,27 @@ TEST(Arrivals, ADroppedDocumentAsksBeforeReplacingUnsavedWork) {
     EXPECT_EQ(app.session->doc.story_text(doc::StoryRef::Body(), false), "the dropped file");
 }
 
+// A dropped workbook is loaded as a picked one is: one with several sheets asks which of them
+// holds the list, one with a single sheet loads it and the status line counts its records.
+TEST(Arrivals, ADroppedWorkbookAsksForItsSheetOrCountsItsRecipients) {
+    const fs::path sheets = fs::path(quirewell::testing::testdata_dir()) / "sheets";
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("letter")), PlatformHooks{}, nullptr);
+    app.dropped_files.push_back((sheets / "SampleSS.xlsx").string());
+    app.take_dropped_files();
+    ASSERT_TRUE(app.dialog) << "no question which sheet";
+    EXPECT_EQ(app.dialog->kind(), dialogs::Kind::selectTable);
+    const Json form = app.dialog->to_json();
+    EXPECT_NE(form.dump().find("Sheet Number 2"), std::string::npos) << form.dump();
+
+    app.dialog.reset();
+    app.status_message.reset();
+    app.dropped_files.push_back((sheets / "date.xlsx").string());
+    app.take_dropped_files();
+    EXPECT_FALSE(app.dialog);
+    ASSERT_TRUE(app.status_message) << "the recipients were not counted";
+    EXPECT_TRUE(app.status_message->starts_with("Recipients: ")) << *app.status_message;
+}
+
 // A dropped document that cannot be opened is named in the status line with the reason; the
 // paths dropped after it are still opened.
 TEST(Arrivals, ADroppedFileThatCannotBeOpenedIsToldInTheStatusLine) {

@@ -33,6 +33,7 @@
 #include "interface/chrome/fonts.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/panes/comments_pane.hpp"
+#include "interface/panes/panes.hpp"
 #include "layout/hit/hit.hpp"
 #include "layout/math/math_layout.hpp"
 #include "layout/page/cache.hpp"
@@ -1037,7 +1038,7 @@ TEST(MarkupBalloons, LeavingACardSendsItsReplyAsTheCommentsPaneDoes) {
     const uint32_t top = s.doc.comments.begin()->first;
     canvas::CanvasState& c = app->canvas;
     c.selected_balloon = top;
-    c.reply_draft = "  three \n\t";
+    panes::memory(*app).reply_drafts[top] = "  three \n\t";
     canvas::deselect_balloon(*app);
     const auto replies = canvas::comment_replies(s.doc);
     ASSERT_TRUE(replies.count(top));
@@ -1071,12 +1072,12 @@ TEST(MarkupBalloons, LeavingACardCommitsItsCommentItsRepliesAndThePendingReply) 
     c.selected_balloon = top;
     c.balloon_focus = c.reply_open = true;
     c.comment_drafts = {{top, "first, edited"}, {replies[0], "one, edited"}, {replies[1], "two"}};
-    c.reply_draft = "three";
+    panes::memory(*app).reply_drafts[top] = "three";
     canvas::deselect_balloon(*app);
     EXPECT_FALSE(c.selected_balloon);
     EXPECT_FALSE(c.balloon_focus || c.reply_open);
     EXPECT_TRUE(c.comment_drafts.empty());
-    EXPECT_TRUE(c.reply_draft.empty());
+    EXPECT_FALSE(panes::memory(*app).reply_drafts.count(top));
     EXPECT_EQ(text_of(top), "first, edited");
     EXPECT_EQ(text_of(replies[0]), "one, edited");
     EXPECT_EQ(text_of(replies[1]), "two");

@@ -136,7 +136,7 @@ TEST(Colors, GridRowsKeepTheLayoutsSpacing) {
     ToolkitContext ctx;
     struct Drawn {
         std::vector<float> tops;  // the top of each row's first swatch
-        float spacing = 0, after = 0;
+        float spacing = 0, after = 0, caption = 0;
     };
     auto draw = [](const std::vector<Rgb>& theme) {
         Drawn d;
@@ -145,6 +145,7 @@ TEST(Colors, GridRowsKeepTheLayoutsSpacing) {
             ImGui::SetNextWindowSize(ImVec2(400, 400));
             ImGui::Begin("grid", nullptr, ImGuiWindowFlags_NoDecoration);
             d.spacing = ImGui::GetStyle().ItemSpacing.y;
+            d.caption = ImGui::GetTextLineHeight();
             float last_x = 1e9f;
             (void)widgets::color_grid(theme, [&](Rgb) {
                 const ImVec2 at = ImGui::GetItemRectMin();
@@ -161,6 +162,8 @@ TEST(Colors, GridRowsKeepTheLayoutsSpacing) {
     for (std::size_t r = 1; r < 6; ++r)
         EXPECT_FLOAT_EQ(full.tops[r] - full.tops[r - 1], 15 + full.spacing) << "row " << r;
     EXPECT_FLOAT_EQ(full.after - full.tops[6], 15 + full.spacing) << "after the standard row";
+    // After the last theme row its spacing and 4 px, the caption and its spacing.
+    EXPECT_NEAR(full.tops[6] - full.tops[5], 15 + full.spacing + 4 + full.caption + full.spacing, 1.0f);
     // Without theme colours: from the theme caption to the standard caption as with no rows.
     const Drawn none = draw({});
     ASSERT_EQ(none.tops.size(), 1u);

@@ -158,6 +158,24 @@ TEST_F(Buttons, AClickRunsAnEnabledCommandAndGivesTheKeyboardBackForDocumentComm
     EXPECT_EQ(app.session->doc.para(doc::StoryRef::Body(), doc::Path::top(0))->text, before);
 }
 
+// A click whose command fails leaves the telling to the command entry: the status line says why
+// as a failure, which the next command that works takes away.
+TEST_F(Buttons, AFailedCommandIsToldAsAFailureThatTheNextWorkingCommandTakesAway) {
+    for (const bool large : {true, false}) {
+        body = [&] {
+            return large ? widgets::big_button(app, "size", "Size", "format.size", Json{{"value", "big"}}, false, false)
+                         : widgets::small(app, "size", std::nullopt, "Size", "format.size", Json{{"value", "big"}},
+                                          false);
+        };
+        run();
+        click();
+        ASSERT_TRUE(app.status_message) << "the failure is not told";
+        EXPECT_TRUE(app.status_tells_failure) << *app.status_message;
+        ASSERT_TRUE(app.run("format.bold", Json::object()));
+        EXPECT_FALSE(app.status_message) << "the failure stays after a command that worked: " << *app.status_message;
+    }
+}
+
 TEST_F(Buttons, TheThemedLookGrowsFromNothingToTheHoverFillAndThePressedFill) {
     const theme::Tokens& t = theme::Tokens::get();
     widgets::DrawnState look;

@@ -52,11 +52,10 @@ Response reserve(const char* id, float w, float h) {
     return r;
 }
 
-// Runs a button's command after a click: refusals show in the status bar, and after a document
-// command typing goes back to the pages.
+// Runs a button's command after a click; the command entry tells of a failure itself. After a
+// document command typing goes back to the pages.
 void run_clicked(ZuvaApp& app, std::string_view id, const Json& args) {
-    auto r = app.run(id, args);
-    if (!r) app.status(r.error().message());
+    (void)app.run(id, args);
     if (!id.starts_with("ui.")) app.canvas.focus_request = true;
 }
 
@@ -166,7 +165,6 @@ Response big_button(ZuvaApp& app, std::string_view icon, std::string_view label,
     const Response r = reserve(std::string(label).c_str(), w, 66);
     keytip_badge(r.rect, id, one_line(label));
     const bool enabled = !disabled_reason(app, id);
-    a11y::note(r.id, a11y::Role::button, one_line(shown), r.rect, enabled, checked);
     bg(dl, ImVec2(r.rect.x, r.rect.y), ImVec2(r.rect.x + w, r.rect.y + 66), r.hovered, r.pressed, checked, t);
     const float cx = r.rect.x + w * 0.5f;
     icons::paint(dl, icon, cx - 16, r.rect.y + 18 - 16, 32, enabled ? t.icon : t.text_disabled,
@@ -257,7 +255,9 @@ Response icon_text_button_with(std::string_view icon, const std::string& text, f
     ImGui::PushID(std::string(icon).c_str());
     const Response r = reserve(text.c_str(), w, h);
     ImGui::PopID();
-    a11y::note(r.id, a11y::Role::button, text, r.rect, true, false);
+    // Enabled as the layout it is drawn in is.
+    a11y::note(r.id, a11y::Role::button, text, r.rect, (GImGui->CurrentItemFlags & ImGuiItemFlags_Disabled) == 0,
+               false);
     ImDrawList* dl = ImGui::GetWindowDrawList();
     const DrawnState look = drawn_state(r, true);
     const ImVec2 min(r.rect.x - look.expansion, r.rect.y - look.expansion);
