@@ -214,7 +214,12 @@ struct DocState {
     std::size_t count() const { return objects.size() + unheld; }
     // The body of object `ref`, which is not one of the unheld.
     std::string& body(int ref) { return objects[std::size_t(ref - 1) - (unheld > 0 && ref >= unheld_at ? unheld : 0)]; }
-    void set(int ref, std::string body_) { body(ref) = std::move(body_); }
+    // A body made by appending keeps no more room than it takes: the objects wait until the file
+    // is put together, and a long document has tens of thousands of them.
+    void set(int ref, std::string body_) {
+        if (body_.capacity() > body_.size() + body_.size() / 8 + 32) body_.shrink_to_fit();
+        body(ref) = std::move(body_);
+    }
     // The graphics state of these fill and stroke opacities (made once), named in the current
     // layer's resources; gives the resource name.
     std::string gstate(float fill, float stroke);
