@@ -575,11 +575,16 @@ TEST(PdfWriter, StreamsWaitingInAFolderMakeTheFileMadeInMemory) {
     auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     ASSERT_TRUE(dejavu.font);
     const auto g = glyphs_of(*dejavu.face, "x");
+    // Glyphs strewn over the page, so that the streams, compressed, are more than the spill
+    // holds in memory before it writes.
     auto page = [&](Document& doc, std::size_t p) {
         Surface& s = doc.start_page(300, 300);
         s.set_fill(Fill{Rgb{0, 0, 0}});
-        for (std::size_t k = 0; k < 400 + 50 * p; ++k)
-            s.draw_glyphs(float(k % 40) * 7, float(k / 40 % 50) * 6, g, dejavu.font, "x", float(5 + k % 3));
+        std::uint32_t r = 12345 + std::uint32_t(p);
+        auto next = [&r] { return (r = r * 1103515245u + 12345u) >> 8; };
+        for (std::size_t k = 0; k < 2000; ++k)
+            s.draw_glyphs(float(next() % 29000) / 100, float(next() % 29000) / 100, g, dejavu.font, "x",
+                          float(5 + next() % 300 / 100.0));
         doc.finish_page();
     };
     Document whole({.tagged = false, .compress = true});
