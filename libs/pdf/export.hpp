@@ -41,6 +41,9 @@ struct PdfOptions {
     bool comments = false;
     bool compress = true;
     std::shared_ptr<Progress> progress;  // none: nobody watches
+    // A folder where the file's finished streams wait, in a file without a name, while a file
+    // handed on in pieces is put together (the folder it is written to, say); empty: in memory.
+    std::string spill_folder;
 };
 
 struct ExportError {

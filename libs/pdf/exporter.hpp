@@ -52,23 +52,25 @@ struct TagSpan {
 // The structure element of each paragraph met so far, by the paragraph: an open-addressed table
 // in one allocation. A long export meets tens of thousands of paragraphs while it lets go of the
 // pages it wrote; records made one by one would land all over the room those pages gave back
-// and keep it from going back to the system.
+// and keep it from going back to the system. The paragraphs and their entries are held apart,
+// 12 bytes a slot, and at most three slots in four are taken.
 class ParaEntries {
 public:
     // The entry of `para`, or none.
-    const std::size_t* find(const void* para) const {
-        if (slots_.empty()) return nullptr;
-        for (std::size_t i = slot_of(para);; i = (i + 1) & (slots_.size() - 1)) {
-            if (slots_[i].first == para) return &slots_[i].second;
-            if (!slots_[i].first) return nullptr;
+    std::optional<std::size_t> find(const void* para) const {
+        if (paras_.empty()) return std::nullopt;
+        for (std::size_t i = slot_of(para);; i = (i + 1) & (paras_.size() - 1)) {
+            if (paras_[i] == para) return entries_[i];
+            if (!paras_[i]) return std::nullopt;
         }
     }
-    // `para` (not null, not yet held) has the entry `entry`.
+    // `para` (not null, not yet held) has the entry `entry` (below 2^32).
     void insert(const void* para, std::size_t entry) {
-        if (2 * (used_ + 1) > slots_.size()) grow();
+        if (4 * (used_ + 1) > 3 * paras_.size()) grow();
         std::size_t i = slot_of(para);
-        while (slots_[i].first) i = (i + 1) & (slots_.size() - 1);
-        slots_[i] = {para, entry};
+        while (paras_[i]) i = (i + 1) & (paras_.size() - 1);
+        paras_[i] = para;
+        entries_[i] = std::uint32_t(entry);
         ++used_;
     }
     std::size_t size() const { return used_; }
@@ -76,16 +78,20 @@ public:
 private:
     std::size_t slot_of(const void* p) const {
         auto h = std::uintptr_t(p) * 0x9E3779B97F4A7C15ull;
-        return std::size_t(h >> 32) & (slots_.size() - 1);
+        return std::size_t(h >> 32) & (paras_.size() - 1);
     }
     void grow() {
-        std::vector<std::pair<const void*, std::size_t>> old(std::max<std::size_t>(64, 2 * slots_.size()));
-        old.swap(slots_);
+        const std::size_t slots = std::max<std::size_t>(64, 2 * paras_.size());
+        std::vector<const void*> paras(slots, nullptr);
+        std::vector<std::uint32_t> entries(slots, 0);
+        paras.swap(paras_);
+        entries.swap(entries_);
         used_ = 0;
-        for (const auto& [p, e] : old)
-            if (p) insert(p, e);
+        for (std::size_t i = 0; i < paras.size(); ++i)
+            if (paras[i]) insert(paras[i], entries[i]);
     }
-    std::vector<std::pair<const void*, std::size_t>> slots_;
+    std::vector<const void*> paras_;
+    std::vector<std::uint32_t> entries_;
     std::size_t used_ = 0;
 };
 

@@ -71,7 +71,7 @@ ld::DrawList Exporter::draws(const layout::Page& page, const layout::Placed& ite
 std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
     const auto* p = doc.para(lines.story, lines.path);
     if (p) {
-        if (const std::size_t* entry = para_tags.find(p)) return *entry;
+        if (const auto entry = para_tags.find(p)) return *entry;
     } else if (auto it = placeless_tags.find(std::make_pair(lines.story, lines.path)); it != placeless_tags.end()) {
         return it->second;
     }

@@ -164,6 +164,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
                    const std::vector<std::size_t>& selection, std::set<uint32_t>& outline_faces,
                    layout::DocLayout* release, const PutBytes* put) {
     writer::Document out({.tagged = options.tagged, .compress = options.compress});
+    if (put) out.spill_to(options.spill_folder);
     out.set_metadata(metadata(doc, options));
     Exporter ex{doc, &laid, options, outline_faces};
     for (std::size_t k = 0; k < selection.size(); ++k) ex.page_numbers[selection[k]] = k;

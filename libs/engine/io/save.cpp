@@ -225,32 +225,46 @@ std::expected<void, CmdError> write_file(const fs::path& path, std::string_view 
 
 namespace {
 
-// A PDF goes to its file as it is put together: a long document's file is never held whole
-// beside its layout. The export's own failure names no file, as when the bytes are made first.
-std::expected<void, CmdError> save_pdf(const fs::path& path, const file_access::Checked& checked,
-                                       const doc::Document& document, const SaveOptions& options) {
+// Replaces the file at the checked path with one made in pieces (see `write_file_made`).
+std::expected<void, CmdError> replace_made(const fs::path& path, const file_access::Checked& checked,
+                                           const MakeFile& make) {
     auto target = QW_TRY(destination(path, checked));
     bool unwritten = false;  // a write failed: that is the save's error
-    bool refused = false;    // the export failed by itself
+    bool refused = false;    // the maker failed by itself
     auto written = safe_save::write_made(target, [&](const safe_save::Put& put) -> std::expected<void, CmdError> {
-        const pdf::PutBytes to_file = [&](std::string_view bytes) { return put(bytes) || !(unwritten = true); };
-        pdf::PdfOptions o = pdf_options(options);
-        o.compress = true;
-        o.progress = options.progress;
-        auto done =
-            options.laid ? pdf::export_layout(document, *options.laid, o, to_file) : pdf::export_(document, o, to_file);
-        if (!done) {
-            refused = !unwritten;
-            return fail(done.error().message());
-        }
-        return {};
+        const PutBytes to_file = [&](std::string_view bytes) { return put(bytes) || !(unwritten = true); };
+        auto made = make(to_file, target.parent_path().empty() ? fs::path(".") : target.parent_path());
+        if (!made) refused = !unwritten;
+        return made;
     });
     if (written) return {};
     if (refused) return written;
     return fail(failure(path, written.error().message()));
 }
 
+// A PDF goes to its file as it is put together: a long document's file is never held whole
+// beside its layout. The export's own failure names no file, as when the bytes are made first.
+std::expected<void, CmdError> save_pdf(const fs::path& path, const file_access::Checked& checked,
+                                       const doc::Document& document, const SaveOptions& options) {
+    return replace_made(path, checked,
+                        [&](const PutBytes& to_file, const fs::path& folder) -> std::expected<void, CmdError> {
+                            pdf::PdfOptions o = pdf_options(options);
+                            o.compress = true;
+                            o.progress = options.progress;
+                            o.spill_folder = folder.string();
+                            auto done = options.laid ? pdf::export_layout(document, *options.laid, o, to_file)
+                                                     : pdf::export_(document, o, to_file);
+                            if (!done) return fail(done.error().message());
+                            return {};
+                        });
+}
+
 }  // namespace
+
+std::expected<void, CmdError> write_file_made(const fs::path& path, const MakeFile& make) {
+    auto checked = QW_TRY(file_access::checked(path, true));
+    return replace_made(path, checked, make);
+}
 
 std::expected<void, CmdError> save_path_with(const fs::path& path, const doc::Document& document,
                                              std::optional<std::string_view> password, const SaveOptions& options) {

@@ -1,10 +1,12 @@
 #pragma once
 // Printing: the page-range text a user types, the print plan that turns a request's range,
 // parity, copies and collation into the pages a PDF holds, and file.printPdf, which writes the
-// planned pages to a file. A print may also be taken out of the session and written on another
-// thread (`take_print`, `write_print`), as the window does while it goes on answering.
+// planned pages to a file as they are put together. A print may also be taken out of the session
+// and written on another thread (`take_print`, `write_print`, `write_print_to`), as the window
+// does while it goes on answering.
 #include <cstddef>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +65,14 @@ using PlanCheck = std::function<std::expected<void, CmdError>(const PrintPlan&)>
 std::expected<std::pair<std::string, PrintPlan>, CmdError> write_print(const doc::Document& doc, const PdfPrint& print,
                                                                        std::shared_ptr<pdf::Progress> progress = {},
                                                                        const PlanCheck& check = {});
+// As `write_print`, the file going to `path` as it is put together, never held whole, through
+// the safe save that replaces a file only once it is complete: the file's size and the plan. The
+// errors are those of `write_print`, and those of `io::write_file` for the file.
+std::expected<std::pair<std::size_t, PrintPlan>, CmdError> write_print_to(const std::filesystem::path& path,
+                                                                          const doc::Document& doc,
+                                                                          const PdfPrint& print,
+                                                                          std::shared_ptr<pdf::Progress> progress = {},
+                                                                          const PlanCheck& check = {});
 // The pages a selection from `start` to `end` touches in a layout: the page of the start, and
 // that of the end, never before it (0, 0 when the layout cannot tell).
 std::pair<std::size_t, std::size_t> pages_between(const LayoutService& layout, const layout::DocLayout& laid,

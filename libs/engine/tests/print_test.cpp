@@ -2,7 +2,10 @@
 // real layout through the PDF writer.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -206,6 +209,68 @@ TEST(PrintPdf, WritesThePlannedPagesOfTheLayout) {
     auto refused = s.run("file.printPdf", json{{"path", dir + "/never"}, {"parity", "odd"}, {"pages", "2"}});
     ASSERT_FALSE(refused);
     EXPECT_FALSE(std::filesystem::exists(dir + "/never.pdf")) << "nothing is written for a refused plan";
+    std::filesystem::remove_all(dir);
+}
+
+// The temporary files of saves in progress in a folder.
+std::vector<std::string> temporaries(const std::string& dir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().filename().string().starts_with(".quirewell-save-")) out.push_back(e.path().filename());
+    return out;
+}
+
+// file.printPdf writes its file as the PDF is put together, through the safe save: the file
+// being made is in its folder while the pages are written, and it is the PDF the print makes in
+// memory. A write that fails partway (here past the process's file size limit) keeps the old
+// file and leaves no temporary, and the error names the file.
+TEST(PrintPdf, APrintToAFileGoesToItAsItIsMade) {
+    char tmpl[] = "/tmp/qwprintXXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    std::vector<std::vector<std::string>> seen;  // the temporaries each time the writer begins
+    Services svc;
+    svc.layout = page_layout_service();
+    svc.print.plan = print::plan;
+    svc.print.write_pdf = [&seen, dir, inner = pdf_page_writer()](const doc::Document& d, const layout::DocLayout& laid,
+                                                                  const PdfOptions& o) {
+        seen.push_back(temporaries(dir));
+        return inner(d, laid, o);
+    };
+    std::string text;
+    for (int i = 0; i < 200; ++i) text += "Paragraph " + std::to_string(i) + " of a print of several pages\n";
+    Session s{doc::Document::from_text(text), std::move(svc)};
+    const std::string path = dir + "/job.pdf";
+    const json args{{"path", path}, {"pages", "2-4"}, {"copies", 2}};
+    { std::ofstream(path) << "old"; }
+
+    auto r = s.run("file.printPdf", args);
+    ASSERT_TRUE(r) << r.error().message();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].size(), 1u) << "the file is being made while the pages are written";
+    const std::string written = slurp(path);
+    EXPECT_EQ((*r)["bytes"], written.size());
+    EXPECT_EQ((*r)["pages"], 6u);
+    auto in_memory = s.print_pdf(args);
+    ASSERT_TRUE(in_memory) << in_memory.error().message();
+    EXPECT_TRUE(in_memory->first == written) << "the file differs from the PDF made in memory";
+    EXPECT_TRUE(temporaries(dir).empty());
+
+    // Writes past 4 KiB of a file fail with EFBIG (the signal that would end the process ignored).
+    std::ofstream(path) << "old";
+    ASSERT_GT(written.size(), 2 * 4096u);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*was)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    auto failed = s.run("file.printPdf", args);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, was);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().message(), path + ": File too large (os error 27)");
+    EXPECT_EQ(slurp(path), "old");
+    EXPECT_TRUE(temporaries(dir).empty());
     std::filesystem::remove_all(dir);
 }
 

@@ -165,10 +165,8 @@ std::expected<Json, UiError> start_print(ZuvaApp& app, const std::string& given,
         app, path,
         [doc = s.doc, print = std::move(*taken)](
             const std::string& to, const std::shared_ptr<pdf::Progress>& progress) -> std::expected<void, std::string> {
-            auto written = engine::print::write_print(doc, print, progress);
-            if (!written) return std::unexpected(written.error().message());
-            if (auto stored = engine::io::write_file(to, written->first); !stored)
-                return std::unexpected(stored.error().message());
+            if (auto written = engine::print::write_print_to(to, doc, print, progress); !written)
+                return std::unexpected(written.error().message());
             return {};
         });
 }

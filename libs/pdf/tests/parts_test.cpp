@@ -546,18 +546,15 @@ TEST(PdfWatermark, RightToLeftTextIsDrawnInVisualOrder) {
 TEST(PdfParaEntries, EveryParagraphFindsItsOwnEntry) {
     std::vector<int> held(5000), other(5000);
     ParaEntries entries;
-    EXPECT_EQ(entries.find(&held[0]), nullptr) << "empty";
+    EXPECT_EQ(entries.find(&held[0]), std::nullopt) << "empty";
     for (std::size_t i = 0; i < held.size(); ++i) {
         entries.insert(&held[i], 7 * i + 1);
-        ASSERT_NE(entries.find(&held[i]), nullptr);
-        ASSERT_EQ(*entries.find(&held[i]), 7 * i + 1);
+        ASSERT_EQ(entries.find(&held[i]), std::optional<std::size_t>(7 * i + 1));
     }
     EXPECT_EQ(entries.size(), held.size());
     for (std::size_t i = 0; i < held.size(); ++i) {
-        const std::size_t* e = entries.find(&held[i]);
-        ASSERT_NE(e, nullptr) << i;
-        EXPECT_EQ(*e, 7 * i + 1) << i;
-        EXPECT_EQ(entries.find(&other[i]), nullptr) << i;
+        EXPECT_EQ(entries.find(&held[i]), std::optional<std::size_t>(7 * i + 1)) << i;
+        EXPECT_EQ(entries.find(&other[i]), std::nullopt) << i;
     }
 }
 

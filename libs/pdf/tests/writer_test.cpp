@@ -2,18 +2,24 @@
 // extracts the text, mutool draws the pages; and byte-identical output for identical input.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "base/utf8.hpp"
 #include "fonts/face.hpp"
 #include "pdf/exporter.hpp"
 #include "pdf/tests/peers.hpp"
+#include "pdf/writer/state.hpp"
 #include "pdf/writer/syntax.hpp"
 #include "pdf/writer/writer.hpp"
 #include "picture/picture.hpp"
@@ -560,6 +566,52 @@ TEST(PdfWriter, AFileHandedOnInPiecesIsTheFileMadeWhole) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message, "the file could not be written");
     EXPECT_EQ(handed, 1);
+}
+
+// Finished streams that wait for the file in a folder (in a file without a name, gone with the
+// document) make the file they make in memory; a folder that cannot hold them keeps them in memory.
+TEST(PdfWriter, StreamsWaitingInAFolderMakeTheFileMadeInMemory) {
+    if (std::thread::hardware_concurrency() <= 2) GTEST_SKIP() << "no workers finish streams before the end";
+    auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.font);
+    const auto g = glyphs_of(*dejavu.face, "x");
+    // Glyphs strewn over the page, so that the streams, compressed, are more than the spill
+    // holds in memory before it writes.
+    auto page = [&](Document& doc, std::size_t p) {
+        Surface& s = doc.start_page(300, 300);
+        s.set_fill(Fill{Rgb{0, 0, 0}});
+        std::uint32_t r = 12345 + std::uint32_t(p);
+        auto next = [&r] { return (r = r * 1103515245u + 12345u) >> 8; };
+        for (std::size_t k = 0; k < 2000; ++k)
+            s.draw_glyphs(float(next() % 29000) / 100, float(next() % 29000) / 100, g, dejavu.font, "x",
+                          float(5 + next() % 300 / 100.0));
+        doc.finish_page();
+    };
+    Document whole({.tagged = false, .compress = true});
+    for (std::size_t p = 0; p < 41; ++p) page(whole, p);
+    const auto bytes = whole.finish();
+    ASSERT_TRUE(bytes) << bytes.error().message;
+
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("qw-pdf-spill-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    for (const bool there : {true, false}) {
+        SCOPED_TRACE(there ? "a folder" : "no such folder");
+        Document spilled({.tagged = false, .compress = true});
+        spilled.spill_to((there ? dir : dir / "missing").string());
+        for (std::size_t p = 0; p < 40; ++p) page(spilled, p);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the workers finish what waits
+        page(spilled, 40);                                            // and its streams are taken
+        EXPECT_EQ(spilled.state().spill.held() > 20, there) << spilled.state().spill.held();
+        std::string joined;
+        ASSERT_TRUE(spilled.finish([&](std::string_view piece) {
+            joined += piece;
+            return true;
+        }));
+        EXPECT_TRUE(joined == *bytes) << "the file differs from the one made in memory";
+        EXPECT_TRUE(std::filesystem::is_empty(dir));
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // A tagged document of thousands of elements, enough for the file's objects to fill more object

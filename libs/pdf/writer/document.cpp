@@ -1,6 +1,10 @@
 // The document: pages, document information and XMP metadata, bookmarks, link annotations,
 // the structure tree, fonts written at the end, the cross-reference table and the trailer.
+#include <fcntl.h>
 #include <malloc.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <atomic>
@@ -228,6 +232,78 @@ void DocState::stream_later(int r, std::string dict, std::string data, bool comp
         big);
 }
 
+Spill::~Spill() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool Spill::open() {
+    if (off_ || folder_.empty()) return false;
+    if (fd_ < 0) {
+        fd_ = ::open(folder_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        off_ = fd_ < 0;
+    }
+    return fd_ >= 0;
+}
+
+bool Spill::keep(int ref, std::string& body) {
+    if (body.size() > UINT32_MAX || !open()) return false;
+    if (!kept_.empty() && kept_.back().ref > ref) sorted_ = false;
+    kept_.push_back(
+        {ref, body.find("\nstream\n") != std::string::npos, std::uint32_t(body.size()), written_ + waiting_.size()});
+    waiting_ += body;
+    std::string().swap(body);
+    if (waiting_.size() >= kWriteAt) write_waiting();
+    return true;
+}
+
+void Spill::write_waiting() {
+    std::size_t done = 0;
+    while (!off_ && done < waiting_.size()) {
+        const ssize_t n = ::pwrite(fd_, waiting_.data() + done, waiting_.size() - done, off_t(written_ + done));
+        if (n > 0)
+            done += std::size_t(n);
+        else if (n == 0 || errno != EINTR)
+            off_ = true;  // what waits stays in memory, and so do the bodies after it
+    }
+    if (off_) return;
+    written_ += waiting_.size();
+    waiting_.clear();
+}
+
+const Spill::Kept* Spill::find(int ref) const {
+    if (kept_.empty()) return nullptr;
+    if (!sorted_) {
+        std::stable_sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.ref < b.ref; });
+        sorted_ = true;
+    }
+    auto it = std::lower_bound(kept_.begin(), kept_.end(), ref, [](const Kept& k, int r) { return k.ref < r; });
+    return it != kept_.end() && it->ref == ref ? &*it : nullptr;
+}
+
+bool Spill::holds_stream(int ref) const {
+    const Kept* k = find(ref);
+    return k && k->stream;
+}
+
+bool Spill::read(int ref, std::string& into) const {
+    const Kept* k = find(ref);
+    if (!k) return false;
+    if (k->at >= written_) {
+        into.assign(waiting_, std::size_t(k->at - written_), k->size);
+        return true;
+    }
+    into.resize(k->size);
+    std::size_t done = 0;
+    while (done < into.size()) {
+        const ssize_t n = ::pread(fd_, into.data() + done, into.size() - done, off_t(k->at + done));
+        if (n > 0)
+            done += std::size_t(n);
+        else if (n == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 Document::Document(Settings settings) : s_(std::make_unique<DocState>()), surface_(*this) {
     s_->settings = settings;
     s_->catalog = s_->alloc();
@@ -235,6 +311,12 @@ Document::Document(Settings settings) : s_(std::make_unique<DocState>()), surfac
 }
 
 Document::~Document() = default;
+
+void Document::spill_to(std::string folder) {
+    if (folder.empty()) return;
+    s_->spill.use(std::move(folder));
+    s_->later.keep_with([&spill = s_->spill](int ref, std::string& body) { return spill.keep(ref, body); });
+}
 
 void Document::set_metadata(Metadata metadata) { s_->metadata = std::move(metadata); }
 void Document::set_outline(std::vector<OutlineNode> outline) { s_->outline = std::move(outline); }
@@ -387,11 +469,11 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     if (s.settings.tagged && s.tags) {
         struct_root = s.alloc();
         top = s.alloc();
-        first_element = top + 1;
-        std::string kids;
         const FlatTagTree& t = *s.tags;
+        first_element = s.alloc_unheld(t.elements.size());
+        std::string kids;
         for (std::size_t k = 0; k < t.elements.size(); ++k) {
-            const int me = s.alloc();
+            const int me = first_element + int(k);
             const FlatTagTree::Element& e = t.elements[k];
             for (std::uint32_t i = e.marks; i < e.marks_end; ++i) {
                 const Mcid& m = t.marks[i];
@@ -517,15 +599,22 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     // (when compressing), and a cross-reference stream. `with_body` gives an object's body, made
     // for the moment when it is a structure element.
     const TagBodies elements(s, first_element);
+    std::string read_back;  // a body the spill held
+    bool unread = false;    // one that could not be read back
+    auto spilled = [&](std::size_t i) { return s.body(int(i + 1)).empty() && s.spill.holds(int(i + 1)); };
     auto with_body = [&](std::size_t i, auto&& use) {
-        if (elements.holds(i))
+        if (elements.holds(i)) {
             use(std::string_view(elements.body(i, top)));
-        else
-            use(std::string_view(s.objects[i]));
+        } else if (spilled(i)) {
+            if (!s.spill.read(int(i + 1), read_back)) unread = true;
+            use(std::string_view(read_back));
+        } else {
+            use(std::string_view(s.body(int(i + 1))));
+        }
     };
     base::SipHasher13 h1({0x1d2c3b4a59687786ull, 0x0f1e2d3c4b5a6978ull}),
         h2({0x7766554433221100ull, 0x8899aabbccddeeffull});
-    const std::size_t plain_count = s.objects.size();
+    const std::size_t plain_count = s.count();
     std::size_t total = 4096 + 14 * plain_count;
     for (std::size_t i = 0; i < plain_count; ++i)
         with_body(i, [&](std::string_view o) {
@@ -538,18 +627,26 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
                   static_cast<unsigned long long>(h2.finish()));
     const std::string id = std::string("<") + idbuf + ">";
 
+    // A cross-reference row as the file has it: a field of 4 bytes, one of 2, and the type.
     struct Entry {
+        uint32_t a = 0;  // offset, or the object stream's number
+        uint16_t b = 0;  // index in the object stream
         uint8_t type = 1;
-        uint64_t a = 0;  // offset, or the object stream's number
-        uint32_t b = 0;  // index in the object stream
     };
-    std::vector<Entry> entries(plain_count + 1);
-    std::vector<std::size_t> packed;  // 0-based indices of objects that go into object streams
+    std::vector<std::uint32_t> packed;  // 0-based indices of objects that go into object streams
+    packed.reserve(s.settings.compress ? plain_count : 0);
     for (std::size_t i = 0; i < plain_count; ++i) {
         // An element's body has no stream (its texts are written with their line ends escaped).
-        const bool stream = !elements.holds(i) && s.objects[i].find("\nstream\n") != std::string::npos;
-        if (s.settings.compress && !stream) packed.push_back(i);
+        const bool stream =
+            !elements.holds(i) && (spilled(i) ? s.spill.holds_stream(int(i + 1))
+                                              : s.body(int(i + 1)).find("\nstream\n") != std::string::npos);
+        if (s.settings.compress && !stream) packed.push_back(std::uint32_t(i));
     }
+    constexpr std::size_t kPerStream = 200, kStreamsAtOnce = 32;
+    // Every object, the object streams and the cross-reference stream: made at its size.
+    std::vector<Entry> entries;
+    entries.reserve(plain_count + 1 + (packed.size() + kPerStream - 1) / kPerStream + 1);
+    entries.resize(plain_count + 1);
     // Each object is let go once it is in the file or in its object stream, so that the file is
     // not held twice; the file's room is set aside at once (what it leaves unused is never
     // touched), as growing it would copy it.
@@ -560,7 +657,7 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     if (!out.handed_on()) out.reserve(total);
     out += "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     auto emit = [&](std::size_t number, std::string_view body) {
-        entries[number] = {1, out.size(), 0};
+        entries[number] = {std::uint32_t(out.size()), 0, 1};
         out += std::to_string(number) + " 0 obj\n";
         out += body.empty() ? std::string_view("null") : body;
         out += "\nendobj\n";
@@ -571,12 +668,11 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
         for (std::size_t i = 0; i < plain_count && out.ok(); ++i)
             if (!in_stream[i]) {
                 with_body(i, [&](std::string_view o) { emit(i + 1, o); });
-                std::string().swap(s.objects[i]);
+                if (!elements.holds(i)) std::string().swap(s.body(int(i + 1)));
             }
     }
     // The object streams are compressed side by side, some at a time, and written in order: what
     // they hold uncompressed is never all there at once.
-    constexpr std::size_t kPerStream = 200, kStreamsAtOnce = 32;
     struct ObjStm {
         std::size_t n = 0, number = 0, first = 0;  // objects, its number, where its bodies start
         std::string data;
@@ -593,8 +689,8 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
             head += std::to_string(i + 1) + " " + std::to_string(bodies.size()) + " ";
             with_body(i, [&](std::string_view o) { bodies += o.empty() ? std::string_view("null") : o; });
             bodies += "\n";
-            std::string().swap(s.objects[i]);
-            entries[i + 1] = {2, os.number, uint32_t(k)};
+            if (!elements.holds(i)) std::string().swap(s.body(int(i + 1)));
+            entries[i + 1] = {std::uint32_t(os.number), std::uint16_t(k), 2};
         }
         os.first = head.size();
         os.data = head + bodies;
@@ -607,9 +703,10 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
         streams.clear();
     }
     const std::size_t xref_number = entries.size();
-    entries.push_back({1, out.size(), 0});
-    entries[0] = {0, 0, 65535};
+    entries.push_back({std::uint32_t(out.size()), 0, 1});
+    entries[0] = {0, 65535, 0};
     std::string rows;
+    rows.reserve(7 * entries.size());
     for (const Entry& e : entries) {
         rows += char(e.type);
         for (int k = 3; k >= 0; --k) rows += char((e.a >> (8 * k)) & 0xFF);
@@ -622,6 +719,7 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
            " /W [1 4 2] /Root " + ref(s.catalog) + " /Info " + ref(info) + " /ID [" + id + " " + id +
            "] /Filter /FlateDecode /Length " + std::to_string(z.size()) + " >>\nstream\n" + z +
            "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    if (unread) return std::unexpected(Error{"the file's finished streams could not be read back", nullptr});
     return {};
 }
 

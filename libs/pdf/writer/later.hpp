@@ -1,7 +1,8 @@
 #pragma once
 // Internal: object bodies made on worker threads while the pages are still being drawn (their
 // compressed content streams, their images). A job reads only what it holds; `finish` waits for
-// every job, the calling thread doing those no worker has begun, and gives each body to `set`.
+// every job, the calling thread doing those no worker has begun, and gives each body to `set`
+// (those that `keep_with`'s keeper took as they were done are given empty).
 // Workers start with the first job, so a document without any starts none.
 #include <algorithm>
 #include <condition_variable>
@@ -42,6 +43,11 @@ public:
         }
         if (idle_ > 0 && (big || jobs_.size() - next_ >= kBatch)) wake_.notify_all();
     }
+
+    // What is asked of each body done, on the calling thread as jobs are added: whether it has
+    // taken the body away (then empty) to hand over later by other means.
+    using Keep = std::function<bool(int ref, std::string& body)>;
+    void keep_with(Keep keep) { keep_ = std::move(keep); }
 
     // Waits for every job and hands the bodies over in the order they were added; rethrows what
     // a job threw.
@@ -87,8 +93,11 @@ private:
             end = adopted_;
             while (end < jobs_.size() && jobs_[end].done) ++end;
         }
-        for (; adopted_ < end; ++adopted_)
-            if (std::string& body = jobs_[adopted_].body; body.size() <= kAdopt) body = std::string(body);
+        for (; adopted_ < end; ++adopted_) {
+            Job& job = jobs_[adopted_];
+            if (job.failure || (keep_ && keep_(job.ref, job.body))) continue;
+            if (job.body.size() <= kAdopt) job.body = std::string(job.body);
+        }
     }
     static void run(Job& job) {
         try {
@@ -133,6 +142,7 @@ private:
     unsigned idle_ = 0;        // workers waiting for jobs
     bool stopping_ = false;
     std::vector<std::thread> pool_;
+    Keep keep_;
 };
 
 }  // namespace quirewell::pdf::writer

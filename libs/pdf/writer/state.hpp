@@ -1,6 +1,7 @@
 #pragma once
 // Internal: the state behind writer::Document, fonts and images.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
@@ -127,6 +128,46 @@ struct PageRec {
     int mcids = 0;  // marked-content identifiers used
 };
 
+// Finished stream bodies held in a file without a name in a folder rather than in memory until
+// the file is put together (the file goes when it is closed); a body that cannot be written
+// there stays in memory, and after a failed write all later ones do.
+class Spill {
+public:
+    Spill() = default;
+    ~Spill();
+    Spill(const Spill&) = delete;
+    Spill& operator=(const Spill&) = delete;
+    // The folder to hold them in; none: every body stays in memory.
+    void use(std::string folder) { folder_ = std::move(folder); }
+    // Takes the body of object `ref` out of memory (it is left empty); false when it stays.
+    bool keep(int ref, std::string& body);
+    // Whether object `ref`'s body is held here, and whether it is a stream.
+    bool holds(int ref) const { return find(ref) != nullptr; }
+    bool holds_stream(int ref) const;
+    std::size_t held() const { return kept_.size(); }
+    // Object `ref`'s body read back into `into`; false when it cannot be read.
+    bool read(int ref, std::string& into) const;
+
+private:
+    struct Kept {
+        int ref = 0;
+        bool stream = false;
+        std::uint32_t size = 0;
+        std::uint64_t at = 0;  // in the file, or in `waiting_` from `written_` on
+    };
+    const Kept* find(int ref) const;
+    bool open();
+    void write_waiting();
+    static constexpr std::size_t kWriteAt = 256 * 1024;
+    std::string folder_;
+    int fd_ = -1;
+    bool off_ = false;
+    mutable std::vector<Kept> kept_;
+    mutable bool sorted_ = true;
+    std::string waiting_;  // bodies not yet written
+    std::uint64_t written_ = 0;
+};
+
 struct DocState {
     Settings settings;
     std::vector<std::string> objects;  // object n is objects[n - 1]
@@ -153,13 +194,32 @@ struct DocState {
     std::optional<Metadata> metadata;
     std::vector<OutlineNode> outline;
     std::optional<FlatTagTree> tags;
+    Spill spill;  // finished bodies out of memory, when the settings name a folder
     Later later;  // bodies made on worker threads
 
+    // Numbers given without a place in `objects` (the structure elements, whose bodies are made
+    // where the file takes them): `unheld` of them from `unheld_at` on.
+    int unheld_at = 0;
+    std::size_t unheld = 0;
     int alloc() {
         objects.emplace_back();
-        return int(objects.size());
+        return int(count());
     }
-    void set(int ref, std::string body) { objects[std::size_t(ref - 1)] = std::move(body); }
+    // `n` numbers in a row without a place (once); gives the first.
+    int alloc_unheld(std::size_t n) {
+        unheld_at = int(count()) + 1;
+        unheld = n;
+        return unheld_at;
+    }
+    std::size_t count() const { return objects.size() + unheld; }
+    // The body of object `ref`, which is not one of the unheld.
+    std::string& body(int ref) { return objects[std::size_t(ref - 1) - (unheld > 0 && ref >= unheld_at ? unheld : 0)]; }
+    // A body made by appending keeps no more room than it takes: the objects wait until the file
+    // is put together, and a long document has tens of thousands of them.
+    void set(int ref, std::string body_) {
+        if (body_.capacity() > body_.size() + body_.size() / 8 + 32) body_.shrink_to_fit();
+        body(ref) = std::move(body_);
+    }
     // The graphics state of these fill and stroke opacities (made once), named in the current
     // layer's resources; gives the resource name.
     std::string gstate(float fill, float stroke);

@@ -356,6 +356,9 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
+    // Finished streams wait for the file to be put together in a file without a name in
+    // `folder`, which goes with the document, instead of in memory. Given before the first page.
+    void spill_to(std::string folder);
     void set_metadata(Metadata metadata);
     void set_outline(std::vector<OutlineNode> outline);
     // Starts a page of w × h points (each clamped to 3 … 14,400) and gives its surface.
