@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/units.hpp"
 
@@ -18,9 +19,7 @@ bool on(const El* e) {
     if (!e) return false;
     auto v = e->attr("m:val");
     if (!v) return true;
-    std::string_view t = *v;
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    std::string_view t = base::trim_white_space(*v);
     return !(t == "0" || t == "off" || t == "false" || t == "False" || t == "FALSE");
 }
 

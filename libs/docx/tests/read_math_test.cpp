@@ -82,6 +82,17 @@ TEST(ReadMath, RunPropertiesBreaksAndWrappers) {
     EXPECT_EQ(c.text, "cd");
 }
 
+// A switch's value is trimmed of any white space before it is read as a word for off.
+TEST(ReadMath, SwitchValuesAreTrimmedOfWhiteSpace) {
+    for (const char* v : {"0", " off ", "&#9;false&#10;", "&#13;FALSE"}) {
+        auto d = eq(std::string(R"(<m:nary><m:naryPr><m:grow m:val=")") + v + R"("/></m:naryPr><m:e>)" + r("x") +
+                    "</m:e></m:nary>");
+        EXPECT_FALSE(std::get<Nary>(equation(d).math.nodes.at(0).v).grow) << v;
+    }
+    auto d = eq(R"(<m:nary><m:naryPr><m:grow m:val="&#9;on"/></m:naryPr><m:e>)" + r("x") + "</m:e></m:nary>");
+    EXPECT_TRUE(std::get<Nary>(equation(d).math.nodes.at(0).v).grow);
+}
+
 TEST(ReadMath, SharedColourIsLifted) {
     const std::string red = R"(<w:rPr><w:color w:val="FF0000"/></w:rPr>)";
     auto d = eq("<m:r>" + red + "<m:t>a</m:t></m:r><m:sSup><m:e><m:r>" + red + "<m:t>b</m:t></m:r></m:e><m:sup><m:r>" +
