@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/model/document.hpp"
+#include "docjson/docjson.hpp"
 #include "docjson/records.hpp"
 #include "docjson/value.hpp"
 #include "value_failure.hpp"
@@ -122,6 +123,18 @@ TEST(ParaPropsForm, RefusedForms) {
          "invalid value: string \"zz\", expected `[r, g, b]`, `RRGGBB` or `#RRGGBB`"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.got, c.want);
+    // One element past the 38 members: inside a paragraph block the length is named, in the
+    // style sheet's text the surplus element.
+    std::string nulls = "null";
+    for (int i = 1; i < 39; ++i) nulls += ", null";
+    auto in_block = docjson::document_from_json(R"({"body": [{"kind": "para", "text": "", "runs": [], "props": [)" +
+                                                nulls + "]}]}");
+    ASSERT_FALSE(in_block);
+    EXPECT_EQ(in_block.error().message.substr(0, 51), "invalid length 39, expected 38 elements in sequence")
+        << in_block.error().message;
+    auto in_text = docjson::document_from_json(R"({"styles": {"defaultPara": [)" + nulls + "]}}");
+    ASSERT_FALSE(in_text);
+    EXPECT_EQ(in_text.error().message.substr(0, 19), "trailing characters") << in_text.error().message;
     EXPECT_EQ(failure<p::NumRef>(json{{"num", 1}, {"level", 256}}).substr(0, 15), "invalid value: ");
     EXPECT_EQ(failure<p::LineSpacing>(json{{"rule", "single"}, {"value", 1}}).substr(0, 17), "unknown variant `");
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "base/utf8.hpp"
+#include "base/white_space.hpp"
 #include "docx/common/limits.hpp"
 #include "docx/common/units.hpp"
 
@@ -18,9 +19,7 @@ bool on(const El* e) {
     if (!e) return false;
     auto v = e->attr("m:val");
     if (!v) return true;
-    std::string_view t = *v;
-    while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-    while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
+    std::string_view t = base::trim_white_space(*v);
     return !(t == "0" || t == "off" || t == "false" || t == "False" || t == "FALSE");
 }
 
@@ -145,7 +144,7 @@ void node(const El& el, int depth, Row& out) {
                     auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
                     if (ec == std::errc() && ptr == s.data() + s.size() && !s.empty())
                         idx = std::min<std::uint32_t>(v, 255);
-                    else if (ec == std::errc::result_out_of_range)
+                    else if (ec == std::errc::result_out_of_range && ptr == s.data() + s.size())
                         idx = 255;
                 }
                 run.brk = static_cast<std::uint8_t>(idx);
@@ -190,6 +189,8 @@ void node(const El& el, int depth, Row& out) {
                         auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
                         if (ec == std::errc() && ptr == s.data() + s.size() && v > 0)
                             count = std::min<std::uint32_t>(v, 64);
+                        else if (ec == std::errc::result_out_of_range && ptr == s.data() + s.size())
+                            count = 64;  // a number too large for 32 bits is still above the cap
                     }
                     for (std::uint32_t i = 0; i < count && m.col_jc.size() < 64; ++i) m.col_jc.push_back(c);
                 }

@@ -64,6 +64,52 @@ TEST(ReadMath, StructuresAndDefaults) {
     EXPECT_EQ(std::get<Matrix>(n[6].v).col_jc, std::vector<ColJc>(3, ColJc::left));
 }
 
+// A matrix column's count repeats its justification: 0 and what is no unsigned decimal count
+// once, a larger number is capped at 64, and so is the whole list.
+TEST(ReadMath, MatrixColumnCounts) {
+    auto mc = [](const std::string& count) {
+        return "<m:mc><m:mcPr>" + count + R"(<m:mcJc m:val="right"/></m:mcPr></m:mc>)";
+    };
+    const struct {
+        std::string columns;
+        std::size_t size;
+    } cases[] = {
+        {mc(R"(<m:count m:val="3"/>)"), 3},
+        {mc(R"(<m:count m:val="+2"/>)"), 2},
+        {mc(R"(<m:count m:val="0"/>)"), 1},
+        {mc(R"(<m:count m:val="x"/>)"), 1},
+        {mc(R"(<m:count m:val="-4"/>)"), 1},
+        {mc(""), 1},
+        {mc(R"(<m:count m:val="40"/>)") + mc(R"(<m:count m:val="40"/>)"), 64},
+        {mc(R"(<m:count m:val="65"/>)"), 64},
+        {mc(R"(<m:count m:val="99999999999999999999"/>)"), 64},
+        {mc(R"(<m:count m:val="99999999999999999999x"/>)"), 1},
+    };
+    for (const auto& c : cases) {
+        auto d = eq("<m:m><m:mPr><m:mcs>" + c.columns + "</m:mcs></m:mPr><m:mr><m:e/></m:mr></m:m>");
+        const auto& m = std::get<Matrix>(equation(d).math.nodes.at(0).v);
+        EXPECT_EQ(m.col_jc, std::vector<ColJc>(c.size, ColJc::right)) << c.columns;
+    }
+}
+
+// A manual break's alignment index: an unsigned decimal capped at 255, else 0.
+TEST(ReadMath, BreakAlignmentIndex) {
+    const std::pair<std::string, int> cases[] = {
+        {"", 0},
+        {R"( m:alnAt="7")", 7},
+        {R"( m:alnAt="+9")", 9},
+        {R"( m:alnAt="300")", 255},
+        {R"( m:alnAt="99999999999999999999")", 255},
+        {R"( m:alnAt="99999999999999999999x")", 0},
+        {R"( m:alnAt="-1")", 0},
+        {R"( m:alnAt="2x")", 0},
+    };
+    for (const auto& [attr, index] : cases) {
+        auto d = eq("<m:r><m:rPr><m:brk" + attr + "/></m:rPr><m:t>a</m:t></m:r>");
+        EXPECT_EQ(std::get<MRun>(equation(d).math.nodes.at(0).v).brk, std::optional<std::uint8_t>(index)) << attr;
+    }
+}
+
 TEST(ReadMath, RunPropertiesBreaksAndWrappers) {
     auto d = eq(R"(<m:r><m:rPr><m:brk m:alnAt="300"/></m:rPr><m:t>a</m:t></m:r>)"
                 R"(<w:r><w:rPr><w:b/><w:sz w:val="24"/></w:rPr><w:t>b</w:t></w:r>)"
@@ -80,6 +126,17 @@ TEST(ReadMath, RunPropertiesBreaksAndWrappers) {
     EXPECT_EQ(c.sty, std::nullopt);
     EXPECT_EQ(c.size, std::nullopt);
     EXPECT_EQ(c.text, "cd");
+}
+
+// A switch's value is trimmed of any white space before it is read as a word for off.
+TEST(ReadMath, SwitchValuesAreTrimmedOfWhiteSpace) {
+    for (const char* v : {"0", " off ", "&#9;false&#10;", "&#13;FALSE"}) {
+        auto d = eq(std::string(R"(<m:nary><m:naryPr><m:grow m:val=")") + v + R"("/></m:naryPr><m:e>)" + r("x") +
+                    "</m:e></m:nary>");
+        EXPECT_FALSE(std::get<Nary>(equation(d).math.nodes.at(0).v).grow) << v;
+    }
+    auto d = eq(R"(<m:nary><m:naryPr><m:grow m:val="&#9;on"/></m:naryPr><m:e>)" + r("x") + "</m:e></m:nary>");
+    EXPECT_TRUE(std::get<Nary>(equation(d).math.nodes.at(0).v).grow);
 }
 
 TEST(ReadMath, SharedColourIsLifted) {

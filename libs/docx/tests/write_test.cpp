@@ -1,6 +1,8 @@
 // The DOCX writer: the package's entries, order, relationships and content types; the story,
 // section, note, comment, style, numbering and settings parts; and round trips through our
 // reader and through other programs.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -901,6 +903,49 @@ TEST(WriteStory, EnclosedCharacterFieldIsSplitIntoSixRuns) {
         if (const auto* x = o.as<obj::Field>()) f = x;
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(doc::eq::Enclosure::parse(f->instr), doc::eq::Enclosure::parse("eq \\o\\ac(\xE2\x97\x8B,1)"));
+}
+
+// A phonetic guide's sizes fall back and are limited before they are written in half-points;
+// the guide text takes the guide's size and its own formatting over the run's.
+TEST(WriteStory, PhoneticGuideSizesAndLanguage) {
+    struct Case {
+        float size, raise, base_size;
+        std::optional<float> run_size;
+        std::string lang;
+        std::string ruby_pr;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {nan, nan, 0, std::nullopt, "",
+         R"(<w:rubyAlign w:val="center"/><w:hps w:val="10"/><w:hpsRaise w:val="0"/><w:hpsBaseText w:val="21"/><w:lid w:val="ja-JP"/>)"},
+        {6.25f, 9.75f, 0, 12.0f, "zh-CN",
+         R"(<w:rubyAlign w:val="center"/><w:hps w:val="13"/><w:hpsRaise w:val="20"/><w:hpsBaseText w:val="24"/><w:lid w:val="zh-CN"/>)"},
+        {5000, -3, 2000, 12.0f, "",
+         R"(<w:rubyAlign w:val="center"/><w:hps w:val="3168"/><w:hpsRaise w:val="0"/><w:hpsBaseText w:val="3168"/><w:lid w:val="ja-JP"/>)"},
+        {0.25f, 2000, 11, std::nullopt, "",
+         R"(<w:rubyAlign w:val="center"/><w:hps w:val="2"/><w:hpsRaise w:val="3168"/><w:hpsBaseText w:val="22"/><w:lid w:val="ja-JP"/>)"},
+    };
+    for (const Case& c : cases) {
+        obj::Ruby r;
+        r.base = "漢";
+        r.ruby = "かん";
+        r.size = c.size;
+        r.raise = c.raise;
+        r.base_size = c.base_size;
+        r.lang = c.lang;
+        CharProps guide;
+        guide.bold = true;
+        r.props = guide;
+        CharProps run;
+        run.size = c.run_size;
+        Document d = body_doc({build_para({{para::InlineObject(std::move(r)), run}})});
+        std::string body = body_of(d);
+        EXPECT_NE(body.find("<w:ruby><w:rubyPr>" + c.ruby_pr + "</w:rubyPr><w:rt><w:r><w:rPr><w:b/>"),
+                  std::string::npos)
+            << body;
+        EXPECT_NE(body.find("<w:t xml:space=\"preserve\">かん</w:t></w:r></w:rt><w:rubyBase><w:r>"), std::string::npos)
+            << body;
+    }
 }
 
 TEST(WriteStory, MovesAreBracketedByRangesAndKeepText) {
