@@ -25,6 +25,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/counted.hpp"
 #include "layout/para/side_list.hpp"
 
 namespace quirewell::layout::para {
@@ -240,41 +241,7 @@ public:
 private:
     // A chunk with the count of the lists that hold it (a counted pointer of its own: a list's
     // part is a pointer and not two, and a paragraph layout holds two lists).
-    struct Held {
-        std::atomic<std::uint32_t> refs{1};
-        Store store;
-        Held() = default;
-        explicit Held(const Store& s) : store(s) {}
-    };
-    class ChunkRef {
-    public:
-        ChunkRef() = default;
-        explicit ChunkRef(Held* h) noexcept : h_(h) {}
-        ChunkRef(const ChunkRef& o) noexcept : h_(o.h_) {
-            if (h_) h_->refs.fetch_add(1, std::memory_order_relaxed);
-        }
-        ChunkRef(ChunkRef&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-        ChunkRef& operator=(const ChunkRef& o) noexcept {
-            ChunkRef t(o);
-            std::swap(h_, t.h_);
-            return *this;
-        }
-        ChunkRef& operator=(ChunkRef&& o) noexcept {
-            std::swap(h_, o.h_);
-            return *this;
-        }
-        ~ChunkRef() {
-            if (h_ && h_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete h_;
-        }
-        Store* get() const { return &h_->store; }
-        Store& operator*() const { return h_->store; }
-        Store* operator->() const { return &h_->store; }
-        // Whether this is the only holder.
-        bool unique() const { return h_->refs.load(std::memory_order_acquire) == 1; }
-
-    private:
-        Held* h_ = nullptr;
-    };
+    using ChunkRef = base::Counted<Store>;
     struct Part {
         ChunkRef chunk;
         std::uint32_t end = 0;                // the index after its last record (a list holds below 4 G)
@@ -343,7 +310,7 @@ private:
     }
     Value read(std::size_t p, std::size_t i) const { return parts_[p].chunk->get(i, parts_[p].delta); }
     void new_part(std::size_t reserve) {
-        ChunkRef s(new Held());
+        ChunkRef s = ChunkRef::make();
         s->reserve(reserve);
         const std::size_t end = size();
         parts_.push_back({std::move(s), std::uint32_t(end), Delta{}});
@@ -354,12 +321,12 @@ private:
         if (part.chunk.unique() && Store::none(part.delta)) return *part.chunk;
         ChunkRef s;
         if (Store::none(part.delta)) {
-            s = ChunkRef(new Held(*part.chunk));
+            s = ChunkRef::make(*part.chunk);
         } else {
             std::vector<Value> moved;
             moved.reserve(part.chunk->size());
             for (std::size_t i = 0; i < part.chunk->size(); ++i) moved.push_back(read(p, i));
-            s = ChunkRef(new Held());
+            s = ChunkRef::make();
             s->reserve(moved.size());
             s->append(moved);
         }

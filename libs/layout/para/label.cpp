@@ -139,8 +139,8 @@ bool same_label(const Label& a, const Label& b) {
 }  // namespace
 
 void LabelRef::share() {
-    if (!h_) return;
-    const Label& l = h_->label;
+    if (!c_) return;
+    const Label& l = *c_;
     std::size_t h = std::hash<std::string>{}(l.text) ^ std::size_t(label_bits(l.x)) << 1 ^ l.glyphs.size() << 40;
     // The labels met lately on this thread, in sets chosen by the hash, the most recent first.
     constexpr std::size_t kSets = 16, kWays = 4;

@@ -22,6 +22,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/counted.hpp"
 #include "base/shared.hpp"
 #include "doc/box.hpp"
 #include "doc/drawing/shape_kinds.hpp"
@@ -255,43 +256,23 @@ struct Label {
 class LabelRef {
 public:
     LabelRef() = default;
-    LabelRef(std::nullptr_t) {}                             // NOLINT: implicit by design
-    LabelRef(Label l) : h_(new Held{{1}, std::move(l)}) {}  // NOLINT: implicit by design
-    LabelRef(const LabelRef& o) noexcept : h_(o.h_) {
-        if (h_) h_->refs.fetch_add(1, std::memory_order_relaxed);
-    }
-    LabelRef(LabelRef&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-    LabelRef& operator=(const LabelRef& o) noexcept {
-        LabelRef t(o);
-        std::swap(h_, t.h_);
-        return *this;
-    }
-    LabelRef& operator=(LabelRef&& o) noexcept {
-        std::swap(h_, o.h_);
-        return *this;
-    }
-    ~LabelRef() {
-        if (h_ && h_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete h_;
-    }
+    LabelRef(std::nullptr_t) {}                                          // NOLINT: implicit by design
+    LabelRef(Label l) : c_(base::Counted<Label>::make(std::move(l))) {}  // NOLINT: implicit by design
 
-    explicit operator bool() const { return h_ != nullptr; }
-    bool has_value() const { return h_ != nullptr; }
-    const Label& operator*() const { return h_->label; }
-    const Label* operator->() const { return &h_->label; }
-    const Label* get() const { return h_ ? &h_->label : nullptr; }
+    explicit operator bool() const { return bool(c_); }
+    bool has_value() const { return bool(c_); }
+    const Label& operator*() const { return *c_; }
+    const Label* operator->() const { return c_.get(); }
+    const Label* get() const { return c_.get(); }
     Label& mut() {
-        if (h_->refs.load(std::memory_order_acquire) != 1) *this = LabelRef(Label(h_->label));
-        return h_->label;
+        if (!c_.unique()) c_ = base::Counted<Label>::make(*c_);
+        return *c_;
     }
     // Takes an equal label made lately on this thread in place of this one.
     void share();
 
 private:
-    struct Held {
-        std::atomic<std::uint32_t> refs;
-        Label label;
-    };
-    Held* h_ = nullptr;
+    base::Counted<Label> c_;
 };
 
 struct RubyLayout {
