@@ -1,6 +1,7 @@
 // A long document read beside the window comes with its first page drawn where it was read, as
 // the window will draw it: from the first pages the window shows, placed at the zoom the file
-// brings, with the view's options.
+// brings, with the view's options. While the rest is laid out, a script's request that needs
+// pages not yet laid out waits for them, and one that needs none of them is answered at once.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "interface/app.hpp"
 #include "interface/canvas/canvas.hpp"
 #include "interface/canvas/page_images.hpp"
+#include "interface/control.hpp"
 #include "interface/file_reads.hpp"
 #include "layout/display/page.hpp"
 #include "layout/page/records.hpp"
@@ -85,6 +87,73 @@ TEST(FileReads, ALongDocumentComesWithItsFirstPageDrawnAsTheWindowDrawsIt) {
     ASSERT_EQ(ahead->image.height, h);
     EXPECT_TRUE(ahead->image.data == now.data) << "the pixels the window would draw";
     fs::remove(file);
+}
+
+// An application with a long document opened beside the window, the rest of its pages being laid
+// out behind it.
+struct Opened {
+    fs::path file = fs::temp_directory_path() / ("qw-held-requests-" + std::to_string(::getpid()) + ".docx");
+    ZuvaApp app{std::make_unique<engine::Session>(doc::Document::from_text("words")), PlatformHooks{}, nullptr};
+    Opened() {
+        engine::Services services;
+        services.layout = engine::page_layout_service();
+        app.session->set_services(std::move(services));
+        EXPECT_TRUE(app.run("document.setText", Json{{"text", long_text() + long_text() + long_text()}}));
+        EXPECT_TRUE(app.run("file.saveAs", Json{{"path", file.string()}}));
+        app.reads_beside_window = true;
+        file_reads::begin(app, file_reads::Then::reply, Json{{"path", file.string()}});
+        for (int i = 0; i < 3000 && !app.file_reads.reads.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            file_reads::poll(app);
+        }
+        (void)app.session->view_layout();
+    }
+    ~Opened() { fs::remove(file); }
+    std::shared_ptr<ReplyChannel> send(const Json& command) {
+        auto channel = std::make_shared<ReplyChannel>();
+        app.handle_request({"engine.execute", engine::JsonBox(command), ReplySender(channel)});
+        return channel;
+    }
+};
+
+TEST(HeldRequests, AScriptsRequestIsAnsweredOnceThePagesItNeedsAreLaidOut) {
+    Opened o;
+    ASSERT_TRUE(o.app.session->layout_progress()) << "the test needs a layout behind the window";
+    const Json far{{"command", "edit.goto"}, {"params", {{"page", 1000000}}}};
+    const auto waiting = o.send(far);
+    EXPECT_FALSE(waiting->try_recv()) << "not answered before every page is laid out";
+    // One that needs a page laid out already is answered at once; so is one that needs none.
+    const auto near = o.send(Json{{"command", "edit.goto"}, {"params", {{"page", 2}}}});
+    const auto text = o.send(Json{{"command", "document.text"}});
+    EXPECT_TRUE(near->try_recv());
+    EXPECT_TRUE(text->try_recv());
+    EXPECT_EQ(o.app.held_commands.size(), 1u);
+    std::optional<engine::JsonBox> answered;
+    for (int i = 0; i < 60000 && !answered; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        (void)o.app.session->view_layout();
+        o.app.run_held_commands();
+        answered = waiting->try_recv();
+    }
+    ASSERT_TRUE(answered) << "answered once every page is laid out";
+    EXPECT_FALSE(o.app.session->layout_progress());
+    const auto again = o.send(far)->try_recv();
+    ASSERT_TRUE(again) << "answered at once now";
+    EXPECT_EQ(answered->get(), again->get()) << "with the reply it gives then";
+}
+
+TEST(HeldRequests, AScriptsRequestForADocumentReplacedMeanwhileIsToldSo) {
+    Opened o;
+    ASSERT_TRUE(o.app.session->layout_progress()) << "the test needs a layout behind the window";
+    const auto waiting = o.send(Json{{"command", "review.zuvaCount"}});
+    EXPECT_FALSE(waiting->try_recv());
+    ASSERT_TRUE(o.app.execute("file.new", Json::object()));
+    o.app.run_held_commands();
+    const auto told = waiting->try_recv();
+    ASSERT_TRUE(told);
+    EXPECT_EQ(told->get()["ok"], false);
+    EXPECT_EQ(told->get()["error"], "the document was replaced while the request waited for its pages to be laid out");
+    EXPECT_TRUE(o.app.held_commands.empty());
 }
 
 }  // namespace file_reads_test
