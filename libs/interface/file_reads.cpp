@@ -102,7 +102,7 @@ void start(ZuvaApp& app, Reading& r) {
     Placing placing{app.session->view, c.last_fit_w,
                     c.last_fit_h,      c.last_markup,
                     c.last_ppp,        canvas::page_render_options(canvas::page_view(*app.session, false))};
-    placing.look.bgra = c.page_images && c.page_images->bgra();
+    placing.look.bgra = app.host && app.host->preferred_order() == Host::PixelOrder::bgra;
     job->thread = std::thread([job, roots = r.roots, in = std::move(*inputs), placing = std::move(placing)]() mutable {
         base::thread_entry(
             "file read",
@@ -115,7 +115,9 @@ void start(ZuvaApp& app, Reading& r) {
                     job->styles_key = previews::styles_key_of(read);
                     // Whether the body holds content controls, which the canvas asks each frame.
                     (void)read.story_has_controls(doc::StoryRef::Body());
-                    if (const auto& first = job->read->result->first_pages; first && first->key.layout) {
+                    // Not before the window has placed pages: their place in it is not known yet.
+                    const auto& first = job->read->result->first_pages;
+                    if (first && first->key.layout && placing.fit_w > 0 && placing.fit_h > 0) {
                         if (const auto& zoom = read.settings.zoom)
                             engine::cmd::view::restore_zoom(placing.view, zoom->percent, zoom->fit);
                         const float scale = canvas::geometry(*first->key.layout, placing.view, placing.fit_w,
