@@ -109,6 +109,8 @@ Json frame_times_json(const FrameTimes& t) {
             {"preemptions", t.switches.preempted},
             {"parts", std::move(parts)}};
 }
+constexpr std::string_view kReplacedWhileWaiting =
+    "the document was replaced while the request waited for its pages to be laid out";
 constexpr std::string_view kNoDocument = "no document is open; create one (file.new) or open one (file.open) first";
 constexpr std::string_view kUnsaved =
     "the document has unsaved changes: save it first, or pass {\"force\": true} to discard them and close";
@@ -636,7 +638,7 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
             if (const auto need = session->layout_need(id, params)) hold = session->layout_waits(*need);
         if (hold) {
             held_commands.push_back(
-                HeldCommand{std::string(id), engine::JsonBox(params), session->document_generation});
+                HeldCommand{std::string(id), engine::JsonBox(params), session->document_generation, nullptr, nullptr});
             if (host) host->request_repaint(50);
             return Json{{"pending", "layout"}};
         }
@@ -720,8 +722,10 @@ std::expected<Json, UiError> ZuvaApp::run(std::string_view id, const Json& param
 void ZuvaApp::run_held_commands() {
     while (!held_commands.empty()) {
         HeldCommand& next = held_commands.front();
-        // Those given for a document no longer open go.
+        // Those given for a document no longer open go; a script is told.
         if (next.document != session->document_generation) {
+            for (HeldCommand& gone : held_commands)
+                if (gone.reply) gone.reply->send(engine::JsonBox(control::err(std::string(kReplacedWhileWaiting))));
             held_commands.clear();
             return;
         }
@@ -731,6 +735,13 @@ void ZuvaApp::run_held_commands() {
         }
         const HeldCommand taken = std::move(next);
         held_commands.pop_front();
+        if (taken.reply) {
+            engine::file_access::Scope scope(taken.roots);
+            auto r = execute(taken.id, taken.params.get());
+            if (r) focus_new_comment(*this, taken.id, *r);
+            taken.reply->send(engine::JsonBox(r ? control::ok(std::move(*r)) : control::err(r.error().message())));
+            continue;
+        }
         running_held = true;
         (void)run(taken.id, taken.params.get());
         running_held = false;
@@ -1938,6 +1949,16 @@ void ZuvaApp::handle_request(ControlRequest request) {
         if (!taken) sender->send(engine::JsonBox(r ? control::ok(std::move(*r)) : control::err(r.error().message())));
         return;
     }
+    // A command that needs pages the layout under way has not come to is answered once they are
+    // laid out, the window and the other connections going on meanwhile.
+    if (document_open())
+        if (const auto need = session->layout_need(id, args); need && session->layout_waits(*need)) {
+            held_commands.push_back(HeldCommand{id, engine::JsonBox(args), session->document_generation,
+                                                std::make_shared<ReplySender>(std::move(request.reply)),
+                                                engine::file_access::current()});
+            if (host) host->request_repaint(50);
+            return;
+        }
     auto r = execute(id, args);
     if (r) focus_new_comment(*this, id, *r);
     // The strings that carried a password go once the command has run.

@@ -171,11 +171,14 @@ public:
     // answer lets go on takes it, and replies once its file is read (`file_reads`).
     std::shared_ptr<ReplySender> answer_reply;
     // Commands given while the layout under way has not come to the pages they need, in the order
-    // given (with those given after them): run once it has, the frames going on meanwhile.
+    // given (with those given after them): run once it has, the frames going on meanwhile. A
+    // script's command is answered then, run inside the folders its request could reach.
     struct HeldCommand {
         std::string id;
         engine::JsonBox params;
         uint64_t document = 0;  // the document generation they were given in
+        std::shared_ptr<ReplySender> reply;
+        std::shared_ptr<const engine::file_access::AutomationRoots> roots;
     };
     std::deque<HeldCommand> held_commands;
     bool running_held = false;

@@ -10,10 +10,15 @@
 
 #include "base/thread_entry.hpp"
 #include "engine/cmd/file/open_read.hpp"
+#include "engine/cmd/view/view.hpp"
 #include "engine/session.hpp"
+#include "engine/session/layout_behind.hpp"
 #include "engine/session/password.hpp"
 #include "interface/app.hpp"
 #include "interface/canvas/balloons.hpp"
+#include "interface/canvas/canvas.hpp"
+#include "interface/canvas/page_images.hpp"
+#include "interface/canvas/state.hpp"
 #include "interface/chrome/i18n.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "interface/host.hpp"
@@ -32,6 +37,9 @@ struct Job {
     // formatting left for later read with it) on the thread that read it: otherwise the frame the
     // document opens in does both.
     std::optional<uint64_t> styles_key;
+    // A long document's first page drawn as the window draws it now, on the thread that read it:
+    // otherwise the frame the document opens in draws it, its glyphs the first time.
+    std::shared_ptr<const canvas::PreparedPage> first_page;
     std::atomic<bool> done{false};
     std::mutex mutex;
     std::condition_variable ended;
@@ -45,6 +53,9 @@ struct Job {
         ended.notify_all();
     }
 };
+
+// The largest texture side the window's graphics take, pixels.
+constexpr float kMaxTextureSide = 16384;
 
 // How long closing the program waits for a read under way.
 constexpr auto kWaitAtClose = std::chrono::seconds(2);
@@ -67,6 +78,13 @@ State::~State() {
 
 namespace {
 
+// What places and draws the pages in the window, as the last frame had it.
+struct Placing {
+    engine::ViewState view;
+    float fit_w = 0, fit_h = 0, markup = 0, ppp = 1;
+    render::RenderOptions look;
+};
+
 void start(ZuvaApp& app, Reading& r) {
     auto inputs = file::open_inputs(*app.session, r.args);
     r.job = std::make_shared<Job>();
@@ -78,7 +96,14 @@ void start(ZuvaApp& app, Reading& r) {
         return;
     }
     job->host = app.host;
-    job->thread = std::thread([job, roots = r.roots, in = std::move(*inputs)]() mutable {
+    // How the window would draw the document's first page: placed as now, at the zoom the document
+    // brings, with the view's options, the caret in the body.
+    const canvas::CanvasState& c = app.canvas;
+    Placing placing{app.session->view, c.last_fit_w,
+                    c.last_fit_h,      c.last_markup,
+                    c.last_ppp,        canvas::page_render_options(canvas::page_view(*app.session, false))};
+    placing.look.bgra = app.host && app.host->preferred_order() == Host::PixelOrder::bgra;
+    job->thread = std::thread([job, roots = r.roots, in = std::move(*inputs), placing = std::move(placing)]() mutable {
         base::thread_entry(
             "file read",
             [&] {
@@ -90,6 +115,17 @@ void start(ZuvaApp& app, Reading& r) {
                     job->styles_key = previews::styles_key_of(read);
                     // Whether the body holds content controls, which the canvas asks each frame.
                     (void)read.story_has_controls(doc::StoryRef::Body());
+                    // Not before the window has placed pages: their place in it is not known yet.
+                    const auto& first = job->read->result->first_pages;
+                    if (first && first->key.layout && placing.fit_w > 0 && placing.fit_h > 0) {
+                        if (const auto& zoom = read.settings.zoom)
+                            engine::cmd::view::restore_zoom(placing.view, zoom->percent, zoom->fit);
+                        const float scale = canvas::geometry(*first->key.layout, placing.view, placing.fit_w,
+                                                             placing.fit_h, true, placing.markup)
+                                                .scale;
+                        job->first_page = canvas::prepare_page(read, first->key.layout, 0, scale * placing.ppp,
+                                                               kMaxTextureSide, placing.look);
+                    }
                 }
                 job->finished();
             },
@@ -152,6 +188,7 @@ void finish(ZuvaApp& app, Reading& r) {
     if (app.session->document_generation != document && !app.session->read_open) {
         if (r.job->markup) app.canvas.markup_scan = std::move(r.job->markup);
         if (r.job->styles_key) previews::shared(app).adopt_styles_key(app.session->doc, *r.job->styles_key);
+        app.canvas.prepared_page = std::move(r.job->first_page);
     }
     // Kept only for the unsaved-changes prompt that the open waits for.
     if (app.session->read_open == read && !dialogs::save_changes_prompt(app)) app.session->read_open.reset();

@@ -34,6 +34,8 @@ struct RenderOptions {
     // Text and line colours over an optional background: `ink`, or white when the result would
     // not contrast 4.5:1 with the mapped background (dark mode only).
     Rgb ink_text(Rgb c, std::optional<Rgb> bg) const;
+
+    bool operator==(const RenderOptions&) const = default;
 };
 
 // Pixel buffers. Growing one leaves its new bytes unset: whoever paints the rows is the first to

@@ -246,6 +246,43 @@ TEST(LongDocumentProgram, KeysThatNeedPagesNotYetLaidOutWaitWhileTheWindowAnswer
     fs::remove_all(dir);
 }
 
+// A script's command that needs every page (Go To past the end) or a page the layout has not
+// come to is answered once they are laid out, as it would have been then, while the window and
+// the other connections go on answering; one whose page is laid out is answered at once.
+TEST(LongDocumentProgram, AScriptsCommandThatNeedsPagesNotYetLaidOutIsAnsweredOnceTheyAre) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-long-document-goto-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = write_long_document(dir, 6000);
+    Program p;
+    ASSERT_TRUE(p.started());
+    ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true);
+    ASSERT_TRUE(after_frames(p, 1)["layingOut"].is_object()) << "the test needs a layout behind the window";
+    const Json near = run(p, "edit.goto", {{"page", 2}});
+    EXPECT_TRUE(p.call("ui.inspect")["result"]["layingOut"].is_object()) << "answered among the pages laid out";
+    // Sent on a connection of its own; the reply is read later.
+    const int fd = p.open();
+    ASSERT_GE(fd, 0);
+    const Json far{{"command", "edit.goto"}, {"params", {{"page", 1000000}}}};
+    ASSERT_TRUE(send_all(fd, Json{{"id", 7}, {"method", "engine.execute"}, {"params", far}}.dump() + "\n"));
+    const Json meanwhile = after_frames(p, 3);
+    EXPECT_TRUE(meanwhile["layingOut"].is_object()) << "the window answers while the command waits";
+    EXPECT_EQ(meanwhile["layingOut"]["commandsWaiting"], 1) << meanwhile["layingOut"].dump();
+    const auto line = read_line(fd);
+    ::close(fd);
+    ASSERT_TRUE(line);
+    const Json answered = Json::parse(*line);
+    EXPECT_TRUE(p.call("ui.inspect")["result"]["layingOut"].is_null()) << "answered once every page is laid out";
+    EXPECT_EQ(answered["id"], 7);
+    // The same answer as the command gives now that every page is laid out.
+    const Json again = p.call("engine.execute", far);
+    EXPECT_EQ(answered["ok"], again["ok"]) << answered.dump() << " " << again.dump();
+    EXPECT_EQ(answered.value("result", Json()), again.value("result", Json()));
+    EXPECT_EQ(answered.value("error", Json()), again.value("error", Json()));
+    EXPECT_EQ(near["ok"], true) << near.dump();
+    fs::remove_all(dir);
+}
+
 // The File view's Info page, drawn every frame, counts the pages laid out so far while the rest is
 // laid out, and the window goes on answering meanwhile.
 TEST(LongDocumentProgram, TheInfoPageShowsThePagesLaidOutSoFarWhileTheWindowAnswers) {

@@ -1448,8 +1448,10 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     }
 
     // Where the pages stand; a fit mode keeps the zoom it comes to.
-    Geometry g = geometry(*laid, s.view, s.view.readMode ? area.w : area.w - kScrollBar, area.h,
-                          s.selection.focus.story.is_body(), markup_width(app));
+    c.last_fit_w = s.view.readMode ? area.w : area.w - kScrollBar;
+    c.last_fit_h = area.h;
+    c.last_markup = markup_width(app);
+    Geometry g = geometry(*laid, s.view, c.last_fit_w, c.last_fit_h, s.selection.focus.story.is_body(), c.last_markup);
     const std::optional<ScreenRect> to_come = pages_to_come(g, s);
     const float scale = g.scale;
     const bool reading = s.view.readMode;
@@ -1651,10 +1653,13 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         pass.also_shown = ScreenRect{area.x - c.scroll_x + c.split->other_x, area.y - c.scroll_y + c.split->other_y,
                                      c.split->other_w, c.split->other_h};
     pass.start_ms = pass_start;
+    pass.prepared = c.prepared_page;
+    c.last_ppp = ppp;
     (void)app.take_layout_time();
     SpanClock rendering;
     const PassResult drawn = page_pass(c, cache, app.host, pass);
     app.charge_frame_part(FramePart::pages, rendering.elapsed());
+    if (c.prepared_page && (drawn.took_prepared || c.prepared_page->layout != laid)) c.prepared_page.reset();
     c.page_rects = drawn.rects;
     c.pages_current.assign(drawn.pages.size(), false);
     c.pages_unshown = 0;

@@ -314,6 +314,28 @@ std::optional<Stretch> tall_page_stretch(float display, float max_side, float pa
     return Stretch{top, height};
 }
 
+std::shared_ptr<const PreparedPage> prepare_page(const doc::Document& doc,
+                                                 std::shared_ptr<const layout::DocLayout> laid, std::size_t index,
+                                                 float display, float max_side, const render::RenderOptions& options) {
+    if (!laid || index >= laid->pages.size()) return nullptr;
+    const layout::Page& page = laid->pages[index];
+    if (tall_page_stretch(display, max_side, page.w, page.h, 0, 1)) return nullptr;
+    auto out = std::make_shared<PreparedPage>();
+    out->scale = render_scale(display, max_side, page.w, page.h);
+    const auto [w, h] = pixmap_size(out->scale, page.w, page.h);
+    const double rs = std::isnormal(out->scale) && out->scale > 0 ? out->scale : 1.0;
+    out->draws =
+        std::make_shared<const layout::display::DrawList>(layout::display::page_display(doc, page, options.display));
+    // The transform as the pass makes it, to the last bit.
+    const render::Affine view = render::Affine::translate(0, 0.0) * render::Affine::scale(rs, rs);
+    out->image =
+        render::render_list(doc, *out->draws, w, h, view, options, band_workers(), page.w, page.h, page.markup_w);
+    out->options = options;
+    out->index = index;
+    out->layout = std::move(laid);
+    return out;
+}
+
 PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const PassInput& in) {
     PassResult out;
     const std::size_t pages = in.layout ? in.layout->pages.size() : 0;
@@ -397,8 +419,13 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
             made_as.f32(page.markup_w);
             made_as.u8(in.options.bgra);
             const std::uint64_t made = made_as.finish();
+            // The page drawn ahead from the same layout, list and options is this rendering.
+            const PreparedPage* ahead = in.prepared.get();
+            const bool ready = ahead && ahead->layout == in.layout && ahead->index == i && !stretch &&
+                               ahead->scale == rs_page && ahead->image.width == w && ahead->image.height == h &&
+                               ahead->options == in.options && ahead->draws && *ahead->draws == *draws;
             std::optional<render::RowSpan> rows;
-            if (cached && cached->draws && cached->made == made && cached->width == w && cached->height == h)
+            if (!ready && cached && cached->draws && cached->made == made && cached->width == w && cached->height == h)
                 rows = render::changed_rows(*cached->draws, *draws, w, h, view, band_workers());
             if (rows && rows->empty()) {
                 cache.rekey(i, key, std::move(draws));
@@ -411,8 +438,12 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
                     current = cache.store_rows(i, key, image, image.height == h ? 0 : rows->top, draws);
                 }
                 if (!current) {
-                    const render::Rendered image = render::render_list(*in.doc, *draws, w, h, view, in.options,
-                                                                       band_workers(), page.w, page.h, page.markup_w);
+                    render::Rendered drawn;
+                    if (!ready)
+                        drawn = render::render_list(*in.doc, *draws, w, h, view, in.options, band_workers(), page.w,
+                                                    page.h, page.markup_w);
+                    const render::Rendered& image = ready ? ahead->image : drawn;
+                    out.took_prepared = out.took_prepared || ready;
                     // A new texture costs the driver the memory's first touch: one of a page that
                     // the pass lets go below and that is not shown is written over instead.
                     if (!cached || cached->width != image.width || cached->height != image.height)

@@ -144,6 +144,25 @@ private:
     std::uint64_t rendered_ = 0;
 };
 
+// A page's image drawn before its layout reached the window (a long document's first page, drawn
+// where the file was read): the pass takes it in place of drawing the page when it would draw it
+// from the same layout and display list, at the same scale and size, with the same options.
+struct PreparedPage {
+    std::shared_ptr<const layout::DocLayout> layout;
+    std::size_t index = 0;
+    float scale = 0;  // the render scale, pixels per page point
+    render::RenderOptions options;
+    std::shared_ptr<const layout::display::DrawList> draws;
+    render::Rendered image;
+};
+
+// Page `index` of `laid` drawn as the pass draws it for a display of `display` pixels a point
+// with textures at most `max_side` pixels a side; none beyond the layout's pages and for a page
+// too tall for a texture (the pass draws a stretch of it).
+std::shared_ptr<const PreparedPage> prepare_page(const doc::Document& doc,
+                                                 std::shared_ptr<const layout::DocLayout> laid, std::size_t index,
+                                                 float display, float max_side, const render::RenderOptions& options);
+
 // What the page pass works from, for one frame.
 struct PassInput {
     const doc::Document* doc = nullptr;
@@ -161,6 +180,8 @@ struct PassInput {
     // coordinates: its pages count as visible, and are kept, as this view's own.
     std::optional<ScreenRect> also_shown;
     double start_ms = 0;  // when the pass began
+    // A page drawn ahead, taken where it matches what the pass would draw.
+    std::shared_ptr<const PreparedPage> prepared;
 };
 
 // A page the pass placed.
@@ -179,7 +200,8 @@ struct PassResult {
     std::vector<ScreenRect> rects;  // one per page of the layout that has a placement, page order
     std::vector<PassPage> pages;    // the same pages, with what to draw
     std::size_t renders = 0;
-    bool repaint = false;  // a page waits for its turn: another frame is asked for
+    bool repaint = false;        // a page waits for its turn: another frame is asked for
+    bool took_prepared = false;  // the page drawn ahead is shown
 };
 
 // Steps of the pass up to the drawing: visibility, keys, rendering under the budget, pixel

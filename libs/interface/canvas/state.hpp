@@ -50,6 +50,7 @@ namespace canvas {
 
 struct ChangeCards;
 class PageCache;
+struct PreparedPage;
 
 // The last accepted press of the primary button: when (seconds), where and its click count.
 struct Press {
@@ -132,6 +133,9 @@ struct CanvasState {
     std::optional<ScreenRect> viewport_rect;  // its visible part
     std::vector<ScreenRect> page_rects;       // one per page, in page order
     float last_scale = 4.0f / 3.0f;           // screen points per page point
+    float last_ppp = 1;                       // physical pixels per screen point
+    float last_fit_w = 0, last_fit_h = 0;     // the view size the pages were last placed for
+    float last_markup = 0;                    // and the markup column's width
     float scroll_x = 0, scroll_y = 0;         // offset of the content in the page area
     scroll::CanvasScroll wheel_scroll;        // wheel scrolling still to be done, the zoom's rest
     float max_scroll_x = 0, max_scroll_y = 0;
@@ -264,6 +268,9 @@ struct CanvasState {
     // ---- page images ----
     std::unique_ptr<PageCache> page_images;  // made with the first frame that shows pages
     PageKeys page_keys;                      // the content hashes of the current layout's pages
+    // The first page of the document just opened, drawn where it was read, until the pass shows
+    // it or the layout it was drawn from is no longer the one shown.
+    std::shared_ptr<const PreparedPage> prepared_page;
 };
 
 }  // namespace canvas

@@ -874,6 +874,58 @@ TEST(PagePass, AJumpRendersIntoTheTexturesOfThePagesLeft) {
     }
 }
 
+// A page drawn ahead (where a file is read) holds what the pass draws, and the pass shows it in
+// place of drawing the page, as one of its renderings, only when it was drawn from the layout
+// shown, for that page, at the pass's scale, with its options: otherwise the page is drawn.
+TEST(PagePass, APageDrawnAheadIsShownOnlyWhereItIsWhatThePassWouldDraw) {
+    auto texture_of = [](Pass& p, std::size_t page) { return p.host.textures.at(p.pages.find(page)->texture).rgba; };
+    Pass fresh(pages_of_text(120));
+    const std::size_t renders = fresh.frame().renders;
+    const std::vector<std::uint8_t> drawn = texture_of(fresh, 0);
+    {
+        Pass p(pages_of_text(120));
+        const auto ahead = canvas::prepare_page(p.s.doc, p.laid, 0, p.scale * p.ppp, p.max_side, p.input().options);
+        ASSERT_TRUE(ahead);
+        EXPECT_EQ(
+            std::vector<std::uint8_t>(ahead->image.data.data(), ahead->image.data.data() + ahead->image.data.size()),
+            drawn)
+            << "drawn ahead as the pass draws it";
+    }
+    struct Case {
+        const char* name;
+        bool taken;
+        std::function<void(Pass&, canvas::PreparedPage&)> change;
+    };
+    const std::vector<Case> cases = {
+        {"as the pass would draw it", true, [](Pass&, canvas::PreparedPage&) {}},
+        {"of another layout", false, [](Pass& p, canvas::PreparedPage&) { p.relayout(); }},
+        {"of another page", false, [](Pass&, canvas::PreparedPage& a) { a.index = 1; }},
+        {"at another scale", false, [](Pass&, canvas::PreparedPage& a) { a.scale *= 2; }},
+        {"with other options", false, [](Pass&, canvas::PreparedPage& a) { a.options.dark = true; }},
+        {"of another list", false,
+         [](Pass&, canvas::PreparedPage& a) { a.draws = std::make_shared<const layout::display::DrawList>(); }},
+    };
+    for (const Case& c : cases) {
+        Pass p(pages_of_text(120));
+        canvas::PassInput in = p.input();
+        auto ahead = std::make_shared<canvas::PreparedPage>(
+            *canvas::prepare_page(p.s.doc, p.laid, 0, p.scale * p.ppp, p.max_side, in.options));
+        // Marked, so that the texture tells whether it was shown or the page drawn.
+        std::fill(ahead->image.data.data(), ahead->image.data.data() + ahead->image.data.size(), std::uint8_t(0x5a));
+        const std::vector<std::uint8_t> marked(ahead->image.data.data(),
+                                               ahead->image.data.data() + ahead->image.data.size());
+        c.change(p, *ahead);
+        in = p.input();
+        in.prepared = ahead;
+        const canvas::PassResult r = canvas::page_pass(p.state, p.pages, &p.host, in);
+        EXPECT_EQ(r.took_prepared, c.taken) << c.name;
+        ASSERT_TRUE(p.pages.find(0)) << c.name;
+        EXPECT_TRUE(r.pages[0].current) << c.name;
+        EXPECT_EQ(texture_of(p, 0), c.taken ? marked : drawn) << c.name;
+        EXPECT_EQ(r.renders, renders) << c.name << ": counted as a rendering";
+    }
+}
+
 // At two pixels a point an image made for the display scale stands on a whole pixel and is its
 // texture's size in points, one texel a pixel.
 TEST(PagePass, ACurrentImageIsSnappedToWholePixels) {

@@ -58,5 +58,7 @@ CmdResult numeral(Session& s, const Json& args);
 
 // Puts back the zoom a document was saved with: the percentage within 10–500 and its fit mode.
 void restore_zoom(Session& s, std::uint32_t percent, std::optional<doc::ZoomFit> fit);
+// The same, to a view's settings alone.
+void restore_zoom(ViewState& view, std::uint32_t percent, std::optional<doc::ZoomFit> fit);
 
 }  // namespace quirewell::engine::cmd::view
