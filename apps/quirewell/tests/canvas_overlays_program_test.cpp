@@ -211,11 +211,8 @@ TEST(CanvasOverlaysProgram, TheOpenCardsRowsAreThreePointsApart) {
         ids.push_back(made["result"]["id"].get<int64_t>());
     }
     ASSERT_EQ(run(p, "review.reply", {{"id", ids[2]}, {"text", "r"}})["ok"], true);
-    if (inspect_after_frame(p)["view"]["commentsPane"] == true) {
-        ASSERT_EQ(run(p, "view.commentsPane")["ok"], true);
-    }
-    Json now;
-    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["balloons"].size() == 3; })) << now.dump(0);
+    Json now = with_balloons(p, 3);
+    ASSERT_EQ(now["balloons"].size(), 3u);
     // Each card opened in turn, by a click on its author line, once it has measured itself.
     auto opened_height = [&](int64_t id) {
         Json card;
@@ -250,11 +247,8 @@ TEST(CanvasOverlaysProgram, TheOpenCardSendsAnEditWhenItsBoxLetsGo) {
     const Json made = run(p, "review.newComment", {{"text", "one"}});
     ASSERT_EQ(made["ok"], true) << made;
     const int64_t id = made["result"]["id"].get<int64_t>();
-    if (inspect_after_frame(p)["view"]["commentsPane"] == true) {
-        ASSERT_EQ(run(p, "view.commentsPane")["ok"], true);
-    }
-    Json now;
-    ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["balloons"].size() == 1; })) << now.dump(0);
+    Json now = with_balloons(p, 1);
+    ASSERT_EQ(now["balloons"].size(), 1u);
     const Json card = now["balloons"][0]["rect"];
     ASSERT_EQ(p.call("ui.click", {{"x", card[0].get<double>() + 40}, {"y", card[1].get<double>() + 8}})["ok"], true);
     frames(p, 4);

@@ -384,11 +384,8 @@ TEST(CanvasTools, TheOpenCardOfAResolvedCommentShowsResolvedWholeUnderALongAutho
     ASSERT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
     ASSERT_EQ(run(p, "review.newComment", {{"text", "Done."}})["ok"], true);
     ASSERT_EQ(run(p, "review.resolveComment", {{"id", 0}})["ok"], true);
-    Json now = inspect_after_frame(p);
-    if (now["view"]["commentsPane"] == true) {
-        ASSERT_EQ(run(p, "view.commentsPane")["ok"], true);
-    }
-    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["balloons"].empty(); })) << now.dump(0);
+    Json now = with_balloons(p);
+    ASSERT_FALSE(now["balloons"].empty());
     const Json closed = now["balloons"][0]["rect"];
     ASSERT_EQ(p.call("ui.click", {{"x", closed[0].get<float>() + 30}, {"y", closed[1].get<float>() + 8}})["ok"], true);
     ASSERT_TRUE(until([&] { return (now = inspect_after_frame(p))["balloon"] == 0; }));
@@ -427,11 +424,8 @@ TEST(CanvasTools, TheOpenCommentCardResolvesRepliesEditsAndDeletes) {
     ASSERT_EQ(run(p, "document.setText", {{"text", "A sentence with a comment on it.\nAnother line."}})["ok"], true);
     ASSERT_EQ(run(p, "select.text", {{"text", "comment"}})["ok"], true);
     ASSERT_EQ(run(p, "review.newComment", {{"text", "First words."}})["ok"], true);
-    Json now = inspect_after_frame(p);
-    if (now["view"]["commentsPane"] == true) {
-        ASSERT_EQ(run(p, "view.commentsPane")["ok"], true);
-    }
-    ASSERT_TRUE(until([&] { return !(now = inspect_after_frame(p))["balloons"].empty(); })) << now.dump(0);
+    Json now = with_balloons(p);
+    ASSERT_FALSE(now["balloons"].empty());
     const Json page = now["pages"][0];
     auto comments = [&] { return run(p, "review.comments")["result"]; };
     // The card's rectangle, and a click at a point of it measured from its bottom-left corner.

@@ -2,6 +2,8 @@
 // Waiting on the program's frames in window tests: scripted input is taken a step a frame, so
 // what a request does shows a few frames later.
 #include <chrono>
+#include <cstddef>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -28,6 +30,21 @@ bool until(Done&& done) {
         if (std::chrono::steady_clock::now() >= deadline) return false;
         if (i > 0) std::this_thread::sleep_for(20ms);
     }
+}
+
+// The interface's state once `count` comments stand as balloons beside the pages (or, with no
+// count, once any does): the Comments pane, which a new comment may open, is closed first. On a
+// timeout the test fails and the last state is given.
+inline Json with_balloons(Program& p, std::optional<std::size_t> count = std::nullopt) {
+    if (inspect_after_frame(p)["view"]["commentsPane"] == true) {
+        EXPECT_EQ(p.call("engine.execute", {{"command", "view.commentsPane"}, {"params", Json::object()}})["ok"], true);
+    }
+    Json now;
+    EXPECT_TRUE(until([&] {
+        now = inspect_after_frame(p);
+        return count ? now["balloons"].size() == *count : !now["balloons"].empty();
+    })) << now.dump(0);
+    return now;
 }
 
 }  // namespace quirewell::testing
