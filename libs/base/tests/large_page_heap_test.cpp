@@ -207,24 +207,24 @@ TEST(LargePageHeap, RunsOnAsItStartedWhereItMustNotOrCannotStartAgain) {
 
 namespace {
 
-// The MiB the heap keeps free after the probe's run of dropped buffers (a process of its own,
-// whose heap nothing else has used), with the program's settings or glibc's own; -1 when the
-// probe failed.
-long kept_free_mib(bool bounded) {
+// The exit status of the probe run with `mode` and, when given, `arg` (a process of its own, whose
+// heap nothing else has used); -1 when it failed or answered 255.
+int probe_status(const char* mode, const char* arg) {
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
         const char* probe = QW_HEAP_PROBE;
-        if (bounded)
-            ::execl(probe, probe, "--kept-free", "bounded", static_cast<char*>(nullptr));
-        else
-            ::execl(probe, probe, "--kept-free", static_cast<char*>(nullptr));
+        ::execl(probe, probe, mode, arg, static_cast<char*>(nullptr));
         ::_exit(255);
     }
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
     return WEXITSTATUS(status);
 }
+
+// The MiB the heap keeps free after the probe's run of dropped buffers, with the program's
+// settings or glibc's own; -1 when the probe failed.
+long kept_free_mib(bool bounded) { return probe_status("--kept-free", bounded ? "bounded" : nullptr); }
 
 }  // namespace
 
@@ -244,18 +244,7 @@ namespace {
 
 // How much of the 3 MiB a thread of the probe freed at its arena's top is still in memory, in
 // 64 KiB (see the probe's thread_top_resident for `mode`); -1 when the probe failed.
-int thread_top_units(const char* mode) {
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        const char* probe = QW_HEAP_PROBE;
-        ::execl(probe, probe, "--thread-top", mode, static_cast<char*>(nullptr));
-        ::_exit(255);
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 255) return -1;
-    return WEXITSTATUS(status);
-}
+int thread_top_units(const char* mode) { return probe_status("--thread-top", mode); }
 
 }  // namespace
 
