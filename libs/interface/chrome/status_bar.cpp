@@ -293,11 +293,6 @@ std::string fit_message(const std::string& text, float width, float spacing) {
     }
     const std::size_t from = hi;
     const std::string end = text.substr(from);
-    if (spacing <= 0) {
-        std::string start = widgets::fit_text(text.substr(0, from), width - ImGui::CalcTextSize(end.c_str()).x);
-        if (!start.ends_with("\u2026")) start += "\u2026";
-        return start + end;
-    }
     // The longest start, cut between characters, that goes before the ellipsis and the end.
     auto start_boundary = [&](std::size_t n) {
         while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
