@@ -855,6 +855,9 @@ private:
     std::unique_ptr<Output> note_body_;  // the body's output while a note's text is read
     std::optional<std::size_t> shape_depth_;
     bool shape_counted_ = false;
+    // The open \object group, whose data is passed over: its depth. Its \result, what the object
+    // last showed (a picture, or text), is read in the object's place.
+    std::optional<std::size_t> object_depth_;
 };
 
 // ---------------------------------------------------------------- lexer
@@ -1117,6 +1120,7 @@ void Reader::close_group() {
             if (header_footer_ && depth() < header_footer_->first) end_header_footer();
             if (note_ && depth() < note_->first) end_note();
             if (shape_depth_ && depth() < *shape_depth_) shape_depth_.reset();
+            if (object_depth_ && depth() < *object_depth_) object_depth_.reset();
             // The date words of the revision and print times that follow belong to those times.
             if (creatim_ && depth() < *creatim_) creatim_.reset();
         }
@@ -1227,6 +1231,11 @@ void Reader::ch(char32_t c) {
 void Reader::word(std::string_view name, bool has_param, std::int32_t param, bool star, bool group_start) {
     if (note_ && name == "ftnalt") note_->second = true;
     if (state_.dest == Dest::Skip) {
+        // The result group directly inside an embedded object is read as body text.
+        if (object_depth_ && name == "result" && group_start && depth() == *object_depth_ + 1) {
+            state_.dest = Dest::Text;
+            return;
+        }
         // Inside a note passed over: \ftnalt makes it an endnote. Inside a shape's instructions:
         // a picture or the text of a text box, which are passed over with them.
         if (shape_depth_ && !shape_counted_ && (name == "pict" || name == "shptxt")) {
@@ -1497,6 +1506,7 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
         prop_type_ = 30;
         return set(Dest::Skip);
     }
+    if (name == "object" && state_.dest == Dest::Text && !object_depth_) object_depth_ = depth();
     if (is_skipped_destination(name)) return set(Dest::Skip);
     if (star && group_start && name == "defpap") return set(Dest::ParaDefaults);
     if (star && group_start && name == "defchp") return set(Dest::CharDefaults);

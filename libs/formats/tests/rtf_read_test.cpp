@@ -583,6 +583,32 @@ TEST(RtfRead, PictureDataAndSizes) {
         EXPECT_TRUE(read("{\\rtf1 {\\pict" + pict + "}}").body[0]->para()->objects.empty()) << pict;
 }
 
+// An embedded object's data is passed over and what it last showed (\result) stands in its
+// place: the word processor's preview picture of an embedded document, or text.
+TEST(RtfRead, AnEmbeddedObjectShowsItsResult) {
+    const doc::Document word =
+        read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTFEmbeddedLink.rtf"));
+    std::size_t images = 0;
+    for (const auto& b : word.body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (o.as<doc::para::obj::Image>()) ++images;
+    EXPECT_EQ(images, 1u);
+    EXPECT_EQ(word.media.size(), 1u);
+    struct Case {
+        const char* rtf;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"{\\rtf1 a{\\object\\objemb{\\*\\objclass Word.Document.8}\\objw100{\\*\\objdata 0105}{\\result b}}c}", "abc"},
+        // Text of the object's own, and a result group deeper down, are not its result.
+        {"{\\rtf1 a{\\object\\objemb x{\\objalias{\\result y}}{\\result b}}c}", "abc"},
+        // Once the object has ended, a result group in another passed-over group stays passed over.
+        {"{\\rtf1 a{\\object{\\result b}}{\\*\\objdata{\\result z}}c}", "abc"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(text_of(c.rtf), c.text) << c.rtf;
+}
+
 // Real files: the words we read equal those unrtf, another RTF reader, finds in them (its text
 // output is Latin-1, so the files hold no other characters; list labels and unrtf's lines of
 // document information are left out).
