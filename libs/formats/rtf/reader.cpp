@@ -250,13 +250,54 @@ std::optional<props::LineSpacing> line_spacing_of(std::int32_t line, bool multip
 }
 
 // The default paragraph properties (\defpap), in twips, as the file gives them: what a paragraph
-// that sets none of its own shows.
+// that sets none of its own shows where the style sheet has no entry for Normal.
 struct ParaDefaults {
     std::optional<std::int32_t> space_before, space_after, indent_left, indent_right, indent_first;
     std::int32_t line = 0;  // \sl: 0 for single spacing
     bool line_multiple = false;
     std::optional<props::Align> align;
 };
+
+// The look of Normal, in points. A style sheet's entry for Normal gives it in full, as word
+// processors write their entries (spelling out again what the defaults say), so what the entry
+// leaves out is the format's own: no space, single spacing, no indent, left aligned. Only a file
+// without that entry takes it from the default paragraph properties.
+struct NormalLook {
+    float before = 0, after = 0;
+    std::optional<float> left, right, first;
+    std::optional<props::LineSpacing> line;  // none for single spacing
+    std::optional<props::Align> align;
+};
+
+NormalLook normal_look(const ParaDefaults& pd, const HeadingLook* normal) {
+    const auto pts = [](std::optional<std::int32_t> v) {
+        return v ? std::optional(static_cast<float>(*v) / 20) : std::nullopt;
+    };
+    NormalLook l;
+    if (!normal) {
+        l.before = pts(pd.space_before).value_or(0);
+        l.after = pts(pd.space_after).value_or(0);
+        l.left = pts(pd.indent_left);
+        l.right = pts(pd.indent_right);
+        l.first = pts(pd.indent_first);
+        l.line = line_spacing_of(pd.line, pd.line_multiple);
+        l.align = pd.align;
+        return l;
+    }
+    const HeadingLook& n = *normal;
+    // A default the entry leaves out goes back to the format's own.
+    const auto own = [](std::optional<float> entry, const std::optional<std::int32_t>& fallback) {
+        return entry ? entry : fallback ? std::optional(0.0f) : std::nullopt;
+    };
+    l.before = n.space_before.value_or(0);
+    l.after = n.space_after.value_or(0);
+    l.left = own(n.indent_left, pd.indent_left);
+    l.right = own(n.indent_right, pd.indent_right);
+    l.first = own(n.indent_first, pd.indent_first);
+    l.line = line_spacing_of(n.line, n.line_multiple);
+    l.align = n.align ? n.align : pd.align ? std::optional(props::Align::left) : std::nullopt;
+    return l;
+}
 
 struct Outcome {
     std::string over_budget;  // the limit of the reading budget the document passed, as a message
@@ -2289,26 +2330,14 @@ void Reader::commit_style() {
 }
 
 // A paragraph of Normal leaves to it the spacing, line spacing and indents it repeats of Normal's
-// look (the defaults with what Normal's entry sets over them), as writers that spell the look out
+// look (`normal_look`), as writers that spell the look out
 // on every paragraph give them; what it sets otherwise stays its own.
 void Reader::leave_to_normal(Para& p) const {
-    const ParaDefaults& pd = para_defaults_;
-    const auto pts = [](std::optional<std::int32_t> v) {
-        return v ? std::optional(static_cast<float>(*v) / 20) : std::nullopt;
-    };
-    std::optional<float> before = pts(pd.space_before).value_or(0), after = pts(pd.space_after).value_or(0);
-    std::optional<float> left = pts(pd.indent_left).value_or(0), right = pts(pd.indent_right).value_or(0),
-                         first = pts(pd.indent_first).value_or(0);
-    auto line = line_spacing_of(pd.line, pd.line_multiple);
-    if (const auto it = style_looks_.find(0); it != style_looks_.end()) {
-        const HeadingLook& n = it->second;
-        if (n.space_before) before = n.space_before;
-        if (n.space_after) after = n.space_after;
-        if (n.indent_left) left = n.indent_left;
-        if (n.indent_right) right = n.indent_right;
-        if (n.indent_first) first = n.indent_first;
-        if (auto own = line_spacing_of(n.line, n.line_multiple)) line = own;
-    }
+    const auto entry = style_looks_.find(0);
+    const NormalLook n = normal_look(para_defaults_, entry != style_looks_.end() ? &entry->second : nullptr);
+    const std::optional<float> before = n.before, after = n.after, left = n.left.value_or(0),
+                               right = n.right.value_or(0), first = n.first.value_or(0);
+    const auto& line = n.line;
     const auto leave = [](std::optional<float>& own, const std::optional<float>& normal) {
         if (own && normal && *own == *normal) own.reset();
     };
@@ -2941,33 +2970,17 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
         d.lastSection.headers = sets[next].first;
         d.lastSection.footers = sets[next].second;
     }
-    // What a paragraph that sets nothing of its own shows: the file's default paragraph
-    // properties, else none (single spacing, no space).
+    // What a paragraph that sets nothing of its own shows: Normal's look (its entry, else the
+    // file's default paragraph properties), else none (single spacing, no space).
     auto& defaults = d.styles.defaultPara;
-    const ParaDefaults& pd = o.para_defaults;
-    auto pts = [](std::optional<std::int32_t> v) {
-        return v ? std::optional(static_cast<float>(*v) / 20) : std::nullopt;
-    };
-    defaults.spaceBefore = pts(pd.space_before).value_or(0);
-    defaults.spaceAfter = pts(pd.space_after).value_or(0);
-    defaults.lineSpacing = line_spacing_of(pd.line, pd.line_multiple)
-                               .value_or(props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f});
-    if (pd.indent_left) defaults.indentLeft = pts(pd.indent_left);
-    if (pd.indent_right) defaults.indentRight = pts(pd.indent_right);
-    if (pd.indent_first) defaults.indentFirst = pts(pd.indent_first);
-    if (pd.align) defaults.align = pd.align;
-    // What Normal's entry sets goes over them: the body text's look, which a paragraph naming no
-    // style of its own has.
-    if (o.normal) {
-        const HeadingLook& n = *o.normal;
-        if (n.space_before) defaults.spaceBefore = n.space_before;
-        if (n.space_after) defaults.spaceAfter = n.space_after;
-        if (auto line = line_spacing_of(n.line, n.line_multiple)) defaults.lineSpacing = line;
-        if (n.indent_left) defaults.indentLeft = n.indent_left;
-        if (n.indent_right) defaults.indentRight = n.indent_right;
-        if (n.indent_first) defaults.indentFirst = n.indent_first;
-        if (n.align) defaults.align = n.align;
-    }
+    const NormalLook n = normal_look(o.para_defaults, o.normal ? &*o.normal : nullptr);
+    defaults.spaceBefore = n.before;
+    defaults.spaceAfter = n.after;
+    defaults.lineSpacing = n.line.value_or(props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f});
+    if (n.left) defaults.indentLeft = n.left;
+    if (n.right) defaults.indentRight = n.right;
+    if (n.first) defaults.indentFirst = n.first;
+    if (n.align) defaults.align = n.align;
     if (o.default_font) d.styles.defaultChr.font = o.default_font;
     if (o.default_size) d.styles.defaultChr.size = o.default_size;
     d.settings.evenOddHeaders = o.facing_pages;

@@ -842,6 +842,42 @@ TEST(RtfRead, TheDefaultParagraphPropertiesApply) {
     EXPECT_EQ(p.lineSpacing, (LS{LS::Rule::multiple, 1.0f}));
 }
 
+// A style sheet's entry for Normal gives its look in full: what it leaves out is no space and
+// single spacing, whatever the default paragraph properties say (the word processor spells the
+// defaults out in the entry when Normal has them). A file of it whose Normal has no spacing shows
+// its body text without any.
+TEST(RtfRead, NormalsEntryGoesBeforeTheDefaultParagraphProperties) {
+    using LS = doc::props::LineSpacing;
+    const LS single{LS::Rule::multiple, 1.0f}, wide{LS::Rule::multiple, 276 / 240.0f};
+    const doc::Document lists =
+        read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTFListDesktop.rtf"));
+    ASSERT_FALSE(lists.body.empty());
+    ASSERT_EQ(lists.body[0]->para()->text, "A short ordered list:");
+    const auto first = lists.styles.resolve_para_in(*lists.body[0]->para()->props);
+    EXPECT_EQ(first.spaceAfter, 0);
+    EXPECT_EQ(first.lineSpacing, single);
+    struct Case {
+        const char* sheet;  // the style sheet after "{\*\defpap\sa200\sl276\slmult1\li360}"
+        float after, left;
+        LS line;
+    };
+    const Case cases[] = {
+        {"", 10, 18, wide},
+        {"{\\stylesheet{\\ql Normal;}}", 0, 0, single},
+        {"{\\stylesheet{\\s0\\sa120\\li720 Normal;}}", 6, 36, single},
+        {"{\\stylesheet{\\sa200\\sl276\\slmult1\\li360 Normal;}}", 10, 18, wide},
+    };
+    for (const Case& c : cases) {
+        const doc::Document d = read(std::string("{\\rtf1\\ansi{\\*\\defpap\\sa200\\sl276\\slmult1\\li360}") + c.sheet +
+                                     "\\pard One\\par}");
+        ASSERT_FALSE(d.body.empty()) << c.sheet;
+        const auto p = d.styles.resolve_para_in(*d.body[0]->para()->props);
+        EXPECT_EQ(p.spaceAfter, c.after) << c.sheet;
+        EXPECT_EQ(p.indentLeft, c.left) << c.sheet;
+        EXPECT_EQ(p.lineSpacing, c.line) << c.sheet;
+    }
+}
+
 // As word processors write it: the default character properties and Normal's entry give the
 // body text's size, and each paragraph repeats it; the runs leave it to Normal, and a run of
 // another size keeps it.
