@@ -179,6 +179,37 @@ TEST(DocbinCorpus, TablesTakeTheirCellLayoutFromEveryRow) {
     EXPECT_EQ(blocks_text(t.rows[2].cells[3].blocks), "I\nJ\n");
 }
 
+// The table after "Level" stands where its first cell boundary is (972 twips), as it names no
+// left indent of its own, and its empty cells keep the paragraph properties of their marks
+// (the list style, no space after, single lines), as the cells with text do.
+TEST(DocbinCorpus, EmptyCellsKeepTheirMarksPropertiesAndTablesTheirPlace) {
+    const auto d = read_doc("test_numbered_list.doc");
+    const quirewell::doc::table::Table* t = nullptr;
+    for (const auto& b : d.body)
+        if (b->table()) {
+            t = b->table();
+            break;
+        }
+    ASSERT_TRUE(t);
+    EXPECT_NEAR(t->props.indent.value_or(0), 48.6f, 0.001f);
+    ASSERT_EQ(t->rows.size(), 3u);
+    std::size_t empty = 0;
+    for (std::size_t r = 0; r < t->rows.size(); ++r)
+        for (std::size_t c = 0; c < t->rows[r].cells.size(); ++c) {
+            SCOPED_TRACE("row " + std::to_string(r) + " cell " + std::to_string(c));
+            const auto& blocks = t->rows[r].cells[c].blocks;
+            ASSERT_FALSE(blocks.empty());
+            const auto* para = blocks.back()->para();
+            ASSERT_TRUE(para);
+            if (!para->text.empty() || blocks.size() != 1) continue;
+            ++empty;
+            EXPECT_EQ(para->props->style, d.styles.get("List Paragraph")->id);
+            EXPECT_EQ(para->props->spaceAfter, 0.0f);
+            EXPECT_EQ(para->props->lineSpacing, (p::LineSpacing{p::LineSpacing::Rule::multiple, 1.0f}));
+        }
+    EXPECT_EQ(empty, 10u) << "two cells of the first row and all of the other two";
+}
+
 // Cells that name no preferred width are as wide as the row's cell layout places them, so the
 // header tables keep the widths they were drawn at instead of shrinking round their text.
 TEST(DocbinCorpus, CellsWithoutAWidthTakeItFromTheirRowsLayout) {
