@@ -210,6 +210,21 @@ TEST(DocbinCorpus, EmptyCellsKeepTheirMarksPropertiesAndTablesTheirPlace) {
     EXPECT_EQ(empty, 10u) << "two cells of the first row and all of the other two";
 }
 
+// A quickly saved file keeps later changes to a paragraph in the piece that holds its mark: here
+// the empty paragraphs after the first two tables and at the end had their list taken away, while
+// the notes under the tables stay bulleted.
+TEST(DocbinCorpus, ThePieceOfAParagraphMarkModifiesTheParagraph) {
+    const auto d = read_doc("Bug33519.doc");
+    std::size_t empty_listed = 0, listed = 0;
+    for (const auto& b : d.body)
+        if (const auto* para = b->para(); para && para->props->numbering) {
+            ++listed;
+            if (para->text.empty()) ++empty_listed;
+        }
+    EXPECT_EQ(empty_listed, 0u);
+    EXPECT_EQ(listed, 12u) << "four, five and three notes under the tables";
+}
+
 // Cells that name no preferred width are as wide as the row's cell layout places them, so the
 // header tables keep the widths they were drawn at instead of shrinking round their text.
 TEST(DocbinCorpus, CellsWithoutAWidthTakeItFromTheirRowsLayout) {
