@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -428,6 +429,46 @@ TEST(DocbinCorpus, ACanvasInsertedInLineKeepsItsRoom) {
                     EXPECT_EQ(img->float_.wrap, dp::Wrap::inline_);
                 }
     EXPECT_EQ(pictures, 6u);
+}
+
+// The title page's drawings lie over one another in the drawing's order, not their anchors': the
+// dark panel and the author's box over the tall white panel anchored after them. The boxes
+// saved to grow with their text, or not to wrap it, say so; the panel that keeps its size does not.
+TEST(DocbinCorpus, DrawingsStackInTheirDrawingsOrderAndTextBoxesGrowWithTheirText) {
+    namespace dp = quirewell::doc::para;
+    const auto d = read_doc("test_2006ml.doc");
+    std::vector<const dp::obj::Shape*> shapes;
+    for (const auto& b : d.body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* s = o.as<dp::obj::Shape>()) shapes.push_back(s);
+    auto sized = [&](float w, float h) -> const dp::obj::Shape* {
+        for (const auto* s : shapes)
+            if (std::fabs(s->w - w) < 0.01f && std::fabs(s->h - h) < 0.01f) return s;
+        return nullptr;
+    };
+    const auto* white = sized(244.8f, 554.4f);
+    const auto* dark = sized(226.45f, 237.6f);
+    const auto* author = sized(220.3f, 20.65f);
+    const auto* title = sized(220.3f, 132.15f);
+    ASSERT_TRUE(white && dark && author && title);
+    EXPECT_EQ(white->float_.wrap, dp::Wrap::inFrontOfText);
+    EXPECT_EQ(dark->float_.wrap, dp::Wrap::inFrontOfText);
+    const auto height = [](const dp::obj::Shape* s) { return s->float_.relativeHeight.value_or(0); };
+    EXPECT_GT(height(dark), height(white));
+    EXPECT_GT(height(author), height(white));
+    ASSERT_TRUE(title->story && dark->story && author->story);
+    EXPECT_EQ(blocks_text(d.parts.at(*title->story).blocks), "My Document Title\nMy Document Subtitle\n\n");
+    EXPECT_TRUE(d.parts.at(*title->story).body.autoFit);
+    EXPECT_TRUE(d.parts.at(*author->story).body.autoFit);
+    EXPECT_FALSE(d.parts.at(*dark->story).body.autoFit);
+    // The word art box keeps its lines unwrapped and grows round them.
+    const auto* art = sized(144, 144);
+    ASSERT_TRUE(art && art->story);
+    const auto& art_body = d.parts.at(*art->story).body;
+    EXPECT_TRUE(art_body.noWrap);
+    EXPECT_TRUE(art_body.autoFit);
+    EXPECT_FALSE(d.parts.at(*title->story).body.noWrap);
 }
 
 // Streams stored in pieces (the main text stream, the Data stream) are read in place through
