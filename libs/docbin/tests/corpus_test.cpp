@@ -248,6 +248,29 @@ TEST(DocbinCorpus, CellsWithoutAWidthTakeItFromTheirRowsLayout) {
     }
 }
 
+// Each header and footer story ends with a mark that only guards it from the next story: the
+// footers hold their one line, the headers their table and the paragraph after it, and nothing
+// more.
+TEST(DocbinCorpus, HeadersAndFootersEndBeforeTheirStorysGuardMark) {
+    const auto d = read_doc("PageSpecificHeadFoot.doc");
+    const auto& sec = d.lastSection;
+    ASSERT_TRUE(sec.footers.default_ && sec.footers.even && sec.headers.default_ && sec.headers.even);
+    const auto& odd = d.parts.at(*sec.footers.default_).blocks;
+    EXPECT_EQ(blocks_text(odd), "Footer Left\tFooter Middle Footer Right\n");
+    EXPECT_EQ(odd.size(), 1u);
+    const auto& even = d.parts.at(*sec.footers.even).blocks;
+    ASSERT_FALSE(even.empty());
+    ASSERT_TRUE(even.back()->para());
+    EXPECT_EQ(even.back()->para()->text, "This is a simple footer on the second page");
+    for (const auto& id : {*sec.headers.default_, *sec.headers.even}) {
+        const auto& blocks = d.parts.at(id).blocks;
+        ASSERT_EQ(blocks.size(), 2u);
+        EXPECT_TRUE(blocks[0]->table());
+        ASSERT_TRUE(blocks[1]->para());
+        EXPECT_EQ(blocks[1]->para()->text, "");
+    }
+}
+
 // Files made with different headers on even pages say so in their document properties; the even
 // headers read show only with that setting.
 TEST(DocbinCorpus, EvenPagesTakeTheirOwnHeadersWhereTheFileSaysSo) {
