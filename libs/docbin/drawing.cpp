@@ -317,7 +317,13 @@ Drawings read(ByteView table, const Source& main, const Fib& fib, doc::Document&
         if (fib.holds(need)) loc = fib.pair(pair);
         for (const auto& [lid, from, to] : textbox_stories(table, loc)) {
             if (d.parts.size() >= 50'000 || ctx.text_boxes.contains(lid)) continue;
-            const std::uint32_t id = d.add_part(doc::PartKind::textBox, secondary(textbox_ctx, start, len, from, to));
+            // The mark that ends each box's range only parts it from the next box; the box's last
+            // paragraph ends with a mark of its own before it.
+            std::uint32_t end = std::min(to, len);
+            if (end > from + 1 && end <= 0xFFFFFFFFu - start && textbox_ctx.pieces && textbox_ctx.zuva_document &&
+                textbox_ctx.pieces->char_at(*textbox_ctx.zuva_document, start + end - 1).first == 0x0D)
+                --end;
+            const std::uint32_t id = d.add_part(doc::PartKind::textBox, secondary(textbox_ctx, start, len, from, end));
             if (id != 0) ctx.text_boxes.emplace(lid, id);
         }
     };

@@ -454,6 +454,32 @@ TEST(DocbinCorpus, ACanvasInsertedInLineKeepsItsRoom) {
     EXPECT_EQ(pictures, 6u);
 }
 
+// Each text box's range ends with a mark that parts it from the next box, not a paragraph of its
+// own.
+TEST(DocbinCorpus, TextBoxesEndBeforeTheirPartingMark) {
+    namespace dp = quirewell::doc::para;
+    const auto d = read_doc("test_2006ml.doc");
+    std::vector<const dp::obj::Shape*> boxes;
+    for (const auto& b : d.body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* s = o.as<dp::obj::Shape>(); s && s->story) boxes.push_back(s);
+    std::map<std::string, const quirewell::doc::Part*> by_text;
+    for (const auto* s : boxes) by_text[blocks_text(d.parts.at(*s->story).blocks)] = &d.parts.at(*s->story);
+    for (const char* text : {"This is the Author\n", "This is an engaging title page\n", "This is a text box\n",
+                             "This is text within a shape\n", "\n"})
+        EXPECT_TRUE(by_text.contains(text)) << text;
+    // A box in a header ends the same way.
+    const auto f = read_doc("test-fields.doc");
+    std::size_t boxes_seen = 0;
+    for (const auto& [id, part] : f.parts)
+        if (part.kind == quirewell::doc::PartKind::textBox) {
+            ++boxes_seen;
+            EXPECT_EQ(part.blocks.size(), 1u) << blocks_text(part.blocks);
+        }
+    EXPECT_EQ(boxes_seen, 2u);
+}
+
 // The title page's drawings lie over one another in the drawing's order, not their anchors': the
 // dark panel and the author's box over the tall white panel anchored after them. The boxes
 // saved to grow with their text, or not to wrap it, say so; the panel that keeps its size does not.
@@ -481,7 +507,7 @@ TEST(DocbinCorpus, DrawingsStackInTheirDrawingsOrderAndTextBoxesGrowWithTheirTex
     EXPECT_GT(height(dark), height(white));
     EXPECT_GT(height(author), height(white));
     ASSERT_TRUE(title->story && dark->story && author->story);
-    EXPECT_EQ(blocks_text(d.parts.at(*title->story).blocks), "My Document Title\nMy Document Subtitle\n\n");
+    EXPECT_EQ(blocks_text(d.parts.at(*title->story).blocks), "My Document Title\nMy Document Subtitle\n");
     EXPECT_TRUE(d.parts.at(*title->story).body.autoFit);
     EXPECT_TRUE(d.parts.at(*author->story).body.autoFit);
     EXPECT_FALSE(d.parts.at(*dark->story).body.autoFit);
