@@ -304,7 +304,13 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
             const std::size_t e = 6 + 6 * sidx + k;
             if (e >= hdd.size()) break;
             if (d.parts.size() >= kMaxParts) continue;
-            auto blocks = r.secondary(second, hdd_start, fib.ccp_hdd, hdd[e].first, hdd[e].second);
+            // A story ends with a paragraph mark that only guards it from the next one: the
+            // story's own last paragraph ends with a mark of its own before it.
+            std::uint32_t end = std::min(hdd[e].second, fib.ccp_hdd);
+            if (end > hdd[e].first + 1 && end <= 0xFFFFFFFFu - hdd_start &&
+                r.pieces.char_at(r.main_source, hdd_start + end - 1).first == 0x0D)
+                --end;
+            auto blocks = r.secondary(second, hdd_start, fib.ccp_hdd, hdd[e].first, end);
             if (blocks.empty()) continue;
             const auto kind = (k == 0 || k == 1 || k == 4) ? doc::PartKind::header : doc::PartKind::footer;
             if (auto id = d.try_add_part(kind, std::move(blocks))) placed[sidx][k] = *id;

@@ -248,6 +248,8 @@ std::vector<std::pair<std::uint32_t, para::InlineObject>> anchors(
             in_line.flipV = fl.flipV;
             fl = std::move(in_line);
         }
+        // Drawings lie over one another in the order the drawing keeps them, not their anchors'.
+        if (fl.is_floating()) fl.relativeHeight = p.order;
         const std::uint32_t cp = sat_add(cp0, cp_base);
         std::optional<para::InlineObject> o;
         if (!node.group) {
@@ -280,6 +282,28 @@ std::vector<std::pair<std::uint32_t, para::InlineObject>> anchors(
     return out;
 }
 
+namespace {
+
+const ShapeProps* shape_in(const Node& node, std::uint32_t spid, std::uint32_t depth) {
+    if (!node.group) return node.props.spid == spid ? &node.props : nullptr;
+    if (depth > 12) return nullptr;
+    for (const Node& child : node.children)
+        if (const ShapeProps* p = shape_in(child, spid, depth + 1)) return p;
+    return nullptr;
+}
+
+// The properties of the shape with this id among the drawings' shapes, groups' members too.
+const ShapeProps* shape_named(const Content& content, std::uint32_t spid) {
+    for (const auto* shapes : {&content.main, &content.headers}) {
+        if (auto it = shapes->find(spid); it != shapes->end() && !it->second.group) return &it->second.props;
+        for (const auto& [id, node] : *shapes)
+            if (const ShapeProps* p = shape_in(node, spid, 0)) return p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 Drawings read(ByteView table, const Source& main, const Fib& fib, doc::Document& d, const StoryContext& textbox_ctx,
               const Stories& st, const Secondary& secondary, Pictures& pictures) {
     Content content;
@@ -293,12 +317,26 @@ Drawings read(ByteView table, const Source& main, const Fib& fib, doc::Document&
         if (fib.holds(need)) loc = fib.pair(pair);
         for (const auto& [lid, from, to] : textbox_stories(table, loc)) {
             if (d.parts.size() >= 50'000 || ctx.text_boxes.contains(lid)) continue;
-            const std::uint32_t id = d.add_part(doc::PartKind::textBox, secondary(textbox_ctx, start, len, from, to));
+            // The mark that ends each box's range only parts it from the next box; the box's last
+            // paragraph ends with a mark of its own before it.
+            std::uint32_t end = std::min(to, len);
+            if (end > from + 1 && end <= 0xFFFFFFFFu - start && textbox_ctx.pieces && textbox_ctx.zuva_document &&
+                textbox_ctx.pieces->char_at(*textbox_ctx.zuva_document, start + end - 1).first == 0x0D)
+                --end;
+            const std::uint32_t id = d.add_part(doc::PartKind::textBox, secondary(textbox_ctx, start, len, from, end));
             if (id != 0) ctx.text_boxes.emplace(lid, id);
         }
     };
     boxes(56, 114, st.txbx_start, st.txbx_len);
     boxes(58, 118, st.hdr_txbx_start, st.hdr_txbx_len);
+    // A text box that grows to hold its text shows all of it, however small it was saved; one
+    // whose lines are not wrapped grows as wide as they are.
+    for (const auto& [lid, id] : ctx.text_boxes)
+        if (const ShapeProps* p = shape_named(content, lid)) {
+            auto& body = d.parts.at(id).body;
+            body.autoFit = p->fit_text;
+            body.noWrap = p->no_wrap;
+        }
     Drawings out;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> mom, hdr;
     if (fib.fc_lcb.size() > 81) mom = fib.pair(40);

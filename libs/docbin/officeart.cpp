@@ -112,6 +112,7 @@ Content content(ByteView bytes) {
             if (auto g = group(r.body, 0, budget))
                 for (auto& child : g->children) {
                     const std::uint32_t id = child.props.spid;
+                    child.props.order = static_cast<std::uint32_t>(target.size());
                     target.try_emplace(id, std::move(child));
                 }
         }
@@ -280,6 +281,12 @@ void ShapeProps::apply(const Rec& opt) {
             break;
         case 0x0104:
             pib = op;
+            break;
+        case 0x0085:
+            no_wrap = op == 2;
+            break;
+        case 0x00BF:
+            if (op & (1u << 17)) fit_text = (op & (1u << 1)) != 0;
             break;
         case 0x0181:
             fill_color = color(op);

@@ -37,8 +37,14 @@ struct ShapeProps {
     std::optional<std::array<std::int32_t, 4>> group_rect;
     std::uint32_t spid = 0;
     std::uint32_t flags = 0;
+    // Where a shape of a drawing stands in the drawing's order, the first at the back.
+    std::uint32_t order = 0;
     std::uint16_t shape_type = 0;
     bool has_text = false;
+    // The shape grows to hold its text.
+    bool fit_text = false;
+    // Its text is not wrapped at the shape's width.
+    bool no_wrap = false;
     // Set on a drawing (a canvas above all) that the text holds in line like a character,
     // whatever its anchor's wrapping says.
     bool pseudo_inline = false;

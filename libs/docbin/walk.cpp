@@ -464,18 +464,27 @@ void Walker::end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell) {
     p::ParaProps props = std::move(para_.props);
     const auto& raw = *ctx_.raw_styles;
     if (istd < raw.size() && !raw[istd].name.empty()) props.style = fmt::style_id(raw[istd].name);
+    // The piece that holds the mark may modify the paragraph after its own properties, as a
+    // quickly saved file does where it takes a paragraph's list or tabs away.
+    ByteView prc;
+    if (piece_) {
+        const std::uint16_t prm = ctx_.pieces->pcds[*piece_].prm;
+        if ((prm & 1) && (prm >> 1) < ctx_.pieces->prcs.size()) prc = ctx_.pieces->prcs[prm >> 1];
+    }
     RowInfo row = table::decode(grpprl);
     row.cell_end = cell;
     std::optional<std::uint8_t> level;
     std::optional<std::int16_t> ilfo;
-    for_each_sprm(grpprl, [&](const Sprm& s) {
+    const auto apply = [&](const Sprm& s) {
         if (s.opcode == 0x260A)
             level = std::min<std::uint8_t>(s.operand[0], 8);
         else if (s.opcode == 0x460B)
             ilfo = les16(s.operand, 0);
         else if (s.sgc() == 1)
             fmt::apply_para(props, s);
-    });
+    };
+    for_each_sprm(grpprl, apply);
+    for_each_sprm(prc, apply);
     if (ilfo && *ilfo != 0 && *ilfo >= -2046 && *ilfo <= 2046)
         props.numbering = p::NumRef{static_cast<std::uint32_t>(*ilfo < 0 ? -*ilfo : *ilfo), level.value_or(0)};
     ParaOut po;

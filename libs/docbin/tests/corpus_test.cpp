@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -179,6 +180,52 @@ TEST(DocbinCorpus, TablesTakeTheirCellLayoutFromEveryRow) {
     EXPECT_EQ(blocks_text(t.rows[2].cells[3].blocks), "I\nJ\n");
 }
 
+// The table after "Level" stands where its first cell boundary is (972 twips), as it names no
+// left indent of its own, and its empty cells keep the paragraph properties of their marks
+// (the list style, no space after, single lines), as the cells with text do.
+TEST(DocbinCorpus, EmptyCellsKeepTheirMarksPropertiesAndTablesTheirPlace) {
+    const auto d = read_doc("test_numbered_list.doc");
+    const quirewell::doc::table::Table* t = nullptr;
+    for (const auto& b : d.body)
+        if (b->table()) {
+            t = b->table();
+            break;
+        }
+    ASSERT_TRUE(t);
+    EXPECT_NEAR(t->props.indent.value_or(0), 48.6f, 0.001f);
+    ASSERT_EQ(t->rows.size(), 3u);
+    std::size_t empty = 0;
+    for (std::size_t r = 0; r < t->rows.size(); ++r)
+        for (std::size_t c = 0; c < t->rows[r].cells.size(); ++c) {
+            SCOPED_TRACE("row " + std::to_string(r) + " cell " + std::to_string(c));
+            const auto& blocks = t->rows[r].cells[c].blocks;
+            ASSERT_FALSE(blocks.empty());
+            const auto* para = blocks.back()->para();
+            ASSERT_TRUE(para);
+            if (!para->text.empty() || blocks.size() != 1) continue;
+            ++empty;
+            EXPECT_EQ(para->props->style, d.styles.get("List Paragraph")->id);
+            EXPECT_EQ(para->props->spaceAfter, 0.0f);
+            EXPECT_EQ(para->props->lineSpacing, (p::LineSpacing{p::LineSpacing::Rule::multiple, 1.0f}));
+        }
+    EXPECT_EQ(empty, 10u) << "two cells of the first row and all of the other two";
+}
+
+// A quickly saved file keeps later changes to a paragraph in the piece that holds its mark: here
+// the empty paragraphs after the first two tables and at the end had their list taken away, while
+// the notes under the tables stay bulleted.
+TEST(DocbinCorpus, ThePieceOfAParagraphMarkModifiesTheParagraph) {
+    const auto d = read_doc("Bug33519.doc");
+    std::size_t empty_listed = 0, listed = 0;
+    for (const auto& b : d.body)
+        if (const auto* para = b->para(); para && para->props->numbering) {
+            ++listed;
+            if (para->text.empty()) ++empty_listed;
+        }
+    EXPECT_EQ(empty_listed, 0u);
+    EXPECT_EQ(listed, 12u) << "four, five and three notes under the tables";
+}
+
 // Cells that name no preferred width are as wide as the row's cell layout places them, so the
 // header tables keep the widths they were drawn at instead of shrinking round their text.
 TEST(DocbinCorpus, CellsWithoutAWidthTakeItFromTheirRowsLayout) {
@@ -198,6 +245,29 @@ TEST(DocbinCorpus, CellsWithoutAWidthTakeItFromTheirRowsLayout) {
             ASSERT_TRUE(t.rows[0].cells[c].props.width) << "cell " << c;
             EXPECT_FLOAT_EQ(*t.rows[0].cells[c].props.width, t.grid[c]) << "cell " << c;
         }
+    }
+}
+
+// Each header and footer story ends with a mark that only guards it from the next story: the
+// footers hold their one line, the headers their table and the paragraph after it, and nothing
+// more.
+TEST(DocbinCorpus, HeadersAndFootersEndBeforeTheirStorysGuardMark) {
+    const auto d = read_doc("PageSpecificHeadFoot.doc");
+    const auto& sec = d.lastSection;
+    ASSERT_TRUE(sec.footers.default_ && sec.footers.even && sec.headers.default_ && sec.headers.even);
+    const auto& odd = d.parts.at(*sec.footers.default_).blocks;
+    EXPECT_EQ(blocks_text(odd), "Footer Left\tFooter Middle Footer Right\n");
+    EXPECT_EQ(odd.size(), 1u);
+    const auto& even = d.parts.at(*sec.footers.even).blocks;
+    ASSERT_FALSE(even.empty());
+    ASSERT_TRUE(even.back()->para());
+    EXPECT_EQ(even.back()->para()->text, "This is a simple footer on the second page");
+    for (const auto& id : {*sec.headers.default_, *sec.headers.even}) {
+        const auto& blocks = d.parts.at(id).blocks;
+        ASSERT_EQ(blocks.size(), 2u);
+        EXPECT_TRUE(blocks[0]->table());
+        ASSERT_TRUE(blocks[1]->para());
+        EXPECT_EQ(blocks[1]->para()->text, "");
     }
 }
 
@@ -382,6 +452,72 @@ TEST(DocbinCorpus, ACanvasInsertedInLineKeepsItsRoom) {
                     EXPECT_EQ(img->float_.wrap, dp::Wrap::inline_);
                 }
     EXPECT_EQ(pictures, 6u);
+}
+
+// Each text box's range ends with a mark that parts it from the next box, not a paragraph of its
+// own.
+TEST(DocbinCorpus, TextBoxesEndBeforeTheirPartingMark) {
+    namespace dp = quirewell::doc::para;
+    const auto d = read_doc("test_2006ml.doc");
+    std::vector<const dp::obj::Shape*> boxes;
+    for (const auto& b : d.body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* s = o.as<dp::obj::Shape>(); s && s->story) boxes.push_back(s);
+    std::map<std::string, const quirewell::doc::Part*> by_text;
+    for (const auto* s : boxes) by_text[blocks_text(d.parts.at(*s->story).blocks)] = &d.parts.at(*s->story);
+    for (const char* text : {"This is the Author\n", "This is an engaging title page\n", "This is a text box\n",
+                             "This is text within a shape\n", "\n"})
+        EXPECT_TRUE(by_text.contains(text)) << text;
+    // A box in a header ends the same way.
+    const auto f = read_doc("test-fields.doc");
+    std::size_t boxes_seen = 0;
+    for (const auto& [id, part] : f.parts)
+        if (part.kind == quirewell::doc::PartKind::textBox) {
+            ++boxes_seen;
+            EXPECT_EQ(part.blocks.size(), 1u) << blocks_text(part.blocks);
+        }
+    EXPECT_EQ(boxes_seen, 2u);
+}
+
+// The title page's drawings lie over one another in the drawing's order, not their anchors': the
+// dark panel and the author's box over the tall white panel anchored after them. The boxes
+// saved to grow with their text, or not to wrap it, say so; the panel that keeps its size does not.
+TEST(DocbinCorpus, DrawingsStackInTheirDrawingsOrderAndTextBoxesGrowWithTheirText) {
+    namespace dp = quirewell::doc::para;
+    const auto d = read_doc("test_2006ml.doc");
+    std::vector<const dp::obj::Shape*> shapes;
+    for (const auto& b : d.body)
+        if (const auto* p = b->para())
+            for (const auto& o : p->objects)
+                if (const auto* s = o.as<dp::obj::Shape>()) shapes.push_back(s);
+    auto sized = [&](float w, float h) -> const dp::obj::Shape* {
+        for (const auto* s : shapes)
+            if (std::fabs(s->w - w) < 0.01f && std::fabs(s->h - h) < 0.01f) return s;
+        return nullptr;
+    };
+    const auto* white = sized(244.8f, 554.4f);
+    const auto* dark = sized(226.45f, 237.6f);
+    const auto* author = sized(220.3f, 20.65f);
+    const auto* title = sized(220.3f, 132.15f);
+    ASSERT_TRUE(white && dark && author && title);
+    EXPECT_EQ(white->float_.wrap, dp::Wrap::inFrontOfText);
+    EXPECT_EQ(dark->float_.wrap, dp::Wrap::inFrontOfText);
+    const auto height = [](const dp::obj::Shape* s) { return s->float_.relativeHeight.value_or(0); };
+    EXPECT_GT(height(dark), height(white));
+    EXPECT_GT(height(author), height(white));
+    ASSERT_TRUE(title->story && dark->story && author->story);
+    EXPECT_EQ(blocks_text(d.parts.at(*title->story).blocks), "My Document Title\nMy Document Subtitle\n");
+    EXPECT_TRUE(d.parts.at(*title->story).body.autoFit);
+    EXPECT_TRUE(d.parts.at(*author->story).body.autoFit);
+    EXPECT_FALSE(d.parts.at(*dark->story).body.autoFit);
+    // The word art box keeps its lines unwrapped and grows round them.
+    const auto* art = sized(144, 144);
+    ASSERT_TRUE(art && art->story);
+    const auto& art_body = d.parts.at(*art->story).body;
+    EXPECT_TRUE(art_body.noWrap);
+    EXPECT_TRUE(art_body.autoFit);
+    EXPECT_FALSE(d.parts.at(*title->story).body.noWrap);
 }
 
 // Streams stored in pieces (the main text stream, the Data stream) are read in place through

@@ -695,6 +695,7 @@ TEST(DocbinDrawings, ADrawingHeldInLineTakesItsRoomInTheLine) {
             want.x = 5 + 25;
             want.y = 10 - 25;
             want.dist = 9;
+            want.relativeHeight = 0;  // the drawing's first shape
         }
         EXPECT_EQ(s->float_, want);
     }

@@ -129,6 +129,14 @@ TEST(DocbinTables, RowFacts) {
     EXPECT_EQ(r.align, p::Align::center);
     EXPECT_EQ(r.merges, (std::vector<std::pair<std::uint8_t, std::uint8_t>>{{0, 2}}));
     EXPECT_FALSE(table::decode(sprm(0x9602, {108, 0})).indent);
+    // Without a left indent the row stands at its first cell boundary; with one, the indent decides.
+    const Bytes bounds = sprm(0xD608, {0x06, 0x00, 1, 0x94, 0xFF, 0xA0, 0x05});
+    EXPECT_FLOAT_EQ(table::decode(bounds).indent.value_or(0), -5.4f);
+    EXPECT_FLOAT_EQ(table::decode(cat({bounds, sprm(0x9601, {0x48, 0x00})})).indent.value_or(0), 3.6f);
+    // Both name the table's left edge: a table whose text starts at the margin (left indent 0,
+    // half gap 5.4 pt) stands where the same table's first boundary of -5.4 pt puts it.
+    EXPECT_FLOAT_EQ(table::decode(cat({sprm(0x9602, {108, 0}), sprm(0x9601, {0, 0})})).indent.value_or(0),
+                    table::decode(bounds).indent.value_or(0));
     EXPECT_EQ(table::decode(sprm(0x9407, {0x00, 0x7D})).height, 1584.0f);
     // Cell boundaries: three cells but only two boundaries present.
     auto cut = table::decode(sprm(0xD608, {0x06, 0x00, 3, 0, 0, 0xA0, 0x05}));
