@@ -79,7 +79,8 @@ TEST(LongDocumentProgram, AnswersAndShowsTheFirstPageWhileTheRestIsLaidOut) {
     REQUIRE_DISPLAY();
     const fs::path dir = fs::temp_directory_path() / ("qw-long-document-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    const fs::path file = write_long_document(dir);
+    // Long enough that laying it out takes more than half a second on a fast machine too.
+    const fs::path file = write_long_document(dir, 6000);
     ASSERT_TRUE(fs::exists(file));
 
     Program p;
