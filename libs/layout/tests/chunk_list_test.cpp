@@ -3,14 +3,17 @@
 // every other version of it as it was, while sharing the chunks they did not touch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "layout/para/cluster.hpp"
+#include "layout/para/short_list.hpp"
 
 namespace quirewell::layout::para {
 namespace {
@@ -45,6 +48,62 @@ Cluster cluster(std::uint32_t i) {
     c.break_after = i % 2 == 0;
     c.dot = i % 7 == 0;
     return c;
+}
+
+// A chunk's tables keep every value up to 65,535 of them, made at once, pushed or inserted one by
+// one, copied and moved; one more is refused with the list left as it was, and room asked past
+// the limit gives the limit.
+TEST(ShortList, KeepsEveryValueUpToItsLimit) {
+    struct Case {
+        const char* name;
+        std::size_t n;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"none", 0},
+                                                     {"one", 1},
+                                                     {"past a byte", 256},
+                                                     {"a chunk's records", 4096},
+                                                     {"past 15 bits", 32769},
+                                                     {"the most", 65535}}) {
+        SCOPED_TRACE(c.name);
+        auto value = [](std::size_t i) { return std::uint16_t(i * 40503u + 7); };
+        ShortList<std::uint16_t> pushed, inserted;
+        std::vector<std::uint16_t> want;
+        for (std::size_t i = 0; i < c.n; ++i) {
+            pushed.push_back(value(i));
+            want.push_back(value(i));
+        }
+        // Inserted in the middle, at the front and at the end in turn, into the same order.
+        std::vector<std::uint16_t> order;
+        for (std::size_t i = 0; i < c.n; ++i) {
+            const std::size_t at = i % 3 == 0 ? 0 : i % 3 == 1 ? inserted.size() : inserted.size() / 2;
+            inserted.insert(at, value(i));
+            order.insert(order.begin() + std::ptrdiff_t(at), value(i));
+        }
+        const ShortList<std::uint16_t> made(want.data(), want.data() + want.size());
+        ShortList<std::uint16_t> zeros(c.n);
+        ShortList<std::uint16_t> copy = pushed, moved = ShortList<std::uint16_t>(made);
+        for (const ShortList<std::uint16_t>* l :
+             std::initializer_list<const ShortList<std::uint16_t>*>{&pushed, &made, &copy, &moved}) {
+            ASSERT_EQ(l->size(), c.n);
+            ASSERT_TRUE(std::equal(l->begin(), l->end(), want.begin(), want.end()));
+        }
+        EXPECT_EQ(made.capacity(), c.n) << "made at once: allocated at its size";
+        ASSERT_EQ(inserted.size(), c.n);
+        EXPECT_TRUE(std::equal(inserted.begin(), inserted.end(), order.begin(), order.end()));
+        EXPECT_EQ(zeros.size(), c.n);
+        EXPECT_TRUE(std::all_of(zeros.begin(), zeros.end(), [](std::uint16_t v) { return v == 0; }));
+        if (c.n == ShortList<std::uint16_t>::kMax) {
+            EXPECT_THROW(pushed.push_back(1), std::length_error);
+            EXPECT_THROW(inserted.insert(0, 1), std::length_error);
+            EXPECT_THROW(ShortList<std::uint16_t>(order.data(), order.data() + order.size() + 1), std::length_error);
+            ASSERT_EQ(pushed.size(), c.n);
+            EXPECT_TRUE(std::equal(pushed.begin(), pushed.end(), want.begin(), want.end()));
+            EXPECT_EQ(pushed.back(), value(c.n - 1));
+        }
+        ShortList<std::uint16_t> roomy;
+        roomy.reserve(100000);
+        EXPECT_EQ(roomy.capacity(), ShortList<std::uint16_t>::kMax);
+    }
 }
 
 // Records that fit the compact form and records that do not, side by side.
