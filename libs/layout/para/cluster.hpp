@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "layout/para/adv_list.hpp"
 #include "layout/para/chunk_list.hpp"
 #include "layout/para/short_list.hpp"
 #include "layout/para/side_list.hpp"
@@ -124,8 +125,10 @@ struct ClusterStore {
     [[no_unique_address]] ShortList<Code> codes;
     std::uint32_t text0 = 0;  // the first cluster's start and glyph
     // The 8-byte form, low bits first: advance index 8, start 16, g0 16, length 8, glyphs 4,
-    // tag 3, break_after 1, dot 1, style 7.
-    [[no_unique_address]] ShortList<float> advs;
+    // tag 3, break_after 1, dot 1, style 7. A chunk made at once in the run form shares them with
+    // the other chunks made on its thread (`AdvList`); writing to it or adding to it gives it a
+    // list of its own first (`own_advs`).
+    [[no_unique_address]] AdvList advs;
     std::uint32_t glyph0 = 0;
     SideList<Group> groups;  // most chunks have none
     SideList<std::uint8_t> high;
@@ -174,8 +177,7 @@ struct ClusterStore {
     }
     void reserve(std::size_t n) { codes.reserve(n); }
     std::size_t bytes() const {
-        return groups.heap_bytes() + codes.capacity() * sizeof(Code) + high.heap_bytes() +
-               advs.capacity() * sizeof(float) +
+        return groups.heap_bytes() + codes.capacity() * sizeof(Code) + high.heap_bytes() + advs.own_bytes() +
                (wide ? sizeof(Wide) + wide->small.capacity() * sizeof(std::uint64_t) +
                            wide->items.capacity() * sizeof(Packed) + wide->whole.capacity() * sizeof(Cluster)
                      : 0);
@@ -224,6 +226,7 @@ struct ClusterStore {
         return c;
     }
     void push(const Cluster& c) {
+        own_advs();
         if (narrow_bits) widen(1);
         if (size() == 0) {
             text0 = c.start;
@@ -243,6 +246,7 @@ struct ClusterStore {
     // Pushes each, the advances looked up in a table made for the call.
     void append(std::span<const Cluster> cs) {
         if (cs.empty()) return;
+        own_advs();
         if (narrow_bits) widen(cs.size());
         if (size() == 0) {
             text0 = cs.front().start;
@@ -250,10 +254,12 @@ struct ClusterStore {
         }
         std::size_t i = 0;
         if (in_run()) {
+            const bool fresh = codes.empty() && advs.empty();
             AdvTable table(advs);
             codes.reserve(codes.size() + cs.size());
             for (; i < cs.size(); ++i)
                 if (!push_run(cs[i], [&](float a) { return table.index(a); })) break;
+            if (i == cs.size() && fresh && share_advs(table)) return narrow_if_it_pays();
             table.flush();
             if (i == cs.size()) return narrow_if_it_pays();
             leave_run(cs.size() - i);
@@ -277,6 +283,7 @@ struct ClusterStore {
         }
     }
     void set(std::size_t i, const Cluster& c) {
+        own_advs();
         if (narrow_bits) widen(0);
         if (!codes.empty()) {
             // In place when it starts and ends where the one there does; else the chunk leaves
@@ -311,6 +318,47 @@ private:
         const std::uint8_t* q = p + 2 * std::size_t(narrow_codes) + (bit >> 3);
         const unsigned place = (unsigned(q[0] | q[1] << 8) >> (bit & 7)) & ((1u << narrow_bits) - 1);
         return Code(p[2 * place] | p[2 * place + 1] << 8);
+    }
+    // The advances of a chunk just made in the run form (`t`, whose places its codes hold) shared
+    // from this thread's palette, the codes given their places there; false when the palette has
+    // no room for them now.
+    template <class Table>  // AdvTable, declared below
+    bool share_advs(const Table& t) {
+        std::array<std::uint8_t, AdvList::kPalette> places;
+        if (!advs.share(t.vals.data(), t.n, places.data())) return false;
+        bool same = true;
+        for (std::size_t j = 0; j < t.n; ++j) same = same && places[j] == j;
+        if (!same)
+            for (Code& c : codes) c = Code((c & 0xFF00) | places[c & 0xFF]);
+        return true;
+    }
+    // A list of its own of the advances the codes use, in the order they are met, the codes
+    // renumbered into it (in the narrow form its distinct codes), when it shares a palette's.
+    void own_advs() {
+        if (!advs.shared()) return;
+        std::array<std::int16_t, AdvList::kPalette> to;
+        to.fill(-1);
+        std::array<float, AdvList::kPalette> vals;
+        std::size_t n = 0;
+        auto renumber = [&](Code c) {
+            const unsigned k = c & 0xFF;
+            if (to[k] < 0) {
+                to[k] = std::int16_t(n);
+                vals[n++] = advs[k];
+            }
+            return Code((c & 0xFF00) | unsigned(to[k]));
+        };
+        if (narrow_bits) {
+            auto* p = reinterpret_cast<std::uint8_t*>(codes.data());
+            for (std::size_t j = 0; j < narrow_codes; ++j) {
+                const Code c = renumber(Code(p[2 * j] | p[2 * j + 1] << 8));
+                p[2 * j] = std::uint8_t(c & 0xFF);
+                p[2 * j + 1] = std::uint8_t(c >> 8);
+            }
+        } else {
+            for (Code& c : codes) c = renumber(c);
+        }
+        advs.assign(vals.data(), vals.data() + n);
     }
     // Each code once and at most a byte a cluster, when the chunk holds enough clusters of at
     // most 256 distinct codes for that to take fewer bytes (and an allocation's worth) than 2 a
@@ -499,11 +547,11 @@ private:
     // Where each advance of `advs` is, by a hash of its bits (0: none, else index + 1). The
     // advances it adds go to `advs` at `flush`, in a list of their size.
     struct AdvTable {
-        ShortList<float>& advs;
+        AdvList& advs;
         std::array<float, 256> vals;
         std::size_t n = 0;
         std::array<std::uint16_t, 512> slots{};
-        explicit AdvTable(ShortList<float>& a) : advs(a) {
+        explicit AdvTable(AdvList& a) : advs(a) {
             for (float f : advs) place(f);
         }
         static std::size_t hash(float f) { return (bits_of(f) * 0x9E3779B1u) >> 23; }
