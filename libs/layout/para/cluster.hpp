@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "layout/para/adv_list.hpp"
 #include "layout/para/chunk_list.hpp"
+#include "layout/para/short_list.hpp"
 #include "layout/para/side_list.hpp"
 
 namespace quirewell::layout::para {
@@ -112,18 +114,24 @@ struct ClusterStore {
         std::uint16_t g0 = 0;
     };
     using Code = std::uint16_t;
-    SideList<Group> groups;  // most chunks have none
+    // The record is 64 bytes, held with its count in a block of the allocator's of 80: the small
+    // members sit in the tail padding of the lists before them, and where the last cluster of the
+    // run form ends is read from its group (`run_ends`).
+    //
     // Each cluster's code; or, in the narrow form (`narrow_bits` set), read as bytes: the distinct
     // codes (`narrow_codes` of them, 2 bytes each, low byte first), then each cluster's place
     // among them in `narrow_bits` bits (as few as the number of codes needs), packed low bits
     // first, and at least a byte of padding (a place is read as two bytes).
-    std::vector<Code> codes;
-    SideList<std::uint8_t> high;
-    std::uint32_t run_end = 0;  // where the last cluster of the run form ends, text and glyphs
-    std::uint32_t run_g1 = 0;
+    [[no_unique_address]] ShortList<Code> codes;
+    std::uint32_t text0 = 0;  // the first cluster's start and glyph
     // The 8-byte form, low bits first: advance index 8, start 16, g0 16, length 8, glyphs 4,
-    // tag 3, break_after 1, dot 1, style 7.
-    std::vector<float> advs;
+    // tag 3, break_after 1, dot 1, style 7. A chunk made at once in the run form shares them with
+    // the other chunks made on its thread (`AdvList`); writing to it or adding to it gives it a
+    // list of its own first (`own_advs`).
+    [[no_unique_address]] AdvList advs;
+    std::uint32_t glyph0 = 0;
+    SideList<Group> groups;  // most chunks have none
+    SideList<std::uint8_t> high;
     // The 8-byte and 12-byte forms, which few chunks take, in one allocation made with the first
     // of them.
     struct Wide {
@@ -132,8 +140,6 @@ struct ClusterStore {
         std::vector<Cluster> whole;
     };
     std::unique_ptr<Wide> wide;
-    std::uint32_t text0 = 0;  // the first cluster's start and glyph
-    std::uint32_t glyph0 = 0;
     // Which parts of the run form are in use: none while every cluster is one byte and one
     // glyph, follows the one before and has a style below 8.
     static constexpr std::uint8_t kGrouped = 1, kHigh = 2;
@@ -144,15 +150,13 @@ struct ClusterStore {
 
     ClusterStore() = default;
     ClusterStore(const ClusterStore& o)
-        : groups(o.groups),
-          codes(o.codes),
-          high(o.high),
-          run_end(o.run_end),
-          run_g1(o.run_g1),
-          advs(o.advs),
-          wide(o.wide ? std::make_unique<Wide>(*o.wide) : nullptr),
+        : codes(o.codes),
           text0(o.text0),
+          advs(o.advs),
           glyph0(o.glyph0),
+          groups(o.groups),
+          high(o.high),
+          wide(o.wide ? std::make_unique<Wide>(*o.wide) : nullptr),
           shape(o.shape),
           narrow_bits(o.narrow_bits),
           narrow_codes(o.narrow_codes),
@@ -173,8 +177,7 @@ struct ClusterStore {
     }
     void reserve(std::size_t n) { codes.reserve(n); }
     std::size_t bytes() const {
-        return groups.heap_bytes() + codes.capacity() * sizeof(Code) + high.heap_bytes() +
-               advs.capacity() * sizeof(float) +
+        return groups.heap_bytes() + codes.capacity() * sizeof(Code) + high.heap_bytes() + advs.own_bytes() +
                (wide ? sizeof(Wide) + wide->small.capacity() * sizeof(std::uint64_t) +
                            wide->items.capacity() * sizeof(Packed) + wide->whole.capacity() * sizeof(Cluster)
                      : 0);
@@ -223,6 +226,7 @@ struct ClusterStore {
         return c;
     }
     void push(const Cluster& c) {
+        own_advs();
         if (narrow_bits) widen(1);
         if (size() == 0) {
             text0 = c.start;
@@ -242,6 +246,7 @@ struct ClusterStore {
     // Pushes each, the advances looked up in a table made for the call.
     void append(std::span<const Cluster> cs) {
         if (cs.empty()) return;
+        own_advs();
         if (narrow_bits) widen(cs.size());
         if (size() == 0) {
             text0 = cs.front().start;
@@ -249,10 +254,12 @@ struct ClusterStore {
         }
         std::size_t i = 0;
         if (in_run()) {
+            const bool fresh = codes.empty() && advs.empty();
             AdvTable table(advs);
             codes.reserve(codes.size() + cs.size());
             for (; i < cs.size(); ++i)
                 if (!push_run(cs[i], [&](float a) { return table.index(a); })) break;
+            if (i == cs.size() && fresh && share_advs(table)) return narrow_if_it_pays();
             table.flush();
             if (i == cs.size()) return narrow_if_it_pays();
             leave_run(cs.size() - i);
@@ -276,6 +283,7 @@ struct ClusterStore {
         }
     }
     void set(std::size_t i, const Cluster& c) {
+        own_advs();
         if (narrow_bits) widen(0);
         if (!codes.empty()) {
             // In place when it starts and ends where the one there does; else the chunk leaves
@@ -311,6 +319,47 @@ private:
         const unsigned place = (unsigned(q[0] | q[1] << 8) >> (bit & 7)) & ((1u << narrow_bits) - 1);
         return Code(p[2 * place] | p[2 * place + 1] << 8);
     }
+    // The advances of a chunk just made in the run form (`t`, whose places its codes hold) shared
+    // from this thread's palette, the codes given their places there; false when the palette has
+    // no room for them now.
+    template <class Table>  // AdvTable, declared below
+    bool share_advs(const Table& t) {
+        std::array<std::uint8_t, AdvList::kPalette> places;
+        if (!advs.share(t.vals.data(), t.n, places.data())) return false;
+        bool same = true;
+        for (std::size_t j = 0; j < t.n; ++j) same = same && places[j] == j;
+        if (!same)
+            for (Code& c : codes) c = Code((c & 0xFF00) | places[c & 0xFF]);
+        return true;
+    }
+    // A list of its own of the advances the codes use, in the order they are met, the codes
+    // renumbered into it (in the narrow form its distinct codes), when it shares a palette's.
+    void own_advs() {
+        if (!advs.shared()) return;
+        std::array<std::int16_t, AdvList::kPalette> to;
+        to.fill(-1);
+        std::array<float, AdvList::kPalette> vals;
+        std::size_t n = 0;
+        auto renumber = [&](Code c) {
+            const unsigned k = c & 0xFF;
+            if (to[k] < 0) {
+                to[k] = std::int16_t(n);
+                vals[n++] = advs[k];
+            }
+            return Code((c & 0xFF00) | unsigned(to[k]));
+        };
+        if (narrow_bits) {
+            auto* p = reinterpret_cast<std::uint8_t*>(codes.data());
+            for (std::size_t j = 0; j < narrow_codes; ++j) {
+                const Code c = renumber(Code(p[2 * j] | p[2 * j + 1] << 8));
+                p[2 * j] = std::uint8_t(c & 0xFF);
+                p[2 * j + 1] = std::uint8_t(c >> 8);
+            }
+        } else {
+            for (Code& c : codes) c = renumber(c);
+        }
+        advs.assign(vals.data(), vals.data() + n);
+    }
     // Each code once and at most a byte a cluster, when the chunk holds enough clusters of at
     // most 256 distinct codes for that to take fewer bytes (and an allocation's worth) than 2 a
     // cluster.
@@ -329,7 +378,7 @@ private:
             slots[h] = std::uint16_t(k);
         }
         const unsigned bits = std::max(1u, unsigned(std::bit_width(unsigned(k - 1))));
-        std::vector<Code> all((2 * k + (n * bits + 7) / 8 + 2) / 2);
+        ShortList<Code> all((2 * k + (n * bits + 7) / 8 + 2) / 2);
         auto* out = reinterpret_cast<std::uint8_t*>(all.data());
         for (std::size_t j = 0; j < k; ++j) {
             out[2 * j] = std::uint8_t(vals[j] & 0xFF);
@@ -354,7 +403,7 @@ private:
     // Back to 2 bytes a cluster, with room for `more`.
     void widen(std::size_t more) {
         const std::size_t n = size();
-        std::vector<Code> all;
+        ShortList<Code> all;
         all.reserve(n + more);
         for (std::size_t j = 0; j < n; ++j) all.push_back(code_at(j));
         codes = std::move(all);
@@ -396,7 +445,10 @@ private:
     bool push_run(const Cluster& c, Index&& index) {
         const std::size_t n = codes.size();
         if (!fits_run(c)) return false;
-        if (n % 16 != 0 && (c.start != run_end || c.g0 != run_g1)) return false;
+        if (n % 16 != 0) {
+            const auto [end, g1] = run_ends();
+            if (c.start != end || c.g0 != g1) return false;
+        }
         const auto k = index(c.adv);
         if (!k) return false;
         // The common shapes first: grouped clusters of low styles, and clusters that follow.
@@ -407,15 +459,11 @@ private:
             g.lens |= std::uint64_t(c.end - c.start) << j;
             g.glyphs |= std::uint64_t(c.g1 - c.g0) << j;
             codes.push_back(code(c, *k));
-            run_end = c.end;
-            run_g1 = c.g1;
             return true;
         }
         const bool follows = c.end - c.start == 1 && c.g1 - c.g0 == 1 && c.start - text0 == n && c.g0 - glyph0 == n;
         if (shape == 0 && follows && c.style < 8) {
             codes.push_back(code(c, *k));
-            run_end = c.end;
-            run_g1 = c.g1;
             return true;
         }
         if (!(shape & kGrouped) && !follows) {
@@ -442,9 +490,15 @@ private:
             high.push_back(std::uint8_t(c.style >> 3));
             shape |= kHigh;
         }
-        run_end = c.end;
-        run_g1 = c.g1;
         return true;
+    }
+    // Where the last cluster of the run form ends in the text and in the glyphs: after the
+    // lengths of its group, or one after the other from the chunk's first while they follow.
+    std::pair<std::uint32_t, std::uint32_t> run_ends() const {
+        if (!(shape & kGrouped)) return {std::uint32_t(text0 + codes.size()), std::uint32_t(glyph0 + codes.size())};
+        const Group& g = groups.back();
+        return {std::uint32_t(text0 + g.start + nibble_sum(g.lens)),
+                std::uint32_t(glyph0 + g.g0 + nibble_sum(g.glyphs))};
     }
     // From the run form to the 8-byte one (or the 12-byte one), with room for `more`.
     void leave_run(std::size_t more) {
@@ -493,11 +547,11 @@ private:
     // Where each advance of `advs` is, by a hash of its bits (0: none, else index + 1). The
     // advances it adds go to `advs` at `flush`, in a list of their size.
     struct AdvTable {
-        std::vector<float>& advs;
+        AdvList& advs;
         std::array<float, 256> vals;
         std::size_t n = 0;
         std::array<std::uint16_t, 512> slots{};
-        explicit AdvTable(std::vector<float>& a) : advs(a) {
+        explicit AdvTable(AdvList& a) : advs(a) {
             for (float f : advs) place(f);
         }
         static std::size_t hash(float f) { return (bits_of(f) * 0x9E3779B1u) >> 23; }
@@ -521,10 +575,7 @@ private:
         }
         void flush() {
             if (n == advs.size()) return;
-            std::vector<float> all;
-            all.reserve(n);
-            all.assign(vals.begin(), vals.begin() + std::ptrdiff_t(n));
-            advs = std::move(all);
+            advs.assign(vals.data(), vals.data() + n);
         }
     };
     bool near_first(const Cluster& c) const {
@@ -600,7 +651,11 @@ struct GlyphStore {
     // made at once packs it (`packed_bits` set): the list first, then each glyph's place in as
     // few bits as the number of ids needs, low bits first, and a byte of padding (a place is read
     // as two bytes); writing to it or adding to it gives every glyph its byte again.
-    std::vector<std::uint8_t> narrow;
+    // The counts sit in the list's tail padding: the record is 32 bytes, held with its count in a
+    // block of the allocator's of 48.
+    [[no_unique_address]] ShortList<std::uint8_t> narrow;
+    std::uint16_t narrow_ids = 0;
+    std::uint16_t packed_n = 0;  // the glyphs of the packed form
     // The forms few chunks take, in one allocation made with the first of them.
     struct Wide {
         std::vector<std::uint16_t> ids;    // while every glyph is a bare id
@@ -610,17 +665,15 @@ struct GlyphStore {
         bool operator==(const Wide&) const = default;
     };
     std::unique_ptr<Wide> wide;
-    std::uint16_t narrow_ids = 0;
     std::uint8_t packed_bits = 0;
-    std::uint16_t packed_n = 0;  // the glyphs of the packed form
 
     GlyphStore() = default;
     GlyphStore(const GlyphStore& o)
         : narrow(o.narrow),
-          wide(o.wide ? std::make_unique<Wide>(*o.wide) : nullptr),
           narrow_ids(o.narrow_ids),
-          packed_bits(o.packed_bits),
-          packed_n(o.packed_n) {}
+          packed_n(o.packed_n),
+          wide(o.wide ? std::make_unique<Wide>(*o.wide) : nullptr),
+          packed_bits(o.packed_bits) {}
     GlyphStore& operator=(const GlyphStore& o) {
         if (this != &o) *this = GlyphStore(o);
         return *this;
@@ -662,7 +715,7 @@ struct GlyphStore {
             if (r().items.empty() && bare(g)) {
                 if (in_narrow()) {
                     if (const auto k = id_index(g.gid)) {
-                        narrow.insert(narrow.begin() + std::ptrdiff_t(narrow_size()), *k);
+                        narrow.insert(narrow_size(), *k);
                         return;
                     }
                     to_ids();
@@ -762,7 +815,7 @@ private:
         if (n == 0) return release(narrow);
         const bool packs = whole && !wide && n >= 64 && n <= 0xFFFF && k <= 128;
         const unsigned bits = packs ? std::max(1u, unsigned(std::bit_width(unsigned(k - 1)))) : 8;
-        std::vector<std::uint8_t> out(2 * k + (packs ? (n * bits + 7) / 8 + 1 : n));
+        ShortList<std::uint8_t> out(2 * k + (packs ? (n * bits + 7) / 8 + 1 : n));
         std::uint8_t* list = out.data() + (packs ? 0 : n);
         for (std::size_t j = 0; j < k; ++j) {
             list[2 * j] = std::uint8_t(ids[j] & 0xFF);
@@ -786,14 +839,14 @@ private:
     // From the packed form back to a byte a glyph.
     void unpack_bits() {
         const std::size_t n = packed_n, k = narrow_ids;
-        std::vector<std::uint8_t> all;
+        ShortList<std::uint8_t> all;
         all.reserve(n + 2 * k + 1);
         for (std::size_t j = 0; j < n; ++j) {
             const std::size_t bit = j * packed_bits;
             const std::uint8_t* q = narrow.data() + 2 * k + (bit >> 3);
             all.push_back(std::uint8_t((unsigned(q[0] | q[1] << 8) >> (bit & 7)) & ((1u << packed_bits) - 1)));
         }
-        all.insert(all.end(), narrow.begin(), narrow.begin() + std::ptrdiff_t(2 * k));
+        for (std::size_t j = 0; j < 2 * k; ++j) all.push_back(narrow[j]);
         narrow = std::move(all);
         packed_bits = 0;
         packed_n = 0;
@@ -893,6 +946,9 @@ private:
         release(x.offsets);
     }
 };
+
+static_assert(sizeof(ClusterStore) <= 64, "a chunk of clusters grew: a long document keeps one or two a paragraph");
+static_assert(sizeof(GlyphStore) <= 32, "a chunk of glyphs grew: a long document keeps one or two a paragraph");
 
 using ClusterList = ChunkList<ClusterStore>;
 using GlyphList = ChunkList<GlyphStore>;

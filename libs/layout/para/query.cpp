@@ -111,19 +111,31 @@ std::size_t ParaLayout::bytes() const {
 }
 
 std::size_t Line::extras_bytes() const {
-    if (!extras_) return 0;
-    return sizeof(LineExtras) + list_bytes(extras_->leaders) + list_bytes(extras_->vis);
+    if (!has_extras()) return 0;
+    const LineExtras& e = xs.side_->extras;
+    return sizeof(LineExtras) + list_bytes(e.leaders) + list_bytes(e.vis);
 }
 
-LineXs::LineXs(std::vector<float> all) : n_(std::uint32_t(all.size())) {
-    if (all.empty()) return;
-    first_ = all.front();
-    last_ = all.back();
-    if (all.size() > 2) whole_ = std::move(all);
+void LineXs::set(std::vector<float> all) {
+    n_ = std::uint32_t(all.size());
+    first_ = all.empty() ? 0.0f : all.front();
+    last_ = all.empty() ? 0.0f : all.back();
+    if (all.size() > 2)
+        side_.get_or_insert().whole = std::move(all);
+    else
+        drop_whole();
+}
+
+void LineXs::drop_whole() {
+    if (!side_) return;
+    if (!side_->extras_held)
+        side_.reset();
+    else
+        std::vector<float>().swap(side_->whole);
 }
 
 float LineXs::at(std::size_t i, const ClusterList& clusters, std::size_t c0) const {
-    if (!whole_.empty()) return whole_[i];
+    if (const auto* w = whole()) return (*w)[i];
     if (i + 1 >= n_) return i == 0 ? first_ : last_;
     ClusterList::Reader r(clusters);
     float x = first_;
@@ -132,7 +144,7 @@ float LineXs::at(std::size_t i, const ClusterList& clusters, std::size_t c0) con
 }
 
 std::vector<float> LineXs::all(const ClusterList& clusters, std::size_t c0) const {
-    if (!whole_.empty()) return whole_.get();
+    if (const auto* w = whole()) return *w;
     std::vector<float> out;
     if (n_ == 0) return out;
     out.reserve(n_);
@@ -145,9 +157,8 @@ std::vector<float> LineXs::all(const ClusterList& clusters, std::size_t c0) cons
 }
 
 bool LineXs::all_into(std::span<const Cluster> cls, std::vector<float>& out) const {
-    if (!whole_.empty()) {
-        const std::vector<float>& xs = whole_.get();
-        out.assign(xs.begin(), xs.end());
+    if (const auto* w = whole()) {
+        out.assign(w->begin(), w->end());
         return true;
     }
     if (n_ > 2 && n_ - 2 > cls.size()) return false;
@@ -161,27 +172,27 @@ bool LineXs::all_into(std::span<const Cluster> cls, std::vector<float>& out) con
 }
 
 void LineXs::compact(std::span<const Cluster> clusters, std::size_t c0) {
-    if (whole_.empty() || c0 + (n_ - 2) > clusters.size()) return;
-    const std::vector<float>& xs = whole_.get();
+    if (!whole() || c0 + (n_ - 2) > clusters.size()) return;
+    const std::vector<float>& xs = *whole();
     float x = xs[0];
     for (std::size_t k = 1; k + 1 < n_; ++k) {
         x = x + clusters[c0 + k - 1].adv;
         if (std::bit_cast<std::uint32_t>(x) != std::bit_cast<std::uint32_t>(xs[k])) return;
     }
-    whole_.clear();
+    drop_whole();
 }
 
 void LineXs::compact(const ClusterList& clusters, std::size_t c0) {
     // Only lines of more than two edges keep them.
-    if (whole_.empty() || c0 + (n_ - 2) > clusters.size()) return;
-    const std::vector<float>& xs = whole_.get();
+    if (!whole() || c0 + (n_ - 2) > clusters.size()) return;
+    const std::vector<float>& xs = *whole();
     ClusterList::Reader r(clusters);
     float x = xs[0];
     for (std::size_t k = 1; k + 1 < n_; ++k) {
         x = x + r[c0 + k - 1].adv;
         if (std::bit_cast<std::uint32_t>(x) != std::bit_cast<std::uint32_t>(xs[k])) return;
     }
-    whole_.clear();
+    drop_whole();
 }
 
 std::vector<std::pair<float, float>> Line::spans(const ClusterList& clusters, std::size_t a, std::size_t b) const {

@@ -145,16 +145,34 @@ struct Hyphen {
     bool operator==(const Hyphen&) const = default;
 };
 
+// What few lines have, held in one allocation made when the first of them is set.
+struct LineExtras {
+    std::vector<std::pair<std::size_t, doc::props::TabLeader>> leaders;  // (cluster, leader)
+    std::vector<VisCl> vis;                                              // bidirectional lines only
+    std::optional<Hyphen> hyphen;                                        // a line ending in a hyphenated word
+
+    bool operator==(const LineExtras&) const = default;
+};
+
 // The x of each cluster edge of a line: its first cluster's left edge, then each cluster's right
 // edge (c1 - c0 + 1 of them, one for a line without clusters). On most lines each edge but the
 // last is the one before it plus its cluster's advance, to the bit: those keep only their first
 // and last edges and make the others from the paragraph's clusters when read; the others keep
 // every edge.
+//
+// The edges such a line keeps and the line's rarely used lists (`Line::extras`) share one
+// allocation, made when the first of them is set: most lines have neither, and a line is 64
+// bytes instead of 72. Setting the edges leaves the lists as they are.
 class LineXs {
 public:
     LineXs() = default;
-    LineXs(std::vector<float> all);  // NOLINT: implicit by design
+    LineXs(std::vector<float> all) { set(std::move(all)); }  // NOLINT: implicit by design
     LineXs(std::initializer_list<float> all) : LineXs(std::vector<float>(all)) {}
+    LineXs& operator=(std::vector<float> all) {
+        set(std::move(all));
+        return *this;
+    }
+    LineXs& operator=(std::initializer_list<float> all) { return *this = std::vector<float>(all); }
 
     std::size_t size() const { return n_; }
     bool empty() const { return n_ == 0; }
@@ -170,22 +188,27 @@ public:
     void compact(const ClusterList& clusters, std::size_t c0);
     // The same against the paragraph's clusters as a list of their own, before they were packed.
     void compact(std::span<const Cluster> clusters, std::size_t c0);
-    // The bytes of its own allocation.
-    std::size_t heap_bytes() const { return whole_.empty() ? 0 : sizeof(std::vector<float>) + whole_.size() * 4; }
+    // The bytes of the edges' own allocation.
+    std::size_t heap_bytes() const {
+        return !side_ || side_->whole.empty() ? 0 : sizeof(std::vector<float>) + side_->whole.size() * 4;
+    }
 
 private:
-    SideList<float> whole_;  // every edge, unless the clusters give them
+    friend struct Line;
+    struct Side {
+        std::vector<float> whole;  // every edge, unless the clusters give them
+        LineExtras extras;
+        bool extras_held = false;  // whether the line's lists were set
+    };
+    // Every edge, or none when the clusters give them.
+    const std::vector<float>* whole() const { return side_ && !side_->whole.empty() ? &side_->whole : nullptr; }
+    void set(std::vector<float> all);
+    // Lets the edges go, and the allocation with them when it holds nothing else.
+    void drop_whole();
+
+    doc::Box<Side> side_;
     float first_ = 0, last_ = 0;
     std::uint32_t n_ = 0;
-};
-
-// What few lines have, held in one allocation made when the first of them is set.
-struct LineExtras {
-    std::vector<std::pair<std::size_t, doc::props::TabLeader>> leaders;  // (cluster, leader)
-    std::vector<VisCl> vis;                                              // bidirectional lines only
-    std::optional<Hyphen> hyphen;                                        // a line ending in a hyphenated word
-
-    bool operator==(const LineExtras&) const = default;
 };
 
 struct Line {
@@ -201,7 +224,8 @@ struct Line {
     std::uint32_t c1 = 0;
     std::uint32_t start = 0;
     std::uint32_t stop = 0;
-    // The members below reuse each other's tail padding: a line is 72 bytes instead of 120.
+    // The members below reuse the edges' tail padding; the edges hold the line's rarely used
+    // lists as well.
     [[no_unique_address]] LineXs xs;
     LineEnd end = LineEnd::Para;
     bool beside = false;
@@ -210,15 +234,18 @@ struct Line {
     // The hyphen shown at the end of the line, if any.
     const std::optional<Hyphen>& hyphen() const { return extras().hyphen; }
     void set_hyphen(const std::optional<Hyphen>& h) {
-        if (h || extras_) extras_mut().hyphen = h;
+        if (h || has_extras()) extras_mut().hyphen = h;
     }
     // The tab leaders, the visual order and the hyphen: none when the line has none of them.
-    const LineExtras& extras() const { return extras_ ? *extras_ : kNoExtras; }
+    const LineExtras& extras() const { return has_extras() ? xs.side_->extras : kNoExtras; }
     // The lists for writing, made when there are none.
-    LineExtras& extras_mut() { return extras_.get_or_insert(); }
-    // Whether they take an allocation of their own: only a line with a leader, a visual order or
-    // a hyphen has one.
-    bool has_extras() const { return bool(extras_); }
+    LineExtras& extras_mut() {
+        LineXs::Side& side = xs.side_.get_or_insert();
+        side.extras_held = true;
+        return side.extras;
+    }
+    // Whether they are held: only a line with a leader, a visual order or a hyphen has them.
+    bool has_extras() const { return xs.side_ && xs.side_->extras_held; }
     // The bytes of the lists' allocations.
     std::size_t extras_bytes() const;
 
@@ -228,10 +255,9 @@ struct Line {
 
 private:
     inline static constinit const LineExtras kNoExtras{};  // made at compile time: read without a guard
-    doc::Box<LineExtras> extras_;
 };
 
-static_assert(sizeof(Line) <= 72, "a line record grew: the layout of long documents keeps tens of thousands");
+static_assert(sizeof(Line) <= 64, "a line record grew: the layout of long documents keeps hundreds of thousands");
 
 struct LabelRun {
     std::uint32_t style = 0;

@@ -3,14 +3,21 @@
 // every other version of it as it was, while sharing the chunks they did not touch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "layout/para/cluster.hpp"
+#include "layout/para/short_list.hpp"
 
 namespace quirewell::layout::para {
 namespace {
@@ -45,6 +52,62 @@ Cluster cluster(std::uint32_t i) {
     c.break_after = i % 2 == 0;
     c.dot = i % 7 == 0;
     return c;
+}
+
+// A chunk's tables keep every value up to 65,535 of them, made at once, pushed or inserted one by
+// one, copied and moved; one more is refused with the list left as it was, and room asked past
+// the limit gives the limit.
+TEST(ShortList, KeepsEveryValueUpToItsLimit) {
+    struct Case {
+        const char* name;
+        std::size_t n;
+    };
+    for (const Case& c : std::initializer_list<Case>{{"none", 0},
+                                                     {"one", 1},
+                                                     {"past a byte", 256},
+                                                     {"a chunk's records", 4096},
+                                                     {"past 15 bits", 32769},
+                                                     {"the most", 65535}}) {
+        SCOPED_TRACE(c.name);
+        auto value = [](std::size_t i) { return std::uint16_t(i * 40503u + 7); };
+        ShortList<std::uint16_t> pushed, inserted;
+        std::vector<std::uint16_t> want;
+        for (std::size_t i = 0; i < c.n; ++i) {
+            pushed.push_back(value(i));
+            want.push_back(value(i));
+        }
+        // Inserted in the middle, at the front and at the end in turn, into the same order.
+        std::vector<std::uint16_t> order;
+        for (std::size_t i = 0; i < c.n; ++i) {
+            const std::size_t at = i % 3 == 0 ? 0 : i % 3 == 1 ? inserted.size() : inserted.size() / 2;
+            inserted.insert(at, value(i));
+            order.insert(order.begin() + std::ptrdiff_t(at), value(i));
+        }
+        const ShortList<std::uint16_t> made(want.data(), want.data() + want.size());
+        ShortList<std::uint16_t> zeros(c.n);
+        ShortList<std::uint16_t> copy = pushed, moved = ShortList<std::uint16_t>(made);
+        for (const ShortList<std::uint16_t>* l :
+             std::initializer_list<const ShortList<std::uint16_t>*>{&pushed, &made, &copy, &moved}) {
+            ASSERT_EQ(l->size(), c.n);
+            ASSERT_TRUE(std::equal(l->begin(), l->end(), want.begin(), want.end()));
+        }
+        EXPECT_EQ(made.capacity(), c.n) << "made at once: allocated at its size";
+        ASSERT_EQ(inserted.size(), c.n);
+        EXPECT_TRUE(std::equal(inserted.begin(), inserted.end(), order.begin(), order.end()));
+        EXPECT_EQ(zeros.size(), c.n);
+        EXPECT_TRUE(std::all_of(zeros.begin(), zeros.end(), [](std::uint16_t v) { return v == 0; }));
+        if (c.n == ShortList<std::uint16_t>::kMax) {
+            EXPECT_THROW(pushed.push_back(1), std::length_error);
+            EXPECT_THROW(inserted.insert(0, 1), std::length_error);
+            EXPECT_THROW(ShortList<std::uint16_t>(order.data(), order.data() + order.size() + 1), std::length_error);
+            ASSERT_EQ(pushed.size(), c.n);
+            EXPECT_TRUE(std::equal(pushed.begin(), pushed.end(), want.begin(), want.end()));
+            EXPECT_EQ(pushed.back(), value(c.n - 1));
+        }
+        ShortList<std::uint16_t> roomy;
+        roomy.reserve(100000);
+        EXPECT_EQ(roomy.capacity(), ShortList<std::uint16_t>::kMax);
+    }
 }
 
 // Records that fit the compact form and records that do not, side by side.
@@ -354,6 +417,165 @@ TEST(ChunkList, ClustersOfFewDistinctCodesTakeAByteEach) {
         w = want;
         std::copy(mid.begin(), mid.end(), w.begin() + 20);
         expect_list(spliced, w);
+    }
+}
+
+// The chunks of clusters made at once on a thread share the advances they index from one palette
+// of the thread's instead of a list each, in whatever order their clusters meet them; a palette
+// full, a chunk keeps a list of its own until a new palette is begun. Every cluster reads back as
+// it was, on the thread and after it ended; a write with a new advance, an added cluster or a
+// list added to one chunk leaves the others, and a copy, as they were.
+TEST(ChunkList, ChunksMadeAtOnceShareTheirThreadsAdvances) {
+    struct Case {
+        const char* name;
+        std::uint32_t chunks, clusters, distinct;
+        std::uint32_t step;  // how far each chunk's advances lie from the one before's
+        bool order;          // whether each chunk meets them in another order
+    };
+    const Case cases[] = {
+        {"the same advances", 20, 40, 30, 0, false},
+        {"the same advances in other orders", 20, 40, 30, 0, true},
+        {"a few new ones a chunk", 40, 50, 30, 3, true},
+        {"new ones past a palette, again and again", 60, 40, 40, 40, false},
+        {"chunks long enough to narrow", 10, 300, 30, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto made = [&](std::uint32_t k) {
+            std::vector<Cluster> v = words(c.clusters, c.distinct);
+            for (std::uint32_t i = 0; i < c.clusters; ++i) {
+                const std::uint32_t at = c.order ? (i * 7 + k * 3) % c.distinct : i % c.distinct;
+                v[i].adv = 0.25f + 0.5f * float(at + k * c.step);
+            }
+            return v;
+        };
+        std::vector<ClusterList> lists;
+        std::vector<std::vector<Cluster>> want;
+        std::size_t own_bytes_seen = 0;
+        std::thread maker([&] {
+            for (std::uint32_t k = 0; k < c.chunks; ++k) {
+                want.push_back(made(k));
+                lists.emplace_back(std::span<const Cluster>(want.back()));
+            }
+            for (std::uint32_t k = 0; k < c.chunks; ++k) expect_list(lists[k], want[k]);
+            if (c.step == 0 && c.clusters < 64) {
+                // A chunk that shares keeps none of its advances; written to, it keeps those it uses.
+                ClusterList own = lists[5];
+                own.set(0, own[0]);
+                expect_list(own, want[5]);
+                own_bytes_seen = own.bytes() - lists[5].bytes();
+            }
+            // Edits with advances no chunk had, each against a plain list edited alike.
+            Cluster odd = want[1][3];
+            odd.adv = 1234.5f;
+            lists[1].set(3, odd);
+            want[1][3] = odd;
+            Cluster more = want[2].back();
+            more.start = more.end;
+            more.end = more.start + 1;
+            more.g0 = more.g1;
+            more.g1 = more.g0 + 1;
+            more.adv = 4321.25f;
+            lists[2].push_back(more);
+            want[2].push_back(more);
+            std::vector<Cluster> tail;
+            for (std::uint32_t i = 0; i < 5; ++i) {
+                more.start = more.end;
+                more.end = more.start + 1;
+                more.g0 = more.g1;
+                more.g1 = more.g0 + 1;
+                more.adv = 99.0f + float(i);
+                tail.push_back(more);
+            }
+            lists[3].append(tail);
+            want[3].insert(want[3].end(), tail.begin(), tail.end());
+            ClusterList copy = lists[4];
+            copy.set(0, odd);
+            std::vector<Cluster> copied = want[4];
+            copied[0] = odd;
+            expect_list(copy, copied);
+            for (std::uint32_t k = 0; k < c.chunks; ++k) expect_list(lists[k], want[k]);
+        });
+        maker.join();
+        for (std::uint32_t k = 0; k < c.chunks; ++k) {
+            SCOPED_TRACE(k);
+            expect_list(lists[k], want[k]);
+        }
+        if (c.step == 0 && c.clusters < 64) {
+            EXPECT_EQ(own_bytes_seen, c.distinct * sizeof(float));
+        }
+    }
+}
+
+// Chunks that share a palette are read, copied, written to and let go on other threads while
+// the thread that made them goes on filling it and beginning new ones: each reads back the
+// advances it was made with, however far its palette grew after it.
+TEST(ChunkList, ChunksAreReadOnOtherThreadsWhileTheirPaletteGrows) {
+    constexpr std::uint32_t kChunks = 600, kClusters = 48;
+    // Each chunk meets 24 advances, 4 of them new: a palette fills in about 60 chunks.
+    auto made = [](std::uint32_t k) {
+        std::vector<Cluster> v = words(kClusters, 24);
+        for (std::uint32_t i = 0; i < kClusters; ++i) v[i].adv = 0.125f * float((i * 5 + k) % 24 + 4 * k);
+        return v;
+    };
+    std::mutex m;
+    std::vector<std::shared_ptr<const ClusterList>> lists;  // guarded by m
+    std::vector<std::vector<Cluster>> want(kChunks);
+    for (std::uint32_t k = 0; k < kChunks; ++k) want[k] = made(k);
+    std::atomic<bool> done{false};
+    std::atomic<std::uint32_t> wrong{0}, reads{0};
+    std::thread maker([&] {
+        for (std::uint32_t k = 0; k < kChunks; ++k) {
+            auto l = std::make_shared<const ClusterList>(std::span<const Cluster>(want[k]));
+            {
+                const std::lock_guard<std::mutex> lock(m);
+                lists.push_back(std::move(l));
+            }
+            // On once the readers read a few more chunks, so that they read while it fills (the
+            // count relaxed, to order nothing the readers read before what this thread writes).
+            const std::uint32_t then = reads.load(std::memory_order_relaxed);
+            while (reads.load(std::memory_order_relaxed) < then + 4) std::this_thread::yield();
+        }
+        done = true;
+    });
+    auto reader = [&](std::uint32_t seed) {
+        std::vector<ClusterList> kept;
+        std::vector<char> copied(kChunks);
+        for (bool last = false; !last;) {
+            last = done;
+            std::vector<std::shared_ptr<const ClusterList>> seen;
+            {
+                const std::lock_guard<std::mutex> lock(m);
+                seen = lists;
+            }
+            // The newest first: their palette is the one being filled.
+            for (std::size_t j = seen.size(); j-- > 0;) {
+                const ClusterList& l = *seen[j];
+                for (std::size_t i = 0; i < kClusters; ++i) wrong += !same(l[i], want[j][i]);
+                reads.fetch_add(1, std::memory_order_relaxed);
+                if ((j + seed) % 7 == 0 && !copied[j]) {
+                    copied[j] = 1;
+                    // A copy written to on this thread takes a list of its own from the palette.
+                    ClusterList copy = l;
+                    copy.set(j % kClusters, want[j][(j + 1) % kClusters]);
+                    wrong += !same(copy[j % kClusters], want[j][(j + 1) % kClusters]);
+                    kept.push_back(std::move(copy));
+                }
+                if (j + 8 < seen.size()) break;
+            }
+        }
+        kept.clear();  // let go here, while or after the maker's thread lets its palette go
+    };
+    std::thread a(reader, 0), b(reader, 3);
+    maker.join();
+    a.join();
+    b.join();
+    EXPECT_EQ(wrong.load(), 0u);
+    EXPECT_GT(reads.load(), kChunks);
+    ASSERT_EQ(lists.size(), kChunks);
+    for (std::uint32_t k = 0; k < kChunks; ++k) {
+        SCOPED_TRACE(k);
+        expect_list(*lists[k], want[k]);
     }
 }
 

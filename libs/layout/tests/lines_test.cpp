@@ -56,6 +56,74 @@ TEST_F(Lines, EdgesThatFollowTheAdvancesAreMadeFromTheClusters) {
     EXPECT_EQ(follows.at(3, cl, 0), 18);
 }
 
+// A line's edges and its rarely used lists share one allocation: setting the edges (kept whole
+// or made from the clusters), letting the inner ones go, copying the line or setting a list
+// after the edges leaves each as it was set.
+TEST_F(Lines, ALineKeepsItsListsWhateverItsEdgesDo) {
+    ClusterList cl;
+    for (int i = 0; i < 4; ++i) {
+        Cluster c;
+        c.start = c.g0 = std::uint32_t(i);
+        c.end = c.g1 = std::uint32_t(i + 1);
+        c.adv = 5;
+        cl.push_back(c);
+    }
+    const Hyphen hy{3, 45, 2.5f};
+    struct Case {
+        const char* name;
+        std::vector<float> edges;
+        bool leader, vis, hyphen;
+        bool kept;  // whether the edges are kept whole once compacted
+    } cases[] = {
+        {"no lists, edges made from the clusters", {0, 5, 10, 15, 20}, false, false, false, false},
+        {"no lists, edges kept", {0, 5, 11, 16, 21}, false, false, false, true},
+        {"a leader, edges made from the clusters", {0, 5, 10, 15, 20}, true, false, false, false},
+        {"a leader, edges kept", {0, 5, 11, 16, 21}, true, false, false, true},
+        {"a visual order and a hyphen, edges kept", {2, 9, 11, 16, 30}, false, true, true, true},
+        {"a hyphen, two edges", {4, 9}, false, false, true, false},
+        {"every list, no edges", {}, true, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LineExtras want;
+        if (c.leader) want.leaders = {{1, doc::props::TabLeader::dot}};
+        if (c.vis) want.vis = {{0, 5, 1}, {5, 5, 1}};
+        if (c.hyphen) want.hyphen = hy;
+        const bool lists = c.leader || c.vis || c.hyphen;
+        auto check = [&](const Line& l, const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(l.has_extras(), lists);
+            EXPECT_EQ(l.extras(), lists ? want : LineExtras{});
+            EXPECT_EQ(l.hyphen(), want.hyphen);
+            EXPECT_EQ(l.xs.size(), c.edges.size());
+            EXPECT_EQ(l.xs.all(cl, 0), c.edges);
+            for (std::size_t i = 0; i < c.edges.size(); ++i) EXPECT_EQ(l.xs.at(i, cl, 0), c.edges[i]) << "edge " << i;
+        };
+        // The lists first and the edges after them, as breaking a line sets them.
+        Line l;
+        if (c.leader) l.extras_mut().leaders = want.leaders;
+        if (c.vis) l.extras_mut().vis = want.vis;
+        l.set_hyphen(want.hyphen);
+        l.xs = std::vector<float>{99, 98, 97, 96};  // edges set once before
+        l.xs = c.edges;
+        check(l, "set");
+        l.xs.compact(cl, 0);
+        check(l, "compacted");
+        EXPECT_EQ(l.xs.heap_bytes() > 0, c.kept);
+        const Line copy = l;
+        check(copy, "copied");
+        // The edges first and the lists after them.
+        Line m;
+        m.xs = c.edges;
+        m.xs.compact(cl, 0);
+        if (c.leader) m.extras_mut().leaders = want.leaders;
+        if (c.vis) m.extras_mut().vis = want.vis;
+        m.set_hyphen(want.hyphen);
+        check(m, "lists after the edges");
+        EXPECT_EQ(m.xs.heap_bytes() > 0, c.kept);
+    }
+}
+
 TEST_F(Lines, DefaultTabStops) {
     struct Case {
         const char* before;  // text before the tab, 5 pt a letter
