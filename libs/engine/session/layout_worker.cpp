@@ -1,6 +1,9 @@
 #include "engine/session/layout_worker.hpp"
 
+#include <exception>
+
 #include "base/large_page_heap.hpp"
+#include "base/log.hpp"
 #include "base/thread_entry.hpp"
 
 namespace quirewell::engine {
@@ -40,7 +43,15 @@ void LayoutWorker::serve() {
         std::move_only_function<void()> work = std::move(work_.front());
         work_.pop_front();
         lock.unlock();
-        work();
+        // Work that fails ends alone: the thread goes on with the next (a layout waited for that
+        // never ran would hold the window).
+        try {
+            work();
+        } catch (const std::exception& e) {
+            QW_LOG_ERROR("quirewell::engine::layout", "layout thread: {}", e.what());
+        } catch (...) {
+            QW_LOG_ERROR("quirewell::engine::layout", "layout thread: an unknown exception");
+        }
         work = nullptr;  // what it holds goes before the next is taken
         lock.lock();
     }
