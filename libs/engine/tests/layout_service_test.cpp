@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -16,6 +18,7 @@
 #include "doc/model/table.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
+#include "engine/session/layout_worker.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
@@ -311,6 +314,22 @@ TEST(PageLayoutService, LayoutsBehindTheWindowRunOnTheSessionsOneThread) {
     }
     EXPECT_FALSE(hold) << "the last layout ran";
     EXPECT_TRUE(runs().second.back()) << "and was stopped";
+}
+
+// Work that fails on the layout thread ends alone: what was given after it still runs there, or
+// a layout the session waits for would never come.
+TEST(PageLayoutService, WorkThatFailsOnTheLayoutThreadLeavesTheThreadToTheNext) {
+    LayoutWorker worker;
+    std::promise<pid_t> first, next;
+    std::future<pid_t> first_ran = first.get_future(), next_ran = next.get_future();
+    worker.run([&] {
+        first.set_value(::gettid());
+        throw std::runtime_error("no layout");
+    });
+    worker.run([] { throw 1; });  // and what is not a std::exception
+    worker.run([&] { next.set_value(::gettid()); });
+    ASSERT_EQ(next_ran.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the work after the failures";
+    EXPECT_EQ(next_ran.get(), first_ran.get()) << "on the same thread";
 }
 
 TEST(PageLayoutService, AShorterDocumentIsLaidOutInTheFrame) {
