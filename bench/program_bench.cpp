@@ -184,6 +184,34 @@ ResidentParts resident_parts(pid_t pid) {
     return parts;
 }
 
+// The files mapped into a process that hold the most of its resident memory, in MiB, largest first:
+// at most `n`, each area of one file counted with the others of it (shared memory too, which is
+// mapped from files of its own).
+std::vector<std::pair<std::string, double>> largest_files(pid_t pid, std::size_t n) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/smaps");
+    std::map<std::string, double> by_name;
+    std::string line, name;
+    bool file = false;
+    while (std::getline(f, line)) {
+        const auto colon = line.find(':');
+        const bool field = colon != std::string::npos && line.find(' ') > colon && std::isupper(line[0]);
+        if (!field) {
+            std::istringstream in(line);
+            std::string range, perms, offset, dev, inode;
+            in >> range >> perms >> offset >> dev >> inode;
+            std::getline(in, name);
+            name.erase(0, name.find_first_not_of(' '));
+            file = inode != "0";
+            continue;
+        }
+        if (file && line.rfind("Rss:", 0) == 0) by_name[name] += std::atof(line.c_str() + colon + 1) / 1024.0;
+    }
+    std::vector<std::pair<std::string, double>> files(by_name.begin(), by_name.end());
+    std::ranges::sort(files, [](const auto& a, const auto& b) { return a.second > b.second; });
+    if (files.size() > n) files.resize(n);
+    return files;
+}
+
 // The heap's bytes handed out and not given back, in MiB, as the program reports them.
 double heap_mib(Program& p) {
     p.inspect_after_frames(kSettleFrames);
@@ -277,8 +305,12 @@ fs::path hundred_pages() {
 // character deleted forward, an undo, and the paragraph made italic. Sampled every 500 edits
 // (every 2,500 for the mixed ones), then after 15 seconds without input (the copies for crash
 // recovery and their giving back are done by then), with where the resident memory lies. The
-// counters give resident memory against the heap in use at the end: what the heap keeps that
-// nothing uses. QW_BENCH_EDITS sets another number of edits.
+// counters give resident memory against the heap in use after those 15 s (what the heap keeps that
+// nothing uses), and at the end, 25 s after the edits, the resident memory's growth since the
+// edits began against the heap's (end_growth_per_heap_growth, 0 where the heap did not grow, and
+// end_growth_beyond_heap_mib) and the anonymous memory against the heap in use
+// (end_anon_per_heap), with the files that hold the most of the rest.
+// QW_BENCH_EDITS sets another number of edits.
 void BM_ScatteredEditsMemory(benchmark::State& state) {
     if (!have_display(state)) return;
     const fs::path file = hundred_pages();
@@ -320,6 +352,8 @@ void BM_ScatteredEditsMemory(benchmark::State& state) {
         const int blocks = 1100;
         const double opened = resident_mib(p.pid()), heap_opened = heap_mib(p);
         const ResidentParts at_open = resident_parts(p.pid());
+        // Once the frames that measured the heap drew the first pages: what the edits start from.
+        const double before = resident_mib(p.pid());
         double most = opened;
         const auto start = std::chrono::steady_clock::now();
         auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
@@ -356,7 +390,34 @@ void BM_ScatteredEditsMemory(benchmark::State& state) {
             "resident: main heap %.1f MiB, other anonymous %.1f MiB in %d areas, files %.1f MiB; "
             "large pages %.1f MiB\n",
             parts.heap, parts.anon, parts.anon_areas, parts.files, parts.large_pages);
+        // At the end, once the last copy for crash recovery (up to 10 s after the last edit) has
+        // given back its working set (12 s after it), which 15 s may not see: the growth of
+        // resident memory since the edits began against that of the heap in use (the files mapped
+        // in are much the same before and after), and the anonymous memory (the heap's arenas, its
+        // mapped blocks, the threads' stacks) against the heap in use. The heap in use at rest
+        // moves by a few MiB from one reading to the next: where it grows by no more than that,
+        // the ratio of the growths tells little, and the growth beyond the heap's, in MiB, counts.
+        std::this_thread::sleep_for(10s);
+        const double end = resident_mib(p.pid()), heap_end = heap_mib(p);
+        const ResidentParts end_parts = resident_parts(p.pid());
+        const double growth = end - before, heap_growth = heap_end - heap_opened;
+        const double anon_end = end_parts.heap + end_parts.anon;
+        std::printf(
+            "at the end (25 s without input): resident %.1f MiB, %+.1f since the edits began against %+.1f of the "
+            "heap in use (%.1f beyond it, %.2f times it); anonymous %.1f MiB against %.1f MiB heap in use (%.2f "
+            "times); files %.1f MiB, the most in:\n",
+            end, growth, heap_growth, growth - heap_growth, heap_growth > 0 ? growth / heap_growth : 0.0, anon_end,
+            heap_end, heap_end > 0 ? anon_end / heap_end : 0.0, end_parts.files);
+        for (const auto& [name, mib] : largest_files(p.pid(), 8)) std::printf("%10.1f MiB  %s\n", mib, name.c_str());
         std::fflush(stdout);
+        state.counters["end_resident_growth_mib"] = growth;
+        state.counters["end_heap_growth_mib"] = heap_growth;
+        state.counters["end_growth_per_heap_growth"] = heap_growth > 0 ? growth / heap_growth : 0;
+        state.counters["end_growth_beyond_heap_mib"] = growth - heap_growth;
+        state.counters["end_anon_mib"] = anon_end;
+        state.counters["end_heap_mib"] = heap_end;
+        state.counters["end_anon_per_heap"] = heap_end > 0 ? anon_end / heap_end : 0;
+        state.counters["end_files_mib"] = end_parts.files;
         state.counters["opened_mib"] = opened;
         state.counters["edited_mib"] = edited;
         state.counters["most_mib"] = most;

@@ -19,6 +19,7 @@
 
 #include "base/error.hpp"
 #include "base/file_write.hpp"
+#include "base/large_page_heap.hpp"
 #include "base/log.hpp"
 #include "base/thread_entry.hpp"
 #include "base/utf8.hpp"
@@ -67,6 +68,16 @@ public:
         }
     }
 
+    // Whether something comes to be read within `wait`.
+    bool readable_within(std::chrono::milliseconds wait) const {
+        pollfd p{fd_, POLLIN, 0};
+        while (true) {
+            const int r = ::poll(&p, 1, int(wait.count()));
+            if (r < 0 && errno == EINTR) continue;
+            return r != 0;
+        }
+    }
+
 private:
     int fd_;
     std::optional<Clock::time_point> deadline_;
@@ -103,6 +114,8 @@ public:
             if (line.size() >= limit) return Result::line;
         }
     }
+    // Whether bytes read are left past the lines handed out.
+    bool holds_more() const { return pos_ < len_; }
     // Overwrites the bytes already handed out as lines with zeros: a request may carry a password.
     void forget_taken() noexcept { ::explicit_bzero(buf_, pos_); }
     // Discards bytes up to and including the next line feed, at most `limit` bytes.
@@ -275,6 +288,9 @@ namespace {
 
 Json too_many() { return error_reply("too many connections; try again later", nullptr); }
 
+// Requests this far apart end a burst of them.
+constexpr std::chrono::milliseconds kBurstOver{500};
+
 void serve(int fd, const std::shared_ptr<Shared>& shared, Threads& threads, Threads::Connection& self) {
     const Limits& limits = shared->limits;
     int rfd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
@@ -285,7 +301,14 @@ void serve(int fd, const std::shared_ptr<Shared>& shared, Threads& threads, Thre
     bool authorised_once = false;
     std::optional<std::string> remembered;
     std::string line;
+    bool served = false;  // a request since the last time the thread gave back its heap's top
     while (true) {
+        // Replies are made into text here, and requests read, in this thread's heap arena: what
+        // a burst of them freed stays at its top, resident, unless it is given back once they stop.
+        if (served && !reader.holds_more() && !timed.readable_within(kBurstOver)) {
+            base::give_back_thread_heap_top();
+            served = false;
+        }
         auto r = reader.read_line(line, limits.max_line + 1);
         if (r != LineReader::Result::line) {
             // Made to give way, the connection learns why.
@@ -373,6 +396,7 @@ void serve(int fd, const std::shared_ptr<Shared>& shared, Threads& threads, Thre
             reply = error_reply("timeout", &id_value);
         }
         const bool written = write_reply(fd, reply);
+        served = true;
         if (answer) interface::control::reply_written();
         // A password the request carried stays in none of the copies of its text.
         ::explicit_bzero(line.data(), line.size());

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,6 +38,7 @@ namespace speech {
 class ReadAloud;
 }
 struct LayoutBehind;
+class LayoutWorker;
 struct FirstPages;
 namespace cmd::file {
 struct OpenRead;
@@ -252,7 +254,10 @@ public:
     bool painter_sticky = false;
     std::optional<float> goal_x;
     std::optional<LayoutCacheEntry>& cached_layout;
-    // The whole layout under way on a thread of its own (`view_layout`), holding the layout cache
+    // The thread the layouts behind the window run on, one after another, started with the first
+    // (before `layout_behind`: the layout under way ends before it does).
+    std::unique_ptr<LayoutWorker> layout_worker;
+    // The whole layout under way on the layout thread (`view_layout`), holding the layout cache
     // until it is done; none when no such layout runs.
     std::shared_ptr<LayoutBehind> layout_behind;
     // The first pages of the document opened last, laid out where it was read (`FirstPages`).
@@ -399,6 +404,9 @@ public:
         std::size_t estimated = 0;
     };
     std::optional<LayoutProgress> layout_progress() const;
+    // Has the layout thread give back the free room at the top of its heap arena once it is idle,
+    // where what the window freed of the layouts made there lies.
+    void give_back_layout_memory();
     // What a command needs of the layout: the page with the caret at `around` and the one after
     // it (a move by a line or a page from there), or page `page` (counted from 0); neither, every
     // page.
@@ -453,6 +461,9 @@ private:
     // Ends the layout behind (`stop`: given up; else once it is done, which this waits for),
     // taking the layout cache back and keeping the layout when it is the current one's.
     void end_layout_behind(bool stop);
+    // Gives `work` to the layout thread for `job`, which is ready (`LayoutBehind::ran`) once it
+    // ran; `work` tells whether it laid out (and freed what the thread may give back).
+    void lay_out_behind(LayoutBehind& job, std::move_only_function<bool()> work);
     // The layout `view_layout` gives after an edit: see there.
     std::shared_ptr<const layout::DocLayout> unsettled_layout(const LayoutOptions& options);
     void bound_history();

@@ -338,11 +338,13 @@ void ZuvaApp::memory_tick() {
     }
     if (beyond - *resident_beyond_heap < kFreeResidentGrowth) return;
     resident_beyond_heap.reset();  // measured afresh once the pages went back
+    // The trim below leaves the threads' arenas' free tops: the layout thread's, where the frames
+    // freed the pages it laid out, it gives back itself.
+    session->give_back_layout_memory();
     letting_go = std::jthread([before = std::move(letting_go)]() mutable {
         if (before.joinable()) before.join();
         ::malloc_trim(0);
-        // The trim leaves the threads' arenas' free tops; this thread takes over the arena of one
-        // that ended (a layout's, whose pages the frames freed since), and gives back its top.
+        // This thread takes over the arena of one that ended, and gives back its top.
         base::give_back_thread_heap_top();
     });
 }

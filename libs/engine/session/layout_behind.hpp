@@ -1,10 +1,10 @@
 #pragma once
-// The layout of a whole document made on a thread of its own while the window shows its first
-// pages (`Session::view_layout`).
+// The layout of a whole document made on the session's layout thread while the window shows its
+// first pages (`Session::view_layout`).
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "doc/model/document.hpp"
 #include "engine/session/layout_entry.hpp"
@@ -33,9 +33,18 @@ struct LayoutBehind {
     bool settling = false;
     // Set when the session waits for it to end: a settling that waits for keys to stop starts.
     std::atomic<bool> waited{false};
-    std::jthread worker;  // last: joined before the rest goes
+    // Ready once the layout thread is done with this (and with nothing else of the session):
+    // waited for before the rest goes.
+    std::future<void> ran;
 
-    ~LayoutBehind() { stop.store(true, std::memory_order_relaxed); }
+    // Waits for the layout thread to be done with this (at once when it was never given).
+    void wait() const {
+        if (ran.valid()) ran.wait();
+    }
+    ~LayoutBehind() {
+        stop.store(true, std::memory_order_relaxed);
+        wait();
+    }
 };
 
 // The first pages of a long document laid out on the thread that read it for file.open, with the

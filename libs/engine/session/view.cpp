@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -20,6 +21,7 @@
 #include "engine/session.hpp"
 #include "engine/session/layout_behind.hpp"
 #include "engine/session/layout_entry.hpp"
+#include "engine/session/layout_worker.hpp"
 #include "engine/session/system_locale.hpp"
 #include "engine/session/view_mode.hpp"
 #include "engine/session/view_state.hpp"
@@ -164,7 +166,7 @@ void Session::end_layout_behind(bool stop) {
     if (!job) return;
     if (stop) job->stop.store(true, std::memory_order_relaxed);
     job->waited.store(true, std::memory_order_relaxed);
-    if (job->worker.joinable()) job->worker.join();
+    job->wait();
     // The cache holds the paragraphs laid out so far, and the record of the whole flow when it
     // ran to its end: a layout of the document edited since takes over what still holds.
     layout_cache = job->cache;
@@ -269,6 +271,25 @@ std::optional<Session::LayoutNeed> Session::layout_need(std::string_view id, con
     return std::nullopt;
 }
 
+void Session::lay_out_behind(LayoutBehind& job, std::move_only_function<bool()> work) {
+    if (!layout_worker) layout_worker = std::make_unique<LayoutWorker>();
+    std::promise<void> ran;
+    job.ran = ran.get_future();
+    layout_worker->run([work = std::move(work), ran = std::move(ran)]() mutable {
+        const bool laid_out = work();
+        // What the work holds goes before the session may take the job back.
+        work = nullptr;
+        ran.set_value();
+        // What the layout freed stays at the top of the thread's arena, which the next layout
+        // may not need.
+        if (laid_out) base::give_back_thread_heap_top();
+    });
+}
+
+void Session::give_back_layout_memory() {
+    if (layout_worker) layout_worker->give_back();
+}
+
 std::shared_ptr<const layout::DocLayout> Session::view_layout() {
     const LayoutService& le = services.layout;
     if (!le.lay_out) return nullptr;
@@ -316,7 +337,7 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
         return cached_layout->layout;
     }
     auto job = layout_behind_of(std::move(key), doc, layout_cache, wall_start);
-    job->worker = std::jthread([r = job.get(), le, o] {
+    lay_out_behind(*job, [r = job.get(), le, o] {
         try {
             for (std::size_t limit = kFirstPages * kRunGrowth;;) {
                 bool all = false;
@@ -337,9 +358,7 @@ std::shared_ptr<const layout::DocLayout> Session::view_layout() {
             r->laid = nullptr;  // laid out again in the interface thread, where the failure shows
         }
         r->done.store(true, std::memory_order_release);
-        // What the layout freed stays at the top of this thread's arena, which the next thread
-        // to take the arena may not need.
-        base::give_back_thread_heap_top();
+        return true;
     });
     layout_behind = std::move(job);
     return layout_behind->key.layout;
@@ -363,7 +382,7 @@ std::shared_ptr<const layout::DocLayout> Session::unsettled_layout(const LayoutO
     // cache); meanwhile the frames show this one.
     auto job = layout_behind_of(std::move(key), doc, layout_cache, wall_start);
     job->settling = true;
-    job->worker = std::jthread([r = job.get(), le, o] {
+    lay_out_behind(*job, [r = job.get(), le, o] {
         // Not while keys come one after another: each would end it, after it took a processor
         // from the frames that show them.
         for (int ms = 0; ms < kSettleAfterMs; ++ms) {
@@ -381,9 +400,7 @@ std::shared_ptr<const layout::DocLayout> Session::unsettled_layout(const LayoutO
             r->laid = nullptr;  // laid out again in the interface thread, where the failure shows
         }
         r->done.store(true, std::memory_order_release);
-        // What the layout freed stays at the top of this thread's arena, which the next thread
-        // to take the arena may not need.
-        if (laying) base::give_back_thread_heap_top();
+        return laying;
     });
     layout_behind = std::move(job);
     return layout_behind->key.layout;

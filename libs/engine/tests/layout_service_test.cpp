@@ -1,10 +1,16 @@
 // The session laying its document out through page layout, and the caret's page.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +18,7 @@
 #include "doc/model/table.hpp"
 #include "engine/layout_service.hpp"
 #include "engine/session.hpp"
+#include "engine/session/layout_worker.hpp"
 #include "layout/page/entry.hpp"
 #include "layout/page/records.hpp"
 #include "layout/para/types.hpp"
@@ -234,6 +241,95 @@ TEST(PageLayoutService, AFontAddedOrRemovedWhileTheLayoutRunsEndsItBeforeTheCach
     auto laid = view_until_laid_out(s);
     ASSERT_TRUE(laid);
     EXPECT_EQ(laid->pages.size(), whole_page_count(s.doc));
+}
+
+// The layouts behind the window run one after another on one thread that lives with the session:
+// a thread started for each would leave what the window frees later of the layout it made in an
+// arena that no thread uses. A layout stopped midway gives way to the next, whose pages are those
+// shown, and a session that goes while one runs waits for it to stop.
+TEST(PageLayoutService, LayoutsBehindTheWindowRunOnTheSessionsOneThread) {
+    std::mutex mutex;
+    std::vector<pid_t> threads;     // the thread of each run, in turn
+    std::vector<bool> stopped;      // and whether it was stopped
+    std::atomic<bool> hold{false};  // the next run waits until it is stopped
+    Services svc = real_layout();
+    svc.layout.lay_out_watched = [&, watched = svc.layout.lay_out_watched](
+                                     const doc::Document& d, layout::LayoutCache& cache, const LayoutOptions& o,
+                                     std::size_t limit, const std::atomic<bool>& stop, std::atomic<std::size_t>& pages,
+                                     std::atomic<std::size_t>& blocks, bool& whole) {
+        if (hold.exchange(false))
+            while (!stop.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        {
+            std::lock_guard lock(mutex);
+            threads.push_back(::gettid());
+            stopped.push_back(stop.load());
+        }
+        return watched(d, cache, o, limit, stop, pages, blocks, whole);
+    };
+    const auto runs = [&] {
+        std::lock_guard lock(mutex);
+        return std::pair(threads, stopped);
+    };
+    {
+        Session s{doc::Document{}, svc};
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            s.set_document(long_document());
+            auto laid = view_until_laid_out(s);
+            ASSERT_TRUE(laid);
+            EXPECT_EQ(laid->pages.size(), whole_page_count(s.doc));
+        }
+        const auto [before, _] = runs();
+        ASSERT_GE(before.size(), 3u);
+        const pid_t worker = before.front();
+        EXPECT_NE(worker, ::gettid()) << "behind the window";
+        for (pid_t t : before) EXPECT_EQ(t, worker) << "every layout on the first one's thread";
+
+        // Stopped by an edit while it runs: the layout that follows is the edited document's.
+        hold = true;
+        s.set_document(long_document());
+        const auto first = s.view_layout();
+        ASSERT_TRUE(s.layout_progress());
+        const auto span = s.services.layout.line_span(*first, doc::Pos::body(0, 0), 0);
+        ASSERT_TRUE(span);
+        s.selection = Selection::caret(doc::Pos::body(0, 0));
+        ASSERT_TRUE(s.run("text.insert", {{"text", "Edited. "}}));
+        auto laid = view_until_laid_out(s);
+        ASSERT_TRUE(laid);
+        EXPECT_EQ(laid->pages.size(), whole_page_count(s.doc));
+        const auto edited = s.services.layout.line_span(*laid, doc::Pos::body(0, 0), 0);
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(edited->end, span->end + 8) << "the stopped layout's pages are dropped";
+        EXPECT_EQ(s.current_layout().get(), laid.get());
+        const auto [after, was_stopped] = runs();
+        ASSERT_GT(after.size(), before.size() + 1);
+        EXPECT_TRUE(was_stopped[before.size()]) << "the held run was stopped";
+        for (pid_t t : after) EXPECT_EQ(t, worker);
+
+        // A session that goes while its layout runs stops it and waits for it.
+        hold = true;
+        s.set_document(long_document());
+        ASSERT_TRUE(s.view_layout());
+        ASSERT_TRUE(s.layout_progress());
+    }
+    EXPECT_FALSE(hold) << "the last layout ran";
+    EXPECT_TRUE(runs().second.back()) << "and was stopped";
+}
+
+// Work that fails on the layout thread ends alone: what was given after it still runs there, or
+// a layout the session waits for would never come.
+TEST(PageLayoutService, WorkThatFailsOnTheLayoutThreadLeavesTheThreadToTheNext) {
+    LayoutWorker worker;
+    std::promise<pid_t> first, next;
+    std::future<pid_t> first_ran = first.get_future(), next_ran = next.get_future();
+    worker.run([&] {
+        first.set_value(::gettid());
+        throw std::runtime_error("no layout");
+    });
+    worker.run([] { throw 1; });  // and what is not a std::exception
+    worker.run([&] { next.set_value(::gettid()); });
+    ASSERT_EQ(next_ran.wait_for(std::chrono::seconds(10)), std::future_status::ready) << "the work after the failures";
+    EXPECT_EQ(next_ran.get(), first_ran.get()) << "on the same thread";
 }
 
 TEST(PageLayoutService, AShorterDocumentIsLaidOutInTheFrame) {
