@@ -173,11 +173,20 @@ BENCHMARK_CAPTURE(SuggestMisspelt, tr_TR, proof::ProofLang::turkish, "kitaplr")-
 BENCHMARK_CAPTURE(SuggestMisspelt, pt_BR_long, proof::ProofLang::portuguese, "desenvolvimentoss")
     ->Unit(benchmark::kMillisecond);
 
+// Also, outside the timing, the heap the decoded list holds (`kept_mib`: what stays for as long as
+// the program runs).
 void FirstUseOfTheEnglishList(benchmark::State& state) {
     for (auto _ : state) {
         auto d = proof::Dictionary::from_bytes(proof::data::en_us_words());
         benchmark::DoNotOptimize(d->size());
     }
+    const auto heap = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    malloc_trim(0);
+    const std::size_t heap0 = heap();
+    auto d = proof::Dictionary::from_bytes(proof::data::en_us_words());
+    const std::size_t heap1 = heap();
+    state.counters["kept_mib"] = (double(heap1) - double(heap0)) / (1024.0 * 1024.0);
+    state.counters["words"] = double(d->size());
 }
 BENCHMARK(FirstUseOfTheEnglishList)->Unit(benchmark::kMillisecond);
 

@@ -55,6 +55,67 @@ TEST(WordList, DecodesFrontCodedBlocks) {
     EXPECT_FALSE(empty->get("a"));
 }
 
+// Each full line of a block as the decoder must read it: front coding undone, then the letters
+// and the break mask of the line by itself. The lines are in the byte order of their words, each
+// stored as the bytes it shares with the line before and the rest.
+TEST(WordList, DecodesEveryEdgeWordAsItsLineReads) {
+    const std::string x63(63, 'x');
+    const std::string lines[] = {
+        "Zz",              // case is kept as given
+        "ab-bé",           // bits count characters: the break after "ab" is bit 2
+        "-ab--c",          // hyphens at the start and doubled
+        "-a-bé",           // a shared hyphen; a letter of two bytes
+        "-a-bé-e",         // a word that is its predecessor and more
+        "ain't",           // apostrophes are letters
+        "ain't's",         //
+        "ca-fè",           //
+        "ca-fé's",         // shares the first byte of the two-byte letter with the line before
+        "hy-phen-ate",     //
+        "hy-phen-at-ed",   // shares 10 bytes, the value of a line feed
+        "hy-phen-at-ing",  //
+        "na-ïve",          //
+        x63 + "-x-y-z",    // a break after the 63rd letter is bit 63; later ones set none
+        x63 + "-x-y-z-w",  //
+        "zä-ü-ö-ÿ",        // a break after each of several two-byte letters
+        "ñan-dú-es",       // a two-byte letter first
+    };
+    std::string text = "DCHYPH1\n";
+    std::string_view prev;
+    std::size_t shared_ten = 0, shared_inside_letter = 0;
+    for (const std::string& line : lines) {
+        std::size_t p = 0;
+        while (p < prev.size() && p < line.size() && prev[p] == line[p]) ++p;
+        shared_ten += p == 10;
+        shared_inside_letter += p > 0 && p < line.size() && (static_cast<unsigned char>(line[p]) & 0xC0) == 0x80;
+        text += static_cast<char>(p);
+        text += line.substr(p);
+        text += '\n';
+        prev = line;
+    }
+    ASSERT_EQ(shared_ten, 1u);
+    ASSERT_EQ(shared_inside_letter, 1u);
+    auto d = Dictionary::from_bytes(deflate_raw(text));
+    ASSERT_TRUE(d) << d.error();
+    ASSERT_EQ(d->size(), std::size(lines));
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const auto [letters, mask] = parse_hyphenated(lines[i]);
+        EXPECT_EQ(d->word(i), letters) << lines[i];
+        EXPECT_EQ(d->mask(i), mask) << lines[i];
+        EXPECT_EQ(d->get(letters), mask) << lines[i];
+    }
+    EXPECT_EQ(d->word(1), "abbé");
+    EXPECT_EQ(d->mask(1), std::uint64_t{1} << 2);
+    EXPECT_EQ(d->word(8), "café's");
+    EXPECT_EQ(d->mask(8), std::uint64_t{1} << 2);
+    EXPECT_EQ(d->word(14), x63 + "xyzw");
+    EXPECT_EQ(d->mask(14), std::uint64_t{1} << 63);
+    EXPECT_EQ(d->word(15), "zäüöÿ");
+    EXPECT_EQ(d->mask(15), (std::uint64_t{1} << 2) | (std::uint64_t{1} << 3) | (std::uint64_t{1} << 4));
+    // Words that follow one another in the text are still told apart, and case is not folded.
+    for (std::string_view absent : {"ain'tain't's", "ain'", "zz", "cafe", "caf", "hyphenat", "abbe"})
+        EXPECT_FALSE(d->get(absent)) << absent;
+}
+
 TEST(WordList, RefusesDamagedBlocks) {
     struct Case {
         std::string text;
