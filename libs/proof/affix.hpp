@@ -21,8 +21,8 @@ namespace quirewell::proof {
 struct Cond {
     enum class Kind : std::uint8_t { any, ch, cls };
     Kind kind = Kind::any;
-    char32_t c = 0;
     bool negated = false;
+    char32_t c = 0;
     std::u32string chars;
     bool matches(char32_t x) const;
 };
