@@ -176,6 +176,86 @@ TEST(Patterns, LimitsAndValues) {
     EXPECT_FALSE(g.values(U"ac"));
 }
 
+// Every pattern's digits, as each word's values show them: the values of a word are, at each gap,
+// the highest digit any pattern puts there, found by sliding each pattern along the word.
+TEST(Patterns, KeepEveryPatternsDigits) {
+    const std::string long20 = "abcdefghijklmnopqrst";
+    // Later patterns of the same letters replace earlier ones: "x8", "p3q" and "r1s9".
+    const std::string patterns[] = {"1a",
+                                    "b9",
+                                    "3c4",
+                                    ".d5",
+                                    "e1.",
+                                    "2f2g2",
+                                    "h1i1j1k",
+                                    "9x",
+                                    "x8",
+                                    "1é2ñ3",
+                                    "ß4",
+                                    "4ży",
+                                    "l0m0n7",
+                                    "5o.",
+                                    "p1q",
+                                    "p3q",
+                                    "r2s4",
+                                    "r1s9",
+                                    "1" + long20 + "9",
+                                    "2" + long20.substr(3) + "8"};
+    Patterns p;
+    for (const std::string& pat : patterns) p.insert(pat);
+    EXPECT_EQ(p.pattern_count(), std::size(patterns) - 3);
+
+    // Each pattern as its letters, with its digits a gap each (the later of a pair of equal letters).
+    struct Parsed {
+        std::u32string letters;
+        std::vector<std::uint8_t> digits;
+    };
+    std::vector<Parsed> parsed;
+    for (const std::string& pat : patterns) {
+        Parsed q{U"", {0}};
+        for (char32_t c : chars::decode(pat)) {
+            if (c >= U'0' && c <= U'9') {
+                q.digits.back() = static_cast<std::uint8_t>(c - U'0');
+            } else {
+                q.letters += c;
+                q.digits.push_back(0);
+            }
+        }
+        std::erase_if(parsed, [&](const Parsed& e) { return e.letters == q.letters; });
+        parsed.push_back(std::move(q));
+    }
+    const auto expected = [&](std::u32string_view word) {
+        const std::u32string framed = U"." + std::u32string(word) + U".";
+        std::vector<std::uint8_t> slots(framed.size() + 1, 0);
+        for (const Parsed& q : parsed)
+            for (std::size_t at = framed.find(q.letters); at != std::u32string::npos;
+                 at = framed.find(q.letters, at + 1))
+                for (std::size_t j = 0; j < q.digits.size(); ++j) slots[at + j] = std::max(slots[at + j], q.digits[j]);
+        return std::vector<std::uint8_t>(slots.begin() + 1, slots.end() - 1);
+    };
+    const std::u32string words[] = {U"abcdefghijklmnopqrst",
+                                    U"defghijklmnopqrst",
+                                    U"pq",
+                                    U"rs",
+                                    U"dxe",
+                                    U"hijk",
+                                    U"éñß",
+                                    U"życ",
+                                    U"lmno",
+                                    U"fgba",
+                                    U"qprsrs",
+                                    U"tsrqponmlkjihgfedcba"};
+    for (std::u32string_view w : words) {
+        const auto v = p.values(w);
+        ASSERT_TRUE(v) << chars::encode(w);
+        EXPECT_EQ(*v, expected(w)) << chars::encode(w);
+    }
+    EXPECT_EQ(*p.values(U"pq"), (std::vector<std::uint8_t>{0, 3, 0}));
+    EXPECT_EQ(*p.values(U"rs"), (std::vector<std::uint8_t>{0, 1, 9}));
+    EXPECT_EQ(*p.values(U"abcdefghijklmnopqrst"),
+              (std::vector<std::uint8_t>{1, 0, 9, 4, 0, 2, 2, 2, 1, 1, 1, 0, 0, 0, 7, 0, 3, 0, 1, 9, 9}));
+}
+
 TEST(Patterns, CompiledInLanguages) {
     auto v = Patterns::it().values(U"anticamera");
     ASSERT_TRUE(v);
