@@ -18,9 +18,19 @@ bool Cond::matches(char32_t x) const {
     case Kind::ch:
         return x == c;
     case Kind::cls:
-        return (chars.find(x) != std::u32string::npos) != negated;
+        return (chars().find(x) != std::u32string_view::npos) != negated;
     }
     return false;
+}
+
+void Cond::set_chars(std::u32string_view cs) {
+    if (cs.empty()) {
+        class_.reset();
+        return;
+    }
+    class_ = std::make_unique_for_overwrite<char32_t[]>(cs.size() + 1);
+    class_[0] = static_cast<char32_t>(cs.size());
+    std::copy(cs.begin(), cs.end(), class_.get() + 1);
 }
 
 std::expected<std::vector<Cond>, std::string> parse_cond(std::string_view text) {
@@ -41,8 +51,10 @@ std::expected<std::vector<Cond>, std::string> parse_cond(std::string_view text) 
                 k.negated = true;
                 ++i;
             }
-            while (i < cs.size() && cs[i] != U']') k.chars.push_back(cs[i++]);
+            const std::size_t from = i;
+            while (i < cs.size() && cs[i] != U']') ++i;
             if (i >= cs.size()) return std::unexpected("unclosed `[` in condition `" + std::string(text) + "`");
+            k.set_chars(std::u32string_view(cs).substr(from, i - from));
             out.push_back(std::move(k));
         } else {
             Cond k;
