@@ -94,6 +94,12 @@ void LoadTurkishDictionary(benchmark::State& state) {
     std::size_t words = 0;
     for (auto _ : state) words = proof::tr::TrDict::from_hunspell(*aff, *dic).word_count();
     state.counters["words"] = double(words);
+    // The heap the dictionary holds after it is made (`kept_mib`), outside the timing.
+    const auto heap = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    malloc_trim(0);
+    const std::size_t heap0 = heap();
+    auto d = std::make_unique<proof::tr::TrDict>(proof::tr::TrDict::from_hunspell(*aff, *dic));
+    state.counters["kept_mib"] = (double(heap()) - double(heap0)) / (1024.0 * 1024.0);
 }
 BENCHMARK(LoadTurkishDictionary)->Unit(benchmark::kMillisecond);
 
