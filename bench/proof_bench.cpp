@@ -2,8 +2,8 @@
 // with the most memory a load takes beside what the dictionary keeps,
 // checking a 1,000-word paragraph in English and in Italian, English and Italian suggestions,
 // suggestions for a misspelt word of each language, the first decoding of the built-in English
-// word list, lookups in the user dictionary, and the layout of bug65649.docx with proofing marks on
-// and off.
+// word list and of the US English hyphenation patterns, pattern values of listed words, lookups in
+// the user dictionary, and the layout of bug65649.docx with proofing marks on and off.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -15,10 +15,12 @@
 
 #include "docx/read/read.hpp"
 #include "layout/page/entry.hpp"
+#include "proof/chars.hpp"
 #include "proof/dict.hpp"
 #include "proof/dictionaries.hpp"
 #include "proof/hunspell.hpp"
 #include "proof/languages.hpp"
+#include "proof/patterns.hpp"
 #include "proof/proof.hpp"
 #include "proof/tr/turkish.hpp"
 
@@ -92,6 +94,12 @@ void LoadTurkishDictionary(benchmark::State& state) {
     std::size_t words = 0;
     for (auto _ : state) words = proof::tr::TrDict::from_hunspell(*aff, *dic).word_count();
     state.counters["words"] = double(words);
+    // The heap the dictionary holds after it is made (`kept_mib`), outside the timing.
+    const auto heap = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    malloc_trim(0);
+    const std::size_t heap0 = heap();
+    auto d = std::make_unique<proof::tr::TrDict>(proof::tr::TrDict::from_hunspell(*aff, *dic));
+    state.counters["kept_mib"] = (double(heap()) - double(heap0)) / (1024.0 * 1024.0);
 }
 BENCHMARK(LoadTurkishDictionary)->Unit(benchmark::kMillisecond);
 
@@ -173,13 +181,52 @@ BENCHMARK_CAPTURE(SuggestMisspelt, tr_TR, proof::ProofLang::turkish, "kitaplr")-
 BENCHMARK_CAPTURE(SuggestMisspelt, pt_BR_long, proof::ProofLang::portuguese, "desenvolvimentoss")
     ->Unit(benchmark::kMillisecond);
 
+// Also, outside the timing, the heap the decoded list holds (`kept_mib`: what stays for as long as
+// the program runs).
 void FirstUseOfTheEnglishList(benchmark::State& state) {
     for (auto _ : state) {
         auto d = proof::Dictionary::from_bytes(proof::data::en_us_words());
         benchmark::DoNotOptimize(d->size());
     }
+    const auto heap = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    malloc_trim(0);
+    const std::size_t heap0 = heap();
+    auto d = proof::Dictionary::from_bytes(proof::data::en_us_words());
+    const std::size_t heap1 = heap();
+    state.counters["kept_mib"] = (double(heap1) - double(heap0)) / (1024.0 * 1024.0);
+    state.counters["words"] = double(d->size());
 }
 BENCHMARK(FirstUseOfTheEnglishList)->Unit(benchmark::kMillisecond);
+
+// The US English hyphenation patterns: reading them from their text (with the heap they keep,
+// `kept_mib`), and the pattern values of 10,000 listed words.
+void FirstUseOfTheEnglishPatterns(benchmark::State& state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(proof::Patterns::parse(proof::data::patterns_en_us()).pattern_count());
+    const auto heap = [] { return mallinfo2().uordblks + mallinfo2().hblkhd; };
+    malloc_trim(0);
+    const std::size_t heap0 = heap();
+    auto p = std::make_unique<proof::Patterns>(proof::Patterns::parse(proof::data::patterns_en_us()));
+    const std::size_t heap1 = heap();
+    state.counters["kept_mib"] = (double(heap1) - double(heap0)) / (1024.0 * 1024.0);
+    state.counters["patterns"] = double(p->pattern_count());
+}
+BENCHMARK(FirstUseOfTheEnglishPatterns)->Unit(benchmark::kMillisecond);
+
+void EnglishPatternValues(benchmark::State& state) {
+    const proof::Dictionary& list = proof::Dictionary::en_us();
+    std::vector<std::u32string> words;
+    for (std::size_t i = 0; i < list.size() && words.size() < 10000; i += list.size() / 10000)
+        words.push_back(proof::chars::decode(list.word(i)));
+    const proof::Patterns& p = proof::Patterns::en_us();
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const auto& w : words)
+            if (auto v = p.values(w)) n += v->size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(EnglishPatternValues)->Unit(benchmark::kMillisecond);
 
 void LayOutBug65649(benchmark::State& state) {
     std::ifstream in(std::string(QW_BENCH_TESTDATA) + "/docx/bug65649.docx", std::ios::binary);

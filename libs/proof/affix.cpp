@@ -18,9 +18,19 @@ bool Cond::matches(char32_t x) const {
     case Kind::ch:
         return x == c;
     case Kind::cls:
-        return (chars.find(x) != std::u32string::npos) != negated;
+        return (chars().find(x) != std::u32string_view::npos) != negated;
     }
     return false;
+}
+
+void Cond::set_chars(std::u32string_view cs) {
+    if (cs.empty()) {
+        class_.reset();
+        return;
+    }
+    class_ = std::make_unique_for_overwrite<char32_t[]>(cs.size() + 1);
+    class_[0] = static_cast<char32_t>(cs.size());
+    std::copy(cs.begin(), cs.end(), class_.get() + 1);
 }
 
 std::expected<std::vector<Cond>, std::string> parse_cond(std::string_view text) {
@@ -41,8 +51,10 @@ std::expected<std::vector<Cond>, std::string> parse_cond(std::string_view text) 
                 k.negated = true;
                 ++i;
             }
-            while (i < cs.size() && cs[i] != U']') k.chars.push_back(cs[i++]);
+            const std::size_t from = i;
+            while (i < cs.size() && cs[i] != U']') ++i;
             if (i >= cs.size()) return std::unexpected("unclosed `[` in condition `" + std::string(text) + "`");
+            k.set_chars(std::u32string_view(cs).substr(from, i - from));
             out.push_back(std::move(k));
         } else {
             Cond k;
@@ -51,6 +63,8 @@ std::expected<std::vector<Cond>, std::string> parse_cond(std::string_view text) 
             out.push_back(std::move(k));
         }
     }
+    // A dictionary keeps a condition for each of its rules, tens of thousands of them.
+    out.shrink_to_fit();
     return out;
 }
 
@@ -385,6 +399,13 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
     std::size_t total = 0;
     for (const Entry& e : entries) total += e.word.size();
     d.stem_text_.reserve(total);
+    // The lists the dictionary keeps for as long as its language is used are made at their final
+    // size: grown as they went, they would keep up to half of their room unused.
+    std::size_t stems = 0;
+    for (std::size_t k = 0; k < order.size(); ++k)
+        stems += k == 0 || entries[order[k]].word != entries[order[k - 1]].word;
+    d.stem_offsets_.reserve(stems + 1);
+    d.stem_set_.reserve(stems);
     std::map<FlagSet, std::uint16_t> interned;
     for (std::size_t k = 0; k < order.size();) {
         const std::string_view w = entries[order[k]].word;
@@ -405,8 +426,13 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
         d.stem_offsets_.push_back(static_cast<std::uint32_t>(d.stem_text_.size()));
         d.stem_set_.push_back(it->second);
     }
+    d.flag_sets_.shrink_to_fit();
 
     // Rules and the suffix index.
+    const auto prefix_rules =
+        static_cast<std::size_t>(std::count_if(rules.begin(), rules.end(), [](const RawRule& r) { return r.prefix; }));
+    d.prefixes_.reserve(prefix_rules);
+    d.suffixes_.reserve(rules.size() - prefix_rules);
     for (int pass = 0; pass < 2; ++pass) {
         for (const RawRule& r : rules) {
             if (r.prefix != (pass == 0)) continue;
@@ -458,6 +484,9 @@ std::expected<AffixDict, std::string> AffixDict::from_hunspell(std::string_view 
         g->continued = g->continued || (r.flag < d.continues_.size() && d.continues_[r.flag]);
         d.max_sfx_chars_ = std::max(d.max_sfx_chars_, base::utf8::count_chars(r.add));
     }
+    d.end_nodes_.shrink_to_fit();
+    d.end_groups_.shrink_to_fit();
+    d.end_edges_.reserve(edges.size() - 1);
     for (std::size_t n = 0; n < edges.size(); ++n) {
         d.end_nodes_[n].first_edge = static_cast<std::uint32_t>(d.end_edges_.size());
         for (const auto& [byte, child] : edges[n]) d.end_edges_.push_back({byte, child});

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,14 +18,34 @@
 
 namespace quirewell::proof {
 
-// One condition element, matched against one character.
+// One condition element, matched against one character: any character, one character `c`, or
+// (with `negated`, any but) the characters of a class. A dictionary holds one for each letter
+// position of each rule's condition, hundreds of thousands in a large one, so an element is 16
+// bytes and a class keeps its characters in one block of its own, its count first.
 struct Cond {
     enum class Kind : std::uint8_t { any, ch, cls };
     Kind kind = Kind::any;
-    char32_t c = 0;
     bool negated = false;
-    std::u32string chars;
+    char32_t c = 0;
+
+    Cond() = default;
+    Cond(const Cond& other) : kind(other.kind), negated(other.negated), c(other.c) { set_chars(other.chars()); }
+    Cond(Cond&&) noexcept = default;
+    Cond& operator=(const Cond& other) {
+        if (this != &other) *this = Cond(other);
+        return *this;
+    }
+    Cond& operator=(Cond&&) noexcept = default;
+
+    // The class's characters, in the order written.
+    std::u32string_view chars() const {
+        return class_ ? std::u32string_view(class_.get() + 1, class_[0]) : std::u32string_view{};
+    }
+    void set_chars(std::u32string_view cs);
     bool matches(char32_t x) const;
+
+private:
+    std::unique_ptr<char32_t[]> class_;
 };
 std::expected<std::vector<Cond>, std::string> parse_cond(std::string_view text);
 

@@ -58,19 +58,48 @@ std::expected<Dictionary, std::string> Dictionary::from_bytes(std::span<const st
     if (!inflated) return std::unexpected(inflated.error());
     const std::string& t = *inflated;
     if (t.size() < 8 || t.compare(0, 8, "DCHYPH1\n") != 0) return std::unexpected("hyphenation dictionary: bad header");
-    Dictionary d;
-    std::string prev;
+    // Two walks over the records: the first checks them and counts the words and their letters'
+    // bytes, so that the second fills buffers of exactly that size (growing them as it went left
+    // up to half of each unused, for as long as the list lives). One line buffer serves every
+    // record.
+    std::string line;
+    std::size_t words = 0, letter_bytes = 0;
     for (std::size_t pos = 8; pos < t.size();) {
         if (pos + 1 >= t.size()) return std::unexpected("hyphenation dictionary: truncated");
         const std::size_t p = static_cast<unsigned char>(t[pos]);
         const std::size_t nl = t.find('\n', pos + 1);
         if (nl == std::string::npos) return std::unexpected("hyphenation dictionary: truncated");
-        if (p > prev.size()) return std::unexpected("hyphenation dictionary: bad prefix");
-        prev.resize(p);
-        prev.append(t, pos + 1, nl - pos - 1);
-        if (!base::utf8::valid(prev)) return std::unexpected("hyphenation dictionary: bad utf-8");
-        auto [letters, mask] = parse_hyphenated(prev);
-        d.text_ += letters;
+        if (p > line.size()) return std::unexpected("hyphenation dictionary: bad prefix");
+        line.resize(p);
+        line.append(t, pos + 1, nl - pos - 1);
+        if (!base::utf8::valid(line)) return std::unexpected("hyphenation dictionary: bad utf-8");
+        ++words;
+        // In valid UTF-8 a hyphen-minus byte is always the character itself.
+        for (char c : line) letter_bytes += c != '-';
+        pos = nl + 1;
+    }
+    Dictionary d;
+    d.text_.reserve(letter_bytes);
+    d.ends_.reserve(words + 1);
+    d.masks_.reserve(words);
+    line.clear();
+    for (std::size_t pos = 8; pos < t.size();) {
+        const std::size_t p = static_cast<unsigned char>(t[pos]);
+        const std::size_t nl = t.find('\n', pos + 1);
+        line.resize(p);
+        line.append(t, pos + 1, nl - pos - 1);
+        // The letters and break mask parse_hyphenated gives, appended in place: a character
+        // starts at every byte that is not a continuation byte.
+        std::uint64_t mask = 0;
+        std::size_t count = 0;
+        for (char c : line) {
+            if (c == '-') {
+                if (count > 0 && count < 64) mask |= std::uint64_t{1} << count;
+                continue;
+            }
+            d.text_ += c;
+            count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }
         d.ends_.push_back(static_cast<std::uint32_t>(d.text_.size()));
         d.masks_.push_back(mask);
         pos = nl + 1;

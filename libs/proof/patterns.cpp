@@ -63,7 +63,12 @@ void Patterns::insert(std::string_view pattern) {
     PatternKey key = static_cast<PatternKey>(n) << 120;
     for (std::size_t k = 0; k < n; ++k) key |= static_cast<PatternKey>(codes[k]) << (6 * (n - 1 - k));
     if (n > max_len_) max_len_ = n;
-    table_[key] = std::move(vals);
+    // A key stored before has the same letter count, so its bytes are replaced where they are.
+    const auto [it, fresh] = table_.try_emplace(PatternKeyHalves(key), static_cast<std::uint32_t>(values_.size()));
+    if (fresh)
+        values_.insert(values_.end(), vals.begin(), vals.end());
+    else
+        std::copy(vals.begin(), vals.end(), values_.begin() + it->second);
 }
 
 void Patterns::insert_exception(std::string_view word) {
@@ -120,6 +125,7 @@ Patterns Patterns::parse(std::string_view text) {
         }
         if (nl == text.size()) break;
     }
+    p.values_.shrink_to_fit();
     return p;
 }
 
@@ -142,10 +148,10 @@ std::optional<std::vector<std::uint8_t>> Patterns::values(std::u32string_view wo
             for (std::size_t len = 1; len <= longest && i + len <= n + 2; ++len) {
                 letters = (letters << 6) | codes[i + len - 1];
                 const PatternKey key = (static_cast<PatternKey>(len) << 120) | letters;
-                auto it = table_.find(key);
+                auto it = table_.find(PatternKeyHalves(key));
                 if (it == table_.end()) continue;
-                const auto& v = it->second;
-                for (std::size_t j = 0; j <= len && j < v.size(); ++j)
+                const std::uint8_t* v = values_.data() + it->second;
+                for (std::size_t j = 0; j <= len; ++j)
                     if (v[j] > slots[i + j]) slots[i + j] = v[j];
             }
         }

@@ -22,11 +22,20 @@ struct FxHasher {
 std::uint64_t fx_hash_bytes(std::string_view s);
 
 using PatternKey = unsigned __int128;
-struct PatternKeyHash {
-    std::size_t operator()(PatternKey k) const {
+// A pattern key as the table holds it: its two halves, so that a table entry needs no 16-byte
+// alignment. The hash adds the low half, then the high half.
+struct PatternKeyHalves {
+    std::uint64_t low = 0, high = 0;
+    PatternKeyHalves() = default;
+    explicit PatternKeyHalves(PatternKey k)
+        : low(static_cast<std::uint64_t>(k)), high(static_cast<std::uint64_t>(k >> 64)) {}
+    bool operator==(const PatternKeyHalves&) const = default;
+};
+struct PatternKeyHalvesHash {
+    std::size_t operator()(const PatternKeyHalves& k) const noexcept {
         FxHasher f;
-        f.add(static_cast<std::uint64_t>(k));
-        f.add(static_cast<std::uint64_t>(k >> 64));
+        f.add(k.low);
+        f.add(k.high);
         return f.h;
     }
 };
@@ -59,7 +68,10 @@ private:
     std::array<std::uint8_t, 128> ascii_codes_{};
     std::vector<std::pair<char32_t, std::uint8_t>> other_codes_;
     std::uint8_t next_code_ = 2;
-    std::unordered_map<PatternKey, std::vector<std::uint8_t>, PatternKeyHash> table_;
+    // Each pattern's value bytes (one more than its letters, which its key counts) lie in `values_`
+    // from the offset the table gives: one buffer instead of a list of its own for each.
+    std::unordered_map<PatternKeyHalves, std::uint32_t, PatternKeyHalvesHash> table_;
+    std::vector<std::uint8_t> values_;
     std::unordered_map<std::string, std::vector<std::size_t>> exceptions_;
     std::size_t max_len_ = 0;
 

@@ -92,6 +92,62 @@ TEST(AffixDict, ForbiddenAndEmptyClasses) {
     EXPECT_TRUE(d.contains("okz"));
 }
 
+// Each element of a condition as written, whatever it holds, and copies that keep it.
+TEST(AffixCondition, ElementsMatchAsWritten) {
+    struct Case {
+        std::string_view text;
+        std::u32string_view accepted;  // a character each element takes, in order
+        std::u32string_view refused;   // one each element does not take ('*': takes any)
+    } cases[] = {
+        {"x.", U"xq", U"y*"},
+        {".", U"", U""},  // a lone "." is no condition at all
+        {"a", U"a", U"b"},
+        {"é", U"é", U"e"},
+        {"[]", U"", U"a"},  // an empty class takes nothing: no accepted character to give
+        {"[^]", U"a", U"*"},
+        {"[aeiou]", U"u", U"y"},
+        {"[^aeiou]", U"y", U"a"},
+        {"[ąęółżźćńś]", U"ś", U"s"},
+        {"[^ёе]", U"ж", U"ё"},
+        {"a.[bc][^d]", U"axcz", U"b*ad"},
+        {"[abcdefghijklmnopqrstuvwxyz0123456789]", U"9", U"é"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = parse_cond(c.text);
+        ASSERT_TRUE(parsed) << c.text;
+        const std::vector<Cond> conds = *parsed;  // a copy, the parsed elements let go
+        parsed = std::vector<Cond>{};
+        ASSERT_EQ(conds.size(), c.refused.size()) << c.text;
+        for (std::size_t k = 0; k < conds.size(); ++k) {
+            if (k < c.accepted.size()) {
+                EXPECT_TRUE(conds[k].matches(c.accepted[k])) << c.text << " element " << k;
+            }
+            if (c.refused[k] != U'*') {
+                EXPECT_FALSE(conds[k].matches(c.refused[k])) << c.text << " element " << k;
+            } else {
+                EXPECT_TRUE(conds[k].matches(U'\u00a0')) << c.text << " element " << k;
+            }
+        }
+    }
+    // The characters of a class in the order written, through copies and assignments.
+    Cond kept = (*parse_cond("[^zyx]"))[0];
+    EXPECT_EQ(kept.kind, Cond::Kind::cls);
+    EXPECT_TRUE(kept.negated);
+    EXPECT_EQ(kept.chars(), U"zyx");
+    Cond other = (*parse_cond("[ab]"))[0];
+    other = kept;
+    kept = (*parse_cond("q"))[0];
+    EXPECT_EQ(other.chars(), U"zyx");
+    EXPECT_TRUE(kept.chars().empty());
+    const Cond& same = other;
+    other = same;
+    EXPECT_EQ(other.chars(), U"zyx");
+    EXPECT_FALSE(other.matches(U'y'));
+    EXPECT_TRUE(other.matches(U'w'));
+    EXPECT_EQ(parse_cond("[ab").error(), "unclosed `[` in condition `[ab`");
+    EXPECT_EQ(parse_cond("a]").error(), "stray `]` in condition `a]`");
+}
+
 TEST(AffixDict, CaseVariants) {
     const AffixDict lower = build("", "paris\n");
     EXPECT_TRUE(lower.check("Paris"));

@@ -55,6 +55,67 @@ TEST(WordList, DecodesFrontCodedBlocks) {
     EXPECT_FALSE(empty->get("a"));
 }
 
+// Each full line of a block as the decoder must read it: front coding undone, then the letters
+// and the break mask of the line by itself. The lines are in the byte order of their words, each
+// stored as the bytes it shares with the line before and the rest.
+TEST(WordList, DecodesEveryEdgeWordAsItsLineReads) {
+    const std::string x63(63, 'x');
+    const std::string lines[] = {
+        "Zz",              // case is kept as given
+        "ab-bé",           // bits count characters: the break after "ab" is bit 2
+        "-ab--c",          // hyphens at the start and doubled
+        "-a-bé",           // a shared hyphen; a letter of two bytes
+        "-a-bé-e",         // a word that is its predecessor and more
+        "ain't",           // apostrophes are letters
+        "ain't's",         //
+        "ca-fè",           //
+        "ca-fé's",         // shares the first byte of the two-byte letter with the line before
+        "hy-phen-ate",     //
+        "hy-phen-at-ed",   // shares 10 bytes, the value of a line feed
+        "hy-phen-at-ing",  //
+        "na-ïve",          //
+        x63 + "-x-y-z",    // a break after the 63rd letter is bit 63; later ones set none
+        x63 + "-x-y-z-w",  //
+        "zä-ü-ö-ÿ",        // a break after each of several two-byte letters
+        "ñan-dú-es",       // a two-byte letter first
+    };
+    std::string text = "DCHYPH1\n";
+    std::string_view prev;
+    std::size_t shared_ten = 0, shared_inside_letter = 0;
+    for (const std::string& line : lines) {
+        std::size_t p = 0;
+        while (p < prev.size() && p < line.size() && prev[p] == line[p]) ++p;
+        shared_ten += p == 10;
+        shared_inside_letter += p > 0 && p < line.size() && (static_cast<unsigned char>(line[p]) & 0xC0) == 0x80;
+        text += static_cast<char>(p);
+        text += line.substr(p);
+        text += '\n';
+        prev = line;
+    }
+    ASSERT_EQ(shared_ten, 1u);
+    ASSERT_EQ(shared_inside_letter, 1u);
+    auto d = Dictionary::from_bytes(deflate_raw(text));
+    ASSERT_TRUE(d) << d.error();
+    ASSERT_EQ(d->size(), std::size(lines));
+    for (std::size_t i = 0; i < std::size(lines); ++i) {
+        const auto [letters, mask] = parse_hyphenated(lines[i]);
+        EXPECT_EQ(d->word(i), letters) << lines[i];
+        EXPECT_EQ(d->mask(i), mask) << lines[i];
+        EXPECT_EQ(d->get(letters), mask) << lines[i];
+    }
+    EXPECT_EQ(d->word(1), "abbé");
+    EXPECT_EQ(d->mask(1), std::uint64_t{1} << 2);
+    EXPECT_EQ(d->word(8), "café's");
+    EXPECT_EQ(d->mask(8), std::uint64_t{1} << 2);
+    EXPECT_EQ(d->word(14), x63 + "xyzw");
+    EXPECT_EQ(d->mask(14), std::uint64_t{1} << 63);
+    EXPECT_EQ(d->word(15), "zäüöÿ");
+    EXPECT_EQ(d->mask(15), (std::uint64_t{1} << 2) | (std::uint64_t{1} << 3) | (std::uint64_t{1} << 4));
+    // Words that follow one another in the text are still told apart, and case is not folded.
+    for (std::string_view absent : {"ain'tain't's", "ain'", "zz", "cafe", "caf", "hyphenat", "abbe"})
+        EXPECT_FALSE(d->get(absent)) << absent;
+}
+
 TEST(WordList, RefusesDamagedBlocks) {
     struct Case {
         std::string text;
@@ -113,6 +174,86 @@ TEST(Patterns, LimitsAndValues) {
     ASSERT_TRUE(v);
     EXPECT_EQ(*v, (std::vector<std::uint8_t>{0, 2, 0}));
     EXPECT_FALSE(g.values(U"ac"));
+}
+
+// Every pattern's digits, as each word's values show them: the values of a word are, at each gap,
+// the highest digit any pattern puts there, found by sliding each pattern along the word.
+TEST(Patterns, KeepEveryPatternsDigits) {
+    const std::string long20 = "abcdefghijklmnopqrst";
+    // Later patterns of the same letters replace earlier ones: "x8", "p3q" and "r1s9".
+    const std::string patterns[] = {"1a",
+                                    "b9",
+                                    "3c4",
+                                    ".d5",
+                                    "e1.",
+                                    "2f2g2",
+                                    "h1i1j1k",
+                                    "9x",
+                                    "x8",
+                                    "1é2ñ3",
+                                    "ß4",
+                                    "4ży",
+                                    "l0m0n7",
+                                    "5o.",
+                                    "p1q",
+                                    "p3q",
+                                    "r2s4",
+                                    "r1s9",
+                                    "1" + long20 + "9",
+                                    "2" + long20.substr(3) + "8"};
+    Patterns p;
+    for (const std::string& pat : patterns) p.insert(pat);
+    EXPECT_EQ(p.pattern_count(), std::size(patterns) - 3);
+
+    // Each pattern as its letters, with its digits a gap each (the later of a pair of equal letters).
+    struct Parsed {
+        std::u32string letters;
+        std::vector<std::uint8_t> digits;
+    };
+    std::vector<Parsed> parsed;
+    for (const std::string& pat : patterns) {
+        Parsed q{U"", {0}};
+        for (char32_t c : chars::decode(pat)) {
+            if (c >= U'0' && c <= U'9') {
+                q.digits.back() = static_cast<std::uint8_t>(c - U'0');
+            } else {
+                q.letters += c;
+                q.digits.push_back(0);
+            }
+        }
+        std::erase_if(parsed, [&](const Parsed& e) { return e.letters == q.letters; });
+        parsed.push_back(std::move(q));
+    }
+    const auto expected = [&](std::u32string_view word) {
+        const std::u32string framed = U"." + std::u32string(word) + U".";
+        std::vector<std::uint8_t> slots(framed.size() + 1, 0);
+        for (const Parsed& q : parsed)
+            for (std::size_t at = framed.find(q.letters); at != std::u32string::npos;
+                 at = framed.find(q.letters, at + 1))
+                for (std::size_t j = 0; j < q.digits.size(); ++j) slots[at + j] = std::max(slots[at + j], q.digits[j]);
+        return std::vector<std::uint8_t>(slots.begin() + 1, slots.end() - 1);
+    };
+    const std::u32string words[] = {U"abcdefghijklmnopqrst",
+                                    U"defghijklmnopqrst",
+                                    U"pq",
+                                    U"rs",
+                                    U"dxe",
+                                    U"hijk",
+                                    U"éñß",
+                                    U"życ",
+                                    U"lmno",
+                                    U"fgba",
+                                    U"qprsrs",
+                                    U"tsrqponmlkjihgfedcba"};
+    for (std::u32string_view w : words) {
+        const auto v = p.values(w);
+        ASSERT_TRUE(v) << chars::encode(w);
+        EXPECT_EQ(*v, expected(w)) << chars::encode(w);
+    }
+    EXPECT_EQ(*p.values(U"pq"), (std::vector<std::uint8_t>{0, 3, 0}));
+    EXPECT_EQ(*p.values(U"rs"), (std::vector<std::uint8_t>{0, 1, 9}));
+    EXPECT_EQ(*p.values(U"abcdefghijklmnopqrst"),
+              (std::vector<std::uint8_t>{1, 0, 9, 4, 0, 2, 2, 2, 1, 1, 1, 0, 0, 0, 7, 0, 3, 0, 1, 9, 9}));
 }
 
 TEST(Patterns, CompiledInLanguages) {

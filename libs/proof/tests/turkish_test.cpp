@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "proof/dictionaries.hpp"
 #include "proof/proof.hpp"
@@ -79,6 +80,57 @@ TEST(TrDict, ListedWordsAndOneSuffix) {
     EXPECT_TRUE(TrDict::from_hunspell("SFX 1 o ev .\n", "o/1\n").contains("ev"));
     // Morphological text after the flags makes its piece unreadable.
     EXPECT_EQ(TrDict::from_hunspell("", "ev/1,2 po:noun\n").flags("ev"), (std::vector<std::uint16_t>{1}));
+}
+
+// Listed words of one- and two-byte letters, some listed again later with other flags and some a
+// prefix of another, in lists of one word to thousands: each is found with the flags of its last
+// listing, its derived form with it, and the forms one letter longer or shorter only when listed.
+TEST(TrDict, FindsEachListedWordByItsLastListing) {
+    const char* const letters[] = {"a", "e", "k", "l", "ç", "ş", "ğ", "ı", "ö", "ü"};
+    std::vector<std::string> words;
+    for (unsigned i = 0; words.size() < 4000; i = i * 1103515245u + 12345u) {
+        std::string w;
+        for (unsigned n = 1 + (i >> 8) % 6, x = i >> 12; n > 0; --n, x /= 10) w += letters[x % 10];
+        words.push_back(w);
+    }
+    auto check = [&](std::size_t count) {
+        std::map<std::string, std::vector<std::uint16_t>> listed;  // the flags of each word's last listing
+        std::string dic = std::to_string(count) + "\n";
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::vector<std::uint16_t> flags = i % 3 == 0   ? std::vector<std::uint16_t>{}
+                                                     : i % 3 == 1 ? std::vector<std::uint16_t>{1}
+                                                                  : std::vector<std::uint16_t>{2, 1};
+            dic += words[i];
+            for (std::size_t k = 0; k < flags.size(); ++k) dic += (k ? "," : "/") + std::to_string(flags[k]);
+            dic += i % 5 == 0 ? "\r\n" : "\n";
+            listed[words[i]] = flags;
+        }
+        const TrDict d = TrDict::from_hunspell("SFX 1 0 lar .\n", dic);
+        ASSERT_EQ(d.word_count(), listed.size()) << count;
+        auto derives = [&](const std::string& w) {
+            if (listed.contains(w)) return true;
+            if (!w.ends_with("lar")) return false;
+            const auto base = listed.find(w.substr(0, w.size() - 3));
+            return base != listed.end() && std::ranges::find(base->second, 1) != base->second.end();
+        };
+        for (const auto& [w, flags] : listed) {
+            EXPECT_TRUE(d.contains(w)) << count << ": " << w;
+            EXPECT_EQ(d.flags(w), flags) << count << ": " << w;
+            for (const std::string& other : {w + "lar", w + "a", w + "ı", w.substr(0, w.size() - 1), "k" + w})
+                EXPECT_EQ(d.contains(other), derives(other)) << count << ": " << other;
+        }
+        EXPECT_TRUE(d.flags("zzz").empty());
+    };
+    for (std::size_t count = 1; count <= 120 && !HasFailure(); ++count) check(count);
+    check(words.size());
+    // No words: nothing is listed, whatever the count line says.
+    for (const TrDict& none : {TrDict{}, TrDict::from_hunspell("", "12\n"), TrDict::from_hunspell("", "\n\n")}) {
+        EXPECT_TRUE(none.empty());
+        EXPECT_FALSE(none.contains("a"));
+        EXPECT_TRUE(none.flags("a").empty());
+    }
+    // One word, with no line feed after it.
+    EXPECT_EQ(TrDict::from_hunspell("", "ev/4").flags("ev"), (std::vector<std::uint16_t>{4}));
 }
 
 TEST(TrDict, RulesPastTheIndexNeverMatch) {

@@ -59,6 +59,13 @@ bool each_tr_flag(std::string_view list, F&& f) {
 
 std::string tr_zero_empty(std::string_view s) { return s == "0" ? std::string() : std::string(s); }
 
+constexpr std::uint32_t kNoWord = 0xffffffffu;
+
+// The first slot of a word in a table of `slots` slots (a power of two).
+std::size_t word_slot(std::string_view word, std::size_t slots) {
+    return std::hash<std::string_view>{}(word) & (slots - 1);
+}
+
 }  // namespace
 
 TrDict TrDict::from_hunspell(std::string_view aff, std::string_view dic) {
@@ -80,7 +87,13 @@ TrDict TrDict::from_hunspell(std::string_view aff, std::string_view dic) {
     auto text = std::make_shared<std::string>(dic);
     const std::string_view all = *text;
     d.text_ = text;
-    d.words_.reserve(all.size() / 24);
+    // The list and its table are made once for the lines' count, an upper bound of the words, the
+    // table at least twice as long.
+    const std::size_t lines = static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1;
+    std::size_t slots = 2;
+    while (slots < 2 * lines) slots *= 2;
+    d.word_slots_.assign(slots, kNoWord);
+    d.words_.reserve(lines);
     bool first = true;
     each_tr_line(all, [&](std::string_view line) {
         line = base::trim_white_space(line);
@@ -93,9 +106,33 @@ TrDict TrDict::from_hunspell(std::string_view aff, std::string_view dic) {
             const std::string_view rest = line.substr(slash + 1);
             flags = {static_cast<std::uint32_t>(rest.data() - all.data()), static_cast<std::uint32_t>(rest.size())};
         }
-        d.words_.insert_or_assign(line.substr(0, slash), flags);
+        const std::string_view word = line.substr(0, slash);
+        // A later line of the same word replaces its flags.
+        std::size_t at = word_slot(word, slots);
+        for (; d.word_slots_[at] != kNoWord; at = (at + 1) & (slots - 1)) {
+            Word& listed = d.words_[d.word_slots_[at]];
+            if (d.text_of(listed) == word) {
+                listed.flags = flags;
+                return;
+            }
+        }
+        d.word_slots_[at] = static_cast<std::uint32_t>(d.words_.size());
+        d.words_.push_back(
+            {static_cast<std::uint32_t>(word.data() - all.data()), static_cast<std::uint32_t>(word.size()), flags});
     });
+    d.words_.shrink_to_fit();
+    if (d.words_.empty()) d.word_slots_.clear();
     return d;
+}
+
+const TrDict::Word* TrDict::find_word(std::string_view word) const {
+    if (word_slots_.empty()) return nullptr;
+    const std::size_t slots = word_slots_.size();
+    for (std::size_t at = word_slot(word, slots); word_slots_[at] != kNoWord; at = (at + 1) & (slots - 1)) {
+        const Word& listed = words_[word_slots_[at]];
+        if (text_of(listed) == word) return &listed;
+    }
+    return nullptr;
 }
 
 bool TrDict::has_flag(const FlagText& f, std::uint16_t flag) const {
@@ -104,9 +141,9 @@ bool TrDict::has_flag(const FlagText& f, std::uint16_t flag) const {
 
 std::vector<std::uint16_t> TrDict::flags(std::string_view word) const {
     std::vector<std::uint16_t> out;
-    const auto it = words_.find(word);
-    if (it == words_.end()) return out;
-    each_tr_flag(std::string_view(*text_).substr(it->second.offset, it->second.size), [&](std::uint16_t x) {
+    const Word* listed = find_word(word);
+    if (!listed) return out;
+    each_tr_flag(std::string_view(*text_).substr(listed->flags.offset, listed->flags.size), [&](std::uint16_t x) {
         out.push_back(x);
         return false;
     });
@@ -120,7 +157,7 @@ std::vector<TrSuffixRule> TrDict::rules(std::uint16_t flag) const {
 
 bool TrDict::contains(std::string_view word) const {
     if (word.empty() || words_.empty()) return false;
-    if (words_.contains(word)) return true;
+    if (find_word(word)) return true;
     std::string candidate;
     std::size_t cut = word.size();
     for (std::size_t k = 0; k <= max_suffix_chars_; ++k) {
@@ -141,8 +178,8 @@ bool TrDict::contains(std::string_view word) const {
                 candidate += strip;
                 base = candidate;
             }
-            const auto listed = words_.find(base);
-            if (listed != words_.end() && has_flag(listed->second, flag)) return true;
+            const Word* listed = find_word(base);
+            if (listed && has_flag(listed->flags, flag)) return true;
         }
     }
     return false;

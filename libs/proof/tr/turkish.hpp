@@ -47,8 +47,22 @@ private:
     };
     bool has_flag(const FlagText& f, std::uint16_t flag) const;
 
-    std::shared_ptr<const std::string> text_;  // the word list; the keys of words_ point into it
-    std::unordered_map<std::string_view, FlagText, TextHash, std::equal_to<>> words_;
+    // A listed word: its text and its flag text, both inside the kept word list.
+    struct Word {
+        std::uint32_t offset = 0;
+        std::uint32_t size = 0;
+        FlagText flags;
+    };
+    // The listed word of the text, or none.
+    const Word* find_word(std::string_view word) const;
+    std::string_view text_of(const Word& w) const { return std::string_view(*text_).substr(w.offset, w.size); }
+
+    std::shared_ptr<const std::string> text_;  // the word list; words_ and the flag texts point into it
+    // The listed words in the order first listed, found through an open-addressing table of
+    // their places in words_ (all ones: an empty slot), a power of two at least twice as long:
+    // a word takes 16 bytes and two to four slots of 4 instead of a hash-table node of its own.
+    std::vector<Word> words_;
+    std::vector<std::uint32_t> word_slots_;
     std::unordered_map<std::uint16_t, std::vector<TrSuffixRule>> rules_;
     std::unordered_map<std::string, std::vector<std::pair<std::uint16_t, std::uint16_t>>, TextHash, std::equal_to<>>
         by_suffix_;
