@@ -9,6 +9,7 @@
 // large pages, bench/program_start.hpp), so that a fresh process's read is the program's.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,12 @@ double minor_faults() {
     return static_cast<double>(ru.ru_minflt);
 }
 
+// The heap's bytes in use (every arena, and the blocks mapped apart).
+double heap_in_use_mib() {
+    const struct mallinfo2 m = ::mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
 double smallest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 void ReadLargeDocument(benchmark::State& state) {
@@ -75,10 +82,11 @@ void ReadLargeDocument(benchmark::State& state) {
     // next is read.
     std::optional<quirewell::doc::Document> held;
     std::size_t file_size = 0;
-    double faults = 0;
+    double faults = 0, model_mib = 0;
     for (auto _ : state) {
         state.PauseTiming();
         held.reset();
+        const double heap_before = heap_in_use_mib();
         state.ResumeTiming();
         const double faults_before = minor_faults();
         const std::string b = load();
@@ -90,10 +98,15 @@ void ReadLargeDocument(benchmark::State& state) {
             return;
         }
         held.emplace(std::move(*doc));
+        state.PauseTiming();
+        model_mib = heap_in_use_mib() - heap_before - static_cast<double>(b.capacity()) / (1024.0 * 1024.0);
+        state.ResumeTiming();
     }
     state.counters["paragraphs"] = held ? static_cast<double>(held->paragraph_count()) : 0.0;
     state.counters["file_kb"] = static_cast<double>(file_size) / 1024.0;
     state.counters["peak_rss_mb"] = peak_rss_mb();
+    // What the read document holds of the heap once the read is done, less the file's bytes.
+    state.counters["model_mib"] = model_mib;
     // In a fresh process (ReadOnce) nearly every page the read writes is new to it.
     state.counters["page_faults"] = faults / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(file_size));

@@ -1002,6 +1002,10 @@ struct Codec<std::vector<T>> : SequenceCodec<std::vector<T>> {};
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::RunList>>> : SequenceCodec<T> {};
 
+// A paragraph's inline objects: as a vector of them.
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::ObjectList>>> : SequenceCodec<T> {};
+
 // A story's blocks: written and read as a sequence. Where block lists are gathered or matched
 // (docjson/story_lists.hpp), each list is one of them, in the order written; a block read equal
 // to the one at its index in the matching list is replaced by that one.

@@ -76,6 +76,9 @@ struct Floats {
     void operator()(d::para::RunList& v) {
         for (auto& x : v) (*this)(x);
     }
+    void operator()(d::para::ObjectList& v) {
+        for (auto& x : v) (*this)(x);
+    }
     template <class T, std::size_t N>
     void operator()(std::array<T, N>& v) {
         for (auto& x : v) (*this)(x);

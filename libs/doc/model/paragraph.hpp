@@ -236,6 +236,193 @@ private:
     std::uint32_t room_ = 1;
 };
 
+// A paragraph's inline objects: a sequence as `std::vector<InlineObject>` is, held through one
+// pointer that is null while there are none, as in most paragraphs. Reading it as a vector
+// (`const std::vector<InlineObject>&`) gives the held one, or one shared empty vector.
+class ObjectList {
+    using Vec = std::vector<InlineObject>;
+
+public:
+    using value_type = InlineObject;
+    using size_type = std::size_t;
+    using difference_type = std::ptrdiff_t;
+    using reference = InlineObject&;
+    using const_reference = const InlineObject&;
+    using iterator = InlineObject*;
+    using const_iterator = const InlineObject*;
+    using reverse_iterator = std::reverse_iterator<iterator>;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+
+    ObjectList() noexcept = default;
+    ObjectList(std::initializer_list<InlineObject> objects) { assign(objects.begin(), objects.end()); }
+    ObjectList(const Vec& objects) { *this = objects; }        // NOLINT: implicit by design
+    ObjectList(Vec&& objects) { *this = std::move(objects); }  // NOLINT: implicit by design
+    ObjectList(const ObjectList& o) : v_(o.empty() ? nullptr : std::make_unique<Vec>(*o.v_)) {}
+    ObjectList(ObjectList&&) noexcept = default;
+    ObjectList& operator=(const ObjectList& o) {
+        if (this != &o) *this = static_cast<const Vec&>(o);
+        return *this;
+    }
+    ObjectList& operator=(ObjectList&&) noexcept = default;
+    ObjectList& operator=(const Vec& objects) {
+        if (objects.empty())
+            v_.reset();
+        else if (v_)
+            *v_ = objects;
+        else
+            v_ = std::make_unique<Vec>(objects);
+        return *this;
+    }
+    ObjectList& operator=(Vec&& objects) {
+        if (objects.empty())
+            v_.reset();
+        else if (v_)
+            *v_ = std::move(objects);
+        else
+            v_ = std::make_unique<Vec>(std::move(objects));
+        return *this;
+    }
+    ObjectList& operator=(std::initializer_list<InlineObject> objects) {
+        assign(objects.begin(), objects.end());
+        return *this;
+    }
+    ~ObjectList() = default;
+
+    // The objects as a vector (the shared empty one when there are none).
+    operator const Vec&() const noexcept { return v_ ? *v_ : none(); }  // NOLINT: implicit by design
+    const Vec& vec() const noexcept { return *this; }
+    // The held vector for writing, made first when there is none.
+    Vec& vec_mut() {
+        if (!v_) v_ = std::make_unique<Vec>();
+        return *v_;
+    }
+
+    size_type size() const noexcept { return v_ ? v_->size() : 0; }
+    bool empty() const noexcept { return !v_ || v_->empty(); }
+    size_type capacity() const noexcept { return v_ ? v_->capacity() : 0; }
+    InlineObject* data() noexcept { return v_ ? v_->data() : nullptr; }
+    const InlineObject* data() const noexcept { return v_ ? v_->data() : nullptr; }
+    iterator begin() noexcept { return data(); }
+    iterator end() noexcept { return data() + size(); }
+    const_iterator begin() const noexcept { return data(); }
+    const_iterator end() const noexcept { return data() + size(); }
+    const_iterator cbegin() const noexcept { return begin(); }
+    const_iterator cend() const noexcept { return end(); }
+    reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
+    reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
+    InlineObject& operator[](size_type i) noexcept { return (*v_)[i]; }
+    const InlineObject& operator[](size_type i) const noexcept { return (*v_)[i]; }
+    InlineObject& at(size_type i) {
+        if (i >= size()) throw std::out_of_range("object index");
+        return (*v_)[i];
+    }
+    const InlineObject& at(size_type i) const {
+        if (i >= size()) throw std::out_of_range("object index");
+        return (*v_)[i];
+    }
+    InlineObject& front() noexcept { return v_->front(); }
+    const InlineObject& front() const noexcept { return v_->front(); }
+    InlineObject& back() noexcept { return v_->back(); }
+    const InlineObject& back() const noexcept { return v_->back(); }
+
+    void reserve(size_type n) {
+        if (n > 0) vec_mut().reserve(n);
+    }
+    void shrink_to_fit() {
+        if (empty())
+            v_.reset();
+        else
+            v_->shrink_to_fit();
+    }
+    void clear() noexcept { v_.reset(); }
+    void push_back(const InlineObject& o) { vec_mut().push_back(o); }
+    void push_back(InlineObject&& o) { vec_mut().push_back(std::move(o)); }
+    template <class... A>
+    InlineObject& emplace_back(A&&... a) {
+        return vec_mut().emplace_back(std::forward<A>(a)...);
+    }
+    void pop_back() {
+        v_->pop_back();
+        if (v_->empty()) v_.reset();
+    }
+    void resize(size_type n) {
+        if (n == 0)
+            v_.reset();
+        else
+            vec_mut().resize(n);
+    }
+    void resize(size_type n, const InlineObject& o) {
+        if (n == 0)
+            v_.reset();
+        else
+            vec_mut().resize(n, o);
+    }
+    iterator insert(const_iterator pos, const InlineObject& o) { return insert(pos, InlineObject(o)); }
+    iterator insert(const_iterator pos, InlineObject&& o) {
+        const difference_type at = pos - begin();
+        Vec& v = vec_mut();
+        return &*v.insert(v.begin() + at, std::move(o));
+    }
+    template <class It>
+    iterator insert(const_iterator pos, It first, It last) {
+        const difference_type at = pos - begin();
+        if (first == last) return begin() + at;
+        Vec& v = vec_mut();
+        return v.data() + (v.insert(v.begin() + at, first, last) - v.begin());
+    }
+    template <class... A>
+    iterator emplace(const_iterator pos, A&&... a) {
+        const difference_type at = pos - begin();
+        Vec& v = vec_mut();
+        return &*v.emplace(v.begin() + at, std::forward<A>(a)...);
+    }
+    iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
+    iterator erase(const_iterator first, const_iterator last) {
+        const difference_type at = first - begin();
+        if (first == last) return begin() + at;
+        v_->erase(v_->begin() + at, v_->begin() + (last - begin()));
+        if (v_->empty()) {
+            v_.reset();
+            return nullptr;
+        }
+        return v_->data() + at;
+    }
+    template <class It>
+    void assign(It first, It last) {
+        if (first == last) {
+            v_.reset();
+            return;
+        }
+        vec_mut().assign(first, last);
+    }
+    void assign(size_type n, const InlineObject& o) {
+        if (n == 0)
+            v_.reset();
+        else
+            vec_mut().assign(n, o);
+    }
+    void assign(std::initializer_list<InlineObject> objects) { assign(objects.begin(), objects.end()); }
+    void swap(ObjectList& o) noexcept { v_.swap(o.v_); }
+    friend void swap(ObjectList& a, ObjectList& b) noexcept { a.swap(b); }
+
+    friend bool operator==(const ObjectList& a, const ObjectList& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+    friend bool operator==(const ObjectList& a, const Vec& b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
+
+private:
+    static const Vec& none() noexcept {
+        static const Vec empty;
+        return empty;
+    }
+
+    std::unique_ptr<Vec> v_;
+};
+
 struct ByteRange {
     std::size_t start = 0;
     std::size_t end = 0;
@@ -248,7 +435,7 @@ struct Paragraph {
     // The paragraph's properties and its mark's, each shared with the paragraphs that have the same.
     Cow<props::ParaProps> props;
     Cow<props::CharProps> mark;
-    std::vector<InlineObject> objects;
+    ObjectList objects;
     Box<section::SectionProps> section;
     std::uint64_t rev;
 

@@ -100,9 +100,11 @@ struct CellProps {
     std::uint32_t span = 0;  // grid columns covered; 0 counts as 1
     VMerge vmerge = VMerge::none;
     std::optional<Rgb> shading;
-    std::optional<ThemeColor> shadingTheme{};  // the theme colour `shading` follows, kept while it is the same
-    Box<ShadingPattern> shadingPattern{};      // the pattern `shading` shows, kept while it is the same
-    SharedBox<Borders> borders;                // held apart and shared: large, and alike on many cells
+    // The theme colour `shading` follows, kept while it is the same; held apart, as few cells
+    // have one.
+    Box<ThemeColor> shadingTheme{};
+    Box<ShadingPattern> shadingPattern{};  // the pattern `shading` shows, kept while it is the same
+    SharedBox<Borders> borders;            // held apart and shared: large, and alike on many cells
     VAlign valign = VAlign::top;
     std::optional<std::array<float, 4>> margins;  // top, left, bottom, right
     TextDirection textDirection = TextDirection::horizontal;

@@ -752,4 +752,116 @@ TEST(RunList, ParagraphsOfOneRunAndOfManySplitAndJoinAsBefore) {
     EXPECT_NE(copy, one);
 }
 
+// A paragraph's objects behave as a vector of them: every operation, applied alike to the list and
+// to a vector from a fixed seed, leaves the same objects; a list left without objects holds no
+// vector, reads as an empty one, and copies are its own.
+TEST(ObjectList, BehavesAsAVectorOfObjectsAndHoldsNoneWhenEmpty) {
+    std::mt19937 rng(93);
+    std::size_t next = 0;
+    auto fresh = [&] { return InlineObject(obj::BookmarkStart{"b" + std::to_string(next++)}); };
+    ObjectList list;
+    std::vector<InlineObject> model;
+    auto same = [&](int step) {
+        ASSERT_EQ(list.size(), model.size()) << "step " << step;
+        ASSERT_EQ(list.empty(), model.empty()) << "step " << step;
+        for (std::size_t i = 0; i < model.size(); ++i) EXPECT_EQ(list[i], model[i]) << "step " << step << " at " << i;
+        const std::vector<InlineObject>& read = list;
+        EXPECT_EQ(read, model) << "step " << step;
+        EXPECT_TRUE(list == model) << "step " << step;
+        EXPECT_EQ(std::distance(list.begin(), list.end()), static_cast<std::ptrdiff_t>(model.size()))
+            << "step " << step;
+        if (model.empty()) {
+            EXPECT_EQ(list.capacity(), 0u) << "step " << step << ": an empty list holds a vector";
+        }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const std::size_t n = model.size();
+        const std::size_t at = n ? rng() % (n + 1) : 0;
+        auto it = [&](auto& c, std::size_t i) { return c.begin() + static_cast<std::ptrdiff_t>(i); };
+        switch (rng() % 11) {
+        case 0:
+        case 1: {
+            InlineObject o = fresh();
+            list.push_back(o);
+            model.push_back(o);
+            break;
+        }
+        case 2: {
+            InlineObject o = fresh();
+            list.insert(it(list, at), o);
+            model.insert(it(model, at), o);
+            break;
+        }
+        case 3: {
+            std::vector<InlineObject> more;
+            for (std::size_t k = rng() % 3; k > 0; --k) more.push_back(fresh());
+            list.insert(it(list, at), more.begin(), more.end());
+            model.insert(it(model, at), more.begin(), more.end());
+            break;
+        }
+        case 4:
+            if (n) {
+                const std::size_t i = rng() % n, j = i + rng() % (n - i + 1);
+                list.erase(it(list, i), it(list, j));
+                model.erase(it(model, i), it(model, j));
+            }
+            break;
+        case 5:
+            if (n) {
+                list.pop_back();
+                model.pop_back();
+            }
+            break;
+        case 6: {
+            const std::size_t to = rng() % (n + 2);
+            list.resize(to);
+            model.resize(to);
+            break;
+        }
+        case 7: {
+            // A copy is its own: changing it leaves the list as it was.
+            ObjectList copy = list;
+            EXPECT_TRUE(copy == list) << "step " << step;
+            copy.push_back(fresh());
+            if (!copy.empty()) copy.front() = fresh();
+            ObjectList moved = std::move(copy);
+            EXPECT_TRUE(copy.empty()) << "step " << step;
+            copy = list;
+            list = moved;
+            list = copy;
+            break;
+        }
+        case 8: {
+            std::vector<InlineObject> v;
+            for (std::size_t k = rng() % 3; k > 0; --k) v.push_back(fresh());
+            model = v;
+            if (rng() % 2)
+                list = std::move(v);
+            else
+                list.assign(v.begin(), v.end());
+            break;
+        }
+        case 9:
+            if (rng() % 3 == 0) {
+                list.clear();
+                model.clear();
+            } else if (n) {
+                const std::size_t i = rng() % n;
+                list.at(i) = fresh();
+                model[i] = list[i];
+            }
+            break;
+        default: {
+            ObjectList other;
+            other.push_back(fresh());
+            list.swap(other);
+            list.swap(other);
+            break;
+        }
+        }
+        same(step);
+        if (HasFatalFailure()) return;
+    }
+}
+
 }  // namespace paragraph_test

@@ -230,7 +230,7 @@ void tcpr_inner(W& w, const CellProps& p) {
         w.empty("w:vMerge");
     if (p.borders) borders(w, "w:tcBorders", *p.borders, "w:insideH");
     if (p.shading || (p.shadingPattern && p.shadingPattern->shown() == p.shading))
-        shd(w, p.shading, p.shadingTheme, p.shadingPattern.get());
+        shd(w, p.shading, p.shadingTheme.optional(), p.shadingPattern.get());
     else if (p.noShading)
         w.empty("w:shd", {{"w:val", "clear"}, {"w:color", "auto"}, {"w:fill", "auto"}});
     if (p.noWrap) w.empty("w:noWrap");
