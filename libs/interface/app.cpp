@@ -2268,6 +2268,7 @@ Json ZuvaApp::inspect(bool heap_now) const {
                                 : std::isfinite(laid->ms) ? Json(laid->ms)
                                                           : Json(nullptr)},
                    {"pagesDrawn", canvas.page_images ? canvas.page_images->rendered() : 0},
+                   {"pagesDrawnWhereRead", canvas.prepared_shown},
                    {"pageImageBytes", canvas.page_images ? canvas.page_images->bytes() : 0},
                    {"heapInUseBytes", heap_measured},
                    {"pictureCacheBytes", render::image_cache_stats().bytes},

@@ -31,6 +31,7 @@
 #include "interface/chrome/window_geometry.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/dialog.hpp"
+#include "interface/file_reads.hpp"
 #include "interface/file_view/backstage.hpp"
 #include "interface/file_view/file_browser.hpp"
 #include "interface/file_view/options_window.hpp"
@@ -656,6 +657,7 @@ void ZuvaApp::ui_frame() {
                 canvas_focus_request = false;
             }
             canvas::show(*this, t, area);
+            file_reads::pages_placed(*this);
             refocus_after_chrome_click(*this);
         } else {
             ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(0, top), ImVec2(width, bottom), col(t.workspace));

@@ -29,6 +29,28 @@ namespace quirewell::interface::file_reads {
 using engine::Json;
 namespace file = engine::cmd::file;
 
+// What places and draws the pages in the window, as the last frame had it.
+struct Placing {
+    engine::ViewState view;
+    float fit_w = 0, fit_h = 0, markup = 0, ppp = 1;
+    render::RenderOptions look;
+};
+
+namespace {
+
+// How the window would draw the document's first page: placed as now, at the zoom the document
+// brings, with the view's options, the caret in the body.
+Placing placing_now(const ZuvaApp& app) {
+    const canvas::CanvasState& c = app.canvas;
+    Placing placing{app.session->view, c.last_fit_w,
+                    c.last_fit_h,      c.last_markup,
+                    c.last_ppp,        canvas::page_render_options(canvas::page_view(*app.session, false))};
+    placing.look.bgra = app.host && app.host->preferred_order() == Host::PixelOrder::bgra;
+    return placing;
+}
+
+}  // namespace
+
 struct Job {
     std::shared_ptr<file::OpenRead> read;  // set by the thread before `done`
     // What the document read needs of the markup column, looked for on the thread that read it.
@@ -45,6 +67,15 @@ struct Job {
     std::condition_variable ended;
     Host* host = nullptr;  // woken once done, while the window lasts
     std::thread thread;
+    // How the window places and draws its pages, kept as its frames have them until the thread
+    // takes it once the file is read. A file opened as the window starts is asked for before it
+    // has placed any page: the thread then waits for the first frame that does, at most
+    // `kWaitForWindow`.
+    std::mutex placing_mutex;
+    std::condition_variable placed;
+    Placing placing;
+    bool placing_awaited = false;
+    bool placing_taken = false;
 
     void finished() {
         done.store(true, std::memory_order_release);
@@ -56,6 +87,9 @@ struct Job {
 
 // The largest texture side the window's graphics take, pixels.
 constexpr float kMaxTextureSide = 16384;
+
+// How long a read made as the window starts waits for it to place its first pages.
+constexpr auto kWaitForWindow = std::chrono::milliseconds(500);
 
 // How long closing the program waits for a read under way.
 constexpr auto kWaitAtClose = std::chrono::seconds(2);
@@ -78,13 +112,6 @@ State::~State() {
 
 namespace {
 
-// What places and draws the pages in the window, as the last frame had it.
-struct Placing {
-    engine::ViewState view;
-    float fit_w = 0, fit_h = 0, markup = 0, ppp = 1;
-    render::RenderOptions look;
-};
-
 void start(ZuvaApp& app, Reading& r) {
     auto inputs = file::open_inputs(*app.session, r.args);
     r.job = std::make_shared<Job>();
@@ -96,14 +123,11 @@ void start(ZuvaApp& app, Reading& r) {
         return;
     }
     job->host = app.host;
-    // How the window would draw the document's first page: placed as now, at the zoom the document
-    // brings, with the view's options, the caret in the body.
-    const canvas::CanvasState& c = app.canvas;
-    Placing placing{app.session->view, c.last_fit_w,
-                    c.last_fit_h,      c.last_markup,
-                    c.last_ppp,        canvas::page_render_options(canvas::page_view(*app.session, false))};
-    placing.look.bgra = app.host && app.host->preferred_order() == Host::PixelOrder::bgra;
-    job->thread = std::thread([job, roots = r.roots, in = std::move(*inputs), placing = std::move(placing)]() mutable {
+    job->placing = placing_now(app);
+    // The window has not drawn its pages yet, and will: a frame comes once it has started.
+    job->placing_awaited = app.host && app.canvas.frame_number == 0 && !(job->placing.fit_w > 0) && !app.ui.backstage &&
+                           app.document_open();
+    job->thread = std::thread([job, roots = r.roots, in = std::move(*inputs)]() mutable {
         base::thread_entry(
             "file read",
             [&] {
@@ -115,8 +139,16 @@ void start(ZuvaApp& app, Reading& r) {
                     job->styles_key = previews::styles_key_of(read);
                     // Whether the body holds content controls, which the canvas asks each frame.
                     (void)read.story_has_controls(doc::StoryRef::Body());
-                    // Not before the window has placed pages: their place in it is not known yet.
+                    // A long document's first page, as the window places it once it has pages:
+                    // their place in it is not known before.
                     const auto& first = job->read->result->first_pages;
+                    Placing placing;
+                    if (first && first->key.layout) {
+                        std::unique_lock lock(job->placing_mutex);
+                        job->placed.wait_for(lock, kWaitForWindow, [&] { return !job->placing_awaited; });
+                        placing = job->placing;
+                        job->placing_taken = true;
+                    }
                     if (first && first->key.layout && placing.fit_w > 0 && placing.fit_h > 0) {
                         if (const auto& zoom = read.settings.zoom)
                             engine::cmd::view::restore_zoom(placing.view, zoom->percent, zoom->fit);
@@ -238,6 +270,19 @@ void poll(ZuvaApp& app) {
     } else if (app.host) {
         app.host->request_repaint(static_cast<uint32_t>(kShowAfterMs - ms) + 1);
     }
+}
+
+void pages_placed(const ZuvaApp& app) {
+    const auto& reads = app.file_reads.reads;
+    if (reads.empty() || !reads.front().job || !(app.canvas.last_fit_w > 0 && app.canvas.last_fit_h > 0)) return;
+    Job& job = *reads.front().job;
+    {
+        std::lock_guard lock(job.placing_mutex);
+        if (job.placing_taken) return;
+        job.placing = placing_now(app);
+        job.placing_awaited = false;
+    }
+    job.placed.notify_all();
 }
 
 Json inspect(const ZuvaApp& app) {

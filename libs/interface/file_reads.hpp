@@ -61,6 +61,9 @@ void begin(ZuvaApp& app, Then then, const nlohmann::json& args, std::shared_ptr<
 // Once a frame: opens the documents whose reads are done, in order, starts the next read, and
 // keeps the status line telling of a read that runs longer than half a second.
 void poll(ZuvaApp& app);
+// Once the window has placed its pages in a frame: the read under way draws the first page of a
+// long document where they stand now, when it has not yet come to it.
+void pages_placed(const ZuvaApp& app);
 // ui.inspect's "opening": null, or {"path", "waiting" (reads asked for after it), "shown"
 // (whether the status line tells of it)} of the read under way.
 nlohmann::json inspect(const ZuvaApp& app);

@@ -127,6 +127,35 @@ TEST(LongDocumentProgram, AnswersAndShowsTheFirstPageWhileTheRestIsLaidOut) {
     fs::remove_all(dir);
 }
 
+// The first page is drawn on the thread that reads the file, and the frame the document opens in
+// shows that image instead of drawing the page: for a file opened as the program starts, before
+// the window has drawn any page, as for one opened once it has.
+TEST(LongDocumentProgram, TheFirstPageShowsAsDrawnWhereTheFileWasRead) {
+    REQUIRE_DISPLAY();
+    const fs::path dir = fs::temp_directory_path() / ("qw-long-document-ahead-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = write_long_document(dir);
+    struct Case {
+        const char* name;
+        bool after_pages;  // opened once the window shows the blank document's page
+    } cases[] = {{"opened as the program starts", false}, {"opened once the window shows pages", true}};
+    for (const Case& c : cases) {
+        Program p;
+        ASSERT_TRUE(p.started()) << c.name;
+        if (c.after_pages) {
+            ASSERT_FALSE(p.inspect_after_frames(kSettleFrames)["pages"].empty()) << c.name;
+        }
+        ASSERT_EQ(p.call("file.open", {{"path", file.string()}})["ok"], true) << c.name;
+        Json shown;
+        ASSERT_TRUE(until([&] {
+            shown = p.call("ui.inspect")["result"];
+            return !shown["pages"].empty() && shown["pagesCurrent"][0] == true;
+        })) << c.name;
+        EXPECT_EQ(shown["perf"]["pagesDrawnWhereRead"], 1) << c.name;
+    }
+    fs::remove_all(dir);
+}
+
 // Typing while the layout runs shows the edited document, and the page count is the edited
 // document's once it ends.
 TEST(LongDocumentProgram, TypingWhileTheLayoutRunsShowsTheEditedPages) {

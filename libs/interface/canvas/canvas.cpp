@@ -1413,6 +1413,14 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
         app.charge_frame_part(FramePart::keys, took.elapsed());
     }
 
+    // Where the pages would stand, known with the page area even before the document has pages
+    // (a file read beside the window draws its first page for it).
+    c.last_fit_w = s.view.readMode ? area.w : area.w - kScrollBar;
+    c.last_fit_h = area.h;
+    c.last_markup = markup_width(app);
+    const float ppp = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
+    c.last_ppp = ppp;
+
     auto laid = s.view_layout();
     tell_layout_progress(app);
     if (!laid || laid->pages.empty()) {
@@ -1448,9 +1456,6 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     }
 
     // Where the pages stand; a fit mode keeps the zoom it comes to.
-    c.last_fit_w = s.view.readMode ? area.w : area.w - kScrollBar;
-    c.last_fit_h = area.h;
-    c.last_markup = markup_width(app);
     Geometry g = geometry(*laid, s.view, c.last_fit_w, c.last_fit_h, s.selection.focus.story.is_body(), c.last_markup);
     const std::optional<ScreenRect> to_come = pages_to_come(g, s);
     const float scale = g.scale;
@@ -1624,7 +1629,6 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
     if (!c.page_images) c.page_images = std::make_unique<PageCache>(app.host);
     PageCache& cache = *c.page_images;
     const double pass_start = pass_clock_ms();
-    const float ppp = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1.0f;
     const ImVec2 origin(area.x - c.scroll_x, area.y - c.scroll_y);
     dl->PushClipRect(amin, amax, true);
     auto overlaps = [](const ScreenRect& r, const ScreenRect& v) {
@@ -1654,11 +1658,11 @@ void show_pane(ZuvaApp& app, const theme::Tokens& t, ScreenRect area) {
                                      c.split->other_w, c.split->other_h};
     pass.start_ms = pass_start;
     pass.prepared = c.prepared_page;
-    c.last_ppp = ppp;
     (void)app.take_layout_time();
     SpanClock rendering;
     const PassResult drawn = page_pass(c, cache, app.host, pass);
     app.charge_frame_part(FramePart::pages, rendering.elapsed());
+    if (drawn.took_prepared) ++c.prepared_shown;
     if (c.prepared_page && (drawn.took_prepared || c.prepared_page->layout != laid)) c.prepared_page.reset();
     c.page_rects = drawn.rects;
     c.pages_current.assign(drawn.pages.size(), false);

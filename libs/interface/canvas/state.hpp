@@ -271,6 +271,7 @@ struct CanvasState {
     // The first page of the document just opened, drawn where it was read, until the pass shows
     // it or the layout it was drawn from is no longer the one shown.
     std::shared_ptr<const PreparedPage> prepared_page;
+    std::uint64_t prepared_shown = 0;  // pages shown from such an image since the start
 };
 
 }  // namespace canvas

@@ -12,6 +12,7 @@
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
 #include "docjson/docjson.hpp"
+#include "engine/command.hpp"
 #include "engine/services.hpp"
 #include "engine/session.hpp"
 #include "fonts/fontdb.hpp"
@@ -208,7 +209,9 @@ void unpremultiply(std::vector<std::uint8_t>& rgba) {
 
 std::optional<Image> render_scratch(const engine::Session& services_of, doc::Document scratch_doc,
                                     const ScratchDraw& draw) {
-    engine::Session scratch(std::move(scratch_doc), services_of.services);
+    // Laid out and drawn only: no command runs in it, and building the registry of every command
+    // for each picture cost a tenth of a millisecond.
+    engine::Session scratch(std::move(scratch_doc), engine::Registry{}, services_of.services);
     scratch.view.proofing = false;  // a sample is no text to check
     const auto laid = scratch.layout();
     if (!laid || laid->pages.empty()) return std::nullopt;

@@ -250,7 +250,8 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     // previous pass count as used, and so do the entries of the paragraphs of the table rows kept
     // (counted by the lookups they made); they are listed only when pruning is due.
     if (cache.table_rows) cache.table_rows->end_pass();
-    const std::size_t row_lookups = cache.table_rows ? cache.table_rows->lookups() : 0;
+    // The kept rows' lookups go through every row: counted only where pruning may be due.
+    const auto row_lookups = [&] { return cache.table_rows ? cache.table_rows->lookups() : std::size_t{0}; };
     // The stamps are gathered into a sorted list rather than a set: some tens of thousands of
     // them in a long document, and a set allocates for each.
     auto sorted = [](std::vector<std::uint64_t>& v) {
@@ -261,7 +262,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
     // A cache of one layout is not pruned: it goes with the layout.
     if (!cache.one_layout && !cut && cache.added_bytes > cache.gone_budget) {
         std::vector<std::uint64_t> stamps;
-        stamps.reserve(cache.used.size() + walk.reused_keys() + row_lookups);
+        stamps.reserve(cache.used.size() + walk.reused_keys() + row_lookups());
         for (const KeyUse& k : cache.used) stamps.push_back(k.stamp);
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
@@ -271,8 +272,9 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         cache.drop_gone(stamps);
     }
     std::size_t entries = cache.paragraphs.size() + cache.sizes.size();
-    if (!cache.one_layout && !cut &&
-        entries > 4 * std::max<std::size_t>(cache.used.size() + walk.reused_keys() + row_lookups, 1024)) {
+    const std::size_t used_keys = cache.used.size() + walk.reused_keys();
+    if (!cache.one_layout && !cut && entries > 4 * std::max<std::size_t>(used_keys, 1024) &&
+        entries > 4 * std::max<std::size_t>(used_keys + row_lookups(), 1024)) {
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
                 cache.used.insert(cache.used.end(), c.keys.begin(), c.keys.end());

@@ -169,6 +169,7 @@ RowEntry* RowMemo::find(const doc::table::Row& row, const std::vector<std::uint3
 RowEntry& RowMemo::put(const doc::table::Row& row, const std::vector<std::uint32_t>& flags) {
     if (RowEntry* e = find(row, flags)) return *e;
     RowEntry& e = rows_[row_first_block(row)];
+    if (e.pass == pass_) --used_;  // an entry of this pass made again
     e = RowEntry{};
     e.props = row_props_.get(row.props);
     e.cells.reserve(row.cells.size());
@@ -181,7 +182,7 @@ RowEntry& RowMemo::put(const doc::table::Row& row, const std::vector<std::uint32
             {cell_props_.get(cell.props), k < flags.size() ? flags[k] : 0, std::uint32_t(cell.blocks.size())});
         e.blocks.insert(e.blocks.end(), cell.blocks.begin(), cell.blocks.end());
     }
-    e.pass = pass_;
+    touch(e);
     return e;
 }
 
@@ -192,9 +193,7 @@ std::shared_ptr<const MeasureEnv> RowMemo::intern(MeasureEnv env) {
 std::shared_ptr<const LayoutEnv> RowMemo::intern(LayoutEnv env) { return intern_recent(layout_envs_, std::move(env)); }
 
 void RowMemo::end_pass() {
-    std::size_t used = 0;
-    for (const auto& [block, e] : rows_)
-        if (e.pass == pass_) ++used;
+    const std::size_t used = used_;
     if (rows_.size() > 2 * used + 1024) {
         // A bounded number a pass: the first pass after one over the whole document (which the
         // window's layout behind it makes) uses a few rows of thousands, and letting go of all
@@ -211,11 +210,16 @@ void RowMemo::end_pass() {
     }
     row_props_.prune();
     cell_props_.prune();
-    lookups_ = 0;
-    for (const auto& [block, e] : rows_) lookups_ += e.measure_lookups + e.lookups;
+}
+
+std::size_t RowMemo::lookups() const {
+    std::size_t n = 0;
+    for (const auto& [block, e] : rows_) n += e.measure_lookups + e.lookups;
+    return n;
 }
 
 void RowMemo::clear() {
+    used_ = 0;
     rows_.clear();
     row_props_.clear();
     cell_props_.clear();

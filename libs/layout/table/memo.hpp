@@ -127,16 +127,28 @@ public:
         return true;
     }
     // Marks an entry used by this pass.
-    void touch(RowEntry& e) { e.pass = pass_; }
+    void touch(RowEntry& e) {
+        if (e.pass == pass_) return;
+        e.pass = pass_;
+        ++used_;
+    }
 
     // Before a pass; after it, the entries it did not use are dropped once the memo holds more
     // than twice those it used and 1,024 more: as many of them as it used, and at least 512.
-    void begin_pass() { ++pass_; }
+    // What `end_pass` does takes time with the entries the pass used and those it drops, not with
+    // all it holds: the first pass after one over a long document's thousands of rows is an edit's,
+    // in the frame that shows it.
+    void begin_pass() {
+        ++pass_;
+        used_ = 0;
+    }
     void end_pass();
     void clear();
-    // The paragraph measures and layouts the kept rows looked up when they were made (as of the
-    // last `end_pass`), and the stamps of their paragraphs: the cache keeps what those show.
-    std::size_t lookups() const { return lookups_; }
+    // The entries the pass under way (or the last) used.
+    std::size_t used() const { return used_; }
+    // The paragraph measures and layouts the kept rows looked up when they were made, and the
+    // stamps of their paragraphs: the cache keeps what those show. Both go through every kept row.
+    std::size_t lookups() const;
     void add_stamps(std::vector<std::uint64_t>& stamps) const;
 
 private:
@@ -145,8 +157,9 @@ private:
     PropsPool<doc::props::CellProps> cell_props_;
     std::vector<std::shared_ptr<const MeasureEnv>> measure_envs_;
     std::vector<std::shared_ptr<const LayoutEnv>> layout_envs_;
-    std::uint64_t pass_ = 0;
-    std::size_t lookups_ = 0;
+    // An entry made afresh (pass 0) counts as used only once touched.
+    std::uint64_t pass_ = 1;
+    std::size_t used_ = 0;
 };
 
 // Whether a row may be kept: cells laid out upright, no vertical merge, a first block, and no

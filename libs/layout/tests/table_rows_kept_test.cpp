@@ -293,6 +293,44 @@ TEST(TableRowsKept, RowsAPassDidNotUseGoAFewHundredAPass) {
     EXPECT_NE(memo.find(t.rows[0], {0}), nullptr) << "the row used stays";
 }
 
+// Whether a pass lets rows go turns on the rows it used, each counted once: touched again, or
+// made again in the same pass (its cell's flags changed), a row is still one. Of 3,000 rows kept,
+// a pass that uses 988 keeps them all (2 × 988 + 1,024 = 3,000); one that uses 987 lets go of 987.
+TEST(TableRowsKept, TheRowsAPassUsedAreCountedOnceEach) {
+    struct Case {
+        const char* what;
+        std::size_t used;
+        int touches;      // times each used row is touched
+        bool made_again;  // each used row made again with other flags after its touches
+        std::size_t kept;
+    };
+    const Case cases[] = {
+        {"988 rows used", 988, 1, false, 3000},
+        {"987 rows used", 987, 1, false, 2013},
+        {"987 rows touched three times", 987, 3, false, 2013},
+        {"987 rows made again", 987, 1, true, 2013},
+    };
+    for (const Case& c : cases) {
+        doc::table::Table t(3000, 1, 300);
+        table::RowMemo memo;
+        memo.begin_pass();
+        for (const auto& row : t.rows) memo.touch(memo.put(row, {0}));
+        memo.end_pass();
+        memo.begin_pass();
+        for (std::size_t r = 0; r < c.used; ++r) {
+            for (int k = 0; k < c.touches; ++k) memo.touch(memo.put(t.rows[r], {0}));
+            if (c.made_again) memo.touch(memo.put(t.rows[r], {1}));
+        }
+        EXPECT_EQ(memo.used(), c.used) << c.what;
+        memo.end_pass();
+        std::vector<std::uint64_t> stamps;
+        memo.add_stamps(stamps);
+        EXPECT_EQ(stamps.size(), c.kept) << c.what;
+        for (std::size_t r = 0; r < c.used; ++r)
+            ASSERT_NE(memo.find(t.rows[r], {c.made_again ? 1u : 0u}), nullptr) << c.what << ": row " << r << " stays";
+    }
+}
+
 // A cache that serves one layout (an export's) keeps no record of the flow, no table rows and no
 // memo of the page lists, and lays out as any other: also when it serves another layout after
 // an edit.
