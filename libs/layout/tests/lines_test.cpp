@@ -10,6 +10,19 @@ namespace {
 using test::env_of;
 using test::para10;
 
+// Four clusters of one character and one glyph each, 5 points wide.
+ClusterList four_clusters() {
+    ClusterList cl;
+    for (int i = 0; i < 4; ++i) {
+        Cluster c;
+        c.start = c.g0 = std::uint32_t(i);
+        c.end = c.g1 = std::uint32_t(i + 1);
+        c.adv = 5;
+        cl.push_back(c);
+    }
+    return cl;
+}
+
 struct Lines : ::testing::Test {
     doc::Document d;
     ParaLayout lay(const doc::para::Paragraph& p, float width) { return layout_para(p, env_of(d, width)); }
@@ -36,14 +49,7 @@ TEST_F(Lines, EdgesThatFollowTheAdvancesAreMadeFromTheClusters) {
     }
     EXPECT_EQ(pl.line_xs(0), (std::vector<float>{0, 5, 10, 15, 17.5f, 22.5f, 27.5f, 32.5f, 35, 40, 45, 47.5f}));
 
-    ClusterList cl;
-    for (int i = 0; i < 4; ++i) {
-        Cluster c;
-        c.start = c.g0 = std::uint32_t(i);
-        c.end = c.g1 = std::uint32_t(i + 1);
-        c.adv = 5;
-        cl.push_back(c);
-    }
+    const ClusterList cl = four_clusters();
     LineXs off(std::vector<float>{0, 5, 11, 16, 21});
     off.compact(cl, 0);
     EXPECT_GT(off.heap_bytes(), 0u);
@@ -60,14 +66,7 @@ TEST_F(Lines, EdgesThatFollowTheAdvancesAreMadeFromTheClusters) {
 // or made from the clusters), letting the inner ones go, copying the line or setting a list
 // after the edges leaves each as it was set.
 TEST_F(Lines, ALineKeepsItsListsWhateverItsEdgesDo) {
-    ClusterList cl;
-    for (int i = 0; i < 4; ++i) {
-        Cluster c;
-        c.start = c.g0 = std::uint32_t(i);
-        c.end = c.g1 = std::uint32_t(i + 1);
-        c.adv = 5;
-        cl.push_back(c);
-    }
+    const ClusterList cl = four_clusters();
     const Hyphen hy{3, 45, 2.5f};
     struct Case {
         const char* name;
