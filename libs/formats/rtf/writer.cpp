@@ -256,10 +256,12 @@ private:
             w += "\\super";
         else if (f.subscript)
             w += "\\sub";
-        if (f.code)
-            w += "\\f" + std::to_string(font("Courier New"));
-        else if (f.font)
-            w += "\\f" + std::to_string(font(*f.font));
+        // The face of East Asian text too: a reader that is not told may show it in any face of
+        // the font table, a symbol face among them.
+        if (f.code || f.font) {
+            const std::string n = std::to_string(f.code ? font("Courier New") : font(*f.font));
+            w += "\\f" + n + "\\dbch\\af" + n;
+        }
         if (f.size) {
             const double half = std::round(static_cast<double>(*f.size) * 2);
             w += "\\fs" + std::to_string(static_cast<int>(std::clamp(half == half ? half : 2.0, 2.0, 3276.0)));
