@@ -187,6 +187,25 @@ std::optional<props::Rgb> style_fill(const doc::styles::TableStyleProps& st, con
     return p.fill;
 }
 
+// The four edges a cell of a table without a style is drawn with: its own, else the table's
+// outer or inner lines by where the cell stands.
+props::Borders table_edges(const doc::table::Table& t, const doc::table::Cell& cell, std::size_t r, std::size_t rows,
+                           std::size_t c, std::size_t span, std::size_t cols) {
+    const props::Borders none;
+    const props::Borders& tb = t.props.borders ? *t.props.borders : none;
+    const props::Borders& own = cell.props.borders ? *cell.props.borders : none;
+    const auto pick = [](const std::optional<props::Border>& a, const std::optional<props::Border>& b) {
+        return a ? a : b;
+    };
+    props::Borders e;
+    e.top = pick(own.top, r == 0 ? tb.top : tb.between);
+    e.bottom = pick(own.bottom, r + 1 == rows ? tb.bottom : tb.between);
+    e.left = pick(own.left, c == 0 ? tb.left : tb.inside_v);
+    e.right = pick(own.right, c + span >= cols ? tb.right : tb.inside_v);
+    if (t.props.bidiVisual) std::swap(e.left, e.right);
+    return e;
+}
+
 // The four edges a cell of a styled table is drawn with: its own, else the style's conditional
 // lines, else the table's (its own, else its style's) outer or inner lines by where the cell
 // stands.
@@ -304,7 +323,10 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
                     ++cell.row_span;
                 }
             }
-            if (c.props.borders) cell.borders = *c.props.borders;
+            if (!style && visible(t.props.borders))
+                cell.borders = table_edges(t, c, r, t.rows.size(), g, clamped_span(c.props.span), cols);
+            else if (c.props.borders)
+                cell.borders = *c.props.borders;
             any_border = any_border || visible(c.props.borders);
             cell.shading = c.props.shading;
             if (parts) {
