@@ -305,6 +305,13 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
                 in_cell.table_text = &text;
             }
             cell.blocks = blocks_in(d, c.blocks, depth + 1, in_cell);
+            // "Auto" space above a cell's first paragraph is none, as the layout has it.
+            if (!c.blocks.empty() && !cell.blocks.empty())
+                if (const auto* src = c.blocks.front()->para(); src && d.styles.resolve_para_in(*src->props).beforeAuto)
+                    if (Para* first = cell.blocks.front().para()) {
+                        first->space_before = 0.0f;
+                        first->before_auto = false;
+                    }
             cell.col_span = clamped_span(c.props.span);
             cell.covered = c.props.vmerge == props::VMerge::continue_;
             if (c.props.vmerge == props::VMerge::restart) {
@@ -431,6 +438,14 @@ Classified para_kind(const doc::Document& d, const doc::para::Paragraph& p) {
 
 namespace {
 
+// A space above or below a paragraph: the 14 points that "auto" spacing (as pages from the web
+// have it) shows where the paragraph, else its style, asks for it, else the space it sets.
+std::optional<float> auto_or(const std::optional<bool>& own_auto, const std::optional<bool>& styled_auto,
+                             const std::optional<float>& space) {
+    if (own_auto.value_or(styled_auto.value_or(false))) return 14.0f;
+    return space;
+}
+
 // Whether the writers that start from the flow give paragraphs of the style a look of their own:
 // the body text's, a heading's, the title's, a quotation's or code's.
 bool kind_style(const doc::styles::Style& st) {
@@ -499,8 +514,12 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     const props::ParaProps from_style_para = style_para(d, p);
     const auto own_or_style = [](const auto& own, const auto& styled) { return own ? own : styled; };
     cur.align = own_or_style(p.props->align, from_style_para.align);
-    cur.space_before = own_or_style(p.props->spaceBefore, from_style_para.spaceBefore);
-    cur.space_after = own_or_style(p.props->spaceAfter, from_style_para.spaceAfter);
+    cur.before_auto = p.props->spaceBeforeAuto.value_or(from_style_para.spaceBeforeAuto.value_or(false));
+    cur.after_auto = p.props->spaceAfterAuto.value_or(from_style_para.spaceAfterAuto.value_or(false));
+    cur.space_before = auto_or(p.props->spaceBeforeAuto, from_style_para.spaceBeforeAuto,
+                               own_or_style(p.props->spaceBefore, from_style_para.spaceBefore));
+    cur.space_after = auto_or(p.props->spaceAfterAuto, from_style_para.spaceAfterAuto,
+                              own_or_style(p.props->spaceAfter, from_style_para.spaceAfter));
     // A list item's indents are its level's, not its style's.
     const props::ParaProps no_indents;
     const props::ParaProps& style_indents = cls.list ? no_indents : from_style_para;
@@ -837,8 +856,10 @@ FStyle style_look(const doc::Document& d, const doc::styles::Style& st) {
     }
     chr.style.reset();
     if (!out.character) {
-        out.space_before = para.spaceBefore;
-        out.space_after = para.spaceAfter;
+        out.before_auto = para.spaceBeforeAuto.value_or(false);
+        out.after_auto = para.spaceAfterAuto.value_or(false);
+        out.space_before = auto_or(para.spaceBeforeAuto, std::nullopt, para.spaceBefore);
+        out.space_after = auto_or(para.spaceAfterAuto, std::nullopt, para.spaceAfter);
         out.indent_left = para.indentLeft;
         out.indent_right = para.indentRight;
         out.indent_first = para.indentFirst;

@@ -347,6 +347,8 @@ private:
         look.indent_right = pp.indentRight;
         look.indent_first = pp.indentFirst;
         look.line_spacing = pp.lineSpacing;
+        look.before_auto = pp.spaceBeforeAuto.value_or(false);
+        look.after_auto = pp.spaceAfterAuto.value_or(false);
         std::string words = pp.align ? std::string(align_word(*pp.align)) : std::string();
         para_spacing(look, nullptr, false, words);
         return words;
@@ -368,6 +370,8 @@ private:
                 own.indentRight = st.indent_right;
                 own.indentFirst = st.indent_first;
                 own.lineSpacing = st.line_spacing;
+                own.spaceBeforeAuto = st.before_auto;
+                own.spaceAfterAuto = st.after_auto;
                 own.align = st.align;
                 words += para_default_words(own);
             }
@@ -777,8 +781,12 @@ private:
             const std::optional<float>& v = own || !under ? own : below;
             if (v && std::isfinite(*v)) out += std::string("\\") + name + std::to_string(twips(*v));
         };
+        // "Auto" spacing is said so too, for the readers that collapse it between paragraphs
+        // as pages from the web have it.
         word("sb", p.space_before, under ? under->space_before : std::nullopt);
+        if (p.before_auto) out += "\\sbauto1";
         word("sa", p.space_after, under ? under->space_after : std::nullopt);
+        if (p.after_auto) out += "\\saauto1";
         if (!listed) {
             word("li", p.indent_left, under ? under->indent_left : std::nullopt);
             word("ri", p.indent_right, under ? under->indent_right : std::nullopt);
