@@ -1393,6 +1393,8 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
     out += " fo:margin-top=\"" + Writer::pt(top) + "\" fo:margin-bottom=\"" + Writer::pt(bottom) + "\"";
     out += " fo:margin-left=\"" + Writer::pt(s.marginLeft) + "\" fo:margin-right=\"" + Writer::pt(s.marginRight) + "\"";
     out += std::string(" style:print-orientation=\"") + (s.pageW > s.pageH ? "landscape" : "portrait") + "\"";
+    // Vertical text: top to bottom, its lines from right to left.
+    if (s.textDirection == doc::props::TextDirection::down) out += " style:writing-mode=\"tb-rl\"";
     using NF = doc::NumFormat;
     const NF::Value f = s.pageNumFormat.value;
     out += std::string(" style:num-format=\"") +

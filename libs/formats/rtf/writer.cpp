@@ -1088,6 +1088,8 @@ private:
         word("headery", s.header);
         word("footery", s.footer);
         if (s.landscape) out += "\\lndscpsxn";
+        // Vertical text: top to bottom, its lines from right to left.
+        if (s.textDirection == doc::props::TextDirection::down) out += "\\stextflow1";
         if (s.columns.count > 1) {
             out += "\\cols" + std::to_string(std::min<std::uint32_t>(s.columns.count, 45));
             word("colsx", s.columns.space);
