@@ -187,6 +187,25 @@ std::optional<props::Rgb> style_fill(const doc::styles::TableStyleProps& st, con
     return p.fill;
 }
 
+// The four edges a cell of a table without a style is drawn with: its own, else the table's
+// outer or inner lines by where the cell stands.
+props::Borders table_edges(const doc::table::Table& t, const doc::table::Cell& cell, std::size_t r, std::size_t rows,
+                           std::size_t c, std::size_t span, std::size_t cols) {
+    const props::Borders none;
+    const props::Borders& tb = t.props.borders ? *t.props.borders : none;
+    const props::Borders& own = cell.props.borders ? *cell.props.borders : none;
+    const auto pick = [](const std::optional<props::Border>& a, const std::optional<props::Border>& b) {
+        return a ? a : b;
+    };
+    props::Borders e;
+    e.top = pick(own.top, r == 0 ? tb.top : tb.between);
+    e.bottom = pick(own.bottom, r + 1 == rows ? tb.bottom : tb.between);
+    e.left = pick(own.left, c == 0 ? tb.left : tb.inside_v);
+    e.right = pick(own.right, c + span >= cols ? tb.right : tb.inside_v);
+    if (t.props.bidiVisual) std::swap(e.left, e.right);
+    return e;
+}
+
 // The four edges a cell of a styled table is drawn with: its own, else the style's conditional
 // lines, else the table's (its own, else its style's) outer or inner lines by where the cell
 // stands.
@@ -286,6 +305,13 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
                 in_cell.table_text = &text;
             }
             cell.blocks = blocks_in(d, c.blocks, depth + 1, in_cell);
+            // "Auto" space above a cell's first paragraph is none, as the layout has it.
+            if (!c.blocks.empty() && !cell.blocks.empty())
+                if (const auto* src = c.blocks.front()->para(); src && d.styles.resolve_para_in(*src->props).beforeAuto)
+                    if (Para* first = cell.blocks.front().para()) {
+                        first->space_before = 0.0f;
+                        first->before_auto = false;
+                    }
             cell.col_span = clamped_span(c.props.span);
             cell.covered = c.props.vmerge == props::VMerge::continue_;
             if (c.props.vmerge == props::VMerge::restart) {
@@ -304,7 +330,10 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
                     ++cell.row_span;
                 }
             }
-            if (c.props.borders) cell.borders = *c.props.borders;
+            if (!style && visible(t.props.borders))
+                cell.borders = table_edges(t, c, r, t.rows.size(), g, clamped_span(c.props.span), cols);
+            else if (c.props.borders)
+                cell.borders = *c.props.borders;
             any_border = any_border || visible(c.props.borders);
             cell.shading = c.props.shading;
             if (parts) {
@@ -409,6 +438,14 @@ Classified para_kind(const doc::Document& d, const doc::para::Paragraph& p) {
 
 namespace {
 
+// A space above or below a paragraph: the 14 points that "auto" spacing (as pages from the web
+// have it) shows where the paragraph, else its style, asks for it, else the space it sets.
+std::optional<float> auto_or(const std::optional<bool>& own_auto, const std::optional<bool>& styled_auto,
+                             const std::optional<float>& space) {
+    if (own_auto.value_or(styled_auto.value_or(false))) return 14.0f;
+    return space;
+}
+
 // Whether the writers that start from the flow give paragraphs of the style a look of their own:
 // the body text's, a heading's, the title's, a quotation's or code's.
 bool kind_style(const doc::styles::Style& st) {
@@ -477,8 +514,12 @@ std::vector<Para> paras_in(const doc::Document& d, const doc::para::Paragraph& p
     const props::ParaProps from_style_para = style_para(d, p);
     const auto own_or_style = [](const auto& own, const auto& styled) { return own ? own : styled; };
     cur.align = own_or_style(p.props->align, from_style_para.align);
-    cur.space_before = own_or_style(p.props->spaceBefore, from_style_para.spaceBefore);
-    cur.space_after = own_or_style(p.props->spaceAfter, from_style_para.spaceAfter);
+    cur.before_auto = p.props->spaceBeforeAuto.value_or(from_style_para.spaceBeforeAuto.value_or(false));
+    cur.after_auto = p.props->spaceAfterAuto.value_or(from_style_para.spaceAfterAuto.value_or(false));
+    cur.space_before = auto_or(p.props->spaceBeforeAuto, from_style_para.spaceBeforeAuto,
+                               own_or_style(p.props->spaceBefore, from_style_para.spaceBefore));
+    cur.space_after = auto_or(p.props->spaceAfterAuto, from_style_para.spaceAfterAuto,
+                              own_or_style(p.props->spaceAfter, from_style_para.spaceAfter));
     // A list item's indents are its level's, not its style's.
     const props::ParaProps no_indents;
     const props::ParaProps& style_indents = cls.list ? no_indents : from_style_para;
@@ -815,8 +856,10 @@ FStyle style_look(const doc::Document& d, const doc::styles::Style& st) {
     }
     chr.style.reset();
     if (!out.character) {
-        out.space_before = para.spaceBefore;
-        out.space_after = para.spaceAfter;
+        out.before_auto = para.spaceBeforeAuto.value_or(false);
+        out.after_auto = para.spaceAfterAuto.value_or(false);
+        out.space_before = auto_or(para.spaceBeforeAuto, std::nullopt, para.spaceBefore);
+        out.space_after = auto_or(para.spaceAfterAuto, std::nullopt, para.spaceAfter);
         out.indent_left = para.indentLeft;
         out.indent_right = para.indentRight;
         out.indent_first = para.indentFirst;

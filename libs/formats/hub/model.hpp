@@ -185,6 +185,9 @@ struct Para {
     std::vector<Inline> inlines;
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
     std::optional<doc::props::LineSpacing> line_spacing;
+    // The space above or below is "auto", as pages from the web have it: the 14 points above,
+    // which readers that know such spacing may take as theirs.
+    bool before_auto = false, after_auto = false;
     // The space between it and a neighbour of the same style is left out (a list's items, say).
     bool contextual = false;
     // The paragraph's own tab stops, where its reader or document gives them.
@@ -285,6 +288,7 @@ struct FStyle {
     std::string base;
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
     std::optional<doc::props::LineSpacing> line_spacing;
+    bool before_auto = false, after_auto = false;  // as a paragraph's
     std::optional<doc::props::Align> align;
     Fmt fmt;  // its character formatting; the style itself and the revision marks unset
     bool operator==(const FStyle&) const;

@@ -1393,6 +1393,8 @@ std::string page_layout(const doc::section::SectionProps& s, std::size_t k, bool
     out += " fo:margin-top=\"" + Writer::pt(top) + "\" fo:margin-bottom=\"" + Writer::pt(bottom) + "\"";
     out += " fo:margin-left=\"" + Writer::pt(s.marginLeft) + "\" fo:margin-right=\"" + Writer::pt(s.marginRight) + "\"";
     out += std::string(" style:print-orientation=\"") + (s.pageW > s.pageH ? "landscape" : "portrait") + "\"";
+    // Vertical text: top to bottom, its lines from right to left.
+    if (s.textDirection == doc::props::TextDirection::down) out += " style:writing-mode=\"tb-rl\"";
     using NF = doc::NumFormat;
     const NF::Value f = s.pageNumFormat.value;
     out += std::string(" style:num-format=\"") +
@@ -1530,6 +1532,36 @@ std::string text_props(const model::Fmt& f, const model::Fmt& styled) {
     return props;
 }
 
+// The paragraph and text properties of a style's look, as elements.
+std::string style_props_xml(const model::FStyle& st) {
+    std::string out;
+    if (!st.character) {
+        std::string props;
+        if (st.align) {
+            using A = doc::props::Align;
+            props += std::string(" fo:text-align=\"") +
+                     (*st.align == A::center  ? "center"
+                      : *st.align == A::right ? "end"
+                      : *st.align == A::left  ? "start"
+                                              : "justify") +
+                     "\"";
+        }
+        auto length = [&](const char* name, const std::optional<float>& v) {
+            if (v && std::isfinite(*v)) props += std::string(" ") + name + "=\"" + Writer::pt(*v) + "\"";
+        };
+        length("fo:margin-top", st.space_before);
+        length("fo:margin-bottom", st.space_after);
+        length("fo:margin-left", st.indent_left);
+        length("fo:margin-right", st.indent_right);
+        length("fo:text-indent", st.indent_first);
+        props += line_height(st.line_spacing);
+        if (!props.empty()) out += "<style:paragraph-properties" + props + "/>";
+    }
+    if (const std::string text = text_props(st.fmt, model::Fmt{}); !text.empty())
+        out += "<style:text-properties" + text + "/>";
+    return out;
+}
+
 // The styles of the user's as common styles, each after its base.
 std::string user_styles_xml(const std::vector<model::FStyle>& styles) {
     std::string out;
@@ -1537,34 +1569,31 @@ std::string user_styles_xml(const std::vector<model::FStyle>& styles) {
         const std::string parent = !st.base.empty() ? user_style_name(st.base) : st.character ? "" : "Standard";
         out += "<style:style style:name=\"" + user_style_name(st.name) + "\" style:display-name=\"" +
                Writer::x(st.name) + "\" style:family=\"" + (st.character ? "text" : "paragraph") + "\"" +
-               (parent.empty() ? std::string() : " style:parent-style-name=\"" + parent + "\"") + ">";
-        if (!st.character) {
-            std::string props;
-            if (st.align) {
-                using A = doc::props::Align;
-                props += std::string(" fo:text-align=\"") +
-                         (*st.align == A::center  ? "center"
-                          : *st.align == A::right ? "end"
-                          : *st.align == A::left  ? "start"
-                                                  : "justify") +
-                         "\"";
-            }
-            auto length = [&](const char* name, const std::optional<float>& v) {
-                if (v && std::isfinite(*v)) props += std::string(" ") + name + "=\"" + Writer::pt(*v) + "\"";
-            };
-            length("fo:margin-top", st.space_before);
-            length("fo:margin-bottom", st.space_after);
-            length("fo:margin-left", st.indent_left);
-            length("fo:margin-right", st.indent_right);
-            length("fo:text-indent", st.indent_first);
-            props += line_height(st.line_spacing);
-            if (!props.empty()) out += "<style:paragraph-properties" + props + "/>";
-        }
-        if (const std::string text = text_props(st.fmt, model::Fmt{}); !text.empty())
-            out += "<style:text-properties" + text + "/>";
-        out += "</style:style>";
+               (parent.empty() ? std::string() : " style:parent-style-name=\"" + parent + "\"") + ">" +
+               style_props_xml(st) + "</style:style>";
     }
     return out;
+}
+
+// "Standard", the body text's style, with what the document's Normal style sets itself over the
+// defaults: its paragraphs, and the styles based on it, do not repeat it.
+std::string standard_style_xml(const doc::Document& d) {
+    model::FStyle look;
+    if (const auto* normal = d.styles.get("Normal"); normal && normal->kind == doc::styles::StyleKind::paragraph) {
+        const auto& pp = normal->para;
+        look.space_before = pp.spaceBefore;
+        look.space_after = pp.spaceAfter;
+        look.indent_left = pp.indentLeft;
+        look.indent_right = pp.indentRight;
+        look.indent_first = pp.indentFirst;
+        look.line_spacing = pp.lineSpacing;
+        look.align = pp.align;
+        look.fmt.size = normal->chr.size;
+        if (normal->chr.font && normal->chr.font != d.styles.defaultChr.font) look.fmt.font = normal->chr.font;
+    }
+    const std::string props = style_props_xml(look);
+    return R"(<style:style style:name="Standard" style:family="paragraph" style:class="text")" +
+           (props.empty() ? std::string("/>") : ">" + props + "</style:style>");
 }
 
 // The "fo:line-height" of a line spacing, with its leading space; nothing for none.
@@ -1820,8 +1849,8 @@ std::expected<std::string, std::string> export_(const doc::Document& d) {
               Writer::pt(dp.spaceAfter.value_or(0)) + "\"" + line_height(dp.lineSpacing) +
               "/><style:text-properties fo:font-family=\"'" + Writer::x(font) + "'\" fo:font-size=\"" +
               Writer::pt(d.styles.defaultChr.size.value_or(12)) + "\"/></style:default-style>";
+    styles += standard_style_xml(d);
     styles +=
-        R"(<style:style style:name="Standard" style:family="paragraph" style:class="text"/>)"
         R"(<style:style style:name="Heading" style:family="paragraph" style:parent-style-name="Standard" style:class="text"><style:paragraph-properties fo:keep-with-next="always"/></style:style>)";
     constexpr int kSizes[] = {20, 16, 14, 12, 12, 11};
     for (int l = 1; l <= 6; ++l)

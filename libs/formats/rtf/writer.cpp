@@ -256,10 +256,12 @@ private:
             w += "\\super";
         else if (f.subscript)
             w += "\\sub";
-        if (f.code)
-            w += "\\f" + std::to_string(font("Courier New"));
-        else if (f.font)
-            w += "\\f" + std::to_string(font(*f.font));
+        // The face of East Asian text too: a reader that is not told may show it in any face of
+        // the font table, a symbol face among them.
+        if (f.code || f.font) {
+            const std::string n = std::to_string(f.code ? font("Courier New") : font(*f.font));
+            w += "\\f" + n + "\\dbch\\af" + n;
+        }
         if (f.size) {
             const double half = std::round(static_cast<double>(*f.size) * 2);
             w += "\\fs" + std::to_string(static_cast<int>(std::clamp(half == half ? half : 2.0, 2.0, 3276.0)));
@@ -345,6 +347,8 @@ private:
         look.indent_right = pp.indentRight;
         look.indent_first = pp.indentFirst;
         look.line_spacing = pp.lineSpacing;
+        look.before_auto = pp.spaceBeforeAuto.value_or(false);
+        look.after_auto = pp.spaceAfterAuto.value_or(false);
         std::string words = pp.align ? std::string(align_word(*pp.align)) : std::string();
         para_spacing(look, nullptr, false, words);
         return words;
@@ -366,6 +370,8 @@ private:
                 own.indentRight = st.indent_right;
                 own.indentFirst = st.indent_first;
                 own.lineSpacing = st.line_spacing;
+                own.spaceBeforeAuto = st.before_auto;
+                own.spaceAfterAuto = st.after_auto;
                 own.align = st.align;
                 words += para_default_words(own);
             }
@@ -775,8 +781,12 @@ private:
             const std::optional<float>& v = own || !under ? own : below;
             if (v && std::isfinite(*v)) out += std::string("\\") + name + std::to_string(twips(*v));
         };
+        // "Auto" spacing is said so too, for the readers that collapse it between paragraphs
+        // as pages from the web have it.
         word("sb", p.space_before, under ? under->space_before : std::nullopt);
+        if (p.before_auto) out += "\\sbauto1";
         word("sa", p.space_after, under ? under->space_after : std::nullopt);
+        if (p.after_auto) out += "\\saauto1";
         if (!listed) {
             word("li", p.indent_left, under ? under->indent_left : std::nullopt);
             word("ri", p.indent_right, under ? under->indent_right : std::nullopt);
@@ -1078,6 +1088,8 @@ private:
         word("headery", s.header);
         word("footery", s.footer);
         if (s.landscape) out += "\\lndscpsxn";
+        // Vertical text: top to bottom, its lines from right to left.
+        if (s.textDirection == doc::props::TextDirection::down) out += "\\stextflow1";
         if (s.columns.count > 1) {
             out += "\\cols" + std::to_string(std::min<std::uint32_t>(s.columns.count, 45));
             word("colsx", s.columns.space);

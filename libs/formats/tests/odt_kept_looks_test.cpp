@@ -1,7 +1,7 @@
 // What an OpenDocument file keeps beyond the text, for us and for the office suite: a table of
 // contents stays an index with its title, entries and field; rows keep the heights they were
 // given; list labels keep their colour in a text style of their own; endnotes stay after the
-// text; equations are formula objects; list items and the user's styles keep their spacing. Each is read back by our reader, from our own files and from real files other programs
+// text; equations are formula objects; list items and the user's styles keep their spacing; the body text keeps the size and spacing of Normal. Each is read back by our reader, from our own files and from real files other programs
 // wrote, and checked against the office suite where it is installed.
 #include <gtest/gtest.h>
 
@@ -394,6 +394,101 @@ TEST(OdtKeptLooks, ListItemsAndTheUsersStylesKeepTheirSpacing) {
     EXPECT_NE(spaced.find(R"(fo:margin-top="15pt")"), std::string::npos) << content;
     EXPECT_NE(spaced.find(R"(fo:margin-bottom="9pt")"), std::string::npos) << content;
     EXPECT_EQ(spaced.find("contextual-spacing"), std::string::npos) << spaced;
+}
+
+// The body text's style carries what the document's Normal style sets itself over the defaults,
+// which its paragraphs do not repeat: the office suite shows the text at Normal's size and with
+// its spacing. A Normal that sets nothing leaves the style bare.
+TEST(OdtKeptLooks, TheBodyTextStyleHasNormalsLook) {
+    struct Case {
+        const char* file;
+        std::vector<const char*> has;
+    };
+    for (const Case& c : {
+             // Normal at 12 points over defaults of 10.
+             Case{"drawing.docx", {R"(fo:font-size="12pt")"}},
+             // Normal's spacing over the defaults' 8 points after at 108 %.
+             Case{"bib-chernigovka_17459.docx", {R"(fo:margin-bottom="10pt")", R"(fo:line-height="115%")"}},
+             Case{"test_various.docx",
+                  {R"(fo:margin-top="0pt")", R"(fo:margin-bottom="10pt")", R"(fo:line-height="115%")",
+                   R"(fo:font-size="11pt")"}},
+         }) {
+        SCOPED_TRACE(c.file);
+        auto d = docx::read::read(read_file(fs::path(testing::testdata_dir()) / "docx" / c.file));
+        ASSERT_TRUE(d);
+        const auto bytes = export_(*d);
+        ASSERT_TRUE(bytes) << bytes.error();
+        const std::string styles = entry(*bytes, "styles.xml");
+        const std::size_t def = styles.find(R"(<style:style style:name="Standard")");
+        ASSERT_NE(def, std::string::npos) << styles;
+        const std::string standard = styles.substr(def, styles.find("</style:style>", def) - def);
+        for (const char* attr : c.has) EXPECT_NE(standard.find(attr), std::string::npos) << attr << " in " << standard;
+        // Read back, the size is the body text's again.
+        auto back = import(*bytes);
+        ASSERT_TRUE(back) << back.error();
+        EXPECT_EQ(back->styles.resolve_char_in("Normal", nullptr, {}).size,
+                  d->styles.resolve_char_in("Normal", nullptr, {}).size);
+    }
+    doc::Document plain;
+    plain.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Plain", {}))});
+    const auto bytes = export_(plain);
+    ASSERT_TRUE(bytes) << bytes.error();
+    EXPECT_NE(entry(*bytes, "styles.xml")
+                  .find(R"(<style:style style:name="Standard" style:family="paragraph" style:class="text"/>)"),
+              std::string::npos);
+}
+
+// Spacing set to "auto", as pages from the web have it, is written as the 14 points it shows,
+// where the space it holds besides (5 points in drawing.docx's Normal (Web)) came out, and RTF
+// marks it as auto; above a cell's first paragraph it is none.
+TEST(OdtKeptLooks, AutoSpacingIsTheSpaceItShows) {
+    auto word = docx::read::read(read_file(fs::path(testing::testdata_dir()) / "docx" / "drawing.docx"));
+    ASSERT_TRUE(word);
+    const auto* web = word->styles.get("a3");
+    ASSERT_TRUE(web && web->name == "Normal (Web)" && web->para.spaceBeforeAuto.value_or(false));
+    const auto bytes = export_(*word);
+    ASSERT_TRUE(bytes) << bytes.error();
+    const std::string styles = entry(*bytes, "styles.xml");
+    const std::size_t def = styles.find(R"(<style:style style:name="Normal_20__28_Web_29_")");
+    ASSERT_NE(def, std::string::npos) << styles;
+    EXPECT_NE(styles.substr(def, styles.find("</style:style>", def) - def)
+                  .find(R"(<style:paragraph-properties fo:margin-top="14pt" fo:margin-bottom="14pt"/>)"),
+              std::string::npos);
+    const auto rtf = formats::export_("rtf", *word);
+    ASSERT_TRUE(rtf && *rtf);
+    // RTF says the spacing is "auto" too, for the readers that collapse it between paragraphs.
+    EXPECT_NE((**rtf).find("\\sb280\\sbauto1\\sa280\\saauto1 Normal (Web);}"), std::string::npos);
+
+    // A paragraph's own, and in a cell.
+    doc::Document d;
+    doc::props::ParaProps spaced;
+    spaced.spaceBefore = 5;
+    spaced.spaceBeforeAuto = true;
+    spaced.spaceAfter = 5;
+    spaced.spaceAfterAuto = true;
+    auto auto_para = [&](std::string_view text) {
+        auto p = doc::para::Paragraph::with_text(text, {});
+        p.props = spaced;
+        return doc::para_block(std::move(p));
+    };
+    doc::table::Table t(1, 1, 468);
+    t.rows[0].cells[0].blocks = doc::Blocks({auto_para("first"), auto_para("second")});
+    d.body =
+        doc::Blocks({auto_para("body"), doc::SharedBlock::make(std::move(t)), doc::para_block(doc::para::Paragraph())});
+    const auto flow = model::flow_of(d, false);
+    ASSERT_GE(flow.blocks.size(), 2u);
+    ASSERT_TRUE(flow.blocks[0].para() && flow.blocks[1].table());
+    EXPECT_EQ(flow.blocks[0].para()->space_before, 14.0f);
+    EXPECT_EQ(flow.blocks[0].para()->space_after, 14.0f);
+    const auto& cell = flow.blocks[1].table()->rows.at(0).at(0).blocks;
+    ASSERT_EQ(cell.size(), 2u);
+    EXPECT_EQ(cell[0].para()->space_before, 0.0f);
+    EXPECT_FALSE(cell[0].para()->before_auto);
+    EXPECT_EQ(cell[1].para()->space_before, 14.0f);
+    EXPECT_TRUE(cell[1].para()->before_auto);
+    const auto body = formats::export_("rtf", d);
+    ASSERT_TRUE(body && *body);
+    EXPECT_NE((**body).find("\\pard\\plain\\ql\\sb280\\sbauto1\\sa280\\saauto1"), std::string::npos) << **body;
 }
 
 // Where each bookmark's start and end stand in a paragraph's text.

@@ -449,6 +449,27 @@ TEST(RtfWrite, AFontNameWithASemicolonRoundTrips) {
     EXPECT_EQ(back->body[1]->para()->runs.at(0).props->font, "Liberation Serif");
 }
 
+// A run's face is named for its East Asian text too: told nothing, the office suite showed
+// Chinese text in a face of the font table of its own choosing, the Symbol face of a bullet when
+// there was one, where no character could be read.
+TEST(RtfWrite, ARunsFaceServesItsEastAsianTextToo) {
+    props::CharProps song, symbol;
+    song.font = "\u5B8B\u4F53";
+    symbol.font = "Symbol";
+    const std::string rtf = export_(doc_of({para("\u6C34\u4ED9", song), para("\uF06C", symbol), para("Latin", {})}));
+    const std::string body = body_of(rtf);
+    EXPECT_NE(body.find("{\\f1\\dbch\\af1 \\u27700?\\u20185?}"), std::string::npos) << body;
+    EXPECT_NE(body.find("{\\f2\\dbch\\af2 \\u-3988?}"), std::string::npos) << body;
+    // Text in the default face names none.
+    EXPECT_NE(body.find(" Latin\\par"), std::string::npos) << body;
+    auto back = import(rtf);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->body.size(), 3u);
+    EXPECT_EQ(back->body[0]->para()->runs.at(0).props->font, "\u5B8B\u4F53");
+    EXPECT_EQ(back->body[0]->para()->text, "\u6C34\u4ED9");
+    EXPECT_EQ(back->body[1]->para()->runs.at(0).props->font, "Symbol");
+}
+
 // The heading styles of the document, a heading changed by its user included, give the headings
 // their look in the file, and the heading styles of a file read take the look of its headings.
 TEST(RtfWrite, HeadingsKeepTheLookOfTheirStyles) {

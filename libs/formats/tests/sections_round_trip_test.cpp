@@ -788,6 +788,34 @@ TEST(SectionsThroughRtfAndOdt, PythonOdfReadsOurMasterPages) {
               "used Section3 Section4 Section5\n");
 }
 
+// A section of vertical text (text_direction_tbRl.docx: a landscape section, a horizontal one,
+// then a vertical one again) keeps it: the office suite laid the text out across the page.
+TEST(SectionsThroughRtfAndOdt, VerticalTextStaysVertical) {
+    const auto d = docx("text_direction_tbRl.docx");
+    const std::string odt = saved("odt", d);
+    auto archive = zip::Archive::open(odt, 100);
+    ASSERT_TRUE(archive);
+    std::string styles;
+    for (std::size_t i = 0; i < archive->entries().size(); ++i)
+        if (archive->entries()[i].name == "styles.xml")
+            if (auto data = archive->open_entry(i))
+                styles = archive->read(*data, 1 << 24, archive->entries()[i].size).value_or("");
+    std::vector<std::string> modes;
+    for (std::size_t at = styles.find("<style:page-layout-properties"); at != std::string::npos;
+         at = styles.find("<style:page-layout-properties", at + 1)) {
+        const std::string props = styles.substr(at, styles.find('>', at) - at);
+        modes.push_back(props.find(R"(style:writing-mode="tb-rl")") != std::string::npos ? "tb-rl" : "-");
+    }
+    // The first section's page layout and the last one's; the horizontal section has no page of
+    // its own.
+    EXPECT_EQ(modes, (std::vector<std::string>{"tb-rl", "tb-rl"})) << styles;
+    const std::string rtf = saved("rtf", d);
+    std::vector<bool> flows;
+    for (std::size_t at = rtf.find("\\sectd"); at != std::string::npos; at = rtf.find("\\sectd", at + 1))
+        flows.push_back(rtf.substr(at, rtf.find('\n', at) - at).find("\\stextflow1") != std::string::npos);
+    EXPECT_EQ(flows, (std::vector<bool>{true, false, true})) << rtf;
+}
+
 // Enhanced and Windows metafiles among the pictures come back as the pictures they were.
 TEST(SectionsThroughRtfAndOdt, MetafilePicturesComeBack) {
     const doc::Document d = docx("VariousPictures.docx");

@@ -20,6 +20,7 @@
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
+#include "zip/archive.hpp"
 
 namespace quirewell::formats {
 // Its own namespace: these helpers would clash with the other tests' in one unit.
@@ -137,6 +138,47 @@ TEST(TableStyleLooks, TheWritersKeepTheLookTheStyleGivesEachCell) {
         for (const auto& k : not_kept(ext, *word)) EXPECT_NE(k.kind, "tableStyle") << ext;
     const auto named = not_kept("tex", *word);
     EXPECT_NE(std::find(named.begin(), named.end(), NotKept{"tableStyle", 3}), named.end());
+}
+
+// A table without a style whose lines are its own (arabic_align.docx: a single line all round
+// and between its cells): each cell is written with the table's lines where it stands, where
+// they were lost and the copies showed no line at all.
+TEST(TableStyleLooks, ATableWithoutAStyleKeepsItsOwnLines) {
+    auto word = docx::read::read(testdata("docx/arabic_align.docx"));
+    ASSERT_TRUE(word) << word.error().message();
+    const auto* t = first_table(*word);
+    ASSERT_TRUE(t && !t->props.style && t->props.borders && !t->rows.empty());
+    const auto odt = export_("odt", *word);
+    ASSERT_TRUE(odt && *odt);
+    auto archive = zip::Archive::open(**odt, 100);
+    ASSERT_TRUE(archive);
+    std::string content;
+    for (std::size_t i = 0; i < archive->entries().size(); ++i)
+        if (archive->entries()[i].name == "content.xml")
+            if (auto data = archive->open_entry(i))
+                content = archive->read(*data, 1 << 24, archive->entries()[i].size).value_or("");
+    EXPECT_EQ(content.find(R"(fo:border="none")"), std::string::npos) << content;
+    for (const char* side : {"top", "left", "bottom", "right"})
+        EXPECT_NE(content.find(std::string("fo:border-") + side + R"(="0.5pt solid #000000")"), std::string::npos)
+            << side;
+    const auto rtf = export_("rtf", *word);
+    ASSERT_TRUE(rtf && *rtf);
+    EXPECT_NE((**rtf).find("\\trowd\\trgaph108\\trleft0\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10"
+                           "\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10\\cellx"),
+              std::string::npos)
+        << **rtf;
+    for (const char* ext : {"odt", "rtf"}) {
+        SCOPED_TRACE(ext);
+        auto back = import(ext, ext == std::string_view("odt") ? **odt : **rtf);
+        ASSERT_TRUE(back && *back);
+        const auto* again = first_table(**back);
+        ASSERT_TRUE(again && !again->rows.empty());
+        for (const auto& cell : again->rows[0].cells) {
+            const CellLook got = look_of(**back, cell);
+            EXPECT_EQ(got.top, (Rgb{0, 0, 0}));
+            EXPECT_EQ(got.left, (Rgb{0, 0, 0}));
+        }
+    }
 }
 
 // The office suite, reading our OpenDocument and RTF copies and writing them as .docx, shows the
