@@ -226,6 +226,30 @@ TEST(DocbinCorpus, ThePieceOfAParagraphMarkModifiesTheParagraph) {
     EXPECT_EQ(listed, 12u) << "four, five and three notes under the tables";
 }
 
+// The piece that holds a paragraph mark modifies the mark's characters as it does the other
+// characters of the piece: most marks of Bug33519.doc are set in 12 pt by their pieces alone, so
+// its empty paragraphs and cells are as tall as that and its bullets as large. The marks whose
+// pieces and own formatting set no size keep the style's.
+TEST(DocbinCorpus, ThePieceOfAParagraphMarkModifiesTheMark) {
+    const auto d = read_doc("Bug33519.doc");
+    std::map<float, std::size_t> empty, listed;
+    const auto count = [&](const quirewell::doc::para::Paragraph& para) {
+        const float size = para.mark->size.value_or(0);
+        if (para.text.empty()) ++empty[size];
+        if (para.props->numbering) ++listed[size];
+    };
+    for (const auto& b : d.body)
+        if (const auto* para = b->para())
+            count(*para);
+        else if (const auto* t = b->table())
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells)
+                    for (const auto& cb : cell.blocks)
+                        if (const auto* cp = cb->para()) count(*cp);
+    EXPECT_EQ(empty, (std::map<float, std::size_t>{{0.0f, 6}, {12.0f, 12}})) << "0 stands for no size";
+    EXPECT_EQ(listed, (std::map<float, std::size_t>{{12.0f, 12}}));
+}
+
 // Cells that name no preferred width are as wide as the row's cell layout places them, so the
 // header tables keep the widths they were drawn at instead of shrinking round their text.
 TEST(DocbinCorpus, CellsWithoutAWidthTakeItFromTheirRowsLayout) {
