@@ -518,8 +518,9 @@ TEST(PdfWriter, SameInputGivesTheSameBytes) {
 }
 
 // A file handed on as it is put together is, piece after piece, the file made whole: here one of
-// a few mebibytes, with a stream larger than a piece; once a piece is refused, no more are
-// handed on and the document says that its file could not be written.
+// a few mebibytes, with a stream larger than a piece, which alone goes in a piece of its own; once
+// a piece is refused, no more are handed on and the document says that its file could not be
+// written.
 TEST(PdfWriter, AFileHandedOnInPiecesIsTheFileMadeWhole) {
     auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     ASSERT_TRUE(dejavu.font);
@@ -549,10 +550,16 @@ TEST(PdfWriter, AFileHandedOnInPiecesIsTheFileMadeWhole) {
     }));
     EXPECT_GT(taken.size(), 2u);
     std::string joined;
+    std::size_t large = 0;  // pieces of more than 256 KiB: the one stream larger than that alone
     for (const std::string& piece : taken) {
         EXPECT_FALSE(piece.empty());
+        if (piece.size() > (256u << 10)) {
+            ++large;
+            EXPECT_TRUE(piece.starts_with("<< /Length ")) << piece.substr(0, 40);
+        }
         joined += piece;
     }
+    EXPECT_EQ(large, 1u);
     EXPECT_EQ(joined.size(), bytes->size());
     EXPECT_TRUE(joined == *bytes);
 

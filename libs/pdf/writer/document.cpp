@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "base/siphash.hpp"
@@ -394,8 +397,113 @@ void Document::finish_page() {
     s.page_open = false;
 }
 
-// The file as it is put together: held whole, or handed on in pieces once a mebibyte waits (a
-// body that large goes on at once, without a copy).
+namespace {
+
+// An object stream: its objects, its number, where its bodies start after their numbers and
+// offsets, and what it holds (compressed, once packed).
+struct ObjStm {
+    std::size_t n = 0, number = 0, first = 0;
+    std::string data;
+};
+
+// Object streams compressed one after another, in the order they are added, on one helper thread
+// (on the calling thread when there is none), while the caller gathers the next; at most kAhead
+// wait uncompressed. Each stream compressed is handed back, in order, on the calling thread.
+class Packer {
+public:
+    explicit Packer(bool helper) {
+        if (helper) helper_ = std::jthread([this] { base::thread_entry("pdf packing", [this] { work(); }); });
+    }
+    ~Packer() { stop(); }
+    Packer(const Packer&) = delete;
+    Packer& operator=(const Packer&) = delete;
+
+    template <class Done>
+    void add(ObjStm os, Done&& done) {
+        if (!helper_.joinable()) {
+            os.data = syntax::deflate(os.data);
+            done(os);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(os));
+            ++given_;
+        }
+        wake_.notify_all();
+        hand_back(done, kAhead);
+    }
+    // Waits for every stream; rethrows what the helper threw.
+    template <class Done>
+    void finish(Done&& done) {
+        if (!helper_.joinable()) return;
+        hand_back(done, 0);
+        stop();
+        failure_.rethrow();
+    }
+
+private:
+    static constexpr std::size_t kAhead = 2;
+    // Hands back the streams packed, waiting until at most `ahead` are still to come.
+    template <class Done>
+    void hand_back(Done& done, std::size_t ahead) {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return !packed_.empty() || given_ - returned_ <= ahead || stopped_; });
+            if (packed_.empty()) return;
+            ObjStm os = std::move(packed_.front());
+            packed_.pop_front();
+            ++returned_;
+            lock.unlock();
+            done(os);
+        }
+    }
+    void work() {
+        failure_.run([this] {
+            for (;;) {
+                ObjStm os;
+                {
+                    std::unique_lock lock(mutex_);
+                    wake_.wait(lock, [&] { return !waiting_.empty() || closing_; });
+                    if (waiting_.empty()) return;
+                    os = std::move(waiting_.front());
+                    waiting_.pop_front();
+                }
+                os.data = syntax::deflate(os.data);
+                {
+                    std::lock_guard lock(mutex_);
+                    packed_.push_back(std::move(os));
+                }
+                wake_.notify_all();
+            }
+        });
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        wake_.notify_all();
+    }
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        wake_.notify_all();
+        if (helper_.joinable()) helper_.join();
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<ObjStm> waiting_, packed_;
+    std::size_t given_ = 0, returned_ = 0;
+    bool closing_ = false, stopped_ = false;
+    base::HelperFailure failure_;
+    std::jthread helper_;
+};
+
+}  // namespace
+
+// The file as it is put together: held whole, or handed on in pieces of at most kPiece bytes,
+// the room of one piece set aside once (a body that large goes on at once, without a copy).
 class FileOut {
 public:
     explicit FileOut(const Document::Put* put) : put_(put) {}
@@ -404,13 +512,17 @@ public:
     bool handed_on() const { return put_ != nullptr; }
     void reserve(std::size_t n) { held_.reserve(n); }
     FileOut& operator+=(std::string_view bytes) {
-        if (put_ && bytes.size() >= kPiece) {
-            send();
+        if (!put_) {
+            held_ += bytes;
+            return *this;
+        }
+        if (held_.size() + bytes.size() > kPiece) send();
+        if (bytes.size() >= kPiece) {
             pass(bytes);
             return *this;
         }
+        if (held_.capacity() < kPiece) held_.reserve(kPiece);
         held_ += bytes;
-        if (put_ && held_.size() >= kPiece) send();
         return *this;
     }
     // What is still held: the whole file when nothing is handed on.
@@ -426,7 +538,7 @@ private:
         sent_ += bytes.size();
         if (ok_ && !bytes.empty()) ok_ = (*put_)(bytes);
     }
-    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+    static constexpr std::size_t kPiece = std::size_t{256} << 10;
     const Document::Put* put_;
     std::string held_;
     std::size_t sent_ = 0;
@@ -642,7 +754,7 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
                                               : s.body(int(i + 1)).find("\nstream\n") != std::string::npos);
         if (s.settings.compress && !stream) packed.push_back(std::uint32_t(i));
     }
-    constexpr std::size_t kPerStream = 200, kStreamsAtOnce = 32;
+    constexpr std::size_t kPerStream = 200;
     // Every object, the object streams and the cross-reference stream: made at its size.
     std::vector<Entry> entries;
     entries.reserve(plain_count + 1 + (packed.size() + kPerStream - 1) / kPerStream + 1);
@@ -671,36 +783,35 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
                 if (!elements.holds(i)) std::string().swap(s.body(int(i + 1)));
             }
     }
-    // The object streams are compressed side by side, some at a time, and written in order: what
-    // they hold uncompressed is never all there at once.
-    struct ObjStm {
-        std::size_t n = 0, number = 0, first = 0;  // objects, its number, where its bodies start
-        std::string data;
-    };
-    std::vector<ObjStm> streams;
-    for (std::size_t first = 0; first < packed.size() && out.ok(); first += kPerStream) {
-        ObjStm& os = streams.emplace_back();
-        os.n = std::min(kPerStream, packed.size() - first);
-        os.number = entries.size();
-        entries.push_back({});
-        std::string head, bodies;
-        for (std::size_t k = 0; k < os.n; ++k) {
-            const std::size_t i = packed[first + k];
-            head += std::to_string(i + 1) + " " + std::to_string(bodies.size()) + " ";
-            with_body(i, [&](std::string_view o) { bodies += o.empty() ? std::string_view("null") : o; });
-            bodies += "\n";
-            if (!elements.holds(i)) std::string().swap(s.body(int(i + 1)));
-            entries[i + 1] = {std::uint32_t(os.number), std::uint16_t(k), 2};
-        }
-        os.first = head.size();
-        os.data = head + bodies;
-        if (streams.size() < kStreamsAtOnce && first + kPerStream < packed.size()) continue;
-        side_by_side(streams.size(), [&](std::size_t j) { streams[j].data = syntax::deflate(streams[j].data); });
-        for (const ObjStm& done : streams)
+    // The object streams, in order: each is compressed on a helper thread while this one gathers
+    // the next, so that one compressor is at work and only a few streams wait uncompressed.
+    {
+        Packer packer(std::thread::hardware_concurrency() > 2);
+        auto write_packed = [&](const ObjStm& done) {
             emit(done.number, "<< /Type /ObjStm /N " + std::to_string(done.n) + " /First " +
                                   std::to_string(done.first) + " /Filter /FlateDecode /Length " +
                                   std::to_string(done.data.size()) + " >>\nstream\n" + done.data + "\nendstream");
-        streams.clear();
+        };
+        for (std::size_t first = 0; first < packed.size() && out.ok(); first += kPerStream) {
+            ObjStm os;
+            os.n = std::min(kPerStream, packed.size() - first);
+            os.number = entries.size();
+            entries.push_back({});
+            std::string head, bodies;
+            for (std::size_t k = 0; k < os.n; ++k) {
+                const std::size_t i = packed[first + k];
+                head += std::to_string(i + 1) + " " + std::to_string(bodies.size()) + " ";
+                with_body(i, [&](std::string_view o) { bodies += o.empty() ? std::string_view("null") : o; });
+                bodies += "\n";
+                if (!elements.holds(i)) std::string().swap(s.body(int(i + 1)));
+                entries[i + 1] = {std::uint32_t(os.number), std::uint16_t(k), 2};
+            }
+            os.first = head.size();
+            os.data = std::move(head);
+            os.data += bodies;
+            packer.add(std::move(os), write_packed);
+        }
+        packer.finish(write_packed);
     }
     const std::size_t xref_number = entries.size();
     entries.push_back({std::uint32_t(out.size()), 0, 1});

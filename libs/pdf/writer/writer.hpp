@@ -372,9 +372,10 @@ public:
     void set_tag_tree(FlatTagTree tree);
     // The file; subset fonts are made here.
     std::expected<std::string, Error> finish();
-    // The same file handed to `put` in order, in pieces of about a mebibyte as it is put together,
-    // so that it is never held whole; `put` answers false when the bytes could not be taken, and
-    // nothing more is made. A font fails before any byte is put.
+    // The same file handed to `put` in order, in pieces of at most 256 KiB (a stream larger than
+    // that in one of its own) as it is put together, so that it is never held whole; `put`
+    // answers false when the bytes could not be taken, and nothing more is made. A font fails
+    // before any byte is put.
     using Put = std::function<bool(std::string_view)>;
     std::expected<void, Error> finish(const Put& put);
 
