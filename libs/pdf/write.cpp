@@ -198,6 +198,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         }
     }
     if (!headings.empty()) out.set_outline(build_outline(headings));
+    std::vector<HeadingEntry>().swap(headings);  // the outline holds what the file needs of them
 
     // The pages' display lists are made on the writing thread, each just before its page is
     // written (no page workers). Made ahead on three worker threads they cost an eighth more
