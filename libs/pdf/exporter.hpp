@@ -6,6 +6,7 @@
 // (fonts.cpp, glyphs.cpp, pictures.cpp, watermark.cpp, …).
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -122,9 +123,12 @@ struct Exporter {
     mutable std::unordered_map<uint32_t, std::shared_ptr<const GlyphChars>> cmaps;
     std::unordered_map<std::string, std::shared_ptr<writer::Image>> images;
     std::unordered_map<std::string, std::shared_ptr<const Vector>> vectors;
-    // The structure elements; their marks are given them once the pages are written.
-    writer::FlatTagTree tags;
-    std::vector<TagSpan> tag_spans;
+    // The structure elements and their marks, given them once the pages are written. A long
+    // export meets tens of thousands of each: they are held in blocks that stay where they are,
+    // as a list grown by doubling would hold its old room beside the new one as it grows.
+    std::deque<writer::FlatTagTree::Element> tag_elements;
+    std::vector<writer::FlatTagTree::Text> tag_titles, tag_alts;
+    std::deque<TagSpan> tag_spans;
     ParaEntries para_tags;
     // Entries of lines whose paragraph the document does not give.
     std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> placeless_tags;

@@ -764,14 +764,14 @@ TEST(PdfWriter, AFlatTagTreeWritesWhatTheNestedOneDoes) {
         h.children.emplace_back(Mcid{0, 0});
         h.children.emplace_back(Mcid{1, 0});
         TagElement div{K::Div, 1, std::nullopt, std::nullopt, {}};
-        TagElement fig{K::Figure, 1, std::nullopt, std::string("A picture"), {}};
+        TagElement fig{K::Figure, 1, std::string("Figure 1"), std::string("A picture"), {}};
         fig.children.emplace_back(Mcid{0, 1});
         TagElement inner{K::P, 1, std::nullopt, std::nullopt, {}};
         inner.children.emplace_back(Mcid{7, 0});  // no such page
         fig.children.emplace_back(std::move(inner));
         div.children.emplace_back(Mcid{0, 2});
         div.children.emplace_back(std::move(fig));
-        TagElement p{K::P, 1, std::nullopt, std::nullopt, {}};
+        TagElement p{K::P, 1, std::string("Last"), std::nullopt, {}};
         p.children.emplace_back(Mcid{1, 1});
         p.children.emplace_back(Mcid{1, 2});
         t.children.emplace_back(Mcid{1, 1});  // a mark at the top level is not an element
@@ -783,11 +783,13 @@ TEST(PdfWriter, AFlatTagTreeWritesWhatTheNestedOneDoes) {
         FlatTagTree t;
         t.language = "de";
         t.marks = {{0, 0}, {1, 0}, {0, 2}, {0, 1}, {7, 0}, {1, 1}, {1, 2}};
-        t.elements.push_back(E{K::H, 3, FlatTagTree::kTop, 0, 2, std::string("Title"), std::nullopt});
-        t.elements.push_back(E{K::Div, 1, FlatTagTree::kTop, 2, 3, std::nullopt, std::nullopt});
-        t.elements.push_back(E{K::Figure, 1, 1, 3, 4, std::nullopt, std::string("A picture")});
-        t.elements.push_back(E{K::P, 1, 2, 4, 5, std::nullopt, std::nullopt});
-        t.elements.push_back(E{K::P, 1, FlatTagTree::kTop, 5, 7, std::nullopt, std::nullopt});
+        t.elements.push_back(E{K::H, 3, FlatTagTree::kTop, 0, 2});
+        t.elements.push_back(E{K::Div, 1, FlatTagTree::kTop, 2, 3});
+        t.elements.push_back(E{K::Figure, 1, 1, 3, 4});
+        t.elements.push_back(E{K::P, 1, 2, 4, 5});
+        t.elements.push_back(E{K::P, 1, FlatTagTree::kTop, 5, 7});
+        t.titles = {{0, "Title"}, {2, "Figure 1"}, {4, "Last"}};
+        t.alts = {{2, "A picture"}};
         return t;
     };
     const std::string flat = file([&](Document& doc) { doc.set_tag_tree(flat_tree()); });
@@ -795,6 +797,33 @@ TEST(PdfWriter, AFlatTagTreeWritesWhatTheNestedOneDoes) {
     EXPECT_EQ(flat, nested);
     peers::TempPdf f(flat);
     EXPECT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
+    const std::string plain = peers::run("qpdf --qdf --object-streams=disable " + f.path() + " -").out;
+    for (const char* text : {"/T (Title)", "/T (Figure 1)", "/Alt (A picture)", "/T (Last)"})
+        EXPECT_NE(plain.find(text), std::string::npos) << text;
+
+    // Texts given in any order come to their elements; a second text for an element, and texts
+    // for elements the tree does not have, are left out.
+    const std::vector<std::pair<const char*, std::function<void(FlatTagTree&)>>> orders = {
+        {"reversed", [](FlatTagTree& t) { std::reverse(t.titles.begin(), t.titles.end()); }},
+        {"a second title, after",
+         [](FlatTagTree& t) {
+             t.titles.push_back({2, "Other"});
+         }},
+        {"texts past the elements",
+         [](FlatTagTree& t) {
+             t.titles.insert(t.titles.begin(), {5, "None"});
+             t.alts.push_back({FlatTagTree::kTop, "None"});
+         }},
+    };
+    for (const auto& [name, change] : orders) {
+        SCOPED_TRACE(name);
+        const std::string given = file([&](Document& doc) {
+            FlatTagTree t = flat_tree();
+            change(t);
+            doc.set_tag_tree(std::move(t));
+        });
+        EXPECT_TRUE(given == nested);
+    }
 
     // Parents that do not come before their element stand at the top level; ranges past the
     // marks end where the marks do.
@@ -803,7 +832,7 @@ TEST(PdfWriter, AFlatTagTreeWritesWhatTheNestedOneDoes) {
         t.elements[2].parent = 2;
         t.elements[3].parent = 9;
         t.elements[4].marks_end = 99;
-        t.elements.push_back(FlatTagTree::Element{K::P, 1, FlatTagTree::kTop, 50, 60, std::nullopt, std::nullopt});
+        t.elements.push_back(FlatTagTree::Element{K::P, 1, FlatTagTree::kTop, 50, 60});
         doc.set_tag_tree(std::move(t));
     });
     peers::TempPdf g2(fixed);

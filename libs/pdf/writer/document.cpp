@@ -206,8 +206,8 @@ public:
         std::string body = "<< /Type /StructElem /S /" + type + " /P " + ref(parent);
         if (page) body += " /Pg " + ref(s_.pages[*page].ref);
         body += " /K [" + kids + "]";
-        if (e.title) body += " /T " + syntax::text(*e.title);
-        if (e.alt) body += " /Alt " + syntax::text(*e.alt);
+        if (const std::string* title = t.title(k)) body += " /T " + syntax::text(*title);
+        if (const std::string* alt = t.alt(k)) body += " /Alt " + syntax::text(*alt);
         return body + " >>";
     }
 
@@ -333,8 +333,8 @@ void Document::set_tag_tree(TagTree tree) {
         f.kind = e.kind;
         f.level = std::uint8_t(std::clamp(e.level, 0, 7));
         f.parent = parent;
-        f.title = std::move(e.title);
-        f.alt = std::move(e.alt);
+        if (e.title) flat.titles.push_back({me, *e.title});
+        if (e.alt) flat.alts.push_back({me, *e.alt});
         f.marks = std::uint32_t(flat.marks.size());
         for (const auto& n : e.children)
             if (const Mcid* m = std::get_if<Mcid>(&n)) flat.marks.push_back(*m);
@@ -356,6 +356,16 @@ void Document::set_tag_tree(FlatTagTree tree) {
         if (e.parent != FlatTagTree::kTop && e.parent >= k) e.parent = FlatTagTree::kTop;
         e.marks_end = std::min(e.marks_end, marks);
         e.marks = std::min(e.marks, e.marks_end);
+    }
+    // Texts in the order of their elements (the first given for an element stands), none for an
+    // element the tree does not have.
+    for (auto* texts : {&tree.titles, &tree.alts}) {
+        std::stable_sort(texts->begin(), texts->end(),
+                         [](const auto& a, const auto& b) { return a.element < b.element; });
+        auto end = std::unique(texts->begin(), texts->end(),
+                               [](const auto& a, const auto& b) { return a.element == b.element; });
+        end = std::find_if(texts->begin(), end, [&](const auto& t) { return t.element >= tree.elements.size(); });
+        texts->erase(end, texts->end());
     }
     s_->tags = std::move(tree);
 }
