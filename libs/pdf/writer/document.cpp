@@ -572,6 +572,10 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     DocState& s = *s_;
     finish_page();
     if (auto done = write_fonts(s); !done) return std::unexpected(std::move(done.error()));
+    // The streams still being compressed are waited for here, before the objects made below are
+    // held: the workers and their compressors are gone by then.
+    s.later.finish([&](int r, std::string body) { s.set(r, std::move(body)); });
+    syntax::let_go_compressor();
     auto dest = [&](const Destination& d) -> std::string {
         if (d.page >= s.pages.size()) return {};
         const PageRec& p = s.pages[d.page];
@@ -584,38 +588,72 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     // each paragraph, and their bodies held all at once beside the tree they come from would be
     // as large again as the tree.
     int struct_root = 0;
-    // Per page, the element of each of its marked contents (0: none).
-    std::vector<std::vector<int>> parent_of(s.pages.size());
-    for (std::size_t p = 0; p < s.pages.size(); ++p) parent_of[p].assign(std::size_t(std::max(s.pages[p].mcids, 0)), 0);
     int top = 0, first_element = 0;
     if (s.settings.tagged && s.tags) {
         struct_root = s.alloc();
         top = s.alloc();
         const FlatTagTree& t = *s.tags;
         first_element = s.alloc_unheld(t.elements.size());
-        std::string kids;
+        // The element of each marked content, page after page (0: none).
+        std::vector<std::size_t> page_at(s.pages.size() + 1, 0);
+        for (std::size_t p = 0; p < s.pages.size(); ++p)
+            page_at[p + 1] = page_at[p] + std::size_t(std::max(s.pages[p].mcids, 0));
+        std::vector<int> parent_of(page_at.back(), 0);
+        // The long bodies are made at their size: the Document element's list of the elements
+        // of the top level, and the parent tree.
+        auto ref_size = [](int n) { return std::to_string(n).size() + 5; };  // "n 0 R "
+        std::size_t kids_size = 0;
         for (std::size_t k = 0; k < t.elements.size(); ++k) {
             const int me = first_element + int(k);
             const FlatTagTree::Element& e = t.elements[k];
             for (std::uint32_t i = e.marks; i < e.marks_end; ++i) {
                 const Mcid& m = t.marks[i];
-                if (m.page < s.pages.size() && m.id >= 0 && std::size_t(m.id) < parent_of[m.page].size())
-                    parent_of[m.page][m.id] = me;
+                if (m.page < s.pages.size() && m.id >= 0 && std::size_t(m.id) < page_at[m.page + 1] - page_at[m.page])
+                    parent_of[page_at[m.page] + std::size_t(m.id)] = me;
             }
-            if (e.parent == FlatTagTree::kTop) kids += ref(me) + " ";
+            if (e.parent == FlatTagTree::kTop) kids_size += ref_size(me);
         }
-        std::string lang = s.tags->language ? " /Lang " + syntax::text(*s.tags->language) : std::string();
-        s.set(top, "<< /Type /StructElem /S /Document /P " + ref(struct_root) + lang + " /K [" + kids + "] >>");
-        std::string nums;
+        const std::string head = "<< /Type /StructElem /S /Document /P " + ref(struct_root) +
+                                 (s.tags->language ? " /Lang " + syntax::text(*s.tags->language) : std::string()) +
+                                 " /K [";
+        std::string body;
+        body.reserve(head.size() + kids_size + 4);
+        body += head;
+        for (std::size_t k = 0; k < t.elements.size(); ++k)
+            if (t.elements[k].parent == FlatTagTree::kTop) {
+                body += std::to_string(first_element + int(k));
+                body += " 0 R ";
+            }
+        body += "] >>";
+        s.set(top, std::move(body));
+        std::size_t nums_size = 0;
         for (std::size_t p = 0; p < s.pages.size(); ++p) {
             if (s.pages[p].mcids == 0) continue;
-            nums += std::to_string(p) + " [";
-            for (int element : parent_of[p]) nums += element == 0 ? std::string("null ") : ref(element) + " ";
-            nums += "] ";
+            nums_size += std::to_string(p).size() + 4;  // "p [" … "] "
+            for (std::size_t i = page_at[p]; i < page_at[p + 1]; ++i)
+                nums_size += parent_of[i] == 0 ? 5 : ref_size(parent_of[i]);
         }
-        std::vector<std::vector<int>>().swap(parent_of);
+        body = std::string();
+        body.reserve(nums_size + 14);
+        body += "<< /Nums [";
+        for (std::size_t p = 0; p < s.pages.size(); ++p) {
+            if (s.pages[p].mcids == 0) continue;
+            body += std::to_string(p);
+            body += " [";
+            for (std::size_t i = page_at[p]; i < page_at[p + 1]; ++i) {
+                if (parent_of[i] == 0) {
+                    body += "null ";
+                } else {
+                    body += std::to_string(parent_of[i]);
+                    body += " 0 R ";
+                }
+            }
+            body += "] ";
+        }
+        body += "] >>";
+        std::vector<int>().swap(parent_of);
         int parent_tree = s.alloc();
-        s.set(parent_tree, "<< /Nums [" + nums + "] >>");
+        s.set(parent_tree, std::move(body));
         s.set(struct_root, "<< /Type /StructTreeRoot /K " + ref(top) + " /ParentTree " + ref(parent_tree) +
                                " /ParentTreeNextKey " + std::to_string(s.pages.size()) + " >>");
     }
@@ -714,8 +752,6 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     if (m.title) catalog += " /ViewerPreferences << /DisplayDocTitle true >>";
     if (struct_root) catalog += " /MarkInfo << /Marked true >> /StructTreeRoot " + ref(struct_root);
     s.set(s.catalog, catalog + " >>");
-
-    s.later.finish([&](int r, std::string body) { s.set(r, std::move(body)); });
 
     // The file: streams as they are, every other object packed into compressed object streams
     // (when compressing), and a cross-reference stream. `with_body` gives an object's body, made
