@@ -621,6 +621,73 @@ TEST(PdfWriter, StreamsWaitingInAFolderMakeTheFileMadeInMemory) {
     std::filesystem::remove_all(dir);
 }
 
+// Every row of the cross-reference stream finds its object: an object in the file at its offset,
+// an object in an object stream at its index there, in a tagged document whose objects fill
+// several object streams, the last one in part, among page streams that stand in the file.
+TEST(PdfWriter, EveryCrossReferenceRowFindsItsObject) {
+    auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.font);
+    const auto g = glyphs_of(*dejavu.face, "x");
+    Document doc({.tagged = true});
+    FlatTagTree tree;
+    for (std::uint32_t p = 0; p < 17; ++p) {
+        Surface& s = doc.start_page(300, 300);
+        for (int k = 0; k < 70; ++k) {
+            s.begin_tagged({ContentKind::Kind::span});
+            s.draw_glyphs(10 + float(k % 10) * 12, 20 + float(k / 10) * 20, g, dejavu.font, "x", 10);
+            auto id = s.end_tagged();
+            ASSERT_TRUE(id);
+            tree.elements.push_back({TagElement::Kind::P, 1, FlatTagTree::kTop, std::uint32_t(tree.marks.size()),
+                                     std::uint32_t(tree.marks.size() + 1)});
+            tree.marks.push_back(*id);
+        }
+        doc.finish_page();
+    }
+    doc.set_tag_tree(std::move(tree));
+    const auto bytes = doc.finish();
+    ASSERT_TRUE(bytes) << bytes.error().message;
+    peers::TempPdf f(*bytes);
+    const auto xref = peers::run("qpdf --show-xref " + f.path());
+    ASSERT_EQ(xref.code, 0) << xref.out;
+    const std::regex direct(R"((\d+)/0: uncompressed; offset = (\d+))"),
+        packed(R"((\d+)/0: compressed; stream = (\d+), index = (\d+))");
+    std::map<int, std::vector<int>> in_stream;  // object stream: its objects by index
+    std::size_t rows = 0, at_offset = 0;
+    std::istringstream lines(xref.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        ++rows;
+        if (std::regex_search(line, m, direct)) {
+            ++at_offset;
+            const std::size_t offset = std::stoul(m[2]);
+            EXPECT_EQ(bytes->compare(offset, m[1].length() + 6, m[1].str() + " 0 obj"), 0) << line;
+        } else if (std::regex_search(line, m, packed)) {
+            auto& objects = in_stream[std::stoi(m[2])];
+            const std::size_t index = std::stoul(m[3]);
+            if (objects.size() <= index) objects.resize(index + 1, 0);
+            objects[index] = std::stoi(m[1]);
+        } else {
+            ADD_FAILURE() << line;
+        }
+    }
+    EXPECT_GT(in_stream.size(), 5u);
+    EXPECT_GT(at_offset, 17u + in_stream.size());
+    std::size_t compressed = 0;
+    for (const auto& [stream, objects] : in_stream) {
+        const auto data =
+            peers::run("qpdf --show-object=" + std::to_string(stream) + " --filtered-stream-data " + f.path());
+        ASSERT_EQ(data.code, 0);
+        std::istringstream head(data.out);
+        for (std::size_t k = 0; k < objects.size(); ++k) {
+            int number = 0, offset = 0;
+            head >> number >> offset;
+            EXPECT_EQ(number, objects[k]) << "object stream " << stream << ", index " << k;
+            ++compressed;
+        }
+    }
+    EXPECT_EQ(compressed + at_offset, rows);
+}
+
 // A tagged document of thousands of elements, enough for the file's objects to fill more object
 // streams than are compressed at once, read back through qpdf: the parent tree names for every
 // marked content of every page an element that holds it (by its number on its own page, by a

@@ -785,26 +785,24 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
                   static_cast<unsigned long long>(h2.finish()));
     const std::string id = std::string("<") + idbuf + ">";
 
-    // A cross-reference row as the file has it: a field of 4 bytes, one of 2, and the type.
-    struct Entry {
-        uint32_t a = 0;  // offset, or the object stream's number
-        uint16_t b = 0;  // index in the object stream
-        uint8_t type = 1;
-    };
-    std::vector<std::uint32_t> packed;  // 0-based indices of objects that go into object streams
-    packed.reserve(s.settings.compress ? plain_count : 0);
-    for (std::size_t i = 0; i < plain_count; ++i) {
+    // Where each object goes: into an object stream (`in_stream`: the k-th of those is object
+    // k % kPerStream of stream k / kPerStream, the streams numbered after every object) or into the
+    // file itself. The cross-reference rows are made from that at the end, with the offsets in
+    // the file of the others (`direct`, in order) and of the object streams (`stream_at`).
+    constexpr std::size_t kPerStream = 200;
+    std::vector<bool> in_stream(plain_count, false);
+    std::size_t packed_count = 0;
+    for (std::size_t i = 0; i < plain_count && s.settings.compress; ++i) {
         // An element's body has no stream (its texts are written with their line ends escaped).
         const bool stream =
             !elements.holds(i) && (spilled(i) ? s.spill.holds_stream(int(i + 1))
                                               : s.body(int(i + 1)).find("\nstream\n") != std::string::npos);
-        if (s.settings.compress && !stream) packed.push_back(std::uint32_t(i));
+        if (!stream) in_stream[i] = true, ++packed_count;
     }
-    constexpr std::size_t kPerStream = 200;
-    // Every object, the object streams and the cross-reference stream: made at its size.
-    std::vector<Entry> entries;
-    entries.reserve(plain_count + 1 + (packed.size() + kPerStream - 1) / kPerStream + 1);
-    entries.resize(plain_count + 1);
+    const std::size_t stream_count = (packed_count + kPerStream - 1) / kPerStream;
+    std::vector<std::uint32_t> direct, stream_at;
+    direct.reserve(plain_count - packed_count);
+    stream_at.reserve(stream_count);
     // Each object is let go once it is in the file or in its object stream, so that the file is
     // not held twice; the file's room is set aside at once (what it leaves unused is never
     // touched), as growing it would copy it.
@@ -815,42 +813,39 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     if (!out.handed_on()) out.reserve(total);
     out += "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     auto emit = [&](std::size_t number, std::string_view body) {
-        entries[number] = {std::uint32_t(out.size()), 0, 1};
         out += std::to_string(number) + " 0 obj\n";
         out += body.empty() ? std::string_view("null") : body;
         out += "\nendobj\n";
     };
-    {
-        std::vector<bool> in_stream(plain_count, false);
-        for (std::size_t i : packed) in_stream[i] = true;
-        for (std::size_t i = 0; i < plain_count && out.ok(); ++i)
-            if (!in_stream[i]) {
-                with_body(i, [&](std::string_view o) { emit(i + 1, o); });
-                if (!elements.holds(i)) std::string().swap(s.body(int(i + 1)));
-            }
-    }
+    for (std::size_t i = 0; i < plain_count && out.ok(); ++i)
+        if (!in_stream[i]) {
+            direct.push_back(std::uint32_t(out.size()));
+            with_body(i, [&](std::string_view o) { emit(i + 1, o); });
+            if (!elements.holds(i)) std::string().swap(s.body(int(i + 1)));
+        }
     // The object streams, in order: each is compressed on a helper thread while this one gathers
     // the next, so that one compressor is at work and only a few streams wait uncompressed.
     {
         Packer packer(std::thread::hardware_concurrency() > 2);
         auto write_packed = [&](const ObjStm& done) {
+            stream_at.push_back(std::uint32_t(out.size()));
             emit(done.number, "<< /Type /ObjStm /N " + std::to_string(done.n) + " /First " +
                                   std::to_string(done.first) + " /Filter /FlateDecode /Length " +
                                   std::to_string(done.data.size()) + " >>\nstream\n" + done.data + "\nendstream");
         };
-        for (std::size_t first = 0; first < packed.size() && out.ok(); first += kPerStream) {
+        std::size_t next = 0;  // where the next object to pack is looked for
+        for (std::size_t first = 0; first < packed_count && out.ok(); first += kPerStream) {
             ObjStm os;
-            os.n = std::min(kPerStream, packed.size() - first);
-            os.number = entries.size();
-            entries.push_back({});
+            os.n = std::min(kPerStream, packed_count - first);
+            os.number = plain_count + 1 + first / kPerStream;
             std::string head, bodies;
             for (std::size_t k = 0; k < os.n; ++k) {
-                const std::size_t i = packed[first + k];
+                while (!in_stream[next]) ++next;
+                const std::size_t i = next++;
                 head += std::to_string(i + 1) + " " + std::to_string(bodies.size()) + " ";
                 with_body(i, [&](std::string_view o) { bodies += o.empty() ? std::string_view("null") : o; });
                 bodies += "\n";
                 if (!elements.holds(i)) std::string().swap(s.body(int(i + 1)));
-                entries[i + 1] = {std::uint32_t(os.number), std::uint16_t(k), 2};
             }
             os.first = head.size();
             os.data = std::move(head);
@@ -859,20 +854,32 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
         }
         packer.finish(write_packed);
     }
-    const std::size_t xref_number = entries.size();
-    entries.push_back({std::uint32_t(out.size()), 0, 1});
-    entries[0] = {0, 65535, 0};
+    // The rows as the file has them: the type, a field of 4 bytes (offset, or the object stream's
+    // number) and one of 2 (the index in the object stream).
+    const std::size_t xref_number = plain_count + 1 + stream_count, xref_at = out.size();
     std::string rows;
-    rows.reserve(7 * entries.size());
-    for (const Entry& e : entries) {
-        rows += char(e.type);
-        for (int k = 3; k >= 0; --k) rows += char((e.a >> (8 * k)) & 0xFF);
-        rows += char((e.b >> 8) & 0xFF);
-        rows += char(e.b & 0xFF);
+    rows.reserve(7 * (xref_number + 1));
+    auto row = [&](std::uint8_t type, std::uint32_t a, std::uint16_t b) {
+        rows += char(type);
+        for (int k = 3; k >= 0; --k) rows += char((a >> (8 * k)) & 0xFF);
+        rows += char((b >> 8) & 0xFF);
+        rows += char(b & 0xFF);
+    };
+    row(0, 0, 65535);
+    for (std::size_t i = 0, k = 0, d = 0; i < plain_count; ++i) {
+        if (in_stream[i]) {
+            row(2, std::uint32_t(plain_count + 1 + k / kPerStream), std::uint16_t(k % kPerStream));
+            ++k;
+        } else {
+            row(1, d < direct.size() ? direct[d] : 0, 0);
+            ++d;
+        }
     }
+    for (std::size_t j = 0; j < stream_count; ++j) row(1, j < stream_at.size() ? stream_at[j] : 0, 0);
+    row(1, std::uint32_t(xref_at), 0);
     std::string z = syntax::deflate(rows);
-    const std::size_t xref = out.size();
-    out += std::to_string(xref_number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(entries.size()) +
+    const std::size_t xref = xref_at;
+    out += std::to_string(xref_number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xref_number + 1) +
            " /W [1 4 2] /Root " + ref(s.catalog) + " /Info " + ref(info) + " /ID [" + id + " " + id +
            "] /Filter /FlateDecode /Length " + std::to_string(z.size()) + " >>\nstream\n" + z +
            "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
