@@ -688,6 +688,66 @@ TEST(PdfWriter, EveryCrossReferenceRowFindsItsObject) {
     EXPECT_EQ(compressed + at_offset, rows);
 }
 
+// The bodies waiting for the file: small ones share blocks, large ones keep strings of their own;
+// each reads back as it was set, a body set again reads as the new one, and a block's room goes
+// once every body in it has been let go, except the block still being filled.
+TEST(PdfWriter, ObjectBodiesReadBackAndTheirBlocksGo) {
+    constexpr std::size_t kBlock = Bodies::kBlock, kSmall = Bodies::kSmall;
+    const auto text = [](std::size_t i, std::size_t size) {
+        std::string t(size, 'a');
+        for (std::size_t k = 0; k < size; ++k) t[k] = char('a' + (i * 7 + k) % 26);
+        return t;
+    };
+    // Sizes from none to either side of the largest small body, so that the end of a block comes
+    // with room left that the next body does not fit.
+    const std::vector<std::size_t> sizes = {0, 1, 17, kSmall, kSmall + 1, 100, kBlock - kSmall - 118, 2 * kSmall, 3000};
+    Bodies b;
+    std::vector<std::string> want;
+    for (std::size_t i = 0; i < 400; ++i) {
+        b.add();
+        want.push_back(text(i, sizes[i % sizes.size()]));
+        b.set(i, want.back());
+    }
+    const auto all_read_back = [&] {
+        for (std::size_t i = 0; i < want.size(); ++i)
+            if (b.get(i) != want[i]) return ::testing::AssertionFailure() << "body " << i;
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(all_read_back());
+    const std::size_t blocks = b.blocks_held();
+    EXPECT_GT(blocks, 4u);
+
+    // Set again, larger and smaller, small and large, and emptied.
+    for (std::size_t i = 0; i < want.size(); i += 3) {
+        want[i] = text(i + 1, sizes[(i + 4) % sizes.size()]);
+        b.set(i, want[i]);
+    }
+    EXPECT_TRUE(all_read_back());
+
+    // Letting go of every body but the last few frees every block but the ones they are in.
+    for (std::size_t i = 0; i + 3 < want.size(); ++i) {
+        b.let_go(i);
+        want[i].clear();
+    }
+    EXPECT_TRUE(all_read_back());
+    EXPECT_LE(b.blocks_held(), 2u);
+    for (std::size_t i = want.size() - 3; i < want.size(); ++i) {
+        b.let_go(i);
+        want[i].clear();
+    }
+    EXPECT_TRUE(all_read_back());
+    EXPECT_EQ(b.blocks_held(), 1u) << "the block being filled stays";
+
+    // The one that stays is filled on, and the next block begins when a body does not fit.
+    for (std::size_t k = 0; k <= kBlock / kSmall; ++k) {
+        b.add();
+        want.push_back(text(k, kSmall));
+        b.set(want.size() - 1, want.back());
+    }
+    EXPECT_TRUE(all_read_back());
+    EXPECT_EQ(b.blocks_held(), 2u);
+}
+
 // A tagged document of thousands of elements, enough for the file's objects to fill more object
 // streams than are compressed at once, read back through qpdf: the parent tree names for every
 // marked content of every page an element that holds it (by its number on its own page, by a

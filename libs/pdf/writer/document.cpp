@@ -767,7 +767,7 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
             if (!s.spill.read(int(i + 1), read_back)) unread = true;
             use(std::string_view(read_back));
         } else {
-            use(std::string_view(s.body(int(i + 1))));
+            use(s.body(int(i + 1)));
         }
     };
     base::SipHasher13 h1({0x1d2c3b4a59687786ull, 0x0f1e2d3c4b5a6978ull}),
@@ -821,7 +821,7 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
         if (!in_stream[i]) {
             direct.push_back(std::uint32_t(out.size()));
             with_body(i, [&](std::string_view o) { emit(i + 1, o); });
-            if (!elements.holds(i)) std::string().swap(s.body(int(i + 1)));
+            if (!elements.holds(i)) s.let_go(int(i + 1));
         }
     // The object streams, in order: each is compressed on a helper thread while this one gathers
     // the next, so that one compressor is at work and only a few streams wait uncompressed.
@@ -838,18 +838,26 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
             ObjStm os;
             os.n = std::min(kPerStream, packed_count - first);
             os.number = plain_count + 1 + first / kPerStream;
-            std::string head, bodies;
+            // The bodies go into the stream's room after the numbers and offsets, which are put
+            // before them at the end, within the room set aside: a stream that takes a long body
+            // (the parent tree, the Document element's list) is not held twice.
+            std::size_t room = 16 * os.n;
+            for (std::size_t k = 0, i = next; k < os.n; ++k, ++i) {
+                while (!in_stream[i]) ++i;
+                room += elements.holds(i) ? 96 : s.body(int(i + 1)).size() + 1;
+            }
+            std::string head, &bodies = os.data;
+            bodies.reserve(room);
             for (std::size_t k = 0; k < os.n; ++k) {
                 while (!in_stream[next]) ++next;
                 const std::size_t i = next++;
                 head += std::to_string(i + 1) + " " + std::to_string(bodies.size()) + " ";
                 with_body(i, [&](std::string_view o) { bodies += o.empty() ? std::string_view("null") : o; });
                 bodies += "\n";
-                if (!elements.holds(i)) std::string().swap(s.body(int(i + 1)));
+                if (!elements.holds(i)) s.let_go(int(i + 1));
             }
             os.first = head.size();
-            os.data = std::move(head);
-            os.data += bodies;
+            bodies.insert(0, head);
             packer.add(std::move(os), write_packed);
         }
         packer.finish(write_packed);
