@@ -53,6 +53,25 @@ TEST(PdfAhead, WorkersStayWithinTheWindowAndStopWithItemsLeft) {
     EXPECT_LE(highest.load(), 2u + 4u);
 }
 
+// The items are held in a ring as long as the window: an item left out, whose place a later
+// one takes, is never given for another.
+TEST(PdfAhead, ItemsLeftOutAreNotTakenForLaterOnes) {
+    for (unsigned workers : {0u, 3u}) {
+        Ahead<std::size_t> ahead(200, workers, 4, [](std::size_t i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return i;
+        });
+        std::size_t last = 0;
+        for (std::size_t i : {0u, 1u, 3u, 4u, 9u, 10u, 11u, 17u, 18u, 40u, 41u, 120u, 121u, 199u}) {
+            // Before a jump the workers fill the window; the item after it is taken as they make
+            // the next, their places held by items left out.
+            if (i != last + 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ahead.use(i, [&](std::size_t v) { EXPECT_EQ(v, i) << workers << " workers"; });
+            last = i;
+        }
+    }
+}
+
 TEST(PdfLater, BodiesReachTheirObjectsInTheOrderAdded) {
     writer::Later later;
     for (int r = 1; r <= 50; ++r) later.add(r, [r] { return std::string(std::size_t(r), char('a' + r % 26)); });
