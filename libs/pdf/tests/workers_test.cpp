@@ -120,5 +120,34 @@ TEST(PdfLater, BodiesDoneWhileJobsAreAddedReachTheirObjectsWhole) {
     }
 }
 
+// Jobs done go as later jobs are added, rather than wait for the end of the document; the bodies
+// the keeper left come to their objects at the end, in order with those of the jobs still held.
+TEST(PdfLater, JobsDoneGoAndTheBodiesLeftComeInOrder) {
+    if (std::thread::hardware_concurrency() <= 2) GTEST_SKIP() << "no workers do jobs before the end";
+    writer::Later later;
+    std::vector<int> kept;
+    later.keep_with([&](int r, std::string& body) {
+        if (r % 10 == 0) return false;
+        kept.push_back(r);
+        body.clear();
+        return true;
+    });
+    for (int r = 1; r <= 300; ++r) {
+        later.add(r, [r] { return std::string(std::size_t(r), 'x'); });
+        if (r % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the workers finish what waits
+    later.add(301, [] { return std::string("last"); });
+    EXPECT_LE(later.held(), 4u) << "the one added, and those the workers took with it";
+    EXPECT_GT(kept.size(), 250u);
+    std::vector<std::pair<int, std::string>> set;
+    later.finish([&](int r, std::string body) { set.emplace_back(r, std::move(body)); });
+    std::vector<std::pair<int, std::string>> want;
+    for (int r = 1; r <= 301; ++r)
+        if (r % 10 == 0 || r == 301) want.emplace_back(r, r == 301 ? "last" : std::string(std::size_t(r), 'x'));
+    EXPECT_EQ(set, want);
+    EXPECT_EQ(later.held(), 0u);
+}
+
 }  // namespace
 }  // namespace quirewell::pdf
