@@ -688,6 +688,48 @@ TEST(PdfWriter, EveryCrossReferenceRowFindsItsObject) {
     EXPECT_EQ(compressed + at_offset, rows);
 }
 
+// Links are held apart from their pages while the pages are written: each page's annotations
+// are its own links, in the order given, pages without any between them and at the ends.
+TEST(PdfWriter, EachPageHasItsOwnLinks) {
+    const std::vector<std::vector<std::string>> pages = {{}, {"a", "b"}, {}, {"c"}, {"d", "e", "f"}, {}, {"g"}};
+    Document doc({.tagged = true});
+    for (const auto& names : pages) {
+        doc.start_page(300, 300);
+        float y = 10;
+        for (const std::string& name : names) {
+            doc.add_link({10, y, 100, y + 12, std::string("https://example.com/") + name, name});
+            y += 20;
+        }
+        doc.finish_page();
+    }
+    const auto bytes = doc.finish();
+    ASSERT_TRUE(bytes) << bytes.error().message;
+    peers::TempPdf f(*bytes);
+    auto dump = peers::run("qpdf --json " + f.path());
+    auto json = nlohmann::json::parse(dump.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << dump.out.substr(0, 200);
+    std::map<std::string, nlohmann::json> objects;  // "12 0 R": the value
+    for (const auto& part : json["qpdf"])
+        for (const auto& [key, obj] : part.items())
+            if (key.starts_with("obj:") && obj.contains("value")) objects[key.substr(4)] = obj["value"];
+    const nlohmann::json* kids = nullptr;
+    for (const auto& [ref, v] : objects)
+        if (v.is_object() && v.value("/Type", "") == "/Pages") kids = &v["/Kids"];
+    ASSERT_TRUE(kids);
+    ASSERT_EQ(kids->size(), pages.size());
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const nlohmann::json& page = objects[(*kids)[p].get<std::string>()];
+        std::vector<std::string> names;
+        if (page.contains("/Annots"))
+            for (const auto& a : page["/Annots"]) {
+                const nlohmann::json& annot = objects[a.get<std::string>()];
+                EXPECT_EQ(annot["/P"], (*kids)[p]);
+                names.push_back(annot["/Contents"].get<std::string>().substr(2));  // "u:…"
+            }
+        EXPECT_EQ(names, pages[p]) << "page " << p + 1;
+    }
+}
+
 // The bodies waiting for the file: small ones share blocks, large ones keep strings of their own;
 // each reads back as it was set, a body set again reads as the new one, and a block's room goes
 // once every body in it has been let go, except the block still being filled.

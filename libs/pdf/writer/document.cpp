@@ -389,7 +389,7 @@ Surface& Document::start_page(float w, float h) {
 }
 
 void Document::add_link(Link link) {
-    if (!s_->pages.empty()) s_->pages.back().links.push_back(std::move(link));
+    if (!s_->pages.empty()) s_->links.push_back({s_->pages.size() - 1, std::move(link)});
 }
 
 void Document::finish_page() {
@@ -660,10 +660,12 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
 
     // Pages and their link annotations.
     std::string kids;
+    std::size_t next_link = 0;
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
         PageRec& p = s.pages[i];
         std::string annots;
-        for (const Link& l : p.links) {
+        for (; next_link < s.links.size() && s.links[next_link].page == i; ++next_link) {
+            const Link& l = s.links[next_link].link;
             float v[4] = {l.x0, p.h - l.y1, l.x1, p.h - l.y0};
             bool ok = true;
             for (float f : v) ok = ok && std::isfinite(f);

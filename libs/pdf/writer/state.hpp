@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -121,13 +122,18 @@ struct Layer {
     std::size_t artifact_end = std::string::npos;  // where the last artifact's EMC ends in `ops`
 };
 
+// A page written: 24 bytes, held to the end of the export (its links are held apart, as few pages
+// have any).
 struct PageRec {
     int ref = 0;
     float w = 0, h = 0;
     int contents = 0;
     int resources = 0;
-    std::vector<Link> links;
     int mcids = 0;  // marked-content identifiers used
+};
+struct PageLink {
+    std::size_t page = 0;
+    Link link;
 };
 
 // Finished stream bodies held in a file without a name in a folder rather than in memory until
@@ -247,7 +253,10 @@ struct DocState {
     Settings settings;
     Bodies objects;  // object n's is at n - 1 (less the unheld before it)
     int catalog = 0, pages_ref = 0;
-    std::vector<PageRec> pages;
+    // In blocks that stay where they are: a list grown by doubling would hold room for up to
+    // twice the pages, and its old room beside the new as it grows.
+    std::deque<PageRec> pages;
+    std::vector<PageLink> links;  // by page
     bool page_open = false;
     // Drawing state of the open page.
     std::vector<Layer> layers;
