@@ -53,25 +53,24 @@ struct TagSpan {
 // The structure element of each paragraph met so far, by the paragraph: an open-addressed table
 // in one allocation. A long export meets tens of thousands of paragraphs while it lets go of the
 // pages it wrote; records made one by one would land all over the room those pages gave back
-// and keep it from going back to the system. The paragraphs and their entries are held apart,
-// 12 bytes a slot, and at most three slots in four are taken.
+// and keep it from going back to the system. A slot holds an entry alone (4 bytes, at most three
+// slots in four taken), and the paragraph of each entry is held by entry, in blocks.
 class ParaEntries {
 public:
     // The entry of `para`, or none.
     std::optional<std::size_t> find(const void* para) const {
-        if (paras_.empty()) return std::nullopt;
-        for (std::size_t i = slot_of(para);; i = (i + 1) & (paras_.size() - 1)) {
-            if (paras_[i] == para) return entries_[i];
-            if (!paras_[i]) return std::nullopt;
+        if (slots_.empty()) return std::nullopt;
+        for (std::size_t i = slot_of(para);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == 0) return std::nullopt;
+            if (paras_[slots_[i] - 1] == para) return slots_[i] - 1;
         }
     }
-    // `para` (not null, not yet held) has the entry `entry` (below 2^32).
+    // `para` (not null, not yet held) has the entry `entry` (below 2^32 - 1).
     void insert(const void* para, std::size_t entry) {
-        if (4 * (used_ + 1) > 3 * paras_.size()) grow();
-        std::size_t i = slot_of(para);
-        while (paras_[i]) i = (i + 1) & (paras_.size() - 1);
-        paras_[i] = para;
-        entries_[i] = std::uint32_t(entry);
+        if (4 * (used_ + 1) > 3 * slots_.size()) grow();
+        if (paras_.size() <= entry) paras_.resize(entry + 1, nullptr);
+        paras_[entry] = para;
+        place(para, std::uint32_t(entry + 1));
         ++used_;
     }
     std::size_t size() const { return used_; }
@@ -79,20 +78,21 @@ public:
 private:
     std::size_t slot_of(const void* p) const {
         auto h = std::uintptr_t(p) * 0x9E3779B97F4A7C15ull;
-        return std::size_t(h >> 32) & (paras_.size() - 1);
+        return std::size_t(h >> 32) & (slots_.size() - 1);
+    }
+    void place(const void* para, std::uint32_t held) {
+        std::size_t i = slot_of(para);
+        while (slots_[i]) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = held;
     }
     void grow() {
-        const std::size_t slots = std::max<std::size_t>(64, 2 * paras_.size());
-        std::vector<const void*> paras(slots, nullptr);
-        std::vector<std::uint32_t> entries(slots, 0);
-        paras.swap(paras_);
-        entries.swap(entries_);
-        used_ = 0;
-        for (std::size_t i = 0; i < paras.size(); ++i)
-            if (paras[i]) insert(paras[i], entries[i]);
+        std::vector<std::uint32_t> slots(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+        slots.swap(slots_);
+        for (const std::uint32_t held : slots)
+            if (held) place(paras_[held - 1], held);
     }
-    std::vector<const void*> paras_;
-    std::vector<std::uint32_t> entries_;
+    std::vector<std::uint32_t> slots_;  // an entry + 1, or 0
+    std::deque<const void*> paras_;     // by entry; null for an entry of no paragraph
     std::size_t used_ = 0;
 };
 

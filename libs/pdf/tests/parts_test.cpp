@@ -556,6 +556,13 @@ TEST(PdfParaEntries, EveryParagraphFindsItsOwnEntry) {
         EXPECT_EQ(entries.find(&held[i]), std::optional<std::size_t>(7 * i + 1)) << i;
         EXPECT_EQ(entries.find(&other[i]), std::nullopt) << i;
     }
+    // Entries given out of order, down to the first, each with its own paragraph.
+    ParaEntries backwards;
+    for (std::size_t i = held.size(); i-- > 0;) backwards.insert(&held[i], i);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(backwards.find(&held[i]), std::optional<std::size_t>(i)) << i;
+        EXPECT_EQ(backwards.find(&other[i]), std::nullopt) << i;
+    }
 }
 
 }  // namespace
