@@ -588,53 +588,47 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     // each paragraph, and their bodies held all at once beside the tree they come from would be
     // as large again as the tree.
     int struct_root = 0;
-    int top = 0, first_element = 0;
-    if (s.settings.tagged && s.tags) {
-        struct_root = s.alloc();
-        top = s.alloc();
+    int top = 0, first_element = 0, parent_tree = 0;
+    // The two long bodies, the Document element's list of the elements of the top level and the
+    // parent tree, are made where the file takes them too, at their size.
+    std::vector<std::size_t> page_at;  // the first marked content of each page, in one count
+    std::size_t top_size = 0, tree_size = 0;
+    auto ref_size = [](int n) { return std::to_string(n).size() + 5; };  // "n 0 R "
+    // The element of each marked content, page after page (0: none).
+    auto parents = [&] {
         const FlatTagTree& t = *s.tags;
-        first_element = s.alloc_unheld(t.elements.size());
-        // The element of each marked content, page after page (0: none).
-        std::vector<std::size_t> page_at(s.pages.size() + 1, 0);
-        for (std::size_t p = 0; p < s.pages.size(); ++p)
-            page_at[p + 1] = page_at[p] + std::size_t(std::max(s.pages[p].mcids, 0));
         std::vector<int> parent_of(page_at.back(), 0);
-        // The long bodies are made at their size: the Document element's list of the elements
-        // of the top level, and the parent tree.
-        auto ref_size = [](int n) { return std::to_string(n).size() + 5; };  // "n 0 R "
-        std::size_t kids_size = 0;
         for (std::size_t k = 0; k < t.elements.size(); ++k) {
-            const int me = first_element + int(k);
             const FlatTagTree::Element& e = t.elements[k];
             for (std::uint32_t i = e.marks; i < e.marks_end; ++i) {
                 const Mcid& m = t.marks[i];
                 if (m.page < s.pages.size() && m.id >= 0 && std::size_t(m.id) < page_at[m.page + 1] - page_at[m.page])
-                    parent_of[page_at[m.page] + std::size_t(m.id)] = me;
+                    parent_of[page_at[m.page] + std::size_t(m.id)] = first_element + int(k);
             }
-            if (e.parent == FlatTagTree::kTop) kids_size += ref_size(me);
         }
-        const std::string head = "<< /Type /StructElem /S /Document /P " + ref(struct_root) +
-                                 (s.tags->language ? " /Lang " + syntax::text(*s.tags->language) : std::string()) +
-                                 " /K [";
+        return parent_of;
+    };
+    auto top_head = [&] {
+        return "<< /Type /StructElem /S /Document /P " + ref(struct_root) +
+               (s.tags->language ? " /Lang " + syntax::text(*s.tags->language) : std::string()) + " /K [";
+    };
+    auto top_body = [&] {
+        const FlatTagTree& t = *s.tags;
         std::string body;
-        body.reserve(head.size() + kids_size + 4);
-        body += head;
+        body.reserve(top_size);
+        body += top_head();
         for (std::size_t k = 0; k < t.elements.size(); ++k)
             if (t.elements[k].parent == FlatTagTree::kTop) {
                 body += std::to_string(first_element + int(k));
                 body += " 0 R ";
             }
         body += "] >>";
-        s.set(top, std::move(body));
-        std::size_t nums_size = 0;
-        for (std::size_t p = 0; p < s.pages.size(); ++p) {
-            if (s.pages[p].mcids == 0) continue;
-            nums_size += std::to_string(p).size() + 4;  // "p [" … "] "
-            for (std::size_t i = page_at[p]; i < page_at[p + 1]; ++i)
-                nums_size += parent_of[i] == 0 ? 5 : ref_size(parent_of[i]);
-        }
-        body = std::string();
-        body.reserve(nums_size + 14);
+        return body;
+    };
+    auto tree_body = [&] {
+        const std::vector<int> parent_of = parents();
+        std::string body;
+        body.reserve(tree_size);
         body += "<< /Nums [";
         for (std::size_t p = 0; p < s.pages.size(); ++p) {
             if (s.pages[p].mcids == 0) continue;
@@ -651,9 +645,29 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
             body += "] ";
         }
         body += "] >>";
-        std::vector<int>().swap(parent_of);
-        int parent_tree = s.alloc();
-        s.set(parent_tree, std::move(body));
+        return body;
+    };
+
+    if (s.settings.tagged && s.tags) {
+        struct_root = s.alloc();
+        top = s.alloc();
+        const FlatTagTree& t = *s.tags;
+        first_element = s.alloc_unheld(t.elements.size());
+        page_at.assign(s.pages.size() + 1, 0);
+        for (std::size_t p = 0; p < s.pages.size(); ++p)
+            page_at[p + 1] = page_at[p] + std::size_t(std::max(s.pages[p].mcids, 0));
+        top_size = top_head().size() + 4;
+        for (std::size_t k = 0; k < t.elements.size(); ++k)
+            if (t.elements[k].parent == FlatTagTree::kTop) top_size += ref_size(first_element + int(k));
+        const std::vector<int> parent_of = parents();
+        tree_size = 14;
+        for (std::size_t p = 0; p < s.pages.size(); ++p) {
+            if (s.pages[p].mcids == 0) continue;
+            tree_size += std::to_string(p).size() + 4;  // "p [" … "] "
+            for (std::size_t i = page_at[p]; i < page_at[p + 1]; ++i)
+                tree_size += parent_of[i] == 0 ? 5 : ref_size(parent_of[i]);
+        }
+        parent_tree = s.alloc();
         s.set(struct_root, "<< /Type /StructTreeRoot /K " + ref(top) + " /ParentTree " + ref(parent_tree) +
                                " /ParentTreeNextKey " + std::to_string(s.pages.size()) + " >>");
     }
@@ -765,6 +779,10 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     auto with_body = [&](std::size_t i, auto&& use) {
         if (elements.holds(i)) {
             use(std::string_view(elements.body(i, top)));
+        } else if (top && int(i + 1) == top) {
+            use(std::string_view(top_body()));
+        } else if (parent_tree && int(i + 1) == parent_tree) {
+            use(std::string_view(tree_body()));
         } else if (spilled(i)) {
             if (!s.spill.read(int(i + 1), read_back)) unread = true;
             use(std::string_view(read_back));
@@ -846,7 +864,10 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
             std::size_t room = 16 * os.n;
             for (std::size_t k = 0, i = next; k < os.n; ++k, ++i) {
                 while (!in_stream[i]) ++i;
-                room += elements.holds(i) ? 96 : s.body(int(i + 1)).size() + 1;
+                room += elements.holds(i)                          ? 96
+                        : top && int(i + 1) == top                 ? top_size + 1
+                        : parent_tree && int(i + 1) == parent_tree ? tree_size + 1
+                                                                   : s.body(int(i + 1)).size() + 1;
             }
             std::string head, &bodies = os.data;
             bodies.reserve(room);
