@@ -276,6 +276,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
     ex.targets.reset();
     ex.destinations.reset();
     trims.pages_done();
+    out.finish_streams();
     if (options.tagged) {
         writer::FlatTagTree tree = tag_tree(ex);
         tree.language = doc.styles.defaultChr.lang;

@@ -621,6 +621,39 @@ TEST(PdfWriter, StreamsWaitingInAFolderMakeTheFileMadeInMemory) {
     std::filesystem::remove_all(dir);
 }
 
+// Waiting for the pages' streams lets go of the threads that compressed them, and the file is the
+// one made without waiting; pages after it start them again.
+TEST(PdfWriter, FinishingTheStreamsLetsTheirWorkersGo) {
+    if (std::thread::hardware_concurrency() <= 2) GTEST_SKIP() << "the streams have no workers";
+    auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.font);
+    const auto g = glyphs_of(*dejavu.face, "x");
+    auto pages = [&](Document& doc, std::size_t from, std::size_t to) {
+        for (std::size_t p = from; p < to; ++p) {
+            Surface& s = doc.start_page(300, 300);
+            for (std::size_t k = 0; k < 50; ++k)
+                s.draw_glyphs(float(k * 5 % 290), float((k * 37 + p) % 290), g, dejavu.font, "x", 8);
+            doc.finish_page();
+        }
+    };
+    Document whole({.tagged = false, .compress = true});
+    pages(whole, 0, 30);
+    const auto bytes = whole.finish();
+    ASSERT_TRUE(bytes) << bytes.error().message;
+
+    Document waited({.tagged = false, .compress = true});
+    pages(waited, 0, 20);
+    EXPECT_GT(waited.state().later.workers(), 0u);
+    waited.finish_streams();
+    EXPECT_EQ(waited.state().later.workers(), 0u);
+    EXPECT_EQ(waited.state().later.held(), 0u);
+    pages(waited, 20, 30);
+    EXPECT_GT(waited.state().later.workers(), 0u);
+    const auto again = waited.finish();
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_TRUE(*again == *bytes) << "the file differs from the one made without waiting";
+}
+
 // Every row of the cross-reference stream finds its object: an object in the file at its offset,
 // an object in an object stream at its index there, in a tagged document whose objects fill
 // several object streams, the last one in part, among page streams that stand in the file.

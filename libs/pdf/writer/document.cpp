@@ -392,6 +392,11 @@ void Document::add_link(Link link) {
     if (!s_->pages.empty()) s_->links.push_back({s_->pages.size() - 1, std::move(link)});
 }
 
+void Document::finish_streams() {
+    s_->later.finish([&s = *s_](int r, std::string body) { s.set(r, std::move(body)); });
+    syntax::let_go_compressor();
+}
+
 void Document::finish_page() {
     DocState& s = *s_;
     if (!s.page_open) return;

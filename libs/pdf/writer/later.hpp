@@ -48,6 +48,8 @@ public:
     // taken the body away (then empty) to hand over later by other means.
     using Keep = std::function<bool(int ref, std::string& body)>;
     void keep_with(Keep keep) { keep_ = std::move(keep); }
+    // The threads at work or waiting for jobs.
+    std::size_t workers() const { return pool_.size(); }
     // The jobs held: those waiting, being done, and those done after them or after one that
     // failed.
     std::size_t held() {

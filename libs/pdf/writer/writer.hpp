@@ -383,6 +383,10 @@ public:
     void add_link(Link link);
     // Ends the page: the surface's open groups are closed.
     void finish_page();
+    // Waits for the streams of the pages so far to be compressed and lets go of the threads
+    // that compressed them, with their compressors, so that what is made after the last page
+    // (the tag tree) is not held beside them.
+    void finish_streams();
     // Kept only when the settings ask for tagging.
     void set_tag_tree(TagTree tree);
     void set_tag_tree(FlatTagTree tree);
