@@ -44,10 +44,38 @@ struct Vector {
 
 // A marked content of the structure element `entry` of a tagged export, kept in the export's
 // one list of them until its pages are written (an element may have marks on several pages).
+// Its page is that of the run of marks it stands in (`TagSpans`).
 struct TagSpan {
     std::uint32_t entry = 0;
-    std::uint32_t page = 0;
     int id = 0;
+};
+
+// The marked contents of an export in the order met, in blocks (8 bytes each), with where the
+// marks of each page begin, as the pages' marks come one page after another.
+class TagSpans {
+public:
+    void add(std::uint32_t entry, std::uint32_t page, int id) {
+        if (pages_.empty() || pages_.back().page != page) pages_.push_back({page, std::uint32_t(spans_.size())});
+        spans_.push_back({entry, id});
+    }
+    // `f(span, page)` for each, in order.
+    template <class F>
+    void each(F&& f) const {
+        std::size_t run = 0;
+        for (std::size_t k = 0; k < spans_.size(); ++k) {
+            while (run + 1 < pages_.size() && pages_[run + 1].first <= k) ++run;
+            f(spans_[k], pages_[run].page);
+        }
+    }
+    std::size_t size() const { return spans_.size(); }
+
+private:
+    struct Run {
+        std::uint32_t page = 0;
+        std::uint32_t first = 0;  // its first mark
+    };
+    std::deque<TagSpan> spans_;
+    std::vector<Run> pages_;
 };
 
 // The structure element of each paragraph met so far, by the paragraph: an open-addressed table
@@ -128,7 +156,7 @@ struct Exporter {
     // as a list grown by doubling would hold its old room beside the new one as it grows.
     std::deque<writer::FlatTagTree::Element> tag_elements;
     std::vector<writer::FlatTagTree::Text> tag_titles, tag_alts;
-    std::deque<TagSpan> tag_spans;
+    TagSpans tag_spans;
     ParaEntries para_tags;
     // Entries of lines whose paragraph the document does not give.
     std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> placeless_tags;

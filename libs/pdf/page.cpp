@@ -206,7 +206,7 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws&
             fig.kind = writer::TagElement::Kind::Figure;
             fig.parent = div;
             tag_alts.push_back({div + 1, std::move(alt)});
-            if (id) tag_spans.push_back({div + 1, std::uint32_t(id->page), id->id});
+            if (id) tag_spans.add(div + 1, std::uint32_t(id->page), id->id);
         };
         if (const auto* lines = item.get<lp::Lines>()) {
             std::size_t entry = paragraph_entry(*lines);
@@ -215,8 +215,7 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws&
             bool open = false;
             auto close = [&] {
                 if (!open) return;
-                if (auto id = s.end_tagged())
-                    tag_spans.push_back({std::uint32_t(entry), std::uint32_t(id->page), id->id});
+                if (auto id = s.end_tagged()) tag_spans.add(std::uint32_t(entry), std::uint32_t(id->page), id->id);
                 open = false;
             };
             for (const auto& c : cmds) {

@@ -63,20 +63,22 @@ bool web_target(std::string_view t) {
 writer::FlatTagTree tag_tree(Exporter& ex) {
     using Element = writer::FlatTagTree::Element;
     std::deque<Element>& elements = ex.tag_elements;
-    std::deque<TagSpan>& spans = ex.tag_spans;
+    TagSpans& spans = ex.tag_spans;
     const std::size_t n = elements.size();
     std::vector<std::uint32_t> at(n + 1, 0);  // where each element's marks begin
-    for (const TagSpan& sp : spans)
+    spans.each([&](const TagSpan& sp, std::uint32_t) {
         if (sp.entry < n) ++at[sp.entry + 1];
+    });
     for (std::size_t i = 0; i < n; ++i) at[i + 1] += at[i];
     writer::FlatTagTree out;
     out.marks.resize(at[n]);
     {
         std::vector<std::uint32_t> next(at.begin(), at.end() - 1);
-        for (const TagSpan& sp : spans)
-            if (sp.entry < n) out.marks[next[sp.entry]++] = writer::Mcid{sp.page, sp.id};
+        spans.each([&](const TagSpan& sp, std::uint32_t page) {
+            if (sp.entry < n) out.marks[next[sp.entry]++] = writer::Mcid{page, sp.id};
+        });
     }
-    std::deque<TagSpan>().swap(spans);
+    spans = {};
     // Elements below another follow it directly, and only the top level's may be left out.
     std::vector<std::uint32_t> kept(n, writer::FlatTagTree::kTop);
     std::size_t count = 0;
