@@ -26,7 +26,10 @@ template <class T>
 class Ahead {
 public:
     Ahead(std::size_t count, unsigned workers, std::size_t window, std::function<T(std::size_t)> make)
-        : make_(std::move(make)), window_(std::max<std::size_t>(window, 2)), slots_(count) {
+        : make_(std::move(make)),
+          window_(std::max<std::size_t>(window, 2)),
+          count_(count),
+          slots_(std::min(count, window_ + 1)) {
         spent_.resize(std::min<std::size_t>(workers, count));
         for (unsigned w = 0; w < spent_.size(); ++w)
             pool_.emplace_back([this, w] { base::thread_entry("pdf pages", [this, w] { work(w); }); });
@@ -58,9 +61,10 @@ public:
             return;
         }
         waiting_ = true;
-        ready_.wait(lock, [&] { return slots_[i].value.index() != 0; });
+        Slot& at = slots_[i % slots_.size()];
+        ready_.wait(lock, [&] { return at.item == i && at.value.index() != 0; });
         waiting_ = false;
-        Slot slot = std::exchange(slots_[i], Slot{});
+        Slot slot = std::exchange(at, Slot{});
         lock.unlock();
         if (auto* e = std::get_if<std::exception_ptr>(&slot.value)) std::rethrow_exception(*e);
         use(std::as_const(std::get<T>(slot.value)));
@@ -71,6 +75,7 @@ public:
 private:
     struct Slot {
         std::variant<std::monostate, T, std::exception_ptr> value;
+        std::size_t item = 0;
         unsigned maker = 0;
     };
     void work(unsigned me) {
@@ -83,19 +88,19 @@ private:
                 lock.lock();
             }
             ++idle_;
-            room_.wait(lock, [&] { return stopping_ || (next_ < slots_.size() && next_ < taken_ + window_); });
+            room_.wait(lock, [&] { return stopping_ || (next_ < count_ && next_ < taken_ + window_); });
             --idle_;
             if (stopping_) return;
             const std::size_t i = next_++;
             lock.unlock();
-            Slot made{{}, me};
+            Slot made{{}, i, me};
             try {
                 made.value = make_(i);
             } catch (...) {
                 made.value = std::current_exception();
             }
             lock.lock();
-            slots_[i] = std::move(made);
+            slots_[i % slots_.size()] = std::move(made);
             if (waiting_) ready_.notify_one();
         }
     }
@@ -104,6 +109,9 @@ private:
     std::size_t window_;
     std::mutex mutex_;
     std::condition_variable room_, ready_;  // workers wait for room, the taker for its item
+    std::size_t count_;
+    // The items made and not yet taken, item i at i modulo its size: those begun are at most
+    // the window beyond the last one taken, and the one being waited for.
     std::vector<Slot> slots_;
     std::size_t next_ = 0;   // the next item to begin
     std::size_t taken_ = 0;  // items taken so far

@@ -6,6 +6,7 @@
 // (fonts.cpp, glyphs.cpp, pictures.cpp, watermark.cpp, …).
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -43,34 +44,61 @@ struct Vector {
 
 // A marked content of the structure element `entry` of a tagged export, kept in the export's
 // one list of them until its pages are written (an element may have marks on several pages).
+// Its page is that of the run of marks it stands in (`TagSpans`).
 struct TagSpan {
     std::uint32_t entry = 0;
-    std::uint32_t page = 0;
     int id = 0;
+};
+
+// The marked contents of an export in the order met, in blocks (8 bytes each), with where the
+// marks of each page begin, as the pages' marks come one page after another.
+class TagSpans {
+public:
+    void add(std::uint32_t entry, std::uint32_t page, int id) {
+        if (pages_.empty() || pages_.back().page != page) pages_.push_back({page, std::uint32_t(spans_.size())});
+        spans_.push_back({entry, id});
+    }
+    // `f(span, page)` for each, in order.
+    template <class F>
+    void each(F&& f) const {
+        std::size_t run = 0;
+        for (std::size_t k = 0; k < spans_.size(); ++k) {
+            while (run + 1 < pages_.size() && pages_[run + 1].first <= k) ++run;
+            f(spans_[k], pages_[run].page);
+        }
+    }
+    std::size_t size() const { return spans_.size(); }
+
+private:
+    struct Run {
+        std::uint32_t page = 0;
+        std::uint32_t first = 0;  // its first mark
+    };
+    std::deque<TagSpan> spans_;
+    std::vector<Run> pages_;
 };
 
 // The structure element of each paragraph met so far, by the paragraph: an open-addressed table
 // in one allocation. A long export meets tens of thousands of paragraphs while it lets go of the
 // pages it wrote; records made one by one would land all over the room those pages gave back
-// and keep it from going back to the system. The paragraphs and their entries are held apart,
-// 12 bytes a slot, and at most three slots in four are taken.
+// and keep it from going back to the system. A slot holds an entry alone (4 bytes, at most three
+// slots in four taken), and the paragraph of each entry is held by entry, in blocks.
 class ParaEntries {
 public:
     // The entry of `para`, or none.
     std::optional<std::size_t> find(const void* para) const {
-        if (paras_.empty()) return std::nullopt;
-        for (std::size_t i = slot_of(para);; i = (i + 1) & (paras_.size() - 1)) {
-            if (paras_[i] == para) return entries_[i];
-            if (!paras_[i]) return std::nullopt;
+        if (slots_.empty()) return std::nullopt;
+        for (std::size_t i = slot_of(para);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i] == 0) return std::nullopt;
+            if (paras_[slots_[i] - 1] == para) return slots_[i] - 1;
         }
     }
-    // `para` (not null, not yet held) has the entry `entry` (below 2^32).
+    // `para` (not null, not yet held) has the entry `entry` (below 2^32 - 1).
     void insert(const void* para, std::size_t entry) {
-        if (4 * (used_ + 1) > 3 * paras_.size()) grow();
-        std::size_t i = slot_of(para);
-        while (paras_[i]) i = (i + 1) & (paras_.size() - 1);
-        paras_[i] = para;
-        entries_[i] = std::uint32_t(entry);
+        if (4 * (used_ + 1) > 3 * slots_.size()) grow();
+        if (paras_.size() <= entry) paras_.resize(entry + 1, nullptr);
+        paras_[entry] = para;
+        place(para, std::uint32_t(entry + 1));
         ++used_;
     }
     std::size_t size() const { return used_; }
@@ -78,20 +106,21 @@ public:
 private:
     std::size_t slot_of(const void* p) const {
         auto h = std::uintptr_t(p) * 0x9E3779B97F4A7C15ull;
-        return std::size_t(h >> 32) & (paras_.size() - 1);
+        return std::size_t(h >> 32) & (slots_.size() - 1);
+    }
+    void place(const void* para, std::uint32_t held) {
+        std::size_t i = slot_of(para);
+        while (slots_[i]) i = (i + 1) & (slots_.size() - 1);
+        slots_[i] = held;
     }
     void grow() {
-        const std::size_t slots = std::max<std::size_t>(64, 2 * paras_.size());
-        std::vector<const void*> paras(slots, nullptr);
-        std::vector<std::uint32_t> entries(slots, 0);
-        paras.swap(paras_);
-        entries.swap(entries_);
-        used_ = 0;
-        for (std::size_t i = 0; i < paras.size(); ++i)
-            if (paras[i]) insert(paras[i], entries[i]);
+        std::vector<std::uint32_t> slots(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+        slots.swap(slots_);
+        for (const std::uint32_t held : slots)
+            if (held) place(paras_[held - 1], held);
     }
-    std::vector<const void*> paras_;
-    std::vector<std::uint32_t> entries_;
+    std::vector<std::uint32_t> slots_;  // an entry + 1, or 0
+    std::deque<const void*> paras_;     // by entry; null for an entry of no paragraph
     std::size_t used_ = 0;
 };
 
@@ -122,9 +151,12 @@ struct Exporter {
     mutable std::unordered_map<uint32_t, std::shared_ptr<const GlyphChars>> cmaps;
     std::unordered_map<std::string, std::shared_ptr<writer::Image>> images;
     std::unordered_map<std::string, std::shared_ptr<const Vector>> vectors;
-    // The structure elements; their marks are given them once the pages are written.
-    writer::FlatTagTree tags;
-    std::vector<TagSpan> tag_spans;
+    // The structure elements and their marks, given them once the pages are written. A long
+    // export meets tens of thousands of each: they are held in blocks that stay where they are,
+    // as a list grown by doubling would hold its old room beside the new one as it grows.
+    std::deque<writer::FlatTagTree::Element> tag_elements;
+    std::vector<writer::FlatTagTree::Text> tag_titles, tag_alts;
+    TagSpans tag_spans;
     ParaEntries para_tags;
     // Entries of lines whose paragraph the document does not give.
     std::map<std::pair<doc::StoryRef, doc::Path>, std::size_t> placeless_tags;

@@ -75,6 +75,7 @@ std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
     } else if (auto it = placeless_tags.find(std::make_pair(lines.story, lines.path)); it != placeless_tags.end()) {
         return it->second;
     }
+    const std::size_t entry = tag_elements.size();
     writer::FlatTagTree::Element e;
     if (p) {
         auto rp = doc.styles.resolve_para_in(p->props);
@@ -82,11 +83,10 @@ std::size_t Exporter::paragraph_entry(const lp::Lines& lines) {
             e.kind = writer::TagElement::Kind::H;
             e.level = std::uint8_t(*rp.outlineLevel + 1);
             std::string t = heading_title(title_text(*p, lines.para->extras().left_out));
-            if (!t.empty()) e.title = std::move(t);
+            if (!t.empty()) tag_titles.push_back({std::uint32_t(entry), std::move(t)});
         }
     }
-    tags.elements.push_back(std::move(e));
-    const std::size_t entry = tags.elements.size() - 1;
+    tag_elements.push_back(e);
     if (p)
         para_tags.insert(p, entry);
     else
@@ -200,13 +200,13 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws&
             s.begin_tagged({writer::ContentKind::Kind::other});
             body();
             auto id = s.end_tagged();
-            const auto div = std::uint32_t(tags.elements.size());
-            tags.elements.emplace_back().kind = writer::TagElement::Kind::Div;
-            auto& fig = tags.elements.emplace_back();
+            const auto div = std::uint32_t(tag_elements.size());
+            tag_elements.emplace_back().kind = writer::TagElement::Kind::Div;
+            auto& fig = tag_elements.emplace_back();
             fig.kind = writer::TagElement::Kind::Figure;
             fig.parent = div;
-            fig.alt = std::move(alt);
-            if (id) tag_spans.push_back({div + 1, std::uint32_t(id->page), id->id});
+            tag_alts.push_back({div + 1, std::move(alt)});
+            if (id) tag_spans.add(div + 1, std::uint32_t(id->page), id->id);
         };
         if (const auto* lines = item.get<lp::Lines>()) {
             std::size_t entry = paragraph_entry(*lines);
@@ -215,8 +215,7 @@ void Exporter::page(writer::Surface& s, const layout::Page& pg, const PageDraws&
             bool open = false;
             auto close = [&] {
                 if (!open) return;
-                if (auto id = s.end_tagged())
-                    tag_spans.push_back({std::uint32_t(entry), std::uint32_t(id->page), id->id});
+                if (auto id = s.end_tagged()) tag_spans.add(std::uint32_t(entry), std::uint32_t(id->page), id->id);
                 open = false;
             };
             for (const auto& c : cmds) {

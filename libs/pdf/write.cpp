@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -56,39 +57,56 @@ bool web_target(std::string_view t) {
     return starts("http:") || starts("https:") || starts("mailto:");
 }
 
-// The structure elements given their marks, which are let go, in the order they were made; an
-// element of the top level with no marks and none below it is left out.
-writer::FlatTagTree tag_tree(writer::FlatTagTree& tags, std::vector<TagSpan>& spans) {
+// The structure elements given their marks, which are let go with the elements as they were
+// made; an element of the top level with no marks and none below it is left out, and so are its
+// texts.
+writer::FlatTagTree tag_tree(Exporter& ex) {
     using Element = writer::FlatTagTree::Element;
-    std::vector<Element>& elements = tags.elements;
+    std::deque<Element>& elements = ex.tag_elements;
+    TagSpans& spans = ex.tag_spans;
     const std::size_t n = elements.size();
     std::vector<std::uint32_t> at(n + 1, 0);  // where each element's marks begin
-    for (const TagSpan& sp : spans)
+    spans.each([&](const TagSpan& sp, std::uint32_t) {
         if (sp.entry < n) ++at[sp.entry + 1];
+    });
     for (std::size_t i = 0; i < n; ++i) at[i + 1] += at[i];
     writer::FlatTagTree out;
     out.marks.resize(at[n]);
     {
         std::vector<std::uint32_t> next(at.begin(), at.end() - 1);
-        for (const TagSpan& sp : spans)
-            if (sp.entry < n) out.marks[next[sp.entry]++] = writer::Mcid{sp.page, sp.id};
+        spans.each([&](const TagSpan& sp, std::uint32_t page) {
+            if (sp.entry < n) out.marks[next[sp.entry]++] = writer::Mcid{page, sp.id};
+        });
     }
-    std::vector<TagSpan>().swap(spans);
+    spans = {};
     // Elements below another follow it directly, and only the top level's may be left out.
     std::vector<std::uint32_t> kept(n, writer::FlatTagTree::kTop);
-    out.elements.reserve(n);
+    std::size_t count = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        Element& e = elements[i];
+        const Element& e = elements[i];
         const bool empty = at[i] == at[i + 1];
         const bool above = i + 1 < n && elements[i + 1].parent == i;
         if (e.parent == writer::FlatTagTree::kTop && empty && !above) continue;
-        kept[i] = std::uint32_t(out.elements.size());
+        kept[i] = std::uint32_t(count++);
+    }
+    out.elements.reserve(count);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (kept[i] == writer::FlatTagTree::kTop) continue;
+        Element e = elements[i];
         if (e.parent != writer::FlatTagTree::kTop) e.parent = e.parent < i ? kept[e.parent] : writer::FlatTagTree::kTop;
         e.marks = at[i];
         e.marks_end = at[i + 1];
-        out.elements.push_back(std::move(e));
+        out.elements.push_back(e);
     }
-    std::vector<Element>().swap(elements);
+    std::deque<Element>().swap(elements);
+    auto texts = [&](std::vector<writer::FlatTagTree::Text>& from, std::vector<writer::FlatTagTree::Text>& to) {
+        for (auto& t : from)
+            if (t.element < n && kept[t.element] != writer::FlatTagTree::kTop)
+                to.push_back({kept[t.element], std::move(t.text)});
+        std::vector<writer::FlatTagTree::Text>().swap(from);
+    };
+    texts(ex.tag_titles, out.titles);
+    texts(ex.tag_alts, out.alts);
     return out;
 }
 
@@ -198,6 +216,7 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
         }
     }
     if (!headings.empty()) out.set_outline(build_outline(headings));
+    std::vector<HeadingEntry>().swap(headings);  // the outline holds what the file needs of them
 
     // The pages' display lists are made on the writing thread, each just before its page is
     // written (no page workers). Made ahead on three worker threads they cost an eighth more
@@ -259,8 +278,9 @@ WriteOutcome write(const doc::Document& doc, const layout::DocLayout& laid, cons
     ex.targets.reset();
     ex.destinations.reset();
     trims.pages_done();
+    out.finish_streams();
     if (options.tagged) {
-        writer::FlatTagTree tree = tag_tree(ex.tags, ex.tag_spans);
+        writer::FlatTagTree tree = tag_tree(ex);
         tree.language = doc.styles.defaultChr.lang;
         out.set_tag_tree(std::move(tree));
     }

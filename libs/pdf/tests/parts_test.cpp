@@ -8,6 +8,8 @@
 #include <iterator>
 #include <optional>
 #include <regex>
+#include <tuple>
+#include <vector>
 
 #include "doc/drawing/effects.hpp"
 #include "docx/read/read.hpp"
@@ -541,6 +543,21 @@ TEST(PdfWatermark, RightToLeftTextIsDrawnInVisualOrder) {
     EXPECT_EQ(none.find("BT"), std::string::npos);
 }
 
+// The marked contents come back in the order added, each with its own page: runs of pages with
+// pages between them that have none, a page of one mark, and a page met again after another.
+TEST(PdfTagSpans, EachMarkComesBackWithItsPage) {
+    using Added = std::tuple<std::uint32_t, std::uint32_t, int>;  // entry, page, id
+    std::vector<Added> added;
+    for (std::uint32_t page : {0u, 0u, 0u, 2u, 3u, 3u, 7u, 3u, 3u, 8u})
+        added.emplace_back(std::uint32_t(added.size() * 3), page, int(added.size()) - 1);
+    TagSpans spans;
+    for (const auto& [entry, page, id] : added) spans.add(entry, page, id);
+    EXPECT_EQ(spans.size(), added.size());
+    std::vector<Added> got;
+    spans.each([&](const TagSpan& sp, std::uint32_t page) { got.emplace_back(sp.entry, page, sp.id); });
+    EXPECT_EQ(got, added);
+}
+
 // The paragraphs' structure entries: every paragraph put in is found with its own entry, through
 // the table's growth and wherever neighbouring slots are taken; a paragraph never put in is not.
 TEST(PdfParaEntries, EveryParagraphFindsItsOwnEntry) {
@@ -555,6 +572,13 @@ TEST(PdfParaEntries, EveryParagraphFindsItsOwnEntry) {
     for (std::size_t i = 0; i < held.size(); ++i) {
         EXPECT_EQ(entries.find(&held[i]), std::optional<std::size_t>(7 * i + 1)) << i;
         EXPECT_EQ(entries.find(&other[i]), std::nullopt) << i;
+    }
+    // Entries given out of order, down to the first, each with its own paragraph.
+    ParaEntries backwards;
+    for (std::size_t i = held.size(); i-- > 0;) backwards.insert(&held[i], i);
+    for (std::size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(backwards.find(&held[i]), std::optional<std::size_t>(i)) << i;
+        EXPECT_EQ(backwards.find(&other[i]), std::nullopt) << i;
     }
 }
 

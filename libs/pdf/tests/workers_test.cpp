@@ -53,6 +53,25 @@ TEST(PdfAhead, WorkersStayWithinTheWindowAndStopWithItemsLeft) {
     EXPECT_LE(highest.load(), 2u + 4u);
 }
 
+// The items are held in a ring as long as the window: an item left out, whose place a later
+// one takes, is never given for another.
+TEST(PdfAhead, ItemsLeftOutAreNotTakenForLaterOnes) {
+    for (unsigned workers : {0u, 3u}) {
+        Ahead<std::size_t> ahead(200, workers, 4, [](std::size_t i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            return i;
+        });
+        std::size_t last = 0;
+        for (std::size_t i : {0u, 1u, 3u, 4u, 9u, 10u, 11u, 17u, 18u, 40u, 41u, 120u, 121u, 199u}) {
+            // Before a jump the workers fill the window; the item after it is taken as they make
+            // the next, their places held by items left out.
+            if (i != last + 1) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ahead.use(i, [&](std::size_t v) { EXPECT_EQ(v, i) << workers << " workers"; });
+            last = i;
+        }
+    }
+}
+
 TEST(PdfLater, BodiesReachTheirObjectsInTheOrderAdded) {
     writer::Later later;
     for (int r = 1; r <= 50; ++r) later.add(r, [r] { return std::string(std::size_t(r), char('a' + r % 26)); });
@@ -99,6 +118,35 @@ TEST(PdfLater, BodiesDoneWhileJobsAreAddedReachTheirObjectsWhole) {
             EXPECT_TRUE(set[std::size_t(r - 1)].second == body(r)) << r;
         }
     }
+}
+
+// Jobs done go as later jobs are added, rather than wait for the end of the document; the bodies
+// the keeper left come to their objects at the end, in order with those of the jobs still held.
+TEST(PdfLater, JobsDoneGoAndTheBodiesLeftComeInOrder) {
+    if (std::thread::hardware_concurrency() <= 2) GTEST_SKIP() << "no workers do jobs before the end";
+    writer::Later later;
+    std::vector<int> kept;
+    later.keep_with([&](int r, std::string& body) {
+        if (r % 10 == 0) return false;
+        kept.push_back(r);
+        body.clear();
+        return true;
+    });
+    for (int r = 1; r <= 300; ++r) {
+        later.add(r, [r] { return std::string(std::size_t(r), 'x'); });
+        if (r % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the workers finish what waits
+    later.add(301, [] { return std::string("last"); });
+    EXPECT_LE(later.held(), 4u) << "the one added, and those the workers took with it";
+    EXPECT_GT(kept.size(), 250u);
+    std::vector<std::pair<int, std::string>> set;
+    later.finish([&](int r, std::string body) { set.emplace_back(r, std::move(body)); });
+    std::vector<std::pair<int, std::string>> want;
+    for (int r = 1; r <= 301; ++r)
+        if (r % 10 == 0 || r == 301) want.emplace_back(r, r == 301 ? "last" : std::string(std::size_t(r), 'x'));
+    EXPECT_EQ(set, want);
+    EXPECT_EQ(later.held(), 0u);
 }
 
 }  // namespace

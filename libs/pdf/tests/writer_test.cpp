@@ -518,8 +518,9 @@ TEST(PdfWriter, SameInputGivesTheSameBytes) {
 }
 
 // A file handed on as it is put together is, piece after piece, the file made whole: here one of
-// a few mebibytes, with a stream larger than a piece; once a piece is refused, no more are
-// handed on and the document says that its file could not be written.
+// a few mebibytes, with a stream larger than a piece, which alone goes in a piece of its own; once
+// a piece is refused, no more are handed on and the document says that its file could not be
+// written.
 TEST(PdfWriter, AFileHandedOnInPiecesIsTheFileMadeWhole) {
     auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     ASSERT_TRUE(dejavu.font);
@@ -549,10 +550,16 @@ TEST(PdfWriter, AFileHandedOnInPiecesIsTheFileMadeWhole) {
     }));
     EXPECT_GT(taken.size(), 2u);
     std::string joined;
+    std::size_t large = 0;  // pieces of more than 256 KiB: the one stream larger than that alone
     for (const std::string& piece : taken) {
         EXPECT_FALSE(piece.empty());
+        if (piece.size() > (256u << 10)) {
+            ++large;
+            EXPECT_TRUE(piece.starts_with("<< /Length ")) << piece.substr(0, 40);
+        }
         joined += piece;
     }
+    EXPECT_EQ(large, 1u);
     EXPECT_EQ(joined.size(), bytes->size());
     EXPECT_TRUE(joined == *bytes);
 
@@ -612,6 +619,208 @@ TEST(PdfWriter, StreamsWaitingInAFolderMakeTheFileMadeInMemory) {
         EXPECT_TRUE(std::filesystem::is_empty(dir));
     }
     std::filesystem::remove_all(dir);
+}
+
+// Waiting for the pages' streams lets go of the threads that compressed them, and the file is the
+// one made without waiting; pages after it start them again.
+TEST(PdfWriter, FinishingTheStreamsLetsTheirWorkersGo) {
+    if (std::thread::hardware_concurrency() <= 2) GTEST_SKIP() << "the streams have no workers";
+    auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.font);
+    const auto g = glyphs_of(*dejavu.face, "x");
+    auto pages = [&](Document& doc, std::size_t from, std::size_t to) {
+        for (std::size_t p = from; p < to; ++p) {
+            Surface& s = doc.start_page(300, 300);
+            for (std::size_t k = 0; k < 50; ++k)
+                s.draw_glyphs(float(k * 5 % 290), float((k * 37 + p) % 290), g, dejavu.font, "x", 8);
+            doc.finish_page();
+        }
+    };
+    Document whole({.tagged = false, .compress = true});
+    pages(whole, 0, 30);
+    const auto bytes = whole.finish();
+    ASSERT_TRUE(bytes) << bytes.error().message;
+
+    Document waited({.tagged = false, .compress = true});
+    pages(waited, 0, 20);
+    EXPECT_GT(waited.state().later.workers(), 0u);
+    waited.finish_streams();
+    EXPECT_EQ(waited.state().later.workers(), 0u);
+    EXPECT_EQ(waited.state().later.held(), 0u);
+    pages(waited, 20, 30);
+    EXPECT_GT(waited.state().later.workers(), 0u);
+    const auto again = waited.finish();
+    ASSERT_TRUE(again) << again.error().message;
+    EXPECT_TRUE(*again == *bytes) << "the file differs from the one made without waiting";
+}
+
+// Every row of the cross-reference stream finds its object: an object in the file at its offset,
+// an object in an object stream at its index there, in a tagged document whose objects fill
+// several object streams, the last one in part, among page streams that stand in the file.
+TEST(PdfWriter, EveryCrossReferenceRowFindsItsObject) {
+    auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.font);
+    const auto g = glyphs_of(*dejavu.face, "x");
+    Document doc({.tagged = true});
+    FlatTagTree tree;
+    for (std::uint32_t p = 0; p < 17; ++p) {
+        Surface& s = doc.start_page(300, 300);
+        for (int k = 0; k < 70; ++k) {
+            s.begin_tagged({ContentKind::Kind::span});
+            s.draw_glyphs(10 + float(k % 10) * 12, 20 + float(k / 10) * 20, g, dejavu.font, "x", 10);
+            auto id = s.end_tagged();
+            ASSERT_TRUE(id);
+            tree.elements.push_back({TagElement::Kind::P, 1, FlatTagTree::kTop, std::uint32_t(tree.marks.size()),
+                                     std::uint32_t(tree.marks.size() + 1)});
+            tree.marks.push_back(*id);
+        }
+        doc.finish_page();
+    }
+    doc.set_tag_tree(std::move(tree));
+    const auto bytes = doc.finish();
+    ASSERT_TRUE(bytes) << bytes.error().message;
+    peers::TempPdf f(*bytes);
+    const auto xref = peers::run("qpdf --show-xref " + f.path());
+    ASSERT_EQ(xref.code, 0) << xref.out;
+    const std::regex direct(R"((\d+)/0: uncompressed; offset = (\d+))"),
+        packed(R"((\d+)/0: compressed; stream = (\d+), index = (\d+))");
+    std::map<int, std::vector<int>> in_stream;  // object stream: its objects by index
+    std::size_t rows = 0, at_offset = 0;
+    std::istringstream lines(xref.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch m;
+        ++rows;
+        if (std::regex_search(line, m, direct)) {
+            ++at_offset;
+            const std::size_t offset = std::stoul(m[2]);
+            EXPECT_EQ(bytes->compare(offset, m[1].length() + 6, m[1].str() + " 0 obj"), 0) << line;
+        } else if (std::regex_search(line, m, packed)) {
+            auto& objects = in_stream[std::stoi(m[2])];
+            const std::size_t index = std::stoul(m[3]);
+            if (objects.size() <= index) objects.resize(index + 1, 0);
+            objects[index] = std::stoi(m[1]);
+        } else {
+            ADD_FAILURE() << line;
+        }
+    }
+    EXPECT_GT(in_stream.size(), 5u);
+    EXPECT_GT(at_offset, 17u + in_stream.size());
+    std::size_t compressed = 0;
+    for (const auto& [stream, objects] : in_stream) {
+        const auto data =
+            peers::run("qpdf --show-object=" + std::to_string(stream) + " --filtered-stream-data " + f.path());
+        ASSERT_EQ(data.code, 0);
+        std::istringstream head(data.out);
+        for (std::size_t k = 0; k < objects.size(); ++k) {
+            int number = 0, offset = 0;
+            head >> number >> offset;
+            EXPECT_EQ(number, objects[k]) << "object stream " << stream << ", index " << k;
+            ++compressed;
+        }
+    }
+    EXPECT_EQ(compressed + at_offset, rows);
+}
+
+// Links are held apart from their pages while the pages are written: each page's annotations
+// are its own links, in the order given, pages without any between them and at the ends.
+TEST(PdfWriter, EachPageHasItsOwnLinks) {
+    const std::vector<std::vector<std::string>> pages = {{}, {"a", "b"}, {}, {"c"}, {"d", "e", "f"}, {}, {"g"}};
+    Document doc({.tagged = true});
+    for (const auto& names : pages) {
+        doc.start_page(300, 300);
+        float y = 10;
+        for (const std::string& name : names) {
+            doc.add_link({10, y, 100, y + 12, std::string("https://example.com/") + name, name});
+            y += 20;
+        }
+        doc.finish_page();
+    }
+    const auto bytes = doc.finish();
+    ASSERT_TRUE(bytes) << bytes.error().message;
+    peers::TempPdf f(*bytes);
+    auto dump = peers::run("qpdf --json " + f.path());
+    auto json = nlohmann::json::parse(dump.out, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << dump.out.substr(0, 200);
+    std::map<std::string, nlohmann::json> objects;  // "12 0 R": the value
+    for (const auto& part : json["qpdf"])
+        for (const auto& [key, obj] : part.items())
+            if (key.starts_with("obj:") && obj.contains("value")) objects[key.substr(4)] = obj["value"];
+    const nlohmann::json* kids = nullptr;
+    for (const auto& [ref, v] : objects)
+        if (v.is_object() && v.value("/Type", "") == "/Pages") kids = &v["/Kids"];
+    ASSERT_TRUE(kids);
+    ASSERT_EQ(kids->size(), pages.size());
+    for (std::size_t p = 0; p < pages.size(); ++p) {
+        const nlohmann::json& page = objects[(*kids)[p].get<std::string>()];
+        std::vector<std::string> names;
+        if (page.contains("/Annots"))
+            for (const auto& a : page["/Annots"]) {
+                const nlohmann::json& annot = objects[a.get<std::string>()];
+                EXPECT_EQ(annot["/P"], (*kids)[p]);
+                names.push_back(annot["/Contents"].get<std::string>().substr(2));  // "u:…"
+            }
+        EXPECT_EQ(names, pages[p]) << "page " << p + 1;
+    }
+}
+
+// The bodies waiting for the file: small ones share blocks, large ones keep strings of their own;
+// each reads back as it was set, a body set again reads as the new one, and a block's room goes
+// once every body in it has been let go, except the block still being filled.
+TEST(PdfWriter, ObjectBodiesReadBackAndTheirBlocksGo) {
+    constexpr std::size_t kBlock = Bodies::kBlock, kSmall = Bodies::kSmall;
+    const auto text = [](std::size_t i, std::size_t size) {
+        std::string t(size, 'a');
+        for (std::size_t k = 0; k < size; ++k) t[k] = char('a' + (i * 7 + k) % 26);
+        return t;
+    };
+    // Sizes from none to either side of the largest small body, so that the end of a block comes
+    // with room left that the next body does not fit.
+    const std::vector<std::size_t> sizes = {0, 1, 17, kSmall, kSmall + 1, 100, kBlock - kSmall - 118, 2 * kSmall, 3000};
+    Bodies b;
+    std::vector<std::string> want;
+    for (std::size_t i = 0; i < 400; ++i) {
+        b.add();
+        want.push_back(text(i, sizes[i % sizes.size()]));
+        b.set(i, want.back());
+    }
+    const auto all_read_back = [&] {
+        for (std::size_t i = 0; i < want.size(); ++i)
+            if (b.get(i) != want[i]) return ::testing::AssertionFailure() << "body " << i;
+        return ::testing::AssertionSuccess();
+    };
+    EXPECT_TRUE(all_read_back());
+    const std::size_t blocks = b.blocks_held();
+    EXPECT_GT(blocks, 4u);
+
+    // Set again, larger and smaller, small and large, and emptied.
+    for (std::size_t i = 0; i < want.size(); i += 3) {
+        want[i] = text(i + 1, sizes[(i + 4) % sizes.size()]);
+        b.set(i, want[i]);
+    }
+    EXPECT_TRUE(all_read_back());
+
+    // Letting go of every body but the last few frees every block but the ones they are in.
+    for (std::size_t i = 0; i + 3 < want.size(); ++i) {
+        b.let_go(i);
+        want[i].clear();
+    }
+    EXPECT_TRUE(all_read_back());
+    EXPECT_LE(b.blocks_held(), 2u);
+    for (std::size_t i = want.size() - 3; i < want.size(); ++i) {
+        b.let_go(i);
+        want[i].clear();
+    }
+    EXPECT_TRUE(all_read_back());
+    EXPECT_EQ(b.blocks_held(), 1u) << "the block being filled stays";
+
+    // The one that stays is filled on, and the next block begins when a body does not fit.
+    for (std::size_t k = 0; k <= kBlock / kSmall; ++k) {
+        b.add();
+        want.push_back(text(k, kSmall));
+        b.set(want.size() - 1, want.back());
+    }
+    EXPECT_TRUE(all_read_back());
+    EXPECT_EQ(b.blocks_held(), 2u);
 }
 
 // A tagged document of thousands of elements, enough for the file's objects to fill more object
@@ -757,14 +966,14 @@ TEST(PdfWriter, AFlatTagTreeWritesWhatTheNestedOneDoes) {
         h.children.emplace_back(Mcid{0, 0});
         h.children.emplace_back(Mcid{1, 0});
         TagElement div{K::Div, 1, std::nullopt, std::nullopt, {}};
-        TagElement fig{K::Figure, 1, std::nullopt, std::string("A picture"), {}};
+        TagElement fig{K::Figure, 1, std::string("Figure 1"), std::string("A picture"), {}};
         fig.children.emplace_back(Mcid{0, 1});
         TagElement inner{K::P, 1, std::nullopt, std::nullopt, {}};
         inner.children.emplace_back(Mcid{7, 0});  // no such page
         fig.children.emplace_back(std::move(inner));
         div.children.emplace_back(Mcid{0, 2});
         div.children.emplace_back(std::move(fig));
-        TagElement p{K::P, 1, std::nullopt, std::nullopt, {}};
+        TagElement p{K::P, 1, std::string("Last"), std::nullopt, {}};
         p.children.emplace_back(Mcid{1, 1});
         p.children.emplace_back(Mcid{1, 2});
         t.children.emplace_back(Mcid{1, 1});  // a mark at the top level is not an element
@@ -776,11 +985,13 @@ TEST(PdfWriter, AFlatTagTreeWritesWhatTheNestedOneDoes) {
         FlatTagTree t;
         t.language = "de";
         t.marks = {{0, 0}, {1, 0}, {0, 2}, {0, 1}, {7, 0}, {1, 1}, {1, 2}};
-        t.elements.push_back(E{K::H, 3, FlatTagTree::kTop, 0, 2, std::string("Title"), std::nullopt});
-        t.elements.push_back(E{K::Div, 1, FlatTagTree::kTop, 2, 3, std::nullopt, std::nullopt});
-        t.elements.push_back(E{K::Figure, 1, 1, 3, 4, std::nullopt, std::string("A picture")});
-        t.elements.push_back(E{K::P, 1, 2, 4, 5, std::nullopt, std::nullopt});
-        t.elements.push_back(E{K::P, 1, FlatTagTree::kTop, 5, 7, std::nullopt, std::nullopt});
+        t.elements.push_back(E{K::H, 3, FlatTagTree::kTop, 0, 2});
+        t.elements.push_back(E{K::Div, 1, FlatTagTree::kTop, 2, 3});
+        t.elements.push_back(E{K::Figure, 1, 1, 3, 4});
+        t.elements.push_back(E{K::P, 1, 2, 4, 5});
+        t.elements.push_back(E{K::P, 1, FlatTagTree::kTop, 5, 7});
+        t.titles = {{0, "Title"}, {2, "Figure 1"}, {4, "Last"}};
+        t.alts = {{2, "A picture"}};
         return t;
     };
     const std::string flat = file([&](Document& doc) { doc.set_tag_tree(flat_tree()); });
@@ -788,6 +999,33 @@ TEST(PdfWriter, AFlatTagTreeWritesWhatTheNestedOneDoes) {
     EXPECT_EQ(flat, nested);
     peers::TempPdf f(flat);
     EXPECT_EQ(peers::run("qpdf --check " + f.path()).code, 0);
+    const std::string plain = peers::run("qpdf --qdf --object-streams=disable " + f.path() + " -").out;
+    for (const char* text : {"/T (Title)", "/T (Figure 1)", "/Alt (A picture)", "/T (Last)"})
+        EXPECT_NE(plain.find(text), std::string::npos) << text;
+
+    // Texts given in any order come to their elements; a second text for an element, and texts
+    // for elements the tree does not have, are left out.
+    const std::vector<std::pair<const char*, std::function<void(FlatTagTree&)>>> orders = {
+        {"reversed", [](FlatTagTree& t) { std::reverse(t.titles.begin(), t.titles.end()); }},
+        {"a second title, after",
+         [](FlatTagTree& t) {
+             t.titles.push_back({2, "Other"});
+         }},
+        {"texts past the elements",
+         [](FlatTagTree& t) {
+             t.titles.insert(t.titles.begin(), {5, "None"});
+             t.alts.push_back({FlatTagTree::kTop, "None"});
+         }},
+    };
+    for (const auto& [name, change] : orders) {
+        SCOPED_TRACE(name);
+        const std::string given = file([&](Document& doc) {
+            FlatTagTree t = flat_tree();
+            change(t);
+            doc.set_tag_tree(std::move(t));
+        });
+        EXPECT_TRUE(given == nested);
+    }
 
     // Parents that do not come before their element stand at the top level; ranges past the
     // marks end where the marks do.
@@ -796,7 +1034,7 @@ TEST(PdfWriter, AFlatTagTreeWritesWhatTheNestedOneDoes) {
         t.elements[2].parent = 2;
         t.elements[3].parent = 9;
         t.elements[4].marks_end = 99;
-        t.elements.push_back(FlatTagTree::Element{K::P, 1, FlatTagTree::kTop, 50, 60, std::nullopt, std::nullopt});
+        t.elements.push_back(FlatTagTree::Element{K::P, 1, FlatTagTree::kTop, 50, 60});
         doc.set_tag_tree(std::move(t));
     });
     peers::TempPdf g2(fixed);

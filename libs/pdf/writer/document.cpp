@@ -9,8 +9,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "base/siphash.hpp"
@@ -203,8 +206,8 @@ public:
         std::string body = "<< /Type /StructElem /S /" + type + " /P " + ref(parent);
         if (page) body += " /Pg " + ref(s_.pages[*page].ref);
         body += " /K [" + kids + "]";
-        if (e.title) body += " /T " + syntax::text(*e.title);
-        if (e.alt) body += " /Alt " + syntax::text(*e.alt);
+        if (const std::string* title = t.title(k)) body += " /T " + syntax::text(*title);
+        if (const std::string* alt = t.alt(k)) body += " /Alt " + syntax::text(*alt);
         return body + " >>";
     }
 
@@ -330,8 +333,8 @@ void Document::set_tag_tree(TagTree tree) {
         f.kind = e.kind;
         f.level = std::uint8_t(std::clamp(e.level, 0, 7));
         f.parent = parent;
-        f.title = std::move(e.title);
-        f.alt = std::move(e.alt);
+        if (e.title) flat.titles.push_back({me, *e.title});
+        if (e.alt) flat.alts.push_back({me, *e.alt});
         f.marks = std::uint32_t(flat.marks.size());
         for (const auto& n : e.children)
             if (const Mcid* m = std::get_if<Mcid>(&n)) flat.marks.push_back(*m);
@@ -353,6 +356,16 @@ void Document::set_tag_tree(FlatTagTree tree) {
         if (e.parent != FlatTagTree::kTop && e.parent >= k) e.parent = FlatTagTree::kTop;
         e.marks_end = std::min(e.marks_end, marks);
         e.marks = std::min(e.marks, e.marks_end);
+    }
+    // Texts in the order of their elements (the first given for an element stands), none for an
+    // element the tree does not have.
+    for (auto* texts : {&tree.titles, &tree.alts}) {
+        std::stable_sort(texts->begin(), texts->end(),
+                         [](const auto& a, const auto& b) { return a.element < b.element; });
+        auto end = std::unique(texts->begin(), texts->end(),
+                               [](const auto& a, const auto& b) { return a.element == b.element; });
+        end = std::find_if(texts->begin(), end, [&](const auto& t) { return t.element >= tree.elements.size(); });
+        texts->erase(end, texts->end());
     }
     s_->tags = std::move(tree);
 }
@@ -376,7 +389,12 @@ Surface& Document::start_page(float w, float h) {
 }
 
 void Document::add_link(Link link) {
-    if (!s_->pages.empty()) s_->pages.back().links.push_back(std::move(link));
+    if (!s_->pages.empty()) s_->links.push_back({s_->pages.size() - 1, std::move(link)});
+}
+
+void Document::finish_streams() {
+    s_->later.finish([&s = *s_](int r, std::string body) { s.set(r, std::move(body)); });
+    syntax::let_go_compressor();
 }
 
 void Document::finish_page() {
@@ -394,8 +412,113 @@ void Document::finish_page() {
     s.page_open = false;
 }
 
-// The file as it is put together: held whole, or handed on in pieces once a mebibyte waits (a
-// body that large goes on at once, without a copy).
+namespace {
+
+// An object stream: its objects, its number, where its bodies start after their numbers and
+// offsets, and what it holds (compressed, once packed).
+struct ObjStm {
+    std::size_t n = 0, number = 0, first = 0;
+    std::string data;
+};
+
+// Object streams compressed one after another, in the order they are added, on one helper thread
+// (on the calling thread when there is none), while the caller gathers the next; at most kAhead
+// wait uncompressed. Each stream compressed is handed back, in order, on the calling thread.
+class Packer {
+public:
+    explicit Packer(bool helper) {
+        if (helper) helper_ = std::jthread([this] { base::thread_entry("pdf packing", [this] { work(); }); });
+    }
+    ~Packer() { stop(); }
+    Packer(const Packer&) = delete;
+    Packer& operator=(const Packer&) = delete;
+
+    template <class Done>
+    void add(ObjStm os, Done&& done) {
+        if (!helper_.joinable()) {
+            os.data = syntax::deflate(os.data);
+            done(os);
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(os));
+            ++given_;
+        }
+        wake_.notify_all();
+        hand_back(done, kAhead);
+    }
+    // Waits for every stream; rethrows what the helper threw.
+    template <class Done>
+    void finish(Done&& done) {
+        if (!helper_.joinable()) return;
+        hand_back(done, 0);
+        stop();
+        failure_.rethrow();
+    }
+
+private:
+    static constexpr std::size_t kAhead = 2;
+    // Hands back the streams packed, waiting until at most `ahead` are still to come.
+    template <class Done>
+    void hand_back(Done& done, std::size_t ahead) {
+        for (;;) {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return !packed_.empty() || given_ - returned_ <= ahead || stopped_; });
+            if (packed_.empty()) return;
+            ObjStm os = std::move(packed_.front());
+            packed_.pop_front();
+            ++returned_;
+            lock.unlock();
+            done(os);
+        }
+    }
+    void work() {
+        failure_.run([this] {
+            for (;;) {
+                ObjStm os;
+                {
+                    std::unique_lock lock(mutex_);
+                    wake_.wait(lock, [&] { return !waiting_.empty() || closing_; });
+                    if (waiting_.empty()) return;
+                    os = std::move(waiting_.front());
+                    waiting_.pop_front();
+                }
+                os.data = syntax::deflate(os.data);
+                {
+                    std::lock_guard lock(mutex_);
+                    packed_.push_back(std::move(os));
+                }
+                wake_.notify_all();
+            }
+        });
+        {
+            std::lock_guard lock(mutex_);
+            stopped_ = true;
+        }
+        wake_.notify_all();
+    }
+    void stop() {
+        {
+            std::lock_guard lock(mutex_);
+            closing_ = true;
+        }
+        wake_.notify_all();
+        if (helper_.joinable()) helper_.join();
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<ObjStm> waiting_, packed_;
+    std::size_t given_ = 0, returned_ = 0;
+    bool closing_ = false, stopped_ = false;
+    base::HelperFailure failure_;
+    std::jthread helper_;
+};
+
+}  // namespace
+
+// The file as it is put together: held whole, or handed on in pieces of at most kPiece bytes,
+// the room of one piece set aside once (a body that large goes on at once, without a copy).
 class FileOut {
 public:
     explicit FileOut(const Document::Put* put) : put_(put) {}
@@ -404,13 +527,17 @@ public:
     bool handed_on() const { return put_ != nullptr; }
     void reserve(std::size_t n) { held_.reserve(n); }
     FileOut& operator+=(std::string_view bytes) {
-        if (put_ && bytes.size() >= kPiece) {
-            send();
+        if (!put_) {
+            held_ += bytes;
+            return *this;
+        }
+        if (held_.size() + bytes.size() > kPiece) send();
+        if (bytes.size() >= kPiece) {
             pass(bytes);
             return *this;
         }
+        if (held_.capacity() < kPiece) held_.reserve(kPiece);
         held_ += bytes;
-        if (put_ && held_.size() >= kPiece) send();
         return *this;
     }
     // What is still held: the whole file when nothing is handed on.
@@ -426,7 +553,7 @@ private:
         sent_ += bytes.size();
         if (ok_ && !bytes.empty()) ok_ = (*put_)(bytes);
     }
-    static constexpr std::size_t kPiece = std::size_t{1} << 20;
+    static constexpr std::size_t kPiece = std::size_t{256} << 10;
     const Document::Put* put_;
     std::string held_;
     std::size_t sent_ = 0;
@@ -450,6 +577,10 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     DocState& s = *s_;
     finish_page();
     if (auto done = write_fonts(s); !done) return std::unexpected(std::move(done.error()));
+    // The streams still being compressed are waited for here, before the objects made below are
+    // held: the workers and their compressors are gone by then.
+    s.later.finish([&](int r, std::string body) { s.set(r, std::move(body)); });
+    syntax::let_go_compressor();
     auto dest = [&](const Destination& d) -> std::string {
         if (d.page >= s.pages.size()) return {};
         const PageRec& p = s.pages[d.page];
@@ -462,48 +593,98 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     // each paragraph, and their bodies held all at once beside the tree they come from would be
     // as large again as the tree.
     int struct_root = 0;
-    // Per page, the element of each of its marked contents (0: none).
-    std::vector<std::vector<int>> parent_of(s.pages.size());
-    for (std::size_t p = 0; p < s.pages.size(); ++p) parent_of[p].assign(std::size_t(std::max(s.pages[p].mcids, 0)), 0);
-    int top = 0, first_element = 0;
+    int top = 0, first_element = 0, parent_tree = 0;
+    // The two long bodies, the Document element's list of the elements of the top level and the
+    // parent tree, are made where the file takes them too, at their size.
+    std::vector<std::size_t> page_at;  // the first marked content of each page, in one count
+    std::size_t top_size = 0, tree_size = 0;
+    auto ref_size = [](int n) { return std::to_string(n).size() + 5; };  // "n 0 R "
+    // The element of each marked content, page after page (0: none).
+    auto parents = [&] {
+        const FlatTagTree& t = *s.tags;
+        std::vector<int> parent_of(page_at.back(), 0);
+        for (std::size_t k = 0; k < t.elements.size(); ++k) {
+            const FlatTagTree::Element& e = t.elements[k];
+            for (std::uint32_t i = e.marks; i < e.marks_end; ++i) {
+                const Mcid& m = t.marks[i];
+                if (m.page < s.pages.size() && m.id >= 0 && std::size_t(m.id) < page_at[m.page + 1] - page_at[m.page])
+                    parent_of[page_at[m.page] + std::size_t(m.id)] = first_element + int(k);
+            }
+        }
+        return parent_of;
+    };
+    auto top_head = [&] {
+        return "<< /Type /StructElem /S /Document /P " + ref(struct_root) +
+               (s.tags->language ? " /Lang " + syntax::text(*s.tags->language) : std::string()) + " /K [";
+    };
+    auto top_body = [&] {
+        const FlatTagTree& t = *s.tags;
+        std::string body;
+        body.reserve(top_size);
+        body += top_head();
+        for (std::size_t k = 0; k < t.elements.size(); ++k)
+            if (t.elements[k].parent == FlatTagTree::kTop) {
+                body += std::to_string(first_element + int(k));
+                body += " 0 R ";
+            }
+        body += "] >>";
+        return body;
+    };
+    auto tree_body = [&] {
+        const std::vector<int> parent_of = parents();
+        std::string body;
+        body.reserve(tree_size);
+        body += "<< /Nums [";
+        for (std::size_t p = 0; p < s.pages.size(); ++p) {
+            if (s.pages[p].mcids == 0) continue;
+            body += std::to_string(p);
+            body += " [";
+            for (std::size_t i = page_at[p]; i < page_at[p + 1]; ++i) {
+                if (parent_of[i] == 0) {
+                    body += "null ";
+                } else {
+                    body += std::to_string(parent_of[i]);
+                    body += " 0 R ";
+                }
+            }
+            body += "] ";
+        }
+        body += "] >>";
+        return body;
+    };
+
     if (s.settings.tagged && s.tags) {
         struct_root = s.alloc();
         top = s.alloc();
         const FlatTagTree& t = *s.tags;
         first_element = s.alloc_unheld(t.elements.size());
-        std::string kids;
-        for (std::size_t k = 0; k < t.elements.size(); ++k) {
-            const int me = first_element + int(k);
-            const FlatTagTree::Element& e = t.elements[k];
-            for (std::uint32_t i = e.marks; i < e.marks_end; ++i) {
-                const Mcid& m = t.marks[i];
-                if (m.page < s.pages.size() && m.id >= 0 && std::size_t(m.id) < parent_of[m.page].size())
-                    parent_of[m.page][m.id] = me;
-            }
-            if (e.parent == FlatTagTree::kTop) kids += ref(me) + " ";
-        }
-        std::string lang = s.tags->language ? " /Lang " + syntax::text(*s.tags->language) : std::string();
-        s.set(top, "<< /Type /StructElem /S /Document /P " + ref(struct_root) + lang + " /K [" + kids + "] >>");
-        std::string nums;
+        page_at.assign(s.pages.size() + 1, 0);
+        for (std::size_t p = 0; p < s.pages.size(); ++p)
+            page_at[p + 1] = page_at[p] + std::size_t(std::max(s.pages[p].mcids, 0));
+        top_size = top_head().size() + 4;
+        for (std::size_t k = 0; k < t.elements.size(); ++k)
+            if (t.elements[k].parent == FlatTagTree::kTop) top_size += ref_size(first_element + int(k));
+        const std::vector<int> parent_of = parents();
+        tree_size = 14;
         for (std::size_t p = 0; p < s.pages.size(); ++p) {
             if (s.pages[p].mcids == 0) continue;
-            nums += std::to_string(p) + " [";
-            for (int element : parent_of[p]) nums += element == 0 ? std::string("null ") : ref(element) + " ";
-            nums += "] ";
+            tree_size += std::to_string(p).size() + 4;  // "p [" … "] "
+            for (std::size_t i = page_at[p]; i < page_at[p + 1]; ++i)
+                tree_size += parent_of[i] == 0 ? 5 : ref_size(parent_of[i]);
         }
-        std::vector<std::vector<int>>().swap(parent_of);
-        int parent_tree = s.alloc();
-        s.set(parent_tree, "<< /Nums [" + nums + "] >>");
+        parent_tree = s.alloc();
         s.set(struct_root, "<< /Type /StructTreeRoot /K " + ref(top) + " /ParentTree " + ref(parent_tree) +
                                " /ParentTreeNextKey " + std::to_string(s.pages.size()) + " >>");
     }
 
     // Pages and their link annotations.
     std::string kids;
+    std::size_t next_link = 0;
     for (std::size_t i = 0; i < s.pages.size(); ++i) {
         PageRec& p = s.pages[i];
         std::string annots;
-        for (const Link& l : p.links) {
+        for (; next_link < s.links.size() && s.links[next_link].page == i; ++next_link) {
+            const Link& l = s.links[next_link].link;
             float v[4] = {l.x0, p.h - l.y1, l.x1, p.h - l.y0};
             bool ok = true;
             for (float f : v) ok = ok && std::isfinite(f);
@@ -593,8 +774,6 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     if (struct_root) catalog += " /MarkInfo << /Marked true >> /StructTreeRoot " + ref(struct_root);
     s.set(s.catalog, catalog + " >>");
 
-    s.later.finish([&](int r, std::string body) { s.set(r, std::move(body)); });
-
     // The file: streams as they are, every other object packed into compressed object streams
     // (when compressing), and a cross-reference stream. `with_body` gives an object's body, made
     // for the moment when it is a structure element.
@@ -605,11 +784,15 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     auto with_body = [&](std::size_t i, auto&& use) {
         if (elements.holds(i)) {
             use(std::string_view(elements.body(i, top)));
+        } else if (top && int(i + 1) == top) {
+            use(std::string_view(top_body()));
+        } else if (parent_tree && int(i + 1) == parent_tree) {
+            use(std::string_view(tree_body()));
         } else if (spilled(i)) {
             if (!s.spill.read(int(i + 1), read_back)) unread = true;
             use(std::string_view(read_back));
         } else {
-            use(std::string_view(s.body(int(i + 1))));
+            use(s.body(int(i + 1)));
         }
     };
     base::SipHasher13 h1({0x1d2c3b4a59687786ull, 0x0f1e2d3c4b5a6978ull}),
@@ -627,26 +810,24 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
                   static_cast<unsigned long long>(h2.finish()));
     const std::string id = std::string("<") + idbuf + ">";
 
-    // A cross-reference row as the file has it: a field of 4 bytes, one of 2, and the type.
-    struct Entry {
-        uint32_t a = 0;  // offset, or the object stream's number
-        uint16_t b = 0;  // index in the object stream
-        uint8_t type = 1;
-    };
-    std::vector<std::uint32_t> packed;  // 0-based indices of objects that go into object streams
-    packed.reserve(s.settings.compress ? plain_count : 0);
-    for (std::size_t i = 0; i < plain_count; ++i) {
+    // Where each object goes: into an object stream (`in_stream`: the k-th of those is object
+    // k % kPerStream of stream k / kPerStream, the streams numbered after every object) or into the
+    // file itself. The cross-reference rows are made from that at the end, with the offsets in
+    // the file of the others (`direct`, in order) and of the object streams (`stream_at`).
+    constexpr std::size_t kPerStream = 200;
+    std::vector<bool> in_stream(plain_count, false);
+    std::size_t packed_count = 0;
+    for (std::size_t i = 0; i < plain_count && s.settings.compress; ++i) {
         // An element's body has no stream (its texts are written with their line ends escaped).
         const bool stream =
             !elements.holds(i) && (spilled(i) ? s.spill.holds_stream(int(i + 1))
                                               : s.body(int(i + 1)).find("\nstream\n") != std::string::npos);
-        if (s.settings.compress && !stream) packed.push_back(std::uint32_t(i));
+        if (!stream) in_stream[i] = true, ++packed_count;
     }
-    constexpr std::size_t kPerStream = 200, kStreamsAtOnce = 32;
-    // Every object, the object streams and the cross-reference stream: made at its size.
-    std::vector<Entry> entries;
-    entries.reserve(plain_count + 1 + (packed.size() + kPerStream - 1) / kPerStream + 1);
-    entries.resize(plain_count + 1);
+    const std::size_t stream_count = (packed_count + kPerStream - 1) / kPerStream;
+    std::vector<std::uint32_t> direct, stream_at;
+    direct.reserve(plain_count - packed_count);
+    stream_at.reserve(stream_count);
     // Each object is let go once it is in the file or in its object stream, so that the file is
     // not held twice; the file's room is set aside at once (what it leaves unused is never
     // touched), as growing it would copy it.
@@ -657,65 +838,84 @@ std::expected<void, Error> Document::finish_into(FileOut& out) {
     if (!out.handed_on()) out.reserve(total);
     out += "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n";
     auto emit = [&](std::size_t number, std::string_view body) {
-        entries[number] = {std::uint32_t(out.size()), 0, 1};
         out += std::to_string(number) + " 0 obj\n";
         out += body.empty() ? std::string_view("null") : body;
         out += "\nendobj\n";
     };
-    {
-        std::vector<bool> in_stream(plain_count, false);
-        for (std::size_t i : packed) in_stream[i] = true;
-        for (std::size_t i = 0; i < plain_count && out.ok(); ++i)
-            if (!in_stream[i]) {
-                with_body(i, [&](std::string_view o) { emit(i + 1, o); });
-                if (!elements.holds(i)) std::string().swap(s.body(int(i + 1)));
-            }
-    }
-    // The object streams are compressed side by side, some at a time, and written in order: what
-    // they hold uncompressed is never all there at once.
-    struct ObjStm {
-        std::size_t n = 0, number = 0, first = 0;  // objects, its number, where its bodies start
-        std::string data;
-    };
-    std::vector<ObjStm> streams;
-    for (std::size_t first = 0; first < packed.size() && out.ok(); first += kPerStream) {
-        ObjStm& os = streams.emplace_back();
-        os.n = std::min(kPerStream, packed.size() - first);
-        os.number = entries.size();
-        entries.push_back({});
-        std::string head, bodies;
-        for (std::size_t k = 0; k < os.n; ++k) {
-            const std::size_t i = packed[first + k];
-            head += std::to_string(i + 1) + " " + std::to_string(bodies.size()) + " ";
-            with_body(i, [&](std::string_view o) { bodies += o.empty() ? std::string_view("null") : o; });
-            bodies += "\n";
-            if (!elements.holds(i)) std::string().swap(s.body(int(i + 1)));
-            entries[i + 1] = {std::uint32_t(os.number), std::uint16_t(k), 2};
+    for (std::size_t i = 0; i < plain_count && out.ok(); ++i)
+        if (!in_stream[i]) {
+            direct.push_back(std::uint32_t(out.size()));
+            with_body(i, [&](std::string_view o) { emit(i + 1, o); });
+            if (!elements.holds(i)) s.let_go(int(i + 1));
         }
-        os.first = head.size();
-        os.data = head + bodies;
-        if (streams.size() < kStreamsAtOnce && first + kPerStream < packed.size()) continue;
-        side_by_side(streams.size(), [&](std::size_t j) { streams[j].data = syntax::deflate(streams[j].data); });
-        for (const ObjStm& done : streams)
+    // The object streams, in order: each is compressed on a helper thread while this one gathers
+    // the next, so that one compressor is at work and only a few streams wait uncompressed.
+    {
+        Packer packer(std::thread::hardware_concurrency() > 2);
+        auto write_packed = [&](const ObjStm& done) {
+            stream_at.push_back(std::uint32_t(out.size()));
             emit(done.number, "<< /Type /ObjStm /N " + std::to_string(done.n) + " /First " +
                                   std::to_string(done.first) + " /Filter /FlateDecode /Length " +
                                   std::to_string(done.data.size()) + " >>\nstream\n" + done.data + "\nendstream");
-        streams.clear();
+        };
+        std::size_t next = 0;  // where the next object to pack is looked for
+        for (std::size_t first = 0; first < packed_count && out.ok(); first += kPerStream) {
+            ObjStm os;
+            os.n = std::min(kPerStream, packed_count - first);
+            os.number = plain_count + 1 + first / kPerStream;
+            // The bodies go into the stream's room after the numbers and offsets, which are put
+            // before them at the end, within the room set aside: a stream that takes a long body
+            // (the parent tree, the Document element's list) is not held twice.
+            std::size_t room = 16 * os.n;
+            for (std::size_t k = 0, i = next; k < os.n; ++k, ++i) {
+                while (!in_stream[i]) ++i;
+                room += elements.holds(i)                          ? 96
+                        : top && int(i + 1) == top                 ? top_size + 1
+                        : parent_tree && int(i + 1) == parent_tree ? tree_size + 1
+                                                                   : s.body(int(i + 1)).size() + 1;
+            }
+            std::string head, &bodies = os.data;
+            bodies.reserve(room);
+            for (std::size_t k = 0; k < os.n; ++k) {
+                while (!in_stream[next]) ++next;
+                const std::size_t i = next++;
+                head += std::to_string(i + 1) + " " + std::to_string(bodies.size()) + " ";
+                with_body(i, [&](std::string_view o) { bodies += o.empty() ? std::string_view("null") : o; });
+                bodies += "\n";
+                if (!elements.holds(i)) s.let_go(int(i + 1));
+            }
+            os.first = head.size();
+            bodies.insert(0, head);
+            packer.add(std::move(os), write_packed);
+        }
+        packer.finish(write_packed);
     }
-    const std::size_t xref_number = entries.size();
-    entries.push_back({std::uint32_t(out.size()), 0, 1});
-    entries[0] = {0, 65535, 0};
+    // The rows as the file has them: the type, a field of 4 bytes (offset, or the object stream's
+    // number) and one of 2 (the index in the object stream).
+    const std::size_t xref_number = plain_count + 1 + stream_count, xref_at = out.size();
     std::string rows;
-    rows.reserve(7 * entries.size());
-    for (const Entry& e : entries) {
-        rows += char(e.type);
-        for (int k = 3; k >= 0; --k) rows += char((e.a >> (8 * k)) & 0xFF);
-        rows += char((e.b >> 8) & 0xFF);
-        rows += char(e.b & 0xFF);
+    rows.reserve(7 * (xref_number + 1));
+    auto row = [&](std::uint8_t type, std::uint32_t a, std::uint16_t b) {
+        rows += char(type);
+        for (int k = 3; k >= 0; --k) rows += char((a >> (8 * k)) & 0xFF);
+        rows += char((b >> 8) & 0xFF);
+        rows += char(b & 0xFF);
+    };
+    row(0, 0, 65535);
+    for (std::size_t i = 0, k = 0, d = 0; i < plain_count; ++i) {
+        if (in_stream[i]) {
+            row(2, std::uint32_t(plain_count + 1 + k / kPerStream), std::uint16_t(k % kPerStream));
+            ++k;
+        } else {
+            row(1, d < direct.size() ? direct[d] : 0, 0);
+            ++d;
+        }
     }
+    for (std::size_t j = 0; j < stream_count; ++j) row(1, j < stream_at.size() ? stream_at[j] : 0, 0);
+    row(1, std::uint32_t(xref_at), 0);
     std::string z = syntax::deflate(rows);
-    const std::size_t xref = out.size();
-    out += std::to_string(xref_number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(entries.size()) +
+    const std::size_t xref = xref_at;
+    out += std::to_string(xref_number) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(xref_number + 1) +
            " /W [1 4 2] /Root " + ref(s.catalog) + " /Info " + ref(info) + " /ID [" + id + " " + id +
            "] /Filter /FlateDecode /Length " + std::to_string(z.size()) + " >>\nstream\n" + z +
            "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";

@@ -2,7 +2,7 @@
 // Internal: object bodies made on worker threads while the pages are still being drawn (their
 // compressed content streams, their images). A job reads only what it holds; `finish` waits for
 // every job, the calling thread doing those no worker has begun, and gives each body to `set`
-// (those that `keep_with`'s keeper took as they were done are given empty).
+// (not those that `keep_with`'s keeper took as they were done).
 // Workers start with the first job, so a document without any starts none.
 #include <algorithm>
 #include <condition_variable>
@@ -48,6 +48,14 @@ public:
     // taken the body away (then empty) to hand over later by other means.
     using Keep = std::function<bool(int ref, std::string& body)>;
     void keep_with(Keep keep) { keep_ = std::move(keep); }
+    // The threads at work or waiting for jobs.
+    std::size_t workers() const { return pool_.size(); }
+    // The jobs held: those waiting, being done, and those done after them or after one that
+    // failed.
+    std::size_t held() {
+        std::lock_guard lock(mutex_);
+        return jobs_.size();
+    }
 
     // Waits for every job and hands the bodies over in the order they were added; rethrows what
     // a job threw.
@@ -65,6 +73,8 @@ public:
             run(job);
         }
         stop();
+        for (auto& [ref, body] : bodies_) set(ref, std::move(body));
+        bodies_.clear();
         for (Job& job : jobs_) {
             if (job.failure) std::rethrow_exception(job.failure);
             set(job.ref, std::move(job.body));
@@ -81,6 +91,7 @@ private:
         std::string body;
         std::exception_ptr failure;
         bool done = false;  // made by a worker, which no longer touches it
+        bool kept = false;  // the keeper took its body
     };
     // The bodies of the jobs done so far, in order, copied into memory of the calling thread:
     // a worker's allocations come from an allocator arena of its own, which then stays as small
@@ -95,9 +106,24 @@ private:
         }
         for (; adopted_ < end; ++adopted_) {
             Job& job = jobs_[adopted_];
-            if (job.failure || (keep_ && keep_(job.ref, job.body))) continue;
+            if (job.failure) continue;
+            if (keep_ && keep_(job.ref, job.body)) {
+                job.kept = true;
+                continue;
+            }
             if (job.body.size() <= kAdopt) job.body = std::string(job.body);
         }
+        // The jobs in front that are done go, rather than wait for the end of a long document
+        // beside the few being done: a body the keeper took has nothing left to hand over, one
+        // it left waits on its own.
+        std::size_t gone = 0;
+        for (; gone < adopted_ && !jobs_[gone].failure; ++gone)
+            if (!jobs_[gone].kept) bodies_.emplace_back(jobs_[gone].ref, std::move(jobs_[gone].body));
+        if (gone == 0) return;
+        std::lock_guard lock(mutex_);
+        jobs_.erase(jobs_.begin(), jobs_.begin() + std::ptrdiff_t(gone));
+        next_ -= gone;
+        adopted_ -= gone;
     }
     static void run(Job& job) {
         try {
@@ -134,7 +160,8 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Job> jobs_;  // a job keeps its place while others are added
+    std::deque<Job> jobs_;                             // a job keeps its place while others are added
+    std::vector<std::pair<int, std::string>> bodies_;  // those of the jobs gone before jobs_
     static constexpr std::size_t kBatch = 4;
     static constexpr std::size_t kAdopt = 64 * 1024;
     std::size_t next_ = 0;     // the next job to begin

@@ -2,12 +2,15 @@
 // Internal: the state behind writer::Document, fonts and images.
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pdf/writer/later.hpp"
@@ -119,13 +122,18 @@ struct Layer {
     std::size_t artifact_end = std::string::npos;  // where the last artifact's EMC ends in `ops`
 };
 
+// A page written: 24 bytes, held to the end of the export (its links are held apart, as few pages
+// have any).
 struct PageRec {
     int ref = 0;
     float w = 0, h = 0;
     int contents = 0;
     int resources = 0;
-    std::vector<Link> links;
     int mcids = 0;  // marked-content identifiers used
+};
+struct PageLink {
+    std::size_t page = 0;
+    Link link;
 };
 
 // Finished stream bodies held in a file without a name in a folder rather than in memory until
@@ -168,11 +176,87 @@ private:
     std::uint64_t written_ = 0;
 };
 
+// The bodies of the objects that wait for the file, by place: a small body is copied into a block
+// of bytes shared with those set after it, so that a long document's tens of thousands of small
+// bodies take little more room than their bytes (a body in a string of its own takes a slot of 32
+// bytes and an allocation); a large one keeps its string. A block goes once every body in it has
+// been let go.
+class Bodies {
+public:
+    std::size_t size() const { return slots_.size(); }
+    void add() { slots_.emplace_back(); }
+    std::string_view get(std::size_t i) const {
+        const Slot& s = slots_[i];
+        if (s.size == kLarge) return large_[s.at];
+        return s.size == 0 ? std::string_view()
+                           : std::string_view(blocks_[s.at / kBlock].bytes.get() + s.at % kBlock, s.size);
+    }
+    // Body `i`, in place of the one it had; a large body made by appending keeps no more room
+    // than it takes.
+    void set(std::size_t i, std::string body) {
+        let_go(i);
+        if (body.empty()) return;
+        Slot& s = slots_[i];
+        if (body.size() > kSmall || blocks_.size() >= UINT32_MAX / kBlock) {
+            if (body.capacity() > body.size() + body.size() / 8 + 32) body.shrink_to_fit();
+            s = {std::uint32_t(large_.size()), kLarge};
+            large_.push_back(std::move(body));
+            return;
+        }
+        if (blocks_.empty() || kBlock - fill_ < body.size()) {
+            if (!blocks_.empty() && blocks_.back().held == 0) blocks_.back().bytes.reset();
+            blocks_.push_back({std::make_unique<char[]>(kBlock), 0});
+            fill_ = 0;
+        }
+        Block& b = blocks_.back();
+        std::memcpy(b.bytes.get() + fill_, body.data(), body.size());
+        s = {std::uint32_t((blocks_.size() - 1) * kBlock + fill_), std::uint32_t(body.size())};
+        fill_ += body.size();
+        ++b.held;
+    }
+    void let_go(std::size_t i) {
+        Slot& s = slots_[i];
+        if (s.size == kLarge) {
+            std::string().swap(large_[s.at]);
+        } else if (s.size > 0) {
+            Block& b = blocks_[s.at / kBlock];
+            if (--b.held == 0 && &b != &blocks_.back()) b.bytes.reset();
+        }
+        s = {};
+    }
+    // The blocks whose room is still held.
+    std::size_t blocks_held() const {
+        std::size_t n = 0;
+        for (const Block& b : blocks_) n += b.bytes != nullptr;
+        return n;
+    }
+
+    static constexpr std::size_t kBlock = 64 * 1024, kSmall = 4 * 1024;
+
+private:
+    static constexpr std::uint32_t kLarge = UINT32_MAX;  // a size that stands for a string apart
+    struct Slot {
+        std::uint32_t at = 0;    // in the blocks, or the place of a large body
+        std::uint32_t size = 0;  // 0: none
+    };
+    struct Block {
+        std::unique_ptr<char[]> bytes;
+        std::size_t held = 0;  // bodies in it not let go
+    };
+    std::vector<Slot> slots_;
+    std::vector<Block> blocks_;
+    std::size_t fill_ = 0;  // bytes taken in the last block
+    std::vector<std::string> large_;
+};
+
 struct DocState {
     Settings settings;
-    std::vector<std::string> objects;  // object n is objects[n - 1]
+    Bodies objects;  // object n's is at n - 1 (less the unheld before it)
     int catalog = 0, pages_ref = 0;
-    std::vector<PageRec> pages;
+    // In blocks that stay where they are: a list grown by doubling would hold room for up to
+    // twice the pages, and its old room beside the new as it grows.
+    std::deque<PageRec> pages;
+    std::vector<PageLink> links;  // by page
     bool page_open = false;
     // Drawing state of the open page.
     std::vector<Layer> layers;
@@ -202,7 +286,7 @@ struct DocState {
     int unheld_at = 0;
     std::size_t unheld = 0;
     int alloc() {
-        objects.emplace_back();
+        objects.add();
         return int(count());
     }
     // `n` numbers in a row without a place (once); gives the first.
@@ -213,13 +297,10 @@ struct DocState {
     }
     std::size_t count() const { return objects.size() + unheld; }
     // The body of object `ref`, which is not one of the unheld.
-    std::string& body(int ref) { return objects[std::size_t(ref - 1) - (unheld > 0 && ref >= unheld_at ? unheld : 0)]; }
-    // A body made by appending keeps no more room than it takes: the objects wait until the file
-    // is put together, and a long document has tens of thousands of them.
-    void set(int ref, std::string body_) {
-        if (body_.capacity() > body_.size() + body_.size() / 8 + 32) body_.shrink_to_fit();
-        body(ref) = std::move(body_);
-    }
+    std::size_t place(int ref) const { return std::size_t(ref - 1) - (unheld > 0 && ref >= unheld_at ? unheld : 0); }
+    std::string_view body(int ref) const { return objects.get(place(ref)); }
+    void let_go(int ref) { objects.let_go(place(ref)); }
+    void set(int ref, std::string body_) { objects.set(place(ref), std::move(body_)); }
     // The graphics state of these fill and stroke opacities (made once), named in the current
     // layer's resources; gives the resource name.
     std::string gstate(float fill, float stroke);

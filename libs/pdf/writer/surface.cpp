@@ -498,7 +498,7 @@ std::optional<Mcid> Surface::end_tagged() {
     l.ops += "EMC\n";
     l.artifact_end = k == ContentKind::Kind::artifact ? l.ops.size() : std::string::npos;
     if (k == ContentKind::Kind::span || k == ContentKind::Kind::other)
-        return Mcid{s.pages.size() - 1, s.pages.back().mcids++};
+        return Mcid{std::uint32_t(s.pages.size() - 1), s.pages.back().mcids++};
     return std::nullopt;
 }
 

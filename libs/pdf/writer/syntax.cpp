@@ -158,16 +158,23 @@ namespace {
 
 // The compressor of this thread (streams are compressed on several at once), made once: making
 // one costs more than compressing a short stream.
+struct Owned {
+    libdeflate_compressor* c = nullptr;
+    ~Owned() { libdeflate_free_compressor(c); }
+};
+thread_local Owned owned;
+
 libdeflate_compressor* compressor() {
-    struct Owned {
-        libdeflate_compressor* c = libdeflate_alloc_compressor(6);
-        ~Owned() { libdeflate_free_compressor(c); }
-    };
-    thread_local Owned owned;
+    if (!owned.c) owned.c = libdeflate_alloc_compressor(6);
     return owned.c;
 }
 
 }  // namespace
+
+void let_go_compressor() {
+    libdeflate_free_compressor(owned.c);
+    owned.c = nullptr;
+}
 
 std::string deflate(std::span<const uint8_t> bytes) {
     libdeflate_compressor* c = compressor();

@@ -31,5 +31,8 @@ std::string deflate(std::span<const uint8_t> bytes);
 inline std::string deflate(std::string_view s) {
     return deflate(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(s.data()), s.size()));
 }
+// The calling thread's compressor, made at its first compression and kept for the next, goes
+// (a thread that is done compressing for a while; another compression makes it again).
+void let_go_compressor();
 
 }  // namespace quirewell::pdf::writer::syntax

@@ -15,6 +15,7 @@
 // Fonts are made once from font-file bytes (Font::make) and subset when the document is
 // finished; a failure there names the font (Error::font). One thread uses a document; the
 // document compresses page content and images, and subsets fonts, on worker threads of its own.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <expected>
@@ -204,7 +205,7 @@ struct ContentKind {
 
 // A marked-content identifier: the page (0-based, output order) and its number on the page.
 struct Mcid {
-    std::size_t page = 0;
+    std::uint32_t page = 0;
     int id = 0;
     friend bool operator==(const Mcid&, const Mcid&) = default;
 };
@@ -320,7 +321,8 @@ struct TagTree {
 
 // The same tree held flat, as an export of a long document makes it: the elements in the
 // tree's order (each before the elements below it, which follow it directly), each naming the
-// one above it (kTop: the Document element) and its range of `marks`.
+// one above it (kTop: the Document element) and its range of `marks`. The titles and replacement
+// texts, which few elements have, are held apart, each naming its element, by increasing element.
 struct FlatTagTree {
     static constexpr std::uint32_t kTop = UINT32_MAX;
     struct Element {
@@ -328,12 +330,26 @@ struct FlatTagTree {
         std::uint8_t level = 1;  // H1 to H6
         std::uint32_t parent = kTop;
         std::uint32_t marks = 0, marks_end = 0;
-        OptText title;
-        OptText alt;
+    };
+    struct Text {
+        std::uint32_t element = 0;
+        std::string text;
+        friend bool operator==(const Text&, const Text&) = default;
     };
     std::vector<Element> elements;
     std::vector<Mcid> marks;
+    std::vector<Text> titles, alts;
     std::optional<std::string> language;
+    // The title and the replacement text of element `k`, if it has one.
+    const std::string* title(std::size_t k) const { return text_of(titles, k); }
+    const std::string* alt(std::size_t k) const { return text_of(alts, k); }
+
+private:
+    static const std::string* text_of(const std::vector<Text>& texts, std::size_t k) {
+        auto it =
+            std::lower_bound(texts.begin(), texts.end(), k, [](const Text& t, std::size_t e) { return t.element < e; });
+        return it != texts.end() && it->element == k ? &it->text : nullptr;
+    }
 };
 
 struct Settings {
@@ -367,14 +383,19 @@ public:
     void add_link(Link link);
     // Ends the page: the surface's open groups are closed.
     void finish_page();
+    // Waits for the streams of the pages so far to be compressed and lets go of the threads
+    // that compressed them, with their compressors, so that what is made after the last page
+    // (the tag tree) is not held beside them.
+    void finish_streams();
     // Kept only when the settings ask for tagging.
     void set_tag_tree(TagTree tree);
     void set_tag_tree(FlatTagTree tree);
     // The file; subset fonts are made here.
     std::expected<std::string, Error> finish();
-    // The same file handed to `put` in order, in pieces of about a mebibyte as it is put together,
-    // so that it is never held whole; `put` answers false when the bytes could not be taken, and
-    // nothing more is made. A font fails before any byte is put.
+    // The same file handed to `put` in order, in pieces of at most 256 KiB (a stream larger than
+    // that in one of its own) as it is put together, so that it is never held whole; `put`
+    // answers false when the bytes could not be taken, and nothing more is made. A font fails
+    // before any byte is put.
     using Put = std::function<bool(std::string_view)>;
     std::expected<void, Error> finish(const Put& put);
 
