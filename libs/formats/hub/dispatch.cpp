@@ -12,6 +12,7 @@
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
+#include "doc/drawing/graphic.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
 #include "doc/model/document.hpp"
@@ -131,6 +132,24 @@ void each_picture(const doc::Blocks& blocks, unsigned depth, const F& f) {
 std::size_t pictures(const doc::Blocks& blocks) {
     std::size_t n = 0;
     each_picture(blocks, 0, [&](const doc::para::obj::Image&) { ++n; });
+    return n;
+}
+
+// The charts shown in a block list, tables and their cells included. No writer here keeps a
+// chart: RTF and OpenDocument write nothing in its place, the others at most its alternative text.
+std::size_t charts(const doc::Blocks& blocks, unsigned depth) {
+    if (depth > 64) return 0;
+    std::size_t n = 0;
+    for (const auto& b : blocks) {
+        if (const auto* p = b->para()) {
+            for (const auto& o : p->objects)
+                if (const auto* g = o.as<doc::para::obj::Graphic>())
+                    n += !g->float_.hidden && g->graphic->kind == doc::graphic::GraphicKind::chart;
+        } else if (const auto* t = b->table()) {
+            for (const auto& row : t->rows)
+                for (const auto& cell : row.cells) n += charts(cell.blocks, depth + 1);
+        }
+    }
     return n;
 }
 
@@ -395,9 +414,20 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
                                  [&](const doc::para::obj::Image& img) { dropped += !rtf_keeps(img); });
         }
     }
+    // The stories written with the main text: its notes (but in plain text), the headers and
+    // footers RTF and OpenDocument write and the comments written out.
+    std::set<std::uint32_t> carried = shown;
+    if (!text) notes_referred(d.body, carried, 0);
+    for (const auto& [id, c] : d.comments)
+        if (comments || written.contains(id)) carried.insert(c.part);
     std::vector<NotKept> out;
     for (std::size_t k = 0; k < counts.size(); ++k)
         if (counts[k]) out.push_back({std::string(doc::keyword(static_cast<doc::LeftOut>(k))), counts[k]});
+    // The charts of the main text and of the stories written with it.
+    std::size_t chart_count = charts(d.body, 0);
+    for (const std::uint32_t id : carried)
+        if (auto part = d.parts.find(id); part != d.parts.end()) chart_count += charts(part->second.blocks, 0);
+    if (chart_count) out.push_back({"chart", chart_count});
     // Plain text, Markdown, HTML and LaTeX write the main text as accepting every change would
     // leave it; RTF and OpenDocument mark its insertions and deletions.
     if (text || md || html || tex)
@@ -425,14 +455,9 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     if (custom) out.push_back({"customProperty", custom});
     // Nor do they keep the bibliography's sources or the fields that cite them and list them: the
     // shown text stays, but Update Field has nothing left to work on.
-    // The same goes for the stories written with the main text: its notes (but in plain text),
-    // the headers and footers RTF and OpenDocument write and the comments written out.
+    // The same goes for the stories written with the main text.
     CitingFields citing;
     citing_fields(d.body, citing, 0);
-    std::set<std::uint32_t> carried = shown;
-    if (!text) notes_referred(d.body, carried, 0);
-    for (const auto& [id, c] : d.comments)
-        if (comments || written.contains(id)) carried.insert(c.part);
     for (const std::uint32_t id : carried)
         if (auto part = d.parts.find(id); part != d.parts.end()) citing_fields(part->second.blocks, citing, 0);
     if (citing.citations) out.push_back({"citation", citing.citations});

@@ -121,8 +121,11 @@ public:
         out += "}\n";
         if (!defaults.empty()) out += "{\\*\\defpap" + defaults + "}\n";
         if (!normal_size_.empty()) out += "{\\*\\defchp" + normal_size_ + "}\n";
+        // Normal's entry names the default face for East Asian text as well (every paragraph style
+        // here is based on Normal): told nothing, the office suite shows such text in a face of the
+        // font table of its own choosing, a bullet's symbol face among them.
         out += "{\\*\\generator Velmarrow Dore;}\n{\\stylesheet{\\s0\\snext0" + para_default_words(normal_para(d)) +
-               normal_size_ + " Normal;}";
+               normal_size_ + "\\dbch\\af0 Normal;}";
         for (int n = 1; n <= 6; ++n)
             out += "{\\s" + std::to_string(n) + "\\sbasedon0\\snext0\\outlinelevel" + std::to_string(n - 1) +
                    (heading_looks_[n - 1] ? heading_looks_[n - 1]->spacing + heading_looks_[n - 1]->chars

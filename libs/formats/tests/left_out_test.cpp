@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "doc/drawing/graphic.hpp"
+#include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
 #include "doc/model/losses.hpp"
+#include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
@@ -221,6 +224,35 @@ TEST(NotKept, TheCategoryAndCustomPropertiesAreNamedForEveryFormat) {
     EXPECT_EQ(not_kept("odt", d), (std::vector<NotKept>{{"customProperty", 1}}));
     EXPECT_EQ(not_kept("md", d), (std::vector<NotKept>{{"customProperty", 3}}));
     EXPECT_TRUE(not_kept("docx", d).empty()) << "the full format keeps them";
+}
+
+// No writer here keeps a chart: a save names the charts of the main text, those in its table
+// cells included, and leaves out the ones it does not show and the graphics that are no charts.
+TEST(NotKept, ChartsAreNamedForEveryFormat) {
+    const auto word = docx::read::read(testing::file_bytes(fs::path(testing::testdata_dir()) / "docx" / "chart.docx"));
+    ASSERT_TRUE(word) << word.error().message();
+    for (const char* ext : {"odt", "rtf", "html", "md", "tex", "txt"})
+        EXPECT_EQ(not_kept(ext, *word), (std::vector<NotKept>{{"chart", 7}})) << ext;
+    EXPECT_TRUE(not_kept("docx", *word).empty()) << "the full format keeps them";
+
+    namespace obj = doc::para::obj;
+    const auto frame = [](doc::graphic::GraphicKind kind, bool hidden) {
+        doc::graphic::Graphic g;
+        g.kind = kind;
+        obj::Graphic o;
+        o.graphic = base::Shared<doc::graphic::Graphic>(g);
+        o.float_.hidden = hidden;
+        return o;
+    };
+    auto p = doc::para::Paragraph::with_text("ab", {});
+    ASSERT_TRUE(p.insert_object(1, frame(doc::graphic::GraphicKind::chart, true), {}));
+    ASSERT_TRUE(p.insert_object(1, frame(doc::graphic::GraphicKind::diagram, false), {}));
+    ASSERT_TRUE(p.insert_object(1, frame(doc::graphic::GraphicKind::chart, false), {}));
+    doc::table::Table t(1, 2, 100);
+    t.rows[0].cells[1].blocks = doc::Blocks({doc::para_block(p)});
+    doc::Document d;
+    d.body = doc::Blocks({doc::para_block(p), doc::Block(std::move(t))});
+    EXPECT_EQ(not_kept("rtf", d), (std::vector<NotKept>{{"chart", 2}}));
 }
 
 }  // namespace

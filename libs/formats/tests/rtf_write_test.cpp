@@ -49,7 +49,7 @@ TEST(RtfWrite, HeaderTablesAndEmptyParagraph) {
     EXPECT_NE(rtf.find("{\\*\\generator Velmarrow Dore;}"), std::string::npos);
     // Normal's 8 points after and lines of 1.15, in its entry and again on each of its paragraphs,
     // for the readers that take a paragraph's look from its own words alone.
-    EXPECT_NE(rtf.find("{\\s0\\snext0\\sb0\\sa160\\sl276\\slmult1 Normal;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\s0\\snext0\\sb0\\sa160\\sl276\\slmult1\\dbch\\af0 Normal;}"), std::string::npos) << rtf;
     EXPECT_EQ(body_of(rtf), "\\pard\\plain\\ql\\sa160\\sl276\\slmult1 \\par\n}\n");
     EXPECT_NE(rtf.find("\\paperw12240\\paperh15840\\margl1440\\margr1440\\margt1440\\margb1440"), std::string::npos);
     doc::Document mono;
@@ -470,6 +470,25 @@ TEST(RtfWrite, ARunsFaceServesItsEastAsianTextToo) {
     EXPECT_EQ(back->body[1]->para()->runs.at(0).props->font, "Symbol");
 }
 
+// Text in the default face has its face named for East Asian text too, by Normal's entry, on
+// which every paragraph style is based: told nothing, the office suite showed Chinese text that
+// named no face in the Symbol face of a bullet list of the same file.
+TEST(RtfWrite, TextInTheDefaultFaceServesItsEastAsianTextToo) {
+    props::CharProps symbol;
+    symbol.font = "Symbol";
+    auto heading = doc::para::Paragraph::with_text("\u6C34", {});
+    heading.props.mut().style = "Heading1";
+    const std::string rtf =
+        export_(doc_of({para("\u6C34\u4ED9"), para("\uF06C", symbol), doc::para_block(std::move(heading))}));
+    EXPECT_NE(rtf.find("{\\fonttbl{\\f0\\fswiss\\fcharset0 Aptos;}{\\f1\\fswiss\\fcharset0 Symbol;}"),
+              std::string::npos)
+        << rtf;
+    EXPECT_NE(rtf.find("\\dbch\\af0 Normal;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\s1\\sbasedon0"), std::string::npos) << rtf;
+    const std::string body = body_of(rtf);
+    EXPECT_NE(body.find(" \\u27700?\\u20185?\\par"), std::string::npos) << body;
+}
+
 // The heading styles of the document, a heading changed by its user included, give the headings
 // their look in the file, and the heading styles of a file read take the look of its headings.
 TEST(RtfWrite, HeadingsKeepTheLookOfTheirStyles) {
@@ -565,7 +584,7 @@ TEST(RtfWrite, NormalParagraphsKeepTheSpacingOfNormal) {
     // Normal's entry carries what Normal sets over the defaults, and each paragraph of Normal
     // repeats it where it sets nothing of its own, as readers that go by the paragraph's own words
     // alone need it.
-    EXPECT_NE(rtf.find("{\\s0\\snext0\\sb60\\sa200\\sl360\\slmult1 Normal;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("{\\s0\\snext0\\sb60\\sa200\\sl360\\slmult1\\dbch\\af0 Normal;}"), std::string::npos) << rtf;
     EXPECT_NE(body.find("\\pard\\plain\\ql\\sb60\\sa200\\sl360\\slmult1 first\\par"), std::string::npos) << body;
     EXPECT_NE(body.find("\\pard\\plain\\ql\\sb60\\sa0\\sl360\\slmult1 tight\\par"), std::string::npos) << body;
     EXPECT_NE(body.find("\\pard\\plain\\intbl\\ql\\sb60\\sa200\\sl360\\slmult1 cell"), std::string::npos) << body;
@@ -637,7 +656,7 @@ TEST(RtfWrite, TheDefaultParagraphPropertiesAreWrittenAndReadBack) {
     d.styles.defaultPara.lineSpacing = LS{LS::Rule::multiple, 1.15f};
     const std::string rtf = export_(d);
     EXPECT_NE(rtf.find("{\\*\\defpap\\sb40\\sa160\\sl276\\slmult1}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("{\\s0\\snext0\\sb40\\sa160\\sl276\\slmult1 Normal;}"), std::string::npos);
+    EXPECT_NE(rtf.find("{\\s0\\snext0\\sb40\\sa160\\sl276\\slmult1\\dbch\\af0 Normal;}"), std::string::npos);
     const auto read = import(rtf);
     ASSERT_TRUE(read) << read.error();
     const doc::Document& back = *read;
@@ -663,7 +682,7 @@ TEST(RtfWrite, TheSizeOfNormalsTextIsWrittenAndReadBack) {
     d.styles.defaultChr.size = 11;
     const std::string rtf = export_(d);
     EXPECT_NE(rtf.find("{\\*\\defchp\\fs22}"), std::string::npos) << rtf;
-    EXPECT_NE(rtf.find("\\fs22 Normal;}"), std::string::npos) << rtf;
+    EXPECT_NE(rtf.find("\\fs22\\dbch\\af0 Normal;}"), std::string::npos) << rtf;
     const std::string body = body_of(rtf);
     EXPECT_NE(body.find("\\pard\\plain\\ql\\fs22\\sa160\\sl276\\slmult1 Plain {\\fs28 Big}\\par"), std::string::npos)
         << body;

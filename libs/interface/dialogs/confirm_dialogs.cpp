@@ -106,6 +106,7 @@ std::span<const KindForms> kind_forms() {
         {"drawing", "{count} drawing", "{count} drawings"},
         {"otherFormat", "{count} part of the text kept in another format (such as HTML)",
          "{count} parts of the text kept in another format (such as HTML)"},
+        {"chart", "{count} chart", "{count} charts"},
         {"trackedChange", "{count} tracked change (the text is saved as if accepted)",
          "{count} tracked changes (the text is saved as if accepted)"},
         {"unmarkedChange", "{count} tracked change of formatting or table rows (saved as if accepted)",
