@@ -12,6 +12,7 @@
 
 #include "base/ascii.hpp"
 #include "base/white_space.hpp"
+#include "doc/drawing/freeform.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/budget.hpp"
@@ -135,22 +136,28 @@ std::size_t pictures(const doc::Blocks& blocks) {
     return n;
 }
 
-// The charts shown in a block list, tables and their cells included. No writer here keeps a
-// chart: RTF and OpenDocument write nothing in its place, the others at most its alternative text.
-std::size_t charts(const doc::Blocks& blocks, unsigned depth) {
-    if (depth > 64) return 0;
-    std::size_t n = 0;
+// The drawing graphics shown in a block list, tables and their cells included, counted by kind
+// (chart, diagram, ink), the ink strokes drawn here (freeform shapes) among the ink. No writer
+// here keeps one: RTF and OpenDocument write nothing in its place, the others at most a graphic's
+// alternative text.
+using GraphicCounts = std::array<std::size_t, doc::keyword_count<doc::graphic::GraphicKind>()>;
+void graphics(const doc::Blocks& blocks, GraphicCounts& n, unsigned depth) {
+    if (depth > 64) return;
     for (const auto& b : blocks) {
         if (const auto* p = b->para()) {
-            for (const auto& o : p->objects)
-                if (const auto* g = o.as<doc::para::obj::Graphic>())
-                    n += !g->float_.hidden && g->graphic->kind == doc::graphic::GraphicKind::chart;
+            for (const auto& o : p->objects) {
+                if (const auto* g = o.as<doc::para::obj::Graphic>(); g && !g->float_.hidden) {
+                    if (const auto k = static_cast<std::size_t>(g->graphic->kind); k < n.size()) ++n[k];
+                } else if (const auto* sh = o.as<doc::para::obj::Shape>(); sh && !sh->float_.hidden) {
+                    n[static_cast<std::size_t>(doc::graphic::GraphicKind::ink)] +=
+                        sh->freeform && (*sh->freeform)->ink.has_value();
+                }
+            }
         } else if (const auto* t = b->table()) {
             for (const auto& row : t->rows)
-                for (const auto& cell : row.cells) n += charts(cell.blocks, depth + 1);
+                for (const auto& cell : row.cells) graphics(cell.blocks, n, depth + 1);
         }
     }
-    return n;
 }
 
 // Whether the RTF writer keeps the pictures' bytes, by media name, each tried once; a picture
@@ -423,11 +430,14 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     std::vector<NotKept> out;
     for (std::size_t k = 0; k < counts.size(); ++k)
         if (counts[k]) out.push_back({std::string(doc::keyword(static_cast<doc::LeftOut>(k))), counts[k]});
-    // The charts of the main text and of the stories written with it.
-    std::size_t chart_count = charts(d.body, 0);
+    // The charts, diagrams and ink drawings of the main text and of the stories written with it,
+    // by the keyword of their kind.
+    GraphicCounts drawn{};
+    graphics(d.body, drawn, 0);
     for (const std::uint32_t id : carried)
-        if (auto part = d.parts.find(id); part != d.parts.end()) chart_count += charts(part->second.blocks, 0);
-    if (chart_count) out.push_back({"chart", chart_count});
+        if (auto part = d.parts.find(id); part != d.parts.end()) graphics(part->second.blocks, drawn, 0);
+    for (std::size_t k = 0; k < drawn.size(); ++k)
+        if (drawn[k]) out.push_back({std::string(doc::keyword(static_cast<doc::graphic::GraphicKind>(k))), drawn[k]});
     // Plain text, Markdown, HTML and LaTeX write the main text as accepting every change would
     // leave it; RTF and OpenDocument mark its insertions and deletions.
     if (text || md || html || tex)

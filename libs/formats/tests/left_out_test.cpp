@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "doc/drawing/freeform.hpp"
 #include "doc/drawing/graphic.hpp"
 #include "doc/model/block.hpp"
 #include "doc/model/document.hpp"
@@ -226,8 +227,18 @@ TEST(NotKept, TheCategoryAndCustomPropertiesAreNamedForEveryFormat) {
     EXPECT_TRUE(not_kept("docx", d).empty()) << "the full format keeps them";
 }
 
+doc::para::obj::Graphic graphic_frame(doc::graphic::GraphicKind kind, bool hidden) {
+    doc::graphic::Graphic g;
+    g.kind = kind;
+    doc::para::obj::Graphic o;
+    o.graphic = base::Shared<doc::graphic::Graphic>(g);
+    o.float_.hidden = hidden;
+    return o;
+}
+
 // No writer here keeps a chart: a save names the charts of the main text, those in its table
-// cells included, and leaves out the ones it does not show and the graphics that are no charts.
+// cells included, and leaves out the ones it does not show; the graphics that are no charts go by
+// their own kind.
 TEST(NotKept, ChartsAreNamedForEveryFormat) {
     const auto word = docx::read::read(testing::file_bytes(fs::path(testing::testdata_dir()) / "docx" / "chart.docx"));
     ASSERT_TRUE(word) << word.error().message();
@@ -235,24 +246,52 @@ TEST(NotKept, ChartsAreNamedForEveryFormat) {
         EXPECT_EQ(not_kept(ext, *word), (std::vector<NotKept>{{"chart", 7}})) << ext;
     EXPECT_TRUE(not_kept("docx", *word).empty()) << "the full format keeps them";
 
-    namespace obj = doc::para::obj;
-    const auto frame = [](doc::graphic::GraphicKind kind, bool hidden) {
-        doc::graphic::Graphic g;
-        g.kind = kind;
-        obj::Graphic o;
-        o.graphic = base::Shared<doc::graphic::Graphic>(g);
-        o.float_.hidden = hidden;
-        return o;
-    };
+    using doc::graphic::GraphicKind;
     auto p = doc::para::Paragraph::with_text("ab", {});
-    ASSERT_TRUE(p.insert_object(1, frame(doc::graphic::GraphicKind::chart, true), {}));
-    ASSERT_TRUE(p.insert_object(1, frame(doc::graphic::GraphicKind::diagram, false), {}));
-    ASSERT_TRUE(p.insert_object(1, frame(doc::graphic::GraphicKind::chart, false), {}));
+    ASSERT_TRUE(p.insert_object(1, graphic_frame(GraphicKind::chart, true), {}));
+    ASSERT_TRUE(p.insert_object(1, graphic_frame(GraphicKind::diagram, false), {}));
+    ASSERT_TRUE(p.insert_object(1, graphic_frame(GraphicKind::chart, false), {}));
     doc::table::Table t(1, 2, 100);
     t.rows[0].cells[1].blocks = doc::Blocks({doc::para_block(p)});
     doc::Document d;
     d.body = doc::Blocks({doc::para_block(p), doc::Block(std::move(t))});
-    EXPECT_EQ(not_kept("rtf", d), (std::vector<NotKept>{{"chart", 2}}));
+    EXPECT_EQ(not_kept("rtf", d), (std::vector<NotKept>{{"chart", 2}, {"diagram", 2}}));
+}
+
+// Nor does any keep a SmartArt diagram or an ink drawing (HTML and Markdown write at most its
+// alternative text): a save names them after the charts, with those of the notes it writes and
+// without the hidden ones.
+TEST(NotKept, DiagramsAndInkDrawingsAreNamedForEveryFormat) {
+    const auto word =
+        docx::read::read(testing::file_bytes(fs::path(testing::testdata_dir()) / "docx" / "SmartArt.docx"));
+    ASSERT_TRUE(word) << word.error().message();
+    for (const char* ext : {"odt", "rtf", "html", "md", "tex", "txt"})
+        EXPECT_EQ(not_kept(ext, *word), (std::vector<NotKept>{{"diagram", 4}})) << ext;
+    EXPECT_TRUE(not_kept("docx", *word).empty()) << "the full format keeps it";
+
+    using doc::graphic::GraphicKind;
+    auto p = doc::para::Paragraph::with_text("ab", {});
+    ASSERT_TRUE(p.insert_object(1, graphic_frame(GraphicKind::ink, true), {}));
+    ASSERT_TRUE(p.insert_object(1, graphic_frame(GraphicKind::ink, false), {}));
+    ASSERT_TRUE(p.insert_object(1, graphic_frame(GraphicKind::diagram, false), {}));
+    ASSERT_TRUE(p.insert_object(1, graphic_frame(GraphicKind::chart, false), {}));
+    ASSERT_TRUE(p.insert_object(1, doc::para::obj::NoteRef{doc::para::NoteKind::footnote, 7, {}}, {}));
+    // An ink stroke drawn here is a freeform shape; other shapes are no ink.
+    const std::array<geom::Point, 2> points{geom::Point{1, 1}, geom::Point{9, 9}};
+    doc::para::obj::Shape stroke, plain;
+    stroke.freeform =
+        base::Shared<doc::freeform::Freeform>(doc::freeform::ink(doc::freeform::InkTool::pen, points, 10, 10));
+    ASSERT_TRUE(p.insert_object(1, stroke, {}));
+    ASSERT_TRUE(p.insert_object(1, plain, {}));
+    auto note = doc::para::Paragraph::with_text("note", {});
+    ASSERT_TRUE(note.insert_object(4, graphic_frame(GraphicKind::ink, false), {}));
+    doc::Document d;
+    d.body = doc::Blocks({doc::para_block(p)});
+    d.parts[7] = doc::Part{doc::PartKind::footnote, doc::Blocks({doc::para_block(note)}), {}};
+    for (const char* ext : {"odt", "rtf", "html", "md", "tex"})
+        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"chart", 1}, {"diagram", 1}, {"ink", 3}})) << ext;
+    EXPECT_EQ(not_kept("txt", d), (std::vector<NotKept>{{"footnote", 1}, {"chart", 1}, {"diagram", 1}, {"ink", 2}}))
+        << "plain text leaves out the note, which is named whole";
 }
 
 }  // namespace

@@ -107,6 +107,8 @@ std::span<const KindForms> kind_forms() {
         {"otherFormat", "{count} part of the text kept in another format (such as HTML)",
          "{count} parts of the text kept in another format (such as HTML)"},
         {"chart", "{count} chart", "{count} charts"},
+        {"diagram", "{count} diagram", "{count} diagrams"},
+        {"ink", "{count} ink drawing", "{count} ink drawings"},
         {"trackedChange", "{count} tracked change (the text is saved as if accepted)",
          "{count} tracked changes (the text is saved as if accepted)"},
         {"unmarkedChange", "{count} tracked change of formatting or table rows (saved as if accepted)",
