@@ -173,10 +173,12 @@ TEST(PrintProgram, PrintPageFindsPrintersAndJobsReachTheSpooler) {
     EXPECT_EQ(p.wait_exit(15s), std::optional<int>(0));
 }
 
-// Some 800 pages of plain paragraphs, opened from a file (more than a request may carry).
+// Some 2,400 pages of plain paragraphs, opened from a file (more than a request may carry): a
+// print of them runs past the half second after which it shows its progress on a fast machine
+// too (800 pages took 450 ms).
 bool open_long_document(Program& p, const fs::path& dir) {
     std::string text;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 60000; ++i)
         text += "Paragraph " + std::to_string(i) +
                 " of a long report, with enough words in it to fill a line and a half of the page.\n";
     const fs::path file = dir / "report.txt";
