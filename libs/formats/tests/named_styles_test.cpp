@@ -16,10 +16,10 @@
 #include "doc/model/document.hpp"
 #include "doc/styles/resolve.hpp"
 #include "formats/hub/dispatch.hpp"
+#include "formats/tests/package_part.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
-#include "zip/archive.hpp"
 
 namespace quirewell::formats {
 namespace named_styles_test {
@@ -166,15 +166,7 @@ TEST(NamedStyles, OursAreWrittenAsStylesAndReadBack) {
     const doc::Document d = ours();
     const auto odt = export_("odt", d);
     ASSERT_TRUE(odt && *odt);
-    auto archive = zip::Archive::open(**odt, 100);
-    ASSERT_TRUE(archive);
-    auto part = [&](std::string_view name) {
-        for (std::size_t i = 0; i < archive->entries().size(); ++i)
-            if (archive->entries()[i].name == name)
-                if (auto data = archive->open_entry(i))
-                    return archive->read(*data, 1 << 24, archive->entries()[i].size).value_or("");
-        return std::string();
-    };
+    auto part = [&](std::string_view name) { return package_part(**odt, name); };
     const std::string styles = part("styles.xml");
     EXPECT_NE(styles.find(R"(<style:style style:name="Quote_20_Block" style:display-name="Quote Block" )"
                           R"(style:family="paragraph" style:parent-style-name="Standard">)"),

@@ -20,8 +20,8 @@
 #include "formats/html/html.hpp"
 #include "formats/hub/dispatch.hpp"
 #include "formats/hub/flow.hpp"
+#include "formats/tests/package_part.hpp"
 #include "testing/tools.hpp"
-#include "zip/archive.hpp"
 
 namespace quirewell::formats {
 namespace {
@@ -211,13 +211,8 @@ TEST(Notes, TrackedChangesKeepTheirNotes) {
 
     const auto odt = export_("odt", d);
     ASSERT_TRUE(odt && *odt);
-    auto archive = zip::Archive::open(**odt, 100);
-    ASSERT_TRUE(archive);
-    std::string content;
-    for (std::size_t i = 0; i < archive->entries().size(); ++i)
-        if (archive->entries()[i].name == "content.xml")
-            if (auto data = archive->open_entry(i))
-                content = archive->read(*data, 1 << 24, archive->entries()[i].size).value_or("");
+    const std::string content = package_part(**odt, "content.xml");
+    ASSERT_FALSE(content.empty());
     const std::string footnote = R"(<text:note text:id="ftn1" text:note-class="footnote">)";
     const std::string endnote = R"(<text:note text:id="edn1" text:note-class="endnote">)";
     const std::size_t deletion = content.find("<text:deletion>"), deletion_end = content.find("</text:deletion>");

@@ -13,9 +13,9 @@
 #include "formats/hub/flow.hpp"
 #include "formats/hub/to_doc.hpp"
 #include "formats/odt/odt.hpp"
+#include "formats/tests/package_part.hpp"
 #include "testing/testdata.hpp"
 #include "testing/zip_builder.hpp"
-#include "zip/archive.hpp"
 
 namespace quirewell::formats::odt {
 // Its own namespace: these helpers would clash with the other reader tests' in one unit.
@@ -59,15 +59,7 @@ std::vector<std::pair<std::string, bool>> boxes(const doc::Document& d) {
     return out;
 }
 
-std::string content_of(const std::string& package) {
-    auto archive = zip::Archive::open(package, 100);
-    if (!archive) return {};
-    for (std::size_t i = 0; i < archive->entries().size(); ++i)
-        if (archive->entries()[i].name == "content.xml")
-            if (auto data = archive->open_entry(i))
-                return archive->read(*data, 1 << 24, archive->entries()[i].size).value_or("");
-    return {};
-}
+std::string content_of(const std::string& package) { return package_part(package, "content.xml"); }
 
 // foreignElementSplit's eleven check boxes, none ticked, each before its text: form check boxes
 // a person ticks, named as the file names them; our file keeps them so.

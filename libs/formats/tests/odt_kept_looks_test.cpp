@@ -25,9 +25,9 @@
 #include "formats/hub/dispatch.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
+#include "formats/tests/package_part.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
-#include "zip/archive.hpp"
 
 namespace quirewell::formats::odt {
 // Its own namespace: these helpers would clash with the other reader tests' in one unit.
@@ -41,15 +41,7 @@ std::string read_file(const fs::path& p) {
     return {std::istreambuf_iterator<char>(f), {}};
 }
 
-std::string entry(std::string_view package, std::string_view name) {
-    auto archive = zip::Archive::open(package, 100);
-    if (!archive) return {};
-    for (std::size_t i = 0; i < archive->entries().size(); ++i)
-        if (archive->entries()[i].name == name)
-            if (auto data = archive->open_entry(i))
-                return archive->read(*data, 1 << 24, archive->entries()[i].size).value_or("");
-    return {};
-}
+std::string entry(std::string_view package, std::string_view name) { return package_part(package, name); }
 
 // The document written in the format of the extension and read back; none when either fails.
 std::optional<doc::Document> through(std::string_view ext, const doc::Document& d) {

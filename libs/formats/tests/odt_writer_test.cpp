@@ -16,6 +16,7 @@
 #include "formats/hub/to_doc.hpp"
 #include "formats/odt/odt.hpp"
 #include "formats/tests/flow_text.hpp"
+#include "formats/tests/package_part.hpp"
 #include "zip/archive.hpp"
 
 namespace quirewell::formats::odt {
@@ -120,12 +121,7 @@ TEST(OdtWriter, CustomPropertiesAreUserDefinedMetadata) {
                      {"", "lpwstr", "nameless"}};
     auto bytes = export_(d);
     ASSERT_TRUE(bytes) << bytes.error();
-    auto archive = zip::Archive::open(*bytes, 100);
-    ASSERT_TRUE(archive);
-    std::string text;
-    for (std::size_t i = 0; i < archive->entries().size(); ++i)
-        if (archive->entries()[i].name == "meta.xml")
-            if (auto data = archive->open_entry(i)) text = archive->read(*data, 1 << 20, 0).value_or("");
+    const std::string text = package_part(*bytes, "meta.xml");
     ASSERT_FALSE(text.empty());
     for (const char* element :
          {R"(<meta:user-defined meta:name="Client" meta:value-type="string">A &amp; &lt;B&gt;</meta:user-defined>)",

@@ -20,6 +20,7 @@
 #include "formats/hub/dispatch.hpp"
 #include "formats/hub/model.hpp"
 #include "formats/hub/to_doc.hpp"
+#include "formats/tests/package_part.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
@@ -793,13 +794,8 @@ TEST(SectionsThroughRtfAndOdt, PythonOdfReadsOurMasterPages) {
 TEST(SectionsThroughRtfAndOdt, VerticalTextStaysVertical) {
     const auto d = docx("text_direction_tbRl.docx");
     const std::string odt = saved("odt", d);
-    auto archive = zip::Archive::open(odt, 100);
-    ASSERT_TRUE(archive);
-    std::string styles;
-    for (std::size_t i = 0; i < archive->entries().size(); ++i)
-        if (archive->entries()[i].name == "styles.xml")
-            if (auto data = archive->open_entry(i))
-                styles = archive->read(*data, 1 << 24, archive->entries()[i].size).value_or("");
+    const std::string styles = package_part(odt, "styles.xml");
+    ASSERT_FALSE(styles.empty());
     std::vector<std::string> modes;
     for (std::size_t at = styles.find("<style:page-layout-properties"); at != std::string::npos;
          at = styles.find("<style:page-layout-properties", at + 1)) {

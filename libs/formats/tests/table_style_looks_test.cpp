@@ -17,10 +17,10 @@
 #include "doc/styles/resolve.hpp"
 #include "docx/read/read.hpp"
 #include "formats/hub/dispatch.hpp"
+#include "formats/tests/package_part.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
 #include "testing/tools.hpp"
-#include "zip/archive.hpp"
 
 namespace quirewell::formats {
 // Its own namespace: these helpers would clash with the other tests' in one unit.
@@ -150,13 +150,8 @@ TEST(TableStyleLooks, ATableWithoutAStyleKeepsItsOwnLines) {
     ASSERT_TRUE(t && !t->props.style && t->props.borders && !t->rows.empty());
     const auto odt = export_("odt", *word);
     ASSERT_TRUE(odt && *odt);
-    auto archive = zip::Archive::open(**odt, 100);
-    ASSERT_TRUE(archive);
-    std::string content;
-    for (std::size_t i = 0; i < archive->entries().size(); ++i)
-        if (archive->entries()[i].name == "content.xml")
-            if (auto data = archive->open_entry(i))
-                content = archive->read(*data, 1 << 24, archive->entries()[i].size).value_or("");
+    const std::string content = package_part(**odt, "content.xml");
+    ASSERT_FALSE(content.empty());
     EXPECT_EQ(content.find(R"(fo:border="none")"), std::string::npos) << content;
     for (const char* side : {"top", "left", "bottom", "right"})
         EXPECT_NE(content.find(std::string("fo:border-") + side + R"(="0.5pt solid #000000")"), std::string::npos)
