@@ -43,6 +43,19 @@ TestFace load(const char* path, uint32_t index = 0, std::vector<fonts::Variation
     return t;
 }
 
+// The objects of a PDF file as qpdf reads them, by reference ("12 0 R": the value); none when
+// qpdf gives no JSON.
+std::map<std::string, nlohmann::json> qpdf_objects(const std::string& path) {
+    const auto dump = peers::run("qpdf --json " + path);
+    const auto json = nlohmann::json::parse(dump.out, nullptr, false);
+    std::map<std::string, nlohmann::json> objects;
+    if (json.is_discarded()) return objects;
+    for (const auto& part : json["qpdf"])
+        for (const auto& [key, obj] : part.items())
+            if (key.starts_with("obj:") && obj.contains("value")) objects[key.substr(4)] = obj["value"];
+    return objects;
+}
+
 // One glyph per character, laid out with the face's advances.
 std::vector<Glyph> glyphs_of(const fonts::FontFace& face, std::string_view text) {
     std::vector<Glyph> out;
@@ -738,13 +751,8 @@ TEST(PdfWriter, EachPageHasItsOwnLinks) {
     const auto bytes = doc.finish();
     ASSERT_TRUE(bytes) << bytes.error().message;
     peers::TempPdf f(*bytes);
-    auto dump = peers::run("qpdf --json " + f.path());
-    auto json = nlohmann::json::parse(dump.out, nullptr, false);
-    ASSERT_FALSE(json.is_discarded()) << dump.out.substr(0, 200);
-    std::map<std::string, nlohmann::json> objects;  // "12 0 R": the value
-    for (const auto& part : json["qpdf"])
-        for (const auto& [key, obj] : part.items())
-            if (key.starts_with("obj:") && obj.contains("value")) objects[key.substr(4)] = obj["value"];
+    auto objects = qpdf_objects(f.path());
+    ASSERT_FALSE(objects.empty());
     const nlohmann::json* kids = nullptr;
     for (const auto& [ref, v] : objects)
         if (v.is_object() && v.value("/Type", "") == "/Pages") kids = &v["/Kids"];
@@ -878,13 +886,8 @@ TEST(PdfWriter, EveryMarkedContentOfALargeTagTreeFindsItsElement) {
     auto check = peers::run("qpdf --check " + f.path());
     ASSERT_EQ(check.code, 0) << check.out;
 
-    auto dump = peers::run("qpdf --json " + f.path());
-    auto json = nlohmann::json::parse(dump.out, nullptr, false);
-    ASSERT_FALSE(json.is_discarded()) << dump.out.substr(0, 200);
-    std::map<std::string, nlohmann::json> objects;  // "12 0 R": the value
-    for (const auto& part : json["qpdf"])
-        for (const auto& [key, obj] : part.items())
-            if (key.starts_with("obj:") && obj.contains("value")) objects[key.substr(4)] = obj["value"];
+    auto objects = qpdf_objects(f.path());
+    ASSERT_FALSE(objects.empty());
     const nlohmann::json* root = nullptr;
     const nlohmann::json* kids = nullptr;
     std::size_t struct_elements = 0;
