@@ -137,25 +137,34 @@ std::size_t pictures(const doc::Blocks& blocks) {
 }
 
 // The drawing graphics shown in a block list, tables and their cells included, counted by kind
-// (chart, diagram, ink), the ink strokes drawn here (freeform shapes) among the ink. No writer
-// here keeps one: RTF and OpenDocument write nothing in its place, the others at most a graphic's
-// alternative text.
-using GraphicCounts = std::array<std::size_t, doc::keyword_count<doc::graphic::GraphicKind>()>;
-void graphics(const doc::Blocks& blocks, GraphicCounts& n, unsigned depth) {
+// (chart, diagram, ink), the ink strokes drawn here (freeform shapes) among the ink, and the
+// other shapes and the groups, a group once whatever it holds. No writer here keeps one: RTF and
+// OpenDocument write nothing in its place, the others at most a graphic's alternative text (and
+// none a shape's text box, which goes by its own kind as well).
+struct Drawn {
+    std::array<std::size_t, doc::keyword_count<doc::graphic::GraphicKind>()> graphics{};
+    std::size_t shapes = 0;
+};
+void drawn(const doc::Blocks& blocks, Drawn& n, unsigned depth) {
     if (depth > 64) return;
     for (const auto& b : blocks) {
         if (const auto* p = b->para()) {
             for (const auto& o : p->objects) {
                 if (const auto* g = o.as<doc::para::obj::Graphic>(); g && !g->float_.hidden) {
-                    if (const auto k = static_cast<std::size_t>(g->graphic->kind); k < n.size()) ++n[k];
+                    if (const auto k = static_cast<std::size_t>(g->graphic->kind); k < n.graphics.size())
+                        ++n.graphics[k];
                 } else if (const auto* sh = o.as<doc::para::obj::Shape>(); sh && !sh->float_.hidden) {
-                    n[static_cast<std::size_t>(doc::graphic::GraphicKind::ink)] +=
-                        sh->freeform && (*sh->freeform)->ink.has_value();
+                    if (sh->freeform && (*sh->freeform)->ink.has_value())
+                        ++n.graphics[static_cast<std::size_t>(doc::graphic::GraphicKind::ink)];
+                    else
+                        ++n.shapes;
+                } else if (const auto* gr = o.as<doc::para::obj::Group>(); gr && !gr->float_.hidden) {
+                    ++n.shapes;
                 }
             }
         } else if (const auto* t = b->table()) {
             for (const auto& row : t->rows)
-                for (const auto& cell : row.cells) graphics(cell.blocks, n, depth + 1);
+                for (const auto& cell : row.cells) drawn(cell.blocks, n, depth + 1);
         }
     }
 }
@@ -431,13 +440,15 @@ std::vector<NotKept> not_kept(std::string_view ext, const doc::Document& d, bool
     for (std::size_t k = 0; k < counts.size(); ++k)
         if (counts[k]) out.push_back({std::string(doc::keyword(static_cast<doc::LeftOut>(k))), counts[k]});
     // The charts, diagrams and ink drawings of the main text and of the stories written with it,
-    // by the keyword of their kind.
-    GraphicCounts drawn{};
-    graphics(d.body, drawn, 0);
+    // by the keyword of their kind, and then their other shapes and groups.
+    Drawn lost;
+    drawn(d.body, lost, 0);
     for (const std::uint32_t id : carried)
-        if (auto part = d.parts.find(id); part != d.parts.end()) graphics(part->second.blocks, drawn, 0);
-    for (std::size_t k = 0; k < drawn.size(); ++k)
-        if (drawn[k]) out.push_back({std::string(doc::keyword(static_cast<doc::graphic::GraphicKind>(k))), drawn[k]});
+        if (auto part = d.parts.find(id); part != d.parts.end()) drawn(part->second.blocks, lost, 0);
+    for (std::size_t k = 0; k < lost.graphics.size(); ++k)
+        if (lost.graphics[k])
+            out.push_back({std::string(doc::keyword(static_cast<doc::graphic::GraphicKind>(k))), lost.graphics[k]});
+    if (lost.shapes) out.push_back({"shape", lost.shapes});
     // Plain text, Markdown, HTML and LaTeX write the main text as accepting every change would
     // leave it; RTF and OpenDocument mark its insertions and deletions.
     if (text || md || html || tex)

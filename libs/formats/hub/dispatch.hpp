@@ -37,7 +37,8 @@ bool can_export(std::string_view ext);
 // with it, or, for plain text, Markdown and LaTeX, which keep no picture data, all its pictures
 // ("picture"); in the order of doc::LeftOut, whose keywords these are. Then the charts, diagrams
 // and ink drawings (the ink strokes drawn here among them) of the main story and the stories
-// written with it ("chart", "diagram", "ink"), which no writer here keeps. After them, for plain text,
+// written with it ("chart", "diagram", "ink"), and their other shapes and groups, a group once
+// ("shape"), which no writer here keeps. After them, for plain text,
 // Markdown, HTML and LaTeX, which write the text as if every change were accepted, the main
 // story's tracked changes ("trackedChange"); for RTF and OpenDocument, which mark insertions and
 // deletions of text, the changes written as if accepted ("unmarkedChange"): formatting changes and

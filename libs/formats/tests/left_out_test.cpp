@@ -289,8 +289,69 @@ TEST(NotKept, DiagramsAndInkDrawingsAreNamedForEveryFormat) {
     d.body = doc::Blocks({doc::para_block(p)});
     d.parts[7] = doc::Part{doc::PartKind::footnote, doc::Blocks({doc::para_block(note)}), {}};
     for (const char* ext : {"odt", "rtf", "html", "md", "tex"})
-        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"chart", 1}, {"diagram", 1}, {"ink", 3}})) << ext;
-    EXPECT_EQ(not_kept("txt", d), (std::vector<NotKept>{{"footnote", 1}, {"chart", 1}, {"diagram", 1}, {"ink", 2}}))
+        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"chart", 1}, {"diagram", 1}, {"ink", 3}, {"shape", 1}}))
+            << ext;
+    EXPECT_EQ(not_kept("txt", d),
+              (std::vector<NotKept>{{"footnote", 1}, {"chart", 1}, {"diagram", 1}, {"ink", 2}, {"shape", 1}}))
+        << "plain text leaves out the note, which is named whole";
+}
+
+// Nor does any keep a shape or a group of shapes: a save names them last among the drawings, a
+// group once whatever it holds, a shape with a text box as well as the box's text, a stroke
+// turned into a shape as a shape; with those of the table cells and the notes it writes, and
+// without the hidden ones.
+TEST(NotKept, ShapesAndGroupsAreNamedForEveryFormat) {
+    struct FileCase {
+        const char* name;
+        std::vector<NotKept> expected;
+    };
+    const FileCase files[] = {
+        {"ShapeGradients.docx", {{"shape", 9}}},
+        // A group of four lines and four text boxes, two shapes and a polyline.
+        {"VmlDrawings.docx", {{"textBox", 4}, {"shape", 4}}},
+    };
+    for (const auto& f : files) {
+        const auto word = docx::read::read(testing::file_bytes(fs::path(testing::testdata_dir()) / "docx" / f.name));
+        ASSERT_TRUE(word) << f.name << ": " << word.error().message();
+        for (const char* ext : {"odt", "rtf", "html", "md", "tex", "txt"})
+            EXPECT_EQ(not_kept(ext, *word), f.expected) << f.name << " as " << ext;
+        EXPECT_TRUE(not_kept("docx", *word).empty()) << f.name << ": the full format keeps them";
+    }
+
+    namespace obj = doc::para::obj;
+    const std::array<geom::Point, 2> points{geom::Point{1, 1}, geom::Point{9, 9}};
+    obj::Shape plain, hidden, stroke, converted, boxed;
+    hidden.float_.hidden = true;
+    stroke.freeform =
+        base::Shared<doc::freeform::Freeform>(doc::freeform::ink(doc::freeform::InkTool::pen, points, 10, 10));
+    auto drawing = doc::freeform::ink(doc::freeform::InkTool::pen, points, 10, 10);
+    drawing.ink.reset();
+    converted.kind = doc::para::ShapeKind::freeform;
+    converted.freeform = base::Shared<doc::freeform::Freeform>(drawing);
+    boxed.story = 9;
+    obj::Group group, hidden_group;
+    group.children = {doc::para::GroupChild{0, 0, plain}, doc::para::GroupChild{5, 5, boxed}};
+    hidden_group.children = group.children;
+    hidden_group.float_.hidden = true;
+    auto p = doc::para::Paragraph::with_text("ab", {});
+    for (const doc::para::InlineObject& o :
+         std::initializer_list<doc::para::InlineObject>{plain, hidden, stroke, converted, boxed, group, hidden_group})
+        ASSERT_TRUE(p.insert_object(1, o, {}));
+    ASSERT_TRUE(p.insert_object(1, obj::NoteRef{doc::para::NoteKind::footnote, 7, {}}, {}));
+    auto cell = doc::para::Paragraph::with_text("c", {});
+    ASSERT_TRUE(cell.insert_object(1, plain, {}));
+    doc::table::Table t(1, 1, 100);
+    t.rows[0].cells[0].blocks = doc::Blocks({doc::para_block(cell)});
+    auto note = doc::para::Paragraph::with_text("note", {});
+    ASSERT_TRUE(note.insert_object(4, plain, {}));
+    doc::Document d;
+    d.body = doc::Blocks({doc::para_block(p), doc::Block(std::move(t))});
+    d.parts[7] = doc::Part{doc::PartKind::footnote, doc::Blocks({doc::para_block(note)}), {}};
+    d.parts[9] = doc::Part{
+        doc::PartKind::textBox, doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("box", {}))}), {}};
+    for (const char* ext : {"odt", "rtf", "html", "md", "tex"})
+        EXPECT_EQ(not_kept(ext, d), (std::vector<NotKept>{{"textBox", 1}, {"ink", 1}, {"shape", 6}})) << ext;
+    EXPECT_EQ(not_kept("txt", d), (std::vector<NotKept>{{"footnote", 1}, {"textBox", 1}, {"ink", 1}, {"shape", 5}}))
         << "plain text leaves out the note, which is named whole";
 }
 

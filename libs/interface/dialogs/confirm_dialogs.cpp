@@ -109,6 +109,7 @@ std::span<const KindForms> kind_forms() {
         {"chart", "{count} chart", "{count} charts"},
         {"diagram", "{count} diagram", "{count} diagrams"},
         {"ink", "{count} ink drawing", "{count} ink drawings"},
+        {"shape", "{count} shape", "{count} shapes"},
         {"trackedChange", "{count} tracked change (the text is saved as if accepted)",
          "{count} tracked changes (the text is saved as if accepted)"},
         {"unmarkedChange", "{count} tracked change of formatting or table rows (saved as if accepted)",

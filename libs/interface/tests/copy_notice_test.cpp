@@ -48,9 +48,11 @@ TEST(CopyNotice, NamesEachKindAndTheDocumentsOwnState) {
          "Markdown files have no place for these, so they are not in copy.md:\n\u2022 Capitals in 1 place (the text is "
          "written in the case it was typed in)\n\nThe document itself is still saved whole in "
          "endnote_section_restart.docx."},
-        // LaTeX keeps the fills and text formatting a table style gives the cells, not its lines.
+        // LaTeX keeps the fills and text formatting a table style gives the cells, not its lines, and
+        // none of the four shapes.
         {"bug65649.docx", false, "copy.tex",
-         "LaTeX files have no place for these, so they are not in copy.tex:\n\u2022 Capitals in 8 places (the text is "
+         "LaTeX files have no place for these, so they are not in copy.tex:\n\u2022 4 shapes\n\u2022 Capitals in 8 "
+         "places (the text is "
          "written in the case it was typed in)\n\u2022 The lines of the table style of 1 table (a plain grid is "
          "written instead)\n\nThe document itself is still saved whole in bug65649.docx."},
     };
