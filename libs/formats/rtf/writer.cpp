@@ -415,8 +415,11 @@ private:
         look.chars = "\\keepn";
         if (chr.bold) look.chars += "\\b";
         if (chr.italic) look.chars += "\\i";
-        if (!chr.font.empty() && !base::ascii_iequal(chr.font, fonts_.front()))
-            look.chars += "\\f" + std::to_string(font(chr.font));
+        // A face of its own serves East Asian text too, as a run's does.
+        if (!chr.font.empty() && !base::ascii_iequal(chr.font, fonts_.front())) {
+            const std::string f = std::to_string(font(chr.font));
+            look.chars += "\\f" + f + "\\dbch\\af" + f;
+        }
         const double half = std::round(static_cast<double>(chr.size) * 2);
         look.chars += "\\fs" + std::to_string(static_cast<int>(std::clamp(half == half ? half : 24.0, 2.0, 3276.0)));
         if (chr.color.rgb)

@@ -489,6 +489,27 @@ TEST(RtfWrite, TextInTheDefaultFaceServesItsEastAsianTextToo) {
     EXPECT_NE(body.find(" \\u27700?\\u20185?\\par"), std::string::npos) << body;
 }
 
+// A heading style that names a face of its own names it for East Asian text too, in its entry and
+// at its headings: told nothing, the office suite showed a heading's Chinese text in the default
+// face. One in the default face names none, leaving that to Normal's entry.
+TEST(RtfWrite, AHeadingsFaceServesItsEastAsianTextToo) {
+    props::CharProps symbol;
+    symbol.font = "Symbol";
+    auto heading = [](const char* style) {
+        auto p = doc::para::Paragraph::with_text("\u6C34\u4ED9", {});
+        p.props.mut().style = style;
+        return doc::para_block(std::move(p));
+    };
+    const std::string rtf = export_(doc_of({para("\uF06C", symbol), heading("Heading1"), heading("Heading3")}));
+    EXPECT_NE(rtf.find("{\\f2\\fswiss\\fcharset0 Aptos Display;}"), std::string::npos) << rtf;
+    const std::string body = body_of(rtf);
+    for (const std::string& text : {rtf.substr(0, rtf.size() - body.size()), body}) {
+        EXPECT_NE(text.find("\\keepn\\f2\\dbch\\af2\\fs40"), std::string::npos) << text;
+        EXPECT_NE(text.find("\\keepn\\fs28"), std::string::npos) << text;
+    }
+    EXPECT_EQ(rtf.find("\\keepn\\f2\\fs"), std::string::npos) << rtf;
+}
+
 // The heading styles of the document, a heading changed by its user included, give the headings
 // their look in the file, and the heading styles of a file read take the look of its headings.
 TEST(RtfWrite, HeadingsKeepTheLookOfTheirStyles) {
