@@ -227,6 +227,16 @@ TEST(NotKept, TheCategoryAndCustomPropertiesAreNamedForEveryFormat) {
     EXPECT_TRUE(not_kept("docx", d).empty()) << "the full format keeps them";
 }
 
+// What saving a testdata DOCX file in each of the lightweight formats leaves out is `expected`,
+// and in DOCX nothing.
+void expect_named_in_every_format(const char* name, const std::vector<NotKept>& expected) {
+    const auto word = docx::read::read(testing::file_bytes(fs::path(testing::testdata_dir()) / "docx" / name));
+    ASSERT_TRUE(word) << name << ": " << word.error().message();
+    for (const char* ext : {"odt", "rtf", "html", "md", "tex", "txt"})
+        EXPECT_EQ(not_kept(ext, *word), expected) << name << " as " << ext;
+    EXPECT_TRUE(not_kept("docx", *word).empty()) << name << ": the full format keeps them";
+}
+
 doc::para::obj::Graphic graphic_frame(doc::graphic::GraphicKind kind, bool hidden) {
     doc::graphic::Graphic g;
     g.kind = kind;
@@ -240,11 +250,7 @@ doc::para::obj::Graphic graphic_frame(doc::graphic::GraphicKind kind, bool hidde
 // cells included, and leaves out the ones it does not show; the graphics that are no charts go by
 // their own kind.
 TEST(NotKept, ChartsAreNamedForEveryFormat) {
-    const auto word = docx::read::read(testing::file_bytes(fs::path(testing::testdata_dir()) / "docx" / "chart.docx"));
-    ASSERT_TRUE(word) << word.error().message();
-    for (const char* ext : {"odt", "rtf", "html", "md", "tex", "txt"})
-        EXPECT_EQ(not_kept(ext, *word), (std::vector<NotKept>{{"chart", 7}})) << ext;
-    EXPECT_TRUE(not_kept("docx", *word).empty()) << "the full format keeps them";
+    expect_named_in_every_format("chart.docx", {{"chart", 7}});
 
     using doc::graphic::GraphicKind;
     auto p = doc::para::Paragraph::with_text("ab", {});
@@ -262,12 +268,7 @@ TEST(NotKept, ChartsAreNamedForEveryFormat) {
 // alternative text): a save names them after the charts, with those of the notes it writes and
 // without the hidden ones.
 TEST(NotKept, DiagramsAndInkDrawingsAreNamedForEveryFormat) {
-    const auto word =
-        docx::read::read(testing::file_bytes(fs::path(testing::testdata_dir()) / "docx" / "SmartArt.docx"));
-    ASSERT_TRUE(word) << word.error().message();
-    for (const char* ext : {"odt", "rtf", "html", "md", "tex", "txt"})
-        EXPECT_EQ(not_kept(ext, *word), (std::vector<NotKept>{{"diagram", 4}})) << ext;
-    EXPECT_TRUE(not_kept("docx", *word).empty()) << "the full format keeps it";
+    expect_named_in_every_format("SmartArt.docx", {{"diagram", 4}});
 
     using doc::graphic::GraphicKind;
     auto p = doc::para::Paragraph::with_text("ab", {});
@@ -301,22 +302,9 @@ TEST(NotKept, DiagramsAndInkDrawingsAreNamedForEveryFormat) {
 // turned into a shape as a shape; with those of the table cells and the notes it writes, and
 // without the hidden ones.
 TEST(NotKept, ShapesAndGroupsAreNamedForEveryFormat) {
-    struct FileCase {
-        const char* name;
-        std::vector<NotKept> expected;
-    };
-    const FileCase files[] = {
-        {"ShapeGradients.docx", {{"shape", 9}}},
-        // A group of four lines and four text boxes, two shapes and a polyline.
-        {"VmlDrawings.docx", {{"textBox", 4}, {"shape", 4}}},
-    };
-    for (const auto& f : files) {
-        const auto word = docx::read::read(testing::file_bytes(fs::path(testing::testdata_dir()) / "docx" / f.name));
-        ASSERT_TRUE(word) << f.name << ": " << word.error().message();
-        for (const char* ext : {"odt", "rtf", "html", "md", "tex", "txt"})
-            EXPECT_EQ(not_kept(ext, *word), f.expected) << f.name << " as " << ext;
-        EXPECT_TRUE(not_kept("docx", *word).empty()) << f.name << ": the full format keeps them";
-    }
+    expect_named_in_every_format("ShapeGradients.docx", {{"shape", 9}});
+    // A group of four lines and four text boxes, two shapes and a polyline.
+    expect_named_in_every_format("VmlDrawings.docx", {{"textBox", 4}, {"shape", 4}});
 
     namespace obj = doc::para::obj;
     const std::array<geom::Point, 2> points{geom::Point{1, 1}, geom::Point{9, 9}};
