@@ -289,7 +289,7 @@ void SectionWalk::note_separators(const SectionProps& s) {
         NoteSeps{lay(seps.separator), lay(seps.continuationSeparator), lay(seps.continuationNotice)});
 }
 
-void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::size_t index) {
+void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::size_t index, float top) {
     if (ids.empty() || b_.continuous) return;
     float x0 = b_.column_x();
     const auto& sep = ctx_.doc.endnoteSeparators.separator;
@@ -337,10 +337,10 @@ void SectionWalk::place_endnotes(const std::vector<std::uint32_t>& ids, std::siz
             if (cut) {
                 auto [head, tail] = n.split(*cut);
                 put(head);
-                b_.next_column(b_.col_top, index);
+                b_.next_column(top, index);
                 n = std::move(tail);
             } else if (!b_.at_column_top()) {
-                b_.next_column(b_.col_top, index);
+                b_.next_column(top, index);
             } else {
                 put(n);
                 break;
@@ -617,6 +617,9 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
             prev_dir = unturned_[start - 1] ? sections_[start - 1].second->textDirection : TextDirection::horizontal;
         }
     }
+    // The body top of the later pages of the section walked last: where the pages that the
+    // document's endnotes go on to begin, also when its section began part-way down a page.
+    float later_top = geometry(0).marginTop;
     for (std::size_t i = start; i < sections_.size(); ++i) {
         bool again = resumed && i == start;  // the section the walk resumes in
         section_field_page_ = ctx_.fields.page;
@@ -641,6 +644,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
             top_first = own.titlePage ? body_top(i, s, hs.first) : top_later;
             foot_first = own.titlePage ? foot_top(i, s, fs.first) : foot_later;
         }
+        later_top = top_later;
         ctx_.grid = para::Grid::of(d, s);
         SectionStart kind = i == 0 ? SectionStart::nextPage : own.start;
         TextDirection dir = unturned_[i] ? own.textDirection : TextDirection::horizontal;
@@ -745,7 +749,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                 ids.push_back(endnotes_.front().first);
                 endnotes_.erase(endnotes_.begin());
             }
-            place_endnotes(ids, last + 1);
+            place_endnotes(ids, last + 1, top_later);
         }
         first_block = sections_[i].first + 1;
         prev_dir = dir;
@@ -755,7 +759,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     std::vector<std::uint32_t> ids;
     for (const auto& e : endnotes_) ids.push_back(e.first);
     endnotes_.clear();
-    place_endnotes(ids, d.body.empty() ? 0 : d.body.size() - 1);
+    place_endnotes(ids, d.body.empty() ? 0 : d.body.size() - 1, later_top);
     b_.apply_valign();
     b_.flush_notes();
     for (int n = 0; n < 10000 && !b_.carried.empty(); ++n) {

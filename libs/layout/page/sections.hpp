@@ -103,7 +103,9 @@ private:
     float body_top(std::size_t s, const SectionProps& geometry, std::optional<std::uint32_t> header);
     float foot_top(std::size_t s, const SectionProps& geometry, std::optional<std::uint32_t> footer);
     const SectionProps& geometry(std::size_t s) const;
-    void place_endnotes(const std::vector<std::uint32_t>& ids, std::size_t index);
+    // Places the endnotes `ids` at the flow's position; the pages they go on to begin at `top`,
+    // the body top of the section's later pages.
+    void place_endnotes(const std::vector<std::uint32_t>& ids, std::size_t index, float top);
     void note_separators(const SectionProps& s);
 
     // A restore point of the builder and the pass state before a block.

@@ -1446,6 +1446,50 @@ TEST(PageFlow, ALongEndnoteGoesOnOnTheNextPage) {
     EXPECT_EQ(lines, 100u);
 }
 
+// A section that starts part-way down a page (a continuous break) puts its endnotes there, at
+// the end of the section or of the document; the pages an endnote goes on to start at the top
+// of their body, not as far down as the section began on its first page.
+TEST(PageFlow, EndnotesGoOnAtTheTopOfThePagesAfterAContinuousBreak) {
+    for (auto pos : {doc::section::NotePos::docEnd, doc::section::NotePos::sectEnd}) {
+        SCOPED_TRACE(int(pos));
+        std::string text;
+        for (int i = 0; i < 99; ++i) text += "n\n";
+        Document d;
+        const std::uint32_t id = d.add_part(doc::PartKind::endnote, {doc::para_block(flat10(text + "n"))});
+        d.body.clear();
+        for (int i = 0; i < 30; ++i) d.body.push_back(doc::para_block(line("x")));
+        auto end = line("x");
+        end.section = doc::section::SectionProps{};
+        d.body.back() = doc::para_block(std::move(end));
+        auto p = line("text");
+        doc::para::obj::NoteRef r;
+        r.kind = doc::para::NoteKind::endnote;
+        r.id = id;
+        ASSERT_TRUE(p.insert_object(p.text.size(), r, size10()));
+        d.body.push_back(doc::para_block(std::move(p)));
+        d.lastSection.start = doc::section::SectionStart::continuous;
+        d.lastSection.endnotePr.pos = pos;
+        DocLayout laid = lay(d);
+        // Below 30 lines of text, the section's line and the separator the page holds 31 lines of
+        // the note, the next one 64 and the last the remaining five.
+        ASSERT_EQ(laid.pages.size(), 3u);
+        std::size_t lines = 0;
+        for (std::size_t k = 0; k < laid.pages.size(); ++k) {
+            if (k > 0) {
+                EXPECT_FLOAT_EQ(laid.pages[k].body.y, 72) << "page " << k;
+            }
+            for (const auto& it : laid.pages[k].items)
+                if (const auto* l = it.get<placed::Lines>(); l && !l->story.body) {
+                    lines += l->l1 - l->l0;
+                    if (k > 0) {
+                        EXPECT_FLOAT_EQ(l->y, 72) << "the rest starts at the top of page " << k;
+                    }
+                }
+        }
+        EXPECT_EQ(lines, 100u);
+    }
+}
+
 // Placing endnotes takes at most 10,000 steps in all, each note placed whole counting one as each
 // cut or move on does: a long endnote after 10,000 short ones is placed whole where it stands;
 // after a hundred it is cut.
