@@ -618,7 +618,8 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         }
     }
     // The body top of the later pages of the section walked last: where the pages that the
-    // document's endnotes go on to begin, also when its section began part-way down a page.
+    // document's endnotes and its last footnotes go on to begin, also when its section began
+    // part-way down a page.
     float later_top = geometry(0).marginTop;
     for (std::size_t i = start; i < sections_.size(); ++i) {
         bool again = resumed && i == start;  // the section the walk resumes in
@@ -763,7 +764,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     b_.apply_valign();
     b_.flush_notes();
     for (int n = 0; n < 10000 && !b_.carried.empty(); ++n) {
-        b_.new_page(b_.col_top, d.body.empty() ? 0 : d.body.size() - 1);
+        b_.new_page(later_top, d.body.empty() ? 0 : d.body.size() - 1);
         b_.apply_valign();
         b_.flush_notes();
     }

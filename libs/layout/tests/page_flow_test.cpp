@@ -1490,6 +1490,45 @@ TEST(PageFlow, EndnotesGoOnAtTheTopOfThePagesAfterAContinuousBreak) {
     }
 }
 
+// A footnote still going on after the last paragraph of a section that began part-way down a
+// page goes on over whole pages: each page it takes starts its body at the top, and the note
+// fills it from there (below the 12 pt of the continuation line) rather than only its lower half.
+TEST(PageFlow, FootnotesAfterTheLastTextFillWholePagesAfterAContinuousBreak) {
+    std::string text;
+    for (int i = 0; i < 149; ++i) text += "n\n";
+    Document d;
+    const std::uint32_t id = d.add_part(doc::PartKind::footnote, {doc::para_block(flat10(text + "n"))});
+    d.body.clear();
+    for (int i = 0; i < 30; ++i) d.body.push_back(doc::para_block(line("x")));
+    auto end = line("x");
+    end.section = doc::section::SectionProps{};
+    d.body.back() = doc::para_block(std::move(end));
+    auto p = line("text");
+    doc::para::obj::NoteRef r;
+    r.kind = doc::para::NoteKind::footnote;
+    r.id = id;
+    ASSERT_TRUE(p.insert_object(p.text.size(), r, size10()));
+    d.body.push_back(doc::para_block(std::move(p)));
+    d.lastSection.start = doc::section::SectionStart::continuous;
+    DocLayout laid = lay(d);
+    // The first page holds 31 lines of the note below the text, the second 63 from its top and
+    // the third the remaining 56.
+    ASSERT_EQ(laid.pages.size(), 3u);
+    EXPECT_FLOAT_EQ(laid.pages[1].body.y, 72);
+    EXPECT_FLOAT_EQ(laid.pages[2].body.y, 72);
+    std::size_t lines = 0;
+    for (std::size_t k = 0; k < laid.pages.size(); ++k)
+        for (const auto& it : laid.pages[k].items)
+            if (const auto* l = it.get<placed::Lines>(); l && !l->story.body) {
+                lines += l->l1 - l->l0;
+                if (k == 1) {
+                    EXPECT_FLOAT_EQ(l->y, 84);
+                    EXPECT_EQ(l->l1 - l->l0, 63u);
+                }
+            }
+    EXPECT_EQ(lines, 150u);
+}
+
 // Placing endnotes takes at most 10,000 steps in all, each note placed whole counting one as each
 // cut or move on does: a long endnote after 10,000 short ones is placed whole where it stands;
 // after a hundred it is cut.
