@@ -50,20 +50,28 @@ std::map<std::string, int> reference_pages() {
 // Documents whose page count differs from the reference by more than one page, with the
 // largest difference accepted and why.
 const std::map<std::string, std::pair<int, const char*>> kDiffer = {
-    {"bug65649.docx", {2, "most paragraphs keep with the next: long keep chains move paragraphs to the next page"}},
+    {"bug65649.docx",
+     {2,
+      "most paragraphs keep with the next and their lines together: a chain that fits a fresh page moves there "
+      "whole, leaving the page before it part empty; a page break followed by a section's last (empty) paragraph "
+      "gives that paragraph a page of its own before the next section; and the estimate tables' grid columns "
+      "narrower than 4 pt are widened to 4 pt and the table brought back to its width, so that figures such as "
+      "\"16 026,14\" wrap in their 53 pt cells. The reference breaks the chains elsewhere (its second page holds "
+      "only the title), gives the empty paragraph no page and keeps such figures on one line (180 pages, ours 182)"}},
     {"test_2006ml.docx",
-     {3,
-      "the reference's page count is that of its DOCX conversion (9), but the one PDF of this name is that of the "
-      "DOC version, with 7 pages like ours"}},
+     {2,
+      "the reference adds a blank page after the title page, whose numbering starts at 0 with even and odd headers, "
+      "where only a page break stands, and puts the endnote on a page of its own (9 pages, ours 7)"}},
 };
 // Differences of one page, for the record: endnote_section_restart and ftEdNote put their
 // endnotes right after the last paragraph, where the reference starts a page of its own for
 // them. equation-1 (6 pages against 5) holds 136 Equation Editor objects shown by their
 // metafile pictures, which the reference leaves out entirely, so its pages carry more text than
 // ours; its page size (10433 x 14742 twips) is the one the file gives and the reference shows.
-// Strict01 (12 against 13): the reference leaves out every drawing of this Strict file (the
-// shapes above its chart, the cover page art), and starts a page for the cover page's anchor
-// paragraph, which wraps nothing here.
+// Strict01 (12 against 13): the reference leaves out every drawing, equation and embedded object
+// of this Strict file (the shapes above its chart, the cover page art, the sheet beside the text
+// box), starts a page for the cover page's anchor paragraph, which wraps nothing here, and puts
+// the endnote on a page of its own.
 
 TEST(PageCorpus, EveryDocumentLaysOutNearTheReferencePageCount) {
     RealFonts fonts;
