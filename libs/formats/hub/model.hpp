@@ -190,6 +190,9 @@ struct Para {
     bool before_auto = false, after_auto = false;
     // The space between it and a neighbour of the same style is left out (a list's items, say).
     bool contextual = false;
+    // It stays on the page of the paragraph after it, and its lines on one page, where its
+    // reader says either way.
+    std::optional<bool> keep_next, keep_lines;
     // The paragraph's own tab stops, where its reader or document gives them.
     std::optional<std::vector<doc::props::TabStop>> tabs;
     doc::Box<doc::props::Borders> borders;

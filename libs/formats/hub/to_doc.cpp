@@ -152,6 +152,8 @@ public:
         if (p.tabs) pp.tabs = p.tabs;
         if (p.page_break_before) pp.pageBreakBefore = true;
         if (p.contextual) pp.contextualSpacing = true;
+        if (p.keep_next) pp.keepNext = p.keep_next;
+        if (p.keep_lines) pp.keepLines = p.keep_lines;
         props::CharProps para_style_chr;
         if (own_style) {
             const auto [styled, chr] = style_layers(*own_style);

@@ -349,6 +349,8 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
         p.space_before = nearest(&StyleInfo::space_before);
         p.space_after = nearest(&StyleInfo::space_after);
         p.line_spacing = nearest(&StyleInfo::line_spacing);
+        p.keep_next = nearest(&StyleInfo::keep_next);
+        p.keep_lines = nearest(&StyleInfo::keep_lines);
         if (auto b = nearest(&StyleInfo::borders); b && b->any_visible()) p.borders = *b;
         // Tab stops are set from the paragraph's left indent.
         if (auto tabs = nearest(&StyleInfo::tabs); tabs && !tabs->empty()) {

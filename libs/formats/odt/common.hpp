@@ -94,6 +94,9 @@ struct StyleInfo {
     // single line, or at least or exactly so many points).
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
     std::optional<doc::props::LineSpacing> line_spacing;
+    // Whether the paragraph stays on the page of the next one ("fo:keep-with-next") and keeps its
+    // lines together ("fo:keep-together"): "always" or "auto".
+    std::optional<bool> keep_next, keep_lines;
     // The lines around the paragraph ("fo:border", "fo:border-top"…, with their padding).
     std::optional<doc::props::Borders> borders;
     // "style:tab-stops": positions from the paragraph's left indent.

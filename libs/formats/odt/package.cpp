@@ -642,6 +642,8 @@ void Styles::read(std::string_view xml, bool content) {
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
                 paragraph_spacing(style->second, a);
                 paragraph_borders(style->second, a);
+                if (auto v = get(a, "fo:keep-with-next")) style->second.keep_next = trim(*v) == "always";
+                if (auto v = get(a, "fo:keep-together")) style->second.keep_lines = trim(*v) == "always";
             } else if (style && ln == "graphic-properties") {
                 if (auto v = get(a, "fo:clip")) style->second.clip = clip_of(*v);
             } else if (style && ln == "tab-stops" && s->name.starts_with("style:")) {

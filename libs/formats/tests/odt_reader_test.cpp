@@ -15,6 +15,7 @@
 
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
+#include "doc/styles/resolve.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
 #include "testing/testdata.hpp"
@@ -476,6 +477,41 @@ TEST(OdtReader, SpacesAfterSpacingElementsAndAtTheEndsOfParagraphs) {
     const auto all = paras(*d);
     for (const char* line : {"P:1\t Introduction  \t  3", "P:\t1.1\tLicense Notices\t3"})
         EXPECT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
+}
+
+// Paragraphs stay with the next one and keep their lines together as their styles say
+// (fo:keep-with-next, fo:keep-together): in compdocfileformat the body text ("xl_text") keeps its
+// lines, a paragraph that leads into an example or a table ("xl_text_keep") also stays with it,
+// and the last item of a list ("xl_list_bullet_last", "auto") no longer stays with the text after
+// it as the list's other items do.
+TEST(OdtReader, ParagraphsKeepWithTheNextAsTheirStylesSay) {
+    auto d = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    struct Case {
+        std::string_view starts;
+        bool keep_next, keep_lines;
+    };
+    const Case cases[] = {
+        {"This document contains a description of the binary format", true, true},
+        {"The contents of this Documentation are subject to", false, true},
+        {"At several places a ", false, true},
+    };
+    for (const Case& c : cases) {
+        const doc::para::Paragraph* found = nullptr;
+        for (const auto& b : d->body)
+            if (const auto* p = b->para(); p && !found && p->plain_text().starts_with(c.starts)) found = p;
+        ASSERT_NE(found, nullptr) << c.starts;
+        const auto r = d->styles.resolve_para_in(*found->props);
+        EXPECT_EQ(r.keepNext, c.keep_next) << c.starts;
+        EXPECT_EQ(r.keepLines, c.keep_lines) << c.starts;
+    }
+    // A list item before the last one stays with the next item.
+    const doc::para::Paragraph* item = nullptr;
+    for (std::size_t i = 0; i + 1 < d->body.size() && !item; ++i)
+        if (const auto* p = d->body[i + 1]->para(); p && p->plain_text().starts_with("At several places a "))
+            item = d->body[i]->para();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(d->styles.resolve_para_in(*item->props).keepNext) << item->plain_text();
 }
 
 // Spans and covered cells: the positions a column span swallows give no cells of their own,
