@@ -188,8 +188,9 @@ struct Para {
     // The space above or below is "auto", as pages from the web have it: the 14 points above,
     // which readers that know such spacing may take as theirs.
     bool before_auto = false, after_auto = false;
-    // The space between it and a neighbour of the same style is left out (a list's items, say).
-    bool contextual = false;
+    // The space between it and a neighbour of the same style is left out (a list's items, say),
+    // or kept, where its reader or document says either way.
+    std::optional<bool> contextual;
     // It stays on the page of the paragraph after it, and its lines on one page, where its
     // reader says either way.
     std::optional<bool> keep_next, keep_lines;

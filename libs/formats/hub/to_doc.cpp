@@ -151,7 +151,10 @@ public:
         pp.lineSpacing = p.line_spacing;
         if (p.tabs) pp.tabs = p.tabs;
         if (p.page_break_before) pp.pageBreakBefore = true;
-        if (p.contextual) pp.contextualSpacing = true;
+        // Whether the space to a neighbour of its style is left out, where its style (a list
+        // item's, say) says otherwise.
+        if (p.contextual && *p.contextual != d_.styles.resolve_para_in(pp).contextualSpacing)
+            pp.contextualSpacing = *p.contextual;
         if (p.keep_next) pp.keepNext = p.keep_next;
         if (p.keep_lines) pp.keepLines = p.keep_lines;
         props::CharProps para_style_chr;

@@ -308,6 +308,8 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
     end_para();
     after_spacing_element = false;
     Para p;
+    // The space between paragraphs of one style stays unless the style leaves it out.
+    p.contextual = false;
     Fmt fmt;
     bool bottom = false;
     std::uint64_t outline = 0;  // the level in the outline of a "text:h", 0 for other paragraphs
@@ -351,6 +353,7 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
         p.line_spacing = nearest(&StyleInfo::line_spacing);
         p.keep_next = nearest(&StyleInfo::keep_next);
         p.keep_lines = nearest(&StyleInfo::keep_lines);
+        if (auto contextual = nearest(&StyleInfo::contextual)) p.contextual = contextual;
         if (auto b = nearest(&StyleInfo::borders); b && b->any_visible()) p.borders = *b;
         // Tab stops are set from the paragraph's left indent.
         if (auto tabs = nearest(&StyleInfo::tabs); tabs && !tabs->empty()) {

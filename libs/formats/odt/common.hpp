@@ -97,6 +97,9 @@ struct StyleInfo {
     // Whether the paragraph stays on the page of the next one ("fo:keep-with-next") and keeps its
     // lines together ("fo:keep-together"): "always" or "auto".
     std::optional<bool> keep_next, keep_lines;
+    // Whether the space between it and a paragraph of its style is left out
+    // ("style:contextual-spacing").
+    std::optional<bool> contextual;
     // The lines around the paragraph ("fo:border", "fo:border-top"…, with their padding).
     std::optional<doc::props::Borders> borders;
     // "style:tab-stops": positions from the paragraph's left indent.

@@ -644,6 +644,7 @@ void Styles::read(std::string_view xml, bool content) {
                 paragraph_borders(style->second, a);
                 if (auto v = get(a, "fo:keep-with-next")) style->second.keep_next = trim(*v) == "always";
                 if (auto v = get(a, "fo:keep-together")) style->second.keep_lines = trim(*v) == "always";
+                if (auto v = get(a, "style:contextual-spacing")) style->second.contextual = trim(*v) == "true";
             } else if (style && ln == "graphic-properties") {
                 if (auto v = get(a, "fo:clip")) style->second.clip = clip_of(*v);
             } else if (style && ln == "tab-stops" && s->name.starts_with("style:")) {

@@ -2679,7 +2679,7 @@ void Reader::end_para(std::size_t depth) {
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;
-    p.contextual = state_.contextual;
+    if (state_.contextual) p.contextual = true;
     if (!state_.tabs.empty()) p.tabs = state_.tabs;
     if (p.kind == ParaKind::Normal && p.style.empty()) {
         if (depth > 0 || state_.in_table) take_table_style(p);

@@ -514,6 +514,51 @@ TEST(OdtReader, ParagraphsKeepWithTheNextAsTheirStylesSay) {
     EXPECT_TRUE(d->styles.resolve_para_in(*item->props).keepNext) << item->plain_text();
 }
 
+// The space between list items stays unless their style leaves it out (style:contextual-spacing,
+// false when absent): foreignElementSplit's list of documents to enclose, in a table cell, has
+// its items 6 points apart, which the document's list paragraph style must not take away.
+TEST(OdtReader, ListItemsKeepTheSpaceBetweenThemUnlessTheirStyleLeavesItOut) {
+    auto d = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "foreignElementSplit.odt"));
+    ASSERT_TRUE(d) << d.error();
+    std::vector<const doc::para::Paragraph*> items;
+    std::function<void(const doc::Blocks&)> walk = [&](const doc::Blocks& blocks) {
+        for (const auto& b : blocks) {
+            if (const auto* p = b->para(); p && p->props->numbering) items.push_back(p);
+            if (const auto* t = b->table())
+                for (const auto& row : t->rows)
+                    for (const auto& cell : row.cells) walk(cell.blocks);
+        }
+    };
+    walk(d->body);
+    const doc::para::Paragraph* textual = nullptr;
+    for (const auto* p : items)
+        if (!textual && p->plain_text().starts_with("Textliche Beschreibung")) textual = p;
+    ASSERT_NE(textual, nullptr);
+    const auto r = d->styles.resolve_para_in(*textual->props);
+    EXPECT_FALSE(r.contextualSpacing);
+    EXPECT_NEAR(r.spaceBefore, 6.01f, 0.01f);
+    // A style that leaves the space out, a paragraph style that keeps it, and none.
+    struct Case {
+        const char* attr;
+        bool contextual;
+    };
+    for (const Case c : {Case{R"(style:contextual-spacing="true")", true},
+                         Case{R"(style:contextual-spacing="false")", false}, Case{"", false}}) {
+        const std::string content =
+            std::string(kHead) + R"(<office:automatic-styles><style:style style:name="L" style:family="paragraph">)" +
+            R"(<style:paragraph-properties fo:margin-top="6pt" )" + c.attr +
+            R"(/></style:style></office:automatic-styles><office:body><office:text><text:list>)"
+            R"(<text:list-item><text:p text:style-name="L">a</text:p></text:list-item>)"
+            R"(<text:list-item><text:p text:style-name="L">b</text:p></text:list-item>)"
+            R"(</text:list></office:text></office:body></office:document-content>)";
+        auto small = import(package(content));
+        ASSERT_TRUE(small) << small.error();
+        ASSERT_GE(small->body.size(), 2u) << c.attr;
+        EXPECT_EQ(small->styles.resolve_para_in(*small->body[1]->para()->props).contextualSpacing, c.contextual)
+            << c.attr;
+    }
+}
+
 // Spans and covered cells: the positions a column span swallows give no cells of their own,
 // a position a row span covers gives one continuing cell, and header rows repeat.
 TEST(OdtReader, SpansCoveredCellsAndHeaderRows) {
