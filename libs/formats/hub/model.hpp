@@ -261,6 +261,10 @@ struct FTable {
     // shows its style's heading row).
     bool first_row_bold = false;
     std::vector<float> widths;  // pt
+    // Its place between the margins and its distance from the left margin (pt), where its reader
+    // gives them.
+    std::optional<doc::props::Align> align;
+    std::optional<float> indent;
     bool borderless = false;
     // The lines drawn are the cells' own alone (no table style's): a cell without any has none.
     bool cell_lines = false;

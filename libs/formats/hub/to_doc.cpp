@@ -275,6 +275,8 @@ public:
         const float width = std::max(72.0f, s.pageW - s.marginLeft - s.marginRight - s.gutter);
         doc::table::Table out(1, cols, width);
         if (t.borderless || t.cell_lines) out.props.style.reset();
+        out.props.align = t.align;
+        if (t.indent && std::isfinite(*t.indent)) out.props.indent = std::clamp(*t.indent, -1584.0f, 1584.0f);
         if (t.widths.size() == cols &&
             std::all_of(t.widths.begin(), t.widths.end(), [](float w) { return std::isfinite(w) && w > 1; })) {
             for (std::size_t i = 0; i < cols; ++i) out.grid[i] = std::clamp(t.widths[i], 6.0f, 1584.0f);

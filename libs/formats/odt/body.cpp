@@ -862,6 +862,11 @@ void Body::start(Start& s) {
         }
         tables.emplace_back();
         tables.back().list_num = list_num;
+        if (auto st = get(a, "table:style-name"))
+            if (auto it = styles.infos.find(*st); it != styles.infos.end()) {
+                tables.back().align = it->second.table_align;
+                tables.back().indent = it->second.table_indent;
+            }
         saved_lists.emplace_back(std::move(lists), std::move(list_started));
         lists.clear();
         list_started.clear();
@@ -1339,6 +1344,8 @@ void Body::end(End& e) {
             t.heights.resize(t.rows.size());
         }
         t.widths = column_widths(tb);
+        t.align = tb.align;
+        t.indent = tb.indent;
         container().emplace_back(std::move(t));
     } else if (ln == "frame" && frame) {
         Frame f = std::move(*frame);

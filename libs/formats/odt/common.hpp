@@ -106,6 +106,10 @@ struct StyleInfo {
     std::optional<std::vector<doc::props::TabStop>> tabs;
     // A table column's width: in points, and relative to the other columns of its table.
     std::optional<float> column_width, rel_column_width;
+    // A table's place between the margins ("table:align" left, center or right; unset for
+    // "margins") and its distance from the left margin ("fo:margin-left"), points.
+    std::optional<doc::props::Align> table_align;
+    std::optional<float> table_indent;
     // A table row's height: at least or exactly so many points.
     std::optional<model::RowHeight> row_height;
 };

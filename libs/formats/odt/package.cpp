@@ -689,6 +689,14 @@ void Styles::read(std::string_view xml, bool content) {
                     style->second.row_height = model::RowHeight{*length(*m), false};
             } else if (style && ln == "table-properties") {
                 page_number(style->second, a);
+                using A = doc::props::Align;
+                const auto align = get(a, "table:align");
+                if (align == std::optional<std::string>("center")) style->second.table_align = A::center;
+                if (align == std::optional<std::string>("right")) style->second.table_align = A::right;
+                if (align == std::optional<std::string>("left")) style->second.table_align = A::left;
+                if (!align || *align == "left" || *align == "margins")
+                    if (auto v = get(a, "fo:margin-left"); v && !v->ends_with('%'))
+                        if (auto n = length(*v); n && *n != 0) style->second.table_indent = *n;
             } else if (style && ln == "columns" && s->name.starts_with("style:")) {
                 style->second.columns = columns_of(a);
             } else if (style && ln == "column-sep" && style->second.columns) {

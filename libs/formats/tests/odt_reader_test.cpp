@@ -15,6 +15,7 @@
 
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/table.hpp"
 #include "doc/styles/resolve.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
@@ -556,6 +557,53 @@ TEST(OdtReader, ListItemsKeepTheSpaceBetweenThemUnlessTheirStyleLeavesItOut) {
         ASSERT_GE(small->body.size(), 2u) << c.attr;
         EXPECT_EQ(small->styles.resolve_para_in(*small->body[1]->para()->props).contextualSpacing, c.contextual)
             << c.attr;
+    }
+}
+
+// A table stands where its style puts it (table:align, fo:margin-left): compdocfileformat's
+// pictures of sectors are tables three quarters of the text's width, centred; a table of the
+// margins' width set in from the left margin, or set to the left, keeps that distance.
+TEST(OdtReader, TablesStandWhereTheirStylesPutThem) {
+    using A = doc::props::Align;
+    auto d = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    const doc::table::Table* sectors = nullptr;
+    for (const auto& b : d->body)
+        if (const auto* t = b->table(); t && !sectors && !t->rows.empty() && !t->rows[0].cells.empty() &&
+                                        !t->rows[0].cells[0].blocks.empty() && t->rows[0].cells[0].blocks[0]->para() &&
+                                        t->rows[0].cells[0].blocks[0]->para()->plain_text() == "HEADER")
+            sectors = t;
+    ASSERT_NE(sectors, nullptr);
+    EXPECT_EQ(sectors->props.align, A::center);
+    EXPECT_FALSE(sectors->props.indent);
+    struct Case {
+        const char* props;
+        std::optional<A> align;
+        std::optional<float> indent;
+    };
+    const Case cases[] = {
+        {R"(style:width="10cm" fo:margin-left="2cm" table:align="margins")", std::nullopt, 72 / 2.54f * 2},
+        {R"(style:width="10cm" fo:margin-left="1in" table:align="left")", A::left, 72},
+        {R"(style:width="10cm" fo:margin-left="1in" table:align="right")", A::right, std::nullopt},
+        {R"(style:width="17cm" table:align="margins")", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string content =
+            std::string(kHead) + R"(<office:automatic-styles><style:style style:name="T" style:family="table">)" +
+            "<style:table-properties " + c.props +
+            R"(/></style:style></office:automatic-styles><office:body><office:text>)"
+            R"(<table:table table:style-name="T"><table:table-row><table:table-cell><text:p>x</text:p>)"
+            R"(</table:table-cell></table:table-row></table:table></office:text></office:body></office:document-content>)";
+        auto small = import(package(content));
+        ASSERT_TRUE(small) << small.error();
+        ASSERT_FALSE(small->body.empty()) << c.props;
+        const auto* t = small->body[0]->table();
+        ASSERT_NE(t, nullptr) << c.props;
+        EXPECT_EQ(t->props.align, c.align) << c.props;
+        ASSERT_EQ(t->props.indent.has_value(), c.indent.has_value()) << c.props;
+        if (c.indent) {
+            EXPECT_NEAR(*t->props.indent, *c.indent, 0.01f) << c.props;
+        }
     }
 }
 
