@@ -188,8 +188,12 @@ struct Para {
     // The space above or below is "auto", as pages from the web have it: the 14 points above,
     // which readers that know such spacing may take as theirs.
     bool before_auto = false, after_auto = false;
-    // The space between it and a neighbour of the same style is left out (a list's items, say).
-    bool contextual = false;
+    // The space between it and a neighbour of the same style is left out (a list's items, say),
+    // or kept, where its reader or document says either way.
+    std::optional<bool> contextual;
+    // It stays on the page of the paragraph after it, and its lines on one page, where its
+    // reader says either way.
+    std::optional<bool> keep_next, keep_lines;
     // The paragraph's own tab stops, where its reader or document gives them.
     std::optional<std::vector<doc::props::TabStop>> tabs;
     doc::Box<doc::props::Borders> borders;
@@ -257,6 +261,10 @@ struct FTable {
     // shows its style's heading row).
     bool first_row_bold = false;
     std::vector<float> widths;  // pt
+    // Its place between the margins and its distance from the left margin (pt), where its reader
+    // gives them.
+    std::optional<doc::props::Align> align;
+    std::optional<float> indent;
     bool borderless = false;
     // The lines drawn are the cells' own alone (no table style's): a cell without any has none.
     bool cell_lines = false;

@@ -151,7 +151,12 @@ public:
         pp.lineSpacing = p.line_spacing;
         if (p.tabs) pp.tabs = p.tabs;
         if (p.page_break_before) pp.pageBreakBefore = true;
-        if (p.contextual) pp.contextualSpacing = true;
+        // Whether the space to a neighbour of its style is left out, where its style (a list
+        // item's, say) says otherwise.
+        if (p.contextual && *p.contextual != d_.styles.resolve_para_in(pp).contextualSpacing)
+            pp.contextualSpacing = *p.contextual;
+        if (p.keep_next) pp.keepNext = p.keep_next;
+        if (p.keep_lines) pp.keepLines = p.keep_lines;
         props::CharProps para_style_chr;
         if (own_style) {
             const auto [styled, chr] = style_layers(*own_style);
@@ -270,6 +275,8 @@ public:
         const float width = std::max(72.0f, s.pageW - s.marginLeft - s.marginRight - s.gutter);
         doc::table::Table out(1, cols, width);
         if (t.borderless || t.cell_lines) out.props.style.reset();
+        out.props.align = t.align;
+        if (t.indent && std::isfinite(*t.indent)) out.props.indent = std::clamp(*t.indent, -1584.0f, 1584.0f);
         if (t.widths.size() == cols &&
             std::all_of(t.widths.begin(), t.widths.end(), [](float w) { return std::isfinite(w) && w > 1; })) {
             for (std::size_t i = 0; i < cols; ++i) out.grid[i] = std::clamp(t.widths[i], 6.0f, 1584.0f);

@@ -308,6 +308,8 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
     end_para();
     after_spacing_element = false;
     Para p;
+    // The space between paragraphs of one style stays unless the style leaves it out.
+    p.contextual = false;
     Fmt fmt;
     bool bottom = false;
     std::uint64_t outline = 0;  // the level in the outline of a "text:h", 0 for other paragraphs
@@ -349,6 +351,9 @@ void Body::start_para(const std::optional<std::string>& style, bool heading, std
         p.space_before = nearest(&StyleInfo::space_before);
         p.space_after = nearest(&StyleInfo::space_after);
         p.line_spacing = nearest(&StyleInfo::line_spacing);
+        p.keep_next = nearest(&StyleInfo::keep_next);
+        p.keep_lines = nearest(&StyleInfo::keep_lines);
+        if (auto contextual = nearest(&StyleInfo::contextual)) p.contextual = contextual;
         if (auto b = nearest(&StyleInfo::borders); b && b->any_visible()) p.borders = *b;
         // Tab stops are set from the paragraph's left indent.
         if (auto tabs = nearest(&StyleInfo::tabs); tabs && !tabs->empty()) {
@@ -857,6 +862,11 @@ void Body::start(Start& s) {
         }
         tables.emplace_back();
         tables.back().list_num = list_num;
+        if (auto st = get(a, "table:style-name"))
+            if (auto it = styles.infos.find(*st); it != styles.infos.end()) {
+                tables.back().align = it->second.table_align;
+                tables.back().indent = it->second.table_indent;
+            }
         saved_lists.emplace_back(std::move(lists), std::move(list_started));
         lists.clear();
         list_started.clear();
@@ -1334,6 +1344,8 @@ void Body::end(End& e) {
             t.heights.resize(t.rows.size());
         }
         t.widths = column_widths(tb);
+        t.align = tb.align;
+        t.indent = tb.indent;
         container().emplace_back(std::move(t));
     } else if (ln == "frame" && frame) {
         Frame f = std::move(*frame);

@@ -55,6 +55,9 @@ struct TableB {
     // Per column its width in points and its share of the table's width, 0 where not given.
     std::vector<float> widths, shares;
     std::optional<std::uint32_t> list_num;  // the list instance in force around the table
+    // Its place between the margins and its distance from the left one, as its style says.
+    std::optional<doc::props::Align> align;
+    std::optional<float> indent;
 };
 
 struct Frame {

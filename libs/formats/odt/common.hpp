@@ -94,12 +94,22 @@ struct StyleInfo {
     // single line, or at least or exactly so many points).
     std::optional<float> space_before, space_after, indent_left, indent_right, indent_first;
     std::optional<doc::props::LineSpacing> line_spacing;
+    // Whether the paragraph stays on the page of the next one ("fo:keep-with-next") and keeps its
+    // lines together ("fo:keep-together"): "always" or "auto".
+    std::optional<bool> keep_next, keep_lines;
+    // Whether the space between it and a paragraph of its style is left out
+    // ("style:contextual-spacing").
+    std::optional<bool> contextual;
     // The lines around the paragraph ("fo:border", "fo:border-top"…, with their padding).
     std::optional<doc::props::Borders> borders;
     // "style:tab-stops": positions from the paragraph's left indent.
     std::optional<std::vector<doc::props::TabStop>> tabs;
     // A table column's width: in points, and relative to the other columns of its table.
     std::optional<float> column_width, rel_column_width;
+    // A table's place between the margins ("table:align" left, center or right; unset for
+    // "margins") and its distance from the left margin ("fo:margin-left"), points.
+    std::optional<doc::props::Align> table_align;
+    std::optional<float> table_indent;
     // A table row's height: at least or exactly so many points.
     std::optional<model::RowHeight> row_height;
 };

@@ -642,6 +642,9 @@ void Styles::read(std::string_view xml, bool content) {
                 if (auto b = get(a, "fo:border-bottom"); b && *b != "none") style->second.bottom_border = true;
                 paragraph_spacing(style->second, a);
                 paragraph_borders(style->second, a);
+                if (auto v = get(a, "fo:keep-with-next")) style->second.keep_next = trim(*v) == "always";
+                if (auto v = get(a, "fo:keep-together")) style->second.keep_lines = trim(*v) == "always";
+                if (auto v = get(a, "style:contextual-spacing")) style->second.contextual = trim(*v) == "true";
             } else if (style && ln == "graphic-properties") {
                 if (auto v = get(a, "fo:clip")) style->second.clip = clip_of(*v);
             } else if (style && ln == "tab-stops" && s->name.starts_with("style:")) {
@@ -686,6 +689,14 @@ void Styles::read(std::string_view xml, bool content) {
                     style->second.row_height = model::RowHeight{*length(*m), false};
             } else if (style && ln == "table-properties") {
                 page_number(style->second, a);
+                using A = doc::props::Align;
+                const auto align = get(a, "table:align");
+                if (align == std::optional<std::string>("center")) style->second.table_align = A::center;
+                if (align == std::optional<std::string>("right")) style->second.table_align = A::right;
+                if (align == std::optional<std::string>("left")) style->second.table_align = A::left;
+                if (!align || *align == "left" || *align == "margins")
+                    if (auto v = get(a, "fo:margin-left"); v && !v->ends_with('%'))
+                        if (auto n = length(*v); n && *n != 0) style->second.table_indent = *n;
             } else if (style && ln == "columns" && s->name.starts_with("style:")) {
                 style->second.columns = columns_of(a);
             } else if (style && ln == "column-sep" && style->second.columns) {

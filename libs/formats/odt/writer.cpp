@@ -391,7 +391,7 @@ struct Writer {
         length("fo:margin-right", own(p.indent_right, us.indent_right));
         length("fo:text-indent", own(p.indent_first, us.indent_first));
         props += line_height(own(p.line_spacing, us.line_spacing));
-        if (p.contextual) props += " style:contextual-spacing=\"true\"";
+        if (p.contextual.value_or(false)) props += " style:contextual-spacing=\"true\"";
         if (p.borders && p.kind != ParaKind::Rule) {
             const auto& b = *p.borders;
             const std::pair<const char*, const std::optional<doc::props::Border>*> sides[] = {

@@ -103,6 +103,8 @@ struct St {
     bool line_multiple = false;
     bool page_break_before = false;
     bool contextual = false;  // no space between it and a paragraph of its style (\contextualspace)
+    // The table style of the cell it is in (\yts).
+    std::optional<std::int32_t> table_style;
     std::optional<props::Align> align;
     std::uint8_t list_level = 0;
     // The tab stops set so far, and the alignment and leader of the next one (\tqr, \tldot…).
@@ -122,6 +124,7 @@ struct St {
         first_indent.reset();
         outline_level.reset();
         align.reset();
+        table_style.reset();
         borders = {};
         border_side = 0;
         style_index = 0;
@@ -484,6 +487,7 @@ enum class W : std::uint8_t {
     slmult,
     pagebb,
     contextualspace,
+    yts,
     tx,
     tb,
     tq,
@@ -597,6 +601,7 @@ const std::unordered_map<std::string_view, WordInfo>& words() {
         add("slmult", W::slmult);
         add("pagebb", W::pagebb);
         add("contextualspace", W::contextualspace);
+        add("yts", W::yts);
         add("tx", W::tx);
         add("tb", W::tb);
         for (auto n : {"tqc", "tqr", "tqdec"}) add(n, W::tq);
@@ -849,6 +854,7 @@ private:
     void para_default_word(std::string_view name, bool has_param, std::int32_t param);
     std::vector<model::FStyle> user_style_list() const;
     void leave_to_normal(Para& p) const;
+    void take_table_style(Para& p) const;
     std::optional<float> normal_size() const;
     std::string author_name_;
     std::vector<std::string> authors_;
@@ -1551,8 +1557,9 @@ bool Reader::destination_step(std::string_view name, bool star, bool group_start
     if (is_skipped_destination(name)) return set(Dest::Skip);
     if (star && group_start && name == "defpap") return set(Dest::ParaDefaults);
     if (star && group_start && name == "defchp") return set(Dest::CharDefaults);
-    // A character style's entry ("{\*\cs15 … Key Term;}") is one of the style sheet's.
-    if (star && group_start && state_.dest == Dest::StyleSheet && name == "cs") return false;
+    // A character style's entry ("{\*\cs15 … Key Term;}") is one of the style sheet's, and so is
+    // a table style's ("{\*\ts26\tsrowd … Table Grid;}"), whose look its cells' text takes.
+    if (star && group_start && state_.dest == Dest::StyleSheet && (name == "cs" || name == "ts")) return false;
     if (star && group_start) return set(Dest::Skip);
     return false;
 }
@@ -1881,6 +1888,9 @@ void Reader::text_word(std::string_view name, bool has_param, std::int32_t param
         return;
     case W::contextualspace:
         state_.contextual = on;
+        return;
+    case W::yts:
+        state_.table_style = p;
         return;
     case W::tq:
         state_.tab_align = name == "tqc"   ? props::TabAlign::center
@@ -2354,6 +2364,22 @@ void Reader::leave_to_normal(Para& p) const {
             if (auto* t = std::get_if<model::Text>(&in); t && t->fmt.size == size) t->fmt.size.reset();
 }
 
+// A paragraph of Normal in a table cell takes the spacing and line spacing it gives none of its
+// own from the table style it names (\yts): the style sheet's entry for it gives them in full, so
+// what the entry leaves out is no space and single spacing (tables of the word processor's
+// "Table Grid" set their text so, apart from the body text's spacing).
+void Reader::take_table_style(Para& p) const {
+    if (!state_.table_style) return;
+    const auto it = style_looks_.find(char_style_key(*state_.table_style));
+    if (it == style_looks_.end()) return;
+    const HeadingLook& look = it->second;
+    if (!p.space_before) p.space_before = look.space_before.value_or(0);
+    if (!p.space_after) p.space_after = look.space_after.value_or(0);
+    if (!p.line_spacing)
+        p.line_spacing = line_spacing_of(look.line, look.line_multiple)
+                             .value_or(props::LineSpacing{props::LineSpacing::Rule::multiple, 1.0f});
+}
+
 // The size of Normal's text where the file gives one: Normal's entry's, else the default
 // character properties'.
 std::optional<float> Reader::normal_size() const {
@@ -2653,9 +2679,12 @@ void Reader::end_para(std::size_t depth) {
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;
-    p.contextual = state_.contextual;
+    if (state_.contextual) p.contextual = true;
     if (!state_.tabs.empty()) p.tabs = state_.tabs;
-    if (p.kind == ParaKind::Normal && p.style.empty()) leave_to_normal(p);
+    if (p.kind == ParaKind::Normal && p.style.empty()) {
+        if (depth > 0 || state_.in_table) take_table_style(p);
+        leave_to_normal(p);
+    }
     // A heading's text leaves to its level's heading style what it shows alike.
     const std::optional<HeadingLook>* look =
         p.kind == ParaKind::Heading && p.level >= 1 && p.level <= 6 ? &headings_[p.level - 1] : nullptr;

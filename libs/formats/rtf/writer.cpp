@@ -871,7 +871,7 @@ private:
             break;
         }
         para_spacing(p, p.kind == ParaKind::Normal ? &normal_look_ : nullptr, p.list && list, out);
-        if (p.contextual) out += "\\contextualspace";
+        if (p.contextual.value_or(false)) out += "\\contextualspace";
         if (p.tabs) out += tab_words(*p.tabs);
         if (p.list && list) {
             const int l = std::min<int>(p.list->level, 8);

@@ -15,6 +15,8 @@
 
 #include "base/utf8.hpp"
 #include "doc/model/document.hpp"
+#include "doc/model/table.hpp"
+#include "doc/styles/resolve.hpp"
 #include "formats/hub/flow.hpp"
 #include "formats/odt/odt.hpp"
 #include "testing/testdata.hpp"
@@ -476,6 +478,133 @@ TEST(OdtReader, SpacesAfterSpacingElementsAndAtTheEndsOfParagraphs) {
     const auto all = paras(*d);
     for (const char* line : {"P:1\t Introduction  \t  3", "P:\t1.1\tLicense Notices\t3"})
         EXPECT_NE(std::find(all.begin(), all.end(), line), all.end()) << line;
+}
+
+// Paragraphs stay with the next one and keep their lines together as their styles say
+// (fo:keep-with-next, fo:keep-together): in compdocfileformat the body text ("xl_text") keeps its
+// lines, a paragraph that leads into an example or a table ("xl_text_keep") also stays with it,
+// and the last item of a list ("xl_list_bullet_last", "auto") no longer stays with the text after
+// it as the list's other items do.
+TEST(OdtReader, ParagraphsKeepWithTheNextAsTheirStylesSay) {
+    auto d = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    struct Case {
+        std::string_view starts;
+        bool keep_next, keep_lines;
+    };
+    const Case cases[] = {
+        {"This document contains a description of the binary format", true, true},
+        {"The contents of this Documentation are subject to", false, true},
+        {"At several places a ", false, true},
+    };
+    for (const Case& c : cases) {
+        const doc::para::Paragraph* found = nullptr;
+        for (const auto& b : d->body)
+            if (const auto* p = b->para(); p && !found && p->plain_text().starts_with(c.starts)) found = p;
+        ASSERT_NE(found, nullptr) << c.starts;
+        const auto r = d->styles.resolve_para_in(*found->props);
+        EXPECT_EQ(r.keepNext, c.keep_next) << c.starts;
+        EXPECT_EQ(r.keepLines, c.keep_lines) << c.starts;
+    }
+    // A list item before the last one stays with the next item.
+    const doc::para::Paragraph* item = nullptr;
+    for (std::size_t i = 0; i + 1 < d->body.size() && !item; ++i)
+        if (const auto* p = d->body[i + 1]->para(); p && p->plain_text().starts_with("At several places a "))
+            item = d->body[i]->para();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(d->styles.resolve_para_in(*item->props).keepNext) << item->plain_text();
+}
+
+// The space between list items stays unless their style leaves it out (style:contextual-spacing,
+// false when absent): foreignElementSplit's list of documents to enclose, in a table cell, has
+// its items 6 points apart, which the document's list paragraph style must not take away.
+TEST(OdtReader, ListItemsKeepTheSpaceBetweenThemUnlessTheirStyleLeavesItOut) {
+    auto d = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "foreignElementSplit.odt"));
+    ASSERT_TRUE(d) << d.error();
+    std::vector<const doc::para::Paragraph*> items;
+    std::function<void(const doc::Blocks&)> walk = [&](const doc::Blocks& blocks) {
+        for (const auto& b : blocks) {
+            if (const auto* p = b->para(); p && p->props->numbering) items.push_back(p);
+            if (const auto* t = b->table())
+                for (const auto& row : t->rows)
+                    for (const auto& cell : row.cells) walk(cell.blocks);
+        }
+    };
+    walk(d->body);
+    const doc::para::Paragraph* textual = nullptr;
+    for (const auto* p : items)
+        if (!textual && p->plain_text().starts_with("Textliche Beschreibung")) textual = p;
+    ASSERT_NE(textual, nullptr);
+    const auto r = d->styles.resolve_para_in(*textual->props);
+    EXPECT_FALSE(r.contextualSpacing);
+    EXPECT_NEAR(r.spaceBefore, 6.01f, 0.01f);
+    // A style that leaves the space out, a paragraph style that keeps it, and none.
+    struct Case {
+        const char* attr;
+        bool contextual;
+    };
+    for (const Case c : {Case{R"(style:contextual-spacing="true")", true},
+                         Case{R"(style:contextual-spacing="false")", false}, Case{"", false}}) {
+        const std::string content =
+            std::string(kHead) + R"(<office:automatic-styles><style:style style:name="L" style:family="paragraph">)" +
+            R"(<style:paragraph-properties fo:margin-top="6pt" )" + c.attr +
+            R"(/></style:style></office:automatic-styles><office:body><office:text><text:list>)"
+            R"(<text:list-item><text:p text:style-name="L">a</text:p></text:list-item>)"
+            R"(<text:list-item><text:p text:style-name="L">b</text:p></text:list-item>)"
+            R"(</text:list></office:text></office:body></office:document-content>)";
+        auto small = import(package(content));
+        ASSERT_TRUE(small) << small.error();
+        ASSERT_GE(small->body.size(), 2u) << c.attr;
+        EXPECT_EQ(small->styles.resolve_para_in(*small->body[1]->para()->props).contextualSpacing, c.contextual)
+            << c.attr;
+    }
+}
+
+// A table stands where its style puts it (table:align, fo:margin-left): compdocfileformat's
+// pictures of sectors are tables three quarters of the text's width, centred; a table of the
+// margins' width set in from the left margin, or set to the left, keeps that distance.
+TEST(OdtReader, TablesStandWhereTheirStylesPutThem) {
+    using A = doc::props::Align;
+    auto d = import(read_file(fs::path(testing::testdata_dir()) / "odt" / "compdocfileformat.odt"));
+    ASSERT_TRUE(d) << d.error();
+    const doc::table::Table* sectors = nullptr;
+    for (const auto& b : d->body)
+        if (const auto* t = b->table(); t && !sectors && !t->rows.empty() && !t->rows[0].cells.empty() &&
+                                        !t->rows[0].cells[0].blocks.empty() && t->rows[0].cells[0].blocks[0]->para() &&
+                                        t->rows[0].cells[0].blocks[0]->para()->plain_text() == "HEADER")
+            sectors = t;
+    ASSERT_NE(sectors, nullptr);
+    EXPECT_EQ(sectors->props.align, A::center);
+    EXPECT_FALSE(sectors->props.indent);
+    struct Case {
+        const char* props;
+        std::optional<A> align;
+        std::optional<float> indent;
+    };
+    const Case cases[] = {
+        {R"(style:width="10cm" fo:margin-left="2cm" table:align="margins")", std::nullopt, 72 / 2.54f * 2},
+        {R"(style:width="10cm" fo:margin-left="1in" table:align="left")", A::left, 72},
+        {R"(style:width="10cm" fo:margin-left="1in" table:align="right")", A::right, std::nullopt},
+        {R"(style:width="17cm" table:align="margins")", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::string content =
+            std::string(kHead) + R"(<office:automatic-styles><style:style style:name="T" style:family="table">)" +
+            "<style:table-properties " + c.props +
+            R"(/></style:style></office:automatic-styles><office:body><office:text>)"
+            R"(<table:table table:style-name="T"><table:table-row><table:table-cell><text:p>x</text:p>)"
+            R"(</table:table-cell></table:table-row></table:table></office:text></office:body></office:document-content>)";
+        auto small = import(package(content));
+        ASSERT_TRUE(small) << small.error();
+        ASSERT_FALSE(small->body.empty()) << c.props;
+        const auto* t = small->body[0]->table();
+        ASSERT_NE(t, nullptr) << c.props;
+        EXPECT_EQ(t->props.align, c.align) << c.props;
+        ASSERT_EQ(t->props.indent.has_value(), c.indent.has_value()) << c.props;
+        if (c.indent) {
+            EXPECT_NEAR(*t->props.indent, *c.indent, 0.01f) << c.props;
+        }
+    }
 }
 
 // Spans and covered cells: the positions a column span swallows give no cells of their own,

@@ -878,6 +878,60 @@ TEST(RtfRead, NormalsEntryGoesBeforeTheDefaultParagraphProperties) {
     }
 }
 
+// A cell's paragraph of Normal takes what it leaves unsaid from the table style it names (\yts),
+// whose entry gives its look in full: the word processor's table of testRTFVarious.rtf, in
+// "Table Grid", sets its text with no space after and single spacing, while the body text around
+// it has 10 points after and 1.15 lines; a paragraph's own spacing still goes first.
+TEST(RtfRead, ACellParagraphTakesItsTableStylesSpacing) {
+    using LS = doc::props::LineSpacing;
+    const LS single{LS::Rule::multiple, 1.0f}, wide{LS::Rule::multiple, 276 / 240.0f};
+    const doc::Document word =
+        read(testing::file_bytes(std::filesystem::path(testing::testdata_dir()) / "rtf" / "testRTFVarious.rtf"));
+    const doc::table::Table* table = nullptr;
+    for (const auto& b : word.body)
+        if (!table) table = b->table();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rows.size(), 2u);
+    for (const auto& row : table->rows)
+        for (const auto& cell : row.cells) {
+            ASSERT_FALSE(cell.blocks.empty());
+            const auto* p = cell.blocks.front()->para();
+            ASSERT_NE(p, nullptr);
+            const auto r = word.styles.resolve_para_in(*p->props);
+            EXPECT_EQ(r.spaceAfter, 0) << p->plain_text();
+            EXPECT_EQ(r.spaceBefore, 0) << p->plain_text();
+            EXPECT_EQ(r.lineSpacing, single) << p->plain_text();
+        }
+    struct Case {
+        const char* cell;  // the cell's paragraph words before its text
+        float after;
+        LS line;
+    };
+    const Case cases[] = {
+        {"\\pard\\intbl\\yts9 ", 0, single},
+        {"\\pard\\intbl\\yts9\\sa120\\sl360\\slmult1 ", 6, LS{LS::Rule::multiple, 1.5f}},
+        {"\\pard\\intbl\\yts8 ", 3, LS{LS::Rule::atLeast, 14}},
+        // No table style, or one the style sheet does not have: the body text's.
+        {"\\pard\\intbl ", 10, wide},
+        {"\\pard\\intbl\\yts7 ", 10, wide},
+    };
+    for (const Case& c : cases) {
+        const doc::Document d =
+            read(std::string("{\\rtf1\\ansi{\\stylesheet{\\ql\\sa200\\sl276\\slmult1 Normal;}"
+                             "{\\*\\ts9\\tsrowd\\ql\\li0 Table Grid;}{\\*\\ts8\\tsrowd\\sa60\\sl280 Table Wide;}}"
+                             "\\trowd\\cellx2000 ") +
+                 c.cell + "A\\cell\\row\\pard After\\par}");
+        ASSERT_FALSE(d.body.empty()) << c.cell;
+        const auto* t = d.body[0]->table();
+        ASSERT_NE(t, nullptr) << c.cell;
+        const auto r = d.styles.resolve_para_in(*t->rows[0].cells[0].blocks[0]->para()->props);
+        EXPECT_EQ(r.spaceAfter, c.after) << c.cell;
+        EXPECT_EQ(r.lineSpacing, c.line) << c.cell;
+        ASSERT_GE(d.body.size(), 2u);
+        EXPECT_EQ(d.styles.resolve_para_in(*d.body[1]->para()->props).spaceAfter, 10) << c.cell;
+    }
+}
+
 // As word processors write it: the default character properties and Normal's entry give the
 // body text's size, and each paragraph repeats it; the runs leave it to Normal, and a run of
 // another size keeps it.
