@@ -815,6 +815,16 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         return kept.c_str();
     };
     ImGui_ImplOpenGL3_Init("#version 150");
+    {
+        // The ways a frame draws are made ready now: a software rasteriser would build them in the
+        // first frame that shows a page.
+        const uint8_t pixels[3 * 3 * 4] = {};
+        const uint64_t image = host.create_texture(3, 3, pixels, host.preferred_order());
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(host.window, &dw, &dh);
+        host.presenter.warm_up(image, dw, dh);
+        host.destroy_texture(image);
+    }
 
     // Application creation.
     const geom::Region region =

@@ -325,6 +325,46 @@ void Presenter::cover(ImDrawList& background, const float clear_rgb[3]) {
     covered_ = true;
 }
 
+void Presenter::warm_up(uint64_t image, int width, int height) {
+    if (width <= 0 || height <= 0 || !image || !ImGui_ImplOpenGL3_CreateDeviceObjects()) return;
+    const bool kept = copy_to_window || ensure_buffer(width, height);
+    if (kept && !copy_to_window) api().bind(GL_FRAMEBUFFER, framebuffer_);
+    const auto texture = reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(image));
+    const ImVec2 from(0, 0), to(4, 4);
+    ImDrawList list(ImGui::GetDrawListSharedData());
+    list._ResetForNewFrame();
+    list.PushClipRect(from, to);
+    // As `cover` and the page area draw: flat fills, images copied texel for pixel and filtered,
+    // then blended images and fills.
+    list.AddCallback(&Presenter::fill_flat, this);
+    list.AddRectFilled(from, to, IM_COL32(255, 255, 255, 255));
+    list.AddCallback(&Presenter::end_opaque, this);
+    list.AddCallback(&Presenter::copy_texels, this);
+    list.AddImage(texture, from, to);
+    list.AddCallback(&Presenter::end_opaque, this);
+    list.AddCallback(&Presenter::copy_scaled, this);
+    list.AddImage(texture, from, ImVec2(3, 3));
+    list.AddCallback(&Presenter::end_opaque, this);
+    list.AddImage(texture, from, ImVec2(3, 3), ImVec2(0, 0), ImVec2(1, 1), IM_COL32(255, 255, 255, 128));
+    list.AddRectFilled(from, ImVec2(2, 2), IM_COL32(0, 0, 0, 64));
+    list.PopClipRect();
+    ImDrawList* lists[] = {&list};
+    ImDrawData frame;
+    frame.Valid = true;
+    frame.CmdListsCount = 1;
+    frame.CmdLists = lists;
+    frame.TotalVtxCount = list.VtxBuffer.Size;
+    frame.TotalIdxCount = list.IdxBuffer.Size;
+    frame.DisplayPos = from;
+    frame.DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
+    frame.FramebufferScale = ImVec2(1, 1);
+    glViewport(0, 0, width, height);
+    ImGui_ImplOpenGL3_RenderDrawData(&frame);
+    glFinish();
+    if (kept && !copy_to_window) api().bind(GL_FRAMEBUFFER, 0);
+    damage_.forget();
+}
+
 Presenter::Shown Presenter::draw(ImDrawData& frame, int width, int height, const float clear_rgb[3], bool show) {
     const bool covered = std::exchange(covered_, false);
     if (width <= 0 || height <= 0) return Shown::no;

@@ -40,6 +40,12 @@ public:
     // Gives back the offscreen buffer and the image shader; while the OpenGL context is current
     // (before it goes, at quit).
     void release();
+    // Draws a few pixels in each way a frame draws, with `image` (a page-like texture: its size
+    // not a power of two) where frames show pictures, and waits until they are drawn: a software
+    // rasteriser builds its code for each way on the first draw of it, which otherwise falls to
+    // the first frame that shows a page. Before the first frame, with the toolkit's renderer set
+    // up; the frame after draws the window whole.
+    void warm_up(uint64_t image, int width, int height);
 
     // Draw-list callbacks, given the presenter as their data, after which the commands up to
     // `end_opaque` draw opaque, without blending: `copy_texels` before images that fall one

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -115,6 +116,28 @@ TEST(PageViewProgram, PagesShowAsTheRendererDrawsThem) {
             for (int k = 0; k < 3; ++k)
                 EXPECT_LT(here[k] * 1.5, shifted[k]) << "channel " << k << " shifted by " << dx << "," << dy;
         }
+    }
+}
+
+// Before its first frame the window draws a few pixels in its top left corner in each way its
+// frames draw (fills, page images copied and filtered, blended images), so that the graphics
+// driver has the code for them ready: the first frame covers them, whether it is drawn straight
+// into the window's buffer or into an offscreen picture copied to the window.
+TEST(PageViewProgram, TheFirstFrameCoversWhatTheDrawingBeforeItLeft) {
+    REQUIRE_DISPLAY();
+    Shots shots("first-frame");
+    for (const bool offscreen : {false, true}) {
+        SCOPED_TRACE(offscreen ? "offscreen picture" : "window's buffer");
+        Program p(offscreen ? std::vector<std::string>{"QUIREWELL_NO_PARTIAL_COPY=1"} : std::vector<std::string>{});
+        ASSERT_TRUE(p.started());
+        const auto window = shots.take(p, "first");
+        ASSERT_TRUE(window);
+        ASSERT_GT(window->width, 40);
+        // The title bar's own colour, all across its corner.
+        const uint32_t bar = window->at(24, 2);
+        EXPECT_NE(bar, 0x000000u);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 6; ++x) EXPECT_EQ(window->at(x, y), bar) << "at " << x << ", " << y;
     }
 }
 
