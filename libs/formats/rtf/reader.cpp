@@ -2679,7 +2679,9 @@ void Reader::end_para(std::size_t depth) {
     }
     p.align = state_.align;
     p.page_break_before = state_.page_break_before;
-    if (state_.contextual) p.contextual = true;
+    // \pard sets it off: a paragraph without \contextualspace keeps the space to its neighbours,
+    // whatever the style it comes to (a list item's) leaves out.
+    p.contextual = state_.contextual;
     if (!state_.tabs.empty()) p.tabs = state_.tabs;
     if (p.kind == ParaKind::Normal && p.style.empty()) {
         if (depth > 0 || state_.in_table) take_table_style(p);

@@ -462,6 +462,23 @@ TEST(RtfRead, ParagraphKindsSpacingAndLists) {
     EXPECT_TRUE(para(8)->props->borders->bottom);
 }
 
+// A list item leaves out the space to its neighbours only where it says so (\contextualspace):
+// \pard sets that off, so items without it keep their space after, although the style list
+// items come to leaves it out.
+TEST(RtfRead, ListItemsKeepTheirSpaceUnlessTheySayOtherwise) {
+    const doc::Document d = read(
+        "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc23}\\listid5}}"
+        "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+        "\\pard\\ls1\\sa120 a\\par\\pard\\ls1\\sa120 b\\par"
+        "\\pard\\ls1\\sa120\\contextualspace c\\par\\pard\\ls1\\sa120\\contextualspace d\\par}");
+    ASSERT_EQ(d.body.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& props = *d.body[i]->para()->props;
+        ASSERT_TRUE(props.numbering) << i;
+        EXPECT_EQ(d.styles.resolve_para_in(props).contextualSpacing, i >= 2) << i;
+    }
+}
+
 // A list definition written outside its table is read as a definition, not as body text: its
 // level text and name never show, and the paragraphs that use it are numbered by it.
 TEST(RtfRead, AListOutsideItsTableIsNoText) {
