@@ -46,6 +46,9 @@ TEST(WritePropsBorder, LineAttributesInOrderWithLimits) {
         {{BorderStyle::dotDash, 1.5f, std::nullopt, 0},
          R"(<w:top w:val="dotDash" w:sz="12" w:space="0" w:color="auto"/>)"},
         {{BorderStyle::wave, 0.0625f, std::nullopt, 0}, R"(<w:top w:val="wave" w:sz="1" w:space="0" w:color="auto"/>)"},
+        // A hairline thinner than half an eighth of a point is still a line.
+        {{BorderStyle::single, 0.05f, std::nullopt, 0},
+         R"(<w:top w:val="single" w:sz="1" w:space="0" w:color="auto"/>)"},
         // The file's own keyword while the style still matches it; a changed style wins.
         {{BorderStyle::single, 0.75f, std::nullopt, 0, "outset"},
          R"(<w:top w:val="outset" w:sz="6" w:space="0" w:color="auto"/>)"},

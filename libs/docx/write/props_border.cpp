@@ -70,7 +70,12 @@ void theme_color_attrs(Attrs& attrs, const std::optional<doc::props::ThemeColor>
 }
 
 void border_el(W& w, std::string_view name, const Border& b) {
-    std::string sz = std::to_string(scaled(b.width, 0, 12, 8));
+    // A line thinner than a sixteenth of a point (the hairlines other word processors draw) still
+    // shows: it is written as the thinnest width the attribute holds, not as a line of no width,
+    // which no reader draws.
+    std::int64_t eighths = scaled(b.width, 0, 12, 8);
+    if (eighths == 0 && b.width > 0) eighths = 1;
+    std::string sz = std::to_string(eighths);
     std::string space = std::to_string(scaled(b.space, 0, 31, 1));
     std::string color = b.color ? b.color->hex() : std::string("auto");
     // The file's own keyword while it still stands for the style the record has.
