@@ -84,22 +84,29 @@ namespace {
 
 using Triangle = FrameDamage::Triangle;
 
-void flatten(const ImDrawData& frame, std::vector<Triangle>& out) {
+// Where each triangle of kept lists is, in drawing order: its list, its command and its first
+// index there.
+void triangles_of(const FrameDamage::Lists& kept, std::vector<FrameDamage::TriangleAt>& out) {
     out.clear();
-    for (int l = 0; l < frame.CmdListsCount; ++l) {
-        const ImDrawList& list = *frame.CmdLists[l];
-        for (const ImDrawCmd& cmd : list.CmdBuffer) {
-            if (cmd.UserCallback) continue;
-            for (unsigned int i = 0; i + 2 < cmd.ElemCount; i += 3) {
-                Triangle t{cmd.ClipRect, cmd.TextureId, {}};
-                for (int c = 0; c < 3; ++c) {
-                    const unsigned int index = cmd.VtxOffset + list.IdxBuffer[static_cast<int>(cmd.IdxOffset + i) + c];
-                    t.corners[c] = list.VtxBuffer[static_cast<int>(index)];
-                }
-                out.push_back(t);
-            }
+    for (std::size_t l = 0; l < kept.lists.size(); ++l) {
+        const auto& list = kept.lists[l];
+        for (std::size_t c = 0; c < list.commands.size(); ++c) {
+            const Command& cmd = list.commands[c];
+            if (cmd.callback) continue;
+            for (unsigned int i = 0; i + 2 < cmd.elem_count; i += 3)
+                out.push_back({static_cast<std::uint32_t>(l), static_cast<std::uint32_t>(c), i});
         }
     }
+}
+
+// The triangle kept at `at`.
+Triangle triangle(const FrameDamage::Lists& kept, FrameDamage::TriangleAt at) {
+    const auto& list = kept.lists[at.list];
+    const Command& cmd = list.commands[at.command];
+    Triangle t{cmd.clip, cmd.texture, {}};
+    for (int c = 0; c < 3; ++c)
+        t.corners[c] = list.vertices[cmd.vtx_offset + list.indices[cmd.idx_offset + at.index + c]];
+    return t;
 }
 
 // The pixels a triangle can touch: its corners' box inside its clip rectangle.
@@ -165,7 +172,7 @@ void add(std::optional<DamageRect>& into, const std::optional<DamageRect>& r) {
 
 }  // namespace
 
-FrameDamage::FrameDamage() : lists_(std::make_unique<Lists>()) {}
+FrameDamage::FrameDamage() : lists_(std::make_unique<Lists>()), last_lists_(std::make_unique<Lists>()) {}
 FrameDamage::~FrameDamage() = default;
 
 std::optional<DamageRect> FrameDamage::update(const ImDrawData& frame, const float clear_rgb[3]) {
@@ -175,8 +182,13 @@ std::optional<DamageRect> FrameDamage::update(const ImDrawData& frame, const flo
                              std::memcmp(clear_, clear_rgb, sizeof clear_) == 0;
     // The same lists draw the triangles remembered last time: nothing to compare them with.
     if (same_target && touched_.empty() && lists_->same(frame)) return std::nullopt;
+    // The last frame's lists stay beside this one's, which the triangles are read from.
+    std::swap(lists_, last_lists_);
     lists_->keep(frame);
-    flatten(frame, next_);
+    triangles_of(*lists_, next_);
+    const Lists &before = *last_lists_, &now = *lists_;
+    auto last = [&](size_t i) { return triangle(before, last_[i]); };
+    auto next = [&](size_t i) { return triangle(now, next_[i]); };
     std::optional<DamageRect> out;
     if (!same_target) {
         out = whole;
@@ -191,22 +203,24 @@ std::optional<DamageRect> FrameDamage::update(const ImDrawData& frame, const flo
         auto same = [&](const Triangle& a, const Triangle& b) { return a == b && !touched(a); };
         const size_t shorter = std::min(last_.size(), next_.size());
         size_t head = 0;
-        while (head < shorter && same(last_[head], next_[head])) ++head;
+        while (head < shorter && same(last(head), next(head))) ++head;
         size_t tail = 0;
-        while (tail < shorter - head && same(last_[last_.size() - 1 - tail], next_[next_.size() - 1 - tail])) ++tail;
+        while (tail < shorter - head && same(last(last_.size() - 1 - tail), next(next_.size() - 1 - tail))) ++tail;
         if (last_.size() == next_.size()) {
             // As many triangles between: each pair that differs, and what a pair shows of a
             // written texture.
-            for (size_t i = head; i + tail < next_.size(); ++i)
-                if (last_[i] == next_[i]) {
-                    add(out, touched(next_[i]));
+            for (size_t i = head; i + tail < next_.size(); ++i) {
+                const Triangle a = last(i), b = next(i);
+                if (a == b) {
+                    add(out, touched(b));
                 } else {
-                    add(out, box(last_[i]));
-                    add(out, box(next_[i]));
+                    add(out, box(a));
+                    add(out, box(b));
                 }
+            }
         } else {
-            for (size_t i = head; i + tail < last_.size(); ++i) add(out, box(last_[i]));
-            for (size_t i = head; i + tail < next_.size(); ++i) add(out, box(next_[i]));
+            for (size_t i = head; i + tail < last_.size(); ++i) add(out, box(last(i)));
+            for (size_t i = head; i + tail < next_.size(); ++i) add(out, box(next(i)));
         }
         if (out) {
             // Whole pixels around the box: edges and antialiasing fringes round outwards.

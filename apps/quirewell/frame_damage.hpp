@@ -1,10 +1,11 @@
 #pragma once
-// What changed on screen between two frames. Each frame's draw data is kept as the sequence of
-// triangles it draws (corners, clip rectangle, texture); the part of the window that can differ
+// What changed on screen between two frames. Each frame's draw lists are kept, and read as the
+// sequence of triangles they draw (corners, clip rectangle, texture); the part of the window that can differ
 // is the bounding box of the triangles between the longest common start and the longest common
 // end of the two sequences. Outside it the same triangles are drawn in the same order; inside,
 // when both frames draw as many triangles there, only the pairs that differ count. Pixels of a
 // texture written behind the draw data count where the triangles that draw them fall.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -42,13 +43,19 @@ public:
 
     struct Triangle;
     struct Lists;
+    // A triangle of kept lists: its list, its command there and its first index in the command.
+    struct TriangleAt {
+        std::uint32_t list, command, index;
+    };
 
 private:
-    std::vector<Triangle> last_, next_;
+    // The triangles of the last two frames, in drawing order, read from their kept lists.
+    std::vector<TriangleAt> last_, next_;
     std::vector<std::pair<ImTextureID, DamageRect>> touched_;
     // The last frame's draw lists as they came: a frame whose lists are the same byte for byte
-    // draws the same triangles, and most frames of an idle window are such frames.
-    std::unique_ptr<Lists> lists_;
+    // draws the same triangles, and most frames of an idle window are such frames. Beside them
+    // the lists of the frame before, whose triangles a new frame's are compared with.
+    std::unique_ptr<Lists> lists_, last_lists_;
     float clear_[3] = {0, 0, 0};
     float width_ = 0, height_ = 0;
     bool known_ = false;

@@ -464,9 +464,11 @@ public:
     void take_delivered();
     // Each frame: what follows fonts added or removed since the last frame.
     void user_fonts_tick();
-    // Each frame, at most every so often: gives the heap's free pages back to the system once the
-    // program holds much more resident than its heap uses.
+    // Each frame: gives back the pixel buffers that drawing pages kept and no drawing took again
+    // for `pixel_buffers_idle`. At most every so often: gives the heap's free pages back to the
+    // system once the program holds much more resident than its heap uses.
     void memory_tick();
+    std::chrono::milliseconds pixel_buffers_idle{2000};
     void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.
     std::optional<std::string> autosave_blocked() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -65,6 +66,7 @@ constexpr std::size_t kKeptUpTo = std::size_t(256) << 20;  // larger ones are ne
 struct Kept {
     void* block = nullptr;
     std::size_t bytes = 0;
+    std::chrono::steady_clock::time_point since{};  // when it was freed
 };
 std::mutex kept_lock;
 std::array<Kept, 2> kept;  // the newer first
@@ -87,7 +89,7 @@ void give(void* block, std::size_t bytes) noexcept {
             std::lock_guard hold(kept_lock);
             dropped = kept[1].block;
             kept[1] = kept[0];
-            kept[0] = Kept{block, bytes};
+            kept[0] = Kept{block, bytes, std::chrono::steady_clock::now()};
         }
         block = dropped;
     }
@@ -101,6 +103,28 @@ void release() noexcept {
         dropped = std::exchange(kept, {});
     }
     for (const Kept& k : dropped) ::operator delete(k.block);
+}
+
+std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds idle) noexcept {
+    const auto now = std::chrono::steady_clock::now();
+    std::array<void*, 2> dropped{};
+    std::optional<std::chrono::milliseconds> wait;
+    {
+        std::lock_guard hold(kept_lock);
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            if (!kept[i].block) continue;
+            const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - kept[i].since);
+            if (waited >= idle) {
+                dropped[i] = std::exchange(kept[i], Kept{}).block;
+                continue;
+            }
+            if (!wait || idle - waited < *wait) wait = idle - waited;
+        }
+        // The newer stays first.
+        if (!kept[0].block && kept[1].block) std::swap(kept[0], kept[1]);
+    }
+    for (void* block : dropped) ::operator delete(block);
+    return wait;
 }
 
 std::size_t kept_bytes() noexcept {

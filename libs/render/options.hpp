@@ -2,6 +2,7 @@
 // The options of every rendering call and its result: display switches, small-text darkening,
 // the dark page mode with its three colour mappings, paper, accent and floor colours; and the
 // rendered pixels (premultiplied RGBA, 1 to 16,000 pixels a side) with their PNG encoding.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -42,11 +43,16 @@ struct RenderOptions {
 // touch their memory (band workers in parallel), instead of the caller clearing all of it first.
 // Large buffers freed are kept a while (at most two) and handed out again, so that rendering page
 // after page does not map, fault in and unmap fresh memory for each; `release` gives the kept
-// ones back (when the document they were drawn for is gone), `kept_bytes` tells their size.
+// ones back (when the document they were drawn for is gone), `release_idle` those that no
+// rendering took again for a while (a window that has stopped drawing pages), `kept_bytes` tells
+// their size.
 namespace pixel_memory {
 void* take(std::size_t bytes);
 void give(void* block, std::size_t bytes) noexcept;
 void release() noexcept;
+// Gives back the kept buffers freed `idle` or longer ago. How long the one kept since last is
+// still to wait; none when none is kept any more.
+std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds idle) noexcept;
 std::size_t kept_bytes() noexcept;
 }  // namespace pixel_memory
 

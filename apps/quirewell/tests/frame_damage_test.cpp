@@ -151,5 +151,35 @@ TEST_F(FrameDamageTest, ChangesFarApartAmongAsManyTrianglesDamageOnlyTheirBoxes)
     EXPECT_EQ(damage.update(green.data(), white_), (DamageRect{9, 9, 41, 21}));
 }
 
+// The same triangles drawn from other lists (an interface part drawn into a list of its own, a
+// list that starts its vertices afresh) are the same frame; what changes in one of them is found
+// where it is drawn, in the last frame's lists as in the new one's.
+TEST_F(FrameDamageTest, TrianglesAreComparedWhateverListsTheyComeIn) {
+    const auto second = [](ImU32 colour) {
+        return [colour](ImDrawList& l) { l.AddRectFilled(ImVec2(600, 500), ImVec2(700, 580), colour); };
+    };
+    const auto first = [](ImDrawList& l) {
+        l.AddRectFilled(ImVec2(10, 10), ImVec2(100, 50), IM_COL32(0, 0, 0, 255));
+        l.AddRectFilled(ImVec2(200.5f, 300), ImVec2(220, 340.25f), IM_COL32(255, 0, 0, 255));
+    };
+    FrameDamage damage;
+    Frame one([&](ImDrawList& l) {
+        first(l);
+        second(IM_COL32(0, 0, 255, 255))(l);
+    });
+    (void)damage.update(one.data(), white_);
+    Frame a(first), b(second(IM_COL32(0, 0, 255, 255)));
+    ImDrawList* both[2] = {a.data().CmdLists[0], b.data().CmdLists[0]};
+    ImDrawData two = a.data();
+    two.CmdLists = both;
+    two.CmdListsCount = 2;
+    EXPECT_EQ(damage.update(two, white_), std::nullopt) << "the same triangles from two lists";
+    Frame green(second(IM_COL32(0, 255, 0, 255)));
+    both[1] = green.data().CmdLists[0];
+    EXPECT_EQ(damage.update(two, white_), (DamageRect{599, 499, 701, 581})) << "the second list's box changed";
+    EXPECT_EQ(damage.update(one.data(), white_), (DamageRect{599, 499, 701, 581})) << "one list again, as before";
+    EXPECT_EQ(damage.update(one.data(), white_), std::nullopt);
+}
+
 }  // namespace frame_damage_test
 }  // namespace quirewell::host

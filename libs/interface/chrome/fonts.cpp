@@ -376,6 +376,9 @@ void build_atlas(ImFontAtlas& atlas, const std::set<ImWchar>& chars, std::vector
     const std::vector<CjkFace> east = cjk ? cjk_faces(chinese_first, true) : std::vector<CjkFace>{};
     const std::vector<::quirewell::fonts::FacePtr> fallback = fallback_faces_for(chars, east);
     atlas.Clear();
+    // The texture is as tall as its glyphs need, not the next power of two: past 1,024 rows that
+    // would double it (a software rasteriser keeps it in the program's memory).
+    atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
     ImFontConfig cfg;
     // Horizontal oversampling places glyphs at subpixel positions; vertical oversampling would
     // only double the rasterising: text sits on whole pixel rows.

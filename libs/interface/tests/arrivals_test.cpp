@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -20,6 +21,7 @@
 #include "render/render.hpp"
 #include "testing/files.hpp"
 #include "testing/testdata.hpp"
+#include "texture_host.hpp"
 #include "toolkit_context.hpp"
 
 namespace quirewell::interface {
@@ -235,6 +237,30 @@ TEST(Arrivals, ClosingLetsGoOfTheDocument) {
     EXPECT_EQ(s.doc.story_text(doc::StoryRef::Body(), false), "Another file");
     ASSERT_TRUE(s.layout());
     EXPECT_EQ(s.layout()->pages.size(), 1u);
+}
+
+// The page-sized pixel buffers that drawing pages keeps for the next page are given back once
+// no page has been drawn for a while, the document still open: until then the window asks for a
+// frame at the time they are due, so that an idle window, which draws no frames, lets them go too.
+TEST(Arrivals, PixelBuffersKeptFromDrawingPagesGoOnceIdle) {
+    render::pixel_memory::release();
+    TextureHost host;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("first\nsecond")), PlatformHooks{}, &host);
+    // A page drawn as the window draws it, its image then handed to a texture and dropped.
+    (void)render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
+                              render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
+    ASSERT_GT(render::pixel_memory::kept_bytes(), 0u) << "the drawing keeps the buffer of the page it drew";
+    const int repaints = host.repaints;
+    app.memory_tick();
+    EXPECT_GT(render::pixel_memory::kept_bytes(), 0u) << "a page drawn just now: kept for the next one";
+    EXPECT_GT(host.repaints, repaints) << "a frame is asked for when the buffer is due";
+    app.pixel_buffers_idle = std::chrono::milliseconds(0);
+    app.memory_tick();
+    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "kept past the idle time";
+    EXPECT_TRUE(app.document_open());
+    const int after = host.repaints;
+    app.memory_tick();
+    EXPECT_EQ(host.repaints, after) << "nothing kept: no frame is asked for";
 }
 
 // Opening another document over one with found matches leaves none of them: they were

@@ -1,6 +1,7 @@
 // Interface fonts pushed at a size: the size holds until the matching pop, and after the pop the
 // text goes on at the size underneath, also when the pushed family is the one underneath.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,24 @@ TEST(InterfaceFonts, TheFamiliesAreTheCompiledInFaces) {
     // The symbols the interface draws have glyphs, from the faces behind when Inter lacks them.
     for (ImWchar c : {0x2713, 0x2318, 0x25BE, 0x2261, 0x2190})
         EXPECT_NE(plain->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+}
+
+// The atlas texture is as tall as the glyphs it holds need (not rounded up to a power of two,
+// which past 1,024 rows doubles it), and every glyph lies inside it.
+TEST(InterfaceFonts, TheAtlasIsAsTallAsItsGlyphs) {
+    for (const float scale : {1.0f, 1.5f, 2.0f}) {
+        const fonts::Prebuilt built = fonts::prebuild(*i18n::from_code("en"), scale, "Document1");
+        const ImFontAtlas& atlas = *built.atlas;
+        ASSERT_GT(atlas.TexHeight, 0) << scale;
+        int bottom = 0;  // the row below the lowest glyph or reserved rectangle
+        for (const ImFont* font : atlas.Fonts)
+            for (const ImFontGlyph& g : font->Glyphs) {
+                EXPECT_LE(g.V1, 1.0f) << scale;
+                bottom = std::max(bottom, static_cast<int>(std::lround(g.V1 * float(atlas.TexHeight))));
+            }
+        for (const ImFontAtlasCustomRect& r : atlas.CustomRects) bottom = std::max(bottom, r.Y + r.Height);
+        EXPECT_LE(atlas.TexHeight, bottom + atlas.TexGlyphPadding + 1) << scale;
+    }
 }
 
 // Tracked text: a tracking too small to see paints plain text; any other adds after every

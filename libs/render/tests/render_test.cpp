@@ -1,5 +1,6 @@
 // The renderer: colour mappings of the dark page mode, PNG output, premultiplied pictures and
 // their caches, shape outlines, and display commands painted into pixels.
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <latch>
@@ -74,6 +75,34 @@ TEST(RenderOutput, PngIsEightBitRgbaEvenWhenOpaque) {
         ASSERT_TRUE(img);
         EXPECT_EQ(img->px.size(), std::size_t(r.width) * r.height * 4);
     }
+}
+
+// Page-sized buffers freed are kept for the next page and given back once they have waited
+// unused: the older of two goes first, the newer stays and is handed out again.
+TEST(RenderOutput, KeptPixelBuffersGoOnceIdle) {
+    using namespace std::chrono_literals;
+    pixel_memory::release();
+    constexpr std::size_t kOlder = 816 * 1056 * 4, kNewer = 1348 * 1745 * 4;
+    { PixelBytes page(kOlder); }
+    ASSERT_EQ(pixel_memory::kept_bytes(), kOlder);
+    const auto wait = pixel_memory::release_idle(1h);
+    ASSERT_TRUE(wait);
+    EXPECT_GT(*wait, 59min) << "freed just now";
+    EXPECT_LE(*wait, 1h);
+    EXPECT_EQ(pixel_memory::kept_bytes(), kOlder) << "not idle long enough";
+    std::this_thread::sleep_for(400ms);
+    { PixelBytes page(kNewer); }
+    ASSERT_EQ(pixel_memory::kept_bytes(), kOlder + kNewer);
+    const auto left = pixel_memory::release_idle(200ms);
+    EXPECT_EQ(pixel_memory::kept_bytes(), kNewer) << "the older has waited 400 ms, the newer not";
+    ASSERT_TRUE(left);
+    EXPECT_LE(*left, 200ms);
+    const void* newer = pixel_memory::take(kNewer);
+    EXPECT_EQ(pixel_memory::kept_bytes(), 0u) << "the one left is handed out again";
+    pixel_memory::give(const_cast<void*>(newer), kNewer);
+    EXPECT_FALSE(pixel_memory::release_idle(0ms)) << "every buffer has waited long enough";
+    EXPECT_EQ(pixel_memory::kept_bytes(), 0u);
+    EXPECT_FALSE(pixel_memory::release_idle(0ms)) << "none kept";
 }
 
 TEST(RenderOutput, UnpremultiplyInPlace) {
