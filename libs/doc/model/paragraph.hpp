@@ -37,13 +37,16 @@ extern std::atomic<std::uint64_t> REV;
 std::uint64_t draw_stamp();
 
 struct Run {
-    std::size_t len = 0;
+    std::size_t len = 0;          // below 2^63
     Cow<props::CharProps> props;  // shared with the runs that have the same formatting
     bool operator==(const Run&) const = default;
 };
 
 // A paragraph's runs: a sequence as `std::vector<Run>` is, whose first run, while it is the only
 // one, is held in the list itself. Most paragraphs are of one run, which so costs no allocation.
+// The list takes 16 bytes, the size of a run: its first word is the length of the run held in it,
+// or, with the top bit set (which no length of a run reaches), says the runs are held apart, in
+// one allocation after their count and room, or that there are none.
 class RunList {
 public:
     using value_type = Run;
@@ -56,7 +59,7 @@ public:
     using reverse_iterator = std::reverse_iterator<iterator>;
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
-    RunList() noexcept : many_(nullptr) {}
+    RunList() noexcept : apart_{kApart, nullptr} {}
     RunList(std::initializer_list<Run> runs) : RunList() { assign(runs.begin(), runs.end()); }
     RunList(const std::vector<Run>& runs) : RunList() {
         assign(runs.begin(), runs.end());
@@ -83,15 +86,16 @@ public:
     }
     ~RunList() { release(); }
 
-    size_type size() const noexcept { return size_; }
-    bool empty() const noexcept { return size_ == 0; }
-    size_type capacity() const noexcept { return room_; }
-    Run* data() noexcept { return room_ == 1 ? &one_ : many_; }
-    const Run* data() const noexcept { return room_ == 1 ? &one_ : many_; }
+    size_type size() const noexcept { return own() ? 1 : apart_.runs ? head()->size : 0; }
+    bool empty() const noexcept { return size() == 0; }
+    // Room for one run while none is held apart (the list's own).
+    size_type capacity() const noexcept { return !own() && apart_.runs ? head()->room : 1; }
+    Run* data() noexcept { return own() ? &one_ : apart_.runs; }
+    const Run* data() const noexcept { return own() ? &one_ : apart_.runs; }
     iterator begin() noexcept { return data(); }
-    iterator end() noexcept { return data() + size_; }
+    iterator end() noexcept { return data() + size(); }
     const_iterator begin() const noexcept { return data(); }
-    const_iterator end() const noexcept { return data() + size_; }
+    const_iterator end() const noexcept { return data() + size(); }
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
     reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
@@ -101,45 +105,72 @@ public:
     Run& operator[](size_type i) noexcept { return data()[i]; }
     const Run& operator[](size_type i) const noexcept { return data()[i]; }
     Run& at(size_type i) {
-        if (i >= size_) throw std::out_of_range("run index");
+        if (i >= size()) throw std::out_of_range("run index");
         return data()[i];
     }
     const Run& at(size_type i) const {
-        if (i >= size_) throw std::out_of_range("run index");
+        if (i >= size()) throw std::out_of_range("run index");
         return data()[i];
     }
     Run& front() noexcept { return data()[0]; }
     const Run& front() const noexcept { return data()[0]; }
-    Run& back() noexcept { return data()[size_ - 1]; }
-    const Run& back() const noexcept { return data()[size_ - 1]; }
+    Run& back() noexcept { return data()[size() - 1]; }
+    const Run& back() const noexcept { return data()[size() - 1]; }
 
     void reserve(size_type n) {
-        if (n > room_) regrow(n);
+        if (n > capacity()) regrow(n);
     }
     void clear() noexcept {
-        std::destroy_n(data(), size_);
-        size_ = 0;
+        if (own()) {
+            std::destroy_at(&one_);
+            apart_ = {kApart, nullptr};
+        } else if (apart_.runs) {
+            std::destroy_n(apart_.runs, head()->size);
+            head()->size = 0;
+        }
     }
     void push_back(const Run& r) { emplace_back(r); }
     void push_back(Run&& r) { emplace_back(std::move(r)); }
     template <class... A>
     Run& emplace_back(A&&... a) {
-        if (size_ == room_) {
+        if (!own() && !apart_.runs) {
+            // Made in the list's own room; one whose making throws leaves the list empty.
+            try {
+                new (&one_) Run{std::forward<A>(a)...};
+            } catch (...) {
+                apart_ = {kApart, nullptr};
+                throw;
+            }
+            if ((one_.len & kApart) == 0) return one_;
+            // A length the list's own room cannot tell from its form: held apart.
+            Run r(std::move(one_));
+            std::destroy_at(&one_);
+            apart_ = {kApart, nullptr};
+            regrow(1);
+            return place(std::move(r));
+        }
+        if (size() == capacity()) {
             // Made before the move, which may take what it is made from.
             Run r{std::forward<A>(a)...};
             regrow(grown());
-            return *new (data() + size_++) Run(std::move(r));
+            return place(std::move(r));
         }
-        return *new (data() + size_++) Run{std::forward<A>(a)...};
+        return place(std::forward<A>(a)...);
     }
-    void pop_back() noexcept { std::destroy_at(data() + --size_); }
+    void pop_back() noexcept {
+        if (own()) {
+            clear();
+            return;
+        }
+        std::destroy_at(apart_.runs + --head()->size);
+    }
     void resize(size_type n) {
-        if (n < size_) {
+        if (n < size()) {
             erase(begin() + static_cast<difference_type>(n), end());
             return;
         }
         reserve(n);
-        while (size_ < n) new (data() + size_++) Run{};
+        while (size() < n) emplace_back();
     }
     iterator insert(const_iterator pos, Run r) {
         const auto at = static_cast<size_type>(pos - begin());
@@ -150,7 +181,7 @@ public:
     template <class It>
     iterator insert(const_iterator pos, It first, It last) {
         const auto at = static_cast<size_type>(pos - begin());
-        const size_type before = size_;
+        const size_type before = size();
         for (; first != last; ++first) emplace_back(*first);
         std::rotate(begin() + static_cast<difference_type>(at), begin() + static_cast<difference_type>(before), end());
         return begin() + static_cast<difference_type>(at);
@@ -159,10 +190,14 @@ public:
     iterator erase(const_iterator first, const_iterator last) {
         Run* f = begin() + (first - begin());
         if (first == last) return f;
+        if (own()) {
+            clear();
+            return begin();
+        }
         Run* l = begin() + (last - begin());
         Run* kept_end = std::move(l, end(), f);
         std::destroy(kept_end, end());
-        size_ = static_cast<std::uint32_t>(kept_end - begin());
+        head()->size = static_cast<std::uint32_t>(kept_end - begin());
         return f;
     }
     template <class It>
@@ -176,7 +211,7 @@ public:
     void assign(size_type n, const Run& r) {
         clear();
         reserve(n);
-        while (size_ < n) emplace_back(r);
+        while (size() < n) emplace_back(r);
     }
     void swap(RunList& o) noexcept {
         RunList t(std::move(o));
@@ -194,48 +229,69 @@ public:
     }
 
 private:
-    size_type grown() const { return room_ < 4 ? 4 : std::size_t(room_) * 2; }
-    // Moves the runs into room for `n`, held apart (n > 1).
+    // The count and room of the runs held apart, which follow it in the same allocation.
+    struct alignas(Run) Head {
+        std::uint32_t size;
+        std::uint32_t room;
+    };
+    // The list's form while its runs are held apart or there are none: `tag` is kApart, `runs`
+    // the first run held apart (null while none is). It shares its first member with a run, so
+    // that `tag` reads a held run's length.
+    struct Apart {
+        std::size_t tag;
+        Run* runs;
+    };
+    static constexpr std::size_t kApart = std::size_t(1) << (std::numeric_limits<std::size_t>::digits - 1);
+
+    // Whether the list holds its one run itself.
+    bool own() const noexcept { return (apart_.tag & kApart) == 0; }
+    Head* head() const noexcept { return reinterpret_cast<Head*>(apart_.runs) - 1; }
+    size_type grown() const { return capacity() < 4 ? 4 : capacity() * 2; }
+    // Moves the runs into room for `n` (at least their number) apart.
     void regrow(size_type n) {
         if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many runs");
-        Run* fresh = static_cast<Run*>(::operator new(n * sizeof(Run)));
-        Run* old = data();
-        std::uninitialized_move_n(old, size_, fresh);
-        std::destroy_n(old, size_);
-        if (room_ > 1) ::operator delete(many_);
-        many_ = fresh;
-        room_ = static_cast<std::uint32_t>(n);
+        void* block = ::operator new(sizeof(Head) + n * sizeof(Run));
+        Head* h = new (block) Head{0, static_cast<std::uint32_t>(n)};
+        Run* fresh = reinterpret_cast<Run*>(h + 1);
+        Head* old = !own() && apart_.runs ? head() : nullptr;
+        const size_type count = size();
+        Run* from = data();
+        std::uninitialized_move_n(from, count, fresh);
+        std::destroy_n(from, count);
+        if (old) ::operator delete(old);
+        h->size = static_cast<std::uint32_t>(count);
+        apart_ = {kApart, fresh};
+    }
+    // Makes a run at the end of the runs held apart, which have room for it.
+    template <class... A>
+    Run& place(A&&... a) {
+        Head* h = head();
+        Run* r = new (apart_.runs + h->size) Run{std::forward<A>(a)...};
+        ++h->size;
+        return *r;
     }
     void release() noexcept {
         clear();
-        if (room_ > 1) ::operator delete(many_);
-        room_ = 1;
+        if (!own() && apart_.runs) ::operator delete(head());
+        apart_ = {kApart, nullptr};
     }
     // Takes what `o` holds, leaving it empty; this list holds nothing.
     void take(RunList& o) noexcept {
-        if (o.room_ == 1) {
-            if (o.size_ == 1) {
-                new (&one_) Run(std::move(o.one_));
-                std::destroy_at(&o.one_);
-                o.many_ = nullptr;
-            }
-            room_ = 1;
+        if (o.own()) {
+            new (&one_) Run(std::move(o.one_));
+            std::destroy_at(&o.one_);
         } else {
-            many_ = o.many_;
-            room_ = o.room_;
-            o.room_ = 1;
+            apart_ = o.apart_;
         }
-        size_ = o.size_;
-        o.size_ = 0;
+        o.apart_ = {kApart, nullptr};
     }
 
     union {
-        Run one_;  // while `room_` is 1
-        Run* many_;
+        Run one_;  // while `own()`
+        Apart apart_;
     };
-    std::uint32_t size_ = 0;
-    std::uint32_t room_ = 1;
 };
+static_assert(sizeof(RunList) == sizeof(Run));
 
 // A paragraph's inline objects, held through one pointer that is null while there are none, as
 // in most paragraphs.
