@@ -12,6 +12,10 @@
 // depend on T. Making a value, reading it, comparing and make_mut() need T complete. So a
 // record can hold a large part through Shared<T> and its header declare T alone.
 //
+// The header is 8 bytes: a 32-bit count of holders (a value's holders number below 4 G; that
+// many would take 32 GiB for their pointers alone) and the number of the kind of box, which
+// names the function that destroys it in a table filled as each kind makes its first box.
+//
 // `make_in` makes the value in a room of a RecordSlabs instead of its own allocation, for a
 // reader making many values in a row; such a value is copied, shared and dropped as any other.
 //
@@ -22,6 +26,7 @@
 // value stays while any holder has it, and `make_mut` copies at most once more than it must.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -31,12 +36,26 @@ namespace quirewell::base {
 
 namespace shared_detail {
 
-// The count of holders and how to destroy the whole box, filled in where T is complete.
+// The count of holders and the kind of the box, which says how to destroy it.
 struct Head {
-    explicit Head(void (*d)(Head*) noexcept) noexcept : destroy(d) {}
-    std::atomic<std::size_t> refs{1};
-    void (*const destroy)(Head*) noexcept;
+    explicit Head(std::uint32_t k) noexcept : kind(k) {}
+    std::atomic<std::uint32_t> refs{1};
+    const std::uint32_t kind;
 };
+static_assert(sizeof(Head) == 8);
+
+using Destroy = void (*)(Head*) noexcept;
+
+// The most kinds of box a process makes (two a value type: boxes of their own and boxes in slabs).
+inline constexpr std::size_t kMostKinds = 4096;
+// The function that destroys each kind of box, by its number.
+extern Destroy destroyers[kMostKinds];
+// Gives `d` the next number; it is in the table before the number is given out. Panics when
+// the table is full.
+std::uint32_t add_kind(Destroy d) noexcept;
+
+// Destroys the box by the function of its kind.
+inline void destroy(Head* h) noexcept { destroyers[h->kind](h); }
 
 }  // namespace shared_detail
 
@@ -44,25 +63,36 @@ template <class T>
 class Shared {
     struct Box : shared_detail::Head {
         template <class... A>
-        explicit Box(void (*d)(Head*) noexcept, A&&... a) : Head(d), value(std::forward<A>(a)...) {}
+        explicit Box(std::uint32_t k, A&&... a) : Head(k), value(std::forward<A>(a)...) {}
         static void destroy_box(Head* h) noexcept { delete static_cast<Box*>(h); }
         static void destroy_in_slab(Head* h) noexcept {
             Box* b = static_cast<Box*>(h);
             b->~Box();
             RecordSlabs::give_back(b);
         }
+        // The numbers of the two kinds: a box of its own allocation and one in a slab's room.
+        // Called rather than inlined, which keeps the test of the number's guard out of every
+        // place that makes a value.
+        [[gnu::noinline]] static std::uint32_t own_kind() noexcept {
+            static const std::uint32_t k = shared_detail::add_kind(&destroy_box);
+            return k;
+        }
+        [[gnu::noinline]] static std::uint32_t slab_kind() noexcept {
+            static const std::uint32_t k = shared_detail::add_kind(&destroy_in_slab);
+            return k;
+        }
         T value;
     };
 
 public:
     // A default-constructed Shared holds a default-constructed T.
-    Shared() : head_(new Box(&Box::destroy_box)) {}
-    Shared(const T& v) : head_(new Box(&Box::destroy_box, v)) {}        // NOLINT: implicit by design
-    Shared(T&& v) : head_(new Box(&Box::destroy_box, std::move(v))) {}  // NOLINT: implicit by design
+    Shared() : head_(new Box(Box::own_kind())) {}
+    Shared(const T& v) : head_(new Box(Box::own_kind(), v)) {}        // NOLINT: implicit by design
+    Shared(T&& v) : head_(new Box(Box::own_kind(), std::move(v))) {}  // NOLINT: implicit by design
 
     template <class... A>
     static Shared make(A&&... a) {
-        return Shared(Adopt{}, new Box(&Box::destroy_box, std::forward<A>(a)...));
+        return Shared(Adopt{}, new Box(Box::own_kind(), std::forward<A>(a)...));
     }
 
     // The record size a RecordSlabs needs for `make_in`.
@@ -81,7 +111,7 @@ public:
         if (slabs.record_size() < sizeof(Box)) return make(std::forward<A>(a)...);
         void* room = slabs.take();
         try {
-            return Shared(Adopt{}, new (room) Box(&Box::destroy_in_slab, std::forward<A>(a)...));
+            return Shared(Adopt{}, new (room) Box(Box::slab_kind(), std::forward<A>(a)...));
         } catch (...) {
             RecordSlabs::give_back(room);
             throw;
@@ -114,7 +144,7 @@ public:
     // Write access; copies the value first when it is shared.
     T& make_mut() {
         if (head_->refs.load(std::memory_order_acquire) != 1) {
-            Box* fresh = new Box(&Box::destroy_box, box()->value);
+            Box* fresh = new Box(Box::own_kind(), box()->value);
             release();
             head_ = fresh;
         }
@@ -122,12 +152,16 @@ public:
     }
 
     // Counts `n` holders ahead, each to be made by `prepaid_copy` (this one must hold a value).
-    void prepay(std::size_t n) const noexcept { head_->refs.fetch_add(n, std::memory_order_relaxed); }
+    void prepay(std::size_t n) const noexcept {
+        head_->refs.fetch_add(static_cast<std::uint32_t>(n), std::memory_order_relaxed);
+    }
     // A holder of the value counted ahead by `prepay`: made without an atomic operation.
     Shared prepaid_copy() const noexcept { return Shared(Adopt{}, box()); }
     // Takes back `n` holders counted ahead and not made. This holder stays counted, so the value
     // does not go.
-    void refund(std::size_t n) const noexcept { head_->refs.fetch_sub(n, std::memory_order_release); }
+    void refund(std::size_t n) const noexcept {
+        head_->refs.fetch_sub(static_cast<std::uint32_t>(n), std::memory_order_release);
+    }
 
     // How many holders share the value (for tests and diagnostics).
     std::size_t use_count() const noexcept { return head_ ? head_->refs.load(std::memory_order_relaxed) : 0; }
@@ -157,7 +191,7 @@ private:
         head_ = nullptr;
     }
     void drop() noexcept {
-        if (head_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) head_->destroy(head_);
+        if (head_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) shared_detail::destroy(head_);
     }
 
     shared_detail::Head* head_;

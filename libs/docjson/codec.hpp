@@ -1002,9 +1002,9 @@ struct Codec<std::vector<T>> : SequenceCodec<std::vector<T>> {};
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::RunList>>> : SequenceCodec<T> {};
 
-// A paragraph's inline objects: as a vector of them.
+// A list held apart (a paragraph's inline objects, the controls around a table): as a vector.
 template <class T>
-struct Codec<T, std::enable_if_t<std::is_same_v<T, doc::para::ObjectList>>> : SequenceCodec<T> {};
+struct Codec<doc::ApartVec<T>> : SequenceCodec<doc::ApartVec<T>> {};
 
 // A story's blocks: written and read as a sequence. Where block lists are gathered or matched
 // (docjson/story_lists.hpp), each list is one of them, in the order written; a block read equal

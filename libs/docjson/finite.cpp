@@ -76,7 +76,8 @@ struct Floats {
     void operator()(d::para::RunList& v) {
         for (auto& x : v) (*this)(x);
     }
-    void operator()(d::para::ObjectList& v) {
+    template <class T>
+    void operator()(d::ApartVec<T>& v) {
         for (auto& x : v) (*this)(x);
     }
     template <class T, std::size_t N>

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include "base/record_slabs.hpp"
 
 using quirewell::base::Shared;
 
@@ -119,6 +125,60 @@ TEST(Shared, HoldersCountedAheadKeepTheValueAndTheCountComesOutExact) {
         EXPECT_EQ(root.use_count(), 1u);
     }
     EXPECT_EQ(Counted::live, before);
+}
+
+// Values of many types, each type's first value made on several threads at once, in boxes of
+// their own and in slabs' rooms: every box is destroyed by the destructor of its own type and of
+// its own kind of room (a slab's room given back to its slab, which is freed with its last).
+template <int N>
+struct Kind {
+    static inline std::atomic<int> live = 0;
+    static inline std::atomic<int> gone = 0;
+    std::array<int, N + 1> tag{};
+    explicit Kind(int v) {
+        tag.fill(v);
+        ++live;
+    }
+    Kind(const Kind& o) : tag(o.tag) { ++live; }
+    ~Kind() {
+        --live;
+        ++gone;
+    }
+    bool operator==(const Kind& o) const { return tag == o.tag; }
+};
+
+template <int... N>
+void make_each(std::integer_sequence<int, N...>, quirewell::base::RecordSlabs* slabs, int t,
+               std::vector<std::shared_ptr<void>>& out) {
+    (out.push_back(
+         std::make_shared<Shared<Kind<N>>>(slabs ? Shared<Kind<N>>::make_in(*slabs, t) : Shared<Kind<N>>::make(t))),
+     ...);
+}
+
+template <int... N>
+bool each_gone(std::integer_sequence<int, N...>, int made) {
+    return ((Kind<N>::live == 0 && Kind<N>::gone == made) && ...);
+}
+
+TEST(Shared, EveryKindOfValueIsDestroyedAsItsOwn) {
+    using Kinds = std::make_integer_sequence<int, 24>;
+    constexpr int kThreads = 6;
+    const std::size_t slabs_before = quirewell::base::RecordSlabs::bytes_held();
+    std::atomic<int> ready = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &ready] {
+            // Slabs of the largest record among the types, as a reader's are of one.
+            quirewell::base::RecordSlabs slabs(Shared<Kind<23>>::slab_record_size());
+            std::vector<std::shared_ptr<void>> held;
+            ++ready;
+            while (ready < kThreads) std::this_thread::yield();
+            make_each(Kinds{}, t % 2 ? &slabs : nullptr, t, held);
+            make_each(Kinds{}, t % 2 ? nullptr : &slabs, t, held);
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_TRUE(each_gone(Kinds{}, 2 * kThreads));
+    EXPECT_EQ(quirewell::base::RecordSlabs::bytes_held(), slabs_before);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "doc/apart_vec.hpp"
 #include "doc/keywords.hpp"
 
 namespace quirewell::doc::control {
@@ -107,7 +108,8 @@ struct ContentControl {
 // Block-level controls: those that open before the element (outermost first) and the number
 // that close after it.
 struct ControlWrap {
-    std::vector<ContentControl> open;
+    // Held apart: most tables, rows and cells have none.
+    ApartVec<ContentControl> open;
     std::uint32_t close = 0;
 
     bool is_empty() const { return open.empty() && close == 0; }

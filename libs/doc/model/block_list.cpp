@@ -125,7 +125,7 @@ void BlockList::spread() {
 void BlockList::gather() {
     if (pieces_.size() != 1) return;
     solo_ = std::move(pieces_.front().chunk);
-    std::vector<Piece>().swap(pieces_);
+    pieces_.clear();
 }
 
 std::vector<SharedBlock> BlockList::take(std::size_t p) {

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "doc/apart_vec.hpp"
 
 namespace quirewell::doc {
 
@@ -310,7 +311,7 @@ private:
 
     std::optional<SharedBlock> one_;
     ChunkRef solo_;
-    std::vector<Piece> pieces_;
+    ApartVec<Piece> pieces_;  // held apart: most lists are of one chunk
 };
 
 }  // namespace quirewell::doc

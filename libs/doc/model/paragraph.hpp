@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/apart_vec.hpp"
 #include "doc/box.hpp"
 #include "doc/cow.hpp"
 #include "doc/error.hpp"
@@ -36,13 +37,16 @@ extern std::atomic<std::uint64_t> REV;
 std::uint64_t draw_stamp();
 
 struct Run {
-    std::size_t len = 0;
+    std::size_t len = 0;          // below 2^63
     Cow<props::CharProps> props;  // shared with the runs that have the same formatting
     bool operator==(const Run&) const = default;
 };
 
 // A paragraph's runs: a sequence as `std::vector<Run>` is, whose first run, while it is the only
 // one, is held in the list itself. Most paragraphs are of one run, which so costs no allocation.
+// The list takes 16 bytes, the size of a run: its first word is the length of the run held in it,
+// or, with the top bit set (which no length of a run reaches), says the runs are held apart, in
+// one allocation after their count and room, or that there are none.
 class RunList {
 public:
     using value_type = Run;
@@ -55,7 +59,7 @@ public:
     using reverse_iterator = std::reverse_iterator<iterator>;
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
-    RunList() noexcept : many_(nullptr) {}
+    RunList() noexcept : apart_{kApart, nullptr} {}
     RunList(std::initializer_list<Run> runs) : RunList() { assign(runs.begin(), runs.end()); }
     RunList(const std::vector<Run>& runs) : RunList() {
         assign(runs.begin(), runs.end());
@@ -82,15 +86,16 @@ public:
     }
     ~RunList() { release(); }
 
-    size_type size() const noexcept { return size_; }
-    bool empty() const noexcept { return size_ == 0; }
-    size_type capacity() const noexcept { return room_; }
-    Run* data() noexcept { return room_ == 1 ? &one_ : many_; }
-    const Run* data() const noexcept { return room_ == 1 ? &one_ : many_; }
+    size_type size() const noexcept { return own() ? 1 : apart_.runs ? head()->size : 0; }
+    bool empty() const noexcept { return size() == 0; }
+    // Room for one run while none is held apart (the list's own).
+    size_type capacity() const noexcept { return !own() && apart_.runs ? head()->room : 1; }
+    Run* data() noexcept { return own() ? &one_ : apart_.runs; }
+    const Run* data() const noexcept { return own() ? &one_ : apart_.runs; }
     iterator begin() noexcept { return data(); }
-    iterator end() noexcept { return data() + size_; }
+    iterator end() noexcept { return data() + size(); }
     const_iterator begin() const noexcept { return data(); }
-    const_iterator end() const noexcept { return data() + size_; }
+    const_iterator end() const noexcept { return data() + size(); }
     const_iterator cbegin() const noexcept { return begin(); }
     const_iterator cend() const noexcept { return end(); }
     reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
@@ -100,45 +105,72 @@ public:
     Run& operator[](size_type i) noexcept { return data()[i]; }
     const Run& operator[](size_type i) const noexcept { return data()[i]; }
     Run& at(size_type i) {
-        if (i >= size_) throw std::out_of_range("run index");
+        if (i >= size()) throw std::out_of_range("run index");
         return data()[i];
     }
     const Run& at(size_type i) const {
-        if (i >= size_) throw std::out_of_range("run index");
+        if (i >= size()) throw std::out_of_range("run index");
         return data()[i];
     }
     Run& front() noexcept { return data()[0]; }
     const Run& front() const noexcept { return data()[0]; }
-    Run& back() noexcept { return data()[size_ - 1]; }
-    const Run& back() const noexcept { return data()[size_ - 1]; }
+    Run& back() noexcept { return data()[size() - 1]; }
+    const Run& back() const noexcept { return data()[size() - 1]; }
 
     void reserve(size_type n) {
-        if (n > room_) regrow(n);
+        if (n > capacity()) regrow(n);
     }
     void clear() noexcept {
-        std::destroy_n(data(), size_);
-        size_ = 0;
+        if (own()) {
+            std::destroy_at(&one_);
+            apart_ = {kApart, nullptr};
+        } else if (apart_.runs) {
+            std::destroy_n(apart_.runs, head()->size);
+            head()->size = 0;
+        }
     }
     void push_back(const Run& r) { emplace_back(r); }
     void push_back(Run&& r) { emplace_back(std::move(r)); }
     template <class... A>
     Run& emplace_back(A&&... a) {
-        if (size_ == room_) {
+        if (!own() && !apart_.runs) {
+            // Made in the list's own room; one whose making throws leaves the list empty.
+            try {
+                new (&one_) Run{std::forward<A>(a)...};
+            } catch (...) {
+                apart_ = {kApart, nullptr};
+                throw;
+            }
+            if ((one_.len & kApart) == 0) return one_;
+            // A length the list's own room cannot tell from its form: held apart.
+            Run r(std::move(one_));
+            std::destroy_at(&one_);
+            apart_ = {kApart, nullptr};
+            regrow(1);
+            return place(std::move(r));
+        }
+        if (size() == capacity()) {
             // Made before the move, which may take what it is made from.
             Run r{std::forward<A>(a)...};
             regrow(grown());
-            return *new (data() + size_++) Run(std::move(r));
+            return place(std::move(r));
         }
-        return *new (data() + size_++) Run{std::forward<A>(a)...};
+        return place(std::forward<A>(a)...);
     }
-    void pop_back() noexcept { std::destroy_at(data() + --size_); }
+    void pop_back() noexcept {
+        if (own()) {
+            clear();
+            return;
+        }
+        std::destroy_at(apart_.runs + --head()->size);
+    }
     void resize(size_type n) {
-        if (n < size_) {
+        if (n < size()) {
             erase(begin() + static_cast<difference_type>(n), end());
             return;
         }
         reserve(n);
-        while (size_ < n) new (data() + size_++) Run{};
+        while (size() < n) emplace_back();
     }
     iterator insert(const_iterator pos, Run r) {
         const auto at = static_cast<size_type>(pos - begin());
@@ -149,7 +181,7 @@ public:
     template <class It>
     iterator insert(const_iterator pos, It first, It last) {
         const auto at = static_cast<size_type>(pos - begin());
-        const size_type before = size_;
+        const size_type before = size();
         for (; first != last; ++first) emplace_back(*first);
         std::rotate(begin() + static_cast<difference_type>(at), begin() + static_cast<difference_type>(before), end());
         return begin() + static_cast<difference_type>(at);
@@ -158,10 +190,14 @@ public:
     iterator erase(const_iterator first, const_iterator last) {
         Run* f = begin() + (first - begin());
         if (first == last) return f;
+        if (own()) {
+            clear();
+            return begin();
+        }
         Run* l = begin() + (last - begin());
         Run* kept_end = std::move(l, end(), f);
         std::destroy(kept_end, end());
-        size_ = static_cast<std::uint32_t>(kept_end - begin());
+        head()->size = static_cast<std::uint32_t>(kept_end - begin());
         return f;
     }
     template <class It>
@@ -175,7 +211,7 @@ public:
     void assign(size_type n, const Run& r) {
         clear();
         reserve(n);
-        while (size_ < n) emplace_back(r);
+        while (size() < n) emplace_back(r);
     }
     void swap(RunList& o) noexcept {
         RunList t(std::move(o));
@@ -193,235 +229,73 @@ public:
     }
 
 private:
-    size_type grown() const { return room_ < 4 ? 4 : std::size_t(room_) * 2; }
-    // Moves the runs into room for `n`, held apart (n > 1).
+    // The count and room of the runs held apart, which follow it in the same allocation.
+    struct alignas(Run) Head {
+        std::uint32_t size;
+        std::uint32_t room;
+    };
+    // The list's form while its runs are held apart or there are none: `tag` is kApart, `runs`
+    // the first run held apart (null while none is). It shares its first member with a run, so
+    // that `tag` reads a held run's length.
+    struct Apart {
+        std::size_t tag;
+        Run* runs;
+    };
+    static constexpr std::size_t kApart = std::size_t(1) << (std::numeric_limits<std::size_t>::digits - 1);
+
+    // Whether the list holds its one run itself.
+    bool own() const noexcept { return (apart_.tag & kApart) == 0; }
+    Head* head() const noexcept { return reinterpret_cast<Head*>(apart_.runs) - 1; }
+    size_type grown() const { return capacity() < 4 ? 4 : capacity() * 2; }
+    // Moves the runs into room for `n` (at least their number) apart.
     void regrow(size_type n) {
         if (n > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("too many runs");
-        Run* fresh = static_cast<Run*>(::operator new(n * sizeof(Run)));
-        Run* old = data();
-        std::uninitialized_move_n(old, size_, fresh);
-        std::destroy_n(old, size_);
-        if (room_ > 1) ::operator delete(many_);
-        many_ = fresh;
-        room_ = static_cast<std::uint32_t>(n);
+        void* block = ::operator new(sizeof(Head) + n * sizeof(Run));
+        Head* h = new (block) Head{0, static_cast<std::uint32_t>(n)};
+        Run* fresh = reinterpret_cast<Run*>(h + 1);
+        Head* old = !own() && apart_.runs ? head() : nullptr;
+        const size_type count = size();
+        Run* from = data();
+        std::uninitialized_move_n(from, count, fresh);
+        std::destroy_n(from, count);
+        if (old) ::operator delete(old);
+        h->size = static_cast<std::uint32_t>(count);
+        apart_ = {kApart, fresh};
+    }
+    // Makes a run at the end of the runs held apart, which have room for it.
+    template <class... A>
+    Run& place(A&&... a) {
+        Head* h = head();
+        Run* r = new (apart_.runs + h->size) Run{std::forward<A>(a)...};
+        ++h->size;
+        return *r;
     }
     void release() noexcept {
         clear();
-        if (room_ > 1) ::operator delete(many_);
-        room_ = 1;
+        if (!own() && apart_.runs) ::operator delete(head());
+        apart_ = {kApart, nullptr};
     }
     // Takes what `o` holds, leaving it empty; this list holds nothing.
     void take(RunList& o) noexcept {
-        if (o.room_ == 1) {
-            if (o.size_ == 1) {
-                new (&one_) Run(std::move(o.one_));
-                std::destroy_at(&o.one_);
-                o.many_ = nullptr;
-            }
-            room_ = 1;
+        if (o.own()) {
+            new (&one_) Run(std::move(o.one_));
+            std::destroy_at(&o.one_);
         } else {
-            many_ = o.many_;
-            room_ = o.room_;
-            o.room_ = 1;
+            apart_ = o.apart_;
         }
-        size_ = o.size_;
-        o.size_ = 0;
+        o.apart_ = {kApart, nullptr};
     }
 
     union {
-        Run one_;  // while `room_` is 1
-        Run* many_;
+        Run one_;  // while `own()`
+        Apart apart_;
     };
-    std::uint32_t size_ = 0;
-    std::uint32_t room_ = 1;
 };
+static_assert(sizeof(RunList) == sizeof(Run));
 
-// A paragraph's inline objects: a sequence as `std::vector<InlineObject>` is, held through one
-// pointer that is null while there are none, as in most paragraphs. Reading it as a vector
-// (`const std::vector<InlineObject>&`) gives the held one, or one shared empty vector.
-class ObjectList {
-    using Vec = std::vector<InlineObject>;
-
-public:
-    using value_type = InlineObject;
-    using size_type = std::size_t;
-    using difference_type = std::ptrdiff_t;
-    using reference = InlineObject&;
-    using const_reference = const InlineObject&;
-    using iterator = InlineObject*;
-    using const_iterator = const InlineObject*;
-    using reverse_iterator = std::reverse_iterator<iterator>;
-    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
-
-    ObjectList() noexcept = default;
-    ObjectList(std::initializer_list<InlineObject> objects) { assign(objects.begin(), objects.end()); }
-    ObjectList(const Vec& objects) { *this = objects; }        // NOLINT: implicit by design
-    ObjectList(Vec&& objects) { *this = std::move(objects); }  // NOLINT: implicit by design
-    ObjectList(const ObjectList& o) : v_(o.empty() ? nullptr : std::make_unique<Vec>(*o.v_)) {}
-    ObjectList(ObjectList&&) noexcept = default;
-    ObjectList& operator=(const ObjectList& o) {
-        if (this != &o) *this = static_cast<const Vec&>(o);
-        return *this;
-    }
-    ObjectList& operator=(ObjectList&&) noexcept = default;
-    ObjectList& operator=(const Vec& objects) {
-        if (objects.empty())
-            v_.reset();
-        else if (v_)
-            *v_ = objects;
-        else
-            v_ = std::make_unique<Vec>(objects);
-        return *this;
-    }
-    ObjectList& operator=(Vec&& objects) {
-        if (objects.empty())
-            v_.reset();
-        else if (v_)
-            *v_ = std::move(objects);
-        else
-            v_ = std::make_unique<Vec>(std::move(objects));
-        return *this;
-    }
-    ObjectList& operator=(std::initializer_list<InlineObject> objects) {
-        assign(objects.begin(), objects.end());
-        return *this;
-    }
-    ~ObjectList() = default;
-
-    // The objects as a vector (the shared empty one when there are none).
-    operator const Vec&() const noexcept { return v_ ? *v_ : none(); }  // NOLINT: implicit by design
-    const Vec& vec() const noexcept { return *this; }
-    // The held vector for writing, made first when there is none.
-    Vec& vec_mut() {
-        if (!v_) v_ = std::make_unique<Vec>();
-        return *v_;
-    }
-
-    size_type size() const noexcept { return v_ ? v_->size() : 0; }
-    bool empty() const noexcept { return !v_ || v_->empty(); }
-    size_type capacity() const noexcept { return v_ ? v_->capacity() : 0; }
-    InlineObject* data() noexcept { return v_ ? v_->data() : nullptr; }
-    const InlineObject* data() const noexcept { return v_ ? v_->data() : nullptr; }
-    iterator begin() noexcept { return data(); }
-    iterator end() noexcept { return data() + size(); }
-    const_iterator begin() const noexcept { return data(); }
-    const_iterator end() const noexcept { return data() + size(); }
-    const_iterator cbegin() const noexcept { return begin(); }
-    const_iterator cend() const noexcept { return end(); }
-    reverse_iterator rbegin() noexcept { return reverse_iterator(end()); }
-    reverse_iterator rend() noexcept { return reverse_iterator(begin()); }
-    const_reverse_iterator rbegin() const noexcept { return const_reverse_iterator(end()); }
-    const_reverse_iterator rend() const noexcept { return const_reverse_iterator(begin()); }
-    InlineObject& operator[](size_type i) noexcept { return (*v_)[i]; }
-    const InlineObject& operator[](size_type i) const noexcept { return (*v_)[i]; }
-    InlineObject& at(size_type i) {
-        if (i >= size()) throw std::out_of_range("object index");
-        return (*v_)[i];
-    }
-    const InlineObject& at(size_type i) const {
-        if (i >= size()) throw std::out_of_range("object index");
-        return (*v_)[i];
-    }
-    InlineObject& front() noexcept { return v_->front(); }
-    const InlineObject& front() const noexcept { return v_->front(); }
-    InlineObject& back() noexcept { return v_->back(); }
-    const InlineObject& back() const noexcept { return v_->back(); }
-
-    void reserve(size_type n) {
-        if (n > 0) vec_mut().reserve(n);
-    }
-    void shrink_to_fit() {
-        if (empty())
-            v_.reset();
-        else
-            v_->shrink_to_fit();
-    }
-    void clear() noexcept { v_.reset(); }
-    void push_back(const InlineObject& o) { vec_mut().push_back(o); }
-    void push_back(InlineObject&& o) { vec_mut().push_back(std::move(o)); }
-    template <class... A>
-    InlineObject& emplace_back(A&&... a) {
-        return vec_mut().emplace_back(std::forward<A>(a)...);
-    }
-    void pop_back() {
-        v_->pop_back();
-        if (v_->empty()) v_.reset();
-    }
-    void resize(size_type n) {
-        if (n == 0)
-            v_.reset();
-        else
-            vec_mut().resize(n);
-    }
-    void resize(size_type n, const InlineObject& o) {
-        if (n == 0)
-            v_.reset();
-        else
-            vec_mut().resize(n, o);
-    }
-    iterator insert(const_iterator pos, const InlineObject& o) { return insert(pos, InlineObject(o)); }
-    iterator insert(const_iterator pos, InlineObject&& o) {
-        const difference_type at = pos - begin();
-        Vec& v = vec_mut();
-        return &*v.insert(v.begin() + at, std::move(o));
-    }
-    template <class It>
-    iterator insert(const_iterator pos, It first, It last) {
-        const difference_type at = pos - begin();
-        if (first == last) return begin() + at;
-        Vec& v = vec_mut();
-        return v.data() + (v.insert(v.begin() + at, first, last) - v.begin());
-    }
-    template <class... A>
-    iterator emplace(const_iterator pos, A&&... a) {
-        const difference_type at = pos - begin();
-        Vec& v = vec_mut();
-        return &*v.emplace(v.begin() + at, std::forward<A>(a)...);
-    }
-    iterator erase(const_iterator pos) { return erase(pos, pos + 1); }
-    iterator erase(const_iterator first, const_iterator last) {
-        const difference_type at = first - begin();
-        if (first == last) return begin() + at;
-        v_->erase(v_->begin() + at, v_->begin() + (last - begin()));
-        if (v_->empty()) {
-            v_.reset();
-            return nullptr;
-        }
-        return v_->data() + at;
-    }
-    template <class It>
-    void assign(It first, It last) {
-        if (first == last) {
-            v_.reset();
-            return;
-        }
-        vec_mut().assign(first, last);
-    }
-    void assign(size_type n, const InlineObject& o) {
-        if (n == 0)
-            v_.reset();
-        else
-            vec_mut().assign(n, o);
-    }
-    void assign(std::initializer_list<InlineObject> objects) { assign(objects.begin(), objects.end()); }
-    void swap(ObjectList& o) noexcept { v_.swap(o.v_); }
-    friend void swap(ObjectList& a, ObjectList& b) noexcept { a.swap(b); }
-
-    friend bool operator==(const ObjectList& a, const ObjectList& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end());
-    }
-    friend bool operator==(const ObjectList& a, const Vec& b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end());
-    }
-
-private:
-    static const Vec& none() noexcept {
-        static const Vec empty;
-        return empty;
-    }
-
-    std::unique_ptr<Vec> v_;
-};
+// A paragraph's inline objects, held through one pointer that is null while there are none, as
+// in most paragraphs.
+using ObjectList = ApartVec<InlineObject>;
 
 struct ByteRange {
     std::size_t start = 0;

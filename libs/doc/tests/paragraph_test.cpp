@@ -726,6 +726,46 @@ TEST(RunList, BehavesAsAVectorOfRunsInItsOwnRoomAndApart) {
     for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(kinds[k].shared().use_count(), holders[k]) << "record " << k;
 }
 
+// A run's length comes back whole whichever form the list holds it in: held in the list itself,
+// apart, copied, moved and left alone again, across the range of lengths (those with the top bit
+// set, which no text reaches, held apart).
+TEST(RunList, GivesEveryLengthBackInEitherForm) {
+    CharProps bold;
+    bold.bold = true;
+    const Cow<CharProps> props = bold;
+    const std::size_t top = std::size_t(1) << 63;
+    for (const std::size_t len : {std::size_t(0), std::size_t(1), std::size_t(0xFFFFFFFF), std::size_t(1) << 32,
+                                  top - 1, top, top + 1, ~std::size_t(0)}) {
+        SCOPED_TRACE(len);
+        RunList one;
+        one.emplace_back(len, props);
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_EQ(one[0].len, len);
+        EXPECT_TRUE(Cow<CharProps>::same(one[0].props, props));
+        RunList copy = one;
+        RunList moved = std::move(copy);
+        EXPECT_TRUE(copy.empty());
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved[0].len, len);
+        // Apart and back to one run, the other run before and after it.
+        moved.push_back(para::Run{7, {}});
+        moved.insert(moved.begin(), para::Run{len, props});
+        ASSERT_EQ(moved.size(), 3u);
+        EXPECT_EQ(moved[0].len, len);
+        EXPECT_EQ(moved[1].len, len);
+        EXPECT_EQ(moved[2].len, 7u);
+        moved.erase(moved.begin() + 1, moved.end());
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_EQ(moved.front().len, len);
+        EXPECT_TRUE(moved == one);
+        one.pop_back();
+        EXPECT_TRUE(one.empty());
+        one.push_back(moved[0]);
+        EXPECT_EQ(one.back().len, len);
+    }
+    EXPECT_EQ(props.shared().use_count(), 1u) << "every holder of the record let go";
+}
+
 // Taking the runs of a paragraph of one run and of several: the record kept as it was, and the
 // paragraph left a paragraph after a split and an append across the two forms.
 TEST(RunList, ParagraphsOfOneRunAndOfManySplitAndJoinAsBefore) {

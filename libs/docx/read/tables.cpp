@@ -167,6 +167,10 @@ std::optional<doc::table::Table> Reader::table_done(TableRead& read) {
         table.grid.assign(std::min<std::uint32_t>(cols, 63), 72.0f);
     }
     inherit_cell_margins(table);
+    // The rows and grid columns came one by one: the room a vector grows by would stay unused for
+    // as long as the table lives.
+    table.rows.shrink_to_fit();
+    table.grid.shrink_to_fit();
     if (read.columns > 63) losses.tables.push_back({read.ordinal, read.columns, doc::table_name_text(table)});
     return std::move(table);
 }
