@@ -493,8 +493,8 @@ struct ParaExtras {
 struct ParaLayout {
     base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
     StyleList styles;
-    // The small members sit in the tail padding of the lists before them: a layout is 128 bytes
-    // instead of 168, and held with its count in a block of the allocator's of 160 instead of 176.
+    // The small members sit in the tail padding of the lists before them: a layout is 120 bytes
+    // instead of 168, and held with its count in a block of the allocator's of 144 instead of 176.
     [[no_unique_address]] GlyphList glyphs;
     float height = 0;
     [[no_unique_address]] ClusterList clusters;
@@ -536,7 +536,7 @@ private:
     doc::Box<ParaExtras> extras_;
 };
 
-static_assert(sizeof(ParaLayout) <= 128, "a paragraph layout grew: a long document keeps one a paragraph");
+static_assert(sizeof(ParaLayout) <= 120, "a paragraph layout grew: a long document keeps one a paragraph");
 
 // An area of the paragraph's coordinate space that its lines must avoid.
 struct Exclusion {
