@@ -95,6 +95,7 @@ template <class S>
 std::size_t held(const layout::para::ChunkList<S>& v) {
     return v.bytes();
 }
+std::size_t held(const layout::para::LineList& v) { return v.heap_bytes(); }
 
 // What the laid-out paragraphs hold, by part (each layout counted once however many pieces
 // show it).
