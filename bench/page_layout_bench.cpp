@@ -95,6 +95,11 @@ template <class S>
 std::size_t held(const layout::para::ChunkList<S>& v) {
     return v.bytes();
 }
+std::size_t held(const layout::para::LineList& v) { return v.heap_bytes(); }
+// A path's indices take an allocation only past the room in its record.
+std::size_t held(const doc::PathIndices& v) {
+    return v.capacity() > doc::PathIndices::kInline ? v.capacity() * sizeof(std::uint32_t) : 0;
+}
 
 // What the laid-out paragraphs hold, by part (each layout counted once however many pieces
 // show it).

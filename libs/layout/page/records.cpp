@@ -141,6 +141,12 @@ std::optional<Rect> Placed::turned_bounds() const {
 
 void ItemList::resize(std::size_t n) { mut().resize(n); }
 
+const base::Shared<std::vector<Placed>>& ItemList::empty_list() {
+    // Never freed: lists that outlive every other static may still share it.
+    static const auto* const empty = new base::Shared<std::vector<Placed>>();
+    return *empty;
+}
+
 const doc::para::ShapeLook& placed::Shape::look() const {
     static const doc::para::ShapeLook kDefault;
     return look_ ? **look_ : kDefault;

@@ -282,7 +282,9 @@ public:
     using const_iterator = std::vector<Placed>::const_iterator;
     using const_reverse_iterator = std::vector<Placed>::const_reverse_iterator;
 
-    ItemList() = default;
+    // An empty list shares one list with every other list made empty (a page without a header or
+    // a footer holds no allocation for them); the first write makes it a list of its own.
+    ItemList() : v_(empty_list()) {}
     ItemList(std::vector<Placed> items) : v_(std::move(items)) {}  // NOLINT: implicit by design
     ItemList& operator=(std::vector<Placed> items) {
         v_ = base::Shared<std::vector<Placed>>(std::move(items));
@@ -330,6 +332,8 @@ public:
     bool same(const ItemList& o) const { return base::Shared<std::vector<Placed>>::ptr_eq(v_, o.v_); }
 
 private:
+    static const base::Shared<std::vector<Placed>>& empty_list();
+
     base::Shared<std::vector<Placed>> v_;
 };
 

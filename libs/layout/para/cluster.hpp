@@ -84,9 +84,13 @@ struct Cluster {
 // moves text offsets and glyph indexes.
 struct ClusterStore {
     using Value = Cluster;
+    // Kept modulo 2^32, as the 32-bit offsets and indexes it moves are: a record moved by the
+    // sum of deltas reads as one moved by each in turn, and a list's part is 24 bytes, not 32.
     struct Delta {
-        std::int64_t text = 0;
-        std::int64_t glyph = 0;
+        std::uint32_t text = 0;
+        std::uint32_t glyph = 0;
+        Delta() = default;
+        Delta(std::int64_t t, std::int64_t g) : text(std::uint32_t(t)), glyph(std::uint32_t(g)) {}
         Delta operator+(const Delta& o) const { return {text + o.text, glyph + o.glyph}; }
     };
     static constexpr std::size_t kSize = 4096;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "layout/float_order.hpp"
 #include "layout/para/types.hpp"
@@ -98,7 +100,7 @@ std::size_t MarkList::heap_bytes() const { return words() * sizeof(std::uint32_t
 
 std::size_t ParaLayout::bytes() const {
     std::size_t n = sizeof(ParaLayout) + styles.heap_bytes() + list_bytes(glyphs) + list_bytes(clusters) +
-                    list_bytes(lines) + (label ? sizeof(Label) : 0) + issues.heap_bytes();
+                    lines.heap_bytes() + (label ? sizeof(Label) : 0) + issues.heap_bytes();
     if (extras_) {
         const ParaExtras& e = *extras_;
         n += sizeof(ParaExtras) + list_bytes(e.notes) + list_bytes(e.hyph_after) + list_bytes(e.bidi_levels) +
@@ -108,6 +110,27 @@ std::size_t ParaLayout::bytes() const {
     }
     for (const Line& l : lines) n += l.xs.heap_bytes() + l.extras_bytes();
     return n;
+}
+
+void LineList::regrow(std::size_t cap) {
+    if (cap > 0xFFFF'FFFFu) throw std::length_error("LineList: more than 2^32 - 1 lines");
+    Head* fresh = nullptr;
+    if (cap > 0) {
+        fresh = new (::operator new(sizeof(Head) + cap * sizeof(Line))) Head{0, std::uint32_t(cap)};
+        for (Line& l : *this) {
+            new (fresh->lines() + fresh->n) Line(std::move(l));
+            ++fresh->n;
+        }
+    }
+    release();
+    h_ = fresh;
+}
+
+void LineList::release() noexcept {
+    if (!h_) return;
+    for (Line& l : *this) l.~Line();
+    ::operator delete(h_);
+    h_ = nullptr;
 }
 
 std::size_t Line::extras_bytes() const {

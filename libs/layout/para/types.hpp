@@ -259,6 +259,145 @@ private:
 
 static_assert(sizeof(Line) <= 64, "a line record grew: the layout of long documents keeps hundreds of thousands");
 
+// A paragraph's lines, read and written like a `std::vector<Line>`: their number and room are
+// kept in the one allocation with them, so that the layout holds a pointer where a vector takes
+// three (a long document keeps one layout a paragraph). An empty list holds no allocation.
+class LineList {
+public:
+    using value_type = Line;
+    using size_type = std::size_t;
+    using iterator = Line*;
+    using const_iterator = const Line*;
+    using reverse_iterator = std::reverse_iterator<Line*>;
+    using const_reverse_iterator = std::reverse_iterator<const Line*>;
+
+    LineList() = default;
+    LineList(std::initializer_list<Line> lines) { assign(lines.begin(), lines.end()); }
+    LineList(const std::vector<Line>& lines) { assign(lines.data(), lines.data() + lines.size()); }  // NOLINT
+    LineList(const LineList& o) { assign(o.begin(), o.end()); }
+    LineList(LineList&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+    LineList& operator=(const LineList& o) {
+        if (this != &o) LineList(o).swap(*this);
+        return *this;
+    }
+    LineList& operator=(LineList&& o) noexcept {
+        LineList(std::move(o)).swap(*this);
+        return *this;
+    }
+    ~LineList() { release(); }
+
+    std::size_t size() const { return h_ ? h_->n : 0; }
+    std::size_t capacity() const { return h_ ? h_->cap : 0; }
+    bool empty() const { return size() == 0; }
+    Line* data() { return h_ ? h_->lines() : nullptr; }
+    const Line* data() const { return h_ ? h_->lines() : nullptr; }
+    Line* begin() { return data(); }
+    Line* end() { return data() + size(); }
+    const Line* begin() const { return data(); }
+    const Line* end() const { return data() + size(); }
+    const Line* cbegin() const { return begin(); }
+    const Line* cend() const { return end(); }
+    reverse_iterator rbegin() { return reverse_iterator(end()); }
+    reverse_iterator rend() { return reverse_iterator(begin()); }
+    const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+    Line& operator[](std::size_t i) { return data()[i]; }
+    const Line& operator[](std::size_t i) const { return data()[i]; }
+    Line& at(std::size_t i) {
+        if (i >= size()) throw std::out_of_range("LineList::at");
+        return data()[i];
+    }
+    const Line& at(std::size_t i) const { return const_cast<LineList*>(this)->at(i); }
+    Line& front() { return data()[0]; }
+    const Line& front() const { return data()[0]; }
+    Line& back() { return data()[size() - 1]; }
+    const Line& back() const { return data()[size() - 1]; }
+    operator std::span<const Line>() const { return {data(), size()}; }  // NOLINT: implicit by design
+    operator std::span<Line>() { return {data(), size()}; }              // NOLINT: implicit by design
+
+    void reserve(std::size_t n) {
+        if (n > capacity()) regrow(n);
+    }
+    // Gives back the room beyond the lines (none when the list is empty).
+    void shrink_to_fit() {
+        if (capacity() > size()) regrow(size());
+    }
+    void push_back(const Line& l) { emplace_back(l); }
+    void push_back(Line&& l) { emplace_back(std::move(l)); }
+    template <class... A>
+    Line& emplace_back(A&&... a) {
+        if (size() == capacity()) {
+            Line made(std::forward<A>(a)...);  // `a` may name one of the lines growing moves
+            regrow(std::max<std::size_t>(4, 2 * size()));
+            new (end()) Line(std::move(made));
+        } else {
+            new (end()) Line(std::forward<A>(a)...);
+        }
+        ++h_->n;
+        return back();
+    }
+    // Copies [first, last) in before `pos`, which the range does not lie in.
+    template <class It>
+    Line* insert(const Line* pos, It first, It last) {
+        const std::size_t at = std::size_t(pos - begin()), n = std::size_t(std::distance(first, last));
+        if (at == size()) {
+            reserve(size() + n);
+            for (; first != last; ++first) emplace_back(*first);
+            return begin() + at;
+        }
+        LineList out;
+        out.reserve(size() + n);
+        for (std::size_t i = 0; i < at; ++i) out.emplace_back(std::move((*this)[i]));
+        for (; first != last; ++first) out.emplace_back(*first);
+        for (std::size_t i = at; i < size(); ++i) out.emplace_back(std::move((*this)[i]));
+        swap(out);
+        return begin() + at;
+    }
+    void pop_back() {
+        back().~Line();
+        --h_->n;
+    }
+    // Lines from `n` on go; lines added are default-made.
+    void resize(std::size_t n) {
+        while (size() > n) pop_back();
+        reserve(n);
+        while (size() < n) emplace_back();
+    }
+    void erase(const Line* first, const Line* last) {
+        Line* to = begin() + (first - begin());
+        Line* from = begin() + (last - begin());
+        if (to == from) return;
+        Line* e = end();
+        for (; from != e; ++to, ++from) *to = std::move(*from);
+        while (end() != to) pop_back();
+    }
+    void clear() {
+        while (!empty()) pop_back();
+    }
+    void swap(LineList& o) noexcept { std::swap(h_, o.h_); }
+    // The bytes of its allocation.
+    std::size_t heap_bytes() const { return h_ ? sizeof(Head) + h_->cap * sizeof(Line) : 0; }
+
+private:
+    struct Head {
+        std::uint32_t n = 0;
+        std::uint32_t cap = 0;
+        Line* lines() { return reinterpret_cast<Line*>(this + 1); }
+        const Line* lines() const { return reinterpret_cast<const Line*>(this + 1); }
+    };
+    static_assert(sizeof(Head) % alignof(Line) == 0);
+
+    void assign(const Line* first, const Line* last) {
+        reserve(std::size_t(last - first));
+        for (; first != last; ++first) emplace_back(*first);
+    }
+    // Moves the lines to an allocation of room for `cap` (none for 0).
+    void regrow(std::size_t cap);
+    void release() noexcept;
+
+    Head* h_ = nullptr;
+};
+
 struct LabelRun {
     std::uint32_t style = 0;
     std::pair<std::size_t, std::size_t> glyphs;  // index range into the label's glyphs
@@ -493,14 +632,14 @@ struct ParaExtras {
 struct ParaLayout {
     base::Shared<doc::resolve::ResolvedPara> rp = default_para_props();
     StyleList styles;
-    // The small members sit in the tail padding of the lists before them: a layout is 128 bytes
-    // instead of 168, and held with its count in a block of the allocator's of 160 instead of 176.
+    // The small members sit in the tail padding of the lists before them: a layout is 104 bytes
+    // instead of 168, and held with its count in a block of the allocator's of 128 instead of 176.
     [[no_unique_address]] GlyphList glyphs;
     float height = 0;
     [[no_unique_address]] ClusterList clusters;
     bool has_page_fields = false;
     std::uint32_t text_len = 0;  // a paragraph's text stays below 4 GiB
-    std::vector<Line> lines;
+    LineList lines;
     LabelRef label;
     MarkList issues;  // the proofing marks: a long document of unknown words has them in most paragraphs
 
@@ -536,7 +675,7 @@ private:
     doc::Box<ParaExtras> extras_;
 };
 
-static_assert(sizeof(ParaLayout) <= 128, "a paragraph layout grew: a long document keeps one a paragraph");
+static_assert(sizeof(ParaLayout) <= 104, "a paragraph layout grew: a long document keeps one a paragraph");
 
 // An area of the paragraph's coordinate space that its lines must avoid.
 struct Exclusion {

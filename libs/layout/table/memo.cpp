@@ -93,7 +93,7 @@ std::shared_ptr<const Env> intern_recent(std::vector<std::shared_ptr<const Env>>
 }
 
 // Replaces the table path and row number at the start of a path inside the row.
-void move_row_path(std::vector<std::uint32_t>& p, const doc::Path& from, std::uint32_t from_row, const doc::Path& to,
+void move_row_path(doc::PathIndices& p, const doc::Path& from, std::uint32_t from_row, const doc::Path& to,
                    std::uint32_t to_row) {
     const std::size_t n = from.ix.size();
     if (p.size() <= n || p[n] != from_row || !std::equal(from.ix.begin(), from.ix.end(), p.begin())) return;
@@ -102,7 +102,7 @@ void move_row_path(std::vector<std::uint32_t>& p, const doc::Path& from, std::ui
         p[n] = to_row;
         return;
     }
-    std::vector<std::uint32_t> q = to.ix;
+    doc::PathIndices q = to.ix;
     q.push_back(to_row);
     q.insert(q.end(), p.begin() + std::ptrdiff_t(n + 1), p.end());
     p = std::move(q);

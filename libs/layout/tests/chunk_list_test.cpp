@@ -749,6 +749,63 @@ TEST(ChunkList, SplicesAndWritesLeaveEveryOtherVersionAlone) {
     EXPECT_LT(versions.back().bytes(), 2 * ClusterList(models.back()).bytes());
 }
 
+// A list's chunks are moved by deltas kept modulo 2^32: clusters at the far end of the 32-bit
+// range, moved back by nearly all of it and forth again over several edits (the chunks behind
+// each edit adding up its move to theirs), read where the sum of their moves puts them, read
+// along, written to (a moved chunk copied out) and spliced again.
+TEST(ChunkList, ClustersMovedFarBackAndForthReadWhereTheirMovesPutThem) {
+    constexpr std::size_t kN = 3 * ClusterStore::kSize + 100;
+    constexpr std::int64_t kTextTop = 0xFFFF'FFFFll - 3 * std::int64_t(kN) - 3;  // the last ends at 2^32 - 1
+    constexpr std::int64_t kGlyphTop = 0xFFFF'FFFFll - 2 * std::int64_t(kN) - 3;
+    const auto far = [&](std::uint32_t i, std::int64_t text, std::int64_t glyph) {
+        Cluster c = cluster(i);
+        c.start = std::uint32_t(c.start + text);
+        c.end = std::uint32_t(c.end + text);
+        c.g0 = std::uint32_t(c.g0 + glyph);
+        c.g1 = std::uint32_t(c.g1 + glyph);
+        return c;
+    };
+    std::vector<Cluster> model;
+    for (std::uint32_t i = 0; i < kN; ++i) model.push_back(far(i, kTextTop, kGlyphTop));
+    ClusterList list(model);
+    expect_list(list, model);
+    // (where, text move, glyph move): each edit replaces one cluster and moves those after it.
+    struct Move {
+        std::size_t at;
+        std::int64_t text, glyph;
+    };
+    const Move moves[] = {
+        {5, -kTextTop, -kGlyphTop},                           // all but the first few to the start
+        {ClusterStore::kSize + 3, 3'000'000'000, 1'000'000},  // the later chunks far along again
+        {2 * ClusterStore::kSize + 9, kTextTop - 3'000'000'000, kGlyphTop - 1'000'000},
+        {17, 1, 2},
+        {3 * ClusterStore::kSize + 50, -1, -2},
+    };
+    std::int64_t text = 0, glyph = 0;  // the true move of the clusters after the last edit
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.at);
+        const Cluster fresh = model[m.at];
+        ClusterList now = list.spliced(m.at, m.at + 1, std::vector<Cluster>{fresh}, {m.text, m.glyph});
+        for (std::size_t k = m.at + 1; k < kN; ++k) {
+            Cluster& c = model[k];
+            const std::int64_t start = std::int64_t(c.start) + m.text, g0 = std::int64_t(c.g0) + m.glyph;
+            ASSERT_TRUE(start >= 0 && start + 3 <= 0xFFFF'FFFFll && g0 >= 0 && g0 + 2 <= 0xFFFF'FFFFll);
+            c = far(std::uint32_t(k), start - 3 * std::int64_t(k), g0 - 2 * std::int64_t(k));
+        }
+        text += m.text;
+        glyph += m.glyph;
+        expect_list(now, model);
+        if (HasFatalFailure()) return;
+        list = std::move(now);
+    }
+    EXPECT_EQ(text, 0);  // the last clusters are back where they started
+    EXPECT_GT(model.back().end, 0xFFFF'FFF0u);
+    // A write into a moved chunk takes it with its records moved.
+    list.update(kN - 7, [](Cluster& c) { c.adv += 1; });
+    model[kN - 7].adv += 1;
+    expect_list(list, model);
+}
+
 // What a copy costs: the list of chunks, not the records.
 TEST(ChunkList, AnEditSharesTheChunksItDidNotTouch) {
     std::vector<Glyph> model(100000, Glyph{7, 0, 0});

@@ -123,6 +123,142 @@ TEST_F(Lines, ALineKeepsItsListsWhateverItsEdgesDo) {
     }
 }
 
+// A paragraph's list of lines behaves as a vector of them: a seeded run of every operation the
+// layout uses on both, lines with lists and edges of their own among them (copied, moved and
+// freed with their line), the list compared with the vector after each. A line added from the
+// list itself while the list grows keeps its value, and a list with no lines holds no allocation.
+TEST(LineList, BehavesAsAVectorOfLines) {
+    const ClusterList none;
+    std::uint32_t seed = 7;
+    const auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    std::uint32_t made = 0;
+    const auto line = [&] {
+        Line l;
+        const std::uint32_t k = ++made;
+        l.top = float(k);
+        l.height = 0.5f * float(k);
+        l.c0 = l.start = k;
+        l.c1 = l.stop = k + 2;
+        l.end = LineEnd(k % 5);
+        l.rtl = k % 2 == 0;
+        l.xs = std::vector<float>{float(k), float(k) + 1.5f, float(k) + 4};  // kept whole
+        if (k % 3 == 0) l.extras_mut().leaders = {{k, doc::props::TabLeader::dot}};
+        if (k % 4 == 0) l.set_hyphen(Hyphen{k, k + 1, 2.5f});
+        return l;
+    };
+    const auto same = [&](const LineList& got, const std::vector<Line>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        ASSERT_EQ(got.empty(), want.empty());
+        ASSERT_EQ(got.heap_bytes() == 0, got.capacity() == 0);
+        std::size_t i = 0;
+        for (const Line& l : got) {
+            const Line& w = want[i++];
+            ASSERT_TRUE(l.top == w.top && l.height == w.height && l.c0 == w.c0 && l.c1 == w.c1 && l.start == w.start &&
+                        l.stop == w.stop && l.end == w.end && l.rtl == w.rtl)
+                << "line " << i - 1;
+            ASSERT_EQ(l.xs.all(none, l.c0), w.xs.all(none, w.c0)) << "line " << i - 1;
+            ASSERT_EQ(l.extras(), w.extras()) << "line " << i - 1;
+        }
+        const std::span<const Line> view = got;
+        ASSERT_EQ(view.size(), want.size());
+    };
+    LineList list;
+    std::vector<Line> model;
+    EXPECT_EQ(list.heap_bytes(), 0u);
+    for (int round = 0; round < 3000; ++round) {
+        SCOPED_TRACE(round);
+        switch (next(12)) {
+        case 0:
+        case 1:
+        case 2: {
+            const Line l = line();
+            list.push_back(l);
+            model.push_back(l);
+            break;
+        }
+        case 3: {
+            Line l = line(), m = l;
+            list.emplace_back(std::move(l));
+            model.emplace_back(std::move(m));
+            break;
+        }
+        case 4:  // a line of the list itself, added while the list may grow
+            if (!model.empty()) {
+                const std::size_t k = next(std::uint32_t(model.size()));
+                list.push_back(list[k]);
+                model.push_back(model[k]);
+            }
+            break;
+        case 5: {  // lines copied in at the end or in the middle
+            std::vector<Line> more;
+            for (std::uint32_t i = next(4); i > 0; --i) more.push_back(line());
+            const std::size_t at = next(3) == 0 ? model.size() : next(std::uint32_t(model.size() + 1));
+            list.insert(list.begin() + at, more.begin(), more.end());
+            model.insert(model.begin() + std::ptrdiff_t(at), more.begin(), more.end());
+            break;
+        }
+        case 6:
+            if (!model.empty()) {
+                const std::size_t a = next(std::uint32_t(model.size())),
+                                  b = a + next(std::uint32_t(model.size() - a + 1));
+                list.erase(list.begin() + a, list.begin() + b);
+                model.erase(model.begin() + std::ptrdiff_t(a), model.begin() + std::ptrdiff_t(b));
+            }
+            break;
+        case 7: {
+            const std::size_t n = next(std::uint32_t(model.size() + 3));
+            list.resize(n);
+            model.resize(n);
+            break;
+        }
+        case 8:
+            list.reserve(model.size() + next(10));
+            if (next(2)) list.shrink_to_fit();
+            EXPECT_GE(list.capacity(), model.size());
+            break;
+        case 9: {  // copied, and the copy written to: the two are apart
+            LineList copy = list;
+            same(copy, model);
+            if (!copy.empty()) copy.back().top = -1;
+            if (next(2)) list = copy, model = std::vector<Line>(copy.begin(), copy.end());
+            break;
+        }
+        case 10: {
+            LineList moved = std::move(list);
+            list = LineList();
+            list = std::move(moved);
+            break;
+        }
+        default:
+            if (next(8) == 0) {
+                list.clear();
+                model.clear();
+                list.shrink_to_fit();
+                EXPECT_EQ(list.heap_bytes(), 0u);
+            } else if (!model.empty()) {
+                list.pop_back();
+                model.pop_back();
+            }
+        }
+        same(list, model);
+        if (HasFatalFailure()) return;
+    }
+    const LineList from_vector = model;
+    same(from_vector, model);
+    // A full list given one of its own lines.
+    while (list.size() < list.capacity()) list.push_back(line()), model.push_back(list.back());
+    for (int grow = 0; grow < 2; ++grow) {
+        list.push_back(list.front());
+        model.push_back(model.front());
+        list.emplace_back(list.back());
+        model.emplace_back(model.back());
+    }
+    same(list, model);
+}
+
 TEST_F(Lines, DefaultTabStops) {
     struct Case {
         const char* before;  // text before the tab, 5 pt a letter

@@ -1081,7 +1081,7 @@ TEST(PageFlow, LineNumbersGiveABandCutByAFloatOneNumber) {
         for (const auto& it : laid.pages.at(0).items)
             if (const auto* l = it.get<placed::Lines>()) {
                 if (l->story.body)
-                    out.second = l->para->lines;
+                    out.second.assign(l->para->lines.begin(), l->para->lines.end());
                 else
                     out.first.push_back(l->para->text_len);
             }

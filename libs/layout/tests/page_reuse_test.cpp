@@ -298,6 +298,33 @@ TEST(PageReuse, ThePageListMemoIsKeptAndHoldsOnlyTheListsShown) {
     }
 }
 
+// Empty page lists share one list (a page without a header or a footer holds no allocation
+// for them) until one is written to, which gives that one a list of its own and leaves the
+// others empty.
+TEST(PageReuse, EmptyPageListsShareOneListUntilOneIsWritten) {
+    ItemList a, b;
+    EXPECT_TRUE(a.same(b));
+    const std::vector<Placed>* shared = &b.get();
+    a.push_back(placed::Fill{Rect{1, 2, 3, 4}, doc::props::Rgb{5, 6, 7}});
+    EXPECT_FALSE(a.same(b));
+    ASSERT_EQ(a.size(), 1u);
+    EXPECT_EQ(a[0].get<placed::Fill>()->rect.y, 2);
+    EXPECT_TRUE(b.empty());
+    EXPECT_EQ(&b.get(), shared);
+    EXPECT_TRUE(ItemList().same(b));
+    ItemList c = a;
+    c.clear();
+    EXPECT_EQ(a.size(), 1u) << "a list emptied apart from its copy";
+    Document d = sample();
+    LayoutCache cache;
+    const DocLayout laid = layout(d, cache, {});
+    std::size_t shared_lists = 0;
+    for (const auto& pg : laid.pages)
+        for (const ItemList* l : {&pg.header_items, &pg.footer_items})
+            if (l->empty()) shared_lists += l->same(b);
+    EXPECT_GE(shared_lists, laid.pages.size()) << "the sample has no headers or no footers";
+}
+
 TEST(PageReuse, PagesTakenOverAreTurnedUprightOnce) {
     Document d = sample();
     d.lastSection.textDirection = doc::props::TextDirection::down;
