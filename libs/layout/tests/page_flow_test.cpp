@@ -1446,28 +1446,35 @@ TEST(PageFlow, ALongEndnoteGoesOnOnTheNextPage) {
     EXPECT_EQ(lines, 100u);
 }
 
+// Thirty one-line paragraphs ending a section, then a section begun by a continuous break whose
+// one paragraph refers to a note of `note_lines` lines of 10 pt.
+Document note_after_continuous_break(doc::PartKind part, doc::para::NoteKind kind, int note_lines) {
+    std::string text;
+    for (int i = 1; i < note_lines; ++i) text += "n\n";
+    Document d;
+    const std::uint32_t id = d.add_part(part, {doc::para_block(flat10(text + "n"))});
+    d.body.clear();
+    for (int i = 0; i < 30; ++i) d.body.push_back(doc::para_block(line("x")));
+    auto end = line("x");
+    end.section = doc::section::SectionProps{};
+    d.body.back() = doc::para_block(std::move(end));
+    auto p = line("text");
+    doc::para::obj::NoteRef r;
+    r.kind = kind;
+    r.id = id;
+    EXPECT_TRUE(p.insert_object(p.text.size(), r, size10()));
+    d.body.push_back(doc::para_block(std::move(p)));
+    d.lastSection.start = doc::section::SectionStart::continuous;
+    return d;
+}
+
 // A section that starts part-way down a page (a continuous break) puts its endnotes there, at
 // the end of the section or of the document; the pages an endnote goes on to start at the top
 // of their body, not as far down as the section began on its first page.
 TEST(PageFlow, EndnotesGoOnAtTheTopOfThePagesAfterAContinuousBreak) {
     for (auto pos : {doc::section::NotePos::docEnd, doc::section::NotePos::sectEnd}) {
         SCOPED_TRACE(int(pos));
-        std::string text;
-        for (int i = 0; i < 99; ++i) text += "n\n";
-        Document d;
-        const std::uint32_t id = d.add_part(doc::PartKind::endnote, {doc::para_block(flat10(text + "n"))});
-        d.body.clear();
-        for (int i = 0; i < 30; ++i) d.body.push_back(doc::para_block(line("x")));
-        auto end = line("x");
-        end.section = doc::section::SectionProps{};
-        d.body.back() = doc::para_block(std::move(end));
-        auto p = line("text");
-        doc::para::obj::NoteRef r;
-        r.kind = doc::para::NoteKind::endnote;
-        r.id = id;
-        ASSERT_TRUE(p.insert_object(p.text.size(), r, size10()));
-        d.body.push_back(doc::para_block(std::move(p)));
-        d.lastSection.start = doc::section::SectionStart::continuous;
+        Document d = note_after_continuous_break(doc::PartKind::endnote, doc::para::NoteKind::endnote, 100);
         d.lastSection.endnotePr.pos = pos;
         DocLayout laid = lay(d);
         // Below 30 lines of text, the section's line and the separator the page holds 31 lines of
@@ -1494,22 +1501,7 @@ TEST(PageFlow, EndnotesGoOnAtTheTopOfThePagesAfterAContinuousBreak) {
 // page goes on over whole pages: each page it takes starts its body at the top, and the note
 // fills it from there (below the 12 pt of the continuation line) rather than only its lower half.
 TEST(PageFlow, FootnotesAfterTheLastTextFillWholePagesAfterAContinuousBreak) {
-    std::string text;
-    for (int i = 0; i < 149; ++i) text += "n\n";
-    Document d;
-    const std::uint32_t id = d.add_part(doc::PartKind::footnote, {doc::para_block(flat10(text + "n"))});
-    d.body.clear();
-    for (int i = 0; i < 30; ++i) d.body.push_back(doc::para_block(line("x")));
-    auto end = line("x");
-    end.section = doc::section::SectionProps{};
-    d.body.back() = doc::para_block(std::move(end));
-    auto p = line("text");
-    doc::para::obj::NoteRef r;
-    r.kind = doc::para::NoteKind::footnote;
-    r.id = id;
-    ASSERT_TRUE(p.insert_object(p.text.size(), r, size10()));
-    d.body.push_back(doc::para_block(std::move(p)));
-    d.lastSection.start = doc::section::SectionStart::continuous;
+    Document d = note_after_continuous_break(doc::PartKind::footnote, doc::para::NoteKind::footnote, 150);
     DocLayout laid = lay(d);
     // The first page holds 31 lines of the note below the text, the second 63 from its top and
     // the third the remaining 56.
