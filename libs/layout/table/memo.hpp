@@ -52,10 +52,11 @@ struct LayoutEnv {
     bool operator==(const LayoutEnv&) const = default;
 };
 
-// The (minimum, maximum) content width of a cell starting at grid column `col`.
+// The (minimum, maximum) content width of a cell starting at grid column `col` (32-bit: the kept
+// rows hold one of these a cell).
 struct CellMeasure {
-    std::size_t col = 0;
-    std::size_t span = 1;
+    std::uint32_t col = 0;
+    std::uint32_t span = 1;
     std::pair<float, float> p;
 };
 

@@ -386,7 +386,8 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
         auto m = cell.props.margins ? *cell.props.margins : tm;
         P.first += m[1] + m[3];
         P.second += m[1] + m[3];
-        out.push_back({c, s, P});
+        // A column past the 32-bit range stays past every grid's columns.
+        out.push_back({std::uint32_t(std::min<std::size_t>(c, 0xFFFF'FFFFu)), std::uint32_t(s), P});
         c += s;
     }
     return out;
