@@ -252,8 +252,8 @@ std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& row, f
         }
         CellPart p = row.parts[k];
         p.bottom -= c;
-        p.start = rest_start;
-        p.end = rest.items.size();
+        p.start = std::uint32_t(rest_start);
+        p.end = std::uint32_t(rest.items.size());
         rest.parts.push_back(p);
     }
     return std::make_pair(std::move(first), std::move(rest));

@@ -810,7 +810,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             }
             CellPart part;
             part.movable = !cont && !cb.turned;
-            part.start = rl.items.size();
+            part.start = std::uint32_t(rl.items.size());
             if (k == 0)
                 for (auto& it : frame) rl.items.push_back(std::move(it));
             if (!cont && cb.fill) {
@@ -887,7 +887,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             ci.clip = exact && cb.need > H + 0.01f;
             rl.items.push_back(std::move(ci));
             part.bottom = cb.content_bottom + off;
-            part.end = rl.items.size();
+            part.end = std::uint32_t(rl.items.size());
             rl.parts.push_back(part);
         }
         // The memo keeps the row for later passes: without the room its lists grew.

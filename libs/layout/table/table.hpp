@@ -4,6 +4,7 @@
 // height rules; and the splitting of a laid-out row across pages.
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,11 +21,12 @@ class Ctx;
 namespace quirewell::layout::table {
 
 // One cell of a laid-out row: its items are row items start..end (through its `Cell` item).
+// (32-bit item numbers: the rows kept for the next pass hold one of these a cell.)
 struct CellPart {
     bool movable = true;
     float bottom = 0;  // y of the content bottom in the row
-    std::size_t start = 0;
-    std::size_t end = 0;
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
 };
 
 struct RowLayout {

@@ -58,7 +58,7 @@ RowLayout row_of(float h, float row_bottom, const std::vector<CellSpec>& cells) 
         CellPart part;
         part.movable = cells[k].movable;
         part.bottom = cells[k].bottom;
-        part.start = row.items.size();
+        part.start = std::uint32_t(row.items.size());
         row.items.push_back(placed::Fill{{x, 0, w, h}, {200, 220, 240}});
         for (const auto& it : cells[k].content) row.items.push_back(it);
         doc::props::Border line{doc::props::BorderStyle::single, 1, std::nullopt, 0};
@@ -71,7 +71,7 @@ RowLayout row_of(float h, float row_bottom, const std::vector<CellSpec>& cells) 
         c.table = doc::Path{0};
         c.cell = std::uint32_t(k);
         row.items.push_back(c);
-        part.end = row.items.size();
+        part.end = std::uint32_t(row.items.size());
         row.parts.push_back(part);
     }
     return row;
