@@ -92,18 +92,19 @@ struct RowEntry {
     // The measures of its cells, while `measured` is set.
     std::shared_ptr<const MeasureEnv> measured;
     std::vector<CellMeasure> measures;
-    bool content = false;
     std::uint64_t measure_lookups = 0;  // of paragraph measures in the cache
     // The layout, while `laid` is set: its items point at row `index` of the table at `table`.
     std::shared_ptr<const LayoutEnv> laid;
-    bool first = false;
-    bool last = false;
     // The list counters before and after the row, when its paragraphs take labels.
     // (Held apart: most rows take no labels, and the counters are large.)
     doc::Box<std::pair<doc::numbering::Counters, doc::numbering::Counters>> numbering;
     std::optional<base::Shared<RowLayout>> layout;
     doc::Path table;
     std::uint32_t index = 0;
+    // Beside `index`, in what would be its padding (a long document keeps thousands of rows).
+    bool content = false;       // whether the measures found content
+    bool first = false;         // laid out as the table's first row
+    bool last = false;          // and as its last
     std::uint64_t lookups = 0;  // of paragraph layouts in the cache
     std::uint64_t pass = 0;
 };
