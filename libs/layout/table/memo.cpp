@@ -179,7 +179,7 @@ RowEntry& RowMemo::put(const doc::table::Row& row, const std::vector<std::uint32
     for (std::size_t k = 0; k < row.cells.size(); ++k) {
         const auto& cell = row.cells[k];
         e.cells.push_back(
-            {cell_props_.get(cell.props), k < flags.size() ? flags[k] : 0, std::uint32_t(cell.blocks.size())});
+            {cell_props_.get(cell.props), k < flags.size() ? flags[k] : 0, std::uint32_t(cell.blocks.size()), {}});
         e.blocks.insert(e.blocks.end(), cell.blocks.begin(), cell.blocks.end());
     }
     touch(e);

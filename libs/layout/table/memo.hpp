@@ -75,12 +75,15 @@ private:
     std::unordered_multimap<std::uint64_t, std::shared_ptr<const Props>> held_;
 };
 
-// A kept row's cell: its properties as laid out, its conditional formatting bits, and how many
-// of the row's blocks (following those of the cells before it) are its own.
+// A kept row's cell: its properties as laid out, its conditional formatting bits, how many of
+// the row's blocks (following those of the cells before it) are its own, and its measure while
+// the row's `measured` is set (a kept row has no cell covered by a vertical merge, so each of its
+// cells has one; held here rather than in a list of their own, one allocation less a row).
 struct KeptCell {
     std::shared_ptr<const doc::props::CellProps> props;
     std::uint32_t flags = 0;
     std::uint32_t blocks = 0;
+    CellMeasure measure;
 };
 
 struct RowEntry {
@@ -89,9 +92,8 @@ struct RowEntry {
     std::shared_ptr<const doc::props::RowProps> props;
     std::vector<KeptCell> cells;
     std::vector<doc::SharedBlock> blocks;
-    // The measures of its cells, while `measured` is set.
+    // Whether its cells' measures are those for this environment.
     std::shared_ptr<const MeasureEnv> measured;
-    std::vector<CellMeasure> measures;
     std::uint64_t measure_lookups = 0;  // of paragraph measures in the cache
     // The layout, while `laid` is set: its items point at row `index` of the table at `table`.
     std::shared_ptr<const LayoutEnv> laid;

@@ -290,16 +290,13 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
     RowMemo& memo = memo_of(ctx);
     const auto env = memo.intern(measure_env(ctx, story, t, C, depth));
     const UsedFlags used = flags_used(style);
-    auto add = [&](const std::vector<CellMeasure>& m, bool any) {
-        for (const auto& cm : m) {
-            if (cm.span == 1 && cm.col < C) {
-                cols[cm.col].first = std::max(cols[cm.col].first, cm.p.first);
-                cols[cm.col].second = std::max(cols[cm.col].second, cm.p.second);
-            } else {
-                spans.push_back({cm.col, cm.span, cm.p});
-            }
+    auto add = [&](const CellMeasure& cm) {
+        if (cm.span == 1 && cm.col < C) {
+            cols[cm.col].first = std::max(cols[cm.col].first, cm.p.first);
+            cols[cm.col].second = std::max(cols[cm.col].second, cm.p.second);
+        } else {
+            spans.push_back({cm.col, cm.span, cm.p});
         }
-        content = content || any;
     };
     for (std::size_t r = 0; r < R; ++r) {
         const auto flags = row_flags(t, style, used, r, R, C);
@@ -309,11 +306,16 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
             const std::uint64_t looked = lookups(ctx);
             auto m = measure_row(ctx, story, t, style, used, r, R, C, depth, any);
             if (!e && kept_for_later(ctx, t.rows[r])) e = &memo.put(t.rows[r], flags);
+            if (e && e->cells.size() != m.size()) {
+                e->measured.reset();  // not one measure a cell: not kept
+                e = nullptr;
+            }
             if (!e) {
-                add(m, any);
+                for (const auto& cm : m) add(cm);
+                content = content || any;
                 continue;
             }
-            e->measures = std::move(m);
+            for (std::size_t k = 0; k < m.size(); ++k) e->cells[k].measure = m[k];
             e->content = any;
             e->measured = env;
             e->measure_lookups = lookups(ctx) - looked;
@@ -322,7 +324,8 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
             ctx.cache.hits += e->measure_lookups;
         }
         memo.touch(*e);
-        add(e->measures, e->content);
+        for (const auto& kc : e->cells) add(kc.measure);
+        content = content || e->content;
     }
     spread_spans(cols, spans, false);
     if (!content) return std::nullopt;

@@ -245,6 +245,32 @@ TEST(TableRowsKept, ARowEditedAndGivenBackIsLaidOutAsAFreshLayout) {
         }
 }
 
+// A table without widths of its own takes its columns' widths from its cells' measures, which
+// the kept rows hold cell by cell: after an edit the columns of rows taken over must come out as
+// a fresh layout's, each measure in its own column (the columns' contents differ in length, and
+// row 5, never edited, gives the middle column its width).
+TEST(TableRowsKept, ColumnsFittedToTheirContentAfterAnEditEqualAFreshLayout) {
+    Document d;
+    d.body.clear();
+    doc::table::Table t(40, 3, 420);
+    for (std::size_t r = 0; r < t.rows.size(); ++r)
+        for (std::size_t c = 0; c < 3; ++c) {
+            auto& cell = t.rows[r].cells[c];
+            cell.props.width.reset();
+            const std::string text = c == 0   ? "r" + std::to_string(r)
+                                     : c == 1 ? "a middling text " + std::to_string(r)
+                                              : "the longest text of the three columns in row " + std::to_string(r);
+            cell.blocks = {doc::para_block(flat10(r == 5 && c == 1 ? text + " made the widest of its column" : text))};
+        }
+    d.body = {doc::para_block(flat10("Before the table")), doc::SharedBlock(doc::Block(std::move(t)))};
+    LayoutCache cache;
+    (void)layout(d, cache, {});
+    type_in_cell(d, 12, 0, "x");
+    expect_as_fresh(d, layout(d, cache, {}), "a short cell typed in");
+    type_in_cell(d, 20, 1, "and a few words more ");
+    expect_as_fresh(d, layout(d, cache, {}), "a middling cell made longer");
+}
+
 // The relayout after a row inserted into the middle lays out the new row only: the rows before
 // and after it come from the last pass, and their paragraphs count as found in the cache.
 TEST(TableRowsKept, ARowInsertedLaysOutOnlyThatRow) {
