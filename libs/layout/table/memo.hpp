@@ -94,7 +94,10 @@ struct RowEntry {
     std::vector<doc::SharedBlock> blocks;
     // Whether its cells' measures are those for this environment.
     std::shared_ptr<const MeasureEnv> measured;
-    std::uint64_t measure_lookups = 0;  // of paragraph measures in the cache
+    // The paragraph measures and layouts its cells looked up in the cache (32-bit, side by side:
+    // a long document keeps thousands of rows).
+    std::uint32_t measure_lookups = 0;
+    std::uint32_t lookups = 0;
     // The layout, while `laid` is set: its items point at row `index` of the table at `table`.
     std::shared_ptr<const LayoutEnv> laid;
     // The list counters before and after the row, when its paragraphs take labels.
@@ -104,10 +107,9 @@ struct RowEntry {
     doc::Path table;
     std::uint32_t index = 0;
     // Beside `index`, in what would be its padding (a long document keeps thousands of rows).
-    bool content = false;       // whether the measures found content
-    bool first = false;         // laid out as the table's first row
-    bool last = false;          // and as its last
-    std::uint64_t lookups = 0;  // of paragraph layouts in the cache
+    bool content = false;  // whether the measures found content
+    bool first = false;    // laid out as the table's first row
+    bool last = false;     // and as its last
     std::uint64_t pass = 0;
 };
 

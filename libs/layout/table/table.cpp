@@ -258,6 +258,9 @@ MeasureEnv measure_env(const Ctx& ctx, doc::StoryRef story, const Table& t, std:
 // The paragraph layouts and measures looked up in the cache so far.
 std::uint64_t lookups(const Ctx& ctx) { return ctx.cache.hits + ctx.cache.misses; }
 
+// A row's count of lookups as its kept entry holds it.
+std::uint32_t row_lookups(std::uint64_t n) { return std::uint32_t(std::min<std::uint64_t>(n, 0xFFFF'FFFFu)); }
+
 // Whether a row laid out now is kept for later passes (none is for a cache of one layout).
 bool kept_for_later(const Ctx& ctx, const doc::table::Row& row) { return !ctx.cache.one_layout && keepable(row); }
 
@@ -318,7 +321,7 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
             for (std::size_t k = 0; k < m.size(); ++k) e->cells[k].measure = m[k];
             e->content = any;
             e->measured = env;
-            e->measure_lookups = lookups(ctx) - looked;
+            e->measure_lookups = row_lookups(lookups(ctx) - looked);
         } else {
             // The measures taken over count as found in the cache.
             ctx.cache.hits += e->measure_lookups;
@@ -906,7 +909,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             e.layout = laid;
             e.table = path;
             e.index = std::uint32_t(r);
-            e.lookups = f->looked;
+            e.lookups = row_lookups(f->looked);
             memo.touch(e);
         }
         out.rows.push_back(std::move(laid));
