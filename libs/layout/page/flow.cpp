@@ -367,7 +367,7 @@ std::array<std::uint32_t, 3> grid_bits(const para::Grid& g) {
 const PlacedPara* placed_before(const Ctx& ctx, const Paragraph& p, std::size_t index) {
     if (!ctx.placed || index >= ctx.placed->size()) return nullptr;
     const PlacedPara& m = (*ctx.placed)[index];
-    return m.para == &p && m.layout ? &m : nullptr;
+    return m.para == &p && m.layout.has_value() ? &m : nullptr;
 }
 
 // Places the paragraph of block `index` again from what an earlier pass recorded of it (`m`),
@@ -377,7 +377,7 @@ const PlacedPara* placed_before(const Ctx& ctx, const Paragraph& p, std::size_t 
 // nothing and gives false; `label` then holds the label if it was taken (`taken`).
 bool place_moved(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, const PlacedPara& m,
                  std::optional<para::LabelIn>& label, bool& taken) {
-    const SharedPara pl = *m.layout;
+    const SharedPara pl = m.layout;
     const auto& rp = *pl->rp;
     if (b.continuous || b.cap || b.pages.empty() || !b.wraps.empty() || !b.page_notes.empty() || !b.carried.empty() ||
         b.sect->lineNumbers || !ctx.budget.open.empty() || !p.objects.empty() || !pl->extras().notes.empty() ||

@@ -116,10 +116,10 @@ struct TextBoxChains {
 // lack, cost a pointer each when absent (96 bytes a block instead of 136).
 struct PlacedPara {
     const doc::para::Paragraph* para = nullptr;
-    std::optional<SharedPara> layout;  // set with `para`
-    doc::Box<std::string> label;       // what the list label puts into the key (`label_key`); none without one
-    para::SideList<KeyUse> next_keys;  // the keys the look at the paragraphs after used
-    KeyUse key;                        // the key of `layout`
+    SharedPara layout = SharedPara::none();  // set with `para`
+    doc::Box<std::string> label;             // what the list label puts into the key (`label_key`); none without one
+    para::SideList<KeyUse> next_keys;        // the keys the look at the paragraphs after used
+    KeyUse key;                              // the key of `layout`
     // The section's grid as the key holds it: the bits of the line and character pitch (0 when
     // not set) and of the base size, and whether characters snap to it (a `para::Grid` takes 24
     // bytes for the same).
@@ -134,7 +134,7 @@ struct PlacedPara {
     bool same_grid(const para::Grid& g) const;
 };
 
-static_assert(sizeof(PlacedPara) <= 80, "a body block's record grew: a long document keeps one a block");
+static_assert(sizeof(PlacedPara) <= 72, "a body block's record grew: a long document keeps one a block");
 
 // What a list label puts into its paragraph's key: two labels with the same lay the paragraph out
 // alike. Never empty.
