@@ -90,6 +90,12 @@ public:
     Shared(const T& v) : head_(new Box(Box::own_kind(), v)) {}        // NOLINT: implicit by design
     Shared(T&& v) : head_(new Box(Box::own_kind(), std::move(v))) {}  // NOLINT: implicit by design
 
+    // A holder of nothing, as one moved from is: it may be copied, assigned to, tested with
+    // `has_value` and destroyed, never read or compared. A record that holds a value only
+    // sometimes keeps one of these where an optional would take a second word.
+    static Shared none() noexcept { return Shared(Adopt{}, nullptr); }
+    bool has_value() const noexcept { return head_ != nullptr; }
+
     template <class... A>
     static Shared make(A&&... a) {
         return Shared(Adopt{}, new Box(Box::own_kind(), std::forward<A>(a)...));

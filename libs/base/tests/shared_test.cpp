@@ -72,6 +72,35 @@ TEST(Shared, ReleasesTheValueWithTheLastHolder) {
     EXPECT_EQ(Counted::live, 0);
 }
 
+TEST(Shared, AHolderOfNothingIsCopiedAndAssignedWithoutAValue) {
+    ASSERT_EQ(Counted::live, 0);
+    {
+        auto none = Shared<Counted>::none();
+        EXPECT_FALSE(none.has_value());
+        EXPECT_EQ(Counted::live, 0);  // no value made for it
+        Shared<Counted> copy = none;
+        EXPECT_FALSE(copy.has_value());
+        EXPECT_EQ(copy.use_count(), 0u);
+        auto a = Shared<Counted>::make(3);
+        EXPECT_TRUE(a.has_value());
+        copy = a;  // given a value
+        EXPECT_TRUE(copy.has_value());
+        EXPECT_EQ(copy->value, 3);
+        EXPECT_EQ(a.use_count(), 2u);
+        a = none;  // and one holder of it back to nothing
+        EXPECT_FALSE(a.has_value());
+        EXPECT_EQ(copy.use_count(), 1u);
+        copy = Shared<Counted>::none();
+        EXPECT_EQ(Counted::live, 0);
+        std::vector<Shared<Counted>> many(4, Shared<Counted>::none());
+        many[1] = Shared<Counted>::make(7);
+        many.erase(many.begin());
+        EXPECT_TRUE(many[0].has_value());
+        EXPECT_EQ(Counted::live, 1);
+    }
+    EXPECT_EQ(Counted::live, 0);
+}
+
 TEST(Shared, CountsAtomicallyAcrossThreads) {
     auto root = Shared<Counted>::make(1);
     std::vector<std::thread> threads;

@@ -1,6 +1,7 @@
 // Paragraph placement in the page flow: spacing between paragraphs, keep rules, splitting
 // across columns and pages with widow and orphan control and footnotes, and placing pieces.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -344,7 +345,7 @@ void record_placed(Ctx& ctx, const Paragraph& p, std::size_t index, const Shared
         m.label.reset();
     else
         m.label = label_key(*label);
-    m.grid = ctx.grid;
+    m.set_grid(ctx.grid);
     m.width_bits = std::bit_cast<std::uint32_t>(width);
     m.key = key;
     m.has_next = next && plain_after(ctx, index);
@@ -356,19 +357,17 @@ void record_placed(Ctx& ctx, const Paragraph& p, std::size_t index, const Shared
         m.next_keys.clear();
 }
 
-bool same_grid(const para::Grid& a, const para::Grid& b) {
-    // As the key holds them.
+// A grid's values as the key holds them.
+std::array<std::uint32_t, 3> grid_bits(const para::Grid& g) {
     auto bits = [](std::optional<float> v) { return std::bit_cast<std::uint32_t>(v.value_or(0)); };
-    return bits(a.line_pitch) == bits(b.line_pitch) && bits(a.char_pitch) == bits(b.char_pitch) &&
-           std::bit_cast<std::uint32_t>(a.base_size) == std::bit_cast<std::uint32_t>(b.base_size) &&
-           a.snap_chars == b.snap_chars;
+    return {bits(g.line_pitch), bits(g.char_pitch), std::bit_cast<std::uint32_t>(g.base_size)};
 }
 
 // What an earlier pass recorded of placing the paragraph of block `index`, when it is this one.
 const PlacedPara* placed_before(const Ctx& ctx, const Paragraph& p, std::size_t index) {
     if (!ctx.placed || index >= ctx.placed->size()) return nullptr;
     const PlacedPara& m = (*ctx.placed)[index];
-    return m.para == &p && m.layout ? &m : nullptr;
+    return m.para == &p && m.layout.has_value() ? &m : nullptr;
 }
 
 // Places the paragraph of block `index` again from what an earlier pass recorded of it (`m`),
@@ -378,14 +377,14 @@ const PlacedPara* placed_before(const Ctx& ctx, const Paragraph& p, std::size_t 
 // nothing and gives false; `label` then holds the label if it was taken (`taken`).
 bool place_moved(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index, const PlacedPara& m,
                  std::optional<para::LabelIn>& label, bool& taken) {
-    const SharedPara pl = *m.layout;
+    const SharedPara pl = m.layout;
     const auto& rp = *pl->rp;
     if (b.continuous || b.cap || b.pages.empty() || !b.wraps.empty() || !b.page_notes.empty() || !b.carried.empty() ||
         b.sect->lineNumbers || !ctx.budget.open.empty() || !p.objects.empty() || !pl->extras().notes.empty() ||
         b.at_column_top() || rp.pageBreakBefore)
         return false;
     const float w0 = b.column_width();
-    if (std::bit_cast<std::uint32_t>(w0) != m.width_bits || !same_grid(ctx.grid, m.grid)) return false;
+    if (std::bit_cast<std::uint32_t>(w0) != m.width_bits || !m.same_grid(ctx.grid)) return false;
     const bool keep_next = keeps_with_next(ctx, rp, index);
     if (keep_next && !m.has_next) return false;
     label = ctx.label_of(p);
@@ -870,5 +869,12 @@ void place_para(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index,
     }
     place_para_in_flow(ctx, b, p, index, top);
 }
+
+void PlacedPara::set_grid(const para::Grid& g) {
+    grid = grid_bits(g);
+    snap_chars = g.snap_chars;
+}
+
+bool PlacedPara::same_grid(const para::Grid& g) const { return grid == grid_bits(g) && snap_chars == g.snap_chars; }
 
 }  // namespace quirewell::layout

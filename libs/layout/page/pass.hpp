@@ -2,6 +2,7 @@
 // The working records of one layout pass: the context every placement routine receives
 // (`Ctx`), the page under construction with its footnote areas (`PageBuilder`), and the
 // placement routines of the flow. Internal to page layout.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -115,17 +116,25 @@ struct TextBoxChains {
 // lack, cost a pointer each when absent (96 bytes a block instead of 136).
 struct PlacedPara {
     const doc::para::Paragraph* para = nullptr;
-    std::optional<SharedPara> layout;  // set with `para`
-    doc::Box<std::string> label;       // what the list label puts into the key (`label_key`); none without one
-    para::SideList<KeyUse> next_keys;  // the keys the look at the paragraphs after used
-    KeyUse key;                        // the key of `layout`
-    para::Grid grid;
+    SharedPara layout = SharedPara::none();  // set with `para`
+    doc::Box<std::string> label;             // what the list label puts into the key (`label_key`); none without one
+    para::SideList<KeyUse> next_keys;        // the keys the look at the paragraphs after used
+    KeyUse key;                              // the key of `layout`
+    // The section's grid as the key holds it: the bits of the line and character pitch (0 when
+    // not set) and of the base size, and whether characters snap to it (a `para::Grid` takes 24
+    // bytes for the same).
+    std::array<std::uint32_t, 3> grid{};
     std::uint32_t width_bits = 0;
     float next = 0;
+    bool snap_chars = false;
     bool has_next = false;  // `next` and `next_keys` were taken (the paragraphs after have no objects)
+
+    void set_grid(const para::Grid& g);
+    // Whether `g` is the grid recorded, as the key compares it.
+    bool same_grid(const para::Grid& g) const;
 };
 
-static_assert(sizeof(PlacedPara) <= 96, "a body block's record grew: a long document keeps one a block");
+static_assert(sizeof(PlacedPara) <= 72, "a body block's record grew: a long document keeps one a block");
 
 // What a list label puts into its paragraph's key: two labels with the same lay the paragraph out
 // alike. Never empty.

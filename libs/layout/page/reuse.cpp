@@ -97,10 +97,28 @@ bool same_flow_state(const PageBuilder& a, const PageBuilder& b) {
            a.forced_column_page == b.forced_column_page && a.frame_run == b.frame_run;
 }
 
+namespace {
+
+using Levels = std::array<std::optional<std::uint32_t>, 9>;
+
+KeptCounters::List kept_list(std::uint32_t list, const Levels& levels) {
+    KeptCounters::List k;
+    k.list = list;
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (levels[i]) {
+            k.counted = std::uint16_t(k.counted | (1u << i));
+            k.values[i] = *levels[i];
+        }
+    return k;
+}
+
+}  // namespace
+
 KeptCounters KeptCounters::of(const doc::numbering::Counters& c) {
     KeptCounters k;
-    k.counts.assign(c.counts.begin(), c.counts.end());
-    std::sort(k.counts.begin(), k.counts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    k.counts.reserve(c.counts.size());
+    for (const auto& [list, levels] : c.counts) k.counts.push_back(kept_list(list, levels));
+    std::sort(k.counts.begin(), k.counts.end(), [](const List& a, const List& b) { return a.list < b.list; });
     k.started.assign(c.started.begin(), c.started.end());
     std::sort(k.started.begin(), k.started.end());
     return k;
@@ -108,16 +126,20 @@ KeptCounters KeptCounters::of(const doc::numbering::Counters& c) {
 
 doc::numbering::Counters KeptCounters::get() const {
     doc::numbering::Counters c;
-    c.counts.insert(counts.begin(), counts.end());
+    for (const List& l : counts) {
+        Levels& levels = c.counts[l.list];
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            if (l.counted & (1u << i)) levels[i] = l.values[i];
+    }
     c.started.insert(started.begin(), started.end());
     return c;
 }
 
 bool KeptCounters::same(const doc::numbering::Counters& c) const {
     if (c.counts.size() != counts.size() || c.started.size() != started.size()) return false;
-    for (const auto& [list, values] : counts) {
-        auto it = c.counts.find(list);
-        if (it == c.counts.end() || it->second != values) return false;
+    for (const List& l : counts) {
+        auto it = c.counts.find(l.list);
+        if (it == c.counts.end() || kept_list(l.list, it->second) != l) return false;
     }
     return std::all_of(started.begin(), started.end(), [&](std::uint32_t n) { return c.started.contains(n); });
 }

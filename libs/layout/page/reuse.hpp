@@ -39,9 +39,16 @@ struct DocBasis {
 
 // List counters as a checkpoint keeps them: sorted by list, in one array for the counters and
 // one for the instances started (the hash tables of a pass's counters cost several times that,
-// on every page of the record).
+// on every page of the record). A list's nine counters are kept as nine numbers and a mask of
+// those counted: 44 bytes a list, where nine optional numbers take 76.
 struct KeptCounters {
-    std::vector<std::pair<std::uint32_t, std::array<std::optional<std::uint32_t>, 9>>> counts;
+    struct List {
+        std::uint32_t list = 0;
+        std::uint16_t counted = 0;              // bit i: level i is counted
+        std::array<std::uint32_t, 9> values{};  // 0 where not counted
+        bool operator==(const List&) const = default;
+    };
+    std::vector<List> counts;
     std::vector<std::uint32_t> started;
 
     static KeptCounters of(const doc::numbering::Counters& c);

@@ -290,5 +290,43 @@ TEST(PageMoves, AHeadingKeptWithAParagraphWhoseLinesGrewGoesWithIt) {
     EXPECT_GT(moved, 0);
 }
 
+// Paragraphs that an edit takes from a section without a document grid into one with a line
+// grid (the section break between them removed, or one put in further down) are not placed
+// again from the record the last pass made under the other grid: their lines snap to the
+// pitch as a fresh layout has them.
+TEST(PageMoves, ParagraphsThatEnterASectionWithAnotherGridAreLaidOutAgain) {
+    auto two_sections = [] {
+        Document d;
+        d.body.clear();
+        for (int i = 0; i < 90; ++i) {
+            Paragraph p = para10(words(20 + 7 * (i % 4)));
+            if (i == 44) p.section = doc::section::SectionProps{};
+            d.body.push_back(doc::para_block(std::move(p)));
+        }
+        doc::section::DocGrid grid;
+        grid.type = doc::section::DocGridType::lines;
+        grid.linePitch = 17;
+        d.lastSection.docGrid = grid;
+        return d;
+    };
+    const Step edits[] = {
+        {"the section break removed", [](Document& d) { doc::unshare(d.body[44]).para()->section.reset(); }},
+        {"a section break put in after the first section's paragraphs",
+         [](Document& d) {
+             Paragraph end = para10(words(5));
+             end.section = doc::section::SectionProps{};
+             ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(70), doc::Block(std::move(end))));
+         }},
+        {"a paragraph typed into before the break", [](Document& d) { type_at(d, 43, 0, words(16)); }},
+    };
+    for (const auto& edit : edits) {
+        Document d = two_sections();
+        LayoutCache cache;
+        (void)layout(d, cache, {});
+        edit.apply(d);
+        expect_same_as_fresh(d, layout(d, cache, {}), edit.what);
+    }
+}
+
 }  // namespace page_moves_test
 }  // namespace quirewell::layout::test

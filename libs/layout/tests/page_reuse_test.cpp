@@ -715,6 +715,8 @@ TEST(PageReuse, ACheckpointsListCountersAreThePasssAndCompareWhole) {
     const Case cases[] = {
         {"a counter moved on", [](auto& n) { n.counts[7][1] = 3; }},
         {"a level no longer counted", [](auto& n) { n.counts[3][0].reset(); }},
+        {"a level counted from 0 where it was not counted", [](auto& n) { n.counts[7][2] = 0; }},
+        {"the last level no longer counted", [](auto& n) { n.counts[7][8].reset(); }},
         {"a list no longer counted", [](auto& n) { n.counts.erase(12); }},
         {"another list counted", [](auto& n) { n.counts[4] = {}; }},
         {"a list counted instead of another",
