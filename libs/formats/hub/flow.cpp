@@ -856,14 +856,11 @@ FStyle style_look(const doc::Document& d, const doc::styles::Style& st) {
     }
     chr.style.reset();
     if (!out.character) {
+        take_spacing(out, para);
         out.before_auto = para.spaceBeforeAuto.value_or(false);
         out.after_auto = para.spaceAfterAuto.value_or(false);
         out.space_before = auto_or(para.spaceBeforeAuto, std::nullopt, para.spaceBefore);
         out.space_after = auto_or(para.spaceAfterAuto, std::nullopt, para.spaceAfter);
-        out.indent_left = para.indentLeft;
-        out.indent_right = para.indentRight;
-        out.indent_first = para.indentFirst;
-        out.line_spacing = para.lineSpacing;
         out.align = para.align;
     }
     out.fmt = fmt_of(chr, ParaKind::Normal);

@@ -302,6 +302,18 @@ struct FStyle {
     bool operator==(const FStyle&) const;
 };
 
+// Gives a look (a paragraph's, a style's) the spacing, indents and line spacing that paragraph
+// properties set, as they stand.
+template <class Look>
+void take_spacing(Look& look, const doc::props::ParaProps& pp) {
+    look.space_before = pp.spaceBefore;
+    look.space_after = pp.spaceAfter;
+    look.indent_left = pp.indentLeft;
+    look.indent_right = pp.indentRight;
+    look.indent_first = pp.indentFirst;
+    look.line_spacing = pp.lineSpacing;
+}
+
 struct Flow {
     std::vector<FBlock> blocks;
     // The styles of the user's that its paragraphs and text name, bases before the styles on them.

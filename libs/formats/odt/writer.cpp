@@ -1581,12 +1581,7 @@ std::string standard_style_xml(const doc::Document& d) {
     model::FStyle look;
     if (const auto* normal = d.styles.get("Normal"); normal && normal->kind == doc::styles::StyleKind::paragraph) {
         const auto& pp = normal->para;
-        look.space_before = pp.spaceBefore;
-        look.space_after = pp.spaceAfter;
-        look.indent_left = pp.indentLeft;
-        look.indent_right = pp.indentRight;
-        look.indent_first = pp.indentFirst;
-        look.line_spacing = pp.lineSpacing;
+        model::take_spacing(look, pp);
         look.align = pp.align;
         look.fmt.size = normal->chr.size;
         if (normal->chr.font && normal->chr.font != d.styles.defaultChr.font) look.fmt.font = normal->chr.font;

@@ -344,12 +344,7 @@ private:
     // style's own): alignment, spacing, indents and line spacing.
     std::string para_default_words(const doc::props::ParaProps& pp) {
         Para look;
-        look.space_before = pp.spaceBefore;
-        look.space_after = pp.spaceAfter;
-        look.indent_left = pp.indentLeft;
-        look.indent_right = pp.indentRight;
-        look.indent_first = pp.indentFirst;
-        look.line_spacing = pp.lineSpacing;
+        model::take_spacing(look, pp);
         look.before_auto = pp.spaceBeforeAuto.value_or(false);
         look.after_auto = pp.spaceAfterAuto.value_or(false);
         std::string words = pp.align ? std::string(align_word(*pp.align)) : std::string();
