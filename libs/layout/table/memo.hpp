@@ -98,15 +98,13 @@ struct RowEntry {
     // a long document keeps thousands of rows).
     std::uint32_t measure_lookups = 0;
     std::uint32_t lookups = 0;
-    // The layout, while `laid` is set: its items point at row `index` of the table at `table`.
+    // The layout, while `laid` is set (its items packed when they could be).
     std::shared_ptr<const LayoutEnv> laid;
     // The list counters before and after the row, when its paragraphs take labels.
     // (Held apart: most rows take no labels, and the counters are large.)
     doc::Box<std::pair<doc::numbering::Counters, doc::numbering::Counters>> numbering;
-    std::optional<base::Shared<RowLayout>> layout;
-    doc::Path table;
-    std::uint32_t index = 0;
-    // Beside `index`, in what would be its padding (a long document keeps thousands of rows).
+    base::Shared<RowLayout> layout = base::Shared<RowLayout>::none();
+    // Side by side, in what would be padding (a long document keeps thousands of rows).
     bool content = false;  // whether the measures found content
     bool first = false;    // laid out as the table's first row
     bool last = false;     // and as its last
@@ -156,6 +154,8 @@ public:
     // stamps of their paragraphs: the cache keeps what those show. Both go through every kept row.
     std::size_t lookups() const;
     void add_stamps(std::vector<std::uint64_t>& stamps) const;
+    // The kept rows whose layouts hold their items packed.
+    std::size_t packed() const;
 
 private:
     std::unordered_map<const doc::Block*, RowEntry> rows_;
@@ -172,8 +172,8 @@ private:
 // inline object in any paragraph of its cells, nested tables included.
 bool keepable(const doc::table::Row& row);
 
-// Moves the items of a row laid out as row `from_row` of the table at `from` to row `to_row`
-// of the table at `to` (the paths of its paragraphs and cells, nested tables' included).
-void repath(RowLayout& row, const doc::Path& from, std::uint32_t from_row, const doc::Path& to, std::uint32_t to_row);
+// Moves a row and its items to row `to_row` of the table at `to` (the paths of its paragraphs
+// and cells, nested tables' included).
+void repath(RowLayout& row, const doc::Path& to, std::uint32_t to_row);
 
 }  // namespace quirewell::layout::table
