@@ -310,7 +310,7 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
             auto m = measure_row(ctx, story, t, style, used, r, R, C, depth, any);
             if (!e && kept_for_later(ctx, t.rows[r])) e = &memo.put(t.rows[r], flags);
             if (e && e->cells.size() != m.size()) {
-                e->measured.reset();  // not one measure a cell: not kept
+                e->measured = base::Shared<MeasureEnv>::none();  // not one measure a cell: not kept
                 e = nullptr;
             }
             if (!e) {
