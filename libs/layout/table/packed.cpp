@@ -20,7 +20,9 @@ constexpr std::uint8_t kKindBits = 7;
 // A paragraph piece: the shading under it, whether its objects are placed apart, its turn (two bits).
 constexpr std::uint8_t kUnder = 8, kObjectsPlaced = 16, kTurnShift = 5;
 // A cell: covered by a merge, clipped.
-constexpr std::uint8_t kCovered = 8, kClip = 16;
+// A cell: covered by a merge, clipped; holding its part of the row (its content bottom where its
+// rectangle's top of 0 would be, and whether the part moves), and the part moves.
+constexpr std::uint8_t kCovered = 8, kClip = 16, kHoldsPart = 32, kMovable = 64;
 // A border: with a colour, a shadow, a frame.
 constexpr std::uint8_t kColor = 8, kShadow = 16, kFrame = 32;
 
@@ -145,13 +147,14 @@ void unpack_item(const RowLayout& row, const PackedItem& p, const placed::RuleLi
         return;
     }
     case kPackedCell:
-        out.emplace_back(placed::Cell{.rect = {at(p.w[0], dx), at(p.w[1], dy), num(p.w[2]), num(p.w[3])},
-                                      .table = row.table,
-                                      .row = row.row,
-                                      .cell = p.w[4],
-                                      .story = row.story,
-                                      .covered = (p.tag & kCovered) != 0,
-                                      .clip = (p.tag & kClip) != 0});
+        out.emplace_back(
+            placed::Cell{.rect = {at(p.w[0], dx), at(p.tag & kHoldsPart ? 0 : p.w[1], dy), num(p.w[2]), num(p.w[3])},
+                         .table = row.table,
+                         .row = row.row,
+                         .cell = p.w[4],
+                         .story = row.story,
+                         .covered = (p.tag & kCovered) != 0,
+                         .clip = (p.tag & kClip) != 0});
         return;
     case kPackedFill:
         out.emplace_back(placed::Fill{{at(p.w[0], dx), at(p.w[1], dy), num(p.w[2]), num(p.w[3])}, p.rgb});
@@ -193,7 +196,11 @@ void append_items(std::vector<Placed>& items, const RowLayout& row, float dx, fl
     under += fills.size();
 }
 
-Rect packed_rect(const PackedItem& p) { return {num(p.w[0]), num(p.w[1]), num(p.w[2]), num(p.w[3])}; }
+// The rectangle of a packed fill or cell, as laid out.
+Rect packed_rect(const PackedItem& p) {
+    const bool holds_part = (p.tag & kKindBits) == kPackedCell && (p.tag & kHoldsPart);
+    return {num(p.w[0]), holds_part ? 0.0f : num(p.w[1]), num(p.w[2]), num(p.w[3])};
+}
 
 }  // namespace
 
@@ -204,10 +211,49 @@ bool pack(RowLayout& row) {
     PackedItem border;  // none yet: no rule packs to a tag of 0
     for (const auto& it : row.items)
         if (!pack_item(row, it, out, border)) return false;
+    // Each cell's part, when the parts follow one another, each ending at its cell's item (at
+    // the top of the row), goes into that item: the row then holds no list of parts.
+    std::size_t cells = 0, at = 0;
+    bool in_cells = true;
+    for (const auto& q : out)
+        if ((q.tag & kKindBits) == kPackedCell) ++cells;
+    for (std::size_t k = 0; k < row.parts.size() && in_cells; ++k) {
+        const CellPart& part = row.parts[k];
+        const auto* c = part.start == at && part.end > at && part.end <= row.items.size()
+                            ? row.items[part.end - 1].get<placed::Cell>()
+                            : nullptr;
+        in_cells = c && bits(c->rect.y) == 0;
+        at = part.end;
+    }
+    if (in_cells && cells == row.parts.size() && at == row.items.size()) {
+        std::size_t k = 0;
+        for (auto& q : out)
+            if ((q.tag & kKindBits) == kPackedCell) {
+                const CellPart& part = row.parts[k++];
+                q.w[1] = bits(part.bottom);
+                q.tag |= std::uint8_t(kHoldsPart | (part.movable ? kMovable : 0));
+            }
+        std::vector<CellPart>().swap(row.parts);
+    }
     out.shrink_to_fit();
     row.packed = std::move(out);
     std::vector<Placed>().swap(row.items);
     return true;
+}
+
+std::vector<CellPart> parts_of(const RowLayout& row) {
+    std::vector<CellPart> parts = row.parts;
+    std::uint32_t items = 0, start = 0;
+    for (const auto& p : row.packed) {
+        const std::uint8_t kind = p.tag & kKindBits;
+        if (kind == kPackedBorder) continue;
+        ++items;
+        if (kind == kPackedCell && (p.tag & kHoldsPart)) {
+            parts.push_back(CellPart{(p.tag & kMovable) != 0, num(p.w[1]), start, items});
+            start = items;
+        }
+    }
+    return parts;
 }
 
 std::vector<Placed> unpack(const RowLayout& row) {

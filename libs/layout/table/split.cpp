@@ -44,7 +44,7 @@ std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& packed
     if (!packed_row.packed.empty()) {
         unpacked.emplace();
         unpacked->items = unpack(packed_row);
-        unpacked->parts = packed_row.parts;
+        unpacked->parts = parts_of(packed_row);
         unpacked->height = packed_row.height;
         unpacked->bottom = packed_row.bottom;
     }

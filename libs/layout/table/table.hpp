@@ -51,7 +51,8 @@ struct RowLayout {
     std::uint32_t row = 0;
     doc::Path table;
     // A row kept for later passes holds its items here instead of in `items` when `pack` could
-    // pack every one of them; every reader of a row's items takes both.
+    // pack every one of them, and its parts too, most often; every reader of a row's items or
+    // parts takes both.
     std::vector<PackedItem> packed;
 };
 
@@ -94,6 +95,8 @@ void append_row(std::vector<Placed>& items, const RowLayout& row, float dx, floa
 bool pack(RowLayout& row);
 // The items of a row as laid out, packed or not.
 std::vector<Placed> unpack(const RowLayout& row);
+// Its cells' parts, packed or not (a packed row's cells may hold their parts).
+std::vector<CellPart> parts_of(const RowLayout& row);
 
 // Cuts a row so that its first part is `available` high; nothing when it fits or nothing of
 // it would stay.

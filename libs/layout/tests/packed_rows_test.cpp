@@ -132,8 +132,9 @@ placed::Rule rule(float x0, float y0, float x1, float y1, doc::props::BorderStyl
     return placed::Rule{x0, y0, x1, y1, l};
 }
 
-// Row 7 of the table at block 1 of the body: two cells, every kind and flag packing holds.
-RowLayout every_kind() {
+// Row 7 of the table at block 1 of the body: two cells, every kind and flag packing holds. The
+// second cell's item stands at `last_top` (a cell's parts go into its items when they stand at 0).
+RowLayout every_kind(float last_top) {
     using doc::props::BorderStyle;
     RowLayout row;
     row.height = 30;
@@ -160,27 +161,31 @@ RowLayout every_kind() {
     row.items.push_back(cell_item(doc::Path{1}, 7, 0, {0, 0, 100, 30}));
     row.items.push_back(piece(a, doc::Path{1, 7, 65535, 65535}, 105, 4));
     row.items.push_back(rule(100, 0, 200, 0, BorderStyle::double_, 0.75f, std::nullopt, 3, true, true));
-    placed::Cell last = cell_item(doc::Path{1}, 7, 70000, {100, -0.0f, 100, 30});
+    placed::Cell last = cell_item(doc::Path{1}, 7, 70000, {100, last_top, 100, 30});
     last.covered = true;
     last.clip = true;
     row.items.push_back(last);
     table::CellPart p0, p1;
     p0.end = 9;
+    p0.bottom = 17.25f;
     p1.start = 9;
     p1.end = 12;
+    p1.bottom = -0.0f;
+    p1.movable = false;
     row.parts = {p0, p1};
     return row;
 }
 
-TEST(PackedRows, PackingGivesBackEveryItemBitForBit) {
-    const RowLayout plain = every_kind();
-    RowLayout row = plain;
-    const std::vector<Placed>& was = plain.items;
-    ASSERT_TRUE(table::pack(row));
-    EXPECT_TRUE(row.items.empty()) << "packed rows hold their items once";
-    EXPECT_LT(row.packed.size() * sizeof(table::PackedItem), was.size() * sizeof(Placed));
-    EXPECT_EQ(exact(table::unpack(row)), exact(was));
+std::string parts_text(const std::vector<table::CellPart>& parts) {
+    std::string s;
+    for (const auto& p : parts)
+        s += std::to_string(p.start) + "-" + std::to_string(p.end) + " " + bits(p.bottom) +
+             (p.movable ? " moves" : "") + "\n";
+    return s;
+}
 
+// Appended to a list and cut across pages, a packed row is the row it stands for.
+void appended_and_cut_alike(const RowLayout& row, const RowLayout& plain) {
     // Appended to a list (its own cell's fill beneath what the table put there before), moved.
     std::vector<Placed> with_packed{placed::Fill{{1, 1, 1, 1}, {9, 9, 9}}, placed::Fill{{2, 2, 2, 2}, {8, 8, 8}}};
     std::vector<Placed> with_plain = with_packed;
@@ -196,7 +201,25 @@ TEST(PackedRows, PackingGivesBackEveryItemBitForBit) {
     ASSERT_TRUE(cut_packed && cut_plain);
     EXPECT_EQ(exact(cut_packed->first.items), exact(cut_plain->first.items));
     EXPECT_EQ(exact(cut_packed->second.items), exact(cut_plain->second.items));
+    EXPECT_EQ(parts_text(cut_packed->second.parts), parts_text(cut_plain->second.parts));
     EXPECT_EQ(cut_packed->second.height, cut_plain->second.height);
+}
+
+TEST(PackedRows, PackingGivesBackEveryItemBitForBit) {
+    for (const float last_top : {-0.0f, 0.0f}) {
+        const bool parts_in_cells = std::bit_cast<std::uint32_t>(last_top) == 0;
+        SCOPED_TRACE(parts_in_cells ? "parts held by the cells" : "parts held apart");
+        const RowLayout plain = every_kind(last_top);
+        RowLayout row = plain;
+        const std::vector<Placed>& was = plain.items;
+        ASSERT_TRUE(table::pack(row));
+        EXPECT_TRUE(row.items.empty()) << "packed rows hold their items once";
+        EXPECT_EQ(row.parts.empty(), parts_in_cells);
+        EXPECT_LT(row.packed.size() * sizeof(table::PackedItem), was.size() * sizeof(Placed));
+        EXPECT_EQ(exact(table::unpack(row)), exact(was));
+        EXPECT_EQ(parts_text(table::parts_of(row)), parts_text(plain.parts));
+        appended_and_cut_alike(row, plain);
+    }
 }
 
 TEST(PackedRows, ItemsNotTheRowsOwnStayUnpacked) {
