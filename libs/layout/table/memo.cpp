@@ -20,16 +20,19 @@ const doc::Block* row_first_block(const doc::table::Row& row) {
 // Whether a kept row was made from this row with these flags: the same properties, the same
 // cells' properties and flags, and the very same blocks.
 bool same_row(const RowEntry& e, const doc::table::Row& row, const std::vector<std::uint32_t>& flags) {
-    if (e.cells.size() != row.cells.size() || flags.size() != row.cells.size() || !e.props || !(*e.props == row.props))
+    if (e.cells.size() != row.cells.size() || flags.size() != row.cells.size() || !e.props.has_value() ||
+        !(*e.props == row.props))
         return false;
     std::size_t at = 0;
     for (std::size_t k = 0; k < row.cells.size(); ++k) {
         const KeptCell& kc = e.cells[k];
         const doc::table::Cell& cell = row.cells[k];
         if (kc.flags != flags[k] || kc.blocks != cell.blocks.size() || !(*kc.props == cell.props)) return false;
-        for (std::size_t i = 0; i < cell.blocks.size(); ++i)
-            if (!doc::SharedBlock::ptr_eq(e.blocks[at + i], cell.blocks[i])) return false;
-        at += cell.blocks.size();
+        if (cell.blocks.empty()) continue;
+        if (!doc::SharedBlock::ptr_eq(kc.first, cell.blocks[0])) return false;
+        for (std::size_t i = 1; i < cell.blocks.size(); ++i)
+            if (!doc::SharedBlock::ptr_eq(e.blocks[at + i - 1], cell.blocks[i])) return false;
+        at += cell.blocks.size() - 1;
     }
     return true;
 }
@@ -81,13 +84,13 @@ bool plain_blocks(const doc::Blocks& blocks) {
 }
 
 template <class Env>
-std::shared_ptr<const Env> intern_recent(std::vector<std::shared_ptr<const Env>>& recent, Env env) {
+base::Shared<Env> intern_recent(std::vector<base::Shared<Env>>& recent, Env env) {
     for (std::size_t i = 0; i < recent.size(); ++i)
         if (*recent[i] == env) {
             std::rotate(recent.begin(), recent.begin() + std::ptrdiff_t(i), recent.begin() + std::ptrdiff_t(i) + 1);
             return recent.front();
         }
-    recent.insert(recent.begin(), std::make_shared<const Env>(std::move(env)));
+    recent.insert(recent.begin(), base::Shared<Env>(std::move(env)));
     if (recent.size() > kRecentEnvs) recent.pop_back();
     return recent.front();
 }
@@ -137,22 +140,25 @@ bool keepable(const doc::table::Row& row) {
     });
 }
 
-void repath(RowLayout& row, const doc::Path& from, std::uint32_t from_row, const doc::Path& to, std::uint32_t to_row) {
-    for (auto& it : row.items) repath_item(it, from, from_row, to, to_row);
+void repath(RowLayout& row, const doc::Path& to, std::uint32_t to_row) {
+    // Packed items take their paths from the row's.
+    for (auto& it : row.items) repath_item(it, row.table, row.row, to, to_row);
+    row.table = to;
+    row.row = to_row;
 }
 
 template <class Props>
-std::shared_ptr<const Props> PropsPool<Props>::get(const Props& p) {
+base::Shared<Props> PropsPool<Props>::get(const Props& p) {
     const std::uint64_t key = props_key(p);
     auto [it, end] = held_.equal_range(key);
     for (std::size_t probes = 0; it != end && probes < kPoolProbes; ++it, ++probes)
         if (*it->second == p) return it->second;
-    return held_.emplace(key, std::make_shared<const Props>(p))->second;
+    return held_.emplace(key, base::Shared<Props>(p))->second;
 }
 
 template <class Props>
 void PropsPool<Props>::prune() {
-    std::erase_if(held_, [](const auto& kv) { return kv.second.use_count() == 1; });
+    std::erase_if(held_, [](const auto& kv) { return kv.second.unique(); });
 }
 
 template class PropsPool<doc::props::RowProps>;
@@ -173,24 +179,25 @@ RowEntry& RowMemo::put(const doc::table::Row& row, const std::vector<std::uint32
     e = RowEntry{};
     e.props = row_props_.get(row.props);
     e.cells.reserve(row.cells.size());
-    std::size_t blocks = 0;
-    for (const auto& cell : row.cells) blocks += cell.blocks.size();
-    e.blocks.reserve(blocks);
+    std::size_t later = 0;  // blocks after their cells' first
+    for (const auto& cell : row.cells) later += cell.blocks.empty() ? 0 : cell.blocks.size() - 1;
+    e.blocks.reserve(later);
     for (std::size_t k = 0; k < row.cells.size(); ++k) {
         const auto& cell = row.cells[k];
-        e.cells.push_back(
-            {cell_props_.get(cell.props), k < flags.size() ? flags[k] : 0, std::uint32_t(cell.blocks.size()), {}});
-        e.blocks.insert(e.blocks.end(), cell.blocks.begin(), cell.blocks.end());
+        e.cells.push_back({cell_props_.get(cell.props),
+                           cell.blocks.empty() ? doc::SharedBlock::none() : cell.blocks[0],
+                           k < flags.size() ? flags[k] : 0,
+                           std::uint32_t(cell.blocks.size()),
+                           {}});
+        if (!cell.blocks.empty()) e.blocks.insert(e.blocks.end(), cell.blocks.begin() + 1, cell.blocks.end());
     }
     touch(e);
     return e;
 }
 
-std::shared_ptr<const MeasureEnv> RowMemo::intern(MeasureEnv env) {
-    return intern_recent(measure_envs_, std::move(env));
-}
+base::Shared<MeasureEnv> RowMemo::intern(MeasureEnv env) { return intern_recent(measure_envs_, std::move(env)); }
 
-std::shared_ptr<const LayoutEnv> RowMemo::intern(LayoutEnv env) { return intern_recent(layout_envs_, std::move(env)); }
+base::Shared<LayoutEnv> RowMemo::intern(LayoutEnv env) { return intern_recent(layout_envs_, std::move(env)); }
 
 void RowMemo::end_pass() {
     const std::size_t used = used_;
@@ -218,6 +225,12 @@ std::size_t RowMemo::lookups() const {
     return n;
 }
 
+std::size_t RowMemo::packed() const {
+    return std::size_t(std::count_if(rows_.begin(), rows_.end(), [](const auto& kv) {
+        return kv.second.layout.has_value() && !kv.second.layout->packed.empty();
+    }));
+}
+
 void RowMemo::clear() {
     used_ = 0;
     rows_.clear();
@@ -237,8 +250,11 @@ void RowMemo::add_stamps(std::vector<std::uint64_t>& stamps) const {
                     for (const auto& inner : cell.blocks) add(*inner);
         }
     };
-    for (const auto& [block, e] : rows_)
+    for (const auto& [block, e] : rows_) {
+        for (const auto& kc : e.cells)
+            if (kc.first.has_value()) add(*kc.first);
         for (const auto& b : e.blocks) add(*b);
+    }
 }
 
 }  // namespace quirewell::layout::table

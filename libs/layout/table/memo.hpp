@@ -13,12 +13,12 @@
 // Internal to table layout.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "base/shared.hpp"
 #include "doc/box.hpp"
 #include "doc/model/block.hpp"
 #include "doc/styles/numbering.hpp"
@@ -66,21 +66,23 @@ template <class Props>
 class PropsPool {
 public:
     // The one held equal to `p`, held from now on when there is none.
-    std::shared_ptr<const Props> get(const Props& p);
+    base::Shared<Props> get(const Props& p);
     // Lets go of those no kept row holds any more.
     void prune();
     void clear() { held_.clear(); }
 
 private:
-    std::unordered_multimap<std::uint64_t, std::shared_ptr<const Props>> held_;
+    std::unordered_multimap<std::uint64_t, base::Shared<Props>> held_;
 };
 
-// A kept row's cell: its properties as laid out, its conditional formatting bits, how many of
-// the row's blocks (following those of the cells before it) are its own, and its measure while
+// A kept row's cell: its properties as laid out, its conditional formatting bits, its first block
+// and how many blocks it has (those after the first follow the cells' before it in the row's
+// `blocks`: most cells have one, and the row then holds no list of blocks), and its measure while
 // the row's `measured` is set (a kept row has no cell covered by a vertical merge, so each of its
 // cells has one; held here rather than in a list of their own, one allocation less a row).
 struct KeptCell {
-    std::shared_ptr<const doc::props::CellProps> props;
+    base::Shared<doc::props::CellProps> props = base::Shared<doc::props::CellProps>::none();
+    doc::SharedBlock first = doc::SharedBlock::none();
     std::uint32_t flags = 0;
     std::uint32_t blocks = 0;
     CellMeasure measure;
@@ -89,24 +91,22 @@ struct KeptCell {
 struct RowEntry {
     // What the row was made from: its properties, its cells' and the very blocks of its cells,
     // held so that they stay those objects (a block is compared by its address).
-    std::shared_ptr<const doc::props::RowProps> props;
+    base::Shared<doc::props::RowProps> props = base::Shared<doc::props::RowProps>::none();
     std::vector<KeptCell> cells;
-    std::vector<doc::SharedBlock> blocks;
+    std::vector<doc::SharedBlock> blocks;  // those after each cell's first
     // Whether its cells' measures are those for this environment.
-    std::shared_ptr<const MeasureEnv> measured;
+    base::Shared<MeasureEnv> measured = base::Shared<MeasureEnv>::none();
     // The paragraph measures and layouts its cells looked up in the cache (32-bit, side by side:
     // a long document keeps thousands of rows).
     std::uint32_t measure_lookups = 0;
     std::uint32_t lookups = 0;
-    // The layout, while `laid` is set: its items point at row `index` of the table at `table`.
-    std::shared_ptr<const LayoutEnv> laid;
+    // The layout, while `laid` is set (its items packed when they could be).
+    base::Shared<LayoutEnv> laid = base::Shared<LayoutEnv>::none();
     // The list counters before and after the row, when its paragraphs take labels.
     // (Held apart: most rows take no labels, and the counters are large.)
     doc::Box<std::pair<doc::numbering::Counters, doc::numbering::Counters>> numbering;
-    std::optional<base::Shared<RowLayout>> layout;
-    doc::Path table;
-    std::uint32_t index = 0;
-    // Beside `index`, in what would be its padding (a long document keeps thousands of rows).
+    base::Shared<RowLayout> layout = base::Shared<RowLayout>::none();
+    // Side by side, in what would be padding (a long document keeps thousands of rows).
     bool content = false;  // whether the measures found content
     bool first = false;    // laid out as the table's first row
     bool last = false;     // and as its last
@@ -121,13 +121,13 @@ public:
     // first block).
     RowEntry& put(const doc::table::Row& row, const std::vector<std::uint32_t>& flags);
     // One of the environments recently met equal to `env`, else `env` itself from now on.
-    std::shared_ptr<const MeasureEnv> intern(MeasureEnv env);
-    std::shared_ptr<const LayoutEnv> intern(LayoutEnv env);
+    base::Shared<MeasureEnv> intern(MeasureEnv env);
+    base::Shared<LayoutEnv> intern(LayoutEnv env);
     // Whether an entry's environment is this one; a kept environment equal to it becomes it.
     template <class Env>
-    static bool same(std::shared_ptr<const Env>& kept, const std::shared_ptr<const Env>& now) {
-        if (!kept || !now) return false;
-        if (kept == now) return true;
+    static bool same(base::Shared<Env>& kept, const base::Shared<Env>& now) {
+        if (!kept.has_value() || !now.has_value()) return false;
+        if (base::Shared<Env>::ptr_eq(kept, now)) return true;
         if (!(*kept == *now)) return false;
         kept = now;
         return true;
@@ -156,13 +156,15 @@ public:
     // stamps of their paragraphs: the cache keeps what those show. Both go through every kept row.
     std::size_t lookups() const;
     void add_stamps(std::vector<std::uint64_t>& stamps) const;
+    // The kept rows whose layouts hold their items packed.
+    std::size_t packed() const;
 
 private:
     std::unordered_map<const doc::Block*, RowEntry> rows_;
     PropsPool<doc::props::RowProps> row_props_;
     PropsPool<doc::props::CellProps> cell_props_;
-    std::vector<std::shared_ptr<const MeasureEnv>> measure_envs_;
-    std::vector<std::shared_ptr<const LayoutEnv>> layout_envs_;
+    std::vector<base::Shared<MeasureEnv>> measure_envs_;
+    std::vector<base::Shared<LayoutEnv>> layout_envs_;
     // An entry made afresh (pass 0) counts as used only once touched.
     std::uint64_t pass_ = 1;
     std::size_t used_ = 0;
@@ -172,8 +174,8 @@ private:
 // inline object in any paragraph of its cells, nested tables included.
 bool keepable(const doc::table::Row& row);
 
-// Moves the items of a row laid out as row `from_row` of the table at `from` to row `to_row`
-// of the table at `to` (the paths of its paragraphs and cells, nested tables' included).
-void repath(RowLayout& row, const doc::Path& from, std::uint32_t from_row, const doc::Path& to, std::uint32_t to_row);
+// Moves a row and its items to row `to_row` of the table at `to` (the paths of its paragraphs
+// and cells, nested tables' included).
+void repath(RowLayout& row, const doc::Path& to, std::uint32_t to_row);
 
 }  // namespace quirewell::layout::table

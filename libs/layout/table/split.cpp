@@ -38,36 +38,17 @@ bool valid(const placed::Lines& l) { return l.l0 < l.l1 && l.l1 <= l.para->lines
 
 }  // namespace
 
-void append_row(std::vector<Placed>& items, const RowLayout& row, float dx, float dy, std::size_t& under) {
-    under = std::min(under, items.size());
-    // The row's own cells are the Cell items with the shortest table path (longer ones belong
-    // to nested tables); a cell's fill has the cell's rectangle.
-    std::size_t min_path = std::numeric_limits<std::size_t>::max();
-    for (const auto& it : row.items)
-        if (const auto* c = it.get<placed::Cell>()) min_path = std::min(min_path, c->table.size());
-    std::vector<Rect> cells;
-    for (const auto& it : row.items)
-        if (const auto* c = it.get<placed::Cell>(); c && c->table.size() == min_path) cells.push_back(c->rect);
-    auto same = [](const Rect& a, const Rect& b) {
-        return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f && std::fabs(a.w - b.w) < 0.01f &&
-               std::fabs(a.h - b.h) < 0.01f;
-    };
-    std::vector<Placed> fills;
-    for (const auto& src : row.items) {
-        Placed it = src;
-        it.translate(dx, dy);
-        const auto* f = src.get<placed::Fill>();
-        if (f && std::any_of(cells.begin(), cells.end(), [&](const Rect& r) { return same(r, f->rect); }))
-            fills.push_back(std::move(it));
-        else
-            items.push_back(std::move(it));
+std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& packed_row, float A) {
+    // A packed row is cut as the row it stands for.
+    std::optional<RowLayout> unpacked;
+    if (!packed_row.packed.empty()) {
+        unpacked.emplace();
+        unpacked->items = unpack(packed_row);
+        unpacked->parts = parts_of(packed_row);
+        unpacked->height = packed_row.height;
+        unpacked->bottom = packed_row.bottom;
     }
-    items.insert(items.begin() + std::ptrdiff_t(under), std::make_move_iterator(fills.begin()),
-                 std::make_move_iterator(fills.end()));
-    under += fills.size();
-}
-
-std::optional<std::pair<RowLayout, RowLayout>> split_row(const RowLayout& row, float A) {
+    const RowLayout& row = unpacked ? *unpacked : packed_row;
     float h = row.height, b = row.bottom;
     if (!(A > 0) || h <= A) return std::nullopt;
     float L = A - std::min(A, std::max(b, 0.0f));

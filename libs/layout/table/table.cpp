@@ -310,7 +310,7 @@ std::optional<std::vector<std::pair<float, float>>> column_content(Ctx& ctx, doc
             auto m = measure_row(ctx, story, t, style, used, r, R, C, depth, any);
             if (!e && kept_for_later(ctx, t.rows[r])) e = &memo.put(t.rows[r], flags);
             if (e && e->cells.size() != m.size()) {
-                e->measured.reset();  // not one measure a cell: not kept
+                e->measured = base::Shared<MeasureEnv>::none();  // not one measure a cell: not kept
                 e = nullptr;
             }
             if (!e) {
@@ -615,19 +615,16 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         const auto& row = t.rows[r];
         auto flags = row_flags(t, style, used, r, R, C);
         if (RowEntry* e = memo.find(row, flags);
-            e && e->layout && RowMemo::same(e->laid, env) && e->first == (r == 0) && e->last == (r + 1 == R) &&
-            (!e->numbering || same_list_counters(e->numbering->first, ctx.counters))) {
+            e && e->layout.has_value() && RowMemo::same(e->laid, env) && e->first == (r == 0) &&
+            e->last == (r + 1 == R) && (!e->numbering || same_list_counters(e->numbering->first, ctx.counters))) {
             if (e->numbering) ctx.counters = e->numbering->second;
-            if (!(e->table == path) || e->index != r) {
-                repath(e->layout->make_mut(), e->table, e->index, path, std::uint32_t(r));
-                e->table = path;
-                e->index = std::uint32_t(r);
-            }
+            if (!(e->layout->table == path) || e->layout->row != r)
+                repath(e->layout.make_mut(), path, std::uint32_t(r));
             memo.touch(*e);
             ctx.cache.hits += e->lookups;  // its paragraphs' layouts come from the cache
-            kept[r] = *e->layout;
-            heights[r] = (*e->layout)->height;
-            bottoms[r] = (*e->layout)->bottom;
+            kept[r] = e->layout;
+            heights[r] = e->layout->height;
+            bottoms[r] = e->layout->bottom;
             continue;
         }
         if (kept_for_later(ctx, row)) {
@@ -787,6 +784,9 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         RowLayout rl;
         rl.height = heights[r];
         rl.bottom = bottoms[r];
+        rl.story = story;
+        rl.row = std::uint32_t(r);
+        rl.table = path;
         const auto& rp = t.rows[r].props;
         bool exact = rp.height && *rp.height > 0 && rp.heightRule == doc::props::HeightRule::exact;
         // The table's border around cells kept apart: its sides along every row, its top over
@@ -896,19 +896,19 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             part.end = std::uint32_t(rl.items.size());
             rl.parts.push_back(part);
         }
-        // The memo keeps the row for later passes: without the room its lists grew.
-        rl.items.shrink_to_fit();
+        Fresh* f = fresh[r] ? &*fresh[r] : nullptr;
+        // The memo keeps the row for later passes: its items packed, else without the room its
+        // lists grew.
+        if (!f || !pack(rl)) rl.items.shrink_to_fit();
         rl.parts.shrink_to_fit();
         base::Shared<RowLayout> laid(std::move(rl));
-        if (Fresh* f = fresh[r] ? &*fresh[r] : nullptr) {
+        if (f) {
             RowEntry& e = memo.put(t.rows[r], f->flags);
             e.laid = env;
             e.first = r == 0;
             e.last = r + 1 == R;
             e.numbering = std::move(f->numbering);
             e.layout = laid;
-            e.table = path;
-            e.index = std::uint32_t(r);
             e.lookups = row_lookups(f->looked);
             memo.touch(e);
         }
