@@ -683,3 +683,46 @@ TEST(DocbinCorpus, FormFieldsKeepTheirData) {
 }
 
 }  // namespace
+
+// Text set in a character style keeps it: the linked words of test_2006ml.doc are in the
+// style "Hyperlink" (blue and underlined) and the drop-down's prompt in "Placeholder Text",
+// while the words around them are in none. The linked entries of its contents field read as
+// their headings do, without the link style.
+TEST(DocbinCorpus, TextKeepsItsCharacterStyle) {
+    const auto d = read_doc("test_2006ml.doc");
+    const auto* hyperlink = d.styles.get("Hyperlink");
+    ASSERT_TRUE(hyperlink);
+    EXPECT_EQ(hyperlink->kind, quirewell::doc::styles::StyleKind::character);
+    EXPECT_EQ(hyperlink->chr.underline, quirewell::doc::props::Underline::single);
+    struct Case {
+        const char* text;  // the run that holds where this text first stands
+        std::optional<std::string> style;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"tika", "Hyperlink", true},
+        {"This is a hyperlink: ", std::nullopt, false},
+        {"test.png", "Hyperlink", true},
+        {"This is a link to a local file: ", std::nullopt, false},
+        {"Drop down1", "Placeholder Text", false},
+        {"Heading1", std::nullopt, true},
+        {"Table 1: Table1 Caption", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const quirewell::doc::para::Run* run = nullptr;
+        for (const auto& b : d.body) {
+            const auto* para = b->para();
+            const std::size_t found = para ? para->text.find(c.text) : std::string::npos;
+            if (run || found == std::string::npos) continue;
+            std::size_t at = 0;
+            for (const auto& r : para->runs) {
+                if (!run && found < at + r.len) run = &r;
+                at += r.len;
+            }
+        }
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->props->style, c.style);
+        EXPECT_EQ(run->props->link.has_value(), c.linked);
+    }
+}
