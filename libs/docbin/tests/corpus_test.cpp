@@ -157,6 +157,21 @@ TEST(DocbinCorpus, ListsStylesAndDefaults) {
     EXPECT_EQ(levels[2].format, quirewell::doc::NumFormat::decimal);
 }
 
+// A numbered label of words keeps its letters: test_numbered_list.doc numbers its Greek list
+// "Some-1-CrazyFormat", "Some-2-CrazyFormat", whose o's are no bullets.
+TEST(DocbinCorpus, ANumberedLabelKeepsItsLetters) {
+    const auto d = read_doc("test_numbered_list.doc");
+    const auto* item = para_with(d, "Greek numbering with crazy format - alpha");
+    ASSERT_TRUE(item && item->props->numbering);
+    const auto& nums = d.numbering.nums.get();
+    const auto num =
+        std::find_if(nums.begin(), nums.end(), [&](const auto& n) { return n.id == item->props->numbering->num; });
+    ASSERT_NE(num, nums.end());
+    const auto& levels = d.numbering.abstracts[num->abstractId].levels;
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels[0].text, "Some-%1-CrazyFormat");
+}
+
 TEST(DocbinCorpus, TablesTakeTheirCellLayoutFromEveryRow) {
     const auto d = read_doc("table-merges.doc");
     ASSERT_TRUE(d.body[0]->table());
