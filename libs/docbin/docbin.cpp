@@ -314,7 +314,12 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
         [&](const StoryContext& ctx, std::uint32_t story, std::uint32_t length, std::uint32_t start,
             std::uint32_t end) { return r.secondary(ctx, story, length, start, end); },
         r.pictures);
+    // The text boxes that the stories make as they are read (ZuvaArt shapes held in line).
+    const std::function<std::optional<std::uint32_t>(doc::Blocks)> add_text_box = [&d](doc::Blocks blocks) {
+        return art_part(d, std::move(blocks), kMaxParts);
+    };
     StoryContext second = r.context();
+    second.add_text_box = &add_text_box;
     second.floats = drawings.floats;
 
     // Headers and footers.
@@ -358,6 +363,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     std::stable_sort(refs.begin(), refs.end(), [](const NoteRefAt& a, const NoteRefAt& b) { return a.cp < b.cp; });
 
     StoryContext main_ctx = r.context();
+    main_ctx.add_text_box = &add_text_box;
     main_ctx.floats = drawings.floats;
     main_ctx.note_refs = std::move(refs);
     main_ctx.bookmarks = notes::parse_bookmarks(r.table.bytes(), fib);

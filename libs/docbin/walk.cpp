@@ -52,6 +52,59 @@ p::CharProps char_props(ByteView chpx, const std::vector<std::string>& fonts, co
     return out;
 }
 
+doc::Blocks art_words(std::string_view words, std::string_view font,
+                      const std::optional<std::array<std::uint8_t, 3>>& color, float w, float h) {
+    p::CharProps chr;
+    if (!font.empty()) chr.font = std::string(font);
+    if (color) chr.color = p::TextColor::of(p::Rgb{(*color)[0], (*color)[1], (*color)[2]});
+    // The words' lines (a carriage return or line feed ends one; other controls are left out),
+    // each as tall as the box allows them, narrowed where the longest would be too long for it.
+    std::string text;
+    std::size_t lines = 1, longest = 0, line = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const char c = words[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < words.size() && words[i + 1] == '\n') ++i;
+            text += '\n';
+            ++lines;
+            line = 0;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        text += c;
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) longest = std::max(longest, ++line);
+    }
+    const float across = static_cast<float>(std::max<std::size_t>(longest, 1));
+    chr.size = std::clamp(std::min(h * 0.7f / static_cast<float>(lines), w / (0.6f * across)), 1.0f, 1638.0f);
+    auto para = doc::para::Paragraph::with_text(text, chr);
+    p::ParaProps pp;
+    pp.align = p::Align::center;
+    pp.spaceAfter = 0.0f;
+    para.props = doc::Cow<p::ParaProps>(std::move(pp));
+    doc::Blocks blocks;
+    blocks.push_back(doc::para_block(std::move(para)));
+    return blocks;
+}
+
+std::optional<std::uint32_t> art_part(doc::Document& d, doc::Blocks blocks, std::size_t max_parts) {
+    if (d.parts.size() >= max_parts) return std::nullopt;
+    auto id = d.try_add_part(doc::PartKind::textBox, std::move(blocks));
+    if (!id) return std::nullopt;
+    auto& body = d.parts.at(*id).body;
+    body.inset = std::array<std::uint32_t, 4>{0, 0, 0, 0};
+    body.noWrap = true;
+    return *id;
+}
+
+obj::Shape art_box(std::uint32_t part, float w, float h) {
+    obj::Shape s;
+    s.kind = doc::para::ShapeKind::textBox;
+    s.w = w;
+    s.h = h;
+    s.story = part;
+    return s;
+}
+
 namespace {
 
 bool is_quote(char32_t c) { return c == U'"'; }
@@ -250,6 +303,7 @@ private:
     std::uint32_t more_of_the_run(std::uint32_t cp, std::uint32_t end);
     void end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell);
     void picture(std::uint32_t cp, std::uint32_t fc);
+    void art(const Inline& pic, std::uint32_t cp);
     void form_data(std::uint32_t fc);
     std::optional<std::uint32_t> data_location(std::uint32_t fc) const;
     void note_ref(std::uint32_t cp);
@@ -541,6 +595,10 @@ void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
         pictures_.dropped(cp);
         return;
     }
+    if (!pic->art_text.empty()) {
+        art(*pic, cp);
+        return;
+    }
     obj::Image img;
     img.media = pic->name;
     img.alt = pic->description;
@@ -548,6 +606,19 @@ void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
     img.w = pic->width;
     img.h = pic->height;
     para_.push_object(std::move(img));
+}
+
+// A ZuvaArt shape held in line: its words in a text box of the shape's size.
+void Walker::art(const Inline& pic, std::uint32_t cp) {
+    const auto id =
+        ctx_.add_text_box
+            ? (*ctx_.add_text_box)(art_words(pic.art_text, pic.art_font, pic.art_color, pic.width, pic.height))
+            : std::nullopt;
+    if (!id) {
+        pictures_.dropped(cp);
+        return;
+    }
+    para_.push_object(art_box(*id, pic.width, pic.height));
 }
 
 // The data of a form field (a header of 68 bytes, then the field's data) at the location the

@@ -459,6 +459,35 @@ TEST(DocbinCorpus, Pictures) {
     EXPECT_EQ(m.media.size(), 1u);
 }
 
+// A ZuvaArt shape held in line has no picture of its own: testPictures.doc's "Caption" under
+// "WordArt Object:" shows its word in its font, centred in a text box of the shape's size,
+// rather than nothing.
+TEST(DocbinCorpus, AnArtShapeInLineShowsItsWords) {
+    namespace dp = quirewell::doc::para;
+    const auto d = read_doc("testPictures.doc");
+    const dp::obj::Shape* art = nullptr;
+    bool after_label = false;
+    for (const auto& b : d.body) {
+        const auto* para = b->para();
+        if (!para || art) continue;
+        if (para->text == "WordArt Object:") after_label = true;
+        for (const auto& o : para->objects)
+            if (const auto* s = o.as<dp::obj::Shape>(); s && after_label) art = s;
+    }
+    ASSERT_TRUE(art);
+    EXPECT_EQ(art->kind, dp::ShapeKind::textBox);
+    EXPECT_NEAR(art->w, 295.5f, 0.5f);  // 76.8 points at 384.8 %
+    EXPECT_NEAR(art->h, 76.5f, 0.5f);
+    ASSERT_TRUE(art->story && d.parts.contains(*art->story));
+    const auto& part = d.parts.at(*art->story);
+    EXPECT_EQ(part.kind, quirewell::doc::PartKind::textBox);
+    EXPECT_EQ(blocks_text(part.blocks), "Caption\n");
+    const auto* words = part.blocks[0]->para();
+    ASSERT_TRUE(words && !words->runs.empty());
+    EXPECT_EQ(words->runs[0].props->font, std::optional<std::string>("Impact"));
+    EXPECT_EQ(words->props->align, quirewell::doc::props::Align::center);
+}
+
 // A drawing canvas inserted in line, saved as a shape field whose result holds the canvas's
 // anchor: the office suite shows it in the line of its own paragraph, which grows to its height,
 // so the next paragraph starts below it rather than under the drawing.
