@@ -488,6 +488,27 @@ TEST(DocbinCorpus, AnArtShapeInLineShowsItsWords) {
     EXPECT_EQ(words->props->align, quirewell::doc::props::Align::center);
 }
 
+// A floating ZuvaArt shape shows its words too, in a text box neither filled nor outlined where
+// a filled rectangle stood: ArtShapeOffice.doc (written by the office suite from ArtShape.fodt)
+// floats the word "Fontwork" beside its first paragraph.
+TEST(DocbinCorpus, AFloatingArtShapeShowsItsWords) {
+    namespace dp = quirewell::doc::para;
+    const auto d = read_doc("ArtShapeOffice.doc");
+    std::vector<const dp::obj::Shape*> shapes;
+    for (const auto& b : d.body)
+        if (const auto* para = b->para())
+            for (const auto& o : para->objects)
+                if (const auto* s = o.as<dp::obj::Shape>()) shapes.push_back(s);
+    ASSERT_EQ(shapes.size(), 1u);
+    const auto* art = shapes[0];
+    EXPECT_EQ(art->kind, dp::ShapeKind::textBox);
+    EXPECT_TRUE(art->float_.is_floating());
+    EXPECT_FALSE(art->fill);
+    EXPECT_FALSE(art->stroke);
+    ASSERT_TRUE(art->story && d.parts.contains(*art->story));
+    EXPECT_EQ(blocks_text(d.parts.at(*art->story).blocks), "Fontwork\n");
+}
+
 // A drawing canvas inserted in line, saved as a shape field whose result holds the canvas's
 // anchor: the office suite shows it in the line of its own paragraph, which grows to its height,
 // so the next paragraph starts below it rather than under the drawing.
