@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "base/ascii.hpp"
+#include "base/white_space.hpp"
 #include "cfb/cfb.hpp"
 #include "doc/model/block.hpp"
+#include "doc/model/fields.hpp"
 #include "docbin/crypt.hpp"
 #include "docbin/drawing.hpp"
 #include "docbin/fib.hpp"
@@ -26,6 +29,23 @@ constexpr std::size_t kMaxParts = 50'000;
 constexpr std::uint64_t kCharBudgetCap = 0x4000000;
 // The most a FIB can span: its fixed part, then up to 65,535 offset and length pairs.
 constexpr std::uint64_t kFibBytes = 154 + std::uint64_t{8} * 0xFFFF;
+
+// A contents field: the first word of its instruction is "toc" in any ASCII case.
+bool is_contents(std::string_view instr) {
+    const auto words = base::white_space_words(instr);
+    return !words.empty() && base::ascii_iequal(words.front(), "toc");
+}
+
+// The linked entries of a contents field read as the entries' own text: the link style their
+// runs carry is left to links elsewhere.
+void unstyle_contents_links(doc::Document& d) {
+    for (const auto& range : doc::fields::scan_story(doc::StoryRef::Body(), d.body).ranges) {
+        if (!is_contents(range.instr)) continue;
+        (void)d.format_range(range.start, range.end, [](doc::props::CharProps& c) {
+            if (c.link && c.style == std::optional<std::string>("Hyperlink")) c.style.reset();
+        });
+    }
+}
 
 struct Raw {
     std::uint16_t flags = 0;
@@ -294,7 +314,12 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
         [&](const StoryContext& ctx, std::uint32_t story, std::uint32_t length, std::uint32_t start,
             std::uint32_t end) { return r.secondary(ctx, story, length, start, end); },
         r.pictures);
+    // The text boxes that the stories make as they are read (ZuvaArt shapes held in line).
+    const std::function<std::optional<std::uint32_t>(doc::Blocks)> add_text_box = [&d](doc::Blocks blocks) {
+        return art_part(d, std::move(blocks), kMaxParts);
+    };
     StoryContext second = r.context();
+    second.add_text_box = &add_text_box;
     second.floats = drawings.floats;
 
     // Headers and footers.
@@ -338,6 +363,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
     std::stable_sort(refs.begin(), refs.end(), [](const NoteRefAt& a, const NoteRefAt& b) { return a.cp < b.cp; });
 
     StoryContext main_ctx = r.context();
+    main_ctx.add_text_box = &add_text_box;
     main_ctx.floats = drawings.floats;
     main_ctx.note_refs = std::move(refs);
     main_ctx.bookmarks = notes::parse_bookmarks(r.table.bytes(), fib);
@@ -368,6 +394,7 @@ std::expected<doc::Document, DocbinError> read_with_password(ByteView bytes, std
 
     for (auto& [name, bytes] : r.pictures.take_media()) d.media[name] = std::move(bytes);
     d.body = table::assemble(std::move(paras));
+    unstyle_contents_links(d);
     if (std::string limit = doc::budget::over_budget(d); !limit.empty())
         return std::unexpected(DocbinError::limit_exceeded(std::move(limit)));
     d.ensure_nonempty();

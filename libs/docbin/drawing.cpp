@@ -68,6 +68,16 @@ std::optional<para::InlineObject> leaf(const ShapeProps& p, para::Float fl, cons
         img.crop = p.crop;
         return para::InlineObject(std::move(img));
     }
+    // A ZuvaArt shape draws its words as the shape: they stand in a text box of its size.
+    if (!p.art_text.empty()) {
+        const auto color = p.filled != std::optional<bool>(false) ? p.fill_color : std::nullopt;
+        const auto id =
+            ctx.add_text_box ? (*ctx.add_text_box)(art_words(p.art_text, p.art_font, color, w, h)) : std::nullopt;
+        if (!id) return std::nullopt;
+        auto s = art_box(*id, w, h);
+        s.float_ = std::move(fl);
+        return para::InlineObject(std::move(s));
+    }
     std::optional<std::uint32_t> story;
     if (p.shape_type == 202 || p.has_text)
         if (auto it = ctx.text_boxes.find(p.spid); it != ctx.text_boxes.end()) story = it->second;
@@ -312,6 +322,10 @@ Drawings read(ByteView table, const Source& main, const Fib& fib, doc::Document&
     DrawContext ctx;
     ctx.blips = &content.blips;
     ctx.zuva_document = &main;
+    const std::function<std::optional<std::uint32_t>(doc::Blocks)> add_text_box = [&d](doc::Blocks blocks) {
+        return art_part(d, std::move(blocks), 50'000);
+    };
+    ctx.add_text_box = &add_text_box;
     auto boxes = [&](std::size_t pair, std::size_t need, std::uint32_t start, std::uint32_t len) {
         std::optional<std::pair<std::uint32_t, std::uint32_t>> loc;
         if (fib.holds(need)) loc = fib.pair(pair);

@@ -23,6 +23,8 @@ struct DrawContext {
     const std::vector<Fbse>* blips = nullptr;
     const Source* zuva_document = nullptr;              // the main stream
     std::map<std::uint32_t, std::uint32_t> text_boxes;  // shape id → part id
+    // Makes a text box part of the blocks given (ZuvaArt shapes show their words in one).
+    const std::function<std::optional<std::uint32_t>(doc::Blocks)>* add_text_box = nullptr;
 };
 
 namespace drawing {

@@ -92,6 +92,16 @@ std::optional<Inline> Pictures::get(const Source& data, std::uint32_t location) 
             if (at > end) return std::nullopt;
             auto shape = inline_shape(pic.subspan(at, end - at), data, remaining());
             if (!shape) return std::nullopt;
+            if (shape->art) {
+                Inline out;
+                out.description = shape->props.description;
+                out.art_text = std::move(shape->props.art_text);
+                out.art_font = std::move(shape->props.art_font);
+                if (shape->props.filled != std::optional<bool>(false)) out.art_color = shape->props.fill_color;
+                out.width = std::clamp(goal_w * sx, 1.0f, 1584.0f);
+                out.height = std::clamp(goal_h * sy, 1.0f, 1584.0f);
+                return out;
+            }
             auto name = insert(std::move(shape->blip.bytes), shape->blip.ext, shape->blip.undrawable);
             if (!name) return std::nullopt;
             Inline out;

@@ -20,6 +20,10 @@ struct Inline {
     std::array<float, 4> crop{0, 0, 0, 0};
     float width = 1;
     float height = 1;
+    // A ZuvaArt shape held in line, which has no picture (and no media entry): its words, their
+    // font and their colour.
+    std::string art_text, art_font;
+    std::optional<std::array<std::uint8_t, 3>> art_color;
     bool operator==(const Inline&) const = default;
 };
 

@@ -256,6 +256,15 @@ void ShapeProps::apply(const Rec& opt) {
         return std::array<std::uint8_t, 3>{static_cast<std::uint8_t>(op), static_cast<std::uint8_t>(op >> 8),
                                            static_cast<std::uint8_t>(op >> 16)};
     };
+    // A text held among the complex data, `op` bytes at `data_at`, up to its first null unit.
+    auto complex_text = [&b](std::uint64_t data_at, std::uint32_t op) -> std::string {
+        if (data_at > b.size()) return {};
+        const std::size_t avail = std::min<std::uint64_t>(op, b.size() - data_at) & ~std::uint64_t{1};
+        const ByteView units = b.subspan(static_cast<std::size_t>(data_at), avail);
+        std::size_t count = 0;
+        while (count < 4096 && 2 * count + 2 <= units.size() && le16(units, 2 * count) != 0) ++count;
+        return utf16_text(units, count);
+    };
     for (std::size_t i = 0; i < n; ++i) {
         const std::uint16_t opid = le16(b, 6 * i);
         const std::uint32_t op = le32(b, 6 * i + 2);
@@ -308,13 +317,13 @@ void ShapeProps::apply(const Rec& opt) {
             if (op & (1u << 19)) line = (op & (1u << 3)) != 0;
             break;
         case 0x0381:
-            if (is_complex && data_at <= b.size()) {
-                const std::size_t avail = std::min<std::uint64_t>(op, b.size() - data_at) & ~std::uint64_t{1};
-                const ByteView units = b.subspan(static_cast<std::size_t>(data_at), avail);
-                std::size_t count = 0;
-                while (count < 4096 && 2 * count + 2 <= units.size() && le16(units, 2 * count) != 0) ++count;
-                description = utf16_text(units, count);
-            }
+            if (is_complex) description = complex_text(data_at, op);
+            break;
+        case 0x00C0:
+            if (is_complex) art_text = complex_text(data_at, op);
+            break;
+        case 0x00C5:
+            if (is_complex) art_font = complex_text(data_at, op);
             break;
         case 0x0384:
         case 0x0385:
@@ -378,7 +387,12 @@ std::optional<InlineShape> inline_shape(ByteView bytes, const Source& data, std:
     if (!sp) return std::nullopt;
     InlineShape out;
     out.props = officeart::shape(sp->body, records);
-    if (entries.empty()) return std::nullopt;
+    if (entries.empty()) {
+        // A ZuvaArt shape has no picture: its words are what it shows.
+        if (out.props.art_text.empty()) return std::nullopt;
+        out.art = true;
+        return out;
+    }
     const auto pib = out.props.pib;
     const Fbse& e = pib && *pib >= 1 && *pib <= entries.size() ? entries[*pib - 1] : entries.front();
     auto b = fbse_blip(e, data, budget);

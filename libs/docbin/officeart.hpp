@@ -48,6 +48,9 @@ struct ShapeProps {
     // Set on a drawing (a canvas above all) that the text holds in line like a character,
     // whatever its anchor's wrapping says.
     bool pseudo_inline = false;
+    // The words of a ZuvaArt shape, which draws them as the shape itself, and the font they are
+    // drawn in; empty for any other shape.
+    std::string art_text, art_font;
 
     void apply(const Rec& opt);
 };
@@ -78,6 +81,8 @@ struct Blip {
 struct InlineShape {
     Blip blip;
     ShapeProps props;
+    // A ZuvaArt shape without a picture of its own: its words stand for it, `blip` is empty.
+    bool art = false;
 };
 
 namespace officeart {

@@ -52,6 +52,59 @@ p::CharProps char_props(ByteView chpx, const std::vector<std::string>& fonts, co
     return out;
 }
 
+doc::Blocks art_words(std::string_view words, std::string_view font,
+                      const std::optional<std::array<std::uint8_t, 3>>& color, float w, float h) {
+    p::CharProps chr;
+    if (!font.empty()) chr.font = std::string(font);
+    if (color) chr.color = p::TextColor::of(p::Rgb{(*color)[0], (*color)[1], (*color)[2]});
+    // The words' lines (a carriage return or line feed ends one; other controls are left out),
+    // each as tall as the box allows them, narrowed where the longest would be too long for it.
+    std::string text;
+    std::size_t lines = 1, longest = 0, line = 0;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const char c = words[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < words.size() && words[i + 1] == '\n') ++i;
+            text += '\n';
+            ++lines;
+            line = 0;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) < 0x20) continue;
+        text += c;
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) longest = std::max(longest, ++line);
+    }
+    const float across = static_cast<float>(std::max<std::size_t>(longest, 1));
+    chr.size = std::clamp(std::min(h * 0.7f / static_cast<float>(lines), w / (0.6f * across)), 1.0f, 1638.0f);
+    auto para = doc::para::Paragraph::with_text(text, chr);
+    p::ParaProps pp;
+    pp.align = p::Align::center;
+    pp.spaceAfter = 0.0f;
+    para.props = doc::Cow<p::ParaProps>(std::move(pp));
+    doc::Blocks blocks;
+    blocks.push_back(doc::para_block(std::move(para)));
+    return blocks;
+}
+
+std::optional<std::uint32_t> art_part(doc::Document& d, doc::Blocks blocks, std::size_t max_parts) {
+    if (d.parts.size() >= max_parts) return std::nullopt;
+    auto id = d.try_add_part(doc::PartKind::textBox, std::move(blocks));
+    if (!id) return std::nullopt;
+    auto& body = d.parts.at(*id).body;
+    body.inset = std::array<std::uint32_t, 4>{0, 0, 0, 0};
+    body.noWrap = true;
+    return *id;
+}
+
+obj::Shape art_box(std::uint32_t part, float w, float h) {
+    obj::Shape s;
+    s.kind = doc::para::ShapeKind::textBox;
+    s.w = w;
+    s.h = h;
+    s.story = part;
+    return s;
+}
+
 namespace {
 
 bool is_quote(char32_t c) { return c == U'"'; }
@@ -233,6 +286,8 @@ public:
 
 private:
     p::CharProps text_props(std::uint32_t cp, std::uint32_t fc);
+    // Sets the character style that a property list names (the last one it names wins).
+    void char_style(p::CharProps& props, ByteView list) const;
     // Sets the insertion and deletion that a CHPX and then a piece's modifiers mark.
     void mark_revisions(p::CharProps& props, ByteView chpx, ByteView prc);
     // `text_props` for a CHPX and piece modifier (and none for a character outside the pieces),
@@ -248,6 +303,7 @@ private:
     std::uint32_t more_of_the_run(std::uint32_t cp, std::uint32_t end);
     void end_paragraph(std::uint32_t cp, std::uint32_t fc, bool cell);
     void picture(std::uint32_t cp, std::uint32_t fc);
+    void art(const Inline& pic, std::uint32_t cp);
     void form_data(std::uint32_t fc);
     std::optional<std::uint32_t> data_location(std::uint32_t fc) const;
     void note_ref(std::uint32_t cp);
@@ -299,9 +355,27 @@ const doc::Cow<p::CharProps>& Walker::shared_props(ByteView chpx, std::uint16_t 
         props = text_props(cp, fc);
     } else {
         props = char_props(chpx, *ctx_.fonts, {});
+        char_style(props, chpx);
         mark_revisions(props, chpx, {});
     }
     return shared_props_.emplace(std::move(key), doc::Cow<p::CharProps>(std::move(props))).first->second;
+}
+
+void Walker::char_style(p::CharProps& props, ByteView list) const {
+    if (!ctx_.raw_styles) return;
+    const auto& raw = *ctx_.raw_styles;
+    for_each_sprm(list, [&](const Sprm& s) {
+        // The character style of the text (a style index of 16 bits). The default character
+        // style stands for none; a slot that is no named character style is passed over.
+        if (s.opcode != 0x4A30 || s.operand.size() < 2) return;
+        const std::size_t istd = le16(s.operand, 0);
+        if (istd >= raw.size() || raw[istd].kind != 2 || raw[istd].name.empty()) return;
+        std::string id = fmt::style_id(raw[istd].name);
+        if (id == "Default Paragraph Font")
+            props.style.reset();
+        else
+            props.style = std::move(id);
+    });
 }
 
 void Walker::mark_revisions(p::CharProps& props, ByteView own, ByteView prc) {
@@ -316,6 +390,7 @@ p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
     const p::CharProps none;
     const ByteView own = chpx(fc);
     p::CharProps props = char_props(own, fonts, none);
+    char_style(props, own);
     const auto j = piece_;
     if (!j) {
         mark_revisions(props, own, {});
@@ -330,6 +405,7 @@ p::CharProps Walker::text_props(std::uint32_t, std::uint32_t fc) {
             for_each_sprm(prc, [&](const Sprm& s) {
                 if (s.sgc() == 2) fmt::apply_char(props, s, none, fonts);
             });
+            char_style(props, prc);
         }
         mark_revisions(props, own, prc);
         return props;
@@ -519,6 +595,10 @@ void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
         pictures_.dropped(cp);
         return;
     }
+    if (!pic->art_text.empty()) {
+        art(*pic, cp);
+        return;
+    }
     obj::Image img;
     img.media = pic->name;
     img.alt = pic->description;
@@ -526,6 +606,19 @@ void Walker::picture(std::uint32_t cp, std::uint32_t fc) {
     img.w = pic->width;
     img.h = pic->height;
     para_.push_object(std::move(img));
+}
+
+// A ZuvaArt shape held in line: its words in a text box of the shape's size.
+void Walker::art(const Inline& pic, std::uint32_t cp) {
+    const auto id =
+        ctx_.add_text_box
+            ? (*ctx_.add_text_box)(art_words(pic.art_text, pic.art_font, pic.art_color, pic.width, pic.height))
+            : std::nullopt;
+    if (!id) {
+        pictures_.dropped(cp);
+        return;
+    }
+    para_.push_object(art_box(*id, pic.width, pic.height));
 }
 
 // The data of a form field (a header of 68 bytes, then the field's data) at the location the

@@ -1,13 +1,17 @@
 #pragma once
 // The story walk: one story's characters, read one position at a time through the piece table,
 // become paragraphs with their formatting, fields, objects and table facts.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "doc/model/budget.hpp"
+#include "doc/model/document.hpp"
 #include "doc/model/inline_object.hpp"
 #include "doc/model/paragraph.hpp"
 #include "doc/styles/style_sheet.hpp"
@@ -55,6 +59,9 @@ struct StoryContext {
     // The reading budget the paragraphs are counted against as they end; the walk stops once it
     // is passed.
     doc::budget::Budget* budget = nullptr;
+    // Makes a text box part of the blocks given and answers its id (none once no more parts may
+    // be made); a ZuvaArt shape held in line shows its words in one.
+    const std::function<std::optional<std::uint32_t>(doc::Blocks)>* add_text_box = nullptr;
 };
 
 // The paragraph under construction.
@@ -98,6 +105,15 @@ std::string form_field_markup(ByteView bytes);
 // The character properties one CHPX gives on top of `base`.
 doc::props::CharProps char_props(ByteView chpx, const std::vector<std::string>& fonts,
                                  const doc::props::CharProps& base);
+// The words of a ZuvaArt shape of w × h points as the story of a text box standing for it: one
+// centred paragraph in their font and colour, at the size that fills the box.
+doc::Blocks art_words(std::string_view words, std::string_view font,
+                      const std::optional<std::array<std::uint8_t, 3>>& color, float w, float h);
+// Makes those blocks a text box part of the document, without insets and with its lines unwrapped
+// so that the words fill it; none once the document holds `max_parts` parts.
+std::optional<std::uint32_t> art_part(doc::Document& d, doc::Blocks blocks, std::size_t max_parts);
+// The text box of that size showing the part's words, neither filled nor outlined.
+doc::para::obj::Shape art_box(std::uint32_t part, float w, float h);
 // Adds a closed field to the paragraph: linked result text, or a field object.
 void finish_field(FieldBuild field, ParaBuild& para);
 

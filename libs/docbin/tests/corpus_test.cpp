@@ -157,6 +157,21 @@ TEST(DocbinCorpus, ListsStylesAndDefaults) {
     EXPECT_EQ(levels[2].format, quirewell::doc::NumFormat::decimal);
 }
 
+// A numbered label of words keeps its letters: test_numbered_list.doc numbers its Greek list
+// "Some-1-CrazyFormat", "Some-2-CrazyFormat", whose o's are no bullets.
+TEST(DocbinCorpus, ANumberedLabelKeepsItsLetters) {
+    const auto d = read_doc("test_numbered_list.doc");
+    const auto* item = para_with(d, "Greek numbering with crazy format - alpha");
+    ASSERT_TRUE(item && item->props->numbering);
+    const auto& nums = d.numbering.nums.get();
+    const auto num =
+        std::find_if(nums.begin(), nums.end(), [&](const auto& n) { return n.id == item->props->numbering->num; });
+    ASSERT_NE(num, nums.end());
+    const auto& levels = d.numbering.abstracts[num->abstractId].levels;
+    ASSERT_FALSE(levels.empty());
+    EXPECT_EQ(levels[0].text, "Some-%1-CrazyFormat");
+}
+
 TEST(DocbinCorpus, TablesTakeTheirCellLayoutFromEveryRow) {
     const auto d = read_doc("table-merges.doc");
     ASSERT_TRUE(d.body[0]->table());
@@ -444,6 +459,56 @@ TEST(DocbinCorpus, Pictures) {
     EXPECT_EQ(m.media.size(), 1u);
 }
 
+// A ZuvaArt shape held in line has no picture of its own: testPictures.doc's "Caption" under
+// "WordArt Object:" shows its word in its font, centred in a text box of the shape's size,
+// rather than nothing.
+TEST(DocbinCorpus, AnArtShapeInLineShowsItsWords) {
+    namespace dp = quirewell::doc::para;
+    const auto d = read_doc("testPictures.doc");
+    const dp::obj::Shape* art = nullptr;
+    bool after_label = false;
+    for (const auto& b : d.body) {
+        const auto* para = b->para();
+        if (!para || art) continue;
+        if (para->text == "WordArt Object:") after_label = true;
+        for (const auto& o : para->objects)
+            if (const auto* s = o.as<dp::obj::Shape>(); s && after_label) art = s;
+    }
+    ASSERT_TRUE(art);
+    EXPECT_EQ(art->kind, dp::ShapeKind::textBox);
+    EXPECT_NEAR(art->w, 295.5f, 0.5f);  // 76.8 points at 384.8 %
+    EXPECT_NEAR(art->h, 76.5f, 0.5f);
+    ASSERT_TRUE(art->story && d.parts.contains(*art->story));
+    const auto& part = d.parts.at(*art->story);
+    EXPECT_EQ(part.kind, quirewell::doc::PartKind::textBox);
+    EXPECT_EQ(blocks_text(part.blocks), "Caption\n");
+    const auto* words = part.blocks[0]->para();
+    ASSERT_TRUE(words && !words->runs.empty());
+    EXPECT_EQ(words->runs[0].props->font, std::optional<std::string>("Impact"));
+    EXPECT_EQ(words->props->align, quirewell::doc::props::Align::center);
+}
+
+// A floating ZuvaArt shape shows its words too, in a text box neither filled nor outlined where
+// a filled rectangle stood: ArtShapeOffice.doc (written by the office suite from ArtShape.fodt)
+// floats the word "Fontwork" beside its first paragraph.
+TEST(DocbinCorpus, AFloatingArtShapeShowsItsWords) {
+    namespace dp = quirewell::doc::para;
+    const auto d = read_doc("ArtShapeOffice.doc");
+    std::vector<const dp::obj::Shape*> shapes;
+    for (const auto& b : d.body)
+        if (const auto* para = b->para())
+            for (const auto& o : para->objects)
+                if (const auto* s = o.as<dp::obj::Shape>()) shapes.push_back(s);
+    ASSERT_EQ(shapes.size(), 1u);
+    const auto* art = shapes[0];
+    EXPECT_EQ(art->kind, dp::ShapeKind::textBox);
+    EXPECT_TRUE(art->float_.is_floating());
+    EXPECT_FALSE(art->fill);
+    EXPECT_FALSE(art->stroke);
+    ASSERT_TRUE(art->story && d.parts.contains(*art->story));
+    EXPECT_EQ(blocks_text(d.parts.at(*art->story).blocks), "Fontwork\n");
+}
+
 // A drawing canvas inserted in line, saved as a shape field whose result holds the canvas's
 // anchor: the office suite shows it in the line of its own paragraph, which grows to its height,
 // so the next paragraph starts below it rather than under the drawing.
@@ -683,3 +748,46 @@ TEST(DocbinCorpus, FormFieldsKeepTheirData) {
 }
 
 }  // namespace
+
+// Text set in a character style keeps it: the linked words of test_2006ml.doc are in the
+// style "Hyperlink" (blue and underlined) and the drop-down's prompt in "Placeholder Text",
+// while the words around them are in none. The linked entries of its contents field read as
+// their headings do, without the link style.
+TEST(DocbinCorpus, TextKeepsItsCharacterStyle) {
+    const auto d = read_doc("test_2006ml.doc");
+    const auto* hyperlink = d.styles.get("Hyperlink");
+    ASSERT_TRUE(hyperlink);
+    EXPECT_EQ(hyperlink->kind, quirewell::doc::styles::StyleKind::character);
+    EXPECT_EQ(hyperlink->chr.underline, quirewell::doc::props::Underline::single);
+    struct Case {
+        const char* text;  // the run that holds where this text first stands
+        std::optional<std::string> style;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"tika", "Hyperlink", true},
+        {"This is a hyperlink: ", std::nullopt, false},
+        {"test.png", "Hyperlink", true},
+        {"This is a link to a local file: ", std::nullopt, false},
+        {"Drop down1", "Placeholder Text", false},
+        {"Heading1", std::nullopt, true},
+        {"Table 1: Table1 Caption", std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const quirewell::doc::para::Run* run = nullptr;
+        for (const auto& b : d.body) {
+            const auto* para = b->para();
+            const std::size_t found = para ? para->text.find(c.text) : std::string::npos;
+            if (run || found == std::string::npos) continue;
+            std::size_t at = 0;
+            for (const auto& r : para->runs) {
+                if (!run && found < at + r.len) run = &r;
+                at += r.len;
+            }
+        }
+        ASSERT_TRUE(run);
+        EXPECT_EQ(run->props->style, c.style);
+        EXPECT_EQ(run->props->link.has_value(), c.linked);
+    }
+}

@@ -87,10 +87,34 @@ TEST(DocbinLists, DefinitionsAndOverrides) {
 }
 
 TEST(DocbinLists, LevelLabels) {
+    // Symbol-font codes are bullets wherever they stand; the plain letters and signs that such a
+    // font shows as bullets are bullets only as the whole label, so that a label's own words
+    // ("Some-1-CrazyFormat" of test_numbered_list.doc) keep their letters.
+    struct Case {
+        std::vector<std::uint16_t> text;
+        std::vector<std::uint8_t> nums;
+        const char* label;
+    };
+    const Case cases[] = {
+        {{0xF0A7, 0x006F, 0x00A7, 0x0041}, {}, "\u25AA\u006F\u00A7A"},
+        {{0xF0B7}, {}, "\u2022"},
+        {{0xF06F, 0xF077, 0xF078}, {}, "\u25CB\u25CF\u25CF"},
+        {{0x006F}, {}, "\u25CB"},
+        {{0x00A7}, {}, "\u25AA"},
+        {{0x00B7}, {}, "\u2022"},
+        {{0x0077}, {}, "\u25CF"},
+        {{0x0053, 0x006F, 0x0000, 0x0078}, {3}, "So%1x"},
+        {{0x00A7, 0x0000}, {2}, "\u00A7%1"},
+    };
+    for (const auto& c : cases) {
+        RawLvl raw;
+        raw.text = c.text;
+        std::copy(c.nums.begin(), c.nums.end(), raw.nums.begin());
+        EXPECT_EQ(list::level_of(raw, 0, {}).text, c.label) << c.label;
+    }
     RawLvl raw;
     raw.text = {0xF0A7, 0x006F, 0x00A7, 0x0041};
     raw.nfc = 60;
-    EXPECT_EQ(list::level_of(raw, 0, {}).text, "\u25AA\u25CB\u25AAA");
     EXPECT_EQ(list::level_of(raw, 0, {}).format, quirewell::doc::NumFormat::decimal);
     raw.papx = {0x60, 0x84, 0xC8, 0x00, 0x5E, 0x84, 0xC0, 0x5D};  // first line +10 pt, left 1,200 pt
     EXPECT_EQ(list::level_of(raw, 0, {}).hanging, 0.0f);

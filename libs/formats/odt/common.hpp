@@ -153,6 +153,13 @@ struct Styles {
     std::vector<std::string> roman_faces;
     // The date styles, each as a date picture ("dd MMMM yyyy").
     std::map<std::string, std::string> date_pictures;
+    // How footnotes and endnotes are numbered ("text:notes-configuration"): the number's form
+    // and, for footnotes, where the count starts again; none where the file says nothing of it.
+    struct NoteNumbering {
+        std::optional<doc::NumFormat> format;
+        std::optional<doc::section::NoteRestart> restart;
+    };
+    NoteNumbering footnotes, endnotes;
 
     void read(std::string_view xml, bool content);
     std::vector<std::pair<std::string, const StyleInfo*>> chain(std::string_view name) const;

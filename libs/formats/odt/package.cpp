@@ -481,6 +481,17 @@ void read_number(const AttrList& a, std::optional<std::string> format, Level& o)
         if (auto n = whole_number(*v)) o.start = static_cast<std::uint32_t>(*n);
 }
 
+// A number's form as "style:num-format" names it ("1", "i", "I", "a", "A"); none for another.
+std::optional<doc::NumFormat> number_form(std::string_view f) {
+    using NF = doc::NumFormat;
+    if (f == "1") return NF{NF::decimal};
+    if (f == "i") return NF{NF::lowerRoman};
+    if (f == "I") return NF{NF::upperRoman};
+    if (f == "a") return NF{NF::lowerLetter};
+    if (f == "A") return NF{NF::upperLetter};
+    return std::nullopt;
+}
+
 // "rect(top, right, bottom, left)", the lengths apart by commas or spaces, "auto" for none; none
 // when the text is not such a rectangle.
 std::optional<std::array<float, 4>> clip_of(std::string_view v) {
@@ -548,6 +559,19 @@ void Styles::read(std::string_view xml, bool content) {
                             info.outline_level = static_cast<std::uint8_t>(*n);
                     info.automatic = in_auto && content;
                     style = std::pair{*name, std::move(info)};
+                }
+            } else if (ln == "notes-configuration" && s->name.starts_with("text:")) {
+                const bool endnote = get(a, "text:note-class") == std::optional<std::string>("endnote");
+                NoteNumbering& n = endnote ? endnotes : footnotes;
+                if (auto f = get(a, "style:num-format"))
+                    if (auto form = number_form(*f)) n.format = form;
+                // Endnotes are counted through the whole document; footnotes start again on
+                // each page where the file says so.
+                if (auto at = get(a, "text:start-numbering-at"); at && !endnote) {
+                    if (*at == "page")
+                        n.restart = doc::section::NoteRestart::eachPage;
+                    else if (*at == "document")
+                        n.restart = doc::section::NoteRestart::continuous;
                 }
             } else if (ln == "outline-level-style" && s->name.starts_with("text:")) {
                 const std::size_t level = level_index(a);
@@ -1029,17 +1053,8 @@ Pages read_pages(std::string_view xml) {
             if (auto v = get(a, attr))
                 if (auto l = length(*v); l && *l >= 0) *field = std::min(*l, cap);
         if (const auto& cols = page_layout.columns; cols && cols->count >= 2) p.columns = *cols;
-        if (auto f = get(a, "style:num-format")) {
-            using NF = doc::NumFormat;
-            if (*f == "i")
-                p.pageNumFormat = NF::lowerRoman;
-            else if (*f == "I")
-                p.pageNumFormat = NF::upperRoman;
-            else if (*f == "a")
-                p.pageNumFormat = NF::lowerLetter;
-            else if (*f == "A")
-                p.pageNumFormat = NF::upperLetter;
-        }
+        if (auto f = get(a, "style:num-format"))
+            if (auto form = number_form(*f)) p.pageNumFormat = *form;
         // A page with a header has its page margin above the header; the text begins below the
         // header's height and its spacing. The same below, for a footer.
         auto area_length = [](const std::optional<AttrList>& props, const char* attr) {
@@ -1330,6 +1345,9 @@ std::expected<doc::Document, std::string> import(std::string_view bytes, doc::Lo
     file_styles(d, styles, body);
     add_margin_parts(d, pages, styles, *pkg, losses);
     if (body.track_changes) d.settings.trackChanges = *body.track_changes;
+    if (styles.footnotes.format) d.settings.footnoteFormat = *styles.footnotes.format;
+    if (styles.endnotes.format) d.settings.endnoteFormat = *styles.endnotes.format;
+    if (styles.footnotes.restart) d.settings.footnotePr.numRestart = styles.footnotes.restart;
     d.settings.romanFonts = std::move(styles.roman_faces);
     // Without the setting the spaces add up, as the office suite sets such a file out.
     d.settings.sumParagraphSpacing = styles.spacing_adds.value_or(true);

@@ -197,6 +197,32 @@ TEST(OdtNotes, NotesAndCommentsAreTheirOwnParts) {
     EXPECT_EQ(d.parts.at(d.comments.begin()->second.part).kind, doc::PartKind::comment);
 }
 
+// The notes are numbered as the file's note settings say: NoteSettingsOffice.odt numbers its
+// footnotes a, b, … again on each page and its endnotes I, II, …; footnote.odt keeps the usual
+// 1, 2, … through the document and i, ii, ….
+TEST(OdtNotes, NotesAreNumberedAsTheFileSays) {
+    struct Case {
+        const char* file;
+        const char* footnotes;
+        const char* endnotes;
+        doc::section::NoteRestart restart;
+    };
+    const Case cases[] = {
+        {"NoteSettingsOffice.odt", "lowerLetter", "upperRoman", doc::section::NoteRestart::eachPage},
+        {"footnote.odt", "decimal", "lowerRoman", doc::section::NoteRestart::continuous},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const doc::Document d = open(c.file);
+        const auto foot = d.note_options(d.lastSection, false);
+        const auto end = d.note_options(d.lastSection, true);
+        EXPECT_EQ(foot.format.ooxml(), c.footnotes);
+        EXPECT_EQ(end.format.ooxml(), c.endnotes);
+        EXPECT_EQ(foot.restart, c.restart);
+        EXPECT_EQ(end.restart, doc::section::NoteRestart::continuous);
+    }
+}
+
 // What our writer writes of them, our reader reads back the same, twice over.
 TEST(OdtNotes, ARoundTripThroughOurWriterKeepsThem) {
     for (const FileCase& c : file_cases()) {
