@@ -194,6 +194,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         // room past the last one (a later pass that re-lays some pages keeps the list it joins).
         if (rec->checkpoints.capacity() - rec->checkpoints.size() > rec->checkpoints.size() / 8)
             rec->checkpoints.shrink_to_fit();
+        rec->settle();
         rec->placed = std::move(placed);
         rec->count_fields = ctx.count_fields;
         rec->boxes = ctx.boxes;

@@ -1,6 +1,10 @@
 #include "layout/page/reuse.hpp"
 
 #include <algorithm>
+#include <bit>
+#include <span>
+#include <type_traits>
+#include <variant>
 
 #include "layout/limits.hpp"
 
@@ -142,6 +146,98 @@ bool KeptCounters::same(const doc::numbering::Counters& c) const {
         if (it == c.counts.end() || kept_list(l.list, it->second) != l) return false;
     }
     return std::all_of(started.begin(), started.end(), [&](std::uint32_t n) { return c.started.contains(n); });
+}
+
+namespace {
+
+// Exact comparisons of what a checkpoint's copy of its open page holds with what the recorded
+// page holds: lengths bit for bit, shared values by identity. Anything they cannot tell apart
+// comes out the same from either.
+bool same_bits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+
+bool same_rect(const Rect& a, const Rect& b) {
+    return same_bits(a.x, b.x) && same_bits(a.y, b.y) && same_bits(a.w, b.w) && same_bits(a.h, b.h);
+}
+
+bool same_spin(const Spin& a, const Spin& b) {
+    return same_bits(a.deg, b.deg) && a.flip_h == b.flip_h && a.flip_v == b.flip_v;
+}
+
+bool same_item(const Placed& a, const Placed& b);
+
+bool same_items(std::span<const Placed> a, std::span<const Placed> b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), same_item);
+}
+
+template <class T>
+bool same_kind(const T& a, const T& b) {
+    if constexpr (placed::holder<T>) {
+        return T::ptr_eq(a, b);
+    } else if constexpr (std::is_same_v<T, placed::Lines>) {
+        return a.story == b.story && a.path == b.path && SharedPara::ptr_eq(a.para, b.para) && a.l0 == b.l0 &&
+               a.l1 == b.l1 && same_bits(a.x, b.x) && same_bits(a.y, b.y) && a.turn == b.turn && a.under == b.under &&
+               a.objects_placed == b.objects_placed;
+    } else if constexpr (std::is_same_v<T, placed::Fill>) {
+        return same_rect(a.rect, b.rect) && a.color == b.color;
+    } else if constexpr (std::is_same_v<T, placed::Rule>) {
+        return same_bits(a.x0, b.x0) && same_bits(a.y0, b.y0) && same_bits(a.x1, b.x1) && same_bits(a.y1, b.y1) &&
+               a.border.style == b.border.style && same_bits(a.border.width, b.border.width) &&
+               a.border.color == b.border.color && same_bits(a.border.space, b.border.space) &&
+               a.border.shadow == b.border.shadow && a.border.frame == b.border.frame;
+    } else if constexpr (std::is_same_v<T, placed::Clip>) {
+        return same_rect(a.rect, b.rect) && same_spin(a.spin, b.spin) && same_items(a.items, b.items);
+    } else {
+        static_assert(std::is_same_v<T, placed::Cell>, "every kind of item is compared");
+        return same_rect(a.rect, b.rect) && a.table == b.table && a.row == b.row && a.cell == b.cell &&
+               a.story == b.story && a.covered == b.covered && a.clip == b.clip;
+    }
+}
+
+bool same_item(const Placed& a, const Placed& b) {
+    if (a.v.index() != b.v.index() || a.stack().has_value() != b.stack().has_value()) return false;
+    if (auto s = a.stack(); s && (s->height != b.stack()->height || s->behind != b.stack()->behind)) return false;
+    return std::visit(
+        [&](const auto& x) {
+            using T = std::decay_t<decltype(x)>;
+            return same_kind(x, std::get<T>(b.v));
+        },
+        a.v);
+}
+
+// Whether `held` is `recorded` as it stood: all but the items alike, the same header and footer lists.
+bool same_page_but_items(const Page& held, const Page& recorded) {
+    return held.header_items.same(recorded.header_items) && held.footer_items.same(recorded.footer_items) &&
+           held.header == recorded.header && held.footer == recorded.footer && held.hf_slot == recorded.hf_slot &&
+           held.section == recorded.section && same_rect(held.body, recorded.body) &&
+           held.first_block == recorded.first_block && same_bits(held.w, recorded.w) && same_bits(held.h, recorded.h) &&
+           held.number == recorded.number && same_bits(held.markup_w, recorded.markup_w);
+}
+
+}  // namespace
+
+Page Checkpoint::open_page(const std::vector<Page>& recorded) const {
+    if (open) return *open;
+    Page p = recorded[pages - 1];
+    const auto& items = p.items.get();
+    p.items = std::vector<Placed>(items.begin() + open_at, items.begin() + open_at + open_items);
+    return p;
+}
+
+void FlowRecord::settle() {
+    for (auto& c : checkpoints) {
+        if (!c.open || c.pages == 0 || c.pages > pages.size() || c.pages > fronts.size()) continue;
+        const Page& recorded = pages[c.pages - 1];
+        const std::size_t fronted = fronts[c.pages - 1], had = c.open->items.size();
+        if (fronted < c.front) continue;
+        const std::size_t at = fronted - c.front;
+        if (at > 0xFFFFFFFFu || had > 0xFFFFFFFFu || recorded.items.size() < at || recorded.items.size() - at < had)
+            continue;
+        const std::span<const Placed> now(recorded.items.get());
+        if (!same_page_but_items(*c.open, recorded) || !same_items(c.open->items.get(), now.subspan(at, had))) continue;
+        c.open.reset();
+        c.open_at = std::uint32_t(at);
+        c.open_items = std::uint32_t(had);
+    }
 }
 
 }  // namespace quirewell::layout

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc/box.hpp"
 #include "layout/page/pass.hpp"
 #include "layout/page/sections.hpp"
 
@@ -63,9 +64,14 @@ struct Checkpoint {
     std::size_t section = 0;            // its section
     std::size_t pages = 0;              // pages begun; the last one is open
     PageBuilder state{nullptr, false};  // without its pages
-    Page open;                          // the open page as it stood
-    std::size_t front = 0;              // items put in front of the open page's list so far
-    float bottom = 0;                   // the open page's text bottom
+    // The open page as it stood. The pass that takes the checkpoint keeps a copy of it; the
+    // record keeps none where the recorded page still holds it (`FlowRecord::settle`): the
+    // same page with those items unchanged, after the items put in front of it later.
+    doc::Box<Page> open;
+    std::uint32_t open_at = 0;     // without the copy: where its items begin in the recorded page,
+    std::uint32_t open_items = 0;  // and how many it had
+    std::size_t front = 0;         // items put in front of the open page's list so far
+    float bottom = 0;              // the open page's text bottom
     KeptCounters counters;
     std::uint32_t eq = 0;
     std::uint32_t field_page = 0;
@@ -74,6 +80,11 @@ struct Checkpoint {
     std::uint64_t boxes = 0;
     std::vector<std::pair<std::uint32_t, std::size_t>> endnotes;
     std::vector<KeyUse> keys;  // cache keys used from here to the next checkpoint
+
+    // The number of items the open page had.
+    std::size_t open_count() const { return open ? open->items.size() : open_items; }
+    // The open page as it stood, from the recorded pages where the checkpoint keeps no copy.
+    Page open_page(const std::vector<Page>& recorded) const;
 };
 
 struct FlowRecord {
@@ -98,6 +109,9 @@ struct FlowRecord {
     // laid out after it see.
     doc::numbering::Counters counters;
     std::uint32_t eq = 0;
+
+    // Drops the checkpoints' copies of their open pages where `pages` still holds them.
+    void settle();
 };
 
 // Where a new body differs from the recorded one: blocks before `first` are the same objects,

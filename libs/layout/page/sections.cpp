@@ -510,6 +510,7 @@ std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecor
     bool next_now = i + 1 < sections_.size(), next_then = i + 1 < before.sections.size();
     if (next_now != next_then || (next_now && sections_[i + 1].second->start != before.sections[i + 1].start))
         return std::nullopt;
+    if (!c.open && before.pages[c.pages - 1].items.size() < std::size_t(c.open_at) + c.open_items) return std::nullopt;
     // The builder and the pass as they stood.
     b_ = c.state;
     b_.sect = &geometry(i);
@@ -517,7 +518,9 @@ std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecor
         b_.pages.push_back(std::move(before.pages[p]));
         b_.fronts.push_back(before.fronts[p]);
     }
-    b_.pages.push_back(c.open);
+    // The checkpoint goes on as this pass's own, with a copy of the page as any it takes.
+    if (!c.open) c.open = c.open_page(before.pages);
+    b_.pages.push_back(*c.open);
     b_.fronts.push_back(c.front);
     ctx_.counters = c.counters.get();
     ctx_.eq = c.eq;
@@ -557,7 +560,7 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
     // The old open page: items put in front after the checkpoint, the items it had then, and
     // the items placed after it.
     Page& was = before.pages[n - 1];
-    std::size_t fronted = before.fronts[n - 1], had = c.open.items.size();
+    std::size_t fronted = before.fronts[n - 1], had = c.open_count();
     if (fronted < c.front || was.items.size() < fronted - c.front + had) return false;
     std::size_t lead = fronted - c.front;
     Checkpoint here = checkpoint(k, i);
@@ -589,7 +592,7 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
     cps.push_back(std::move(here));
     for (auto rest = it + 1; rest != old.end(); ++rest) {
         rest->block = std::size_t(std::ptrdiff_t(rest->block) + diff.delta);
-        shift_body(rest->open, diff.delta);
+        if (rest->open) shift_body(*rest->open, diff.delta);
         reused_keys_ += rest->keys.size();
     }
     join_checkpoints(std::size_t(it - old.begin()) + 1);

@@ -740,5 +740,74 @@ TEST(PageReuse, ACheckpointsListCountersAreThePasssAndCompareWhole) {
     }
 }
 
+// The page a body block's first piece is on.
+std::size_t page_of(const DocLayout& laid, std::size_t block) {
+    for (std::size_t pi = 0; pi < laid.pages.size(); ++pi)
+        for (const auto& it : laid.pages[pi].items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->story.body && l->path == doc::Path::top(block))
+                return pi;
+    return laid.pages.size();
+}
+
+// A checkpoint keeps the page open at it as a range of the items the recorded page holds, after
+// the items put in front of it later (pictures behind the text), or as a copy where the page
+// changed after (items moved down by vertical centring). Edits that resume from the same
+// checkpoint pass after pass and change what goes in front of its page lay out what a fresh
+// layout does.
+TEST(PageReuse, EditsResumedFromOnePageAgainAndAgainEqualAFreshLayout) {
+    using doc::section::PageVAlign;
+    const auto paragraph = [](std::size_t i, bool picture) {
+        Paragraph p = para10(words(i % 3 == 2 ? 90 : 8));
+        if (picture) {
+            obj::Image im;
+            im.w = 40;
+            im.h = 30;
+            im.float_.wrap = doc::para::Wrap::behindText;
+            EXPECT_TRUE(p.insert_object(0, im, size10()));
+        }
+        return doc::para_block(std::move(p));
+    };
+    for (const PageVAlign valign : {PageVAlign::top, PageVAlign::center}) {
+        SCOPED_TRACE(valign == PageVAlign::top ? "pages aligned at the top" : "pages centred");
+        Document d;
+        d.body.clear();
+        for (std::size_t i = 0; i < 400; ++i) d.body.push_back(paragraph(i, i % 4 == 1));
+        d.lastSection.valign = valign;
+        LayoutCache cache;
+        DocLayout first = layout(d, cache, {});
+        ASSERT_TRUE(cache.flow);
+        const auto& cps = cache.flow->checkpoints;
+        const bool copies = std::any_of(cps.begin(), cps.end(), [](const Checkpoint& c) { return bool(c.open); });
+        EXPECT_EQ(copies, valign != PageVAlign::top);
+        // A page that begins with the rest of a paragraph and holds a picture ten blocks or more
+        // after its checkpoint: an edit there resumes from that checkpoint.
+        std::size_t at = 0;
+        for (const auto& c : cps) {
+            if (c.pages < 3 || c.open_count() == 0) continue;
+            for (std::size_t b = c.block + 10; b < d.body.size() && !at; ++b)
+                if (b % 4 == 1 && page_of(first, b) + 1 == c.pages && page_of(first, b + 1) + 1 == c.pages) at = b;
+            if (at) break;
+        }
+        ASSERT_NE(at, 0u);
+        struct Step {
+            const char* what;
+            std::function<void(Document&)> apply;
+        };
+        const Step steps[] = {
+            {"its picture removed", [&](Document& doc) { doc.body[at] = paragraph(at, false); }},
+            {"a letter typed there", [&](Document& doc) { type_at(doc, at, 2, "x"); }},
+            {"a picture put back", [&](Document& doc) { doc.body[at] = paragraph(at, true); }},
+            {"another letter typed", [&](Document& doc) { type_at(doc, at, 2, "y"); }},
+            {"a picture added to the paragraph after",
+             [&](Document& doc) { doc.body[at + 1] = paragraph(at + 1, true); }},
+            {"a third letter typed", [&](Document& doc) { type_at(doc, at, 2, "z"); }},
+        };
+        for (const auto& step : steps) {
+            step.apply(d);
+            expect_same_as_fresh(d, layout(d, cache, {}), step.what);
+        }
+    }
+}
+
 }  // namespace page_reuse_test
 }  // namespace quirewell::layout::test
