@@ -89,16 +89,105 @@ bool same_wraps(const std::vector<WrapArea>& a, const std::vector<WrapArea>& b) 
 
 }  // namespace
 
-bool same_flow_state(const PageBuilder& a, const PageBuilder& b) {
-    return a.cap == b.cap && a.columns == b.columns && same_notes(a.page_notes, b.page_notes) &&
-           same_notes(a.carried, b.carried) && same_wraps(a.wraps, b.wraps) && a.float_tables == b.float_tables &&
+KeptBuilder KeptBuilder::of(const PageBuilder& b) {
+    KeptBuilder k;
+    if (b.cap || !b.page_notes.empty() || !b.carried.empty() || !b.wraps.empty() || !b.float_tables.empty() ||
+        b.para_starts.size() > 1 || b.forced_column_page) {
+        auto& r = k.rare.emplace();
+        r.cap = b.cap;
+        r.page_notes = b.page_notes;
+        r.carried = b.carried;
+        r.wraps = b.wraps;
+        r.float_tables = b.float_tables;
+        if (b.para_starts.size() > 1) r.para_starts = b.para_starts;
+        r.forced_column_page = b.forced_column_page;
+    }
+    k.starts = std::uint8_t(std::min<std::size_t>(b.para_starts.size(), 2));
+    if (k.starts == 1) k.para_start = b.para_starts.front();
+    k.columns = b.columns;
+    k.seps = b.seps;
+    k.prev = b.prev;
+    k.frame_run = b.frame_run;
+    k.sect = b.sect;
+    k.section = b.section;
+    k.column = b.column;
+    k.first_item = b.first_item;
+    k.restart = b.restart;
+    k.y = b.y;
+    k.col_top = b.col_top;
+    k.content_limit = b.content_limit;
+    k.body_bottom = b.body_bottom;
+    k.lowest_col = b.lowest_col;
+    k.lowest = b.lowest;
+    k.foot_top = b.foot_top;
+    k.number = b.number;
+    k.line_no = b.line_no;
+    k.continuous = b.continuous;
+    k.next_beneath = b.next_beneath;
+    k.beneath = b.beneath;
+    k.page_break_flag = b.page_break_flag;
+    k.next_starts_page = b.next_starts_page;
+    return k;
+}
+
+void KeptBuilder::put(PageBuilder& b) const {
+    b.pages.clear();
+    b.fronts.clear();
+    if (rare) {
+        b.cap = rare->cap;
+        b.page_notes = rare->page_notes;
+        b.carried = rare->carried;
+        b.wraps = rare->wraps;
+        b.float_tables = rare->float_tables;
+        b.para_starts = rare->para_starts;
+        b.forced_column_page = rare->forced_column_page;
+    } else {
+        b.cap.reset();
+        b.page_notes.clear();
+        b.carried.clear();
+        b.wraps.clear();
+        b.float_tables.clear();
+        b.para_starts.clear();
+        b.forced_column_page.reset();
+    }
+    if (starts == 1) b.para_starts.assign(1, para_start);
+    b.columns = columns;
+    b.seps = seps;
+    b.prev = prev;
+    b.frame_run = frame_run;
+    b.sect = sect;
+    b.section = section;
+    b.column = column;
+    b.first_item = first_item;
+    b.restart = restart;
+    b.y = y;
+    b.col_top = col_top;
+    b.content_limit = content_limit;
+    b.body_bottom = body_bottom;
+    b.lowest_col = lowest_col;
+    b.lowest = lowest;
+    b.foot_top = foot_top;
+    b.number = number;
+    b.line_no = line_no;
+    b.continuous = continuous;
+    b.next_beneath = next_beneath;
+    b.beneath = beneath;
+    b.page_break_flag = page_break_flag;
+    b.next_starts_page = next_starts_page;
+}
+
+bool same_flow_state(const KeptBuilder& a, const PageBuilder& b) {
+    static const KeptBuilder::Rare none;
+    const KeptBuilder::Rare& r = a.rare ? *a.rare : none;
+    return r.cap == b.cap && a.columns == b.columns && same_notes(r.page_notes, b.page_notes) &&
+           same_notes(r.carried, b.carried) && same_wraps(r.wraps, b.wraps) && r.float_tables == b.float_tables &&
            a.restart == b.restart && a.section == b.section && a.column == b.column && a.first_item == b.first_item &&
            a.y == b.y && a.col_top == b.col_top && a.content_limit == b.content_limit && a.number == b.number &&
            a.body_bottom == b.body_bottom && a.line_no == b.line_no && a.lowest_col == b.lowest_col &&
            a.lowest == b.lowest && a.foot_top == b.foot_top && a.continuous == b.continuous &&
            a.next_beneath == b.next_beneath && a.beneath == b.beneath && a.prev == b.prev &&
            a.page_break_flag == b.page_break_flag && a.next_starts_page == b.next_starts_page &&
-           a.forced_column_page == b.forced_column_page && a.frame_run == b.frame_run;
+           r.forced_column_page == b.forced_column_page && a.frame_run == b.frame_run;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -58,12 +59,59 @@ struct KeptCounters {
     bool same(const doc::numbering::Counters& c) const;
 };
 
+// A page builder as a checkpoint keeps it: without its pages and their per-page lists, and with
+// what the first block boundary of a page seldom has (notes waiting or carried over, wrap areas,
+// floating tables, more than one paragraph started on the page, the balancing cap, a forced
+// column break's page) held apart, absent while there is none of it. A checkpoint (one a page)
+// takes 200 bytes for it where a builder takes 392.
+struct KeptBuilder {
+    struct Rare {
+        std::optional<std::pair<std::size_t, float>> cap;
+        std::vector<NoteBox> page_notes;
+        std::vector<NoteBox> carried;
+        std::vector<WrapArea> wraps;
+        std::vector<Rect> float_tables;
+        std::vector<std::size_t> para_starts;  // when more than one paragraph started on the page
+        std::optional<std::size_t> forced_column_page;
+    };
+    doc::Box<Rare> rare;
+    std::vector<std::pair<float, float>> columns;
+    std::shared_ptr<const NoteSeps> seps;
+    std::optional<PrevPara> prev;
+    doc::Box<FrameRun> frame_run;
+    const SectionProps* sect = nullptr;
+    std::size_t section = 0;
+    std::size_t column = 0;
+    std::size_t first_item = 0;
+    std::size_t para_start = 0;  // the one paragraph start of the page when `starts` is 1
+    std::optional<std::uint32_t> restart;
+    float y = 0;
+    float col_top = 0;
+    float content_limit = 0;
+    float body_bottom = 0;
+    float lowest_col = 0;
+    float lowest = 0;
+    float foot_top = kMaxF;
+    std::uint32_t number = 0;
+    std::uint32_t line_no = 0;
+    std::uint8_t starts = 0;  // paragraph starts: none, the one in `para_start`, or those in `rare`
+    bool continuous = false;
+    bool next_beneath = false;
+    bool beneath = false;
+    bool page_break_flag = false;
+    bool next_starts_page = false;
+
+    static KeptBuilder of(const PageBuilder& b);
+    // Gives `b` the state kept, with no pages.
+    void put(PageBuilder& b) const;
+};
+
 // The flow's state before a body block, at the first block boundary of a page.
 struct Checkpoint {
-    std::size_t block = 0;              // the next body block to place
-    std::size_t section = 0;            // its section
-    std::size_t pages = 0;              // pages begun; the last one is open
-    PageBuilder state{nullptr, false};  // without its pages
+    std::size_t block = 0;    // the next body block to place
+    std::size_t section = 0;  // its section
+    std::size_t pages = 0;    // pages begun; the last one is open
+    KeptBuilder state;
     // The open page as it stood. The pass that takes the checkpoint keeps a copy of it; the
     // record keeps none where the recorded page still holds it (`FlowRecord::settle`): the
     // same page with those items unchanged, after the items put in front of it later.
@@ -71,8 +119,8 @@ struct Checkpoint {
     std::uint32_t open_at = 0;     // without the copy: where its items begin in the recorded page,
     std::uint32_t open_items = 0;  // and how many it had
     std::size_t front = 0;         // items put in front of the open page's list so far
-    float bottom = 0;              // the open page's text bottom
     KeptCounters counters;
+    float bottom = 0;  // the open page's text bottom
     std::uint32_t eq = 0;
     std::uint32_t field_page = 0;
     std::uint32_t section_field_page = 0;  // the page number the section's start measured with
@@ -131,8 +179,8 @@ void shift_placed(std::vector<PlacedPara>& placed, const BodyDiff& diff, std::si
 void shift_body(Placed& item, std::ptrdiff_t delta);
 void shift_body(Page& page, std::ptrdiff_t delta);
 
-// Whether two builders continue the flow alike: every member the placement reads, the open
-// page's items aside.
-bool same_flow_state(const PageBuilder& a, const PageBuilder& b);
+// Whether a kept builder and a builder continue the flow alike: every member the placement
+// reads, the open page's items aside.
+bool same_flow_state(const KeptBuilder& a, const PageBuilder& b);
 
 }  // namespace quirewell::layout

@@ -435,7 +435,7 @@ Checkpoint SectionWalk::checkpoint(std::size_t k, std::size_t i) {
     c.block = k;
     c.section = i;
     c.pages = b_.pages.size();
-    c.state = b_.without_pages();
+    c.state = KeptBuilder::of(b_);
     c.open = b_.pages.back();
     c.front = b_.fronts.empty() ? 0 : b_.fronts.back();
     c.bottom = b_.text_bottom();
@@ -512,7 +512,7 @@ std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecor
         return std::nullopt;
     if (!c.open && before.pages[c.pages - 1].items.size() < std::size_t(c.open_at) + c.open_items) return std::nullopt;
     // The builder and the pass as they stood.
-    b_ = c.state;
+    c.state.put(b_);
     b_.sect = &geometry(i);
     for (std::size_t p = 0; p + 1 < c.pages; ++p) {
         b_.pages.push_back(std::move(before.pages[p]));

@@ -809,5 +809,115 @@ TEST(PageReuse, EditsResumedFromOnePageAgainAndAgainEqualAFreshLayout) {
     }
 }
 
+// A checkpoint keeps its builder with what pages seldom have apart: given back, it is the
+// builder as it was, and it continues the flow like the builder only while every member the
+// placement reads is the same.
+TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
+    doc::section::SectionProps sect;
+    const auto builder = [&](bool rare) {
+        PageBuilder b(&sect, false);
+        b.pages.resize(2);
+        b.fronts = {1, 2};
+        b.columns = {{0, 200}, {220, 200}};
+        b.seps = std::make_shared<const NoteSeps>();
+        b.prev = PrevPara{"Heading1", 6, true, false, true};
+        b.frame_run.emplace().next = 9;
+        b.section = 1;
+        b.column = 1;
+        b.first_item = 3;
+        b.restart = 5;
+        b.y = 100;
+        b.col_top = 72;
+        b.content_limit = 700;
+        b.body_bottom = 720;
+        b.lowest_col = 300;
+        b.lowest = 310;
+        b.foot_top = 730;
+        b.number = 4;
+        b.line_no = 17;
+        b.continuous = b.next_beneath = b.beneath = b.page_break_flag = b.next_starts_page = true;
+        b.para_starts = {4};
+        if (rare) {
+            b.cap = std::pair(std::size_t{1}, 250.0f);
+            b.page_notes.push_back(NoteBox{{}, 7, 30, false});
+            b.carried.push_back(NoteBox{{}, 8, 20, true});
+            b.wraps.push_back(WrapArea{Rect{10, 20, 30, 40}, nullptr, true, doc::para::WrapText::left});
+            b.float_tables.push_back(Rect{1, 2, 3, 4});
+            b.para_starts = {4, 9};
+            b.forced_column_page = 1;
+        }
+        return b;
+    };
+    for (const bool rare : {false, true}) {
+        SCOPED_TRACE(rare ? "with notes, wraps and the like" : "without");
+        const PageBuilder b = builder(rare);
+        const KeptBuilder kept = KeptBuilder::of(b);
+        EXPECT_EQ(bool(kept.rare), rare);
+        PageBuilder back(nullptr, false);
+        back.pages.resize(1);
+        back.fronts = {0};
+        kept.put(back);
+        EXPECT_TRUE(back.pages.empty());
+        EXPECT_TRUE(back.fronts.empty());
+        EXPECT_EQ(back.sect, b.sect);
+        EXPECT_EQ(back.seps, b.seps);
+        EXPECT_EQ(back.para_starts, b.para_starts);
+        EXPECT_EQ(back.page_notes.size(), b.page_notes.size());
+        EXPECT_TRUE(same_flow_state(kept, back));
+        EXPECT_TRUE(same_flow_state(KeptBuilder::of(back), b));
+        struct Change {
+            const char* what;
+            std::function<void(PageBuilder&)> apply;
+        };
+        const Change changes[] = {
+            {"the cap", [](PageBuilder& n) { n.cap = std::pair(std::size_t{1}, 251.0f); }},
+            {"the columns", [](PageBuilder& n) { n.columns.pop_back(); }},
+            {"the notes waiting",
+             [](PageBuilder& n) {
+                 n.page_notes.push_back(NoteBox{{}, 1, 5, false});
+             }},
+            {"the notes carried",
+             [](PageBuilder& n) {
+                 n.carried.push_back(NoteBox{{}, 2, 5, true});
+             }},
+            {"the wrap areas",
+             [](PageBuilder& n) {
+                 n.wraps.push_back(WrapArea{Rect{0, 0, 1, 1}, nullptr, false, doc::para::WrapText::bothSides});
+             }},
+            {"the floating tables",
+             [](PageBuilder& n) {
+                 n.float_tables.push_back(Rect{5, 5, 5, 5});
+             }},
+            {"the restart", [](PageBuilder& n) { n.restart.reset(); }},
+            {"the section", [](PageBuilder& n) { n.section = 2; }},
+            {"the column", [](PageBuilder& n) { n.column = 0; }},
+            {"the first item", [](PageBuilder& n) { n.first_item = 2; }},
+            {"y", [](PageBuilder& n) { n.y = 101; }},
+            {"the column top", [](PageBuilder& n) { n.col_top = 73; }},
+            {"the content limit", [](PageBuilder& n) { n.content_limit = 699; }},
+            {"the page number", [](PageBuilder& n) { n.number = 5; }},
+            {"the body bottom", [](PageBuilder& n) { n.body_bottom = 719; }},
+            {"the line number", [](PageBuilder& n) { n.line_no = 18; }},
+            {"the lowest column", [](PageBuilder& n) { n.lowest_col = 301; }},
+            {"the lowest piece", [](PageBuilder& n) { n.lowest = 311; }},
+            {"the footer top", [](PageBuilder& n) { n.foot_top = 731; }},
+            {"continuous", [](PageBuilder& n) { n.continuous = false; }},
+            {"the next notes beneath the text", [](PageBuilder& n) { n.next_beneath = false; }},
+            {"notes beneath the text", [](PageBuilder& n) { n.beneath = false; }},
+            {"the paragraph before", [](PageBuilder& n) { n.prev->after = 7; }},
+            {"the page break flag", [](PageBuilder& n) { n.page_break_flag = false; }},
+            {"the next section's page", [](PageBuilder& n) { n.next_starts_page = false; }},
+            {"the forced column page", [](PageBuilder& n) { n.forced_column_page = 0; }},
+            {"the frame run", [](PageBuilder& n) { n.frame_run->next = 10; }},
+        };
+        for (const auto& c : changes) {
+            PageBuilder now = b;
+            c.apply(now);
+            EXPECT_FALSE(same_flow_state(kept, now)) << c.what;
+            EXPECT_TRUE(same_flow_state(KeptBuilder::of(now), now)) << c.what;
+        }
+    }
+}
+
 }  // namespace page_reuse_test
 }  // namespace quirewell::layout::test
