@@ -194,47 +194,70 @@ namespace {
 
 using Levels = std::array<std::optional<std::uint32_t>, 9>;
 
-KeptCounters::List kept_list(std::uint32_t list, const Levels& levels) {
-    KeptCounters::List k;
-    k.list = list;
+std::uint32_t counted_mask(const Levels& levels) {
+    std::uint32_t mask = 0;
     for (std::size_t i = 0; i < levels.size(); ++i)
-        if (levels[i]) {
-            k.counted = std::uint16_t(k.counted | (1u << i));
-            k.values[i] = *levels[i];
-        }
-    return k;
+        if (levels[i]) mask |= 1u << i;
+    return mask;
 }
 
 }  // namespace
 
 KeptCounters KeptCounters::of(const doc::numbering::Counters& c) {
     KeptCounters k;
-    k.counts.reserve(c.counts.size());
-    for (const auto& [list, levels] : c.counts) k.counts.push_back(kept_list(list, levels));
-    std::sort(k.counts.begin(), k.counts.end(), [](const List& a, const List& b) { return a.list < b.list; });
-    k.started.assign(c.started.begin(), c.started.end());
-    std::sort(k.started.begin(), k.started.end());
+    if (c.counts.empty() && c.started.empty()) return k;
+    std::vector<std::pair<std::uint32_t, const Levels*>> lists;
+    lists.reserve(c.counts.size());
+    std::size_t size = 1 + c.started.size();
+    for (const auto& [list, levels] : c.counts) {
+        lists.emplace_back(list, &levels);
+        size += 2 + std::size_t(std::popcount(counted_mask(levels)));
+    }
+    std::sort(lists.begin(), lists.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto& w = k.words;
+    w.reserve(size);
+    w.push_back(std::uint32_t(lists.size()));
+    for (const auto& [list, levels] : lists) {
+        w.push_back(list);
+        w.push_back(counted_mask(*levels));
+        for (const auto& v : *levels)
+            if (v) w.push_back(*v);
+    }
+    const std::size_t at = w.size();
+    w.insert(w.end(), c.started.begin(), c.started.end());
+    std::sort(w.begin() + std::ptrdiff_t(at), w.end());
     return k;
 }
 
 doc::numbering::Counters KeptCounters::get() const {
     doc::numbering::Counters c;
-    for (const List& l : counts) {
-        Levels& levels = c.counts[l.list];
+    if (words.empty()) return c;
+    std::size_t at = 1;
+    for (std::uint32_t n = 0; n < words[0]; ++n) {
+        Levels& levels = c.counts[words[at]];
+        const std::uint32_t mask = words[at + 1];
+        at += 2;
         for (std::size_t i = 0; i < levels.size(); ++i)
-            if (l.counted & (1u << i)) levels[i] = l.values[i];
+            if (mask & (1u << i)) levels[i] = words[at++];
     }
-    c.started.insert(started.begin(), started.end());
+    c.started.insert(words.begin() + std::ptrdiff_t(at), words.end());
     return c;
 }
 
 bool KeptCounters::same(const doc::numbering::Counters& c) const {
-    if (c.counts.size() != counts.size() || c.started.size() != started.size()) return false;
-    for (const List& l : counts) {
-        auto it = c.counts.find(l.list);
-        if (it == c.counts.end() || kept_list(l.list, it->second) != l) return false;
+    if (words.empty()) return c.counts.empty() && c.started.empty();
+    if (c.counts.size() != words[0]) return false;
+    std::size_t at = 1;
+    for (std::uint32_t n = 0; n < words[0]; ++n) {
+        auto it = c.counts.find(words[at]);
+        if (it == c.counts.end() || counted_mask(it->second) != words[at + 1]) return false;
+        at += 2;
+        for (const auto& v : it->second)
+            if (v && *v != words[at++]) return false;
     }
-    return std::all_of(started.begin(), started.end(), [&](std::uint32_t n) { return c.started.contains(n); });
+    if (c.started.size() != words.size() - at) return false;
+    return std::all_of(words.begin() + std::ptrdiff_t(at), words.end(),
+                       [&](std::uint32_t n) { return c.started.contains(n); });
 }
 
 namespace {

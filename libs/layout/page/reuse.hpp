@@ -39,19 +39,13 @@ struct DocBasis {
     bool matches(const doc::Document& d) const;
 };
 
-// List counters as a checkpoint keeps them: sorted by list, in one array for the counters and
-// one for the instances started (the hash tables of a pass's counters cost several times that,
-// on every page of the record). A list's nine counters are kept as nine numbers and a mask of
-// those counted: 44 bytes a list, where nine optional numbers take 76.
+// List counters as a checkpoint keeps them, in one array of numbers (the hash tables of a
+// pass's counters cost several times that, on every page of the record): the number of lists
+// counted; for each list, by its id, the id, a mask of the levels counted (bit i: level i) and
+// the counted levels' numbers; then the list instances started, ascending. Empty while nothing
+// is counted or started. A list counted at one level takes 12 bytes.
 struct KeptCounters {
-    struct List {
-        std::uint32_t list = 0;
-        std::uint16_t counted = 0;              // bit i: level i is counted
-        std::array<std::uint32_t, 9> values{};  // 0 where not counted
-        bool operator==(const List&) const = default;
-    };
-    std::vector<List> counts;
-    std::vector<std::uint32_t> started;
+    std::vector<std::uint32_t> words;
 
     static KeptCounters of(const doc::numbering::Counters& c);
     doc::numbering::Counters get() const;

@@ -715,6 +715,11 @@ TEST(PageReuse, ACheckpointsListCountersAreThePasssAndCompareWhole) {
     const Case cases[] = {
         {"a counter moved on", [](auto& n) { n.counts[7][1] = 3; }},
         {"a level no longer counted", [](auto& n) { n.counts[3][0].reset(); }},
+        {"a number counted at the next level instead",
+         [](auto& n) {
+             n.counts[7][2] = n.counts[7][1];
+             n.counts[7][1].reset();
+         }},
         {"a level counted from 0 where it was not counted", [](auto& n) { n.counts[7][2] = 0; }},
         {"the last level no longer counted", [](auto& n) { n.counts[7][8].reset(); }},
         {"a list no longer counted", [](auto& n) { n.counts.erase(12); }},
@@ -738,6 +743,21 @@ TEST(PageReuse, ACheckpointsListCountersAreThePasssAndCompareWhole) {
         EXPECT_FALSE(kept.same(now)) << k.what;
         EXPECT_TRUE(KeptCounters::of(now).same(now)) << k.what;
     }
+    // Nothing counted or started, and instances started without a list counted.
+    const doc::numbering::Counters none;
+    const doc::numbering::Counters started_only = [] {
+        doc::numbering::Counters s;
+        s.started = {4};
+        return s;
+    }();
+    for (const auto* one : {&none, &started_only}) {
+        const doc::numbering::Counters back_one = KeptCounters::of(*one).get();
+        EXPECT_EQ(back_one.counts, one->counts);
+        EXPECT_EQ(back_one.started, one->started);
+    }
+    const doc::numbering::Counters* const all[] = {&none, &started_only, &c};
+    for (const auto* a : all)
+        for (const auto* b : all) EXPECT_EQ(KeptCounters::of(*a).same(*b), a == b);
 }
 
 // The page a body block's first piece is on.
