@@ -239,7 +239,7 @@ void MemoryPerPage(benchmark::State& state) {
                     if (cp.open) cp.open->items = std::vector<layout::Placed>();
             });
             let_go("r_f_ck_keys", [&] {
-                for (auto& cp : cache->flow->checkpoints) std::vector<layout::KeyUse>().swap(cp.keys);
+                for (auto& cp : cache->flow->checkpoints) cp.keys = {};
             });
             let_go("r_f_checkpoints", [&] { std::vector<layout::Checkpoint>().swap(cache->flow->checkpoints); });
             let_go("r_f_pages", [&] { std::vector<layout::Page>().swap(cache->flow->pages); });

@@ -267,7 +267,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         for (const KeyUse& k : cache.used) stamps.push_back(k.stamp);
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
-                for (const auto& k : c.keys) stamps.push_back(k.stamp);
+                c.keys.each([&](const KeyUse& k) { stamps.push_back(k.stamp); });
         if (cache.table_rows) cache.table_rows->add_stamps(stamps);
         sorted(stamps);
         cache.drop_gone(stamps);
@@ -278,7 +278,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         entries > 4 * std::max<std::size_t>(used_keys + row_lookups(), 1024)) {
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
-                cache.used.insert(cache.used.end(), c.keys.begin(), c.keys.end());
+                c.keys.each([&](const KeyUse& k) { cache.used.push_back(k); });
         cache.settle_used();
         std::vector<std::uint64_t> kept;
         if (cache.table_rows) cache.table_rows->add_stamps(kept);

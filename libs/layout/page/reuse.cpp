@@ -352,4 +352,46 @@ void FlowRecord::settle() {
     }
 }
 
+namespace {
+
+void put_number(std::vector<std::uint8_t>& out, std::uint64_t v) {
+    while (v >= 0x80) {
+        out.push_back(std::uint8_t(v | 0x80));
+        v >>= 7;
+    }
+    out.push_back(std::uint8_t(v));
+}
+
+}  // namespace
+
+KeptKeys KeptKeys::of(const std::vector<KeyUse>& keys) {
+    KeptKeys k;
+    if (keys.empty()) return k;
+    auto& out = k.bytes_;
+    out.reserve(2 + keys.size() * 10);
+    put_number(out, keys.size());
+    std::uint64_t stamp = 0;
+    for (const KeyUse& u : keys) {
+        const std::uint64_t d = u.stamp - stamp;
+        put_number(out, (d << 1) ^ (0 - (d >> 63)));
+        for (int b = 0; b < 8; ++b) out.push_back(std::uint8_t(u.hash >> (8 * b)));
+        stamp = u.stamp;
+    }
+    out.shrink_to_fit();
+    return k;
+}
+
+std::vector<KeyUse> KeptKeys::get() const {
+    std::vector<KeyUse> out;
+    out.reserve(size());
+    each([&](const KeyUse& u) { out.push_back(u); });
+    return out;
+}
+
+std::size_t KeptKeys::size() const {
+    if (bytes_.empty()) return 0;
+    const std::uint8_t* at = bytes_.data();
+    return std::size_t(read(at));
+}
+
 }  // namespace quirewell::layout

@@ -53,6 +53,43 @@ struct KeptCounters {
     bool same(const doc::numbering::Counters& c) const;
 };
 
+// The cache keys a stretch of the flow used, in their order, packed into bytes: their number,
+// then for each key its stamp as the difference from the stamp before (the paragraphs of a
+// stretch mostly carry stamps drawn one after another) and its hash. Numbers take seven bits a
+// byte; a key takes about 9 bytes instead of 16.
+class KeptKeys {
+public:
+    KeptKeys() = default;
+    static KeptKeys of(const std::vector<KeyUse>& keys);
+    std::vector<KeyUse> get() const;
+    std::size_t size() const;
+    bool empty() const { return bytes_.empty(); }
+    // Calls `f` with each key in order.
+    template <class F>
+    void each(F&& f) const {
+        const std::uint8_t* at = bytes_.data();
+        std::uint64_t stamp = 0;
+        for (std::uint64_t n = bytes_.empty() ? 0 : read(at); n > 0; --n) {
+            const std::uint64_t zig = read(at);
+            stamp += (zig >> 1) ^ (0 - (zig & 1));
+            std::uint64_t hash = 0;
+            for (int b = 0; b < 8; ++b) hash |= std::uint64_t(*at++) << (8 * b);
+            f(KeyUse{stamp, hash});
+        }
+    }
+
+private:
+    static std::uint64_t read(const std::uint8_t*& at) {
+        std::uint64_t v = 0;
+        for (int shift = 0;; shift += 7) {
+            const std::uint8_t byte = *at++;
+            v |= std::uint64_t(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) return v;
+        }
+    }
+    std::vector<std::uint8_t> bytes_;  // empty: no keys
+};
+
 // A page builder as a checkpoint keeps it: without its pages and their per-page lists, and with
 // what the first block boundary of a page seldom has (notes waiting or carried over, wrap areas,
 // floating tables, more than one paragraph started on the page, the balancing cap, a forced
@@ -121,7 +158,7 @@ struct Checkpoint {
     std::uint64_t count_fields = 0;
     std::uint64_t boxes = 0;
     std::vector<std::pair<std::uint32_t, std::size_t>> endnotes;
-    std::vector<KeyUse> keys;  // cache keys used from here to the next checkpoint
+    KeptKeys keys;  // cache keys used from here to the next checkpoint
 
     // The number of items the open page had.
     std::size_t open_count() const { return open ? open->items.size() : open_items; }

@@ -449,14 +449,30 @@ Checkpoint SectionWalk::checkpoint(std::size_t k, std::size_t i) {
     return c;
 }
 
+Checkpoint* SectionWalk::last_checkpoint() {
+    auto& cps = *checkpoints_;
+    return !cps.empty() ? &cps.back() : kept_ > 0 ? &(*old_)[kept_ - 1] : nullptr;
+}
+
+void SectionWalk::close_stretch() {
+    if (ctx_.segment_keys != &stretch_) return;
+    if (Checkpoint* last = last_checkpoint()) last->keys = KeptKeys::of(stretch_);
+    stretch_.clear();
+    ctx_.segment_keys = nullptr;
+}
+
 void SectionWalk::drop_checkpoints(std::size_t pages) {
     auto& cps = *checkpoints_;
+    const std::size_t had = cps.size(), had_kept = kept_;
     while (!cps.empty() && cps.back().pages >= pages) cps.pop_back();
     // Then the record's own ones before the resumed stretch.
     while (cps.empty() && kept_ > 0 && (*old_)[kept_ - 1].pages >= pages) --kept_;
-    Checkpoint* last = !cps.empty() ? &cps.back() : kept_ > 0 ? &(*old_)[kept_ - 1] : nullptr;
+    Checkpoint* last = last_checkpoint();
     checkpoint_pages_ = last ? last->pages : 0;
-    ctx_.segment_keys = last ? &last->keys : nullptr;
+    if (cps.size() == had && kept_ == had_kept) return;
+    // The open stretch went with its checkpoint: the keys go on after those of the last one left.
+    stretch_ = last ? last->keys.get() : std::vector<KeyUse>{};
+    ctx_.segment_keys = last ? &stretch_ : nullptr;
 }
 
 void SectionWalk::join_checkpoints(std::size_t end) {
@@ -535,9 +551,10 @@ std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecor
     for (std::size_t q = 0; q < j; ++q) reused_keys_ += old[q].keys.size();
     kept_ = j;
     cps.push_back(std::move(c));
-    cps.back().keys.clear();
+    cps.back().keys = {};
     checkpoint_pages_ = cps.back().pages;
-    ctx_.segment_keys = &cps.back().keys;
+    stretch_.clear();
+    ctx_.segment_keys = &stretch_;
     resumed_at_ = j;
     return std::pair(cps.back().block, i);
 }
@@ -589,6 +606,7 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
     // The checkpoints from here on are the old ones, moved with their blocks.
     auto& cps = *checkpoints_;
     reused_keys_ += here.keys.size();
+    close_stretch();
     cps.push_back(std::move(here));
     for (auto rest = it + 1; rest != old.end(); ++rest) {
         rest->block = std::size_t(std::ptrdiff_t(rest->block) + diff.delta);
@@ -721,16 +739,17 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                     w->page_limit > 0 && (cont ? k >= 64 * w->page_limit : b_.pages.size() > w->page_limit);
                 if (enough || (w->stop && w->stop->load(std::memory_order_relaxed))) {
                     cut_ = true;
+                    close_stretch();
                     return;
                 }
             }
             if (before && diff && splice(*before, *diff, k, i)) return;
             if (record && !balancing && !cont && b_.pages.size() > checkpoint_pages_) {
-                // The keys of the stretch before are complete: without the room their list grew.
-                if (!checkpoints_->empty()) checkpoints_->back().keys.shrink_to_fit();
+                // The keys of the stretch before are complete.
+                close_stretch();
                 checkpoints_->push_back(checkpoint(k, i));
                 checkpoint_pages_ = b_.pages.size();
-                ctx_.segment_keys = &checkpoints_->back().keys;
+                ctx_.segment_keys = &stretch_;
             }
             std::optional<Snap> fresh;
             if (balancing) fresh = take(k);
@@ -772,6 +791,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         b_.flush_notes();
     }
     b_.carried.clear();
+    close_stretch();
     join_checkpoints(old_ ? old_->size() : 0);
     if (const LayoutWatch* w = ctx_.cache.watch) {
         if (w->pages) w->pages->store(b_.pages.size(), std::memory_order_relaxed);

@@ -939,5 +939,47 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
     }
 }
 
+// A checkpoint keeps the cache keys of its stretch packed: they come back as they went in, in
+// their order, whatever the stamps and hashes.
+TEST(PageReuse, ACheckpointsKeysComeBackAsTheyWentIn) {
+    const std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    const std::vector<std::vector<KeyUse>> lists = {
+        {},
+        {{7, 0}},
+        {{100, 0x0123456789ABCDEFull}, {101, 1}, {102, top}, {103, 0x8000000000000000ull}},
+        {{500, 5}, {499, 6}, {20, 7}, {500, 8}},  // back and forth
+        {{0, 1}, {top, 2}, {0, 3}, {top / 2, 4}, {top / 2 + 1, 5}, {1ull << 63, 6}},
+        {{42, 9}, {42, 9}},  // the same key twice
+    };
+    for (const auto& keys : lists) {
+        const KeptKeys kept = KeptKeys::of(keys);
+        EXPECT_EQ(kept.size(), keys.size());
+        EXPECT_EQ(kept.empty(), keys.empty());
+        EXPECT_EQ(kept.get(), keys);
+        std::vector<KeyUse> seen;
+        kept.each([&](const KeyUse& k) { seen.push_back(k); });
+        EXPECT_EQ(seen, keys);
+    }
+}
+
+// Once the cache outgrows the keys in use, a relayout that took pages over from the last pass
+// counts the keys of their stretches as used: the layouts their paragraphs show stay, and a walk
+// of the whole body afterwards finds every one of them in the cache.
+TEST(PageReuse, PruningAfterARelayoutKeepsTheLayoutsOfThePagesTakenOver) {
+    Document d = sample();
+    LayoutCache cache;
+    layout(d, cache, {});
+    const std::size_t held = cache.paragraphs.size();
+    for (std::uint64_t i = 0; i < 8 * 4096; ++i) cache.paragraphs[Key{(1ull << 62) + i, 7, 0, 0, 0}] = SharedPara();
+    type_at(d, 120, 3, "x");
+    DocLayout after = layout(d, cache, {});
+    expect_same_as_fresh(d, after, "the letter typed");
+    EXPECT_LE(cache.paragraphs.size(), held + 2) << "the layouts no paragraph shows are gone";
+    cache.flow.reset();
+    const std::uint64_t misses = cache.misses;
+    layout(d, cache, {});
+    EXPECT_EQ(cache.misses, misses);
+}
+
 }  // namespace page_reuse_test
 }  // namespace quirewell::layout::test
