@@ -362,22 +362,38 @@ void put_number(std::vector<std::uint8_t>& out, std::uint64_t v) {
     out.push_back(std::uint8_t(v));
 }
 
+std::size_t number_bytes(std::uint64_t v) {
+    std::size_t n = 1;
+    for (; v >= 0x80; v >>= 7) ++n;
+    return n;
+}
+
+// A stamp's difference from the one before, small either way.
+std::uint64_t stamp_step(std::uint64_t from, std::uint64_t to) {
+    const std::uint64_t d = to - from;
+    return (d << 1) ^ (0 - (d >> 63));
+}
+
 }  // namespace
 
 KeptKeys KeptKeys::of(const std::vector<KeyUse>& keys) {
     KeptKeys k;
     if (keys.empty()) return k;
-    auto& out = k.bytes_;
-    out.reserve(2 + keys.size() * 10);
-    put_number(out, keys.size());
+    std::size_t size = number_bytes(keys.size()) + 8 * keys.size();
     std::uint64_t stamp = 0;
     for (const KeyUse& u : keys) {
-        const std::uint64_t d = u.stamp - stamp;
-        put_number(out, (d << 1) ^ (0 - (d >> 63)));
+        size += number_bytes(stamp_step(stamp, u.stamp));
+        stamp = u.stamp;
+    }
+    auto& out = k.bytes_;
+    out.reserve(size);
+    put_number(out, keys.size());
+    stamp = 0;
+    for (const KeyUse& u : keys) {
+        put_number(out, stamp_step(stamp, u.stamp));
         for (int b = 0; b < 8; ++b) out.push_back(std::uint8_t(u.hash >> (8 * b)));
         stamp = u.stamp;
     }
-    out.shrink_to_fit();
     return k;
 }
 
