@@ -91,10 +91,11 @@ bool same_wraps(const std::vector<WrapArea>& a, const std::vector<WrapArea>& b) 
 
 KeptBuilder KeptBuilder::of(const PageBuilder& b) {
     KeptBuilder k;
-    if (b.cap || !b.page_notes.empty() || !b.carried.empty() || !b.wraps.empty() || !b.float_tables.empty() ||
-        b.para_starts.size() > 1 || b.forced_column_page) {
+    if (b.cap || b.columns.size() > 1 || !b.page_notes.empty() || !b.carried.empty() || !b.wraps.empty() ||
+        !b.float_tables.empty() || b.para_starts.size() > 1 || b.forced_column_page) {
         auto& r = k.rare.emplace();
         r.cap = b.cap;
+        if (b.columns.size() > 1) r.columns = b.columns;
         r.page_notes = b.page_notes;
         r.carried = b.carried;
         r.wraps = b.wraps;
@@ -104,7 +105,8 @@ KeptBuilder KeptBuilder::of(const PageBuilder& b) {
     }
     k.starts = std::uint8_t(std::min<std::size_t>(b.para_starts.size(), 2));
     if (k.starts == 1) k.para_start = b.para_starts.front();
-    k.columns = b.columns;
+    k.columns = std::uint8_t(std::min<std::size_t>(b.columns.size(), 2));
+    if (k.columns == 1) k.first_column = b.columns.front();
     k.seps = b.seps;
     k.prev = b.prev;
     k.frame_run = b.frame_run;
@@ -135,6 +137,7 @@ void KeptBuilder::put(PageBuilder& b) const {
     b.fronts.clear();
     if (rare) {
         b.cap = rare->cap;
+        b.columns = rare->columns;
         b.page_notes = rare->page_notes;
         b.carried = rare->carried;
         b.wraps = rare->wraps;
@@ -143,6 +146,7 @@ void KeptBuilder::put(PageBuilder& b) const {
         b.forced_column_page = rare->forced_column_page;
     } else {
         b.cap.reset();
+        b.columns.clear();
         b.page_notes.clear();
         b.carried.clear();
         b.wraps.clear();
@@ -151,7 +155,7 @@ void KeptBuilder::put(PageBuilder& b) const {
         b.forced_column_page.reset();
     }
     if (starts == 1) b.para_starts.assign(1, para_start);
-    b.columns = columns;
+    if (columns == 1) b.columns.assign(1, first_column);
     b.seps = seps;
     b.prev = prev;
     b.frame_run = frame_run;
@@ -179,7 +183,9 @@ void KeptBuilder::put(PageBuilder& b) const {
 bool same_flow_state(const KeptBuilder& a, const PageBuilder& b) {
     static const KeptBuilder::Rare none;
     const KeptBuilder::Rare& r = a.rare ? *a.rare : none;
-    return r.cap == b.cap && a.columns == b.columns && same_notes(r.page_notes, b.page_notes) &&
+    const bool same_columns =
+        a.columns == 1 ? b.columns.size() == 1 && b.columns.front() == a.first_column : r.columns == b.columns;
+    return r.cap == b.cap && same_columns && same_notes(r.page_notes, b.page_notes) &&
            same_notes(r.carried, b.carried) && same_wraps(r.wraps, b.wraps) && r.float_tables == b.float_tables &&
            a.restart == b.restart && a.section == b.section && a.column == b.column && a.first_item == b.first_item &&
            a.y == b.y && a.col_top == b.col_top && a.content_limit == b.content_limit && a.number == b.number &&

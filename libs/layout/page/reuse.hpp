@@ -91,13 +91,14 @@ private:
 };
 
 // A page builder as a checkpoint keeps it: without its pages and their per-page lists, and with
-// what the first block boundary of a page seldom has (notes waiting or carried over, wrap areas,
-// floating tables, more than one paragraph started on the page, the balancing cap, a forced
-// column break's page) held apart, absent while there is none of it. A checkpoint (one a page)
-// takes 200 bytes for it where a builder takes 392.
+// what the first block boundary of a page seldom has (more than one column, notes waiting or
+// carried over, wrap areas, floating tables, more than one paragraph started on the page, the
+// balancing cap, a forced column break's page) held apart, absent while there is none of it. A
+// checkpoint (one a page) takes 184 bytes for it where a builder takes 392.
 struct KeptBuilder {
     struct Rare {
         std::optional<std::pair<std::size_t, float>> cap;
+        std::vector<std::pair<float, float>> columns;  // when there is more than one
         std::vector<NoteBox> page_notes;
         std::vector<NoteBox> carried;
         std::vector<WrapArea> wraps;
@@ -106,7 +107,7 @@ struct KeptBuilder {
         std::optional<std::size_t> forced_column_page;
     };
     doc::Box<Rare> rare;
-    std::vector<std::pair<float, float>> columns;
+    std::pair<float, float> first_column{};  // the one column when `columns` is 1
     std::shared_ptr<const NoteSeps> seps;
     std::optional<PrevPara> prev;
     doc::Box<FrameRun> frame_run;
@@ -125,7 +126,8 @@ struct KeptBuilder {
     float foot_top = kMaxF;
     std::uint32_t number = 0;
     std::uint32_t line_no = 0;
-    std::uint8_t starts = 0;  // paragraph starts: none, the one in `para_start`, or those in `rare`
+    std::uint8_t columns = 0;  // columns: none, the one in `first_column`, or those in `rare`
+    std::uint8_t starts = 0;   // paragraph starts: none, the one in `para_start`, or those in `rare`
     bool continuous = false;
     bool next_beneath = false;
     bool beneath = false;

@@ -838,7 +838,7 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
         PageBuilder b(&sect, false);
         b.pages.resize(2);
         b.fronts = {1, 2};
-        b.columns = {{0, 200}, {220, 200}};
+        b.columns = {{0, 420}};
         b.seps = std::make_shared<const NoteSeps>();
         b.prev = PrevPara{"Heading1", 6, true, false, true};
         b.frame_run.emplace().next = 9;
@@ -859,6 +859,7 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
         b.para_starts = {4};
         if (rare) {
             b.cap = std::pair(std::size_t{1}, 250.0f);
+            b.columns = {{0, 200}, {220, 200}};
             b.page_notes.push_back(NoteBox{{}, 7, 30, false});
             b.carried.push_back(NoteBox{{}, 8, 20, true});
             b.wraps.push_back(WrapArea{Rect{10, 20, 30, 40}, nullptr, true, doc::para::WrapText::left});
@@ -869,7 +870,7 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
         return b;
     };
     for (const bool rare : {false, true}) {
-        SCOPED_TRACE(rare ? "with notes, wraps and the like" : "without");
+        SCOPED_TRACE(rare ? "with columns, notes, wraps and the like" : "without");
         const PageBuilder b = builder(rare);
         const KeptBuilder kept = KeptBuilder::of(b);
         EXPECT_EQ(bool(kept.rare), rare);
@@ -882,6 +883,7 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
         EXPECT_EQ(back.sect, b.sect);
         EXPECT_EQ(back.seps, b.seps);
         EXPECT_EQ(back.para_starts, b.para_starts);
+        EXPECT_EQ(back.columns, b.columns);
         EXPECT_EQ(back.page_notes.size(), b.page_notes.size());
         EXPECT_TRUE(same_flow_state(kept, back));
         EXPECT_TRUE(same_flow_state(KeptBuilder::of(back), b));
@@ -891,7 +893,9 @@ TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
         };
         const Change changes[] = {
             {"the cap", [](PageBuilder& n) { n.cap = std::pair(std::size_t{1}, 251.0f); }},
-            {"the columns", [](PageBuilder& n) { n.columns.pop_back(); }},
+            {"a column less", [](PageBuilder& n) { n.columns.pop_back(); }},
+            {"a column more", [](PageBuilder& n) { n.columns.emplace_back(500, 10); }},
+            {"a column's width", [](PageBuilder& n) { n.columns.front().second -= 1; }},
             {"the notes waiting",
              [](PageBuilder& n) {
                  n.page_notes.push_back(NoteBox{{}, 1, 5, false});
