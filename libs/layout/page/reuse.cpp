@@ -341,21 +341,22 @@ Page Checkpoint::open_page(const std::vector<Page>& recorded) const {
     return p;
 }
 
+void Checkpoint::settle(const std::vector<Page>& now, const std::vector<std::size_t>& fronts) {
+    if (!open || pages == 0 || pages > now.size() || pages > fronts.size()) return;
+    const Page& page = now[pages - 1];
+    const std::size_t fronted = fronts[pages - 1], had = open->items.size();
+    if (fronted < front) return;
+    const std::size_t at = fronted - front;
+    if (at > 0xFFFFFFFFu || had > 0xFFFFFFFFu || page.items.size() < at || page.items.size() - at < had) return;
+    const std::span<const Placed> items(page.items.get());
+    if (!same_page_but_items(*open, page) || !same_items(open->items.get(), items.subspan(at, had))) return;
+    open.reset();
+    open_at = std::uint32_t(at);
+    open_items = std::uint32_t(had);
+}
+
 void FlowRecord::settle() {
-    for (auto& c : checkpoints) {
-        if (!c.open || c.pages == 0 || c.pages > pages.size() || c.pages > fronts.size()) continue;
-        const Page& recorded = pages[c.pages - 1];
-        const std::size_t fronted = fronts[c.pages - 1], had = c.open->items.size();
-        if (fronted < c.front) continue;
-        const std::size_t at = fronted - c.front;
-        if (at > 0xFFFFFFFFu || had > 0xFFFFFFFFu || recorded.items.size() < at || recorded.items.size() - at < had)
-            continue;
-        const std::span<const Placed> now(recorded.items.get());
-        if (!same_page_but_items(*c.open, recorded) || !same_items(c.open->items.get(), now.subspan(at, had))) continue;
-        c.open.reset();
-        c.open_at = std::uint32_t(at);
-        c.open_items = std::uint32_t(had);
-    }
+    for (auto& c : checkpoints) c.settle(pages, fronts);
 }
 
 namespace {

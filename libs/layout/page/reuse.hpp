@@ -145,9 +145,9 @@ struct Checkpoint {
     std::size_t section = 0;  // its section
     std::size_t pages = 0;    // pages begun; the last one is open
     KeptBuilder state;
-    // The open page as it stood. The pass that takes the checkpoint keeps a copy of it; the
-    // record keeps none where the recorded page still holds it (`FlowRecord::settle`): the
-    // same page with those items unchanged, after the items put in front of it later.
+    // The open page as it stood. The pass that takes the checkpoint keeps a copy of it until the
+    // page is done, and none after where the page still holds it (`settle`): the same page with
+    // those items unchanged, after the items put in front of it later.
     doc::Box<Page> open;
     std::uint32_t open_at = 0;     // without the copy: where its items begin in the recorded page,
     std::uint32_t open_items = 0;  // and how many it had
@@ -166,6 +166,9 @@ struct Checkpoint {
     std::size_t open_count() const { return open ? open->items.size() : open_items; }
     // The open page as it stood, from the recorded pages where the checkpoint keeps no copy.
     Page open_page(const std::vector<Page>& recorded) const;
+    // Drops the copy of the open page where `pages` holds it, with `fronts` the items put in
+    // front of each page's list; `pages` must not change after but for pages later than it.
+    void settle(const std::vector<Page>& pages, const std::vector<std::size_t>& fronts);
 };
 
 struct FlowRecord {

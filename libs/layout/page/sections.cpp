@@ -465,6 +465,7 @@ void SectionWalk::drop_checkpoints(std::size_t pages) {
     auto& cps = *checkpoints_;
     const std::size_t had = cps.size(), had_kept = kept_;
     while (!cps.empty() && cps.back().pages >= pages) cps.pop_back();
+    settled_ = std::min(settled_, cps.size());
     // Then the record's own ones before the resumed stretch.
     while (cps.empty() && kept_ > 0 && (*old_)[kept_ - 1].pages >= pages) --kept_;
     Checkpoint* last = last_checkpoint();
@@ -747,9 +748,16 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
             if (record && !balancing && !cont && b_.pages.size() > checkpoint_pages_) {
                 // The keys of the stretch before are complete.
                 close_stretch();
-                checkpoints_->push_back(checkpoint(k, i));
+                auto& cps = *checkpoints_;
+                cps.push_back(checkpoint(k, i));
                 checkpoint_pages_ = b_.pages.size();
                 ctx_.segment_keys = &stretch_;
+                // A page two before the last one is done: only the last page takes items, and
+                // the one before it its alignment and notes again when an empty last page gives
+                // way to a section's own. Its checkpoint's copy goes now, while the pass still
+                // makes records of that size to take its room (freed at the end, it stays a gap).
+                while (settled_ < cps.size() && cps[settled_].pages + 2 <= b_.pages.size())
+                    cps[settled_++].settle(b_.pages, b_.fronts);
             }
             std::optional<Snap> fresh;
             if (balancing) fresh = take(k);

@@ -160,6 +160,8 @@ private:
     std::size_t reused_keys_ = 0;
     // The cache keys of the open stretch, which go into its checkpoint once it ends.
     std::vector<KeyUse> stretch_;
+    // The checkpoints of this pass before this one are settled (`Checkpoint::settle`).
+    std::size_t settled_ = 0;
     std::uint32_t section_field_page_ = 0;  // the field page when the current section began
 };
 
