@@ -232,6 +232,15 @@ void MemoryPerPage(benchmark::State& state) {
         // copy of the pages, and the rest (the body it read, the basis).
         if (cache->flow) {
             let_go("r_f_placed", [&] { std::vector<layout::PlacedPara>().swap(cache->flow->placed); });
+            // Of the checkpoints: the open pages' items they hold apart from the pages, and the
+            // cache keys of their stretches; `r_f_checkpoints` is the rest.
+            let_go("r_f_ck_open", [&] {
+                for (auto& cp : cache->flow->checkpoints)
+                    if (cp.open) cp.open->items = std::vector<layout::Placed>();
+            });
+            let_go("r_f_ck_keys", [&] {
+                for (auto& cp : cache->flow->checkpoints) cp.keys = {};
+            });
             let_go("r_f_checkpoints", [&] { std::vector<layout::Checkpoint>().swap(cache->flow->checkpoints); });
             let_go("r_f_pages", [&] { std::vector<layout::Page>().swap(cache->flow->pages); });
         }

@@ -194,6 +194,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         // room past the last one (a later pass that re-lays some pages keeps the list it joins).
         if (rec->checkpoints.capacity() - rec->checkpoints.size() > rec->checkpoints.size() / 8)
             rec->checkpoints.shrink_to_fit();
+        rec->settle();
         rec->placed = std::move(placed);
         rec->count_fields = ctx.count_fields;
         rec->boxes = ctx.boxes;
@@ -266,7 +267,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         for (const KeyUse& k : cache.used) stamps.push_back(k.stamp);
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
-                for (const auto& k : c.keys) stamps.push_back(k.stamp);
+                c.keys.each([&](const KeyUse& k) { stamps.push_back(k.stamp); });
         if (cache.table_rows) cache.table_rows->add_stamps(stamps);
         sorted(stamps);
         cache.drop_gone(stamps);
@@ -277,7 +278,7 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         entries > 4 * std::max<std::size_t>(used_keys + row_lookups(), 1024)) {
         if (walk.reused_keys() > 0 && cache.flow)
             for (const auto& c : cache.flow->checkpoints)
-                cache.used.insert(cache.used.end(), c.keys.begin(), c.keys.end());
+                c.keys.each([&](const KeyUse& k) { cache.used.push_back(k); });
         cache.settle_used();
         std::vector<std::uint64_t> kept;
         if (cache.table_rows) cache.table_rows->add_stamps(kept);

@@ -249,6 +249,8 @@ struct FrameRun {
     bool operator==(const FrameRun&) const = default;
 };
 
+// A checkpoint of the flow keeps a builder's state as a `KeptBuilder`: a member added here goes
+// there too (and into `same_flow_state` when the placement reads it).
 class PageBuilder {
 public:
     PageBuilder(const SectionProps* first, bool continuous);

@@ -9,10 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "doc/box.hpp"
 #include "layout/page/pass.hpp"
 #include "layout/page/sections.hpp"
 
@@ -37,19 +39,13 @@ struct DocBasis {
     bool matches(const doc::Document& d) const;
 };
 
-// List counters as a checkpoint keeps them: sorted by list, in one array for the counters and
-// one for the instances started (the hash tables of a pass's counters cost several times that,
-// on every page of the record). A list's nine counters are kept as nine numbers and a mask of
-// those counted: 44 bytes a list, where nine optional numbers take 76.
+// List counters as a checkpoint keeps them, in one array of numbers (the hash tables of a
+// pass's counters cost several times that, on every page of the record): the number of lists
+// counted; for each list, by its id, the id, a mask of the levels counted (bit i: level i) and
+// the counted levels' numbers; then the list instances started, ascending. Empty while nothing
+// is counted or started. A list counted at one level takes 12 bytes.
 struct KeptCounters {
-    struct List {
-        std::uint32_t list = 0;
-        std::uint16_t counted = 0;              // bit i: level i is counted
-        std::array<std::uint32_t, 9> values{};  // 0 where not counted
-        bool operator==(const List&) const = default;
-    };
-    std::vector<List> counts;
-    std::vector<std::uint32_t> started;
+    std::vector<std::uint32_t> words;
 
     static KeptCounters of(const doc::numbering::Counters& c);
     doc::numbering::Counters get() const;
@@ -57,23 +53,122 @@ struct KeptCounters {
     bool same(const doc::numbering::Counters& c) const;
 };
 
+// The cache keys a stretch of the flow used, in their order, packed into bytes: their number,
+// then for each key its stamp as the difference from the stamp before (the paragraphs of a
+// stretch mostly carry stamps drawn one after another) and its hash. Numbers take seven bits a
+// byte; a key takes about 9 bytes instead of 16.
+class KeptKeys {
+public:
+    KeptKeys() = default;
+    static KeptKeys of(const std::vector<KeyUse>& keys);
+    std::vector<KeyUse> get() const;
+    std::size_t size() const;
+    bool empty() const { return bytes_.empty(); }
+    // Calls `f` with each key in order.
+    template <class F>
+    void each(F&& f) const {
+        const std::uint8_t* at = bytes_.data();
+        std::uint64_t stamp = 0;
+        for (std::uint64_t n = bytes_.empty() ? 0 : read(at); n > 0; --n) {
+            const std::uint64_t zig = read(at);
+            stamp += (zig >> 1) ^ (0 - (zig & 1));
+            std::uint64_t hash = 0;
+            for (int b = 0; b < 8; ++b) hash |= std::uint64_t(*at++) << (8 * b);
+            f(KeyUse{stamp, hash});
+        }
+    }
+
+private:
+    static std::uint64_t read(const std::uint8_t*& at) {
+        std::uint64_t v = 0;
+        for (int shift = 0;; shift += 7) {
+            const std::uint8_t byte = *at++;
+            v |= std::uint64_t(byte & 0x7F) << shift;
+            if (!(byte & 0x80)) return v;
+        }
+    }
+    std::vector<std::uint8_t> bytes_;  // empty: no keys
+};
+
+// A page builder as a checkpoint keeps it: without its pages and their per-page lists, and with
+// what the first block boundary of a page seldom has (more than one column, notes waiting or
+// carried over, wrap areas, floating tables, more than one paragraph started on the page, the
+// balancing cap, a forced column break's page) held apart, absent while there is none of it. A
+// checkpoint (one a page) takes 184 bytes for it where a builder takes 392.
+struct KeptBuilder {
+    struct Rare {
+        std::optional<std::pair<std::size_t, float>> cap;
+        std::vector<std::pair<float, float>> columns;  // when there is more than one
+        std::vector<NoteBox> page_notes;
+        std::vector<NoteBox> carried;
+        std::vector<WrapArea> wraps;
+        std::vector<Rect> float_tables;
+        std::vector<std::size_t> para_starts;  // when more than one paragraph started on the page
+        std::optional<std::size_t> forced_column_page;
+    };
+    doc::Box<Rare> rare;
+    std::pair<float, float> first_column{};  // the one column when `columns` is 1
+    std::shared_ptr<const NoteSeps> seps;
+    std::optional<PrevPara> prev;
+    doc::Box<FrameRun> frame_run;
+    const SectionProps* sect = nullptr;
+    std::size_t section = 0;
+    std::size_t column = 0;
+    std::size_t first_item = 0;
+    std::size_t para_start = 0;  // the one paragraph start of the page when `starts` is 1
+    std::optional<std::uint32_t> restart;
+    float y = 0;
+    float col_top = 0;
+    float content_limit = 0;
+    float body_bottom = 0;
+    float lowest_col = 0;
+    float lowest = 0;
+    float foot_top = kMaxF;
+    std::uint32_t number = 0;
+    std::uint32_t line_no = 0;
+    std::uint8_t columns = 0;  // columns: none, the one in `first_column`, or those in `rare`
+    std::uint8_t starts = 0;   // paragraph starts: none, the one in `para_start`, or those in `rare`
+    bool continuous = false;
+    bool next_beneath = false;
+    bool beneath = false;
+    bool page_break_flag = false;
+    bool next_starts_page = false;
+
+    static KeptBuilder of(const PageBuilder& b);
+    // Gives `b` the state kept, with no pages.
+    void put(PageBuilder& b) const;
+};
+
 // The flow's state before a body block, at the first block boundary of a page.
 struct Checkpoint {
-    std::size_t block = 0;              // the next body block to place
-    std::size_t section = 0;            // its section
-    std::size_t pages = 0;              // pages begun; the last one is open
-    PageBuilder state{nullptr, false};  // without its pages
-    Page open;                          // the open page as it stood
-    std::size_t front = 0;              // items put in front of the open page's list so far
-    float bottom = 0;                   // the open page's text bottom
+    std::size_t block = 0;    // the next body block to place
+    std::size_t section = 0;  // its section
+    std::size_t pages = 0;    // pages begun; the last one is open
+    KeptBuilder state;
+    // The open page as it stood. The pass that takes the checkpoint keeps a copy of it until the
+    // page is done, and none after where the page still holds it (`settle`): the same page with
+    // those items unchanged, after the items put in front of it later.
+    doc::Box<Page> open;
+    std::uint32_t open_at = 0;     // without the copy: where its items begin in the recorded page,
+    std::uint32_t open_items = 0;  // and how many it had
+    std::size_t front = 0;         // items put in front of the open page's list so far
     KeptCounters counters;
+    float bottom = 0;  // the open page's text bottom
     std::uint32_t eq = 0;
     std::uint32_t field_page = 0;
     std::uint32_t section_field_page = 0;  // the page number the section's start measured with
     std::uint64_t count_fields = 0;
     std::uint64_t boxes = 0;
     std::vector<std::pair<std::uint32_t, std::size_t>> endnotes;
-    std::vector<KeyUse> keys;  // cache keys used from here to the next checkpoint
+    KeptKeys keys;  // cache keys used from here to the next checkpoint
+
+    // The number of items the open page had.
+    std::size_t open_count() const { return open ? open->items.size() : open_items; }
+    // The open page as it stood, from the recorded pages where the checkpoint keeps no copy.
+    Page open_page(const std::vector<Page>& recorded) const;
+    // Drops the copy of the open page where `pages` holds it, with `fronts` the items put in
+    // front of each page's list; `pages` must not change after but for pages later than it.
+    void settle(const std::vector<Page>& pages, const std::vector<std::size_t>& fronts);
 };
 
 struct FlowRecord {
@@ -98,6 +193,9 @@ struct FlowRecord {
     // laid out after it see.
     doc::numbering::Counters counters;
     std::uint32_t eq = 0;
+
+    // Drops the checkpoints' copies of their open pages where `pages` still holds them.
+    void settle();
 };
 
 // Where a new body differs from the recorded one: blocks before `first` are the same objects,
@@ -117,8 +215,8 @@ void shift_placed(std::vector<PlacedPara>& placed, const BodyDiff& diff, std::si
 void shift_body(Placed& item, std::ptrdiff_t delta);
 void shift_body(Page& page, std::ptrdiff_t delta);
 
-// Whether two builders continue the flow alike: every member the placement reads, the open
-// page's items aside.
-bool same_flow_state(const PageBuilder& a, const PageBuilder& b);
+// Whether a kept builder and a builder continue the flow alike: every member the placement
+// reads, the open page's items aside.
+bool same_flow_state(const KeptBuilder& a, const PageBuilder& b);
 
 }  // namespace quirewell::layout

@@ -435,7 +435,7 @@ Checkpoint SectionWalk::checkpoint(std::size_t k, std::size_t i) {
     c.block = k;
     c.section = i;
     c.pages = b_.pages.size();
-    c.state = b_.without_pages();
+    c.state = KeptBuilder::of(b_);
     c.open = b_.pages.back();
     c.front = b_.fronts.empty() ? 0 : b_.fronts.back();
     c.bottom = b_.text_bottom();
@@ -449,14 +449,31 @@ Checkpoint SectionWalk::checkpoint(std::size_t k, std::size_t i) {
     return c;
 }
 
+Checkpoint* SectionWalk::last_checkpoint() {
+    auto& cps = *checkpoints_;
+    return !cps.empty() ? &cps.back() : kept_ > 0 ? &(*old_)[kept_ - 1] : nullptr;
+}
+
+void SectionWalk::close_stretch() {
+    if (ctx_.segment_keys != &stretch_) return;
+    if (Checkpoint* last = last_checkpoint()) last->keys = KeptKeys::of(stretch_);
+    stretch_.clear();
+    ctx_.segment_keys = nullptr;
+}
+
 void SectionWalk::drop_checkpoints(std::size_t pages) {
     auto& cps = *checkpoints_;
+    const std::size_t had = cps.size(), had_kept = kept_;
     while (!cps.empty() && cps.back().pages >= pages) cps.pop_back();
+    settled_ = std::min(settled_, cps.size());
     // Then the record's own ones before the resumed stretch.
     while (cps.empty() && kept_ > 0 && (*old_)[kept_ - 1].pages >= pages) --kept_;
-    Checkpoint* last = !cps.empty() ? &cps.back() : kept_ > 0 ? &(*old_)[kept_ - 1] : nullptr;
+    Checkpoint* last = last_checkpoint();
     checkpoint_pages_ = last ? last->pages : 0;
-    ctx_.segment_keys = last ? &last->keys : nullptr;
+    if (cps.size() == had && kept_ == had_kept) return;
+    // The open stretch went with its checkpoint: the keys go on after those of the last one left.
+    stretch_ = last ? last->keys.get() : std::vector<KeyUse>{};
+    ctx_.segment_keys = last ? &stretch_ : nullptr;
 }
 
 void SectionWalk::join_checkpoints(std::size_t end) {
@@ -510,14 +527,17 @@ std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecor
     bool next_now = i + 1 < sections_.size(), next_then = i + 1 < before.sections.size();
     if (next_now != next_then || (next_now && sections_[i + 1].second->start != before.sections[i + 1].start))
         return std::nullopt;
+    if (!c.open && before.pages[c.pages - 1].items.size() < std::size_t(c.open_at) + c.open_items) return std::nullopt;
     // The builder and the pass as they stood.
-    b_ = c.state;
+    c.state.put(b_);
     b_.sect = &geometry(i);
     for (std::size_t p = 0; p + 1 < c.pages; ++p) {
         b_.pages.push_back(std::move(before.pages[p]));
         b_.fronts.push_back(before.fronts[p]);
     }
-    b_.pages.push_back(c.open);
+    // The checkpoint goes on as this pass's own, with a copy of the page as any it takes.
+    if (!c.open) c.open = c.open_page(before.pages);
+    b_.pages.push_back(*c.open);
     b_.fronts.push_back(c.front);
     ctx_.counters = c.counters.get();
     ctx_.eq = c.eq;
@@ -532,9 +552,10 @@ std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecor
     for (std::size_t q = 0; q < j; ++q) reused_keys_ += old[q].keys.size();
     kept_ = j;
     cps.push_back(std::move(c));
-    cps.back().keys.clear();
+    cps.back().keys = {};
     checkpoint_pages_ = cps.back().pages;
-    ctx_.segment_keys = &cps.back().keys;
+    stretch_.clear();
+    ctx_.segment_keys = &stretch_;
     resumed_at_ = j;
     return std::pair(cps.back().block, i);
 }
@@ -557,7 +578,7 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
     // The old open page: items put in front after the checkpoint, the items it had then, and
     // the items placed after it.
     Page& was = before.pages[n - 1];
-    std::size_t fronted = before.fronts[n - 1], had = c.open.items.size();
+    std::size_t fronted = before.fronts[n - 1], had = c.open_count();
     if (fronted < c.front || was.items.size() < fronted - c.front + had) return false;
     std::size_t lead = fronted - c.front;
     Checkpoint here = checkpoint(k, i);
@@ -586,10 +607,11 @@ bool SectionWalk::splice(FlowRecord& before, const BodyDiff& diff, std::size_t k
     // The checkpoints from here on are the old ones, moved with their blocks.
     auto& cps = *checkpoints_;
     reused_keys_ += here.keys.size();
+    close_stretch();
     cps.push_back(std::move(here));
     for (auto rest = it + 1; rest != old.end(); ++rest) {
         rest->block = std::size_t(std::ptrdiff_t(rest->block) + diff.delta);
-        shift_body(rest->open, diff.delta);
+        if (rest->open) shift_body(*rest->open, diff.delta);
         reused_keys_ += rest->keys.size();
     }
     join_checkpoints(std::size_t(it - old.begin()) + 1);
@@ -718,16 +740,24 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
                     w->page_limit > 0 && (cont ? k >= 64 * w->page_limit : b_.pages.size() > w->page_limit);
                 if (enough || (w->stop && w->stop->load(std::memory_order_relaxed))) {
                     cut_ = true;
+                    close_stretch();
                     return;
                 }
             }
             if (before && diff && splice(*before, *diff, k, i)) return;
             if (record && !balancing && !cont && b_.pages.size() > checkpoint_pages_) {
-                // The keys of the stretch before are complete: without the room their list grew.
-                if (!checkpoints_->empty()) checkpoints_->back().keys.shrink_to_fit();
-                checkpoints_->push_back(checkpoint(k, i));
+                // The keys of the stretch before are complete.
+                close_stretch();
+                auto& cps = *checkpoints_;
+                cps.push_back(checkpoint(k, i));
                 checkpoint_pages_ = b_.pages.size();
-                ctx_.segment_keys = &checkpoints_->back().keys;
+                ctx_.segment_keys = &stretch_;
+                // A page two before the last one is done: only the last page takes items, and
+                // the one before it its alignment and notes again when an empty last page gives
+                // way to a section's own. Its checkpoint's copy goes now, while the pass still
+                // makes records of that size to take its room (freed at the end, it stays a gap).
+                while (settled_ < cps.size() && cps[settled_].pages + 2 <= b_.pages.size())
+                    cps[settled_++].settle(b_.pages, b_.fronts);
             }
             std::optional<Snap> fresh;
             if (balancing) fresh = take(k);
@@ -769,6 +799,7 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         b_.flush_notes();
     }
     b_.carried.clear();
+    close_stretch();
     join_checkpoints(old_ ? old_->size() : 0);
     if (const LayoutWatch* w = ctx_.cache.watch) {
         if (w->pages) w->pages->store(b_.pages.size(), std::memory_order_relaxed);

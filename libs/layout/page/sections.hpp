@@ -134,6 +134,10 @@ private:
     bool splice(FlowRecord& before, const BodyDiff& diff, std::size_t k, std::size_t i);
     // Drops the checkpoints whose open page is at `pages` or later.
     void drop_checkpoints(std::size_t pages);
+    // The last checkpoint taken or kept from the record, whose stretch of the flow is open.
+    Checkpoint* last_checkpoint();
+    // Packs the keys of the open stretch into its checkpoint; no stretch is open after.
+    void close_stretch();
     // Puts the checkpoints of this pass in place of the record's from the first it kept not up
     // to `end`, and takes the record's list as the pass's.
     void join_checkpoints(std::size_t end);
@@ -154,6 +158,10 @@ private:
     std::vector<Checkpoint>* old_ = nullptr;
     std::size_t kept_ = 0;
     std::size_t reused_keys_ = 0;
+    // The cache keys of the open stretch, which go into its checkpoint once it ends.
+    std::vector<KeyUse> stretch_;
+    // The checkpoints of this pass before this one are settled (`Checkpoint::settle`).
+    std::size_t settled_ = 0;
     std::uint32_t section_field_page_ = 0;  // the field page when the current section began
 };
 

@@ -715,6 +715,11 @@ TEST(PageReuse, ACheckpointsListCountersAreThePasssAndCompareWhole) {
     const Case cases[] = {
         {"a counter moved on", [](auto& n) { n.counts[7][1] = 3; }},
         {"a level no longer counted", [](auto& n) { n.counts[3][0].reset(); }},
+        {"a number counted at the next level instead",
+         [](auto& n) {
+             n.counts[7][2] = n.counts[7][1];
+             n.counts[7][1].reset();
+         }},
         {"a level counted from 0 where it was not counted", [](auto& n) { n.counts[7][2] = 0; }},
         {"the last level no longer counted", [](auto& n) { n.counts[7][8].reset(); }},
         {"a list no longer counted", [](auto& n) { n.counts.erase(12); }},
@@ -738,6 +743,246 @@ TEST(PageReuse, ACheckpointsListCountersAreThePasssAndCompareWhole) {
         EXPECT_FALSE(kept.same(now)) << k.what;
         EXPECT_TRUE(KeptCounters::of(now).same(now)) << k.what;
     }
+    // Nothing counted or started, and instances started without a list counted.
+    const doc::numbering::Counters none;
+    const doc::numbering::Counters started_only = [] {
+        doc::numbering::Counters s;
+        s.started = {4};
+        return s;
+    }();
+    for (const auto* one : {&none, &started_only}) {
+        const doc::numbering::Counters back_one = KeptCounters::of(*one).get();
+        EXPECT_EQ(back_one.counts, one->counts);
+        EXPECT_EQ(back_one.started, one->started);
+    }
+    const doc::numbering::Counters* const all[] = {&none, &started_only, &c};
+    for (const auto* a : all)
+        for (const auto* b : all) EXPECT_EQ(KeptCounters::of(*a).same(*b), a == b);
+}
+
+// The page a body block's first piece is on.
+std::size_t page_of(const DocLayout& laid, std::size_t block) {
+    for (std::size_t pi = 0; pi < laid.pages.size(); ++pi)
+        for (const auto& it : laid.pages[pi].items)
+            if (const auto* l = it.get<placed::Lines>(); l && l->story.body && l->path == doc::Path::top(block))
+                return pi;
+    return laid.pages.size();
+}
+
+// A checkpoint keeps the page open at it as a range of the items the recorded page holds, after
+// the items put in front of it later (pictures behind the text), or as a copy where the page
+// changed after (items moved down by vertical centring). Edits that resume from the same
+// checkpoint pass after pass and change what goes in front of its page lay out what a fresh
+// layout does.
+TEST(PageReuse, EditsResumedFromOnePageAgainAndAgainEqualAFreshLayout) {
+    using doc::section::PageVAlign;
+    const auto paragraph = [](std::size_t i, bool picture) {
+        Paragraph p = para10(words(i % 3 == 2 ? 90 : 8));
+        if (picture) {
+            obj::Image im;
+            im.w = 40;
+            im.h = 30;
+            im.float_.wrap = doc::para::Wrap::behindText;
+            EXPECT_TRUE(p.insert_object(0, im, size10()));
+        }
+        return doc::para_block(std::move(p));
+    };
+    for (const PageVAlign valign : {PageVAlign::top, PageVAlign::center}) {
+        SCOPED_TRACE(valign == PageVAlign::top ? "pages aligned at the top" : "pages centred");
+        Document d;
+        d.body.clear();
+        for (std::size_t i = 0; i < 400; ++i) d.body.push_back(paragraph(i, i % 4 == 1));
+        d.lastSection.valign = valign;
+        LayoutCache cache;
+        DocLayout first = layout(d, cache, {});
+        ASSERT_TRUE(cache.flow);
+        const auto& cps = cache.flow->checkpoints;
+        const bool copies = std::any_of(cps.begin(), cps.end(), [](const Checkpoint& c) { return bool(c.open); });
+        EXPECT_EQ(copies, valign != PageVAlign::top);
+        // A page that begins with the rest of a paragraph and holds a picture ten blocks or more
+        // after its checkpoint: an edit there resumes from that checkpoint.
+        std::size_t at = 0;
+        for (const auto& c : cps) {
+            if (c.pages < 3 || c.open_count() == 0) continue;
+            for (std::size_t b = c.block + 10; b < d.body.size() && !at; ++b)
+                if (b % 4 == 1 && page_of(first, b) + 1 == c.pages && page_of(first, b + 1) + 1 == c.pages) at = b;
+            if (at) break;
+        }
+        ASSERT_NE(at, 0u);
+        struct Step {
+            const char* what;
+            std::function<void(Document&)> apply;
+        };
+        const Step steps[] = {
+            {"its picture removed", [&](Document& doc) { doc.body[at] = paragraph(at, false); }},
+            {"a letter typed there", [&](Document& doc) { type_at(doc, at, 2, "x"); }},
+            {"a picture put back", [&](Document& doc) { doc.body[at] = paragraph(at, true); }},
+            {"another letter typed", [&](Document& doc) { type_at(doc, at, 2, "y"); }},
+            {"a picture added to the paragraph after",
+             [&](Document& doc) { doc.body[at + 1] = paragraph(at + 1, true); }},
+            {"a third letter typed", [&](Document& doc) { type_at(doc, at, 2, "z"); }},
+        };
+        for (const auto& step : steps) {
+            step.apply(d);
+            expect_same_as_fresh(d, layout(d, cache, {}), step.what);
+        }
+    }
+}
+
+// A checkpoint keeps its builder with what pages seldom have apart: given back, it is the
+// builder as it was, and it continues the flow like the builder only while every member the
+// placement reads is the same.
+TEST(PageReuse, ACheckpointsBuilderIsTheBuildersAndComparesWhole) {
+    doc::section::SectionProps sect;
+    const auto builder = [&](bool rare) {
+        PageBuilder b(&sect, false);
+        b.pages.resize(2);
+        b.fronts = {1, 2};
+        b.columns = {{0, 420}};
+        b.seps = std::make_shared<const NoteSeps>();
+        b.prev = PrevPara{"Heading1", 6, true, false, true};
+        b.frame_run.emplace().next = 9;
+        b.section = 1;
+        b.column = 1;
+        b.first_item = 3;
+        b.restart = 5;
+        b.y = 100;
+        b.col_top = 72;
+        b.content_limit = 700;
+        b.body_bottom = 720;
+        b.lowest_col = 300;
+        b.lowest = 310;
+        b.foot_top = 730;
+        b.number = 4;
+        b.line_no = 17;
+        b.continuous = b.next_beneath = b.beneath = b.page_break_flag = b.next_starts_page = true;
+        b.para_starts = {4};
+        if (rare) {
+            b.cap = std::pair(std::size_t{1}, 250.0f);
+            b.columns = {{0, 200}, {220, 200}};
+            b.page_notes.push_back(NoteBox{{}, 7, 30, false});
+            b.carried.push_back(NoteBox{{}, 8, 20, true});
+            b.wraps.push_back(WrapArea{Rect{10, 20, 30, 40}, nullptr, true, doc::para::WrapText::left});
+            b.float_tables.push_back(Rect{1, 2, 3, 4});
+            b.para_starts = {4, 9};
+            b.forced_column_page = 1;
+        }
+        return b;
+    };
+    for (const bool rare : {false, true}) {
+        SCOPED_TRACE(rare ? "with columns, notes, wraps and the like" : "without");
+        const PageBuilder b = builder(rare);
+        const KeptBuilder kept = KeptBuilder::of(b);
+        EXPECT_EQ(bool(kept.rare), rare);
+        PageBuilder back(nullptr, false);
+        back.pages.resize(1);
+        back.fronts = {0};
+        kept.put(back);
+        EXPECT_TRUE(back.pages.empty());
+        EXPECT_TRUE(back.fronts.empty());
+        EXPECT_EQ(back.sect, b.sect);
+        EXPECT_EQ(back.seps, b.seps);
+        EXPECT_EQ(back.para_starts, b.para_starts);
+        EXPECT_EQ(back.columns, b.columns);
+        EXPECT_EQ(back.page_notes.size(), b.page_notes.size());
+        EXPECT_TRUE(same_flow_state(kept, back));
+        EXPECT_TRUE(same_flow_state(KeptBuilder::of(back), b));
+        struct Change {
+            const char* what;
+            std::function<void(PageBuilder&)> apply;
+        };
+        const Change changes[] = {
+            {"the cap", [](PageBuilder& n) { n.cap = std::pair(std::size_t{1}, 251.0f); }},
+            {"a column less", [](PageBuilder& n) { n.columns.pop_back(); }},
+            {"a column more", [](PageBuilder& n) { n.columns.emplace_back(500, 10); }},
+            {"a column's width", [](PageBuilder& n) { n.columns.front().second -= 1; }},
+            {"the notes waiting",
+             [](PageBuilder& n) {
+                 n.page_notes.push_back(NoteBox{{}, 1, 5, false});
+             }},
+            {"the notes carried",
+             [](PageBuilder& n) {
+                 n.carried.push_back(NoteBox{{}, 2, 5, true});
+             }},
+            {"the wrap areas",
+             [](PageBuilder& n) {
+                 n.wraps.push_back(WrapArea{Rect{0, 0, 1, 1}, nullptr, false, doc::para::WrapText::bothSides});
+             }},
+            {"the floating tables",
+             [](PageBuilder& n) {
+                 n.float_tables.push_back(Rect{5, 5, 5, 5});
+             }},
+            {"the restart", [](PageBuilder& n) { n.restart.reset(); }},
+            {"the section", [](PageBuilder& n) { n.section = 2; }},
+            {"the column", [](PageBuilder& n) { n.column = 0; }},
+            {"the first item", [](PageBuilder& n) { n.first_item = 2; }},
+            {"y", [](PageBuilder& n) { n.y = 101; }},
+            {"the column top", [](PageBuilder& n) { n.col_top = 73; }},
+            {"the content limit", [](PageBuilder& n) { n.content_limit = 699; }},
+            {"the page number", [](PageBuilder& n) { n.number = 5; }},
+            {"the body bottom", [](PageBuilder& n) { n.body_bottom = 719; }},
+            {"the line number", [](PageBuilder& n) { n.line_no = 18; }},
+            {"the lowest column", [](PageBuilder& n) { n.lowest_col = 301; }},
+            {"the lowest piece", [](PageBuilder& n) { n.lowest = 311; }},
+            {"the footer top", [](PageBuilder& n) { n.foot_top = 731; }},
+            {"continuous", [](PageBuilder& n) { n.continuous = false; }},
+            {"the next notes beneath the text", [](PageBuilder& n) { n.next_beneath = false; }},
+            {"notes beneath the text", [](PageBuilder& n) { n.beneath = false; }},
+            {"the paragraph before", [](PageBuilder& n) { n.prev->after = 7; }},
+            {"the page break flag", [](PageBuilder& n) { n.page_break_flag = false; }},
+            {"the next section's page", [](PageBuilder& n) { n.next_starts_page = false; }},
+            {"the forced column page", [](PageBuilder& n) { n.forced_column_page = 0; }},
+            {"the frame run", [](PageBuilder& n) { n.frame_run->next = 10; }},
+        };
+        for (const auto& c : changes) {
+            PageBuilder now = b;
+            c.apply(now);
+            EXPECT_FALSE(same_flow_state(kept, now)) << c.what;
+            EXPECT_TRUE(same_flow_state(KeptBuilder::of(now), now)) << c.what;
+        }
+    }
+}
+
+// A checkpoint keeps the cache keys of its stretch packed: they come back as they went in, in
+// their order, whatever the stamps and hashes.
+TEST(PageReuse, ACheckpointsKeysComeBackAsTheyWentIn) {
+    const std::uint64_t top = std::numeric_limits<std::uint64_t>::max();
+    const std::vector<std::vector<KeyUse>> lists = {
+        {},
+        {{7, 0}},
+        {{100, 0x0123456789ABCDEFull}, {101, 1}, {102, top}, {103, 0x8000000000000000ull}},
+        {{500, 5}, {499, 6}, {20, 7}, {500, 8}},  // back and forth
+        {{0, 1}, {top, 2}, {0, 3}, {top / 2, 4}, {top / 2 + 1, 5}, {1ull << 63, 6}},
+        {{42, 9}, {42, 9}},  // the same key twice
+    };
+    for (const auto& keys : lists) {
+        const KeptKeys kept = KeptKeys::of(keys);
+        EXPECT_EQ(kept.size(), keys.size());
+        EXPECT_EQ(kept.empty(), keys.empty());
+        EXPECT_EQ(kept.get(), keys);
+        std::vector<KeyUse> seen;
+        kept.each([&](const KeyUse& k) { seen.push_back(k); });
+        EXPECT_EQ(seen, keys);
+    }
+}
+
+// Once the cache outgrows the keys in use, a relayout that took pages over from the last pass
+// counts the keys of their stretches as used: the layouts their paragraphs show stay, and a walk
+// of the whole body afterwards finds every one of them in the cache.
+TEST(PageReuse, PruningAfterARelayoutKeepsTheLayoutsOfThePagesTakenOver) {
+    Document d = sample();
+    LayoutCache cache;
+    layout(d, cache, {});
+    const std::size_t held = cache.paragraphs.size();
+    for (std::uint64_t i = 0; i < 8 * 4096; ++i) cache.paragraphs[Key{(1ull << 62) + i, 7, 0, 0, 0}] = SharedPara();
+    type_at(d, 120, 3, "x");
+    DocLayout after = layout(d, cache, {});
+    expect_same_as_fresh(d, after, "the letter typed");
+    EXPECT_LE(cache.paragraphs.size(), held + 2) << "the layouts no paragraph shows are gone";
+    cache.flow.reset();
+    const std::uint64_t misses = cache.misses;
+    layout(d, cache, {});
+    EXPECT_EQ(cache.misses, misses);
 }
 
 }  // namespace page_reuse_test
