@@ -139,7 +139,7 @@ struct Mender {
             for (auto& row : t->rows) {
                 change(row.props.fmtChange);
                 for (auto& cell : row.cells) {
-                    change(cell.props.fmtChange);
+                    if (cell.props->fmtChange) change(cell.props.mut().fmtChange);
                     if (depth < limits::kMendTableDepth) blocks(cell.blocks, depth + 1);
                 }
             }

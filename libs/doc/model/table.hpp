@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "doc/control/content_control.hpp"
+#include "doc/cow.hpp"
 #include "doc/forward.hpp"
 #include "doc/props/table_props.hpp"
 
 namespace quirewell::doc::table {
 
 struct Cell {
-    props::CellProps props;
+    // Shared with the cells that have the same properties; written through `mut()`, which
+    // copies it first when shared.
+    Cow<props::CellProps> props;
     Blocks blocks;
     control::ControlWrap controls;
 

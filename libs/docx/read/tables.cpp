@@ -7,6 +7,19 @@
 #include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
+namespace {
+
+// The properties of a cell that gives none: one grid column.
+const doc::props::CellProps& plain_cell() {
+    static const doc::props::CellProps p = [] {
+        doc::props::CellProps c;
+        c.span = 1;
+        return c;
+    }();
+    return p;
+}
+
+}  // namespace
 
 std::optional<doc::table::Table> Reader::read_table(StoryCtx& ctx, const El& el, const Rels& rels, int depth) {
     TableRead read;
@@ -82,24 +95,24 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
         // Made in its place in the row (room for every cell is there), dropped again when it
         // continues the cell before it.
         Cell& cell = row.cells.emplace_back();
-        cell.props.span = 1;
         bool continuation = false;
         if (const El* pr = ci.el->child("w:tcPr")) {
             auto [props, hcont] = memo.tc_pr(pc, *pr);
             cell.props = std::move(props);
-            border_pool.share(cell.props.borders);
             continuation = hcont;
             if (const El* ch = pr->child("w:tcPrChange")) {
                 doc::props::CellProps old;
                 old.span = 1;
                 if (const El* o = ch->child("w:tcPr")) old = pc.tc_pr(*o).first;
                 auto rev = revision_named(doc::RevisionKind::format, *ch, {});
-                cell.props.fmtChange = PropChange<doc::props::CellProps>{rev, std::move(old)};
+                cell.props.mut().fmtChange = PropChange<doc::props::CellProps>{rev, std::move(old)};
             }
+        } else {
+            cell.props = cell_pool.share_value(plain_cell());
         }
         if (continuation && row.cells.size() > 1) {
-            auto& prev = row.cells[row.cells.size() - 2].props.span;
-            prev = std::min<std::uint32_t>(63, std::max<std::uint32_t>(prev, 1) + cell.props.columns());
+            auto& prev = row.cells[row.cells.size() - 2].props.mut().span;
+            prev = std::min<std::uint32_t>(63, std::max<std::uint32_t>(prev, 1) + cell.props->columns());
             row.cells.pop_back();
             continue;
         }
@@ -117,7 +130,7 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
 
 // A margin side that a table's cell margins leave out is its style's, else the default; one a
 // row's exceptions or a cell's own margins leave out is the table's.
-void Reader::inherit_cell_margins(doc::table::Table& table) const {
+void Reader::inherit_cell_margins(doc::table::Table& table) {
     auto unset = [](const std::optional<std::array<float, 4>>& m) {
         return m && std::any_of(m->begin(), m->end(), [](float v) { return std::isnan(v); });
     };
@@ -127,8 +140,8 @@ void Reader::inherit_cell_margins(doc::table::Table& table) const {
         if (any) break;
         any = row.props.exceptions && unset(row.props.exceptions->cellMargins);
         for (const auto& cell : row.cells)
-            any =
-                any || unset(cell.props.margins) || (cell.props.fmtChange && unset(cell.props.fmtChange->old.margins));
+            any = any || unset(cell.props->margins) ||
+                  (cell.props->fmtChange && unset(cell.props->fmtChange->old.margins));
     }
     if (!any) return;
     std::array<float, 4> base = props::kDefaultCellMargins;
@@ -146,9 +159,14 @@ void Reader::inherit_cell_margins(doc::table::Table& table) const {
             row_base = *row.props.exceptions->cellMargins;
         }
         for (auto& cell : row.cells) {
-            if (cell.props.margins) props::inherit_margins(*cell.props.margins, row_base);
-            if (cell.props.fmtChange && cell.props.fmtChange->old.margins)
-                props::inherit_margins(*cell.props.fmtChange->old.margins, row_base);
+            const bool own = cell.props->margins.has_value();
+            const bool old = cell.props->fmtChange && cell.props->fmtChange->old.margins;
+            if (!own && !old) continue;
+            // Cells of alike margins share their record again once it is mended.
+            auto& p = cell.props.mut();
+            if (own) props::inherit_margins(*p.margins, row_base);
+            if (old) props::inherit_margins(*p.fmtChange->old.margins, row_base);
+            cell_pool.share(cell.props);
         }
     }
 }
@@ -161,7 +179,7 @@ std::optional<doc::table::Table> Reader::table_done(TableRead& read) {
         std::uint32_t cols = 1;
         for (const Row& r : table.rows) {
             std::uint32_t sum = 0;
-            for (const Cell& c : r.cells) sum += std::min<std::uint32_t>(c.props.columns(), 63);
+            for (const Cell& c : r.cells) sum += std::min<std::uint32_t>(c.props->columns(), 63);
             cols = std::max(cols, sum);
         }
         table.grid.assign(std::min<std::uint32_t>(cols, 63), 72.0f);

@@ -262,7 +262,7 @@ void Writer::table(W& w, const doc::table::Table& t, PartRels& rels, std::size_t
     std::uint32_t cols = static_cast<std::uint32_t>(std::min<std::size_t>(t.grid.size(), kMaxGridCols));
     for (const auto& r : t.rows) {
         std::uint64_t width = 0;
-        for (const auto& c : r.cells) width += std::min(c.props.columns(), kMaxGridCols);
+        for (const auto& c : r.cells) width += std::min(c.props->columns(), kMaxGridCols);
         cols = static_cast<std::uint32_t>(std::max<std::uint64_t>(cols, std::min<std::uint64_t>(width, kMaxGridCols)));
     }
     cols = std::clamp<std::uint32_t>(cols, 1, kMaxGridCols);
@@ -293,10 +293,10 @@ void Writer::table(W& w, const doc::table::Table& t, PartRels& rels, std::size_t
             cell_open += static_cast<std::uint32_t>(cell.controls.open.size());
             w.open("w:tc").open("w:tcPr");
             hooks::tcpr_inner(w, cell.props);
-            if (cell.props.fmtChange) {
-                hooks::open_change(w, "w:tcPrChange", change_attrs(cell.props.fmtChange->rev));
+            if (cell.props->fmtChange) {
+                hooks::open_change(w, "w:tcPrChange", change_attrs(cell.props->fmtChange->rev));
                 w.open("w:tcPr");
-                hooks::tcpr_inner(w, cell.props.fmtChange->old);
+                hooks::tcpr_inner(w, cell.props->fmtChange->old);
                 w.close("w:tcPr").close("w:tcPrChange");
             }
             w.close("w:tcPr");

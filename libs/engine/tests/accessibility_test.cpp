@@ -301,8 +301,8 @@ TEST(Accessibility, TableRules) {
     // One merged cell each way: a single tip, after the warnings.
     d = with_table(3, 2, {"a", "b", "c", "d", "e", "f"});
     table_of(d).props.caption.reset();
-    table_of(d).rows[1].cells[0].props.span = 2;
-    table_of(d).rows[2].cells[1].props.vmerge = doc::props::VMerge::restart;
+    table_of(d).rows[1].cells[0].props.mut().span = 2;
+    table_of(d).rows[2].cells[1].props.mut().vmerge = doc::props::VMerge::restart;
     EXPECT_EQ(rules(a11y::check(d)), (std::vector<std::string>{"tableAltText", "mergedCells"}));
 }
 

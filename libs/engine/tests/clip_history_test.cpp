@@ -400,8 +400,8 @@ TEST_F(Clips, AdoptRemapsTheRecordsOfTablesAndOfTheParagraphsInTheirCells) {
     deep.props.mut().numChange.get_or_insert().rev = 9;  // goes
 
     doc::table::Table outer(1, 2, 200);
-    outer.rows[0].cells[0].props.fmtChange.get_or_insert().rev = 0;  // → 3
-    outer.rows[0].cells[1].props.fmtChange.get_or_insert().rev = 5;  // goes
+    outer.rows[0].cells[0].props.mut().fmtChange.get_or_insert().rev = 0;  // → 3
+    outer.rows[0].cells[1].props.mut().fmtChange.get_or_insert().rev = 5;  // goes
     outer.rows[0].cells[1].blocks.push_back(doc::SharedBlock(doc::Block(std::move(inner))));
     foreign.body.insert(foreign.body.begin(), doc::SharedBlock(doc::Block(std::move(outer))));
 
@@ -415,9 +415,9 @@ TEST_F(Clips, AdoptRemapsTheRecordsOfTablesAndOfTheParagraphsInTheirCells) {
     const auto* t = f.blocks[0].table();
     ASSERT_TRUE(t);
     EXPECT_FALSE(t->props.fmtChange);
-    ASSERT_TRUE(t->rows[0].cells[0].props.fmtChange);
-    EXPECT_EQ(t->rows[0].cells[0].props.fmtChange->rev, 3u);
-    EXPECT_FALSE(t->rows[0].cells[1].props.fmtChange);
+    ASSERT_TRUE(t->rows[0].cells[0].props->fmtChange);
+    EXPECT_EQ(t->rows[0].cells[0].props->fmtChange->rev, 3u);
+    EXPECT_FALSE(t->rows[0].cells[1].props->fmtChange);
     ASSERT_EQ(t->rows[0].cells[1].blocks.size(), 2u);
     const auto* nested = t->rows[0].cells[1].blocks[1]->table();
     ASSERT_TRUE(nested);

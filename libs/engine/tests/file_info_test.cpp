@@ -259,7 +259,7 @@ TEST(FileInfo, InspectReportsTheStructure) {
         d.body.push_back(doc::para_block(std::move(many)));
     }
     doc::table::Table t(2, 3, 300);
-    t.rows[0].cells[0].props.span = 0;
+    t.rows[0].cells[0].props.mut().span = 0;
     t.rows[1].cells.push_back(doc::table::Cell::empty());
     t.rows[1].cells[0].blocks = {doc::para_block(doc::para::Paragraph::with_text("a", {})),
                                  doc::SharedBlock(doc::Block(doc::table::Table(1, 1, 50))),

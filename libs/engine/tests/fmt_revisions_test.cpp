@@ -252,13 +252,13 @@ TEST_F(FmtRevisions, TablesToTheDepthLimit) {
         auto& t = *doc::unshare(s.doc.body[0]).table();
         t.props.indent = 12.0f;  // table, row and cell properties are never recorded
         t.rows[0].props.cantSplit = true;
-        t.rows[0].cells[0].props.noWrap = true;
+        t.rows[0].cells[0].props.mut().noWrap = true;
         (void)innermost(s.doc.body).format(0, 4, [](CharProps& c) { c.italic = true; });
         fr::record(s, before);
         const auto& inner = innermost(s.doc.body);
         EXPECT_EQ(inner.runs[0].props->fmtChange.has_value(), levels <= 16) << levels;
         const auto& t2 = *s.doc.body[0]->table();
-        EXPECT_FALSE(t2.props.fmtChange || t2.rows[0].props.fmtChange || t2.rows[0].cells[0].props.fmtChange);
+        EXPECT_FALSE(t2.props.fmtChange || t2.rows[0].props.fmtChange || t2.rows[0].cells[0].props->fmtChange);
     }
 }
 
@@ -527,7 +527,7 @@ TEST(FmtRevisionResolve, ContainersAndSections) {
         t.rows[0].props.fmtChange = doc::props::PropChange<doc::props::RowProps>{0, {}};
         doc::props::CellProps cw;
         cw.noWrap = true;
-        t.rows[0].cells[0].props.fmtChange = doc::props::PropChange<doc::props::CellProps>{0, cw};
+        t.rows[0].cells[0].props.mut().fmtChange = doc::props::PropChange<doc::props::CellProps>{0, cw};
     };
     auto& outer = *doc::unshare(body[0]).table();
     mark(outer);
@@ -546,15 +546,15 @@ TEST(FmtRevisionResolve, ContainersAndSections) {
     EXPECT_FALSE(a_outer.props.fmtChange);
     EXPECT_FALSE(a_outer.props.indent);
     const auto& a_inner = *a_outer.rows[0].cells[0].blocks[0]->table();
-    EXPECT_FALSE(a_inner.rows[0].cells[0].props.fmtChange);
-    EXPECT_FALSE(a_inner.rows[0].cells[0].props.noWrap);
+    EXPECT_FALSE(a_inner.rows[0].cells[0].props->fmtChange);
+    EXPECT_FALSE(a_inner.rows[0].cells[0].props->noWrap);
     EXPECT_TRUE(body[0]->table()->props.fmtChange);  // the shared original kept its records
 
     const auto stamp = innermost(body).rev;
     fr::resolve_containers(body, false, 0);
     const auto& r_outer = *body[0]->table();
     EXPECT_EQ(r_outer.props.indent, 5.0f);
-    EXPECT_EQ(r_outer.rows[0].cells[0].props.noWrap, true);
+    EXPECT_EQ(r_outer.rows[0].cells[0].props->noWrap, true);
     const auto& r_inner = *r_outer.rows[0].cells[0].blocks[0]->table();
     EXPECT_EQ(r_inner.props.indent, 5.0f);
     EXPECT_FALSE(r_inner.rows[0].props.fmtChange);
@@ -569,7 +569,7 @@ TEST(FmtRevisionResolve, ContainersAndSections) {
     mark(t);
     fr::resolve_table(t, false);
     EXPECT_EQ(t.props.indent, 5.0f);
-    EXPECT_TRUE(t.rows[0].props.fmtChange && t.rows[0].cells[0].props.fmtChange);
+    EXPECT_TRUE(t.rows[0].props.fmtChange && t.rows[0].cells[0].props->fmtChange);
     doc::Blocks deep = nested(18, "x");
     auto* b = &doc::unshare(deep[0]);
     for (int i = 0; i < 17; ++i) b = &doc::unshare(b->table()->rows[0].cells[0].blocks[0]);

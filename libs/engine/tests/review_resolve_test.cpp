@@ -419,7 +419,7 @@ TEST_F(Review, TableAndSectionRecordsAreSettledByAcceptAll) {
     load("x");
     doc::table::Table t(1, 1, 100);
     t.props.fmtChange.get_or_insert().old.align = doc::props::Align::center;
-    t.rows[0].cells[0].props.fmtChange.get_or_insert().old.noWrap = true;
+    t.rows[0].cells[0].props.mut().fmtChange.get_or_insert().old.noWrap = true;
     s.doc.body.insert(s.doc.body.begin(), doc::SharedBlock(doc::Block(std::move(t))));
     s.doc.lastSection.fmtChange.get_or_insert().old = s.doc.lastSection;
     s.doc.lastSection.fmtChange->old.marginLeft = 10;
@@ -429,7 +429,7 @@ TEST_F(Review, TableAndSectionRecordsAreSettledByAcceptAll) {
     ASSERT_TRUE(table);
     EXPECT_EQ(table->props.align, doc::props::Align::center);
     EXPECT_FALSE(table->props.fmtChange);
-    EXPECT_TRUE(table->rows[0].cells[0].props.noWrap);
+    EXPECT_TRUE(table->rows[0].cells[0].props->noWrap);
     EXPECT_EQ(s.doc.lastSection.marginLeft, 10);
     EXPECT_FALSE(s.doc.lastSection.fmtChange);
 }
@@ -446,7 +446,7 @@ TEST_F(Review, TrackedRowsGoOrStayByAcceptAllAndRejectAll) {
         for (std::size_t r = 0; r < marks.size(); ++r) {
             if (marks[r].first) t.rows[r].props.ins = 0;
             if (marks[r].second) t.rows[r].props.del = 0;
-            t.rows[r].cells[0].props.noWrap = r == 0;  // tells the first row apart
+            t.rows[r].cells[0].props.mut().noWrap = r == 0;  // tells the first row apart
         }
         return doc::SharedBlock(doc::Block(std::move(t)));
     };
@@ -471,7 +471,7 @@ TEST_F(Review, TrackedRowsGoOrStayByAcceptAllAndRejectAll) {
         }
         ASSERT_TRUE(table) << c.command;
         ASSERT_EQ(table->rows.size(), c.left) << c.command;
-        EXPECT_EQ(table->rows[0].cells[0].props.noWrap == true, c.first_left) << c.command;
+        EXPECT_EQ(table->rows[0].cells[0].props->noWrap == true, c.first_left) << c.command;
         for (const auto& row : table->rows) EXPECT_FALSE(row.props.ins || row.props.del) << c.command;
     }
 }

@@ -87,11 +87,11 @@ TEST_F(TableBorders, WidthAndColourReadings) {
 
 TEST_F(TableBorders, CellBordersGoWithAnyKind) {
     auto& t = **s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1));
-    t.rows[0].cells[1].props.borders.emplace(Borders{kLine, {}, {}, {}, {}, {}});
-    t.rows[1].cells[2].props.borders.emplace(Borders{{}, {}, kLine, {}, {}, {}});
+    t.rows[0].cells[1].props.mut().borders.emplace(Borders{kLine, {}, {}, {}, {}, {}});
+    t.rows[1].cells[2].props.mut().borders.emplace(Borders{{}, {}, kLine, {}, {}, {}});
     run("table.borders", {{"kind", "nothing we know"}});
-    EXPECT_FALSE(table().rows[0].cells[1].props.borders);
-    EXPECT_FALSE(table().rows[1].cells[2].props.borders);
+    EXPECT_FALSE(table().rows[0].cells[1].props->borders);
+    EXPECT_FALSE(table().rows[1].cells[2].props->borders);
     EXPECT_EQ(sides(), Borders{});
     caret(0);
     EXPECT_EQ(fails("table.borders"), "not available: table.borders: the cursor isn't in a table");
@@ -110,7 +110,7 @@ TEST_F(TableBorders, FixedThenWindow) {
     EXPECT_EQ(table().props.widthPct, 100.0f);
     EXPECT_EQ(table().props.width, 175.0f);
     EXPECT_EQ(table().grid, (std::vector<float>{156, 156, 156}));
-    EXPECT_EQ(table().rows[1].cells[2].props.width, 156.0f);
+    EXPECT_EQ(table().rows[1].cells[2].props->width, 156.0f);
     // An unknown mode, or none, is the window.
     run("table.autofit", {{"mode", "fixed"}});
     run("table.autofit", {{"mode", "page"}});
@@ -142,7 +142,7 @@ TEST_F(TableBorders, ContentsSharesTheTextWidthLessTheIndent) {
         EXPECT_FALSE(table().props.fixed);
         EXPECT_FALSE(table().props.width);
         EXPECT_FALSE(table().props.widthPct);
-        EXPECT_EQ(table().rows[0].cells[1].props.width, table().grid[1]);
+        EXPECT_EQ(table().rows[0].cells[1].props->width, table().grid[1]);
     }
     // Short texts take no more than they need.
     load_table(Grid{{"ab", "cd"}, {"e", "f"}});

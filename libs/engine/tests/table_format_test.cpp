@@ -16,7 +16,7 @@ using nlohmann::json;
 class TableFormat : public TableDataTest {
 protected:
     void SetUp() override { load_table(Grid{{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}}, 1, 1); }
-    std::optional<Rgb> shade(std::size_t r, std::size_t c) { return table().rows[r].cells[c].props.shading; }
+    std::optional<Rgb> shade(std::size_t r, std::size_t c) { return table().rows[r].cells[c].props->shading; }
 };
 
 TEST_F(TableFormat, StyleByIdOrName) {
@@ -150,8 +150,8 @@ TEST(TableFormatDocx, RealTablesKeepWhatWasSet) {
     EXPECT_EQ(t->props.style, "Real");
     EXPECT_TRUE(t->props.bidiVisual);
     EXPECT_TRUE(t->rows[1].props.header);
-    EXPECT_EQ(t->rows[1].cells[2].props.shading, (Rgb{0xC0, 0, 0}));
-    EXPECT_FALSE(t->rows[1].cells[1].props.shading);
+    EXPECT_EQ(t->rows[1].cells[2].props->shading, (Rgb{0xC0, 0, 0}));
+    EXPECT_FALSE(t->rows[1].cells[1].props->shading);
     EXPECT_EQ(*t, *s.doc.table(doc::StoryRef::Body(), doc::Path::top(*at)));
 
     QW_NEED_TOOL(quirewell::testing::python_has("docx"), "python3-docx");
@@ -164,6 +164,46 @@ TEST(TableFormatDocx, RealTablesKeepWhatWasSet) {
                                              "print(t.rows[1]._tr.find(ns+'trPr').find(ns+'tblHeader') is not None)\n"
                                              "print(t._tbl.tblPr.find(ns+'bidiVisual') is not None)\n");
     EXPECT_EQ(out, "Real\nC00000\nTrue\nTrue\n");
+}
+
+// A real file's cells of alike properties share one record of them: a command that changes the
+// properties of one cell changes that cell alone, and undoing it gives the cell back its own.
+TEST(TableFormatDocx, ACommandOnOneCellChangesThatCellAlone) {
+    using Record = doc::Cow<doc::props::CellProps>;
+    struct Case {
+        const char* id;
+        json args;
+    };
+    for (const auto& [id, args] :
+         {Case{"table.shading", {{"color", "C00000"}}}, Case{"table.cellAlign", {{"value", "bottomRight"}}},
+          Case{"table.textDirection", {{"value", "up"}}},
+          Case{"table.properties", {{"cellWidth", 50}, {"valign", "center"}}}}) {
+        Session s{testdata_docx("TestTableColumns.docx")};
+        const auto at = first_table(s.doc);
+        ASSERT_TRUE(at);
+        const auto table = [&] { return s.doc.table(doc::StoryRef::Body(), doc::Path::top(*at)); };
+        // The first two rows' cells all share the one record the reader gave them.
+        ASSERT_TRUE(Record::same(table()->rows[0].cells[0].props, table()->rows[1].cells[2].props));
+        ASSERT_TRUE(Record::same(table()->rows[1].cells[2].props, table()->rows[1].cells[3].props));
+        std::vector<std::vector<doc::props::CellProps>> before;
+        for (const auto& row : table()->rows) {
+            before.emplace_back();
+            for (const auto& cell : row.cells) before.back().push_back(*cell.props);
+        }
+        s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{*at, 1, 2, 0}, 0});
+        auto r = s.run(id, args);
+        ASSERT_TRUE(r) << id << ": " << r.error().message();
+        for (std::size_t i = 0; i < before.size(); ++i)
+            for (std::size_t c = 0; c < before[i].size(); ++c) {
+                const auto& now = *table()->rows[i].cells[c].props;
+                if (i == 1 && c == 2)
+                    EXPECT_NE(now, before[i][c]) << id;
+                else
+                    EXPECT_EQ(now, before[i][c]) << id << " changed cell " << i << ", " << c;
+            }
+        ASSERT_TRUE(s.undo());
+        EXPECT_EQ(*table()->rows[1].cells[2].props, before[1][2]) << id;
+    }
 }
 
 }  // namespace

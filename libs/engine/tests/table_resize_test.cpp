@@ -253,7 +253,7 @@ TEST_F(TableResize, ASelectionOfCellsLimitsAColumnBorderMoveToTheirRows) {
     for (const Case& c : cases) {
         SetUp();
         for (const auto& [row, merge] : c.merges)
-            (*s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1)))->rows[row].cells[1].props.vmerge = merge;
+            (*s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1)))->rows[row].cells[1].props.mut().vmerge = merge;
         s.selection = c.selection;
         tr::ResizeTarget g = geometry();
         g.kind = Kind::Column;
@@ -297,7 +297,7 @@ TEST_F(TableResize, ResizeDragAppliesThePlanAsOneUndoStep) {
     };
     ASSERT_TRUE(drag(g.borders[1], mid_y, 30, 0));
     EXPECT_EQ(table().grid, (std::vector<float>{130, 70, 100}));
-    EXPECT_EQ(table().rows[0].cells[0].props.width, 130) << "cell widths follow the grid";
+    EXPECT_EQ(table().rows[0].cells[0].props->width, 130) << "cell widths follow the grid";
     EXPECT_NEAR(geometry().borders[1] - geometry().borders[0], 130, 0.5) << "laid out again";
     ASSERT_TRUE(s.run("edit.undo", json::object()));
     EXPECT_EQ(table().grid, (std::vector<float>{100, 100, 100}));

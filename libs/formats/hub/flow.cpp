@@ -175,8 +175,8 @@ props::CharProps style_text(const doc::styles::TableStyleProps& st, const StyleP
 // The fill a cell shows: its own, else the style's for the first part of it that gives one.
 std::optional<props::Rgb> style_fill(const doc::styles::TableStyleProps& st, const doc::table::Cell& cell,
                                      const StyleParts& f) {
-    if (cell.props.shading) return cell.props.shading;
-    if (cell.props.noShading) return std::nullopt;
+    if (cell.props->shading) return cell.props->shading;
+    if (cell.props->noShading) return std::nullopt;
     const auto& p = st.parts;
     if (f.header && p.headerFill) return p.headerFill;
     if (!f.header && f.total && p.totalFill) return p.totalFill;
@@ -193,7 +193,7 @@ props::Borders table_edges(const doc::table::Table& t, const doc::table::Cell& c
                            std::size_t c, std::size_t span, std::size_t cols) {
     const props::Borders none;
     const props::Borders& tb = t.props.borders ? *t.props.borders : none;
-    const props::Borders& own = cell.props.borders ? *cell.props.borders : none;
+    const props::Borders& own = cell.props->borders ? *cell.props->borders : none;
     const auto pick = [](const std::optional<props::Border>& a, const std::optional<props::Border>& b) {
         return a ? a : b;
     };
@@ -243,7 +243,7 @@ props::Borders style_edges(const doc::table::Table& t, const doc::styles::TableS
     if (f.total) apply_row(p.totalBorders);
     if (!first_col) cond.left.reset();
     if (!last_col) cond.right.reset();
-    const auto& own = cell.props.borders;
+    const auto& own = cell.props->borders;
     const auto pick = [](std::initializer_list<std::optional<props::Border>> l) -> std::optional<props::Border> {
         for (const auto& b : l)
             if (b) return b;
@@ -275,7 +275,7 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
     std::size_t cols = t.grid.size();
     for (const auto& row : t.rows) {
         std::size_t n = 0;
-        for (const auto& c : row.cells) n += clamped_span(c.props.span);
+        for (const auto& c : row.cells) n += clamped_span(c.props->span);
         cols = std::max(cols, n);
     }
     out.widths = t.grid;
@@ -300,7 +300,7 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
             props::CharProps text;
             Walk in_cell = walk;
             if (style) {
-                parts = style_parts_of(t, *style, r, g, clamped_span(c.props.span), t.rows.size(), cols);
+                parts = style_parts_of(t, *style, r, g, clamped_span(c.props->span), t.rows.size(), cols);
                 text = style_text(*style, *parts);
                 in_cell.table_text = &text;
             }
@@ -312,37 +312,38 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
                         first->space_before = 0.0f;
                         first->before_auto = false;
                     }
-            cell.col_span = clamped_span(c.props.span);
-            cell.covered = c.props.vmerge == props::VMerge::continue_;
-            if (c.props.vmerge == props::VMerge::restart) {
+            cell.col_span = clamped_span(c.props->span);
+            cell.covered = c.props->vmerge == props::VMerge::continue_;
+            if (c.props->vmerge == props::VMerge::restart) {
                 for (std::size_t n = r + 1; n < t.rows.size(); ++n) {
                     const auto& next = t.rows[n].cells;
                     const doc::table::Cell* covering = nullptr;
                     std::uint32_t sum = 0;
                     for (const auto& nc : next) {
-                        sum += clamped_span(nc.props.span);
+                        sum += clamped_span(nc.props->span);
                         if (sum > g) {
                             covering = &nc;
                             break;
                         }
                     }
-                    if (!covering || covering->props.vmerge != props::VMerge::continue_) break;
+                    if (!covering || covering->props->vmerge != props::VMerge::continue_) break;
                     ++cell.row_span;
                 }
             }
             if (!style && visible(t.props.borders))
-                cell.borders = table_edges(t, c, r, t.rows.size(), g, clamped_span(c.props.span), cols);
-            else if (c.props.borders)
-                cell.borders = *c.props.borders;
-            any_border = any_border || visible(c.props.borders);
-            cell.shading = c.props.shading;
+                cell.borders = table_edges(t, c, r, t.rows.size(), g, clamped_span(c.props->span), cols);
+            else if (c.props->borders)
+                cell.borders = *c.props->borders;
+            any_border = any_border || visible(c.props->borders);
+            cell.shading = c.props->shading;
             if (parts) {
-                cell.borders = style_edges(t, *style, c, *parts, r, t.rows.size(), g, clamped_span(c.props.span), cols);
+                cell.borders =
+                    style_edges(t, *style, c, *parts, r, t.rows.size(), g, clamped_span(c.props->span), cols);
                 cell.shading = style_fill(*style, c, *parts);
             }
-            cell.margins = c.props.margins ? *c.props.margins : table_margins;
+            cell.margins = c.props->margins ? *c.props->margins : table_margins;
             cell.header = header;
-            g += clamped_span(c.props.span);
+            g += clamped_span(c.props->span);
             cells.push_back(std::move(cell));
         }
         out.rows.push_back(std::move(cells));

@@ -305,14 +305,16 @@ public:
                 if (blocks.empty() || blocks.back()->is_table())
                     blocks.push_back(doc::para_block(doc::para::Paragraph()));
                 cell.blocks = doc::Blocks(std::move(blocks));
-                cell.props.span = span;
-                cell.props.vmerge = fc.covered         ? props::VMerge::continue_
-                                    : fc.row_span >= 2 ? props::VMerge::restart
-                                                       : props::VMerge::none;
-                if (fc.borders) cell.props.borders.emplace(*fc.borders);
-                cell.props.shading = fc.shading;
-                cell.props.margins = fc.margins;
-                cell.props.width = w;
+                props::CellProps cp;
+                cp.span = span;
+                cp.vmerge = fc.covered         ? props::VMerge::continue_
+                            : fc.row_span >= 2 ? props::VMerge::restart
+                                               : props::VMerge::none;
+                if (fc.borders) cp.borders.emplace(*fc.borders);
+                cp.shading = fc.shading;
+                cp.margins = fc.margins;
+                cp.width = w;
+                cell.props = shared(cell_pool_, std::move(cp));
                 row.cells.push_back(std::move(cell));
                 pos += span;
             }
@@ -617,6 +619,8 @@ private:
     // runs in a handful of formats, and a record is several hundred bytes.
     doc::SharePool<doc::Cow<props::CharProps>> char_pool_;
     doc::SharePool<doc::Cow<props::ParaProps>> para_pool_;
+    // Cells of alike properties likewise (the cells of a table mostly are).
+    doc::SharePool<doc::Cow<props::CellProps>> cell_pool_;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> next_ids_;  // (abstract list, list instance)
     const doc::numbering::Numbering* lists_ = nullptr;
     // The flow's list instances and definitions already copied, by their ids in the flow.

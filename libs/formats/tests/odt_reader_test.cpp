@@ -633,10 +633,10 @@ TEST(OdtReader, SpansCoveredCellsAndHeaderRows) {
     EXPECT_TRUE(t->rows[0].props.header);
     EXPECT_FALSE(t->rows[1].props.header);
     ASSERT_EQ(t->rows[1].cells.size(), 1u) << "the covered positions of a column span give no cells";
-    EXPECT_EQ(t->rows[1].cells[0].props.span, 3u);
+    EXPECT_EQ(t->rows[1].cells[0].props->span, 3u);
     ASSERT_EQ(t->rows[3].cells.size(), 3u);
-    EXPECT_EQ(t->rows[2].cells[0].props.vmerge, doc::props::VMerge::restart);
-    EXPECT_EQ(t->rows[3].cells[0].props.vmerge, doc::props::VMerge::continue_);
+    EXPECT_EQ(t->rows[2].cells[0].props->vmerge, doc::props::VMerge::restart);
+    EXPECT_EQ(t->rows[3].cells[0].props->vmerge, doc::props::VMerge::continue_);
 }
 
 // The deepest table nesting the reader keeps, and every text of a block list with the depth of
@@ -698,8 +698,8 @@ TEST(OdtReader, ACoveredPlaceholderSpansOneColumnAndOneRow) {
     EXPECT_EQ(t.grid.size(), 3u);
     ASSERT_EQ(t.rows.size(), 2u);
     ASSERT_EQ(t.rows[1].cells.size(), 3u);
-    EXPECT_EQ(t.rows[1].cells[0].props.span, 1u);
-    EXPECT_EQ(t.rows[1].cells[0].props.vmerge, doc::props::VMerge::continue_);
+    EXPECT_EQ(t.rows[1].cells[0].props->span, 1u);
+    EXPECT_EQ(t.rows[1].cells[0].props->vmerge, doc::props::VMerge::continue_);
     EXPECT_EQ(t.rows[1].cells[2].blocks[0]->para()->text, "f");
 }
 

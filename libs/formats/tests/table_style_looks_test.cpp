@@ -56,10 +56,10 @@ std::optional<Rgb> line_color(const std::optional<doc::props::Border>& b) {
 
 CellLook look_of(const doc::Document& d, const doc::table::Cell& c) {
     CellLook out;
-    out.fill = c.props.shading;
-    if (c.props.borders) {
-        out.top = line_color(c.props.borders->top);
-        out.left = line_color(c.props.borders->left);
+    out.fill = c.props->shading;
+    if (c.props->borders) {
+        out.top = line_color(c.props->borders->top);
+        out.left = line_color(c.props->borders->left);
     }
     for (const auto& b : c.blocks) {
         const auto* p = b->para();

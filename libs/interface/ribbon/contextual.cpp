@@ -246,7 +246,7 @@ void cell_size_boxes(Flow& f) {
         }
         exact = row.props.heightRule == doc::props::HeightRule::exact;
         for (std::size_t i = 0; i < std::min(c.cell, row.cells.size()); ++i)
-            col += std::min<std::size_t>(std::max<std::size_t>(row.cells[i].props.columns(), 1), 63);
+            col += std::min<std::size_t>(std::max<std::size_t>(row.cells[i].props->columns(), 1), 63);
     }
     if (col < c.table->grid.size()) width = c.table->grid[col];
     // What the pages show: the cell's laid-out width, and for a row without a height of its own

@@ -232,17 +232,17 @@ TEST(TablePropertiesDialog, ReadsTheTableRowColumnAndCellInTheUnit) {
     // The third cell of a row whose first two span 2 and 0 columns starts at grid column 3.
     doc::table::Table& t = sh.table();
     t.grid = {100, 120, 140, 160, 180};
-    t.rows[1].cells[0].props.span = 2;
-    t.rows[1].cells[1].props.span = 0;
+    t.rows[1].cells[0].props.mut().span = 2;
+    t.rows[1].cells[1].props.mut().span = 0;
     t.rows[1].props.height = 30;
     t.rows[1].props.heightRule = doc::props::HeightRule::auto_;
     t.rows[1].props.cantSplit = true;
     t.rows[1].props.header = true;
-    t.rows[1].cells[2].props.valign = doc::props::VAlign::bottom;
+    t.rows[1].cells[2].props.mut().valign = doc::props::VAlign::bottom;
     t.props.align = doc::props::Align::justify;
     t.props.indent = 9;
     t.props.bidiVisual = true;
-    t.rows[1].cells[2].props.width.reset();
+    t.rows[1].cells[2].props.mut().width.reset();
     auto f = TableForm::read(*sh.app, 1);
     ASSERT_TRUE(f);
     EXPECT_FLOAT_EQ(f->columnWidth, 160);
@@ -300,7 +300,7 @@ TEST(TablePropertiesDialog, ReadsTheInnermostOfNestedTables) {
     doc::Document d = table_document();
     doc::table::Table inner(1, 2, 100);
     inner.grid = {33, 67};
-    inner.rows[0].cells[1].props.width = 50;
+    inner.rows[0].cells[1].props.mut().width = 50;
     auto* outer = d.body[1].make_mut().table();
     outer->rows[0].cells[0].blocks = doc::Blocks{};
     ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, doc::Block(std::move(inner))));

@@ -19,7 +19,7 @@ using doc::table::Table;
 
 constexpr std::array<float, 4> kDefaultMargins{0, 5.4f, 0, 5.4f};
 
-std::size_t span_of(const doc::table::Cell& c) { return std::min<std::size_t>(c.props.columns(), 63); }
+std::size_t span_of(const doc::table::Cell& c) { return std::min<std::size_t>(c.props->columns(), 63); }
 
 float fin(float v, float dflt = 0) { return std::isfinite(v) ? v : dflt; }
 
@@ -147,7 +147,7 @@ Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, co
     }
     if (!first_col) cond.left.reset();
     if (!last_col) cond.right.reset();
-    const auto& own = cell.props.borders;
+    const auto& own = cell.props->borders;
     Edges e;
     auto pick = [](std::initializer_list<std::optional<Border>> l) -> std::optional<Border> {
         for (const auto& b : l)
@@ -171,8 +171,8 @@ Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, co
 
 std::optional<doc::props::Rgb> cell_fill(const std::optional<TableStyleProps>& style, const doc::table::Cell& cell,
                                          const Flags& f) {
-    if (cell.props.shading) return cell.props.shading;
-    if (!style || cell.props.noShading) return std::nullopt;
+    if (cell.props->shading) return cell.props->shading;
+    if (!style || cell.props->noShading) return std::nullopt;
     const auto& p = style->parts;
     if (f.header && p.headerFill) return p.headerFill;
     if (!f.header && f.total && p.totalFill) return p.totalFill;
@@ -343,7 +343,7 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
     std::size_t c = 0;
     for (const auto& cell : t.rows[r].cells) {
         std::size_t s = span_of(cell);
-        if (cell.props.vmerge == doc::props::VMerge::continue_) {
+        if (cell.props->vmerge == doc::props::VMerge::continue_) {
             c += s;
             continue;
         }
@@ -389,7 +389,7 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
             P.second = std::max(P.second, q.second);
         }
         if (P.second > 0) content = true;
-        auto m = cell.props.margins ? *cell.props.margins : tm;
+        auto m = cell.props->margins ? *cell.props->margins : tm;
         P.first += m[1] + m[3];
         P.second += m[1] + m[3];
         // A column past the 32-bit range stays past every grid's columns.
@@ -421,7 +421,7 @@ bool same_list_counters(const doc::numbering::Counters& a, const doc::numbering:
 bool any_cell_width(const Table& t) {
     for (const auto& r : t.rows)
         for (const auto& c : r.cells)
-            if (c.props.width || c.props.widthPct) return true;
+            if (c.props->width || c.props->widthPct) return true;
     return false;
 }
 
@@ -438,8 +438,8 @@ std::size_t grid_columns(const Table& t) {
 }
 
 std::array<float, 4> cell_margins(const Ctx& ctx, const Table& t, std::size_t row, std::size_t cell) {
-    if (row < t.rows.size() && cell < t.rows[row].cells.size() && t.rows[row].cells[cell].props.margins)
-        return *t.rows[row].cells[cell].props.margins;
+    if (row < t.rows.size() && cell < t.rows[row].cells.size() && t.rows[row].cells[cell].props->margins)
+        return *t.rows[row].cells[cell].props->margins;
     std::optional<TableStyleProps> style;
     if (t.props.style) style = ctx.doc.styles.table_style(*t.props.style);
     return table_margins(t, style);
@@ -535,9 +535,9 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
     float x = t.props.indent.value_or(0);
     if (ctx.doc.settings.compatMode >= 15) {
         std::optional<Border> left;
-        if (!t.rows.empty() && !t.rows[0].cells.empty() && t.rows[0].cells[0].props.borders &&
-            t.rows[0].cells[0].props.borders->left)
-            left = t.rows[0].cells[0].props.borders->left;
+        if (!t.rows.empty() && !t.rows[0].cells.empty() && t.rows[0].cells[0].props->borders &&
+            t.rows[0].cells[0].props->borders->left)
+            left = t.rows[0].cells[0].props->borders->left;
         else if (t.props.borders && t.props.borders->left)
             left = t.props.borders->left;
         else if (style && style->parts.borders)
@@ -639,7 +639,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         }
         float mt = 0, mb = 0;
         for (std::size_t k = 0; k < row.cells.size(); ++k) {
-            auto m = row.cells[k].props.margins ? *row.cells[k].props.margins : tm;
+            auto m = row.cells[k].props->margins ? *row.cells[k].props->margins : tm;
             mt = std::max(mt, fin(m[0]));
             mb = std::max(mb, fin(m[2]));
         }
@@ -650,11 +650,11 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             CellBox cb;
             cb.span = span_of(cell);
             cb.col = c;
-            cb.vmerge = cell.props.vmerge;
-            cb.valign = cell.props.valign;
+            cb.vmerge = cell.props->vmerge;
+            cb.valign = cell.props->valign;
             float lx = c <= N ? xs[std::min(c, N)] : T;
             float rx = xs[std::min(c + cb.span, N)];
-            auto m = cell.props.margins ? *cell.props.margins : tm;
+            auto m = cell.props->margins ? *cell.props->margins : tm;
             float ms = m[1], me = m[3];
             if (t.props.bidiVisual) {
                 float l2 = std::max(T - rx, 0.0f), r2 = std::max(T - lx, 0.0f);
@@ -698,17 +698,17 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                 cpath.push_back(std::uint32_t(r));
                 cpath.push_back(std::uint32_t(k));
                 const CellLayer* lay = layer ? &*layer : nullptr;
-                if (cell.props.textDirection == TextDirection::horizontal) {
+                if (cell.props->textDirection == TextDirection::horizontal) {
                     Boxed box = layout_box(ctx, story, cell.blocks, cpath, tw, depth, lay);
                     for (auto& it : box.items) it.translate(lx + ms, cb.gap_top + mt + cb.top_inset);
                     // A hidden mark after the cell's text takes no room when its paragraph is empty.
                     const auto* last = cell.blocks.empty() ? nullptr : cell.blocks.back()->para();
-                    const bool mark_hidden = cell.props.hideMark && last && last->text.empty();
+                    const bool mark_hidden = cell.props->hideMark && last && last->text.empty();
                     content = std::max(mark_hidden ? box.last_top : box.height, box.float_bottom);
                     cb.items = std::move(box.items);
                 } else {
                     Turned tu;
-                    tu.dir = cell.props.textDirection;
+                    tu.dir = cell.props->textDirection;
                     tu.counters = ctx.counters;
                     tu.eq = ctx.eq;
                     tu.top = cb.gap_top + mt + cb.top_inset;
@@ -748,8 +748,8 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                 h = std::max(h, *rp.height + allowance_max);
         }
         bool hidden_row = !row.cells.empty() && std::all_of(row.cells.begin(), row.cells.end(), [](const auto& cl) {
-            if (cl.props.vmerge == doc::props::VMerge::continue_) return true;
-            if (!cl.props.hideMark || cl.blocks.empty()) return false;
+            if (cl.props->vmerge == doc::props::VMerge::continue_) return true;
+            if (!cl.props->hideMark || cl.blocks.empty()) return false;
             const auto* p = cl.blocks.back()->para();
             return p && p->text.empty();
         });
@@ -990,8 +990,8 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
         for (const auto& cell : t.rows[r].cells) {
             std::size_t s = span_of(cell);
             std::pair<float, float> P{12, 12};
-            bool measured = cell.props.vmerge != doc::props::VMerge::continue_ && !cell.blocks.empty() &&
-                            cell.props.textDirection == TextDirection::horizontal;
+            bool measured = cell.props->vmerge != doc::props::VMerge::continue_ && !cell.blocks.empty() &&
+                            cell.props->textDirection == TextDirection::horizontal;
             if (measured) {
                 std::optional<CellLayer> layer;
                 if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C), used);
@@ -1015,7 +1015,7 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
                 }
             }
             if (stopped) break;
-            auto m = cell.props.margins ? *cell.props.margins : tm;
+            auto m = cell.props->margins ? *cell.props->margins : tm;
             float own = std::max(m[1], 0.0f) + std::max(m[3], 0.0f);
             P = {std::min(P.first + own, 1584.0f), std::min(P.second + own, 1584.0f)};
             if (s == 1) {

@@ -76,8 +76,8 @@ TEST(PageTables, ACellsOwnNoColourHidesTheTableStylesFill) {
     doc::table::Table t(1, 3, 300);
     t.props.style = "Shaded";
     for (auto& c : t.rows[0].cells) c.blocks = {doc::para_block(flat10("x"))};
-    t.rows[0].cells[1].props.noShading = true;
-    t.rows[0].cells[2].props.shading = doc::props::Rgb{0, 0, 200};
+    t.rows[0].cells[1].props.mut().noShading = true;
+    t.rows[0].cells[2].props.mut().shading = doc::props::Rgb{0, 0, 200};
     d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
     ASSERT_FALSE(laid.pages.empty());
@@ -116,7 +116,7 @@ TEST(PageTables, TheTablesOwnShadingFillsNoCell) {
         }
         t.props.shading = yellow;
         for (auto& c : t.rows[0].cells) c.blocks = {doc::para_block(flat10("x"))};
-        t.rows[0].cells[1].props.shading = blue;
+        t.rows[0].cells[1].props.mut().shading = blue;
         d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
         DocLayout laid = lay(d);
         ASSERT_FALSE(laid.pages.empty());
@@ -147,17 +147,17 @@ TEST(PageTables, ACellsShadingLiesUnderItsLines) {
     d.styles.upsert(std::move(st));
     doc::table::Table t(1, 5, 500);
     auto& cells = t.rows[0].cells;
-    cells[0].props.shading = dark;
+    cells[0].props.mut().shading = dark;
     auto lit = flat10("own");
     lit.props.mut().shading = light;
     cells[0].blocks = {doc::para_block(flat10("plain")), doc::para_block(std::move(lit))};
-    cells[1].props.shading = dark;
+    cells[1].props.mut().shading = dark;
     cells[1].blocks = {doc::SharedBlock(doc::Block(table_of(1, 60, "nested"))), doc::para_block(flat10("x"))};
-    cells[2].props.shading = dark;
-    cells[2].props.textDirection = TextDirection::down;
+    cells[2].props.mut().shading = dark;
+    cells[2].props.mut().textDirection = TextDirection::down;
     cells[2].blocks = {doc::para_block(flat10("turned"))};
     cells[3].blocks = {doc::para_block(flat10("styled"))};
-    cells[4].props.noShading = true;
+    cells[4].props.mut().noShading = true;
     cells[4].blocks = {doc::para_block(flat10("none"))};
     t.props.style = "Shaded";
     d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
@@ -265,8 +265,8 @@ TEST(PageTables, AFloatingTableTallerThanThePageGoesIntoTheFlowAtItsX) {
 Document turned_doc(TextDirection dir, std::optional<float> exact) {
     Document d;
     auto t = table_of(1, 100, "abcd");
-    t.rows[0].cells[0].props.textDirection = dir;
-    t.rows[0].cells[0].props.margins = std::array<float, 4>{2, 5, 3, 5};
+    t.rows[0].cells[0].props.mut().textDirection = dir;
+    t.rows[0].cells[0].props.mut().margins = std::array<float, 4>{2, 5, 3, 5};
     if (exact) {
         t.rows[0].props.height = *exact;
         t.rows[0].props.heightRule = doc::props::HeightRule::exact;
@@ -322,8 +322,8 @@ TEST(PageTables, TurnedCellsAreNumberedOnceAndCentredAcrossTheCell) {
     auto label_after = [&](TextDirection dir) {
         doc::table::Table t(1, 1, 100);
         t.rows[0].cells[0].blocks = {doc::para_block(numbered("in the cell"))};
-        t.rows[0].cells[0].props.textDirection = dir;
-        t.rows[0].cells[0].props.valign = doc::props::VAlign::center;
+        t.rows[0].cells[0].props.mut().textDirection = dir;
+        t.rows[0].cells[0].props.mut().valign = doc::props::VAlign::center;
         d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(numbered("after"))};
         DocLayout laid = lay(d);
         const auto* l = lines_of(laid.pages[0], 1);
@@ -383,7 +383,7 @@ TEST(PageTables, RowHeightsFollowTheirRulesAndMerges) {
         t.props.style.reset();  // no borders
         t.rows[0].props.height = c.height;
         t.rows[0].props.heightRule = c.rule;
-        t.rows[0].cells[0].props.hideMark = c.hide_mark;
+        t.rows[0].cells[0].props.mut().hideMark = c.hide_mark;
         t.rows[0].cells[0].blocks = {doc::para_block(flat10(c.text))};
         t.props.cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
         d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
@@ -402,12 +402,12 @@ TEST(PageTables, RowHeightsFollowTheirRulesAndMerges) {
     t.props.cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
     for (auto& r : t.rows)
         for (auto& cell : r.cells) {
-            cell.props.width = std::nullopt;
+            cell.props.mut().width = std::nullopt;
             cell.blocks = {doc::para_block(flat10("x"))};
         }
-    t.rows[0].cells[0].props.vmerge = doc::props::VMerge::restart;
+    t.rows[0].cells[0].props.mut().vmerge = doc::props::VMerge::restart;
     t.rows[0].cells[0].blocks = {doc::para_block(flat10("1\n2\n3\n4\n5"))};
-    t.rows[1].cells[0].props.vmerge = doc::props::VMerge::continue_;
+    t.rows[1].cells[0].props.mut().vmerge = doc::props::VMerge::continue_;
     d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
     auto cells = placed_cells(laid.pages.at(0));
@@ -499,9 +499,9 @@ TEST(PageTables, ColumnWidthsAndTheTablesLeftEdge) {
     // Spans count from 1 to 63 grid columns.
     doc::table::Table wide(1, 1, 200);
     wide.grid = {100, 100};
-    wide.rows[0].cells[0].props.span = 100;
+    wide.rows[0].cells[0].props.mut().span = 100;
     EXPECT_EQ(table::grid_columns(wide), 63u);
-    wide.rows[0].cells[0].props.span = 0;
+    wide.rows[0].cells[0].props.mut().span = 0;
     EXPECT_EQ(table::grid_columns(wide), 2u);
 }
 
@@ -536,12 +536,12 @@ Document nested_doc(const Nesting& n) {
     inner.props.fixed = n.fixed;
     for (auto& cell : inner.rows[0].cells) {
         cell.blocks = {doc::para_block(flat10("x"))};
-        if (!n.cell_widths) cell.props.width.reset();
+        if (!n.cell_widths) cell.props.mut().width.reset();
     }
     doc::table::Table outer(1, 2, 400);
     outer.props.style.reset();
     for (auto& cell : outer.rows[0].cells)
-        if (!n.outer_cell_widths) cell.props.width.reset();
+        if (!n.outer_cell_widths) cell.props.mut().width.reset();
     outer.rows[0].cells[0].blocks = {doc::SharedBlock(doc::Block(std::move(inner))), doc::para_block(flat10(""))};
     outer.rows[0].cells[1].blocks = {doc::para_block(flat10("x"))};
     d.body = {doc::SharedBlock(doc::Block(std::move(outer))), doc::para_block(flat10("after"))};
@@ -630,7 +630,7 @@ TEST(PageTables, AListParagraphInACellIsMeasuredWithItsLevelsIndent) {
         if (c.listed) p.props.mut().numbering = doc::props::NumRef{list, 0};
         doc::table::Table t(1, 2, 200);
         t.props.style.reset();
-        for (auto& cell : t.rows[0].cells) cell.props.width.reset();
+        for (auto& cell : t.rows[0].cells) cell.props.mut().width.reset();
         t.rows[0].cells[0].blocks = {doc::para_block(std::move(p))};
         t.rows[0].cells[1].blocks = {doc::para_block(flat10("x"))};
         d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
@@ -672,7 +672,7 @@ TEST(PageTables, ARightToLeftTableMirrorsItsColumnOrder) {
     t.grid = {100, 150, 50};
     for (auto& r : t.rows)
         for (auto& c : r.cells) {
-            c.props.width = std::nullopt;
+            c.props.mut().width = std::nullopt;
             c.blocks = {doc::para_block(flat10("x"))};
         }
     t.props.indent = 0;
@@ -916,9 +916,9 @@ TEST(PageTables, TableStyleRegionsGiveEdgesAndFills) {
     doc::props::Borders own_bottom, own_top;
     own_bottom.bottom = line_of_width(2);
     own_top.top = line_of_width(2);
-    t.rows[0].cells[2].props.borders = own_bottom;
-    t.rows[0].cells[1].props.shading = doc::props::Rgb{0, 0, 200};
-    t.rows[2].cells[0].props.borders = own_top;
+    t.rows[0].cells[2].props.mut().borders = own_bottom;
+    t.rows[0].cells[1].props.mut().shading = doc::props::Rgb{0, 0, 200};
+    t.rows[2].cells[0].props.mut().borders = own_top;
     d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
     const Page& pg = laid.pages.at(0);
@@ -969,8 +969,8 @@ TEST(PageTables, CellFillsLieBeneathEveryEdgeOfTheTable) {
     for (auto& r : t.rows)
         for (auto& c : r.cells) {
             c.blocks = {doc::para_block(flat10("x"))};
-            c.props.borders = right_bottom;
-            c.props.shading = doc::props::Rgb{255, 255, 255};
+            c.props.mut().borders = right_bottom;
+            c.props.mut().shading = doc::props::Rgb{255, 255, 255};
         }
     d.body = {doc::para_block(flat10("before")), doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
@@ -1059,7 +1059,7 @@ TEST(PageTables, SpacingBetweenCellsKeepsEveryCellsEdgesApart) {
         all.top = all.left = all.bottom = all.right = all.between = all.inside_v = line_of_width(1);
         t.props.borders = all;
         t.props.cellSpacing = c.spacing;
-        t.rows[1].cells[1].props.shading = doc::props::Rgb{0, 0, 200};
+        t.rows[1].cells[1].props.mut().shading = doc::props::Rgb{0, 0, 200};
         d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
         DocLayout laid = lay(d);
         const Page& pg = laid.pages[0];
@@ -1147,8 +1147,8 @@ TEST(PageTables, VerticallyMergedCellsShowNoRuleInsideTheMerge) {
     doc::table::Table t(3, 1, 200);
     t.props.style.reset();
     for (auto& r : t.rows) r.cells[0].blocks = {doc::para_block(flat10("x"))};
-    t.rows[0].cells[0].props.vmerge = doc::props::VMerge::restart;
-    t.rows[1].cells[0].props.vmerge = doc::props::VMerge::continue_;
+    t.rows[0].cells[0].props.mut().vmerge = doc::props::VMerge::restart;
+    t.rows[1].cells[0].props.mut().vmerge = doc::props::VMerge::continue_;
     doc::props::Borders b;
     b.top = b.bottom = b.between = line_of_width(1);
     t.props.borders = b;
@@ -1211,8 +1211,8 @@ Document split_doc(int before, const std::vector<int>& lines, bool widows, int s
         auto& other = t.rows[0].cells[1];
         doc::props::Borders box;
         box.top = box.left = box.bottom = box.right = line_of_width(1);
-        other.props.borders = box;
-        other.props.shading = doc::props::Rgb{240, 220, 200};
+        other.props.mut().borders = box;
+        other.props.mut().shading = doc::props::Rgb{240, 220, 200};
         std::string text = "l";
         for (int i = 1; i < second; ++i) text += "\nl";
         auto p = flat10(text);
@@ -1222,8 +1222,8 @@ Document split_doc(int before, const std::vector<int>& lines, bool widows, int s
     auto& cell = t.rows[0].cells[0];
     doc::props::Borders box;
     box.top = box.left = box.bottom = box.right = line_of_width(1);
-    cell.props.borders = box;
-    cell.props.shading = doc::props::Rgb{200, 220, 240};
+    cell.props.mut().borders = box;
+    cell.props.mut().shading = doc::props::Rgb{200, 220, 240};
     cell.blocks.clear();
     for (int n : lines) {
         std::string text = "l";

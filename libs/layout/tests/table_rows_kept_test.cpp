@@ -203,13 +203,13 @@ struct RowEdit {
 const RowEdit kRowEdits[] = {
     {"a cell's shading",
      [](Document&, doc::table::Row& r) {
-         r.cells[1].props.shading = doc::props::Rgb{200, 40, 40};
+         r.cells[1].props.mut().shading = doc::props::Rgb{200, 40, 40};
      }},
     {"a cell's vertical alignment",
-     [](Document&, doc::table::Row& r) { r.cells[0].props.valign = doc::props::VAlign::bottom; }},
+     [](Document&, doc::table::Row& r) { r.cells[0].props.mut().valign = doc::props::VAlign::bottom; }},
     {"a cell's margins",
      [](Document&, doc::table::Row& r) {
-         r.cells[2].props.margins = {{6, 12, 6, 12}};
+         r.cells[2].props.mut().margins = {{6, 12, 6, 12}};
      }},
     {"the row's height",
      [](Document&, doc::table::Row& r) {
@@ -256,7 +256,7 @@ TEST(TableRowsKept, ColumnsFittedToTheirContentAfterAnEditEqualAFreshLayout) {
     for (std::size_t r = 0; r < t.rows.size(); ++r)
         for (std::size_t c = 0; c < 3; ++c) {
             auto& cell = t.rows[r].cells[c];
-            cell.props.width.reset();
+            cell.props.mut().width.reset();
             const std::string text = c == 0   ? "r" + std::to_string(r)
                                      : c == 1 ? "a middling text " + std::to_string(r)
                                               : "the longest text of the three columns in row " + std::to_string(r);

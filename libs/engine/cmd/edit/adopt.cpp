@@ -54,7 +54,7 @@ void remap_table_changes(doc::Block& block, std::size_t depth, const RevisionMap
     for (auto& row : t->rows) {
         revs.record(row.props.fmtChange);
         for (auto& cell : row.cells) {
-            revs.record(cell.props.fmtChange);
+            if (cell.props->fmtChange) revs.record(cell.props.mut().fmtChange);
             for (auto& shared : cell.blocks)
                 if (shared->is_table()) remap_table_changes(doc::unshare(shared), depth + 1, revs);
         }

@@ -93,7 +93,7 @@ Json table_entry(std::size_t index, const doc::table::Table& t) {
     std::size_t widest = 0;
     for (const auto& row : t.rows) {
         std::size_t width = 0;
-        for (const auto& cell : row.cells) width += std::min<std::size_t>(cell.props.columns(), 63);
+        for (const auto& cell : row.cells) width += std::min<std::size_t>(cell.props->columns(), 63);
         widest = std::max(widest, width);
     }
     return Json{{"index", index},

@@ -373,7 +373,7 @@ bool has_container_records(const doc::table::Table& t, std::size_t depth) {
     for (const auto& row : t.rows) {
         if (row.props.fmtChange || row.props.ins || row.props.del) return true;
         for (const auto& cell : row.cells)
-            if (cell.props.fmtChange || has_container_records(cell.blocks, depth + 1)) return true;
+            if (cell.props->fmtChange || has_container_records(cell.blocks, depth + 1)) return true;
     }
     return false;
 }
@@ -479,7 +479,9 @@ void resolve_whole(T& props, bool accept) {
 }  // namespace
 
 void resolve_row(doc::table::Row& row, bool accept) { resolve_whole(row.props, accept); }
-void resolve_cell(doc::table::Cell& cell, bool accept) { resolve_whole(cell.props, accept); }
+void resolve_cell(doc::table::Cell& cell, bool accept) {
+    if (cell.props->fmtChange) resolve_whole(cell.props.mut(), accept);
+}
 void resolve_table(doc::table::Table& table, bool accept) { resolve_whole(table.props, accept); }
 
 void resolve_section(doc::section::SectionProps& props, bool accept) {

@@ -200,9 +200,9 @@ CmdResult labels(Session& s, const Json& args) {
         std::size_t label_col = 0;
         for (std::size_t c = 0; c < col_entries.size() && c < row.cells.size(); ++c) {
             auto& cell = row.cells[c];
-            cell.props.width = col_entries[c].first;
+            cell.props.mut().width = col_entries[c].first;
             if (!row_entries[r].second || !col_entries[c].second) continue;
-            cell.props.valign = doc::props::VAlign::center;
+            cell.props.mut().valign = doc::props::VAlign::center;
             std::string t;
             if (one)
                 t = label_row + 1 == one_row && label_col + 1 == one_col ? text : std::string();

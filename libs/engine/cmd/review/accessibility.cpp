@@ -195,8 +195,8 @@ void Checker::contrast(const Path& path) {
             const auto* c = row < table->rows.size() && cell < table->rows[row].cells.size()
                                 ? &table->rows[row].cells[cell]
                                 : nullptr;
-            if (c && c->props.shading)
-                behind = *c->props.shading;
+            if (c && c->props->shading)
+                behind = *c->props->shading;
             else if (table->props.shading)
                 behind = *table->props.shading;
         }
@@ -270,7 +270,7 @@ void Checker::table(const Path& path, const doc::table::Table& table) {
     }
     const bool merged = std::any_of(table.rows.begin(), table.rows.end(), [](const doc::table::Row& r) {
         return std::any_of(r.cells.begin(), r.cells.end(), [](const doc::table::Cell& c) {
-            return c.props.span > 1 || c.props.vmerge != doc::props::VMerge::none;
+            return c.props->span > 1 || c.props->vmerge != doc::props::VMerge::none;
         });
     });
     if (merged)

@@ -210,9 +210,9 @@ std::vector<review::Change> review::story_changes(const Session& s, StoryRef sto
                     if (c->cell == 0 && row.props.fmtChange)
                         out.push_back(
                             {at0, at0, fmt_revisions::row_diff(row.props), row.props.fmtChange->rev, "format"});
-                    if (cell.props.fmtChange)
+                    if (cell.props->fmtChange)
                         out.push_back(
-                            {at0, at0, fmt_revisions::cell_diff(cell.props), cell.props.fmtChange->rev, "format"});
+                            {at0, at0, fmt_revisions::cell_diff(cell.props), cell.props->fmtChange->rev, "format"});
                 }
             }
         }
@@ -396,7 +396,7 @@ std::expected<bool, CmdError> review::resolve_cell(Session& s, StoryRef story, c
     const bool has_row = row < t->rows.size();
     const bool has_cell = has_row && cell < t->rows[row].cells.size();
     if (!t->props.fmtChange && !(has_row && t->rows[row].props.fmtChange) &&
-        !(has_cell && t->rows[row].cells[cell].props.fmtChange))
+        !(has_cell && t->rows[row].cells[cell].props->fmtChange))
         return false;
     auto got = s.doc.table_mut(story, table_path);
     if (!got) return std::unexpected(from_doc(got.error()));

@@ -102,7 +102,7 @@ CmdResult cell_align(Session& s, const Json& args) {
     for (const auto& [r, c] : pairs) {
         doc::table::Cell* cell = cell_of(*w.table, r, c);
         if (!cell) continue;
-        cell->props.valign = chosen->valign;
+        cell->props.mut().valign = chosen->valign;
         for (auto& block : cell->blocks) {
             if (!block->para()) continue;
             doc::para::Paragraph* para = doc::unshare(block).para();
@@ -126,12 +126,12 @@ CmdResult text_direction(Session& s, const Json& args) {
         const doc::table::Table* t = s.doc.table(s.selection.focus.story, at->table);
         if (!t) return std::unexpected(not_in_table_error());
         if (at->row < t->rows.size() && at->cell < t->rows[at->row].cells.size())
-            direction = next_direction(t->rows[at->row].cells[at->cell].props.textDirection);
+            direction = next_direction(t->rows[at->row].cells[at->cell].props->textDirection);
     }
     const auto pairs = selected_cells(s);
     const Working w = QW_TRY(working_table(s));
     for (const auto& [r, c] : pairs)
-        if (doc::table::Cell* cell = cell_of(*w.table, r, c)) cell->props.textDirection = direction;
+        if (doc::table::Cell* cell = cell_of(*w.table, r, c)) cell->props.mut().textDirection = direction;
     return touched(s, w.at.table);
 }
 

@@ -74,7 +74,7 @@ CmdResult sort_table(Session& s, const Json& args) {
     // start or running into other rows, so such a table is left as it is.
     for (std::size_t r = skip; r < current->rows.size(); ++r)
         for (const auto& cell : current->rows[r].cells)
-            if (cell.props.vmerge == doc::props::VMerge::continue_)
+            if (cell.props->vmerge == doc::props::VMerge::continue_)
                 return fail("rows with cells merged down can't be sorted; split those cells first");
 
     std::optional<std::string> sort_lang;

@@ -89,7 +89,7 @@ CmdResult shading(Session& s, const Json& args) {
     doc::table::Table* t = QW_TRY(format_open(s, w));
     for (const auto& [r, c] : cells) {
         if (r >= t->rows.size() || c >= t->rows[r].cells.size()) continue;
-        auto& props = t->rows[r].cells[c].props;
+        auto& props = t->rows[r].cells[c].props.mut();
         props.shading = colour;
         // A colour of the cell's own replaces whatever theme colour or pattern it followed.
         props.shadingTheme.reset();
@@ -159,7 +159,8 @@ CmdResult borders(Session& s, const Json& args) {
     }
     t->props.borders = sides;
     for (auto& row : t->rows)
-        for (auto& cell : row.cells) cell.props.borders.reset();
+        for (auto& cell : row.cells)
+            if (cell.props->borders) cell.props.mut().borders.reset();
     return format_done(s, w);
 }
 

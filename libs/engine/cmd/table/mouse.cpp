@@ -110,7 +110,7 @@ std::pair<uint64_t, uint64_t> cell_cols(const doc::table::Table& t, std::size_t 
     uint64_t first = 0;
     const auto& cells = t.rows[row].cells;
     for (std::size_t c = 0; c < cells.size(); ++c) {
-        const uint64_t span = std::min<uint64_t>(cells[c].props.columns(), kMaxSpan);
+        const uint64_t span = std::min<uint64_t>(cells[c].props->columns(), kMaxSpan);
         if (c == cell) return {first, span};
         first += span;
     }

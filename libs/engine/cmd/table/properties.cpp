@@ -80,7 +80,7 @@ Json query(const Session& s, const doc::PathCell& at) {
     const std::size_t column = t.grid_col(at.row, at.cell);
     out["columnWidth"] = column < t.grid.size() && std::isfinite(t.grid[column]) ? Json(t.grid[column]) : Json(nullptr);
     out["cell"] = row_in && at.cell < t.rows[at.row].cells.size()
-                      ? docjson::to_value(t.rows[at.row].cells[at.cell].props)
+                      ? docjson::to_value(*t.rows[at.row].cells[at.cell].props)
                       : Json(nullptr);
     return out;
 }
@@ -143,7 +143,7 @@ CmdResult properties(Session& s, const Json& args) {
         if (allow_break) rp.cantSplit = !*allow_break;
         if (header_row) rp.header = *header_row;
         if (at->cell < t.rows[at->row].cells.size()) {
-            auto& cp = t.rows[at->row].cells[at->cell].props;
+            auto& cp = t.rows[at->row].cells[at->cell].props.mut();
             if (cell_width.given)
                 cp.width = cell_width.value
                                ? std::optional(std::clamp(*cell_width.value, kMinColumnWidth, kMaxCellSize))

@@ -26,7 +26,7 @@ namespace {
 constexpr float kSame = 0.01f;
 constexpr uint32_t kMaxSpan = 63;
 
-uint32_t span_of(const doc::table::Cell& c) { return std::min<uint32_t>(c.props.columns(), kMaxSpan); }
+uint32_t span_of(const doc::table::Cell& c) { return std::min<uint32_t>(c.props->columns(), kMaxSpan); }
 
 // The first grid border of a cell: the spans of the cells before it in its row.
 std::size_t first_border(const doc::table::Table& t, std::size_t row, std::size_t cell) {
@@ -402,11 +402,11 @@ void ResizeTarget::limit_to_selection(const Session& s, float y) {
             const uint32_t start = row_borders.back(), end = start + span_of(c);
             row_borders.push_back(end);
             if (start != index && end != index) continue;
-            const VMerge m = c.props.vmerge;
+            const VMerge m = c.props->vmerge;
             if (r == first && m == VMerge::continue_) return;
             if (r == last && m != VMerge::none) {
                 const doc::table::Cell* below = covering(r + 1, start);
-                if (below && below->props.vmerge == VMerge::continue_) return;
+                if (below && below->props->vmerge == VMerge::continue_) return;
             }
         }
         rows_borders.emplace_back(r, std::move(row_borders));
@@ -421,7 +421,7 @@ void sync_cell_widths(doc::table::Table& table) {
             const std::size_t span = span_of(cell);
             float sum = 0;
             for (std::size_t g = start; g < start + span && g < table.grid.size(); ++g) sum += table.grid[g];
-            if (sum > 0) cell.props.width = sum;
+            if (sum > 0) cell.props.mut().width = sum;
             start += span;
         }
     }
@@ -469,7 +469,7 @@ std::expected<void, CmdError> regrid(doc::table::Table& table, const std::vector
     for (std::size_t i = 1; i < lines.size(); ++i) table.grid.push_back(lines[i] - lines[i - 1]);
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < table.rows[r].cells.size() && c < spans[r].size(); ++c)
-            table.rows[r].cells[c].props.span = spans[r][c];
+            table.rows[r].cells[c].props.mut().span = spans[r][c];
     table.props.width.reset();
     table.props.widthPct.reset();
     sync_cell_widths(table);
