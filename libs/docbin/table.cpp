@@ -239,6 +239,12 @@ bool empty_para(const doc::Block& b) {
     return para && para->text.empty();
 }
 
+// The records the rows and cells of the tables read share.
+struct Pools {
+    doc::SharePool<doc::Cow<p::RowProps>> rows;
+    doc::SharePool<doc::Cow<p::CellProps>> cells;
+};
+
 // The table being assembled at one depth.
 struct Assembly {
     std::vector<doc::table::Row> rows;
@@ -313,10 +319,11 @@ struct Assembly {
         edges.push_back(std::move(row_edges));
         doc::table::Row row;
         row.cells = std::move(cs);
-        row.props.height = info.height;
-        row.props.heightRule = info.height_rule;
-        row.props.header = info.header;
-        row.props.cantSplit = info.cant_split;
+        auto& rp = row.props.mut();
+        rp.height = info.height;
+        rp.heightRule = info.height_rule;
+        rp.header = info.header;
+        rp.cantSplit = info.cant_split;
         return row;
     }
 
@@ -365,9 +372,9 @@ struct Assembly {
         cells.clear();
     }
 
-    // The table, once its last cell is closed; none when it has no rows. Its cells of alike
-    // properties share the pool's records.
-    std::optional<doc::SharedBlock> flush_table(doc::SharePool<doc::Cow<p::CellProps>>& cell_pool) {
+    // The table, once its last cell is closed; none when it has no rows. Its rows and cells of
+    // alike properties share the pools' records.
+    std::optional<doc::SharedBlock> flush_table(Pools& pools) {
         if (!cells.empty() || !pending.empty()) {
             flush_cell();
             auto row = build_row(std::move(cells), RowInfo{});
@@ -380,8 +387,10 @@ struct Assembly {
         }
         if (rows.empty()) return std::nullopt;
         align_rows();
-        for (auto& row : rows)
-            for (auto& cell : row.cells) cell_pool.share(cell.props);
+        for (auto& row : rows) {
+            pools.rows.share(row.props);
+            for (auto& cell : row.cells) pools.cells.share(cell.props);
+        }
         doc::table::Table t;
         t.props = props;
         t.grid = grid;
@@ -394,13 +403,13 @@ struct Assembly {
 struct Nesting {
     doc::Blocks out;
     std::vector<Assembly> open;
-    doc::SharePool<doc::Cow<p::CellProps>> cell_pool;
+    Pools pools;
 
     // Closes the tables deeper than `depth`, each into the cell that holds it, and opens
     // tables down to it.
     Assembly* at(std::size_t depth) {
         while (open.size() > depth) {
-            std::optional<doc::SharedBlock> t = open.back().flush_table(cell_pool);
+            std::optional<doc::SharedBlock> t = open.back().flush_table(pools);
             open.pop_back();
             if (t) (open.empty() ? out : open.back().pending).push_back(std::move(*t));
         }

@@ -137,7 +137,7 @@ struct Mender {
         } else if (auto* t = b.table()) {
             change(t->props.fmtChange);
             for (auto& row : t->rows) {
-                change(row.props.fmtChange);
+                if (row.props->fmtChange) change(row.props.mut().fmtChange);
                 for (auto& cell : row.cells) {
                     if (cell.props->fmtChange) change(cell.props.mut().fmtChange);
                     if (depth < limits::kMendTableDepth) blocks(cell.blocks, depth + 1);

@@ -106,7 +106,7 @@ void Table::insert_row(std::size_t at, std::size_t like) {
     const Row& ref = rows[std::min(like, n - 1)];
     Row row;
     row.props = ref.props;
-    row.props.header = false;
+    if (row.props->header) row.props.mut().header = false;
     row.cells.reserve(ref.cells.size());
     // The merge state of the cell starting at grid column `g` in row `i`, none without one.
     const auto merge_at = [&](std::size_t i, std::size_t g) {

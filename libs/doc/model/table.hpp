@@ -25,7 +25,7 @@ struct Cell {
 };
 
 struct Row {
-    props::RowProps props;
+    Cow<props::RowProps> props;  // shared as a cell's are
     std::vector<Cell> cells;
     control::ControlWrap controls;
     bool operator==(const Row&) const = default;

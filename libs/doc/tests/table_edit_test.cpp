@@ -97,8 +97,8 @@ TEST(CellEmpty, OneFreshEmptyParagraph) {
 
 TEST(TableInsertRow, CopiesTheReferenceRowsFormatting) {
     Table t = of_spans({{2, 1}, {2, 1}}, 3);
-    t.rows[0].props.header = true;
-    t.rows[0].props.height = 30;
+    t.rows[0].props.mut().header = true;
+    t.rows[0].props.mut().height = 30;
     t.rows[0].cells[0].props.mut().vmerge = VMerge::restart;
     t.rows[0].cells[1].props.mut().width = 50;
     t.rows[1].cells[0].props.mut().vmerge = VMerge::continue_;
@@ -107,8 +107,8 @@ TEST(TableInsertRow, CopiesTheReferenceRowsFormatting) {
     t.insert_row(1, 0);
     ASSERT_EQ(t.rows.size(), 3u);
     const Row& added = t.rows[1];
-    EXPECT_FALSE(added.props.header);
-    EXPECT_EQ(added.props.height, 30);
+    EXPECT_FALSE(added.props->header);
+    EXPECT_EQ(added.props->height, 30);
     EXPECT_EQ(added.cells[0].props->vmerge, VMerge::continue_) << "between the merge's start and the rest of it";
     EXPECT_EQ(added.cells[0].props->span, 2u);
     EXPECT_EQ(added.cells[1].props->width, 50);

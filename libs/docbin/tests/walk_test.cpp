@@ -341,9 +341,9 @@ TEST(DocbinTables, RowMarksDecideCellsAndTheFirstRowTheTable) {
         const auto* t = blocks[0]->table();
         ASSERT_TRUE(t);
         ASSERT_EQ(t->rows.size(), 2u);
-        EXPECT_EQ(t->rows[0].props.height, 30.0f);
+        EXPECT_EQ(t->rows[0].props->height, 30.0f);
         const auto& last = t->rows[1];
-        EXPECT_FALSE(last.props.height);
+        EXPECT_FALSE(last.props->height);
         ASSERT_EQ(last.cells.size(), 2u) << "its closed cell and an empty one";
         EXPECT_EQ(blocks_text(last.cells[0].blocks), "x\ny\n");
         EXPECT_EQ(blocks_text(last.cells[1].blocks), "\n");

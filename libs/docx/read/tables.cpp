@@ -70,20 +70,22 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
     using namespace doc::table;
     using doc::props::PropChange;
     Row row;
-    if (const El* ex = item.el->child("w:tblPrEx")) row.props.exceptions = pc.tbl_pr(*ex);
+    doc::props::RowProps rp;
+    if (const El* ex = item.el->child("w:tblPrEx")) rp.exceptions = pc.tbl_pr(*ex);
     if (const El* pr = item.el->child("w:trPr")) {
-        auto exceptions = std::move(row.props.exceptions);
-        row.props = pc.tr_pr(*pr);
-        row.props.exceptions = std::move(exceptions);
+        auto exceptions = std::move(rp.exceptions);
+        rp = pc.tr_pr(*pr);
+        rp.exceptions = std::move(exceptions);
         if (const El* ch = pr->child("w:trPrChange")) {
             doc::props::RowProps old;
             if (const El* o = ch->child("w:trPr")) old = pc.tr_pr(*o);
             auto rev = revision_named(doc::RevisionKind::format, *ch, {});
-            row.props.fmtChange = PropChange<doc::props::RowProps>{rev, std::move(old)};
+            rp.fmtChange = PropChange<doc::props::RowProps>{rev, std::move(old)};
         }
-        if (const El* ins = pr->child("w:ins")) row.props.ins = revision_named(doc::RevisionKind::insert, *ins, {});
-        if (const El* del = pr->child("w:del")) row.props.del = revision_named(doc::RevisionKind::delete_, *del, {});
+        if (const El* ins = pr->child("w:ins")) rp.ins = revision_named(doc::RevisionKind::insert, *ins, {});
+        if (const El* del = pr->child("w:del")) rp.del = revision_named(doc::RevisionKind::delete_, *del, {});
     }
+    row.props = row_pool.share_value(std::move(rp));
     std::vector<story::Collected> cells;
     std::vector<doc::control::ContentControl> cell_wrappers;
     cells.reserve(item.el->nodes.size());
@@ -138,7 +140,7 @@ void Reader::inherit_cell_margins(doc::table::Table& table) {
         unset(table.props.cellMargins) || (table.props.fmtChange && unset(table.props.fmtChange->old.cellMargins));
     for (const auto& row : table.rows) {
         if (any) break;
-        any = row.props.exceptions && unset(row.props.exceptions->cellMargins);
+        any = row.props->exceptions && unset(row.props->exceptions->cellMargins);
         for (const auto& cell : row.cells)
             any = any || unset(cell.props->margins) ||
                   (cell.props->fmtChange && unset(cell.props->fmtChange->old.margins));
@@ -154,9 +156,11 @@ void Reader::inherit_cell_margins(doc::table::Table& table) {
     const std::array<float, 4> own = table.props.cellMargins ? *table.props.cellMargins : base;
     for (auto& row : table.rows) {
         std::array<float, 4> row_base = own;
-        if (row.props.exceptions && row.props.exceptions->cellMargins) {
-            props::inherit_margins(*row.props.exceptions->cellMargins, own);
-            row_base = *row.props.exceptions->cellMargins;
+        if (row.props->exceptions && row.props->exceptions->cellMargins) {
+            auto& margins = *row.props.mut().exceptions->cellMargins;
+            props::inherit_margins(margins, own);
+            row_base = margins;
+            row_pool.share(row.props);
         }
         for (auto& cell : row.cells) {
             const bool own = cell.props->margins.has_value();

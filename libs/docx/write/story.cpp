@@ -283,9 +283,9 @@ void Writer::table(W& w, const doc::table::Table& t, PartRels& rels, std::size_t
         row_open += static_cast<std::uint32_t>(row->controls.open.size());
         w.open("w:tr");
         std::optional<ChangeAttrs> row_ins, row_del, row_change;
-        if (row->props.ins) row_ins = change_attrs(*row->props.ins);
-        if (row->props.del) row_del = change_attrs(*row->props.del);
-        if (row->props.fmtChange) row_change = change_attrs(row->props.fmtChange->rev);
+        if (row->props->ins) row_ins = change_attrs(*row->props->ins);
+        if (row->props->del) row_del = change_attrs(*row->props->del);
+        if (row->props->fmtChange) row_change = change_attrs(row->props->fmtChange->rev);
         hooks::trpr(w, row->props, row_change, row_ins, row_del);
         std::uint32_t cell_open = 0;
         for (const auto& cell : row->cells) {

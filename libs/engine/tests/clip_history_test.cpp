@@ -390,8 +390,8 @@ TEST_F(Clips, AdoptRemapsTheRecordsOfTablesAndOfTheParagraphsInTheirCells) {
     ASSERT_TRUE(num);
 
     doc::table::Table inner(1, 1, 100);
-    inner.props.fmtChange.get_or_insert().rev = 1;          // → 4
-    inner.rows[0].props.fmtChange.get_or_insert().rev = 2;  // outside the source's two: goes
+    inner.props.fmtChange.get_or_insert().rev = 1;                // → 4
+    inner.rows[0].props.mut().fmtChange.get_or_insert().rev = 2;  // outside the source's two: goes
     doc::para::Paragraph& deep = *doc::unshare(inner.rows[0].cells[0].blocks[0]).para();
     ASSERT_TRUE(deep.insert_text(0, "deep", {}));
     deep.runs.front().props.mut().ins = 0;  // → 3
@@ -423,7 +423,7 @@ TEST_F(Clips, AdoptRemapsTheRecordsOfTablesAndOfTheParagraphsInTheirCells) {
     ASSERT_TRUE(nested);
     ASSERT_TRUE(nested->props.fmtChange);
     EXPECT_EQ(nested->props.fmtChange->rev, 4u);
-    EXPECT_FALSE(nested->rows[0].props.fmtChange);
+    EXPECT_FALSE(nested->rows[0].props->fmtChange);
     const auto* p = nested->rows[0].cells[0].blocks[0]->para();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->props_at(0).ins, 3u);

@@ -216,7 +216,7 @@ TEST(TableEditRoundTrip, EachCommandSurvivesOurReaderAndPythonDocx) {
         {"distributed columns", "TestTableColumns.docx", "table.distributeColumns", json::object(), caret_at(0, 0),
          [](const auto& t) { EXPECT_EQ(t.grid[0], t.grid[3]); }},
         {"exact row height", "bib-chernigovka_17459.docx", "table.rowHeight", json{{"height", 30}, {"rule", "exact"}},
-         caret_at(5, 1), [](const auto& t) { EXPECT_EQ(t.rows[5].props.height, 30.0f); }},
+         caret_at(5, 1), [](const auto& t) { EXPECT_EQ(t.rows[5].props->height, 30.0f); }},
         {"alignment", "bib-chernigovka_17459.docx", "table.cellAlign", json{{"value", "bottomRight"}}, caret_at(3, 1),
          [](const auto& t) { EXPECT_EQ(t.rows[3].cells[1].props->valign, doc::props::VAlign::bottom); }},
         {"properties", "TestTableColumns.docx", "table.properties",
@@ -252,7 +252,7 @@ TEST(TableEditRoundTrip, EachCommandSurvivesOurReaderAndPythonDocx) {
         EXPECT_EQ(docjson::to_value(reread->props), docjson::to_value(changed->props));
         ASSERT_EQ(reread->rows.size(), changed->rows.size());
         for (std::size_t i = 0; i < reread->rows.size(); ++i)
-            EXPECT_EQ(docjson::to_value(reread->rows[i].props), docjson::to_value(changed->rows[i].props)) << i;
+            EXPECT_EQ(docjson::to_value(*reread->rows[i].props), docjson::to_value(*changed->rows[i].props)) << i;
         if (python) {
             EXPECT_EQ(tables_read_by_python(*bytes), ours);
         }

@@ -97,7 +97,7 @@ TEST_F(TableEdit, RowsGoNextToTheCaretRowAsManyAsTheSelectionCovers) {
     };
     for (const auto& c : cases) {
         make(3, 3);
-        edit().rows[c.r1].props.height = 33;
+        edit().rows[c.r1].props.mut().height = 33;
         edit().rows[c.r1].cells[1].props.mut().shading = doc::props::Rgb{1, 2, 3};
         s.selection = Selection{cell(c.r0, 0), cell(c.r1, 1, 2)};
         run(c.id);
@@ -107,7 +107,7 @@ TEST_F(TableEdit, RowsGoNextToTheCaretRowAsManyAsTheSelectionCovers) {
         EXPECT_EQ(column0, c.column0) << c.id << " " << c.r0 << "-" << c.r1;
         EXPECT_EQ(s.selection, Selection::caret(c.caret)) << c.id;
         const auto& made = tbl().rows[c.caret.path.ix[1]];
-        EXPECT_EQ(made.props.height, 33.0f) << "the new rows copy the caret row's formatting";
+        EXPECT_EQ(made.props->height, 33.0f) << "the new rows copy the caret row's formatting";
         EXPECT_EQ(made.cells[1].props->shading, (doc::props::Rgb{1, 2, 3}));
         EXPECT_EQ(s.undo_stack.back()->name,
                   c.id == std::string("table.insertRowAbove") ? "Insert Above" : "Insert Below");
@@ -342,7 +342,7 @@ TEST_F(TableEdit, AcceptingATrackedRowOrTableDeletionRemovesIt) {
         run(c.del);
         ASSERT_EQ(tbl().rows.size(), 3u) << c.del << ": the structure stays until the change is settled";
         for (uint32_t r = 0; r < 3; ++r)
-            EXPECT_EQ(tbl().rows[r].props.del.has_value(), r == 1 || std::string(c.del) == "table.deleteTable")
+            EXPECT_EQ(tbl().rows[r].props->del.has_value(), r == 1 || std::string(c.del) == "table.deleteTable")
                 << c.del << " row " << r;
         // Accept and Reject at a caret on the row's text settle the row with all of its text.
         s.selection = Selection::caret(cell(1, 1, 2));
@@ -355,7 +355,7 @@ TEST_F(TableEdit, AcceptingATrackedRowOrTableDeletionRemovesIt) {
         }
         ASSERT_TRUE(t) << c.del << " " << c.resolve;
         EXPECT_EQ(texts(), c.left) << c.del << " " << c.resolve;
-        for (const auto& row : t->rows) EXPECT_FALSE(row.props.del) << c.del << " " << c.resolve;
+        for (const auto& row : t->rows) EXPECT_FALSE(row.props->del) << c.del << " " << c.resolve;
         for (const doc::Path& path : s.doc.para_paths(doc::StoryRef::Body()))
             for (const auto& run : s.doc.para(doc::StoryRef::Body(), path)->runs)
                 EXPECT_FALSE(run.props->del) << c.del << " " << c.resolve << " at " << path.text();
@@ -546,15 +546,15 @@ TEST_F(TableEdit, DistributeEvensColumnsAndRows) {
     EXPECT_EQ(tbl().rows[2].cells[2].props->width, 200.0f);
 
     run("table.distributeRows");
-    for (const auto& row : tbl().rows) EXPECT_EQ(row.props.height, 18.0f);
-    edit().rows[0].props.height = 20;
-    edit().rows[1].props.height = 40;
-    edit().rows[1].props.heightRule = HeightRule::exact;
-    edit().rows[2].props.height.reset();
+    for (const auto& row : tbl().rows) EXPECT_EQ(row.props->height, 18.0f);
+    edit().rows[0].props.mut().height = 20;
+    edit().rows[1].props.mut().height = 40;
+    edit().rows[1].props.mut().heightRule = HeightRule::exact;
+    edit().rows[2].props.mut().height.reset();
     run("table.distributeRows");
-    for (const auto& row : tbl().rows) EXPECT_EQ(row.props.height, 40.0f);
-    EXPECT_EQ(tbl().rows[1].props.heightRule, HeightRule::exact) << "the rules stay";
-    EXPECT_EQ(tbl().rows[0].props.heightRule, HeightRule::auto_);
+    for (const auto& row : tbl().rows) EXPECT_EQ(row.props->height, 40.0f);
+    EXPECT_EQ(tbl().rows[1].props->heightRule, HeightRule::exact) << "the rules stay";
+    EXPECT_EQ(tbl().rows[0].props->heightRule, HeightRule::auto_);
 }
 
 TEST_F(TableEdit, ExactSizesAreClampedToTheirLimits) {
@@ -587,10 +587,10 @@ TEST_F(TableEdit, ExactSizesAreClampedToTheirLimits) {
         select_cells(0, 1, 1, 1);
         run("table.rowHeight", c.args);
         for (uint32_t r = 0; r < 2; ++r) {
-            EXPECT_EQ(tbl().rows[r].props.height, c.height) << c.args.dump();
-            EXPECT_EQ(tbl().rows[r].props.heightRule, c.rule) << c.args.dump();
+            EXPECT_EQ(tbl().rows[r].props->height, c.height) << c.args.dump();
+            EXPECT_EQ(tbl().rows[r].props->heightRule, c.rule) << c.args.dump();
         }
-        EXPECT_FALSE(tbl().rows[2].props.height) << "unselected rows stay";
+        EXPECT_FALSE(tbl().rows[2].props->height) << "unselected rows stay";
     }
     EXPECT_EQ(fails("table.rowHeight", {{"height", 30}, {"rule", "auto"}}),
               "bad parameters: unknown height rule `auto`");
@@ -616,7 +616,7 @@ TEST_F(TableEdit, PropertiesWithoutSettingsAnswerTheCurrentOnes) {
     t.grid = {100, 120, 140, 160};
     t.rows[1].cells[0].props.mut().span = 2;
     t.rows[1].cells[1].props.mut().span = 0;
-    t.rows[1].props.height = 30;
+    t.rows[1].props.mut().height = 30;
     t.rows[1].cells[2].props.mut().valign = VAlign::bottom;
     t.props.indent = 9;
     s.selection = Selection::caret(cell(1, 2));
@@ -661,24 +661,24 @@ TEST_F(TableEdit, PropertiesSetClampsAndIgnoresWrongTypes) {
          }},
         {{{"rowHeight", 0.2}},
          [](const auto& t) {
-             EXPECT_EQ(t.rows[1].props.height, 1.0f);
-             EXPECT_EQ(t.rows[1].props.heightRule, HeightRule::atLeast);
+             EXPECT_EQ(t.rows[1].props->height, 1.0f);
+             EXPECT_EQ(t.rows[1].props->heightRule, HeightRule::atLeast);
          }},
         {{{"rowHeight", 20}, {"rowHeightRule", "exact"}},
          [](const auto& t) {
-             EXPECT_EQ(t.rows[1].props.height, 20.0f);
-             EXPECT_EQ(t.rows[1].props.heightRule, HeightRule::exact);
+             EXPECT_EQ(t.rows[1].props->height, 20.0f);
+             EXPECT_EQ(t.rows[1].props->heightRule, HeightRule::exact);
          }},
         {{{"rowHeightRule", "exact"}},
          [](const auto& t) {
-             EXPECT_FALSE(t.rows[1].props.height);
-             EXPECT_EQ(t.rows[1].props.heightRule, HeightRule::auto_);
+             EXPECT_FALSE(t.rows[1].props->height);
+             EXPECT_EQ(t.rows[1].props->heightRule, HeightRule::auto_);
          }},
         {{{"allowBreak", false}, {"headerRow", true}},
          [](const auto& t) {
-             EXPECT_TRUE(t.rows[1].props.cantSplit);
-             EXPECT_TRUE(t.rows[1].props.header);
-             EXPECT_FALSE(t.rows[0].props.header);
+             EXPECT_TRUE(t.rows[1].props->cantSplit);
+             EXPECT_TRUE(t.rows[1].props->header);
+             EXPECT_FALSE(t.rows[0].props->header);
          }},
         {{{"cellWidth", 3}, {"valign", "center"}},
          [](const auto& t) {
@@ -704,11 +704,11 @@ TEST_F(TableEdit, PropertiesSetClampsAndIgnoresWrongTypes) {
     }
     make(2, 3);
     edit().props.width = 200;
-    edit().rows[1].props.height = 25;
+    edit().rows[1].props.mut().height = 25;
     s.selection = Selection::caret(cell(1, 1));
     run("table.properties", {{"rowHeight", nullptr}});
-    EXPECT_FALSE(tbl().rows[1].props.height);
-    EXPECT_EQ(tbl().rows[1].props.heightRule, HeightRule::auto_);
+    EXPECT_FALSE(tbl().rows[1].props->height);
+    EXPECT_EQ(tbl().rows[1].props->heightRule, HeightRule::auto_);
 
     // A spanning caret cell: only its first column changes; its width follows both columns.
     edit().rows[1].cells[0].props.mut().span = 2;
@@ -772,8 +772,8 @@ TEST_F(TableEdit, QuickTablesInsertTheirSamples) {
         ASSERT_EQ(t.rows.size(), c.rows) << c.args.dump();
         EXPECT_EQ(t.grid.size(), c.cols);
         EXPECT_EQ(t.props.style, c.style);
-        EXPECT_TRUE(t.rows[0].props.header);
-        EXPECT_FALSE(t.rows[1].props.header);
+        EXPECT_TRUE(t.rows[0].props->header);
+        EXPECT_FALSE(t.rows[1].props->header);
         EXPECT_EQ(texts()[1], c.row1);
         EXPECT_EQ(s.selection, Selection::caret(cell(0, 0)));
         if (c.cols == 7) {

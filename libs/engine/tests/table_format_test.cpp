@@ -79,19 +79,19 @@ TEST_F(TableFormat, ShadingOfTheSelectedCells) {
 
 TEST_F(TableFormat, HeaderRowAndDirectionToggle) {
     run("table.repeatHeader");
-    EXPECT_TRUE(table().rows[1].props.header);
-    EXPECT_FALSE(table().rows[0].props.header);
+    EXPECT_TRUE(table().rows[1].props->header);
+    EXPECT_FALSE(table().rows[0].props->header);
     run("table.repeatHeader");
-    EXPECT_FALSE(table().rows[1].props.header);
+    EXPECT_FALSE(table().rows[1].props->header);
     run("table.repeatHeader", {{"value", true}});
     run("table.repeatHeader", {{"value", true}});
-    EXPECT_TRUE(table().rows[1].props.header);
+    EXPECT_TRUE(table().rows[1].props->header);
     // A selection of other rows does not matter: only the caret's row changes.
     s.selection = Selection{doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0},
                             doc::Pos{doc::StoryRef::Body(), doc::Path{1, 2, 0, 0}, 0}};
     run("table.repeatHeader", {{"value", "no"}});
-    EXPECT_TRUE(table().rows[2].props.header);
-    EXPECT_FALSE(table().rows[0].props.header);
+    EXPECT_TRUE(table().rows[2].props->header);
+    EXPECT_FALSE(table().rows[0].props->header);
 
     run("table.rtl");
     EXPECT_TRUE(table().props.bidiVisual);
@@ -149,7 +149,7 @@ TEST(TableFormatDocx, RealTablesKeepWhatWasSet) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->props.style, "Real");
     EXPECT_TRUE(t->props.bidiVisual);
-    EXPECT_TRUE(t->rows[1].props.header);
+    EXPECT_TRUE(t->rows[1].props->header);
     EXPECT_EQ(t->rows[1].cells[2].props->shading, (Rgb{0xC0, 0, 0}));
     EXPECT_FALSE(t->rows[1].cells[1].props->shading);
     EXPECT_EQ(*t, *s.doc.table(doc::StoryRef::Body(), doc::Path::top(*at)));
@@ -166,43 +166,57 @@ TEST(TableFormatDocx, RealTablesKeepWhatWasSet) {
     EXPECT_EQ(out, "Real\nC00000\nTrue\nTrue\n");
 }
 
-// A real file's cells of alike properties share one record of them: a command that changes the
-// properties of one cell changes that cell alone, and undoing it gives the cell back its own.
-TEST(TableFormatDocx, ACommandOnOneCellChangesThatCellAlone) {
-    using Record = doc::Cow<doc::props::CellProps>;
+// A real file's rows and cells of alike properties share one record of them: a command that
+// changes the properties of one row or cell changes that one alone, and undoing it gives it back
+// its own.
+TEST(TableFormatDocx, ACommandOnOneRowOrCellChangesThatOneAlone) {
+    using RowRecord = doc::Cow<doc::props::RowProps>;
+    using CellRecord = doc::Cow<doc::props::CellProps>;
     struct Case {
         const char* id;
         json args;
+        bool of_row;  // changes the caret's row, else the caret's cell
     };
-    for (const auto& [id, args] :
-         {Case{"table.shading", {{"color", "C00000"}}}, Case{"table.cellAlign", {{"value", "bottomRight"}}},
-          Case{"table.textDirection", {{"value", "up"}}},
-          Case{"table.properties", {{"cellWidth", 50}, {"valign", "center"}}}}) {
+    for (const auto& [id, args, of_row] : {Case{"table.shading", {{"color", "C00000"}}, false},
+                                           Case{"table.cellAlign", {{"value", "bottomRight"}}, false},
+                                           Case{"table.textDirection", {{"value", "up"}}, false},
+                                           Case{"table.properties", {{"cellWidth", 50}, {"valign", "center"}}, false},
+                                           Case{"table.properties", {{"rowHeight", 30}, {"allowBreak", false}}, true},
+                                           Case{"table.repeatHeader", json::object(), true}}) {
         Session s{testdata_docx("TestTableColumns.docx")};
         const auto at = first_table(s.doc);
         ASSERT_TRUE(at);
         const auto table = [&] { return s.doc.table(doc::StoryRef::Body(), doc::Path::top(*at)); };
-        // The first two rows' cells all share the one record the reader gave them.
-        ASSERT_TRUE(Record::same(table()->rows[0].cells[0].props, table()->rows[1].cells[2].props));
-        ASSERT_TRUE(Record::same(table()->rows[1].cells[2].props, table()->rows[1].cells[3].props));
-        std::vector<std::vector<doc::props::CellProps>> before;
+        // The first two rows share the one record the reader gave them, and so do their cells.
+        ASSERT_TRUE(RowRecord::same(table()->rows[0].props, table()->rows[1].props));
+        ASSERT_TRUE(CellRecord::same(table()->rows[0].cells[0].props, table()->rows[1].cells[2].props));
+        ASSERT_TRUE(CellRecord::same(table()->rows[1].cells[2].props, table()->rows[1].cells[3].props));
+        std::vector<doc::props::RowProps> rows;
+        std::vector<std::vector<doc::props::CellProps>> cells;
         for (const auto& row : table()->rows) {
-            before.emplace_back();
-            for (const auto& cell : row.cells) before.back().push_back(*cell.props);
+            rows.push_back(*row.props);
+            cells.emplace_back();
+            for (const auto& cell : row.cells) cells.back().push_back(*cell.props);
         }
         s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{*at, 1, 2, 0}, 0});
         auto r = s.run(id, args);
         ASSERT_TRUE(r) << id << ": " << r.error().message();
-        for (std::size_t i = 0; i < before.size(); ++i)
-            for (std::size_t c = 0; c < before[i].size(); ++c) {
-                const auto& now = *table()->rows[i].cells[c].props;
-                if (i == 1 && c == 2)
-                    EXPECT_NE(now, before[i][c]) << id;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& row = table()->rows[i];
+            if (of_row && i == 1)
+                EXPECT_NE(*row.props, rows[i]) << id;
+            else
+                EXPECT_EQ(*row.props, rows[i]) << id << " changed row " << i;
+            for (std::size_t c = 0; c < cells[i].size(); ++c) {
+                if (!of_row && i == 1 && c == 2)
+                    EXPECT_NE(*row.cells[c].props, cells[i][c]) << id;
                 else
-                    EXPECT_EQ(now, before[i][c]) << id << " changed cell " << i << ", " << c;
+                    EXPECT_EQ(*row.cells[c].props, cells[i][c]) << id << " changed cell " << i << ", " << c;
             }
+        }
         ASSERT_TRUE(s.undo());
-        EXPECT_EQ(*table()->rows[1].cells[2].props, before[1][2]) << id;
+        EXPECT_EQ(*table()->rows[1].props, rows[1]) << id;
+        EXPECT_EQ(*table()->rows[1].cells[2].props, cells[1][2]) << id;
     }
 }
 

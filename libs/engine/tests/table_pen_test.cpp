@@ -87,8 +87,8 @@ TEST_F(TablePen, RectanglesOutsideTablesBecomeTables) {
     EXPECT_EQ(t.props.width, 100.0f);
     EXPECT_EQ(t.props.style, "TableGrid");
     EXPECT_NEAR(t.props.indent.value_or(0), 40.0f, 0.01f);
-    EXPECT_EQ(t.rows[0].props.heightRule, HeightRule::atLeast);
-    EXPECT_EQ(t.rows[0].props.height, 1584.0f);
+    EXPECT_EQ(t.rows[0].props->heightRule, HeightRule::atLeast);
+    EXPECT_EQ(t.rows[0].props->height, 1584.0f);
     const std::string first = para(0).text, second = para(2).text;
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first + second, "A paragraph of text long enough to start a drawing somewhere in its middle.");
@@ -158,29 +158,29 @@ TEST_F(TablePen, MergedCellsAndTheColumnLimit) {
 }
 
 TEST_F(TablePen, HorizontalLinesSplitRows) {
-    edit_table().rows[0].props.height = 40;
-    edit_table().rows[0].props.heightRule = HeightRule::atLeast;
+    edit_table().rows[0].props.mut().height = 40;
+    edit_table().rows[0].props.mut().heightRule = HeightRule::atLeast;
     const auto b0 = box(0, 0), b2 = box(0, 2);
     const float y = b0.y + b0.h * 0.3f;
     run("table.draw", {{"page", 0}, {"x0", b0.x + 2}, {"y0", y}, {"x1", b2.x + b2.w - 2}, {"y1", y}});
     ASSERT_EQ(table().rows.size(), 3u);
-    EXPECT_NEAR(*table().rows[0].props.height, b0.h * 0.3f, 0.01f);
-    EXPECT_NEAR(*table().rows[1].props.height, b0.h * 0.7f, 0.01f);
-    EXPECT_EQ(table().rows[1].props.heightRule, HeightRule::atLeast);
+    EXPECT_NEAR(*table().rows[0].props->height, b0.h * 0.3f, 0.01f);
+    EXPECT_NEAR(*table().rows[1].props->height, b0.h * 0.7f, 0.01f);
+    EXPECT_EQ(table().rows[1].props->heightRule, HeightRule::atLeast);
     for (const auto& c : table().rows[1].cells) EXPECT_EQ(c.props->vmerge, VMerge::none);
     EXPECT_EQ(s.selection.focus.path, (doc::Path{1, 1, 0, 0}));
 
     // An exact row with a bottom cell margin: both heights less the margin, both exact.
     load_table(doc::table::Table(2, 3, 300));
-    edit_table().rows[0].props.height = 40;
-    edit_table().rows[0].props.heightRule = HeightRule::exact;
+    edit_table().rows[0].props.mut().height = 40;
+    edit_table().rows[0].props.mut().heightRule = HeightRule::exact;
     edit_table().rows[0].cells[1].props.mut().margins = std::array<float, 4>{0, 5.4f, 2, 5.4f};
     const auto e = box(0, 0);
     const float ey = e.y + e.h * 0.3f;
     run("table.draw", {{"page", 0}, {"x0", e.x + 2}, {"y0", ey}, {"x1", box(0, 2).x + 98}, {"y1", ey}});
-    EXPECT_NEAR(*table().rows[0].props.height, e.h * 0.3f - 2, 0.01f);
-    EXPECT_NEAR(*table().rows[1].props.height, e.h * 0.7f - 2, 0.01f);
-    EXPECT_EQ(table().rows[1].props.heightRule, HeightRule::exact);
+    EXPECT_NEAR(*table().rows[0].props->height, e.h * 0.3f - 2, 0.01f);
+    EXPECT_NEAR(*table().rows[1].props->height, e.h * 0.7f - 2, 0.01f);
+    EXPECT_EQ(table().rows[1].props->heightRule, HeightRule::exact);
 }
 
 // A horizontal line must stay in one row: through a cell merged down from the row above it

@@ -307,7 +307,7 @@ TEST_F(TableResize, ResizeDragAppliesThePlanAsOneUndoStep) {
     ASSERT_TRUE(drag(g.borders[0] + 50, g.rows[0].bottom, 0, 20));
     EXPECT_NEAR(geometry().rows[0].bottom - geometry().rows[0].top, g.rows[0].bottom - g.rows[0].top + 20, 0.1)
         << "the row is drawn 20 pt taller";
-    EXPECT_EQ(table().rows[0].props.heightRule, doc::props::HeightRule::atLeast);
+    EXPECT_EQ(table().rows[0].props->heightRule, doc::props::HeightRule::atLeast);
     const tr::ResizeTarget before = geometry();
     ASSERT_TRUE(drag(before.borders[0], mid_y, 20, 0));
     EXPECT_NEAR(geometry().borders[0], before.borders[0] + 20, 0.1) << "the left edge moved by its indent";
@@ -337,8 +337,8 @@ TEST_F(TableResize, ADraggedRowEndsWhereTheDragLetGo) {
                                                {"toY", g.rows[0].bottom + 20}}));
     const tr::ResizeTarget after = geometry();
     EXPECT_NEAR(after.rows[0].bottom - after.rows[0].top, planned, 0.1) << "drawn as dragged";
-    ASSERT_TRUE(table().rows[0].props.height);
-    EXPECT_LE(*table().rows[0].props.height, planned);
+    ASSERT_TRUE(table().rows[0].props->height);
+    EXPECT_LE(*table().rows[0].props->height, planned);
 
     // A row dragged shorter than its text needs keeps the asked height: a smaller one would not
     // draw it any shorter.
@@ -354,8 +354,8 @@ TEST_F(TableResize, ADraggedRowEndsWhereTheDragLetGo) {
                                                {"y", tall.rows[0].bottom},
                                                {"toX", tall.borders[0] + 50},
                                                {"toY", tall.rows[0].bottom - drawn / 2}}));
-    ASSERT_TRUE(table().rows[0].props.height);
-    EXPECT_NEAR(*table().rows[0].props.height, drawn - drawn / 2, 0.01);
+    ASSERT_TRUE(table().rows[0].props->height);
+    EXPECT_NEAR(*table().rows[0].props->height, drawn - drawn / 2, 0.01);
 }
 
 }  // namespace

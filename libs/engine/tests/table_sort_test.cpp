@@ -51,13 +51,13 @@ TEST_F(TableRowSort, NumbersFirstThenTextByCollation) {
 
 TEST_F(TableRowSort, WholeRowsMoveWithTheirFormatting) {
     auto t = table_of(Grid{{"3", "three"}, {"1", "one"}, {"2", "two"}});
-    t.rows[1].props.height = 40;
+    t.rows[1].props.mut().height = 40;
     t.rows[1].cells[1].props.mut().shading = doc::props::Rgb{1, 2, 3};
     load_table(t, 2, 1);
     const auto sel = s.selection;
     run("table.sort");
     EXPECT_EQ(texts(), (Grid{{"1", "one"}, {"2", "two"}, {"3", "three"}}));
-    EXPECT_EQ(table().rows[0].props.height, 40.0f);
+    EXPECT_EQ(table().rows[0].props->height, 40.0f);
     EXPECT_EQ(table().rows[0].cells[1].props->shading, (doc::props::Rgb{1, 2, 3}));
     // The selection keeps its paths.
     EXPECT_EQ(s.selection, sel);
@@ -67,7 +67,7 @@ TEST_F(TableRowSort, WholeRowsMoveWithTheirFormatting) {
 
 TEST_F(TableRowSort, HeaderRows) {
     auto t = table_of(Grid{{"Name"}, {"b"}, {"a"}});
-    t.rows[0].props.header = true;
+    t.rows[0].props.mut().header = true;
     load_table(t);
     run("table.sort");
     EXPECT_EQ(column0(), (Texts{"Name", "a", "b"}));
@@ -81,7 +81,7 @@ TEST_F(TableRowSort, HeaderRows) {
     EXPECT_EQ(column0(), (Texts{"x", "y", "Zed"}));
     // A table of only a header row stays as it is.
     auto lone = table_of(Grid{{"only"}});
-    lone.rows[0].props.header = true;
+    lone.rows[0].props.mut().header = true;
     load_table(lone);
     run("table.sort");
     EXPECT_EQ(column0(), (Texts{"only"}));

@@ -259,8 +259,8 @@ std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth, bool unma
         } else if (const auto* t = b->table()) {
             n += t->props.fmtChange.has_value();
             for (const auto& row : t->rows) {
-                n += (row.props.ins || row.props.del) && !row.cells.empty();
-                n += row.props.fmtChange.has_value();
+                n += (row.props->ins || row.props->del) && !row.cells.empty();
+                n += row.props->fmtChange.has_value();
                 for (const auto& cell : row.cells) {
                     n += cell.props->fmtChange.has_value();
                     n += tracked_changes(cell.blocks, depth + 1, unmarked);

@@ -291,7 +291,7 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
             table_margins = *st->parts.cellMargins;
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
         const auto& row = t.rows[r];
-        const bool header = row.props.header || (r == 0 && t.props.look.headerRow && t.rows.size() >= 2);
+        const bool header = row.props->header || (r == 0 && t.props.look.headerRow && t.rows.size() >= 2);
         std::vector<Cell> cells;
         std::uint32_t g = 0;
         for (const auto& c : row.cells) {
@@ -348,15 +348,15 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
         }
         out.rows.push_back(std::move(cells));
         std::optional<RowHeight> height;
-        if (row.props.height && std::isfinite(*row.props.height) && *row.props.height > 0 &&
-            row.props.heightRule != props::HeightRule::auto_)
-            height = RowHeight{*row.props.height, row.props.heightRule == props::HeightRule::exact};
+        if (row.props->height && std::isfinite(*row.props->height) && *row.props->height > 0 &&
+            row.props->heightRule != props::HeightRule::auto_)
+            height = RowHeight{*row.props->height, row.props->heightRule == props::HeightRule::exact};
         out.heights.push_back(height);
     }
     if (std::none_of(out.heights.begin(), out.heights.end(), [](const auto& h) { return h.has_value(); }))
         out.heights.clear();
     std::uint32_t repeated = 0;
-    while (repeated < t.rows.size() && t.rows[repeated].props.header) ++repeated;
+    while (repeated < t.rows.size() && t.rows[repeated].props->header) ++repeated;
     out.repeated_rows = repeated;
     if (t.props.style && t.props.look.headerRow)
         if (const auto st = d.styles.table_style(*t.props.style))

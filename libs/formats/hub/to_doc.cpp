@@ -284,12 +284,14 @@ public:
         out.rows.clear();
         for (const auto* fr : rows) {
             doc::table::Row row;
-            row.props.header = std::all_of(fr->begin(), fr->end(), [](const Cell& c) { return c.header; });
+            props::RowProps rp;
+            rp.header = std::all_of(fr->begin(), fr->end(), [](const Cell& c) { return c.header; });
             if (const std::size_t r = static_cast<std::size_t>(fr - t.rows.data()); r < t.heights.size())
                 if (const auto& h = t.heights[r]; h && std::isfinite(h->value) && h->value > 0) {
-                    row.props.height = std::min(h->value, 1584.0f);
-                    row.props.heightRule = h->exact ? props::HeightRule::exact : props::HeightRule::atLeast;
+                    rp.height = std::min(h->value, 1584.0f);
+                    rp.heightRule = h->exact ? props::HeightRule::exact : props::HeightRule::atLeast;
                 }
+            row.props = shared(row_pool_, std::move(rp));
             std::uint32_t pos = 0;
             for (std::size_t ci = 0; ci < fr->size() && ci < kMaxCols; ++ci) {
                 const Cell& fc = (*fr)[ci];
@@ -619,7 +621,8 @@ private:
     // runs in a handful of formats, and a record is several hundred bytes.
     doc::SharePool<doc::Cow<props::CharProps>> char_pool_;
     doc::SharePool<doc::Cow<props::ParaProps>> para_pool_;
-    // Cells of alike properties likewise (the cells of a table mostly are).
+    // Rows and cells of alike properties likewise (those of a table mostly are).
+    doc::SharePool<doc::Cow<props::RowProps>> row_pool_;
     doc::SharePool<doc::Cow<props::CellProps>> cell_pool_;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> next_ids_;  // (abstract list, list instance)
     const doc::numbering::Numbering* lists_ = nullptr;

@@ -630,8 +630,8 @@ TEST(OdtReader, SpansCoveredCellsAndHeaderRows) {
     ASSERT_TRUE(t);
     ASSERT_EQ(t->grid.size(), 3u);
     ASSERT_EQ(t->rows.size(), 4u);
-    EXPECT_TRUE(t->rows[0].props.header);
-    EXPECT_FALSE(t->rows[1].props.header);
+    EXPECT_TRUE(t->rows[0].props->header);
+    EXPECT_FALSE(t->rows[1].props->header);
     ASSERT_EQ(t->rows[1].cells.size(), 1u) << "the covered positions of a column span give no cells";
     EXPECT_EQ(t->rows[1].cells[0].props->span, 3u);
     ASSERT_EQ(t->rows[3].cells.size(), 3u);

@@ -123,7 +123,7 @@ std::optional<TableForm> TableForm::read(const ZuvaApp& app, float factor) {
     const doc::table::Table* table = at->table;
     const uint32_t row = at->row, cell = at->cell;
     const bool row_in = row < table->rows.size();
-    const props::RowProps rp = row_in ? table->rows[row].props : props::RowProps{};
+    const props::RowProps rp = row_in ? *table->rows[row].props : props::RowProps{};
     const bool cell_in = row_in && cell < table->rows[row].cells.size();
     const props::CellProps cp = cell_in ? *table->rows[row].cells[cell].props : props::CellProps{};
 

@@ -240,11 +240,11 @@ void cell_size_boxes(Flow& f) {
     std::size_t col = 0;
     if (c.row < c.table->rows.size()) {
         const auto& row = c.table->rows[c.row];
-        if (row.props.height) {
-            height = *row.props.height;
+        if (row.props->height) {
+            height = *row.props->height;
             own_height = true;
         }
-        exact = row.props.heightRule == doc::props::HeightRule::exact;
+        exact = row.props->heightRule == doc::props::HeightRule::exact;
         for (std::size_t i = 0; i < std::min(c.cell, row.cells.size()); ++i)
             col += std::min<std::size_t>(std::max<std::size_t>(row.cells[i].props->columns(), 1), 63);
     }

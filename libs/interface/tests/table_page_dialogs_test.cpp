@@ -234,10 +234,10 @@ TEST(TablePropertiesDialog, ReadsTheTableRowColumnAndCellInTheUnit) {
     t.grid = {100, 120, 140, 160, 180};
     t.rows[1].cells[0].props.mut().span = 2;
     t.rows[1].cells[1].props.mut().span = 0;
-    t.rows[1].props.height = 30;
-    t.rows[1].props.heightRule = doc::props::HeightRule::auto_;
-    t.rows[1].props.cantSplit = true;
-    t.rows[1].props.header = true;
+    t.rows[1].props.mut().height = 30;
+    t.rows[1].props.mut().heightRule = doc::props::HeightRule::auto_;
+    t.rows[1].props.mut().cantSplit = true;
+    t.rows[1].props.mut().header = true;
     t.rows[1].cells[2].props.mut().valign = doc::props::VAlign::bottom;
     t.props.align = doc::props::Align::justify;
     t.props.indent = 9;
@@ -258,7 +258,7 @@ TEST(TablePropertiesDialog, ReadsTheTableRowColumnAndCellInTheUnit) {
     EXPECT_FLOAT_EQ(f->cellWidth, 72);
 
     // A row without a height shows 18 points; a grid shorter than the column gives 72 points.
-    t.rows[1].props.height.reset();
+    t.rows[1].props.mut().height.reset();
     t.grid = {100};
     f = TableForm::read(*sh.app, 1);
     EXPECT_FLOAT_EQ(f->rowHeight, 18);
@@ -418,7 +418,7 @@ TEST(TablePropertiesDialog, OkAppliesTheChangesAndARefusalShows) {
     f->form.headerRow = true;
     EXPECT_TRUE(dialogs::apply(*sh.app, *f));
     EXPECT_EQ(f->message, "");
-    EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props.header);
+    EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props->header);
 
     sh.s().doc.settings.protection = "readOnly";
     d = sh.open("tableProperties");
@@ -427,7 +427,7 @@ TEST(TablePropertiesDialog, OkAppliesTheChangesAndARefusalShows) {
     f->form.headerRow = false;
     EXPECT_FALSE(dialogs::apply(*sh.app, *f));
     EXPECT_EQ(f->message, "not available: table.properties: the document is protected (read only)");
-    EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props.header);
+    EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props->header);
 }
 
 // ---- number fields ----

@@ -579,9 +579,9 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                                                                    : std::nullopt;
     auto spacing = [&](std::size_t r) {
         const auto& rp = t.rows[r].props;
-        float v = rp.cellSpacing                                ? *rp.cellSpacing
-                  : rp.exceptions && rp.exceptions->cellSpacing ? *rp.exceptions->cellSpacing
-                                                                : table_spacing.value_or(0.0f);
+        float v = rp->cellSpacing                                 ? *rp->cellSpacing
+                  : rp->exceptions && rp->exceptions->cellSpacing ? *rp->exceptions->cellSpacing
+                                                                  : table_spacing.value_or(0.0f);
         return std::isfinite(v) ? std::clamp(v, 0.0f, 72.0f) : 0.0f;
     };
     const auto frame_top = table_edge(t, style, &Borders::top), frame_bottom = table_edge(t, style, &Borders::bottom);
@@ -716,8 +716,8 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                     tu.blocks = &cell.blocks;
                     tu.layer = layer;
                     const auto& rp = row.props;
-                    if (rp.heightRule == doc::props::HeightRule::exact && rp.height && *rp.height > 0) {
-                        tu.length = std::clamp(fin(*rp.height + mb - allowance), 4.0f, 1584.0f);
+                    if (rp->heightRule == doc::props::HeightRule::exact && rp->height && *rp->height > 0) {
+                        tu.length = std::clamp(fin(*rp->height + mb - allowance), 4.0f, 1584.0f);
                     } else {
                         Boxed probe = layout_box(ctx, story, cell.blocks, tu.path, 648, depth, lay);
                         ctx.counters = tu.counters;
@@ -741,11 +741,11 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         for (const auto& cb : boxes[r])
             if (cb.vmerge != doc::props::VMerge::restart) h = std::max(h, cb.need);
         const auto& rp = row.props;
-        if (rp.height && *rp.height > 0) {
-            if (rp.heightRule == doc::props::HeightRule::exact)
-                h = *rp.height + mb;
+        if (rp->height && *rp->height > 0) {
+            if (rp->heightRule == doc::props::HeightRule::exact)
+                h = *rp->height + mb;
             else
-                h = std::max(h, *rp.height + allowance_max);
+                h = std::max(h, *rp->height + allowance_max);
         }
         bool hidden_row = !row.cells.empty() && std::all_of(row.cells.begin(), row.cells.end(), [](const auto& cl) {
             if (cl.props->vmerge == doc::props::VMerge::continue_) return true;
@@ -788,7 +788,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         rl.height = heights[r];
         rl.bottom = bottoms[r];
         const auto& rp = t.rows[r].props;
-        bool exact = rp.height && *rp.height > 0 && rp.heightRule == doc::props::HeightRule::exact;
+        bool exact = rp->height && *rp->height > 0 && rp->heightRule == doc::props::HeightRule::exact;
         // The table's border around cells kept apart: its sides along every row, its top over
         // the first row and its bottom under the last; drawn with the first cell, so that a row
         // split across pages takes them along.

@@ -268,8 +268,8 @@ Document turned_doc(TextDirection dir, std::optional<float> exact) {
     t.rows[0].cells[0].props.mut().textDirection = dir;
     t.rows[0].cells[0].props.mut().margins = std::array<float, 4>{2, 5, 3, 5};
     if (exact) {
-        t.rows[0].props.height = *exact;
-        t.rows[0].props.heightRule = doc::props::HeightRule::exact;
+        t.rows[0].props.mut().height = *exact;
+        t.rows[0].props.mut().heightRule = doc::props::HeightRule::exact;
     }
     d.body = {doc::SharedBlock(doc::Block(std::move(t)))};
     return d;
@@ -381,8 +381,8 @@ TEST(PageTables, RowHeightsFollowTheirRulesAndMerges) {
         Document d;
         doc::table::Table t(1, 1, 200);
         t.props.style.reset();  // no borders
-        t.rows[0].props.height = c.height;
-        t.rows[0].props.heightRule = c.rule;
+        t.rows[0].props.mut().height = c.height;
+        t.rows[0].props.mut().heightRule = c.rule;
         t.rows[0].cells[0].props.mut().hideMark = c.hide_mark;
         t.rows[0].cells[0].blocks = {doc::para_block(flat10(c.text))};
         t.props.cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
@@ -759,9 +759,9 @@ TEST(PageTables, RowsThatMayNotSplitMoveWhole) {
         std::string text = "l";
         for (int i = 1; i < c.text_lines; ++i) text += "\nl";
         t.rows[0].cells[0].blocks = {doc::para_block(flat10(text))};
-        t.rows[0].props.heightRule = c.rule;
-        if (c.height > 0 || c.rule == HeightRule::exact) t.rows[0].props.height = c.height;
-        t.rows[0].props.cantSplit = c.cant_split;
+        t.rows[0].props.mut().heightRule = c.rule;
+        if (c.height > 0 || c.rule == HeightRule::exact) t.rows[0].props.mut().height = c.height;
+        t.rows[0].props.mut().cantSplit = c.cant_split;
         Document d;
         d.body = filler(c.filler);
         d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
@@ -781,7 +781,7 @@ TEST(PageTables, HeaderRowsRepeatOnEveryPageARowContinuesTo) {
     std::string text = "l";
     for (int i = 1; i < 150; ++i) text += "\nl";
     t.rows[2].cells[0].blocks = {doc::para_block(flat10(text))};
-    t.rows[0].props.header = t.rows[1].props.header = true;
+    t.rows[0].props.mut().header = t.rows[1].props.mut().header = true;
     Document d;
     d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
@@ -857,8 +857,8 @@ TEST(PageTables, HeaderRowsAtAPageFootStayAndRepeatAboveTheRowThatMoves) {
         std::string text = "l";
         for (int i = 1; i < 20; ++i) text += "\nl";
         t.rows[2].cells[0].blocks = {doc::para_block(flat10(text))};
-        t.rows[0].props.header = t.rows[1].props.header = true;
-        t.rows[2].props.cantSplit = true;
+        t.rows[0].props.mut().header = t.rows[1].props.mut().header = true;
+        t.rows[2].props.mut().cantSplit = true;
         Document d;
         d.body = filler(c.filler);
         d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
@@ -1131,9 +1131,9 @@ TEST(PageTables, SpacingBetweenCellsComesFromTheRowItsExceptionsTheTableOrTheSty
         if (c.exceptions) {
             doc::props::TableProps ex;
             ex.cellSpacing = c.exceptions;
-            t.rows[0].props.exceptions = ex;
+            t.rows[0].props.mut().exceptions = ex;
         }
-        t.rows[0].props.cellSpacing = c.row;
+        t.rows[0].props.mut().cellSpacing = c.row;
         d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
         DocLayout laid = lay(d);
         auto cells = cells_of(laid.pages[0], 0);

@@ -68,7 +68,7 @@ Document kept_rows_doc(bool banded) {
             if (r % 7 == 3 && c == 1) blocks.push_back(doc::para_block(numbered_para("item", list)));
             t.rows[r].cells[c].blocks = std::move(blocks);
         }
-    t.rows[0].props.header = t.rows[1].props.header = true;
+    t.rows[0].props.mut().header = t.rows[1].props.mut().header = true;
     t.merge(40, 43, 0, 0);
     doc::table::Table inner(2, 2, 100);
     for (auto& row : inner.rows)
@@ -213,8 +213,8 @@ const RowEdit kRowEdits[] = {
      }},
     {"the row's height",
      [](Document&, doc::table::Row& r) {
-         r.props.height = 60;
-         r.props.heightRule = doc::props::HeightRule::atLeast;
+         r.props.mut().height = 60;
+         r.props.mut().heightRule = doc::props::HeightRule::atLeast;
      }},
     {"text typed into a cell and taken out again",
      [](Document& d, doc::table::Row&) {

@@ -52,7 +52,7 @@ void remap_table_changes(doc::Block& block, std::size_t depth, const RevisionMap
     if (!t) return;
     revs.record(t->props.fmtChange);
     for (auto& row : t->rows) {
-        revs.record(row.props.fmtChange);
+        if (row.props->fmtChange) revs.record(row.props.mut().fmtChange);
         for (auto& cell : row.cells) {
             if (cell.props->fmtChange) revs.record(cell.props.mut().fmtChange);
             for (auto& shared : cell.blocks)

@@ -69,7 +69,7 @@ CmdResult table(Session& s, const Json& args) {
     }
     if (s.doc.settings.trackChanges) {
         const uint32_t rev = new_revision(s, doc::RevisionKind::insert);
-        for (auto& row : t.rows) row.props.ins = rev;
+        for (auto& row : t.rows) row.props.mut().ins = rev;
     }
     if (auto put = s.doc.insert_block(at.story, path, doc::Block(std::move(t))); !put)
         return std::unexpected(from_doc(put.error()));

@@ -195,8 +195,8 @@ CmdResult labels(Session& s, const Json& args) {
     std::size_t label_row = 0;
     for (std::size_t r = 0; r < row_entries.size(); ++r) {
         auto& row = table.rows[r];
-        row.props.height = row_entries[r].first;
-        row.props.heightRule = doc::props::HeightRule::exact;
+        row.props.mut().height = row_entries[r].first;
+        row.props.mut().heightRule = doc::props::HeightRule::exact;
         std::size_t label_col = 0;
         for (std::size_t c = 0; c < col_entries.size() && c < row.cells.size(); ++c) {
             auto& cell = row.cells[c];

@@ -237,7 +237,7 @@ void Checker::table(const Path& path, const doc::table::Table& table) {
         add(finding("warning", "tableAltText", "Table has no alternative text", 0, 0,
                     "Give it a title or description (table.altText)"));
     if (table.rows.empty()) return;
-    if (table.rows.size() >= 2 && !table.rows.front().props.header) {
+    if (table.rows.size() >= 2 && !table.rows.front().props->header) {
         Json f = finding("warning", "tableHeader", "Table has no header row", 0, 0,
                          "Repeat the first row as a header row (table.repeatHeader)");
         f["action"] = {

@@ -151,9 +151,9 @@ CmdResult distribute_rows(Session& s, const Json&) {
     const Working w = QW_TRY(working_table(s));
     float height = 0;
     for (const auto& row : w.table->rows)
-        if (row.props.height && !std::isnan(*row.props.height)) height = std::max(height, *row.props.height);
+        if (row.props->height && !std::isnan(*row.props->height)) height = std::max(height, *row.props->height);
     height = std::max(height, kDistributedRowHeight);
-    for (auto& row : w.table->rows) row.props.height = height;
+    for (auto& row : w.table->rows) row.props.mut().height = height;
     return touched(s, w.at.table);
 }
 
@@ -192,8 +192,8 @@ CmdResult row_height(Session& s, const Json& args) {
     const Working w = QW_TRY(working_table(s));
     for (std::size_t r : rows)
         if (r < w.table->rows.size()) {
-            w.table->rows[r].props.height = height;
-            w.table->rows[r].props.heightRule = rule;
+            w.table->rows[r].props.mut().height = height;
+            w.table->rows[r].props.mut().heightRule = rule;
         }
     return touched(s, w.at.table);
 }

@@ -104,7 +104,7 @@ CmdResult repeat_header(Session& s, const Json& args) {
     const FormatTarget w = QW_TRY(format_target(s));
     doc::table::Table* t = QW_TRY(format_open(s, w));
     if (w.row < t->rows.size()) {
-        bool& header = t->rows[w.row].props.header;
+        bool& header = t->rows[w.row].props.mut().header;
         header = value.value_or(!header);
     }
     return format_done(s, w);

@@ -158,8 +158,8 @@ CmdResult draw_table(Session& s, const Json& args, const layout::DocLayout& laid
     t.props.width = width;
     const float body_x = page < laid.pages.size() ? laid.pages[page].body.x : 0.0f;
     if (const float d = rect.x - body_x; d > 1) t.props.indent = std::min(d, std::max(usable - width, 0.0f));
-    t.rows[0].props.heightRule = doc::props::HeightRule::atLeast;
-    t.rows[0].props.height = std::clamp(rect.h, 4.0f, 1584.0f);
+    t.rows[0].props.mut().heightRule = doc::props::HeightRule::atLeast;
+    t.rows[0].props.mut().height = std::clamp(rect.h, 4.0f, 1584.0f);
 
     doc::Path where = at.path;
     if (!para->text.empty() && at.off != 0) {
@@ -324,12 +324,12 @@ CmdResult split_rows(Session& s, const layout::Page& page, float y, float left, 
     Row lower;
     lower.props = t.rows[r].props;
     if (top < bottom && std::isfinite(top) && std::isfinite(bottom)) {
-        const bool exact = t.rows[r].props.heightRule == doc::props::HeightRule::exact;
+        const bool exact = t.rows[r].props->heightRule == doc::props::HeightRule::exact;
         const auto rule = exact ? doc::props::HeightRule::exact : doc::props::HeightRule::atLeast;
         const float allowance = exact ? margin : 0.0f;
-        t.rows[r].props.heightRule = lower.props.heightRule = rule;
-        t.rows[r].props.height = std::clamp(y - top - allowance, 1.0f, 1584.0f);
-        lower.props.height = std::clamp(bottom - y - allowance, 1.0f, 1584.0f);
+        t.rows[r].props.mut().heightRule = lower.props.mut().heightRule = rule;
+        t.rows[r].props.mut().height = std::clamp(y - top - allowance, 1.0f, 1584.0f);
+        lower.props.mut().height = std::clamp(bottom - y - allowance, 1.0f, 1584.0f);
     }
     std::set<std::size_t> split;
     for (const Crossed& c : cells) split.insert(c.cell);

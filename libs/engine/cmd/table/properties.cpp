@@ -76,7 +76,7 @@ Json query(const Session& s, const doc::PathCell& at) {
     const doc::table::Table& t = found ? *found : none;
     Json out = docjson::to_value(t.props);
     const bool row_in = at.row < t.rows.size();
-    out["row"] = row_in ? docjson::to_value(t.rows[at.row].props) : Json(nullptr);
+    out["row"] = row_in ? docjson::to_value(*t.rows[at.row].props) : Json(nullptr);
     const std::size_t column = t.grid_col(at.row, at.cell);
     out["columnWidth"] = column < t.grid.size() && std::isfinite(t.grid[column]) ? Json(t.grid[column]) : Json(nullptr);
     out["cell"] = row_in && at.cell < t.rows[at.row].cells.size()
@@ -128,7 +128,7 @@ CmdResult properties(Session& s, const Json& args) {
     if (width_pct.given) tp.widthPct = std::clamp(*width_pct.value, 1.0f, 100.0f);
 
     if (at->row < t.rows.size()) {
-        auto& rp = t.rows[at->row].props;
+        auto& rp = t.rows[at->row].props.mut();
         if (height.given) {
             if (height.value) {
                 rp.height = std::clamp(*height.value, kMinRowHeight, kMaxCellSize);

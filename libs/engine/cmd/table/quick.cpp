@@ -63,14 +63,14 @@ doc::table::Table sample_table(const Sample& sample, float width) {
         for (std::size_t c = 0; c < sample.rows[r].size() && c < t.rows[r].cells.size(); ++c)
             if (!sample.rows[r][c].empty())
                 t.rows[r].cells[c].blocks = {doc::para_block(doc::para::Paragraph::with_text(sample.rows[r][c], {}))};
-    if (!t.rows.empty()) t.rows[0].props.header = true;
+    if (!t.rows.empty()) t.rows[0].props.mut().header = true;
     return t;
 }
 
 // With changes tracked, the sample's rows, text and paragraph marks are a tracked insertion.
 void mark_inserted(doc::table::Table& t, uint32_t revision) {
     for (auto& row : t.rows) {
-        row.props.ins = revision;
+        row.props.mut().ins = revision;
         for (auto& cell : row.cells)
             for (auto& block : cell.blocks) {
                 if (!block->para()) continue;

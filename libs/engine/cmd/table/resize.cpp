@@ -550,7 +550,7 @@ std::expected<void, CmdError> match_drawn_heights(Session& s, std::size_t page, 
     if (!t) return {};
     std::vector<Corrected> corrected;
     for (const auto& [row, h] : planned) {
-        if (row >= t->rows.size() || t->rows[row].props.heightRule == doc::props::HeightRule::auto_) continue;
+        if (row >= t->rows.size() || t->rows[row].props->heightRule == doc::props::HeightRule::auto_) continue;
         const auto dh = height_of(drawn, row);
         if (dh && *dh - h > kNear) corrected.push_back({row, h, *dh});
     }
@@ -559,7 +559,7 @@ std::expected<void, CmdError> match_drawn_heights(Session& s, std::size_t page, 
         auto table = s.doc.table_mut(target.story, target.path);
         if (!table) return std::unexpected(from_doc(table.error()));
         for (const Corrected& c : corrected)
-            if (auto h = height_for(c)) (*table)->rows[c.row].props.height = *h;
+            if (auto h = height_for(c)) (*table)->rows[c.row].props.mut().height = *h;
         return touch(s, target.story, target.path);
     };
     QW_TRY(
@@ -601,7 +601,7 @@ CmdResult resize_drag(Session& s, const Json& args) {
     if (!plan.row_widths.empty()) QW_TRY(regrid(t, target->borders, plan.row_widths));
     for (const auto& [row, h] : plan.heights) {
         if (row >= t.rows.size()) continue;
-        auto& props = t.rows[row].props;
+        auto& props = t.rows[row].props.mut();
         props.height = h;
         if (props.heightRule != doc::props::HeightRule::exact) props.heightRule = doc::props::HeightRule::atLeast;
     }

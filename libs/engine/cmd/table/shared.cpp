@@ -33,7 +33,7 @@ void mark_new_rows(Session& s, doc::table::Table& t, std::size_t first, std::siz
                                                  ? std::optional<uint32_t>(new_revision(s, doc::RevisionKind::insert))
                                                  : std::nullopt;
     for (std::size_t r = first; r < std::min(t.rows.size(), first + count); ++r) {
-        auto& props = t.rows[r].props;
+        auto& props = t.rows[r].props.mut();
         props.ins = revision;
         props.del.reset();
         props.fmtChange = {};

@@ -134,7 +134,7 @@ CmdResult spreadsheet(Session& s, const Json& args) {
         auto& cells = (*table)->rows[r].cells;
         // A row the table put in as a tracked insertion takes its text into the same insertion.
         doc::props::CharProps props;
-        props.ins = (*table)->rows[r].props.ins;
+        props.ins = (*table)->rows[r].props->ins;
         for (std::size_t c = 0; c < rows[r].size() && c < cells.size(); ++c) {
             doc::para::Paragraph p = doc::para::Paragraph::with_text(rows[r][c], props);
             p.mark.mut().ins = props.ins;
