@@ -239,8 +239,9 @@ bool empty_para(const doc::Block& b) {
     return para && para->text.empty();
 }
 
-// The records the rows and cells of the tables read share.
+// The records the tables read and their rows and cells share.
 struct Pools {
+    doc::SharePool<doc::Cow<p::TableProps>> tables;
     doc::SharePool<doc::Cow<p::RowProps>> rows;
     doc::SharePool<doc::Cow<p::CellProps>> cells;
 };
@@ -392,7 +393,7 @@ struct Assembly {
             for (auto& cell : row.cells) pools.cells.share(cell.props);
         }
         doc::table::Table t;
-        t.props = props;
+        t.props = pools.tables.share_value(props);
         t.grid = grid;
         t.rows = std::move(rows);
         return doc::SharedBlock::make(doc::Block(std::move(t)));

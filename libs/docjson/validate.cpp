@@ -135,7 +135,7 @@ struct Mender {
         if (auto* p = b.para()) {
             paragraph(*p);
         } else if (auto* t = b.table()) {
-            change(t->props.fmtChange);
+            if (t->props->fmtChange) change(t->props.mut().fmtChange);
             for (auto& row : t->rows) {
                 if (row.props->fmtChange) change(row.props.mut().fmtChange);
                 for (auto& cell : row.cells) {

@@ -64,7 +64,7 @@ Table::Table(std::size_t nrows, std::size_t ncols, float width) {
     float w = width / static_cast<float>(ncols);
     if (!(w >= kMinColWidth)) w = kMinColWidth;
     grid.assign(ncols, w);
-    props.style = "TableGrid";
+    props.mut().style = "TableGrid";
     rows.reserve(nrows);
     // Every cell shares the one record of their properties.
     const Cell like = empty_cell_of_width(w);

@@ -32,8 +32,8 @@ struct Row {
 };
 
 struct Table {
-    props::TableProps props;
-    std::vector<float> grid;  // column widths, pt
+    Cow<props::TableProps> props;  // shared as a row's and a cell's are
+    std::vector<float> grid;       // column widths, pt
     std::vector<Row> rows;
     control::ControlWrap controls;
 

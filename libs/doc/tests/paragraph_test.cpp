@@ -559,7 +559,7 @@ TEST(Table, NewLimitsRowsColumnsAndWidths) {
     EXPECT_EQ(t.rows.size(), 1u);
     ASSERT_EQ(t.grid.size(), 63u);
     EXPECT_FLOAT_EQ(t.grid[0], 10);
-    EXPECT_EQ(t.props.style, "TableGrid");
+    EXPECT_EQ(t.props->style, "TableGrid");
     EXPECT_EQ(t.rows[0].cells.size(), 63u);
     EXPECT_EQ(t.rows[0].cells[0].props->width, 10.0f);
     EXPECT_EQ(t.rows[0].cells[0].props->span, 1u);

@@ -78,10 +78,10 @@ TEST(TableNew, LimitsAndDefaults) {
         }
     }
     Table t(1, 1, 100);
-    EXPECT_EQ(t.props.style, "TableGrid");
-    EXPECT_TRUE(t.props.look.headerRow && t.props.look.bandedRows && t.props.look.firstColumn);
-    EXPECT_FALSE(t.props.look.totalRow || t.props.look.lastColumn || t.props.look.bandedColumns);
-    EXPECT_FALSE(t.props.fixed || t.props.bidiVisual);
+    EXPECT_EQ(t.props->style, "TableGrid");
+    EXPECT_TRUE(t.props->look.headerRow && t.props->look.bandedRows && t.props->look.firstColumn);
+    EXPECT_FALSE(t.props->look.totalRow || t.props->look.lastColumn || t.props->look.bandedColumns);
+    EXPECT_FALSE(t.props->fixed || t.props->bidiVisual);
     EXPECT_TRUE(t.controls.is_empty());
 }
 

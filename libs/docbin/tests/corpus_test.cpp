@@ -192,7 +192,7 @@ TEST(DocbinCorpus, EmptyCellsKeepTheirMarksPropertiesAndTablesTheirPlace) {
             break;
         }
     ASSERT_TRUE(t);
-    EXPECT_NEAR(t->props.indent.value_or(0), 48.6f, 0.001f);
+    EXPECT_NEAR(t->props->indent.value_or(0), 48.6f, 0.001f);
     ASSERT_EQ(t->rows.size(), 3u);
     std::size_t empty = 0;
     for (std::size_t r = 0; r < t->rows.size(); ++r)

@@ -323,9 +323,9 @@ TEST(DocbinTables, RowMarksDecideCellsAndTheFirstRowTheTable) {
         const auto blocks = table::assemble(std::move(paras));
         const auto* t = blocks[0]->table();
         ASSERT_TRUE(t);
-        EXPECT_EQ(t->props.borders, first_borders);
-        EXPECT_EQ(t->props.align, p::Align::center);
-        EXPECT_EQ(t->props.indent, 5.0f);
+        EXPECT_EQ(t->props->borders, first_borders);
+        EXPECT_EQ(t->props->align, p::Align::center);
+        EXPECT_EQ(t->props->indent, 5.0f);
         EXPECT_EQ(t->rows.size(), 2u);
     }
     // Cells left open when the table ends make a last row of default properties, widened by the

@@ -188,12 +188,13 @@ public:
 
     props::PropCtx pc;
     // Formatting read again shares the record read before: runs, marks and paragraphs of alike
-    // formatting, rows and cells of alike properties, cells of alike borders.
+    // formatting, tables, rows and cells of alike properties, cells of alike borders.
     doc::SharePool<doc::Cow<doc::props::CharProps>> char_pool;
     doc::SharePool<doc::Cow<doc::props::ParaProps>> para_pool;
     doc::SharePool<doc::SharedBox<doc::props::Borders>> border_pool;
     doc::SharePool<doc::Cow<doc::props::CellProps>> cell_pool;
     doc::SharePool<doc::Cow<doc::props::RowProps>> row_pool;
+    doc::SharePool<doc::Cow<doc::props::TableProps>> table_pool;
     // Results of pc's readers for the stories' property elements (cleared when pc changes); the
     // shared records it makes are the pools' records.
     props::PropMemo memo{&char_pool, &para_pool, &border_pool, &cell_pool};

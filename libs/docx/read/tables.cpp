@@ -34,13 +34,14 @@ void Reader::table_child(TableRead& read, StoryCtx& ctx, const El& child, const 
     if (is(child.name, "w:tblPr")) {
         if (std::exchange(read.props_seen, true)) return;
         const El* pr = &child;
-        read.table.props = pc.tbl_pr(*pr);
+        doc::props::TableProps tp = pc.tbl_pr(*pr);
         if (const El* ch = pr->child("w:tblPrChange")) {
             doc::props::TableProps old;
             if (const El* o = ch->child("w:tblPr")) old = pc.tbl_pr(*o);
             auto rev = revision_named(doc::RevisionKind::format, *ch, {});
-            read.table.props.fmtChange = PropChange<doc::props::TableProps>{rev, std::move(old)};
+            tp.fmtChange = PropChange<doc::props::TableProps>{rev, std::move(old)};
         }
+        read.table.props = std::move(tp);
         return;
     }
     if (is(child.name, "w:tblGrid")) {
@@ -137,7 +138,7 @@ void Reader::inherit_cell_margins(doc::table::Table& table) {
         return m && std::any_of(m->begin(), m->end(), [](float v) { return std::isnan(v); });
     };
     bool any =
-        unset(table.props.cellMargins) || (table.props.fmtChange && unset(table.props.fmtChange->old.cellMargins));
+        unset(table.props->cellMargins) || (table.props->fmtChange && unset(table.props->fmtChange->old.cellMargins));
     for (const auto& row : table.rows) {
         if (any) break;
         any = row.props->exceptions && unset(row.props->exceptions->cellMargins);
@@ -147,13 +148,13 @@ void Reader::inherit_cell_margins(doc::table::Table& table) {
     }
     if (!any) return;
     std::array<float, 4> base = props::kDefaultCellMargins;
-    if (table.props.style)
-        if (const auto st = doc.styles.table_style(*table.props.style); st && st->parts.cellMargins)
+    if (table.props->style)
+        if (const auto st = doc.styles.table_style(*table.props->style); st && st->parts.cellMargins)
             base = *st->parts.cellMargins;
-    if (table.props.cellMargins) props::inherit_margins(*table.props.cellMargins, base);
-    if (table.props.fmtChange && table.props.fmtChange->old.cellMargins)
-        props::inherit_margins(*table.props.fmtChange->old.cellMargins, base);
-    const std::array<float, 4> own = table.props.cellMargins ? *table.props.cellMargins : base;
+    if (table.props->cellMargins) props::inherit_margins(*table.props.mut().cellMargins, base);
+    if (table.props->fmtChange && table.props->fmtChange->old.cellMargins)
+        props::inherit_margins(*table.props.mut().fmtChange->old.cellMargins, base);
+    const std::array<float, 4> own = table.props->cellMargins ? *table.props->cellMargins : base;
     for (auto& row : table.rows) {
         std::array<float, 4> row_base = own;
         if (row.props->exceptions && row.props->exceptions->cellMargins) {
@@ -189,6 +190,7 @@ std::optional<doc::table::Table> Reader::table_done(TableRead& read) {
         table.grid.assign(std::min<std::uint32_t>(cols, 63), 72.0f);
     }
     inherit_cell_margins(table);
+    table_pool.share(table.props);
     // The rows and grid columns came one by one: the room a vector grows by would stay unused for
     // as long as the table lives.
     table.rows.shrink_to_fit();

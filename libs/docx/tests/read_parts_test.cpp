@@ -992,8 +992,8 @@ TEST(ReadTables, CellMarginSidesLeftOutAreInherited) {
         const auto* t = d.body[0]->table();
         ASSERT_TRUE(t) << k;
         if (c.tbl_pr[0] && std::string(c.tbl_pr).find("tblCellMar") != std::string::npos) {
-            ASSERT_TRUE(t->props.cellMargins) << k;
-            for (int s = 0; s < 4; ++s) EXPECT_NEAR((*t->props.cellMargins)[s], c.table[s], 0.01f) << k << " " << s;
+            ASSERT_TRUE(t->props->cellMargins) << k;
+            for (int s = 0; s < 4; ++s) EXPECT_NEAR((*t->props->cellMargins)[s], c.table[s], 0.01f) << k << " " << s;
         }
         const auto& m = t->rows[0].cells[0].props->margins;
         ASSERT_TRUE(m) << k;

@@ -256,7 +256,7 @@ void Writer::table(W& w, const doc::table::Table& t, PartRels& rels, std::size_t
 
     w.open("w:tbl");
     std::optional<ChangeAttrs> change;
-    if (t.props.fmtChange) change = change_attrs(t.props.fmtChange->rev);
+    if (t.props->fmtChange) change = change_attrs(t.props->fmtChange->rev);
     hooks::tblpr(w, t.props, change);
 
     std::uint32_t cols = static_cast<std::uint32_t>(std::min<std::size_t>(t.grid.size(), kMaxGridCols));

@@ -390,7 +390,7 @@ TEST_F(Clips, AdoptRemapsTheRecordsOfTablesAndOfTheParagraphsInTheirCells) {
     ASSERT_TRUE(num);
 
     doc::table::Table inner(1, 1, 100);
-    inner.props.fmtChange.get_or_insert().rev = 1;                // → 4
+    inner.props.mut().fmtChange.get_or_insert().rev = 1;          // → 4
     inner.rows[0].props.mut().fmtChange.get_or_insert().rev = 2;  // outside the source's two: goes
     doc::para::Paragraph& deep = *doc::unshare(inner.rows[0].cells[0].blocks[0]).para();
     ASSERT_TRUE(deep.insert_text(0, "deep", {}));
@@ -414,15 +414,15 @@ TEST_F(Clips, AdoptRemapsTheRecordsOfTablesAndOfTheParagraphsInTheirCells) {
     ASSERT_EQ(f.blocks.size(), 2u);
     const auto* t = f.blocks[0].table();
     ASSERT_TRUE(t);
-    EXPECT_FALSE(t->props.fmtChange);
+    EXPECT_FALSE(t->props->fmtChange);
     ASSERT_TRUE(t->rows[0].cells[0].props->fmtChange);
     EXPECT_EQ(t->rows[0].cells[0].props->fmtChange->rev, 3u);
     EXPECT_FALSE(t->rows[0].cells[1].props->fmtChange);
     ASSERT_EQ(t->rows[0].cells[1].blocks.size(), 2u);
     const auto* nested = t->rows[0].cells[1].blocks[1]->table();
     ASSERT_TRUE(nested);
-    ASSERT_TRUE(nested->props.fmtChange);
-    EXPECT_EQ(nested->props.fmtChange->rev, 4u);
+    ASSERT_TRUE(nested->props->fmtChange);
+    EXPECT_EQ(nested->props->fmtChange->rev, 4u);
     EXPECT_FALSE(nested->rows[0].props->fmtChange);
     const auto* p = nested->rows[0].cells[0].blocks[0]->para();
     ASSERT_TRUE(p);

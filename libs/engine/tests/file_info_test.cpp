@@ -264,7 +264,7 @@ TEST(FileInfo, InspectReportsTheStructure) {
     t.rows[1].cells[0].blocks = {doc::para_block(doc::para::Paragraph::with_text("a", {})),
                                  doc::SharedBlock(doc::Block(doc::table::Table(1, 1, 50))),
                                  doc::para_block(doc::para::Paragraph::with_text("b", {}))};
-    t.props.style.reset();
+    t.props.mut().style.reset();
     d.body.insert(d.body.begin() + 1, doc::SharedBlock(doc::Block(std::move(t))));
     Session s = laid_out(std::move(d));
     auto r = s.run("document.inspect", json{{"text", "yes"}});

@@ -418,7 +418,7 @@ TEST_F(Review, NextAndPreviousChangeWrapAround) {
 TEST_F(Review, TableAndSectionRecordsAreSettledByAcceptAll) {
     load("x");
     doc::table::Table t(1, 1, 100);
-    t.props.fmtChange.get_or_insert().old.align = doc::props::Align::center;
+    t.props.mut().fmtChange.get_or_insert().old.align = doc::props::Align::center;
     t.rows[0].cells[0].props.mut().fmtChange.get_or_insert().old.noWrap = true;
     s.doc.body.insert(s.doc.body.begin(), doc::SharedBlock(doc::Block(std::move(t))));
     s.doc.lastSection.fmtChange.get_or_insert().old = s.doc.lastSection;
@@ -427,8 +427,8 @@ TEST_F(Review, TableAndSectionRecordsAreSettledByAcceptAll) {
     run("review.rejectAll");
     const auto* table = s.doc.table(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->props.align, doc::props::Align::center);
-    EXPECT_FALSE(table->props.fmtChange);
+    EXPECT_EQ(table->props->align, doc::props::Align::center);
+    EXPECT_FALSE(table->props->fmtChange);
     EXPECT_TRUE(table->rows[0].cells[0].props->noWrap);
     EXPECT_EQ(s.doc.lastSection.marginLeft, 10);
     EXPECT_FALSE(s.doc.lastSection.fmtChange);

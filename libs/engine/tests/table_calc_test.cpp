@@ -68,10 +68,10 @@ TEST(TableCalc, ColumnCountAndRowPaths) {
 TEST(TableCalc, StyleUseThroughNesting) {
     auto nest = [](int depth) {
         doc::table::Table inner(1, 1, 100);
-        inner.props.style = "Fancy";
+        inner.props.mut().style = "Fancy";
         for (int i = 0; i < depth; ++i) {
             doc::table::Table outer(1, 1, 100);
-            outer.props.style = "Plain";
+            outer.props.mut().style = "Plain";
             outer.rows[0].cells[0].blocks.insert(outer.rows[0].cells[0].blocks.begin(),
                                                  doc::SharedBlock(doc::Block(std::move(inner))));
             inner = std::move(outer);

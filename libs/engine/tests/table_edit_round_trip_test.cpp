@@ -222,7 +222,7 @@ TEST(TableEditRoundTrip, EachCommandSurvivesOurReaderAndPythonDocx) {
         {"properties", "TestTableColumns.docx", "table.properties",
          json{{"align", "center"}, {"rowHeight", 40}, {"cellWidth", 120}, {"headerRow", true}}, caret_at(1, 2),
          [](const auto& t) {
-             EXPECT_EQ(t.props.align, doc::props::Align::center);
+             EXPECT_EQ(t.props->align, doc::props::Align::center);
              EXPECT_EQ(t.rows[1].cells[2].props->width, 120.0f);
          }},
         {"split the table", "bib-chernigovka_17459.docx", "table.splitTable", json::object(), caret_at(100, 0),
@@ -249,7 +249,7 @@ TEST(TableEditRoundTrip, EachCommandSurvivesOurReaderAndPythonDocx) {
         EXPECT_EQ(tables_seen(*back), ours);
         const doc::table::Table* reread = back->table(doc::StoryRef::Body(), doc::Path{t});
         ASSERT_TRUE(reread);
-        EXPECT_EQ(docjson::to_value(reread->props), docjson::to_value(changed->props));
+        EXPECT_EQ(docjson::to_value(*reread->props), docjson::to_value(*changed->props));
         ASSERT_EQ(reread->rows.size(), changed->rows.size());
         for (std::size_t i = 0; i < reread->rows.size(); ++i)
             EXPECT_EQ(docjson::to_value(*reread->rows[i].props), docjson::to_value(*changed->rows[i].props)) << i;

@@ -563,13 +563,13 @@ TEST_F(TableEdit, ExactSizesAreClampedToTheirLimits) {
     } widths[] = {{2, 6}, {5000, 1584}, {120, 120}, {-4, 6}};
     for (const auto& c : widths) {
         make(2, 3);
-        edit().props.width = 400;
-        edit().props.widthPct = 50;
+        edit().props.mut().width = 400;
+        edit().props.mut().widthPct = 50;
         select_cells(0, 0, 1, 1);
         run("table.columnWidth", {{"width", c.asked}});
         EXPECT_EQ(tbl().grid, (std::vector<float>{c.width, c.width, 100})) << c.asked;
-        EXPECT_FALSE(tbl().props.width);
-        EXPECT_FALSE(tbl().props.widthPct);
+        EXPECT_FALSE(tbl().props->width);
+        EXPECT_FALSE(tbl().props->widthPct);
         EXPECT_EQ(tbl().rows[1].cells[0].props->width, c.width);
     }
     struct Height {
@@ -618,7 +618,7 @@ TEST_F(TableEdit, PropertiesWithoutSettingsAnswerTheCurrentOnes) {
     t.rows[1].cells[1].props.mut().span = 0;
     t.rows[1].props.mut().height = 30;
     t.rows[1].cells[2].props.mut().valign = VAlign::bottom;
-    t.props.indent = 9;
+    t.props.mut().indent = 9;
     s.selection = Selection::caret(cell(1, 2));
     for (const json& args : {json::object(), json(nullptr), json{{"other", 1}}, json::array()}) {
         const json r = run("table.properties", args);
@@ -637,27 +637,27 @@ TEST_F(TableEdit, PropertiesSetClampsAndIgnoresWrongTypes) {
         json args;
         void (*check)(const doc::table::Table&);
     } cases[] = {
-        {{{"width", 2000}}, [](const auto& t) { EXPECT_EQ(t.props.width, 1584.0f); }},
-        {{{"width", 2}}, [](const auto& t) { EXPECT_EQ(t.props.width, 6.0f); }},
+        {{{"width", 2000}}, [](const auto& t) { EXPECT_EQ(t.props->width, 1584.0f); }},
+        {{{"width", 2}}, [](const auto& t) { EXPECT_EQ(t.props->width, 6.0f); }},
         {{{"width", nullptr}},
          [](const auto& t) {
-             EXPECT_FALSE(t.props.width);
-             EXPECT_FALSE(t.props.widthPct);
+             EXPECT_FALSE(t.props->width);
+             EXPECT_FALSE(t.props->widthPct);
          }},
-        {{{"widthPct", 0}}, [](const auto& t) { EXPECT_EQ(t.props.widthPct, 1.0f); }},
-        {{{"widthPct", 250}}, [](const auto& t) { EXPECT_EQ(t.props.widthPct, 100.0f); }},
+        {{{"widthPct", 0}}, [](const auto& t) { EXPECT_EQ(t.props->widthPct, 1.0f); }},
+        {{{"widthPct", 250}}, [](const auto& t) { EXPECT_EQ(t.props->widthPct, 100.0f); }},
         {{{"width", 300}, {"widthPct", 40}},
          [](const auto& t) {
-             EXPECT_EQ(t.props.width, 300.0f);
-             EXPECT_EQ(t.props.widthPct, 40.0f);
+             EXPECT_EQ(t.props->width, 300.0f);
+             EXPECT_EQ(t.props->widthPct, 40.0f);
          }},
-        {{{"indent", -3000}}, [](const auto& t) { EXPECT_EQ(t.props.indent, -1584.0f); }},
-        {{{"width", 1e40}}, [](const auto& t) { EXPECT_EQ(t.props.width, 200.0f) << "not finite: ignored"; }},
-        {{{"align", 1}}, [](const auto& t) { EXPECT_FALSE(t.props.align); }},
+        {{{"indent", -3000}}, [](const auto& t) { EXPECT_EQ(t.props->indent, -1584.0f); }},
+        {{{"width", 1e40}}, [](const auto& t) { EXPECT_EQ(t.props->width, 200.0f) << "not finite: ignored"; }},
+        {{{"align", 1}}, [](const auto& t) { EXPECT_FALSE(t.props->align); }},
         {{{"align", "center"}, {"rtl", true}},
          [](const auto& t) {
-             EXPECT_EQ(t.props.align, Align::center);
-             EXPECT_TRUE(t.props.bidiVisual);
+             EXPECT_EQ(t.props->align, Align::center);
+             EXPECT_TRUE(t.props->bidiVisual);
          }},
         {{{"rowHeight", 0.2}},
          [](const auto& t) {
@@ -689,13 +689,13 @@ TEST_F(TableEdit, PropertiesSetClampsAndIgnoresWrongTypes) {
         {{{"columnWidth", 100}, {"widthPct", 30}},
          [](const auto& t) {
              EXPECT_EQ(t.grid, (std::vector<float>{100, 100, 100}));
-             EXPECT_FALSE(t.props.width);
-             EXPECT_EQ(t.props.widthPct, 30.0f) << "applied after the column's clearing";
+             EXPECT_FALSE(t.props->width);
+             EXPECT_EQ(t.props->widthPct, 30.0f) << "applied after the column's clearing";
          }},
     };
     for (const auto& c : cases) {
         make(2, 3);
-        edit().props.width = 200;
+        edit().props.mut().width = 200;
         edit().rows[1].cells[1].props.mut().width = 99;
         s.selection = Selection::caret(cell(1, 1));
         const json r = run("table.properties", c.args);
@@ -703,7 +703,7 @@ TEST_F(TableEdit, PropertiesSetClampsAndIgnoresWrongTypes) {
         c.check(tbl());
     }
     make(2, 3);
-    edit().props.width = 200;
+    edit().props.mut().width = 200;
     edit().rows[1].props.mut().height = 25;
     s.selection = Selection::caret(cell(1, 1));
     run("table.properties", {{"rowHeight", nullptr}});
@@ -717,7 +717,7 @@ TEST_F(TableEdit, PropertiesSetClampsAndIgnoresWrongTypes) {
     run("table.properties", {{"columnWidth", 150}});
     EXPECT_EQ(tbl().grid, (std::vector<float>{150, 100, 100}));
     EXPECT_EQ(tbl().rows[1].cells[0].props->width, 250.0f);
-    EXPECT_FALSE(tbl().props.width);
+    EXPECT_FALSE(tbl().props->width);
 }
 
 TEST_F(TableEdit, PropertiesRefuseUnknownKeywordsBeforeChangingAnything) {
@@ -744,8 +744,8 @@ TEST_F(TableEdit, PropertiesOfANestedTableAreTheInnerOnes) {
     s.selection = Selection::caret(at({1, 0, 0, 1, 0, 1, 0}));
     EXPECT_EQ(run("table.properties")["columnWidth"], 67.0);
     run("table.properties", {{"align", "right"}});
-    EXPECT_EQ(tbl(doc::Path{1, 0, 0, 1}).props.align, Align::right);
-    EXPECT_FALSE(tbl().props.align);
+    EXPECT_EQ(tbl(doc::Path{1, 0, 0, 1}).props->align, Align::right);
+    EXPECT_FALSE(tbl().props->align);
 }
 
 // ---- quick tables and splitting ----
@@ -771,7 +771,7 @@ TEST_F(TableEdit, QuickTablesInsertTheirSamples) {
         const auto& t = tbl();
         ASSERT_EQ(t.rows.size(), c.rows) << c.args.dump();
         EXPECT_EQ(t.grid.size(), c.cols);
-        EXPECT_EQ(t.props.style, c.style);
+        EXPECT_EQ(t.props->style, c.style);
         EXPECT_TRUE(t.rows[0].props->header);
         EXPECT_FALSE(t.rows[1].props->header);
         EXPECT_EQ(texts()[1], c.row1);
@@ -809,7 +809,7 @@ TEST_F(TableEdit, QuickTablesReplaceTheSelectionAndNestInCells) {
 
 TEST_F(TableEdit, SplitTableCutsAboveTheCaretRow) {
     make(5, 2);
-    edit().props.style = "LightGrid";
+    edit().props.mut().style = "LightGrid";
     edit().grid = {70, 130};
     s.selection = Selection::caret(cell(2, 1, 2));
     run("table.splitTable");

@@ -115,7 +115,7 @@ TEST(TableGridRules, RegridRebuildsTheGridFromEveryRowsBorders) {
     t.grid = {100, 50, 50};
     t.rows[0].cells[1].props.mut().span = 2;
     t.rows[1].cells[0].props.mut().span = 2;
-    t.props.width = 200;
+    t.props.mut().width = 200;
     ASSERT_TRUE(tr::regrid(t, {72, 172, 222, 272}, {{1, {130, 70}}}));
     EXPECT_EQ(t.grid, (std::vector<float>{100, 30, 70}));
     EXPECT_EQ(t.rows[0].cells[0].props->span, 1u);
@@ -123,7 +123,7 @@ TEST(TableGridRules, RegridRebuildsTheGridFromEveryRowsBorders) {
     EXPECT_EQ(t.rows[1].cells[0].props->span, 2u);
     EXPECT_EQ(t.rows[1].cells[1].props->span, 1u);
     EXPECT_EQ(t.rows[1].cells[0].props->width, 130.0f);
-    EXPECT_FALSE(t.props.width);
+    EXPECT_FALSE(t.props->width);
 
     // Borders 0.005 pt apart make one line, 0.02 pt apart two.
     doc::table::Table near(2, 2, 200);

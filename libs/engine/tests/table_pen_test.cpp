@@ -84,9 +84,9 @@ TEST_F(TablePen, RectanglesOutsideTablesBecomeTables) {
     ASSERT_NE(s.doc.body[1]->table(), nullptr);
     const auto& t = table(1);
     EXPECT_EQ(t.grid.size(), 1u);
-    EXPECT_EQ(t.props.width, 100.0f);
-    EXPECT_EQ(t.props.style, "TableGrid");
-    EXPECT_NEAR(t.props.indent.value_or(0), 40.0f, 0.01f);
+    EXPECT_EQ(t.props->width, 100.0f);
+    EXPECT_EQ(t.props->style, "TableGrid");
+    EXPECT_NEAR(t.props->indent.value_or(0), 40.0f, 0.01f);
     EXPECT_EQ(t.rows[0].props->heightRule, HeightRule::atLeast);
     EXPECT_EQ(t.rows[0].props->height, 1584.0f);
     const std::string first = para(0).text, second = para(2).text;
@@ -100,15 +100,15 @@ TEST_F(TablePen, RectanglesOutsideTablesBecomeTables) {
         {{"page", 0}, {"x0", body.x + 0.5f}, {"y0", body.y + 5}, {"x1", body.x + 300.5f}, {"y1", body.y + 40}});
     EXPECT_NE(s.doc.body[0]->table(), nullptr);
     EXPECT_EQ(para(1).text, "Start here");
-    EXPECT_FALSE(table(0).props.indent);
+    EXPECT_FALSE(table(0).props->indent);
     // The width stays within the text area and is at least 18 pt.
     load("Narrow\nafter");
     s.doc.lastSection.marginRight = 612 - 72 - 200;  // a text area of 200 pt
     run("table.draw", {{"page", 0}, {"x0", body.x}, {"y0", body.y + 5}, {"x1", body.x + 300}, {"y1", body.y + 40}});
-    EXPECT_EQ(table(0).props.width, 200.0f);
+    EXPECT_EQ(table(0).props->width, 200.0f);
     load("Narrow\nafter");
     run("table.draw", {{"page", 0}, {"x0", body.x}, {"y0", body.y + 5}, {"x1", body.x + 13}, {"y1", body.y + 40}});
-    EXPECT_EQ(table(0).props.width, 18.0f);
+    EXPECT_EQ(table(0).props->width, 18.0f);
 }
 
 TEST_F(TablePen, VerticalLinesSplitColumns) {

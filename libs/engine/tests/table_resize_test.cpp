@@ -312,7 +312,7 @@ TEST_F(TableResize, ResizeDragAppliesThePlanAsOneUndoStep) {
     ASSERT_TRUE(drag(before.borders[0], mid_y, 20, 0));
     EXPECT_NEAR(geometry().borders[0], before.borders[0] + 20, 0.1) << "the left edge moved by its indent";
     EXPECT_NEAR(geometry().borders[1], before.borders[1], 0.1) << "the first column made up the difference";
-    EXPECT_EQ(table().props.indent, 20);
+    EXPECT_EQ(table().props->indent, 20);
 
     EXPECT_EQ(fails("table.resizeDrag", {{"page", 0}, {"x", 20}, {"y", 20}, {"toX", 40}, {"toY", 20}}),
               "there's no table border or resize handle there");

@@ -142,7 +142,7 @@ struct StyleParts {
 StyleParts style_parts_of(const doc::table::Table& t, const doc::styles::TableStyleProps& st, std::size_t r,
                           std::size_t c, std::size_t span, std::size_t rows, std::size_t cols) {
     StyleParts f;
-    const auto& look = t.props.look;
+    const auto& look = t.props->look;
     f.header = r == 0 && look.headerRow;
     f.total = rows != 1 && look.totalRow && r + 1 == rows;
     f.first_col = c == 0 && look.firstColumn;
@@ -192,7 +192,7 @@ std::optional<props::Rgb> style_fill(const doc::styles::TableStyleProps& st, con
 props::Borders table_edges(const doc::table::Table& t, const doc::table::Cell& cell, std::size_t r, std::size_t rows,
                            std::size_t c, std::size_t span, std::size_t cols) {
     const props::Borders none;
-    const props::Borders& tb = t.props.borders ? *t.props.borders : none;
+    const props::Borders& tb = t.props->borders ? *t.props->borders : none;
     const props::Borders& own = cell.props->borders ? *cell.props->borders : none;
     const auto pick = [](const std::optional<props::Border>& a, const std::optional<props::Border>& b) {
         return a ? a : b;
@@ -202,7 +202,7 @@ props::Borders table_edges(const doc::table::Table& t, const doc::table::Cell& c
     e.bottom = pick(own.bottom, r + 1 == rows ? tb.bottom : tb.between);
     e.left = pick(own.left, c == 0 ? tb.left : tb.inside_v);
     e.right = pick(own.right, c + span >= cols ? tb.right : tb.inside_v);
-    if (t.props.bidiVisual) std::swap(e.left, e.right);
+    if (t.props->bidiVisual) std::swap(e.left, e.right);
     return e;
 }
 
@@ -214,7 +214,7 @@ props::Borders style_edges(const doc::table::Table& t, const doc::styles::TableS
                            std::size_t c, std::size_t span, std::size_t cols) {
     using Side = std::optional<props::Border> props::Borders::*;
     const auto level = [&](Side side) -> std::optional<props::Border> {
-        if (t.props.borders && (*t.props.borders).*side) return (*t.props.borders).*side;
+        if (t.props->borders && (*t.props->borders).*side) return (*t.props->borders).*side;
         if (st.parts.borders) return (*st.parts.borders).*side;
         return std::nullopt;
     };
@@ -259,7 +259,7 @@ props::Borders style_edges(const doc::table::Table& t, const doc::styles::TableS
     e.right = pick({own ? own->right : std::nullopt, cond.right,
                     last_col ? level(&props::Borders::right) : level(&props::Borders::inside_v)});
     if (f.total && (!p.totalBorders || !p.totalBorders->top) && p.totalBorderTop) e.top = p.totalBorderTop.optional();
-    if (t.props.bidiVisual) std::swap(e.left, e.right);
+    if (t.props->bidiVisual) std::swap(e.left, e.right);
     return e;
 }
 
@@ -269,7 +269,7 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
     // formatting the style gives it where it stands, so that writers without table styles keep
     // its look; a table without one neither takes nor hands on any.
     const std::optional<doc::styles::TableStyleProps> style =
-        t.props.style ? d.styles.table_style(*t.props.style) : std::nullopt;
+        t.props->style ? d.styles.table_style(*t.props->style) : std::nullopt;
     walk.table_text = nullptr;
     walk.table_para = style ? &style->para : nullptr;
     std::size_t cols = t.grid.size();
@@ -280,18 +280,18 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
     }
     out.widths = t.grid;
     auto visible = [](const auto& borders) { return borders && borders->any_visible(); };
-    bool any_border = visible(t.props.borders);
+    bool any_border = visible(t.props->borders);
     // The cells' margins where a cell sets none: the table's, else its style's, else the
     // layout's own (no space above and below, 5.4 pt at the sides).
     std::array<float, 4> table_margins{0, 5.4f, 0, 5.4f};
-    if (t.props.cellMargins)
-        table_margins = *t.props.cellMargins;
-    else if (t.props.style)
-        if (const auto st = d.styles.table_style(*t.props.style); st && st->parts.cellMargins)
+    if (t.props->cellMargins)
+        table_margins = *t.props->cellMargins;
+    else if (t.props->style)
+        if (const auto st = d.styles.table_style(*t.props->style); st && st->parts.cellMargins)
             table_margins = *st->parts.cellMargins;
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
         const auto& row = t.rows[r];
-        const bool header = row.props->header || (r == 0 && t.props.look.headerRow && t.rows.size() >= 2);
+        const bool header = row.props->header || (r == 0 && t.props->look.headerRow && t.rows.size() >= 2);
         std::vector<Cell> cells;
         std::uint32_t g = 0;
         for (const auto& c : row.cells) {
@@ -330,7 +330,7 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
                     ++cell.row_span;
                 }
             }
-            if (!style && visible(t.props.borders))
+            if (!style && visible(t.props->borders))
                 cell.borders = table_edges(t, c, r, t.rows.size(), g, clamped_span(c.props->span), cols);
             else if (c.props->borders)
                 cell.borders = *c.props->borders;
@@ -358,11 +358,11 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
     std::uint32_t repeated = 0;
     while (repeated < t.rows.size() && t.rows[repeated].props->header) ++repeated;
     out.repeated_rows = repeated;
-    if (t.props.style && t.props.look.headerRow)
-        if (const auto st = d.styles.table_style(*t.props.style))
+    if (t.props->style && t.props->look.headerRow)
+        if (const auto st = d.styles.table_style(*t.props->style))
             out.first_row_bold = st->parts.headerChr->bold.value_or(false);
-    out.borderless = !t.props.style && !any_border;
-    out.cell_lines = !t.props.style;
+    out.borderless = !t.props->style && !any_border;
+    out.cell_lines = !t.props->style;
     return out;
 }
 

@@ -274,9 +274,11 @@ public:
         const auto& s = d_.lastSection;
         const float width = std::max(72.0f, s.pageW - s.marginLeft - s.marginRight - s.gutter);
         doc::table::Table out(1, cols, width);
-        if (t.borderless || t.cell_lines) out.props.style.reset();
-        out.props.align = t.align;
-        if (t.indent && std::isfinite(*t.indent)) out.props.indent = std::clamp(*t.indent, -1584.0f, 1584.0f);
+        props::TableProps tp = *out.props;
+        if (t.borderless || t.cell_lines) tp.style.reset();
+        tp.align = t.align;
+        if (t.indent && std::isfinite(*t.indent)) tp.indent = std::clamp(*t.indent, -1584.0f, 1584.0f);
+        out.props = shared(table_pool_, std::move(tp));
         if (t.widths.size() == cols &&
             std::all_of(t.widths.begin(), t.widths.end(), [](float w) { return std::isfinite(w) && w > 1; })) {
             for (std::size_t i = 0; i < cols; ++i) out.grid[i] = std::clamp(t.widths[i], 6.0f, 1584.0f);
@@ -621,7 +623,8 @@ private:
     // runs in a handful of formats, and a record is several hundred bytes.
     doc::SharePool<doc::Cow<props::CharProps>> char_pool_;
     doc::SharePool<doc::Cow<props::ParaProps>> para_pool_;
-    // Rows and cells of alike properties likewise (those of a table mostly are).
+    // Tables, rows and cells of alike properties likewise (those of a table mostly are).
+    doc::SharePool<doc::Cow<props::TableProps>> table_pool_;
     doc::SharePool<doc::Cow<props::RowProps>> row_pool_;
     doc::SharePool<doc::Cow<props::CellProps>> cell_pool_;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> next_ids_;  // (abstract list, list instance)

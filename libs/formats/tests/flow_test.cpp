@@ -177,7 +177,7 @@ TEST(FlowOfTables, MergesHeadersBordersAndNesting) {
     EXPECT_FALSE(ft.rows[1][0].header);
     EXPECT_FALSE(ft.borderless);  // a table with a style never is
     doc::table::Table plain(1, 1, 100);
-    plain.props.style.reset();
+    plain.props.mut().style.reset();
     EXPECT_TRUE(flow_of(doc_of({doc::SharedBlock::make(plain)}), false).blocks[0].table()->borderless);
     props::Borders one;
     one.top = line();

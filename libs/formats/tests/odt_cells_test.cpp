@@ -64,7 +64,7 @@ std::array<float, 4> margins(const doc::table::Cell& c) {
 }
 
 bool lined(const doc::table::Table& t, const doc::table::Cell& c) {
-    return t.props.style || (t.props.borders && t.props.borders->any_visible()) ||
+    return t.props->style || (t.props->borders && t.props->borders->any_visible()) ||
            (c.props->borders && c.props->borders->any_visible());
 }
 
@@ -128,7 +128,7 @@ TEST(OdtCells, PaddingAndLinesOfCellStyles) {
         const auto& cell = t.rows.at(0).cells.at(0);
         const auto m = margins(cell);
         for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(m[k], c.margins[k], 0.01) << k;
-        EXPECT_FALSE(t.props.style) << "the table draws no lines of its own";
+        EXPECT_FALSE(t.props->style) << "the table draws no lines of its own";
         const auto& b = cell.props->borders;
         EXPECT_EQ(b && b->top.has_value(), c.top);
         EXPECT_EQ(b && b->bottom.has_value(), c.bottom);

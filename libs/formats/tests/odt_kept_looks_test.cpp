@@ -277,7 +277,7 @@ TEST(OdtKeptLooks, OnlyRowsMarkedToRepeatRepeat) {
         SCOPED_TRACE(marked ? "first row repeats" : "no row repeats");
         doc::Document d;
         doc::table::Table t(3, 2, 468);
-        ASSERT_TRUE(t.props.look.headerRow) << "a new table's style shows its first row as a heading";
+        ASSERT_TRUE(t.props->look.headerRow) << "a new table's style shows its first row as a heading";
         t.rows[0].props.mut().header = marked;
         d.body = doc::Blocks({doc::SharedBlock::make(std::move(t)), doc::para_block(doc::para::Paragraph())});
         for (const char* ext : {"odt", "rtf"}) {

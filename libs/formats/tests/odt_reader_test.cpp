@@ -574,8 +574,8 @@ TEST(OdtReader, TablesStandWhereTheirStylesPutThem) {
                                         t->rows[0].cells[0].blocks[0]->para()->plain_text() == "HEADER")
             sectors = t;
     ASSERT_NE(sectors, nullptr);
-    EXPECT_EQ(sectors->props.align, A::center);
-    EXPECT_FALSE(sectors->props.indent);
+    EXPECT_EQ(sectors->props->align, A::center);
+    EXPECT_FALSE(sectors->props->indent);
     struct Case {
         const char* props;
         std::optional<A> align;
@@ -599,10 +599,10 @@ TEST(OdtReader, TablesStandWhereTheirStylesPutThem) {
         ASSERT_FALSE(small->body.empty()) << c.props;
         const auto* t = small->body[0]->table();
         ASSERT_NE(t, nullptr) << c.props;
-        EXPECT_EQ(t->props.align, c.align) << c.props;
-        ASSERT_EQ(t->props.indent.has_value(), c.indent.has_value()) << c.props;
+        EXPECT_EQ(t->props->align, c.align) << c.props;
+        ASSERT_EQ(t->props->indent.has_value(), c.indent.has_value()) << c.props;
         if (c.indent) {
-            EXPECT_NEAR(*t->props.indent, *c.indent, 0.01f) << c.props;
+            EXPECT_NEAR(*t->props->indent, *c.indent, 0.01f) << c.props;
         }
     }
 }

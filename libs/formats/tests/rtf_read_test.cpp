@@ -319,7 +319,7 @@ TEST(RtfRead, Tables) {
     EXPECT_EQ(t->rows[0].cells[1].props->span, 2u);
     EXPECT_EQ(t->rows[1].cells[0].props->vmerge, doc::props::VMerge::restart);
     EXPECT_EQ(t->rows[2].cells[0].props->vmerge, doc::props::VMerge::continue_);
-    EXPECT_FALSE(t->props.style);  // the cells carry the borders
+    EXPECT_FALSE(t->props->style);  // the cells carry the borders
     // Decreasing edges: no widths, equal columns.
     doc::Document bad = read("{\\rtf1 \\trowd\\cellx3000\\cellx2000\\intbl a\\cell b\\row}");
     EXPECT_EQ(texts(bad), (std::vector<std::string>{"[a|b]"}));

@@ -297,8 +297,8 @@ TEST(RtfWrite, TheHeadingRowIsBoldWhereTheTableStyleMakesItSo) {
     doc::Document grid = d;
     for (auto* doc : {&d, &grid}) {
         doc::table::Table t = table(false);
-        t.props.style = doc == &d ? "Bold Head" : "TableGrid";
-        t.props.look.headerRow = true;
+        t.props.mut().style = doc == &d ? "Bold Head" : "TableGrid";
+        t.props.mut().look.headerRow = true;
         doc->body = doc::Blocks({doc::SharedBlock::make(std::move(t)), para("")});
     }
     const std::string styled = body_of(export_(d));

@@ -113,7 +113,7 @@ std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, con
 std::optional<props::TableLook> current_table_look(const doc::Document& d, doc::StoryRef story, const doc::Path& path) {
     const auto at = table_at(d, story, path);
     if (!at) return std::nullopt;
-    return at->table->props.look;
+    return at->table->props->look;
 }
 
 std::optional<TableForm> TableForm::read(const ZuvaApp& app, float factor) {

@@ -315,7 +315,7 @@ void table_design(Flow& f) {
     const CaretCell c = caret_cell(*app.session);
     f.group("Table Style Options", "", [&] {
         if (!c.table) return;
-        const auto& look = c.table->props.look;
+        const auto& look = c.table->props->look;
         const std::pair<const char*, bool> rows[3][2] = {
             {{"headerRow", look.headerRow}, {"firstColumn", look.firstColumn}},
             {{"totalRow", look.totalRow}, {"lastColumn", look.lastColumn}},

@@ -239,9 +239,9 @@ TEST(TablePropertiesDialog, ReadsTheTableRowColumnAndCellInTheUnit) {
     t.rows[1].props.mut().cantSplit = true;
     t.rows[1].props.mut().header = true;
     t.rows[1].cells[2].props.mut().valign = doc::props::VAlign::bottom;
-    t.props.align = doc::props::Align::justify;
-    t.props.indent = 9;
-    t.props.bidiVisual = true;
+    t.props.mut().align = doc::props::Align::justify;
+    t.props.mut().indent = 9;
+    t.props.mut().bidiVisual = true;
     t.rows[1].cells[2].props.mut().width.reset();
     auto f = TableForm::read(*sh.app, 1);
     ASSERT_TRUE(f);
@@ -285,8 +285,8 @@ TEST(TablePropertiesDialog, TableWidthFromPercentageAbsoluteWidthOrTextWidth) {
         TablePageShell sh(table_document());
         sh.unit(c.unit);
         sh.caret({1, 0, 0, 0});
-        sh.table().props.widthPct = c.pct;
-        sh.table().props.width = c.width;
+        sh.table().props.mut().widthPct = c.pct;
+        sh.table().props.mut().width = c.width;
         sh.s().doc.lastSection.marginLeft = sh.s().doc.lastSection.marginRight = c.margins;
         auto d = sh.open("tableProperties");
         ASSERT_TRUE(d) << c.what;
@@ -311,11 +311,11 @@ TEST(TablePropertiesDialog, ReadsTheInnermostOfNestedTables) {
     ASSERT_TRUE(f);
     EXPECT_FLOAT_EQ(f->columnWidth, 67);
     // The look of the table around the caret is the inner table's too.
-    sh.table().rows[0].cells[0].blocks[0].make_mut().table()->props.look.bandedColumns = true;
+    sh.table().rows[0].cells[0].blocks[0].make_mut().table()->props.mut().look.bandedColumns = true;
     const auto look = dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), sh.s().selection.focus.path);
     ASSERT_TRUE(look);
     EXPECT_TRUE(look->bandedColumns);
-    EXPECT_FALSE(sh.s().doc.body[1]->table()->props.look.bandedColumns);
+    EXPECT_FALSE(sh.s().doc.body[1]->table()->props->look.bandedColumns);
     EXPECT_FALSE(dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), doc::Path{1, 0, 0}));
     EXPECT_FALSE(dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), doc::Path{0, 0, 0, 0}));
     EXPECT_TRUE(f->cellWidthOn);

@@ -135,8 +135,8 @@ void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size
     b.prev.reset();
     auto tl =
         table::layout_table(ctx, doc::StoryRef::Body(), t, doc::Path::top(std::uint32_t(index)), b.column_width(), 1);
-    if (t.props.float_ && !b.continuous) {
-        const auto& fl = *t.props.float_;
+    if (t.props->float_ && !b.continuous) {
+        const auto& fl = *t.props->float_;
         float shift = ctx.doc.settings.compatMode < 15 ? table::first_cell_left_margin(ctx, t) : 0.0f;
         float H = 0;
         for (const auto& r : tl.rows) H += r->height;

@@ -36,7 +36,7 @@ Flags flags_of(const Table& t, const std::optional<TableStyleProps>& style, std:
                std::size_t R, std::size_t C) {
     Flags f;
     if (!style) return f;
-    const auto& look = t.props.look;
+    const auto& look = t.props->look;
     f.header = r == 0 && look.headerRow;
     f.total = R != 1 && look.totalRow && r + 1 == R;
     f.first_col = c == 0 && look.firstColumn;
@@ -92,12 +92,12 @@ CellLayer cell_text(const Table& t, const TableStyleProps& st, const Flags& f, c
         out.text.chr.overlay(p.headerChr);
     else if (f.total)
         out.text.chr.overlay(p.totalChr);
-    out.id = hash_of(*t.props.style + "|" + std::to_string(f.bits() & used.text));
+    out.id = hash_of(*t.props->style + "|" + std::to_string(f.bits() & used.text));
     return out;
 }
 
 std::array<float, 4> table_margins(const Table& t, const std::optional<TableStyleProps>& style) {
-    if (t.props.cellMargins) return *t.props.cellMargins;
+    if (t.props->cellMargins) return *t.props->cellMargins;
     if (style && style->parts.cellMargins) return *style->parts.cellMargins;
     return kDefaultMargins;
 }
@@ -110,7 +110,7 @@ struct Edges {
 // An edge of the table-level border set: the table's own, else its style's.
 std::optional<Border> table_edge(const Table& t, const std::optional<TableStyleProps>& style,
                                  std::optional<Border> Borders::*member) {
-    if (t.props.borders && (*t.props.borders).*member) return (*t.props.borders).*member;
+    if (t.props->borders && (*t.props->borders).*member) return (*t.props->borders).*member;
     if (style && style->parts.borders) return (*style->parts.borders).*member;
     return std::nullopt;
 }
@@ -165,7 +165,7 @@ Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, co
     if (style && f.total && (!style->parts.totalBorders || !style->parts.totalBorders->top) &&
         style->parts.totalBorderTop)
         e.top = style->parts.totalBorderTop.optional();
-    if (t.props.bidiVisual) std::swap(e.left, e.right);
+    if (t.props->bidiVisual) std::swap(e.left, e.right);
     return e;
 }
 
@@ -230,8 +230,8 @@ void spread_spans(std::vector<std::pair<float, float>>& cols, const std::vector<
 // columns it spans (its grid theirs) would push the columns it covers out of line with the rows
 // around it.
 bool asks_for_its_grid(const Table& t) {
-    if (t.props.width && std::isfinite(*t.props.width)) return false;
-    return t.props.width || t.props.widthPct;
+    if (t.props->width && std::isfinite(*t.props->width)) return false;
+    return t.props->width || t.props->widthPct;
 }
 
 // The measures of the cells of row `r` that are not covered by a vertical merge.
@@ -365,16 +365,16 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
                 // The nested table asks for its preferred width: its own, else its grid's when it
                 // asks for a width; a table that is not fixed also for its content.
                 float W = 0;
-                if (nt->props.width && std::isfinite(*nt->props.width))
-                    W = *nt->props.width;
+                if (nt->props->width && std::isfinite(*nt->props->width))
+                    W = *nt->props->width;
                 else if (asks_for_its_grid(*nt))
                     for (float g : nt->grid)
                         if (std::isfinite(g)) W += std::max(g, 0.0f);
                 W = std::clamp(W, 0.0f, 100000.0f);
                 q = {W, W};
-                if (!(W > 0 && nt->props.fixed)) {
+                if (!(W > 0 && nt->props->fixed)) {
                     std::optional<TableStyleProps> ns;
-                    if (nt->props.style) ns = ctx.doc.styles.table_style(*nt->props.style);
+                    if (nt->props->style) ns = ctx.doc.styles.table_style(*nt->props->style);
                     if (auto m = column_content(ctx, story, *nt, ns, depth + 1)) {
                         std::pair<float, float> sum{0, 0};
                         for (auto [a, b] : *m) {
@@ -441,7 +441,7 @@ std::array<float, 4> cell_margins(const Ctx& ctx, const Table& t, std::size_t ro
     if (row < t.rows.size() && cell < t.rows[row].cells.size() && t.rows[row].cells[cell].props->margins)
         return *t.rows[row].cells[cell].props->margins;
     std::optional<TableStyleProps> style;
-    if (t.props.style) style = ctx.doc.styles.table_style(*t.props.style);
+    if (t.props->style) style = ctx.doc.styles.table_style(*t.props->style);
     return table_margins(t, style);
 }
 
@@ -451,7 +451,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                          std::size_t depth) {
     TableLayout out;
     std::optional<TableStyleProps> style;
-    if (t.props.style) style = ctx.doc.styles.table_style(*t.props.style);
+    if (t.props->style) style = ctx.doc.styles.table_style(*t.props->style);
     std::size_t C = grid_columns(t), N = std::max<std::size_t>(C, 1), R = t.rows.size();
     // Column widths.
     std::vector<float> w(N);
@@ -467,20 +467,20 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
     };
     float S = sum();
     std::optional<float> target;
-    if (t.props.widthPct && *t.props.widthPct > 0)
-        target = std::min(*t.props.widthPct / 100.0f, 10.0f) * available;
-    else if (t.props.width && *t.props.width > 0)
-        target = *t.props.width;
+    if (t.props->widthPct && *t.props->widthPct > 0)
+        target = std::min(*t.props->widthPct / 100.0f, 10.0f) * available;
+    else if (t.props->width && *t.props->width > 0)
+        target = *t.props->width;
     if (target) {
         for (auto& x : w) x *= *target / std::max(S, 1.0f);
         S = *target;
     }
     float T = S;
     bool done = false;
-    if (S > 1.5f * available && !t.props.fixed) {
+    if (S > 1.5f * available && !t.props->fixed) {
         for (auto& x : w) x *= available / std::max(S, 1.0f);
         T = available;
-    } else if (t.props.fixed) {
+    } else if (t.props->fixed) {
         done = true;
     }
     if (!done) {
@@ -491,7 +491,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         ctx.counters = std::move(saved_counters);
         if (m) {
             if (std::isfinite(available) && m->size() == N) {
-                if (!t.props.width && !t.props.widthPct && !any_cell_width(t)) {
+                if (!t.props->width && !t.props->widthPct && !any_cell_width(t)) {
                     float smin = 0, smax = 0;
                     for (auto [a, b] : *m) {
                         smin += a;
@@ -532,14 +532,14 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
     out.width = T;
     // Left edge.
     auto tm = table_margins(t, style);
-    float x = t.props.indent.value_or(0);
+    float x = t.props->indent.value_or(0);
     if (ctx.doc.settings.compatMode >= 15) {
         std::optional<Border> left;
         if (!t.rows.empty() && !t.rows[0].cells.empty() && t.rows[0].cells[0].props->borders &&
             t.rows[0].cells[0].props->borders->left)
             left = t.rows[0].cells[0].props->borders->left;
-        else if (t.props.borders && t.props.borders->left)
-            left = t.props.borders->left;
+        else if (t.props->borders && t.props->borders->left)
+            left = t.props->borders->left;
         else if (style && style->parts.borders)
             left = style->parts.borders->left;
         if (draws(left)) x += std::min(left->width, 12.0f) / 2;
@@ -547,12 +547,12 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         x -= first_cell_left_margin(ctx, t);
     }
     using doc::props::Align;
-    Align al = t.props.align.value_or(Align::left);
+    Align al = t.props->align.value_or(Align::left);
     if (al == Align::center)
         x = (available - T) * 0.5f;
     else if (al == Align::right)
-        x = t.props.bidiVisual ? 0.0f : available - T;
-    else if (t.props.bidiVisual)
+        x = t.props->bidiVisual ? 0.0f : available - T;
+    else if (t.props->bidiVisual)
         x = available - T - x;
     out.x = fin(x);
     // Rows, first pass.
@@ -574,9 +574,9 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
     // style's. With spacing each cell is a box of its own, kept that far from its neighbours and
     // from the table's border, which is drawn around the whole table; without it the cells abut
     // on the grid lines.
-    const std::optional<float> table_spacing = t.props.cellSpacing ? t.props.cellSpacing
-                                               : style             ? style->parts.cellSpacing
-                                                                   : std::nullopt;
+    const std::optional<float> table_spacing = t.props->cellSpacing ? t.props->cellSpacing
+                                               : style              ? style->parts.cellSpacing
+                                                                    : std::nullopt;
     auto spacing = [&](std::size_t r) {
         const auto& rp = t.rows[r].props;
         float v = rp->cellSpacing                                 ? *rp->cellSpacing
@@ -586,7 +586,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
     };
     const auto frame_top = table_edge(t, style, &Borders::top), frame_bottom = table_edge(t, style, &Borders::bottom);
     auto frame_left = table_edge(t, style, &Borders::left), frame_right = table_edge(t, style, &Borders::right);
-    if (t.props.bidiVisual) std::swap(frame_left, frame_right);
+    if (t.props->bidiVisual) std::swap(frame_left, frame_right);
     // The free space above and below the cell boxes of a row with spacing.
     auto gap_above = [&](std::size_t r) {
         float sp = spacing(r);
@@ -656,7 +656,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             float rx = xs[std::min(c + cb.span, N)];
             auto m = cell.props->margins ? *cell.props->margins : tm;
             float ms = m[1], me = m[3];
-            if (t.props.bidiVisual) {
+            if (t.props->bidiVisual) {
                 float l2 = std::max(T - rx, 0.0f), r2 = std::max(T - lx, 0.0f);
                 lx = l2;
                 rx = r2;
@@ -974,7 +974,7 @@ std::pair<float, float> paragraph_measure(const doc::Document& d, const doc::par
 
 std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& d, const Table& t) {
     std::optional<TableStyleProps> style;
-    if (t.props.style) style = d.styles.table_style(*t.props.style);
+    if (t.props->style) style = d.styles.table_style(*t.props->style);
     auto tm = table_margins(t, style);
     const UsedFlags used = flags_used(style);
     float margins = std::max(tm[1], 0.0f) + std::max(tm[3], 0.0f);

@@ -77,12 +77,12 @@ TEST_F(PageDisplay, HeaderFirstAndTheUneditedPartDimmed) {
 // clip of the cell's rectangle each; the paragraph after the table is not clipped.
 TEST_F(PageDisplay, TheTextOfAnOverflowingExactRowIsClippedToItsCell) {
     doc::table::Table t(1, 1, 200);
-    t.props.style.reset();
+    t.props.mut().style.reset();
     t.rows[0].props.mut().height = 12.0f;
     t.rows[0].props.mut().heightRule = doc::props::HeightRule::exact;
     t.rows[0].cells[0].blocks = {doc::para_block(test::flat10("first")), doc::para_block(test::flat10("second")),
                                  doc::para_block(test::flat10("third"))};
-    t.props.cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
+    t.props.mut().cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
     d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(test::flat10("after"))};
     lay();
     ASSERT_FALSE(laid.pages.empty());

@@ -58,7 +58,7 @@ Document kept_rows_doc(bool banded) {
         parts.headerChr = head;
         st.table = parts;
         d.styles.upsert(std::move(st));
-        t.props.style = "Bands";
+        t.props.mut().style = "Bands";
     }
     for (std::size_t r = 0; r < t.rows.size(); ++r)
         for (std::size_t c = 0; c < 3; ++c) {

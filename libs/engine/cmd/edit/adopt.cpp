@@ -50,7 +50,7 @@ void remap_table_changes(doc::Block& block, std::size_t depth, const RevisionMap
     if (depth > kMaxDepth) return;
     auto* t = block.table();
     if (!t) return;
-    revs.record(t->props.fmtChange);
+    if (t->props->fmtChange) revs.record(t->props.mut().fmtChange);
     for (auto& row : t->rows) {
         if (row.props->fmtChange) revs.record(row.props.mut().fmtChange);
         for (auto& cell : row.cells) {

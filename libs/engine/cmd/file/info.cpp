@@ -100,7 +100,7 @@ Json table_entry(std::size_t index, const doc::table::Table& t) {
                 {"type", "table"},
                 {"rows", t.rows.size()},
                 {"cols", std::max(t.grid.size(), widest)},
-                {"style", t.props.style ? Json(*t.props.style) : Json(nullptr)},
+                {"style", t.props->style ? Json(*t.props->style) : Json(nullptr)},
                 {"cells", cell_text_grid(t)}};
 }
 

@@ -369,7 +369,7 @@ bool has_container_records(const doc::Blocks& blocks, std::size_t depth) {
 }
 
 bool has_container_records(const doc::table::Table& t, std::size_t depth) {
-    if (t.props.fmtChange) return true;
+    if (t.props->fmtChange) return true;
     for (const auto& row : t.rows) {
         if (row.props->fmtChange || row.props->ins || row.props->del) return true;
         for (const auto& cell : row.cells)
@@ -484,7 +484,9 @@ void resolve_row(doc::table::Row& row, bool accept) {
 void resolve_cell(doc::table::Cell& cell, bool accept) {
     if (cell.props->fmtChange) resolve_whole(cell.props.mut(), accept);
 }
-void resolve_table(doc::table::Table& table, bool accept) { resolve_whole(table.props, accept); }
+void resolve_table(doc::table::Table& table, bool accept) {
+    if (table.props->fmtChange) resolve_whole(table.props.mut(), accept);
+}
 
 void resolve_section(doc::section::SectionProps& props, bool accept) {
     if (!props.fmtChange) return;

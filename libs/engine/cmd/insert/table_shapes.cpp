@@ -59,7 +59,7 @@ CmdResult table(Session& s, const Json& args) {
         // Only a table style can style a table: a paragraph style of that name is no answer.
         auto id = table_style::table_style_id(s, *name);
         if (!id) return std::unexpected(CmdError::bad_params("no table style `" + std::string(*name) + "`"));
-        t.props.style = std::move(*id);
+        t.props.mut().style = std::move(*id);
     }
     const doc::Pos at = QW_TRY(delete_selection(s));
     doc::Path path = at.path;

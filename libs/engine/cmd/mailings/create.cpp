@@ -185,9 +185,9 @@ CmdResult labels(Session& s, const Json& args) {
     float total = 0;
     for (const auto& c : col_entries) total += c.first;
     doc::table::Table table(row_entries.size(), col_entries.size(), total);
-    table.props.style.reset();
-    table.props.borders = doc::props::Borders{};
-    table.props.fixed = true;
+    table.props.mut().style.reset();
+    table.props.mut().borders = doc::props::Borders{};
+    table.props.mut().fixed = true;
     table.grid.clear();
     for (const auto& c : col_entries) table.grid.push_back(c.first);
 

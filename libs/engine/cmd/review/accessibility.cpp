@@ -197,8 +197,8 @@ void Checker::contrast(const Path& path) {
                                 : nullptr;
             if (c && c->props->shading)
                 behind = *c->props->shading;
-            else if (table->props.shading)
-                behind = *table->props.shading;
+            else if (table->props->shading)
+                behind = *table->props->shading;
         }
     }
     const auto para_shading = doc_.styles.resolve_para_in(para->props).shading;
@@ -233,7 +233,7 @@ void Checker::table(const Path& path, const doc::table::Table& table) {
                     {"pos", at_start(at)}, {"fix", fix}};
     };
     const auto absent = [](const std::optional<std::string>& t) { return !t || base::is_blank(*t); };
-    if (absent(table.props.caption) && absent(table.props.description))
+    if (absent(table.props->caption) && absent(table.props->description))
         add(finding("warning", "tableAltText", "Table has no alternative text", 0, 0,
                     "Give it a title or description (table.altText)"));
     if (table.rows.empty()) return;

@@ -250,7 +250,7 @@ bool format_change_para(const doc::para::Paragraph& p) {
 }
 
 bool format_change_cell(const doc::table::Table& t, const doc::table::Row& row, const doc::table::Cell& cell) {
-    return t.props.fmtChange || row.props->fmtChange || cell.props->fmtChange;
+    return t.props->fmtChange || row.props->fmtChange || cell.props->fmtChange;
 }
 
 auto move_test(const doc::Document& d) {

@@ -200,9 +200,9 @@ std::vector<review::Change> review::story_changes(const Session& s, StoryRef sto
                 if (t && c->row < t->rows.size() && c->cell < t->rows[c->row].cells.size()) {
                     const auto& row = t->rows[c->row];
                     const auto& cell = row.cells[c->cell];
-                    if (c->row == 0 && c->cell == 0 && t->props.fmtChange)
+                    if (c->row == 0 && c->cell == 0 && t->props->fmtChange)
                         out.push_back(
-                            {at0, at0, fmt_revisions::table_diff(t->props), t->props.fmtChange->rev, "format"});
+                            {at0, at0, fmt_revisions::table_diff(t->props), t->props->fmtChange->rev, "format"});
                     RowPrefix row_ix = c->table.ix;
                     row_ix.push_back(c->row);
                     if (c->cell == 0)
@@ -395,7 +395,7 @@ std::expected<bool, CmdError> review::resolve_cell(Session& s, StoryRef story, c
     if (!t) return false;
     const bool has_row = row < t->rows.size();
     const bool has_cell = has_row && cell < t->rows[row].cells.size();
-    if (!t->props.fmtChange && !(has_row && t->rows[row].props->fmtChange) &&
+    if (!t->props->fmtChange && !(has_row && t->rows[row].props->fmtChange) &&
         !(has_cell && t->rows[row].cells[cell].props->fmtChange))
         return false;
     auto got = s.doc.table_mut(story, table_path);

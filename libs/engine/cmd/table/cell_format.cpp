@@ -170,8 +170,8 @@ CmdResult set_column_widths(Session& s, const Json& args) {
             set = true;
         }
     if (set) {
-        w.table->props.width.reset();
-        w.table->props.widthPct.reset();
+        w.table->props.mut().width.reset();
+        w.table->props.mut().widthPct.reset();
         sync_cell_widths(*w.table);
     }
     return touched(s, w.at.table);

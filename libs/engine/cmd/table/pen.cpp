@@ -155,9 +155,9 @@ CmdResult draw_table(Session& s, const Json& args, const layout::DocLayout& laid
     const float usable = table::section_text_width(s);
     const float width = std::clamp(rect.w, 18.0f, usable);
     Table t(1, 1, width);
-    t.props.width = width;
+    t.props.mut().width = width;
     const float body_x = page < laid.pages.size() ? laid.pages[page].body.x : 0.0f;
-    if (const float d = rect.x - body_x; d > 1) t.props.indent = std::min(d, std::max(usable - width, 0.0f));
+    if (const float d = rect.x - body_x; d > 1) t.props.mut().indent = std::min(d, std::max(usable - width, 0.0f));
     t.rows[0].props.mut().heightRule = doc::props::HeightRule::atLeast;
     t.rows[0].props.mut().height = std::clamp(rect.h, 4.0f, 1584.0f);
 
@@ -280,9 +280,9 @@ CmdResult split_columns(Session& s, const layout::Page& page, float x, float top
 // The bottom margin of a cell: its own, else the table's, else its style's; 0 without any.
 float bottom_margin(const doc::Document& d, const Table& t, const Cell& c) {
     if (c.props->margins) return (*c.props->margins)[2];
-    if (t.props.cellMargins) return (*t.props.cellMargins)[2];
-    if (t.props.style)
-        if (const auto st = d.styles.table_style(*t.props.style); st && st->parts.cellMargins)
+    if (t.props->cellMargins) return (*t.props->cellMargins)[2];
+    if (t.props->style)
+        if (const auto st = d.styles.table_style(*t.props->style); st && st->parts.cellMargins)
             return (*st->parts.cellMargins)[2];
     return 0;
 }

@@ -74,7 +74,7 @@ Json query(const Session& s, const doc::PathCell& at) {
     const doc::table::Table* found = s.doc.table(s.selection.focus.story, at.table);
     const doc::table::Table none;
     const doc::table::Table& t = found ? *found : none;
-    Json out = docjson::to_value(t.props);
+    Json out = docjson::to_value(*t.props);
     const bool row_in = at.row < t.rows.size();
     out["row"] = row_in ? docjson::to_value(*t.rows[at.row].props) : Json(nullptr);
     const std::size_t column = t.grid_col(at.row, at.cell);
@@ -108,7 +108,7 @@ CmdResult properties(Session& s, const Json& args) {
     auto opened = s.doc.table_mut(s.selection.focus.story, at->table);
     if (!opened) return std::unexpected(from_doc(opened.error()));
     doc::table::Table& t = **opened;
-    auto& tp = t.props;
+    auto& tp = t.props.mut();
     if (align) tp.align = *align;
     if (rtl) tp.bidiVisual = *rtl;
     if (indent.given) tp.indent = std::clamp(*indent.value, -kMaxIndent, kMaxIndent);

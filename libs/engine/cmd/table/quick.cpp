@@ -58,7 +58,7 @@ doc::table::Table sample_table(const Sample& sample, float width) {
     std::size_t columns = 0;
     for (const auto& row : sample.rows) columns = std::max(columns, row.size());
     doc::table::Table t(sample.rows.size(), columns, width);
-    t.props.style = sample.style;
+    t.props.mut().style = sample.style;
     for (std::size_t r = 0; r < sample.rows.size() && r < t.rows.size(); ++r)
         for (std::size_t c = 0; c < sample.rows[r].size() && c < t.rows[r].cells.size(); ++c)
             if (!sample.rows[r][c].empty())

@@ -470,8 +470,8 @@ std::expected<void, CmdError> regrid(doc::table::Table& table, const std::vector
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < table.rows[r].cells.size() && c < spans[r].size(); ++c)
             table.rows[r].cells[c].props.mut().span = spans[r][c];
-    table.props.width.reset();
-    table.props.widthPct.reset();
+    table.props.mut().width.reset();
+    table.props.mut().widthPct.reset();
     sync_cell_widths(table);
     return {};
 }
@@ -479,19 +479,19 @@ std::expected<void, CmdError> regrid(doc::table::Table& table, const std::vector
 void set_widths(doc::table::Table& table, const std::vector<float>& widths) {
     if (widths.size() != layout::table::grid_columns(table)) return;
     table.grid = widths;
-    table.props.width.reset();
-    table.props.widthPct.reset();
+    table.props.mut().width.reset();
+    table.props.mut().widthPct.reset();
     sync_cell_widths(table);
 }
 
 bool move_left_edge(doc::table::Table& table, float d) {
     using doc::props::Align;
-    if (!table.props.float_) {
-        if (table.props.align == Align::center || table.props.align == Align::right) return false;
-        table.props.indent = std::clamp(table.props.indent.value_or(0.0f) + d, -kMaxSize, kMaxSize);
+    if (!table.props->float_) {
+        if (table.props->align == Align::center || table.props->align == Align::right) return false;
+        table.props.mut().indent = std::clamp(table.props->indent.value_or(0.0f) + d, -kMaxSize, kMaxSize);
         return true;
     }
-    auto& f = *table.props.float_;
+    auto& f = *table.props.mut().float_;
     f.hAlign.reset();
     f.x = std::clamp(f.x + d, -kMaxSize, kMaxSize);
     return true;

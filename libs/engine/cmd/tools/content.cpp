@@ -196,7 +196,7 @@ CmdResult cell_margins(Session& s, const Json& args) {
         margins[i] = std::clamp(p::f32(args, sides[i].first).value_or(sides[i].second), 0.0f, 144.0f);
     auto table = s.doc.table_mut(story, *table_path);
     if (!table) return std::unexpected(model_error(table.error()));
-    (*table)->props.cellMargins = margins;
+    (*table)->props.mut().cellMargins = margins;
     for (const doc::Path& path : s.doc.para_paths(story)) {
         if (path.size() <= table_path->size() ||
             !std::equal(table_path->ix.begin(), table_path->ix.end(), path.ix.begin()))
