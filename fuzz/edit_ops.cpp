@@ -152,7 +152,7 @@ SharedBlock table(Input& in, int depth) {
     for (auto& row : t.rows) {
         for (auto& cell : row.cells) {
             cell.blocks = block_list(in, depth + 1);
-            cell.props.span = static_cast<uint32_t>(in.below(3));
+            cell.props.mut().span = static_cast<uint32_t>(in.below(3));
         }
         if (in.chance(3)) row.cells.pop_back();
     }

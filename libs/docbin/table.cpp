@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "doc/cow_pool.hpp"
 #include "doc/model/block.hpp"
 #include "docbin/fmt.hpp"
 
@@ -238,6 +239,13 @@ bool empty_para(const doc::Block& b) {
     return para && para->text.empty();
 }
 
+// The records the tables read and their rows and cells share.
+struct Pools {
+    doc::SharePool<doc::Cow<p::TableProps>> tables;
+    doc::SharePool<doc::Cow<p::RowProps>> rows;
+    doc::SharePool<doc::Cow<p::CellProps>> cells;
+};
+
 // The table being assembled at one depth.
 struct Assembly {
     std::vector<doc::table::Row> rows;
@@ -250,7 +258,7 @@ struct Assembly {
 
     void flush_cell() {
         doc::table::Cell c;
-        c.props.span = 1;
+        c.props.mut().span = 1;
         // A cell ends with a paragraph, after a table in it too.
         if (pending.empty() || pending.back()->table()) pending.push_back(doc::para_block(doc::para::Paragraph()));
         c.blocks = std::move(pending);
@@ -267,7 +275,7 @@ struct Assembly {
         if (info.bounds.size() == cs.size() + 1)
             for (std::size_t i = 0; i < cs.size(); ++i) row_edges.emplace_back(info.bounds[i], info.bounds[i + 1]);
         for (std::size_t i = 0; i < cs.size(); ++i) {
-            auto& cp = cs[i].props;
+            auto& cp = cs[i].props.mut();
             auto first = [&](const auto& list) -> const auto* {
                 for (const auto& e : list)
                     if (e.first == i) return &e;
@@ -292,7 +300,7 @@ struct Assembly {
             const std::size_t lim = std::min<std::size_t>(limit, cs.size());
             if (lim < std::size_t{first} + 2) continue;
             auto& keep = cs[first];
-            keep.props.span = static_cast<std::uint32_t>(std::min<std::size_t>(lim - first, 63));
+            keep.props.mut().span = static_cast<std::uint32_t>(std::min<std::size_t>(lim - first, 63));
             for (std::size_t k = std::size_t{first} + 1; k < lim; ++k)
                 for (const auto& b : cs[k].blocks)
                     if (!empty_para(*b)) keep.blocks.push_back(b);
@@ -307,14 +315,16 @@ struct Assembly {
         // the file keeps the widths the table was last drawn at there, not in preferred widths.
         if (row_edges.size() == cs.size())
             for (std::size_t i = 0; i < cs.size(); ++i)
-                if (!cs[i].props.width) cs[i].props.width = std::max(0.0f, row_edges[i].second - row_edges[i].first);
+                if (!cs[i].props->width)
+                    cs[i].props.mut().width = std::max(0.0f, row_edges[i].second - row_edges[i].first);
         edges.push_back(std::move(row_edges));
         doc::table::Row row;
         row.cells = std::move(cs);
-        row.props.height = info.height;
-        row.props.heightRule = info.height_rule;
-        row.props.header = info.header;
-        row.props.cantSplit = info.cant_split;
+        auto& rp = row.props.mut();
+        rp.height = info.height;
+        rp.heightRule = info.height_rule;
+        rp.header = info.header;
+        rp.cantSplit = info.cant_split;
         return row;
     }
 
@@ -350,8 +360,8 @@ struct Assembly {
             for (std::size_t c = 0; c < cells.size(); ++c) {
                 const auto [l, rt] = edges[r][c];
                 const std::size_t a = column(l), b = column(rt);
-                cells[c].props.span = static_cast<std::uint32_t>(std::max<std::size_t>(b > a ? b - a : 1, 1));
-                if (!cells[c].props.width) cells[c].props.width = std::max(0.0f, rt - l);
+                cells[c].props.mut().span = static_cast<std::uint32_t>(std::max<std::size_t>(b > a ? b - a : 1, 1));
+                if (!cells[c].props->width) cells[c].props.mut().width = std::max(0.0f, rt - l);
             }
         }
         grid.clear();
@@ -363,22 +373,27 @@ struct Assembly {
         cells.clear();
     }
 
-    // The table, once its last cell is closed; none when it has no rows.
-    std::optional<doc::SharedBlock> flush_table() {
+    // The table, once its last cell is closed; none when it has no rows. Its rows and cells of
+    // alike properties share the pools' records.
+    std::optional<doc::SharedBlock> flush_table(Pools& pools) {
         if (!cells.empty() || !pending.empty()) {
             flush_cell();
             auto row = build_row(std::move(cells), RowInfo{});
             cells.clear();
             for (std::size_t j = 0; j < row.cells.size(); ++j) {
                 auto& cp = row.cells[j].props;
-                if (!cp.width && cp.span <= 1 && j < grid.size()) cp.width = grid[j];
+                if (!cp->width && cp->span <= 1 && j < grid.size()) cp.mut().width = grid[j];
             }
             rows.push_back(std::move(row));
         }
         if (rows.empty()) return std::nullopt;
         align_rows();
+        for (auto& row : rows) {
+            pools.rows.share(row.props);
+            for (auto& cell : row.cells) pools.cells.share(cell.props);
+        }
         doc::table::Table t;
-        t.props = props;
+        t.props = pools.tables.share_value(props);
         t.grid = grid;
         t.rows = std::move(rows);
         return doc::SharedBlock::make(doc::Block(std::move(t)));
@@ -389,12 +404,13 @@ struct Assembly {
 struct Nesting {
     doc::Blocks out;
     std::vector<Assembly> open;
+    Pools pools;
 
     // Closes the tables deeper than `depth`, each into the cell that holds it, and opens
     // tables down to it.
     Assembly* at(std::size_t depth) {
         while (open.size() > depth) {
-            std::optional<doc::SharedBlock> t = open.back().flush_table();
+            std::optional<doc::SharedBlock> t = open.back().flush_table(pools);
             open.pop_back();
             if (t) (open.empty() ? out : open.back().pending).push_back(std::move(*t));
         }

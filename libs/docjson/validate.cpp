@@ -135,11 +135,11 @@ struct Mender {
         if (auto* p = b.para()) {
             paragraph(*p);
         } else if (auto* t = b.table()) {
-            change(t->props.fmtChange);
+            if (t->props->fmtChange) change(t->props.mut().fmtChange);
             for (auto& row : t->rows) {
-                change(row.props.fmtChange);
+                if (row.props->fmtChange) change(row.props.mut().fmtChange);
                 for (auto& cell : row.cells) {
-                    change(cell.props.fmtChange);
+                    if (cell.props->fmtChange) change(cell.props.mut().fmtChange);
                     if (depth < limits::kMendTableDepth) blocks(cell.blocks, depth + 1);
                 }
             }

@@ -66,9 +66,9 @@ doc::table::Table equipment_table() {
     };
     for (std::size_t r = 0; r < 5; ++r)
         for (std::size_t c = 0; c < 4; ++c) t.rows[r].cells[c].blocks[0] = doc::para_block(para("", kCells[r][c]));
-    t.props.style = "GridTable4AccentBlue";
-    t.props.look = doc::props::TableLook{true, false, true, true, false, false};
-    t.rows[0].props.header = true;
+    t.props.mut().style = "GridTable4AccentBlue";
+    t.props.mut().look = doc::props::TableLook{true, false, true, true, false, false};
+    t.rows[0].props.mut().header = true;
     return t;
 }
 

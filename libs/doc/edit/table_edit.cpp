@@ -21,7 +21,7 @@ std::size_t eff(std::uint32_t span) { return span == 0 ? 1 : std::min<std::size_
 
 Cell empty_cell_of_width(std::optional<float> width) {
     Cell c = Cell::empty();
-    c.props.width = width;
+    c.props.mut().width = width;
     return c;
 }
 
@@ -39,9 +39,16 @@ void append_content(Blocks& to, const Blocks& from) {
 }  // namespace
 
 Cell Cell::empty() {
+    // The properties of every new cell, one record shared by all (never freed, so that cells
+    // alive at exit stay valid).
+    static const auto* one = new Cow<props::CellProps>([] {
+        props::CellProps p;
+        p.span = 1;
+        return p;
+    }());
     Cell c;
     c.blocks.push_back(para_block(para::Paragraph()));
-    c.props.span = 1;
+    c.props = *one;
     return c;
 }
 
@@ -57,12 +64,18 @@ Table::Table(std::size_t nrows, std::size_t ncols, float width) {
     float w = width / static_cast<float>(ncols);
     if (!(w >= kMinColWidth)) w = kMinColWidth;
     grid.assign(ncols, w);
-    props.style = "TableGrid";
+    props.mut().style = "TableGrid";
     rows.reserve(nrows);
+    // Every cell shares the one record of their properties.
+    const Cell like = empty_cell_of_width(w);
     for (std::size_t r = 0; r < nrows; ++r) {
         Row row;
         row.cells.reserve(ncols);
-        for (std::size_t c = 0; c < ncols; ++c) row.cells.push_back(empty_cell_of_width(w));
+        for (std::size_t c = 0; c < ncols; ++c) {
+            Cell& cell = row.cells.emplace_back();
+            cell.props = like.props;
+            cell.blocks.push_back(para_block(para::Paragraph()));
+        }
         rows.push_back(std::move(row));
     }
 }
@@ -72,7 +85,7 @@ std::optional<std::size_t> Table::cell_at_grid(std::size_t row, std::size_t col)
     std::size_t start = 0;
     const auto& cells = rows[row].cells;
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        start += eff(cells[i].props.span);
+        start += eff(cells[i].props->span);
         if (start > col) return i;
     }
     return std::nullopt;
@@ -82,7 +95,7 @@ std::size_t Table::grid_col(std::size_t row, std::size_t cell) const {
     if (row >= rows.size()) return 0;
     const auto& cells = rows[row].cells;
     std::size_t col = 0;
-    for (std::size_t i = 0; i < std::min(cell, cells.size()); ++i) col += eff(cells[i].props.span);
+    for (std::size_t i = 0; i < std::min(cell, cells.size()); ++i) col += eff(cells[i].props->span);
     return col;
 }
 
@@ -93,12 +106,12 @@ void Table::insert_row(std::size_t at, std::size_t like) {
     const Row& ref = rows[std::min(like, n - 1)];
     Row row;
     row.props = ref.props;
-    row.props.header = false;
+    if (row.props->header) row.props.mut().header = false;
     row.cells.reserve(ref.cells.size());
     // The merge state of the cell starting at grid column `g` in row `i`, none without one.
     const auto merge_at = [&](std::size_t i, std::size_t g) {
         const auto k = i < n ? cell_at_grid(i, g) : std::nullopt;
-        return k && grid_col(i, *k) == g ? rows[i].cells[*k].props.vmerge : props::VMerge::none;
+        return k && grid_col(i, *k) == g ? rows[i].cells[*k].props->vmerge : props::VMerge::none;
     };
     std::size_t g = 0;
     for (const auto& c : ref.cells) {
@@ -107,12 +120,13 @@ void Table::insert_row(std::size_t at, std::size_t like) {
         // The new row goes on with a merge only where the row above it is in one: between a
         // merge's start and the rest of it, or below its last row like the reference row.
         const bool after_merge = a > 0 && merge_at(a - 1, g) != props::VMerge::none;
-        if (cell.props.vmerge == props::VMerge::restart)
-            cell.props.vmerge = after_merge && merge_at(a, g) == props::VMerge::continue_ ? props::VMerge::continue_
-                                                                                          : props::VMerge::none;
-        else if (cell.props.vmerge == props::VMerge::continue_ && !after_merge)
-            cell.props.vmerge = props::VMerge::none;
-        g += eff(c.props.span);
+        if (cell.props->vmerge == props::VMerge::restart)
+            cell.props.mut().vmerge = after_merge && merge_at(a, g) == props::VMerge::continue_
+                                          ? props::VMerge::continue_
+                                          : props::VMerge::none;
+        else if (cell.props->vmerge == props::VMerge::continue_ && !after_merge)
+            cell.props.mut().vmerge = props::VMerge::none;
+        g += eff(c.props->span);
         row.cells.push_back(std::move(cell));
     }
     rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(a), std::move(row));
@@ -123,17 +137,17 @@ void Table::delete_row(std::size_t row) {
     if (row + 1 < rows.size()) {
         const auto& cells = rows[row].cells;
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (cells[i].props.vmerge != props::VMerge::restart) continue;
+            if (cells[i].props->vmerge != props::VMerge::restart) continue;
             const std::size_t g = grid_col(row, i);
             const auto k = cell_at_grid(row + 1, g);
             if (!k || grid_col(row + 1, *k) != g) continue;
             Cell& below = rows[row + 1].cells[*k];
-            if (below.props.vmerge != props::VMerge::continue_) continue;
+            if (below.props->vmerge != props::VMerge::continue_) continue;
             Blocks moved = cells[i].blocks;
             append_content(moved, below.blocks);
             if (moved.size() >= 2 && is_empty_para(moved.front())) moved.erase(moved.begin());
             below.blocks = std::move(moved);
-            below.props.vmerge = props::VMerge::restart;
+            below.props.mut().vmerge = props::VMerge::restart;
         }
     }
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
@@ -150,10 +164,10 @@ void Table::insert_col(std::size_t col) {
         std::size_t start = 0, i = 0;
         bool placed = false;
         for (; i < cells.size(); ++i) {
-            const std::size_t end = start + eff(cells[i].props.span);
+            const std::size_t end = start + eff(cells[i].props->span);
             if (start >= c) break;
             if (end > c) {
-                cells[i].props.span = base::sat_add(cells[i].props.span, 1);
+                cells[i].props.mut().span = base::sat_add(cells[i].props->span, 1);
                 placed = true;
                 break;
             }
@@ -170,8 +184,8 @@ void Table::delete_col(std::size_t col) {
         auto i = cell_at_grid(r, col);
         if (!i) continue;
         auto& cells = rows[r].cells;
-        if (eff(cells[*i].props.span) > 1)
-            --cells[*i].props.span;
+        if (eff(cells[*i].props->span) > 1)
+            --cells[*i].props.mut().span;
         else
             cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(*i));
     }
@@ -181,7 +195,7 @@ void Table::delete_col(std::size_t col) {
 void Table::split_cell(std::size_t row, std::size_t cell, std::size_t count) {
     const std::size_t k = std::clamp<std::size_t>(count, 1, kMaxCols);
     if (row >= rows.size() || cell >= rows[row].cells.size() || k < 2) return;
-    const bool merged_down = rows[row].cells[cell].props.vmerge == props::VMerge::restart;
+    const bool merged_down = rows[row].cells[cell].props->vmerge == props::VMerge::restart;
     const std::size_t start = grid_col(row, cell);
     const std::size_t before = rows[row].cells.size();
     split_in_row(row, cell, k);
@@ -191,37 +205,37 @@ void Table::split_cell(std::size_t row, std::size_t cell, std::size_t count) {
     // A cell merged down over the rows below is split alike in each of them, so that every piece
     // stays merged down over the same rows.
     std::size_t width = 0;
-    for (std::size_t j = 0; j < pieces; ++j) width += eff(rows[row].cells[cell + j].props.span);
-    for (std::size_t j = 1; j < pieces; ++j) rows[row].cells[cell + j].props.vmerge = props::VMerge::restart;
+    for (std::size_t j = 0; j < pieces; ++j) width += eff(rows[row].cells[cell + j].props->span);
+    for (std::size_t j = 1; j < pieces; ++j) rows[row].cells[cell + j].props.mut().vmerge = props::VMerge::restart;
     for (std::size_t r = row + 1; r < rows.size(); ++r) {
         const auto i = cell_at_grid(r, start);
         if (!i || grid_col(r, *i) != start) break;
         auto& cells = rows[r].cells;
-        if (cells[*i].props.vmerge != props::VMerge::continue_ || eff(cells[*i].props.span) != width) break;
+        if (cells[*i].props->vmerge != props::VMerge::continue_ || eff(cells[*i].props->span) != width) break;
         for (std::size_t j = 0; j < pieces; ++j) {
             const auto& top = rows[row].cells[cell + j].props;
             if (j == 0) {
-                cells[*i].props.span = top.span;
-                cells[*i].props.width = top.width;
+                cells[*i].props.mut().span = top->span;
+                cells[*i].props.mut().width = top->width;
                 continue;
             }
-            Cell piece = empty_cell_of_width(top.width);
-            piece.props.span = top.span;
-            piece.props.vmerge = props::VMerge::continue_;
+            Cell piece = empty_cell_of_width(top->width);
+            piece.props.mut().span = top->span;
+            piece.props.mut().vmerge = props::VMerge::continue_;
             cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(*i + j), std::move(piece));
         }
     }
 }
 
 void Table::split_in_row(std::size_t row, std::size_t cell, std::size_t k) {
-    const std::size_t s = eff(rows[row].cells[cell].props.span);
+    const std::size_t s = eff(rows[row].cells[cell].props->span);
 
     // Within the cell's own columns.
     if (s >= k) {
         auto& c = rows[row].cells[cell];
-        if (c.props.width) *c.props.width /= static_cast<float>(k);
-        c.props.span = static_cast<std::uint32_t>(s - k + 1);
-        const std::optional<float> w = c.props.width;
+        if (c.props->width) *c.props.mut().width /= static_cast<float>(k);
+        c.props.mut().span = static_cast<std::uint32_t>(s - k + 1);
+        const std::optional<float> w = c.props->width;
         auto& cells = rows[row].cells;
         for (std::size_t j = 1; j < k; ++j)
             cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(cell + j), empty_cell_of_width(w));
@@ -259,7 +273,7 @@ void Table::split_in_row(std::size_t row, std::size_t cell, std::size_t k) {
                 grid.insert(grid.begin() + static_cast<std::ptrdiff_t>(j + 1), rest);
                 for (std::size_t r = 0; r < rows.size(); ++r) {
                     if (auto i = cell_at_grid(r, j)) {
-                        auto& span = rows[r].cells[*i].props.span;
+                        auto& span = rows[r].cells[*i].props.mut().span;
                         span = span == 0 ? 2 : base::sat_add(span, 1);
                     }
                 }
@@ -280,12 +294,12 @@ void Table::split_in_row(std::size_t row, std::size_t cell, std::size_t k) {
         float width = 0;
         for (std::size_t j = prev; j < v; ++j) width += grid[j];
         if (first) {
-            cells[at].props.span = static_cast<std::uint32_t>(v - prev);
-            cells[at].props.width = width;
+            cells[at].props.mut().span = static_cast<std::uint32_t>(v - prev);
+            cells[at].props.mut().width = width;
             first = false;
         } else {
             Cell c = empty_cell_of_width(width);
-            c.props.span = static_cast<std::uint32_t>(v - prev);
+            c.props.mut().span = static_cast<std::uint32_t>(v - prev);
             cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(++at), std::move(c));
         }
         prev = v;
@@ -297,12 +311,12 @@ void Table::merge_right(std::size_t row, std::size_t first, std::size_t last) {
     auto& cells = rows[row].cells;
     Cell& keep = cells[first];
     // A stored 0 counts as one column here too, so the row keeps its width.
-    std::uint32_t span = keep.props.span == 0 ? 1 : keep.props.span;
+    std::uint32_t span = keep.props->span == 0 ? 1 : keep.props->span;
     for (std::size_t i = first + 1; i <= last; ++i) {
-        span = base::sat_add(span, cells[i].props.span == 0 ? 1 : cells[i].props.span);
+        span = base::sat_add(span, cells[i].props->span == 0 ? 1 : cells[i].props->span);
         append_content(keep.blocks, cells[i].blocks);
     }
-    keep.props.span = span;
+    keep.props.mut().span = span;
     if (keep.blocks.size() >= 2 && is_empty_para(keep.blocks.front())) keep.blocks.erase(keep.blocks.begin());
     cells.erase(cells.begin() + static_cast<std::ptrdiff_t>(first + 1),
                 cells.begin() + static_cast<std::ptrdiff_t>(last + 1));
@@ -313,7 +327,7 @@ void Table::merge(std::size_t r0, std::size_t r1, std::size_t c0, std::size_t c1
         const auto a = cell_at_grid(r, c0), b = cell_at_grid(r, c1);
         if (!a || !b) continue;
         merge_right(r, *a, *b);
-        auto& vm = rows[r].cells[*a].props.vmerge;
+        auto& vm = rows[r].cells[*a].props.mut().vmerge;
         vm = r1 == r0 ? props::VMerge::none : r == r0 ? props::VMerge::restart : props::VMerge::continue_;
     }
     if (r1 <= r0 || r0 >= rows.size()) return;

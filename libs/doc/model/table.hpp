@@ -6,13 +6,16 @@
 #include <vector>
 
 #include "doc/control/content_control.hpp"
+#include "doc/cow.hpp"
 #include "doc/forward.hpp"
 #include "doc/props/table_props.hpp"
 
 namespace quirewell::doc::table {
 
 struct Cell {
-    props::CellProps props;
+    // Shared with the cells that have the same properties; written through `mut()`, which
+    // copies it first when shared.
+    Cow<props::CellProps> props;
     Blocks blocks;
     control::ControlWrap controls;
 
@@ -22,15 +25,15 @@ struct Cell {
 };
 
 struct Row {
-    props::RowProps props;
+    Cow<props::RowProps> props;  // shared as a cell's are
     std::vector<Cell> cells;
     control::ControlWrap controls;
     bool operator==(const Row&) const = default;
 };
 
 struct Table {
-    props::TableProps props;
-    std::vector<float> grid;  // column widths, pt
+    Cow<props::TableProps> props;  // shared as a row's and a cell's are
+    std::vector<float> grid;       // column widths, pt
     std::vector<Row> rows;
     control::ControlWrap controls;
 

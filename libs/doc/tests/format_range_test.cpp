@@ -119,13 +119,13 @@ TEST(Restyle, CountsParagraphsOnce) {
     mark_only.mark.mut().style = "Old";
     Document d = doc_of(
         {para_block(both), para_block(para_only), pb("untouched"), table_of({{para_block(mark_only)}, {pb("x")}})});
-    unshare(d.body[3]).table()->props.style = "Old";
+    unshare(d.body[3]).table()->props.mut().style = "Old";
     const Document snapshot = d;
     EXPECT_EQ(d.restyle("Old", "New"), 3u);
     EXPECT_EQ(d.body[0]->para()->props->style, "New");
     EXPECT_EQ(d.body[0]->para()->runs[0].props->style, "New");
     EXPECT_EQ(d.body[0]->para()->mark->style, "New");
-    EXPECT_EQ(d.body[3]->table()->props.style, "Old");  // table styles are not paragraph styles
+    EXPECT_EQ(d.body[3]->table()->props->style, "Old");  // table styles are not paragraph styles
     EXPECT_EQ(d.body[3]->table()->rows[0].cells[0].blocks[0]->para()->mark->style, "New");
     EXPECT_TRUE(SharedBlock::ptr_eq(d.body[2], snapshot.body[2]));
     EXPECT_TRUE(SharedBlock::ptr_eq(d.body[3]->table()->rows[0].cells[1].blocks[0],

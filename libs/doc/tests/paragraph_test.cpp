@@ -559,10 +559,10 @@ TEST(Table, NewLimitsRowsColumnsAndWidths) {
     EXPECT_EQ(t.rows.size(), 1u);
     ASSERT_EQ(t.grid.size(), 63u);
     EXPECT_FLOAT_EQ(t.grid[0], 10);
-    EXPECT_EQ(t.props.style, "TableGrid");
+    EXPECT_EQ(t.props->style, "TableGrid");
     EXPECT_EQ(t.rows[0].cells.size(), 63u);
-    EXPECT_EQ(t.rows[0].cells[0].props.width, 10.0f);
-    EXPECT_EQ(t.rows[0].cells[0].props.span, 1u);
+    EXPECT_EQ(t.rows[0].cells[0].props->width, 10.0f);
+    EXPECT_EQ(t.rows[0].cells[0].props->span, 1u);
     table::Table narrow(2, 3, 6);
     EXPECT_EQ(narrow.grid[0], 6);
     table::Table nan(1, 2, NAN);

@@ -22,7 +22,7 @@ std::vector<std::vector<std::uint32_t>> spans(const Table& t) {
     std::vector<std::vector<std::uint32_t>> out;
     for (const auto& r : t.rows) {
         out.emplace_back();
-        for (const auto& c : r.cells) out.back().push_back(c.props.span);
+        for (const auto& c : r.cells) out.back().push_back(c.props->span);
     }
     return out;
 }
@@ -37,7 +37,7 @@ std::vector<std::string> contents(const Cell& c) {
 Cell cell_with(std::vector<SharedBlock> blocks, std::uint32_t span = 1) {
     Cell c;
     c.blocks = std::move(blocks);
-    c.props.span = span;
+    c.props.mut().span = span;
     return c;
 }
 
@@ -71,17 +71,17 @@ TEST(TableNew, LimitsAndDefaults) {
         EXPECT_EQ(t.grid, std::vector<float>(c.want_cols, c.col));
         for (const auto& r : {t.rows.front(), t.rows.back()}) {
             ASSERT_EQ(r.cells.size(), c.want_cols);
-            EXPECT_EQ(r.cells[0].props.width, c.col);
-            EXPECT_EQ(r.cells[0].props.span, 1u);
+            EXPECT_EQ(r.cells[0].props->width, c.col);
+            EXPECT_EQ(r.cells[0].props->span, 1u);
             EXPECT_EQ(contents(r.cells[0]), (std::vector<std::string>{""}));
             EXPECT_EQ(r.props, props::RowProps{});
         }
     }
     Table t(1, 1, 100);
-    EXPECT_EQ(t.props.style, "TableGrid");
-    EXPECT_TRUE(t.props.look.headerRow && t.props.look.bandedRows && t.props.look.firstColumn);
-    EXPECT_FALSE(t.props.look.totalRow || t.props.look.lastColumn || t.props.look.bandedColumns);
-    EXPECT_FALSE(t.props.fixed || t.props.bidiVisual);
+    EXPECT_EQ(t.props->style, "TableGrid");
+    EXPECT_TRUE(t.props->look.headerRow && t.props->look.bandedRows && t.props->look.firstColumn);
+    EXPECT_FALSE(t.props->look.totalRow || t.props->look.lastColumn || t.props->look.bandedColumns);
+    EXPECT_FALSE(t.props->fixed || t.props->bidiVisual);
     EXPECT_TRUE(t.controls.is_empty());
 }
 
@@ -97,34 +97,34 @@ TEST(CellEmpty, OneFreshEmptyParagraph) {
 
 TEST(TableInsertRow, CopiesTheReferenceRowsFormatting) {
     Table t = of_spans({{2, 1}, {2, 1}}, 3);
-    t.rows[0].props.header = true;
-    t.rows[0].props.height = 30;
-    t.rows[0].cells[0].props.vmerge = VMerge::restart;
-    t.rows[0].cells[1].props.width = 50;
-    t.rows[1].cells[0].props.vmerge = VMerge::continue_;
+    t.rows[0].props.mut().header = true;
+    t.rows[0].props.mut().height = 30;
+    t.rows[0].cells[0].props.mut().vmerge = VMerge::restart;
+    t.rows[0].cells[1].props.mut().width = 50;
+    t.rows[1].cells[0].props.mut().vmerge = VMerge::continue_;
     t.rows[0].cells[1].blocks = {pb("content")};
     t.rows[0].cells[1].controls.close = 1;
     t.insert_row(1, 0);
     ASSERT_EQ(t.rows.size(), 3u);
     const Row& added = t.rows[1];
-    EXPECT_FALSE(added.props.header);
-    EXPECT_EQ(added.props.height, 30);
-    EXPECT_EQ(added.cells[0].props.vmerge, VMerge::continue_) << "between the merge's start and the rest of it";
-    EXPECT_EQ(added.cells[0].props.span, 2u);
-    EXPECT_EQ(added.cells[1].props.width, 50);
+    EXPECT_FALSE(added.props->header);
+    EXPECT_EQ(added.props->height, 30);
+    EXPECT_EQ(added.cells[0].props->vmerge, VMerge::continue_) << "between the merge's start and the rest of it";
+    EXPECT_EQ(added.cells[0].props->span, 2u);
+    EXPECT_EQ(added.cells[1].props->width, 50);
     EXPECT_EQ(contents(added.cells[1]), (std::vector<std::string>{""}));
     EXPECT_TRUE(added.cells[1].controls.is_empty());
     t.insert_row(99, 99);  // below the last row, like it
     EXPECT_EQ(t.rows.size(), 4u);
-    EXPECT_EQ(t.rows[3].cells[0].props.vmerge, VMerge::continue_);
+    EXPECT_EQ(t.rows[3].cells[0].props->vmerge, VMerge::continue_);
     // Above a merge's start, or below one that nothing continues, the new row starts no merge.
     t.insert_row(0, 0);
-    EXPECT_EQ(t.rows[0].cells[0].props.vmerge, VMerge::none);
-    EXPECT_EQ(t.rows[1].cells[0].props.vmerge, VMerge::restart);
+    EXPECT_EQ(t.rows[0].cells[0].props->vmerge, VMerge::none);
+    EXPECT_EQ(t.rows[1].cells[0].props->vmerge, VMerge::restart);
     Table lone = of_spans({{1}, {1}}, 1);
-    lone.rows[0].cells[0].props.vmerge = VMerge::restart;
+    lone.rows[0].cells[0].props.mut().vmerge = VMerge::restart;
     lone.insert_row(1, 0);
-    EXPECT_EQ(lone.rows[1].cells[0].props.vmerge, VMerge::none);
+    EXPECT_EQ(lone.rows[1].cells[0].props->vmerge, VMerge::none);
 
     Table empty;
     empty.insert_row(0, 0);
@@ -157,7 +157,7 @@ TEST(TableInsertCol, WidensAStraddlingCellOrAddsOne) {
     Table shortrow = of_spans({{1}, {}}, 1);
     shortrow.insert_col(1);
     EXPECT_EQ(spans(shortrow), (std::vector<std::vector<std::uint32_t>>{{1, 1}, {1}}));
-    EXPECT_EQ(shortrow.rows[1].cells[0].props.width, 72);
+    EXPECT_EQ(shortrow.rows[1].cells[0].props->width, 72);
 
     Table none;
     none.rows.emplace_back();
@@ -190,29 +190,29 @@ TEST(TableDeleteRow, AMergeStartingInTheRowStartsBelowWithItsText) {
     // Columns 1-2 merged down rows 0 to 2; column 0 merged down rows 1 and 2.
     Table t = of_spans({{1, 2}, {1, 2}, {1, 2}, {1, 2}}, 3);
     t.rows[0].cells[1].blocks = {pb("top"), pb("more")};
-    t.rows[0].cells[1].props.vmerge = VMerge::restart;
-    t.rows[1].cells[1].props.vmerge = VMerge::continue_;
-    t.rows[2].cells[1].props.vmerge = VMerge::continue_;
+    t.rows[0].cells[1].props.mut().vmerge = VMerge::restart;
+    t.rows[1].cells[1].props.mut().vmerge = VMerge::continue_;
+    t.rows[2].cells[1].props.mut().vmerge = VMerge::continue_;
     t.rows[1].cells[0].blocks = {pb("left")};
-    t.rows[1].cells[0].props.vmerge = VMerge::restart;
-    t.rows[2].cells[0].props.vmerge = VMerge::continue_;
+    t.rows[1].cells[0].props.mut().vmerge = VMerge::restart;
+    t.rows[2].cells[0].props.mut().vmerge = VMerge::continue_;
     t.rows[3].cells[1].blocks = {pb("last")};
 
     t.delete_row(0);
     ASSERT_EQ(t.rows.size(), 3u);
-    EXPECT_EQ(t.rows[0].cells[1].props.vmerge, VMerge::restart);
+    EXPECT_EQ(t.rows[0].cells[1].props->vmerge, VMerge::restart);
     EXPECT_EQ(contents(t.rows[0].cells[1]), (std::vector<std::string>{"top", "more"}));
-    EXPECT_EQ(t.rows[1].cells[1].props.vmerge, VMerge::continue_);
-    EXPECT_EQ(t.rows[0].cells[0].props.vmerge, VMerge::restart) << "a merge starting lower is left alone";
+    EXPECT_EQ(t.rows[1].cells[1].props->vmerge, VMerge::continue_);
+    EXPECT_EQ(t.rows[0].cells[0].props->vmerge, VMerge::restart) << "a merge starting lower is left alone";
 
     t.delete_row(0);
-    EXPECT_EQ(t.rows[0].cells[0].props.vmerge, VMerge::restart);
+    EXPECT_EQ(t.rows[0].cells[0].props->vmerge, VMerge::restart);
     EXPECT_EQ(contents(t.rows[0].cells[0]), (std::vector<std::string>{"left"}));
     EXPECT_EQ(contents(t.rows[0].cells[1]), (std::vector<std::string>{"top", "more"}));
     // The next row holds no continuation: nothing moves into it.
     t.delete_row(0);
     ASSERT_EQ(t.rows.size(), 1u);
-    EXPECT_EQ(t.rows[0].cells[0].props.vmerge, VMerge::none);
+    EXPECT_EQ(t.rows[0].cells[0].props->vmerge, VMerge::none);
     EXPECT_EQ(contents(t.rows[0].cells[1]), (std::vector<std::string>{"last"}));
     t.delete_row(5);
     EXPECT_EQ(t.rows.size(), 1u);
@@ -220,16 +220,16 @@ TEST(TableDeleteRow, AMergeStartingInTheRowStartsBelowWithItsText) {
 
 TEST(TableSplitCell, WithinTheCellsSpan) {
     Table t = of_spans({{3}, {1, 1, 1}}, 3);
-    t.rows[0].cells[0].props.width = 216;
+    t.rows[0].cells[0].props.mut().width = 216;
     t.rows[0].cells[0].blocks = {pb("kept")};
     t.split_cell(0, 0, 3);
     EXPECT_EQ(spans(t), (std::vector<std::vector<std::uint32_t>>{{1, 1, 1}, {1, 1, 1}}));
-    for (const auto& c : t.rows[0].cells) EXPECT_EQ(c.props.width, 72);
+    for (const auto& c : t.rows[0].cells) EXPECT_EQ(c.props->width, 72);
     EXPECT_EQ(contents(t.rows[0].cells[0]), (std::vector<std::string>{"kept"}));
     Table four = of_spans({{4}}, 4);
     four.split_cell(0, 0, 2);
     EXPECT_EQ(spans(four), (std::vector<std::vector<std::uint32_t>>{{3, 1}}));
-    EXPECT_FALSE(four.rows[0].cells[1].props.width);
+    EXPECT_FALSE(four.rows[0].cells[1].props->width);
     Table many = of_spans({{63}}, 63);
     many.split_cell(0, 0, 100);
     EXPECT_EQ(many.rows[0].cells.size(), 63u);
@@ -250,8 +250,8 @@ TEST(TableSplitCell, DividesGridColumns) {
     t.split_cell(0, 0, 2);
     EXPECT_EQ(t.grid, (std::vector<float>{45, 45, 40}));
     EXPECT_EQ(spans(t), (std::vector<std::vector<std::uint32_t>>{{1, 1, 1}, {3}, {2, 1}}));
-    EXPECT_EQ(t.rows[0].cells[0].props.width, 45);
-    EXPECT_EQ(t.rows[0].cells[1].props.width, 45);
+    EXPECT_EQ(t.rows[0].cells[0].props->width, 45);
+    EXPECT_EQ(t.rows[0].cells[1].props->width, 45);
 
     // An ideal boundary within 0.01 pt of a grid boundary uses it.
     Table snap = of_spans({{2}}, 2);
@@ -282,7 +282,7 @@ TEST(TableSplitCell, ACellMergedDownIsSplitInEveryRowItCovers) {
         std::vector<std::vector<VMerge>> out;
         for (const auto& r : t.rows) {
             out.emplace_back();
-            for (const auto& c : r.cells) out.back().push_back(c.props.vmerge);
+            for (const auto& c : r.cells) out.back().push_back(c.props->vmerge);
         }
         return out;
     };
@@ -290,8 +290,8 @@ TEST(TableSplitCell, ACellMergedDownIsSplitInEveryRowItCovers) {
     // Within the cell's own two columns.
     Table t = of_spans({{2, 1}, {2, 1}, {1, 1, 1}}, 3);
     t.rows[0].cells[0].blocks = {pb("merged")};
-    t.rows[0].cells[0].props.vmerge = S;
-    t.rows[1].cells[0].props.vmerge = C;
+    t.rows[0].cells[0].props.mut().vmerge = S;
+    t.rows[1].cells[0].props.mut().vmerge = C;
     t.split_cell(0, 0, 2);
     EXPECT_EQ(spans(t), (std::vector<std::vector<std::uint32_t>>{{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}));
     EXPECT_EQ(merges(t), (std::vector<std::vector<VMerge>>{{S, S, N}, {C, C, N}, {N, N, N}}));
@@ -299,8 +299,8 @@ TEST(TableSplitCell, ACellMergedDownIsSplitInEveryRowItCovers) {
 
     // Dividing a grid column: the rows below get the same pieces.
     Table g = of_spans({{1, 1}, {1, 1}, {1, 1}}, 2);
-    g.rows[0].cells[0].props.vmerge = S;
-    g.rows[1].cells[0].props.vmerge = C;
+    g.rows[0].cells[0].props.mut().vmerge = S;
+    g.rows[1].cells[0].props.mut().vmerge = C;
     g.split_cell(0, 0, 2);
     EXPECT_EQ(g.grid.size(), 3u);
     EXPECT_EQ(spans(g), (std::vector<std::vector<std::uint32_t>>{{1, 1, 1}, {1, 1, 1}, {2, 1}}));
@@ -320,11 +320,11 @@ TEST(TableMergeRight, JoinsContentAndSpans) {
     Row row;
     row.cells = {cell_with({pb("")}, 1), cell_with({pb("b"), pb("")}, 2), cell_with({pb("")}, 0), cell_with({pb("d")})};
     t.rows = {row};
-    t.rows[0].cells[0].props.width = 72;
+    t.rows[0].cells[0].props.mut().width = 72;
     t.merge_right(0, 0, 2);
     ASSERT_EQ(t.rows[0].cells.size(), 2u);
-    EXPECT_EQ(t.rows[0].cells[0].props.span, 4u);
-    EXPECT_EQ(t.rows[0].cells[0].props.width, 72);
+    EXPECT_EQ(t.rows[0].cells[0].props->span, 4u);
+    EXPECT_EQ(t.rows[0].cells[0].props->width, 72);
     EXPECT_EQ(contents(t.rows[0].cells[0]), (std::vector<std::string>{"b"}));
 
     Table empties = of_spans({{1, 1}}, 2);
@@ -363,25 +363,25 @@ TEST(TableMerge, Rectangles) {
             t.rows[r].cells[c].blocks = {pb((std::to_string(r) + std::to_string(c)).c_str())};
     t.merge(0, 2, 1, 2);
     EXPECT_EQ(spans(t), (std::vector<std::vector<std::uint32_t>>{{1, 2}, {1, 2}, {1, 2}}));
-    EXPECT_EQ(t.rows[0].cells[1].props.vmerge, VMerge::restart);
-    EXPECT_EQ(t.rows[1].cells[1].props.vmerge, VMerge::continue_);
-    EXPECT_EQ(t.rows[2].cells[1].props.vmerge, VMerge::continue_);
+    EXPECT_EQ(t.rows[0].cells[1].props->vmerge, VMerge::restart);
+    EXPECT_EQ(t.rows[1].cells[1].props->vmerge, VMerge::continue_);
+    EXPECT_EQ(t.rows[2].cells[1].props->vmerge, VMerge::continue_);
     EXPECT_EQ(contents(t.rows[0].cells[1]), (std::vector<std::string>{"01", "02", "11", "12", "21", "22"}));
     EXPECT_EQ(contents(t.rows[1].cells[1]), (std::vector<std::string>{""}));
     EXPECT_EQ(contents(t.rows[2].cells[1]), (std::vector<std::string>{""}));
-    EXPECT_EQ(t.rows[1].cells[0].props.vmerge, VMerge::none);
+    EXPECT_EQ(t.rows[1].cells[0].props->vmerge, VMerge::none);
 
     Table one = of_spans({{1, 1}, {1, 1}}, 2);
-    one.rows[0].cells[0].props.vmerge = VMerge::restart;
+    one.rows[0].cells[0].props.mut().vmerge = VMerge::restart;
     one.merge(0, 0, 0, 1);
     EXPECT_EQ(spans(one), (std::vector<std::vector<std::uint32_t>>{{2}, {1, 1}}));
-    EXPECT_EQ(one.rows[0].cells[0].props.vmerge, VMerge::none);
+    EXPECT_EQ(one.rows[0].cells[0].props->vmerge, VMerge::none);
 
     // Rows past the table and rows too short to reach a column are skipped.
     Table ragged = of_spans({{1, 1}, {1}}, 2);
     ragged.merge(0, 5, 0, 1);
     EXPECT_EQ(spans(ragged), (std::vector<std::vector<std::uint32_t>>{{2}, {1}}));
-    EXPECT_EQ(ragged.rows[1].cells[0].props.vmerge, VMerge::none);
+    EXPECT_EQ(ragged.rows[1].cells[0].props->vmerge, VMerge::none);
 }
 
 TEST(TableLookups, CellAtGridAndGridCol) {

@@ -182,16 +182,16 @@ TEST(DocbinCorpus, TablesTakeTheirCellLayoutFromEveryRow) {
     std::vector<std::vector<std::uint32_t>> spans;
     for (const auto& r : t.rows) {
         spans.emplace_back();
-        for (const auto& c : r.cells) spans.back().push_back(c.props.columns());
+        for (const auto& c : r.cells) spans.back().push_back(c.props->columns());
     }
     EXPECT_EQ(spans, (std::vector<std::vector<std::uint32_t>>{{3, 2}, {1, 1, 2, 1}, {1, 1, 2, 1}, {5}}));
-    EXPECT_FLOAT_EQ(*t.rows[0].cells[0].props.width, 343.6f);
+    EXPECT_FLOAT_EQ(*t.rows[0].cells[0].props->width, 343.6f);
     // The cell descriptors' borders and vertical merges.
     const auto& a = t.rows[0].cells[0];
-    ASSERT_TRUE(a.props.borders);
-    ASSERT_TRUE(a.props.borders->top);
-    EXPECT_EQ(a.props.borders->top->style, p::BorderStyle::single);
-    EXPECT_EQ(t.rows[1].cells[0].props.vmerge, p::VMerge::restart);
+    ASSERT_TRUE(a.props->borders);
+    ASSERT_TRUE(a.props->borders->top);
+    EXPECT_EQ(a.props->borders->top->style, p::BorderStyle::single);
+    EXPECT_EQ(t.rows[1].cells[0].props->vmerge, p::VMerge::restart);
     EXPECT_EQ(blocks_text(t.rows[2].cells[3].blocks), "I\nJ\n");
 }
 
@@ -207,7 +207,7 @@ TEST(DocbinCorpus, EmptyCellsKeepTheirMarksPropertiesAndTablesTheirPlace) {
             break;
         }
     ASSERT_TRUE(t);
-    EXPECT_NEAR(t->props.indent.value_or(0), 48.6f, 0.001f);
+    EXPECT_NEAR(t->props->indent.value_or(0), 48.6f, 0.001f);
     ASSERT_EQ(t->rows.size(), 3u);
     std::size_t empty = 0;
     for (std::size_t r = 0; r < t->rows.size(); ++r)
@@ -281,8 +281,8 @@ TEST(DocbinCorpus, CellsWithoutAWidthTakeItFromTheirRowsLayout) {
         ASSERT_EQ(t.rows.size(), 1u);
         ASSERT_EQ(t.rows[0].cells.size(), 2u);
         for (std::size_t c = 0; c < 2; ++c) {
-            ASSERT_TRUE(t.rows[0].cells[c].props.width) << "cell " << c;
-            EXPECT_FLOAT_EQ(*t.rows[0].cells[c].props.width, t.grid[c]) << "cell " << c;
+            ASSERT_TRUE(t.rows[0].cells[c].props->width) << "cell " << c;
+            EXPECT_FLOAT_EQ(*t.rows[0].cells[c].props->width, t.grid[c]) << "cell " << c;
         }
     }
 }

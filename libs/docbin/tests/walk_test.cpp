@@ -212,7 +212,7 @@ TEST(DocbinTables, Assembly) {
     ASSERT_EQ(mb.size(), 1u);
     const auto& row = mb[0]->table()->rows[0];
     ASSERT_EQ(row.cells.size(), 2u);
-    EXPECT_EQ(row.cells[0].props.span, 3u);
+    EXPECT_EQ(row.cells[0].props->span, 3u);
     ASSERT_EQ(row.cells[0].blocks.size(), 2u);
     EXPECT_EQ(row.cells[0].blocks[0]->para()->text, "x");
     // A nested table: paragraphs of depth 2 whose marks end its cells and rows, in the cell
@@ -283,19 +283,19 @@ TEST(DocbinTables, RowMarksDecideCellsAndTheFirstRowTheTable) {
         ASSERT_EQ(blocks.size(), 1u);
         const auto& cells = blocks[0]->table()->rows[0].cells;
         ASSERT_EQ(cells.size(), 3u);
-        EXPECT_EQ(cells[0].props.span, 2u);
+        EXPECT_EQ(cells[0].props->span, 2u);
         EXPECT_EQ(blocks_text(cells[0].blocks), "a\nb\n");
-        EXPECT_EQ(cells[1].props.span, 1u) << "(2, 4) met three cells and covered one";
-        EXPECT_FLOAT_EQ(*cells[0].props.width, 50.0f);
-        EXPECT_EQ(cells[1].props.shading, red) << "cell 2's own shading goes with it into place 1";
-        EXPECT_EQ(cells[2].props.shading, std::nullopt);
+        EXPECT_EQ(cells[1].props->span, 1u) << "(2, 4) met three cells and covered one";
+        EXPECT_FLOAT_EQ(*cells[0].props->width, 50.0f);
+        EXPECT_EQ(cells[1].props->shading, red) << "cell 2's own shading goes with it into place 1";
+        EXPECT_EQ(cells[2].props->shading, std::nullopt);
     }
     {
         auto paras = row_of(3, 10);
         paras.back().row.shades = {{1, red}, {1, std::nullopt}, {2, red}};
         const auto cells = table::assemble(std::move(paras))[0]->table()->rows[0].cells;
-        EXPECT_FALSE(cells[1].props.shading);
-        EXPECT_EQ(cells[2].props.shading, red);
+        EXPECT_FALSE(cells[1].props->shading);
+        EXPECT_EQ(cells[2].props->shading, red);
     }
     // Grids: boundaries that go back give a width of 0; more than 64 of them give 63 widths.
     {
@@ -323,9 +323,9 @@ TEST(DocbinTables, RowMarksDecideCellsAndTheFirstRowTheTable) {
         const auto blocks = table::assemble(std::move(paras));
         const auto* t = blocks[0]->table();
         ASSERT_TRUE(t);
-        EXPECT_EQ(t->props.borders, first_borders);
-        EXPECT_EQ(t->props.align, p::Align::center);
-        EXPECT_EQ(t->props.indent, 5.0f);
+        EXPECT_EQ(t->props->borders, first_borders);
+        EXPECT_EQ(t->props->align, p::Align::center);
+        EXPECT_EQ(t->props->indent, 5.0f);
         EXPECT_EQ(t->rows.size(), 2u);
     }
     // Cells left open when the table ends make a last row of default properties, widened by the
@@ -341,13 +341,13 @@ TEST(DocbinTables, RowMarksDecideCellsAndTheFirstRowTheTable) {
         const auto* t = blocks[0]->table();
         ASSERT_TRUE(t);
         ASSERT_EQ(t->rows.size(), 2u);
-        EXPECT_EQ(t->rows[0].props.height, 30.0f);
+        EXPECT_EQ(t->rows[0].props->height, 30.0f);
         const auto& last = t->rows[1];
-        EXPECT_FALSE(last.props.height);
+        EXPECT_FALSE(last.props->height);
         ASSERT_EQ(last.cells.size(), 2u) << "its closed cell and an empty one";
         EXPECT_EQ(blocks_text(last.cells[0].blocks), "x\ny\n");
         EXPECT_EQ(blocks_text(last.cells[1].blocks), "\n");
-        for (const auto& c : last.cells) EXPECT_EQ(c.props.width, 40.0f);
+        for (const auto& c : last.cells) EXPECT_EQ(c.props->width, 40.0f);
         EXPECT_EQ(blocks[1]->para()->text, "after");
     }
 }

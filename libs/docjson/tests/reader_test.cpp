@@ -878,7 +878,7 @@ TEST(ReaderTables, WhatIsReadIsKeptAsGiven) {
     ASSERT_EQ(t.rows.size(), 2u);
     EXPECT_TRUE(t.rows[1].cells.empty());
     ASSERT_EQ(t.rows[0].cells.size(), 2u);
-    EXPECT_EQ(t.rows[0].cells[0].props.span, 5u);
+    EXPECT_EQ(t.rows[0].cells[0].props->span, 5u);
     const auto& holder = t.rows[0].cells[1].blocks;
     ASSERT_FALSE(holder.empty());
     ASSERT_TRUE(holder[0]->is_table());

@@ -82,10 +82,10 @@ TEST(RoundTrip, TableAndCellShadingPatternsSurvive) {
     doc::table::Table t(1, 1, 100);
     doc::props::ShadingPattern pattern{"pct25", doc::props::Rgb{0x80, 0x80, 0}, doc::props::Rgb{255, 255, 255}};
     pattern.colorTheme = doc::props::ThemeColor{"accent2", std::nullopt, 0xBF, doc::props::Rgb{0x80, 0x80, 0}};
-    t.props.shading = pattern.shown();
-    t.props.shadingPattern = pattern;
-    t.rows[0].cells[0].props.shading = pattern.shown();
-    t.rows[0].cells[0].props.shadingPattern = doc::props::ShadingPattern{"solid", std::nullopt, std::nullopt};
+    t.props.mut().shading = pattern.shown();
+    t.props.mut().shadingPattern = pattern;
+    t.rows[0].cells[0].props.mut().shading = pattern.shown();
+    t.rows[0].cells[0].props.mut().shadingPattern = doc::props::ShadingPattern{"solid", std::nullopt, std::nullopt};
     d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
     auto text = docjson::write_native(d);
     ASSERT_TRUE(text) << text.error().message;

@@ -25,7 +25,7 @@ std::string read_props(const std::string& props, bool of_cell) {
         row + "]}]}");
     if (!d) return d.error().message;
     const auto& r = d->body.at(0)->table()->rows.at(0);
-    return of_cell ? docjson::to_value(r.cells.at(0).props).dump() : docjson::to_value(r.props).dump();
+    return of_cell ? docjson::to_value(*r.cells.at(0).props).dump() : docjson::to_value(*r.props).dump();
 }
 
 TEST(RowCellProps, RowsReadBothForms) {

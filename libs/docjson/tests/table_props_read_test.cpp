@@ -22,7 +22,7 @@ std::string read_props(const std::string& props) {
         R"({"revisions": [{"kind": "format", "author": "a", "date": ""}], "body": [{"kind": "table", "grid": [10], "props": )" +
         props + R"(, "rows": [{"cells": [{"blocks": []}]}]}]})");
     if (!d) return d.error().message;
-    return docjson::to_value(d->body.at(0)->table()->props).dump();
+    return docjson::to_value(*d->body.at(0)->table()->props).dump();
 }
 
 const std::string kLook =

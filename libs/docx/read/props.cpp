@@ -1066,8 +1066,6 @@ void PropMemo::settle(V& v) {
     } else if constexpr (std::is_same_v<V, std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>>>) {
         if (paras_) paras_->share(v.first);
         if (chars_) chars_->share(v.second);
-    } else if constexpr (std::is_same_v<V, std::pair<CellProps, bool>>) {
-        if (border_pool_) border_pool_->share(v.first.borders);
     }
 }
 
@@ -1134,8 +1132,12 @@ std::pair<doc::Cow<ParaProps>, doc::Cow<CharProps>> PropMemo::ppr(const PropCtx&
     });
 }
 
-std::pair<CellProps, bool> PropMemo::tc_pr(const PropCtx& pc, const El& el) {
-    return get(tc_pr_, el, [&] { return pc.tc_pr(el, this); });
+std::pair<doc::Cow<CellProps>, bool> PropMemo::tc_pr(const PropCtx& pc, const El& el) {
+    return get(tc_pr_, el, [&] {
+        auto [props, hcont] = pc.tc_pr(el, this);
+        if (border_pool_) border_pool_->share(props.borders);
+        return std::pair{cells_ ? cells_->share_value(std::move(props)) : doc::Cow<CellProps>(std::move(props)), hcont};
+    });
 }
 
 Borders PropMemo::borders(const PropCtx& pc, const El& el) {

@@ -107,12 +107,13 @@ public:
     using CharPool = doc::SharePool<doc::Cow<doc::props::CharProps>>;
     using ParaPool = doc::SharePool<doc::Cow<doc::props::ParaProps>>;
     using BorderPool = doc::SharePool<doc::SharedBox<doc::props::Borders>>;
+    using CellPool = doc::SharePool<doc::Cow<doc::props::CellProps>>;
     PropMemo() = default;
-    // The shared records it makes (run, paragraph and mark properties, cell borders) go through
-    // these pools first, so that elements that differ but give alike properties give one
-    // record, the one the pools give others.
-    PropMemo(CharPool* chars, ParaPool* paras, BorderPool* borders)
-        : chars_(chars), paras_(paras), border_pool_(borders) {}
+    // The shared records it makes (run, paragraph, mark and cell properties, cell borders) go
+    // through these pools first, so that elements that differ but give alike properties give
+    // one record, the one the pools give others.
+    PropMemo(CharPool* chars, ParaPool* paras, BorderPool* borders, CellPool* cells = nullptr)
+        : chars_(chars), paras_(paras), border_pool_(borders), cells_(cells) {}
 
     doc::props::CharProps rpr(const PropCtx& pc, const El& el);
     // The same as a shared record: an element equal to one met before gives the very record it
@@ -121,7 +122,10 @@ public:
     // The paragraph's and its mark's properties as shared records: an element equal to one met
     // before gives the very records it gave, so that the paragraphs holding them share them.
     std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>> ppr(const PropCtx& pc, const El& el);
-    std::pair<doc::props::CellProps, bool> tc_pr(const PropCtx& pc, const El& el);
+    // A cell's properties as a shared record (and whether the cell goes on with the one before
+    // it): an element equal to one met before gives the very record, so that the cells holding
+    // it share it.
+    std::pair<doc::Cow<doc::props::CellProps>, bool> tc_pr(const PropCtx& pc, const El& el);
     doc::props::Borders borders(const PropCtx& pc, const El& el);
     // What `rpr_shared` and `ppr` gave before for an element of the text `source` begun in the
     // parse state `state` (as an element read from a text is known), without the element; null
@@ -192,11 +196,12 @@ private:
     CharPool* chars_ = nullptr;
     ParaPool* paras_ = nullptr;
     BorderPool* border_pool_ = nullptr;
+    CellPool* cells_ = nullptr;
 
     std::string key_;  // room for the key being written
     Known<doc::Cow<doc::props::CharProps>> rpr_;
     Known<std::pair<doc::Cow<doc::props::ParaProps>, doc::Cow<doc::props::CharProps>>> ppr_;
-    Known<std::pair<doc::props::CellProps, bool>> tc_pr_;
+    Known<std::pair<doc::Cow<doc::props::CellProps>, bool>> tc_pr_;
     Known<doc::props::Borders> borders_;
     Known<std::optional<std::string>> kept_;
     std::optional<std::string> unkept_;  // the last element's XML when it was not remembered

@@ -188,13 +188,16 @@ public:
 
     props::PropCtx pc;
     // Formatting read again shares the record read before: runs, marks and paragraphs of alike
-    // formatting, cells of alike borders.
+    // formatting, tables, rows and cells of alike properties, cells of alike borders.
     doc::SharePool<doc::Cow<doc::props::CharProps>> char_pool;
     doc::SharePool<doc::Cow<doc::props::ParaProps>> para_pool;
     doc::SharePool<doc::SharedBox<doc::props::Borders>> border_pool;
+    doc::SharePool<doc::Cow<doc::props::CellProps>> cell_pool;
+    doc::SharePool<doc::Cow<doc::props::RowProps>> row_pool;
+    doc::SharePool<doc::Cow<doc::props::TableProps>> table_pool;
     // Results of pc's readers for the stories' property elements (cleared when pc changes); the
     // shared records it makes are the pools' records.
-    props::PropMemo memo{&char_pool, &para_pool, &border_pool};
+    props::PropMemo memo{&char_pool, &para_pool, &border_pool, &cell_pool};
     // Builders of the paragraphs read before, kept with their room (one per paragraph being
     // read: a text box's paragraphs are read inside another): a paragraph is built in one and
     // takes its text and runs at their size, one allocation each.
@@ -387,7 +390,7 @@ public:
     std::size_t table_row(doc::table::Table& table, StoryCtx& ctx, story::Collected& item, const Rels& rels, int depth);
     std::optional<doc::table::Table> table_done(TableRead& read);
     // Fills the cell-margin sides the table, its rows and its cells leave out.
-    void inherit_cell_margins(doc::table::Table& table) const;
+    void inherit_cell_margins(doc::table::Table& table);
     doc::section::SectionProps read_section(const El& el, const Rels& rels);
 
     // ---- drawings ----

@@ -7,6 +7,19 @@
 #include "docx/read/reader.hpp"
 
 namespace quirewell::docx::read {
+namespace {
+
+// The properties of a cell that gives none: one grid column.
+const doc::props::CellProps& plain_cell() {
+    static const doc::props::CellProps p = [] {
+        doc::props::CellProps c;
+        c.span = 1;
+        return c;
+    }();
+    return p;
+}
+
+}  // namespace
 
 std::optional<doc::table::Table> Reader::read_table(StoryCtx& ctx, const El& el, const Rels& rels, int depth) {
     TableRead read;
@@ -21,13 +34,14 @@ void Reader::table_child(TableRead& read, StoryCtx& ctx, const El& child, const 
     if (is(child.name, "w:tblPr")) {
         if (std::exchange(read.props_seen, true)) return;
         const El* pr = &child;
-        read.table.props = pc.tbl_pr(*pr);
+        doc::props::TableProps tp = pc.tbl_pr(*pr);
         if (const El* ch = pr->child("w:tblPrChange")) {
             doc::props::TableProps old;
             if (const El* o = ch->child("w:tblPr")) old = pc.tbl_pr(*o);
             auto rev = revision_named(doc::RevisionKind::format, *ch, {});
-            read.table.props.fmtChange = PropChange<doc::props::TableProps>{rev, std::move(old)};
+            tp.fmtChange = PropChange<doc::props::TableProps>{rev, std::move(old)};
         }
+        read.table.props = std::move(tp);
         return;
     }
     if (is(child.name, "w:tblGrid")) {
@@ -57,20 +71,22 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
     using namespace doc::table;
     using doc::props::PropChange;
     Row row;
-    if (const El* ex = item.el->child("w:tblPrEx")) row.props.exceptions = pc.tbl_pr(*ex);
+    doc::props::RowProps rp;
+    if (const El* ex = item.el->child("w:tblPrEx")) rp.exceptions = pc.tbl_pr(*ex);
     if (const El* pr = item.el->child("w:trPr")) {
-        auto exceptions = std::move(row.props.exceptions);
-        row.props = pc.tr_pr(*pr);
-        row.props.exceptions = std::move(exceptions);
+        auto exceptions = std::move(rp.exceptions);
+        rp = pc.tr_pr(*pr);
+        rp.exceptions = std::move(exceptions);
         if (const El* ch = pr->child("w:trPrChange")) {
             doc::props::RowProps old;
             if (const El* o = ch->child("w:trPr")) old = pc.tr_pr(*o);
             auto rev = revision_named(doc::RevisionKind::format, *ch, {});
-            row.props.fmtChange = PropChange<doc::props::RowProps>{rev, std::move(old)};
+            rp.fmtChange = PropChange<doc::props::RowProps>{rev, std::move(old)};
         }
-        if (const El* ins = pr->child("w:ins")) row.props.ins = revision_named(doc::RevisionKind::insert, *ins, {});
-        if (const El* del = pr->child("w:del")) row.props.del = revision_named(doc::RevisionKind::delete_, *del, {});
+        if (const El* ins = pr->child("w:ins")) rp.ins = revision_named(doc::RevisionKind::insert, *ins, {});
+        if (const El* del = pr->child("w:del")) rp.del = revision_named(doc::RevisionKind::delete_, *del, {});
     }
+    row.props = row_pool.share_value(std::move(rp));
     std::vector<story::Collected> cells;
     std::vector<doc::control::ContentControl> cell_wrappers;
     cells.reserve(item.el->nodes.size());
@@ -82,24 +98,24 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
         // Made in its place in the row (room for every cell is there), dropped again when it
         // continues the cell before it.
         Cell& cell = row.cells.emplace_back();
-        cell.props.span = 1;
         bool continuation = false;
         if (const El* pr = ci.el->child("w:tcPr")) {
             auto [props, hcont] = memo.tc_pr(pc, *pr);
             cell.props = std::move(props);
-            border_pool.share(cell.props.borders);
             continuation = hcont;
             if (const El* ch = pr->child("w:tcPrChange")) {
                 doc::props::CellProps old;
                 old.span = 1;
                 if (const El* o = ch->child("w:tcPr")) old = pc.tc_pr(*o).first;
                 auto rev = revision_named(doc::RevisionKind::format, *ch, {});
-                cell.props.fmtChange = PropChange<doc::props::CellProps>{rev, std::move(old)};
+                cell.props.mut().fmtChange = PropChange<doc::props::CellProps>{rev, std::move(old)};
             }
+        } else {
+            cell.props = cell_pool.share_value(plain_cell());
         }
         if (continuation && row.cells.size() > 1) {
-            auto& prev = row.cells[row.cells.size() - 2].props.span;
-            prev = std::min<std::uint32_t>(63, std::max<std::uint32_t>(prev, 1) + cell.props.columns());
+            auto& prev = row.cells[row.cells.size() - 2].props.mut().span;
+            prev = std::min<std::uint32_t>(63, std::max<std::uint32_t>(prev, 1) + cell.props->columns());
             row.cells.pop_back();
             continue;
         }
@@ -117,38 +133,45 @@ std::size_t Reader::table_row(doc::table::Table& table, StoryCtx& ctx, story::Co
 
 // A margin side that a table's cell margins leave out is its style's, else the default; one a
 // row's exceptions or a cell's own margins leave out is the table's.
-void Reader::inherit_cell_margins(doc::table::Table& table) const {
+void Reader::inherit_cell_margins(doc::table::Table& table) {
     auto unset = [](const std::optional<std::array<float, 4>>& m) {
         return m && std::any_of(m->begin(), m->end(), [](float v) { return std::isnan(v); });
     };
     bool any =
-        unset(table.props.cellMargins) || (table.props.fmtChange && unset(table.props.fmtChange->old.cellMargins));
+        unset(table.props->cellMargins) || (table.props->fmtChange && unset(table.props->fmtChange->old.cellMargins));
     for (const auto& row : table.rows) {
         if (any) break;
-        any = row.props.exceptions && unset(row.props.exceptions->cellMargins);
+        any = row.props->exceptions && unset(row.props->exceptions->cellMargins);
         for (const auto& cell : row.cells)
-            any =
-                any || unset(cell.props.margins) || (cell.props.fmtChange && unset(cell.props.fmtChange->old.margins));
+            any = any || unset(cell.props->margins) ||
+                  (cell.props->fmtChange && unset(cell.props->fmtChange->old.margins));
     }
     if (!any) return;
     std::array<float, 4> base = props::kDefaultCellMargins;
-    if (table.props.style)
-        if (const auto st = doc.styles.table_style(*table.props.style); st && st->parts.cellMargins)
+    if (table.props->style)
+        if (const auto st = doc.styles.table_style(*table.props->style); st && st->parts.cellMargins)
             base = *st->parts.cellMargins;
-    if (table.props.cellMargins) props::inherit_margins(*table.props.cellMargins, base);
-    if (table.props.fmtChange && table.props.fmtChange->old.cellMargins)
-        props::inherit_margins(*table.props.fmtChange->old.cellMargins, base);
-    const std::array<float, 4> own = table.props.cellMargins ? *table.props.cellMargins : base;
+    if (table.props->cellMargins) props::inherit_margins(*table.props.mut().cellMargins, base);
+    if (table.props->fmtChange && table.props->fmtChange->old.cellMargins)
+        props::inherit_margins(*table.props.mut().fmtChange->old.cellMargins, base);
+    const std::array<float, 4> own = table.props->cellMargins ? *table.props->cellMargins : base;
     for (auto& row : table.rows) {
         std::array<float, 4> row_base = own;
-        if (row.props.exceptions && row.props.exceptions->cellMargins) {
-            props::inherit_margins(*row.props.exceptions->cellMargins, own);
-            row_base = *row.props.exceptions->cellMargins;
+        if (row.props->exceptions && row.props->exceptions->cellMargins) {
+            auto& margins = *row.props.mut().exceptions->cellMargins;
+            props::inherit_margins(margins, own);
+            row_base = margins;
+            row_pool.share(row.props);
         }
         for (auto& cell : row.cells) {
-            if (cell.props.margins) props::inherit_margins(*cell.props.margins, row_base);
-            if (cell.props.fmtChange && cell.props.fmtChange->old.margins)
-                props::inherit_margins(*cell.props.fmtChange->old.margins, row_base);
+            const bool own = cell.props->margins.has_value();
+            const bool old = cell.props->fmtChange && cell.props->fmtChange->old.margins;
+            if (!own && !old) continue;
+            // Cells of alike margins share their record again once it is mended.
+            auto& p = cell.props.mut();
+            if (own) props::inherit_margins(*p.margins, row_base);
+            if (old) props::inherit_margins(*p.fmtChange->old.margins, row_base);
+            cell_pool.share(cell.props);
         }
     }
 }
@@ -161,12 +184,13 @@ std::optional<doc::table::Table> Reader::table_done(TableRead& read) {
         std::uint32_t cols = 1;
         for (const Row& r : table.rows) {
             std::uint32_t sum = 0;
-            for (const Cell& c : r.cells) sum += std::min<std::uint32_t>(c.props.columns(), 63);
+            for (const Cell& c : r.cells) sum += std::min<std::uint32_t>(c.props->columns(), 63);
             cols = std::max(cols, sum);
         }
         table.grid.assign(std::min<std::uint32_t>(cols, 63), 72.0f);
     }
     inherit_cell_margins(table);
+    table_pool.share(table.props);
     // The rows and grid columns came one by one: the room a vector grows by would stay unused for
     // as long as the table lives.
     table.rows.shrink_to_fit();

@@ -441,9 +441,9 @@ TEST(KeptShading, PatternAndItsColourAreSavedBack) {
     doc::Document d = std::move(*read);
     ASSERT_FALSE(d.body.empty());
     doc::table::Table& table = *d.body.at(0).make_mut().table();
-    table.props.shading = doc::props::Rgb{1, 2, 3};
+    table.props.mut().shading = doc::props::Rgb{1, 2, 3};
     doc::table::Cell& cell = table.rows.at(0).cells.at(0);
-    cell.props.shading = doc::props::Rgb{1, 2, 3};
+    cell.props.mut().shading = doc::props::Rgb{1, 2, 3};
     cell.blocks.at(0).make_mut().para()->props.mut().shading = doc::props::Rgb{1, 2, 3};
     std::string main = saved_main(d);
     EXPECT_EQ(count(main, "pct25"), 1u) << main;  // the run's, unchanged

@@ -992,10 +992,10 @@ TEST(ReadTables, CellMarginSidesLeftOutAreInherited) {
         const auto* t = d.body[0]->table();
         ASSERT_TRUE(t) << k;
         if (c.tbl_pr[0] && std::string(c.tbl_pr).find("tblCellMar") != std::string::npos) {
-            ASSERT_TRUE(t->props.cellMargins) << k;
-            for (int s = 0; s < 4; ++s) EXPECT_NEAR((*t->props.cellMargins)[s], c.table[s], 0.01f) << k << " " << s;
+            ASSERT_TRUE(t->props->cellMargins) << k;
+            for (int s = 0; s < 4; ++s) EXPECT_NEAR((*t->props->cellMargins)[s], c.table[s], 0.01f) << k << " " << s;
         }
-        const auto& m = t->rows[0].cells[0].props.margins;
+        const auto& m = t->rows[0].cells[0].props->margins;
         ASSERT_TRUE(m) << k;
         for (int s = 0; s < 4; ++s) EXPECT_NEAR((*m)[s], c.cell[s], 0.01f) << k << " " << s;
         // The saved file says every side, as read.
@@ -1003,7 +1003,7 @@ TEST(ReadTables, CellMarginSidesLeftOutAreInherited) {
         ASSERT_TRUE(saved) << k;
         auto back = read::read(*saved);
         ASSERT_TRUE(back) << k;
-        const auto& bm = back->body[0]->table()->rows[0].cells[0].props.margins;
+        const auto& bm = back->body[0]->table()->rows[0].cells[0].props->margins;
         ASSERT_TRUE(bm) << k;
         for (int s = 0; s < 4; ++s) EXPECT_NEAR((*bm)[s], c.cell[s], 0.01f) << k << " " << s;
     }
@@ -1014,10 +1014,10 @@ TEST(ReadTables, CellMarginSidesLeftOutAreInherited) {
         if (const auto* t = b->table())
             for (const auto& r : t->rows)
                 for (const auto& c : r.cells)
-                    if (c.props.margins && std::fabs((*c.props.margins)[1] - 5.15f) < 0.01f) {
+                    if (c.props->margins && std::fabs((*c.props->margins)[1] - 5.15f) < 0.01f) {
                         ++seen;
-                        EXPECT_NEAR((*c.props.margins)[3], 5.4f, 0.01f);
-                        EXPECT_NEAR((*c.props.margins)[0], 0.0f, 0.01f);
+                        EXPECT_NEAR((*c.props->margins)[3], 5.4f, 0.01f);
+                        EXPECT_NEAR((*c.props->margins)[0], 0.0f, 0.01f);
                     }
     EXPECT_EQ(seen, 6u);
 }

@@ -341,7 +341,7 @@ TEST(ReadProps, TablesFoldMergesAndSynthesiseGrids) {
     ASSERT_TRUE(t);
     ASSERT_EQ(t->rows.size(), 1u);
     ASSERT_EQ(t->rows[0].cells.size(), 3u);
-    EXPECT_EQ(t->rows[0].cells[0].props.span, 2u);
+    EXPECT_EQ(t->rows[0].cells[0].props->span, 2u);
     EXPECT_EQ(t->grid, std::vector<float>(5, 72.0f));
 }
 
@@ -448,7 +448,12 @@ TEST(ReadProps, MemoGivesWhatTheReadersGive) {
             const auto again = memo.ppr(c, el(x));
             EXPECT_TRUE(decltype(para)::same(para, again.first) && decltype(mark)::same(mark, again.second)) << x;
         }
-        for (const auto& x : cells) EXPECT_EQ(memo.tc_pr(c, el(x)), c.tc_pr(el(x))) << x << " pass " << pass;
+        for (const auto& x : cells) {
+            const auto [cell, merged] = memo.tc_pr(c, el(x));
+            const auto want = c.tc_pr(el(x));
+            EXPECT_EQ(*cell, want.first) << x << " pass " << pass;
+            EXPECT_EQ(merged, want.second) << x << " pass " << pass;
+        }
     }
     PropCtx other = themed();
     other.minor_latin = "Other";
@@ -465,7 +470,8 @@ TEST(ReadProps, MemoGivesPooledRunRecords) {
     read::props::PropMemo::CharPool chars;
     read::props::PropMemo::ParaPool paras;
     read::props::PropMemo::BorderPool borders;
-    read::props::PropMemo memo(&chars, &paras, &borders);
+    read::props::PropMemo::CellPool cells;
+    read::props::PropMemo memo(&chars, &paras, &borders, &cells);
     using Rec = doc::Cow<doc::props::CharProps>;
     const auto bold = el(R"(<w:rPr><w:b/></w:rPr>)");
     const auto bold_again = el(R"(<w:rPr><w:b w:val="1"/></w:rPr>)");
@@ -489,9 +495,20 @@ TEST(ReadProps, MemoGivesPooledRunRecords) {
         memo.tc_pr(c, el(R"(<w:tcPr><w:tcBorders><w:top w:val="single"/></w:tcBorders></w:tcPr>)"));
     const auto [other_cell, other_merged] = memo.tc_pr(
         c, el(R"(<w:tcPr><w:tcW w:w="100" w:type="dxa"/><w:tcBorders><w:top w:val="single"/></w:tcBorders></w:tcPr>)"));
-    EXPECT_TRUE(decltype(cell.borders)::same(cell.borders, other_cell.borders));
-    EXPECT_EQ(cell.borders,
+    EXPECT_TRUE(decltype(cell->borders)::same(cell->borders, other_cell->borders));
+    EXPECT_EQ(cell->borders,
               c.tc_pr(el(R"(<w:tcPr><w:tcBorders><w:top w:val="single"/></w:tcBorders></w:tcPr>)")).first.borders);
+    // Cells of alike properties share one record, given by elements that differ too; others
+    // have their own.
+    using CellRec = doc::Cow<doc::props::CellProps>;
+    const auto [wide, wide_merged] = memo.tc_pr(c, el(R"(<w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr>)"));
+    const auto [wide_again, again_merged] =
+        memo.tc_pr(c, el(R"(<w:tcPr><w:tcW w:type="dxa" w:w="2000"/><w:vAlign w:val="top"/></w:tcPr>)"));
+    EXPECT_EQ(wide->width, 100.0f);
+    EXPECT_TRUE(CellRec::same(wide, wide_again));
+    EXPECT_TRUE(CellRec::same(wide, memo.tc_pr(c, el(R"(<w:tcPr><w:tcW w:w="2000" w:type="dxa"/></w:tcPr>)")).first));
+    EXPECT_FALSE(CellRec::same(wide, other_cell));
+    EXPECT_FALSE(CellRec::same(cell, other_cell));
 }
 
 // Elements read from a text are known by that text and the bindings it was read under: the same

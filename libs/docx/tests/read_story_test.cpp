@@ -299,13 +299,13 @@ TEST(ReadStory, TrackedRowsKeepTheirRevision) {
     const auto* t = d.body.at(0)->table();
     ASSERT_NE(t, nullptr);
     ASSERT_EQ(t->rows.size(), 3u);
-    ASSERT_TRUE(t->rows[0].props.ins && t->rows[1].props.del);
-    EXPECT_EQ(d.revisions[*t->rows[0].props.ins].kind, doc::RevisionKind::insert);
-    EXPECT_EQ(d.revisions[*t->rows[0].props.ins].author, "B");
-    EXPECT_EQ(d.revisions[*t->rows[1].props.del].kind, doc::RevisionKind::delete_);
-    EXPECT_TRUE(t->rows[1].props.cantSplit);
-    EXPECT_EQ(t->rows[1].props.del, t->rows[1].cells[0].blocks[0]->para()->runs[0].props->del);
-    EXPECT_FALSE(t->rows[2].props.ins || t->rows[2].props.del);
+    ASSERT_TRUE(t->rows[0].props->ins && t->rows[1].props->del);
+    EXPECT_EQ(d.revisions[*t->rows[0].props->ins].kind, doc::RevisionKind::insert);
+    EXPECT_EQ(d.revisions[*t->rows[0].props->ins].author, "B");
+    EXPECT_EQ(d.revisions[*t->rows[1].props->del].kind, doc::RevisionKind::delete_);
+    EXPECT_TRUE(t->rows[1].props->cantSplit);
+    EXPECT_EQ(t->rows[1].props->del, t->rows[1].cells[0].blocks[0]->para()->runs[0].props->del);
+    EXPECT_FALSE(t->rows[2].props->ins || t->rows[2].props->del);
     auto saved = write::write_as(d, Flavor::Document);
     ASSERT_TRUE(saved.has_value());
     auto back = read::read(*saved);
@@ -884,7 +884,7 @@ TEST(ReadStory, BodyTablesReadAsParsedEqualTablesReadWhole) {
     EXPECT_EQ(t->rows[1].controls.open.size(), 1u);
     EXPECT_EQ(t->rows[2].controls.close, 1u);
     EXPECT_EQ(t->rows[4].cells.size(), 1u);  // the merged continuation joins the first cell
-    EXPECT_EQ(t->rows[4].cells.at(0).props.columns(), 2u);
+    EXPECT_EQ(t->rows[4].cells.at(0).props->columns(), 2u);
     ASSERT_EQ(whole.body.size(), 2u);
     EXPECT_EQ(*streamed.body.at(0), *whole.body.at(0));
     // A table without rows is no table, whichever way it is read.

@@ -655,7 +655,7 @@ TEST(WriteStory, TablesGridAndTrailingParagraph) {
     doc::table::Row row;
     for (std::uint32_t span : {1u, 2u, 1u}) {
         doc::table::Cell c = doc::table::Cell::empty();
-        c.props.span = span;
+        c.props.mut().span = span;
         row.cells.push_back(std::move(c));
     }
     t.rows.push_back(row);

@@ -256,13 +256,13 @@ void Writer::table(W& w, const doc::table::Table& t, PartRels& rels, std::size_t
 
     w.open("w:tbl");
     std::optional<ChangeAttrs> change;
-    if (t.props.fmtChange) change = change_attrs(t.props.fmtChange->rev);
+    if (t.props->fmtChange) change = change_attrs(t.props->fmtChange->rev);
     hooks::tblpr(w, t.props, change);
 
     std::uint32_t cols = static_cast<std::uint32_t>(std::min<std::size_t>(t.grid.size(), kMaxGridCols));
     for (const auto& r : t.rows) {
         std::uint64_t width = 0;
-        for (const auto& c : r.cells) width += std::min(c.props.columns(), kMaxGridCols);
+        for (const auto& c : r.cells) width += std::min(c.props->columns(), kMaxGridCols);
         cols = static_cast<std::uint32_t>(std::max<std::uint64_t>(cols, std::min<std::uint64_t>(width, kMaxGridCols)));
     }
     cols = std::clamp<std::uint32_t>(cols, 1, kMaxGridCols);
@@ -283,9 +283,9 @@ void Writer::table(W& w, const doc::table::Table& t, PartRels& rels, std::size_t
         row_open += static_cast<std::uint32_t>(row->controls.open.size());
         w.open("w:tr");
         std::optional<ChangeAttrs> row_ins, row_del, row_change;
-        if (row->props.ins) row_ins = change_attrs(*row->props.ins);
-        if (row->props.del) row_del = change_attrs(*row->props.del);
-        if (row->props.fmtChange) row_change = change_attrs(row->props.fmtChange->rev);
+        if (row->props->ins) row_ins = change_attrs(*row->props->ins);
+        if (row->props->del) row_del = change_attrs(*row->props->del);
+        if (row->props->fmtChange) row_change = change_attrs(row->props->fmtChange->rev);
         hooks::trpr(w, row->props, row_change, row_ins, row_del);
         std::uint32_t cell_open = 0;
         for (const auto& cell : row->cells) {
@@ -293,10 +293,10 @@ void Writer::table(W& w, const doc::table::Table& t, PartRels& rels, std::size_t
             cell_open += static_cast<std::uint32_t>(cell.controls.open.size());
             w.open("w:tc").open("w:tcPr");
             hooks::tcpr_inner(w, cell.props);
-            if (cell.props.fmtChange) {
-                hooks::open_change(w, "w:tcPrChange", change_attrs(cell.props.fmtChange->rev));
+            if (cell.props->fmtChange) {
+                hooks::open_change(w, "w:tcPrChange", change_attrs(cell.props->fmtChange->rev));
                 w.open("w:tcPr");
-                hooks::tcpr_inner(w, cell.props.fmtChange->old);
+                hooks::tcpr_inner(w, cell.props->fmtChange->old);
                 w.close("w:tcPr").close("w:tcPrChange");
             }
             w.close("w:tcPr");

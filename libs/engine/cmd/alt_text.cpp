@@ -80,8 +80,8 @@ CmdResult table::alt_text(Session& s, const Json& args) {
         else
             field = first_chars(given, kMaxChars);
     };
-    if (title) set((*table)->props.caption, *title);
-    if (text) set((*table)->props.description, *text);
+    if (title) set((*table)->props.mut().caption, *title);
+    if (text) set((*table)->props.mut().description, *text);
     // The table's paragraphs are drawn again.
     for (const doc::Path& p : s.doc.para_paths(story))
         if (p.ix.size() > path->ix.size() && std::equal(path->ix.begin(), path->ix.end(), p.ix.begin()))

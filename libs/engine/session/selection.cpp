@@ -31,7 +31,7 @@ std::vector<std::pair<std::size_t, std::size_t>> CellRange::cells(const doc::tab
         uint64_t start = 0;
         const auto& cells = table.rows[r].cells;
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            uint64_t span = std::min<uint32_t>(cells[c].props.columns(), 63);
+            uint64_t span = std::min<uint32_t>(cells[c].props->columns(), 63);
             if (start <= last_col && start + span > first_col) out.emplace_back(r, c);
             start += span;
         }

@@ -263,8 +263,8 @@ doc::Document with_table(std::size_t rows, std::size_t cols, const std::vector<c
         auto& cell = t.rows[i / cols].cells[i % cols];
         cell.blocks = doc::Document::from_text(texts[i]).body;
     }
-    t.props.caption = "Prices";
-    t.rows[0].props.header = true;
+    t.props.mut().caption = "Prices";
+    t.rows[0].props.mut().header = true;
     d.body.insert(d.body.begin() + 1, doc::SharedBlock(doc::Block(std::move(t))));
     return d;
 }
@@ -276,8 +276,8 @@ TEST(Accessibility, TableRules) {
     EXPECT_TRUE(a11y::check(with_table(2, 2, {"a", "b", "c", "d"})).empty());
 
     doc::Document d = with_table(3, 2, {"a", "b", "", "", "e", "f"});
-    table_of(d).props.caption = "   ";
-    table_of(d).rows[0].props.header = false;
+    table_of(d).props.mut().caption = "   ";
+    table_of(d).rows[0].props.mut().header = false;
     auto found = a11y::check(d);
     ASSERT_EQ(rules(found), (std::vector<std::string>{"tableAltText", "tableHeader", "blankRow"}));
     EXPECT_EQ(found[2]["issue"], "Row 2 of a table is empty: it looks like spacing");
@@ -292,17 +292,17 @@ TEST(Accessibility, TableRules) {
 
     // All cells empty: no row or column findings; one row: no header finding.
     d = with_table(2, 2, {});
-    table_of(d).rows[0].props.header = false;
+    table_of(d).rows[0].props.mut().header = false;
     EXPECT_EQ(rules(a11y::check(d)), std::vector<std::string>{"tableHeader"});
     d = with_table(1, 3, {"a"});
-    table_of(d).rows[0].props.header = false;
+    table_of(d).rows[0].props.mut().header = false;
     EXPECT_TRUE(a11y::check(d).empty());
 
     // One merged cell each way: a single tip, after the warnings.
     d = with_table(3, 2, {"a", "b", "c", "d", "e", "f"});
-    table_of(d).props.caption.reset();
-    table_of(d).rows[1].cells[0].props.span = 2;
-    table_of(d).rows[2].cells[1].props.vmerge = doc::props::VMerge::restart;
+    table_of(d).props.mut().caption.reset();
+    table_of(d).rows[1].cells[0].props.mut().span = 2;
+    table_of(d).rows[2].cells[1].props.mut().vmerge = doc::props::VMerge::restart;
     EXPECT_EQ(rules(a11y::check(d)), (std::vector<std::string>{"tableAltText", "mergedCells"}));
 }
 

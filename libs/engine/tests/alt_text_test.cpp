@@ -84,18 +84,18 @@ TEST_F(AltText, TableTitleAndDescriptionOfTheInnermostTable) {
     const auto before = para(0).rev;
     run("table.altText", {{"title", "Sales"}, {"text", std::string(12'000, 'd')}});
     const auto& props = s.doc.table(body, doc::Path{1})->props;
-    EXPECT_EQ(props.caption, "Sales");
-    EXPECT_EQ(props.description->size(), 10'000u);
+    EXPECT_EQ(props->caption, "Sales");
+    EXPECT_EQ(props->description->size(), 10'000u);
     EXPECT_EQ(para(0).rev, before);  // paragraphs outside the table keep their stamps
     run("table.altText", {{"title", "  "}});
-    EXPECT_FALSE(s.doc.table(body, doc::Path{1})->props.caption);
-    EXPECT_TRUE(s.doc.table(body, doc::Path{1})->props.description);
+    EXPECT_FALSE(s.doc.table(body, doc::Path{1})->props->caption);
+    EXPECT_TRUE(s.doc.table(body, doc::Path{1})->props->description);
 
     // In the nested table's cell the nested table is described.
     s.selection = Selection::caret(doc::Pos{body, doc::Path{1, 0, 1, 1, 0, 0, 0}, 0});
     ASSERT_EQ(cmd::table::focus_table(s), (doc::Path{1, 0, 1, 1}));
     run("table.altText", {{"text", "inner"}});
-    EXPECT_EQ(s.doc.table(body, doc::Path{1, 0, 1, 1})->props.description, "inner");
+    EXPECT_EQ(s.doc.table(body, doc::Path{1, 0, 1, 1})->props->description, "inner");
 
     EXPECT_EQ(fails("table.altText", {{"title", 5}}), "bad parameters: `text` or `title` (string) is required");
     caret(0);

@@ -183,8 +183,8 @@ TEST_F(Caret, LeftRightAndParagraphStepsPassCellsCoveredByAMerge) {
     load("a\nz");
     // The right column merged down over both rows: its second cell is covered and shows nothing.
     doc::table::Table t(2, 2, 100);
-    t.rows[0].cells[1].props.vmerge = doc::props::VMerge::restart;
-    t.rows[1].cells[1].props.vmerge = doc::props::VMerge::continue_;
+    t.rows[0].cells[1].props.mut().vmerge = doc::props::VMerge::restart;
+    t.rows[1].cells[1].props.mut().vmerge = doc::props::VMerge::continue_;
     ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t))));
     const auto cell = [](uint32_t r, uint32_t c) { return doc::Pos{doc::StoryRef::Body(), doc::Path{1, r, c, 0}, 0}; };
     s.selection = Selection::caret(cell(1, 0));

@@ -390,8 +390,8 @@ TEST_F(Clips, AdoptRemapsTheRecordsOfTablesAndOfTheParagraphsInTheirCells) {
     ASSERT_TRUE(num);
 
     doc::table::Table inner(1, 1, 100);
-    inner.props.fmtChange.get_or_insert().rev = 1;          // → 4
-    inner.rows[0].props.fmtChange.get_or_insert().rev = 2;  // outside the source's two: goes
+    inner.props.mut().fmtChange.get_or_insert().rev = 1;          // → 4
+    inner.rows[0].props.mut().fmtChange.get_or_insert().rev = 2;  // outside the source's two: goes
     doc::para::Paragraph& deep = *doc::unshare(inner.rows[0].cells[0].blocks[0]).para();
     ASSERT_TRUE(deep.insert_text(0, "deep", {}));
     deep.runs.front().props.mut().ins = 0;  // → 3
@@ -400,8 +400,8 @@ TEST_F(Clips, AdoptRemapsTheRecordsOfTablesAndOfTheParagraphsInTheirCells) {
     deep.props.mut().numChange.get_or_insert().rev = 9;  // goes
 
     doc::table::Table outer(1, 2, 200);
-    outer.rows[0].cells[0].props.fmtChange.get_or_insert().rev = 0;  // → 3
-    outer.rows[0].cells[1].props.fmtChange.get_or_insert().rev = 5;  // goes
+    outer.rows[0].cells[0].props.mut().fmtChange.get_or_insert().rev = 0;  // → 3
+    outer.rows[0].cells[1].props.mut().fmtChange.get_or_insert().rev = 5;  // goes
     outer.rows[0].cells[1].blocks.push_back(doc::SharedBlock(doc::Block(std::move(inner))));
     foreign.body.insert(foreign.body.begin(), doc::SharedBlock(doc::Block(std::move(outer))));
 
@@ -414,16 +414,16 @@ TEST_F(Clips, AdoptRemapsTheRecordsOfTablesAndOfTheParagraphsInTheirCells) {
     ASSERT_EQ(f.blocks.size(), 2u);
     const auto* t = f.blocks[0].table();
     ASSERT_TRUE(t);
-    EXPECT_FALSE(t->props.fmtChange);
-    ASSERT_TRUE(t->rows[0].cells[0].props.fmtChange);
-    EXPECT_EQ(t->rows[0].cells[0].props.fmtChange->rev, 3u);
-    EXPECT_FALSE(t->rows[0].cells[1].props.fmtChange);
+    EXPECT_FALSE(t->props->fmtChange);
+    ASSERT_TRUE(t->rows[0].cells[0].props->fmtChange);
+    EXPECT_EQ(t->rows[0].cells[0].props->fmtChange->rev, 3u);
+    EXPECT_FALSE(t->rows[0].cells[1].props->fmtChange);
     ASSERT_EQ(t->rows[0].cells[1].blocks.size(), 2u);
     const auto* nested = t->rows[0].cells[1].blocks[1]->table();
     ASSERT_TRUE(nested);
-    ASSERT_TRUE(nested->props.fmtChange);
-    EXPECT_EQ(nested->props.fmtChange->rev, 4u);
-    EXPECT_FALSE(nested->rows[0].props.fmtChange);
+    ASSERT_TRUE(nested->props->fmtChange);
+    EXPECT_EQ(nested->props->fmtChange->rev, 4u);
+    EXPECT_FALSE(nested->rows[0].props->fmtChange);
     const auto* p = nested->rows[0].cells[0].blocks[0]->para();
     ASSERT_TRUE(p);
     EXPECT_EQ(p->props_at(0).ins, 3u);

@@ -154,7 +154,7 @@ TEST(CompareAlign, TableKeysAndMarking) {
 
     const cmd::tools::BlockMark del{false, 7};
     const doc::Block marked_table = cmd::tools::mark_block(doc::Block(table_of({"a", "b"})), del, 0);
-    EXPECT_EQ(marked_table.table()->rows[0].props.del, 7u);
+    EXPECT_EQ(marked_table.table()->rows[0].props->del, 7u);
     for (const auto& cell : marked_table.table()->rows[0].cells) {
         EXPECT_EQ(cell.blocks[0]->para()->runs.front().props->del, 7u);
         EXPECT_EQ(cell.blocks[0]->para()->mark->del, 7u);

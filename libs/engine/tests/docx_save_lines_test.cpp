@@ -51,7 +51,7 @@ void walk(Lines& out, const std::string& where, const doc::Blocks& blocks) {
                 for (std::size_t c = 0; c < t->rows[r].cells.size(); ++c) {
                     const auto& cell = t->rows[r].cells[c];
                     const std::string in = at + " r" + std::to_string(r) + "c" + std::to_string(c);
-                    if (cell.props.borders) sides(out, "cell " + in, *cell.props.borders);
+                    if (cell.props->borders) sides(out, "cell " + in, *cell.props->borders);
                     walk(out, in, cell.blocks);
                 }
         }

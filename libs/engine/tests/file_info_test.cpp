@@ -259,12 +259,12 @@ TEST(FileInfo, InspectReportsTheStructure) {
         d.body.push_back(doc::para_block(std::move(many)));
     }
     doc::table::Table t(2, 3, 300);
-    t.rows[0].cells[0].props.span = 0;
+    t.rows[0].cells[0].props.mut().span = 0;
     t.rows[1].cells.push_back(doc::table::Cell::empty());
     t.rows[1].cells[0].blocks = {doc::para_block(doc::para::Paragraph::with_text("a", {})),
                                  doc::SharedBlock(doc::Block(doc::table::Table(1, 1, 50))),
                                  doc::para_block(doc::para::Paragraph::with_text("b", {}))};
-    t.props.style.reset();
+    t.props.mut().style.reset();
     d.body.insert(d.body.begin() + 1, doc::SharedBlock(doc::Block(std::move(t))));
     Session s = laid_out(std::move(d));
     auto r = s.run("document.inspect", json{{"text", "yes"}});

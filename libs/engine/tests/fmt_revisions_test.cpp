@@ -250,15 +250,15 @@ TEST_F(FmtRevisions, TablesToTheDepthLimit) {
         track();
         const doc::Document before = s.doc;
         auto& t = *doc::unshare(s.doc.body[0]).table();
-        t.props.indent = 12.0f;  // table, row and cell properties are never recorded
-        t.rows[0].props.cantSplit = true;
-        t.rows[0].cells[0].props.noWrap = true;
+        t.props.mut().indent = 12.0f;  // table, row and cell properties are never recorded
+        t.rows[0].props.mut().cantSplit = true;
+        t.rows[0].cells[0].props.mut().noWrap = true;
         (void)innermost(s.doc.body).format(0, 4, [](CharProps& c) { c.italic = true; });
         fr::record(s, before);
         const auto& inner = innermost(s.doc.body);
         EXPECT_EQ(inner.runs[0].props->fmtChange.has_value(), levels <= 16) << levels;
         const auto& t2 = *s.doc.body[0]->table();
-        EXPECT_FALSE(t2.props.fmtChange || t2.rows[0].props.fmtChange || t2.rows[0].cells[0].props.fmtChange);
+        EXPECT_FALSE(t2.props->fmtChange || t2.rows[0].props->fmtChange || t2.rows[0].cells[0].props->fmtChange);
     }
 }
 
@@ -523,11 +523,11 @@ TEST(FmtRevisionResolve, ContainersAndSections) {
     auto mark = [](doc::table::Table& t) {
         doc::props::TableProps tw = t.props;
         tw.indent = 5.0f;
-        t.props.fmtChange = doc::props::PropChange<doc::props::TableProps>{0, tw};
-        t.rows[0].props.fmtChange = doc::props::PropChange<doc::props::RowProps>{0, {}};
+        t.props.mut().fmtChange = doc::props::PropChange<doc::props::TableProps>{0, tw};
+        t.rows[0].props.mut().fmtChange = doc::props::PropChange<doc::props::RowProps>{0, {}};
         doc::props::CellProps cw;
         cw.noWrap = true;
-        t.rows[0].cells[0].props.fmtChange = doc::props::PropChange<doc::props::CellProps>{0, cw};
+        t.rows[0].cells[0].props.mut().fmtChange = doc::props::PropChange<doc::props::CellProps>{0, cw};
     };
     auto& outer = *doc::unshare(body[0]).table();
     mark(outer);
@@ -543,21 +543,21 @@ TEST(FmtRevisionResolve, ContainersAndSections) {
     doc::Blocks accepted = body;
     fr::resolve_containers(accepted, true, 0);
     const auto& a_outer = *accepted[0]->table();
-    EXPECT_FALSE(a_outer.props.fmtChange);
-    EXPECT_FALSE(a_outer.props.indent);
+    EXPECT_FALSE(a_outer.props->fmtChange);
+    EXPECT_FALSE(a_outer.props->indent);
     const auto& a_inner = *a_outer.rows[0].cells[0].blocks[0]->table();
-    EXPECT_FALSE(a_inner.rows[0].cells[0].props.fmtChange);
-    EXPECT_FALSE(a_inner.rows[0].cells[0].props.noWrap);
-    EXPECT_TRUE(body[0]->table()->props.fmtChange);  // the shared original kept its records
+    EXPECT_FALSE(a_inner.rows[0].cells[0].props->fmtChange);
+    EXPECT_FALSE(a_inner.rows[0].cells[0].props->noWrap);
+    EXPECT_TRUE(body[0]->table()->props->fmtChange);  // the shared original kept its records
 
     const auto stamp = innermost(body).rev;
     fr::resolve_containers(body, false, 0);
     const auto& r_outer = *body[0]->table();
-    EXPECT_EQ(r_outer.props.indent, 5.0f);
-    EXPECT_EQ(r_outer.rows[0].cells[0].props.noWrap, true);
+    EXPECT_EQ(r_outer.props->indent, 5.0f);
+    EXPECT_EQ(r_outer.rows[0].cells[0].props->noWrap, true);
     const auto& r_inner = *r_outer.rows[0].cells[0].blocks[0]->table();
-    EXPECT_EQ(r_inner.props.indent, 5.0f);
-    EXPECT_FALSE(r_inner.rows[0].props.fmtChange);
+    EXPECT_EQ(r_inner.props->indent, 5.0f);
+    EXPECT_FALSE(r_inner.rows[0].props->fmtChange);
     const auto& sec = *r_inner.rows[0].cells[0].blocks[0]->para()->section;
     EXPECT_EQ(sec.pageW, 500.0f);
     EXPECT_EQ(sec.headers.default_, 9u);  // references stay
@@ -568,8 +568,8 @@ TEST(FmtRevisionResolve, ContainersAndSections) {
     doc::table::Table t(1, 1, 100);
     mark(t);
     fr::resolve_table(t, false);
-    EXPECT_EQ(t.props.indent, 5.0f);
-    EXPECT_TRUE(t.rows[0].props.fmtChange && t.rows[0].cells[0].props.fmtChange);
+    EXPECT_EQ(t.props->indent, 5.0f);
+    EXPECT_TRUE(t.rows[0].props->fmtChange && t.rows[0].cells[0].props->fmtChange);
     doc::Blocks deep = nested(18, "x");
     auto* b = &doc::unshare(deep[0]);
     for (int i = 0; i < 17; ++i) b = &doc::unshare(b->table()->rows[0].cells[0].blocks[0]);
@@ -577,7 +577,7 @@ TEST(FmtRevisionResolve, ContainersAndSections) {
     fr::resolve_containers(deep, false, 0);
     b = const_cast<doc::Block*>(&*deep[0]);
     for (int i = 0; i < 17; ++i) b = const_cast<doc::Block*>(&*b->table()->rows[0].cells[0].blocks[0]);
-    EXPECT_TRUE(b->table()->props.fmtChange);
+    EXPECT_TRUE(b->table()->props->fmtChange);
 
     // Nothing to resolve: nothing copied.
     doc::Blocks plain = nested(1, "x");

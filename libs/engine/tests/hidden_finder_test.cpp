@@ -149,10 +149,10 @@ TEST_F(HiddenFinder, KeptMarkupAndTableStylesThatHideText) {
     derived.basedOn = "HidingBase";
     s.doc.styles.upsert(derived);
     doc::Block inner = table_of({doc::para_block(paragraph("in", false, false))});
-    inner.table()->props.style = "Hiding";
+    inner.table()->props.mut().style = "Hiding";
     doc::Block outer =
         table_of({doc::SharedBlock::make(std::move(inner)), doc::para_block(paragraph("", false, false))});
-    outer.table()->props.style = "Hiding";
+    outer.table()->props.mut().style = "Hiding";
     ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(2), std::move(outer)));
 
     const auto places = unsupported_hidden(s.doc);

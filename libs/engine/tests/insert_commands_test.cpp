@@ -82,7 +82,7 @@ TEST_F(InsertCommands, TableGoesWhereTheCaretIsAndFillsTheTextWidth) {
     for (const auto& row : t->rows) EXPECT_EQ(row.cells.size(), 3u);
     ASSERT_EQ(t->grid.size(), 3u);
     for (float w : t->grid) EXPECT_FLOAT_EQ(w, 156);  // 612 pt page less two 72 pt margins
-    EXPECT_EQ(t->props.style, "TableGrid");
+    EXPECT_EQ(t->props->style, "TableGrid");
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0}));
 
     // A selection is replaced: the text between the halves goes.
@@ -126,7 +126,7 @@ TEST_F(InsertCommands, TableCountsStylesAndNesting) {
     // A style found by its name; an unknown one fails and changes nothing.
     load("x");
     run("insert.table", {{"style", "table grid"}});
-    EXPECT_EQ(table_at(0)->props.style, "TableGrid");
+    EXPECT_EQ(table_at(0)->props->style, "TableGrid");
     load("x");
     EXPECT_EQ(fails("insert.table", {{"style", "Fancy"}}), "bad parameters: no table style `Fancy`");
     // A paragraph style's id or name is no table style.

@@ -490,7 +490,7 @@ TEST_F(MailMerge, LabelsFillASheet) {
     EXPECT_EQ(t->rows.size(), 10u);
     EXPECT_EQ(t->grid.size(), 5u) << "three labels and two gaps";
     EXPECT_FLOAT_EQ(t->grid[1], 9.0f);
-    EXPECT_EQ(t->rows[0].props.heightRule, doc::props::HeightRule::exact);
+    EXPECT_EQ(t->rows[0].props->heightRule, doc::props::HeightRule::exact);
 
     run("mailings.recipients", {{"csv", kCsv}});
     s.dirty = false;

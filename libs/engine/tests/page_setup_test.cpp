@@ -720,7 +720,7 @@ TEST_F(PageSetup, TextDirectionInACellIsTheTableCommands) {
     records.push_back({"table.textDirection", "Text Direction", "", "", "{}", always, table_stand_in, true});
     Session t{doc::Document::from_text("text"), Registry(std::move(records)), laid_out()};
     ASSERT_TRUE(t.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(doc::table::Table(1, 2, 100))));
-    (*t.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1)))->rows[0].cells[1].props.textDirection =
+    (*t.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1)))->rows[0].cells[1].props.mut().textDirection =
         doc::props::TextDirection::down;
     t.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0});
     auto r = t.run("layout.textDirection", json::object());

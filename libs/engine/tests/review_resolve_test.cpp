@@ -418,8 +418,8 @@ TEST_F(Review, NextAndPreviousChangeWrapAround) {
 TEST_F(Review, TableAndSectionRecordsAreSettledByAcceptAll) {
     load("x");
     doc::table::Table t(1, 1, 100);
-    t.props.fmtChange.get_or_insert().old.align = doc::props::Align::center;
-    t.rows[0].cells[0].props.fmtChange.get_or_insert().old.noWrap = true;
+    t.props.mut().fmtChange.get_or_insert().old.align = doc::props::Align::center;
+    t.rows[0].cells[0].props.mut().fmtChange.get_or_insert().old.noWrap = true;
     s.doc.body.insert(s.doc.body.begin(), doc::SharedBlock(doc::Block(std::move(t))));
     s.doc.lastSection.fmtChange.get_or_insert().old = s.doc.lastSection;
     s.doc.lastSection.fmtChange->old.marginLeft = 10;
@@ -427,9 +427,9 @@ TEST_F(Review, TableAndSectionRecordsAreSettledByAcceptAll) {
     run("review.rejectAll");
     const auto* table = s.doc.table(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->props.align, doc::props::Align::center);
-    EXPECT_FALSE(table->props.fmtChange);
-    EXPECT_TRUE(table->rows[0].cells[0].props.noWrap);
+    EXPECT_EQ(table->props->align, doc::props::Align::center);
+    EXPECT_FALSE(table->props->fmtChange);
+    EXPECT_TRUE(table->rows[0].cells[0].props->noWrap);
     EXPECT_EQ(s.doc.lastSection.marginLeft, 10);
     EXPECT_FALSE(s.doc.lastSection.fmtChange);
 }
@@ -444,9 +444,9 @@ TEST_F(Review, TrackedRowsGoOrStayByAcceptAllAndRejectAll) {
     auto table_of = [](std::vector<std::pair<bool, bool>> marks) {  // (inserted, deleted) per row
         doc::table::Table t(marks.size(), 1, 100);
         for (std::size_t r = 0; r < marks.size(); ++r) {
-            if (marks[r].first) t.rows[r].props.ins = 0;
-            if (marks[r].second) t.rows[r].props.del = 0;
-            t.rows[r].cells[0].props.noWrap = r == 0;  // tells the first row apart
+            if (marks[r].first) t.rows[r].props.mut().ins = 0;
+            if (marks[r].second) t.rows[r].props.mut().del = 0;
+            t.rows[r].cells[0].props.mut().noWrap = r == 0;  // tells the first row apart
         }
         return doc::SharedBlock(doc::Block(std::move(t)));
     };
@@ -471,8 +471,8 @@ TEST_F(Review, TrackedRowsGoOrStayByAcceptAllAndRejectAll) {
         }
         ASSERT_TRUE(table) << c.command;
         ASSERT_EQ(table->rows.size(), c.left) << c.command;
-        EXPECT_EQ(table->rows[0].cells[0].props.noWrap == true, c.first_left) << c.command;
-        for (const auto& row : table->rows) EXPECT_FALSE(row.props.ins || row.props.del) << c.command;
+        EXPECT_EQ(table->rows[0].cells[0].props->noWrap == true, c.first_left) << c.command;
+        for (const auto& row : table->rows) EXPECT_FALSE(row.props->ins || row.props->del) << c.command;
     }
 }
 
@@ -493,8 +493,8 @@ protected:
         for (std::size_t r = 0; r < 3; ++r)
             t.rows[r].cells[0].blocks =
                 doc::Blocks{doc::SharedBlock(doc::Block(doc::para::Paragraph::with_text(texts[r], {})))};
-        t.rows[1].props.ins = 0;
-        t.rows[2].props.del = 0;
+        t.rows[1].props.mut().ins = 0;
+        t.rows[2].props.mut().del = 0;
         s.doc.body.insert(s.doc.body.begin(), doc::SharedBlock(doc::Block(std::move(t))));
         s.doc.revisions.resize(1);
         s.doc.revisions[0].author = "Ana";
@@ -507,7 +507,7 @@ protected:
         for (const auto& row : t->rows) {
             out += s.doc.para(doc::StoryRef::Body(), doc::Path{0, static_cast<uint32_t>(&row - t->rows.data()), 0, 0})
                        ->text;
-            out += row.props.ins ? "+" : row.props.del ? "-" : "";
+            out += row.props->ins ? "+" : row.props->del ? "-" : "";
         }
         return out;
     }
@@ -568,7 +568,7 @@ TEST_F(TrackedRows, OneRowIsSettledByCaretOrSelection) {
     EXPECT_EQ(rows(), "abb+c-");
     // The last row of a table going takes the table with it.
     load_rows();
-    for (auto& row : (**s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(0))).rows) row.props.del = 0;
+    for (auto& row : (**s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(0))).rows) row.props.mut().del = 0;
     s.selection = Selection{in_row(0, 0), in_row(2, 1)};
     run("review.accept");
     EXPECT_EQ(rows(), "(no table)");
@@ -637,7 +637,7 @@ TEST_F(TrackedRows, RowsAddedWhileTrackedAreInsertions) {
         }
         if (c.neighbour_deleted) {
             s.doc.revisions.push_back(doc::Revision{doc::RevisionKind::delete_, "Ana", "", std::nullopt});
-            (**s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(0))).rows[c.from_row].props.del =
+            (**s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(0))).rows[c.from_row].props.mut().del =
                 static_cast<uint32_t>(s.doc.revisions.size() - 1);
         }
         const doc::Document before = s.doc;
@@ -649,8 +649,8 @@ TEST_F(TrackedRows, RowsAddedWhileTrackedAreInsertions) {
         ASSERT_EQ(t->rows.size(), 3u);
         const uint32_t added = std::string(c.command) == "table.insertRowAbove" ? c.from_row : c.from_row + 1;
         const auto& props = t->rows[added].props;
-        EXPECT_EQ(props.ins.has_value(), c.tracked);
-        EXPECT_FALSE(props.del);
+        EXPECT_EQ(props->ins.has_value(), c.tracked);
+        EXPECT_FALSE(props->del);
         if (!c.tracked) continue;
         if (!c.neighbour_deleted) {
             const json list = run("review.changes");

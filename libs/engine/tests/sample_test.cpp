@@ -87,11 +87,11 @@ TEST(SampleDocuments, HandbookTableAndParts) {
     const auto& t = *d.body[13]->table();
     ASSERT_EQ(t.rows.size(), 5u);
     EXPECT_EQ(t.grid, (std::vector<float>{117, 117, 117, 117}));
-    EXPECT_EQ(t.props.style, "GridTable4AccentBlue");
-    EXPECT_TRUE(t.props.look.headerRow && t.props.look.bandedRows && t.props.look.firstColumn);
-    EXPECT_FALSE(t.props.look.totalRow || t.props.look.lastColumn || t.props.look.bandedColumns);
-    EXPECT_TRUE(t.rows[0].props.header);
-    EXPECT_FALSE(t.rows[1].props.header);
+    EXPECT_EQ(t.props->style, "GridTable4AccentBlue");
+    EXPECT_TRUE(t.props->look.headerRow && t.props->look.bandedRows && t.props->look.firstColumn);
+    EXPECT_FALSE(t.props->look.totalRow || t.props->look.lastColumn || t.props->look.bandedColumns);
+    EXPECT_TRUE(t.rows[0].props->header);
+    EXPECT_FALSE(t.rows[1].props->header);
     EXPECT_EQ(t.rows[2].cells[0].blocks[0]->para()->text, "Kiln (cone 10)");
     ASSERT_EQ(d.parts.size(), 2u);
     EXPECT_EQ(d.parts.at(1).kind, doc::PartKind::footer);

@@ -428,7 +428,7 @@ TEST(Selection, CellsOfARange) {
     t.rows[0].cells.clear();
     for (uint32_t span : {2u, 1u, 1u}) {
         doc::table::Cell c = doc::table::Cell::empty();
-        c.props.span = span;
+        c.props.mut().span = span;
         t.rows[0].cells.push_back(std::move(c));
     }
     // Grid columns 0-1, 2, 3. A range over columns 2 to 3 in row 0.

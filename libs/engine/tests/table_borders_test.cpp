@@ -23,7 +23,7 @@ const Border kBlank{.style = BorderStyle::none, .width = 0, .color = std::nullop
 class TableBorders : public TableDataTest {
 protected:
     void SetUp() override { load_table(Grid{{"a", "b", "c"}, {"d", "e", "f"}}, 1, 1); }
-    Borders sides() { return table().props.borders.value_or(Borders{}); }
+    Borders sides() { return table().props->borders.value_or(Borders{}); }
     float grid_sum() {
         const auto& g = table().grid;
         return std::accumulate(g.begin(), g.end(), 0.0f);
@@ -48,10 +48,10 @@ TEST_F(TableBorders, KindsSetTheirSides) {
         {"diagonal", {}},
     };
     for (const auto& c : cases) {
-        (**s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1))).props.borders.reset();
+        (**s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1))).props.mut().borders.reset();
         run("table.borders", {{"kind", c.kind}});
         // The set is present from now on, even when every side is absent.
-        ASSERT_TRUE(table().props.borders) << c.kind;
+        ASSERT_TRUE(table().props->borders) << c.kind;
         EXPECT_EQ(sides(), c.expected) << c.kind;
     }
     // Without a kind: all six lines.
@@ -87,11 +87,11 @@ TEST_F(TableBorders, WidthAndColourReadings) {
 
 TEST_F(TableBorders, CellBordersGoWithAnyKind) {
     auto& t = **s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1));
-    t.rows[0].cells[1].props.borders.emplace(Borders{kLine, {}, {}, {}, {}, {}});
-    t.rows[1].cells[2].props.borders.emplace(Borders{{}, {}, kLine, {}, {}, {}});
+    t.rows[0].cells[1].props.mut().borders.emplace(Borders{kLine, {}, {}, {}, {}, {}});
+    t.rows[1].cells[2].props.mut().borders.emplace(Borders{{}, {}, kLine, {}, {}, {}});
     run("table.borders", {{"kind", "nothing we know"}});
-    EXPECT_FALSE(table().rows[0].cells[1].props.borders);
-    EXPECT_FALSE(table().rows[1].cells[2].props.borders);
+    EXPECT_FALSE(table().rows[0].cells[1].props->borders);
+    EXPECT_FALSE(table().rows[1].cells[2].props->borders);
     EXPECT_EQ(sides(), Borders{});
     caret(0);
     EXPECT_EQ(fails("table.borders"), "not available: table.borders: the cursor isn't in a table");
@@ -100,27 +100,27 @@ TEST_F(TableBorders, CellBordersGoWithAnyKind) {
 TEST_F(TableBorders, FixedThenWindow) {
     auto& t = **s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1));
     t.grid = {100, 50, 25};
-    t.props.width = 175;
+    t.props.mut().width = 175;
     run("table.autofit", {{"mode", "fixed"}});
-    EXPECT_TRUE(table().props.fixed);
+    EXPECT_TRUE(table().props->fixed);
     EXPECT_EQ(table().grid, (std::vector<float>{100, 50, 25}));
     // A 612 pt page with 72 pt margins: three columns of 156 pt, 100 %, the width kept.
     run("table.autofit", {{"mode", "window"}});
-    EXPECT_FALSE(table().props.fixed);
-    EXPECT_EQ(table().props.widthPct, 100.0f);
-    EXPECT_EQ(table().props.width, 175.0f);
+    EXPECT_FALSE(table().props->fixed);
+    EXPECT_EQ(table().props->widthPct, 100.0f);
+    EXPECT_EQ(table().props->width, 175.0f);
     EXPECT_EQ(table().grid, (std::vector<float>{156, 156, 156}));
-    EXPECT_EQ(table().rows[1].cells[2].props.width, 156.0f);
+    EXPECT_EQ(table().rows[1].cells[2].props->width, 156.0f);
     // An unknown mode, or none, is the window.
     run("table.autofit", {{"mode", "fixed"}});
     run("table.autofit", {{"mode", "page"}});
-    EXPECT_FALSE(table().props.fixed);
+    EXPECT_FALSE(table().props->fixed);
     run("table.autofit", {{"mode", "fixed"}});
     run("table.autofit");
-    EXPECT_FALSE(table().props.fixed);
+    EXPECT_FALSE(table().props->fixed);
     // The gutter counts against the width, the indent does not.
     s.doc.lastSection.gutter = 18;
-    (**s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1))).props.indent = 36;
+    (**s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1))).props.mut().indent = 36;
     run("table.autofit", {{"mode", "window"}});
     EXPECT_EQ(table().grid, (std::vector<float>{150, 150, 150}));
 }
@@ -134,15 +134,15 @@ TEST_F(TableBorders, ContentsSharesTheTextWidthLessTheIndent) {
     };
     for (const Case& c : {Case{36, 432}, Case{-20, 468}, Case{std::nullopt, 468}}) {
         auto& t = **s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1));
-        t.props.indent = c.indent;
-        t.props.width = 300;
-        t.props.fixed = true;
+        t.props.mut().indent = c.indent;
+        t.props.mut().width = 300;
+        t.props.mut().fixed = true;
         run("table.autofit", {{"mode", "contents"}});
         EXPECT_NEAR(grid_sum(), c.shared, 0.05f) << c.shared;
-        EXPECT_FALSE(table().props.fixed);
-        EXPECT_FALSE(table().props.width);
-        EXPECT_FALSE(table().props.widthPct);
-        EXPECT_EQ(table().rows[0].cells[1].props.width, table().grid[1]);
+        EXPECT_FALSE(table().props->fixed);
+        EXPECT_FALSE(table().props->width);
+        EXPECT_FALSE(table().props->widthPct);
+        EXPECT_EQ(table().rows[0].cells[1].props->width, table().grid[1]);
     }
     // Short texts take no more than they need.
     load_table(Grid{{"ab", "cd"}, {"e", "f"}});
@@ -172,10 +172,10 @@ TEST(TableBordersDocx, RealTableBordersRoundTrip) {
     const auto back = docx_round_trip(s.doc);
     const auto* t = back.table(doc::StoryRef::Body(), doc::Path::top(*at));
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->props.borders, ours->props.borders);
+    EXPECT_EQ(t->props->borders, ours->props->borders);
     ASSERT_EQ(t->grid.size(), ours->grid.size());
     for (std::size_t i = 0; i < t->grid.size(); ++i) EXPECT_NEAR(t->grid[i], ours->grid[i], 0.05f);  // whole twips
-    EXPECT_EQ(t->props.widthPct, 100.0f);
+    EXPECT_EQ(t->props->widthPct, 100.0f);
     EXPECT_EQ(texts_of(*t), texts_of(*ours));
 
     QW_NEED_TOOL(quirewell::testing::python_has("docx"), "python3-docx");

@@ -68,10 +68,10 @@ TEST(TableCalc, ColumnCountAndRowPaths) {
 TEST(TableCalc, StyleUseThroughNesting) {
     auto nest = [](int depth) {
         doc::table::Table inner(1, 1, 100);
-        inner.props.style = "Fancy";
+        inner.props.mut().style = "Fancy";
         for (int i = 0; i < depth; ++i) {
             doc::table::Table outer(1, 1, 100);
-            outer.props.style = "Plain";
+            outer.props.mut().style = "Plain";
             outer.rows[0].cells[0].blocks.insert(outer.rows[0].cells[0].blocks.begin(),
                                                  doc::SharedBlock(doc::Block(std::move(inner))));
             inner = std::move(outer);
@@ -87,10 +87,10 @@ TEST(TableCalc, StyleUseThroughNesting) {
 TEST(TableCalc, RowBoundaries) {
     std::vector<Row> rows(2);
     rows[0].cells.resize(3);
-    rows[0].cells[1].props.span = 0;
-    rows[0].cells[2].props.span = 2;
+    rows[0].cells[1].props.mut().span = 0;
+    rows[0].cells[2].props.mut().span = 2;
     rows[1].cells.resize(2);
-    rows[1].cells[0].props.span = 100;  // read as 63: past the last grid line
+    rows[1].cells[0].props.mut().span = 100;  // read as 63: past the last grid line
     std::vector<float> grid{10, 60, 110, 160, 210};
     auto b = table::row_boundaries(rows, grid, std::nullopt);
     EXPECT_EQ(b[0], (std::vector<float>{0, 50, 100, 200}));

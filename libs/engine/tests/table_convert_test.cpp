@@ -29,7 +29,7 @@ TEST_F(TableConvert, TextToTableAtTabs) {
     EXPECT_EQ(body_texts(), (Texts{"intro", "<table>", "end"}));
     EXPECT_EQ(table().grid.size(), 3u);
     EXPECT_EQ(texts(), (Grid{{"a", "b", ""}, {"c", "", ""}, {"d", "e", "f"}}));
-    EXPECT_EQ(table().props.style, "TableGrid");
+    EXPECT_EQ(table().props->style, "TableGrid");
     // The columns share the text width of a 612 pt page with 72 pt margins.
     for (float w : table().grid) EXPECT_NEAR(w, 156.0f, 0.01f);
     EXPECT_EQ(s.selection, Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0}));
@@ -152,7 +152,7 @@ TEST(TableConvertDocx, BothWaysThroughASave) {
     const auto* t = back.table(doc::StoryRef::Body(), doc::Path::top(0));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(texts_of(*t), (Grid{{"Fruit", "Count", "Colour"}, {"pears", "3", "green"}, {"plums", "5", "purple"}}));
-    EXPECT_EQ(t->props.style, "TableGrid");
+    EXPECT_EQ(t->props->style, "TableGrid");
     EXPECT_EQ(*t, *s.doc.table(doc::StoryRef::Body(), doc::Path::top(0))) << "the same table read back";
 
     if (quirewell::testing::tool_present(quirewell::testing::python_has("docx"), "python3-docx")) {

@@ -69,12 +69,12 @@ json tables_seen(const doc::Document& d) {
         for (const auto& row : t->rows) {
             json cells = json::array();
             for (const auto& c : row.cells) {
-                const char* vm = c.props.vmerge == doc::props::VMerge::restart     ? "restart"
-                                 : c.props.vmerge == doc::props::VMerge::continue_ ? "continue"
-                                                                                   : "none";
-                cells.push_back({{"span", c.props.columns()},
+                const char* vm = c.props->vmerge == doc::props::VMerge::restart     ? "restart"
+                                 : c.props->vmerge == doc::props::VMerge::continue_ ? "continue"
+                                                                                    : "none";
+                cells.push_back({{"span", c.props->columns()},
                                  {"vmerge", vm},
-                                 {"w", c.props.width ? json(twips(*c.props.width)) : json(nullptr)},
+                                 {"w", c.props->width ? json(twips(*c.props->width)) : json(nullptr)},
                                  {"text", cmd::table::cell_text(c)}});
             }
             rows.push_back(cells);
@@ -151,7 +151,7 @@ auto range(uint32_t r0, uint32_t r1, uint32_t c0, uint32_t c1) {
 }
 std::size_t grid_sum(const doc::table::Table& t, std::size_t r) {
     std::size_t n = 0;
-    for (const auto& c : t.rows[r].cells) n += c.props.columns();
+    for (const auto& c : t.rows[r].cells) n += c.props->columns();
     return n;
 }
 // Every row covers the whole grid.
@@ -191,7 +191,7 @@ TEST(TableEditRoundTrip, EachCommandSurvivesOurReaderAndPythonDocx) {
          [](const auto& t) {
              EXPECT_EQ(t.grid.size(), 3u);
              rectangular(t);
-             EXPECT_EQ(t.rows[0].cells[1].props.columns(), 1u) << "the merge narrows";
+             EXPECT_EQ(t.rows[0].cells[1].props->columns(), 1u) << "the merge narrows";
          }},
         {"merge across a row", "merged_cells.docx", "table.merge", json::object(), range(1, 1, 1, 3),
          [](const auto& t) {
@@ -201,8 +201,8 @@ TEST(TableEditRoundTrip, EachCommandSurvivesOurReaderAndPythonDocx) {
         {"merge down a column", "merged_cells.docx", "table.merge", json::object(), range(1, 2, 1, 1),
          [](const auto& t) {
              rectangular(t);
-             EXPECT_EQ(t.rows[1].cells[1].props.vmerge, doc::props::VMerge::restart);
-             EXPECT_EQ(t.rows[2].cells[1].props.vmerge, doc::props::VMerge::continue_);
+             EXPECT_EQ(t.rows[1].cells[1].props->vmerge, doc::props::VMerge::restart);
+             EXPECT_EQ(t.rows[2].cells[1].props->vmerge, doc::props::VMerge::continue_);
          }},
         {"split a merged cell", "merged_cells.docx", "table.split", json{{"columns", 2}}, caret_at(0, 1),
          [](const auto& t) {
@@ -216,14 +216,14 @@ TEST(TableEditRoundTrip, EachCommandSurvivesOurReaderAndPythonDocx) {
         {"distributed columns", "TestTableColumns.docx", "table.distributeColumns", json::object(), caret_at(0, 0),
          [](const auto& t) { EXPECT_EQ(t.grid[0], t.grid[3]); }},
         {"exact row height", "bib-chernigovka_17459.docx", "table.rowHeight", json{{"height", 30}, {"rule", "exact"}},
-         caret_at(5, 1), [](const auto& t) { EXPECT_EQ(t.rows[5].props.height, 30.0f); }},
+         caret_at(5, 1), [](const auto& t) { EXPECT_EQ(t.rows[5].props->height, 30.0f); }},
         {"alignment", "bib-chernigovka_17459.docx", "table.cellAlign", json{{"value", "bottomRight"}}, caret_at(3, 1),
-         [](const auto& t) { EXPECT_EQ(t.rows[3].cells[1].props.valign, doc::props::VAlign::bottom); }},
+         [](const auto& t) { EXPECT_EQ(t.rows[3].cells[1].props->valign, doc::props::VAlign::bottom); }},
         {"properties", "TestTableColumns.docx", "table.properties",
          json{{"align", "center"}, {"rowHeight", 40}, {"cellWidth", 120}, {"headerRow", true}}, caret_at(1, 2),
          [](const auto& t) {
-             EXPECT_EQ(t.props.align, doc::props::Align::center);
-             EXPECT_EQ(t.rows[1].cells[2].props.width, 120.0f);
+             EXPECT_EQ(t.props->align, doc::props::Align::center);
+             EXPECT_EQ(t.rows[1].cells[2].props->width, 120.0f);
          }},
         {"split the table", "bib-chernigovka_17459.docx", "table.splitTable", json::object(), caret_at(100, 0),
          [](const auto& t) { EXPECT_EQ(t.rows.size(), 100u); }},
@@ -249,10 +249,10 @@ TEST(TableEditRoundTrip, EachCommandSurvivesOurReaderAndPythonDocx) {
         EXPECT_EQ(tables_seen(*back), ours);
         const doc::table::Table* reread = back->table(doc::StoryRef::Body(), doc::Path{t});
         ASSERT_TRUE(reread);
-        EXPECT_EQ(docjson::to_value(reread->props), docjson::to_value(changed->props));
+        EXPECT_EQ(docjson::to_value(*reread->props), docjson::to_value(*changed->props));
         ASSERT_EQ(reread->rows.size(), changed->rows.size());
         for (std::size_t i = 0; i < reread->rows.size(); ++i)
-            EXPECT_EQ(docjson::to_value(reread->rows[i].props), docjson::to_value(changed->rows[i].props)) << i;
+            EXPECT_EQ(docjson::to_value(*reread->rows[i].props), docjson::to_value(*changed->rows[i].props)) << i;
         if (python) {
             EXPECT_EQ(tables_read_by_python(*bytes), ours);
         }
@@ -268,12 +268,12 @@ TEST(TableEditRoundTrip, TheMergedFixtureReadsAsPythonDocxWroteIt) {
     std::vector<std::vector<uint32_t>> spans;
     for (const auto& row : t->rows) {
         spans.emplace_back();
-        for (const auto& c : row.cells) spans.back().push_back(c.props.columns());
+        for (const auto& c : row.cells) spans.back().push_back(c.props->columns());
     }
     EXPECT_EQ(spans, (std::vector<std::vector<uint32_t>>{{1, 2, 1}, {1, 1, 1, 1}, {1, 1, 2}, {1, 1, 2}}));
-    EXPECT_EQ(t->rows[1].cells[0].props.vmerge, doc::props::VMerge::restart);
-    EXPECT_EQ(t->rows[2].cells[0].props.vmerge, doc::props::VMerge::continue_);
-    EXPECT_EQ(t->rows[3].cells[2].props.vmerge, doc::props::VMerge::continue_);
+    EXPECT_EQ(t->rows[1].cells[0].props->vmerge, doc::props::VMerge::restart);
+    EXPECT_EQ(t->rows[2].cells[0].props->vmerge, doc::props::VMerge::continue_);
+    EXPECT_EQ(t->rows[3].cells[2].props->vmerge, doc::props::VMerge::continue_);
 }
 
 }  // namespace

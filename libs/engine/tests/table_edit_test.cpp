@@ -69,7 +69,7 @@ protected:
     }
     std::vector<uint32_t> spans(std::size_t row) const {
         std::vector<uint32_t> out;
-        for (const auto& c : tbl().rows[row].cells) out.push_back(c.props.columns());
+        for (const auto& c : tbl().rows[row].cells) out.push_back(c.props->columns());
         return out;
     }
     // A text selection from the start of cell (r0, c0) to the end of cell (r1, c1).
@@ -97,8 +97,8 @@ TEST_F(TableEdit, RowsGoNextToTheCaretRowAsManyAsTheSelectionCovers) {
     };
     for (const auto& c : cases) {
         make(3, 3);
-        edit().rows[c.r1].props.height = 33;
-        edit().rows[c.r1].cells[1].props.shading = doc::props::Rgb{1, 2, 3};
+        edit().rows[c.r1].props.mut().height = 33;
+        edit().rows[c.r1].cells[1].props.mut().shading = doc::props::Rgb{1, 2, 3};
         s.selection = Selection{cell(c.r0, 0), cell(c.r1, 1, 2)};
         run(c.id);
         ASSERT_EQ(tbl().rows.size(), c.rows) << c.id;
@@ -107,8 +107,8 @@ TEST_F(TableEdit, RowsGoNextToTheCaretRowAsManyAsTheSelectionCovers) {
         EXPECT_EQ(column0, c.column0) << c.id << " " << c.r0 << "-" << c.r1;
         EXPECT_EQ(s.selection, Selection::caret(c.caret)) << c.id;
         const auto& made = tbl().rows[c.caret.path.ix[1]];
-        EXPECT_EQ(made.props.height, 33.0f) << "the new rows copy the caret row's formatting";
-        EXPECT_EQ(made.cells[1].props.shading, (doc::props::Rgb{1, 2, 3}));
+        EXPECT_EQ(made.props->height, 33.0f) << "the new rows copy the caret row's formatting";
+        EXPECT_EQ(made.cells[1].props->shading, (doc::props::Rgb{1, 2, 3}));
         EXPECT_EQ(s.undo_stack.back()->name,
                   c.id == std::string("table.insertRowAbove") ? "Insert Above" : "Insert Below");
     }
@@ -132,7 +132,7 @@ TEST_F(TableEdit, ColumnsKeepTheTableWidthAndTakeTheCaret) {
 
 TEST_F(TableEdit, ColumnsNextToAMergedCellGoPastItsWholeSpan) {
     make(2, 3);
-    edit().rows[0].cells[0].props.span = 2;  // row 0: [0-1] [2] (a third cell dropped)
+    edit().rows[0].cells[0].props.mut().span = 2;  // row 0: [0-1] [2] (a third cell dropped)
     edit().rows[0].cells.pop_back();
     s.selection = Selection::caret(cell(0, 0));
     run("table.insertColumnRight");
@@ -180,7 +180,7 @@ TEST_F(TableEdit, DeleteCellsTakesACellMergedDownWhole) {
     run("table.deleteCells");
     EXPECT_EQ(texts(), (Texts{{"r0c1"}, {"r1c1"}, {"r2c0", "r2c1"}}));
     for (const auto& row : tbl().rows)
-        for (const auto& c : row.cells) EXPECT_NE(c.props.vmerge, VMerge::continue_);
+        for (const auto& c : row.cells) EXPECT_NE(c.props->vmerge, VMerge::continue_);
 }
 
 TEST_F(TableEdit, DeletingRowsKeepsTheCaretInTheTable) {
@@ -210,7 +210,7 @@ TEST_F(TableEdit, DeletingRowsThroughAVerticalMergeKeepsTheMergedText) {
     s.selection = Selection::caret(cell(0, 0));
     run("table.deleteRow");
     EXPECT_EQ(texts(), (Texts{{"r2c0", "r2c1"}, {"r3c0", "r3c1"}}));
-    for (const auto& row : tbl().rows) EXPECT_EQ(row.cells[0].props.vmerge, VMerge::none);
+    for (const auto& row : tbl().rows) EXPECT_EQ(row.cells[0].props->vmerge, VMerge::none);
     run("edit.undo");
     EXPECT_EQ(texts()[0][0], "r0c0\nr1c0");
 
@@ -219,14 +219,14 @@ TEST_F(TableEdit, DeletingRowsThroughAVerticalMergeKeepsTheMergedText) {
     s.selection = Selection::caret(cell(0, 1));
     run("table.deleteRow");
     EXPECT_EQ(texts(), (Texts{{"r0c0\nr1c0", "r1c1"}, {"r2c0", "r2c1"}, {"r3c0", "r3c1"}}));
-    EXPECT_NE(tbl().rows[0].cells[0].props.vmerge, VMerge::continue_) << "no merge is left without its start";
+    EXPECT_NE(tbl().rows[0].cells[0].props->vmerge, VMerge::continue_) << "no merge is left without its start";
 }
 
 TEST_F(TableEdit, RowsInsertedByAVerticalMergeKeepItWhole) {
     const VMerge N = VMerge::none, S = VMerge::restart, C = VMerge::continue_;
     const auto column0 = [&] {
         std::vector<VMerge> out;
-        for (const auto& row : tbl().rows) out.push_back(row.cells[0].props.vmerge);
+        for (const auto& row : tbl().rows) out.push_back(row.cells[0].props->vmerge);
         return out;
     };
     const auto merged = [&] {
@@ -270,9 +270,9 @@ TEST_F(TableEdit, DeletingEveryRowOrColumnDeletesTheTable) {
 TEST_F(TableEdit, DeletingAColumnNarrowsTheCellsThatSpanIt) {
     make(3, 4);
     // Row 0: [0] [1] [2-3]; row 1: [0] [1-3]; row 2 plain.
-    edit().rows[0].cells[2].props.span = 2;
+    edit().rows[0].cells[2].props.mut().span = 2;
     edit().rows[0].cells.pop_back();
-    edit().rows[1].cells[1].props.span = 3;
+    edit().rows[1].cells[1].props.mut().span = 3;
     edit().rows[1].cells.resize(2);
     s.selection = Selection::caret(cell(0, 2, 1));
     run("table.deleteColumn");
@@ -342,7 +342,7 @@ TEST_F(TableEdit, AcceptingATrackedRowOrTableDeletionRemovesIt) {
         run(c.del);
         ASSERT_EQ(tbl().rows.size(), 3u) << c.del << ": the structure stays until the change is settled";
         for (uint32_t r = 0; r < 3; ++r)
-            EXPECT_EQ(tbl().rows[r].props.del.has_value(), r == 1 || std::string(c.del) == "table.deleteTable")
+            EXPECT_EQ(tbl().rows[r].props->del.has_value(), r == 1 || std::string(c.del) == "table.deleteTable")
                 << c.del << " row " << r;
         // Accept and Reject at a caret on the row's text settle the row with all of its text.
         s.selection = Selection::caret(cell(1, 1, 2));
@@ -355,7 +355,7 @@ TEST_F(TableEdit, AcceptingATrackedRowOrTableDeletionRemovesIt) {
         }
         ASSERT_TRUE(t) << c.del << " " << c.resolve;
         EXPECT_EQ(texts(), c.left) << c.del << " " << c.resolve;
-        for (const auto& row : t->rows) EXPECT_FALSE(row.props.del) << c.del << " " << c.resolve;
+        for (const auto& row : t->rows) EXPECT_FALSE(row.props->del) << c.del << " " << c.resolve;
         for (const doc::Path& path : s.doc.para_paths(doc::StoryRef::Body()))
             for (const auto& run : s.doc.para(doc::StoryRef::Body(), path)->runs)
                 EXPECT_FALSE(run.props->del) << c.del << " " << c.resolve << " at " << path.text();
@@ -391,10 +391,10 @@ TEST_F(TableEdit, MergeTakesTheRectangleOfTheSelectedCells) {
     run("table.merge");
     ASSERT_EQ(tbl().rows.size(), 2u);
     ASSERT_EQ(tbl().rows[0].cells.size(), 1u);
-    EXPECT_EQ(tbl().rows[0].cells[0].props.columns(), 2u);
-    EXPECT_EQ(tbl().rows[0].cells[0].props.vmerge, VMerge::restart);
-    EXPECT_EQ(tbl().rows[1].cells[0].props.vmerge, VMerge::continue_);
-    EXPECT_EQ(tbl().rows[1].cells[0].props.columns(), 2u);
+    EXPECT_EQ(tbl().rows[0].cells[0].props->columns(), 2u);
+    EXPECT_EQ(tbl().rows[0].cells[0].props->vmerge, VMerge::restart);
+    EXPECT_EQ(tbl().rows[1].cells[0].props->vmerge, VMerge::continue_);
+    EXPECT_EQ(tbl().rows[1].cells[0].props->columns(), 2u);
     EXPECT_EQ(texts(), (Texts{{"r0c0\nr0c1\nr1c0\nr1c1"}, {""}}));
     EXPECT_EQ(s.selection, Selection::caret(cell(0, 0)));
     EXPECT_EQ(s.undo_stack.back()->name, "Merge Cells");
@@ -421,7 +421,7 @@ TEST_F(TableEdit, MergingARangeOfCellsKeepsTheGridRectangular) {
         EXPECT_EQ(sum, 4u) << "row " << r;
     }
     EXPECT_EQ(spans(1), (std::vector<uint32_t>{1, 2, 1}));
-    EXPECT_EQ(tbl().rows[2].cells[1].props.vmerge, VMerge::continue_);
+    EXPECT_EQ(tbl().rows[2].cells[1].props->vmerge, VMerge::continue_);
     EXPECT_EQ(texts()[1][1], "r1c1\nr1c2\nr2c1\nr2c2");
     EXPECT_EQ(focus(), cell(1, 1));
 }
@@ -483,14 +483,14 @@ TEST_F(TableEdit, CellAlignSetsParagraphsAndCells) {
     for (const auto& c : cases) {
         make(2, 2);
         edit().rows[0].cells[0].blocks[0].make_mut().para()->props.mut().align = Align::justify;
-        edit().rows[1].cells[1].props.valign = VAlign::bottom;
+        edit().rows[1].cells[1].props.mut().valign = VAlign::bottom;
         select_cells(0, 0, 0, 1);
         run("table.cellAlign", c.args);
         for (uint32_t col = 0; col < 2; ++col) {
-            EXPECT_EQ(tbl().rows[0].cells[col].props.valign, c.valign) << c.args.dump();
+            EXPECT_EQ(tbl().rows[0].cells[col].props->valign, c.valign) << c.args.dump();
             EXPECT_EQ(tbl().rows[0].cells[col].blocks[0]->para()->props->align, c.align) << c.args.dump();
         }
-        EXPECT_EQ(tbl().rows[1].cells[1].props.valign, VAlign::bottom) << "unselected cells stay";
+        EXPECT_EQ(tbl().rows[1].cells[1].props->valign, VAlign::bottom) << "unselected cells stay";
     }
     for (const char* bad : {"middleCenter", "Center"})
         EXPECT_EQ(fails("table.cellAlign", {{"value", bad}}),
@@ -504,7 +504,7 @@ TEST_F(TableEdit, CellAlignLeavesNestedTablesAlone) {
     const uint64_t stamp = s.doc.para(doc::StoryRef::Body(), doc::Path{1, 0, 0, 0})->rev;
     run("table.cellAlign", {{"value", "bottomCenter"}});
     const auto& c = tbl().rows[1].cells[1];
-    EXPECT_EQ(c.props.valign, VAlign::bottom);
+    EXPECT_EQ(c.props->valign, VAlign::bottom);
     EXPECT_EQ(c.blocks[0]->para()->props->align, Align::center);
     EXPECT_NE(c.blocks[1]->table()->rows[0].cells[0].blocks[0]->para()->props->align, Align::center);
     EXPECT_NE(s.doc.para(doc::StoryRef::Body(), doc::Path{1, 0, 0, 0})->rev, stamp)
@@ -513,12 +513,12 @@ TEST_F(TableEdit, CellAlignLeavesNestedTablesAlone) {
 
 TEST_F(TableEdit, TextDirectionCyclesFromTheCaretCell) {
     select_cells(0, 0, 0, 1);
-    edit().rows[0].cells[0].props.textDirection = TextDirection::up;  // not the caret cell
+    edit().rows[0].cells[0].props.mut().textDirection = TextDirection::up;  // not the caret cell
     const TextDirection cycle[] = {TextDirection::down, TextDirection::up, TextDirection::horizontal};
     for (TextDirection want : cycle) {
         run("table.textDirection");
-        EXPECT_EQ(tbl().rows[0].cells[0].props.textDirection, want);
-        EXPECT_EQ(tbl().rows[0].cells[1].props.textDirection, want);
+        EXPECT_EQ(tbl().rows[0].cells[0].props->textDirection, want);
+        EXPECT_EQ(tbl().rows[0].cells[1].props->textDirection, want);
     }
     struct Case {
         const char* value;
@@ -528,7 +528,7 @@ TEST_F(TableEdit, TextDirectionCyclesFromTheCaretCell) {
                  {"down", TextDirection::down},       {"horizontal", TextDirection::horizontal}};
     for (const auto& c : cases) {
         run("table.textDirection", {{"value", c.value}});
-        EXPECT_EQ(tbl().rows[0].cells[1].props.textDirection, c.want) << c.value;
+        EXPECT_EQ(tbl().rows[0].cells[1].props->textDirection, c.want) << c.value;
     }
     EXPECT_EQ(fails("table.textDirection", {{"value", "vertical"}}),
               "bad parameters: unknown text direction `vertical`");
@@ -538,23 +538,23 @@ TEST_F(TableEdit, TextDirectionCyclesFromTheCaretCell) {
 
 TEST_F(TableEdit, DistributeEvensColumnsAndRows) {
     edit().grid = {100, 200, 300};
-    edit().rows[0].cells[1].props.span = 2;
+    edit().rows[0].cells[1].props.mut().span = 2;
     edit().rows[0].cells.pop_back();
     run("table.distributeColumns");
     EXPECT_EQ(tbl().grid, (std::vector<float>{200, 200, 200}));
-    EXPECT_EQ(tbl().rows[0].cells[1].props.width, 400.0f) << "cell widths follow their columns";
-    EXPECT_EQ(tbl().rows[2].cells[2].props.width, 200.0f);
+    EXPECT_EQ(tbl().rows[0].cells[1].props->width, 400.0f) << "cell widths follow their columns";
+    EXPECT_EQ(tbl().rows[2].cells[2].props->width, 200.0f);
 
     run("table.distributeRows");
-    for (const auto& row : tbl().rows) EXPECT_EQ(row.props.height, 18.0f);
-    edit().rows[0].props.height = 20;
-    edit().rows[1].props.height = 40;
-    edit().rows[1].props.heightRule = HeightRule::exact;
-    edit().rows[2].props.height.reset();
+    for (const auto& row : tbl().rows) EXPECT_EQ(row.props->height, 18.0f);
+    edit().rows[0].props.mut().height = 20;
+    edit().rows[1].props.mut().height = 40;
+    edit().rows[1].props.mut().heightRule = HeightRule::exact;
+    edit().rows[2].props.mut().height.reset();
     run("table.distributeRows");
-    for (const auto& row : tbl().rows) EXPECT_EQ(row.props.height, 40.0f);
-    EXPECT_EQ(tbl().rows[1].props.heightRule, HeightRule::exact) << "the rules stay";
-    EXPECT_EQ(tbl().rows[0].props.heightRule, HeightRule::auto_);
+    for (const auto& row : tbl().rows) EXPECT_EQ(row.props->height, 40.0f);
+    EXPECT_EQ(tbl().rows[1].props->heightRule, HeightRule::exact) << "the rules stay";
+    EXPECT_EQ(tbl().rows[0].props->heightRule, HeightRule::auto_);
 }
 
 TEST_F(TableEdit, ExactSizesAreClampedToTheirLimits) {
@@ -563,14 +563,14 @@ TEST_F(TableEdit, ExactSizesAreClampedToTheirLimits) {
     } widths[] = {{2, 6}, {5000, 1584}, {120, 120}, {-4, 6}};
     for (const auto& c : widths) {
         make(2, 3);
-        edit().props.width = 400;
-        edit().props.widthPct = 50;
+        edit().props.mut().width = 400;
+        edit().props.mut().widthPct = 50;
         select_cells(0, 0, 1, 1);
         run("table.columnWidth", {{"width", c.asked}});
         EXPECT_EQ(tbl().grid, (std::vector<float>{c.width, c.width, 100})) << c.asked;
-        EXPECT_FALSE(tbl().props.width);
-        EXPECT_FALSE(tbl().props.widthPct);
-        EXPECT_EQ(tbl().rows[1].cells[0].props.width, c.width);
+        EXPECT_FALSE(tbl().props->width);
+        EXPECT_FALSE(tbl().props->widthPct);
+        EXPECT_EQ(tbl().rows[1].cells[0].props->width, c.width);
     }
     struct Height {
         json args;
@@ -587,10 +587,10 @@ TEST_F(TableEdit, ExactSizesAreClampedToTheirLimits) {
         select_cells(0, 1, 1, 1);
         run("table.rowHeight", c.args);
         for (uint32_t r = 0; r < 2; ++r) {
-            EXPECT_EQ(tbl().rows[r].props.height, c.height) << c.args.dump();
-            EXPECT_EQ(tbl().rows[r].props.heightRule, c.rule) << c.args.dump();
+            EXPECT_EQ(tbl().rows[r].props->height, c.height) << c.args.dump();
+            EXPECT_EQ(tbl().rows[r].props->heightRule, c.rule) << c.args.dump();
         }
-        EXPECT_FALSE(tbl().rows[2].props.height) << "unselected rows stay";
+        EXPECT_FALSE(tbl().rows[2].props->height) << "unselected rows stay";
     }
     EXPECT_EQ(fails("table.rowHeight", {{"height", 30}, {"rule", "auto"}}),
               "bad parameters: unknown height rule `auto`");
@@ -600,12 +600,12 @@ TEST_F(TableEdit, ExactSizesAreClampedToTheirLimits) {
 
 TEST_F(TableEdit, ColumnWidthChangesOnlyTheFirstColumnOfASpanningCell) {
     make(2, 3);
-    edit().rows[0].cells[1].props.span = 2;
+    edit().rows[0].cells[1].props.mut().span = 2;
     edit().rows[0].cells.pop_back();
     s.selection = Selection::caret(cell(0, 1));
     run("table.columnWidth", {{"width", 50}});
     EXPECT_EQ(tbl().grid, (std::vector<float>{100, 50, 100}));
-    EXPECT_EQ(tbl().rows[0].cells[1].props.width, 150.0f);
+    EXPECT_EQ(tbl().rows[0].cells[1].props->width, 150.0f);
 }
 
 // ---- properties ----
@@ -614,11 +614,11 @@ TEST_F(TableEdit, PropertiesWithoutSettingsAnswerTheCurrentOnes) {
     make(2, 3);
     auto& t = edit();
     t.grid = {100, 120, 140, 160};
-    t.rows[1].cells[0].props.span = 2;
-    t.rows[1].cells[1].props.span = 0;
-    t.rows[1].props.height = 30;
-    t.rows[1].cells[2].props.valign = VAlign::bottom;
-    t.props.indent = 9;
+    t.rows[1].cells[0].props.mut().span = 2;
+    t.rows[1].cells[1].props.mut().span = 0;
+    t.rows[1].props.mut().height = 30;
+    t.rows[1].cells[2].props.mut().valign = VAlign::bottom;
+    t.props.mut().indent = 9;
     s.selection = Selection::caret(cell(1, 2));
     for (const json& args : {json::object(), json(nullptr), json{{"other", 1}}, json::array()}) {
         const json r = run("table.properties", args);
@@ -637,87 +637,87 @@ TEST_F(TableEdit, PropertiesSetClampsAndIgnoresWrongTypes) {
         json args;
         void (*check)(const doc::table::Table&);
     } cases[] = {
-        {{{"width", 2000}}, [](const auto& t) { EXPECT_EQ(t.props.width, 1584.0f); }},
-        {{{"width", 2}}, [](const auto& t) { EXPECT_EQ(t.props.width, 6.0f); }},
+        {{{"width", 2000}}, [](const auto& t) { EXPECT_EQ(t.props->width, 1584.0f); }},
+        {{{"width", 2}}, [](const auto& t) { EXPECT_EQ(t.props->width, 6.0f); }},
         {{{"width", nullptr}},
          [](const auto& t) {
-             EXPECT_FALSE(t.props.width);
-             EXPECT_FALSE(t.props.widthPct);
+             EXPECT_FALSE(t.props->width);
+             EXPECT_FALSE(t.props->widthPct);
          }},
-        {{{"widthPct", 0}}, [](const auto& t) { EXPECT_EQ(t.props.widthPct, 1.0f); }},
-        {{{"widthPct", 250}}, [](const auto& t) { EXPECT_EQ(t.props.widthPct, 100.0f); }},
+        {{{"widthPct", 0}}, [](const auto& t) { EXPECT_EQ(t.props->widthPct, 1.0f); }},
+        {{{"widthPct", 250}}, [](const auto& t) { EXPECT_EQ(t.props->widthPct, 100.0f); }},
         {{{"width", 300}, {"widthPct", 40}},
          [](const auto& t) {
-             EXPECT_EQ(t.props.width, 300.0f);
-             EXPECT_EQ(t.props.widthPct, 40.0f);
+             EXPECT_EQ(t.props->width, 300.0f);
+             EXPECT_EQ(t.props->widthPct, 40.0f);
          }},
-        {{{"indent", -3000}}, [](const auto& t) { EXPECT_EQ(t.props.indent, -1584.0f); }},
-        {{{"width", 1e40}}, [](const auto& t) { EXPECT_EQ(t.props.width, 200.0f) << "not finite: ignored"; }},
-        {{{"align", 1}}, [](const auto& t) { EXPECT_FALSE(t.props.align); }},
+        {{{"indent", -3000}}, [](const auto& t) { EXPECT_EQ(t.props->indent, -1584.0f); }},
+        {{{"width", 1e40}}, [](const auto& t) { EXPECT_EQ(t.props->width, 200.0f) << "not finite: ignored"; }},
+        {{{"align", 1}}, [](const auto& t) { EXPECT_FALSE(t.props->align); }},
         {{{"align", "center"}, {"rtl", true}},
          [](const auto& t) {
-             EXPECT_EQ(t.props.align, Align::center);
-             EXPECT_TRUE(t.props.bidiVisual);
+             EXPECT_EQ(t.props->align, Align::center);
+             EXPECT_TRUE(t.props->bidiVisual);
          }},
         {{{"rowHeight", 0.2}},
          [](const auto& t) {
-             EXPECT_EQ(t.rows[1].props.height, 1.0f);
-             EXPECT_EQ(t.rows[1].props.heightRule, HeightRule::atLeast);
+             EXPECT_EQ(t.rows[1].props->height, 1.0f);
+             EXPECT_EQ(t.rows[1].props->heightRule, HeightRule::atLeast);
          }},
         {{{"rowHeight", 20}, {"rowHeightRule", "exact"}},
          [](const auto& t) {
-             EXPECT_EQ(t.rows[1].props.height, 20.0f);
-             EXPECT_EQ(t.rows[1].props.heightRule, HeightRule::exact);
+             EXPECT_EQ(t.rows[1].props->height, 20.0f);
+             EXPECT_EQ(t.rows[1].props->heightRule, HeightRule::exact);
          }},
         {{{"rowHeightRule", "exact"}},
          [](const auto& t) {
-             EXPECT_FALSE(t.rows[1].props.height);
-             EXPECT_EQ(t.rows[1].props.heightRule, HeightRule::auto_);
+             EXPECT_FALSE(t.rows[1].props->height);
+             EXPECT_EQ(t.rows[1].props->heightRule, HeightRule::auto_);
          }},
         {{{"allowBreak", false}, {"headerRow", true}},
          [](const auto& t) {
-             EXPECT_TRUE(t.rows[1].props.cantSplit);
-             EXPECT_TRUE(t.rows[1].props.header);
-             EXPECT_FALSE(t.rows[0].props.header);
+             EXPECT_TRUE(t.rows[1].props->cantSplit);
+             EXPECT_TRUE(t.rows[1].props->header);
+             EXPECT_FALSE(t.rows[0].props->header);
          }},
         {{{"cellWidth", 3}, {"valign", "center"}},
          [](const auto& t) {
-             EXPECT_EQ(t.rows[1].cells[1].props.width, 6.0f);
-             EXPECT_EQ(t.rows[1].cells[1].props.valign, VAlign::center);
+             EXPECT_EQ(t.rows[1].cells[1].props->width, 6.0f);
+             EXPECT_EQ(t.rows[1].cells[1].props->valign, VAlign::center);
          }},
-        {{{"cellWidth", nullptr}}, [](const auto& t) { EXPECT_FALSE(t.rows[1].cells[1].props.width); }},
+        {{{"cellWidth", nullptr}}, [](const auto& t) { EXPECT_FALSE(t.rows[1].cells[1].props->width); }},
         {{{"columnWidth", 100}, {"widthPct", 30}},
          [](const auto& t) {
              EXPECT_EQ(t.grid, (std::vector<float>{100, 100, 100}));
-             EXPECT_FALSE(t.props.width);
-             EXPECT_EQ(t.props.widthPct, 30.0f) << "applied after the column's clearing";
+             EXPECT_FALSE(t.props->width);
+             EXPECT_EQ(t.props->widthPct, 30.0f) << "applied after the column's clearing";
          }},
     };
     for (const auto& c : cases) {
         make(2, 3);
-        edit().props.width = 200;
-        edit().rows[1].cells[1].props.width = 99;
+        edit().props.mut().width = 200;
+        edit().rows[1].cells[1].props.mut().width = 99;
         s.selection = Selection::caret(cell(1, 1));
         const json r = run("table.properties", c.args);
         EXPECT_TRUE(r.contains("anchor")) << c.args.dump();
         c.check(tbl());
     }
     make(2, 3);
-    edit().props.width = 200;
-    edit().rows[1].props.height = 25;
+    edit().props.mut().width = 200;
+    edit().rows[1].props.mut().height = 25;
     s.selection = Selection::caret(cell(1, 1));
     run("table.properties", {{"rowHeight", nullptr}});
-    EXPECT_FALSE(tbl().rows[1].props.height);
-    EXPECT_EQ(tbl().rows[1].props.heightRule, HeightRule::auto_);
+    EXPECT_FALSE(tbl().rows[1].props->height);
+    EXPECT_EQ(tbl().rows[1].props->heightRule, HeightRule::auto_);
 
     // A spanning caret cell: only its first column changes; its width follows both columns.
-    edit().rows[1].cells[0].props.span = 2;
+    edit().rows[1].cells[0].props.mut().span = 2;
     edit().rows[1].cells.pop_back();
     s.selection = Selection::caret(cell(1, 0));
     run("table.properties", {{"columnWidth", 150}});
     EXPECT_EQ(tbl().grid, (std::vector<float>{150, 100, 100}));
-    EXPECT_EQ(tbl().rows[1].cells[0].props.width, 250.0f);
-    EXPECT_FALSE(tbl().props.width);
+    EXPECT_EQ(tbl().rows[1].cells[0].props->width, 250.0f);
+    EXPECT_FALSE(tbl().props->width);
 }
 
 TEST_F(TableEdit, PropertiesRefuseUnknownKeywordsBeforeChangingAnything) {
@@ -744,8 +744,8 @@ TEST_F(TableEdit, PropertiesOfANestedTableAreTheInnerOnes) {
     s.selection = Selection::caret(at({1, 0, 0, 1, 0, 1, 0}));
     EXPECT_EQ(run("table.properties")["columnWidth"], 67.0);
     run("table.properties", {{"align", "right"}});
-    EXPECT_EQ(tbl(doc::Path{1, 0, 0, 1}).props.align, Align::right);
-    EXPECT_FALSE(tbl().props.align);
+    EXPECT_EQ(tbl(doc::Path{1, 0, 0, 1}).props->align, Align::right);
+    EXPECT_FALSE(tbl().props->align);
 }
 
 // ---- quick tables and splitting ----
@@ -771,9 +771,9 @@ TEST_F(TableEdit, QuickTablesInsertTheirSamples) {
         const auto& t = tbl();
         ASSERT_EQ(t.rows.size(), c.rows) << c.args.dump();
         EXPECT_EQ(t.grid.size(), c.cols);
-        EXPECT_EQ(t.props.style, c.style);
-        EXPECT_TRUE(t.rows[0].props.header);
-        EXPECT_FALSE(t.rows[1].props.header);
+        EXPECT_EQ(t.props->style, c.style);
+        EXPECT_TRUE(t.rows[0].props->header);
+        EXPECT_FALSE(t.rows[1].props->header);
         EXPECT_EQ(texts()[1], c.row1);
         EXPECT_EQ(s.selection, Selection::caret(cell(0, 0)));
         if (c.cols == 7) {
@@ -809,7 +809,7 @@ TEST_F(TableEdit, QuickTablesReplaceTheSelectionAndNestInCells) {
 
 TEST_F(TableEdit, SplitTableCutsAboveTheCaretRow) {
     make(5, 2);
-    edit().props.style = "LightGrid";
+    edit().props.mut().style = "LightGrid";
     edit().grid = {70, 130};
     s.selection = Selection::caret(cell(2, 1, 2));
     run("table.splitTable");

@@ -16,41 +16,41 @@ using nlohmann::json;
 class TableFormat : public TableDataTest {
 protected:
     void SetUp() override { load_table(Grid{{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}}, 1, 1); }
-    std::optional<Rgb> shade(std::size_t r, std::size_t c) { return table().rows[r].cells[c].props.shading; }
+    std::optional<Rgb> shade(std::size_t r, std::size_t c) { return table().rows[r].cells[c].props->shading; }
 };
 
 TEST_F(TableFormat, StyleByIdOrName) {
     const auto cell_stamp = s.doc.para(doc::StoryRef::Body(), doc::Path{1, 0, 0, 0})->rev;
     run("table.style", {{"style", "grid table 1 light"}});
-    EXPECT_EQ(table().props.style, "GridTable1Light");
+    EXPECT_EQ(table().props->style, "GridTable1Light");
     // Every paragraph of the table is laid out again.
     EXPECT_NE(s.doc.para(doc::StoryRef::Body(), doc::Path{1, 0, 0, 0})->rev, cell_stamp);
     run("table.style", {{"style", "PlainTable1"}});
-    EXPECT_EQ(table().props.style, "PlainTable1");
+    EXPECT_EQ(table().props->style, "PlainTable1");
     EXPECT_EQ(fails("table.style", {{"style", "Normal"}}), "bad parameters: no table style `Normal`");
     EXPECT_EQ(fails("table.style", {{"style", 3}}), "bad parameters: `style` (string) is required");
     EXPECT_EQ(fails("table.style"), "bad parameters: `style` (string) is required");
-    EXPECT_EQ(table().props.style, "PlainTable1");
+    EXPECT_EQ(table().props->style, "PlainTable1");
     caret(0);
     EXPECT_EQ(fails("table.style", {{"style", "PlainTable1"}}),
               "not available: table.style: the cursor isn't in a table");
 }
 
 TEST_F(TableFormat, LookSetsOnlyTheBooleansGiven) {
-    auto look = table().props.look;
+    auto look = table().props->look;
     run("table.look", {{"headerRow", false}, {"bandedRows", "yes"}, {"lastColumn", true}});
     look.headerRow = false;
     look.lastColumn = true;
-    EXPECT_EQ(table().props.look, look);
+    EXPECT_EQ(table().props->look, look);
     run("table.look", json::array({true}));
-    EXPECT_EQ(table().props.look, look);
+    EXPECT_EQ(table().props->look, look);
     run("table.look", {{"totalRow", true}, {"firstColumn", false}, {"bandedColumns", true}, {"bandedRows", false}});
-    EXPECT_EQ(table().props.look, (doc::props::TableLook{.headerRow = false,
-                                                         .totalRow = true,
-                                                         .bandedRows = false,
-                                                         .firstColumn = false,
-                                                         .lastColumn = true,
-                                                         .bandedColumns = true}));
+    EXPECT_EQ(table().props->look, (doc::props::TableLook{.headerRow = false,
+                                                          .totalRow = true,
+                                                          .bandedRows = false,
+                                                          .firstColumn = false,
+                                                          .lastColumn = true,
+                                                          .bandedColumns = true}));
 }
 
 TEST_F(TableFormat, ShadingOfTheSelectedCells) {
@@ -79,27 +79,27 @@ TEST_F(TableFormat, ShadingOfTheSelectedCells) {
 
 TEST_F(TableFormat, HeaderRowAndDirectionToggle) {
     run("table.repeatHeader");
-    EXPECT_TRUE(table().rows[1].props.header);
-    EXPECT_FALSE(table().rows[0].props.header);
+    EXPECT_TRUE(table().rows[1].props->header);
+    EXPECT_FALSE(table().rows[0].props->header);
     run("table.repeatHeader");
-    EXPECT_FALSE(table().rows[1].props.header);
+    EXPECT_FALSE(table().rows[1].props->header);
     run("table.repeatHeader", {{"value", true}});
     run("table.repeatHeader", {{"value", true}});
-    EXPECT_TRUE(table().rows[1].props.header);
+    EXPECT_TRUE(table().rows[1].props->header);
     // A selection of other rows does not matter: only the caret's row changes.
     s.selection = Selection{doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, 0},
                             doc::Pos{doc::StoryRef::Body(), doc::Path{1, 2, 0, 0}, 0}};
     run("table.repeatHeader", {{"value", "no"}});
-    EXPECT_TRUE(table().rows[2].props.header);
-    EXPECT_FALSE(table().rows[0].props.header);
+    EXPECT_TRUE(table().rows[2].props->header);
+    EXPECT_FALSE(table().rows[0].props->header);
 
     run("table.rtl");
-    EXPECT_TRUE(table().props.bidiVisual);
+    EXPECT_TRUE(table().props->bidiVisual);
     run("table.rtl");
-    EXPECT_FALSE(table().props.bidiVisual);
+    EXPECT_FALSE(table().props->bidiVisual);
     run("table.rtl", {{"value", true}});
     run("table.rtl", {{"value", true}});
-    EXPECT_TRUE(table().props.bidiVisual);
+    EXPECT_TRUE(table().props->bidiVisual);
 }
 
 TEST_F(TableFormat, InnermostTableOfANestedCaret) {
@@ -110,11 +110,11 @@ TEST_F(TableFormat, InnermostTableOfANestedCaret) {
     s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{1, 0, 0, 0, 0, 0, 0}, 0});
     run("table.rtl", {{"value", true}});
     run("table.style", {{"style", "Plain Table 1"}});
-    EXPECT_FALSE(table().props.bidiVisual);
-    EXPECT_EQ(table().props.style, "TableGrid");
+    EXPECT_FALSE(table().props->bidiVisual);
+    EXPECT_EQ(table().props->style, "TableGrid");
     const auto& inner = *table().rows[0].cells[0].blocks[0]->table();
-    EXPECT_TRUE(inner.props.bidiVisual);
-    EXPECT_EQ(inner.props.style, "PlainTable1");
+    EXPECT_TRUE(inner.props->bidiVisual);
+    EXPECT_EQ(inner.props->style, "PlainTable1");
 }
 
 TEST_F(TableFormat, EachCommandIsOneUndoStep) {
@@ -147,11 +147,11 @@ TEST(TableFormatDocx, RealTablesKeepWhatWasSet) {
     const auto back = docx_round_trip(s.doc);
     const auto* t = back.table(doc::StoryRef::Body(), doc::Path::top(*at));
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->props.style, "Real");
-    EXPECT_TRUE(t->props.bidiVisual);
-    EXPECT_TRUE(t->rows[1].props.header);
-    EXPECT_EQ(t->rows[1].cells[2].props.shading, (Rgb{0xC0, 0, 0}));
-    EXPECT_FALSE(t->rows[1].cells[1].props.shading);
+    EXPECT_EQ(t->props->style, "Real");
+    EXPECT_TRUE(t->props->bidiVisual);
+    EXPECT_TRUE(t->rows[1].props->header);
+    EXPECT_EQ(t->rows[1].cells[2].props->shading, (Rgb{0xC0, 0, 0}));
+    EXPECT_FALSE(t->rows[1].cells[1].props->shading);
     EXPECT_EQ(*t, *s.doc.table(doc::StoryRef::Body(), doc::Path::top(*at)));
 
     QW_NEED_TOOL(quirewell::testing::python_has("docx"), "python3-docx");
@@ -164,6 +164,82 @@ TEST(TableFormatDocx, RealTablesKeepWhatWasSet) {
                                              "print(t.rows[1]._tr.find(ns+'trPr').find(ns+'tblHeader') is not None)\n"
                                              "print(t._tbl.tblPr.find(ns+'bidiVisual') is not None)\n");
     EXPECT_EQ(out, "Real\nC00000\nTrue\nTrue\n");
+}
+
+// A real file's rows and cells of alike properties share one record of them: a command that
+// changes the properties of one row or cell changes that one alone, and undoing it gives it back
+// its own.
+TEST(TableFormatDocx, ACommandOnOneRowOrCellChangesThatOneAlone) {
+    using RowRecord = doc::Cow<doc::props::RowProps>;
+    using CellRecord = doc::Cow<doc::props::CellProps>;
+    struct Case {
+        const char* id;
+        json args;
+        bool of_row;  // changes the caret's row, else the caret's cell
+    };
+    for (const auto& [id, args, of_row] : {Case{"table.shading", {{"color", "C00000"}}, false},
+                                           Case{"table.cellAlign", {{"value", "bottomRight"}}, false},
+                                           Case{"table.textDirection", {{"value", "up"}}, false},
+                                           Case{"table.properties", {{"cellWidth", 50}, {"valign", "center"}}, false},
+                                           Case{"table.properties", {{"rowHeight", 30}, {"allowBreak", false}}, true},
+                                           Case{"table.repeatHeader", json::object(), true}}) {
+        Session s{testdata_docx("TestTableColumns.docx")};
+        const auto at = first_table(s.doc);
+        ASSERT_TRUE(at);
+        const auto table = [&] { return s.doc.table(doc::StoryRef::Body(), doc::Path::top(*at)); };
+        // The first two rows share the one record the reader gave them, and so do their cells.
+        ASSERT_TRUE(RowRecord::same(table()->rows[0].props, table()->rows[1].props));
+        ASSERT_TRUE(CellRecord::same(table()->rows[0].cells[0].props, table()->rows[1].cells[2].props));
+        ASSERT_TRUE(CellRecord::same(table()->rows[1].cells[2].props, table()->rows[1].cells[3].props));
+        std::vector<doc::props::RowProps> rows;
+        std::vector<std::vector<doc::props::CellProps>> cells;
+        for (const auto& row : table()->rows) {
+            rows.push_back(*row.props);
+            cells.emplace_back();
+            for (const auto& cell : row.cells) cells.back().push_back(*cell.props);
+        }
+        s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{*at, 1, 2, 0}, 0});
+        auto r = s.run(id, args);
+        ASSERT_TRUE(r) << id << ": " << r.error().message();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const auto& row = table()->rows[i];
+            if (of_row && i == 1)
+                EXPECT_NE(*row.props, rows[i]) << id;
+            else
+                EXPECT_EQ(*row.props, rows[i]) << id << " changed row " << i;
+            for (std::size_t c = 0; c < cells[i].size(); ++c) {
+                if (!of_row && i == 1 && c == 2)
+                    EXPECT_NE(*row.cells[c].props, cells[i][c]) << id;
+                else
+                    EXPECT_EQ(*row.cells[c].props, cells[i][c]) << id << " changed cell " << i << ", " << c;
+            }
+        }
+        ASSERT_TRUE(s.undo());
+        EXPECT_EQ(*table()->rows[1].props, rows[1]) << id;
+        EXPECT_EQ(*table()->rows[1].cells[2].props, cells[1][2]) << id;
+    }
+}
+
+// Two equal tables share their records: a command on one table changes that table alone.
+TEST(TableFormatDocx, ACommandOnOneTableLeavesItsEqualAlone) {
+    for (const auto& [id, args] :
+         std::vector<std::pair<const char*, json>>{{"table.properties", {{"align", "center"}, {"indent", 12}}},
+                                                   {"table.look", {{"bandedRows", false}, {"firstColumn", false}}},
+                                                   {"table.rtl", {{"value", true}}}}) {
+        Session s{testdata_docx("TestTableColumns.docx")};
+        const auto at = first_table(s.doc);
+        ASSERT_TRUE(at);
+        const doc::table::Table copy = *s.doc.table(doc::StoryRef::Body(), doc::Path::top(*at));
+        ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(*at + 1), doc::Block(copy)));
+        const auto table = [&](uint32_t i) { return s.doc.table(doc::StoryRef::Body(), doc::Path::top(i)); };
+        ASSERT_TRUE(decltype(copy.props)::same(table(*at)->props, table(*at + 1)->props));
+        const doc::props::TableProps before = *copy.props;
+        s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{*at, 1, 2, 0}, 0});
+        auto r = s.run(id, args);
+        ASSERT_TRUE(r) << id << ": " << r.error().message();
+        EXPECT_NE(*table(*at)->props, before) << id;
+        EXPECT_EQ(*table(*at + 1)->props, before) << id;
+    }
 }
 
 }  // namespace

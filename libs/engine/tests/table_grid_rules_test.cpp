@@ -30,7 +30,7 @@ TEST(TableGridRules, BordersNoPieceShowsFollowTheGridAndNeverGoBack) {
     // Row 0: cells over columns 0, 1 and 2–3; the second piece ends left of where the first
     // ended, so border 2 is raised to border 1, and border 3 lies halfway from there.
     doc::table::Table t(1, 4, 200);
-    t.rows[0].cells[2].props.span = 2;
+    t.rows[0].cells[2].props.mut().span = 2;
     t.rows[0].cells.pop_back();
     const doc::Document d = with_table(t);
     const auto g = tr::geometry(d, doc::StoryRef::Body(), doc::Path{1},
@@ -42,7 +42,7 @@ TEST(TableGridRules, BordersNoPieceShowsFollowTheGridAndNeverGoBack) {
     // Weighed by the grid when it has the table's column count; a column of width 0 weighs 1.
     doc::table::Table u(1, 3, 300);
     u.grid = {10, 30, 0};
-    u.rows[0].cells[0].props.span = 3;
+    u.rows[0].cells[0].props.mut().span = 3;
     u.rows[0].cells.resize(1);
     const doc::Document e = with_table(u);
     const auto h = tr::geometry(e, doc::StoryRef::Body(), doc::Path{1}, {box(0, 0, 0, 41)});
@@ -113,17 +113,17 @@ TEST(TableGridRules, RegridRebuildsTheGridFromEveryRowsBorders) {
     // Two rows of two cells over a 3-column grid; row 1 gets its own widths.
     doc::table::Table t(2, 2, 200);
     t.grid = {100, 50, 50};
-    t.rows[0].cells[1].props.span = 2;
-    t.rows[1].cells[0].props.span = 2;
-    t.props.width = 200;
+    t.rows[0].cells[1].props.mut().span = 2;
+    t.rows[1].cells[0].props.mut().span = 2;
+    t.props.mut().width = 200;
     ASSERT_TRUE(tr::regrid(t, {72, 172, 222, 272}, {{1, {130, 70}}}));
     EXPECT_EQ(t.grid, (std::vector<float>{100, 30, 70}));
-    EXPECT_EQ(t.rows[0].cells[0].props.span, 1u);
-    EXPECT_EQ(t.rows[0].cells[1].props.span, 2u);
-    EXPECT_EQ(t.rows[1].cells[0].props.span, 2u);
-    EXPECT_EQ(t.rows[1].cells[1].props.span, 1u);
-    EXPECT_EQ(t.rows[1].cells[0].props.width, 130.0f);
-    EXPECT_FALSE(t.props.width);
+    EXPECT_EQ(t.rows[0].cells[0].props->span, 1u);
+    EXPECT_EQ(t.rows[0].cells[1].props->span, 2u);
+    EXPECT_EQ(t.rows[1].cells[0].props->span, 2u);
+    EXPECT_EQ(t.rows[1].cells[1].props->span, 1u);
+    EXPECT_EQ(t.rows[1].cells[0].props->width, 130.0f);
+    EXPECT_FALSE(t.props->width);
 
     // Borders 0.005 pt apart make one line, 0.02 pt apart two.
     doc::table::Table near(2, 2, 200);

@@ -152,9 +152,9 @@ TEST_F(TableMouse, MoveDragFloatsTheTableWhereItIsDroppedAndKeepsItOnThePage) {
     const float hx = g.borders[0] - 6, hy = g.rows[0].top - 6;
     ASSERT_TRUE(s.run("table.moveDrag", drag(hx, hy, hx + 50, hy + 100)))
         << fails("table.moveDrag", drag(hx, hy, hx + 50, hy + 100));
-    ASSERT_TRUE(table().props.float_);
-    EXPECT_EQ(table().props.float_->dist, (std::array<float, 4>{9, 0, 9, 0}));
-    EXPECT_TRUE(table().props.float_->overlap);
+    ASSERT_TRUE(table().props->float_);
+    EXPECT_EQ(table().props->float_->dist, (std::array<float, 4>{9, 0, 9, 0}));
+    EXPECT_TRUE(table().props->float_->overlap);
     tr::ResizeTarget moved = geometry();
     EXPECT_NEAR(moved.borders[0], g.borders[0] + 50, 0.5);
     EXPECT_NEAR(moved.rows[0].top, g.rows[0].top + 100, 0.5);
@@ -167,7 +167,7 @@ TEST_F(TableMouse, MoveDragFloatsTheTableWhereItIsDroppedAndKeepsItOnThePage) {
     EXPECT_NEAR(moved.borders[3], page_w, 0.5);
     ASSERT_TRUE(s.run("edit.undo", json::object()));
     ASSERT_TRUE(s.run("edit.undo", json::object()));
-    EXPECT_FALSE(table().props.float_) << "each move is one undo step";
+    EXPECT_FALSE(table().props->float_) << "each move is one undo step";
 
     EXPECT_EQ(fails("table.moveDrag", drag(g.borders[1] + 4, g.rows[1].top + 4, 0, 0)),
               "there's no table move handle there");

@@ -129,8 +129,8 @@ TEST(TablePenQueries, TheEraserFindsOnlyBordersBetweenTwoCellsWithinReach) {
 TEST(TablePenQueries, TheEraserHighlightsTheBorderAClickRemoves) {
     doc::Document d = doc::Document::from_text("Before\nAfter");
     doc::table::Table t(3, 3, 300);
-    t.rows[0].cells[0].props.vmerge = doc::props::VMerge::restart;
-    t.rows[1].cells[0].props.vmerge = doc::props::VMerge::continue_;
+    t.rows[0].cells[0].props.mut().vmerge = doc::props::VMerge::restart;
+    t.rows[1].cells[0].props.mut().vmerge = doc::props::VMerge::continue_;
     ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path::top(1), doc::Block(std::move(t))));
     layout::LayoutCache cache;
     const layout::DocLayout laid = layout::layout(d, cache, {});

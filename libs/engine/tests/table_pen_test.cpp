@@ -43,7 +43,7 @@ protected:
     std::string erase(float x, float y) { return fails("table.eraser", {{"page", 0}, {"x", x}, {"y", y}}); }
     std::vector<uint32_t> spans(uint32_t row) {
         std::vector<uint32_t> out;
-        for (const auto& c : table().rows[row].cells) out.push_back(c.props.columns());
+        for (const auto& c : table().rows[row].cells) out.push_back(c.props->columns());
         return out;
     }
     // A vertical stroke through the middle of the cell's box, over rows r0 to r1.
@@ -84,11 +84,11 @@ TEST_F(TablePen, RectanglesOutsideTablesBecomeTables) {
     ASSERT_NE(s.doc.body[1]->table(), nullptr);
     const auto& t = table(1);
     EXPECT_EQ(t.grid.size(), 1u);
-    EXPECT_EQ(t.props.width, 100.0f);
-    EXPECT_EQ(t.props.style, "TableGrid");
-    EXPECT_NEAR(t.props.indent.value_or(0), 40.0f, 0.01f);
-    EXPECT_EQ(t.rows[0].props.heightRule, HeightRule::atLeast);
-    EXPECT_EQ(t.rows[0].props.height, 1584.0f);
+    EXPECT_EQ(t.props->width, 100.0f);
+    EXPECT_EQ(t.props->style, "TableGrid");
+    EXPECT_NEAR(t.props->indent.value_or(0), 40.0f, 0.01f);
+    EXPECT_EQ(t.rows[0].props->heightRule, HeightRule::atLeast);
+    EXPECT_EQ(t.rows[0].props->height, 1584.0f);
     const std::string first = para(0).text, second = para(2).text;
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first + second, "A paragraph of text long enough to start a drawing somewhere in its middle.");
@@ -100,15 +100,15 @@ TEST_F(TablePen, RectanglesOutsideTablesBecomeTables) {
         {{"page", 0}, {"x0", body.x + 0.5f}, {"y0", body.y + 5}, {"x1", body.x + 300.5f}, {"y1", body.y + 40}});
     EXPECT_NE(s.doc.body[0]->table(), nullptr);
     EXPECT_EQ(para(1).text, "Start here");
-    EXPECT_FALSE(table(0).props.indent);
+    EXPECT_FALSE(table(0).props->indent);
     // The width stays within the text area and is at least 18 pt.
     load("Narrow\nafter");
     s.doc.lastSection.marginRight = 612 - 72 - 200;  // a text area of 200 pt
     run("table.draw", {{"page", 0}, {"x0", body.x}, {"y0", body.y + 5}, {"x1", body.x + 300}, {"y1", body.y + 40}});
-    EXPECT_EQ(table(0).props.width, 200.0f);
+    EXPECT_EQ(table(0).props->width, 200.0f);
     load("Narrow\nafter");
     run("table.draw", {{"page", 0}, {"x0", body.x}, {"y0", body.y + 5}, {"x1", body.x + 13}, {"y1", body.y + 40}});
-    EXPECT_EQ(table(0).props.width, 18.0f);
+    EXPECT_EQ(table(0).props->width, 18.0f);
 }
 
 TEST_F(TablePen, VerticalLinesSplitColumns) {
@@ -121,7 +121,7 @@ TEST_F(TablePen, VerticalLinesSplitColumns) {
     EXPECT_EQ(table().grid, (std::vector<float>{100, 50, 50, 100}));
     EXPECT_EQ(spans(0), (std::vector<uint32_t>{1, 1, 1, 1}));
     EXPECT_EQ(spans(1), (std::vector<uint32_t>{1, 1, 1, 1}));
-    EXPECT_EQ(table().rows[0].cells[2].props.width, 50.0f);
+    EXPECT_EQ(table().rows[0].cells[2].props->width, 50.0f);
     // The caret goes to the right-hand part of the first crossed cell.
     EXPECT_EQ(s.selection.focus.path, (doc::Path{1, 0, 2, 0}));
 }
@@ -141,8 +141,8 @@ TEST_F(TablePen, LinesInOneRowAndOnExistingBorders) {
 }
 
 TEST_F(TablePen, MergedCellsAndTheColumnLimit) {
-    edit_table().rows[0].cells[1].props.vmerge = VMerge::restart;
-    edit_table().rows[1].cells[1].props.vmerge = VMerge::continue_;
+    edit_table().rows[0].cells[1].props.mut().vmerge = VMerge::restart;
+    edit_table().rows[1].cells[1].props.mut().vmerge = VMerge::continue_;
     // The merged cell is laid out over both rows: a line through most of it but only the top of
     // the second row's part of the merge.
     const auto m = box(0, 1), second = box(1, 0);
@@ -158,36 +158,36 @@ TEST_F(TablePen, MergedCellsAndTheColumnLimit) {
 }
 
 TEST_F(TablePen, HorizontalLinesSplitRows) {
-    edit_table().rows[0].props.height = 40;
-    edit_table().rows[0].props.heightRule = HeightRule::atLeast;
+    edit_table().rows[0].props.mut().height = 40;
+    edit_table().rows[0].props.mut().heightRule = HeightRule::atLeast;
     const auto b0 = box(0, 0), b2 = box(0, 2);
     const float y = b0.y + b0.h * 0.3f;
     run("table.draw", {{"page", 0}, {"x0", b0.x + 2}, {"y0", y}, {"x1", b2.x + b2.w - 2}, {"y1", y}});
     ASSERT_EQ(table().rows.size(), 3u);
-    EXPECT_NEAR(*table().rows[0].props.height, b0.h * 0.3f, 0.01f);
-    EXPECT_NEAR(*table().rows[1].props.height, b0.h * 0.7f, 0.01f);
-    EXPECT_EQ(table().rows[1].props.heightRule, HeightRule::atLeast);
-    for (const auto& c : table().rows[1].cells) EXPECT_EQ(c.props.vmerge, VMerge::none);
+    EXPECT_NEAR(*table().rows[0].props->height, b0.h * 0.3f, 0.01f);
+    EXPECT_NEAR(*table().rows[1].props->height, b0.h * 0.7f, 0.01f);
+    EXPECT_EQ(table().rows[1].props->heightRule, HeightRule::atLeast);
+    for (const auto& c : table().rows[1].cells) EXPECT_EQ(c.props->vmerge, VMerge::none);
     EXPECT_EQ(s.selection.focus.path, (doc::Path{1, 1, 0, 0}));
 
     // An exact row with a bottom cell margin: both heights less the margin, both exact.
     load_table(doc::table::Table(2, 3, 300));
-    edit_table().rows[0].props.height = 40;
-    edit_table().rows[0].props.heightRule = HeightRule::exact;
-    edit_table().rows[0].cells[1].props.margins = std::array<float, 4>{0, 5.4f, 2, 5.4f};
+    edit_table().rows[0].props.mut().height = 40;
+    edit_table().rows[0].props.mut().heightRule = HeightRule::exact;
+    edit_table().rows[0].cells[1].props.mut().margins = std::array<float, 4>{0, 5.4f, 2, 5.4f};
     const auto e = box(0, 0);
     const float ey = e.y + e.h * 0.3f;
     run("table.draw", {{"page", 0}, {"x0", e.x + 2}, {"y0", ey}, {"x1", box(0, 2).x + 98}, {"y1", ey}});
-    EXPECT_NEAR(*table().rows[0].props.height, e.h * 0.3f - 2, 0.01f);
-    EXPECT_NEAR(*table().rows[1].props.height, e.h * 0.7f - 2, 0.01f);
-    EXPECT_EQ(table().rows[1].props.heightRule, HeightRule::exact);
+    EXPECT_NEAR(*table().rows[0].props->height, e.h * 0.3f - 2, 0.01f);
+    EXPECT_NEAR(*table().rows[1].props->height, e.h * 0.7f - 2, 0.01f);
+    EXPECT_EQ(table().rows[1].props->heightRule, HeightRule::exact);
 }
 
 // A horizontal line must stay in one row: through a cell merged down from the row above it
 // crosses two rows' cells and is refused, and the table stays as it was.
 TEST_F(TablePen, AHorizontalLineAcrossTwoRowsIsRefused) {
-    edit_table().rows[0].cells[1].props.vmerge = VMerge::restart;
-    edit_table().rows[1].cells[1].props.vmerge = VMerge::continue_;
+    edit_table().rows[0].cells[1].props.mut().vmerge = VMerge::restart;
+    edit_table().rows[1].cells[1].props.mut().vmerge = VMerge::continue_;
     const auto merged = box(0, 1), lower = box(1, 0), right = box(1, 2);
     ASSERT_GT(merged.y + merged.h, lower.y + lower.h / 2) << "the merged cell's box reaches into the second row";
     const float y = lower.y + lower.h / 2;
@@ -202,12 +202,12 @@ TEST_F(TablePen, HorizontalLineThroughOneCell) {
     ASSERT_EQ(table().rows.size(), 3u);
     const auto& upper = table().rows[0].cells;
     const auto& lower = table().rows[1].cells;
-    EXPECT_EQ(upper[0].props.vmerge, VMerge::restart);
-    EXPECT_EQ(lower[0].props.vmerge, VMerge::continue_);
-    EXPECT_EQ(upper[1].props.vmerge, VMerge::none);
-    EXPECT_EQ(lower[1].props.vmerge, VMerge::none);
-    EXPECT_EQ(upper[2].props.vmerge, VMerge::restart);
-    EXPECT_EQ(lower[2].props.vmerge, VMerge::continue_);
+    EXPECT_EQ(upper[0].props->vmerge, VMerge::restart);
+    EXPECT_EQ(lower[0].props->vmerge, VMerge::continue_);
+    EXPECT_EQ(upper[1].props->vmerge, VMerge::none);
+    EXPECT_EQ(lower[1].props->vmerge, VMerge::none);
+    EXPECT_EQ(upper[2].props->vmerge, VMerge::restart);
+    EXPECT_EQ(lower[2].props->vmerge, VMerge::continue_);
     // The merged cells can't be split across rows again.
     const auto m = box(0, 0);
     EXPECT_EQ(pen(m.x + 10, m.y + m.h / 2, m.x + 90, m.y + m.h / 2),
@@ -226,38 +226,38 @@ TEST_F(TablePen, EraserMergesSideBySideCells) {
     // Two cells merged down over both rows, side by side: one cell over both rows.
     load_table(doc::table::Table(2, 3, 300));
     for (uint32_t c : {1u, 2u}) {
-        edit_table().rows[0].cells[c].props.vmerge = VMerge::restart;
-        edit_table().rows[1].cells[c].props.vmerge = VMerge::continue_;
+        edit_table().rows[0].cells[c].props.mut().vmerge = VMerge::restart;
+        edit_table().rows[1].cells[c].props.mut().vmerge = VMerge::continue_;
     }
     const auto m = box(0, 1);
     EXPECT_EQ(erase(m.x + m.w, m.y + m.h / 2), "(succeeded)");
     EXPECT_EQ(spans(0), (std::vector<uint32_t>{1, 2}));
     EXPECT_EQ(spans(1), (std::vector<uint32_t>{1, 2}));
-    EXPECT_EQ(table().rows[1].cells[1].props.vmerge, VMerge::continue_);
+    EXPECT_EQ(table().rows[1].cells[1].props->vmerge, VMerge::continue_);
 }
 
 TEST_F(TablePen, EraserHidesBordersOfCellsThatDontLineUp) {
     // Only the left cell is merged down: the border is hidden in both rows.
-    edit_table().rows[0].cells[0].props.vmerge = VMerge::restart;
-    edit_table().rows[1].cells[0].props.vmerge = VMerge::continue_;
+    edit_table().rows[0].cells[0].props.mut().vmerge = VMerge::restart;
+    edit_table().rows[1].cells[0].props.mut().vmerge = VMerge::continue_;
     const auto b = box(0, 0);
     EXPECT_EQ(erase(b.x + b.w, b.y + b.h / 2), "(succeeded)");
     EXPECT_EQ(spans(0), (std::vector<uint32_t>{1, 1, 1}));
     for (uint32_t r : {0u, 1u}) {
-        ASSERT_TRUE(table().rows[r].cells[0].props.borders) << r;
-        EXPECT_EQ(table().rows[r].cells[0].props.borders->right->style, BorderStyle::none);
-        EXPECT_EQ(table().rows[r].cells[1].props.borders->left->style, BorderStyle::none);
+        ASSERT_TRUE(table().rows[r].cells[0].props->borders) << r;
+        EXPECT_EQ(table().rows[r].cells[0].props->borders->right->style, BorderStyle::none);
+        EXPECT_EQ(table().rows[r].cells[1].props->borders->left->style, BorderStyle::none);
     }
     // Cells above each other with other spans: the shared border goes over both.
     load_table(doc::table::Table(2, 3, 300));
     edit_table().rows[1].cells.erase(edit_table().rows[1].cells.begin() + 2);
-    edit_table().rows[1].cells[1].props.span = 2;
+    edit_table().rows[1].cells[1].props.mut().span = 2;
     const auto u = box(0, 1);
     EXPECT_EQ(erase(u.x + u.w / 2, u.y + u.h), "(succeeded)");
-    EXPECT_EQ(table().rows[0].cells[1].props.borders->bottom->style, BorderStyle::none);
-    EXPECT_EQ(table().rows[0].cells[2].props.borders->bottom->style, BorderStyle::none);
-    EXPECT_EQ(table().rows[1].cells[1].props.borders->top->style, BorderStyle::none);
-    EXPECT_FALSE(table().rows[0].cells[0].props.borders);
+    EXPECT_EQ(table().rows[0].cells[1].props->borders->bottom->style, BorderStyle::none);
+    EXPECT_EQ(table().rows[0].cells[2].props->borders->bottom->style, BorderStyle::none);
+    EXPECT_EQ(table().rows[1].cells[1].props->borders->top->style, BorderStyle::none);
+    EXPECT_FALSE(table().rows[0].cells[0].props->borders);
 }
 
 TEST_F(TablePen, EraserMergesCellsDownWithTheirText) {
@@ -270,8 +270,8 @@ TEST_F(TablePen, EraserMergesCellsDownWithTheirText) {
     const auto b = box(0, 1);
     EXPECT_EQ(erase(b.x + b.w / 2, b.y + b.h + 1), "(succeeded)");
     const auto& upper = table().rows[0].cells[1];
-    EXPECT_EQ(upper.props.vmerge, VMerge::restart);
-    EXPECT_EQ(table().rows[1].cells[1].props.vmerge, VMerge::continue_);
+    EXPECT_EQ(upper.props->vmerge, VMerge::restart);
+    EXPECT_EQ(table().rows[1].cells[1].props->vmerge, VMerge::continue_);
     // The upper cell's one empty paragraph gives way to the lower cell's text.
     EXPECT_EQ(texts(), (Grid{{"a", "kept", "c"}, {"d", "", "f"}}));
     EXPECT_EQ(upper.blocks.size(), 1u);
@@ -280,7 +280,7 @@ TEST_F(TablePen, EraserMergesCellsDownWithTheirText) {
     EXPECT_EQ(erase(b.x + b.w / 2, b.y + b.h), "there's no border between two cells there");
     // A lower cell that continues a merge the upper one does not start.
     load_table(doc::table::Table(2, 2, 200));
-    edit_table().rows[1].cells[1].props.vmerge = VMerge::continue_;
+    edit_table().rows[1].cells[1].props.mut().vmerge = VMerge::continue_;
     const auto c = box(0, 1);
     EXPECT_EQ(erase(c.x + c.w / 2, c.y + c.h), "those cells are already merged");
 
@@ -302,7 +302,7 @@ TEST_F(TablePen, EditsSurviveDocx) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->grid, table().grid);
     EXPECT_EQ(t->rows.size(), 2u);
-    EXPECT_EQ(t->rows[1].cells[0].props.vmerge, VMerge::continue_);
+    EXPECT_EQ(t->rows[1].cells[0].props->vmerge, VMerge::continue_);
     EXPECT_EQ(t->rows[0].cells.size(), 4u);
     EXPECT_EQ(*t, table()) << "the same table read back";
 

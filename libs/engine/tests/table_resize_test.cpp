@@ -253,7 +253,7 @@ TEST_F(TableResize, ASelectionOfCellsLimitsAColumnBorderMoveToTheirRows) {
     for (const Case& c : cases) {
         SetUp();
         for (const auto& [row, merge] : c.merges)
-            (*s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1)))->rows[row].cells[1].props.vmerge = merge;
+            (*s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1)))->rows[row].cells[1].props.mut().vmerge = merge;
         s.selection = c.selection;
         tr::ResizeTarget g = geometry();
         g.kind = Kind::Column;
@@ -297,7 +297,7 @@ TEST_F(TableResize, ResizeDragAppliesThePlanAsOneUndoStep) {
     };
     ASSERT_TRUE(drag(g.borders[1], mid_y, 30, 0));
     EXPECT_EQ(table().grid, (std::vector<float>{130, 70, 100}));
-    EXPECT_EQ(table().rows[0].cells[0].props.width, 130) << "cell widths follow the grid";
+    EXPECT_EQ(table().rows[0].cells[0].props->width, 130) << "cell widths follow the grid";
     EXPECT_NEAR(geometry().borders[1] - geometry().borders[0], 130, 0.5) << "laid out again";
     ASSERT_TRUE(s.run("edit.undo", json::object()));
     EXPECT_EQ(table().grid, (std::vector<float>{100, 100, 100}));
@@ -307,12 +307,12 @@ TEST_F(TableResize, ResizeDragAppliesThePlanAsOneUndoStep) {
     ASSERT_TRUE(drag(g.borders[0] + 50, g.rows[0].bottom, 0, 20));
     EXPECT_NEAR(geometry().rows[0].bottom - geometry().rows[0].top, g.rows[0].bottom - g.rows[0].top + 20, 0.1)
         << "the row is drawn 20 pt taller";
-    EXPECT_EQ(table().rows[0].props.heightRule, doc::props::HeightRule::atLeast);
+    EXPECT_EQ(table().rows[0].props->heightRule, doc::props::HeightRule::atLeast);
     const tr::ResizeTarget before = geometry();
     ASSERT_TRUE(drag(before.borders[0], mid_y, 20, 0));
     EXPECT_NEAR(geometry().borders[0], before.borders[0] + 20, 0.1) << "the left edge moved by its indent";
     EXPECT_NEAR(geometry().borders[1], before.borders[1], 0.1) << "the first column made up the difference";
-    EXPECT_EQ(table().props.indent, 20);
+    EXPECT_EQ(table().props->indent, 20);
 
     EXPECT_EQ(fails("table.resizeDrag", {{"page", 0}, {"x", 20}, {"y", 20}, {"toX", 40}, {"toY", 20}}),
               "there's no table border or resize handle there");
@@ -337,8 +337,8 @@ TEST_F(TableResize, ADraggedRowEndsWhereTheDragLetGo) {
                                                {"toY", g.rows[0].bottom + 20}}));
     const tr::ResizeTarget after = geometry();
     EXPECT_NEAR(after.rows[0].bottom - after.rows[0].top, planned, 0.1) << "drawn as dragged";
-    ASSERT_TRUE(table().rows[0].props.height);
-    EXPECT_LE(*table().rows[0].props.height, planned);
+    ASSERT_TRUE(table().rows[0].props->height);
+    EXPECT_LE(*table().rows[0].props->height, planned);
 
     // A row dragged shorter than its text needs keeps the asked height: a smaller one would not
     // draw it any shorter.
@@ -354,8 +354,8 @@ TEST_F(TableResize, ADraggedRowEndsWhereTheDragLetGo) {
                                                {"y", tall.rows[0].bottom},
                                                {"toX", tall.borders[0] + 50},
                                                {"toY", tall.rows[0].bottom - drawn / 2}}));
-    ASSERT_TRUE(table().rows[0].props.height);
-    EXPECT_NEAR(*table().rows[0].props.height, drawn - drawn / 2, 0.01);
+    ASSERT_TRUE(table().rows[0].props->height);
+    EXPECT_NEAR(*table().rows[0].props->height, drawn - drawn / 2, 0.01);
 }
 
 }  // namespace

@@ -51,14 +51,14 @@ TEST_F(TableRowSort, NumbersFirstThenTextByCollation) {
 
 TEST_F(TableRowSort, WholeRowsMoveWithTheirFormatting) {
     auto t = table_of(Grid{{"3", "three"}, {"1", "one"}, {"2", "two"}});
-    t.rows[1].props.height = 40;
-    t.rows[1].cells[1].props.shading = doc::props::Rgb{1, 2, 3};
+    t.rows[1].props.mut().height = 40;
+    t.rows[1].cells[1].props.mut().shading = doc::props::Rgb{1, 2, 3};
     load_table(t, 2, 1);
     const auto sel = s.selection;
     run("table.sort");
     EXPECT_EQ(texts(), (Grid{{"1", "one"}, {"2", "two"}, {"3", "three"}}));
-    EXPECT_EQ(table().rows[0].props.height, 40.0f);
-    EXPECT_EQ(table().rows[0].cells[1].props.shading, (doc::props::Rgb{1, 2, 3}));
+    EXPECT_EQ(table().rows[0].props->height, 40.0f);
+    EXPECT_EQ(table().rows[0].cells[1].props->shading, (doc::props::Rgb{1, 2, 3}));
     // The selection keeps its paths.
     EXPECT_EQ(s.selection, sel);
     caret(0);
@@ -67,7 +67,7 @@ TEST_F(TableRowSort, WholeRowsMoveWithTheirFormatting) {
 
 TEST_F(TableRowSort, HeaderRows) {
     auto t = table_of(Grid{{"Name"}, {"b"}, {"a"}});
-    t.rows[0].props.header = true;
+    t.rows[0].props.mut().header = true;
     load_table(t);
     run("table.sort");
     EXPECT_EQ(column0(), (Texts{"Name", "a", "b"}));
@@ -81,7 +81,7 @@ TEST_F(TableRowSort, HeaderRows) {
     EXPECT_EQ(column0(), (Texts{"x", "y", "Zed"}));
     // A table of only a header row stays as it is.
     auto lone = table_of(Grid{{"only"}});
-    lone.rows[0].props.header = true;
+    lone.rows[0].props.mut().header = true;
     load_table(lone);
     run("table.sort");
     EXPECT_EQ(column0(), (Texts{"only"}));
@@ -105,7 +105,7 @@ TEST_F(TableRowSort, ColumnsByCellIndex) {
     // A cell spanning two grid columns: column 1 is the row's second cell, in the third column.
     auto t = table_of(Grid{{"p", "3", "-"}, {"q", "1", "-"}, {"r", "2", "-"}});
     t.rows[1].cells.erase(t.rows[1].cells.begin() + 2);
-    t.rows[1].cells[0].props.span = 2;
+    t.rows[1].cells[0].props.mut().span = 2;
     auto& moved = t.rows[1].cells[1].blocks;
     moved.clear();
     moved.push_back(doc::para_block(doc::para::Paragraph::with_text("0", {})));
@@ -116,14 +116,14 @@ TEST_F(TableRowSort, ColumnsByCellIndex) {
 
 TEST_F(TableRowSort, RowsHeldTogetherByAMergeDownAreNotSorted) {
     auto t = table_of(Grid{{"d", "4"}, {"c", "3"}, {"b", "2"}, {"a", "1"}});
-    t.rows[0].cells[1].props.vmerge = doc::props::VMerge::restart;
-    t.rows[1].cells[1].props.vmerge = doc::props::VMerge::continue_;
+    t.rows[0].cells[1].props.mut().vmerge = doc::props::VMerge::restart;
+    t.rows[1].cells[1].props.mut().vmerge = doc::props::VMerge::continue_;
     load_table(t);
     const auto before = table();
     EXPECT_EQ(fails("table.sort"), "rows with cells merged down can't be sorted; split those cells first");
     EXPECT_EQ(table(), before);
     // A merge start that nothing continues does not stop a sort.
-    t.rows[1].cells[1].props.vmerge = doc::props::VMerge::none;
+    t.rows[1].cells[1].props.mut().vmerge = doc::props::VMerge::none;
     load_table(t);
     run("table.sort");
     EXPECT_EQ(column0(), (Texts{"a", "b", "c", "d"}));

@@ -55,7 +55,7 @@ TEST_F(TableStyleCommands, NewStyleIsCreatedOnTheGridAndApplied) {
     EXPECT_EQ(st.table->bandFill, (Rgb{0xD9, 0xE2, 0xF3}));
     EXPECT_FALSE(st.table->fill);
     // The table around the caret takes it; its paragraphs are laid out again.
-    EXPECT_EQ(table().props.style, id);
+    EXPECT_EQ(table().props->style, id);
     EXPECT_TRUE(s.dirty);
     // A second style of the same name is refused, in any letter case.
     EXPECT_EQ(fails("table.newStyle", {{"name", "LEDGER"}}), "a style named `LEDGER` already exists");
@@ -156,7 +156,7 @@ TEST_F(TableStyleCommands, BadArgumentsLeaveTheSheetAlone) {
         else
             EXPECT_EQ(got.rfind("bad parameters: para: ", 0), 0u) << got;
         EXPECT_EQ(s.doc.styles, before) << c.args.dump();
-        EXPECT_EQ(table().props.style, "TableGrid");
+        EXPECT_EQ(table().props->style, "TableGrid");
     }
     // A border colour is not looked at without lines.
     EXPECT_EQ(fails("table.newStyle", {{"name", "X"}, {"lastRow", {{"borders", false}, {"borderColor", 1}}}}),
@@ -167,10 +167,10 @@ TEST_F(TableStyleCommands, BaseAndApplyChoices) {
     // Based on a named table style by its display name; not applied when asked not to.
     auto r = run("table.newStyle", {{"name", "Blue"}, {"basedOn", "grid table 1 light"}, {"apply", false}});
     EXPECT_EQ(style(r["id"]).basedOn, "GridTable1Light");
-    EXPECT_EQ(table().props.style, "TableGrid");
+    EXPECT_EQ(table().props->style, "TableGrid");
     // An apply of another type counts as true.
     run("table.newStyle", {{"name", "Green"}, {"apply", "no"}});
-    EXPECT_EQ(table().props.style, "Green");
+    EXPECT_EQ(table().props->style, "Green");
     // Outside a table nothing is applied, and the style is still made.
     caret(0);
     EXPECT_EQ(run("table.newStyle", {{"name", "Red"}})["id"], "Red");
@@ -183,7 +183,7 @@ TEST_F(TableStyleCommands, BaseAndApplyChoices) {
 TEST_F(TableStyleCommands, ModifyingAStyle) {
     run("table.newStyle", {{"name", "Parent"}, {"headerRow", {{"fill", "111111"}}}, {"apply", false}});
     run("table.newStyle", {{"name", "Child"}, {"basedOn", "Parent"}, {"headerRow", {{"fill", "222222"}}}});
-    ASSERT_EQ(table().props.style, "Child");
+    ASSERT_EQ(table().props->style, "Child");
 
     // Without "style" the caret table's style is changed; an absent fill stays, null removes it.
     run("table.modifyStyle", {{"headerRow", {{"bold", true}}}});
@@ -210,14 +210,14 @@ TEST_F(TableStyleCommands, ModifyingAStyle) {
 
     // Applied only when asked.
     run("table.modifyStyle", {{"style", "Parent"}, {"bandSize", 2}});
-    EXPECT_EQ(table().props.style, "Child");
+    EXPECT_EQ(table().props->style, "Child");
     run("table.modifyStyle", {{"style", "Parent"}, {"apply", true}});
-    EXPECT_EQ(table().props.style, "Parent");
+    EXPECT_EQ(table().props->style, "Parent");
 
     // A table without a style, and the caret outside tables.
     run("table.newStyle", {{"name", "Spare"}, {"apply", false}});
     auto& t = **s.doc.table_mut(doc::StoryRef::Body(), doc::Path::top(1));
-    t.props.style.reset();
+    t.props.mut().style.reset();
     EXPECT_EQ(fails("table.modifyStyle"), "not available: the cursor isn't in a table with a style");
     caret(0);
     EXPECT_EQ(fails("table.modifyStyle", {{"bold", true}}), "not available: the cursor isn't in a table with a style");
@@ -259,8 +259,8 @@ TEST_F(TableStyleCommands, CreatedStyleSurvivesDocx) {
     EXPECT_EQ(st->table->borders->inside_v->width, 1.0f);
     const auto* t = back.table(doc::StoryRef::Body(), doc::Path::top(1));
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->props.style, "Ledger");
-    EXPECT_EQ(t->props.look, table().props.look);
+    EXPECT_EQ(t->props->style, "Ledger");
+    EXPECT_EQ(t->props->look, table().props->look);
     EXPECT_EQ(texts_of(*t), texts());
     EXPECT_EQ(*t, table()) << "the same table read back";
     // The style reads back as it was made, apart from the markup the reader keeps.

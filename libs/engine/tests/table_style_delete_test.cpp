@@ -37,7 +37,7 @@ doc::Blocks tables(std::size_t levels, const std::string& style) {
     blocks.push_back(doc::para_block(doc::para::Paragraph::with_text("x", {})));
     for (std::size_t i = 0; i <= levels; ++i) {
         doc::table::Table t(1, 1, 100);
-        t.props.style = style;
+        t.props.mut().style = style;
         t.rows[0].cells[0].blocks = blocks;
         doc::Blocks outer;
         outer.push_back(doc::SharedBlock(doc::Block(std::move(t))));
@@ -50,7 +50,7 @@ doc::Blocks tables(std::size_t levels, const std::string& style) {
 std::optional<std::string> style_at(const doc::Blocks& blocks, std::size_t depth) {
     const doc::Block* b = &*blocks[0];
     for (std::size_t i = 0; i < depth; ++i) b = &*b->table()->rows[0].cells[0].blocks[0];
-    return b->table()->props.style;
+    return b->table()->props->style;
 }
 
 class TableStyleDelete : public engine::testing::CommandTest {};
@@ -177,7 +177,7 @@ TEST_F(TableStyleDelete, TablesInEveryStoryAndDepth) {
     s.doc.body.push_back(gone[0]);
     run("table.deleteStyle", {{"style", "Mine"}});
     EXPECT_FALSE(style_at(s.doc.body, 0));
-    EXPECT_EQ(s.doc.body[1]->table()->props.style, "Gone");
+    EXPECT_EQ(s.doc.body[1]->table()->props->style, "Gone");
 }
 
 TEST_F(TableStyleDelete, StyleDeletionHandsTableStylesOver) {

@@ -380,11 +380,11 @@ TEST_F(ToolsCommands, CellMarginsInTablesOnly) {
     s.selection = Selection::caret(doc::Pos{doc::StoryRef::Body(), doc::Path{0, 1, 1, 0}, 0});
     const uint64_t stamp = s.doc.para(doc::StoryRef::Body(), doc::Path{0, 0, 0, 0})->rev;
     run("table.cellMargins");
-    EXPECT_EQ(s.doc.table(doc::StoryRef::Body(), doc::Path{0})->props.cellMargins,
+    EXPECT_EQ(s.doc.table(doc::StoryRef::Body(), doc::Path{0})->props->cellMargins,
               (std::array<float, 4>{0, 5.4f, 0, 5.4f}));
     EXPECT_NE(s.doc.para(doc::StoryRef::Body(), doc::Path{0, 0, 0, 0})->rev, stamp);
     run("table.cellMargins", {{"left", 200}, {"top", 3}});
-    EXPECT_EQ(s.doc.table(doc::StoryRef::Body(), doc::Path{0})->props.cellMargins,
+    EXPECT_EQ(s.doc.table(doc::StoryRef::Body(), doc::Path{0})->props->cellMargins,
               (std::array<float, 4>{3, 144, 0, 5.4f}));
 }
 

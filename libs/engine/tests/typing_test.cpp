@@ -564,11 +564,11 @@ TEST_F(Typing, TabPassesOverCellsAMergeFromAboveCovers) {
     load("x");
     // The right column merged down over all three rows, the left one over the last two.
     doc::table::Table t(3, 2, 100);
-    t.rows[0].cells[1].props.vmerge = VMerge::restart;
-    t.rows[1].cells[1].props.vmerge = VMerge::continue_;
-    t.rows[2].cells[1].props.vmerge = VMerge::continue_;
-    t.rows[1].cells[0].props.vmerge = VMerge::restart;
-    t.rows[2].cells[0].props.vmerge = VMerge::continue_;
+    t.rows[0].cells[1].props.mut().vmerge = VMerge::restart;
+    t.rows[1].cells[1].props.mut().vmerge = VMerge::continue_;
+    t.rows[2].cells[1].props.mut().vmerge = VMerge::continue_;
+    t.rows[1].cells[0].props.mut().vmerge = VMerge::restart;
+    t.rows[2].cells[0].props.mut().vmerge = VMerge::continue_;
     ASSERT_TRUE(s.doc.insert_block(doc::StoryRef::Body(), doc::Path::top(0), doc::Block(std::move(t))));
     s.selection = in(1, 0);
     run("text.tab");  // nothing open is left after it: a new row

@@ -257,12 +257,12 @@ std::size_t tracked_changes(const doc::Blocks& blocks, unsigned depth, bool unma
             n += (p->mark->ins || p->mark->del) && !unmarked;
             n += p->section && p->section->fmtChange;
         } else if (const auto* t = b->table()) {
-            n += t->props.fmtChange.has_value();
+            n += t->props->fmtChange.has_value();
             for (const auto& row : t->rows) {
-                n += (row.props.ins || row.props.del) && !row.cells.empty();
-                n += row.props.fmtChange.has_value();
+                n += (row.props->ins || row.props->del) && !row.cells.empty();
+                n += row.props->fmtChange.has_value();
                 for (const auto& cell : row.cells) {
-                    n += cell.props.fmtChange.has_value();
+                    n += cell.props->fmtChange.has_value();
                     n += tracked_changes(cell.blocks, depth + 1, unmarked);
                 }
             }
@@ -323,7 +323,7 @@ void looks_in(const doc::Document& d, const doc::Blocks& blocks, Looks& n, unsig
                 in_all = look.caps;
             }
         } else if (const auto* t = b->table()) {
-            const std::string style = t->props.style.value_or("");
+            const std::string style = t->props->style.value_or("");
             n.table_styles += !style.empty() && style != "TableNormal" && style != "TableGrid" &&
                               d.styles.table_style(style).has_value();
             for (const auto& row : t->rows)

@@ -142,7 +142,7 @@ struct StyleParts {
 StyleParts style_parts_of(const doc::table::Table& t, const doc::styles::TableStyleProps& st, std::size_t r,
                           std::size_t c, std::size_t span, std::size_t rows, std::size_t cols) {
     StyleParts f;
-    const auto& look = t.props.look;
+    const auto& look = t.props->look;
     f.header = r == 0 && look.headerRow;
     f.total = rows != 1 && look.totalRow && r + 1 == rows;
     f.first_col = c == 0 && look.firstColumn;
@@ -175,8 +175,8 @@ props::CharProps style_text(const doc::styles::TableStyleProps& st, const StyleP
 // The fill a cell shows: its own, else the style's for the first part of it that gives one.
 std::optional<props::Rgb> style_fill(const doc::styles::TableStyleProps& st, const doc::table::Cell& cell,
                                      const StyleParts& f) {
-    if (cell.props.shading) return cell.props.shading;
-    if (cell.props.noShading) return std::nullopt;
+    if (cell.props->shading) return cell.props->shading;
+    if (cell.props->noShading) return std::nullopt;
     const auto& p = st.parts;
     if (f.header && p.headerFill) return p.headerFill;
     if (!f.header && f.total && p.totalFill) return p.totalFill;
@@ -192,8 +192,8 @@ std::optional<props::Rgb> style_fill(const doc::styles::TableStyleProps& st, con
 props::Borders table_edges(const doc::table::Table& t, const doc::table::Cell& cell, std::size_t r, std::size_t rows,
                            std::size_t c, std::size_t span, std::size_t cols) {
     const props::Borders none;
-    const props::Borders& tb = t.props.borders ? *t.props.borders : none;
-    const props::Borders& own = cell.props.borders ? *cell.props.borders : none;
+    const props::Borders& tb = t.props->borders ? *t.props->borders : none;
+    const props::Borders& own = cell.props->borders ? *cell.props->borders : none;
     const auto pick = [](const std::optional<props::Border>& a, const std::optional<props::Border>& b) {
         return a ? a : b;
     };
@@ -202,7 +202,7 @@ props::Borders table_edges(const doc::table::Table& t, const doc::table::Cell& c
     e.bottom = pick(own.bottom, r + 1 == rows ? tb.bottom : tb.between);
     e.left = pick(own.left, c == 0 ? tb.left : tb.inside_v);
     e.right = pick(own.right, c + span >= cols ? tb.right : tb.inside_v);
-    if (t.props.bidiVisual) std::swap(e.left, e.right);
+    if (t.props->bidiVisual) std::swap(e.left, e.right);
     return e;
 }
 
@@ -214,7 +214,7 @@ props::Borders style_edges(const doc::table::Table& t, const doc::styles::TableS
                            std::size_t c, std::size_t span, std::size_t cols) {
     using Side = std::optional<props::Border> props::Borders::*;
     const auto level = [&](Side side) -> std::optional<props::Border> {
-        if (t.props.borders && (*t.props.borders).*side) return (*t.props.borders).*side;
+        if (t.props->borders && (*t.props->borders).*side) return (*t.props->borders).*side;
         if (st.parts.borders) return (*st.parts.borders).*side;
         return std::nullopt;
     };
@@ -243,7 +243,7 @@ props::Borders style_edges(const doc::table::Table& t, const doc::styles::TableS
     if (f.total) apply_row(p.totalBorders);
     if (!first_col) cond.left.reset();
     if (!last_col) cond.right.reset();
-    const auto& own = cell.props.borders;
+    const auto& own = cell.props->borders;
     const auto pick = [](std::initializer_list<std::optional<props::Border>> l) -> std::optional<props::Border> {
         for (const auto& b : l)
             if (b) return b;
@@ -259,7 +259,7 @@ props::Borders style_edges(const doc::table::Table& t, const doc::styles::TableS
     e.right = pick({own ? own->right : std::nullopt, cond.right,
                     last_col ? level(&props::Borders::right) : level(&props::Borders::inside_v)});
     if (f.total && (!p.totalBorders || !p.totalBorders->top) && p.totalBorderTop) e.top = p.totalBorderTop.optional();
-    if (t.props.bidiVisual) std::swap(e.left, e.right);
+    if (t.props->bidiVisual) std::swap(e.left, e.right);
     return e;
 }
 
@@ -269,29 +269,29 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
     // formatting the style gives it where it stands, so that writers without table styles keep
     // its look; a table without one neither takes nor hands on any.
     const std::optional<doc::styles::TableStyleProps> style =
-        t.props.style ? d.styles.table_style(*t.props.style) : std::nullopt;
+        t.props->style ? d.styles.table_style(*t.props->style) : std::nullopt;
     walk.table_text = nullptr;
     walk.table_para = style ? &style->para : nullptr;
     std::size_t cols = t.grid.size();
     for (const auto& row : t.rows) {
         std::size_t n = 0;
-        for (const auto& c : row.cells) n += clamped_span(c.props.span);
+        for (const auto& c : row.cells) n += clamped_span(c.props->span);
         cols = std::max(cols, n);
     }
     out.widths = t.grid;
     auto visible = [](const auto& borders) { return borders && borders->any_visible(); };
-    bool any_border = visible(t.props.borders);
+    bool any_border = visible(t.props->borders);
     // The cells' margins where a cell sets none: the table's, else its style's, else the
     // layout's own (no space above and below, 5.4 pt at the sides).
     std::array<float, 4> table_margins{0, 5.4f, 0, 5.4f};
-    if (t.props.cellMargins)
-        table_margins = *t.props.cellMargins;
-    else if (t.props.style)
-        if (const auto st = d.styles.table_style(*t.props.style); st && st->parts.cellMargins)
+    if (t.props->cellMargins)
+        table_margins = *t.props->cellMargins;
+    else if (t.props->style)
+        if (const auto st = d.styles.table_style(*t.props->style); st && st->parts.cellMargins)
             table_margins = *st->parts.cellMargins;
     for (std::size_t r = 0; r < t.rows.size(); ++r) {
         const auto& row = t.rows[r];
-        const bool header = row.props.header || (r == 0 && t.props.look.headerRow && t.rows.size() >= 2);
+        const bool header = row.props->header || (r == 0 && t.props->look.headerRow && t.rows.size() >= 2);
         std::vector<Cell> cells;
         std::uint32_t g = 0;
         for (const auto& c : row.cells) {
@@ -300,7 +300,7 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
             props::CharProps text;
             Walk in_cell = walk;
             if (style) {
-                parts = style_parts_of(t, *style, r, g, clamped_span(c.props.span), t.rows.size(), cols);
+                parts = style_parts_of(t, *style, r, g, clamped_span(c.props->span), t.rows.size(), cols);
                 text = style_text(*style, *parts);
                 in_cell.table_text = &text;
             }
@@ -312,56 +312,57 @@ FTable flow_table(const doc::Document& d, const doc::table::Table& t, unsigned d
                         first->space_before = 0.0f;
                         first->before_auto = false;
                     }
-            cell.col_span = clamped_span(c.props.span);
-            cell.covered = c.props.vmerge == props::VMerge::continue_;
-            if (c.props.vmerge == props::VMerge::restart) {
+            cell.col_span = clamped_span(c.props->span);
+            cell.covered = c.props->vmerge == props::VMerge::continue_;
+            if (c.props->vmerge == props::VMerge::restart) {
                 for (std::size_t n = r + 1; n < t.rows.size(); ++n) {
                     const auto& next = t.rows[n].cells;
                     const doc::table::Cell* covering = nullptr;
                     std::uint32_t sum = 0;
                     for (const auto& nc : next) {
-                        sum += clamped_span(nc.props.span);
+                        sum += clamped_span(nc.props->span);
                         if (sum > g) {
                             covering = &nc;
                             break;
                         }
                     }
-                    if (!covering || covering->props.vmerge != props::VMerge::continue_) break;
+                    if (!covering || covering->props->vmerge != props::VMerge::continue_) break;
                     ++cell.row_span;
                 }
             }
-            if (!style && visible(t.props.borders))
-                cell.borders = table_edges(t, c, r, t.rows.size(), g, clamped_span(c.props.span), cols);
-            else if (c.props.borders)
-                cell.borders = *c.props.borders;
-            any_border = any_border || visible(c.props.borders);
-            cell.shading = c.props.shading;
+            if (!style && visible(t.props->borders))
+                cell.borders = table_edges(t, c, r, t.rows.size(), g, clamped_span(c.props->span), cols);
+            else if (c.props->borders)
+                cell.borders = *c.props->borders;
+            any_border = any_border || visible(c.props->borders);
+            cell.shading = c.props->shading;
             if (parts) {
-                cell.borders = style_edges(t, *style, c, *parts, r, t.rows.size(), g, clamped_span(c.props.span), cols);
+                cell.borders =
+                    style_edges(t, *style, c, *parts, r, t.rows.size(), g, clamped_span(c.props->span), cols);
                 cell.shading = style_fill(*style, c, *parts);
             }
-            cell.margins = c.props.margins ? *c.props.margins : table_margins;
+            cell.margins = c.props->margins ? *c.props->margins : table_margins;
             cell.header = header;
-            g += clamped_span(c.props.span);
+            g += clamped_span(c.props->span);
             cells.push_back(std::move(cell));
         }
         out.rows.push_back(std::move(cells));
         std::optional<RowHeight> height;
-        if (row.props.height && std::isfinite(*row.props.height) && *row.props.height > 0 &&
-            row.props.heightRule != props::HeightRule::auto_)
-            height = RowHeight{*row.props.height, row.props.heightRule == props::HeightRule::exact};
+        if (row.props->height && std::isfinite(*row.props->height) && *row.props->height > 0 &&
+            row.props->heightRule != props::HeightRule::auto_)
+            height = RowHeight{*row.props->height, row.props->heightRule == props::HeightRule::exact};
         out.heights.push_back(height);
     }
     if (std::none_of(out.heights.begin(), out.heights.end(), [](const auto& h) { return h.has_value(); }))
         out.heights.clear();
     std::uint32_t repeated = 0;
-    while (repeated < t.rows.size() && t.rows[repeated].props.header) ++repeated;
+    while (repeated < t.rows.size() && t.rows[repeated].props->header) ++repeated;
     out.repeated_rows = repeated;
-    if (t.props.style && t.props.look.headerRow)
-        if (const auto st = d.styles.table_style(*t.props.style))
+    if (t.props->style && t.props->look.headerRow)
+        if (const auto st = d.styles.table_style(*t.props->style))
             out.first_row_bold = st->parts.headerChr->bold.value_or(false);
-    out.borderless = !t.props.style && !any_border;
-    out.cell_lines = !t.props.style;
+    out.borderless = !t.props->style && !any_border;
+    out.cell_lines = !t.props->style;
     return out;
 }
 

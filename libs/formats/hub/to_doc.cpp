@@ -274,9 +274,11 @@ public:
         const auto& s = d_.lastSection;
         const float width = std::max(72.0f, s.pageW - s.marginLeft - s.marginRight - s.gutter);
         doc::table::Table out(1, cols, width);
-        if (t.borderless || t.cell_lines) out.props.style.reset();
-        out.props.align = t.align;
-        if (t.indent && std::isfinite(*t.indent)) out.props.indent = std::clamp(*t.indent, -1584.0f, 1584.0f);
+        props::TableProps tp = *out.props;
+        if (t.borderless || t.cell_lines) tp.style.reset();
+        tp.align = t.align;
+        if (t.indent && std::isfinite(*t.indent)) tp.indent = std::clamp(*t.indent, -1584.0f, 1584.0f);
+        out.props = shared(table_pool_, std::move(tp));
         if (t.widths.size() == cols &&
             std::all_of(t.widths.begin(), t.widths.end(), [](float w) { return std::isfinite(w) && w > 1; })) {
             for (std::size_t i = 0; i < cols; ++i) out.grid[i] = std::clamp(t.widths[i], 6.0f, 1584.0f);
@@ -284,12 +286,14 @@ public:
         out.rows.clear();
         for (const auto* fr : rows) {
             doc::table::Row row;
-            row.props.header = std::all_of(fr->begin(), fr->end(), [](const Cell& c) { return c.header; });
+            props::RowProps rp;
+            rp.header = std::all_of(fr->begin(), fr->end(), [](const Cell& c) { return c.header; });
             if (const std::size_t r = static_cast<std::size_t>(fr - t.rows.data()); r < t.heights.size())
                 if (const auto& h = t.heights[r]; h && std::isfinite(h->value) && h->value > 0) {
-                    row.props.height = std::min(h->value, 1584.0f);
-                    row.props.heightRule = h->exact ? props::HeightRule::exact : props::HeightRule::atLeast;
+                    rp.height = std::min(h->value, 1584.0f);
+                    rp.heightRule = h->exact ? props::HeightRule::exact : props::HeightRule::atLeast;
                 }
+            row.props = shared(row_pool_, std::move(rp));
             std::uint32_t pos = 0;
             for (std::size_t ci = 0; ci < fr->size() && ci < kMaxCols; ++ci) {
                 const Cell& fc = (*fr)[ci];
@@ -305,14 +309,16 @@ public:
                 if (blocks.empty() || blocks.back()->is_table())
                     blocks.push_back(doc::para_block(doc::para::Paragraph()));
                 cell.blocks = doc::Blocks(std::move(blocks));
-                cell.props.span = span;
-                cell.props.vmerge = fc.covered         ? props::VMerge::continue_
-                                    : fc.row_span >= 2 ? props::VMerge::restart
-                                                       : props::VMerge::none;
-                if (fc.borders) cell.props.borders.emplace(*fc.borders);
-                cell.props.shading = fc.shading;
-                cell.props.margins = fc.margins;
-                cell.props.width = w;
+                props::CellProps cp;
+                cp.span = span;
+                cp.vmerge = fc.covered         ? props::VMerge::continue_
+                            : fc.row_span >= 2 ? props::VMerge::restart
+                                               : props::VMerge::none;
+                if (fc.borders) cp.borders.emplace(*fc.borders);
+                cp.shading = fc.shading;
+                cp.margins = fc.margins;
+                cp.width = w;
+                cell.props = shared(cell_pool_, std::move(cp));
                 row.cells.push_back(std::move(cell));
                 pos += span;
             }
@@ -617,6 +623,10 @@ private:
     // runs in a handful of formats, and a record is several hundred bytes.
     doc::SharePool<doc::Cow<props::CharProps>> char_pool_;
     doc::SharePool<doc::Cow<props::ParaProps>> para_pool_;
+    // Tables, rows and cells of alike properties likewise (those of a table mostly are).
+    doc::SharePool<doc::Cow<props::TableProps>> table_pool_;
+    doc::SharePool<doc::Cow<props::RowProps>> row_pool_;
+    doc::SharePool<doc::Cow<props::CellProps>> cell_pool_;
     std::optional<std::pair<std::uint32_t, std::uint32_t>> next_ids_;  // (abstract list, list instance)
     const doc::numbering::Numbering* lists_ = nullptr;
     // The flow's list instances and definitions already copied, by their ids in the flow.

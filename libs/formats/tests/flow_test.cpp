@@ -163,10 +163,10 @@ TEST(FlowOfObjects, DeletedFieldResultsStayWithTheirDeletion) {
 
 TEST(FlowOfTables, MergesHeadersBordersAndNesting) {
     doc::table::Table t(4, 2, 200);
-    t.rows[0].cells[0].props.vmerge = props::VMerge::restart;
-    t.rows[1].cells[0].props.vmerge = props::VMerge::continue_;
-    t.rows[2].cells[0].props.vmerge = props::VMerge::continue_;
-    t.rows[3].cells[1].props.vmerge = props::VMerge::restart;  // in the last row: spans 1
+    t.rows[0].cells[0].props.mut().vmerge = props::VMerge::restart;
+    t.rows[1].cells[0].props.mut().vmerge = props::VMerge::continue_;
+    t.rows[2].cells[0].props.mut().vmerge = props::VMerge::continue_;
+    t.rows[3].cells[1].props.mut().vmerge = props::VMerge::restart;  // in the last row: spans 1
     doc::Document d = doc_of({doc::SharedBlock::make(t)});
     FTable ft = *flow_of(d, false).blocks[0].table();
     EXPECT_EQ(ft.rows[0][0].row_span, 3u);
@@ -177,11 +177,11 @@ TEST(FlowOfTables, MergesHeadersBordersAndNesting) {
     EXPECT_FALSE(ft.rows[1][0].header);
     EXPECT_FALSE(ft.borderless);  // a table with a style never is
     doc::table::Table plain(1, 1, 100);
-    plain.props.style.reset();
+    plain.props.mut().style.reset();
     EXPECT_TRUE(flow_of(doc_of({doc::SharedBlock::make(plain)}), false).blocks[0].table()->borderless);
     props::Borders one;
     one.top = line();
-    plain.rows[0].cells[0].props.borders.emplace(one);
+    plain.rows[0].cells[0].props.mut().borders.emplace(one);
     EXPECT_FALSE(flow_of(doc_of({doc::SharedBlock::make(plain)}), false).blocks[0].table()->borderless);
 
     // Nine tables one inside the other: the ninth becomes paragraphs in a cell of the eighth.

@@ -178,8 +178,8 @@ TEST(HtmlWriter, TheHeadingRowReadsBackAtTheWeightOfItsStyle) {
     d.styles.upsert(flow_text::bold_heading_style("Bold Head"));
     for (const char* style : {"TableGrid", "Bold Head"}) {
         doc::table::Table t(2, 1, 100);
-        t.props.style = style;
-        t.props.look.headerRow = true;
+        t.props.mut().style = style;
+        t.props.mut().look.headerRow = true;
         t.rows[0].cells[0].blocks = doc::Blocks({doc::SharedBlock::make(doc::para::Paragraph::with_text("x", {}))});
         t.rows[1].cells[0].blocks = doc::Blocks({doc::SharedBlock::make(doc::para::Paragraph::with_text("y", {}))});
         d.body = doc::Blocks({doc::SharedBlock::make(std::move(t))});

@@ -60,12 +60,12 @@ std::vector<const doc::table::Table*> tables(const doc::Document& d) {
 
 // The margins of a cell as the layout takes them: its own, else the table's defaults.
 std::array<float, 4> margins(const doc::table::Cell& c) {
-    return c.props.margins.value_or(std::array<float, 4>{0, 5.4f, 0, 5.4f});
+    return c.props->margins.value_or(std::array<float, 4>{0, 5.4f, 0, 5.4f});
 }
 
 bool lined(const doc::table::Table& t, const doc::table::Cell& c) {
-    return t.props.style || (t.props.borders && t.props.borders->any_visible()) ||
-           (c.props.borders && c.props.borders->any_visible());
+    return t.props->style || (t.props->borders && t.props->borders->any_visible()) ||
+           (c.props->borders && c.props->borders->any_visible());
 }
 
 // The title page's table of compdocfileformat: every cell 0.097 cm of padding and no lines, and
@@ -128,8 +128,8 @@ TEST(OdtCells, PaddingAndLinesOfCellStyles) {
         const auto& cell = t.rows.at(0).cells.at(0);
         const auto m = margins(cell);
         for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(m[k], c.margins[k], 0.01) << k;
-        EXPECT_FALSE(t.props.style) << "the table draws no lines of its own";
-        const auto& b = cell.props.borders;
+        EXPECT_FALSE(t.props->style) << "the table draws no lines of its own";
+        const auto& b = cell.props->borders;
         EXPECT_EQ(b && b->top.has_value(), c.top);
         EXPECT_EQ(b && b->bottom.has_value(), c.bottom);
         if (c.top) {
@@ -209,7 +209,7 @@ TEST(OdtCells, OurOwnFileKeepsTheCellsPaddingAndLines) {
                     for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(mb[k], ma[k], 0.01) << i << "/" << r << "/" << c;
                     EXPECT_EQ(lined(*tb[i], rb[c]), lined(*ta[i], ra[c])) << i << "/" << r << "/" << c;
                     if (lined(*ta[i], ra[c])) ++lined_cells;
-                    const auto &ba = ra[c].props.borders, &bb = rb[c].props.borders;
+                    const auto &ba = ra[c].props->borders, &bb = rb[c].props->borders;
                     if (ba && bb) {
                         EXPECT_EQ(bb->top.has_value(), ba->top.has_value());
                         EXPECT_EQ(bb->left.has_value(), ba->left.has_value());

@@ -213,10 +213,10 @@ TEST(OdtKeptLooks, RowsKeepTheirHeights) {
     using HR = doc::props::HeightRule;
     doc::Document d;
     doc::table::Table t(3, 2, 468);
-    t.rows[0].props.height = 56.7f;
-    t.rows[0].props.heightRule = HR::atLeast;
-    t.rows[1].props.height = 28.35f;
-    t.rows[1].props.heightRule = HR::exact;
+    t.rows[0].props.mut().height = 56.7f;
+    t.rows[0].props.mut().heightRule = HR::atLeast;
+    t.rows[1].props.mut().height = 28.35f;
+    t.rows[1].props.mut().heightRule = HR::exact;
     d.body = doc::Blocks({doc::para_block(doc::para::Paragraph::with_text("Before", {})),
                           doc::SharedBlock::make(std::move(t)), doc::para_block(doc::para::Paragraph())});
     struct Want {
@@ -232,10 +232,10 @@ TEST(OdtKeptLooks, RowsKeepTheirHeights) {
         ASSERT_EQ(table->rows.size(), 3u);
         for (std::size_t r = 0; r < 3; ++r) {
             SCOPED_TRACE(r);
-            EXPECT_EQ(table->rows[r].props.heightRule, want[r].rule);
-            EXPECT_EQ(table->rows[r].props.height.has_value(), want[r].height.has_value());
-            if (want[r].height && table->rows[r].props.height) {
-                EXPECT_NEAR(*table->rows[r].props.height, *want[r].height, 0.03f);
+            EXPECT_EQ(table->rows[r].props->heightRule, want[r].rule);
+            EXPECT_EQ(table->rows[r].props->height.has_value(), want[r].height.has_value());
+            if (want[r].height && table->rows[r].props->height) {
+                EXPECT_NEAR(*table->rows[r].props->height, *want[r].height, 0.03f);
             }
         }
     };
@@ -259,11 +259,12 @@ TEST(OdtKeptLooks, RowsKeepTheirHeights) {
         const auto* rt = b->table();
         if (!rt || rt->rows.size() < 2) continue;
         const auto& r0 = rt->rows[0].props;
-        if (!exact && r0.heightRule == HR::exact && r0.height && std::abs(*r0.height - 21.26f) < 0.05f &&
-            rt->rows[1].props.heightRule == HR::auto_)
+        if (!exact && r0->heightRule == HR::exact && r0->height && std::abs(*r0->height - 21.26f) < 0.05f &&
+            rt->rows[1].props->heightRule == HR::auto_)
             exact = true;
         const auto& r1 = rt->rows[1].props;
-        if (!least && r1.heightRule == HR::atLeast && r1.height && std::abs(*r1.height - 21.26f) < 0.05f) least = true;
+        if (!least && r1->heightRule == HR::atLeast && r1->height && std::abs(*r1->height - 21.26f) < 0.05f)
+            least = true;
     }
     EXPECT_TRUE(exact) << "a row 0.75 cm high exactly, the rows after it of no height";
     EXPECT_TRUE(least) << "a second row at least 0.75 cm high";
@@ -276,8 +277,8 @@ TEST(OdtKeptLooks, OnlyRowsMarkedToRepeatRepeat) {
         SCOPED_TRACE(marked ? "first row repeats" : "no row repeats");
         doc::Document d;
         doc::table::Table t(3, 2, 468);
-        ASSERT_TRUE(t.props.look.headerRow) << "a new table's style shows its first row as a heading";
-        t.rows[0].props.header = marked;
+        ASSERT_TRUE(t.props->look.headerRow) << "a new table's style shows its first row as a heading";
+        t.rows[0].props.mut().header = marked;
         d.body = doc::Blocks({doc::SharedBlock::make(std::move(t)), doc::para_block(doc::para::Paragraph())});
         for (const char* ext : {"odt", "rtf"}) {
             SCOPED_TRACE(ext);
@@ -292,8 +293,8 @@ TEST(OdtKeptLooks, OnlyRowsMarkedToRepeatRepeat) {
             ASSERT_TRUE(back && *back);
             const auto* table = (**back).body[0]->table();
             ASSERT_TRUE(table);
-            EXPECT_EQ(table->rows[0].props.header, marked);
-            EXPECT_FALSE(table->rows[1].props.header);
+            EXPECT_EQ(table->rows[0].props->header, marked);
+            EXPECT_FALSE(table->rows[1].props->header);
         }
     }
 }
@@ -595,8 +596,8 @@ TEST(OdtKeptLooks, TheOfficeSuiteKeepsThem) {
     QW_NEED_TOOL(quirewell::testing::have_program("pdftotext"), "pdftotext");
     doc::Document d = with_contents();
     doc::table::Table t(2, 1, 468);
-    t.rows[0].props.height = 56.7f;
-    t.rows[0].props.heightRule = doc::props::HeightRule::exact;
+    t.rows[0].props.mut().height = 56.7f;
+    t.rows[0].props.mut().heightRule = doc::props::HeightRule::exact;
     doc::numbering::Level level;
     level.format = doc::NumFormat::bullet;
     level.text = "\xE2\x80\xA2";

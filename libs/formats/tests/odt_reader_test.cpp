@@ -574,8 +574,8 @@ TEST(OdtReader, TablesStandWhereTheirStylesPutThem) {
                                         t->rows[0].cells[0].blocks[0]->para()->plain_text() == "HEADER")
             sectors = t;
     ASSERT_NE(sectors, nullptr);
-    EXPECT_EQ(sectors->props.align, A::center);
-    EXPECT_FALSE(sectors->props.indent);
+    EXPECT_EQ(sectors->props->align, A::center);
+    EXPECT_FALSE(sectors->props->indent);
     struct Case {
         const char* props;
         std::optional<A> align;
@@ -599,10 +599,10 @@ TEST(OdtReader, TablesStandWhereTheirStylesPutThem) {
         ASSERT_FALSE(small->body.empty()) << c.props;
         const auto* t = small->body[0]->table();
         ASSERT_NE(t, nullptr) << c.props;
-        EXPECT_EQ(t->props.align, c.align) << c.props;
-        ASSERT_EQ(t->props.indent.has_value(), c.indent.has_value()) << c.props;
+        EXPECT_EQ(t->props->align, c.align) << c.props;
+        ASSERT_EQ(t->props->indent.has_value(), c.indent.has_value()) << c.props;
         if (c.indent) {
-            EXPECT_NEAR(*t->props.indent, *c.indent, 0.01f) << c.props;
+            EXPECT_NEAR(*t->props->indent, *c.indent, 0.01f) << c.props;
         }
     }
 }
@@ -630,13 +630,13 @@ TEST(OdtReader, SpansCoveredCellsAndHeaderRows) {
     ASSERT_TRUE(t);
     ASSERT_EQ(t->grid.size(), 3u);
     ASSERT_EQ(t->rows.size(), 4u);
-    EXPECT_TRUE(t->rows[0].props.header);
-    EXPECT_FALSE(t->rows[1].props.header);
+    EXPECT_TRUE(t->rows[0].props->header);
+    EXPECT_FALSE(t->rows[1].props->header);
     ASSERT_EQ(t->rows[1].cells.size(), 1u) << "the covered positions of a column span give no cells";
-    EXPECT_EQ(t->rows[1].cells[0].props.span, 3u);
+    EXPECT_EQ(t->rows[1].cells[0].props->span, 3u);
     ASSERT_EQ(t->rows[3].cells.size(), 3u);
-    EXPECT_EQ(t->rows[2].cells[0].props.vmerge, doc::props::VMerge::restart);
-    EXPECT_EQ(t->rows[3].cells[0].props.vmerge, doc::props::VMerge::continue_);
+    EXPECT_EQ(t->rows[2].cells[0].props->vmerge, doc::props::VMerge::restart);
+    EXPECT_EQ(t->rows[3].cells[0].props->vmerge, doc::props::VMerge::continue_);
 }
 
 // The deepest table nesting the reader keeps, and every text of a block list with the depth of
@@ -698,8 +698,8 @@ TEST(OdtReader, ACoveredPlaceholderSpansOneColumnAndOneRow) {
     EXPECT_EQ(t.grid.size(), 3u);
     ASSERT_EQ(t.rows.size(), 2u);
     ASSERT_EQ(t.rows[1].cells.size(), 3u);
-    EXPECT_EQ(t.rows[1].cells[0].props.span, 1u);
-    EXPECT_EQ(t.rows[1].cells[0].props.vmerge, doc::props::VMerge::continue_);
+    EXPECT_EQ(t.rows[1].cells[0].props->span, 1u);
+    EXPECT_EQ(t.rows[1].cells[0].props->vmerge, doc::props::VMerge::continue_);
     EXPECT_EQ(t.rows[1].cells[2].blocks[0]->para()->text, "f");
 }
 

@@ -316,10 +316,10 @@ TEST(RtfRead, Tables) {
     const auto* t = d.body[0]->table();
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->grid, (std::vector<float>{50, 50, 50}));
-    EXPECT_EQ(t->rows[0].cells[1].props.span, 2u);
-    EXPECT_EQ(t->rows[1].cells[0].props.vmerge, doc::props::VMerge::restart);
-    EXPECT_EQ(t->rows[2].cells[0].props.vmerge, doc::props::VMerge::continue_);
-    EXPECT_FALSE(t->props.style);  // the cells carry the borders
+    EXPECT_EQ(t->rows[0].cells[1].props->span, 2u);
+    EXPECT_EQ(t->rows[1].cells[0].props->vmerge, doc::props::VMerge::restart);
+    EXPECT_EQ(t->rows[2].cells[0].props->vmerge, doc::props::VMerge::continue_);
+    EXPECT_FALSE(t->props->style);  // the cells carry the borders
     // Decreasing edges: no widths, equal columns.
     doc::Document bad = read("{\\rtf1 \\trowd\\cellx3000\\cellx2000\\intbl a\\cell b\\row}");
     EXPECT_EQ(texts(bad), (std::vector<std::string>{"[a|b]"}));
@@ -340,7 +340,7 @@ TEST(RtfRead, TableRowsCellsAndMerges) {
     EXPECT_EQ(texts(alone), (std::vector<std::string>{"[a]"}));
     ASSERT_NE(alone.body[0]->table(), nullptr);
     EXPECT_EQ(alone.body[0]->table()->grid, (std::vector<float>{100}));
-    EXPECT_EQ(alone.body[0]->table()->rows[0].cells[0].props.span, 1u);
+    EXPECT_EQ(alone.body[0]->table()->rows[0].cells[0].props->span, 1u);
     doc::Document two = read(
         "{\\rtf1 \\trowd\\clmgf\\cellx1000\\clmrg\\cellx2000\\intbl a\\cell b\\cell\\row"
         "\\trowd\\cellx1000\\cellx2000\\intbl c\\cell d\\cell\\row}");
@@ -348,7 +348,7 @@ TEST(RtfRead, TableRowsCellsAndMerges) {
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->grid, (std::vector<float>{50, 50}));
     EXPECT_EQ(t->rows[0].cells.size(), 1u);
-    EXPECT_EQ(t->rows[0].cells[0].props.span, 2u);
+    EXPECT_EQ(t->rows[0].cells[0].props->span, 2u);
 
     // The last cell's text closed by the row alone is still a cell; a paragraph after the last
     // cell joins the next row's first cell, or a cell of its own when the table ends.
@@ -367,9 +367,9 @@ TEST(RtfRead, TableRowsCellsAndMerges) {
     // A border word after a cell border word is the cell's; the paragraph keeps none.
     doc::Document bordered = read("{\\rtf1 \\trowd\\clbrdrb\\brdrs\\brdrw10\\cellx1000\\intbl a\\cell\\row}");
     const auto& cell = bordered.body[0]->table()->rows[0].cells[0];
-    ASSERT_TRUE(cell.props.borders && cell.props.borders->bottom);
-    EXPECT_EQ(cell.props.borders->bottom->style, doc::props::BorderStyle::single);
-    EXPECT_FALSE(cell.props.borders->top);
+    ASSERT_TRUE(cell.props->borders && cell.props->borders->bottom);
+    EXPECT_EQ(cell.props->borders->bottom->style, doc::props::BorderStyle::single);
+    EXPECT_FALSE(cell.props->borders->top);
     EXPECT_FALSE(cell.blocks[0]->para()->props->borders);
 
     // A table at the very end of the input, its row never closed, is kept.
@@ -420,12 +420,12 @@ TEST(RtfRead, NestedTablesStayInTheirCells) {
     EXPECT_EQ(t->rows[1].cells[1].blocks[0]->table()->rows[0].cells[0].blocks[0]->para()->plain_text(), "z");
     EXPECT_EQ(t->grid, (std::vector<float>{150, 150}));
     for (const auto& c : t->rows[0].cells) {
-        ASSERT_TRUE(c.props.borders);
-        EXPECT_TRUE(c.props.borders->top);
+        ASSERT_TRUE(c.props->borders);
+        EXPECT_TRUE(c.props->borders->top);
     }
     for (const auto& c : t->rows[1].cells) {
-        ASSERT_TRUE(c.props.borders);
-        EXPECT_TRUE(c.props.borders->bottom);
+        ASSERT_TRUE(c.props->borders);
+        EXPECT_TRUE(c.props->borders->bottom);
     }
 }
 

@@ -240,7 +240,7 @@ TEST(RtfWrite, CroppedPicturesKeepTheirCropThroughTheReader) {
 // A one-cell table holding `inside`.
 doc::SharedBlock table_of(std::vector<doc::SharedBlock> inside, bool header = false) {
     doc::table::Table t(1, 1, 100);
-    t.rows[0].props.header = header;
+    t.rows[0].props.mut().header = header;
     t.rows[0].cells[0].blocks = doc::Blocks(std::move(inside));
     return doc::SharedBlock::make(std::move(t));
 }
@@ -282,7 +282,7 @@ TEST(RtfWrite, NestedTablesAreWrittenAsTheirCellsParagraphs) {
 TEST(RtfWrite, TheHeadingRowIsBoldWhereTheTableStyleMakesItSo) {
     const auto table = [](bool repeated) {
         doc::table::Table t(2, 1, 100);
-        t.rows[0].props.header = repeated;
+        t.rows[0].props.mut().header = repeated;
         t.rows[0].cells[0].blocks = doc::Blocks({para("x"), table_of({para("n")}, true)});
         t.rows[1].cells[0].blocks = doc::Blocks({para("y")});
         return t;
@@ -297,8 +297,8 @@ TEST(RtfWrite, TheHeadingRowIsBoldWhereTheTableStyleMakesItSo) {
     doc::Document grid = d;
     for (auto* doc : {&d, &grid}) {
         doc::table::Table t = table(false);
-        t.props.style = doc == &d ? "Bold Head" : "TableGrid";
-        t.props.look.headerRow = true;
+        t.props.mut().style = doc == &d ? "Bold Head" : "TableGrid";
+        t.props.mut().look.headerRow = true;
         doc->body = doc::Blocks({doc::SharedBlock::make(std::move(t)), para("")});
     }
     const std::string styled = body_of(export_(d));

@@ -56,10 +56,10 @@ std::optional<Rgb> line_color(const std::optional<doc::props::Border>& b) {
 
 CellLook look_of(const doc::Document& d, const doc::table::Cell& c) {
     CellLook out;
-    out.fill = c.props.shading;
-    if (c.props.borders) {
-        out.top = line_color(c.props.borders->top);
-        out.left = line_color(c.props.borders->left);
+    out.fill = c.props->shading;
+    if (c.props->borders) {
+        out.top = line_color(c.props->borders->top);
+        out.left = line_color(c.props->borders->left);
     }
     for (const auto& b : c.blocks) {
         const auto* p = b->para();
@@ -120,7 +120,7 @@ void expect_the_styles_look(const doc::Document& d, bool any_dark = false) {
 TEST(TableStyleLooks, TheWritersKeepTheLookTheStyleGivesEachCell) {
     auto word = docx::read::read(testdata("docx/Strict01.docx"));
     ASSERT_TRUE(word) << word.error().message();
-    ASSERT_TRUE(first_table(*word) && first_table(*word)->props.style);
+    ASSERT_TRUE(first_table(*word) && first_table(*word)->props->style);
     for (const char* ext : {"odt", "rtf"}) {
         SCOPED_TRACE(ext);
         auto bytes = export_(ext, *word);
@@ -147,7 +147,7 @@ TEST(TableStyleLooks, ATableWithoutAStyleKeepsItsOwnLines) {
     auto word = docx::read::read(testdata("docx/arabic_align.docx"));
     ASSERT_TRUE(word) << word.error().message();
     const auto* t = first_table(*word);
-    ASSERT_TRUE(t && !t->props.style && t->props.borders && !t->rows.empty());
+    ASSERT_TRUE(t && !t->props->style && t->props->borders && !t->rows.empty());
     const auto odt = export_("odt", *word);
     ASSERT_TRUE(odt && *odt);
     const std::string content = package_part(**odt, "content.xml");

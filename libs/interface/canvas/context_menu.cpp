@@ -97,7 +97,7 @@ TableSelection table_selection_kind(const engine::Session& s) {
             std::size_t columns = table->grid.size();
             for (const auto& row : table->rows) {
                 std::size_t sum = 0;
-                for (const auto& cell : row.cells) sum += std::min<std::size_t>(cell.props.columns(), 63);
+                for (const auto& cell : row.cells) sum += std::min<std::size_t>(cell.props->columns(), 63);
                 columns = std::max(columns, sum);
             }
             const bool all_rows = range->first_row == 0 && rows > 0 && range->last_row + 1 == rows;

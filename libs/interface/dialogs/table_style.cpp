@@ -207,7 +207,7 @@ void draw_preview(const ZuvaApp& app, const TableStyleForm& f) {
 
     const TableStyleProps style = preview_style(app.session->doc.styles, f);
     doc::props::TableLook look;
-    if (const doc::table::Table* t = caret_table_of(app)) look = t->props.look;
+    if (const doc::table::Table* t = caret_table_of(app)) look = t->props->look;
     switch (f.region) {
     case 1:
         look.headerRow = true;
@@ -309,8 +309,8 @@ std::array<TableRegion, kTableRegions> table_regions(const ZuvaApp& app, const s
 
 std::optional<std::string> current_table_style(const ZuvaApp& app) {
     const doc::table::Table* t = caret_table_of(app);
-    if (!t || !t->props.style) return std::nullopt;
-    const doc::styles::Style* s = app.session->doc.styles.get(*t->props.style);
+    if (!t || !t->props->style) return std::nullopt;
+    const doc::styles::Style* s = app.session->doc.styles.get(*t->props->style);
     if (!s || s->kind != StyleKind::table) return std::nullopt;
     return s->id;
 }

@@ -113,7 +113,7 @@ std::optional<TableAt> table_at(const doc::Document& d, doc::StoryRef story, con
 std::optional<props::TableLook> current_table_look(const doc::Document& d, doc::StoryRef story, const doc::Path& path) {
     const auto at = table_at(d, story, path);
     if (!at) return std::nullopt;
-    return at->table->props.look;
+    return at->table->props->look;
 }
 
 std::optional<TableForm> TableForm::read(const ZuvaApp& app, float factor) {
@@ -123,9 +123,9 @@ std::optional<TableForm> TableForm::read(const ZuvaApp& app, float factor) {
     const doc::table::Table* table = at->table;
     const uint32_t row = at->row, cell = at->cell;
     const bool row_in = row < table->rows.size();
-    const props::RowProps rp = row_in ? table->rows[row].props : props::RowProps{};
+    const props::RowProps rp = row_in ? *table->rows[row].props : props::RowProps{};
     const bool cell_in = row_in && cell < table->rows[row].cells.size();
-    const props::CellProps cp = cell_in ? table->rows[row].cells[cell].props : props::CellProps{};
+    const props::CellProps cp = cell_in ? *table->rows[row].cells[cell].props : props::CellProps{};
 
     const doc::section::SectionProps sect = caret_section(s);
     const float text_width = std::max(sect.pageW - sect.marginLeft - sect.marginRight - sect.gutter, 18.0f);
@@ -147,7 +147,7 @@ std::optional<TableForm> TableForm::read(const ZuvaApp& app, float factor) {
     std::size_t column = 0;
     if (row_in)
         for (uint32_t i = 0; i < cell && i < table->rows[row].cells.size(); ++i)
-            column += std::min<uint32_t>(table->rows[row].cells[i].props.columns(), 63);
+            column += std::min<uint32_t>(table->rows[row].cells[i].props->columns(), 63);
     float column_width = column < table->grid.size() ? table->grid[column] : 72.0f;
     f.cellWidthOn = cp.width.has_value();
     float cell_width = cp.width.value_or(72);

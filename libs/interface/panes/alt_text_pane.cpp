@@ -124,8 +124,8 @@ void alt_text(ZuvaApp& app, const theme::Tokens& t) {
         const doc::table::Table* table = s.doc.table(s.selection.focus.story, *table_path);
         mem.drawn["alt_text_pane"]["form"] = "table";
         const std::string where = where_of(doc::Pos{s.selection.focus.story, *table_path, 0});
-        const std::string title = table->props.caption.value_or(std::string());
-        const std::string description = table->props.description.value_or(std::string());
+        const std::string title = table->props->caption.value_or(std::string());
+        const std::string description = table->props->description.value_or(std::string());
         dimmed("Describe what this table shows, for people who can't see it.");
         ImGui::Dummy(ImVec2(0, 4));
         ImGui::TextUnformatted(i18n::t("Title:").c_str());

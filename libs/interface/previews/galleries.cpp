@@ -244,7 +244,7 @@ bool table_style_tile(ZuvaApp& app, const std::string& style_id) {
                             key_number(ppp);
     const auto texture = cache.get_or(key, gallery_frame(), [&]() -> std::optional<Image> {
         doc::table::Table table(5, 4, 100);
-        table.props.style = style_id;
+        table.props.mut().style = style_id;
         doc::props::CharProps small;
         small.size = 5;
         for (auto& row : table.rows)
@@ -310,7 +310,7 @@ void style_preview(ZuvaApp& app, const std::string& style_id, std::string_view k
         std::vector<doc::Block> blocks;
         if (kind == "table") {
             doc::table::Table table(3, 4, width - 16);
-            table.props.style = style_id;
+            table.props.mut().style = style_id;
             for (std::size_t r = 0; r < table.rows.size(); ++r)
                 for (std::size_t c = 0; c < table.rows[r].cells.size(); ++c) {
                     static constexpr const char* kHead[] = {"", "A", "B", "C"};

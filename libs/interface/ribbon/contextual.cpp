@@ -240,13 +240,13 @@ void cell_size_boxes(Flow& f) {
     std::size_t col = 0;
     if (c.row < c.table->rows.size()) {
         const auto& row = c.table->rows[c.row];
-        if (row.props.height) {
-            height = *row.props.height;
+        if (row.props->height) {
+            height = *row.props->height;
             own_height = true;
         }
-        exact = row.props.heightRule == doc::props::HeightRule::exact;
+        exact = row.props->heightRule == doc::props::HeightRule::exact;
         for (std::size_t i = 0; i < std::min(c.cell, row.cells.size()); ++i)
-            col += std::min<std::size_t>(std::max<std::size_t>(row.cells[i].props.columns(), 1), 63);
+            col += std::min<std::size_t>(std::max<std::size_t>(row.cells[i].props->columns(), 1), 63);
     }
     if (col < c.table->grid.size()) width = c.table->grid[col];
     // What the pages show: the cell's laid-out width, and for a row without a height of its own
@@ -315,7 +315,7 @@ void table_design(Flow& f) {
     const CaretCell c = caret_cell(*app.session);
     f.group("Table Style Options", "", [&] {
         if (!c.table) return;
-        const auto& look = c.table->props.look;
+        const auto& look = c.table->props->look;
         const std::pair<const char*, bool> rows[3][2] = {
             {{"headerRow", look.headerRow}, {"firstColumn", look.firstColumn}},
             {{"totalRow", look.totalRow}, {"lastColumn", look.lastColumn}},

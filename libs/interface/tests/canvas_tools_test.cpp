@@ -632,9 +632,9 @@ TEST(TableRuler, TheTextAreaIsTheCaretCellLessItsSideMargins) {
     ASSERT_TRUE(found);
     doc::table::Table& table = **found;
     // Row 1: cell 1 has margins of its own, cell 2 a negative left margin.
-    table.rows[1].cells[1].props.margins = std::array<float, 4>{3, 12, 3, 20};
-    table.rows[1].cells[2].props.margins = std::array<float, 4>{0, -8, 0, 6};
-    table.rows[0].cells[0].props.margins = std::array<float, 4>{0, 70, 0, 70};  // wider than the cell
+    table.rows[1].cells[1].props.mut().margins = std::array<float, 4>{3, 12, 3, 20};
+    table.rows[1].cells[2].props.mut().margins = std::array<float, 4>{0, -8, 0, 6};
+    table.rows[0].cells[0].props.mut().margins = std::array<float, 4>{0, 70, 0, 70};  // wider than the cell
     app->session->set_services([] {
         engine::Services services;
         services.layout = engine::page_layout_service();
@@ -1180,7 +1180,7 @@ TEST(MarkupBalloons, NeedsFoundBlockByBlockFollowEveryEdit) {
         {"a cell's formatting change",
          [&] {
              auto& t = *doc::unshare(s.doc.body[3]).table();
-             t.rows[1].cells[0].props.fmtChange = doc::props::PropChange<doc::props::CellProps>{};
+             t.rows[1].cells[0].props.mut().fmtChange = doc::props::PropChange<doc::props::CellProps>{};
          },
          {false, true, false, false}},
         {"the table removed", [&] { s.doc.body.erase(s.doc.body.begin() + 3); }, {}},

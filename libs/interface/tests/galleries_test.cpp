@@ -194,7 +194,7 @@ TEST_F(Galleries, TableStyleTilesShowTheDocumentsTableStylesAndApplyOne) {
     for (const auto& b : app.session->doc.body)
         if (!table) table = b->table();
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->props.style, wanted);
+    EXPECT_EQ(table->props->style, wanted);
 }
 
 // Every table-style tile is made once; text edits keep them all, a change to any style makes

@@ -232,17 +232,17 @@ TEST(TablePropertiesDialog, ReadsTheTableRowColumnAndCellInTheUnit) {
     // The third cell of a row whose first two span 2 and 0 columns starts at grid column 3.
     doc::table::Table& t = sh.table();
     t.grid = {100, 120, 140, 160, 180};
-    t.rows[1].cells[0].props.span = 2;
-    t.rows[1].cells[1].props.span = 0;
-    t.rows[1].props.height = 30;
-    t.rows[1].props.heightRule = doc::props::HeightRule::auto_;
-    t.rows[1].props.cantSplit = true;
-    t.rows[1].props.header = true;
-    t.rows[1].cells[2].props.valign = doc::props::VAlign::bottom;
-    t.props.align = doc::props::Align::justify;
-    t.props.indent = 9;
-    t.props.bidiVisual = true;
-    t.rows[1].cells[2].props.width.reset();
+    t.rows[1].cells[0].props.mut().span = 2;
+    t.rows[1].cells[1].props.mut().span = 0;
+    t.rows[1].props.mut().height = 30;
+    t.rows[1].props.mut().heightRule = doc::props::HeightRule::auto_;
+    t.rows[1].props.mut().cantSplit = true;
+    t.rows[1].props.mut().header = true;
+    t.rows[1].cells[2].props.mut().valign = doc::props::VAlign::bottom;
+    t.props.mut().align = doc::props::Align::justify;
+    t.props.mut().indent = 9;
+    t.props.mut().bidiVisual = true;
+    t.rows[1].cells[2].props.mut().width.reset();
     auto f = TableForm::read(*sh.app, 1);
     ASSERT_TRUE(f);
     EXPECT_FLOAT_EQ(f->columnWidth, 160);
@@ -258,7 +258,7 @@ TEST(TablePropertiesDialog, ReadsTheTableRowColumnAndCellInTheUnit) {
     EXPECT_FLOAT_EQ(f->cellWidth, 72);
 
     // A row without a height shows 18 points; a grid shorter than the column gives 72 points.
-    t.rows[1].props.height.reset();
+    t.rows[1].props.mut().height.reset();
     t.grid = {100};
     f = TableForm::read(*sh.app, 1);
     EXPECT_FLOAT_EQ(f->rowHeight, 18);
@@ -285,8 +285,8 @@ TEST(TablePropertiesDialog, TableWidthFromPercentageAbsoluteWidthOrTextWidth) {
         TablePageShell sh(table_document());
         sh.unit(c.unit);
         sh.caret({1, 0, 0, 0});
-        sh.table().props.widthPct = c.pct;
-        sh.table().props.width = c.width;
+        sh.table().props.mut().widthPct = c.pct;
+        sh.table().props.mut().width = c.width;
         sh.s().doc.lastSection.marginLeft = sh.s().doc.lastSection.marginRight = c.margins;
         auto d = sh.open("tableProperties");
         ASSERT_TRUE(d) << c.what;
@@ -300,7 +300,7 @@ TEST(TablePropertiesDialog, ReadsTheInnermostOfNestedTables) {
     doc::Document d = table_document();
     doc::table::Table inner(1, 2, 100);
     inner.grid = {33, 67};
-    inner.rows[0].cells[1].props.width = 50;
+    inner.rows[0].cells[1].props.mut().width = 50;
     auto* outer = d.body[1].make_mut().table();
     outer->rows[0].cells[0].blocks = doc::Blocks{};
     ASSERT_TRUE(d.insert_block(doc::StoryRef::Body(), doc::Path{1, 0, 0, 0}, doc::Block(std::move(inner))));
@@ -311,11 +311,11 @@ TEST(TablePropertiesDialog, ReadsTheInnermostOfNestedTables) {
     ASSERT_TRUE(f);
     EXPECT_FLOAT_EQ(f->columnWidth, 67);
     // The look of the table around the caret is the inner table's too.
-    sh.table().rows[0].cells[0].blocks[0].make_mut().table()->props.look.bandedColumns = true;
+    sh.table().rows[0].cells[0].blocks[0].make_mut().table()->props.mut().look.bandedColumns = true;
     const auto look = dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), sh.s().selection.focus.path);
     ASSERT_TRUE(look);
     EXPECT_TRUE(look->bandedColumns);
-    EXPECT_FALSE(sh.s().doc.body[1]->table()->props.look.bandedColumns);
+    EXPECT_FALSE(sh.s().doc.body[1]->table()->props->look.bandedColumns);
     EXPECT_FALSE(dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), doc::Path{1, 0, 0}));
     EXPECT_FALSE(dialogs::current_table_look(sh.s().doc, doc::StoryRef::Body(), doc::Path{0, 0, 0, 0}));
     EXPECT_TRUE(f->cellWidthOn);
@@ -418,7 +418,7 @@ TEST(TablePropertiesDialog, OkAppliesTheChangesAndARefusalShows) {
     f->form.headerRow = true;
     EXPECT_TRUE(dialogs::apply(*sh.app, *f));
     EXPECT_EQ(f->message, "");
-    EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props.header);
+    EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props->header);
 
     sh.s().doc.settings.protection = "readOnly";
     d = sh.open("tableProperties");
@@ -427,7 +427,7 @@ TEST(TablePropertiesDialog, OkAppliesTheChangesAndARefusalShows) {
     f->form.headerRow = false;
     EXPECT_FALSE(dialogs::apply(*sh.app, *f));
     EXPECT_EQ(f->message, "not available: table.properties: the document is protected (read only)");
-    EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props.header);
+    EXPECT_TRUE(sh.s().doc.body[1]->table()->rows[0].props->header);
 }
 
 // ---- number fields ----

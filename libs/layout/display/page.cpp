@@ -222,7 +222,7 @@ bool in_tracked_row(const doc::Document& d, doc::StoryRef story, const doc::Path
         const auto* t = d.table(story, doc::Path(std::vector<std::uint32_t>(path.ix.begin(), path.ix.begin() + k + 1)));
         if (!t || path.ix[k + 1] >= t->rows.size()) return false;
         const auto& row = t->rows[path.ix[k + 1]].props;
-        if (row.ins || row.del) return true;
+        if (row->ins || row->del) return true;
     }
     return false;
 }

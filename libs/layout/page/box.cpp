@@ -91,8 +91,8 @@ Boxed layout_box(Ctx& ctx, doc::StoryRef story, const doc::Blocks& blocks, const
             }
             float available = depth == 0 && !cell && ctx.inherited_width ? *ctx.inherited_width : width;
             auto tl = table::layout_table(ctx, story, *t, doc::Path(path), available, depth + 1);
-            if (t->props.float_) {
-                const auto& f = *t->props.float_;
+            if (t->props->float_) {
+                const auto& f = *t->props->float_;
                 float W = std::clamp(finite_or_zero(tl.width), 1.0f, 100000.0f), H = 0;
                 for (const auto& r : tl.rows) H += r->height;
                 H = std::clamp(finite_or_zero(H), 0.0f, 100000.0f);

@@ -135,8 +135,8 @@ void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size
     b.prev.reset();
     auto tl =
         table::layout_table(ctx, doc::StoryRef::Body(), t, doc::Path::top(std::uint32_t(index)), b.column_width(), 1);
-    if (t.props.float_ && !b.continuous) {
-        const auto& fl = *t.props.float_;
+    if (t.props->float_ && !b.continuous) {
+        const auto& fl = *t.props->float_;
         float shift = ctx.doc.settings.compatMode < 15 ? table::first_cell_left_margin(ctx, t) : 0.0f;
         float H = 0;
         for (const auto& r : tl.rows) H += r->height;
@@ -157,14 +157,14 @@ void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size
         b.y = lowest;
     }
     std::size_t headers = 0;
-    while (headers < t.rows.size() && t.rows[headers].props.header) ++headers;
+    while (headers < t.rows.size() && t.rows[headers].props->header) ++headers;
     std::size_t repeated = 0;
     Under under;
     for (std::size_t i = 0; i < tl.rows.size(); ++i) {
         const auto& rp = t.rows[i].props;
         bool is_header = i < headers;
-        bool exact = rp.heightRule == doc::props::HeightRule::exact && rp.height && *rp.height > 0;
-        bool may_split = !is_header && !rp.cantSplit && !exact;
+        bool exact = rp->heightRule == doc::props::HeightRule::exact && rp->height && *rp->height > 0;
+        bool may_split = !is_header && !rp->cantSplit && !exact;
         std::optional<table::RowLayout> rest;
         bool moved = false;
         int moves = 0;
@@ -173,8 +173,8 @@ void place_table(Ctx& ctx, PageBuilder& b, const doc::table::Table& t, std::size
             if (b.continuous || b.y + p.height <= b.content_limit + 0.01f) break;
             float space = b.content_limit - b.y;
             bool split = may_split;
-            if (!rest && rp.heightRule == doc::props::HeightRule::atLeast && rp.height && *rp.height > space + 0.01f)
-                split = may_split && b.content_limit - top + 0.01f < *rp.height;
+            if (!rest && rp->heightRule == doc::props::HeightRule::atLeast && rp->height && *rp->height > space + 0.01f)
+                split = may_split && b.content_limit - top + 0.01f < *rp->height;
             bool advanced = false;
             if (split) {
                 if (auto parts = table::split_row(p, space)) {

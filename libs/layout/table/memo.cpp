@@ -135,7 +135,7 @@ void repath_item(Placed& item, const doc::Path& from, std::uint32_t from_row, co
 bool keepable(const doc::table::Row& row) {
     if (!row_first_block(row)) return false;
     return std::all_of(row.cells.begin(), row.cells.end(), [](const doc::table::Cell& c) {
-        return c.props.vmerge == doc::props::VMerge::none && c.props.textDirection == TextDirection::horizontal &&
+        return c.props->vmerge == doc::props::VMerge::none && c.props->textDirection == TextDirection::horizontal &&
                plain_blocks(c.blocks);
     });
 }

@@ -19,7 +19,7 @@ using doc::table::Table;
 
 constexpr std::array<float, 4> kDefaultMargins{0, 5.4f, 0, 5.4f};
 
-std::size_t span_of(const doc::table::Cell& c) { return std::min<std::size_t>(c.props.columns(), 63); }
+std::size_t span_of(const doc::table::Cell& c) { return std::min<std::size_t>(c.props->columns(), 63); }
 
 float fin(float v, float dflt = 0) { return std::isfinite(v) ? v : dflt; }
 
@@ -36,7 +36,7 @@ Flags flags_of(const Table& t, const std::optional<TableStyleProps>& style, std:
                std::size_t R, std::size_t C) {
     Flags f;
     if (!style) return f;
-    const auto& look = t.props.look;
+    const auto& look = t.props->look;
     f.header = r == 0 && look.headerRow;
     f.total = R != 1 && look.totalRow && r + 1 == R;
     f.first_col = c == 0 && look.firstColumn;
@@ -92,12 +92,12 @@ CellLayer cell_text(const Table& t, const TableStyleProps& st, const Flags& f, c
         out.text.chr.overlay(p.headerChr);
     else if (f.total)
         out.text.chr.overlay(p.totalChr);
-    out.id = hash_of(*t.props.style + "|" + std::to_string(f.bits() & used.text));
+    out.id = hash_of(*t.props->style + "|" + std::to_string(f.bits() & used.text));
     return out;
 }
 
 std::array<float, 4> table_margins(const Table& t, const std::optional<TableStyleProps>& style) {
-    if (t.props.cellMargins) return *t.props.cellMargins;
+    if (t.props->cellMargins) return *t.props->cellMargins;
     if (style && style->parts.cellMargins) return *style->parts.cellMargins;
     return kDefaultMargins;
 }
@@ -110,7 +110,7 @@ struct Edges {
 // An edge of the table-level border set: the table's own, else its style's.
 std::optional<Border> table_edge(const Table& t, const std::optional<TableStyleProps>& style,
                                  std::optional<Border> Borders::*member) {
-    if (t.props.borders && (*t.props.borders).*member) return (*t.props.borders).*member;
+    if (t.props->borders && (*t.props->borders).*member) return (*t.props->borders).*member;
     if (style && style->parts.borders) return (*style->parts.borders).*member;
     return std::nullopt;
 }
@@ -147,7 +147,7 @@ Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, co
     }
     if (!first_col) cond.left.reset();
     if (!last_col) cond.right.reset();
-    const auto& own = cell.props.borders;
+    const auto& own = cell.props->borders;
     Edges e;
     auto pick = [](std::initializer_list<std::optional<Border>> l) -> std::optional<Border> {
         for (const auto& b : l)
@@ -165,14 +165,14 @@ Edges cell_edges(const Table& t, const std::optional<TableStyleProps>& style, co
     if (style && f.total && (!style->parts.totalBorders || !style->parts.totalBorders->top) &&
         style->parts.totalBorderTop)
         e.top = style->parts.totalBorderTop.optional();
-    if (t.props.bidiVisual) std::swap(e.left, e.right);
+    if (t.props->bidiVisual) std::swap(e.left, e.right);
     return e;
 }
 
 std::optional<doc::props::Rgb> cell_fill(const std::optional<TableStyleProps>& style, const doc::table::Cell& cell,
                                          const Flags& f) {
-    if (cell.props.shading) return cell.props.shading;
-    if (!style || cell.props.noShading) return std::nullopt;
+    if (cell.props->shading) return cell.props->shading;
+    if (!style || cell.props->noShading) return std::nullopt;
     const auto& p = style->parts;
     if (f.header && p.headerFill) return p.headerFill;
     if (!f.header && f.total && p.totalFill) return p.totalFill;
@@ -230,8 +230,8 @@ void spread_spans(std::vector<std::pair<float, float>>& cols, const std::vector<
 // columns it spans (its grid theirs) would push the columns it covers out of line with the rows
 // around it.
 bool asks_for_its_grid(const Table& t) {
-    if (t.props.width && std::isfinite(*t.props.width)) return false;
-    return t.props.width || t.props.widthPct;
+    if (t.props->width && std::isfinite(*t.props->width)) return false;
+    return t.props->width || t.props->widthPct;
 }
 
 // The measures of the cells of row `r` that are not covered by a vertical merge.
@@ -343,7 +343,7 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
     std::size_t c = 0;
     for (const auto& cell : t.rows[r].cells) {
         std::size_t s = span_of(cell);
-        if (cell.props.vmerge == doc::props::VMerge::continue_) {
+        if (cell.props->vmerge == doc::props::VMerge::continue_) {
             c += s;
             continue;
         }
@@ -365,16 +365,16 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
                 // The nested table asks for its preferred width: its own, else its grid's when it
                 // asks for a width; a table that is not fixed also for its content.
                 float W = 0;
-                if (nt->props.width && std::isfinite(*nt->props.width))
-                    W = *nt->props.width;
+                if (nt->props->width && std::isfinite(*nt->props->width))
+                    W = *nt->props->width;
                 else if (asks_for_its_grid(*nt))
                     for (float g : nt->grid)
                         if (std::isfinite(g)) W += std::max(g, 0.0f);
                 W = std::clamp(W, 0.0f, 100000.0f);
                 q = {W, W};
-                if (!(W > 0 && nt->props.fixed)) {
+                if (!(W > 0 && nt->props->fixed)) {
                     std::optional<TableStyleProps> ns;
-                    if (nt->props.style) ns = ctx.doc.styles.table_style(*nt->props.style);
+                    if (nt->props->style) ns = ctx.doc.styles.table_style(*nt->props->style);
                     if (auto m = column_content(ctx, story, *nt, ns, depth + 1)) {
                         std::pair<float, float> sum{0, 0};
                         for (auto [a, b] : *m) {
@@ -389,7 +389,7 @@ std::vector<CellMeasure> measure_row(Ctx& ctx, doc::StoryRef story, const Table&
             P.second = std::max(P.second, q.second);
         }
         if (P.second > 0) content = true;
-        auto m = cell.props.margins ? *cell.props.margins : tm;
+        auto m = cell.props->margins ? *cell.props->margins : tm;
         P.first += m[1] + m[3];
         P.second += m[1] + m[3];
         // A column past the 32-bit range stays past every grid's columns.
@@ -421,7 +421,7 @@ bool same_list_counters(const doc::numbering::Counters& a, const doc::numbering:
 bool any_cell_width(const Table& t) {
     for (const auto& r : t.rows)
         for (const auto& c : r.cells)
-            if (c.props.width || c.props.widthPct) return true;
+            if (c.props->width || c.props->widthPct) return true;
     return false;
 }
 
@@ -438,10 +438,10 @@ std::size_t grid_columns(const Table& t) {
 }
 
 std::array<float, 4> cell_margins(const Ctx& ctx, const Table& t, std::size_t row, std::size_t cell) {
-    if (row < t.rows.size() && cell < t.rows[row].cells.size() && t.rows[row].cells[cell].props.margins)
-        return *t.rows[row].cells[cell].props.margins;
+    if (row < t.rows.size() && cell < t.rows[row].cells.size() && t.rows[row].cells[cell].props->margins)
+        return *t.rows[row].cells[cell].props->margins;
     std::optional<TableStyleProps> style;
-    if (t.props.style) style = ctx.doc.styles.table_style(*t.props.style);
+    if (t.props->style) style = ctx.doc.styles.table_style(*t.props->style);
     return table_margins(t, style);
 }
 
@@ -451,7 +451,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                          std::size_t depth) {
     TableLayout out;
     std::optional<TableStyleProps> style;
-    if (t.props.style) style = ctx.doc.styles.table_style(*t.props.style);
+    if (t.props->style) style = ctx.doc.styles.table_style(*t.props->style);
     std::size_t C = grid_columns(t), N = std::max<std::size_t>(C, 1), R = t.rows.size();
     // Column widths.
     std::vector<float> w(N);
@@ -467,20 +467,20 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
     };
     float S = sum();
     std::optional<float> target;
-    if (t.props.widthPct && *t.props.widthPct > 0)
-        target = std::min(*t.props.widthPct / 100.0f, 10.0f) * available;
-    else if (t.props.width && *t.props.width > 0)
-        target = *t.props.width;
+    if (t.props->widthPct && *t.props->widthPct > 0)
+        target = std::min(*t.props->widthPct / 100.0f, 10.0f) * available;
+    else if (t.props->width && *t.props->width > 0)
+        target = *t.props->width;
     if (target) {
         for (auto& x : w) x *= *target / std::max(S, 1.0f);
         S = *target;
     }
     float T = S;
     bool done = false;
-    if (S > 1.5f * available && !t.props.fixed) {
+    if (S > 1.5f * available && !t.props->fixed) {
         for (auto& x : w) x *= available / std::max(S, 1.0f);
         T = available;
-    } else if (t.props.fixed) {
+    } else if (t.props->fixed) {
         done = true;
     }
     if (!done) {
@@ -491,7 +491,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         ctx.counters = std::move(saved_counters);
         if (m) {
             if (std::isfinite(available) && m->size() == N) {
-                if (!t.props.width && !t.props.widthPct && !any_cell_width(t)) {
+                if (!t.props->width && !t.props->widthPct && !any_cell_width(t)) {
                     float smin = 0, smax = 0;
                     for (auto [a, b] : *m) {
                         smin += a;
@@ -532,14 +532,14 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
     out.width = T;
     // Left edge.
     auto tm = table_margins(t, style);
-    float x = t.props.indent.value_or(0);
+    float x = t.props->indent.value_or(0);
     if (ctx.doc.settings.compatMode >= 15) {
         std::optional<Border> left;
-        if (!t.rows.empty() && !t.rows[0].cells.empty() && t.rows[0].cells[0].props.borders &&
-            t.rows[0].cells[0].props.borders->left)
-            left = t.rows[0].cells[0].props.borders->left;
-        else if (t.props.borders && t.props.borders->left)
-            left = t.props.borders->left;
+        if (!t.rows.empty() && !t.rows[0].cells.empty() && t.rows[0].cells[0].props->borders &&
+            t.rows[0].cells[0].props->borders->left)
+            left = t.rows[0].cells[0].props->borders->left;
+        else if (t.props->borders && t.props->borders->left)
+            left = t.props->borders->left;
         else if (style && style->parts.borders)
             left = style->parts.borders->left;
         if (draws(left)) x += std::min(left->width, 12.0f) / 2;
@@ -547,12 +547,12 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         x -= first_cell_left_margin(ctx, t);
     }
     using doc::props::Align;
-    Align al = t.props.align.value_or(Align::left);
+    Align al = t.props->align.value_or(Align::left);
     if (al == Align::center)
         x = (available - T) * 0.5f;
     else if (al == Align::right)
-        x = t.props.bidiVisual ? 0.0f : available - T;
-    else if (t.props.bidiVisual)
+        x = t.props->bidiVisual ? 0.0f : available - T;
+    else if (t.props->bidiVisual)
         x = available - T - x;
     out.x = fin(x);
     // Rows, first pass.
@@ -574,19 +574,19 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
     // style's. With spacing each cell is a box of its own, kept that far from its neighbours and
     // from the table's border, which is drawn around the whole table; without it the cells abut
     // on the grid lines.
-    const std::optional<float> table_spacing = t.props.cellSpacing ? t.props.cellSpacing
-                                               : style             ? style->parts.cellSpacing
-                                                                   : std::nullopt;
+    const std::optional<float> table_spacing = t.props->cellSpacing ? t.props->cellSpacing
+                                               : style              ? style->parts.cellSpacing
+                                                                    : std::nullopt;
     auto spacing = [&](std::size_t r) {
         const auto& rp = t.rows[r].props;
-        float v = rp.cellSpacing                                ? *rp.cellSpacing
-                  : rp.exceptions && rp.exceptions->cellSpacing ? *rp.exceptions->cellSpacing
-                                                                : table_spacing.value_or(0.0f);
+        float v = rp->cellSpacing                                 ? *rp->cellSpacing
+                  : rp->exceptions && rp->exceptions->cellSpacing ? *rp->exceptions->cellSpacing
+                                                                  : table_spacing.value_or(0.0f);
         return std::isfinite(v) ? std::clamp(v, 0.0f, 72.0f) : 0.0f;
     };
     const auto frame_top = table_edge(t, style, &Borders::top), frame_bottom = table_edge(t, style, &Borders::bottom);
     auto frame_left = table_edge(t, style, &Borders::left), frame_right = table_edge(t, style, &Borders::right);
-    if (t.props.bidiVisual) std::swap(frame_left, frame_right);
+    if (t.props->bidiVisual) std::swap(frame_left, frame_right);
     // The free space above and below the cell boxes of a row with spacing.
     auto gap_above = [&](std::size_t r) {
         float sp = spacing(r);
@@ -636,7 +636,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         }
         float mt = 0, mb = 0;
         for (std::size_t k = 0; k < row.cells.size(); ++k) {
-            auto m = row.cells[k].props.margins ? *row.cells[k].props.margins : tm;
+            auto m = row.cells[k].props->margins ? *row.cells[k].props->margins : tm;
             mt = std::max(mt, fin(m[0]));
             mb = std::max(mb, fin(m[2]));
         }
@@ -647,13 +647,13 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
             CellBox cb;
             cb.span = span_of(cell);
             cb.col = c;
-            cb.vmerge = cell.props.vmerge;
-            cb.valign = cell.props.valign;
+            cb.vmerge = cell.props->vmerge;
+            cb.valign = cell.props->valign;
             float lx = c <= N ? xs[std::min(c, N)] : T;
             float rx = xs[std::min(c + cb.span, N)];
-            auto m = cell.props.margins ? *cell.props.margins : tm;
+            auto m = cell.props->margins ? *cell.props->margins : tm;
             float ms = m[1], me = m[3];
-            if (t.props.bidiVisual) {
+            if (t.props->bidiVisual) {
                 float l2 = std::max(T - rx, 0.0f), r2 = std::max(T - lx, 0.0f);
                 lx = l2;
                 rx = r2;
@@ -695,17 +695,17 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                 cpath.push_back(std::uint32_t(r));
                 cpath.push_back(std::uint32_t(k));
                 const CellLayer* lay = layer ? &*layer : nullptr;
-                if (cell.props.textDirection == TextDirection::horizontal) {
+                if (cell.props->textDirection == TextDirection::horizontal) {
                     Boxed box = layout_box(ctx, story, cell.blocks, cpath, tw, depth, lay);
                     for (auto& it : box.items) it.translate(lx + ms, cb.gap_top + mt + cb.top_inset);
                     // A hidden mark after the cell's text takes no room when its paragraph is empty.
                     const auto* last = cell.blocks.empty() ? nullptr : cell.blocks.back()->para();
-                    const bool mark_hidden = cell.props.hideMark && last && last->text.empty();
+                    const bool mark_hidden = cell.props->hideMark && last && last->text.empty();
                     content = std::max(mark_hidden ? box.last_top : box.height, box.float_bottom);
                     cb.items = std::move(box.items);
                 } else {
                     Turned tu;
-                    tu.dir = cell.props.textDirection;
+                    tu.dir = cell.props->textDirection;
                     tu.counters = ctx.counters;
                     tu.eq = ctx.eq;
                     tu.top = cb.gap_top + mt + cb.top_inset;
@@ -713,8 +713,8 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
                     tu.blocks = &cell.blocks;
                     tu.layer = layer;
                     const auto& rp = row.props;
-                    if (rp.heightRule == doc::props::HeightRule::exact && rp.height && *rp.height > 0) {
-                        tu.length = std::clamp(fin(*rp.height + mb - allowance), 4.0f, 1584.0f);
+                    if (rp->heightRule == doc::props::HeightRule::exact && rp->height && *rp->height > 0) {
+                        tu.length = std::clamp(fin(*rp->height + mb - allowance), 4.0f, 1584.0f);
                     } else {
                         Boxed probe = layout_box(ctx, story, cell.blocks, tu.path, 648, depth, lay);
                         ctx.counters = tu.counters;
@@ -738,15 +738,15 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         for (const auto& cb : boxes[r])
             if (cb.vmerge != doc::props::VMerge::restart) h = std::max(h, cb.need);
         const auto& rp = row.props;
-        if (rp.height && *rp.height > 0) {
-            if (rp.heightRule == doc::props::HeightRule::exact)
-                h = *rp.height + mb;
+        if (rp->height && *rp->height > 0) {
+            if (rp->heightRule == doc::props::HeightRule::exact)
+                h = *rp->height + mb;
             else
-                h = std::max(h, *rp.height + allowance_max);
+                h = std::max(h, *rp->height + allowance_max);
         }
         bool hidden_row = !row.cells.empty() && std::all_of(row.cells.begin(), row.cells.end(), [](const auto& cl) {
-            if (cl.props.vmerge == doc::props::VMerge::continue_) return true;
-            if (!cl.props.hideMark || cl.blocks.empty()) return false;
+            if (cl.props->vmerge == doc::props::VMerge::continue_) return true;
+            if (!cl.props->hideMark || cl.blocks.empty()) return false;
             const auto* p = cl.blocks.back()->para();
             return p && p->text.empty();
         });
@@ -788,7 +788,7 @@ TableLayout layout_table(Ctx& ctx, doc::StoryRef story, const Table& t, const do
         rl.row = std::uint32_t(r);
         rl.table = path;
         const auto& rp = t.rows[r].props;
-        bool exact = rp.height && *rp.height > 0 && rp.heightRule == doc::props::HeightRule::exact;
+        bool exact = rp->height && *rp->height > 0 && rp->heightRule == doc::props::HeightRule::exact;
         // The table's border around cells kept apart: its sides along every row, its top over
         // the first row and its bottom under the last; drawn with the first cell, so that a row
         // split across pages takes them along.
@@ -974,7 +974,7 @@ std::pair<float, float> paragraph_measure(const doc::Document& d, const doc::par
 
 std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& d, const Table& t) {
     std::optional<TableStyleProps> style;
-    if (t.props.style) style = d.styles.table_style(*t.props.style);
+    if (t.props->style) style = d.styles.table_style(*t.props->style);
     auto tm = table_margins(t, style);
     const UsedFlags used = flags_used(style);
     float margins = std::max(tm[1], 0.0f) + std::max(tm[3], 0.0f);
@@ -990,8 +990,8 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
         for (const auto& cell : t.rows[r].cells) {
             std::size_t s = span_of(cell);
             std::pair<float, float> P{12, 12};
-            bool measured = cell.props.vmerge != doc::props::VMerge::continue_ && !cell.blocks.empty() &&
-                            cell.props.textDirection == TextDirection::horizontal;
+            bool measured = cell.props->vmerge != doc::props::VMerge::continue_ && !cell.blocks.empty() &&
+                            cell.props->textDirection == TextDirection::horizontal;
             if (measured) {
                 std::optional<CellLayer> layer;
                 if (style) layer = cell_text(t, *style, flags_of(t, style, r, c, s, R, C), used);
@@ -1015,7 +1015,7 @@ std::vector<std::pair<float, float>> measure_table_columns(const doc::Document& 
                 }
             }
             if (stopped) break;
-            auto m = cell.props.margins ? *cell.props.margins : tm;
+            auto m = cell.props->margins ? *cell.props->margins : tm;
             float own = std::max(m[1], 0.0f) + std::max(m[3], 0.0f);
             P = {std::min(P.first + own, 1584.0f), std::min(P.second + own, 1584.0f)};
             if (s == 1) {

@@ -77,12 +77,12 @@ TEST_F(PageDisplay, HeaderFirstAndTheUneditedPartDimmed) {
 // clip of the cell's rectangle each; the paragraph after the table is not clipped.
 TEST_F(PageDisplay, TheTextOfAnOverflowingExactRowIsClippedToItsCell) {
     doc::table::Table t(1, 1, 200);
-    t.props.style.reset();
-    t.rows[0].props.height = 12.0f;
-    t.rows[0].props.heightRule = doc::props::HeightRule::exact;
+    t.props.mut().style.reset();
+    t.rows[0].props.mut().height = 12.0f;
+    t.rows[0].props.mut().heightRule = doc::props::HeightRule::exact;
     t.rows[0].cells[0].blocks = {doc::para_block(test::flat10("first")), doc::para_block(test::flat10("second")),
                                  doc::para_block(test::flat10("third"))};
-    t.props.cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
+    t.props.mut().cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
     d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(test::flat10("after"))};
     lay();
     ASSERT_FALSE(laid.pages.empty());
@@ -209,8 +209,8 @@ TEST_F(PageDisplay, ChangeBarsBesideATrackedRowWithEmptyCells) {
             t.rows[1].cells[0].blocks = {doc::SharedBlock(doc::Block(std::move(inner))),
                                          doc::para_block(test::para10(""))};
         }
-        if (c.ins) t.rows[1].props.ins = 0;
-        if (c.del) t.rows[1].props.del = 0;
+        if (c.ins) t.rows[1].props.mut().ins = 0;
+        if (c.del) t.rows[1].props.mut().del = 0;
         d.body = {doc::para_block(test::para10("before")), doc::SharedBlock(doc::Block(std::move(t))),
                   doc::para_block(test::para10("after"))};
         lay();

@@ -61,7 +61,7 @@ TEST(PageBounds, ARowTallerThanAnyPageIsSplitOrOverflowsOnce) {
     EXPECT_GE(laid.pages.size(), 3u) << "the row is split across pages";
 
     auto& row = doc::unshare(d.body[0]).table()->rows[0];
-    row.props.cantSplit = true;
+    row.props.mut().cantSplit = true;
     laid = lay(d);
     ASSERT_EQ(laid.pages.size(), 2u) << "a row that may not split runs below its page; the next paragraph moves on";
     auto cells = [&](std::size_t page) {

@@ -126,7 +126,7 @@ TEST_F(Box, FloatingTablesStandAtTheirOffsetAndTextFlowsAroundThem) {
     fl.vRel = doc::para::Anchor::paragraph;
     fl.x = 50;
     fl.y = 20;
-    t.props.float_ = fl;
+    t.props.mut().float_ = fl;
     std::string many;
     for (int n = 0; n < 60; ++n) many += "word ";
     auto blocks_with = [&](doc::table::Table table) {

@@ -146,8 +146,8 @@ TEST(PageFields, AnInheritedHeaderLaysItsTablesOutAtItsOwnSectionsWidth) {
     // width 312) shows it without defining it.
     doc::Document d;
     doc::table::Table t(1, 2, 100);
-    t.props.widthPct = 100;
-    t.props.width.reset();
+    t.props.mut().widthPct = 100;
+    t.props.mut().width.reset();
     std::uint32_t h =
         d.add_part(doc::PartKind::header, {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(para10(""))});
     auto first = para10("first section");

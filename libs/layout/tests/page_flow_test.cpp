@@ -423,7 +423,7 @@ TEST(PageFlow, ATableAtTheStartOfAContinuousSectionMovesOnWhenItsRowDoesNotFit) 
         for (int i = 0; i < c.row_lines; ++i) cell += i ? "\nc" : "c";
         doc::table::Table t(1, 1, 200);
         t.rows[0].cells[0].blocks = {doc::para_block(line(cell))};
-        t.rows[0].props.cantSplit = c.cant_split;
+        t.rows[0].props.mut().cantSplit = c.cant_split;
         d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
         d.body.push_back(doc::para_block(line("after")));
         d.lastSection.start = doc::section::SectionStart::continuous;

@@ -55,7 +55,7 @@ Document floating_doc(doc::props::TableFloat fl, std::size_t rows = 2) {
     Document d;
     d.settings.compatMode = 15;
     auto t = table_of(rows, 100, "cell");
-    t.props.float_ = fl;
+    t.props.mut().float_ = fl;
     d.body = {doc::para_block(flat10("before")), doc::SharedBlock(doc::Block(std::move(t))),
               doc::para_block(flat10(words(600)))};
     return d;
@@ -74,10 +74,10 @@ TEST(PageTables, ACellsOwnNoColourHidesTheTableStylesFill) {
     st.table = parts;
     d.styles.upsert(std::move(st));
     doc::table::Table t(1, 3, 300);
-    t.props.style = "Shaded";
+    t.props.mut().style = "Shaded";
     for (auto& c : t.rows[0].cells) c.blocks = {doc::para_block(flat10("x"))};
-    t.rows[0].cells[1].props.noShading = true;
-    t.rows[0].cells[2].props.shading = doc::props::Rgb{0, 0, 200};
+    t.rows[0].cells[1].props.mut().noShading = true;
+    t.rows[0].cells[2].props.mut().shading = doc::props::Rgb{0, 0, 200};
     d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
     ASSERT_FALSE(laid.pages.empty());
@@ -111,12 +111,12 @@ TEST(PageTables, TheTablesOwnShadingFillsNoCell) {
             parts.headerFill = red;
             st.table = parts;
             d.styles.upsert(std::move(st));
-            t.props.style = "Shaded";
-            t.props.look.headerRow = false;
+            t.props.mut().style = "Shaded";
+            t.props.mut().look.headerRow = false;
         }
-        t.props.shading = yellow;
+        t.props.mut().shading = yellow;
         for (auto& c : t.rows[0].cells) c.blocks = {doc::para_block(flat10("x"))};
-        t.rows[0].cells[1].props.shading = blue;
+        t.rows[0].cells[1].props.mut().shading = blue;
         d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
         DocLayout laid = lay(d);
         ASSERT_FALSE(laid.pages.empty());
@@ -147,19 +147,19 @@ TEST(PageTables, ACellsShadingLiesUnderItsLines) {
     d.styles.upsert(std::move(st));
     doc::table::Table t(1, 5, 500);
     auto& cells = t.rows[0].cells;
-    cells[0].props.shading = dark;
+    cells[0].props.mut().shading = dark;
     auto lit = flat10("own");
     lit.props.mut().shading = light;
     cells[0].blocks = {doc::para_block(flat10("plain")), doc::para_block(std::move(lit))};
-    cells[1].props.shading = dark;
+    cells[1].props.mut().shading = dark;
     cells[1].blocks = {doc::SharedBlock(doc::Block(table_of(1, 60, "nested"))), doc::para_block(flat10("x"))};
-    cells[2].props.shading = dark;
-    cells[2].props.textDirection = TextDirection::down;
+    cells[2].props.mut().shading = dark;
+    cells[2].props.mut().textDirection = TextDirection::down;
     cells[2].blocks = {doc::para_block(flat10("turned"))};
     cells[3].blocks = {doc::para_block(flat10("styled"))};
-    cells[4].props.noShading = true;
+    cells[4].props.mut().noShading = true;
     cells[4].blocks = {doc::para_block(flat10("none"))};
-    t.props.style = "Shaded";
+    t.props.mut().style = "Shaded";
     d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
     ASSERT_FALSE(laid.pages.empty());
@@ -265,11 +265,11 @@ TEST(PageTables, AFloatingTableTallerThanThePageGoesIntoTheFlowAtItsX) {
 Document turned_doc(TextDirection dir, std::optional<float> exact) {
     Document d;
     auto t = table_of(1, 100, "abcd");
-    t.rows[0].cells[0].props.textDirection = dir;
-    t.rows[0].cells[0].props.margins = std::array<float, 4>{2, 5, 3, 5};
+    t.rows[0].cells[0].props.mut().textDirection = dir;
+    t.rows[0].cells[0].props.mut().margins = std::array<float, 4>{2, 5, 3, 5};
     if (exact) {
-        t.rows[0].props.height = *exact;
-        t.rows[0].props.heightRule = doc::props::HeightRule::exact;
+        t.rows[0].props.mut().height = *exact;
+        t.rows[0].props.mut().heightRule = doc::props::HeightRule::exact;
     }
     d.body = {doc::SharedBlock(doc::Block(std::move(t)))};
     return d;
@@ -322,8 +322,8 @@ TEST(PageTables, TurnedCellsAreNumberedOnceAndCentredAcrossTheCell) {
     auto label_after = [&](TextDirection dir) {
         doc::table::Table t(1, 1, 100);
         t.rows[0].cells[0].blocks = {doc::para_block(numbered("in the cell"))};
-        t.rows[0].cells[0].props.textDirection = dir;
-        t.rows[0].cells[0].props.valign = doc::props::VAlign::center;
+        t.rows[0].cells[0].props.mut().textDirection = dir;
+        t.rows[0].cells[0].props.mut().valign = doc::props::VAlign::center;
         d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(numbered("after"))};
         DocLayout laid = lay(d);
         const auto* l = lines_of(laid.pages[0], 1);
@@ -380,12 +380,12 @@ TEST(PageTables, RowHeightsFollowTheirRulesAndMerges) {
     for (const Case& c : cases) {
         Document d;
         doc::table::Table t(1, 1, 200);
-        t.props.style.reset();  // no borders
-        t.rows[0].props.height = c.height;
-        t.rows[0].props.heightRule = c.rule;
-        t.rows[0].cells[0].props.hideMark = c.hide_mark;
+        t.props.mut().style.reset();  // no borders
+        t.rows[0].props.mut().height = c.height;
+        t.rows[0].props.mut().heightRule = c.rule;
+        t.rows[0].cells[0].props.mut().hideMark = c.hide_mark;
         t.rows[0].cells[0].blocks = {doc::para_block(flat10(c.text))};
-        t.props.cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
+        t.props.mut().cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
         d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
         DocLayout laid = lay(d);
         auto cells = placed_cells(laid.pages.at(0));
@@ -397,17 +397,17 @@ TEST(PageTables, RowHeightsFollowTheirRulesAndMerges) {
     // Two rows of one line; the first column's merge holds five lines.
     Document d;
     doc::table::Table t(2, 2, 200);
-    t.props.style.reset();
+    t.props.mut().style.reset();
     t.grid = {100, 100};
-    t.props.cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
+    t.props.mut().cellMargins = std::array<float, 4>{0, 5.4f, 0, 5.4f};
     for (auto& r : t.rows)
         for (auto& cell : r.cells) {
-            cell.props.width = std::nullopt;
+            cell.props.mut().width = std::nullopt;
             cell.blocks = {doc::para_block(flat10("x"))};
         }
-    t.rows[0].cells[0].props.vmerge = doc::props::VMerge::restart;
+    t.rows[0].cells[0].props.mut().vmerge = doc::props::VMerge::restart;
     t.rows[0].cells[0].blocks = {doc::para_block(flat10("1\n2\n3\n4\n5"))};
-    t.rows[1].cells[0].props.vmerge = doc::props::VMerge::continue_;
+    t.rows[1].cells[0].props.mut().vmerge = doc::props::VMerge::continue_;
     d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
     auto cells = placed_cells(laid.pages.at(0));
@@ -440,11 +440,11 @@ TEST(PageTables, ColumnWidthsAndTheTablesLeftEdge) {
     for (const Case& c : cases) {
         Document d;
         doc::table::Table t(1, 2, 200);
-        t.props.style.reset();
+        t.props.mut().style.reset();
         t.grid = c.grid;
-        t.props.width = c.width;
-        t.props.fixed = c.fixed;
-        t.props.indent = 0;
+        t.props.mut().width = c.width;
+        t.props.mut().fixed = c.fixed;
+        t.props.mut().indent = 0;
         for (auto& cell : t.rows[0].cells) cell.blocks = {doc::para_block(flat10("x"))};
         d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
         auto cells = cells_of(lay(d).pages.at(0), 0);
@@ -476,18 +476,18 @@ TEST(PageTables, ColumnWidthsAndTheTablesLeftEdge) {
         Document d;
         d.settings.compatMode = e.compat;
         doc::table::Table t(1, 2, 200);
-        t.props.style.reset();
+        t.props.mut().style.reset();
         t.grid = {100, 100};
-        t.props.fixed = true;
-        t.props.indent = e.indent;
-        t.props.align = e.align;
-        t.props.bidiVisual = e.rtl;
+        t.props.mut().fixed = true;
+        t.props.mut().indent = e.indent;
+        t.props.mut().align = e.align;
+        t.props.mut().bidiVisual = e.rtl;
         if (e.left_border) {
             doc::props::Borders b;
             b.left = doc::props::Border{};
             b.left->style = doc::props::BorderStyle::single;
             b.left->width = *e.left_border;
-            t.props.borders = b;
+            t.props.mut().borders = b;
         }
         d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
         auto cells = cells_of(lay(d).pages.at(0), 0);
@@ -499,9 +499,9 @@ TEST(PageTables, ColumnWidthsAndTheTablesLeftEdge) {
     // Spans count from 1 to 63 grid columns.
     doc::table::Table wide(1, 1, 200);
     wide.grid = {100, 100};
-    wide.rows[0].cells[0].props.span = 100;
+    wide.rows[0].cells[0].props.mut().span = 100;
     EXPECT_EQ(table::grid_columns(wide), 63u);
-    wide.rows[0].cells[0].props.span = 0;
+    wide.rows[0].cells[0].props.mut().span = 0;
     EXPECT_EQ(table::grid_columns(wide), 2u);
 }
 
@@ -530,18 +530,18 @@ Document nested_doc(const Nesting& n) {
     d.settings.compatMode = 15;
     doc::table::Table inner(1, n.grid.size(), 300);
     inner.grid = n.grid;
-    inner.props.style.reset();
-    inner.props.width = n.width;
-    inner.props.widthPct = n.pct;
-    inner.props.fixed = n.fixed;
+    inner.props.mut().style.reset();
+    inner.props.mut().width = n.width;
+    inner.props.mut().widthPct = n.pct;
+    inner.props.mut().fixed = n.fixed;
     for (auto& cell : inner.rows[0].cells) {
         cell.blocks = {doc::para_block(flat10("x"))};
-        if (!n.cell_widths) cell.props.width.reset();
+        if (!n.cell_widths) cell.props.mut().width.reset();
     }
     doc::table::Table outer(1, 2, 400);
-    outer.props.style.reset();
+    outer.props.mut().style.reset();
     for (auto& cell : outer.rows[0].cells)
-        if (!n.outer_cell_widths) cell.props.width.reset();
+        if (!n.outer_cell_widths) cell.props.mut().width.reset();
     outer.rows[0].cells[0].blocks = {doc::SharedBlock(doc::Block(std::move(inner))), doc::para_block(flat10(""))};
     outer.rows[0].cells[1].blocks = {doc::para_block(flat10("x"))};
     d.body = {doc::SharedBlock(doc::Block(std::move(outer))), doc::para_block(flat10("after"))};
@@ -629,8 +629,8 @@ TEST(PageTables, AListParagraphInACellIsMeasuredWithItsLevelsIndent) {
         auto p = flat10("abcd");
         if (c.listed) p.props.mut().numbering = doc::props::NumRef{list, 0};
         doc::table::Table t(1, 2, 200);
-        t.props.style.reset();
-        for (auto& cell : t.rows[0].cells) cell.props.width.reset();
+        t.props.mut().style.reset();
+        for (auto& cell : t.rows[0].cells) cell.props.mut().width.reset();
         t.rows[0].cells[0].blocks = {doc::para_block(std::move(p))};
         t.rows[0].cells[1].blocks = {doc::para_block(flat10("x"))};
         d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
@@ -646,7 +646,7 @@ TEST(PageTables, NotesOfCellsStandOnTheirRowsPage) {
     Document d;
     std::uint32_t n = d.add_part(doc::PartKind::footnote, {doc::para_block(flat10("the note"))});
     doc::table::Table t(80, 1, 200);
-    t.props.style.reset();
+    t.props.mut().style.reset();
     for (auto& r : t.rows) r.cells[0].blocks = {doc::para_block(flat10("row"))};
     for (std::size_t r : {70u, 71u}) {
         auto p = flat10("ref");
@@ -672,12 +672,12 @@ TEST(PageTables, ARightToLeftTableMirrorsItsColumnOrder) {
     t.grid = {100, 150, 50};
     for (auto& r : t.rows)
         for (auto& c : r.cells) {
-            c.props.width = std::nullopt;
+            c.props.mut().width = std::nullopt;
             c.blocks = {doc::para_block(flat10("x"))};
         }
-    t.props.indent = 0;
-    t.props.fixed = true;
-    t.props.width = 300;
+    t.props.mut().indent = 0;
+    t.props.mut().fixed = true;
+    t.props.mut().width = 300;
     d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
     auto ltr = cells_of(laid.pages[0], 0);
@@ -685,7 +685,7 @@ TEST(PageTables, ARightToLeftTableMirrorsItsColumnOrder) {
     EXPECT_LT(ltr[0].x, ltr[1].x);
     EXPECT_LT(ltr[1].x, ltr[2].x);
 
-    t.props.bidiVisual = true;
+    t.props.mut().bidiVisual = true;
     d.body[0] = doc::SharedBlock(doc::Block(t));
     laid = lay(d);
     auto rtl = cells_of(laid.pages[0], 0);
@@ -759,9 +759,9 @@ TEST(PageTables, RowsThatMayNotSplitMoveWhole) {
         std::string text = "l";
         for (int i = 1; i < c.text_lines; ++i) text += "\nl";
         t.rows[0].cells[0].blocks = {doc::para_block(flat10(text))};
-        t.rows[0].props.heightRule = c.rule;
-        if (c.height > 0 || c.rule == HeightRule::exact) t.rows[0].props.height = c.height;
-        t.rows[0].props.cantSplit = c.cant_split;
+        t.rows[0].props.mut().heightRule = c.rule;
+        if (c.height > 0 || c.rule == HeightRule::exact) t.rows[0].props.mut().height = c.height;
+        t.rows[0].props.mut().cantSplit = c.cant_split;
         Document d;
         d.body = filler(c.filler);
         d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
@@ -781,7 +781,7 @@ TEST(PageTables, HeaderRowsRepeatOnEveryPageARowContinuesTo) {
     std::string text = "l";
     for (int i = 1; i < 150; ++i) text += "\nl";
     t.rows[2].cells[0].blocks = {doc::para_block(flat10(text))};
-    t.rows[0].props.header = t.rows[1].props.header = true;
+    t.rows[0].props.mut().header = t.rows[1].props.mut().header = true;
     Document d;
     d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
@@ -817,7 +817,7 @@ TEST(PageTables, AFloatingTableOfTheParagraphMovesOnOnce) {
         d.settings.compatMode = 15;
         d.body = filler(60);
         auto t = table_of(2, 100, "cell");
-        t.props.float_ = fl;
+        t.props.mut().float_ = fl;
         d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
         d.body.push_back(doc::para_block(flat10("after")));
         const DocLayout laid = lay(d);
@@ -857,8 +857,8 @@ TEST(PageTables, HeaderRowsAtAPageFootStayAndRepeatAboveTheRowThatMoves) {
         std::string text = "l";
         for (int i = 1; i < 20; ++i) text += "\nl";
         t.rows[2].cells[0].blocks = {doc::para_block(flat10(text))};
-        t.rows[0].props.header = t.rows[1].props.header = true;
-        t.rows[2].props.cantSplit = true;
+        t.rows[0].props.mut().header = t.rows[1].props.mut().header = true;
+        t.rows[2].props.mut().cantSplit = true;
         Document d;
         d.body = filler(c.filler);
         d.body.push_back(doc::SharedBlock(doc::Block(std::move(t))));
@@ -906,19 +906,19 @@ TEST(PageTables, TableStyleRegionsGiveEdgesAndFills) {
     st.table = parts;
     d.styles.upsert(std::move(st));
     doc::table::Table t(3, 3, 300);
-    t.props.style = "Regions";
-    t.props.look.totalRow = true;
+    t.props.mut().style = "Regions";
+    t.props.mut().look.totalRow = true;
     doc::props::Borders inside;
     inside.inside_v = line_of_width(1);
-    t.props.borders = inside;
+    t.props.mut().borders = inside;
     for (auto& r : t.rows)
         for (auto& c : r.cells) c.blocks = {doc::para_block(flat10("x"))};
     doc::props::Borders own_bottom, own_top;
     own_bottom.bottom = line_of_width(2);
     own_top.top = line_of_width(2);
-    t.rows[0].cells[2].props.borders = own_bottom;
-    t.rows[0].cells[1].props.shading = doc::props::Rgb{0, 0, 200};
-    t.rows[2].cells[0].props.borders = own_top;
+    t.rows[0].cells[2].props.mut().borders = own_bottom;
+    t.rows[0].cells[1].props.mut().shading = doc::props::Rgb{0, 0, 200};
+    t.rows[2].cells[0].props.mut().borders = own_top;
     d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
     const Page& pg = laid.pages.at(0);
@@ -963,14 +963,14 @@ TEST(PageTables, TableStyleRegionsGiveEdgesAndFills) {
 TEST(PageTables, CellFillsLieBeneathEveryEdgeOfTheTable) {
     Document d;
     doc::table::Table t(2, 2, 200);
-    t.props.style.reset();
+    t.props.mut().style.reset();
     doc::props::Borders right_bottom;
     right_bottom.right = right_bottom.bottom = line_of_width(0.5f);
     for (auto& r : t.rows)
         for (auto& c : r.cells) {
             c.blocks = {doc::para_block(flat10("x"))};
-            c.props.borders = right_bottom;
-            c.props.shading = doc::props::Rgb{255, 255, 255};
+            c.props.mut().borders = right_bottom;
+            c.props.mut().shading = doc::props::Rgb{255, 255, 255};
         }
     d.body = {doc::para_block(flat10("before")), doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
@@ -994,7 +994,7 @@ TEST(PageTables, CellFillsLieBeneathEveryEdgeOfTheTable) {
 // A 2 × 2 table 300 wide without style, an "x" in every cell.
 doc::table::Table two_by_two() {
     doc::table::Table t(2, 2, 300);
-    t.props.style.reset();
+    t.props.mut().style.reset();
     for (auto& r : t.rows)
         for (auto& c : r.cells) c.blocks = {doc::para_block(flat10("x"))};
     return t;
@@ -1007,7 +1007,7 @@ TEST(PageTables, CellsDrawTheEdgesTheirSourcesGive) {
     doc::table::Table t = two_by_two();
     doc::props::Borders between;
     between.between = line_of_width(1);
-    t.props.borders = between;
+    t.props.mut().borders = between;
     d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
     auto cells = cells_of(laid.pages[0], 0);
@@ -1024,7 +1024,7 @@ TEST(PageTables, CellsDrawTheEdgesTheirSourcesGive) {
     // rule of the first column by 10 to the left.
     doc::props::Borders thick;
     thick.top = thick.left = line_of_width(20);
-    t.props.borders = thick;
+    t.props.mut().borders = thick;
     d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
     laid = lay(d);
     cells = cells_of(laid.pages[0], 0);
@@ -1057,9 +1057,9 @@ TEST(PageTables, SpacingBetweenCellsKeepsEveryCellsEdgesApart) {
         doc::table::Table t = two_by_two();
         doc::props::Borders all;
         all.top = all.left = all.bottom = all.right = all.between = all.inside_v = line_of_width(1);
-        t.props.borders = all;
-        t.props.cellSpacing = c.spacing;
-        t.rows[1].cells[1].props.shading = doc::props::Rgb{0, 0, 200};
+        t.props.mut().borders = all;
+        t.props.mut().cellSpacing = c.spacing;
+        t.rows[1].cells[1].props.mut().shading = doc::props::Rgb{0, 0, 200};
         d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
         DocLayout laid = lay(d);
         const Page& pg = laid.pages[0];
@@ -1125,15 +1125,15 @@ TEST(PageTables, SpacingBetweenCellsComesFromTheRowItsExceptionsTheTableOrTheSty
         doc::table::Table t = two_by_two();
         doc::props::Borders all;
         all.top = all.left = all.bottom = all.right = all.between = all.inside_v = line_of_width(1);
-        t.props.borders = all;
-        t.props.style = "Spaced";
-        t.props.cellSpacing = c.table;
+        t.props.mut().borders = all;
+        t.props.mut().style = "Spaced";
+        t.props.mut().cellSpacing = c.table;
         if (c.exceptions) {
             doc::props::TableProps ex;
             ex.cellSpacing = c.exceptions;
-            t.rows[0].props.exceptions = ex;
+            t.rows[0].props.mut().exceptions = ex;
         }
-        t.rows[0].props.cellSpacing = c.row;
+        t.rows[0].props.mut().cellSpacing = c.row;
         d.body = {doc::SharedBlock(doc::Block(t)), doc::para_block(flat10("after"))};
         DocLayout laid = lay(d);
         auto cells = cells_of(laid.pages[0], 0);
@@ -1145,13 +1145,13 @@ TEST(PageTables, SpacingBetweenCellsComesFromTheRowItsExceptionsTheTableOrTheSty
 TEST(PageTables, VerticallyMergedCellsShowNoRuleInsideTheMerge) {
     Document d;
     doc::table::Table t(3, 1, 200);
-    t.props.style.reset();
+    t.props.mut().style.reset();
     for (auto& r : t.rows) r.cells[0].blocks = {doc::para_block(flat10("x"))};
-    t.rows[0].cells[0].props.vmerge = doc::props::VMerge::restart;
-    t.rows[1].cells[0].props.vmerge = doc::props::VMerge::continue_;
+    t.rows[0].cells[0].props.mut().vmerge = doc::props::VMerge::restart;
+    t.rows[1].cells[0].props.mut().vmerge = doc::props::VMerge::continue_;
     doc::props::Borders b;
     b.top = b.bottom = b.between = line_of_width(1);
-    t.props.borders = b;
+    t.props.mut().borders = b;
     d.body = {doc::SharedBlock(doc::Block(std::move(t))), doc::para_block(flat10("after"))};
     DocLayout laid = lay(d);
     auto cells = cells_of(laid.pages[0], 0);
@@ -1206,13 +1206,13 @@ SplitPiece split_piece(const Page& pg, std::uint32_t block, std::size_t col = 0)
 // `second`, a second such cell holding a paragraph of that many lines.
 Document split_doc(int before, const std::vector<int>& lines, bool widows, int second = 0) {
     doc::table::Table t(1, second ? 2 : 1, 200);
-    t.props.style.reset();
+    t.props.mut().style.reset();
     if (second) {
         auto& other = t.rows[0].cells[1];
         doc::props::Borders box;
         box.top = box.left = box.bottom = box.right = line_of_width(1);
-        other.props.borders = box;
-        other.props.shading = doc::props::Rgb{240, 220, 200};
+        other.props.mut().borders = box;
+        other.props.mut().shading = doc::props::Rgb{240, 220, 200};
         std::string text = "l";
         for (int i = 1; i < second; ++i) text += "\nl";
         auto p = flat10(text);
@@ -1222,8 +1222,8 @@ Document split_doc(int before, const std::vector<int>& lines, bool widows, int s
     auto& cell = t.rows[0].cells[0];
     doc::props::Borders box;
     box.top = box.left = box.bottom = box.right = line_of_width(1);
-    cell.props.borders = box;
-    cell.props.shading = doc::props::Rgb{200, 220, 240};
+    cell.props.mut().borders = box;
+    cell.props.mut().shading = doc::props::Rgb{200, 220, 240};
     cell.blocks.clear();
     for (int n : lines) {
         std::string text = "l";

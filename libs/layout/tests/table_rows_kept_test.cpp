@@ -58,7 +58,7 @@ Document kept_rows_doc(bool banded) {
         parts.headerChr = head;
         st.table = parts;
         d.styles.upsert(std::move(st));
-        t.props.style = "Bands";
+        t.props.mut().style = "Bands";
     }
     for (std::size_t r = 0; r < t.rows.size(); ++r)
         for (std::size_t c = 0; c < 3; ++c) {
@@ -68,7 +68,7 @@ Document kept_rows_doc(bool banded) {
             if (r % 7 == 3 && c == 1) blocks.push_back(doc::para_block(numbered_para("item", list)));
             t.rows[r].cells[c].blocks = std::move(blocks);
         }
-    t.rows[0].props.header = t.rows[1].props.header = true;
+    t.rows[0].props.mut().header = t.rows[1].props.mut().header = true;
     t.merge(40, 43, 0, 0);
     doc::table::Table inner(2, 2, 100);
     for (auto& row : inner.rows)
@@ -203,18 +203,18 @@ struct RowEdit {
 const RowEdit kRowEdits[] = {
     {"a cell's shading",
      [](Document&, doc::table::Row& r) {
-         r.cells[1].props.shading = doc::props::Rgb{200, 40, 40};
+         r.cells[1].props.mut().shading = doc::props::Rgb{200, 40, 40};
      }},
     {"a cell's vertical alignment",
-     [](Document&, doc::table::Row& r) { r.cells[0].props.valign = doc::props::VAlign::bottom; }},
+     [](Document&, doc::table::Row& r) { r.cells[0].props.mut().valign = doc::props::VAlign::bottom; }},
     {"a cell's margins",
      [](Document&, doc::table::Row& r) {
-         r.cells[2].props.margins = {{6, 12, 6, 12}};
+         r.cells[2].props.mut().margins = {{6, 12, 6, 12}};
      }},
     {"the row's height",
      [](Document&, doc::table::Row& r) {
-         r.props.height = 60;
-         r.props.heightRule = doc::props::HeightRule::atLeast;
+         r.props.mut().height = 60;
+         r.props.mut().heightRule = doc::props::HeightRule::atLeast;
      }},
     {"text typed into a cell and taken out again",
      [](Document& d, doc::table::Row&) {
@@ -256,7 +256,7 @@ TEST(TableRowsKept, ColumnsFittedToTheirContentAfterAnEditEqualAFreshLayout) {
     for (std::size_t r = 0; r < t.rows.size(); ++r)
         for (std::size_t c = 0; c < 3; ++c) {
             auto& cell = t.rows[r].cells[c];
-            cell.props.width.reset();
+            cell.props.mut().width.reset();
             const std::string text = c == 0   ? "r" + std::to_string(r)
                                      : c == 1 ? "a middling text " + std::to_string(r)
                                               : "the longest text of the three columns in row " + std::to_string(r);

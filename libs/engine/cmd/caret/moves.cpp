@@ -205,7 +205,7 @@ bool covered(const Session& s, const doc::StoryRef& story, const doc::Path& path
     for (auto c = path.cell(); c; c = c->table.cell()) {
         const doc::table::Table* t = s.doc.table(story, c->table);
         if (t && c->row < t->rows.size() && c->cell < t->rows[c->row].cells.size() &&
-            t->rows[c->row].cells[c->cell].props.vmerge == doc::props::VMerge::continue_)
+            t->rows[c->row].cells[c->cell].props->vmerge == doc::props::VMerge::continue_)
             return true;
     }
     return false;

@@ -50,11 +50,11 @@ void remap_table_changes(doc::Block& block, std::size_t depth, const RevisionMap
     if (depth > kMaxDepth) return;
     auto* t = block.table();
     if (!t) return;
-    revs.record(t->props.fmtChange);
+    if (t->props->fmtChange) revs.record(t->props.mut().fmtChange);
     for (auto& row : t->rows) {
-        revs.record(row.props.fmtChange);
+        if (row.props->fmtChange) revs.record(row.props.mut().fmtChange);
         for (auto& cell : row.cells) {
-            revs.record(cell.props.fmtChange);
+            if (cell.props->fmtChange) revs.record(cell.props.mut().fmtChange);
             for (auto& shared : cell.blocks)
                 if (shared->is_table()) remap_table_changes(doc::unshare(shared), depth + 1, revs);
         }

@@ -93,14 +93,14 @@ Json table_entry(std::size_t index, const doc::table::Table& t) {
     std::size_t widest = 0;
     for (const auto& row : t.rows) {
         std::size_t width = 0;
-        for (const auto& cell : row.cells) width += std::min<std::size_t>(cell.props.columns(), 63);
+        for (const auto& cell : row.cells) width += std::min<std::size_t>(cell.props->columns(), 63);
         widest = std::max(widest, width);
     }
     return Json{{"index", index},
                 {"type", "table"},
                 {"rows", t.rows.size()},
                 {"cols", std::max(t.grid.size(), widest)},
-                {"style", t.props.style ? Json(*t.props.style) : Json(nullptr)},
+                {"style", t.props->style ? Json(*t.props->style) : Json(nullptr)},
                 {"cells", cell_text_grid(t)}};
 }
 

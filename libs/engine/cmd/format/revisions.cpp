@@ -369,11 +369,11 @@ bool has_container_records(const doc::Blocks& blocks, std::size_t depth) {
 }
 
 bool has_container_records(const doc::table::Table& t, std::size_t depth) {
-    if (t.props.fmtChange) return true;
+    if (t.props->fmtChange) return true;
     for (const auto& row : t.rows) {
-        if (row.props.fmtChange || row.props.ins || row.props.del) return true;
+        if (row.props->fmtChange || row.props->ins || row.props->del) return true;
         for (const auto& cell : row.cells)
-            if (cell.props.fmtChange || has_container_records(cell.blocks, depth + 1)) return true;
+            if (cell.props->fmtChange || has_container_records(cell.blocks, depth + 1)) return true;
     }
     return false;
 }
@@ -478,9 +478,15 @@ void resolve_whole(T& props, bool accept) {
 }
 }  // namespace
 
-void resolve_row(doc::table::Row& row, bool accept) { resolve_whole(row.props, accept); }
-void resolve_cell(doc::table::Cell& cell, bool accept) { resolve_whole(cell.props, accept); }
-void resolve_table(doc::table::Table& table, bool accept) { resolve_whole(table.props, accept); }
+void resolve_row(doc::table::Row& row, bool accept) {
+    if (row.props->fmtChange) resolve_whole(row.props.mut(), accept);
+}
+void resolve_cell(doc::table::Cell& cell, bool accept) {
+    if (cell.props->fmtChange) resolve_whole(cell.props.mut(), accept);
+}
+void resolve_table(doc::table::Table& table, bool accept) {
+    if (table.props->fmtChange) resolve_whole(table.props.mut(), accept);
+}
 
 void resolve_section(doc::section::SectionProps& props, bool accept) {
     if (!props.fmtChange) return;
@@ -518,11 +524,11 @@ void resolve_containers(doc::Blocks& blocks, bool accept, std::size_t depth) {
             // A tracked row deletion accepted, or a tracked row insertion rejected, takes the row
             // away; the other mark just goes. A table left without rows goes with them.
             std::erase_if(t.rows, [&](const doc::table::Row& row) {
-                return accept ? row.props.del.has_value() : row.props.ins.has_value();
+                return accept ? row.props->del.has_value() : row.props->ins.has_value();
             });
             for (auto& row : t.rows) {
-                row.props.ins.reset();
-                row.props.del.reset();
+                row.props.mut().ins.reset();
+                row.props.mut().del.reset();
             }
             if (t.rows.empty()) {
                 blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));

@@ -59,7 +59,7 @@ CmdResult table(Session& s, const Json& args) {
         // Only a table style can style a table: a paragraph style of that name is no answer.
         auto id = table_style::table_style_id(s, *name);
         if (!id) return std::unexpected(CmdError::bad_params("no table style `" + std::string(*name) + "`"));
-        t.props.style = std::move(*id);
+        t.props.mut().style = std::move(*id);
     }
     const doc::Pos at = QW_TRY(delete_selection(s));
     doc::Path path = at.path;
@@ -69,7 +69,7 @@ CmdResult table(Session& s, const Json& args) {
     }
     if (s.doc.settings.trackChanges) {
         const uint32_t rev = new_revision(s, doc::RevisionKind::insert);
-        for (auto& row : t.rows) row.props.ins = rev;
+        for (auto& row : t.rows) row.props.mut().ins = rev;
     }
     if (auto put = s.doc.insert_block(at.story, path, doc::Block(std::move(t))); !put)
         return std::unexpected(from_doc(put.error()));

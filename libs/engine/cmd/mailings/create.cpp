@@ -185,9 +185,9 @@ CmdResult labels(Session& s, const Json& args) {
     float total = 0;
     for (const auto& c : col_entries) total += c.first;
     doc::table::Table table(row_entries.size(), col_entries.size(), total);
-    table.props.style.reset();
-    table.props.borders = doc::props::Borders{};
-    table.props.fixed = true;
+    table.props.mut().style.reset();
+    table.props.mut().borders = doc::props::Borders{};
+    table.props.mut().fixed = true;
     table.grid.clear();
     for (const auto& c : col_entries) table.grid.push_back(c.first);
 
@@ -195,14 +195,14 @@ CmdResult labels(Session& s, const Json& args) {
     std::size_t label_row = 0;
     for (std::size_t r = 0; r < row_entries.size(); ++r) {
         auto& row = table.rows[r];
-        row.props.height = row_entries[r].first;
-        row.props.heightRule = doc::props::HeightRule::exact;
+        row.props.mut().height = row_entries[r].first;
+        row.props.mut().heightRule = doc::props::HeightRule::exact;
         std::size_t label_col = 0;
         for (std::size_t c = 0; c < col_entries.size() && c < row.cells.size(); ++c) {
             auto& cell = row.cells[c];
-            cell.props.width = col_entries[c].first;
+            cell.props.mut().width = col_entries[c].first;
             if (!row_entries[r].second || !col_entries[c].second) continue;
-            cell.props.valign = doc::props::VAlign::center;
+            cell.props.mut().valign = doc::props::VAlign::center;
             std::string t;
             if (one)
                 t = label_row + 1 == one_row && label_col + 1 == one_col ? text : std::string();

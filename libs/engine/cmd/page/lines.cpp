@@ -133,7 +133,7 @@ TextDirection text_direction_at(const Session& s) {
         const std::size_t row = ix[ix.size() - 3], cell = ix[ix.size() - 2];
         if (!table || row >= table->rows.size() || cell >= table->rows[row].cells.size())
             return TextDirection::horizontal;
-        return table->rows[row].cells[cell].props.textDirection;
+        return table->rows[row].cells[cell].props->textDirection;
     }
     if (const auto box = objects::text_box_target(s)) {
         const auto it = s.doc.parts.find(box->second);

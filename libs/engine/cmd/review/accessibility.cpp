@@ -195,10 +195,10 @@ void Checker::contrast(const Path& path) {
             const auto* c = row < table->rows.size() && cell < table->rows[row].cells.size()
                                 ? &table->rows[row].cells[cell]
                                 : nullptr;
-            if (c && c->props.shading)
-                behind = *c->props.shading;
-            else if (table->props.shading)
-                behind = *table->props.shading;
+            if (c && c->props->shading)
+                behind = *c->props->shading;
+            else if (table->props->shading)
+                behind = *table->props->shading;
         }
     }
     const auto para_shading = doc_.styles.resolve_para_in(para->props).shading;
@@ -233,11 +233,11 @@ void Checker::table(const Path& path, const doc::table::Table& table) {
                     {"pos", at_start(at)}, {"fix", fix}};
     };
     const auto absent = [](const std::optional<std::string>& t) { return !t || base::is_blank(*t); };
-    if (absent(table.props.caption) && absent(table.props.description))
+    if (absent(table.props->caption) && absent(table.props->description))
         add(finding("warning", "tableAltText", "Table has no alternative text", 0, 0,
                     "Give it a title or description (table.altText)"));
     if (table.rows.empty()) return;
-    if (table.rows.size() >= 2 && !table.rows.front().props.header) {
+    if (table.rows.size() >= 2 && !table.rows.front().props->header) {
         Json f = finding("warning", "tableHeader", "Table has no header row", 0, 0,
                          "Repeat the first row as a header row (table.repeatHeader)");
         f["action"] = {
@@ -270,7 +270,7 @@ void Checker::table(const Path& path, const doc::table::Table& table) {
     }
     const bool merged = std::any_of(table.rows.begin(), table.rows.end(), [](const doc::table::Row& r) {
         return std::any_of(r.cells.begin(), r.cells.end(), [](const doc::table::Cell& c) {
-            return c.props.span > 1 || c.props.vmerge != doc::props::VMerge::none;
+            return c.props->span > 1 || c.props->vmerge != doc::props::VMerge::none;
         });
     });
     if (merged)

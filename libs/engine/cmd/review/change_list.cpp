@@ -86,7 +86,7 @@ std::optional<std::vector<uint32_t>> review::covering_row(const doc::Document& d
         const doc::table::Table* t = d.table(story, doc::Path(std::vector<uint32_t>(row.begin(), row.end() - 1)));
         if (!t || row.back() >= t->rows.size()) return std::nullopt;
         const auto& props = t->rows[row.back()].props;
-        if (same_change(d, inserted ? props.ins : props.del, mark)) return row;
+        if (same_change(d, inserted ? props->ins : props->del, mark)) return row;
     }
     return std::nullopt;
 }
@@ -250,7 +250,7 @@ bool format_change_para(const doc::para::Paragraph& p) {
 }
 
 bool format_change_cell(const doc::table::Table& t, const doc::table::Row& row, const doc::table::Cell& cell) {
-    return t.props.fmtChange || row.props.fmtChange || cell.props.fmtChange;
+    return t.props->fmtChange || row.props->fmtChange || cell.props->fmtChange;
 }
 
 auto move_test(const doc::Document& d) {

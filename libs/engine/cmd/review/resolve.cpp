@@ -88,7 +88,7 @@ const doc::table::Row* row_at(const doc::Document& d, StoryRef story, const RowP
 std::optional<review::Change> row_change(const doc::Document& d, StoryRef story, const std::vector<Path>& paths,
                                          const RowPrefix& row) {
     const doc::table::Row* r = row_at(d, story, row);
-    if (!r || (!r->props.ins && !r->props.del)) return std::nullopt;
+    if (!r || (!r->props->ins && !r->props->del)) return std::nullopt;
     auto first = std::find_if(paths.begin(), paths.end(), [&](const Path& p) { return in_row(p, row); });
     if (first == paths.end()) return std::nullopt;
     auto last = first;
@@ -97,8 +97,8 @@ std::optional<review::Change> row_change(const doc::Document& d, StoryRef story,
     return review::Change{Pos{story, *first, 0},
                           Pos{story, *last, end_para ? end_para->text.size() : 0},
                           {},
-                          r->props.ins ? r->props.ins : r->props.del,
-                          r->props.ins ? "insert" : "delete"};
+                          r->props->ins ? r->props->ins : r->props->del,
+                          r->props->ins ? "insert" : "delete"};
 }
 
 // Settles the rows' insertions and deletions, the last row first: accepting takes a deleted row
@@ -112,13 +112,13 @@ std::expected<void, CmdError> resolve_rows(Session& s, StoryRef story, std::vect
         doc::table::Table& t = **got;
         if (row.back() >= t.rows.size()) continue;
         auto& props = t.rows[row.back()].props;
-        if (accept ? props.del.has_value() : props.ins.has_value()) {
+        if (accept ? props->del.has_value() : props->ins.has_value()) {
             t.rows.erase(t.rows.begin() + static_cast<std::ptrdiff_t>(row.back()));
             if (t.rows.empty())
                 if (auto r = s.doc.remove_block(story, table_path); !r) return std::unexpected(from_doc(r.error()));
         } else {
-            props.ins.reset();
-            props.del.reset();
+            props.mut().ins.reset();
+            props.mut().del.reset();
         }
     }
     return {};
@@ -200,19 +200,19 @@ std::vector<review::Change> review::story_changes(const Session& s, StoryRef sto
                 if (t && c->row < t->rows.size() && c->cell < t->rows[c->row].cells.size()) {
                     const auto& row = t->rows[c->row];
                     const auto& cell = row.cells[c->cell];
-                    if (c->row == 0 && c->cell == 0 && t->props.fmtChange)
+                    if (c->row == 0 && c->cell == 0 && t->props->fmtChange)
                         out.push_back(
-                            {at0, at0, fmt_revisions::table_diff(t->props), t->props.fmtChange->rev, "format"});
+                            {at0, at0, fmt_revisions::table_diff(t->props), t->props->fmtChange->rev, "format"});
                     RowPrefix row_ix = c->table.ix;
                     row_ix.push_back(c->row);
                     if (c->cell == 0)
                         if (auto rc = row_change(d, story, paths, row_ix)) out.push_back(std::move(*rc));
-                    if (c->cell == 0 && row.props.fmtChange)
+                    if (c->cell == 0 && row.props->fmtChange)
                         out.push_back(
-                            {at0, at0, fmt_revisions::row_diff(row.props), row.props.fmtChange->rev, "format"});
-                    if (cell.props.fmtChange)
+                            {at0, at0, fmt_revisions::row_diff(row.props), row.props->fmtChange->rev, "format"});
+                    if (cell.props->fmtChange)
                         out.push_back(
-                            {at0, at0, fmt_revisions::cell_diff(cell.props), cell.props.fmtChange->rev, "format"});
+                            {at0, at0, fmt_revisions::cell_diff(cell.props), cell.props->fmtChange->rev, "format"});
                 }
             }
         }
@@ -395,8 +395,8 @@ std::expected<bool, CmdError> review::resolve_cell(Session& s, StoryRef story, c
     if (!t) return false;
     const bool has_row = row < t->rows.size();
     const bool has_cell = has_row && cell < t->rows[row].cells.size();
-    if (!t->props.fmtChange && !(has_row && t->rows[row].props.fmtChange) &&
-        !(has_cell && t->rows[row].cells[cell].props.fmtChange))
+    if (!t->props->fmtChange && !(has_row && t->rows[row].props->fmtChange) &&
+        !(has_cell && t->rows[row].cells[cell].props->fmtChange))
         return false;
     auto got = s.doc.table_mut(story, table_path);
     if (!got) return std::unexpected(from_doc(got.error()));

@@ -102,7 +102,7 @@ CmdResult cell_align(Session& s, const Json& args) {
     for (const auto& [r, c] : pairs) {
         doc::table::Cell* cell = cell_of(*w.table, r, c);
         if (!cell) continue;
-        cell->props.valign = chosen->valign;
+        cell->props.mut().valign = chosen->valign;
         for (auto& block : cell->blocks) {
             if (!block->para()) continue;
             doc::para::Paragraph* para = doc::unshare(block).para();
@@ -126,12 +126,12 @@ CmdResult text_direction(Session& s, const Json& args) {
         const doc::table::Table* t = s.doc.table(s.selection.focus.story, at->table);
         if (!t) return std::unexpected(not_in_table_error());
         if (at->row < t->rows.size() && at->cell < t->rows[at->row].cells.size())
-            direction = next_direction(t->rows[at->row].cells[at->cell].props.textDirection);
+            direction = next_direction(t->rows[at->row].cells[at->cell].props->textDirection);
     }
     const auto pairs = selected_cells(s);
     const Working w = QW_TRY(working_table(s));
     for (const auto& [r, c] : pairs)
-        if (doc::table::Cell* cell = cell_of(*w.table, r, c)) cell->props.textDirection = direction;
+        if (doc::table::Cell* cell = cell_of(*w.table, r, c)) cell->props.mut().textDirection = direction;
     return touched(s, w.at.table);
 }
 
@@ -151,9 +151,9 @@ CmdResult distribute_rows(Session& s, const Json&) {
     const Working w = QW_TRY(working_table(s));
     float height = 0;
     for (const auto& row : w.table->rows)
-        if (row.props.height && !std::isnan(*row.props.height)) height = std::max(height, *row.props.height);
+        if (row.props->height && !std::isnan(*row.props->height)) height = std::max(height, *row.props->height);
     height = std::max(height, kDistributedRowHeight);
-    for (auto& row : w.table->rows) row.props.height = height;
+    for (auto& row : w.table->rows) row.props.mut().height = height;
     return touched(s, w.at.table);
 }
 
@@ -170,8 +170,8 @@ CmdResult set_column_widths(Session& s, const Json& args) {
             set = true;
         }
     if (set) {
-        w.table->props.width.reset();
-        w.table->props.widthPct.reset();
+        w.table->props.mut().width.reset();
+        w.table->props.mut().widthPct.reset();
         sync_cell_widths(*w.table);
     }
     return touched(s, w.at.table);
@@ -192,8 +192,8 @@ CmdResult row_height(Session& s, const Json& args) {
     const Working w = QW_TRY(working_table(s));
     for (std::size_t r : rows)
         if (r < w.table->rows.size()) {
-            w.table->rows[r].props.height = height;
-            w.table->rows[r].props.heightRule = rule;
+            w.table->rows[r].props.mut().height = height;
+            w.table->rows[r].props.mut().heightRule = rule;
         }
     return touched(s, w.at.table);
 }

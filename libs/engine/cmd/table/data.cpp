@@ -68,13 +68,13 @@ CmdResult sort_table(Session& s, const Json& args) {
     const auto* current = s.doc.table(story, at.table);
     if (!current) return fail("no table");
 
-    const bool header = header_arg.value_or(!current->rows.empty() && current->rows.front().props.header);
+    const bool header = header_arg.value_or(!current->rows.empty() && current->rows.front().props->header);
     const std::size_t skip = std::min<std::size_t>(header ? 1 : 0, current->rows.size());
     // A cell merged down holds rows together: moving them apart would leave a merge without its
     // start or running into other rows, so such a table is left as it is.
     for (std::size_t r = skip; r < current->rows.size(); ++r)
         for (const auto& cell : current->rows[r].cells)
-            if (cell.props.vmerge == doc::props::VMerge::continue_)
+            if (cell.props->vmerge == doc::props::VMerge::continue_)
                 return fail("rows with cells merged down can't be sorted; split those cells first");
 
     std::optional<std::string> sort_lang;

@@ -64,14 +64,14 @@ CmdResult set_style(Session& s, const Json& args) {
     if (!id) return std::unexpected(CmdError::bad_params("no table style `" + std::string(given) + "`"));
     const FormatTarget w = QW_TRY(format_target(s));
     doc::table::Table* t = QW_TRY(format_open(s, w));
-    t->props.style = *id;
+    t->props.mut().style = *id;
     return format_done(s, w);
 }
 
 CmdResult set_look(Session& s, const Json& args) {
     const FormatTarget w = QW_TRY(format_target(s));
     doc::table::Table* t = QW_TRY(format_open(s, w));
-    auto& look = t->props.look;
+    auto& look = t->props.mut().look;
     const std::pair<const char*, bool*> flags[] = {
         {"headerRow", &look.headerRow},     {"totalRow", &look.totalRow},     {"bandedRows", &look.bandedRows},
         {"firstColumn", &look.firstColumn}, {"lastColumn", &look.lastColumn}, {"bandedColumns", &look.bandedColumns},
@@ -89,7 +89,7 @@ CmdResult shading(Session& s, const Json& args) {
     doc::table::Table* t = QW_TRY(format_open(s, w));
     for (const auto& [r, c] : cells) {
         if (r >= t->rows.size() || c >= t->rows[r].cells.size()) continue;
-        auto& props = t->rows[r].cells[c].props;
+        auto& props = t->rows[r].cells[c].props.mut();
         props.shading = colour;
         // A colour of the cell's own replaces whatever theme colour or pattern it followed.
         props.shadingTheme.reset();
@@ -104,7 +104,7 @@ CmdResult repeat_header(Session& s, const Json& args) {
     const FormatTarget w = QW_TRY(format_target(s));
     doc::table::Table* t = QW_TRY(format_open(s, w));
     if (w.row < t->rows.size()) {
-        bool& header = t->rows[w.row].props.header;
+        bool& header = t->rows[w.row].props.mut().header;
         header = value.value_or(!header);
     }
     return format_done(s, w);
@@ -115,10 +115,10 @@ CmdResult rtl(Session& s, const Json& args) {
     const FormatTarget w = QW_TRY(format_target(s));
     if (!value) {
         const auto* current = s.doc.table(w.story, w.path);
-        value = current ? !current->props.bidiVisual : true;
+        value = current ? !current->props->bidiVisual : true;
     }
     doc::table::Table* t = QW_TRY(format_open(s, w));
-    t->props.bidiVisual = *value;
+    t->props.mut().bidiVisual = *value;
     return format_done(s, w);
 }
 
@@ -133,7 +133,7 @@ CmdResult borders(Session& s, const Json& args) {
 
     const Border line{.style = BorderStyle::single, .width = width, .color = colour, .space = 0};
     const Border blank{.style = BorderStyle::none, .width = 0, .color = std::nullopt, .space = 0};
-    doc::props::Borders sides = t->props.borders.value_or(doc::props::Borders{});
+    doc::props::Borders sides = t->props->borders.value_or(doc::props::Borders{});
     auto outer = [&](const Border& b) { sides.top = sides.left = sides.bottom = sides.right = b; };
     auto inner = [&](const Border& b) { sides.between = sides.inside_v = b; };
     if (kind == "all") {
@@ -157,9 +157,10 @@ CmdResult borders(Session& s, const Json& args) {
     } else if (kind == "right") {
         sides.right = line;
     }
-    t->props.borders = sides;
+    t->props.mut().borders = sides;
     for (auto& row : t->rows)
-        for (auto& cell : row.cells) cell.props.borders.reset();
+        for (auto& cell : row.cells)
+            if (cell.props->borders) cell.props.mut().borders.reset();
     return format_done(s, w);
 }
 
@@ -171,25 +172,25 @@ CmdResult autofit(Session& s, const Json& args) {
         const auto* current = s.doc.table(w.story, w.path);
         if (!current) return std::unexpected(CmdError::not_available("the cursor isn't in a table"));
         const float indent =
-            current->props.indent && std::isfinite(*current->props.indent) && *current->props.indent > 0
-                ? *current->props.indent
+            current->props->indent && std::isfinite(*current->props->indent) && *current->props->indent > 0
+                ? *current->props->indent
                 : 0.0f;
         const auto measures = layout::table::measure_table_columns(s.doc, *current);
         auto widths = layout::table::autofit_widths(measures, std::max(available - indent, 72.0f));
         for (float& width : widths) width = std::isnan(width) ? 6.0f : std::max(width, 6.0f);
         doc::table::Table* t = QW_TRY(format_open(s, w));
-        t->props.fixed = false;
-        t->props.width.reset();
-        t->props.widthPct.reset();
+        t->props.mut().fixed = false;
+        t->props.mut().width.reset();
+        t->props.mut().widthPct.reset();
         t->grid = std::move(widths);
         table_resize::sync_cell_widths(*t);
     } else if (mode == "fixed") {
         doc::table::Table* t = QW_TRY(format_open(s, w));
-        t->props.fixed = true;
+        t->props.mut().fixed = true;
     } else {
         doc::table::Table* t = QW_TRY(format_open(s, w));
-        t->props.fixed = false;
-        t->props.widthPct = 100.0f;
+        t->props.mut().fixed = false;
+        t->props.mut().widthPct = 100.0f;
         if (!t->grid.empty()) std::fill(t->grid.begin(), t->grid.end(), available / static_cast<float>(t->grid.size()));
         table_resize::sync_cell_widths(*t);
     }

@@ -110,7 +110,7 @@ std::pair<uint64_t, uint64_t> cell_cols(const doc::table::Table& t, std::size_t 
     uint64_t first = 0;
     const auto& cells = t.rows[row].cells;
     for (std::size_t c = 0; c < cells.size(); ++c) {
-        const uint64_t span = std::min<uint64_t>(cells[c].props.columns(), kMaxSpan);
+        const uint64_t span = std::min<uint64_t>(cells[c].props->columns(), kMaxSpan);
         if (c == cell) return {first, span};
         first += span;
     }
@@ -148,7 +148,7 @@ float room_right(const std::vector<layout::Page>& pages, std::size_t page, const
             layout::LayoutCache cache;
             const layout::Ctx ctx(d, cache, {});
             const auto m = layout::table::cell_margins(ctx, *t, row, cell);
-            room = std::min(room, b.x + b.w - (t->props.bidiVisual ? m[1] : m[3]));
+            room = std::min(room, b.x + b.w - (t->props->bidiVisual ? m[1] : m[3]));
             break;
         }
     return room;
@@ -421,7 +421,7 @@ CmdResult move_drag(Session& s, const Json& args) {
     {
         auto table = s.doc.table_mut(g.story, g.path);
         if (!table) return std::unexpected(from_doc(table.error()));
-        auto& props = (*table)->props;
+        auto& props = (*table)->props.mut();
         if (!props.float_) {
             doc::props::TableFloat f;
             f.dist = {9, 0, 9, 0};
@@ -440,7 +440,7 @@ CmdResult move_drag(Session& s, const Json& args) {
     if (placed && std::get<0>(*placed) == pt.page) {
         auto table = s.doc.table_mut(g.story, g.path);
         if (!table) return std::unexpected(from_doc(table.error()));
-        if (auto& f = (*table)->props.float_) {
+        if (auto& f = (*table)->props.mut().float_) {
             f->x = std::clamp(finite_or_zero(f->x + nx - std::get<1>(*placed)), -kMaxOffset, kMaxOffset);
             f->y = std::clamp(finite_or_zero(f->y + ny - std::get<2>(*placed)), -kMaxOffset, kMaxOffset);
             QW_TRY(table_resize::touch(s, g.story, g.path));

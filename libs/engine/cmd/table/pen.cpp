@@ -155,11 +155,11 @@ CmdResult draw_table(Session& s, const Json& args, const layout::DocLayout& laid
     const float usable = table::section_text_width(s);
     const float width = std::clamp(rect.w, 18.0f, usable);
     Table t(1, 1, width);
-    t.props.width = width;
+    t.props.mut().width = width;
     const float body_x = page < laid.pages.size() ? laid.pages[page].body.x : 0.0f;
-    if (const float d = rect.x - body_x; d > 1) t.props.indent = std::min(d, std::max(usable - width, 0.0f));
-    t.rows[0].props.heightRule = doc::props::HeightRule::atLeast;
-    t.rows[0].props.height = std::clamp(rect.h, 4.0f, 1584.0f);
+    if (const float d = rect.x - body_x; d > 1) t.props.mut().indent = std::min(d, std::max(usable - width, 0.0f));
+    t.rows[0].props.mut().heightRule = doc::props::HeightRule::atLeast;
+    t.rows[0].props.mut().height = std::clamp(rect.h, 4.0f, 1584.0f);
 
     doc::Path where = at.path;
     if (!para->text.empty() && at.off != 0) {
@@ -234,7 +234,7 @@ CmdResult split_columns(Session& s, const layout::Page& page, float x, float top
     const auto piece = [](const Cell& like, std::size_t span) {
         Cell c = Cell::empty();
         c.props = like.props;
-        c.props.span = static_cast<uint32_t>(span);
+        c.props.mut().span = static_cast<uint32_t>(span);
         return c;
     };
     if (border) {
@@ -247,7 +247,7 @@ CmdResult split_columns(Session& s, const layout::Page& page, float x, float top
             auto& row_cells = t.rows[r].cells;
             const std::size_t start = pen_start(t.rows[r], c), w = table::clamped_span(row_cells[c]);
             if (!(start < b && b < start + w)) continue;
-            row_cells[c].props.span = static_cast<uint32_t>(b - start);
+            row_cells[c].props.mut().span = static_cast<uint32_t>(b - start);
             row_cells.insert(row_cells.begin() + static_cast<std::ptrdiff_t>(c) + 1,
                              piece(row_cells[c], start + w - b));
             split = true;
@@ -266,10 +266,10 @@ CmdResult split_columns(Session& s, const layout::Page& page, float x, float top
             Cell& cell = row.cells[*k];
             const std::size_t start = pen_start(row, *k), w = table::clamped_span(cell);
             if (chosen.count({ri, *k})) {
-                cell.props.span = static_cast<uint32_t>(col + 1 - start);
+                cell.props.mut().span = static_cast<uint32_t>(col + 1 - start);
                 row.cells.insert(row.cells.begin() + static_cast<std::ptrdiff_t>(*k) + 1, piece(cell, w + start - col));
             } else {
-                cell.props.span = static_cast<uint32_t>(w + 1);
+                cell.props.mut().span = static_cast<uint32_t>(w + 1);
             }
         }
     }
@@ -279,10 +279,10 @@ CmdResult split_columns(Session& s, const layout::Page& page, float x, float top
 
 // The bottom margin of a cell: its own, else the table's, else its style's; 0 without any.
 float bottom_margin(const doc::Document& d, const Table& t, const Cell& c) {
-    if (c.props.margins) return (*c.props.margins)[2];
-    if (t.props.cellMargins) return (*t.props.cellMargins)[2];
-    if (t.props.style)
-        if (const auto st = d.styles.table_style(*t.props.style); st && st->parts.cellMargins)
+    if (c.props->margins) return (*c.props->margins)[2];
+    if (t.props->cellMargins) return (*t.props->cellMargins)[2];
+    if (t.props->style)
+        if (const auto st = d.styles.table_style(*t.props->style); st && st->parts.cellMargins)
             return (*st->parts.cellMargins)[2];
     return 0;
 }
@@ -313,7 +313,7 @@ CmdResult split_rows(Session& s, const layout::Page& page, float y, float left, 
     if (r < current->rows.size()) {
         for (const Cell& c : current->rows[r].cells) margin = std::max(margin, bottom_margin(s.doc, *current, c));
         for (const Crossed& c : cells)
-            if (c.cell < current->rows[r].cells.size() && current->rows[r].cells[c.cell].props.vmerge != VMerge::none)
+            if (c.cell < current->rows[r].cells.size() && current->rows[r].cells[c.cell].props->vmerge != VMerge::none)
                 return fail("splitting a vertically merged cell across rows isn't supported; erase its merge first");
     }
 
@@ -324,12 +324,12 @@ CmdResult split_rows(Session& s, const layout::Page& page, float y, float left, 
     Row lower;
     lower.props = t.rows[r].props;
     if (top < bottom && std::isfinite(top) && std::isfinite(bottom)) {
-        const bool exact = t.rows[r].props.heightRule == doc::props::HeightRule::exact;
+        const bool exact = t.rows[r].props->heightRule == doc::props::HeightRule::exact;
         const auto rule = exact ? doc::props::HeightRule::exact : doc::props::HeightRule::atLeast;
         const float allowance = exact ? margin : 0.0f;
-        t.rows[r].props.heightRule = lower.props.heightRule = rule;
-        t.rows[r].props.height = std::clamp(y - top - allowance, 1.0f, 1584.0f);
-        lower.props.height = std::clamp(bottom - y - allowance, 1.0f, 1584.0f);
+        t.rows[r].props.mut().heightRule = lower.props.mut().heightRule = rule;
+        t.rows[r].props.mut().height = std::clamp(y - top - allowance, 1.0f, 1584.0f);
+        lower.props.mut().height = std::clamp(bottom - y - allowance, 1.0f, 1584.0f);
     }
     std::set<std::size_t> split;
     for (const Crossed& c : cells) split.insert(c.cell);
@@ -338,10 +338,10 @@ CmdResult split_rows(Session& s, const layout::Page& page, float y, float left, 
         Cell part = Cell::empty();
         part.props = upper.props;
         if (split.count(k)) {
-            part.props.vmerge = VMerge::none;
+            part.props.mut().vmerge = VMerge::none;
         } else {
-            part.props.vmerge = VMerge::continue_;
-            if (upper.props.vmerge == VMerge::none) upper.props.vmerge = VMerge::restart;
+            part.props.mut().vmerge = VMerge::continue_;
+            if (upper.props->vmerge == VMerge::none) upper.props.mut().vmerge = VMerge::restart;
         }
         lower.cells.push_back(std::move(part));
     }
@@ -351,7 +351,7 @@ CmdResult split_rows(Session& s, const layout::Page& page, float y, float left, 
 
 // Sets one side of the cell's own border set to an explicit none.
 void side_none(Cell& cell, std::optional<doc::props::Border> doc::props::Borders::*side) {
-    cell.props.borders.get_or_insert().*side =
+    cell.props.mut().borders.get_or_insert().*side =
         doc::props::Border{.style = doc::props::BorderStyle::none, .width = 0, .color = std::nullopt, .space = 0};
 }
 
@@ -371,10 +371,10 @@ std::pair<std::size_t, std::size_t> vgroup(const std::vector<Row>& rows, std::si
     if (row >= rows.size()) return {row, row};
     const std::size_t g = pen_start(rows[row], cell);
     const auto k = starting_at(rows[row], g);
-    if (!k || rows[row].cells[*k].props.vmerge == VMerge::none) return {row, row};
+    if (!k || rows[row].cells[*k].props->vmerge == VMerge::none) return {row, row};
     const auto continues = [&](std::size_t i) {
         const auto c = starting_at(rows[i], g);
-        return c && rows[i].cells[*c].props.vmerge == VMerge::continue_;
+        return c && rows[i].cells[*c].props->vmerge == VMerge::continue_;
     };
     std::size_t first = row;
     while (first > 0 && continues(first)) --first;
@@ -402,7 +402,7 @@ std::optional<std::pair<std::size_t, std::size_t>> aligned_rows(const std::vecto
         const Cell& left = rows[i].cells[*k];
         const Cell& right = rows[i].cells[*k + 1];
         if (table::clamped_span(left) != a.end_col - a.first_col ||
-            table::clamped_span(right) != b.end_col - b.first_col || left.props.vmerge != right.props.vmerge)
+            table::clamped_span(right) != b.end_col - b.first_col || left.props->vmerge != right.props->vmerge)
             return std::nullopt;
     }
     return std::pair(a.first_row, a.last_row);
@@ -426,7 +426,7 @@ void hide_edge(std::vector<Row>& rows, bool vertical, std::size_t at, std::size_
     }
     for (std::size_t c = from; c < std::min<std::size_t>(to, kMaxCols); ++c) {
         if (at < rows.size())
-            if (const auto k = covering(rows[at], c); k && rows[at].cells[*k].props.vmerge == VMerge::continue_)
+            if (const auto k = covering(rows[at], c); k && rows[at].cells[*k].props->vmerge == VMerge::continue_)
                 continue;
         if (at >= 1 && at - 1 < rows.size())
             if (const auto k = covering(rows[at - 1], c)) side_none(rows[at - 1].cells[*k], &B::bottom);
@@ -558,13 +558,13 @@ CmdResult eraser(Session& s, const Json& args) {
         return finish(s, target->story, target->table, ea.first_row, first_cell_of(ea));
     }
     Cell& lower = t.rows[b.first].cells[b.second];
-    if (lower.props.vmerge == VMerge::continue_) return fail("those cells are already merged");
+    if (lower.props->vmerge == VMerge::continue_) return fail("those cells are already merged");
     const std::size_t top = vgroup(t.rows, a.first, a.second).first;
     const auto holder = covering(t.rows[top], ga);
     const std::size_t into = holder.value_or(0);
     Cell& upper = t.rows[a.first].cells[a.second];
-    if (upper.props.vmerge == VMerge::none) upper.props.vmerge = VMerge::restart;
-    lower.props.vmerge = VMerge::continue_;
+    if (upper.props->vmerge == VMerge::none) upper.props.mut().vmerge = VMerge::restart;
+    lower.props.mut().vmerge = VMerge::continue_;
     // The lower cell's content moves up, but only to a cell that is there to hold it.
     if (into < t.rows[top].cells.size()) {
         doc::Blocks moved;

@@ -74,13 +74,13 @@ Json query(const Session& s, const doc::PathCell& at) {
     const doc::table::Table* found = s.doc.table(s.selection.focus.story, at.table);
     const doc::table::Table none;
     const doc::table::Table& t = found ? *found : none;
-    Json out = docjson::to_value(t.props);
+    Json out = docjson::to_value(*t.props);
     const bool row_in = at.row < t.rows.size();
-    out["row"] = row_in ? docjson::to_value(t.rows[at.row].props) : Json(nullptr);
+    out["row"] = row_in ? docjson::to_value(*t.rows[at.row].props) : Json(nullptr);
     const std::size_t column = t.grid_col(at.row, at.cell);
     out["columnWidth"] = column < t.grid.size() && std::isfinite(t.grid[column]) ? Json(t.grid[column]) : Json(nullptr);
     out["cell"] = row_in && at.cell < t.rows[at.row].cells.size()
-                      ? docjson::to_value(t.rows[at.row].cells[at.cell].props)
+                      ? docjson::to_value(*t.rows[at.row].cells[at.cell].props)
                       : Json(nullptr);
     return out;
 }
@@ -108,7 +108,7 @@ CmdResult properties(Session& s, const Json& args) {
     auto opened = s.doc.table_mut(s.selection.focus.story, at->table);
     if (!opened) return std::unexpected(from_doc(opened.error()));
     doc::table::Table& t = **opened;
-    auto& tp = t.props;
+    auto& tp = t.props.mut();
     if (align) tp.align = *align;
     if (rtl) tp.bidiVisual = *rtl;
     if (indent.given) tp.indent = std::clamp(*indent.value, -kMaxIndent, kMaxIndent);
@@ -128,7 +128,7 @@ CmdResult properties(Session& s, const Json& args) {
     if (width_pct.given) tp.widthPct = std::clamp(*width_pct.value, 1.0f, 100.0f);
 
     if (at->row < t.rows.size()) {
-        auto& rp = t.rows[at->row].props;
+        auto& rp = t.rows[at->row].props.mut();
         if (height.given) {
             if (height.value) {
                 rp.height = std::clamp(*height.value, kMinRowHeight, kMaxCellSize);
@@ -143,7 +143,7 @@ CmdResult properties(Session& s, const Json& args) {
         if (allow_break) rp.cantSplit = !*allow_break;
         if (header_row) rp.header = *header_row;
         if (at->cell < t.rows[at->row].cells.size()) {
-            auto& cp = t.rows[at->row].cells[at->cell].props;
+            auto& cp = t.rows[at->row].cells[at->cell].props.mut();
             if (cell_width.given)
                 cp.width = cell_width.value
                                ? std::optional(std::clamp(*cell_width.value, kMinColumnWidth, kMaxCellSize))

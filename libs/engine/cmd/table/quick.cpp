@@ -58,19 +58,19 @@ doc::table::Table sample_table(const Sample& sample, float width) {
     std::size_t columns = 0;
     for (const auto& row : sample.rows) columns = std::max(columns, row.size());
     doc::table::Table t(sample.rows.size(), columns, width);
-    t.props.style = sample.style;
+    t.props.mut().style = sample.style;
     for (std::size_t r = 0; r < sample.rows.size() && r < t.rows.size(); ++r)
         for (std::size_t c = 0; c < sample.rows[r].size() && c < t.rows[r].cells.size(); ++c)
             if (!sample.rows[r][c].empty())
                 t.rows[r].cells[c].blocks = {doc::para_block(doc::para::Paragraph::with_text(sample.rows[r][c], {}))};
-    if (!t.rows.empty()) t.rows[0].props.header = true;
+    if (!t.rows.empty()) t.rows[0].props.mut().header = true;
     return t;
 }
 
 // With changes tracked, the sample's rows, text and paragraph marks are a tracked insertion.
 void mark_inserted(doc::table::Table& t, uint32_t revision) {
     for (auto& row : t.rows) {
-        row.props.ins = revision;
+        row.props.mut().ins = revision;
         for (auto& cell : row.cells)
             for (auto& block : cell.blocks) {
                 if (!block->para()) continue;

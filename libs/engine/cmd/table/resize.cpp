@@ -26,7 +26,7 @@ namespace {
 constexpr float kSame = 0.01f;
 constexpr uint32_t kMaxSpan = 63;
 
-uint32_t span_of(const doc::table::Cell& c) { return std::min<uint32_t>(c.props.columns(), kMaxSpan); }
+uint32_t span_of(const doc::table::Cell& c) { return std::min<uint32_t>(c.props->columns(), kMaxSpan); }
 
 // The first grid border of a cell: the spans of the cells before it in its row.
 std::size_t first_border(const doc::table::Table& t, std::size_t row, std::size_t cell) {
@@ -402,11 +402,11 @@ void ResizeTarget::limit_to_selection(const Session& s, float y) {
             const uint32_t start = row_borders.back(), end = start + span_of(c);
             row_borders.push_back(end);
             if (start != index && end != index) continue;
-            const VMerge m = c.props.vmerge;
+            const VMerge m = c.props->vmerge;
             if (r == first && m == VMerge::continue_) return;
             if (r == last && m != VMerge::none) {
                 const doc::table::Cell* below = covering(r + 1, start);
-                if (below && below->props.vmerge == VMerge::continue_) return;
+                if (below && below->props->vmerge == VMerge::continue_) return;
             }
         }
         rows_borders.emplace_back(r, std::move(row_borders));
@@ -421,7 +421,7 @@ void sync_cell_widths(doc::table::Table& table) {
             const std::size_t span = span_of(cell);
             float sum = 0;
             for (std::size_t g = start; g < start + span && g < table.grid.size(); ++g) sum += table.grid[g];
-            if (sum > 0) cell.props.width = sum;
+            if (sum > 0) cell.props.mut().width = sum;
             start += span;
         }
     }
@@ -469,9 +469,9 @@ std::expected<void, CmdError> regrid(doc::table::Table& table, const std::vector
     for (std::size_t i = 1; i < lines.size(); ++i) table.grid.push_back(lines[i] - lines[i - 1]);
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < table.rows[r].cells.size() && c < spans[r].size(); ++c)
-            table.rows[r].cells[c].props.span = spans[r][c];
-    table.props.width.reset();
-    table.props.widthPct.reset();
+            table.rows[r].cells[c].props.mut().span = spans[r][c];
+    table.props.mut().width.reset();
+    table.props.mut().widthPct.reset();
     sync_cell_widths(table);
     return {};
 }
@@ -479,19 +479,19 @@ std::expected<void, CmdError> regrid(doc::table::Table& table, const std::vector
 void set_widths(doc::table::Table& table, const std::vector<float>& widths) {
     if (widths.size() != layout::table::grid_columns(table)) return;
     table.grid = widths;
-    table.props.width.reset();
-    table.props.widthPct.reset();
+    table.props.mut().width.reset();
+    table.props.mut().widthPct.reset();
     sync_cell_widths(table);
 }
 
 bool move_left_edge(doc::table::Table& table, float d) {
     using doc::props::Align;
-    if (!table.props.float_) {
-        if (table.props.align == Align::center || table.props.align == Align::right) return false;
-        table.props.indent = std::clamp(table.props.indent.value_or(0.0f) + d, -kMaxSize, kMaxSize);
+    if (!table.props->float_) {
+        if (table.props->align == Align::center || table.props->align == Align::right) return false;
+        table.props.mut().indent = std::clamp(table.props->indent.value_or(0.0f) + d, -kMaxSize, kMaxSize);
         return true;
     }
-    auto& f = *table.props.float_;
+    auto& f = *table.props.mut().float_;
     f.hAlign.reset();
     f.x = std::clamp(f.x + d, -kMaxSize, kMaxSize);
     return true;
@@ -550,7 +550,7 @@ std::expected<void, CmdError> match_drawn_heights(Session& s, std::size_t page, 
     if (!t) return {};
     std::vector<Corrected> corrected;
     for (const auto& [row, h] : planned) {
-        if (row >= t->rows.size() || t->rows[row].props.heightRule == doc::props::HeightRule::auto_) continue;
+        if (row >= t->rows.size() || t->rows[row].props->heightRule == doc::props::HeightRule::auto_) continue;
         const auto dh = height_of(drawn, row);
         if (dh && *dh - h > kNear) corrected.push_back({row, h, *dh});
     }
@@ -559,7 +559,7 @@ std::expected<void, CmdError> match_drawn_heights(Session& s, std::size_t page, 
         auto table = s.doc.table_mut(target.story, target.path);
         if (!table) return std::unexpected(from_doc(table.error()));
         for (const Corrected& c : corrected)
-            if (auto h = height_for(c)) (*table)->rows[c.row].props.height = *h;
+            if (auto h = height_for(c)) (*table)->rows[c.row].props.mut().height = *h;
         return touch(s, target.story, target.path);
     };
     QW_TRY(
@@ -601,7 +601,7 @@ CmdResult resize_drag(Session& s, const Json& args) {
     if (!plan.row_widths.empty()) QW_TRY(regrid(t, target->borders, plan.row_widths));
     for (const auto& [row, h] : plan.heights) {
         if (row >= t.rows.size()) continue;
-        auto& props = t.rows[row].props;
+        auto& props = t.rows[row].props.mut();
         props.height = h;
         if (props.heightRule != doc::props::HeightRule::exact) props.heightRule = doc::props::HeightRule::atLeast;
     }

@@ -33,7 +33,7 @@ void mark_new_rows(Session& s, doc::table::Table& t, std::size_t first, std::siz
                                                  ? std::optional<uint32_t>(new_revision(s, doc::RevisionKind::insert))
                                                  : std::nullopt;
     for (std::size_t r = first; r < std::min(t.rows.size(), first + count); ++r) {
-        auto& props = t.rows[r].props;
+        auto& props = t.rows[r].props.mut();
         props.ins = revision;
         props.del.reset();
         props.fmtChange = {};
@@ -42,7 +42,7 @@ void mark_new_rows(Session& s, doc::table::Table& t, std::size_t first, std::siz
 
 CmdError not_in_table_error() { return CmdError::not_available("the cursor isn't in a table"); }
 
-std::size_t clamped_span(const doc::table::Cell& cell) { return std::min<std::size_t>(cell.props.columns(), 63); }
+std::size_t clamped_span(const doc::table::Cell& cell) { return std::min<std::size_t>(cell.props->columns(), 63); }
 
 std::pair<std::size_t, std::size_t> cell_columns(const doc::table::Table& t, std::size_t row, std::size_t cell) {
     if (row >= t.rows.size()) return {0, 1};

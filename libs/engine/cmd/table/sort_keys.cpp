@@ -90,7 +90,7 @@ std::vector<std::vector<float>> row_boundaries(const std::vector<doc::table::Row
         } else {
             uint32_t counter = 0;
             for (const auto& cell : row.cells) {
-                uint32_t span = std::min<uint32_t>(cell.props.columns(), 63);
+                uint32_t span = std::min<uint32_t>(cell.props->columns(), 63);
                 counter = counter > UINT32_MAX - span ? UINT32_MAX : counter + span;
                 float edge = 0;
                 if (!grid_lines.empty()) {

@@ -50,7 +50,7 @@ std::expected<void, CmdError> mark_rows_deleted(Session& s, const doc::Path& tab
     for (std::size_t r = 0; r < w->rows.size(); ++r)
         if (rows.empty() || rows.contains(static_cast<uint32_t>(r))) {
             auto& props = w->rows[r].props;
-            if (!props.ins && !props.del) props.del = revision;
+            if (!props->ins && !props->del) props.mut().del = revision;
         }
     return {};
 }

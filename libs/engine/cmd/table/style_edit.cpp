@@ -225,7 +225,7 @@ std::expected<void, CmdError> apply(Session& s, std::string_view id) {
     const doc::StoryRef story = s.selection.focus.story;
     auto t = s.doc.table_mut(story, *path);
     if (!t) return std::unexpected(from_doc(t.error()));
-    (*t)->props.style = std::string(id);
+    (*t)->props.mut().style = std::string(id);
     return table_resize::touch(s, story, *path);
 }
 

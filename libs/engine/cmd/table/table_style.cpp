@@ -59,13 +59,13 @@ std::expected<std::string, CmdError> target(const Session& s, const Json& args) 
     const doc::Pos& focus = s.selection.focus;
     if (focus.path.size() > 3) {
         doc::Path table_path(std::vector<std::uint32_t>(focus.path.ix.begin(), focus.path.ix.end() - 3));
-        if (const auto* t = s.doc.table(focus.story, table_path); t && t->props.style) return *t->props.style;
+        if (const auto* t = s.doc.table(focus.story, table_path); t && t->props->style) return *t->props->style;
     }
     return std::unexpected(CmdError::not_available("the cursor isn't in a table with a style"));
 }
 
 bool uses_style(const doc::table::Table& table, std::string_view id, std::size_t depth) {
-    if (table.props.style == id) return true;
+    if (table.props->style == id) return true;
     if (depth >= kMaxNesting) return false;
     for (const auto& row : table.rows)
         for (const auto& cell : row.cells)
@@ -81,8 +81,8 @@ std::size_t restyle(doc::Blocks& blocks, std::string_view id, const std::optiona
         const auto* peek = std::as_const(blocks)[i]->table();
         if (!peek || !uses_style(*peek, id, depth)) continue;
         auto& t = *doc::unshare(blocks[i]).table();
-        if (t.props.style == id) {
-            t.props.style = replacement;
+        if (t.props->style == id) {
+            t.props.mut().style = replacement;
             ++count;
         }
         if (depth < kMaxNesting)

@@ -207,7 +207,7 @@ std::expected<void, CmdError> apply_table_line(Session& s, const doc::Pos& at, c
     for (std::size_t i = 0; i < counts.size() && i < table.grid.size(); ++i) {
         const float w = std::max(kMinColumnWidth, static_cast<float>(counts[i]) * width / static_cast<float>(total));
         table.grid[i] = w;
-        table.rows[0].cells[i].props.width = w;
+        table.rows[0].cells[i].props.mut().width = w;
     }
     auto para = s.doc.para_mut(at.story, at.path);
     if (!para) return std::unexpected(from_doc(para.error()));

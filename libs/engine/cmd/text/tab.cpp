@@ -35,7 +35,7 @@ doc::Path cell_block(const doc::Path& table, std::size_t row, std::size_t cell) 
 // Whether the cell is covered by a merge from the row above: it shows no text of its own.
 bool covered(const doc::table::Table& t, std::size_t row, std::size_t cell) {
     return row < t.rows.size() && cell < t.rows[row].cells.size() &&
-           t.rows[row].cells[cell].props.vmerge == doc::props::VMerge::continue_;
+           t.rows[row].cells[cell].props->vmerge == doc::props::VMerge::continue_;
 }
 
 // The first cell from (row, cell) on, in reading order, that a merge from above does not cover.

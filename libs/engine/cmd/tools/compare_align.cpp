@@ -129,7 +129,8 @@ doc::Block mark_block(const doc::Block& block, BlockMark mark, std::size_t depth
     }
     doc::table::Table copy = *block.table();
     for (auto& row : copy.rows) {
-        set(row.props.ins, row.props.del);
+        auto& rp = row.props.mut();
+        set(rp.ins, rp.del);
         if (depth >= kMarkDepth) continue;
         for (auto& cell : row.cells) {
             doc::Blocks marked;

@@ -134,7 +134,7 @@ CmdResult spreadsheet(Session& s, const Json& args) {
         auto& cells = (*table)->rows[r].cells;
         // A row the table put in as a tracked insertion takes its text into the same insertion.
         doc::props::CharProps props;
-        props.ins = (*table)->rows[r].props.ins;
+        props.ins = (*table)->rows[r].props->ins;
         for (std::size_t c = 0; c < rows[r].size() && c < cells.size(); ++c) {
             doc::para::Paragraph p = doc::para::Paragraph::with_text(rows[r][c], props);
             p.mark.mut().ins = props.ins;
@@ -196,7 +196,7 @@ CmdResult cell_margins(Session& s, const Json& args) {
         margins[i] = std::clamp(p::f32(args, sides[i].first).value_or(sides[i].second), 0.0f, 144.0f);
     auto table = s.doc.table_mut(story, *table_path);
     if (!table) return std::unexpected(model_error(table.error()));
-    (*table)->props.cellMargins = margins;
+    (*table)->props.mut().cellMargins = margins;
     for (const doc::Path& path : s.doc.para_paths(story)) {
         if (path.size() <= table_path->size() ||
             !std::equal(table_path->ix.begin(), table_path->ix.end(), path.ix.begin()))

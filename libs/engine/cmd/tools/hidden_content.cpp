@@ -112,11 +112,11 @@ void tables_hiding_text(const doc::Document& d, doc::StoryRef story, const doc::
     for (const auto& block : blocks) {
         const doc::table::Table* t = block->table();
         if (!t) continue;
-        if (t->props.style)
-            if (auto st = d.styles.table_style(*t->props.style); st && style_hides_text(*st))
+        if (t->props->style)
+            if (auto st = d.styles.table_style(*t->props->style); st && style_hides_text(*st))
                 out.push_back(Json{{"story", story_name(d, story)},
                                    {"object", "table"},
-                                   {"style", *t->props.style},
+                                   {"style", *t->props->style},
                                    {"reason", "text hidden by a table style isn't inspected or removed"}});
         for (const auto& row : t->rows)
             for (const auto& cell : row.cells) tables_hiding_text(d, story, cell.blocks, depth + 1, out);

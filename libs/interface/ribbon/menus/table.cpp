@@ -22,8 +22,8 @@ TableStyleFlags table_style_flags(const engine::Session& s) {
     if (path.size() < 4) return {};
     const doc::Path table_path(std::vector<std::uint32_t>(path.ix.begin(), path.ix.end() - 3));
     const doc::table::Table* table = s.doc.table(s.selection.focus.story, table_path);
-    if (!table || !table->props.style) return {};
-    const doc::styles::Style* style = s.doc.styles.get(*table->props.style);
+    if (!table || !table->props->style) return {};
+    const doc::styles::Style* style = s.doc.styles.get(*table->props->style);
     if (!style || style->kind != doc::styles::StyleKind::table) return {};
     static const doc::styles::StyleSheet builtins = doc::styles::StyleSheet::builtin();
     const bool builtin = style->builtin || builtins.get(style->id) != nullptr;
