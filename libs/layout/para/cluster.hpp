@@ -713,6 +713,17 @@ struct GlyphStore {
         const auto& o = w.offsets[(v >> 16) - 1];
         return {v & 0xFFFF, o.first, o.second};
     }
+    // Glyphs [i, i + n) into `out`, the form looked at once.
+    void get_into(std::size_t i, std::size_t n, const Delta&, Glyph* out) const {
+        if (!narrow.empty()) {
+            if (packed_bits)
+                for (std::size_t k = 0; k < n; ++k) out[k] = {packed_id(i + k), 0, 0};
+            else
+                for (std::size_t k = 0; k < n; ++k) out[k] = {id_at(narrow[i + k]), 0, 0};
+            return;
+        }
+        for (std::size_t k = 0; k < n; ++k) out[k] = get(i + k);
+    }
     void push(const Glyph& g) {
         if (packed_bits) unpack_bits();
         if (r().whole.empty()) {
