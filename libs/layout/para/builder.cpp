@@ -211,7 +211,8 @@ std::uint32_t Builder::register_style(const RcRef& rc, std::optional<FaceRef> fa
         if (s.face.id != f.id) continue;
         if (base::Shared<ResolvedChar>::ptr_eq(s.rc, rc) || *s.rc == r) return idx;
     }
-    StyleRun run;
+    // Made with its record: a style made without one would make a default record first.
+    StyleRun run{.face = f, .rc = rc};
     float size = r.size;
     if (r.vertAlign != doc::props::VertAlign::baseline) size *= 0.65f;
     if (small) size *= 0.8f;
@@ -230,8 +231,6 @@ std::uint32_t Builder::register_style(const RcRef& rc, std::optional<FaceRef> fa
     run.shift = r.position;
     if (r.vertAlign == doc::props::VertAlign::superscript) run.shift += 0.33f * r.size;
     if (r.vertAlign == doc::props::VertAlign::subscript) run.shift -= 0.14f * r.size;
-    run.face = f;
-    run.rc = rc;
     auto idx = static_cast<std::uint32_t>(styles.size());
     styles.push_back(std::move(run));
     list.emplace_back(idx, small);
