@@ -152,17 +152,13 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
         std::string_view ctext;
         if (first.start <= first.end && first.end <= text.size())
             ctext = text.substr(first.start, first.end - first.start);
-        // Mostly one character of ASCII.
-        std::u16string u = ctext.size() == 1 && static_cast<unsigned char>(ctext[0]) < 0x80
-                               ? std::u16string(1, char16_t(ctext[0]))
-                               : utf16(ctext);
+        // Mostly one character of ASCII for one glyph.
         bool actual = false;
-        if (!u.empty()) {
-            if (j - i == 1) {
-                actual = f.other_text(first.id, u);
-            } else {
-                actual = true;
-            }
+        if (ctext.size() == 1 && static_cast<unsigned char>(ctext[0]) < 0x80) {
+            actual = j - i != 1 || f.other_char(first.id, char16_t(ctext[0]));
+        } else if (!ctext.empty()) {
+            const std::u16string u = utf16(ctext);
+            if (!u.empty()) actual = j - i != 1 || f.other_text(first.id, u);
         }
         if (actual) {
             close_tj();
