@@ -969,10 +969,9 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
         c.vis = ln.extras().vis.empty() ? nullptr : &ln.extras().vis;
         const std::size_t end = std::min<std::size_t>(ln.c1, pl.clusters.size());
         c.cls.resize(end > ln.c0 ? end - ln.c0 : 0);
-        para::ClusterList::Reader read(pl.clusters);
-        // Each read straight into its place: a record read beside and copied waits for its stores.
-        for (std::size_t k = ln.c0; k < end; ++k)
-            ::new (static_cast<void*>(c.cls.data() + (k - ln.c0))) Cluster(read[k]);
+        // Read in a block, each straight into its place: a record read beside and copied waits
+        // for its stores.
+        if (end > ln.c0) pl.clusters.read_into(ln.c0, end, c.cls.data());
         // The edges from the clusters just read, into the room of the last line's.
         if (!ln.xs.all_into(c.cls, c.xs)) c.xs = ln.xs.all(pl.clusters, ln.c0);
         // The glyphs the clusters name, when they lie together (as the clusters' of a line do

@@ -40,7 +40,7 @@ void expect_list(const List& l, const std::vector<T>& want) {
     for (std::size_t i = 0; i < want.size(); ++i) ASSERT_TRUE(same(l[i], want[i])) << "record " << i;
     std::size_t i = 0;
     for (const T& v : l) ASSERT_TRUE(same(v, want[i++])) << "walking, record " << i - 1;
-    if constexpr (std::is_same_v<List, GlyphList>) {
+    if constexpr (std::is_same_v<List, GlyphList> || std::is_same_v<List, ClusterList>) {
         // Read in blocks: the whole list, the first record, one across the first chunk's end,
         // and the last records.
         const std::size_t n = want.size();
