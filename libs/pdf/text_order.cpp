@@ -253,7 +253,9 @@ std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs,
         r.start = ordered.ranges[items[k]].first;
         r.end = ordered.ranges[items[k]].second;
         r.x_advance = k + 1 < items.size() ? (glyphs[items[k + 1]].x - g.x) / size : last_advance_em;
-        r.y_offset = (start_y - g.y) / size;
+        // Mostly on the run's baseline: +0 over a positive size is +0, without the division.
+        const float dy = start_y - g.y;
+        r.y_offset = std::bit_cast<std::uint32_t>(dy) == 0 && size > 0 ? 0.0f : dy / size;
     }
     return out;
 }

@@ -2,6 +2,7 @@
 // new text matrix where the baseline moves), each glyph's text given by the font's ToUnicode map
 // when the glyph always stands for the same text, and by an ActualText span otherwise.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -33,6 +34,17 @@ std::u16string utf16(std::string_view utf8) {
 }
 
 float unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
+
+// w / 1000.0, for a glyph's width in thousandths of an em: the quotients of the usual widths
+// made once, as a division for every glyph drawn costs more than the rest of placing it.
+double milli(int w) {
+    static const auto table = [] {
+        std::array<double, 4096> t{};
+        for (int k = 0; k < int(t.size()); ++k) t[std::size_t(k)] = k / 1000.0;
+        return t;
+    }();
+    return w >= 0 && w < int(table.size()) ? table[std::size_t(w)] : w / 1000.0;
+}
 
 }  // namespace
 
@@ -126,8 +138,10 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
                 o += ' ';
                 num(o, adj);
                 o += ' ';
+                gx = cur.x - adj / 1000.0 * size;
+            } else {
+                gx = cur.x;  // what the line above gives for no adjustment
             }
-            gx = cur.x - adj / 1000.0 * size;
         }
         // The four digits made as one word and stored at once: stored apart and read back as one
         // word, the read would wait for the stores.
@@ -141,7 +155,7 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
         o.append(word, 4);
         hex = true;
         const int w = f.show(g.id, *font);
-        cur.x = gx + w / 1000.0 * size;
+        cur.x = gx + milli(w) * size;
     };
 
     double pen = x;
