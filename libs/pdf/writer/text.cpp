@@ -131,8 +131,14 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
             // otherwise land more than 1.5 thousandths (a fiftieth of a point at 12 points) from
             // its place: each glyph is measured against its own place, so the error never adds
             // up along the line, and the rounding of the font's widths costs no numbers.
-            const double off = (cur.x - gx) / size * 1000.0;
-            const double adj = std::abs(off) <= 1.5 ? 0.0 : std::round(off);
+            // A glyph well within that (most are) needs no quotient: its own rounding cannot take
+            // it past 1.5.
+            const double d = cur.x - gx;
+            double adj = 0;
+            if (!(std::abs(d) < 0.0014 * size)) {
+                const double off = d / size * 1000.0;
+                adj = std::abs(off) <= 1.5 ? 0.0 : std::round(off);
+            }
             if (adj != 0) {
                 close_hex();
                 o += ' ';
