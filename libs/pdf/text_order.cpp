@@ -261,7 +261,14 @@ std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs,
 }
 
 float dominant_baseline(const std::vector<PlacedGlyph>& glyphs) {
-    // A run has few baselines (most have one): counted in a short list rather than a map, the
+    // Most runs have one baseline: found so in one pass.
+    if (!glyphs.empty()) {
+        const uint32_t first = std::bit_cast<uint32_t>(glyphs.front().y);
+        if (std::all_of(glyphs.begin() + 1, glyphs.end(),
+                        [&](const PlacedGlyph& g) { return std::bit_cast<uint32_t>(g.y) == first; }))
+            return std::bit_cast<float>(first);
+    }
+    // Else few (most of the rest have two): counted in a short list rather than a map, the
     // first few of it without an allocation.
     constexpr std::size_t kFew = 8;
     std::array<std::pair<uint32_t, std::size_t>, kFew> few;
