@@ -29,7 +29,8 @@ constexpr doc::CodeRange kComplex[] = {{0x0590, 0x08FF}, {0x0900, 0x0EFF},   {0x
 constexpr doc::CodeRange kHangul[] = {{0x1100, 0x11FF}, {0x3130, 0x318F}, {0xAC00, 0xD7AF}};
 
 bool is_complex(char32_t c) { return c >= 0x0590 && doc::in_ranges(c, kComplex); }
-bool is_ea(char32_t c) { return kinsoku::is_east_asian(c); }
+// Asked for every character: the characters below the East Asian blocks are told here.
+bool is_ea(char32_t c) { return c >= 0x2E80 && kinsoku::is_east_asian(c); }
 // Symbols and punctuation Latin and East Asian text share (quotation marks, dashes, ellipsis,
 // middle dot, signs, arrows, box drawing…): a run hinted as East Asian sets them in its East
 // Asian face.

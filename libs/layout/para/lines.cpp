@@ -71,6 +71,8 @@ public:
         grid_ = rp_.snapToGrid && env.grid.line_pitch ? env.grid.line_pitch : std::nullopt;
         excl_.assign(env.exclusions.begin(), env.exclusions.end());
         if (rp_.bidi) mirror_exclusions();
+        // The room of a line's edges, at once rather than doubling along the first line.
+        xs_.reserve(std::min<std::size_t>(n() + 1, 256));
     }
 
     // Lays the lines out from cluster s on (from line `from` of the paragraph); with `before`,
