@@ -37,6 +37,8 @@ struct ScriptRun {
 
 // Runs of one script (Hiragana, Katakana and Bopomofo count as Han) covering the text.
 std::vector<ScriptRun> script_runs(std::string_view text);
+// Whether script_runs gives the text as one run (asked for every word shaped: nothing is made).
+bool one_script_run(std::string_view text);
 
 // Whether c's script needs OpenType layout tables (Arabic, the Indic scripts, Thai, …).
 bool needs_layout_tables(char32_t c);

@@ -253,13 +253,22 @@ std::vector<writer::Glyph> glyph_records(const std::vector<PlacedGlyph>& glyphs,
         r.start = ordered.ranges[items[k]].first;
         r.end = ordered.ranges[items[k]].second;
         r.x_advance = k + 1 < items.size() ? (glyphs[items[k + 1]].x - g.x) / size : last_advance_em;
-        r.y_offset = (start_y - g.y) / size;
+        // Mostly on the run's baseline: +0 over a positive size is +0, without the division.
+        const float dy = start_y - g.y;
+        r.y_offset = std::bit_cast<std::uint32_t>(dy) == 0 && size > 0 ? 0.0f : dy / size;
     }
     return out;
 }
 
 float dominant_baseline(const std::vector<PlacedGlyph>& glyphs) {
-    // A run has few baselines (most have one): counted in a short list rather than a map, the
+    // Most runs have one baseline: found so in one pass.
+    if (!glyphs.empty()) {
+        const uint32_t first = std::bit_cast<uint32_t>(glyphs.front().y);
+        if (std::all_of(glyphs.begin() + 1, glyphs.end(),
+                        [&](const PlacedGlyph& g) { return std::bit_cast<uint32_t>(g.y) == first; }))
+            return std::bit_cast<float>(first);
+    }
+    // Else few (most of the rest have two): counted in a short list rather than a map, the
     // first few of it without an allocation.
     constexpr std::size_t kFew = 8;
     std::array<std::pair<uint32_t, std::size_t>, kFew> few;

@@ -208,7 +208,7 @@ ResolvedPara StyleSheet::resolve_para_in(const props::ParaProps& own, const prop
     // The `style` members of the layers never reach the result, so the extra layer and the
     // paragraph's own record are laid over as they are.
     if (extra) layer.overlay(*extra);
-    for (const Style* s : chain(style))
+    for (const Style* s : chain_in_place(style))
         if (s->kind == StyleKind::paragraph) resolve::overlay_merging_tabs(layer, s->para);
     resolve::overlay_merging_tabs(layer, own);
     ResolvedPara r = ResolvedPara::from(layer, std::string(style));
@@ -227,10 +227,10 @@ ResolvedChar StyleSheet::resolve_char_in(std::optional<std::string_view> para_st
                                          const props::CharProps& own) const {
     props::CharProps layer = defaultChr;
     if (extra) layer.overlay(*extra);
-    for (const Style* s : chain(para_style.value_or("Normal")))
+    for (const Style* s : chain_in_place(para_style.value_or("Normal")))
         if (s->kind == StyleKind::paragraph) layer.overlay(s->chr);
     if (own.style) {
-        for (const Style* s : chain(*own.style))
+        for (const Style* s : chain_in_place(*own.style))
             if (s->kind == StyleKind::paragraph || s->kind == StyleKind::character) layer.overlay(s->chr);
     }
     layer.overlay(own);

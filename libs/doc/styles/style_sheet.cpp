@@ -10,7 +10,7 @@
 namespace quirewell::doc::styles {
 namespace {
 
-constexpr std::size_t kMaxChain = 32;
+constexpr std::size_t kMaxChain = 32;  // StyleSheet::Chain holds as many
 
 // The first style with exactly that id, its formatting not necessarily read.
 const Style* first_with_id(const StyleList& styles, std::string_view id) {
@@ -114,17 +114,22 @@ Style* StyleSheet::get_mut(std::string_view id) {
 }
 
 std::vector<const Style*> StyleSheet::chain(std::string_view id) const {
-    std::vector<const Style*> out;
+    const Chain c = chain_in_place(id);
+    return {c.begin(), c.end()};
+}
+
+StyleSheet::Chain StyleSheet::chain_in_place(std::string_view id) const {
+    Chain out;
     const Style* s = first_with_id(styles, id);
     if (!s) return out;
-    out.push_back(s);
-    while (out.back()->basedOn) {
-        const Style* base = first_with_id(styles, *out.back()->basedOn);
-        if (!base || out.size() >= kMaxChain) break;
+    out.styles_[out.size_++] = s;
+    while (out.styles_[out.size_ - 1]->basedOn) {
+        const Style* base = first_with_id(styles, *out.styles_[out.size_ - 1]->basedOn);
+        if (!base || out.size_ >= kMaxChain) break;
         if (std::any_of(out.begin(), out.end(), [&](const Style* x) { return x->id == base->id; })) break;
-        out.push_back(base);
+        out.styles_[out.size_++] = base;
     }
-    std::reverse(out.begin(), out.end());
+    std::reverse(out.styles_.begin(), out.styles_.begin() + std::ptrdiff_t(out.size_));
     for (const Style* c : out) styles.settled(*c);
     return out;
 }

@@ -250,6 +250,19 @@ struct StyleSheet {
     // The inheritance chain of the style with exactly that id, base first, the style itself
     // last; at most 32 styles; stops at a missing base or a cycle; empty for an unknown id.
     std::vector<const Style*> chain(std::string_view id) const;
+    // The same chain held in place, for the resolvers that walk it for every run and paragraph.
+    class Chain {
+    public:
+        const Style* const* begin() const { return styles_.data(); }
+        const Style* const* end() const { return styles_.data() + size_; }
+        std::size_t size() const { return size_; }
+
+    private:
+        friend class StyleSheet;
+        std::array<const Style*, 32> styles_{};
+        std::size_t size_ = 0;
+    };
+    Chain chain_in_place(std::string_view id) const;
     // A fresh id made of the name's letters and digits ("Style" when none), numbered when taken.
     std::string new_id(std::string_view name) const;
     // Removes the style; dependants inherit its base, and `next` and `linked` references to

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "base/numeric.hpp"
@@ -59,7 +60,17 @@ struct Ctx {
     std::size_t c0 = 0;                        // the line's first cluster, cls[0]
     const std::vector<para::VisCl>* vis = {};  // the line's visual order, when it has one
     bool backgrounds = true;                   // some style of the paragraph has a shading or border
+    // The glyphs of the line's clusters, read once in a block (gls[0] is glyph g0): a glyph read
+    // alone from the paragraph's packed list costs a call and its decoding.
+    std::vector<para::Glyph> gls;
+    std::size_t g0 = 0;
 };
+
+// Glyph k of the paragraph.
+para::Glyph glyph_at(const Ctx& c, std::size_t k) {
+    if (k - c.g0 < c.gls.size()) return c.gls[k - c.g0];
+    return c.pl.glyphs[k];
+}
 
 // Cluster k of the line being drawn (k within the line and the paragraph's clusters).
 const Cluster& line_cluster(const Ctx& c, std::size_t k) { return c.cls[k - c.c0]; }
@@ -344,7 +355,7 @@ void mixed_faces(const Ctx& c, const Cluster& cl, const para::Shown& sh, std::ui
         to->text.append(sh.text, t0, t1 - t0);
         const float shift = s ? s->shift : 0.0f;
         for (std::size_t gi = a; gi < b; ++gi) {
-            const auto& gl = c.pl.glyphs[cl.g0 + gi];
+            const para::Glyph gl = glyph_at(c, cl.g0 + gi);
             to->glyphs.push_back({gl.gid, cx + gl.dx, baseline - shift - gl.dy});
             std::size_t r0 = std::clamp(sh.ranges[gi].first, t0, t1), r1 = std::clamp(sh.ranges[gi].second, r0, t1);
             to->ranges.emplace_back(at + r0 - t0, at + r1 - t0);
@@ -354,6 +365,7 @@ void mixed_faces(const Ctx& c, const Cluster& cl, const para::Shown& sh, std::ui
 }
 
 void text_runs(const Ctx& c, const PLine& ln, float baseline) {
+    const std::size_t glyph_count = c.pl.glyphs.size();
     std::size_t end = std::min<std::size_t>(ln.c1, c.pl.clusters.size());
     std::size_t k = ln.c0;
     while (k < end) {
@@ -383,7 +395,7 @@ void text_runs(const Ctx& c, const PLine& ln, float baseline) {
             std::size_t after = g.text.size();
             auto pos = cl_pos(c, ln, j);
             float cx = c.px + (pos ? pos->first : 0.0f);
-            std::size_t n = cl.g1 > cl.g0 && cl.g1 <= c.pl.glyphs.size() ? cl.g1 - cl.g0 : 0;
+            std::size_t n = cl.g1 > cl.g0 && cl.g1 <= glyph_count ? cl.g1 - cl.g0 : 0;
             if (n == 0) {
                 // The cluster's text joins the previous glyph.
                 if (!g.ranges.empty()) {
@@ -407,7 +419,7 @@ void text_runs(const Ctx& c, const PLine& ln, float baseline) {
                     i += std::max<std::size_t>(base::utf8::decode(g.text, i).len, 1);
                 }
             for (std::size_t gi = 0; gi < n; ++gi) {
-                const auto& gl = c.pl.glyphs[cl.g0 + gi];
+                const para::Glyph gl = glyph_at(c, cl.g0 + gi);
                 g.glyphs.push_back({look.hash ? hash_glyph : gl.gid, cx + gl.dx, baseline - s.shift - gl.dy});
                 std::pair<std::size_t, std::size_t> r{before, after};
                 if (n > 1) {
@@ -930,6 +942,7 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
     // inside finds them taken and makes its own).
     thread_local std::vector<float> kept_xs;
     thread_local std::vector<Cluster> kept_cls;
+    thread_local std::vector<para::Glyph> kept_gls;
     Ctx c{document,
           p,
           pl,
@@ -946,7 +959,8 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
           0,
           nullptr,
           std::any_of(pl.styles.begin(), pl.styles.end(),
-                      [](const StyleRun& s) { return s.rc->highlight || s.rc->shading || s.rc->border; })};
+                      [](const StyleRun& s) { return s.rc->highlight || s.rc->shading || s.rc->border; }),
+          std::move(kept_gls)};
     const float top0 = pl.lines[l0].top;
     const std::vector<std::pair<std::size_t, std::size_t>> commented = comment_ranges(c);
     for (std::size_t li = l0; li < l1; ++li) {
@@ -955,12 +969,30 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
         c.vis = ln.extras().vis.empty() ? nullptr : &ln.extras().vis;
         const std::size_t end = std::min<std::size_t>(ln.c1, pl.clusters.size());
         c.cls.resize(end > ln.c0 ? end - ln.c0 : 0);
-        para::ClusterList::Reader read(pl.clusters);
-        // Each read straight into its place: a record read beside and copied waits for its stores.
-        for (std::size_t k = ln.c0; k < end; ++k)
-            ::new (static_cast<void*>(c.cls.data() + (k - ln.c0))) Cluster(read[k]);
+        // Read in a block, each straight into its place: a record read beside and copied waits
+        // for its stores.
+        if (end > ln.c0) pl.clusters.read_into(ln.c0, end, c.cls.data());
         // The edges from the clusters just read, into the room of the last line's.
         if (!ln.xs.all_into(c.cls, c.xs)) c.xs = ln.xs.all(pl.clusters, ln.c0);
+        // The glyphs the clusters name, when they lie together (as the clusters' of a line do
+        // but for a few pictures or marks).
+        {
+            std::size_t lo = std::numeric_limits<std::size_t>::max(), hi = 0, count = 0;
+            const std::size_t glyphs = pl.glyphs.size();
+            for (const Cluster& cl : c.cls)
+                if (cl.g1 > cl.g0 && cl.g1 <= glyphs) {
+                    lo = std::min<std::size_t>(lo, cl.g0);
+                    hi = std::max<std::size_t>(hi, cl.g1);
+                    count += cl.g1 - cl.g0;
+                }
+            c.gls.clear();
+            c.g0 = 0;
+            if (hi > lo && hi - lo <= 2 * count + 64) {
+                c.gls.resize(hi - lo);
+                pl.glyphs.read_into(lo, hi, c.gls.data());
+                c.g0 = lo;
+            }
+        }
         const float top = finite_or_zero(c.py + (ln.top - top0));
         const float baseline = finite_or_zero(top + (ln.baseline - ln.top));
         comment_shading(c, commented, li, ln, top);
@@ -979,6 +1011,7 @@ void lines(const doc::Document& document, doc::StoryRef story, const doc::Path& 
     constexpr std::size_t kKept = std::size_t{1} << 12;
     if (c.cls.capacity() <= kKept) kept_cls = std::move(c.cls);
     if (c.xs.capacity() <= kKept) kept_xs = std::move(c.xs);
+    if (c.gls.capacity() <= kKept) kept_gls = std::move(c.gls);
 }
 
 }  // namespace quirewell::layout::display

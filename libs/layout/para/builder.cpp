@@ -29,7 +29,8 @@ constexpr doc::CodeRange kComplex[] = {{0x0590, 0x08FF}, {0x0900, 0x0EFF},   {0x
 constexpr doc::CodeRange kHangul[] = {{0x1100, 0x11FF}, {0x3130, 0x318F}, {0xAC00, 0xD7AF}};
 
 bool is_complex(char32_t c) { return c >= 0x0590 && doc::in_ranges(c, kComplex); }
-bool is_ea(char32_t c) { return kinsoku::is_east_asian(c); }
+// Asked for every character: the characters below the East Asian blocks are told here.
+bool is_ea(char32_t c) { return c >= 0x2E80 && kinsoku::is_east_asian(c); }
 // Symbols and punctuation Latin and East Asian text share (quotation marks, dashes, ellipsis,
 // middle dot, signs, arrows, box drawing…): a run hinted as East Asian sets them in its East
 // Asian face.
@@ -211,7 +212,8 @@ std::uint32_t Builder::register_style(const RcRef& rc, std::optional<FaceRef> fa
         if (s.face.id != f.id) continue;
         if (base::Shared<ResolvedChar>::ptr_eq(s.rc, rc) || *s.rc == r) return idx;
     }
-    StyleRun run;
+    // Made with its record: a style made without one would make a default record first.
+    StyleRun run{.face = f, .rc = rc};
     float size = r.size;
     if (r.vertAlign != doc::props::VertAlign::baseline) size *= 0.65f;
     if (small) size *= 0.8f;
@@ -230,8 +232,6 @@ std::uint32_t Builder::register_style(const RcRef& rc, std::optional<FaceRef> fa
     run.shift = r.position;
     if (r.vertAlign == doc::props::VertAlign::superscript) run.shift += 0.33f * r.size;
     if (r.vertAlign == doc::props::VertAlign::subscript) run.shift -= 0.14f * r.size;
-    run.face = f;
-    run.rc = rc;
     auto idx = static_cast<std::uint32_t>(styles.size());
     styles.push_back(std::move(run));
     list.emplace_back(idx, small);

@@ -12,6 +12,7 @@
 //   void push(const Value&);  void append(std::span<const Value>) (each pushed, at once);
 //   void set(std::size_t, const Value&);  void reserve(std::size_t);
 //   std::size_t bytes() const;  static bool none(const Delta&);
+//   and for `read_into` only: void get_into(std::size_t i, std::size_t n, const Delta&, Value* out) const.
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
@@ -117,6 +118,16 @@ public:
         if (parts_.size() == 1) return read(0, k);  // most paragraphs: one chunk
         const std::size_t p = part_of(k);
         return read(p, k - start_of(p));
+    }
+    // Records [a, b) (within the list) into `out`, each chunk's in one go.
+    void read_into(std::size_t a, std::size_t b, Value* out) const {
+        while (a < b) {
+            const std::size_t p = part_of(a);
+            const std::size_t lo = start_of(p), hi = std::min<std::size_t>(parts_[p].end, b);
+            parts_[p].chunk->get_into(a - lo, hi - a, parts_[p].delta, out);
+            out += hi - a;
+            a = hi;
+        }
     }
     Value at(std::size_t k) const {
         if (k >= size()) throw std::out_of_range("ChunkList::at");

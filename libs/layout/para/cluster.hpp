@@ -7,8 +7,10 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -185,6 +187,12 @@ struct ClusterStore {
                (wide ? sizeof(Wide) + wide->small.capacity() * sizeof(std::uint64_t) +
                            wide->items.capacity() * sizeof(Packed) + wide->whole.capacity() * sizeof(Cluster)
                      : 0);
+    }
+    // Records [i, i + n) moved by d, each built in place in `out` (records there are
+    // overwritten).
+    void get_into(std::size_t i, std::size_t n, const Delta& d, Cluster* out) const {
+        static_assert(std::is_trivially_destructible_v<Cluster>);
+        for (std::size_t k = 0; k < n; ++k) ::new (static_cast<void*>(out + k)) Cluster(get(i + k, d));
     }
     // Record i, moved by d; built in place in the caller's record (a copy of one just built,
     // field by field, waits for the stores to land). The run and 8-byte forms are read inline.
@@ -712,6 +720,17 @@ struct GlyphStore {
         if (v >> 16 == 0) return {v, 0, 0};
         const auto& o = w.offsets[(v >> 16) - 1];
         return {v & 0xFFFF, o.first, o.second};
+    }
+    // Glyphs [i, i + n) into `out`, the form looked at once.
+    void get_into(std::size_t i, std::size_t n, const Delta&, Glyph* out) const {
+        if (!narrow.empty()) {
+            if (packed_bits)
+                for (std::size_t k = 0; k < n; ++k) out[k] = {packed_id(i + k), 0, 0};
+            else
+                for (std::size_t k = 0; k < n; ++k) out[k] = {id_at(narrow[i + k]), 0, 0};
+            return;
+        }
+        for (std::size_t k = 0; k < n; ++k) out[k] = get(i + k);
     }
     void push(const Glyph& g) {
         if (packed_bits) unpack_bits();

@@ -299,7 +299,23 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
         reserve_big(b.glyphs, chars + 1);
     }
     b.bidi_levels = bidi_levels(text, rp.bidi);
-    RcRef mark_rc = shared_char_props(sheet.resolve_char_in(style, cell_chr, para.mark));
+    // The runs of a paragraph share a few records of formatting (bold, italic, plain): each
+    // record is resolved once, the style and the cell's formatting being the same for all.
+    struct Resolved {
+        const doc::props::CharProps* record = nullptr;
+        std::optional<RcRef> rc;
+    };
+    std::array<Resolved, 8> resolved_records;
+    std::size_t resolved_count = 0;
+    auto resolve_char = [&](const doc::Cow<CharProps>& props) -> RcRef {
+        const CharProps* record = &*props;
+        for (std::size_t i = 0; i < resolved_count; ++i)
+            if (resolved_records[i].record == record) return *resolved_records[i].rc;
+        RcRef rc = shared_char_props(sheet.resolve_char_in(style, cell_chr, props));
+        if (resolved_count < resolved_records.size()) resolved_records[resolved_count++] = {record, rc};
+        return rc;
+    };
+    RcRef mark_rc = resolve_char(para.mark);
     const std::uint32_t mark_style = b.style(mark_rc, std::nullopt, false);
     shaped.mark_style = mark_style;
 
@@ -323,7 +339,7 @@ Shaped shape_unpacked(const doc::para::Paragraph& para, const ParaEnv& env, std:
     for (const auto& run : para.runs) {
         const std::size_t start = off, end = off + run.len;
         off = end;
-        RcRef rc = shared_char_props(sheet.resolve_char_in(style, cell_chr, run.props));
+        RcRef rc = resolve_char(run.props);
         const auto tag = rc->lang ? std::optional<std::string_view>(*rc->lang) : std::nullopt;
         proof.push_back(ProofRun{start, end, proof::lang_from_tag(tag),
                                  rc->hidden || rc->noProof || rc->link.has_value(), proof::is_portugal_tag(tag)});

@@ -71,6 +71,8 @@ public:
         grid_ = rp_.snapToGrid && env.grid.line_pitch ? env.grid.line_pitch : std::nullopt;
         excl_.assign(env.exclusions.begin(), env.exclusions.end());
         if (rp_.bidi) mirror_exclusions();
+        // The room of a line's edges, at once rather than doubling along the first line.
+        xs_.reserve(std::min<std::size_t>(n() + 1, 256));
     }
 
     // Lays the lines out from cluster s on (from line `from` of the paragraph); with `before`,
@@ -567,11 +569,18 @@ std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool 
     float A = 0, D = 0, O = 0, OD = 0;
     bool counted = false;
     const std::size_t dc = pl_.extras().drop_cap ? pl_.extras().drop_cap->clusters : 0;
+    // The text cluster before, whose style and extent the next mostly share: one of the same
+    // counts for nothing more.
+    std::uint32_t last_style = std::numeric_limits<std::uint32_t>::max();
+    std::uint64_t last_extent = 0;
     for (std::size_t k = s; k < e && k < n(); ++k) {
         const Cluster c = cl(k);
         if (c.kind == ClKind::Space || c.kind == ClKind::Tab || c.kind == ClKind::Marker || k < dc ||
             c.style >= pl_.styles.size())
             continue;
+        const std::uint64_t extent =
+            std::uint64_t(std::bit_cast<std::uint32_t>(c.obj_h)) << 32 | std::bit_cast<std::uint32_t>(c.obj_d);
+        if (c.kind != ClKind::Object && c.style == last_style && extent == last_extent) continue;
         const StyleRun& st = pl_.styles[c.style];
         float a, d;
         if (c.kind == ClKind::Object && c.obj_h > 0 &&
@@ -589,6 +598,7 @@ std::pair<float, float> LineBreaker::metrics(std::size_t s, std::size_t e, bool 
         } else {
             a = mx(st.ascent + mx(st.shift, 0), c.obj_h + st.shift);
             d = mx(st.descent + mx(-st.shift, 0), c.obj_d - st.shift);
+            if (c.kind != ClKind::Object) last_style = c.style, last_extent = extent;
         }
         A = mx(A, a);
         D = mx(D, d);

@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "layout/para/cluster.hpp"
@@ -38,6 +40,20 @@ void expect_list(const List& l, const std::vector<T>& want) {
     for (std::size_t i = 0; i < want.size(); ++i) ASSERT_TRUE(same(l[i], want[i])) << "record " << i;
     std::size_t i = 0;
     for (const T& v : l) ASSERT_TRUE(same(v, want[i++])) << "walking, record " << i - 1;
+    if constexpr (std::is_same_v<List, GlyphList> || std::is_same_v<List, ClusterList>) {
+        // Read in blocks: the whole list, the first record, one across the first chunk's end,
+        // and the last records.
+        const std::size_t n = want.size();
+        const std::pair<std::size_t, std::size_t> blocks[] = {{0, n},
+                                                              {0, std::min<std::size_t>(n, 1)},
+                                                              {n > 4100 ? 4000 : 0, n > 4100 ? 4100 : n},
+                                                              {n - std::min<std::size_t>(n, 7), n}};
+        for (auto [a, b] : blocks) {
+            std::vector<T> got(b - a);
+            l.read_into(a, b, got.data());
+            for (std::size_t k = a; k < b; ++k) ASSERT_TRUE(same(got[k - a], want[k])) << "in a block, record " << k;
+        }
+    }
 }
 
 Cluster cluster(std::uint32_t i) {

@@ -443,6 +443,43 @@ TEST(PdfWriter, GlyphsLandWhereLayoutPutThem) {
     EXPECT_LE(adjustments, g.size() / 5) << tj;
 }
 
+// A glyph's text in the font's map is the first it is drawn for; drawn for another text after
+// that (another character, more characters, a character past ASCII) it carries that text in an
+// ActualText span, and drawn for the first text again none. A glyph drawn for the text of two
+// glyphs carries it too.
+TEST(PdfWriter, AGlyphDrawnForAnotherTextCarriesItsOwn) {
+    auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    ASSERT_TRUE(dejavu.font);
+    const std::uint32_t a = dejavu.face->glyph_for(U'a');
+    struct Case {
+        std::string text;
+        std::size_t glyphs;  // that share the text
+        const char* span;    // the ActualText, if any
+    };
+    const Case cases[] = {
+        {"a", 1, nullptr},           {"b", 1, "<FEFF0062>"}, {"a", 1, nullptr},           {"\u00E9", 1, "<FEFF00E9>"},
+        {"ab", 1, "<FEFF00610062>"}, {"c", 2, "<FEFF0063>"}, {"\u00E9", 2, "<FEFF00E9>"},
+    };
+    std::string o = page_content([&](Surface& s) {
+        s.set_fill(Fill{Rgb{0, 0, 0}});
+        float y = 20;
+        for (const Case& c : cases) {
+            std::vector<Glyph> g(c.glyphs);
+            for (Glyph& one : g) one = {a, 0, std::uint32_t(c.text.size()), 0.5f, 0, 0, 0};
+            s.draw_glyphs(10, y, g, dejavu.font, c.text, 10);
+            y += 20;
+        }
+    });
+    std::size_t spans = 0;
+    for (const Case& c : cases)
+        if (c.span) {
+            ++spans;
+            EXPECT_NE(o.find(std::string("/ActualText ") + c.span), std::string::npos) << c.text;
+        }
+    EXPECT_EQ(count(o, "/ActualText"), spans) << o;
+    EXPECT_EQ(o.find("/ActualText <FEFF0061>"), std::string::npos) << o;
+}
+
 TEST(PdfWriter, ContentStreamWritesOnlyWhatChanges) {
     auto dejavu = load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     ASSERT_TRUE(dejavu.font);

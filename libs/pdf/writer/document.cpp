@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -44,6 +45,18 @@ void side_by_side(std::size_t count, const std::function<void(std::size_t)>& job
 namespace {
 
 std::string ref(int n) { return std::to_string(n) + " 0 R"; }
+
+void append_int(std::string& out, int n) {
+    char buf[16];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, end);
+}
+
+// `ref(n)` appended.
+void append_ref(std::string& out, int n) {
+    append_int(out, n);
+    out += " 0 R";
+}
 
 float page_side(float v) { return std::isfinite(v) ? std::clamp(v, 3.0f, 14400.0f) : 612.0f; }
 
@@ -173,42 +186,60 @@ public:
                 page = m.page;
                 break;
             }
-        std::string kids;
-        for (const Mcid& m : marks) {
-            if (m.page >= s_.pages.size()) continue;
-            if (m.page == page)
-                kids += std::to_string(m.id) + " ";
-            else
-                kids += "<< /Type /MCR /Pg " + ref(s_.pages[m.page].ref) + " /MCID " + std::to_string(m.id) + " >> ";
-        }
-        // The elements below it follow it directly; those right below it name it.
-        for (std::size_t j = k + 1; j < t.elements.size() && below(j, k); ++j)
-            if (t.elements[j].parent == k) kids += ref(first_ + int(j)) + " ";
-        std::string type;
+        // Made in one string: a long document has tens of thousands of elements, each made twice
+        // (for the file's identifier and for the file).
+        std::string body = "<< /Type /StructElem /S /";
+        body.reserve(96 + 16 * marks.size());
         switch (e.kind) {
         case TagElement::Kind::P:
-            type = "P";
+            body += 'P';
             break;
         case TagElement::Kind::H:
-            type = "H" + std::to_string(std::clamp(int(e.level), 1, 6));
+            body += 'H';
+            append_int(body, std::clamp(int(e.level), 1, 6));
             break;
         case TagElement::Kind::Div:
-            type = "Div";
+            body += "Div";
             break;
         case TagElement::Kind::Figure:
-            type = "Figure";
+            body += "Figure";
             break;
         case TagElement::Kind::Document:
-            type = "Document";
+            body += "Document";
             break;
         }
         const int parent = e.parent == FlatTagTree::kTop ? top : first_ + int(e.parent);
-        std::string body = "<< /Type /StructElem /S /" + type + " /P " + ref(parent);
-        if (page) body += " /Pg " + ref(s_.pages[*page].ref);
-        body += " /K [" + kids + "]";
+        body += " /P ";
+        append_ref(body, parent);
+        if (page) {
+            body += " /Pg ";
+            append_ref(body, s_.pages[*page].ref);
+        }
+        body += " /K [";
+        for (const Mcid& m : marks) {
+            if (m.page >= s_.pages.size()) continue;
+            if (m.page == page) {
+                append_int(body, m.id);
+                body += ' ';
+            } else {
+                body += "<< /Type /MCR /Pg ";
+                append_ref(body, s_.pages[m.page].ref);
+                body += " /MCID ";
+                append_int(body, m.id);
+                body += " >> ";
+            }
+        }
+        // The elements below it follow it directly; those right below it name it.
+        for (std::size_t j = k + 1; j < t.elements.size() && below(j, k); ++j)
+            if (t.elements[j].parent == k) {
+                append_ref(body, first_ + int(j));
+                body += ' ';
+            }
+        body += ']';
         if (const std::string* title = t.title(k)) body += " /T " + syntax::text(*title);
         if (const std::string* alt = t.alt(k)) body += " /Alt " + syntax::text(*alt);
-        return body + " >>";
+        body += " >>";
+        return body;
     }
 
 private:

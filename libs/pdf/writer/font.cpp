@@ -270,11 +270,6 @@ FontData::~FontData() {
     if (face) hb_face_destroy(face);
 }
 
-uint16_t FontData::code(uint32_t glyph) const {
-    if (!cid.empty()) return glyph < cid.size() ? cid[glyph] : 0;
-    return uint16_t(glyph);
-}
-
 Font::Font(std::unique_ptr<FontData> d) : d_(std::move(d)) {}
 Font::~Font() = default;
 

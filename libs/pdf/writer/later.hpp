@@ -28,9 +28,12 @@ public:
     Later& operator=(const Later&) = delete;
 
     // Object `ref` gets the body `make` gives.
-    // Idle workers are woken once a few jobs wait, so that a busy machine does not switch
+    // An idle worker is woken once a few jobs wait, so that a busy machine does not switch
     // threads at every page, or at once for a big job (`big`: one that takes long enough to
-    // hold up the end of the document if it waited).
+    // hold up the end of the document if it waited). One worker at a time: a worker woken
+    // wakes the next only while a few jobs still wait after the one it took, as one mostly
+    // keeps up with the pages, and waking every idle worker for each few jobs cost more
+    // processor time in switching threads than the jobs they found.
     void add(int ref, std::function<std::string()> make, bool big = false) {
         adopt();
         std::lock_guard lock(mutex_);
@@ -41,7 +44,7 @@ public:
             for (unsigned w = 0; w < workers; ++w)
                 pool_.emplace_back([this] { base::thread_entry("pdf streams", [this] { work(); }); });
         }
-        if (idle_ > 0 && (big || jobs_.size() - next_ >= kBatch)) wake_.notify_all();
+        if (idle_ > 0 && (big || jobs_.size() - next_ >= kBatch)) wake_.notify_one();
     }
 
     // What is asked of each body done, on the calling thread as jobs are added: whether it has
@@ -141,6 +144,7 @@ private:
             --idle_;
             if (next_ >= jobs_.size()) return;  // stopping, and nothing left
             Job& job = jobs_[next_++];
+            if (idle_ > 0 && jobs_.size() - next_ >= kBatch) wake_.notify_one();
             lock.unlock();
             run(job);
             lock.lock();

@@ -44,7 +44,11 @@ struct FontData {
     std::vector<std::u16string> texts;
     std::map<uint32_t, std::u16string> texts_beyond;
     ~FontData();
-    uint16_t code(uint32_t glyph) const;
+    // The glyph's code in the font's content streams (asked for every glyph drawn).
+    uint16_t code(uint32_t glyph) const {
+        if (!cid.empty()) return glyph < cid.size() ? cid[glyph] : 0;
+        return uint16_t(glyph);
+    }
     // The width of a glyph of the face (below `glyphs`), measured the first time it is shown.
     int show(uint32_t glyph, const Font& font) {
         int& w = widths[glyph];
@@ -62,6 +66,16 @@ struct FontData {
         texts.push_back(text);
         at = uint32_t(texts.size());
         return false;
+    }
+    // The same for a text of one UTF-16 code unit, as most glyphs have: no string is made for a
+    // glyph that has its text already.
+    bool other_char(uint32_t glyph, char16_t c) {
+        if (glyph < text_at.size())
+            if (const uint32_t at = text_at[glyph]; at != 0) {
+                const std::u16string& had = texts[at - 1];
+                return had.size() != 1 || had[0] != c;
+            }
+        return other_text(glyph, std::u16string(1, c));
     }
     // Calls f(glyph, width) for every glyph shown, by increasing id.
     template <class F>

@@ -2,6 +2,7 @@
 // new text matrix where the baseline moves), each glyph's text given by the font's ToUnicode map
 // when the glyph always stands for the same text, and by an ActualText span otherwise.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -33,6 +34,17 @@ std::u16string utf16(std::string_view utf8) {
 }
 
 float unit(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f; }
+
+// w / 1000.0, for a glyph's width in thousandths of an em: the quotients of the usual widths
+// made once, as a division for every glyph drawn costs more than the rest of placing it.
+double milli(int w) {
+    static const auto table = [] {
+        std::array<double, 4096> t{};
+        for (int k = 0; k < int(t.size()); ++k) t[std::size_t(k)] = k / 1000.0;
+        return t;
+    }();
+    return w >= 0 && w < int(table.size()) ? table[std::size_t(w)] : w / 1000.0;
+}
 
 }  // namespace
 
@@ -119,15 +131,23 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
             // otherwise land more than 1.5 thousandths (a fiftieth of a point at 12 points) from
             // its place: each glyph is measured against its own place, so the error never adds
             // up along the line, and the rounding of the font's widths costs no numbers.
-            const double off = (cur.x - gx) / size * 1000.0;
-            const double adj = std::abs(off) <= 1.5 ? 0.0 : std::round(off);
+            // A glyph well within that (most are) needs no quotient: its own rounding cannot take
+            // it past 1.5.
+            const double d = cur.x - gx;
+            double adj = 0;
+            if (!(std::abs(d) < 0.0014 * size)) {
+                const double off = d / size * 1000.0;
+                adj = std::abs(off) <= 1.5 ? 0.0 : std::round(off);
+            }
             if (adj != 0) {
                 close_hex();
                 o += ' ';
                 num(o, adj);
                 o += ' ';
+                gx = cur.x - adj / 1000.0 * size;
+            } else {
+                gx = cur.x;  // what the line above gives for no adjustment
             }
-            gx = cur.x - adj / 1000.0 * size;
         }
         // The four digits made as one word and stored at once: stored apart and read back as one
         // word, the read would wait for the stores.
@@ -141,7 +161,7 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
         o.append(word, 4);
         hex = true;
         const int w = f.show(g.id, *font);
-        cur.x = gx + w / 1000.0 * size;
+        cur.x = gx + milli(w) * size;
     };
 
     double pen = x;
@@ -152,17 +172,13 @@ void Surface::draw_glyphs(float x, float y, std::span<const Glyph> glyphs, const
         std::string_view ctext;
         if (first.start <= first.end && first.end <= text.size())
             ctext = text.substr(first.start, first.end - first.start);
-        // Mostly one character of ASCII.
-        std::u16string u = ctext.size() == 1 && static_cast<unsigned char>(ctext[0]) < 0x80
-                               ? std::u16string(1, char16_t(ctext[0]))
-                               : utf16(ctext);
+        // Mostly one character of ASCII for one glyph.
         bool actual = false;
-        if (!u.empty()) {
-            if (j - i == 1) {
-                actual = f.other_text(first.id, u);
-            } else {
-                actual = true;
-            }
+        if (ctext.size() == 1 && static_cast<unsigned char>(ctext[0]) < 0x80) {
+            actual = j - i != 1 || f.other_char(first.id, char16_t(ctext[0]));
+        } else if (!ctext.empty()) {
+            const std::u16string u = utf16(ctext);
+            if (!u.empty()) actual = j - i != 1 || f.other_text(first.id, u);
         }
         if (actual) {
             close_tj();
