@@ -276,7 +276,7 @@ doc::Document bordered_table() {
     frame.top = frame.left = frame.bottom = frame.right = Border{BorderStyle::single, 0.5f, doc::props::Rgb{200, 0, 0}};
     frame.between = Border{BorderStyle::dotted, 1.0f, doc::props::Rgb{0, 0, 200}};
     frame.inside_v = Border{BorderStyle::double_, 0.75f, std::nullopt, 1.5f};
-    t.props.borders = frame;
+    t.props.mut().borders = frame;
     for (std::size_t r = 0; r < t.rows.size(); ++r)
         for (std::size_t c = 0; c < 3; ++c) {
             auto& cell = t.rows[r].cells[c];
@@ -284,16 +284,16 @@ doc::Document bordered_table() {
             if (r % 17 == 9 && c == 1)
                 for (int k = 0; k < 40; ++k) text += " and more words that fill the cell";
             cell.blocks = {doc::para_block(flat10(text))};
-            if (r % 5 == 2) cell.props.shading = doc::props::Rgb{30, 30, 30};
+            if (r % 5 == 2) cell.props.mut().shading = doc::props::Rgb{30, 30, 30};
             if (r % 6 == 1 && c == 2) {
                 doc::props::Borders own;
                 own.top = Border{BorderStyle::thick, 2.0f, doc::props::Rgb{0, 120, 0}};
                 own.bottom = Border{BorderStyle::wave, 0.25f, std::nullopt};
-                cell.props.borders = own;
+                cell.props.mut().borders = own;
                 cell.blocks.push_back(doc::para_block(flat10("second paragraph")));
             }
         }
-    t.rows[0].props.header = true;
+    t.rows[0].props.mut().header = true;
     doc::table::Table inner(2, 2, 100);
     for (auto& row : inner.rows)
         for (auto& cell : row.cells) cell.blocks = {doc::para_block(flat10("inner"))};
