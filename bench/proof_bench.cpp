@@ -3,7 +3,8 @@
 // checking a 1,000-word paragraph in English and in Italian, English and Italian suggestions,
 // suggestions for a misspelt word of each language, the first decoding of the built-in English
 // word list and of the US English hyphenation patterns, pattern values of listed words, lookups in
-// the user dictionary, and the layout of bug65649.docx with proofing marks on and off.
+// the built-in English list and the user dictionary, the hyphenation of a paragraph by the list,
+// and the layout of bug65649.docx with proofing marks on and off.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -19,6 +20,7 @@
 #include "proof/dict.hpp"
 #include "proof/dictionaries.hpp"
 #include "proof/hunspell.hpp"
+#include "proof/hyphen.hpp"
 #include "proof/languages.hpp"
 #include "proof/patterns.hpp"
 #include "proof/proof.hpp"
@@ -227,6 +229,56 @@ void EnglishPatternValues(benchmark::State& state) {
     }
 }
 BENCHMARK(EnglishPatternValues)->Unit(benchmark::kMillisecond);
+
+// Exact lookups in the built-in English list: 10,000 listed words spread over the whole list, and
+// each of them with a letter more or one less, which mostly is not listed (`found` counts the hits).
+void EnglishListLookups(benchmark::State& state) {
+    const proof::Dictionary& list = proof::Dictionary::en_us();
+    std::vector<std::string> keys;
+    for (std::size_t i = 0; i < list.size() && keys.size() < 30000; i += list.size() / 10000) {
+        const std::string w(list.word(i));
+        keys.push_back(w);
+        keys.push_back(w + "q");
+        keys.push_back(w.substr(0, w.size() - 1));
+    }
+    std::size_t found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (const std::string& k : keys) found += list.get(k).has_value();
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["found"] = double(found);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * keys.size()));
+}
+BENCHMARK(EnglishListLookups)->Unit(benchmark::kMillisecond);
+
+// Where the list breaks the words of a 1,000-word paragraph, suffix stripping included, as the
+// layout asks for each word of a hyphenated paragraph.
+void EnglishListBreaks(benchmark::State& state) {
+    const std::u32string text = proof::chars::decode(
+        paragraph("internationalization hyphenation documents typesetters instructions received carefully "
+                  "representatives paragraphs justification computers windows processed unbelievable "
+                  "extraordinarily manuscripts publishers qwzxy",
+                  1000));
+    std::vector<std::u32string> words;
+    std::u32string w;
+    for (char32_t c : text) {
+        if (proof::hyphen_letter(c)) {
+            w.push_back(c);
+        } else if (!w.empty()) {
+            words.push_back(w);
+            w.clear();
+        }
+    }
+    (void)proof::Dictionary::en_us();
+    for (auto _ : state) {
+        std::size_t n = 0;
+        for (const auto& word : words)
+            if (auto b = proof::core_breaks(word)) n += b->size();
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(EnglishListBreaks)->Unit(benchmark::kMicrosecond);
 
 void LayOutBug65649(benchmark::State& state) {
     std::ifstream in(std::string(QW_BENCH_TESTDATA) + "/docx/bug65649.docx", std::ios::binary);
