@@ -132,11 +132,20 @@ TEST(PdfLater, JobsDoneGoAndTheBodiesLeftComeInOrder) {
         body.clear();
         return true;
     });
+    std::atomic<int> made = 0;
     for (int r = 1; r <= 300; ++r) {
-        later.add(r, [r] { return std::string(std::size_t(r), 'x'); });
+        later.add(r, [r, &made] {
+            ++made;
+            return std::string(std::size_t(r), 'x');
+        });
         if (r % 8 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the workers finish what waits
+    // The workers finish what waits: until they have made nothing for 100 ms (a busy machine may
+    // keep them from it for longer than that once).
+    for (int last = -1, i = 0; i < 100 && made.load() != last; ++i) {
+        last = made.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     later.add(301, [] { return std::string("last"); });
     EXPECT_LE(later.held(), 4u) << "the one added, and those the workers took with it";
     EXPECT_GT(kept.size(), 250u);
