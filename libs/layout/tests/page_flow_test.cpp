@@ -1250,6 +1250,37 @@ TEST(PageFlow, KeepWithNextCountsBothLinesOfAParagraphThatCannotSplit) {
     EXPECT_EQ(laid.pieces(doc::Path::top(63))[0].first, 1u);
 }
 
+// A chain of two-line paragraphs that all keep with the next, far longer than a page (648 pt of
+// body), below one line: each looks ahead over at most nine paragraphs, eight of them whole and
+// the ninth by what has to stay with the one before it (its first line; both lines under widow
+// control or when it keeps them together), so a paragraph goes to the next page once those no
+// longer fit below it and the page ends that much short. With no limit on the look-ahead the
+// chain would fit no page and the pages would fill.
+TEST(PageFlow, AKeepChainLongerThanAPageLooksAheadOverNineParagraphs) {
+    struct Case {
+        bool keep_lines, widow_control;
+        std::uint32_t first_on_page_2;  // 20 pt a paragraph: 20 + 8 x 20 + the ninth's 10 or 20
+    };
+    for (const Case c : {Case{false, false, 24}, Case{false, true, 23}, Case{true, false, 23}}) {
+        std::vector<Paragraph> ps{line("x")};
+        for (int i = 0; i < 100; ++i) {
+            auto p = line("a\nb");
+            p.props.mut().keepNext = true;
+            p.props.mut().keepLines = c.keep_lines;
+            p.props.mut().widowControl = c.widow_control;
+            ps.push_back(p);
+        }
+        DocLayout laid = lay(doc_of(ps));
+        const std::uint32_t k = c.first_on_page_2;
+        const auto at = [&](std::uint32_t block) { return laid.pieces(doc::Path::top(block)); };
+        EXPECT_EQ(at(k - 1).size(), 1u) << k;
+        EXPECT_EQ(at(k - 1)[0].first, 0u) << k;
+        EXPECT_EQ(at(k)[0].first, 1u) << k;
+        EXPECT_EQ(at(k + 22)[0].first, 1u) << k;
+        EXPECT_EQ(at(k + 23)[0].first, 2u) << k;
+    }
+}
+
 // Footnote numbers restart in each section when the section says so; a repeated reference keeps
 // the number of its last place; a reference in deleted text takes no number while deletions take
 // no room.
