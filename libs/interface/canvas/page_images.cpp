@@ -210,6 +210,8 @@ bool PageCache::store(std::size_t index, std::uint64_t key, const render::Render
     if (!texture) return false;
     host->name_texture(texture, "page" + std::to_string(index));
     entries.emplace(index, Entry{key, texture, image.width, image.height, top, length, std::move(draws), made});
+    // The next page coming into view without an image to take over needs one of this size too.
+    host->keep_spare_texture(image.width, image.height);
     return true;
 }
 
@@ -323,13 +325,15 @@ std::optional<Stretch> tall_page_stretch(float display, float max_side, float pa
 
 std::shared_ptr<const PreparedPage> prepare_page(const doc::Document& doc,
                                                  std::shared_ptr<const layout::DocLayout> laid, std::size_t index,
-                                                 float display, float max_side, const render::RenderOptions& options) {
+                                                 float display, float max_side, const render::RenderOptions& options,
+                                                 const std::function<void(std::uint32_t, std::uint32_t)>& sized) {
     if (!laid || index >= laid->pages.size()) return nullptr;
     const layout::Page& page = laid->pages[index];
     if (tall_page_stretch(display, max_side, page.w, page.h, 0, 1)) return nullptr;
     auto out = std::make_shared<PreparedPage>();
     out->scale = render_scale(display, max_side, page.w, page.h);
     const auto [w, h] = pixmap_size(out->scale, page.w, page.h);
+    if (sized) sized(w, h);
     const double rs = std::isnormal(out->scale) && out->scale > 0 ? out->scale : 1.0;
     out->draws =
         std::make_shared<const layout::display::DrawList>(layout::display::page_display(doc, page, options.display));

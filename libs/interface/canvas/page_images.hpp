@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -160,10 +161,12 @@ struct PreparedPage {
 
 // Page `index` of `laid` drawn as the pass draws it for a display of `display` pixels a point
 // with textures at most `max_side` pixels a side; none beyond the layout's pages and for a page
-// too tall for a texture (the pass draws a stretch of it).
-std::shared_ptr<const PreparedPage> prepare_page(const doc::Document& doc,
-                                                 std::shared_ptr<const layout::DocLayout> laid, std::size_t index,
-                                                 float display, float max_side, const render::RenderOptions& options);
+// too tall for a texture (the pass draws a stretch of it). `sized`, when given, is told the
+// image's width and height in pixels before it is drawn (a host can make its texture meanwhile).
+std::shared_ptr<const PreparedPage> prepare_page(
+    const doc::Document& doc, std::shared_ptr<const layout::DocLayout> laid, std::size_t index, float display,
+    float max_side, const render::RenderOptions& options,
+    const std::function<void(std::uint32_t, std::uint32_t)>& sized = nullptr);
 
 // What the page pass works from, for one frame.
 struct PassInput {
