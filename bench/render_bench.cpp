@@ -252,4 +252,50 @@ BENCHMARK(first_page_of_big_pictures)
     ->UseRealTime()
     ->Iterations(2);
 
+// A page of body text as the document canvas draws it after a jump (the window at 165 %: 1348 x
+// 1745 pixels, small text thickened, B, G, R, A bytes): page 20 of a document of bench/gen_docx_pages.py
+// (headings, paragraphs of bold and italic runs, list items, a table on every other page), on one
+// thread and over the pool of this machine.
+const Laid* generated() {
+    static const Laid* l = []() -> const Laid* {
+        const std::string path = "/tmp/qw-render-bench-" + std::to_string(::getpid()) + "-pages.docx";
+        const std::string command = "/usr/bin/python3 '" QW_BENCH_SOURCE "/gen_docx_pages.py' 40 '" + path + "'";
+        if (std::system(command.c_str()) != 0) return nullptr;
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::remove(path.c_str());
+        auto d = docx::read::read(bytes);
+        if (!d) return nullptr;
+        auto* out = new Laid{std::move(*d), {}};
+        layout::LayoutCache cache;
+        out->layout = layout::layout(out->doc, cache, layout::LayoutOptions{});
+        return out;
+    }();
+    return l;
+}
+
+void canvas_page(benchmark::State& state) {
+    const Laid* l = generated();
+    if (!l || l->layout.pages.size() < 21) {
+        state.SkipWithError("the document could not be generated (python3-docx)");
+        return;
+    }
+    const auto cores = unsigned(state.range(0));
+    const unsigned workers = cores == 1 ? 0 : render::worker_count(cores ? cores : std::thread::hardware_concurrency());
+    render::RenderOptions options;
+    options.display.screen = true;
+    options.darken = true;
+    options.bgra = true;
+    options.paper = doc::props::Rgb{255, 255, 255};
+    const auto& page = l->layout.pages[20];
+    const double s = 1.65 * 4 / 3;
+    const auto draws = layout::display::page_display(l->doc, page, options.display);
+    for (auto _ : state) {
+        auto r = render::render_list(l->doc, draws, render::clamp_side(page.w * s), render::clamp_side(page.h * s),
+                                     render::Affine::scale(s, s), options, workers, page.w, page.h, page.markup_w);
+        benchmark::DoNotOptimize(r.data.data());
+    }
+}
+BENCHMARK(canvas_page)->ArgName("cores")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include <cairo.h>
@@ -141,9 +142,106 @@ void append_path(cairo_t* cr, const fonts::GlyphPath& path) {
 
 // ---- the drawing context -----------------------------------------------------------------
 
+namespace {
+
+// The image library's 8-bit arithmetic on the four channels of a word at once: each channel
+// times a / 255, rounded; and each channel times a / 255 plus the channel of y, saturated.
+std::uint32_t times(std::uint32_t x, std::uint32_t a) {
+    std::uint32_t lo = (x & 0xff00ff) * a + 0x800080;
+    lo = ((lo + ((lo >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+    std::uint32_t hi = ((x >> 8) & 0xff00ff) * a + 0x800080;
+    hi = ((hi + ((hi >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+    return lo | hi << 8;
+}
+
+std::uint32_t times_plus(std::uint32_t x, std::uint32_t a, std::uint32_t y) {
+    const auto half = [a](std::uint32_t v, std::uint32_t add) {
+        std::uint32_t t = (v & 0xff00ff) * a + 0x800080;
+        t = ((t + ((t >> 8) & 0xff00ff)) >> 8) & 0xff00ff;
+        t += add & 0xff00ff;
+        t |= 0x1000100 - ((t >> 8) & 0xff00ff);
+        return t & 0xff00ff;
+    };
+    return half(x, y) | half(x >> 8, y >> 8) << 8;
+}
+
+// The colour through coverage c over a pixel.
+inline void blend_one(std::uint32_t& pixel, std::uint32_t c, std::uint32_t colour) {
+    if (c == 0xff) {
+        pixel = colour;
+    } else if (c) {
+        const std::uint32_t s = times(colour, c);
+        pixel = times_plus(pixel, ~s >> 24, s);
+    }
+}
+
+}  // namespace
+
+void blend_coverage(std::uint32_t* target, int stride, int x0, int y0, int x1, int y1, const unsigned char* mask,
+                    int mask_width, int mask_height, int mask_stride, int x, int y, std::uint32_t colour) {
+    const int left = std::max(x0, x), right = std::min(x1, x + mask_width);
+    const int top = std::max(y0, y), bottom = std::min(y1, y + mask_height);
+    if (left >= right) return;
+    const int n = right - left;
+    for (int row = top; row < bottom; ++row) {
+        const unsigned char* m = mask + std::size_t(row - y) * std::size_t(mask_stride) + (left - x);
+        std::uint32_t* d = target + std::size_t(row) * std::size_t(stride) + left;
+        int i = 0;
+        // Eight pixels at a time where none is covered or all are.
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t eight;
+            std::memcpy(&eight, m + i, 8);
+            if (eight == 0) continue;
+            if (eight == ~std::uint64_t(0)) {
+                for (int k = 0; k < 8; ++k) d[i + k] = colour;
+                continue;
+            }
+            for (int k = i; k < i + 8; ++k) blend_one(d[k], m[k], colour);
+        }
+        for (; i < n; ++i) blend_one(d[i], m[i], colour);
+    }
+}
+
+// Where glyph masks may be laid straight into the target's pixels: the target itself drawn on
+// (no group pushed) with OVER, clipped to one box of whole pixels or not at all.
+struct DirectTarget {
+    std::uint32_t* pixels = nullptr;
+    int stride = 0;  // words a row
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
 struct Painter::Impl {
     cairo_surface_t* surface = nullptr;
     cairo_t* cr = nullptr;
+    // The target as the drawing context stands now, with the device matrix set to identity;
+    // none when masks must go through the drawing context.
+    std::optional<DirectTarget> direct_target() {
+        if (cairo_get_operator(cr) != CAIRO_OPERATOR_OVER || cairo_get_group_target(cr) != surface) return std::nullopt;
+        double ox = 0, oy = 0;
+        cairo_surface_get_device_offset(surface, &ox, &oy);
+        if (ox != 0 || oy != 0) return std::nullopt;
+        identity();
+        cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+        std::optional<DirectTarget> out;
+        if (clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1) {
+            const cairo_rectangle_t& r = clip->rectangles[0];
+            const auto whole = [](double v) { return std::isfinite(v) && v == std::floor(v) && std::abs(v) < 1e8; };
+            if (whole(r.x) && whole(r.y) && whole(r.width) && whole(r.height)) {
+                const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+                DirectTarget t;
+                t.x0 = std::clamp(int(r.x), 0, w);
+                t.y0 = std::clamp(int(r.y), 0, h);
+                t.x1 = std::clamp(int(r.x + r.width), t.x0, w);
+                t.y1 = std::clamp(int(r.y + r.height), t.y0, h);
+                cairo_surface_flush(surface);
+                t.pixels = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(surface));
+                t.stride = cairo_image_surface_get_stride(surface) / 4;
+                if (t.pixels) out = t;
+            }
+        }
+        cairo_rectangle_list_destroy(clip);
+        return out;
+    }
     const doc::Document* document = nullptr;
     const RenderOptions* options = nullptr;
     const OutlineTable* outlines = nullptr;
@@ -421,6 +519,10 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
     auto& db = fonts::FontDb::global();
     // Outline glyphs gather into one device-space path per run unless they are stroked.
     bool pending = false;
+    // Masks are laid straight into the target where it allows (found at the first mask), the
+    // drawing context told once the run is done.
+    std::optional<std::optional<DirectTarget>> direct;
+    bool blitted = false;
     auto flush = [&]() {
         if (!pending) return;
         identity();
@@ -464,9 +566,19 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
             if (auto placed = glyph_masks::mask(face.id, gl.id, *outline, Affine{gt.a, gt.b, gt.c, gt.d, 0, 0}, W,
                                                 D > 0, gt.e, gt.f)) {
                 flush();
+                const glyph_masks::Mask& mk = *placed->mask;
+                if (!direct) direct = direct_target();
+                if (*direct && std::abs(placed->x) < 1e8 && std::abs(placed->y) < 1e8) {
+                    const DirectTarget& d = **direct;
+                    const std::uint32_t ink = 0xFF000000u | std::uint32_t(paint_colour.r) << 16 |
+                                              std::uint32_t(paint_colour.g) << 8 | paint_colour.b;
+                    blend_coverage(d.pixels, d.stride, d.x0, d.y0, d.x1, d.y1, mk.coverage.data(), mk.width, mk.height,
+                                   mk.stride, int(placed->x), int(placed->y), ink);
+                    blitted = true;
+                    continue;
+                }
                 identity();
                 paint(paint_colour, alpha);
-                const glyph_masks::Mask& mk = *placed->mask;
                 cairo_surface_t* cover = cairo_image_surface_create_for_data(
                     const_cast<unsigned char*>(mk.coverage.data()), CAIRO_FORMAT_A8, mk.width, mk.height, mk.stride);
                 cairo_mask_surface(cr, cover, placed->x, placed->y);
@@ -499,6 +611,7 @@ void Painter::Impl::glyphs(const ld::Glyphs& g, const Affine& t, const Area& vis
     }
     flush();
     cairo_new_path(cr);
+    if (blitted) cairo_surface_mark_dirty(surface);
 }
 
 void Painter::Impl::mark(char32_t ch, std::optional<Rgb> color, float x, float y, float size, const Affine& t) {

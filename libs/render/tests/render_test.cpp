@@ -21,6 +21,7 @@
 #include "layout/display/draw.hpp"
 #include "picture/picture.hpp"
 #include "render/cairo_path.hpp"
+#include "render/draw.hpp"
 #include "render/media.hpp"
 #include "render/render.hpp"
 #include "render/shape_path.hpp"
@@ -873,6 +874,94 @@ TEST_F(RenderDraw, ThickenedTextInksItsOutlinesFilledAndStroked) {
         EXPECT_NEAR(double(ink), double(want_ink), 0.02 * double(want_ink)) << c.name;
         EXPECT_LE(worst, 72) << c.name;  // an edge pixel a quarter of a pixel's width apart at most
     }
+}
+
+// The coverage of thickened glyphs laid straight into the target's pixels is what the drawing
+// context lays down for the same mask: every coverage over pixels opaque, part covered and clear,
+// in several colours, masks reaching past the target's edges and a box cutting them.
+TEST(RenderCoverage, BlendedAsTheDrawingContextMasksTheColour) {
+    constexpr int W = 64, H = 40, MW = 40, MH = 24;
+    std::vector<unsigned char> mask(std::size_t(MW) * MH);
+    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<unsigned char>(i * 37 % 256);
+    mask[0] = 0;
+    mask[1] = 255;
+    std::vector<std::uint32_t> below(std::size_t(W) * H);
+    for (std::size_t i = 0; i < below.size(); ++i) {
+        // Premultiplied: no channel above the alpha.
+        const std::uint32_t a = i % 5 == 0 ? 255 : i % 5 == 1 ? 0 : std::uint32_t(i * 53 % 256);
+        const auto ch = [&](std::uint32_t k) { return a ? std::uint32_t(i * k) % (a + 1) : 0; };
+        below[i] = a << 24 | ch(7) << 16 | ch(11) << 8 | ch(13);
+    }
+    struct Case {
+        const char* what;
+        std::uint32_t colour;
+        int x, y;
+        std::array<int, 4> box;  // x0, y0, x1, y1
+    };
+    const Case cases[] = {{"black, inside", 0xFF000000, 10, 8, {0, 0, W, H}},
+                          {"coloured, past the top left", 0xFFC81E5A, -7, -5, {0, 0, W, H}},
+                          {"white, past the bottom right", 0xFFFFFFFF, 40, 30, {0, 0, W, H}},
+                          {"grey, cut by a box", 0xFF7F7F7F, 5, 3, {12, 6, 30, 20}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::uint32_t> want = below, got = below;
+        cairo_surface_t* target = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(want.data()),
+                                                                      CAIRO_FORMAT_ARGB32, W, H, W * 4);
+        cairo_surface_t* cover = cairo_image_surface_create_for_data(mask.data(), CAIRO_FORMAT_A8, MW, MH, MW);
+        cairo_t* cr = cairo_create(target);
+        cairo_rectangle(cr, c.box[0], c.box[1], c.box[2] - c.box[0], c.box[3] - c.box[1]);
+        cairo_clip(cr);
+        cairo_set_source_rgba(cr, (c.colour >> 16 & 0xFF) / 255.0, (c.colour >> 8 & 0xFF) / 255.0,
+                              (c.colour & 0xFF) / 255.0, 1);
+        cairo_mask_surface(cr, cover, c.x, c.y);
+        cairo_destroy(cr);
+        cairo_surface_destroy(cover);
+        cairo_surface_flush(target);
+        cairo_surface_destroy(target);
+        blend_coverage(got.data(), W, c.box[0], c.box[1], c.box[2], c.box[3], mask.data(), MW, MH, MW, c.x, c.y,
+                       c.colour);
+        EXPECT_EQ(got, want);
+        EXPECT_NE(got, below) << "the mask reached the target";
+    }
+}
+
+// A run of thickened glyphs drawn where the drawing context is clipped to a box that is not of
+// whole pixels goes through the context; unclipped, or clipped to whole pixels, its masks are
+// laid straight into the pixels. Both give the same pixels, over a fill part see-through.
+TEST_F(RenderDraw, ThickenedTextLaidStraightIntoThePixelsIsWhatTheContextLays) {
+    auto face = fonts::zuva::resolve("Liberation Sans", false, false).face;
+    ASSERT_TRUE(face);
+    ld::Glyphs g;
+    g.face = face;
+    g.size = 11;
+    g.color = {200, 30, 90};
+    float x = 3;
+    for (char32_t ch : std::u32string(U"Hagelwurst@19")) {
+        g.glyphs.push_back({face->glyph_for(ch), x, 15.3f});
+        x += 6.1f;
+    }
+    opt.darken = true;
+    const ld::Fill under{{0, 4, 90, 14}, 0.6f, {20, 160, 40}, false};
+    const float scale = 4.0f / 3;
+    const auto straight = items({under, g}, 90, 24, scale);
+    // The clip's left edge at 0.4 pixels, far from the glyphs.
+    const auto through = items({under, ld::Clip{{g}, {0.3f, 0, 89.7f, 24}}}, 90, 24, scale);
+    const auto plain = items({under}, 90, 24, scale);
+    opt.darken = false;
+    EXPECT_EQ(straight.data, through.data);
+    EXPECT_NE(straight.data, plain.data);
+    // Clipped to whole pixels (20 to 60 across, 4 to 28 down): the glyphs inside, the fill alone outside.
+    const auto boxed = [&] {
+        opt.darken = true;
+        auto r = items({under, ld::Clip{{g}, {15, 3, 30, 18}}}, 90, 24, scale);
+        opt.darken = false;
+        return r;
+    }();
+    for (std::uint32_t py = 0; py < straight.height; ++py)
+        for (std::uint32_t px_ = 0; px_ < straight.width; ++px_) {
+            const bool inside = px_ >= 20 && px_ < 60 && py >= 4 && py < 28;
+            ASSERT_EQ(px(boxed, px_, py), px(inside ? straight : plain, px_, py)) << px_ << "," << py;
+        }
 }
 
 TEST_F(RenderDraw, GlyphRunsInkTheirOutlines) {
