@@ -196,6 +196,7 @@ public:
         return std::exchange(link_failures->reported, {});
     }
     uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* pixels, PixelOrder order) override {
+        if (spares) spares->touched();
         // One made ahead of that size only takes the pixels.
         if (const GLuint spare = spares && pixels ? spares->take(width, height) : 0) {
             glBindTexture(GL_TEXTURE_2D, spare);
@@ -225,6 +226,7 @@ public:
     // Textures made ahead for the window's thread; none before its context and after it ends.
     std::unique_ptr<SpareTextures> spares;
     void destroy_texture(uint64_t texture) override {
+        if (spares) spares->touched();
         GLuint tex = GLuint(texture);
         glDeleteTextures(1, &tex);
         presenter.touch(texture);
@@ -240,6 +242,7 @@ public:
                         const uint8_t* pixels, PixelOrder order) override {
         const GLuint tex = GLuint(texture);
         if (!tex || !glIsTexture(tex)) return false;
+        if (spares) spares->touched();
         glBindTexture(GL_TEXTURE_2D, tex);
         GLint w = 0, h = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);

@@ -56,6 +56,12 @@ uint32_t SpareTextures::take(uint32_t width, uint32_t height) {
     return std::exchange(ready_, 0);
 }
 
+void SpareTextures::touched() {
+    if (!running()) return;
+    std::lock_guard lock(mutex_);
+    touched_ = std::chrono::steady_clock::now();
+}
+
 void SpareTextures::serve() {
     if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) {
         QW_LOG_INFO("quirewell", "textures are not made ahead: {}", SDL_GetError());
@@ -64,6 +70,9 @@ void SpareTextures::serve() {
     std::unique_lock lock(mutex_);
     for (;;) {
         wake_.wait(lock, [&] { return stopping_ || wanted_ || !dropped_.empty(); });
+        // Not while the window's thread works with its textures.
+        while (!stopping_ && wanted_ && std::chrono::steady_clock::now() - touched_ < kQuiet)
+            wake_.wait_until(lock, touched_ + kQuiet);
         std::vector<uint32_t> drop = std::exchange(dropped_, {});
         if (stopping_) {
             if (ready_) drop.push_back(std::exchange(ready_, 0));

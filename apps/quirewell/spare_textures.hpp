@@ -5,6 +5,7 @@
 // one made ahead takes 0.3-0.5 ms. The thread draws nothing: it has an OpenGL context of its own
 // that shares its objects with the window's, and keeps at most one texture ready at a time, until
 // the window takes it or wants another size.
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -37,6 +38,12 @@ public:
     // The texture made ready of width × height, taken (the caller owns it and writes its pixels
     // before drawing it); 0 when there is none, or none yet.
     uint32_t take(uint32_t width, uint32_t height);
+    // The window's thread made, wrote or let go of a texture. Making one holds the lock the
+    // driver takes for every texture of the window's, and a drawing's first steps too, for as long
+    // as clearing its memory takes (1-17 ms): the next is made only once the window's textures
+    // have been left alone for `kQuiet`, not while pages scroll by with an image made each frame.
+    void touched();
+    static constexpr std::chrono::milliseconds kQuiet{300};
 
 private:
     using Size = std::pair<uint32_t, uint32_t>;
@@ -52,6 +59,7 @@ private:
     Size ready_size_{0, 0};
     std::vector<uint32_t> dropped_;  // made for a size no longer wanted: the thread deletes them
     bool stopping_ = false;
+    std::chrono::steady_clock::time_point touched_{};
     std::thread thread_;
 };
 

@@ -1,5 +1,6 @@
 // Textures made ahead on a thread of their own: taken once, only at the size made, with the
-// options of the window's textures, and showing the pixels written into them afterwards.
+// options of the window's textures, showing the pixels written into them afterwards, and made
+// only once the window's thread has left its textures alone a while.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -112,6 +113,16 @@ TEST(SpareTextures, AreTakenOnceAtTheSizeMadeAndShowThePixelsWritten) {
     const GLuint other = taken(spares, 120, 80);
     ASSERT_NE(other, 0u);
     glDeleteTextures(1, &other);
+
+    // Not made while the window's thread works with its textures: only once they were left alone
+    // a while.
+    spares.touched();
+    const auto asked = std::chrono::steady_clock::now();
+    spares.want(64, 32);
+    const GLuint late = taken(spares, 64, 32);
+    ASSERT_NE(late, 0u);
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, SpareTextures::kQuiet);
+    glDeleteTextures(1, &late);
     spares.want(120, 80);  // left to the end: deleted with the thread
 }
 
