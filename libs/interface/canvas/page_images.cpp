@@ -210,8 +210,7 @@ bool PageCache::store(std::size_t index, std::uint64_t key, const render::Render
     if (!texture) return false;
     host->name_texture(texture, "page" + std::to_string(index));
     entries.emplace(index, Entry{key, texture, image.width, image.height, top, length, std::move(draws), made});
-    // The next page coming into view without an image to take over needs one of this size too.
-    host->keep_spare_texture(image.width, image.height);
+    ++made_;
     return true;
 }
 
@@ -463,8 +462,13 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
                             }))
                             if (auto left = cache.hand_over(*from, i, image.width, image.height))
                                 handed.emplace_back(*from, std::move(*left));
+                    const std::uint64_t textures = cache.textures_made();
                     current = stretch ? cache.store(i, key, image, part.top, part.height, std::move(draws), made)
                                       : cache.store(i, key, image, 0, 0, std::move(draws), made);
+                    // The next page coming into view without an image to take over needs a texture
+                    // of this size too; a document whose every page has one needs none.
+                    if (host && cache.textures_made() != textures && pages > cache.size())
+                        host->keep_spare_texture(image.width, image.height);
                 }
                 ++out.renders;
             }

@@ -125,8 +125,9 @@ public:
     std::size_t largest_image_bytes() const;
     bool bgra() const { return bgra_; }
 
-    // Pages rendered since the start.
+    // Pages rendered since the start; textures made for them.
     std::uint64_t rendered() const { return rendered_; }
+    std::uint64_t textures_made() const { return made_; }
     // How long the last pages shown without their current image waited for it (ms), and how many
     // have waited in all.
     const std::deque<float>& recent_waits() const { return waits; }
@@ -145,6 +146,7 @@ private:
     std::deque<float> waits;
     std::uint64_t waited_ = 0;
     std::uint64_t rendered_ = 0;
+    std::uint64_t made_ = 0;
 };
 
 // A page's image drawn before its layout reached the window (a long document's first page, drawn

@@ -876,8 +876,9 @@ TEST(PagePass, AJumpRendersIntoTheTexturesOfThePagesLeft) {
 
 // Each page texture made asks the host to make the next one of its size ahead, for the next page
 // that comes into view with no image to take over; an image written again into its own texture
-// asks nothing. A page drawn ahead tells its size before it is drawn, so that the texture of the
-// frame that shows it can be made meanwhile.
+// asks nothing, and neither does a document whose every page has its image. A page drawn ahead
+// tells its size before it is drawn, so that the texture of the frame that shows it can be made
+// meanwhile.
 TEST(PagePass, ANewPageTextureAsksForTheNextOfItsSizeAhead) {
     Pass p(pages_of_text(120));
     p.scale = kSmall;
@@ -895,6 +896,11 @@ TEST(PagePass, ANewPageTextureAsksForTheNextOfItsSizeAhead) {
     EXPECT_EQ(p.frame().renders, r.renders);
     EXPECT_EQ(p.host.next, made) << "no texture made";
     EXPECT_EQ(p.host.spares_wanted.size(), r.renders) << "none asked for";
+
+    Pass one("a page of its own");
+    ASSERT_EQ(one.laid->pages.size(), 1u);
+    EXPECT_EQ(one.frame().renders, 1u);
+    EXPECT_TRUE(one.host.spares_wanted.empty()) << "every page has its image";
 
     std::vector<std::pair<uint32_t, uint32_t>> told;
     const auto ahead = canvas::prepare_page(p.s.doc, p.laid, 0, p.scale * p.ppp, p.max_side, p.input().options,
