@@ -81,6 +81,7 @@
 #include "presenter.hpp"
 #include "proof/dict.hpp"
 #include "proof/dictionaries.hpp"
+#include "spare_textures.hpp"
 #include "stop_signals.hpp"
 
 namespace quirewell::host {
@@ -195,6 +196,16 @@ public:
         return std::exchange(link_failures->reported, {});
     }
     uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* pixels, PixelOrder order) override {
+        if (spares) spares->touched();
+        // One made ahead of that size only takes the pixels.
+        if (const GLuint spare = spares && pixels ? spares->take(width, height) : 0) {
+            glBindTexture(GL_TEXTURE_2D, spare);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(width), GLsizei(height), gl_format(order), GL_UNSIGNED_BYTE,
+                            pixels);
+            presenter.touch(spare);
+            return spare;
+        }
         GLuint tex = 0;
         glGenTextures(1, &tex);
         if (!tex) return 0;
@@ -209,7 +220,13 @@ public:
         presenter.touch(tex);  // a new texture may take a freed one's name
         return tex;
     }
+    void keep_spare_texture(uint32_t width, uint32_t height) override {
+        if (spares) spares->want(width, height);
+    }
+    // Textures made ahead for the window's thread; none before its context and after it ends.
+    std::unique_ptr<SpareTextures> spares;
     void destroy_texture(uint64_t texture) override {
+        if (spares) spares->touched();
         GLuint tex = GLuint(texture);
         glDeleteTextures(1, &tex);
         presenter.touch(texture);
@@ -225,6 +242,7 @@ public:
                         const uint8_t* pixels, PixelOrder order) override {
         const GLuint tex = GLuint(texture);
         if (!tex || !glIsTexture(tex)) return false;
+        if (spares) spares->touched();
         glBindTexture(GL_TEXTURE_2D, tex);
         GLint w = 0, h = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -773,6 +791,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     SDL_GL_MakeCurrent(host.window, gl);
     SDL_GL_SetSwapInterval(0);
+    host.spares = std::make_unique<SpareTextures>(host.window);
     host.presenter.copy_to_window = copy_sub_buffer(host.window);
     host.wake_event = SDL_RegisterEvents(1);
     {
@@ -1202,6 +1221,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 #endif
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
+    host.spares.reset();
     host.presenter.release();
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(host.window);

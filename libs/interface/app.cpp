@@ -323,9 +323,14 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
 
 void ZuvaApp::memory_tick() {
     // The page-sized buffers that drawing pages keeps for the next page go once no page has been
-    // drawn for a while: a window that stopped drawing pages holds no page's pixels besides its
-    // texture. A frame comes when they are due.
-    if (const auto wait = render::pixel_memory::release_idle(pixel_buffers_idle); wait && host)
+    // drawn for a while, but for one of the size of the pages shown while the document has pages
+    // without an image: the next page drawn, after a jump through the document, then paints
+    // memory already touched, where a page's worth of fresh memory took the frame 3-17 ms. A frame
+    // comes when the others are due.
+    const auto laid = session->current_layout();
+    const bool more = laid && canvas.page_images && laid->pages.size() > canvas.page_images->size();
+    const std::size_t shown = more ? canvas.page_images->largest_image_bytes() : 0;
+    if (const auto wait = render::pixel_memory::release_idle(pixel_buffers_idle, shown); wait && host)
         host->request_repaint(static_cast<uint32_t>(std::min<int64_t>(wait->count(), 60'000)) + 1);
     // Measured in the frames drawn anyway (the caret's blinking goes on after the last key): an
     // idle window is not woken for it.

@@ -465,7 +465,8 @@ public:
     // Each frame: what follows fonts added or removed since the last frame.
     void user_fonts_tick();
     // Each frame: gives back the pixel buffers that drawing pages kept and no drawing took again
-    // for `pixel_buffers_idle`. At most every so often: gives the heap's free pages back to the
+    // for `pixel_buffers_idle`, but for one of the size of the page images shown while the
+    // document has pages without one. At most every so often: gives the heap's free pages back to the
     // system once the program holds much more resident than its heap uses.
     void memory_tick();
     std::chrono::milliseconds pixel_buffers_idle{2000};

@@ -105,14 +105,19 @@ void release() noexcept {
     for (const Kept& k : dropped) ::operator delete(k.block);
 }
 
-std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds idle) noexcept {
+std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds idle, std::size_t keep) noexcept {
     const auto now = std::chrono::steady_clock::now();
     std::array<void*, 2> dropped{};
     std::optional<std::chrono::milliseconds> wait;
     {
         std::lock_guard hold(kept_lock);
+        bool stays = false;  // one of `keep` bytes found, the newer first
         for (std::size_t i = 0; i < kept.size(); ++i) {
             if (!kept[i].block) continue;
+            if (keep && !stays && kept[i].bytes == keep) {
+                stays = true;
+                continue;
+            }
             const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - kept[i].since);
             if (waited >= idle) {
                 dropped[i] = std::exchange(kept[i], Kept{}).block;

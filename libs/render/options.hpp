@@ -50,9 +50,12 @@ namespace pixel_memory {
 void* take(std::size_t bytes);
 void give(void* block, std::size_t bytes) noexcept;
 void release() noexcept;
-// Gives back the kept buffers freed `idle` or longer ago. How long the one kept since last is
-// still to wait; none when none is kept any more.
-std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds idle) noexcept;
+// Gives back the kept buffers freed `idle` or longer ago, but for one of `keep` bytes (the newer
+// of two), which stays however long it has waited: the size of the page images a window shows,
+// whose next page drawn (a jump to another part of the document) then paints memory already
+// touched instead of faulting in a page's worth. How long the other one kept is still to wait;
+// none when no other is kept any more.
+std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds idle, std::size_t keep = 0) noexcept;
 std::size_t kept_bytes() noexcept;
 }  // namespace pixel_memory
 
