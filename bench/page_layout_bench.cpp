@@ -231,7 +231,7 @@ void MemoryPerPage(benchmark::State& state) {
         // The flow's record by part: the placements by body block, the checkpoints by page, its
         // copy of the pages, and the rest (the body it read, the basis).
         if (cache->flow) {
-            let_go("r_f_placed", [&] { std::vector<layout::PlacedPara>().swap(cache->flow->placed); });
+            let_go("r_f_placed", [&] { cache->flow->placed = {}; });
             // Of the checkpoints: the open pages' items they hold apart from the pages, and the
             // cache keys of their stretches; `r_f_checkpoints` is the rest.
             let_go("r_f_ck_open", [&] {

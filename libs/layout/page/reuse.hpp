@@ -186,7 +186,7 @@ struct FlowRecord {
     std::vector<Page> pages;          // the flow's pages, without headers and footers
     std::vector<std::size_t> fronts;  // per page: items put in front of its list
     std::vector<Checkpoint> checkpoints;
-    std::vector<PlacedPara> placed;  // by body block
+    PlacedParas placed;
     std::uint64_t count_fields = 0;
     std::uint64_t boxes = 0;
     // The list counters and equation number after the body, which the headers and footers
