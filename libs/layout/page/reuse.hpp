@@ -159,7 +159,7 @@ struct Checkpoint {
     std::uint32_t section_field_page = 0;  // the page number the section's start measured with
     std::uint64_t count_fields = 0;
     std::uint64_t boxes = 0;
-    std::vector<std::pair<std::uint32_t, std::size_t>> endnotes;
+    EndnotesLeft endnotes;
     KeptKeys keys;  // cache keys used from here to the next checkpoint
 
     // The number of items the open page had.
