@@ -212,11 +212,17 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
             float top = o.screen() ? upright.marginTop : body_top(i, upright, effective(i, false).default_);
             unturned_[i] = vertical::unturned_sect(upright, top);
         }
+    // The sections of the notes matter only where a section places its endnotes at its end:
+    // without one, every note is taken as of the first section, so that an edit that moves a
+    // section break leaves the notes still to place as they were.
+    const bool at_section_ends = std::any_of(sections.begin(), sections.end(), [&](const auto& sec) {
+        return ctx.doc.note_options(*sec.second, true).pos == NotePos::sectEnd;
+    });
     EndnotesLeft::List endnotes;
     for (const auto& [id, n] : ctx.fields.notes) {
         auto part = ctx.doc.parts.find(id);
         if (part != ctx.doc.parts.end() && part->second.kind == doc::PartKind::endnote)
-            endnotes.emplace_back(id, n.section);
+            endnotes.emplace_back(id, at_section_ends ? n.section : 0);
     }
     std::stable_sort(endnotes.begin(), endnotes.end(), [&](const auto& a, const auto& b) {
         const auto& na = ctx.fields.notes.at(a.first);

@@ -443,6 +443,21 @@ TEST(PageReuse, EndnotesStillToPlaceAfterAnEditAreThoseOfAFreshLayout) {
         expect_same_as_fresh(d, after, e.what);
         EXPECT_EQ(after.pages[0].items.same(before.pages[0].items), e.keeps_first_page) << e.what;
     }
+    // With the endnotes at the document's end, which section a note is in does not matter: a
+    // section break moved in the first section leaves the later pages to be taken over.
+    const bool relays_little_at_doc_end[] = {true, false, false, true, false};
+    for (std::size_t k = 0; k < std::size(edits); ++k) {
+        const Edit& e = edits[k];
+        Document d = sample_with_endnotes();
+        d.settings.endnotePr.pos = doc::section::NotePos::docEnd;
+        LayoutCache cache;
+        DocLayout before = layout(d, cache, {});
+        const std::uint64_t full = cache.hits + cache.misses;
+        e.apply(d);
+        DocLayout after = layout(d, cache, {});
+        expect_same_as_fresh(d, after, std::string(e.what) + ", at the document's end");
+        EXPECT_EQ((cache.hits + cache.misses - full) * 2 < full, relays_little_at_doc_end[k]) << e.what;
+    }
     // What is left compares by the notes, not by the list they are in.
     using List = EndnotesLeft::List;
     const auto list = [](List l) { return std::make_shared<const List>(std::move(l)); };
