@@ -231,7 +231,7 @@ void MemoryPerPage(benchmark::State& state) {
         // The flow's record by part: the placements by body block, the checkpoints by page, its
         // copy of the pages, and the rest (the body it read, the basis).
         if (cache->flow) {
-            let_go("r_f_placed", [&] { std::vector<layout::PlacedPara>().swap(cache->flow->placed); });
+            let_go("r_f_placed", [&] { cache->flow->placed = {}; });
             // Of the checkpoints: the open pages' items they hold apart from the pages, and the
             // cache keys of their stretches; `r_f_checkpoints` is the rest.
             let_go("r_f_ck_open", [&] {
@@ -331,6 +331,41 @@ doc::Document generated(bool furnished = false) {
     }
     return d;
 }
+
+// What the flow's checkpoints hold in a document of about 1,000 pages whose endnotes are
+// collected at its end, one referred to from every page (range(0) endnotes; 0: none), in KiB per
+// page and MiB in all: a checkpoint stands at every page and knows the endnotes still to place.
+void EndnoteCheckpoints(benchmark::State& state) {
+    const int notes = int(state.range(0));
+    doc::Document d;
+    d.body.clear();
+    std::string text;
+    for (int l = 0; l < 44; ++l) text += "A line of the page.\n";
+    for (int i = 0; i < 1000; ++i) {
+        auto p = doc::para::Paragraph::with_text(text + "Page " + std::to_string(i + 1) + ".", {});
+        if (i < notes) {
+            doc::para::obj::NoteRef ref;
+            ref.kind = doc::para::NoteKind::endnote;
+            ref.id = d.add_part(doc::PartKind::endnote,
+                                {doc::para_block(doc::para::Paragraph::with_text("An endnote.", {}))});
+            (void)p.insert_object(p.text.size(), ref, {});
+        }
+        d.body.push_back(doc::para_block(std::move(p)));
+    }
+    for (auto _ : state) {
+        auto cache = std::make_unique<layout::LayoutCache>();
+        auto laid = layout::layout(d, *cache, layout::LayoutOptions{});
+        const double pages = double(std::max<std::size_t>(laid.pages.size(), 1));
+        malloc_trim(0);
+        const std::size_t before = heap_in_use();
+        if (cache->flow) std::vector<layout::Checkpoint>().swap(cache->flow->checkpoints);
+        const double held = double(before) - double(heap_in_use());
+        state.counters["pages"] = pages;
+        state.counters["checkpoints_kib_page"] = held / pages / 1024.0;
+        state.counters["checkpoints_mib"] = held / 1024.0 / 1024.0;
+    }
+}
+BENCHMARK(EndnoteCheckpoints)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // range(0) = 1: the document has a header and a footer.
 void RelayoutAfterTyping(benchmark::State& state) {

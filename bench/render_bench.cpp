@@ -31,17 +31,20 @@ struct Laid {
     layout::DocLayout layout;
 };
 
+// The DOCX file at `path` read and laid out, or none.
+const Laid* read_and_lay_out(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto d = docx::read::read(bytes);
+    if (!d) return nullptr;
+    auto* out = new Laid{std::move(*d), {}};
+    layout::LayoutCache cache;
+    out->layout = layout::layout(out->doc, cache, layout::LayoutOptions{});
+    return out;
+}
+
 const Laid* laid() {
-    static const Laid* l = []() -> const Laid* {
-        std::ifstream in(std::string(QW_BENCH_TESTDATA) + "/docx/bug65649.docx", std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        auto d = docx::read::read(bytes);
-        if (!d) return nullptr;
-        auto* out = new Laid{std::move(*d), {}};
-        layout::LayoutCache cache;
-        out->layout = layout::layout(out->doc, cache, layout::LayoutOptions{});
-        return out;
-    }();
+    static const Laid* l = read_and_lay_out(std::string(QW_BENCH_TESTDATA) + "/docx/bug65649.docx");
     return l;
 }
 
@@ -261,14 +264,8 @@ const Laid* generated() {
         const std::string path = "/tmp/qw-render-bench-" + std::to_string(::getpid()) + "-pages.docx";
         const std::string command = "/usr/bin/python3 '" QW_BENCH_SOURCE "/gen_docx_pages.py' 40 '" + path + "'";
         if (std::system(command.c_str()) != 0) return nullptr;
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const Laid* out = read_and_lay_out(path);
         std::remove(path.c_str());
-        auto d = docx::read::read(bytes);
-        if (!d) return nullptr;
-        auto* out = new Laid{std::move(*d), {}};
-        layout::LayoutCache cache;
-        out->layout = layout::layout(out->doc, cache, layout::LayoutOptions{});
         return out;
     }();
     return l;

@@ -97,6 +97,11 @@ std::string label_key(const para::LabelIn& l) {
     return h;
 }
 
+std::uint64_t label_hash(const para::LabelIn& l) {
+    const std::uint64_t h = base::siphash13({}, label_key(l));
+    return h != 0 ? h : 1;
+}
+
 float text_width(const SectionProps& s) {
     float w = s.pageW - s.marginLeft - s.marginRight - s.gutter;
     return std::isfinite(w) ? std::max(w, 18.0f) : 18.0f;

@@ -338,15 +338,11 @@ bool plain_after(const Ctx& ctx, std::size_t index) {
 void record_placed(Ctx& ctx, const Paragraph& p, std::size_t index, const SharedPara& pl,
                    std::optional<para::LabelIn> label, float width, const KeyUse& key, std::optional<float> next,
                    std::size_t next0, std::size_t next1) {
-    PlacedPara& m = (*ctx.placed)[index];
+    PlacedPara& m = ctx.placed->blocks[index];
     m.para = &p;
     m.layout = pl;
-    if (!label)
-        m.label.reset();
-    else
-        m.label = label_key(*label);
-    m.set_grid(ctx.grid);
-    m.width_bits = std::bit_cast<std::uint32_t>(width);
+    m.label = label ? label_hash(*label) : 0;
+    m.look = ctx.placed->look_of(PlacedLook::of(ctx.grid, width));
     m.key = key;
     m.has_next = next && plain_after(ctx, index);
     m.next = m.has_next ? *next : 0.0f;
@@ -357,16 +353,10 @@ void record_placed(Ctx& ctx, const Paragraph& p, std::size_t index, const Shared
         m.next_keys.clear();
 }
 
-// A grid's values as the key holds them.
-std::array<std::uint32_t, 3> grid_bits(const para::Grid& g) {
-    auto bits = [](std::optional<float> v) { return std::bit_cast<std::uint32_t>(v.value_or(0)); };
-    return {bits(g.line_pitch), bits(g.char_pitch), std::bit_cast<std::uint32_t>(g.base_size)};
-}
-
 // What an earlier pass recorded of placing the paragraph of block `index`, when it is this one.
 const PlacedPara* placed_before(const Ctx& ctx, const Paragraph& p, std::size_t index) {
-    if (!ctx.placed || index >= ctx.placed->size()) return nullptr;
-    const PlacedPara& m = (*ctx.placed)[index];
+    if (!ctx.placed || index >= ctx.placed->blocks.size()) return nullptr;
+    const PlacedPara& m = ctx.placed->blocks[index];
     return m.para == &p && m.layout.has_value() ? &m : nullptr;
 }
 
@@ -384,12 +374,12 @@ bool place_moved(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index
         b.at_column_top() || rp.pageBreakBefore)
         return false;
     const float w0 = b.column_width();
-    if (std::bit_cast<std::uint32_t>(w0) != m.width_bits || !m.same_grid(ctx.grid)) return false;
+    if (!ctx.placed->placed_with(m, PlacedLook::of(ctx.grid, w0))) return false;
     const bool keep_next = keeps_with_next(ctx, rp, index);
     if (keep_next && !m.has_next) return false;
     label = ctx.label_of(p);
     taken = true;
-    if (bool(label) != bool(m.label) || (label && label_key(*label) != *m.label)) return false;
+    if ((label ? label_hash(*label) : 0) != m.label) return false;
     const para::LabelIn* lab = label ? &*label : nullptr;
     // As the full placement goes: the space before, the keep rules, every line above the column's end.
     const float y_at = b.y;
@@ -829,7 +819,7 @@ void place_para_in_flow(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_
     // objects, nothing around it, all in one column.
     const std::size_t used1 = ctx.cache.used.size();
     const std::size_t looked = used1 - used0, looked_next = used_next1 - used_next0;
-    if (ctx.placed && index < ctx.placed->size() && !relaid && p.objects.empty() && cur.exclusions.empty() &&
+    if (ctx.placed && index < ctx.placed->blocks.size() && !relaid && p.objects.empty() && cur.exclusions.empty() &&
         b.pages.size() == pages0 && b.column == col0 && looked == 1 + looked_next &&
         (!next || used_next0 == used0 + 1) && pl->extras().notes.empty())
         record_placed(ctx, p, index, pl, std::move(label), w0, ctx.cache.used[used0], next, used_next0, used_next1);
@@ -870,11 +860,19 @@ void place_para(Ctx& ctx, PageBuilder& b, const Paragraph& p, std::size_t index,
     place_para_in_flow(ctx, b, p, index, top);
 }
 
-void PlacedPara::set_grid(const para::Grid& g) {
-    grid = grid_bits(g);
-    snap_chars = g.snap_chars;
+PlacedLook PlacedLook::of(const para::Grid& g, float width) {
+    auto bits = [](std::optional<float> v) { return std::bit_cast<std::uint32_t>(v.value_or(0)); };
+    return PlacedLook{{bits(g.line_pitch), bits(g.char_pitch), std::bit_cast<std::uint32_t>(g.base_size)},
+                      std::bit_cast<std::uint32_t>(width),
+                      g.snap_chars};
 }
 
-bool PlacedPara::same_grid(const para::Grid& g) const { return grid == grid_bits(g) && snap_chars == g.snap_chars; }
+std::uint32_t PlacedParas::look_of(const PlacedLook& l) {
+    if (last_ < looks.size() && looks[last_] == l) return last_;
+    auto it = std::find(looks.begin(), looks.end(), l);
+    if (it == looks.end()) it = looks.insert(it, l);
+    last_ = std::uint32_t(it - looks.begin());
+    return last_;
+}
 
 }  // namespace quirewell::layout

@@ -139,13 +139,13 @@ PassOutcome layout_pass(const doc::Document& d, const BodyOutline& body, LayoutC
         }
     }
     // What earlier passes recorded of placing each paragraph, moved to the body's new indices.
-    std::vector<PlacedPara> placed;
+    PlacedParas placed;
     if (keep) {
         if (before) {
             placed = std::move(before->placed);
-            shift_placed(placed, diff, d.body.size());
+            shift_placed(placed.blocks, diff, d.body.size());
         } else {
-            placed.resize(d.body.size());
+            placed.blocks.resize(d.body.size());
         }
         ctx.placed = &placed;
     }

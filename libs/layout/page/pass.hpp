@@ -112,33 +112,56 @@ struct TextBoxChains {
 // differ from one placement to the next (list label, width, grid), and the height the keep rules
 // asked of the paragraphs after it. A later pass places the paragraph at another height from
 // these, without looking the layout up again, while they are the same.
-// A long document records one a body block: the label and the keys after, which most blocks
-// lack, cost a pointer each when absent (96 bytes a block instead of 136).
+// A long document records one a body block, in 56 bytes: the width and grid, the same for the
+// blocks of a section, are held once in the record's list of them (`PlacedParas`); the label is
+// held as the hash of what it puts into the key, as the key holds it; the keys after, which most
+// blocks lack, cost a pointer when absent.
 struct PlacedPara {
     const doc::para::Paragraph* para = nullptr;
     SharedPara layout = SharedPara::none();  // set with `para`
-    doc::Box<std::string> label;             // what the list label puts into the key (`label_key`); none without one
     para::SideList<KeyUse> next_keys;        // the keys the look at the paragraphs after used
     KeyUse key;                              // the key of `layout`
-    // The section's grid as the key holds it: the bits of the line and character pitch (0 when
-    // not set) and of the base size, and whether characters snap to it (a `para::Grid` takes 24
-    // bytes for the same).
-    std::array<std::uint32_t, 3> grid{};
-    std::uint32_t width_bits = 0;
+    std::uint64_t label = 0;                 // `label_hash` of the list label; 0 without one
     float next = 0;
-    bool snap_chars = false;
-    bool has_next = false;  // `next` and `next_keys` were taken (the paragraphs after have no objects)
-
-    void set_grid(const para::Grid& g);
-    // Whether `g` is the grid recorded, as the key compares it.
-    bool same_grid(const para::Grid& g) const;
+    std::uint32_t look : 31 = 0;     // the width and grid, in the record's list of them
+    std::uint32_t has_next : 1 = 0;  // `next` and `next_keys` were taken (the paragraphs after have no objects)
 };
 
-static_assert(sizeof(PlacedPara) <= 72, "a body block's record grew: a long document keeps one a block");
+static_assert(sizeof(PlacedPara) <= 56, "a body block's record grew: a long document keeps one a block");
+
+// The column width and the section's grid a paragraph was placed with, as its key holds them:
+// the bits of the width, of the line and character pitch (0 when not set) and of the base size,
+// and whether characters snap to the grid.
+struct PlacedLook {
+    std::array<std::uint32_t, 3> grid{};
+    std::uint32_t width_bits = 0;
+    bool snap_chars = false;
+    static PlacedLook of(const para::Grid& g, float width);
+    bool operator==(const PlacedLook&) const = default;
+};
+
+// What passes recorded of placing the body's paragraphs, by body block, with the widths and
+// grids they were placed with, each held once.
+struct PlacedParas {
+    std::vector<PlacedPara> blocks;
+    std::vector<PlacedLook> looks;
+
+    // The index of `l` in `looks`, added when it is not there.
+    std::uint32_t look_of(const PlacedLook& l);
+    // Whether block record `m` was placed with `l`.
+    bool placed_with(const PlacedPara& m, const PlacedLook& l) const {
+        return m.look < looks.size() && looks[m.look] == l;
+    }
+
+private:
+    std::uint32_t last_ = 0;  // the look found last
+};
 
 // What a list label puts into its paragraph's key: two labels with the same lay the paragraph out
 // alike. Never empty.
 std::string label_key(const para::LabelIn& l);
+// A hash of `label_key(l)`, never 0.
+std::uint64_t label_hash(const para::LabelIn& l);
 
 class Ctx {
 public:
@@ -182,7 +205,7 @@ public:
     bool settling_given_up = false;
     // By body block: what earlier passes recorded of placing each paragraph (see `PlacedPara`),
     // which this pass reads and records anew (null when it records nothing).
-    std::vector<PlacedPara>* placed = nullptr;
+    PlacedParas* placed = nullptr;
 
     // The cached layout of a paragraph at a width with its cell layer, exclusions and label.
     SharedPara para_labelled(const doc::para::Paragraph& p, const CellLayer* cell,

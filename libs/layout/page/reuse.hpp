@@ -159,7 +159,7 @@ struct Checkpoint {
     std::uint32_t section_field_page = 0;  // the page number the section's start measured with
     std::uint64_t count_fields = 0;
     std::uint64_t boxes = 0;
-    std::vector<std::pair<std::uint32_t, std::size_t>> endnotes;
+    EndnotesLeft endnotes;
     KeptKeys keys;  // cache keys used from here to the next checkpoint
 
     // The number of items the open page had.
@@ -186,7 +186,7 @@ struct FlowRecord {
     std::vector<Page> pages;          // the flow's pages, without headers and footers
     std::vector<std::size_t> fronts;  // per page: items put in front of its list
     std::vector<Checkpoint> checkpoints;
-    std::vector<PlacedPara> placed;  // by body block
+    PlacedParas placed;
     std::uint64_t count_fields = 0;
     std::uint64_t boxes = 0;
     // The list counters and equation number after the body, which the headers and footers

@@ -212,16 +212,24 @@ SectionWalk::SectionWalk(Ctx& ctx, const SectionList& sections)
             float top = o.screen() ? upright.marginTop : body_top(i, upright, effective(i, false).default_);
             unturned_[i] = vertical::unturned_sect(upright, top);
         }
+    // The sections of the notes matter only where a section places its endnotes at its end:
+    // without one, every note is taken as of the first section, so that an edit that moves a
+    // section break leaves the notes still to place as they were.
+    const bool at_section_ends = std::any_of(sections.begin(), sections.end(), [&](const auto& sec) {
+        return ctx.doc.note_options(*sec.second, true).pos == NotePos::sectEnd;
+    });
+    EndnotesLeft::List endnotes;
     for (const auto& [id, n] : ctx.fields.notes) {
         auto part = ctx.doc.parts.find(id);
         if (part != ctx.doc.parts.end() && part->second.kind == doc::PartKind::endnote)
-            endnotes_.emplace_back(id, n.section);
+            endnotes.emplace_back(id, at_section_ends ? n.section : 0);
     }
-    std::stable_sort(endnotes_.begin(), endnotes_.end(), [&](const auto& a, const auto& b) {
+    std::stable_sort(endnotes.begin(), endnotes.end(), [&](const auto& a, const auto& b) {
         const auto& na = ctx.fields.notes.at(a.first);
         const auto& nb = ctx.fields.notes.at(b.first);
         return std::tie(na.ordinal, a.first, a.second) < std::tie(nb.ordinal, b.first, b.second);
     });
+    if (!endnotes.empty()) endnotes_.list = std::make_shared<const EndnotesLeft::List>(std::move(endnotes));
 }
 
 const SectionProps& SectionWalk::geometry(std::size_t s) const {
@@ -545,7 +553,10 @@ std::optional<std::pair<std::size_t, std::size_t>> SectionWalk::resume(FlowRecor
     ctx_.count_fields = c.count_fields;
     ctx_.page_counts_used = c.count_fields > 0;
     ctx_.boxes = c.boxes;
-    endnotes_ = c.endnotes;
+    // This pass's endnotes, as many of them placed: those of the sections before the checkpoint,
+    // which the edit left as they were. (The record's list may give a later note another
+    // section, where the edit moved a section break.)
+    endnotes_.placed = c.endnotes.placed;
     // The checkpoints before it stay where they are in the record's list (`join_checkpoints`);
     // its own stretch is laid out again.
     auto& cps = *checkpoints_;
@@ -776,10 +787,8 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
         if (held) balance(*held, std::min(last + 1, d.body.size()), top_later);
         if (en.pos == NotePos::sectEnd && !b_.pages.empty()) {
             std::vector<std::uint32_t> ids;
-            while (!endnotes_.empty() && endnotes_.front().second <= i) {
+            for (; !endnotes_.empty() && endnotes_.front().second <= i; ++endnotes_.placed)
                 ids.push_back(endnotes_.front().first);
-                endnotes_.erase(endnotes_.begin());
-            }
             place_endnotes(ids, last + 1, top_later);
         }
         first_block = sections_[i].first + 1;
@@ -788,8 +797,8 @@ void SectionWalk::run(FlowRecord* before, const BodyDiff* diff) {
     // End of the body.
     if (b_.pages.empty()) b_.new_page(geometry(0).marginTop, 0);
     std::vector<std::uint32_t> ids;
-    for (const auto& e : endnotes_) ids.push_back(e.first);
-    endnotes_.clear();
+    for (const auto& e : endnotes_.left()) ids.push_back(e.first);
+    endnotes_.placed = endnotes_.list ? endnotes_.list->size() : 0;
     place_endnotes(ids, d.body.empty() ? 0 : d.body.size() - 1, later_top);
     b_.apply_valign();
     b_.flush_notes();

@@ -2,10 +2,12 @@
 // The section walk of a layout pass and the services around the body: section starts and page
 // geometry, note numbering, endnotes, the body limits below headers and above footers, and
 // the headers and footers laid out per page after the body.
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -62,6 +64,26 @@ std::uint64_t style_generation(const doc::Document& d, LayoutCache& cache);
 // The number of every footnote and endnote reference of the body.
 std::map<std::uint32_t, NoteNum> number_notes(Ctx& ctx, const BodyOutline& body,
                                               const std::map<std::uint32_t, std::size_t>& note_pages);
+
+// The endnotes a pass places at the ends of sections or of the body still to place: the pass's
+// one list of them, (id, section) in order, and how many of them are placed. Its checkpoints
+// share the list (a copy for each would cost pages times endnotes).
+struct EndnotesLeft {
+    using List = std::vector<std::pair<std::uint32_t, std::size_t>>;
+    std::shared_ptr<const List> list;  // none without endnotes
+    std::size_t placed = 0;
+
+    bool empty() const { return !list || placed >= list->size(); }
+    const std::pair<std::uint32_t, std::size_t>& front() const { return (*list)[placed]; }
+    std::span<const std::pair<std::uint32_t, std::size_t>> left() const {
+        return list ? std::span(*list).subspan(std::min(placed, list->size())) : std::span<const List::value_type>{};
+    }
+    // Whether the same endnotes are left, in the same order.
+    bool operator==(const EndnotesLeft& o) const {
+        if (list == o.list && placed == o.placed) return true;
+        return std::ranges::equal(left(), o.left());
+    }
+};
 
 struct FlowRecord;
 struct Checkpoint;
@@ -149,7 +171,7 @@ private:
     // is laid out on.
     std::vector<std::optional<SectionProps>> unturned_;
     PageBuilder b_;
-    std::vector<std::pair<std::uint32_t, std::size_t>> endnotes_;  // (id, section), in order
+    EndnotesLeft endnotes_;
     std::unique_ptr<std::vector<Checkpoint>> checkpoints_;
     std::size_t checkpoint_pages_ = 0;  // pages begun at the last checkpoint
     std::size_t resumed_at_ = 0;        // index of the record's checkpoint the walk resumed from

@@ -378,6 +378,112 @@ TEST(PageReuse, TheCheckpointsOfPagesTakenOverStayInPlace) {
     }
 }
 
+// Endnotes placed at the ends of their sections, one referred to from every paragraph: a
+// checkpoint knows which are still to place, and the pages after an edit are taken over only
+// where the same are. A section break moved within the edit changes which section some notes
+// belong to, and so which are placed before the pages after it.
+TEST(PageReuse, EndnotesStillToPlaceAfterAnEditAreThoseOfAFreshLayout) {
+    // Paragraph `i` with the references to the endnotes `refs` at its end.
+    const auto paragraph = [](int i, const std::vector<std::uint32_t>& refs) {
+        Paragraph p = para10(words(20 + (i * 13) % 40));
+        for (const std::uint32_t id : refs) {
+            obj::NoteRef ref;
+            ref.kind = doc::para::NoteKind::endnote;
+            ref.id = id;
+            EXPECT_TRUE(p.insert_object(p.text.size(), ref, size10()));
+        }
+        if (i == 49 || i == 99) p.section = doc::section::SectionProps{};
+        return doc::para_block(std::move(p));
+    };
+    const auto sample_with_endnotes = [&] {
+        Document d;
+        d.body.clear();
+        d.settings.endnotePr.pos = doc::section::NotePos::sectEnd;
+        for (int i = 0; i < 150; ++i) {
+            const std::uint32_t id =
+                d.add_part(doc::PartKind::endnote, {doc::para_block(para10("Endnote " + std::to_string(i)))});
+            d.body.push_back(paragraph(i, {id}));
+        }
+        return d;
+    };
+    const auto move_break = [](Document& d, std::size_t from, std::size_t to) {
+        auto props = *d.body[from]->para()->section;
+        doc::unshare(d.body[from]).para()->section.reset();
+        doc::unshare(d.body[to]).para()->section = props;
+    };
+    // The note of paragraph 98 referred to from the end of paragraph 100 instead, in the next
+    // section: numbered as before, placed at the next section's end (its reference is on
+    // another page: all is laid out again).
+    const auto move_reference = [&](Document& d) {
+        std::vector<std::uint32_t> ids;
+        for (const std::size_t b : {98, 100})
+            for (const auto& o : d.body[b]->para()->objects)
+                if (const auto* r = o.as<obj::NoteRef>()) ids.push_back(r->id);
+        ASSERT_EQ(ids.size(), 2u);
+        d.body[98] = paragraph(98, {});
+        d.body[100] = paragraph(100, ids);
+    };
+    const Edit edits[] = {
+        {"a letter typed in the second section", [](Document& d) { type_at(d, 70, 3, "x"); }, true, true, true},
+        {"the second section's break two paragraphs later", [&](Document& d) { move_break(d, 99, 101); }, true, true,
+         true},
+        {"the second section's break two paragraphs earlier", [&](Document& d) { move_break(d, 99, 97); }, true, true,
+         true},
+        {"the first section's break two paragraphs later", [&](Document& d) { move_break(d, 49, 51); }, true, true,
+         true},
+        {"a reference moved into the next section", move_reference, false, true, true},
+    };
+    for (const auto& e : edits) {
+        Document d = sample_with_endnotes();
+        LayoutCache cache;
+        DocLayout before = layout(d, cache, {});
+        ASSERT_GE(before.pages.size(), 8u);
+        e.apply(d);
+        DocLayout after = layout(d, cache, {});
+        expect_same_as_fresh(d, after, e.what);
+        EXPECT_EQ(after.pages[0].items.same(before.pages[0].items), e.keeps_first_page) << e.what;
+    }
+    // With the endnotes at the document's end, which section a note is in does not matter: a
+    // section break moved in the first section leaves the later pages to be taken over.
+    const bool relays_little_at_doc_end[] = {true, false, false, true, false};
+    for (std::size_t k = 0; k < std::size(edits); ++k) {
+        const Edit& e = edits[k];
+        Document d = sample_with_endnotes();
+        d.settings.endnotePr.pos = doc::section::NotePos::docEnd;
+        LayoutCache cache;
+        DocLayout before = layout(d, cache, {});
+        const std::uint64_t full = cache.hits + cache.misses;
+        e.apply(d);
+        DocLayout after = layout(d, cache, {});
+        expect_same_as_fresh(d, after, std::string(e.what) + ", at the document's end");
+        EXPECT_EQ((cache.hits + cache.misses - full) * 2 < full, relays_little_at_doc_end[k]) << e.what;
+    }
+    // What is left compares by the notes, not by the list they are in.
+    using List = EndnotesLeft::List;
+    const auto list = [](List l) { return std::make_shared<const List>(std::move(l)); };
+    const EndnotesLeft none, all{list({{4, 0}, {5, 1}, {6, 1}}), 0}, two{all.list, 1};
+    struct Case {
+        const char* what;
+        EndnotesLeft a, b;
+        bool same;
+    };
+    const Case cases[] = {
+        {"none and none", none, EndnotesLeft{}, true},
+        {"none and all placed", none, EndnotesLeft{all.list, 3}, true},
+        {"one list, as many placed", two, EndnotesLeft{all.list, 1}, true},
+        {"one list, more placed", all, two, false},
+        {"another list of the same notes", two, EndnotesLeft{list({{9, 0}, {5, 1}, {6, 1}}), 1}, true},
+        {"a note of another section", two, EndnotesLeft{list({{5, 1}, {6, 2}}), 0}, false},
+        {"another note", two, EndnotesLeft{list({{5, 1}, {7, 1}}), 0}, false},
+        {"a note more", two, EndnotesLeft{list({{5, 1}, {6, 1}, {7, 1}}), 0}, false},
+        {"none and some", none, two, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.a == c.b, c.same) << c.what;
+        EXPECT_EQ(c.b == c.a, c.same) << c.what;
+    }
+}
+
 TEST(PageReuse, OtherOptionsOrAClearedCacheLayEverythingOutAgain) {
     Document d = sample();
     LayoutCache cache;
