@@ -223,6 +223,9 @@ public:
     void keep_spare_texture(uint32_t width, uint32_t height) override {
         if (spares) spares->want(width, height);
     }
+    void hold_spare_textures(bool held) override {
+        if (spares) spares->hold(held);
+    }
     // Textures made ahead for the window's thread; none before its context and after it ends.
     std::unique_ptr<SpareTextures> spares;
     void destroy_texture(uint64_t texture) override {

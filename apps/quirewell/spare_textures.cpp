@@ -42,9 +42,22 @@ void SpareTextures::want(uint32_t width, uint32_t height) {
     const Size size{width, height};
     {
         std::lock_guard lock(mutex_);
+        if (held_) return;
         if ((ready_ && ready_size_ == size) || making_ == size || wanted_ == size) return;
         if (ready_) dropped_.push_back(std::exchange(ready_, 0));
         wanted_ = size;
+    }
+    wake_.notify_all();
+}
+
+void SpareTextures::hold(bool held) {
+    if (!running()) return;
+    {
+        std::lock_guard lock(mutex_);
+        held_ = held;
+        if (!held) return;
+        wanted_.reset();
+        if (ready_) dropped_.push_back(std::exchange(ready_, 0));
     }
     wake_.notify_all();
 }
@@ -106,7 +119,7 @@ void SpareTextures::serve() {
         glFinish();
         lock.lock();
         making_.reset();
-        if (tex && !stopping_ && !wanted_ && !ready_) {
+        if (tex && !stopping_ && !held_ && !wanted_ && !ready_) {
             ready_ = tex;
             ready_size_ = *size;
         } else if (tex) {

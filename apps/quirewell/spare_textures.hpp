@@ -35,6 +35,8 @@ public:
     // (linear filtering, edges clamped, no mipmaps) and its pixels unset; one ready of another
     // size is let go.
     void want(uint32_t width, uint32_t height);
+    // While held, `want` makes nothing and what was made ahead is let go.
+    void hold(bool held);
     // The texture made ready of width × height, taken (the caller owns it and writes its pixels
     // before drawing it); 0 when there is none, or none yet.
     uint32_t take(uint32_t width, uint32_t height);
@@ -59,6 +61,7 @@ private:
     Size ready_size_{0, 0};
     std::vector<uint32_t> dropped_;  // made for a size no longer wanted: the thread deletes them
     bool stopping_ = false;
+    bool held_ = false;
     std::chrono::steady_clock::time_point touched_{};
     std::thread thread_;
 };

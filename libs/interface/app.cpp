@@ -327,10 +327,16 @@ void ZuvaApp::memory_tick() {
     // without an image: the next page drawn, after a jump through the document, then paints
     // memory already touched, where a page's worth of fresh memory took the frame 3-17 ms. A frame
     // comes when the others are due.
+    // While a PDF export or a print job runs, neither that buffer nor a texture made ahead is
+    // kept: the job's own memory comes on top of the window's, and no jump waits on them then.
+    const bool job = pdf_job || print_job;
+    if (host && job != spares_held) host->hold_spare_textures(job);
+    spares_held = job;
     const auto laid = session->current_layout();
-    const bool more = laid && canvas.page_images && laid->pages.size() > canvas.page_images->size();
+    const bool more = !job && laid && canvas.page_images && laid->pages.size() > canvas.page_images->size();
     const std::size_t shown = more ? canvas.page_images->largest_image_bytes() : 0;
-    if (const auto wait = render::pixel_memory::release_idle(pixel_buffers_idle, shown); wait && host)
+    const auto idle = job ? std::chrono::milliseconds(0) : pixel_buffers_idle;
+    if (const auto wait = render::pixel_memory::release_idle(idle, shown); wait && host)
         host->request_repaint(static_cast<uint32_t>(std::min<int64_t>(wait->count(), 60'000)) + 1);
     // Measured in the frames drawn anyway (the caret's blinking goes on after the last key): an
     // idle window is not woken for it.

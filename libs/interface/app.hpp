@@ -466,10 +466,12 @@ public:
     void user_fonts_tick();
     // Each frame: gives back the pixel buffers that drawing pages kept and no drawing took again
     // for `pixel_buffers_idle`, but for one of the size of the page images shown while the
-    // document has pages without one. At most every so often: gives the heap's free pages back to the
-    // system once the program holds much more resident than its heap uses.
+    // document has pages without one, and with no PDF export or print job running (which also has
+    // the host hold its textures made ahead). At most every so often: gives the heap's free pages
+    // back to the system once the program holds much more resident than its heap uses.
     void memory_tick();
     std::chrono::milliseconds pixel_buffers_idle{2000};
+    bool spares_held = false;  // the host was last told to hold its textures made ahead
     void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.
     std::optional<std::string> autosave_blocked() const;

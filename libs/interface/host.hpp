@@ -39,6 +39,9 @@ public:
     // `create_texture` of that size only writes its pixels. Nothing where the host does not.
     // Any thread.
     virtual void keep_spare_texture(uint32_t /*width*/, uint32_t /*height*/) {}
+    // While held, no texture is made ahead and the one made is let go (a long job such as an
+    // export wants the memory more than the next page does).
+    virtual void hold_spare_textures(bool /*held*/) {}
     // Gives a texture the name debugging tools show for it; nothing where the host keeps none.
     virtual void name_texture(uint64_t /*texture*/, const std::string& /*name*/) {}
     // Writes width × height pixels (as `create_texture` takes them) into a texture at column x,

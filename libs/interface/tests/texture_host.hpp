@@ -35,6 +35,8 @@ struct TextureHost final : Host {
     }
     std::vector<std::pair<uint32_t, uint32_t>> spares_wanted;  // the sizes asked to be made ahead
     void keep_spare_texture(uint32_t w, uint32_t h) override { spares_wanted.emplace_back(w, h); }
+    std::vector<bool> spare_holds;  // what the host was told to hold, in turn
+    void hold_spare_textures(bool held) override { spare_holds.push_back(held); }
     std::map<uint64_t, std::string> names;  // the names given to the live textures
     void name_texture(uint64_t t, const std::string& name) override {
         if (textures.count(t)) names[t] = name;
