@@ -226,7 +226,8 @@ public:
     void hold_spare_textures(bool held) override {
         if (spares) spares->hold(held);
     }
-    // Textures made ahead for the window's thread; none before its context and after it ends.
+    // The texture made ahead for the next page image; none before the window's context and
+    // after it ends.
     std::unique_ptr<SpareTextures> spares;
     void destroy_texture(uint64_t texture) override {
         if (spares) spares->touched();
@@ -794,7 +795,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     SDL_GL_MakeCurrent(host.window, gl);
     SDL_GL_SetSwapInterval(0);
-    host.spares = std::make_unique<SpareTextures>(host.window);
+    host.spares = std::make_unique<SpareTextures>();
     host.presenter.copy_to_window = copy_sub_buffer(host.window);
     host.wake_event = SDL_RegisterEvents(1);
     {
@@ -1166,6 +1167,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.frame_times.switches = {switches_after.waited - switches_before.waited,
                                     switches_after.preempted - switches_before.preempted};
         app.frame_presented();
+        // Between this frame and the next, with the window's textures left alone a while: the
+        // texture the next page image will want.
+        if (const auto wait = host.spares->make_due()) host.request_repaint(static_cast<uint32_t>(wait->count()) + 1);
 
         // Window geometry: once the window is shown, a saved geometry that no longer fits the
         // monitor is fitted, and a window manager that placed the frame (not the client area) at

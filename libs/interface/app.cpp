@@ -330,8 +330,7 @@ void ZuvaApp::memory_tick() {
     // While a PDF export or a print job runs, neither that buffer nor a texture made ahead is
     // kept: the job's own memory comes on top of the window's, and no jump waits on them then.
     const bool job = pdf_job || print_job;
-    if (host && job != spares_held) host->hold_spare_textures(job);
-    spares_held = job;
+    if (job != spares_held) hold_page_spares(job);
     const auto laid = session->current_layout();
     const bool more = !job && laid && canvas.page_images && laid->pages.size() > canvas.page_images->size();
     const std::size_t shown = more ? canvas.page_images->largest_image_bytes() : 0;
@@ -363,6 +362,16 @@ void ZuvaApp::memory_tick() {
         // This thread takes over the arena of one that ended, and gives back its top.
         base::give_back_thread_heap_top();
     });
+}
+
+void ZuvaApp::hold_page_spares(bool held) {
+    spares_held = held;
+    if (host) host->hold_spare_textures(held);
+    if (!held) return;
+    render::pixel_memory::release();
+    // What they held goes back to the system: the job's memory comes from its own threads'
+    // heaps, which would not take it.
+    ::malloc_trim(0);
 }
 
 void ZuvaApp::wait_let_go() {
@@ -865,6 +874,14 @@ std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& comman
 }
 
 std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& params) {
+    // An export that writes the file before it answers holds what a long job holds: no texture
+    // made ahead and no pixel buffer kept for the next page, whose memory it takes.
+    if (!spares_held && (id == "file.exportPdf" || id == "file.exportPng")) {
+        hold_page_spares(true);
+        auto result = execute(id, params);
+        hold_page_spares(false);
+        return result;
+    }
     // A Change Picture waiting for its file is given up by any command but the picture ones.
     if (id != "picture.change" && id != "insert.picture" && id != "ui.changePicture") change_picture.reset();
     // So is a recipient list the platform was asked for, by any command but the recipient ones.

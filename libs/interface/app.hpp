@@ -471,7 +471,10 @@ public:
     // back to the system once the program holds much more resident than its heap uses.
     void memory_tick();
     std::chrono::milliseconds pixel_buffers_idle{2000};
-    bool spares_held = false;  // the host was last told to hold its textures made ahead
+    // While held, the host makes no texture ahead and drawing pages keeps no pixel buffer for
+    // the next page (a long job's memory comes on top of the window's).
+    void hold_page_spares(bool held);
+    bool spares_held = false;
     void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.
     std::optional<std::string> autosave_blocked() const;

@@ -1,10 +1,10 @@
-// Textures made ahead on a thread of their own: taken once, only at the size made, with the
-// options of the window's textures, showing the pixels written into them afterwards, and made
-// only once the window's thread has left its textures alone a while.
+// A texture made ahead between frames: made only once the window has left its textures alone a
+// while, taken once and only at the size made, with the options of the window's textures, showing
+// the pixels written into it afterwards; one at a time, and none while held.
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <thread>
+#include <optional>
 #include <vector>
 
 #include <SDL.h>
@@ -38,16 +38,6 @@ struct Window {
     }
 };
 
-// The texture ready at that size, waited for a few seconds at most.
-GLuint taken(SpareTextures& spares, uint32_t w, uint32_t h) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < until) {
-        if (const GLuint t = spares.take(w, h)) return t;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return 0;
-}
-
 // The pixels of a texture, B, G, R, A, rows from the first one written.
 std::vector<uint8_t> read_back(GLuint texture, int w, int h) {
     using Gen = void (*)(GLsizei, GLuint*);
@@ -70,19 +60,27 @@ std::vector<uint8_t> read_back(GLuint texture, int w, int h) {
     return out;
 }
 
-TEST(SpareTextures, AreTakenOnceAtTheSizeMadeAndShowThePixelsWritten) {
+TEST(SpareTextures, AreMadeOnceQuietTakenOnceAtTheSizeMadeAndShowThePixelsWritten) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
     Window window;
     ASSERT_TRUE(window.gl) << SDL_GetError();
-    SpareTextures spares(window.window);
-    ASSERT_TRUE(spares.running());
-    EXPECT_EQ(spares.take(300, 200), 0u) << "none wanted yet";
+    SpareTextures spares;
+    const auto t0 = SpareTextures::Clock::now();
+    EXPECT_EQ(spares.make_due(t0), std::nullopt) << "none wanted yet";
+    EXPECT_EQ(spares.take(300, 200), 0u);
 
+    // Not made while the window works with its textures: only once they were left alone a while.
+    spares.touched(t0);
     spares.want(300, 200);
-    const GLuint t = taken(spares, 300, 200);
+    EXPECT_EQ(spares.make_due(t0 + std::chrono::milliseconds(100)), std::chrono::milliseconds(200));
+    EXPECT_EQ(spares.take(300, 200), 0u) << "not made yet";
+    EXPECT_EQ(spares.make_due(t0 + SpareTextures::kQuiet), std::nullopt);
+    const GLuint t = spares.take(300, 200);
     ASSERT_NE(t, 0u);
     EXPECT_TRUE(glIsTexture(t));
     EXPECT_EQ(spares.take(300, 200), 0u) << "taken once";
+    EXPECT_EQ(spares.make_due(t0 + SpareTextures::kQuiet), std::nullopt) << "nothing more wanted";
+    EXPECT_EQ(spares.take(300, 200), 0u);
     glBindTexture(GL_TEXTURE_2D, t);
     GLint w = 0, h = 0, min = 0, mag = 0, wrap_s = 0, wrap_t = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -105,25 +103,53 @@ TEST(SpareTextures, AreTakenOnceAtTheSizeMadeAndShowThePixelsWritten) {
     EXPECT_EQ(read_back(t, 300, 200), pixels);
     glDeleteTextures(1, &t);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
 
-    // Another size wanted: the one made for the first is not handed out any more.
+TEST(SpareTextures, KeepOneForTheSizeWantedLastAndNoneWhileHeld) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display (run under xvfb-run)";
+    Window window;
+    ASSERT_TRUE(window.gl) << SDL_GetError();
+    SpareTextures spares;
+    const auto now = SpareTextures::Clock::now();
     spares.want(300, 200);
+    EXPECT_EQ(spares.make_due(now), std::nullopt);
+    // The one made is not taken: another size wanted lets it go once the next is made.
     spares.want(120, 80);
+    EXPECT_EQ(spares.make_due(now), std::nullopt);
     EXPECT_EQ(spares.take(300, 200), 0u);
-    const GLuint other = taken(spares, 120, 80);
+    const GLuint other = spares.take(120, 80);
     ASSERT_NE(other, 0u);
     glDeleteTextures(1, &other);
 
-    // Not made while the window's thread works with its textures: only once they were left alone
-    // a while.
-    spares.touched();
-    const auto asked = std::chrono::steady_clock::now();
+    // The same size wanted again while one is ready keeps that one.
     spares.want(64, 32);
-    const GLuint late = taken(spares, 64, 32);
-    ASSERT_NE(late, 0u);
-    EXPECT_GE(std::chrono::steady_clock::now() - asked, SpareTextures::kQuiet);
-    glDeleteTextures(1, &late);
-    spares.want(120, 80);  // left to the end: deleted with the thread
+    spares.make_due(now);
+    spares.want(64, 32);
+    EXPECT_EQ(spares.make_due(now), std::nullopt);
+    const GLuint kept = spares.take(64, 32);
+    ASSERT_NE(kept, 0u);
+    EXPECT_TRUE(glIsTexture(kept));
+    EXPECT_EQ(spares.take(64, 32), 0u);
+    glDeleteTextures(1, &kept);
+
+    // Held (an export runs): what was made is let go, and nothing is made until let go.
+    spares.want(64, 32);
+    spares.make_due(now);
+    spares.hold(true);
+    EXPECT_EQ(spares.take(64, 32), 0u);
+    spares.want(64, 32);
+    EXPECT_EQ(spares.make_due(now), std::nullopt);
+    EXPECT_EQ(spares.take(64, 32), 0u);
+    spares.hold(false);
+    EXPECT_EQ(spares.make_due(now), std::nullopt);
+    EXPECT_EQ(spares.take(64, 32), 0u) << "a size wanted while held is not made after";
+    spares.want(64, 32);
+    spares.make_due(now);
+    const GLuint after = spares.take(64, 32);
+    EXPECT_NE(after, 0u);
+    glDeleteTextures(1, &after);
+    spares.want(120, 80);
+    spares.make_due(now);  // left to the end: deleted with the spares
 }
 
 }  // namespace spare_textures_test

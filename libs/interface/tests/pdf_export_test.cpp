@@ -270,5 +270,30 @@ TEST(PdfExportJob, WhileItRunsTheWindowKeepsNoBufferOrTextureForTheNextPage) {
     render::pixel_memory::release();
 }
 
+// A script's export writes the file before it answers, on the window's thread: it holds the
+// same, and gives the buffer back before it starts.
+TEST(PdfExportJob, AScriptsExportKeepsNoBufferOrTextureForTheNextPageEither) {
+    constexpr std::size_t kShown = std::size_t(794) * 1123 * 4;
+    render::pixel_memory::release();
+    TextureHost host;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text(lines(40))), {}, &host);
+    give_print_services(app);
+    ASSERT_TRUE(app.session->layout());
+    (void)render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
+                              render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
+    ASSERT_EQ(render::pixel_memory::kept_bytes(), kShown);
+
+    const fs::path dir = fs::temp_directory_path() / ("qw-pdf-export-script-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto written = app.execute("file.exportPdf", Json{{"path", (dir / "out.pdf").string()}});
+    ASSERT_TRUE(written) << written.error().message();
+    EXPECT_TRUE(fs::exists(dir / "out.pdf"));
+    EXPECT_EQ(host.spare_holds, (std::vector<bool>{true, false})) << "held while it wrote, and let go after";
+    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "the buffer went before the export";
+    fs::remove_all(dir);
+    render::pixel_memory::release();
+}
+
 }  // namespace pdf_export_test
 }  // namespace quirewell::interface
