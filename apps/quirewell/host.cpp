@@ -196,7 +196,7 @@ public:
         return std::exchange(link_failures->reported, {});
     }
     uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* pixels, PixelOrder order) override {
-        if (spares) spares->touched();
+        if (spares) spares->touched(width, height);
         // One made ahead of that size only takes the pixels.
         if (const GLuint spare = spares && pixels ? spares->take(width, height) : 0) {
             glBindTexture(GL_TEXTURE_2D, spare);
@@ -221,7 +221,9 @@ public:
         return tex;
     }
     void keep_spare_texture(uint32_t width, uint32_t height) override {
-        if (spares) spares->want(width, height);
+        // Asked from another thread (a document read beside the window), the window may sleep:
+        // its next frame comes round to it.
+        if (spares && spares->want(width, height)) request_repaint(0);
     }
     void hold_spare_textures(bool held) override {
         if (spares) spares->hold(held);
@@ -230,7 +232,6 @@ public:
     // after it ends.
     std::unique_ptr<SpareTextures> spares;
     void destroy_texture(uint64_t texture) override {
-        if (spares) spares->touched();
         GLuint tex = GLuint(texture);
         glDeleteTextures(1, &tex);
         presenter.touch(texture);
@@ -246,11 +247,11 @@ public:
                         const uint8_t* pixels, PixelOrder order) override {
         const GLuint tex = GLuint(texture);
         if (!tex || !glIsTexture(tex)) return false;
-        if (spares) spares->touched();
         glBindTexture(GL_TEXTURE_2D, tex);
         GLint w = 0, h = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        if (spares) spares->touched(uint32_t(std::max(w, 0)), uint32_t(std::max(h, 0)));  // a page's rows written
         if (uint64_t(x) + width > uint64_t(std::max(w, 0)) || uint64_t(y) + height > uint64_t(std::max(h, 0)))
             return false;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

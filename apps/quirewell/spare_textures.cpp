@@ -14,10 +14,13 @@ void SpareTextures::drop_ready() {
     glDeleteTextures(1, &tex);
 }
 
-void SpareTextures::want(uint32_t width, uint32_t height) {
-    if (width == 0 || height == 0) return;
+bool SpareTextures::want(uint32_t width, uint32_t height) {
+    if (width == 0 || height == 0) return false;
     std::lock_guard lock(mutex_);
-    if (!held_) wanted_ = Size{width, height};
+    const Size size{width, height};
+    if (held_ || wanted_ == size) return false;
+    wanted_ = size;
+    return true;
 }
 
 void SpareTextures::hold(bool held) {
@@ -34,7 +37,9 @@ uint32_t SpareTextures::take(uint32_t width, uint32_t height) {
     return std::exchange(ready_, 0);
 }
 
-void SpareTextures::touched(Clock::time_point now) { touched_ = now; }
+void SpareTextures::touched(uint32_t width, uint32_t height, Clock::time_point now) {
+    if (uint64_t(width) * height >= kPageSized) touched_ = now;
+}
 
 std::optional<std::chrono::milliseconds> SpareTextures::make_due(Clock::time_point now) {
     Size size;

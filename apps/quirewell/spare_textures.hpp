@@ -25,18 +25,21 @@ public:
 
     // Have a texture of width × height made, with the options of the window's textures (linear
     // filtering, edges clamped, no mipmaps) and its pixels unset; one made of another size is let
-    // go when the next is made. Any thread.
-    void want(uint32_t width, uint32_t height);
+    // go when the next is made. Any thread. Whether that size was not wanted already (the
+    // window's thread is to come round to making it).
+    bool want(uint32_t width, uint32_t height);
     // While held, nothing is made and what was made ahead is let go (a long job such as an
     // export wants the memory more than the next page does).
     void hold(bool held);
     // The texture made of width × height, taken (the caller owns it and writes its pixels before
     // drawing it); 0 when there is none.
     uint32_t take(uint32_t width, uint32_t height);
-    // The window made, wrote or let go of a texture: the next is made only once its textures have
-    // been left alone for `kQuiet`, not while pages scroll by with an image made each frame.
-    void touched(Clock::time_point now = Clock::now());
+    // The window made or wrote a texture of width × height: the next is made only once textures
+    // of a page's size (`kPageSized` pixels or more) have been left alone for `kQuiet`, not while
+    // pages scroll by with an image made each frame. Small ones (the interface's own) don't count.
+    void touched(uint32_t width, uint32_t height, Clock::time_point now = Clock::now());
     static constexpr std::chrono::milliseconds kQuiet{300};
+    static constexpr uint64_t kPageSized = 256 * 256;
     // After a frame: makes the texture wanted once the window's textures were left alone long
     // enough. How long until it may be made; none when nothing is left to make.
     std::optional<std::chrono::milliseconds> make_due(Clock::time_point now = Clock::now());

@@ -324,7 +324,7 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
 void ZuvaApp::memory_tick() {
     // The page-sized buffers that drawing pages keeps for the next page go once no page has been
     // drawn for a while, but for one of the size of the pages shown while the document has pages
-    // without an image: the next page drawn, after a jump through the document, then paints
+    // without an image (or while its layout is not at hand to tell): the next page drawn, after a jump through the document, then paints
     // memory already touched, where a page's worth of fresh memory took the frame 3-17 ms. A frame
     // comes when the others are due.
     // While a PDF export or a print job runs, neither that buffer nor a texture made ahead is
@@ -332,7 +332,8 @@ void ZuvaApp::memory_tick() {
     const bool job = pdf_job || print_job;
     if (job != spares_held) hold_page_spares(job);
     const auto laid = session->current_layout();
-    const bool more = !job && laid && canvas.page_images && laid->pages.size() > canvas.page_images->size();
+    const bool more = !job && canvas.page_images &&
+                      (!laid || session->layout_progress() || laid->pages.size() > canvas.page_images->size());
     const std::size_t shown = more ? canvas.page_images->largest_image_bytes() : 0;
     const auto idle = job ? std::chrono::milliseconds(0) : pixel_buffers_idle;
     if (const auto wait = render::pixel_memory::release_idle(idle, shown); wait && host)

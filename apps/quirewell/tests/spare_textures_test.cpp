@@ -70,8 +70,10 @@ TEST(SpareTextures, AreMadeOnceQuietTakenOnceAtTheSizeMadeAndShowThePixelsWritte
     EXPECT_EQ(spares.take(300, 200), 0u);
 
     // Not made while the window works with its textures: only once they were left alone a while.
-    spares.touched(t0);
-    spares.want(300, 200);
+    spares.touched(400, 300, t0);                                  // a page image made
+    spares.touched(200, 30, t0 + std::chrono::milliseconds(250));  // the interface's own: not counted
+    EXPECT_TRUE(spares.want(300, 200));
+    EXPECT_FALSE(spares.want(300, 200)) << "wanted already";
     EXPECT_EQ(spares.make_due(t0 + std::chrono::milliseconds(100)), std::chrono::milliseconds(200));
     EXPECT_EQ(spares.take(300, 200), 0u) << "not made yet";
     EXPECT_EQ(spares.make_due(t0 + SpareTextures::kQuiet), std::nullopt);
@@ -137,7 +139,7 @@ TEST(SpareTextures, KeepOneForTheSizeWantedLastAndNoneWhileHeld) {
     spares.make_due(now);
     spares.hold(true);
     EXPECT_EQ(spares.take(64, 32), 0u);
-    spares.want(64, 32);
+    EXPECT_FALSE(spares.want(64, 32)) << "nothing for the window to come round to";
     EXPECT_EQ(spares.make_due(now), std::nullopt);
     EXPECT_EQ(spares.take(64, 32), 0u);
     spares.hold(false);

@@ -300,7 +300,17 @@ TEST(Arrivals, APixelBufferOfTheSizeOfThePagesShownStaysWhileIdle) {
         app.memory_tick();
         EXPECT_EQ(render::pixel_memory::kept_bytes(), more_pages ? kShown : 0u)
             << "the other size goes; the size shown stays while pages have no image";
-        if (!more_pages) continue;
+        if (!more_pages) {
+            // While the layout is not at hand (being made behind the first pages shown, or after
+            // an edit), what pages it has is not known: the buffer of the size shown stays.
+            (void)render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
+                                      render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
+            ASSERT_TRUE(app.execute("text.insert", Json{{"text", "typed"}}));
+            ASSERT_FALSE(app.session->current_layout());
+            app.memory_tick();
+            EXPECT_EQ(render::pixel_memory::kept_bytes(), kShown) << "no layout at hand";
+            continue;
+        }
         const int repaints = host.repaints;
         app.memory_tick();
         EXPECT_EQ(render::pixel_memory::kept_bytes(), kShown);
