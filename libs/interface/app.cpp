@@ -323,20 +323,13 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
 
 void ZuvaApp::memory_tick() {
     // The page-sized buffers that drawing pages keeps for the next page go once no page has been
-    // drawn for a while, but for one of the size of the pages shown while the document has pages
-    // without an image (or while its layout is not at hand to tell): the next page drawn, after a jump through the document, then paints
-    // memory already touched, where a page's worth of fresh memory took the frame 3-17 ms. A frame
-    // comes when the others are due.
-    // While a PDF export or a print job runs, neither that buffer nor a texture made ahead is
-    // kept: the job's own memory comes on top of the window's, and no jump waits on them then.
+    // drawn for a while: a window that stopped drawing pages holds no page's pixels besides its
+    // texture. A frame comes when they are due. While a PDF export or a print job runs, none is
+    // kept, and no texture is made ahead: the job's own memory comes on top of the window's.
     const bool job = pdf_job || print_job;
     if (job != spares_held) hold_page_spares(job);
-    const auto laid = session->current_layout();
-    const bool more = !job && canvas.page_images &&
-                      (!laid || session->layout_progress() || laid->pages.size() > canvas.page_images->size());
-    const std::size_t shown = more ? canvas.page_images->largest_image_bytes() : 0;
     const auto idle = job ? std::chrono::milliseconds(0) : pixel_buffers_idle;
-    if (const auto wait = render::pixel_memory::release_idle(idle, shown); wait && host)
+    if (const auto wait = render::pixel_memory::release_idle(idle); wait && host)
         host->request_repaint(static_cast<uint32_t>(std::min<int64_t>(wait->count(), 60'000)) + 1);
     // Measured in the frames drawn anyway (the caret's blinking goes on after the last key): an
     // idle window is not woken for it.

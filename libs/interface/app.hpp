@@ -465,10 +465,9 @@ public:
     // Each frame: what follows fonts added or removed since the last frame.
     void user_fonts_tick();
     // Each frame: gives back the pixel buffers that drawing pages kept and no drawing took again
-    // for `pixel_buffers_idle`, but for one of the size of the page images shown while the
-    // document has pages without one, and with no PDF export or print job running (which also has
-    // the host hold its textures made ahead). At most every so often: gives the heap's free pages
-    // back to the system once the program holds much more resident than its heap uses.
+    // for `pixel_buffers_idle`, and keeps none while a PDF export or print job runs (which also
+    // has the host hold its textures made ahead). At most every so often: gives the heap's free
+    // pages back to the system once the program holds much more resident than its heap uses.
     void memory_tick();
     std::chrono::milliseconds pixel_buffers_idle{2000};
     // While held, the host makes no texture ahead and drawing pages keeps no pixel buffer for

@@ -41,21 +41,18 @@ struct RenderOptions {
 
 // Pixel buffers. Growing one leaves its new bytes unset: whoever paints the rows is the first to
 // touch their memory (band workers in parallel), instead of the caller clearing all of it first.
-// Large buffers freed are kept a while (at most two) and handed out again, so that rendering page
-// after page does not map, fault in and unmap fresh memory for each; `release` gives the kept
-// ones back (when the document they were drawn for is gone), `release_idle` those that no
-// rendering took again for a while (a window that has stopped drawing pages), `kept_bytes` tells
-// their size.
+// Large buffers are mapped on their own in ordinary pages, never huge ones; freed, they are kept a
+// while (at most two) and handed out again, so that rendering page after page does not map, fault
+// in and unmap fresh memory for each; `release` gives the kept ones back (when the document they
+// were drawn for is gone), `release_idle` those that no rendering took again for a while (a
+// window that has stopped drawing pages), `kept_bytes` tells their size.
 namespace pixel_memory {
 void* take(std::size_t bytes);
 void give(void* block, std::size_t bytes) noexcept;
 void release() noexcept;
-// Gives back the kept buffers freed `idle` or longer ago, but for one of `keep` bytes (the newer
-// of two), which stays however long it has waited: the size of the page images a window shows,
-// whose next page drawn (a jump to another part of the document) then paints memory already
-// touched instead of faulting in a page's worth. How long the other one kept is still to wait;
-// none when no other is kept any more.
-std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds idle, std::size_t keep = 0) noexcept;
+// Gives back the kept buffers freed `idle` or longer ago. How long the one kept since last is
+// still to wait; none when none is kept any more.
+std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds idle) noexcept;
 std::size_t kept_bytes() noexcept;
 }  // namespace pixel_memory
 

@@ -268,13 +268,6 @@ std::size_t PageCache::bytes() const {
     return n;
 }
 
-std::size_t PageCache::largest_image_bytes() const {
-    std::size_t n = 0;
-    for (const auto& [index, e] : entries)
-        if (e.texture) n = std::max(n, std::size_t(e.width) * e.height * 4);
-    return n;
-}
-
 void PageCache::waiting(std::size_t index, double now_ms) { waiting_since.try_emplace(index, now_ms); }
 
 void PageCache::shown(std::size_t index, double now_ms) {

@@ -121,8 +121,6 @@ public:
     }
     std::size_t size() const { return entries.size(); }
     std::size_t bytes() const;
-    // The pixels of the largest image held (width × height × 4 bytes), 0 when none is.
-    std::size_t largest_image_bytes() const;
     bool bgra() const { return bgra_; }
 
     // Pages rendered since the start; textures made for them.

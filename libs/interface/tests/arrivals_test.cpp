@@ -14,7 +14,6 @@
 #include "interface/app.hpp"
 #include "interface/arrivals.hpp"
 #include "interface/availability.hpp"
-#include "interface/canvas/page_images.hpp"
 #include "interface/dialogs/confirm_dialogs.hpp"
 #include "interface/dialogs/prompts.hpp"
 #include "layout/page/records.hpp"
@@ -262,64 +261,6 @@ TEST(Arrivals, PixelBuffersKeptFromDrawingPagesGoOnceIdle) {
     const int after = host.repaints;
     app.memory_tick();
     EXPECT_EQ(host.repaints, after) << "nothing kept: no frame is asked for";
-}
-
-// While the window shows page images and the document has pages without one, the kept buffer of
-// their size stays however long no page is drawn: the next page drawn, after a jump through the
-// document, paints memory already touched. A buffer of another size goes as before, and so does
-// that one once no image of its size is shown, or when every page has its image.
-TEST(Arrivals, APixelBufferOfTheSizeOfThePagesShownStaysWhileIdle) {
-    constexpr std::size_t kShown = std::size_t(794) * 1123 * 4, kOther = std::size_t(1191) * 1684 * 4;
-    std::string long_text;
-    for (int i = 0; i < 200; ++i) long_text += "a paragraph of its own to fill the pages\n";
-    for (const bool more_pages : {true, false}) {
-        SCOPED_TRACE(more_pages ? "pages without an image" : "one page, with its image");
-        render::pixel_memory::release();
-        TextureHost host;
-        ZuvaApp app(
-            std::make_unique<engine::Session>(doc::Document::from_text(more_pages ? long_text : "first\nsecond")),
-            PlatformHooks{}, &host);
-        engine::Services services;
-        services.layout = engine::page_layout_service();
-        app.session->set_services(std::move(services));
-        ASSERT_TRUE(app.session->layout());
-        ASSERT_EQ(app.session->layout()->pages.size() > 1, more_pages);
-        app.canvas.page_images = std::make_unique<canvas::PageCache>(&host);
-        const render::Rendered shown =
-            render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
-                                render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
-        ASSERT_TRUE(app.canvas.page_images->store(0, 1, shown));
-        // Pages drawn as the window draws them, at the size shown and at another, their images then
-        // handed to textures and dropped.
-        (void)render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
-                                  render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
-        (void)render::render_list(app.session->doc, layout::display::DrawList{}, 1191, 1684,
-                                  render::Affine::scale(2, 2), render::RenderOptions{}, 0, 595, 842);
-        ASSERT_EQ(render::pixel_memory::kept_bytes(), kShown + kOther);
-        app.pixel_buffers_idle = std::chrono::milliseconds(0);
-        app.memory_tick();
-        EXPECT_EQ(render::pixel_memory::kept_bytes(), more_pages ? kShown : 0u)
-            << "the other size goes; the size shown stays while pages have no image";
-        if (!more_pages) {
-            // While the layout is not at hand (being made behind the first pages shown, or after
-            // an edit), what pages it has is not known: the buffer of the size shown stays.
-            (void)render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
-                                      render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
-            ASSERT_TRUE(app.execute("text.insert", Json{{"text", "typed"}}));
-            ASSERT_FALSE(app.session->current_layout());
-            app.memory_tick();
-            EXPECT_EQ(render::pixel_memory::kept_bytes(), kShown) << "no layout at hand";
-            continue;
-        }
-        const int repaints = host.repaints;
-        app.memory_tick();
-        EXPECT_EQ(render::pixel_memory::kept_bytes(), kShown);
-        EXPECT_EQ(host.repaints, repaints) << "nothing else is due: no frame is asked for";
-        app.canvas.page_images->erase(0);
-        app.memory_tick();
-        EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "no image of its size shown any more";
-    }
-    render::pixel_memory::release();
 }
 
 // Opening another document over one with found matches leaves none of them: they were

@@ -237,7 +237,7 @@ TEST(PdfExportJob, WhileItRunsTheWindowKeepsNoBufferOrTextureForTheNextPage) {
     };
     ASSERT_TRUE(app.canvas.page_images->store(0, 1, draw()));
     (void)draw();  // a page drawn and handed over: its buffer is kept for the next
-    app.pixel_buffers_idle = std::chrono::milliseconds(0);
+    app.pixel_buffers_idle = std::chrono::hours(1);
     app.memory_tick();
     ASSERT_EQ(render::pixel_memory::kept_bytes(), kShown) << "kept for the next page while no export runs";
     EXPECT_TRUE(host.spare_holds.empty()) << "nothing to tell the host before an export";

@@ -106,45 +106,6 @@ TEST(RenderOutput, KeptPixelBuffersGoOnceIdle) {
     EXPECT_FALSE(pixel_memory::release_idle(0ms)) << "none kept";
 }
 
-// A kept buffer of the size asked to stay (the page images a window shows) stays however long
-// it has waited, the newer of two such; the others go as before.
-TEST(RenderOutput, AKeptPixelBufferOfTheSizeAskedStays) {
-    using namespace std::chrono_literals;
-    pixel_memory::release();
-    constexpr std::size_t kShown = 1348 * 1745 * 4, kOther = 816 * 1056 * 4;
-    struct Case {
-        const char* what;
-        std::size_t older, newer;
-        std::size_t left;  // kept after release_idle(0 ms, kShown)
-    };
-    for (const auto& [what, older, newer, left] :
-         {Case{"shown, then other", kShown, kOther, kShown}, Case{"other, then shown", kOther, kShown, kShown},
-          Case{"both shown", kShown, kShown, kShown}, Case{"neither shown", kOther, kOther, 0}}) {
-        SCOPED_TRACE(what);
-        void* first = pixel_memory::take(older);
-        void* second = pixel_memory::take(newer);
-        pixel_memory::give(first, older);
-        pixel_memory::give(second, newer);
-        ASSERT_EQ(pixel_memory::kept_bytes(), older + newer);
-        EXPECT_FALSE(pixel_memory::release_idle(0ms, kShown)) << "nothing else left to wait for";
-        EXPECT_EQ(pixel_memory::kept_bytes(), left);
-        if (older == kShown && newer == kShown) {
-            void* again = pixel_memory::take(kShown);
-            EXPECT_EQ(again, second) << "the newer stays";
-            pixel_memory::give(again, kShown);
-        }
-        pixel_memory::release();
-    }
-    // One to stay and one still within its time: the time left of the other is told.
-    { PixelBytes page(kOther); }
-    { PixelBytes page(kShown); }
-    const auto wait = pixel_memory::release_idle(1h, kShown);
-    ASSERT_TRUE(wait);
-    EXPECT_GT(*wait, 59min);
-    EXPECT_EQ(pixel_memory::kept_bytes(), kShown + kOther);
-    pixel_memory::release();
-}
-
 TEST(RenderOutput, UnpremultiplyInPlace) {
     // 64 at alpha 128 doubles; 200 at 128 is capped; 1 at alpha 1 is full; opaque and clear stay.
     std::vector<std::uint8_t> px{64, 200, 0, 128, 1, 0, 1, 1, 9, 8, 7, 0, 10, 20, 30, 255};
