@@ -81,6 +81,7 @@
 #include "presenter.hpp"
 #include "proof/dict.hpp"
 #include "proof/dictionaries.hpp"
+#include "spare_textures.hpp"
 #include "stop_signals.hpp"
 
 namespace quirewell::host {
@@ -195,6 +196,16 @@ public:
         return std::exchange(link_failures->reported, {});
     }
     uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* pixels, PixelOrder order) override {
+        if (spares) spares->touched(width, height);
+        // One made ahead of that size only takes the pixels.
+        if (const GLuint spare = spares && pixels ? spares->take(width, height) : 0) {
+            glBindTexture(GL_TEXTURE_2D, spare);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, GLsizei(width), GLsizei(height), gl_format(order), GL_UNSIGNED_BYTE,
+                            pixels);
+            presenter.touch(spare);
+            return spare;
+        }
         GLuint tex = 0;
         glGenTextures(1, &tex);
         if (!tex) return 0;
@@ -209,6 +220,17 @@ public:
         presenter.touch(tex);  // a new texture may take a freed one's name
         return tex;
     }
+    void keep_spare_texture(uint32_t width, uint32_t height) override {
+        // Asked from another thread (a document read beside the window), the window may sleep:
+        // its next frame comes round to it.
+        if (spares && spares->want(width, height)) request_repaint(0);
+    }
+    void hold_spare_textures(bool held) override {
+        if (spares) spares->hold(held);
+    }
+    // The texture made ahead for the next page image; none before the window's context and
+    // after it ends.
+    std::unique_ptr<SpareTextures> spares;
     void destroy_texture(uint64_t texture) override {
         GLuint tex = GLuint(texture);
         glDeleteTextures(1, &tex);
@@ -229,6 +251,7 @@ public:
         GLint w = 0, h = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        if (spares) spares->touched(uint32_t(std::max(w, 0)), uint32_t(std::max(h, 0)));  // a page's rows written
         if (uint64_t(x) + width > uint64_t(std::max(w, 0)) || uint64_t(y) + height > uint64_t(std::max(h, 0)))
             return false;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -773,6 +796,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     }
     SDL_GL_MakeCurrent(host.window, gl);
     SDL_GL_SetSwapInterval(0);
+    host.spares = std::make_unique<SpareTextures>();
     host.presenter.copy_to_window = copy_sub_buffer(host.window);
     host.wake_event = SDL_RegisterEvents(1);
     {
@@ -1144,6 +1168,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.frame_times.switches = {switches_after.waited - switches_before.waited,
                                     switches_after.preempted - switches_before.preempted};
         app.frame_presented();
+        // Between this frame and the next, with the window's textures left alone a while: the
+        // texture the next page image will want.
+        if (const auto wait = host.spares->make_due()) host.request_repaint(static_cast<uint32_t>(wait->count()) + 1);
 
         // Window geometry: once the window is shown, a saved geometry that no longer fits the
         // monitor is fitted, and a window manager that placed the frame (not the client area) at
@@ -1202,6 +1229,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
 #endif
     ImGui_ImplOpenGL3_Shutdown();
     ImGui::DestroyContext();
+    host.spares.reset();
     host.presenter.release();
     SDL_GL_DeleteContext(gl);
     SDL_DestroyWindow(host.window);

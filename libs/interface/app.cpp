@@ -324,8 +324,12 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
 void ZuvaApp::memory_tick() {
     // The page-sized buffers that drawing pages keeps for the next page go once no page has been
     // drawn for a while: a window that stopped drawing pages holds no page's pixels besides its
-    // texture. A frame comes when they are due.
-    if (const auto wait = render::pixel_memory::release_idle(pixel_buffers_idle); wait && host)
+    // texture. A frame comes when they are due. While a PDF export or a print job runs, none is
+    // kept, and no texture is made ahead: the job's own memory comes on top of the window's.
+    const bool job = pdf_job || print_job;
+    if (job != spares_held) hold_page_spares(job);
+    const auto idle = job ? std::chrono::milliseconds(0) : pixel_buffers_idle;
+    if (const auto wait = render::pixel_memory::release_idle(idle); wait && host)
         host->request_repaint(static_cast<uint32_t>(std::min<int64_t>(wait->count(), 60'000)) + 1);
     // Measured in the frames drawn anyway (the caret's blinking goes on after the last key): an
     // idle window is not woken for it.
@@ -352,6 +356,16 @@ void ZuvaApp::memory_tick() {
         // This thread takes over the arena of one that ended, and gives back its top.
         base::give_back_thread_heap_top();
     });
+}
+
+void ZuvaApp::hold_page_spares(bool held) {
+    spares_held = held;
+    if (host) host->hold_spare_textures(held);
+    if (!held) return;
+    render::pixel_memory::release();
+    // What they held goes back to the system: the job's memory comes from its own threads'
+    // heaps, which would not take it.
+    ::malloc_trim(0);
 }
 
 void ZuvaApp::wait_let_go() {
@@ -854,6 +868,14 @@ std::expected<Json, UiError> ZuvaApp::run_after_prompt(const std::string& comman
 }
 
 std::expected<Json, UiError> ZuvaApp::execute(std::string_view id, const Json& params) {
+    // An export that writes the file before it answers holds what a long job holds: no texture
+    // made ahead and no pixel buffer kept for the next page, whose memory it takes.
+    if (!spares_held && (id == "file.exportPdf" || id == "file.exportPng")) {
+        hold_page_spares(true);
+        auto result = execute(id, params);
+        hold_page_spares(false);
+        return result;
+    }
     // A Change Picture waiting for its file is given up by any command but the picture ones.
     if (id != "picture.change" && id != "insert.picture" && id != "ui.changePicture") change_picture.reset();
     // So is a recipient list the platform was asked for, by any command but the recipient ones.

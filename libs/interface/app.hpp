@@ -465,10 +465,15 @@ public:
     // Each frame: what follows fonts added or removed since the last frame.
     void user_fonts_tick();
     // Each frame: gives back the pixel buffers that drawing pages kept and no drawing took again
-    // for `pixel_buffers_idle`. At most every so often: gives the heap's free pages back to the
-    // system once the program holds much more resident than its heap uses.
+    // for `pixel_buffers_idle`, and keeps none while a PDF export or print job runs (which also
+    // has the host hold its textures made ahead). At most every so often: gives the heap's free
+    // pages back to the system once the program holds much more resident than its heap uses.
     void memory_tick();
     std::chrono::milliseconds pixel_buffers_idle{2000};
+    // While held, the host makes no texture ahead and drawing pages keeps no pixel buffer for
+    // the next page (a long job's memory comes on top of the window's).
+    void hold_page_spares(bool held);
+    bool spares_held = false;
     void autosave_tick();
     // Why AutoSave cannot run for the open document; none when it can.
     std::optional<std::string> autosave_blocked() const;

@@ -155,8 +155,13 @@ void start(ZuvaApp& app, Reading& r) {
                         const float scale = canvas::geometry(*first->key.layout, placing.view, placing.fit_w,
                                                              placing.fit_h, true, placing.markup)
                                                 .scale;
+                        // The window's texture for it can be made meanwhile.
+                        const auto sized = [&job](std::uint32_t w, std::uint32_t h) {
+                            std::lock_guard lock(job->mutex);
+                            if (job->host) job->host->keep_spare_texture(w, h);
+                        };
                         job->first_page = canvas::prepare_page(read, first->key.layout, 0, scale * placing.ppp,
-                                                               kMaxTextureSide, placing.look);
+                                                               kMaxTextureSide, placing.look, sized);
                     }
                 }
                 job->finished();

@@ -34,6 +34,14 @@ public:
     virtual uint64_t create_texture(uint32_t width, uint32_t height, const uint8_t* pixels,
                                     PixelOrder order = PixelOrder::rgba) = 0;
     virtual void destroy_texture(uint64_t texture) = 0;
+    // Textures of width × height pixels are made again and again (page images, as pages come
+    // into view): the host may make one ahead, away from the frames, so that the next
+    // `create_texture` of that size only writes its pixels. Nothing where the host does not.
+    // Any thread.
+    virtual void keep_spare_texture(uint32_t /*width*/, uint32_t /*height*/) {}
+    // While held, no texture is made ahead and the one made is let go (a long job such as an
+    // export wants the memory more than the next page does).
+    virtual void hold_spare_textures(bool /*held*/) {}
     // Gives a texture the name debugging tools show for it; nothing where the host keeps none.
     virtual void name_texture(uint64_t /*texture*/, const std::string& /*name*/) {}
     // Writes width × height pixels (as `create_texture` takes them) into a texture at column x,

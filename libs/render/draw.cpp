@@ -9,6 +9,9 @@
 #include <thread>
 
 #include <cairo.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/thread_entry.hpp"
 #include "base/utf8.hpp"
@@ -175,6 +178,33 @@ inline void blend_one(std::uint32_t& pixel, std::uint32_t c, std::uint32_t colou
     }
 }
 
+#if defined(__SSE2__)
+// x × a / 255 in each 16-bit lane, rounded as `times` rounds it.
+inline __m128i times_lanes(__m128i x, __m128i a) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, a), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Four pixels through their four coverages (the bytes of `four`, the first lowest) as
+// `blend_one` lays each: the colour scaled by c, plus the pixel scaled by 255 - c (which is
+// what is left of the opaque colour's alpha scaled by c), added with saturation.
+inline void blend_four(std::uint32_t* d, std::uint32_t four, std::uint32_t colour) {
+    const __m128i zero = _mm_setzero_si128();
+    __m128i c = _mm_cvtsi32_si128(int(four));
+    c = _mm_unpacklo_epi8(c, c);
+    c = _mm_unpacklo_epi16(c, c);  // each coverage in its pixel's four bytes
+    const __m128i c_lo = _mm_unpacklo_epi8(c, zero), c_hi = _mm_unpackhi_epi8(c, zero);
+    const __m128i full = _mm_set1_epi16(0xff);
+    const __m128i ink = _mm_unpacklo_epi8(_mm_set1_epi32(int(colour)), zero);
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+    const __m128i lo =
+        _mm_add_epi16(times_lanes(_mm_unpacklo_epi8(px, zero), _mm_sub_epi16(full, c_lo)), times_lanes(ink, c_lo));
+    const __m128i hi =
+        _mm_add_epi16(times_lanes(_mm_unpackhi_epi8(px, zero), _mm_sub_epi16(full, c_hi)), times_lanes(ink, c_hi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_packus_epi16(lo, hi));
+}
+#endif
+
 }  // namespace
 
 void blend_coverage(std::uint32_t* target, int stride, int x0, int y0, int x1, int y1, const unsigned char* mask,
@@ -187,6 +217,20 @@ void blend_coverage(std::uint32_t* target, int stride, int x0, int y0, int x1, i
         const unsigned char* m = mask + std::size_t(row - y) * std::size_t(mask_stride) + (left - x);
         std::uint32_t* d = target + std::size_t(row) * std::size_t(stride) + left;
         int i = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time: none covered, all covered, or each through its coverage in
+        // 16-bit lanes with the same rounding.
+        for (; i + 4 <= n; i += 4) {
+            std::uint32_t four;
+            std::memcpy(&four, m + i, 4);
+            if (four == 0) continue;
+            if (four == ~std::uint32_t(0)) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_set1_epi32(int(colour)));
+                continue;
+            }
+            blend_four(d + i, four, colour);
+        }
+#else
         // Eight pixels at a time where none is covered or all are.
         for (; i + 8 <= n; i += 8) {
             std::uint64_t eight;
@@ -198,6 +242,7 @@ void blend_coverage(std::uint32_t* target, int stride, int x0, int y0, int x1, i
             }
             for (int k = i; k < i + 8; ++k) blend_one(d[k], m[k], colour);
         }
+#endif
         for (; i < n; ++i) blend_one(d[i], m[i], colour);
     }
 }

@@ -1,5 +1,6 @@
 #include "render/options.hpp"
 
+#include <sys/mman.h>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -60,8 +61,25 @@ Rgb RenderOptions::ink_text(Rgb c, std::optional<Rgb> bg) const {
 namespace pixel_memory {
 namespace {
 
-constexpr std::size_t kKeptFrom = std::size_t(1) << 20;    // smaller blocks go straight to the heap
+constexpr std::size_t kMappedFrom = std::size_t(1) << 20;  // smaller blocks come from the heap
 constexpr std::size_t kKeptUpTo = std::size_t(256) << 20;  // larger ones are never kept
+
+// A large buffer is mapped on its own, in pages of the ordinary size: the heap may ask for huge
+// pages, whose first touch has the system gather and clear 2 MiB of contiguous memory (7-11 ms
+// for a page image's 9 MiB, where ordinary pages take 1-2 ms), and an unmapped one goes back to
+// the system at once.
+void* map(std::size_t bytes) {
+    void* block = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_NOHUGEPAGE
+    ::madvise(block, bytes, MADV_NOHUGEPAGE);
+#endif
+    return block;
+}
+
+void unmap(void* block, std::size_t bytes) noexcept {
+    if (block) ::munmap(block, bytes);
+}
 
 struct Kept {
     void* block = nullptr;
@@ -74,26 +92,29 @@ std::array<Kept, 2> kept;  // the newer first
 }  // namespace
 
 void* take(std::size_t bytes) {
-    if (bytes >= kKeptFrom && bytes <= kKeptUpTo) {
+    if (bytes < kMappedFrom) return ::operator new(bytes);
+    if (bytes <= kKeptUpTo) {
         std::lock_guard hold(kept_lock);
         for (auto& k : kept)
             if (k.block && k.bytes == bytes) return std::exchange(k, Kept{}).block;
     }
-    return ::operator new(bytes);
+    return map(bytes);
 }
 
 void give(void* block, std::size_t bytes) noexcept {
-    if (block && bytes >= kKeptFrom && bytes <= kKeptUpTo) {
-        void* dropped = nullptr;
-        {
-            std::lock_guard hold(kept_lock);
-            dropped = kept[1].block;
-            kept[1] = kept[0];
-            kept[0] = Kept{block, bytes, std::chrono::steady_clock::now()};
-        }
-        block = dropped;
+    if (!block) return;
+    if (bytes < kMappedFrom) {
+        ::operator delete(block);
+        return;
     }
-    ::operator delete(block);
+    Kept dropped{block, bytes, {}};
+    if (bytes <= kKeptUpTo) {
+        std::lock_guard hold(kept_lock);
+        dropped = kept[1];
+        kept[1] = kept[0];
+        kept[0] = Kept{block, bytes, std::chrono::steady_clock::now()};
+    }
+    unmap(dropped.block, dropped.bytes);
 }
 
 void release() noexcept {
@@ -102,12 +123,12 @@ void release() noexcept {
         std::lock_guard hold(kept_lock);
         dropped = std::exchange(kept, {});
     }
-    for (const Kept& k : dropped) ::operator delete(k.block);
+    for (const Kept& k : dropped) unmap(k.block, k.bytes);
 }
 
 std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds idle) noexcept {
     const auto now = std::chrono::steady_clock::now();
-    std::array<void*, 2> dropped{};
+    std::array<Kept, 2> dropped{};
     std::optional<std::chrono::milliseconds> wait;
     {
         std::lock_guard hold(kept_lock);
@@ -115,7 +136,7 @@ std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds 
             if (!kept[i].block) continue;
             const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - kept[i].since);
             if (waited >= idle) {
-                dropped[i] = std::exchange(kept[i], Kept{}).block;
+                dropped[i] = std::exchange(kept[i], Kept{});
                 continue;
             }
             if (!wait || idle - waited < *wait) wait = idle - waited;
@@ -123,7 +144,7 @@ std::optional<std::chrono::milliseconds> release_idle(std::chrono::milliseconds 
         // The newer stays first.
         if (!kept[0].block && kept[1].block) std::swap(kept[0], kept[1]);
     }
-    for (void* block : dropped) ::operator delete(block);
+    for (const Kept& k : dropped) unmap(k.block, k.bytes);
     return wait;
 }
 

@@ -41,11 +41,11 @@ struct RenderOptions {
 
 // Pixel buffers. Growing one leaves its new bytes unset: whoever paints the rows is the first to
 // touch their memory (band workers in parallel), instead of the caller clearing all of it first.
-// Large buffers freed are kept a while (at most two) and handed out again, so that rendering page
-// after page does not map, fault in and unmap fresh memory for each; `release` gives the kept
-// ones back (when the document they were drawn for is gone), `release_idle` those that no
-// rendering took again for a while (a window that has stopped drawing pages), `kept_bytes` tells
-// their size.
+// Large buffers are mapped on their own in ordinary pages, never huge ones; freed, they are kept a
+// while (at most two) and handed out again, so that rendering page after page does not map, fault
+// in and unmap fresh memory for each; `release` gives the kept ones back (when the document they
+// were drawn for is gone), `release_idle` those that no rendering took again for a while (a
+// window that has stopped drawing pages), `kept_bytes` tells their size.
 namespace pixel_memory {
 void* take(std::size_t bytes);
 void give(void* block, std::size_t bytes) noexcept;

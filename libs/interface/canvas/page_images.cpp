@@ -210,6 +210,7 @@ bool PageCache::store(std::size_t index, std::uint64_t key, const render::Render
     if (!texture) return false;
     host->name_texture(texture, "page" + std::to_string(index));
     entries.emplace(index, Entry{key, texture, image.width, image.height, top, length, std::move(draws), made});
+    ++made_;
     return true;
 }
 
@@ -316,13 +317,15 @@ std::optional<Stretch> tall_page_stretch(float display, float max_side, float pa
 
 std::shared_ptr<const PreparedPage> prepare_page(const doc::Document& doc,
                                                  std::shared_ptr<const layout::DocLayout> laid, std::size_t index,
-                                                 float display, float max_side, const render::RenderOptions& options) {
+                                                 float display, float max_side, const render::RenderOptions& options,
+                                                 const std::function<void(std::uint32_t, std::uint32_t)>& sized) {
     if (!laid || index >= laid->pages.size()) return nullptr;
     const layout::Page& page = laid->pages[index];
     if (tall_page_stretch(display, max_side, page.w, page.h, 0, 1)) return nullptr;
     auto out = std::make_shared<PreparedPage>();
     out->scale = render_scale(display, max_side, page.w, page.h);
     const auto [w, h] = pixmap_size(out->scale, page.w, page.h);
+    if (sized) sized(w, h);
     const double rs = std::isnormal(out->scale) && out->scale > 0 ? out->scale : 1.0;
     out->draws =
         std::make_shared<const layout::display::DrawList>(layout::display::page_display(doc, page, options.display));
@@ -452,8 +455,13 @@ PassResult page_pass(CanvasState& state, PageCache& cache, Host* host, const Pas
                             }))
                             if (auto left = cache.hand_over(*from, i, image.width, image.height))
                                 handed.emplace_back(*from, std::move(*left));
+                    const std::uint64_t textures = cache.textures_made();
                     current = stretch ? cache.store(i, key, image, part.top, part.height, std::move(draws), made)
                                       : cache.store(i, key, image, 0, 0, std::move(draws), made);
+                    // The next page coming into view without an image to take over needs a texture
+                    // of this size too; a document whose every page has one needs none.
+                    if (host && cache.textures_made() != textures && pages > cache.size())
+                        host->keep_spare_texture(image.width, image.height);
                 }
                 ++out.renders;
             }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -122,8 +123,9 @@ public:
     std::size_t bytes() const;
     bool bgra() const { return bgra_; }
 
-    // Pages rendered since the start.
+    // Pages rendered since the start; textures made for them.
     std::uint64_t rendered() const { return rendered_; }
+    std::uint64_t textures_made() const { return made_; }
     // How long the last pages shown without their current image waited for it (ms), and how many
     // have waited in all.
     const std::deque<float>& recent_waits() const { return waits; }
@@ -142,6 +144,7 @@ private:
     std::deque<float> waits;
     std::uint64_t waited_ = 0;
     std::uint64_t rendered_ = 0;
+    std::uint64_t made_ = 0;
 };
 
 // A page's image drawn before its layout reached the window (a long document's first page, drawn
@@ -158,10 +161,12 @@ struct PreparedPage {
 
 // Page `index` of `laid` drawn as the pass draws it for a display of `display` pixels a point
 // with textures at most `max_side` pixels a side; none beyond the layout's pages and for a page
-// too tall for a texture (the pass draws a stretch of it).
-std::shared_ptr<const PreparedPage> prepare_page(const doc::Document& doc,
-                                                 std::shared_ptr<const layout::DocLayout> laid, std::size_t index,
-                                                 float display, float max_side, const render::RenderOptions& options);
+// too tall for a texture (the pass draws a stretch of it). `sized`, when given, is told the
+// image's width and height in pixels before it is drawn (a host can make its texture meanwhile).
+std::shared_ptr<const PreparedPage> prepare_page(
+    const doc::Document& doc, std::shared_ptr<const layout::DocLayout> laid, std::size_t index, float display,
+    float max_side, const render::RenderOptions& options,
+    const std::function<void(std::uint32_t, std::uint32_t)>& sized = nullptr);
 
 // What the page pass works from, for one frame.
 struct PassInput {

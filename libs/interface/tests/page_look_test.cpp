@@ -874,6 +874,41 @@ TEST(PagePass, AJumpRendersIntoTheTexturesOfThePagesLeft) {
     }
 }
 
+// Each page texture made asks the host to make the next one of its size ahead, for the next page
+// that comes into view with no image to take over; an image written again into its own texture
+// asks nothing, and neither does a document whose every page has its image. A page drawn ahead
+// tells its size before it is drawn, so that the texture of the frame that shows it can be made
+// meanwhile.
+TEST(PagePass, ANewPageTextureAsksForTheNextOfItsSizeAhead) {
+    Pass p(pages_of_text(120));
+    p.scale = kSmall;
+    p.place();
+    ASSERT_GE(p.laid->pages.size(), 3u);
+    p.clip_h = p.placements[1].y + p.placements[1].h - 200;
+    const canvas::PassResult r = p.frame();
+    ASSERT_GE(r.renders, 2u);
+    const canvas::PageCache::Entry* first = p.pages.find(0);
+    ASSERT_TRUE(first);
+    const std::pair<uint32_t, uint32_t> size{first->width, first->height};
+    EXPECT_EQ(p.host.spares_wanted, std::vector(r.renders, size)) << "one for each texture made";
+    p.s.view.marks = true;  // every page drawn again, into its own texture
+    const uint64_t made = p.host.next;
+    EXPECT_EQ(p.frame().renders, r.renders);
+    EXPECT_EQ(p.host.next, made) << "no texture made";
+    EXPECT_EQ(p.host.spares_wanted.size(), r.renders) << "none asked for";
+
+    Pass one("a page of its own");
+    ASSERT_EQ(one.laid->pages.size(), 1u);
+    EXPECT_EQ(one.frame().renders, 1u);
+    EXPECT_TRUE(one.host.spares_wanted.empty()) << "every page has its image";
+
+    std::vector<std::pair<uint32_t, uint32_t>> told;
+    const auto ahead = canvas::prepare_page(p.s.doc, p.laid, 0, p.scale * p.ppp, p.max_side, p.input().options,
+                                            [&](uint32_t w, uint32_t h) { told.emplace_back(w, h); });
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(told, std::vector(1, std::pair(ahead->image.width, ahead->image.height)));
+}
+
 // A page drawn ahead (where a file is read) holds what the pass draws, and the pass shows it in
 // place of drawing the page, as one of its renderings, only when it was drawn from the layout
 // shown, for that page, at the pass's scale, with its options: otherwise the page is drawn.

@@ -22,8 +22,11 @@
 #include "engine/print/print.hpp"
 #include "engine/session.hpp"
 #include "interface/app.hpp"
+#include "interface/canvas/page_images.hpp"
 #include "interface/file_view/pdf_export.hpp"
 #include "layout/page/records.hpp"
+#include "render/render.hpp"
+#include "texture_host.hpp"
 
 namespace quirewell::interface {
 namespace pdf_export_test {
@@ -215,6 +218,81 @@ TEST(PdfExportJob, PrintedPagesAreWrittenBesideTheWindow) {
                                          std::to_string(pages) + " pages"));
     EXPECT_FALSE(fs::exists(never));
     EXPECT_FALSE(fs::exists(s.dir / "second.pdf"));
+}
+
+// While an export runs the window keeps neither the pixel buffer it holds for the next page
+// drawn nor a texture made ahead: the export's own memory comes on top. Both come back after it.
+TEST(PdfExportJob, WhileItRunsTheWindowKeepsNoBufferOrTextureForTheNextPage) {
+    constexpr std::size_t kShown = std::size_t(794) * 1123 * 4;
+    render::pixel_memory::release();
+    TextureHost host;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text(lines(400))), {}, &host);
+    give_print_services(app);
+    ASSERT_TRUE(app.session->layout());
+    ASSERT_GT(app.session->layout()->pages.size(), 1u);
+    app.canvas.page_images = std::make_unique<canvas::PageCache>(&host);
+    const auto draw = [&] {
+        return render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
+                                   render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
+    };
+    ASSERT_TRUE(app.canvas.page_images->store(0, 1, draw()));
+    (void)draw();  // a page drawn and handed over: its buffer is kept for the next
+    app.pixel_buffers_idle = std::chrono::hours(1);
+    app.memory_tick();
+    ASSERT_EQ(render::pixel_memory::kept_bytes(), kShown) << "kept for the next page while no export runs";
+    EXPECT_TRUE(host.spare_holds.empty()) << "nothing to tell the host before an export";
+
+    const fs::path dir = fs::temp_directory_path() / ("qw-pdf-export-held-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_TRUE(pdf_export::start(app, (dir / "out.pdf").string()));
+    ASSERT_TRUE(app.pdf_job);
+    app.memory_tick();
+    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "the buffer goes while the export runs";
+    EXPECT_EQ(host.spare_holds, std::vector<bool>{true});
+    (void)draw();  // a page drawn meanwhile keeps nothing either
+    app.memory_tick();
+    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u);
+    EXPECT_EQ(host.spare_holds, std::vector<bool>{true}) << "told once";
+
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (app.pdf_job && std::chrono::steady_clock::now() < until) {
+        pdf_export::poll(app);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(app.pdf_job);
+    EXPECT_TRUE(fs::exists(dir / "out.pdf"));
+    (void)draw();
+    app.memory_tick();
+    EXPECT_EQ(render::pixel_memory::kept_bytes(), kShown) << "kept again once the export is done";
+    EXPECT_EQ(host.spare_holds, (std::vector<bool>{true, false}));
+    fs::remove_all(dir);
+    render::pixel_memory::release();
+}
+
+// A script's export writes the file before it answers, on the window's thread: it holds the
+// same, and gives the buffer back before it starts.
+TEST(PdfExportJob, AScriptsExportKeepsNoBufferOrTextureForTheNextPageEither) {
+    constexpr std::size_t kShown = std::size_t(794) * 1123 * 4;
+    render::pixel_memory::release();
+    TextureHost host;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text(lines(40))), {}, &host);
+    give_print_services(app);
+    ASSERT_TRUE(app.session->layout());
+    (void)render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
+                              render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
+    ASSERT_EQ(render::pixel_memory::kept_bytes(), kShown);
+
+    const fs::path dir = fs::temp_directory_path() / ("qw-pdf-export-script-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const auto written = app.execute("file.exportPdf", Json{{"path", (dir / "out.pdf").string()}});
+    ASSERT_TRUE(written) << written.error().message();
+    EXPECT_TRUE(fs::exists(dir / "out.pdf"));
+    EXPECT_EQ(host.spare_holds, (std::vector<bool>{true, false})) << "held while it wrote, and let go after";
+    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "the buffer went before the export";
+    fs::remove_all(dir);
+    render::pixel_memory::release();
 }
 
 }  // namespace pdf_export_test

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "interface/host.hpp"
@@ -32,6 +33,10 @@ struct TextureHost final : Host {
         textures[next] = {w, h, std::vector<uint8_t>(rgba, rgba + std::size_t(w) * h * 4)};
         return next++;
     }
+    std::vector<std::pair<uint32_t, uint32_t>> spares_wanted;  // the sizes asked to be made ahead
+    void keep_spare_texture(uint32_t w, uint32_t h) override { spares_wanted.emplace_back(w, h); }
+    std::vector<bool> spare_holds;  // what the host was told to hold, in turn
+    void hold_spare_textures(bool held) override { spare_holds.push_back(held); }
     std::map<uint64_t, std::string> names;  // the names given to the live textures
     void name_texture(uint64_t t, const std::string& name) override {
         if (textures.count(t)) names[t] = name;

@@ -846,6 +846,13 @@ TEST(RenderCoverage, BlendedAsTheDrawingContextMasksTheColour) {
     for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = static_cast<unsigned char>(i * 37 % 256);
     mask[0] = 0;
     mask[1] = 255;
+    // Runs wholly uncovered and wholly covered, as glyph masks have them, of every length up to
+    // eleven pixels and at every alignment to the groups of pixels laid at a time.
+    for (int row = 2; row < MH; row += 3) {
+        int x = row % 5;
+        for (int run = 1; run <= 11 && x + run <= MW; x += run + 1, ++run)
+            std::fill_n(mask.begin() + row * MW + x, run, static_cast<unsigned char>(row % 2 ? 255 : 0));
+    }
     std::vector<std::uint32_t> below(std::size_t(W) * H);
     for (std::size_t i = 0; i < below.size(); ++i) {
         // Premultiplied: no channel above the alpha.
