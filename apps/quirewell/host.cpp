@@ -1070,6 +1070,12 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         if (take_stop_signal() != 0) close = true;
         if (close && app.close_requested()) break;
         if (!frame) continue;
+        // A texture asked for since the last frame (a document read beside the window asks for its
+        // first page's as it draws it) is made before the frame that would make it anew, unless
+        // input waits for the frame.
+        if (app.window_input.empty())
+            if (const auto wait = host.spares->make_due())
+                host.request_repaint(static_cast<uint32_t>(wait->count()) + 1);
         const interface::SpanClock frame_clock;
         interface::SpanClock part_clock = frame_clock;  // the same start
         const interface::Switches switches_before = interface::thread_switches();

@@ -38,7 +38,9 @@ uint32_t SpareTextures::take(uint32_t width, uint32_t height) {
 }
 
 void SpareTextures::touched(uint32_t width, uint32_t height, Clock::time_point now) {
-    if (uint64_t(width) * height >= kPageSized) touched_ = now;
+    if (uint64_t(width) * height < kPageSized) return;
+    touched_ = now;
+    touched_size_ = Size{width, height};
 }
 
 std::optional<std::chrono::milliseconds> SpareTextures::make_due(Clock::time_point now) {
@@ -50,7 +52,8 @@ std::optional<std::chrono::milliseconds> SpareTextures::make_due(Clock::time_poi
             wanted_.reset();
             return std::nullopt;
         }
-        if (now - touched_ < kQuiet) return std::chrono::ceil<std::chrono::milliseconds>(touched_ + kQuiet - now);
+        if (touched_size_ == *wanted_ && now - touched_ < kQuiet)
+            return std::chrono::ceil<std::chrono::milliseconds>(touched_ + kQuiet - now);
         size = *std::exchange(wanted_, std::nullopt);
     }
     drop_ready();

@@ -34,9 +34,11 @@ public:
     // The texture made of width × height, taken (the caller owns it and writes its pixels before
     // drawing it); 0 when there is none.
     uint32_t take(uint32_t width, uint32_t height);
-    // The window made or wrote a texture of width × height: the next is made only once textures
-    // of a page's size (`kPageSized` pixels or more) have been left alone for `kQuiet`, not while
-    // pages scroll by with an image made each frame. Small ones (the interface's own) don't count.
+    // The window made or wrote a texture of width × height: the next of that size is made only
+    // once the last page-sized texture (`kPageSized` pixels or more) touched, when of that size,
+    // has been left alone for `kQuiet`, not while pages scroll by with an image made each frame.
+    // Small ones (the interface's own) and pages of another size (the empty document's before the
+    // first opened) don't hold it back.
     void touched(uint32_t width, uint32_t height, Clock::time_point now = Clock::now());
     static constexpr std::chrono::milliseconds kQuiet{300};
     static constexpr uint64_t kPageSized = 256 * 256;
@@ -54,6 +56,7 @@ private:
     Size ready_size_{0, 0};
     bool held_ = false;
     Clock::time_point touched_{};
+    Size touched_size_{0, 0};
 };
 
 }  // namespace quirewell::host

@@ -67,22 +67,30 @@ TEST(SpareTextures, AreMadeOnceQuietTakenOnceAtTheSizeMadeAndShowThePixelsWritte
     SpareTextures spares;
     const auto t0 = SpareTextures::Clock::now();
     EXPECT_EQ(spares.make_due(t0), std::nullopt) << "none wanted yet";
-    EXPECT_EQ(spares.take(300, 200), 0u);
+    EXPECT_EQ(spares.take(400, 300), 0u);
 
     // Not made while the window works with its textures: only once they were left alone a while.
     spares.touched(400, 300, t0);                                  // a page image made
     spares.touched(200, 30, t0 + std::chrono::milliseconds(250));  // the interface's own: not counted
-    EXPECT_TRUE(spares.want(300, 200));
-    EXPECT_FALSE(spares.want(300, 200)) << "wanted already";
+    EXPECT_TRUE(spares.want(400, 300));
+    EXPECT_FALSE(spares.want(400, 300)) << "wanted already";
     EXPECT_EQ(spares.make_due(t0 + std::chrono::milliseconds(100)), std::chrono::milliseconds(200));
-    EXPECT_EQ(spares.take(300, 200), 0u) << "not made yet";
+    EXPECT_EQ(spares.take(400, 300), 0u) << "not made yet";
     EXPECT_EQ(spares.make_due(t0 + SpareTextures::kQuiet), std::nullopt);
-    const GLuint t = spares.take(300, 200);
+    const GLuint t = spares.take(400, 300);
     ASSERT_NE(t, 0u);
     EXPECT_TRUE(glIsTexture(t));
-    EXPECT_EQ(spares.take(300, 200), 0u) << "taken once";
+    EXPECT_EQ(spares.take(400, 300), 0u) << "taken once";
     EXPECT_EQ(spares.make_due(t0 + SpareTextures::kQuiet), std::nullopt) << "nothing more wanted";
-    EXPECT_EQ(spares.take(300, 200), 0u);
+    EXPECT_EQ(spares.take(400, 300), 0u);
+    // A page of another size touched last (the empty document's, before the first one opened)
+    // holds back none of this size.
+    spares.touched(816, 1056, t0 + SpareTextures::kQuiet);
+    EXPECT_TRUE(spares.want(400, 300));
+    EXPECT_EQ(spares.make_due(t0 + SpareTextures::kQuiet), std::nullopt);
+    const GLuint soon = spares.take(400, 300);
+    EXPECT_NE(soon, 0u) << "made at once";
+    glDeleteTextures(1, &soon);
     glBindTexture(GL_TEXTURE_2D, t);
     GLint w = 0, h = 0, min = 0, mag = 0, wrap_s = 0, wrap_t = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -91,18 +99,18 @@ TEST(SpareTextures, AreMadeOnceQuietTakenOnceAtTheSizeMadeAndShowThePixelsWritte
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap_s);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, &wrap_t);
-    EXPECT_EQ(w, 300);
-    EXPECT_EQ(h, 200);
+    EXPECT_EQ(w, 400);
+    EXPECT_EQ(h, 300);
     EXPECT_EQ(min, GL_LINEAR);
     EXPECT_EQ(mag, GL_LINEAR);
     EXPECT_EQ(wrap_s, GL_CLAMP_TO_EDGE);
     EXPECT_EQ(wrap_t, GL_CLAMP_TO_EDGE);
     // The pixels written as the window writes a page's.
-    std::vector<uint8_t> pixels(300 * 200 * 4);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + i / 1200);
+    std::vector<uint8_t> pixels(400 * 300 * 4);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i * 7 + i / 1600);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 300, 200, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    EXPECT_EQ(read_back(t, 300, 200), pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 400, 300, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    EXPECT_EQ(read_back(t, 400, 300), pixels);
     glDeleteTextures(1, &t);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
