@@ -1011,6 +1011,11 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     // From here on a file opened is read beside the window, which goes on drawing and answering.
     app.reads_beside_window = true;
 
+    // Makes the texture the next page image will want when it is due; a frame comes when it
+    // will be.
+    auto make_spare_texture = [&host] {
+        if (const auto wait = host.spares->make_due()) host.request_repaint(static_cast<uint32_t>(wait->count()) + 1);
+    };
     // The frame loop: sleeps until an event or a requested repaint.
     wake_on_stop(&host.wake);
     auto last = Clock::now();
@@ -1073,9 +1078,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         // A texture asked for since the last frame (a document read beside the window asks for its
         // first page's as it draws it) is made before the frame that would make it anew, unless
         // input waits for the frame.
-        if (app.window_input.empty())
-            if (const auto wait = host.spares->make_due())
-                host.request_repaint(static_cast<uint32_t>(wait->count()) + 1);
+        if (app.window_input.empty()) make_spare_texture();
         const interface::SpanClock frame_clock;
         interface::SpanClock part_clock = frame_clock;  // the same start
         const interface::Switches switches_before = interface::thread_switches();
@@ -1176,7 +1179,7 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         app.frame_presented();
         // Between this frame and the next, with the window's textures left alone a while: the
         // texture the next page image will want.
-        if (const auto wait = host.spares->make_due()) host.request_repaint(static_cast<uint32_t>(wait->count()) + 1);
+        make_spare_texture();
 
         // Window geometry: once the window is shown, a saved geometry that no longer fits the
         // monitor is fitted, and a window manager that placed the frame (not the client area) at
