@@ -656,7 +656,8 @@ BENCHMARK(BM_FirstAnswerAfterOpen)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchm
 // read at each answer), `action_longest_ms` and `action_p99_ms` the same from the action's first
 // request on, `longest_answer_ms` the longest a request waited for its answer; the iteration time
 // is the longest frame. `all_pages_ms` is the time from the open until every page is laid out
-// and the action has taken effect. Each counter is the median over the iterations.
+// and the action has taken effect. Each counter is the median over the iterations, but for
+// `worst_frame_ms`: the longest frame of them all.
 void BM_LongestFrameWhileLaidOut(benchmark::State& state) {
     if (!have_display(state)) return;
     static const char* const kActions[] = {"Mod+End", "thumb to the end, Mod+Home", "thumb to the end",
@@ -741,6 +742,7 @@ void BM_LongestFrameWhileLaidOut(benchmark::State& state) {
         state.SetIterationTime(longest / 1000);
     }
     state.counters["longest_frame_ms"] = median(frames);
+    state.counters["worst_frame_ms"] = frames.empty() ? 0.0 : *std::max_element(frames.begin(), frames.end());
     state.counters["p99_frame_ms"] = median(p99s);
     state.counters["action_longest_ms"] = median(action_frames);
     state.counters["action_p99_ms"] = median(action_p99s);

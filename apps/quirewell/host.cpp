@@ -47,6 +47,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/file_write.hpp"
+#include "base/large_page_heap.hpp"
 #include "base/log.hpp"
 #include "base/utf8.hpp"
 #include "control_server.hpp"
@@ -1178,8 +1179,10 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
                                     switches_after.preempted - switches_before.preempted};
         app.frame_presented();
         // Between this frame and the next, with the window's textures left alone a while: the
-        // texture the next page image will want.
+        // texture the next page image will want; and the heap's top in memory, should this frame
+        // have moved its end.
         make_spare_texture();
+        base::ready_heap_top();
 
         // Window geometry: once the window is shown, a saved geometry that no longer fits the
         // monitor is fitted, and a window manager that placed the frame (not the client area) at

@@ -227,6 +227,43 @@ void give_back_thread_heap_top() {
     for (std::size_t i = 0; i < n; ++i) std::free(taken[i]);
 }
 
+void ready_heap_top() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return;  // the heap is the sanitizer's
+#endif
+    if (!asks_large_pages) return;
+    constexpr int kPopulateWrite = 23;  // MADV_POPULATE_WRITE (Linux 5.14), which older headers do not name
+    constexpr std::uintptr_t kPage = 4096;
+    static std::uintptr_t seen = 0;  // the heap's end when its top was last made ready
+    const auto heap_end = [] { return reinterpret_cast<std::uintptr_t>(::sbrk(0)); };
+    const std::uintptr_t end = heap_end();
+    if (end == seen || end == static_cast<std::uintptr_t>(-1)) return;
+    std::size_t top = ::mallinfo2().keepcost;  // the main heap's free top
+    if (top < kReadyTop) {
+        // Blocks just below the size mapped apart are taken until the heap grows for one (free
+        // chunks they may come from first are in memory already) and given back: the growth, one
+        // large page, stays as the top, below the size the top is given back at (kTrimAbove, twice
+        // kReadyTop, which the top was smaller than).
+        constexpr std::size_t kBlock = kMappedApart - (64u << 10);
+        constexpr std::size_t kMost = 8;
+        void* volatile taken[kMost] = {};  // volatile: the pairs of calls are not elided as unused
+        std::size_t n = 0;
+        while (n < kMost && heap_end() == end) {
+            void* block = std::malloc(kBlock);
+            if (!block) break;
+            taken[n++] = block;
+        }
+        for (std::size_t i = n; i > 0; --i) std::free(taken[i - 1]);
+        top = ::mallinfo2().keepcost;
+    }
+    const std::uintptr_t now = heap_end();
+    if (top > 0 && top <= now) {
+        const std::uintptr_t from = (now - top + kPage - 1) / kPage * kPage;
+        if (from < now) ::madvise(reinterpret_cast<void*>(from), now - from, kPopulateWrite);
+    }
+    seen = now;
+}
+
 const char* describe(HeapStart start) {
     switch (start) {
     case HeapStart::large_pages:

@@ -50,6 +50,18 @@ void bound_heap_retention(unsigned processors);
 // (does nothing under a sanitizer).
 void give_back_thread_heap_top();
 
+// Where the heap grows in large pages, the first write to each one has the system clear all of it
+// (2 MiB) then and there: on a machine whose memory its host hands over only as it is used, some
+// milliseconds, in whatever the writing thread was doing. A thread that must answer within a frame
+// calls this between frames: once the main heap's end has moved since the last call (it grew, or
+// gave back its top), its top is grown to at least kReadyTop where it is smaller and written in
+// whole, through the system, without changing a byte, so that what the next frames take from
+// there is in memory. For the process's first thread, whose heap is the main one; nothing where
+// the heap is in small pages, and no more than a look at the heap's end while that stays where
+// it is.
+inline constexpr unsigned kReadyTop = 2u << 20;
+void ready_heap_top();
+
 // The outcome in a few words, for the log.
 const char* describe(HeapStart start);
 

@@ -10,7 +10,9 @@
 // took, and the environment a program it starts gets. Given `--kept-free` instead, it drops a run
 // of buffers and exits with the MiB its heap then keeps free (with the program's heap settings
 // when a second argument follows); given `--thread-top`, it tells what a thread's arena keeps in
-// memory at its free top (see thread_top_resident for the second argument).
+// memory at its free top (see thread_top_resident for the second argument); given `--ready-top`,
+// how much of its main heap's top is in memory once base::ready_heap_top made it ready (see
+// ready_top_resident).
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
@@ -174,7 +176,48 @@ int thread_top_resident(std::string_view mode) {
     return units;
 }
 
+// Started as the program starts (its heap in large pages where the system gives them, unless
+// `mode` is "off", which switches them off), the main heap's top is given back the way a window's
+// frame gives it back: several MiB written and freed, the top trimmed, and what is left of it
+// taken but for a little. Then the top is made ready. The exit status is how much of the top is then in memory, in 64 KiB, 250 at
+// most; 251 when the top was larger than the heap keeps (given back at the next free: the ready
+// top lost), 252 when it was in memory already before (nothing shown).
+int ready_top_resident(char** argv, std::string_view mode) {
+    if (mode == "off") ::setenv("QUIREWELL_NO_LARGE_PAGES", "1", 1);
+    quirewell::base::large_page_heap(argv);
+    quirewell::base::bound_heap_retention(4);
+    constexpr std::size_t kBuffer = 512u << 10;
+    std::vector<void*> buffers;
+    buffers.reserve(16);
+    for (int i = 0; i < 16; ++i) buffers.push_back(std::memset(std::malloc(kBuffer), 1, kBuffer));
+    for (void* b : buffers) std::free(b);
+    // What the trim left (up to a large page, in memory) is taken, as a frame's records would take
+    // it, down to a small top.
+    std::vector<void*> held;
+    held.reserve(8);
+    for (std::size_t top = ::mallinfo2().keepcost; top > (512u << 10) && held.size() < 8; top = ::mallinfo2().keepcost)
+        held.push_back(std::malloc(std::min<std::size_t>(top - (256u << 10), 960u << 10)));
+    const auto page = static_cast<unsigned long>(::sysconf(_SC_PAGESIZE));
+    const auto top_in_memory = [page] {
+        const auto end = reinterpret_cast<unsigned long>(::sbrk(0));
+        const unsigned long top = ::mallinfo2().keepcost;
+        const unsigned long from = (end - top + page - 1) / page * page;
+        static unsigned char in[4096];
+        if (!resident(from, end, in, sizeof in)) return -1L;
+        return long(std::count_if(in, in + (end - from) / page, [](unsigned char c) { return c & 1; }) * page);
+    };
+    if (top_in_memory() >= long(quirewell::base::kReadyTop)) return 252;
+    quirewell::base::ready_heap_top();
+    quirewell::base::ready_heap_top();  // the heap's end where the first call left it: nothing more
+    if (::mallinfo2().keepcost >= quirewell::base::kTrimAbove) return 251;
+    const long bytes = top_in_memory();
+    for (void* h : held) std::free(h);
+    return bytes < 0 ? 255 : int(std::min(bytes >> 16, 250L));
+}
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "--ready-top")
+        return ready_top_resident(argv, argc > 2 ? argv[2] : "");
     if (argc >= 2 && std::string_view(argv[1]) == "--kept-free") return kept_free_mib(argc > 2);
     if (argc >= 2 && std::string_view(argv[1]) == "--thread-top") {
         const int units = thread_top_resident(argc > 2 ? argv[2] : "");

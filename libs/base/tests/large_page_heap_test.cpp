@@ -263,3 +263,25 @@ TEST(HeapRetention, AThreadGivesBackItsArenasFreeTop) {
         EXPECT_LE(kept, 4);
     }
 }
+
+// Once the main heap's top was given back, the window's thread has it grown again and in memory
+// between frames, so that the next frame takes what it allocates from memory the system already
+// gave: at least kReadyTop of it, and less than the heap gives back at the next free. Where the heap
+// is in small pages nothing is done.
+TEST(HeapRetention, TheMainHeapsTopIsMadeReadyInMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the heap is the sanitizer's";
+#endif
+    const std::string setting = system_setting();
+    if (setting != "always" && setting != "madvise") GTEST_SKIP() << "no large pages here: '" << setting << "'";
+    constexpr int kUnit = 64 << 10;
+    const int ready = probe_status("--ready-top", "");
+    EXPECT_NE(ready, 251) << "the top grew past what the heap keeps";
+    EXPECT_NE(ready, 252) << "the top was in memory before it was made ready";
+    ASSERT_GE(ready, 0);
+    EXPECT_GE(ready, int(quirewell::base::kReadyTop / kUnit));
+    const int off = probe_status("--ready-top", "off");
+    ASSERT_GE(off, 0);
+    EXPECT_NE(off, 252);
+    EXPECT_LT(off, int(quirewell::base::kReadyTop / kUnit)) << "small pages: the top is left as it is";
+}
