@@ -1,7 +1,7 @@
 // The rendered galleries driven through the toolkit without a window, on a host that keeps its
 // textures: the quick-style list and the strip's paging, tiles that show the document's own
-// styles and apply them, a hanging first line drawn from the tile's left edge, style sets
-// rendered in a scratch session, table-style tiles, and hovering that leaves the document alone.
+// styles and apply them, a hanging first line and an aligned sample drawn from the tile's left
+// edge, style sets rendered in a scratch session, table-style tiles, and hovering that leaves the document alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -88,6 +88,26 @@ TEST(GalleryPictures, AHangingFirstLineStartsAtTheTilesLeftEdge) {
     EXPECT_LE(first_inked_column(*hanging), 4u) << "the left indent of 18 makes up for the hanging 18";
     EXPECT_GE(first_inked_column(*indented), 36u) << "a first-line indent is kept, the style's left indent is not";
     EXPECT_LT(first_inked_column(*indented), 44u);
+}
+
+// The strip shows a tile's left 68 points of a 220-point sample: a centred, right-aligned or
+// right-to-left style starts its sample at the left edge as Normal does, or the tile is blank.
+TEST(GalleryPictures, AnAlignedOrRightToLeftStyleStartsAtTheTilesLeftEdge) {
+    auto s = laid_out_session("x");
+    const std::pair<const char*, Json> styles[] = {{"Centred", Json{{"align", "center"}}},
+                                                   {"Righted", Json{{"align", "right"}}},
+                                                   {"Spread", Json{{"align", "distribute"}}},
+                                                   {"RightToLeft", Json{{"bidi", true}}}};
+    const auto normal = previews::snippet(*s, "Normal", "MMMM", false, 220, 30, 1, 1);
+    ASSERT_TRUE(normal);
+    for (const auto& [name, para] : styles) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(s->run("styles.create", Json{{"name", name}}));
+        ASSERT_TRUE(s->run("styles.modify", Json{{"style", name}, {"para", para}}));
+        const auto tile = previews::snippet(*s, name, "MMMM", false, 220, 30, 1, 1);
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(first_inked_column(*tile), first_inked_column(*normal));
+    }
 }
 
 TEST(GalleryPictures, SamplesShowNoProofingMarks) {
