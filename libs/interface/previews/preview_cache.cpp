@@ -259,10 +259,13 @@ std::optional<Image> snippet(const engine::Session& source, std::string_view sty
         props.style = std::string(style_id);
         const float first = source.doc.styles.resolve_para_in(props).indentFirst;
         props.indentLeft = std::isfinite(first) ? std::max(0.0f, -first) : 0.0f;
-        // The strip shows the sample's left end: a centred, right-aligned or right-to-left style's
-        // sample would stand beyond it and leave the tile blank.
+        // The strip shows the sample's top left: a centred, right-aligned or right-to-left style's
+        // sample would stand beyond it and leave the tile blank, space before it would push the
+        // letters below the tile's foot.
         props.align = doc::props::Align::left;
         props.bidi = false;
+        props.spaceBefore = 0.0f;  // in points, which take the place of space in lines
+        props.spaceBeforeAuto = false;
     }
     std::vector<doc::Block> blocks;
     blocks.emplace_back(std::move(p));

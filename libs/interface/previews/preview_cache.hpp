@@ -137,7 +137,8 @@ std::optional<Image> snippet_blocks(const engine::Session& services_of, const do
                                     float pad);
 // `text` as one paragraph of the style `style_id` (none when empty) shown with the styles of
 // `source`; a hanging first line starts at the left edge (the style's own left indent is not
-// shown), and so does the text of a style aligned otherwise or running right to left.
+// shown), and so does the text of a style aligned otherwise or running right to left; the text
+// starts at the top (space before it is not shown).
 std::optional<Image> snippet(const engine::Session& source, std::string_view style_id, std::string_view text, bool dark,
                              float width, float height, float scale, float pad);
 

@@ -1,7 +1,7 @@
 // The rendered galleries driven through the toolkit without a window, on a host that keeps its
 // textures: the quick-style list and the strip's paging, tiles that show the document's own
-// styles and apply them, a hanging first line and an aligned sample drawn from the tile's left
-// edge, style sets rendered in a scratch session, table-style tiles, and hovering that leaves the document alone.
+// styles and apply them, a hanging first line and an aligned or spaced sample drawn from the
+// tile's top left, style sets rendered in a scratch session, table-style tiles, and hovering that leaves the document alone.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,6 +34,14 @@ std::uint32_t first_inked_column(const previews::Image& image) {
         for (std::uint32_t y = 0; y < image.height; ++y)
             if (image.rgba[(std::size_t{y} * image.width + x) * 4] < 128) return x;
     return image.width;
+}
+
+// The first row of the picture with ink, or its height when none.
+std::uint32_t first_inked_row(const previews::Image& image) {
+    for (std::uint32_t y = 0; y < image.height; ++y)
+        for (std::uint32_t x = 0; x < image.width; ++x)
+            if (image.rgba[(std::size_t{y} * image.width + x) * 4] < 128) return y;
+    return image.height;
 }
 
 TEST(GalleryStrip, PagingClampsToTheListAndMovesBySix) {
@@ -90,14 +98,15 @@ TEST(GalleryPictures, AHangingFirstLineStartsAtTheTilesLeftEdge) {
     EXPECT_LT(first_inked_column(*indented), 44u);
 }
 
-// The strip shows a tile's left 68 points of a 220-point sample: a centred, right-aligned or
-// right-to-left style starts its sample at the left edge as Normal does, or the tile is blank.
-TEST(GalleryPictures, AnAlignedOrRightToLeftStyleStartsAtTheTilesLeftEdge) {
+// The strip shows a tile's top left 68 × 32 points of a 220 × 30 point sample: a centred,
+// right-aligned or right-to-left style starts its sample at the left edge as Normal does, and a
+// style with space before it at the top, or the tile is blank or shows the tops of the letters.
+TEST(GalleryPictures, AnAlignedSpacedOrRightToLeftStyleStartsAtTheTilesTopLeft) {
     auto s = laid_out_session("x");
-    const std::pair<const char*, Json> styles[] = {{"Centred", Json{{"align", "center"}}},
-                                                   {"Righted", Json{{"align", "right"}}},
-                                                   {"Spread", Json{{"align", "distribute"}}},
-                                                   {"RightToLeft", Json{{"bidi", true}}}};
+    const std::pair<const char*, Json> styles[] = {
+        {"Centred", Json{{"align", "center"}}},    {"Righted", Json{{"align", "right"}}},
+        {"Spread", Json{{"align", "distribute"}}}, {"RightToLeft", Json{{"bidi", true}}},
+        {"Spaced", Json{{"spaceBefore", 24}}},     {"SpacedInLines", Json{{"spaceBeforeLines", 2}}}};
     const auto normal = previews::snippet(*s, "Normal", "MMMM", false, 220, 30, 1, 1);
     ASSERT_TRUE(normal);
     for (const auto& [name, para] : styles) {
@@ -107,6 +116,7 @@ TEST(GalleryPictures, AnAlignedOrRightToLeftStyleStartsAtTheTilesLeftEdge) {
         const auto tile = previews::snippet(*s, name, "MMMM", false, 220, 30, 1, 1);
         ASSERT_TRUE(tile);
         EXPECT_EQ(first_inked_column(*tile), first_inked_column(*normal));
+        EXPECT_EQ(first_inked_row(*tile), first_inked_row(*normal));
     }
 }
 
