@@ -499,21 +499,26 @@ bool swizzles_channels() {
 // a texel the backend uploads; a software rasteriser keeps its textures in the program's memory,
 // where the atlas took 8 MiB. An atlas with colours in it, or a context that cannot swizzle, keeps
 // the backend's texture. Done once the backend made its texture and before the atlas's pixels go.
-void upload_atlas_as_coverage(ImFontAtlas& atlas) {
-    if (!atlas.TexID || !atlas.TexPixelsAlpha8 || atlas.TexPixelsUseColors || atlas.TexWidth <= 0 ||
-        atlas.TexHeight <= 0 || !swizzles_channels())
-        return;
+// Gives `texture` the `width` × `height` coverage bytes `alpha`, read back as (1, 1, 1, coverage).
+void give_coverage(GLuint texture, int width, int height, const unsigned char* alpha) {
     GLint bound = 0, unpack = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpack);
-    glBindTexture(GL_TEXTURE_2D, GLuint(reinterpret_cast<std::uintptr_t>(atlas.TexID)));
+    glBindTexture(GL_TEXTURE_2D, texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.TexWidth, atlas.TexHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas.TexPixelsAlpha8);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, alpha);
     const GLint white_with_coverage[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
     glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, white_with_coverage);
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpack);
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+}
+
+void upload_atlas_as_coverage(ImFontAtlas& atlas) {
+    if (!atlas.TexID || !atlas.TexPixelsAlpha8 || atlas.TexPixelsUseColors || atlas.TexWidth <= 0 ||
+        atlas.TexHeight <= 0 || !swizzles_channels())
+        return;
+    give_coverage(GLuint(reinterpret_cast<std::uintptr_t>(atlas.TexID)), atlas.TexWidth, atlas.TexHeight,
+                  atlas.TexPixelsAlpha8);
 }
 
 // The environment variable that hands a new window the document it opens as a new one: the
@@ -842,13 +847,32 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
     ImGui_ImplOpenGL3_Init("#version 150");
     {
         // The ways a frame draws are made ready now: a software rasteriser would build them in the
-        // first frame that shows a page.
+        // first frames that show a document. Besides a page-like picture, the kinds of texture the
+        // interface draws blended: the glyph atlas's coverage and pictures in the toolkit's order
+        // (a gallery's tiles).
         const uint8_t pixels[3 * 3 * 4] = {};
         const uint64_t image = host.create_texture(3, 3, pixels, host.preferred_order());
+        uint64_t blended[2] = {host.create_texture(3, 3, pixels, interface::Host::PixelOrder::rgba), 0};
+        if (swizzles_channels()) {
+            // Filtered as the toolkit makes its atlas (and wrapping, as it leaves it), its sides a
+            // power of two where the atlas's are (the rasteriser's code differs for them).
+            const auto side = [](int n) { return n > 0 && (n & (n - 1)) == 0 ? 4 : 3; };
+            GLuint coverage = 0;
+            glGenTextures(1, &coverage);
+            if (coverage) {
+                glBindTexture(GL_TEXTURE_2D, coverage);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                give_coverage(coverage, side(io.Fonts->TexWidth), side(io.Fonts->TexHeight), pixels);
+            }
+            blended[1] = coverage;
+        }
         int dw = 0, dh = 0;
         SDL_GL_GetDrawableSize(host.window, &dw, &dh);
-        host.presenter.warm_up(image, dw, dh);
+        host.presenter.warm_up(image, blended, dw, dh);
         host.destroy_texture(image);
+        for (const uint64_t t : blended)
+            if (t) host.destroy_texture(t);
     }
 
     // Application creation.

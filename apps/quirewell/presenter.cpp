@@ -325,7 +325,7 @@ void Presenter::cover(ImDrawList& background, const float clear_rgb[3]) {
     covered_ = true;
 }
 
-void Presenter::warm_up(uint64_t image, int width, int height) {
+void Presenter::warm_up(uint64_t image, std::span<const uint64_t> blended, int width, int height) {
     if (width <= 0 || height <= 0 || !image || !ImGui_ImplOpenGL3_CreateDeviceObjects()) return;
     const bool kept = copy_to_window || ensure_buffer(width, height);
     if (kept && !copy_to_window) api().bind(GL_FRAMEBUFFER, framebuffer_);
@@ -347,6 +347,10 @@ void Presenter::warm_up(uint64_t image, int width, int height) {
     list.AddCallback(&Presenter::end_opaque, this);
     list.AddImage(texture, from, ImVec2(3, 3), ImVec2(0, 0), ImVec2(1, 1), IM_COL32(255, 255, 255, 128));
     list.AddRectFilled(from, ImVec2(2, 2), IM_COL32(0, 0, 0, 64));
+    for (const uint64_t other : blended)
+        if (other)
+            list.AddImage(reinterpret_cast<ImTextureID>(static_cast<uintptr_t>(other)), from, ImVec2(3, 3),
+                          ImVec2(0, 0), ImVec2(1, 1), IM_COL32(255, 255, 255, 128));
     list.PopClipRect();
     ImDrawList* lists[] = {&list};
     ImDrawData frame;

@@ -5,6 +5,7 @@
 // not shown at all. Without offscreen buffers every shown frame is drawn whole.
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "frame_damage.hpp"
 
@@ -41,11 +42,13 @@ public:
     // (before it goes, at quit).
     void release();
     // Draws a few pixels in each way a frame draws, with `image` (a page-like texture: its size
-    // not a power of two) where frames show pictures, and waits until they are drawn: a software
-    // rasteriser builds its code for each way on the first draw of it, which otherwise falls to
-    // the first frame that shows a page. Before the first frame, with the toolkit's renderer set
-    // up; the frame after draws the window whole.
-    void warm_up(uint64_t image, int width, int height);
+    // not a power of two) where frames show pictures, and `blended` (textures of the other kinds
+    // frames draw, such as the glyph atlas's coverage and pictures in the toolkit's own byte
+    // order) as the toolkit draws its own, and waits until they are drawn: a software rasteriser
+    // builds its code for each way and kind of texture on the first draw of it, which otherwise
+    // falls to the first frames that show a document. Before the first frame, with the toolkit's
+    // renderer set up; the frame after draws the window whole.
+    void warm_up(uint64_t image, std::span<const uint64_t> blended, int width, int height);
 
     // Draw-list callbacks, given the presenter as their data, after which the commands up to
     // `end_opaque` draw opaque, without blending: `copy_texels` before images that fall one
