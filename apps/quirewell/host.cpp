@@ -494,11 +494,6 @@ bool swizzles_channels() {
     return SDL_GL_ExtensionSupported("GL_ARB_texture_swizzle") == SDL_TRUE;
 }
 
-// The interface's glyph atlas is white with coverage in alpha: it is given to the graphics side
-// as that one coverage byte a texel, read back as (1, 1, 1, coverage), instead of the four bytes
-// a texel the backend uploads; a software rasteriser keeps its textures in the program's memory,
-// where the atlas took 8 MiB. An atlas with colours in it, or a context that cannot swizzle, keeps
-// the backend's texture. Done once the backend made its texture and before the atlas's pixels go.
 // Gives `texture` the `width` × `height` coverage bytes `alpha`, read back as (1, 1, 1, coverage).
 void give_coverage(GLuint texture, int width, int height, const unsigned char* alpha) {
     GLint bound = 0, unpack = 0;
@@ -513,6 +508,11 @@ void give_coverage(GLuint texture, int width, int height, const unsigned char* a
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
 }
 
+// The interface's glyph atlas is white with coverage in alpha: it is given to the graphics side
+// as that one coverage byte a texel, read back as (1, 1, 1, coverage), instead of the four bytes
+// a texel the backend uploads; a software rasteriser keeps its textures in the program's memory,
+// where the atlas took 8 MiB. An atlas with colours in it, or a context that cannot swizzle, keeps
+// the backend's texture. Done once the backend made its texture and before the atlas's pixels go.
 void upload_atlas_as_coverage(ImFontAtlas& atlas) {
     if (!atlas.TexID || !atlas.TexPixelsAlpha8 || atlas.TexPixelsUseColors || atlas.TexWidth <= 0 ||
         atlas.TexHeight <= 0 || !swizzles_channels())
