@@ -82,6 +82,7 @@
 #include "presenter.hpp"
 #include "proof/dict.hpp"
 #include "proof/dictionaries.hpp"
+#include "render/render.hpp"
 #include "spare_textures.hpp"
 #include "stop_signals.hpp"
 
@@ -874,6 +875,9 @@ int run(app::StartupOptions options, const std::optional<std::filesystem::path>&
         for (const uint64_t t : blended)
             if (t) host.destroy_texture(t);
     }
+    // The page renderings' painters too: started inside a frame, they cost the first frame that
+    // draws a page in the window its threads' start.
+    render::start_band_painters();
 
     // Application creation.
     const geom::Region region =

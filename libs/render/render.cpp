@@ -67,10 +67,7 @@ public:
         if (!in_use.owns_lock()) return false;
         {
             std::lock_guard lock(mutex);
-            while (started < helpers) {
-                std::thread(&BandPool::serve, this).detach();
-                ++started;
-            }
+            start_locked(helpers);
             job = &work;
             open = helpers;
             running = 0;
@@ -85,7 +82,20 @@ public:
         return true;
     }
 
+    // Has at least `helpers` threads waiting for renderings.
+    void start(unsigned helpers) {
+        std::lock_guard lock(mutex);
+        start_locked(helpers);
+    }
+
 private:
+    void start_locked(unsigned helpers) {
+        while (started < helpers) {
+            std::thread(&BandPool::serve, this).detach();
+            ++started;
+        }
+    }
+
     void serve() {
         base::thread_entry("render band", [this] {
             std::uint64_t seen = 0;
@@ -142,6 +152,8 @@ unsigned worker_count(unsigned processors) {
     if (processors == 1) return 1;
     return std::min(processors - 1, 8u);
 }
+
+void start_band_painters() { BandPool::get().start(worker_count(std::thread::hardware_concurrency())); }
 
 namespace {
 

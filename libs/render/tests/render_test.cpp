@@ -2,6 +2,7 @@
 // their caches, shape outlines, and display commands painted into pixels.
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <latch>
 #include <limits>
@@ -202,6 +203,31 @@ TEST(RenderMedia, PictureIsKeptAtTheSizeItIsDrawn) {
     (void)render_list(d, list, 200, 160, Affine::scale(1.5, 1.5), o, 0, 130, 100);
     EXPECT_EQ(image_cache_stats().decodes, decodes) << "the finer copy serves the smaller drawing";
     EXPECT_EQ(pixmap_for(d.media, "big.png")->width, 2000u) << "at full size when asked for it";
+}
+
+// The threads of this process, as the system lists them.
+std::size_t thread_count() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
+// Started ahead, the band painters are there for the first page rendering, which starts none of
+// its own; starting them again adds none.
+TEST(RenderBands, APageRenderedAfterThePaintersStartedStartsNoThread) {
+    const unsigned workers = worker_count(std::thread::hardware_concurrency());
+    if (workers < 2) GTEST_SKIP() << "one processor: pages are painted on the calling thread";
+    const std::size_t before = thread_count();
+    start_band_painters();
+    const std::size_t started = thread_count();
+    EXPECT_EQ(started, before + workers);
+    start_band_painters();
+    EXPECT_EQ(thread_count(), started);
+    doc::Document d;
+    const ld::DrawList list{ld::Fill{{0, 0, 100, 400}, 1, {20, 40, 60}}};
+    const Rendered page = render_list(d, list, 200, 800, Affine::scale(2, 2), RenderOptions{}, workers, 100, 400);
+    EXPECT_EQ(px(page, 10, 790), (std::array<std::uint8_t, 4>{20, 40, 60, 255})) << "the last band painted";
+    EXPECT_EQ(thread_count(), started);
 }
 
 // However many pictures are drawn, the image cache holds at most its 128 MiB.
