@@ -302,6 +302,10 @@ struct ZuvaApp::Leftovers {
     std::jthread print_retiring;
     // The words of the closed document shaped for its layout, which no other document may need.
     bool shaped_words = false;
+    // The page-sized pixel buffers kept from drawing its pages go with it when no document takes
+    // its place. One that does draws its pages in them (its first page may be drawn already);
+    // they go once no page has been drawn for a while.
+    bool pixel_buffers = false;
 };
 
 void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
@@ -309,9 +313,10 @@ void ZuvaApp::let_go(std::shared_ptr<Leftovers> leftovers) {
         if (before.joinable()) before.join();
         if (leftovers->shaped_words) layout::fontsvc::clear_word_cache();
         // The decoded pictures of the document that is gone, which hold its picture files too,
-        // and the page-sized pixel buffers kept from drawing its pages.
+        // and, when no document takes its place, the page-sized pixel buffers kept from drawing
+        // its pages.
         render::clear_media_caches();
-        render::pixel_memory::release();
+        if (leftovers->pixel_buffers) render::pixel_memory::release();
         leftovers.reset();
         // The pages of the font files the closed document read are let go too: those the next
         // one reads come in again from the files.
@@ -326,10 +331,16 @@ void ZuvaApp::memory_tick() {
     // drawn for a while: a window that stopped drawing pages holds no page's pixels besides its
     // texture. A frame comes when they are due. While a PDF export or a print job runs, none is
     // kept, and no texture is made ahead: the job's own memory comes on top of the window's.
+    // While the document is still laid out behind the window they stay, and in the frame that
+    // ends the layout: the page a jump waits for is drawn as soon as the layout comes to it, and a
+    // fresh page-sized buffer costs that frame the first touch of its memory.
     const bool job = pdf_job || print_job;
     if (job != spares_held) hold_page_spares(job);
+    const bool laying_out = !job && session->layout_progress();
+    const bool kept = std::exchange(laid_out_behind, laying_out) || laying_out;
+    if (kept && !laying_out && host) host->request_repaint(1);  // the next tick looks at them
     const auto idle = job ? std::chrono::milliseconds(0) : pixel_buffers_idle;
-    if (const auto wait = render::pixel_memory::release_idle(idle); wait && host)
+    if (const auto wait = kept ? std::nullopt : render::pixel_memory::release_idle(idle); wait && host)
         host->request_repaint(static_cast<uint32_t>(std::min<int64_t>(wait->count(), 60'000)) + 1);
     // Measured in the frames drawn anyway (the caret's blinking goes on after the last key): an
     // idle window is not woken for it.
@@ -429,6 +440,7 @@ void ZuvaApp::close_document() {
     if (s.layout_cache && s.services.layout.new_cache)
         leftovers->layout_cache = std::exchange(s.layout_cache, s.services.layout.new_cache());
     leftovers->shaped_words = true;
+    leftovers->pixel_buffers = true;
     s.set_document(s.blank_document());
     s.path.reset();
     let_go(std::move(leftovers));

@@ -470,6 +470,8 @@ public:
     // pages back to the system once the program holds much more resident than its heap uses.
     void memory_tick();
     std::chrono::milliseconds pixel_buffers_idle{2000};
+    // The last tick found the document laid out behind the window.
+    bool laid_out_behind = false;
     // While held, the host makes no texture ahead and drawing pages keeps no pixel buffer for
     // the next page (a long job's memory comes on top of the window's).
     void hold_page_spares(bool held);

@@ -239,6 +239,28 @@ TEST(Arrivals, ClosingLetsGoOfTheDocument) {
     EXPECT_EQ(s.layout()->pages.size(), 1u);
 }
 
+// A document opened over another draws its pages in the buffers the other's pages were drawn
+// in (a long one read beside the window has its first page drawn already): they are not let go
+// with the document that is gone, only once no page has been drawn for a while.
+TEST(Arrivals, ADocumentOpenedOverAnotherKeepsThePixelBuffers) {
+    quirewell::testing::TempFolder folder("qw_over_");
+    const fs::path other = folder / "other.txt";
+    std::ofstream(other) << "Another file";
+    TextureHost host;
+    ZuvaApp app(std::make_unique<engine::Session>(doc::Document::from_text("first")), PlatformHooks{}, &host);
+    render::pixel_memory::release();
+    (void)render::render_list(app.session->doc, layout::display::DrawList{}, 794, 1123,
+                              render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
+    const std::size_t kept = render::pixel_memory::kept_bytes();
+    ASSERT_GT(kept, 0u);
+    ASSERT_TRUE(app.run("file.open", Json{{"path", other.string()}}));
+    app.wait_let_go();
+    EXPECT_EQ(render::pixel_memory::kept_bytes(), kept) << "kept for the pages of the document opened";
+    app.pixel_buffers_idle = std::chrono::milliseconds(0);
+    app.memory_tick();
+    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "idle past its time";
+}
+
 // The page-sized pixel buffers that drawing pages keeps for the next page are given back once
 // no page has been drawn for a while, the document still open: until then the window asks for a
 // frame at the time they are due, so that an idle window, which draws no frames, lets them go too.

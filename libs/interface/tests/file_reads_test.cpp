@@ -23,6 +23,7 @@
 #include "layout/display/page.hpp"
 #include "layout/page/records.hpp"
 #include "render/affine.hpp"
+#include "render/options.hpp"
 #include "render/render.hpp"
 
 namespace quirewell::interface {
@@ -140,6 +141,36 @@ TEST(HeldRequests, AScriptsRequestIsAnsweredOnceThePagesItNeedsAreLaidOut) {
     const auto again = o.send(far)->try_recv();
     ASSERT_TRUE(again) << "answered at once now";
     EXPECT_EQ(answered->get(), again->get()) << "with the reply it gives then";
+}
+
+// The page-sized buffers kept from drawing pages stay while the rest of the document is laid out
+// behind the window, however long no page is drawn, and in the frame that ends the layout: the
+// page a jump waits for is drawn as soon as the layout comes to it. The next frame lets them go
+// if they have been idle long enough.
+TEST(HeldRequests, PixelBuffersStayWhileTheDocumentIsLaidOut) {
+    using namespace std::chrono_literals;
+    Opened o;
+    ASSERT_TRUE(o.app.session->layout_progress()) << "the test needs a layout behind the window";
+    // What the document opened over held goes on a thread of its own.
+    o.app.wait_let_go();
+    render::pixel_memory::release();
+    (void)render::render_list(o.app.session->doc, layout::display::DrawList{}, 794, 1123,
+                              render::Affine::scale(1.3333, 1.3333), render::RenderOptions{}, 0, 595, 842);
+    const std::size_t kept = render::pixel_memory::kept_bytes();
+    ASSERT_GT(kept, 0u) << "the drawing keeps the buffer of the page it drew";
+    o.app.pixel_buffers_idle = 0ms;
+    // The frames while the pages are laid out.
+    for (int i = 0; i < 60000 && o.app.session->layout_progress(); ++i) {
+        o.app.memory_tick();
+        ASSERT_EQ(render::pixel_memory::kept_bytes(), kept) << "kept while pages are laid out";
+        std::this_thread::sleep_for(1ms);
+        (void)o.app.session->view_layout();
+    }
+    ASSERT_FALSE(o.app.session->layout_progress()) << "every page laid out";
+    o.app.memory_tick();
+    EXPECT_EQ(render::pixel_memory::kept_bytes(), kept) << "kept for the page drawn as the layout is done";
+    o.app.memory_tick();
+    EXPECT_EQ(render::pixel_memory::kept_bytes(), 0u) << "idle past its time after the layout";
 }
 
 TEST(HeldRequests, AScriptsRequestForADocumentReplacedMeanwhileIsToldSo) {
