@@ -1,5 +1,7 @@
 // The selection: order, clamping, selected text, typing properties, cell ranges and go-back.
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "doc/edit/edit.hpp"
 #include "doc/eq/math_edit.hpp"
@@ -8,6 +10,34 @@
 #include "engine/session.hpp"
 
 namespace quirewell::engine {
+
+namespace {
+
+// Whether the run over bytes [start, end) of the paragraph holds only range markers (bookmarks,
+// comment ranges, editing permissions): marks of no look of their own, which files give no
+// formatting (a heading's bookmark, the suite's last-edit mark before a title's first letter).
+bool only_range_markers(const doc::para::Paragraph& p, std::size_t start, std::size_t end) {
+    using doc::para::ObjectKind;
+    if (start >= end) return false;
+    for (std::size_t at = start; at < end; at += 3) {  // a marker stands as U+FFFC, 3 bytes
+        const doc::para::InlineObject* o = p.object_at(at);
+        if (!o) return false;
+        switch (o->kind()) {
+        case ObjectKind::bookmarkStart:
+        case ObjectKind::bookmarkEnd:
+        case ObjectKind::commentStart:
+        case ObjectKind::commentEnd:
+        case ObjectKind::permStart:
+        case ObjectKind::permEnd:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
 
 std::pair<doc::Pos, doc::Pos> Selection::ordered() const {
     if (!(focus < anchor)) return {anchor, focus};
@@ -115,21 +145,32 @@ doc::props::CharProps Session::typing_props_at() const {
     const std::size_t off = static_cast<std::size_t>(selection.focus.off);
     // The reference run: the first run at offset 0, else the run holding the character before
     // the caret (an empty run exactly at the caret is skipped); the mark when there is none.
-    const doc::props::CharProps* ref = nullptr;
+    // A run of range markers only has no look to pass on: the text's run next to them does,
+    // the one before them first unless the caret is at the paragraph's start.
+    const std::size_t count = p->runs.size();
+    std::vector<std::size_t> starts(count);
+    for (std::size_t i = 0, at = 0; i < count; at += p->runs[i].len, ++i) starts[i] = at;
+    const auto markers_only = [&](std::size_t i) {
+        return only_range_markers(*p, starts[i], starts[i] + p->runs[i].len);
+    };
+    std::optional<std::size_t> chosen;
     if (off == 0) {
-        ref = p->runs.empty() ? &*p->mark : &*p->runs.front().props;
+        if (count > 0) chosen = 0;
     } else {
-        std::size_t start = 0;
-        for (const auto& run : p->runs) {
-            std::size_t end = start + run.len;
-            if (end >= off && !(run.len == 0 && start == off)) {
-                ref = &*run.props;
-                break;
-            }
-            start = end;
+        for (std::size_t i = 0; i < count && !chosen; ++i) {
+            const std::size_t end = starts[i] + p->runs[i].len;
+            if (end >= off && !(p->runs[i].len == 0 && starts[i] == off)) chosen = i;
         }
-        if (!ref) ref = &*p->mark;
     }
+    if (chosen && markers_only(*chosen)) {
+        const std::size_t at = *chosen;
+        chosen.reset();
+        for (std::size_t i = at; off > 0 && i-- > 0 && !chosen;)
+            if (p->runs[i].len > 0 && !markers_only(i)) chosen = i;
+        for (std::size_t i = at + 1; i < count && !chosen; ++i)
+            if (p->runs[i].len > 0 && !markers_only(i)) chosen = i;
+    }
+    const doc::props::CharProps* ref = chosen ? &*p->runs[*chosen].props : &*p->mark;
     doc::props::CharProps out = *ref;
     if (!out.link) return out;
     if (off > 0 && off < p->text.size()) {

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "doc/model/block.hpp"
+#include "doc/model/inline_object.hpp"
+#include "docx/read/read.hpp"
 #include "engine/session.hpp"
 #include "engine/session/password.hpp"
 #include "engine/session/view_state.hpp"
 #include "engine/settings/prefs.hpp"
+#include "testing/files.hpp"
+#include "testing/testdata.hpp"
 
 using namespace quirewell;
 using namespace quirewell::engine;
@@ -463,6 +468,68 @@ TEST(Selection, TypingPropertiesAroundLinks) {
     EXPECT_FALSE(start.link);
     s.typing_props = plain;
     EXPECT_EQ(at(6), plain);
+}
+
+// Range markers (bookmarks, comment ranges, permissions) stand in their own runs without a
+// look: the text next to them gives typing its formatting, the text before the caret first, at a
+// paragraph's start the text after them; a paragraph of markers only gives its mark's.
+TEST(Selection, TypingPropertiesPassOverRangeMarkers) {
+    using doc::para::InlineObject;
+    doc::props::CharProps italic, bold, none;
+    italic.italic = true;
+    bold.bold = true;
+    doc::Document d;
+    d.body = doc::Blocks({doc::para_block(doc::para::Paragraph{}), doc::para_block(doc::para::Paragraph{}),
+                          doc::para_block(doc::para::Paragraph{})});
+    // 0: [bookmark start][bookmark end]Title — 1: ab[comment start]cd — 2: [permission start] only.
+    auto& title = *d.para_mut(doc::StoryRef::Body(), doc::Path{0}).value();
+    ASSERT_TRUE(title.insert_text(0, "Title", bold));
+    ASSERT_TRUE(title.insert_object(0, InlineObject(doc::para::obj::BookmarkEnd{"_GoBack"}), none));
+    ASSERT_TRUE(title.insert_object(0, InlineObject(doc::para::obj::BookmarkStart{"_GoBack"}), none));
+    auto& mixed = *d.para_mut(doc::StoryRef::Body(), doc::Path{1}).value();
+    ASSERT_TRUE(mixed.insert_text(0, "ab", italic));
+    ASSERT_TRUE(mixed.insert_text(2, "cd", bold));
+    ASSERT_TRUE(mixed.insert_object(2, InlineObject(doc::para::obj::CommentStart{7}), none));
+    auto& alone = *d.para_mut(doc::StoryRef::Body(), doc::Path{2}).value();
+    alone.mark.mut() = bold;
+    ASSERT_TRUE(alone.insert_object(0, InlineObject(doc::para::obj::PermStart{}), none));
+    ASSERT_EQ(title.runs.size(), 2u) << "the markers keep a run of their own";
+    Session s = bare(std::move(d));
+    const struct {
+        std::uint32_t block;
+        std::uint64_t off;
+        doc::props::CharProps want;
+    } cases[] = {
+        {0, 0, bold},    // the paragraph's start, before its markers
+        {0, 3, bold},    // between them
+        {0, 6, bold},    // after them: the title's first letter
+        {0, 8, bold},    // inside the title
+        {1, 1, italic},  // plain text
+        {1, 5, italic},  // after the comment's mark: the text before it
+        {1, 6, bold},    // inside the text after it
+        {2, 3, bold},    // markers only: the paragraph mark
+    };
+    for (const auto& c : cases) {
+        s.selection = Selection::caret(doc::Pos::body(c.block, c.off));
+        EXPECT_EQ(s.typing_props_at(), c.want) << "block " << c.block << " offset " << c.off;
+    }
+}
+
+// Typed at the start of a title the office suite bookmarked as its last edit, the text takes the
+// title's look (bug65649.docx's first paragraph: a bookmark, then 14-point bold Times New Roman).
+TEST(Selection, TextTypedBeforeATitlesBookmarkTakesTheTitlesLook) {
+    const auto file = std::filesystem::path(quirewell::testing::testdata_dir()) / "docx" / "bug65649.docx";
+    auto read = docx::read::read(quirewell::testing::file_bytes(file));
+    ASSERT_TRUE(read) << read.error().message();
+    Session s(std::move(*read));
+    const doc::para::Paragraph& before = *s.doc.para(doc::StoryRef::Body(), doc::Path{0});
+    ASSERT_TRUE(before.text.starts_with("\xEF\xBF\xBC")) << "the file's bookmark opens the paragraph";
+    const doc::props::CharProps title = before.runs.back().props.get();
+    ASSERT_EQ(title.bold, true);
+    s.selection = Selection::caret(doc::Pos::body(0, 0));
+    ASSERT_TRUE(s.run("text.insert", json{{"text", "Hello "}}));
+    const doc::para::Paragraph& after = *s.doc.para(doc::StoryRef::Body(), doc::Path{0});
+    EXPECT_EQ(after.props_at(3), title) << "the typed text";
 }
 
 TEST(Selection, GoBackWalksBackAndWraps) {
