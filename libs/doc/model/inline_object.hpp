@@ -305,6 +305,12 @@ struct InlineObject {
         : v(std::forward<T>(x)) {}  // NOLINT: implicit by design
 
     ObjectKind kind() const { return static_cast<ObjectKind>(v.index()); }
+    // A bookmark's, comment range's or editing permission's start or end: a mark in the text with
+    // no look or width of its own.
+    bool is_range_marker() const {
+        const ObjectKind k = kind();
+        return k >= ObjectKind::bookmarkStart && k <= ObjectKind::permEnd;
+    }
     template <class T>
     T* as() {
         return std::get_if<T>(&v);

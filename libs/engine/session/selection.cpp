@@ -17,22 +17,10 @@ namespace {
 // comment ranges, editing permissions): marks of no look of their own, which files give no
 // formatting (a heading's bookmark, the suite's last-edit mark before a title's first letter).
 bool only_range_markers(const doc::para::Paragraph& p, std::size_t start, std::size_t end) {
-    using doc::para::ObjectKind;
     if (start >= end) return false;
     for (std::size_t at = start; at < end; at += 3) {  // a marker stands as U+FFFC, 3 bytes
         const doc::para::InlineObject* o = p.object_at(at);
-        if (!o) return false;
-        switch (o->kind()) {
-        case ObjectKind::bookmarkStart:
-        case ObjectKind::bookmarkEnd:
-        case ObjectKind::commentStart:
-        case ObjectKind::commentEnd:
-        case ObjectKind::permStart:
-        case ObjectKind::permEnd:
-            break;
-        default:
-            return false;
-        }
+        if (!o || !o->is_range_marker()) return false;
     }
     return true;
 }

@@ -56,15 +56,9 @@ bool is_marker(const doc::para::InlineObject* o) {
     case ObjectKind::fieldEnd:
     case ObjectKind::controlStart:
     case ObjectKind::controlEnd:
-    case ObjectKind::bookmarkStart:
-    case ObjectKind::bookmarkEnd:
-    case ObjectKind::commentStart:
-    case ObjectKind::commentEnd:
-    case ObjectKind::permStart:
-    case ObjectKind::permEnd:
         return true;
     default:
-        return false;
+        return o->is_range_marker();
     }
 }
 bool is_control_marker(const doc::para::InlineObject* o) {
