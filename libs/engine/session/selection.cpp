@@ -1,7 +1,6 @@
 // The selection: order, clamping, selected text, typing properties, cell ranges and go-back.
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "doc/edit/edit.hpp"
 #include "doc/eq/math_edit.hpp"
@@ -135,30 +134,37 @@ doc::props::CharProps Session::typing_props_at() const {
     // the caret (an empty run exactly at the caret is skipped); the mark when there is none.
     // A run of range markers only has no look to pass on: the text's run next to them does,
     // the one before them first unless the caret is at the paragraph's start.
-    const std::size_t count = p->runs.size();
-    std::vector<std::size_t> starts(count);
-    for (std::size_t i = 0, at = 0; i < count; at += p->runs[i].len, ++i) starts[i] = at;
-    const auto markers_only = [&](std::size_t i) {
-        return only_range_markers(*p, starts[i], starts[i] + p->runs[i].len);
+    const auto& runs = p->runs;
+    const std::size_t count = runs.size();
+    // Whether run i, starting at byte `start`, has text (or an object) with a look of its own.
+    const auto has_look = [&](std::size_t i, std::size_t start) {
+        return runs[i].len > 0 && !only_range_markers(*p, start, start + runs[i].len);
     };
     std::optional<std::size_t> chosen;
+    std::size_t chosen_start = 0;
     if (off == 0) {
         if (count > 0) chosen = 0;
     } else {
-        for (std::size_t i = 0; i < count && !chosen; ++i) {
-            const std::size_t end = starts[i] + p->runs[i].len;
-            if (end >= off && !(p->runs[i].len == 0 && starts[i] == off)) chosen = i;
-        }
+        for (std::size_t i = 0, start = 0; i < count; start += runs[i].len, ++i)
+            if (start + runs[i].len >= off && !(runs[i].len == 0 && start == off)) {
+                chosen = i;
+                chosen_start = start;
+                break;
+            }
     }
-    if (chosen && markers_only(*chosen)) {
+    if (chosen && runs[*chosen].len > 0 && !has_look(*chosen, chosen_start)) {
         const std::size_t at = *chosen;
         chosen.reset();
-        for (std::size_t i = at; off > 0 && i-- > 0 && !chosen;)
-            if (p->runs[i].len > 0 && !markers_only(i)) chosen = i;
-        for (std::size_t i = at + 1; i < count && !chosen; ++i)
-            if (p->runs[i].len > 0 && !markers_only(i)) chosen = i;
+        for (std::size_t i = at, start = chosen_start; off > 0 && i > 0 && !chosen;) {
+            --i;
+            start -= runs[i].len;
+            if (has_look(i, start)) chosen = i;
+        }
+        for (std::size_t i = at + 1, start = chosen_start + runs[at].len; i < count && !chosen;
+             start += runs[i].len, ++i)
+            if (has_look(i, start)) chosen = i;
     }
-    const doc::props::CharProps* ref = chosen ? &*p->runs[*chosen].props : &*p->mark;
+    const doc::props::CharProps* ref = chosen ? &*runs[*chosen].props : &*p->mark;
     doc::props::CharProps out = *ref;
     if (!out.link) return out;
     if (off > 0 && off < p->text.size()) {
